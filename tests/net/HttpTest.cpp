@@ -1,0 +1,509 @@
+// The web client against scripted servers on loopback.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "Loopback.h"
+#include "SocketProbe.h"
+#include "net/HttpCli.h"
+#include "net/MimeUtils.h"
+#include "net/NetException.h"
+#include "net/Ntlm.h"
+
+using namespace sonvelt::net;
+
+namespace {
+
+// Requests as the server saw them, header and body.
+struct Recorded {
+  std::mutex Lock;
+  std::vector<std::string> Requests;
+  void Add(const std::string& r) {
+    std::lock_guard<std::mutex> g(Lock);
+    Requests.push_back(r);
+  }
+  std::vector<std::string> Get() {
+    std::lock_guard<std::mutex> g(Lock);
+    return Requests;
+  }
+};
+
+std::string ReadRequest(SOCKET c) {
+  std::string head = RecvUntil(c, "\r\n\r\n");
+  size_t at = LowerText(head).find("content-length:");
+  if (at != std::string::npos) head += RecvExactly(c, size_t(std::atoi(head.c_str() + at + 15)));
+  return head;
+}
+
+std::string HeaderValue(const std::string& request, const std::string& name) {
+  size_t at = request.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return "<none>";
+  at += name.size() + 4;
+  return request.substr(at, request.find("\r\n", at) - at);
+}
+
+struct HttpProbe {
+  explicit HttpProbe(THttpCli* c) : Client(c) {
+    c->OnRequestDone = Bind(this, &HttpProbe::Done);
+    c->OnDocBegin = Bind(this, &HttpProbe::DocBegin);
+    c->ReceiveStream = &Body;
+  }
+  void Done(TObject*, THttpRequest rq, uint16_t err) {
+    Dones.push_back(std::to_string(int(rq)) + " " + std::to_string(err));
+  }
+  void DocBegin(TObject*) { ++DocBegins; }
+  bool Wait(size_t n = 1) { return PumpUntil([&] { return Dones.size() >= n; }, 8000); }
+  std::string Text() const { return Body.GetData(); }
+  THttpCli* Client;
+  TNetMemoryStream Body;
+  std::vector<std::string> Dones;
+  int DocBegins = 0;
+};
+
+TNetPtr<THttpCli> Client(const std::string& url) {
+  TNetPtr<THttpCli> c(THttpCli::Create(nullptr));
+  c->SetName("Http1");
+  c->URL = url;
+  return c;
+}
+
+std::string Url(const ScriptServer& s, const std::string& path = "/doc.txt") {
+  return "http://127.0.0.1:" + s.PortText() + path;
+}
+
+}  // namespace
+
+TEST(Http, GetSendsTheMinimalHeaderAndReceivesTheBody) {
+  Recorded rec;
+  ScriptServer server([&](SOCKET c) {
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.0 200 OK\r\nContent-Type: Text/Plain\r\nContent-Length: 5\r\n\r\nhello");
+  });
+  auto c = Client(Url(server, "/cddb/query?cmd=x+y"));
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  EXPECT_THROW(c->GetAsync(), EHttpException);  // busy
+  ASSERT_TRUE(probe.Wait());
+  EXPECT_EQ(probe.Dones[0], "1 0");
+  EXPECT_EQ(c->GetStatusCode(), 200);
+  EXPECT_EQ(c->GetStatusText(), "OK");
+  EXPECT_EQ(c->GetContentType(), "text/plain");
+  EXPECT_EQ(probe.Text(), "hello");
+  EXPECT_EQ(c->GetDocName(), "query");
+  EXPECT_EQ(rec.Get()[0], "GET /cddb/query?cmd=x+y HTTP/1.0\r\n"
+                          "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+                          "User-Agent: Mozilla/4.0 (compatible; Sonvelt)\r\n"
+                          "Host: 127.0.0.1:" + server.PortText() + "\r\n\r\n");
+}
+
+TEST(Http, BodyFormsAndResponsesWithoutBody) {
+  struct Case {
+    const char* name;
+    std::string response;
+    std::string body;
+    int docBegins;
+    int status;
+  } cases[] = {
+      {"length", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcEXTRA", "abc", 1, 200},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nA;ext=1\r\n, chunked!\r\n0\r\n\r\n",
+       "hello, chunked!", 1, 200},
+      {"chunked upper", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\nb\r\n0123456789a\r\n0\r\n\r\n", "0123456789a",
+       1, 200},
+      {"until close", "HTTP/1.0 200 OK\r\n\r\nread until the server closes", "read until the server closes", 1, 200},
+      {"length zero", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", "", 0, 200},
+      {"no content", "HTTP/1.0 204 No Content\r\n\r\n", "", 0, 204},
+      {"not modified", "HTTP/1.0 304 Not Modified\r\n\r\n", "", 0, 304},
+      {"continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok", "ok",
+       1, 200},
+  };
+  for (const auto& k : cases) {
+    ScriptServer server([&](SOCKET c) {
+      ReadRequest(c);
+      // In pieces, to cross every boundary the parser keeps.
+      for (size_t i = 0; i < k.response.size(); i += 7) {
+        SendAll(c, k.response.substr(i, 7));
+        Sleep(1);
+      }
+    });
+    auto c = Client(Url(server));
+    c->SetRequestVer("1.1");
+    HttpProbe probe(c.get());
+    c->GetAsync();
+    ASSERT_TRUE(probe.Wait()) << k.name;
+    EXPECT_EQ(probe.Dones[0], "1 0") << k.name;
+    EXPECT_EQ(c->GetStatusCode(), k.status) << k.name;
+    EXPECT_EQ(probe.Text(), k.body) << k.name;
+    EXPECT_EQ(probe.DocBegins, k.docBegins) << k.name;
+  }
+}
+
+TEST(Http, HeadPostAndPut) {
+  Recorded rec;
+  ScriptServer server(
+      [&](SOCKET c) {
+        std::string r = ReadRequest(c);
+        rec.Add(r);
+        SendAll(c, r.rfind("HEAD", 0) == 0 ? "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n"
+                                            : "HTTP/1.0 201 Created\r\nContent-Length: 2\r\n\r\nok");
+      },
+      3);
+  auto c = Client(Url(server, "/upload"));
+  HttpProbe probe(c.get());
+  c->HeadAsync();
+  ASSERT_TRUE(probe.Wait(1));
+  EXPECT_EQ(probe.Dones[0], "4 0");
+  EXPECT_EQ(c->GetContentLength(), 1000);
+  EXPECT_EQ(probe.Text(), "");
+
+  std::string payload(20000, 'p');
+  TNetMemoryStream post(payload);
+  c->PostStream = &post;
+  c->PostAsync();
+  ASSERT_TRUE(probe.Wait(2));
+  post.SetPosition(0);
+  c->PutAsync();
+  ASSERT_TRUE(probe.Wait(3));
+  EXPECT_EQ(probe.Dones[1], "2 0");
+  EXPECT_EQ(probe.Dones[2], "3 0");
+  auto reqs = rec.Get();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[1].substr(0, 21), "POST /upload HTTP/1.0");
+  EXPECT_EQ(HeaderValue(reqs[1], "Content-Length"), "20000");
+  EXPECT_EQ(HeaderValue(reqs[1], "Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(reqs[1].substr(reqs[1].size() - 20000), payload);
+  EXPECT_EQ(reqs[2].substr(0, 20), "PUT /upload HTTP/1.0");
+  c->PostStream = nullptr;
+  EXPECT_THROW(c->PostAsync(), EHttpException);
+}
+
+TEST(Http, FailuresEndWithTheirCodes) {
+  struct Case {
+    const char* name;
+    std::function<void(SOCKET)> script;  // null: nothing listens
+    std::string url;                     // "" for the server's URL
+    std::string done;
+    int status;
+  } cases[] = {
+      {"truncated body",
+       [](SOCKET c) {
+         ReadRequest(c);
+         SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly ten..");
+       },
+       "", "1 10053", 200},
+      {"truncated chunks",
+       [](SOCKET c) {
+         ReadRequest(c);
+         SendAll(c, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nshort");
+       },
+       "", "1 10053", 200},
+      {"closed in the header",
+       [](SOCKET c) {
+         ReadRequest(c);
+         SendAll(c, "HTTP/1.0 200 OK\r\nContent-");
+       },
+       "", "1 10053", 200},
+      {"chunk size beyond limit",
+       [](SOCKET c) {
+         ReadRequest(c);
+         SendAll(c, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(40, 'f') + "\r\n");
+         RecvAll(c);
+       },
+       "", "1 7", 200},
+      {"refused", nullptr, "", "1 10061", 404},
+      {"https", nullptr, "https://127.0.0.1/x", "1 10043", 501},
+      {"no host", nullptr, "http:///x", "1 10022", 404},
+  };
+  for (auto& k : cases) {
+    std::unique_ptr<ScriptServer> server;
+    std::string url = k.url;
+    if (k.script) server = std::make_unique<ScriptServer>(k.script);
+    if (url.empty()) url = server ? Url(*server) : "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/";
+    auto c = Client(url);
+    HttpProbe probe(c.get());
+    c->GetAsync();
+    ASSERT_TRUE(probe.Wait()) << k.name;
+    EXPECT_EQ(probe.Dones[0], k.done) << k.name;
+    EXPECT_EQ(c->GetStatusCode(), k.status) << k.name;
+    PumpFor(20);
+    EXPECT_EQ(probe.Dones.size(), 1u) << k.name;  // exactly one done per request
+  }
+}
+
+TEST(Http, HeaderLineBeyondTheLimitFails) {
+  ScriptServer server([](SOCKET c) {
+    ReadRequest(c);
+    SendAll(c, "HTTP/1.0 200 OK\r\nX-Long: " + std::string(70000, 'x'));
+    RecvAll(c);
+  });
+  auto c = Client(Url(server));
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait());
+  EXPECT_EQ(probe.Dones[0], "1 7");
+}
+
+TEST(Http, AbortIdleAndBusy) {
+  auto idle = Client("http://127.0.0.1/");
+  HttpProbe idleProbe(idle.get());
+  idle->Abort();
+  ASSERT_EQ(idleProbe.Dones.size(), 1u);  // at once, not from the message loop
+  EXPECT_EQ(idleProbe.Dones[0], "1 0");
+  EXPECT_EQ(idle->GetStatusCode(), 200);
+
+  // A busy abort followed at once by a new request: the old request's stale
+  // messages must not complete the new one.
+  std::atomic<bool> release{false};
+  ScriptServer slow([&](SOCKET c) {
+    ReadRequest(c);
+    while (!release) Sleep(10);
+  });
+  ScriptServer good([](SOCKET c) {
+    ReadRequest(c);
+    Sleep(100);
+    SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\ngood");
+  });
+  auto c = Client(Url(slow));
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(PumpUntil([&] { return c->GetState() == httpWaitingHeader; }));
+  c->Abort();
+  EXPECT_EQ(c->GetState(), httpReady);
+  c->URL = Url(good);
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait(2));
+  EXPECT_EQ(probe.Dones[0], "1 3");
+  EXPECT_EQ(probe.Dones[1], "1 0");
+  EXPECT_EQ(probe.Text(), "good");
+  EXPECT_EQ(c->GetStatusCode(), 200);
+  release = true;
+}
+
+TEST(Http, RelocationIsFollowedUpToItsLimit) {
+  Recorded rec;
+  ScriptServer target([&](SOCKET c) {
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 7\r\n\r\narrived");
+  });
+  ScriptServer first([&](SOCKET c) {
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" + target.PortText() + "/final\r\n\r\n");
+  });
+  auto c = Client(Url(first, "/start"));
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait());
+  EXPECT_EQ(probe.Dones[0], "1 0");
+  EXPECT_EQ(probe.Text(), "arrived");
+  EXPECT_EQ(c->GetLocation(), "http://127.0.0.1:" + target.PortText() + "/final");
+  EXPECT_EQ(rec.Get().back().substr(0, 20), "GET /final HTTP/1.0\r");
+
+  // Each relocation over a new connection counts twice: the third exceeds 5.
+  ScriptServer loop(
+      [&](SOCKET c) {
+        ReadRequest(c);
+        SendAll(c, "HTTP/1.0 302 Found\r\nLocation: again\r\n\r\n");
+      },
+      3);
+  auto l = Client(Url(loop, "/a/start"));
+  HttpProbe lprobe(l.get());
+  l->GetAsync();
+  ASSERT_TRUE(lprobe.Wait());
+  EXPECT_EQ(lprobe.Dones[0], "1 0");
+  EXPECT_EQ(l->GetStatusCode(), 302);
+  EXPECT_EQ(l->GetLocationChangeCurCount(), 6);
+  EXPECT_EQ(loop.Accepted(), 3);
+  EXPECT_EQ(l->GetLocation(), "http://127.0.0.1:" + loop.PortText() + "/a/again");
+}
+
+TEST(Http, BasicAuthentication) {
+  Recorded rec;
+  ScriptServer server(
+      [&](SOCKET c) {
+        std::string r = ReadRequest(c);
+        rec.Add(r);
+        if (r.find("Authorization: Basic") == std::string::npos)
+          SendAll(c, "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n\r\n");
+        else
+          SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nin");
+      },
+      2);
+  auto c = Client(Url(server));
+  c->Username = "Aladdin";
+  c->Password = "open sesame";
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait());
+  EXPECT_EQ(probe.Dones, (std::vector<std::string>{"1 0"}));
+  EXPECT_EQ(c->GetStatusCode(), 200);
+  EXPECT_EQ(probe.Text(), "in");
+  auto reqs = rec.Get();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(HeaderValue(reqs[1], "Authorization"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+
+  // Credentials sent with the first request and refused end the request there.
+  ScriptServer refusing([&](SOCKET c) {
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n\r\n");
+  });
+  auto r = Client(Url(refusing));
+  r->Username = "u";
+  r->Password = "p";
+  r->ServerAuth = httpAuthBasic;
+  HttpProbe rprobe(r.get());
+  r->GetAsync();
+  ASSERT_TRUE(rprobe.Wait());
+  EXPECT_EQ(rprobe.Dones[0], "1 0");
+  EXPECT_EQ(r->GetStatusCode(), 401);
+  EXPECT_EQ(HeaderValue(rec.Get().back(), "Authorization"), "Basic dTpw");
+  EXPECT_EQ(refusing.Accepted(), 1);
+}
+
+TEST(Http, NtlmAuthenticationOnOneConnection) {
+  Recorded rec;
+  const uint8_t challenge[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+  std::string type2 = std::string("NTLMSSP\0\2\0\0\0", 12) + std::string(8, '\0') + std::string("\x01\x82\0\0", 4) +
+                      std::string(reinterpret_cast<const char*>(challenge), 8) + std::string(16, '\0');
+  ScriptServer server([&](SOCKET c) {
+    std::string r1 = ReadRequest(c);
+    rec.Add(r1);
+    SendAll(c, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: NTLM\r\nContent-Length: 0\r\n\r\n");
+    std::string r2 = ReadRequest(c);
+    rec.Add(r2);
+    SendAll(c, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: NTLM " + Base64EncodeText(type2) +
+                   "\r\nContent-Length: 0\r\n\r\n");
+    std::string r3 = ReadRequest(c);
+    rec.Add(r3);
+    SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nwelcome");
+  });
+  auto c = Client(Url(server));
+  c->SetRequestVer("1.1");
+  c->Username = "user";
+  c->Password = "Password";
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait());
+  EXPECT_EQ(probe.Dones[0], "1 0");
+  EXPECT_EQ(c->GetStatusCode(), 200);
+  auto reqs = rec.Get();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(HeaderValue(reqs[1], "Authorization"), "NTLM " + NtlmMessage1("", ""));
+  std::string type3 = Base64DecodeText(HeaderValue(reqs[2], "Authorization").substr(5));
+  ASSERT_GE(type3.size(), 64u + 24);
+  EXPECT_EQ(type3.substr(type3.size() - 24), NtlmNtResponse("Password", challenge));
+  EXPECT_EQ(server.Accepted(), 1);
+}
+
+TEST(Http, ProxyRequestsAndProxyAuthentication) {
+  Recorded rec;
+  ScriptServer proxy(
+      [&](SOCKET c) {
+        std::string r = ReadRequest(c);
+        rec.Add(r);
+        if (r.find("Proxy-Authorization:") == std::string::npos)
+          SendAll(c, "HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n\r\n");
+        else
+          SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nvia");
+      },
+      2);
+  auto c = Client("http://www.example.org:8080/page.html");
+  c->Proxy = "127.0.0.1";
+  c->ProxyPort = proxy.PortText();
+  c->ProxyUsername = "pu";
+  c->ProxyPassword = "pp";
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait());
+  EXPECT_EQ(probe.Text(), "via");
+  auto reqs = rec.Get();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[0].substr(0, reqs[0].find("\r\n")), "GET http://www.example.org:8080/page.html HTTP/1.0");
+  EXPECT_EQ(HeaderValue(reqs[0], "Host"), "www.example.org:8080");
+  EXPECT_EQ(HeaderValue(reqs[1], "Proxy-Authorization"), "Basic " + Base64EncodeText("pu:pp"));
+  EXPECT_EQ(c->GetDocName(), "page.html");
+}
+
+TEST(Http, HeaderOptionsCommandsAndContentCoding) {
+  Recorded rec;
+  ScriptServer server([&](SOCKET c) {
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n" +
+                   std::string("\x1f\x8b\x08\x00", 4));
+  });
+  struct Commands {
+    void Change(TObject*, std::string& line) {
+      if (line.rfind("User-Agent", 0) == 0) line.clear();
+    }
+  } commands;
+  auto c = Client(Url(server));
+  c->OnCommand = Bind(&commands, &Commands::Change);
+  THttpCliOptions o;
+  o.Include(httpoEnableContentCoding);
+  o.Include(httpoUseQuality);
+  c->SetOptions(o);
+  c->NoCache = true;
+  c->Cookie = "a=b";
+  c->ContentRangeBegin = "100";
+  SYSTEMTIME st{2024, 3, 2, 5, 14, 3, 9, 0};
+  c->ModifiedSince = SystemTimeToDateTime(st);
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait());
+  std::string r = rec.Get()[0];
+  EXPECT_EQ(HeaderValue(r, "Accept-Encoding"), "identity;q=0, *;q=0");
+  EXPECT_EQ(HeaderValue(r, "User-Agent"), "<none>");
+  EXPECT_EQ(r.find("\r\n\r\n"), r.size() - 4);  // an emptied line leaves no gap in the header
+  EXPECT_EQ(HeaderValue(r, "Pragma"), "no-cache");
+  EXPECT_EQ(HeaderValue(r, "Cookie"), "a=b");
+  EXPECT_EQ(HeaderValue(r, "Range"), "bytes=100-");
+  EXPECT_EQ(HeaderValue(r, "If-Modified-Since"), RfcDateText(LocalToUTC(c->ModifiedSince)) + " GMT");
+  EXPECT_EQ(HeaderValue(r, "If-Modified-Since").substr(0, 5), "Tue, ");
+  EXPECT_EQ(probe.Text(), std::string("\x1f\x8b\x08\x00", 4));  // an unknown coding is kept as it came
+  EXPECT_THROW(c->SetRequestVer("2.0"), EHttpException);
+}
+
+TEST(Http, BandwidthControlPausesTheSocket) {
+  std::string body(60000, 'b');
+  ScriptServer server([&](SOCKET c) {
+    ReadRequest(c);
+    SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 60000\r\n\r\n" + body);
+  });
+  auto c = Client(Url(server));
+  THttpCliOptions o;
+  o.Include(httpoBandwidthControl);
+  c->SetOptions(o);
+  c->BandwidthLimit = 100000;
+  c->BandwidthSampling = 100;
+  HttpProbe probe(c.get());
+  bool paused = false;
+  c->GetAsync();
+  ASSERT_TRUE(PumpUntil([&] {
+    paused = paused || c->GetCtrlSocket()->GetIsPaused();
+    return !probe.Dones.empty();
+  }, 15000));
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(probe.Dones[0], "1 0");
+  EXPECT_EQ(probe.Text(), body);
+}
+
+TEST(Http, BlockingRequest) {
+  ScriptServer server(
+      [](SOCKET c) {
+        std::string r = ReadRequest(c);
+        SendAll(c, r.find("missing") != std::string::npos ? "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n"
+                                                          : "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nsync!");
+      },
+      2);
+  auto c = Client(Url(server));
+  HttpProbe probe(c.get());
+  c->Get();
+  EXPECT_EQ(probe.Text(), "sync!");
+  EXPECT_EQ(probe.Dones.size(), 1u);
+  c->URL = Url(server, "/missing");
+  try {
+    c->Get();
+    FAIL();
+  } catch (const EHttpException& e) {
+    EXPECT_EQ(e.ErrorCode, 404);
+    EXPECT_STREQ(e.what(), "Not Found");
+  }
+}
