@@ -517,6 +517,12 @@ TBitmap* TCustomdxBarControl::BackgroundCache() {
   return FBackgroundCache.get();
 }
 
+void TCustomdxBarControl::ChangeDockingStyle(TdxBarDockingStyle Style) {
+  if (Style == FDockingStyle) return;
+  FDockingStyle = Style;
+  DropBackgroundCache();
+}
+
 void TCustomdxBarControl::DropBackgroundCache() {
   if (FBackgroundCache) FBackgroundCache->SetSize(0, 0);
 }

@@ -103,7 +103,7 @@ public:
   TdxDockControl* GetDockSite() const { return FDockSite; }
   virtual void AssignDockSite(TdxDockControl* Site) { FDockSite = Site; }
   TdxBarDockingStyle GetDockingStyle() const { return FDockingStyle; }
-  virtual void ChangeDockingStyle(TdxBarDockingStyle Style) { FDockingStyle = Style; }
+  virtual void ChangeDockingStyle(TdxBarDockingStyle Style);
   bool IsFloating() const { return FDockingStyle == dsNone && Kind() == bwkToolbar; }
   bool IsVertical() const { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   // The window shows its controls turned a quarter (captions running down).

@@ -534,6 +534,8 @@ void TdxBarControl::OpenMarkPopup() {
 }
 
 void TdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
+  // The cached themed background was drawn for the old bounds.
+  DropBackgroundCache();
   auto* Popup = dynamic_cast<TdxBarQuickControl*>(FQuickPopup);
   if (!Popup || (Pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) == (SWP_NOSIZE | SWP_NOMOVE)) return;
   // The popup stays; its owner (the mark) moved, and its seam follows.

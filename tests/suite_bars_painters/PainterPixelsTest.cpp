@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "suite/bars/BarCanvas.h"
@@ -604,5 +605,55 @@ TEST_F(PainterFixture, PaintStylesShowGlyphOrCaption) {
     EXPECT_EQ(C.Glyph, Found.count(Rgb(DiscColour)) > 0);
     EXPECT_EQ(C.Caption, Found.count(Sys(COLOR_BTNTEXT)) > 0) << Window->ClassName();
     Free(B);
+  }
+}
+
+// The themed status-bar picture is drawn once and copied after, the copy equal to
+// the drawing; a move, a resize or a new docking side of the window draws it anew
+// at the window's size.
+TEST_F(PainterFixture, ThemedStatusBackgroundIsDrawnAgainWhenTheWindowChanges) {
+  Use(TdxBarXPPainter::StaticClass());
+  const COLORREF Status = TThemeRecorder::ColourFor(0, 0);
+  auto StatusDrawings = [] {
+    return std::count_if(TThemeRecorder::Calls.begin(), TThemeRecorder::Calls.end(),
+                         [](const TThemeCall& C) { return C.Class == L"Status"; });
+  };
+  // Paints the window's W x H background and answers the pixels that differ from
+  // the themed picture (or from Expected, when given).
+  auto Paint = [&](int W, int H, const TMemoryDC* Expected = nullptr) {
+    TMemoryDC Dc(W, H);
+    FillBackdrop(Dc, W, H);
+    RECT R{0, 0, W, H};
+    TdxBarXPPainter::DrawStatusBarBackground(Toolbar, Dc.DC(), R, R, R);
+    int Wrong = 0;
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) Wrong += Dc.Pixel(X, Y) != (Expected ? Expected->Pixel(X, Y) : Status);
+    return Wrong;
+  };
+  TThemeRecorder::Calls.clear();
+  TMemoryDC First(60, 20);
+  FillBackdrop(First, 60, 20);
+  TdxBarXPPainter::DrawStatusBarBackground(Toolbar, First.DC(), RECT{0, 0, 60, 20}, RECT{0, 0, 60, 20},
+                                           RECT{0, 0, 60, 20});
+  EXPECT_EQ(1, StatusDrawings());
+  EXPECT_EQ(0, Paint(60, 20, &First)) << "the copy differs from the drawing";
+  EXPECT_EQ(1, StatusDrawings()) << "the second painting drew the theme again";
+
+  struct Case {
+    const char* Change;
+    std::function<void()> Apply;
+  };
+  const Case Cases[] = {
+      {"resize", [&] { Toolbar->WindowPosChanged(WINDOWPOS{nullptr, nullptr, 0, 0, 90, 20, SWP_NOMOVE}); }},
+      {"move", [&] { Toolbar->WindowPosChanged(WINDOWPOS{nullptr, nullptr, 5, 5, 0, 0, SWP_NOSIZE}); }},
+      {"docking side", [&] { Toolbar->ChangeDockingStyle(dsBottom); }},
+  };
+  int Width = 60;
+  for (const Case& C : Cases) {
+    Width += 30;
+    auto Before = StatusDrawings();
+    C.Apply();
+    EXPECT_EQ(0, Paint(Width, 20)) << C.Change;
+    EXPECT_EQ(Before + 1, StatusDrawings()) << C.Change;
   }
 }
