@@ -392,6 +392,8 @@ void TdxBarItemControl::ControlInactivate(bool Immediately, bool ByMouse) {
 
 void TdxBarItemControl::ClickControl(bool ByMouse, char Key) { (void)ByMouse, (void)Key; }
 
+void (*RegisterClickedLinkUse)(TdxBarItemLink* Link) = [](TdxBarItemLink* Link) { Link->RegisterUse(true); };
+
 void TdxBarItemControl::ExecuteClick(bool ByMouse) {
   (void)ByMouse;
   TCustomdxBarControl* Parent = FParent;
@@ -405,8 +407,8 @@ void TdxBarItemControl::ExecuteClick(bool ByMouse) {
   if (Closes) {
     // A failure to note the use must not stop the click.
     try {
-      if (Source) Source->RegisterUse(true);
-      if (Own && Own != Source) Own->RegisterUse(true);
+      if (Source) RegisterClickedLinkUse(Source);
+      if (Own && Own != Source) RegisterClickedLinkUse(Own);
     } catch (...) {
     }
   }

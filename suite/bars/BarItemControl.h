@@ -178,6 +178,9 @@ struct TdxBarItemFontSave {
   bool Changed = false;
 };
 
+// Notes the use of a clicked link; replaceable so a caller can make the noting fail.
+extern void (*RegisterClickedLinkUse)(TdxBarItemLink* Link);
+
 class TdxBarItemControl : public TcxIUnknownObject, public IdxFadingObject {
   SONVELT_CLASS(TdxBarItemControl, TcxIUnknownObject)
 public:

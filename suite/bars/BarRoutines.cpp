@@ -455,7 +455,8 @@ int BarMessageBox(const std::string& Text, UINT Flags) {
   return Application ? Application->MessageBox(Text, Application->GetTitle(), Flags) : 0;
 }
 
-void PlayMenuSound(int Kind) {
+namespace {
+void PlaySystemMenuSound(int Kind) {
   constexpr DWORD Flags = SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT;
   if (Kind == 0)
     PlaySoundW(L"MenuPopup", nullptr, Flags);
@@ -464,6 +465,11 @@ void PlayMenuSound(int Kind) {
   else
     PlaySoundW(nullptr, nullptr, Flags);
 }
+}  // namespace
+
+void (*MenuSoundPlayer)(int Kind) = PlaySystemMenuSound;
+
+void PlayMenuSound(int Kind) { MenuSoundPlayer(Kind); }
 
 void SilenceMenuSound() { PlayMenuSound(2); }
 

@@ -134,6 +134,8 @@ bool RemovePendingCharMessages(HWND Wnd);
 int BarMessageBox(const std::string& Text, UINT Flags);
 // 0 popup, 1 command, 2 stop any sound.
 void PlayMenuSound(int Kind);
+// What PlayMenuSound hands the kind to; replaceable so a caller can hear which sound a menu asks for.
+extern void (*MenuSoundPlayer)(int Kind);
 void SilenceMenuSound();
 
 // ---- fonts

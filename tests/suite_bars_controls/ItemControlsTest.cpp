@@ -3,6 +3,9 @@
 // and hover, and containers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/common/ObjectLinks.h"
+#include "tests/support/DemoPictures.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
 
 namespace {
@@ -70,6 +74,110 @@ TEST_F(ToolbarFixture, ClickWhoseHandlerRebuildsTheControls) {
   EXPECT_EQ(1, Counter.Count);
   ASSERT_NE(nullptr, BarControlOf(0));
   EXPECT_FALSE(BarControlOf(0)->GetPressed());
+}
+
+// A change of an item or its link either rebuilds the whole toolbar window or
+// repaints only the changed control, or does nothing, by the kind of change.
+TEST_F(ToolbarFixture, ChangesRebuildTheWindowOrRepaintTheControl) {
+  enum TOutcome { Nothing, Repaint, Rebuild };
+  M->SetImages(DiscImages(Form, 16, {clRed, clBlue}, clBlack, false));
+  // "Cut" has its image from the start, "Copy" gets its first one.
+  TdxBarButton* B = TdxBarButton::Create(Form);
+  B->SetCaption("Cut");
+  B->SetImageIndex(0);
+  Bar->GetItemLinks()->AddItem(B);
+  TdxBarButton* Copy = AddToBar<TdxBarButton>("Copy");
+  AddToBar<TdxBarButton>("Paste");
+  TdxBarItemLink* Link = Bar->GetItemLinks()->GetLink(0);
+  TdxBarItemLink* CopyLink = Bar->GetItemLinks()->GetLink(1);
+  TBitmap* Large = DiscPicture(32, clGreen, clBlack, false);
+  struct Case {
+    const char* Change;
+    TdxBarItemLink* Target;
+    std::function<void()> Apply;
+    TOutcome Expected;
+  };
+  const Case Cases[] = {
+      {"caption", Link, [&] { B->SetCaption("Paste"); }, Rebuild},
+      {"disabled", Link, [&] { B->SetEnabled(false); }, Repaint},
+      {"enabled", Link, [&] { B->SetEnabled(true); }, Repaint},
+      {"other image", Link, [&] { B->SetImageIndex(1); }, Repaint},
+      {"first image shows a glyph", CopyLink, [&] { Copy->SetImageIndex(0); }, Rebuild},
+      {"large glyph at small size", Link, [&] { B->SetLargeGlyph(Large); }, Nothing},
+      {"begin group", Link, [&] { Link->SetBeginGroup(true); }, Rebuild},
+      {"link hidden", Link, [&] { Link->SetVisible(false); }, Rebuild},
+      {"link shown", Link, [&] { Link->SetVisible(true); }, Rebuild},
+  };
+  for (const Case& C : Cases) {
+    Pump();
+    HWND W = Window()->GetHandle();
+    RECT Item = C.Target->GetItemRect(), Client;
+    GetClientRect(W, &Client);
+    ValidateRect(W, nullptr);
+    C.Apply();
+    RECT Dirty{};
+    TOutcome Got = Nothing;
+    if (GetUpdateRect(W, &Dirty, FALSE)) {
+      RECT Both;
+      IntersectRect(&Both, &Dirty, &Item);
+      Got = EqualRect(&Both, &Dirty) && !EqualRect(&Item, &Client) ? Repaint : Rebuild;
+    }
+    EXPECT_EQ(C.Expected, Got) << C.Change;
+  }
+  Free(Large);
+}
+
+// A button in a menu asks for the command sound before its click runs; one on a
+// toolbar asks for none. A failure to note the use of the clicked link is
+// swallowed: the click still runs.
+TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
+  static std::vector<int> Sounds;
+  static int NotedUses = 0;
+  static bool NotingFails = false;
+  struct Restore {
+    decltype(MenuSoundPlayer) Player = MenuSoundPlayer;
+    decltype(RegisterClickedLinkUse) Noting = RegisterClickedLinkUse;
+    ~Restore() {
+      MenuSoundPlayer = Player;
+      RegisterClickedLinkUse = Noting;
+    }
+  } Kept;
+  MenuSoundPlayer = [](int Kind) { Sounds.push_back(Kind); };
+  RegisterClickedLinkUse = [](TdxBarItemLink*) {
+    ++NotedUses;
+    if (NotingFails) throw std::runtime_error("noting failed");
+  };
+  TdxBarSubItem* File = AddToBar<TdxBarSubItem>("&File");
+  TdxBarButton* Open = AddTo<TdxBarButton>(File->GetItemLinks(), "Open");
+  TdxBarButton* Save = AddToBar<TdxBarButton>("Save");
+  ClickCounter Counter;
+  int CommandsAtClick = -1;
+  Counter.During = [&] { CommandsAtClick = static_cast<int>(std::count(Sounds.begin(), Sounds.end(), 1)); };
+  Open->OnClick = Bind(&Counter, &ClickCounter::Clicked);
+  Save->OnClick = Bind(&Counter, &ClickCounter::Clicked);
+  for (bool Fails : {false, true}) {
+    NotingFails = Fails;
+    for (bool InMenu : {true, false}) {
+      SCOPED_TRACE(std::string(InMenu ? "in a menu" : "on a toolbar") + (Fails ? ", noting fails" : ""));
+      Sounds.clear();
+      NotedUses = 0;
+      int Before = Counter.Count;
+      if (InMenu) {
+        ClickAtScreen(CentreOf(BarControlOf(0)));
+        ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+        TdxBarItemControl* Entry = MenuOf(File)->GetItemLinks()->GetShownLink(0)->GetControl();
+        ClickAtScreen(CentreOf(Entry));
+      } else {
+        ClickAtScreen(CentreOf(BarControlOf(1)));
+      }
+      PumpUntil([&] { return Counter.Count > Before; }, 2000);
+      EXPECT_EQ(Before + 1, Counter.Count);
+      EXPECT_GE(NotedUses, 1);
+      EXPECT_EQ(InMenu ? 1 : 0, CommandsAtClick);
+      EXPECT_EQ(InMenu ? 1 : 0, std::count(Sounds.begin(), Sounds.end(), 1));
+      EXPECT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr; }, 2000)) << "the click closes the menu";
+    }
+  }
 }
 
 // A checked button toggles Down on every mouse click; a plain one never changes it.
