@@ -8,6 +8,7 @@
 #include <map>
 
 #include "suite/bars/BarCanvas.h"
+#include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarExtraDrawParams.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/common/Office11Drawing.h"
@@ -656,4 +657,47 @@ TEST_F(PainterFixture, ThemedStatusBackgroundIsDrawnAgainWhenTheWindowChanges) {
     EXPECT_EQ(0, Paint(Width, 20)) << C.Change;
     EXPECT_EQ(Before + 1, StatusDrawings()) << C.Change;
   }
+}
+
+TEST_F(PainterFixture, ThemedDockBackgroundIsDrawnAgainWhenTheSiteChanges) {
+  TdxBarPainter* P = Use(TdxBarXPPainter::StaticClass());
+  TdxDockControl* Site = TdxDockControl::CreateForManager(Form, dsTop, M);
+  auto RebarDrawings = [] {
+    return std::count_if(TThemeRecorder::Calls.begin(), TThemeRecorder::Calls.end(),
+                         [](const TThemeCall& C) { return C.Class == L"Rebar"; });
+  };
+  // Paints the site's whole client area and answers the pixels that are not the
+  // themed picture: a cache of the old size leaves a strip unpainted or cut.
+  auto Paint = [&] {
+    const int W = Site->GetWidth(), H = Site->GetHeight();
+    TMemoryDC Dc(W, H);
+    FillBackdrop(Dc, W, H);
+    RECT R{0, 0, W, H};
+    P->FillBackground(Site, Dc.DC(), clBtnFace, nullptr, R, R, R);
+    int Wrong = 0;
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) Wrong += Dc.Pixel(X, Y) != TThemeRecorder::ColourFor(0, 1);
+    return Wrong;
+  };
+  Site->SetBounds(0, 0, 80, 20);
+  TThemeRecorder::Calls.clear();
+  EXPECT_EQ(0, Paint());
+  EXPECT_EQ(0, Paint());
+  EXPECT_EQ(1, RebarDrawings()) << "the second painting drew the theme again";
+
+  struct Case {
+    const char* Change;
+    std::function<void()> Apply;
+  };
+  const Case Cases[] = {
+      {"resize", [&] { Site->SetBounds(0, 0, 140, 30); }},
+      {"manager settings", [&] { Site->ManagerSettingsChanged(); }},
+  };
+  for (const Case& C : Cases) {
+    auto Before = RebarDrawings();
+    C.Apply();
+    EXPECT_EQ(0, Paint()) << C.Change;
+    EXPECT_EQ(Before + 1, RebarDrawings()) << C.Change;
+  }
+  Free(Site);
 }
