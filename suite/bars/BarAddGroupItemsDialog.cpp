@@ -135,9 +135,9 @@ TfrmAddGroupItems::TfrmAddGroupItems(TdxBarGroup* Group) : TdxBarDialogForm(null
   // Named here, so that the linker keeps the list class the form text names.
   RegisterClass(TdxBarAddGroupItemsList::StaticClass());
   ReadLayout("BarAddGroupItemsDialog");
-  FList = dynamic_cast<TdxBarAddGroupItemsList*>(FindComponent("lbGroupItems"));
-  FOk = dynamic_cast<TButton*>(FindComponent("btnOk"));
-  FCancel = dynamic_cast<TButton*>(FindComponent("btnCancel"));
+  FList = LayoutPart<TdxBarAddGroupItemsList>("lbGroupItems");
+  FOk = LayoutPart<TButton>("btnOk");
+  FCancel = LayoutPart<TButton>("btnCancel");
   FList->SetGroup(Group);
   Fill(Group);
 }

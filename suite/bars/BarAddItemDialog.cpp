@@ -21,12 +21,12 @@ SONVELT_PUBLISHED(TdxBarItemAddEditor, P) {
 TdxBarItemAddEditor::TdxBarItemAddEditor(TdxBarManager* Manager, int CategoryIndex)
     : TdxBarDialogForm(nullptr), FManager(Manager) {
   ReadLayout("BarAddItemDialog");
-  FTypeBox = dynamic_cast<TComboBox*>(FindComponent("ComboBox1"));
-  FCategoryBox = dynamic_cast<TComboBox*>(FindComponent("ComboBox2"));
-  FNameEdit = dynamic_cast<TEdit*>(FindComponent("Edit1"));
-  FCaptionEdit = dynamic_cast<TEdit*>(FindComponent("Edit2"));
-  FOk = dynamic_cast<TButton*>(FindComponent("BOk"));
-  FCancel = dynamic_cast<TButton*>(FindComponent("BCancel"));
+  FTypeBox = LayoutPart<TComboBox>("ComboBox1");
+  FCategoryBox = LayoutPart<TComboBox>("ComboBox2");
+  FNameEdit = LayoutPart<TEdit>("Edit1");
+  FCaptionEdit = LayoutPart<TEdit>("Edit2");
+  FOk = LayoutPart<TButton>("BOk");
+  FCancel = LayoutPart<TButton>("BCancel");
   if (TdxBarCustomCustomizationForm* Customizing = ActiveCustomizationForm()) GetFont()->Assign(Customizing->GetFont());
 
   TdxBarManagerCategories* Categories = Manager ? Manager->GetCategories() : nullptr;

@@ -2,13 +2,14 @@
 // with in form text: each publishes what the dialogs' layouts set.
 #pragma once
 
+#include <string>
+
 #include "framework/Button.h"
 #include "framework/Edit.h"
+#include "framework/Exceptions.h"
 #include "framework/Form.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
-
-#include <string>
 
 // A form whose text gives its client size: the frame then follows the border style
 // set before it.
@@ -21,6 +22,14 @@ public:
 protected:
   // Reads the form text named ResName into this form, its controls' classes known.
   void ReadLayout(const std::string& ResName);
+  // The layout's control Name as a T. Layout and code are kept apart, so a control
+  // renamed in one of them fails here with EComponentError naming it, not later as
+  // a null control.
+  template <class T>
+  T* LayoutPart(const std::string& Name) const {
+    if (auto* Part = dynamic_cast<T*>(FindComponent(Name))) return Part;
+    throw EComponentError("The layout of " + ClassName() + " has no control " + Name + " of the kind its code uses");
+  }
 };
 
 class TdxBarDialogButton : public TButton {

@@ -21,10 +21,10 @@ TdxBarNameEd::TdxBarNameEd(TdxBarNameDialogKind Kind, TdxBarNameDialogMode Mode,
                            TdxBarManager* Manager)
     : TdxBarDialogForm(nullptr), FKind(Kind), FBar(Bar), FManager(Manager) {
   ReadLayout("BarNameDialog");
-  FLName = dynamic_cast<TLabel*>(FindComponent("LName"));
-  FEName = dynamic_cast<TEdit*>(FindComponent("EName"));
-  FBOK = dynamic_cast<TButton*>(FindComponent("BOK"));
-  FBCancel = dynamic_cast<TButton*>(FindComponent("BCancel"));
+  FLName = LayoutPart<TLabel>("LName");
+  FEName = LayoutPart<TEdit>("EName");
+  FBOK = LayoutPart<TButton>("BOK");
+  FBCancel = LayoutPart<TButton>("BCancel");
   if (Manager) {
     // The manager's face and character set; the size stays the dialog's.
     GetFont()->SetName(Manager->GetFont()->GetName());

@@ -85,7 +85,8 @@ void TdxBarDesignController::ShowQuickCustomizePopup(TdxBarControl* BarControl, 
   TdxBarQuickControl* Popup = TdxBarQuickControl::CreateAsPopup(BarControl, Bar);
   if (!Popup) return;
   FQuickControl = Popup;
-  Popup->SetOwnPainter(BarControl->GetPainter());
+  // The popup asks its manager (the toolbar's) for the painter each time: a kept
+  // painter would be freed under it by a change of the manager's look.
   Popup->OnDestroyed = Bind(this, &TdxBarDesignController::QuickControlDestroyed);
   BarControl->FillMarkPopupLinks(Popup->GetItemLinks());
   if (Popup->GetItemLinks()->GetCount() == 0) {

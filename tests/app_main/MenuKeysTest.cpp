@@ -140,9 +140,7 @@ TEST_F(MainFixture, AltFThenADigitOpensARecentFile) {
 
 namespace {
 
-// Counts the commands that run instead of running them, so that no dialog opens
-// and nothing records or plays; the command under test stays enabled whatever the
-// document allows, the others follow the document.
+// Presses a shortcut on the keyboard: its Ctrl and Shift held around its key.
 void SendChord(TShortCut Keys) {
   const WORD Mods[] = {VK_CONTROL, VK_SHIFT};
   const bool Held[] = {(Keys & scCtrl) != 0, (Keys & scShift) != 0};

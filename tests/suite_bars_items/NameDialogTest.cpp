@@ -6,6 +6,8 @@
 
 #include "framework/Button.h"
 #include "framework/Edit.h"
+#include "framework/Exceptions.h"
+#include "framework/OwnedObject.h"
 #include "suite/bars/BarNameDialog.h"
 #include "suite/bars/Bars.h"
 #include "tests/app_core/DialogDriver.h"
@@ -110,6 +112,31 @@ TEST_F(NameDialogFixture, TitlesAndLayoutFollowTheKindAndTheAction) {
     EXPECT_EQ(21, Edit.bottom - Edit.top);
     EXPECT_TRUE(EditFocused);
     EXPECT_EQ("Old", Name);
+  }
+}
+
+// The dialog as its code reaches the controls of its layout.
+struct TNameDialogProbe : TdxBarNameEd {
+  using TdxBarNameEd::TdxBarNameEd;
+  using TdxBarDialogForm::LayoutPart;
+};
+
+// A control the code asks for that the layout lacks, or has as another kind,
+// fails with an error naming it rather than as a null control later.
+TEST_F(NameDialogFixture, AControlTheLayoutLacksIsAClearError) {
+  TOwned<TNameDialogProbe> D(Construct<TNameDialogProbe>(bndToolbar, bndmNew, nullptr, M));
+  EXPECT_EQ(D->GetOkButton(), D->LayoutPart<TButton>("BOK"));
+  for (auto [Name, Kind] : {std::pair{"BHelp", "button"}, std::pair{"BOK", "edit"}}) {
+    SCOPED_TRACE(std::string(Name) + " as " + Kind);
+    try {
+      if (std::string(Kind) == "edit")
+        D->LayoutPart<TEdit>(Name);
+      else
+        D->LayoutPart<TButton>(Name);
+      ADD_FAILURE() << "no error";
+    } catch (const EComponentError& E) {
+      EXPECT_NE(std::string::npos, E.GetMessage().find(Name)) << E.GetMessage();
+    }
   }
 }
 
