@@ -15,6 +15,26 @@
 
 class TdxBarComponentList;
 class TcxObjectLink;
+class TdxBarApplicationMenuButtons;
+class TdxBarExtraPaneEntry;
+class TdxBarExtraPaneListItem;
+
+// What the application menu's window asks of the owner of its links.
+class IdxBarApplicationMenuOwner {
+public:
+  // The bottom row's buttons; null: none.
+  virtual TdxBarApplicationMenuButtons* ApplicationMenuButtons() = 0;
+  // The extra pane's fixed width (0: the ratio of the menu's content width).
+  virtual int ExtraPaneWidth() = 0;
+  virtual double ExtraPaneWidthRatio() = 0;
+  // The entries the pane lists (each with its display text), and the list item that shows them.
+  virtual int ExtraPaneEntryCount() = 0;
+  virtual TdxBarExtraPaneEntry* ExtraPaneEntry(int Index) = 0;
+  virtual TdxBarExtraPaneListItem* ExtraPaneListItem() = 0;
+
+protected:
+  ~IdxBarApplicationMenuOwner() = default;
+};
 
 // The extra pane's width: a fixed width scaled by the menu's text size against
 // the painter's default text height, or (fixed width 0) Ratio of the content width.

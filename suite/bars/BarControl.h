@@ -713,13 +713,13 @@ public:
   void ShowAnimated() override;
   // The size the shown links need: content, frame and item-area insets; an empty
   // menu is 100 wide and one row high.
-  SIZE CalcSize();
+  virtual SIZE CalcSize();
   // Places the window of Size at the show position on the nearest monitor's work
   // area; answers whether it opened leftwards and upwards.
   void CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp);
   // Lays the shown links out from the top index; the items rectangle in the client.
-  void RecalcLayout();
-  RECT ItemsRect() const;
+  virtual void RecalcLayout();
+  virtual RECT ItemsRect() const;
   int GetTopIndex() const { return FTopIndex; }
   void SetTopIndex(int Value);
   bool IsScrolled() const { return FTopIndex > 0; }
@@ -745,7 +745,7 @@ public:
   void Expand();
   bool IsExpanding() const { return FExpanding; }
   // The window's mouse and key handling (also what the hook sends it).
-  void HandleKey(WORD Key, TShiftState Shift);
+  virtual void HandleKey(WORD Key, TShiftState Shift);
   void ChangeSelectedControl(TdxBarItemControl* Control) override;
   void SelectItemControl(TdxBarItemControl* Control) override;
   void Dismiss() override;
@@ -809,10 +809,3 @@ private:
   bool FPaintingNonRecent = false;
 };
 
-// The application-menu and quick-customization windows the registry pairs with
-// design helpers and customizing lists.
-class TdxBarApplicationMenuControl : public TdxBarSubMenuControl {
-  SONVELT_CLASS(TdxBarApplicationMenuControl, TdxBarSubMenuControl)
-public:
-  using TdxBarSubMenuControl::TdxBarSubMenuControl;
-};

@@ -375,6 +375,9 @@ void TdxBarItemControl::Click(bool ByMouse, char Key) {
   // the bars): only a control its live window still shows goes on.
   if (!Alive.Alive() || !IsBarControlAlive(Parent)) return;
   TdxBarItemLinks* Links = Parent->GetItemLinks();
+  // A window may show links besides its own (the buttons of an application menu).
+  if (TdxBarItemLinks* Own = FItemLink ? FItemLink->GetOwnerLinks() : nullptr; Own && Own->GetBarControl() == Parent)
+    Links = Own;
   bool Owned = false;
   for (int I = 0; Links && I < Links->GetCount() && !Owned; ++I) Owned = Links->GetLink(I)->GetControl() == this;
   if (Owned) ExecuteClick(ByMouse);

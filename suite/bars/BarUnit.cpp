@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Screen.h"
+#include "suite/bars/BarApplicationMenuControl.h"
 #include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarComboControls.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "suite/bars/BarApplicationMenuControl.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomizingPopups.h"
 #include "suite/bars/BarDesignController.h"

@@ -1,0 +1,347 @@
+// The application menu's window opened for a small owner: the item list on the
+// left, the extra pane (a hidden bar of its own) on the right, the buttons along
+// the bottom; keys and clicks across the three, and everything freed together.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Font.h"
+#include "suite/bars/BarApplicationMenuControl.h"
+#include "suite/bars/BarExtraPane.h"
+#include "suite/bars/BarItemControl.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarItems.h"
+#include "suite/bars/BarManager.h"
+#include "suite/bars/BarPopupMenu.h"
+#include "suite/bars/BarSubItems.h"
+#include "suite/bars/Bars.h"
+#include "suite/common/ObjectLinks.h"
+#include "suite/common/WindowUtils.h"
+#include "tests/suite_bars/BarRealInput.h"
+#include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+namespace {
+
+// The owner the window asks for its buttons and its pane's size and entries.
+class FakeApplicationMenu : public TdxBarPopupMenu, public IdxBarApplicationMenuOwner {
+public:
+  explicit FakeApplicationMenu(TComponent* AOwner) : TdxBarPopupMenu(AOwner) {
+    Buttons.reset(new TdxBarApplicationMenuButtons(GetBarManager()));
+    List = TdxBarExtraPaneListItem::Create(GetBarManager());
+    List->SetCaption("Recent Documents");
+  }
+  TCustomdxBarControl* CreateBarControl() override {
+    return TdxBarApplicationMenuControl::Create(nullptr, GetBarManager());
+  }
+  TdxBarApplicationMenuButtons* ApplicationMenuButtons() override { return Buttons.get(); }
+  int ExtraPaneWidth() override { return Fixed; }
+  double ExtraPaneWidthRatio() override { return Ratio; }
+  int ExtraPaneEntryCount() override { return static_cast<int>(Entries.size()); }
+  TdxBarExtraPaneEntry* ExtraPaneEntry(int Index) override { return Entries[static_cast<size_t>(Index)].get(); }
+  TdxBarExtraPaneListItem* ExtraPaneListItem() override { return List; }
+
+  void AddEntry(const std::string& Text) {
+    Entries.emplace_back(TdxBarExtraPaneEntry::Create());
+    Entries.back()->DisplayText = Text;
+  }
+
+  TOwned<TdxBarApplicationMenuButtons> Buttons;
+  TdxBarExtraPaneListItem* List;
+  std::vector<TOwned<TdxBarExtraPaneEntry>> Entries;
+  int Fixed = 0;
+  double Ratio = 0.5;
+};
+
+struct AppMenuFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  FakeApplicationMenu* Owner = nullptr;
+  std::vector<std::string> Clicked;
+
+  void SetUp() override {
+    BarFormFixture::SetUp();
+    M = NewManager();
+    M->SetStyle(bmsXP);
+    M->SetMenuAnimations(maNone);
+    Owner = Construct<FakeApplicationMenu>(Form);
+    Item("&New document");
+    Item("&Open...");
+    Item("&Save");
+    Owner->AddEntry("Alpha.wav");
+    Owner->AddEntry("Beta.wav");
+    Owner->AddEntry("Gamma.wav");
+    Button("&Options", 0);
+    Button("E&xit", 0);
+    SetForegroundWindow(Form->GetHandle());
+    Pump();
+  }
+  void TearDown() override {
+    Free(Owner);
+    Owner = nullptr;
+    BarFormFixture::TearDown();
+  }
+
+  TdxBarButton* NewButton(const std::string& Caption) {
+    TdxBarButton* B = TdxBarButton::Create(M);
+    B->SetCaption(Caption);
+    B->OnClick = TNotifyEvent(this, &AppMenuFixture::ButtonClicked);
+    return B;
+  }
+  void ButtonClicked(TObject* Sender) { Clicked.push_back(static_cast<TdxBarItem*>(Sender)->GetCaption()); }
+  void Item(const std::string& Caption) { Owner->GetItemLinks()->AddItem(NewButton(Caption)); }
+  TdxBarApplicationMenuButton* Button(const std::string& Caption, int Width) {
+    TdxBarApplicationMenuButton* B = Owner->Buttons->Add();
+    B->SetItem(NewButton(Caption));
+    if (Width) B->SetWidth(Width);
+    return B;
+  }
+
+  TdxBarApplicationMenuControl* Open() {
+    auto* W = dynamic_cast<TdxBarApplicationMenuControl*>(Owner->GetItemLinks()->CreateBarControl());
+    if (!W) return nullptr;
+    RECT F = QueryWindowRect(Form->GetHandle());
+    W->SetBounds(F.left + 20, F.top + 40, W->GetWidth(), W->GetHeight());
+    W->ShowAnimated();
+    Pump();
+    return W;
+  }
+  void Close() { Owner->GetItemLinks()->DestroyBarControl(); }
+};
+
+RECT ScreenRectOf(HWND Wnd) { return QueryWindowRect(Wnd); }
+
+TEST_F(AppMenuFixture, ThreeAreasListPaneAndButtons) {
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  SaveScreenshot("appmenu-open");
+  RECT Items = W->ItemsRect(), Pane = W->GetExtraPaneRect(), Buttons = W->GetButtonsRect();
+  // The pane takes half the content (the ratio) right of the items.
+  EXPECT_EQ(Items.right, Pane.left);
+  EXPECT_EQ(Items.top, Pane.top);
+  EXPECT_EQ(Items.bottom, Pane.bottom);
+  EXPECT_EQ(W->GetExtraPaneWidth(), Pane.right - Pane.left);
+  EXPECT_NEAR(0.5 * (Items.right - Items.left), W->GetExtraPaneWidth(), 0.5);
+  EXPECT_GE(Buttons.top, Items.bottom + 4);
+  // The pane's window fills the site placed on the pane's rectangle.
+  TdxBarExtraPaneControl* PaneWindow = W->ExtraPaneWindow();
+  ASSERT_NE(nullptr, PaneWindow);
+  ASSERT_TRUE(PaneWindow->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(PaneWindow->GetHandle()));
+  RECT PaneScreen = ScreenRectOf(PaneWindow->GetHandle()), Expected = W->ExtraPaneScreenRect();
+  EXPECT_TRUE(EqualRect(&PaneScreen, &Expected))
+      << PaneScreen.left << "," << PaneScreen.top << "," << PaneScreen.right << "," << PaneScreen.bottom << " vs "
+      << Expected.left << "," << Expected.top << "," << Expected.right << "," << Expected.bottom;
+  // The entries show in the pane, one under the other, after the list's header.
+  TdxBarItemLinks* Entries = W->ExtraPaneLinks();
+  std::vector<std::string> Captions;
+  int LastTop = -1;
+  for (int I = 0; I < Entries->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Entries->GetShownLink(I);
+    RECT R = L->GetItemRect();
+    EXPECT_FALSE(IsRectEmpty(&R)) << I;
+    EXPECT_GT(R.top, LastTop);
+    LastTop = R.top;
+    Captions.push_back(L->GetItem()->GetCaption());
+  }
+  EXPECT_EQ((std::vector<std::string>{"Recent Documents", "&1 Alpha.wav", "&2 Beta.wav", "&3 Gamma.wav"}), Captions);
+  // Both buttons show along the bottom, the row ending at the right.
+  TdxBarItemLinks* ButtonLinks = W->GetButtonLinks();
+  ASSERT_EQ(2, ButtonLinks->ShownLinkCount());
+  EXPECT_EQ(Buttons.right, ButtonLinks->GetShownLink(1)->GetItemRect().right);
+  Close();
+}
+
+TEST_F(AppMenuFixture, FixedPaneWidthKeepsItsProportionToTheText) {
+  Owner->Fixed = 120;
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  double Small = static_cast<double>(W->GetExtraPaneWidth()) / W->GetTextSize();
+  int SmallWidth = W->GetExtraPaneWidth();
+  EXPECT_NEAR(120, SmallWidth, 120.0 * 3 / W->DefaultTextHeight());
+  int Size = W->GetFont()->GetSize();
+  Close();
+  Owner->GetFont()->SetSize(Size * 2);
+  W = Open();
+  ASSERT_NE(nullptr, W);
+  EXPECT_GT(W->GetExtraPaneWidth(), SmallWidth * 3 / 2);
+  EXPECT_NEAR(Small, static_cast<double>(W->GetExtraPaneWidth()) / W->GetTextSize(), 0.1);
+  RECT Pane = W->GetExtraPaneRect();
+  EXPECT_EQ(W->GetExtraPaneWidth(), Pane.right - Pane.left);
+  Close();
+}
+
+TEST_F(AppMenuFixture, WhileCustomizingNoPaneAndTheItemsTakeTheWidth) {
+  int Bars = M->GetBars()->NumberOfItems();
+  M->SetCustomizing(true);
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  EXPECT_EQ(nullptr, W->GetExtraPaneDockControl());
+  EXPECT_EQ(nullptr, W->GetExtraPaneBar());
+  EXPECT_EQ(Bars, M->GetBars()->NumberOfItems());
+  RECT Items = W->ItemsRect(), Pane = W->GetExtraPaneRect(), Buttons = W->GetButtonsRect();
+  EXPECT_TRUE(IsRectEmpty(&Pane));
+  EXPECT_EQ(0, W->GetExtraPaneWidth());
+  EXPECT_EQ(Buttons.left, Items.left);
+  EXPECT_EQ(Buttons.right, Items.right);
+  Close();
+  M->SetCustomizing(false);
+}
+
+// Buttons wider than their row: those that fit show, the row right-aligned.
+TEST_F(AppMenuFixture, ButtonRowShowsWhatFitsRightAligned) {
+  Owner->Buttons->Clear();
+  Button("One", 90);
+  Button("Two", 90);
+  Button("Three", 90);
+  Button("Four", 900);
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  RECT Row = W->GetButtonsRect();
+  TdxBarItemLinks* Links = W->GetButtonLinks();
+  ASSERT_EQ(4, Links->ShownLinkCount());
+  int Placed = 0, Right = Row.left;
+  for (int I = 0; I < 4; ++I) {
+    RECT R = Links->GetShownLink(I)->GetItemRect();
+    if (IsRectEmpty(&R)) continue;
+    ++Placed;
+    EXPECT_GE(R.left, Row.left);
+    EXPECT_LE(R.right, Row.right);
+    Right = R.right;
+  }
+  EXPECT_GE(Placed, 1);
+  EXPECT_LT(Placed, 4);
+  EXPECT_EQ(Row.right, Right);
+  RECT Last = Links->GetShownLink(3)->GetItemRect();
+  EXPECT_TRUE(IsRectEmpty(&Last));
+  Close();
+}
+
+// A click on a bottom button runs the application's button and closes the menu.
+TEST_F(AppMenuFixture, ClickOnAButtonRunsTheApplicationsButton) {
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  TdxBarItemLink* Exit = W->GetButtonLinks()->GetShownLink(1);
+  ClickAt(W->ClientPointToScreen(CentreOf(Exit->GetItemRect())));
+  Wait(100);
+  EXPECT_EQ((std::vector<std::string>{"E&xit"}), Clicked);
+  EXPECT_FALSE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
+  Close();
+}
+
+// A button whose application button goes leaves the row.
+TEST_F(AppMenuFixture, ARemovedButtonLeavesTheRow) {
+  TdxBarButton* Options = Owner->Buttons->GetButton(0)->GetItem();
+  Free(Options);
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  TdxBarItemLinks* Links = W->GetButtonLinks();
+  ASSERT_EQ(1, Links->ShownLinkCount());
+  EXPECT_EQ("E&xit", Links->GetShownLink(0)->GetItem()->GetCaption());
+  Close();
+}
+
+// Accelerators reach the items, the pane's entries and the buttons; what is found
+// is the window's own link, not the search's copy.
+TEST_F(AppMenuFixture, AcceleratorsAcrossTheThreeAreas) {
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  const struct {
+    WORD Key;
+    TdxBarItemLinks* Links;
+    std::string Caption;
+  } Cases[] = {
+      {'O', W->GetItemLinks(), "&Open..."},
+      {'2', W->ExtraPaneLinks(), "&2 Beta.wav"},
+      {'X', W->GetButtonLinks(), "E&xit"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    TdxBarItemLink* Found = W->FindAcceleratorLink(C.Key, TShiftState(), nullptr);
+    ASSERT_NE(nullptr, Found);
+    EXPECT_EQ(C.Links, Found->GetOwnerLinks());
+    EXPECT_EQ(C.Caption, Found->GetItem()->GetCaption());
+  }
+  EXPECT_EQ(nullptr, W->FindAcceleratorLink('Q', TShiftState(), nullptr));
+  // The key itself runs the button.
+  Tap('X');
+  Wait(100);
+  EXPECT_EQ((std::vector<std::string>{"E&xit"}), Clicked);
+  Close();
+}
+
+// Down walks the items, then the pane's entries, then the buttons and back; Up the
+// other way; Tab in the pane goes on like Down.
+TEST_F(AppMenuFixture, KeysWalkItemsPaneAndButtonsWithWrap) {
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  auto Name = [&] {
+    TdxBarItemLink* L = W->KeyboardLink();
+    return L && L->GetItem() ? L->GetItem()->GetCaption() : std::string("(none)");
+  };
+  auto Press = [&](WORD Key) {
+    Tap(Key);
+    Wait(30);
+    return Name();
+  };
+  std::vector<std::string> Walk;
+  for (int I = 0; I < 9; ++I) Walk.push_back(Press(VK_DOWN));
+  // The pane's header label takes no selection.
+  EXPECT_EQ((std::vector<std::string>{"&New document", "&Open...", "&Save", "&1 Alpha.wav", "&2 Beta.wav",
+                                      "&3 Gamma.wav", "&Options", "E&xit", "&New document"}),
+            Walk);
+  EXPECT_EQ("E&xit", Press(VK_UP));
+  EXPECT_EQ("&Options", Press(VK_UP));
+  EXPECT_EQ("&3 Gamma.wav", Press(VK_UP));
+  EXPECT_EQ("&Options", Press(VK_TAB));
+  Close();
+}
+
+// Enter on a pane entry picks that entry of the list and closes the menu.
+TEST_F(AppMenuFixture, EnterOnAPaneEntryPicksIt) {
+  Owner->List->OnClick = TNotifyEvent(this, &AppMenuFixture::ButtonClicked);
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  for (int I = 0; I < 5; ++I) Tap(VK_DOWN);
+  Wait(50);
+  ASSERT_NE(nullptr, W->KeyboardLink());
+  EXPECT_EQ("&2 Beta.wav", W->KeyboardLink()->GetItem()->GetCaption());
+  Tap(VK_RETURN);
+  Wait(100);
+  EXPECT_EQ(1, Owner->List->GetItemIndex());
+  EXPECT_EQ((std::vector<std::string>{"Recent Documents"}), Clicked);
+  EXPECT_FALSE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
+  Close();
+}
+
+// The window's pane site, bar and bar window go with it; the manager keeps no bar.
+TEST_F(AppMenuFixture, PaneDockAndBarAreFreedWithTheWindow) {
+  int Bars = M->GetBars()->NumberOfItems();
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  EXPECT_EQ(Bars + 1, M->GetBars()->NumberOfItems());
+  TdxBar* Bar = W->GetExtraPaneBar();
+  ASSERT_NE(nullptr, Bar);
+  EXPECT_TRUE(Bar->GetHidden());
+  EXPECT_FALSE(Bar->GetAllowCustomizing());
+  EXPECT_FALSE(Bar->GetAllowQuickCustomizing());
+  EXPECT_TRUE(Bar->GetNotDocking().Contains(dsNone));
+  ASSERT_NE(nullptr, W->ExtraPaneWindow());
+  HWND Pane = W->ExtraPaneWindow()->GetHandle();
+  HWND Dock = W->GetExtraPaneDockControl()->GetHandle();
+  TcxObjectLinkGuard BarAlive(Bar);
+  Close();
+  EXPECT_FALSE(BarAlive.Alive());
+  EXPECT_EQ(Bars, M->GetBars()->NumberOfItems());
+  EXPECT_FALSE(IsWindow(Pane));
+  EXPECT_FALSE(IsWindow(Dock));
+  // Opened again, it makes them anew.
+  W = Open();
+  ASSERT_NE(nullptr, W);
+  EXPECT_EQ(Bars + 1, M->GetBars()->NumberOfItems());
+  Close();
+  EXPECT_EQ(Bars, M->GetBars()->NumberOfItems());
+}
+
+}  // namespace
