@@ -103,6 +103,7 @@ void TdxBarCustomCustomizationForm::InitializeForm() {
   }
   FFirstHeight = GetHeight();
   GetConstraints()->SetMinHeight(FFirstHeight);
+  CreatePopupMenus();
   if (!InDesign()) {
     FController.reset(TdxBarRunTimeSelectionController::Create());
     FController->OnSelectionChanged = Bind(this, &TdxBarCustomCustomizationForm::ControllerSelectionChanged);
@@ -201,6 +202,10 @@ TdxBar* TdxBarCustomCustomizationForm::BarAt(int Row) const { return dynamic_cas
 void TdxBarCustomCustomizationForm::ApplyManagerLook() {
   RefreshOptions();
   RefreshAllLists();
+  if (BarManager1) {
+    BarManager1->SetStyle(FBarManager->GetStyle());
+    BarManager1->SetLookAndFeel(FBarManager->GetLookAndFeel());
+  }
   BarsListBox()->SetColor(clWindow);
   CategoriesListBox()->SetColor(clWindow);
   ItemsListBox()->SetColor(ItemsListColor());
