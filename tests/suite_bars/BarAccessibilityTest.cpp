@@ -22,6 +22,7 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
+#include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarWindowAccessibility.h"
 #include "suite/bars/Bars.h"
 #include "tests/suite_bars/BarRealInput.h"
@@ -493,6 +494,38 @@ TEST_F(BarKeyboardFixture, HiddenMenuEntriesComeWithCtrlDownOrDownOnTheLastShown
   Press({VK_CONTROL}, VK_DOWN);
   EXPECT_EQ(4, Entries());
   EXPECT_EQ("File menu:New", Shown());
+}
+// A menu that stays short when asked to show the rest (its window's popup
+// handler collapses it again): Down on the last shown entry tries once and then
+// wraps as usual, instead of trying again and again.
+struct TCollapseOnShow {
+  int Shows = 0;
+  void Collapse(TObject*) {
+    ++Shows;
+    SetMenusExpanded(false);
+  }
+};
+
+TEST_F(BarKeyboardFixture, AMenuThatStaysShortTakesDownOnItsLastEntryAsUsual) {
+  M->SetStyle(bmsEnhanced);
+  M->SetMenusShowRecentItemsFirst(true);
+  auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
+  for (const char* Name : {"New", "Rare", "Save", "Other"}) {
+    TdxBarItem* B = TdxBarButton::Create(Form);
+    B->SetName(Name);
+    B->SetCaption(Name);
+    TdxBarItemLink* L = File->GetItemLinks()->AddItem(B);
+    L->SetMostRecentlyUsed(std::string(Name) == "New" || std::string(Name) == "Save");
+  }
+  Show({Menu});
+  Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:File"}, {{}, VK_DOWN, "File menu:New"}});
+  auto* W = dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl());
+  ASSERT_NE(nullptr, W);
+  TCollapseOnShow Spy;
+  W->OnPopup = Bind(&Spy, &TCollapseOnShow::Collapse);
+  Walk({{{}, VK_DOWN, "File menu:Save"}, {{}, VK_DOWN, "File menu:New"}});
+  EXPECT_EQ(1, Spy.Shows) << "one try at showing the rest";
+  EXPECT_EQ(2, W->GetItemLinks()->ShownLinkCount());
 }
 // Tab onto an in-place edit selects it and starts editing.
 TEST_F(BarKeyboardFixture, TabOntoAnEditStartsEditing) {
