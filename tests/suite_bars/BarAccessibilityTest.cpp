@@ -496,8 +496,8 @@ TEST_F(BarKeyboardFixture, HiddenMenuEntriesComeWithCtrlDownOrDownOnTheLastShown
   EXPECT_EQ("File menu:New", Shown());
 }
 // A menu that stays short when asked to show the rest (its window's popup
-// handler collapses it again): Down on the last shown entry tries once and then
-// wraps as usual, instead of trying again and again.
+// handler collapses it again): Down from the helpers on the last shown entry
+// tries once and then wraps as usual, instead of trying again and again.
 struct TCollapseOnShow {
   int Shows = 0;
   void Collapse(TObject*) {
@@ -523,8 +523,13 @@ TEST_F(BarKeyboardFixture, AMenuThatStaysShortTakesDownOnItsLastEntryAsUsual) {
   ASSERT_NE(nullptr, W);
   TCollapseOnShow Spy;
   W->OnPopup = Bind(&Spy, &TCollapseOnShow::Collapse);
-  Walk({{{}, VK_DOWN, "File menu:Save"}, {{}, VK_DOWN, "File menu:New"}});
+  Walk({{{}, VK_DOWN, "File menu:Save"}});
+  // Down as the navigation through the helpers passes it.
+  WORD Key = VK_DOWN;
+  EXPECT_TRUE(W->GetIAccessibilityHelper()->ProcessNavigationKey(Key));
+  Pump();
   EXPECT_EQ(1, Spy.Shows) << "one try at showing the rest";
+  EXPECT_EQ("File menu:New", Shown());
   EXPECT_EQ(2, W->GetItemLinks()->ShownLinkCount());
 }
 // Tab onto an in-place edit selects it and starts editing.
