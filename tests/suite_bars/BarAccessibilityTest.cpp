@@ -545,6 +545,24 @@ TEST_F(BarKeyboardFixture, TabOntoAnEditStartsEditing) {
   Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}, {{}, VK_TAB, "Menu:Find"}});
   EXPECT_TRUE(Editing()) << "Tab onto the edit starts editing";
 }
+
+// The bar windows here do not ask for editing by Tab alone: an arrow onto an
+// in-place edit starts editing as well, and one that leaves it ends the editing.
+TEST_F(BarKeyboardFixture, ArrowOntoAnEditStartsEditing) {
+  Button(Menu, "One");
+  Add(Menu, TdxBarEdit::Create(Form), "Find");
+  Button(Menu, "Two");
+  Show({Menu});
+  auto Editing = [&] {
+    TdxBarItemControl* C = Menu->GetItemLinks()->GetShownLink(1)->GetControl();
+    return C && C->IsEditing();
+  };
+  ASSERT_FALSE(Menu->GetBarControl()->BehaviorFlags() & 2);
+  Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}});
+  EXPECT_FALSE(Editing());
+  Walk({{{}, VK_RIGHT, "Menu:Find"}});
+  EXPECT_TRUE(Editing()) << "Right onto the edit starts editing";
+}
 }  // namespace
 
 namespace {

@@ -1282,6 +1282,50 @@ TEST_F(CustomizeFixture, RunTimeOffersNoCategoryOrCommandMenus) {
   EXPECT_FALSE(F->CommandsPopupMenu->IsShowing());
 }
 
+// The dialog hands its activation on to the manager's form (so the form's bars
+// look active with it), but not when that form is the other window of the change.
+struct TActivateSpy {
+  TWndMethod Saved;
+  std::vector<std::pair<WPARAM, LPARAM>> Seen;
+  void WndProc(TMessage& Message) {
+    if (Message.Msg == WM_ACTIVATE) Seen.emplace_back(Message.WParam, Message.LParam);
+    Saved(Message);
+  }
+};
+
+TEST_F(CustomizeFixture, ActivationIsPassedToTheManagersFormUnlessItComesFromThere) {
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  TActivateSpy Spy;
+  Spy.Saved = Form->WindowProc;
+  Form->WindowProc = Bind(&Spy, &TActivateSpy::WndProc);
+  HWND Other = F->lbBarsList->GetHandle();
+  SendMessageW(F->GetHandle(), WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(Other));
+  SendMessageW(F->GetHandle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(Form->GetHandle()));
+  SendMessageW(F->GetHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  Form->WindowProc = Spy.Saved;
+  EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{WA_ACTIVE, reinterpret_cast<LPARAM>(Other)}, {WA_INACTIVE, 0}}),
+            Spy.Seen);
+}
+
+// Whatever the dialog selected, the designer gets back what it had selected when
+// the dialog opened, less what was freed meanwhile.
+TEST_F(DesignPagesFixture, TheDesignersSelectionComesBackWhenTheDialogCloses) {
+  Designer.Selection = {Commands[1], Commands[2]};
+  Design();
+  ASSERT_NE(nullptr, F);
+  F->ShowCommandsPage();
+  F->lbCategories->SetItemIndex(1);
+  F->lbCategories->Click();
+  ChooseRows(F->lbItems, {0});
+  ASSERT_EQ((std::vector<TObject*>{Commands[0]}), Designer.Selection);
+  Free(Commands[1]);
+  F->Close();
+  Pump();
+  EXPECT_EQ(nullptr, ActiveCustomizationForm());
+  EXPECT_EQ((std::vector<TObject*>{Commands[2]}), Designer.Selection);
+}
+
 // For a person to judge: the three pages in the standard and the themed style,
 // each with visual styles on and off (the themed rows then draw plainly).
 TEST_F(CustomizeFixture, ScreenshotsOfThePages) {
