@@ -46,6 +46,22 @@ struct BarKeyboardFixture : BarFormFixture {
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   std::vector<std::string> Clicked;
 
+  // The menu bar with a File menu that shows its recently used entries first:
+  // New and Save of New, Rare, Save, Other.
+  void ShowRecentFileMenu() {
+    M->SetStyle(bmsEnhanced);
+    M->SetMenusShowRecentItemsFirst(true);
+    auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
+    for (const char* Name : {"New", "Rare", "Save", "Other"}) {
+      TdxBarItem* B = TdxBarButton::Create(Form);
+      B->SetName(Name);
+      B->SetCaption(Name);
+      TdxBarItemLink* L = File->GetItemLinks()->AddItem(B);
+      L->SetMostRecentlyUsed(std::string(Name) == "New" || std::string(Name) == "Save");
+    }
+    Show({Menu});
+  }
+
   void SetUp() override {
     BarFormFixture::SetUp();
     M = NewManager();
@@ -471,17 +487,7 @@ TEST_F(BarKeyboardFixture, LeftInAMenuOfAVerticalMenuBarClosesIt) {
 // A menu showing recently used entries first: Ctrl+Down shows the rest; Down on
 // the last shown entry shows the rest and moves on to the next entry, once.
 TEST_F(BarKeyboardFixture, HiddenMenuEntriesComeWithCtrlDownOrDownOnTheLastShown) {
-  M->SetStyle(bmsEnhanced);
-  M->SetMenusShowRecentItemsFirst(true);
-  auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
-  for (const char* Name : {"New", "Rare", "Save", "Other"}) {
-    TdxBarItem* B = TdxBarButton::Create(Form);
-    B->SetName(Name);
-    B->SetCaption(Name);
-    TdxBarItemLink* L = File->GetItemLinks()->AddItem(B);
-    L->SetMostRecentlyUsed(std::string(Name) == "New" || std::string(Name) == "Save");
-  }
-  Show({Menu});
+  ShowRecentFileMenu();
   auto Entries = [this]() {
     auto* W = dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl());
     return W ? W->GetItemLinks()->ShownLinkCount() : 0;
@@ -507,17 +513,7 @@ struct TCollapseOnShow {
 };
 
 TEST_F(BarKeyboardFixture, AMenuThatStaysShortTakesDownOnItsLastEntryAsUsual) {
-  M->SetStyle(bmsEnhanced);
-  M->SetMenusShowRecentItemsFirst(true);
-  auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
-  for (const char* Name : {"New", "Rare", "Save", "Other"}) {
-    TdxBarItem* B = TdxBarButton::Create(Form);
-    B->SetName(Name);
-    B->SetCaption(Name);
-    TdxBarItemLink* L = File->GetItemLinks()->AddItem(B);
-    L->SetMostRecentlyUsed(std::string(Name) == "New" || std::string(Name) == "Save");
-  }
-  Show({Menu});
+  ShowRecentFileMenu();
   Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:File"}, {{}, VK_DOWN, "File menu:New"}});
   auto* W = dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl());
   ASSERT_NE(nullptr, W);

@@ -223,20 +223,24 @@ TEST_F(CustomizeFixture, RenameAndDeleteAreOnlyForToolbarsTheUserMade) {
   }
 }
 
+// The edit box among a dialog's child windows (null when it has none).
+HWND EditOf(HWND Dialog) {
+  for (HWND W = FindWindowExW(Dialog, nullptr, nullptr, nullptr); W; W = FindWindowExW(Dialog, W, nullptr, nullptr)) {
+    wchar_t Class[32]{};
+    GetClassNameW(W, Class, 32);
+    if (std::wstring(Class).find(L"EDIT") != std::wstring::npos || std::wstring(Class).find(L"Edit") != std::wstring::npos)
+      return W;
+  }
+  return nullptr;
+}
+
 // Runs once the modal name dialog is up: notes its edit's text and its owner
 // window, and presses Enter.
 std::string SeenName;
 HWND SeenOwner = nullptr;
 void CALLBACK ConfirmNameDialog(HWND, UINT, UINT_PTR Id, DWORD) {
   HWND Dialog = GetActiveWindow();
-  HWND Edit = FindWindowExW(Dialog, nullptr, nullptr, nullptr);
-  while (Edit) {
-    wchar_t Class[32]{};
-    GetClassNameW(Edit, Class, 32);
-    if (std::wstring(Class).find(L"EDIT") != std::wstring::npos || std::wstring(Class).find(L"Edit") != std::wstring::npos)
-      break;
-    Edit = FindWindowExW(Dialog, Edit, nullptr, nullptr);
-  }
+  HWND Edit = EditOf(Dialog);
   if (!Edit) return;
   KillTimer(nullptr, Id);
   wchar_t Text[64]{};
@@ -1107,13 +1111,7 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR Id, DWORD) {
     Tap(VK_RETURN);
     return;
   }
-  HWND Edit = FindWindowExW(Dialog, nullptr, nullptr, nullptr);
-  while (Edit) {
-    GetClassNameW(Edit, Class, 64);
-    if (std::wstring(Class).find(L"EDIT") != std::wstring::npos || std::wstring(Class).find(L"Edit") != std::wstring::npos)
-      break;
-    Edit = FindWindowExW(Dialog, Edit, nullptr, nullptr);
-  }
+  HWND Edit = EditOf(Dialog);
   if (!Edit) return;
   KillTimer(nullptr, Id);
   wchar_t Text[64]{};
