@@ -46,6 +46,17 @@ struct BarKeyboardFixture : BarFormFixture {
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   std::vector<std::string> Clicked;
 
+  // The menu bar with One, an in-place edit Find and Two.
+  void ShowEditBetweenButtons() {
+    Button(Menu, "One");
+    Add(Menu, TdxBarEdit::Create(Form), "Find");
+    Button(Menu, "Two");
+    Show({Menu});
+  }
+  bool FindIsEditing() {
+    TdxBarItemControl* C = Menu->GetItemLinks()->GetShownLink(1)->GetControl();
+    return C && C->IsEditing();
+  }
   // The menu bar with a File menu that shows its recently used entries first:
   // New and Save of New, Rare, Save, Other.
   void ShowRecentFileMenu() {
@@ -530,29 +541,17 @@ TEST_F(BarKeyboardFixture, AMenuThatStaysShortTakesDownOnItsLastEntryAsUsual) {
 }
 // Tab onto an in-place edit selects it and starts editing.
 TEST_F(BarKeyboardFixture, TabOntoAnEditStartsEditing) {
-  Button(Menu, "One");
-  Add(Menu, TdxBarEdit::Create(Form), "Find");
-  Button(Menu, "Two");
-  Show({Menu});
-  auto Editing = [&] {
-    TdxBarItemControl* C = Menu->GetItemLinks()->GetShownLink(1)->GetControl();
-    return C && C->IsEditing();
-  };
+  ShowEditBetweenButtons();
+  auto Editing = [&] { return FindIsEditing(); };
   Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}, {{}, VK_TAB, "Menu:Find"}});
   EXPECT_TRUE(Editing()) << "Tab onto the edit starts editing";
 }
 
 // The bar windows here do not ask for editing by Tab alone: an arrow onto an
-// in-place edit starts editing as well, and one that leaves it ends the editing.
+// in-place edit starts editing as well.
 TEST_F(BarKeyboardFixture, ArrowOntoAnEditStartsEditing) {
-  Button(Menu, "One");
-  Add(Menu, TdxBarEdit::Create(Form), "Find");
-  Button(Menu, "Two");
-  Show({Menu});
-  auto Editing = [&] {
-    TdxBarItemControl* C = Menu->GetItemLinks()->GetShownLink(1)->GetControl();
-    return C && C->IsEditing();
-  };
+  ShowEditBetweenButtons();
+  auto Editing = [&] { return FindIsEditing(); };
   ASSERT_FALSE(Menu->GetBarControl()->BehaviorFlags() & 2);
   Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}});
   EXPECT_FALSE(Editing());
