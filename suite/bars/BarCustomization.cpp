@@ -103,6 +103,7 @@ void TdxBarCustomCustomizationForm::InitializeForm() {
   }
   FFirstHeight = GetHeight();
   GetConstraints()->SetMinHeight(FFirstHeight);
+  CreatePopupMenus();
   if (!InDesign()) {
     FController.reset(TdxBarRunTimeSelectionController::Create());
     FController->OnSelectionChanged = Bind(this, &TdxBarCustomCustomizationForm::ControllerSelectionChanged);
@@ -137,14 +138,16 @@ void TdxBarCustomCustomizationForm::BeforeDestruction() {
   FBarListHelper.reset();
   FCategoryListHelper.reset();
   FItemsListHelper.reset();
+  // The designer (a form designer, or the controller while it still serves) gets
+  // the selection back that it had when the dialog opened; freed parts left it.
+  if (FBarManager && !FBarManager->IsDestroying() && FSavedSelection) {
+    TOwned<TObjectList> Saved(TObjectList::Create(false));
+    for (int I = 0; I < FSavedSelection->GetCount(); ++I) Saved->Add(FSavedSelection->GetItem(I));
+    FBarManager->DesignerAssignSelection(Saved.get());
+  }
   if (FController) {
     if (FBarManager->GetDesigner() == FController.get()) FBarManager->SetDesigner(nullptr);
     FController.reset();
-    if (!FBarManager->IsDestroying()) {
-      TOwned<TObjectList> Saved(TObjectList::Create(false));
-      for (int I = 0; I < FSavedSelection->GetCount(); ++I) Saved->Add(FSavedSelection->GetItem(I));
-      FBarManager->DesignerAssignSelection(Saved.get());
-    }
   }
   FSavedSelection.reset();
   TForm::BeforeDestruction();
@@ -201,6 +204,10 @@ TdxBar* TdxBarCustomCustomizationForm::BarAt(int Row) const { return dynamic_cas
 void TdxBarCustomCustomizationForm::ApplyManagerLook() {
   RefreshOptions();
   RefreshAllLists();
+  if (BarManager1) {
+    BarManager1->SetStyle(FBarManager->GetStyle());
+    BarManager1->SetLookAndFeel(FBarManager->GetLookAndFeel());
+  }
   BarsListBox()->SetColor(clWindow);
   CategoriesListBox()->SetColor(clWindow);
   ItemsListBox()->SetColor(ItemsListColor());
@@ -233,6 +240,8 @@ void TdxBarCustomCustomizationForm::Dispatch(TMessage& Message) {
     case WM_ACTIVATE: {
       TForm::Dispatch(Message);
       if (GetComponentState().Contains(csDestroying) || FBarManager->IsDestroying()) return;
+      // The manager activating its own form must not hear of it a second time.
+      if (FBarManager->GetInternalState() & bmsfInActivate) return;
       TCustomForm* Form = ManagerForm(FBarManager);
       if (Form && Form->HandleAllocated() && Form->GetHandle() != reinterpret_cast<HWND>(Message.LParam))
         SendMessageW(Form->GetHandle(), WM_ACTIVATE, Message.WParam, Message.LParam);

@@ -20,7 +20,13 @@
 #include "suite/common/ComponentList.h"
 
 class TAction;
+class TCheckableButton;
+class TControl;
+class TLabel;
 class TListBox;
+class TdxBarButton;
+class TdxBarCombo;
+class TdxBarPopupMenu;
 class TcxComponentList;
 class TObjectList;
 class TdxBarCustomizationFormPainter;
@@ -119,6 +125,39 @@ public:
   void aClearItemListExecute(TObject* Sender);
   void aMoveItemExecute(TObject* Sender);
 
+  // The inner manager and the design-time menus of the categories and commands.
+  TdxBarManager* BarManager1 = nullptr;
+  TdxBarButton* CategoriesAdd = nullptr;
+  TdxBarButton* CategoriesInsert = nullptr;
+  TdxBarButton* CategoriesRename = nullptr;
+  TdxBarButton* CategoriesVisible = nullptr;
+  TdxBarCombo* CategoriesItemsVisible = nullptr;
+  TdxBarButton* CategoriesDelete = nullptr;
+  TdxBarButton* CommandsAdd = nullptr;
+  TdxBarButton* CommandsDelete = nullptr;
+  TdxBarButton* CommandsClear = nullptr;
+  TdxBarButton* CommandsMoveUp = nullptr;
+  TdxBarButton* CommandsMoveDown = nullptr;
+  TdxBarButton* CommandsSubMenuEditor = nullptr;
+  TdxBarPopupMenu* CategoriesPopupMenu = nullptr;
+  TdxBarPopupMenu* CommandsPopupMenu = nullptr;
+
+  // While designing a "... modify" button takes Place's spot, right of Label, and
+  // drops Menu down; Place goes in any case (null at run time).
+  TCheckableButton* ReplacePopupButtonPlace(TControl* Place, TLabel* Label, TdxBarPopupMenu* Menu);
+  // More than one category, one chosen, and every command shown may be deleted.
+  bool CanDeleteCategory();
+  void CategoriesAddClick(TObject* Sender);
+  void CategoriesInsertClick(TObject* Sender);
+  void CategoriesRenameClick(TObject* Sender);
+  void CategoriesDeleteClick(TObject* Sender);
+  void CategoriesVisibleClick(TObject* Sender);
+  void CategoriesItemsVisibleChange(TObject* Sender);
+  void CategoriesPopupMenuPopup(TObject* Sender);
+  void CommandsPopupMenuPopup(TObject* Sender);
+  // Every entry of the commands menu runs its action.
+  void CommandsItemClick(TObject* Sender);
+
   void Dispatch(TMessage& Message) override;
 
 protected:
@@ -138,6 +177,11 @@ protected:
   virtual void ItemsListChanged(TObject* Sender, TComponent* Component, TcxCollectionChangeKind Kind);
 
 private:
+  void CreatePopupMenus();
+  // The name dialog for a category; the new row (or -1) is selected and refilled.
+  void AddCategory(bool Insert);
+  void FocusCategories();
+  bool FFillingCategoryMenu = false;
   void BarsChanged(TObject* Sender, TcxComponentCollectionItem* Item, TcxCollectionChangeKind Kind);
   void FormClose(TObject* Sender, TCloseAction& Action);
   bool BarCanDelete(TObject* Object);

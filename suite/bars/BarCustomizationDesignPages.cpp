@@ -413,8 +413,7 @@ void TdxBarCustomizationForm::aAddGroupExecute(TObject*) {
     throw;
   }
   M->GroupList()->UnlockUpdates();
-  // A made group is not told its manager, so it cannot select itself.
-  M->DesignerSelect(Group, 2);
+  SelectObject(Group);
   M->NotifyModified();
 }
 

@@ -109,8 +109,12 @@ void TdxBarCustomizationForm::BuildCommandsPage() {
   tsItems->SetPageControl(PageControl);
   tsItems->SetCaption(BarString(dxSBAR_TABSHEET2));
   TPanel* Top = PlainPanel(this, tsItems, alTop, 25);
-  TLabel* Categories = PlaceLabel(this, Top, 8, 8, BarString(dxSBAR_CATEGORIES));
-  TLabel* Commands = PlaceLabel(this, Top, 151, 8, BarString(dxSBAR_COMMANDS));
+  LabelCategories = PlaceLabel(this, Top, 8, 8, BarString(dxSBAR_CATEGORIES));
+  LabelCommands = PlaceLabel(this, Top, 151, 8, BarString(dxSBAR_COMMANDS));
+  CategoriesPopupButtonPlace = Place<TPanel>(this, Top, 72, 5, 71, 18);
+  CommandsPopupButtonPlace = Place<TPanel>(this, Top, 218, 5, 127, 18);
+  TLabel* Categories = LabelCategories;
+  TLabel* Commands = LabelCommands;
   TPanel* Description = PlainPanel(this, tsItems, alBottom, 66);
   PlaceLabel(this, Description, 8, 6, BarString(dxSBAR_DESCRIPTION));
   TBevel* Bevel = Place<TBevel>(this, Description, 80, 12, 250, 2);
@@ -177,6 +181,9 @@ void TdxBarCustomizationForm::InitializePages() {
   BResetUsageData->SetEnabled(!InDesign());
   BBarReset->SetVisible(!InDesign() && GetBarManager()->CanResetBars());
   RefreshHelpButton();
+  CategoriesPopupButton = ReplacePopupButtonPlace(CategoriesPopupButtonPlace, LabelCategories, CategoriesPopupMenu);
+  CommandsPopupButton = ReplacePopupButtonPlace(CommandsPopupButtonPlace, LabelCommands, CommandsPopupMenu);
+  CategoriesPopupButtonPlace = CommandsPopupButtonPlace = nullptr;
   InitializeDesignPages();
 }
 

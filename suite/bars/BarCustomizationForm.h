@@ -62,6 +62,14 @@ public:
   TButton* BClose = nullptr;
   TBitBtn* BHelp = nullptr;
   TLabel* DescriptionLabel = nullptr;
+  TLabel* LabelCategories = nullptr;
+  TLabel* LabelCommands = nullptr;
+  // The places of the "... modify" buttons, gone once the pages are set up.
+  TPanel* CategoriesPopupButtonPlace = nullptr;
+  TPanel* CommandsPopupButtonPlace = nullptr;
+  // Only while the manager is designed; null otherwise.
+  TCheckableButton* CategoriesPopupButton = nullptr;
+  TCheckableButton* CommandsPopupButton = nullptr;
   TPanel* StandardOptionsPanel = nullptr;
   TPanel* EnhancedOptionsPanel = nullptr;
   TCheckBox* CBLargeIcons = nullptr;

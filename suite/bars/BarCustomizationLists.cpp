@@ -13,6 +13,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
 
@@ -192,6 +193,12 @@ void TdxBarCustomizationFormCategoryListHelper::WndProc(TMessage& Message) {
       FListBox->SetItemIndex(LOWORD(Row));
       FOwner->RefreshList(FOwner->ItemsListBox(), nullptr, 1);
     }
+    if (InDesign() && FOwner->CategoriesPopupMenu) FOwner->CategoriesPopupMenu->PopupAtCursor();
+    return;
+  } else if (Message.Msg == WM_KEYDOWN && InDesign() && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+             GetKeyState(VK_MENU) >= 0 && (Message.WParam == VK_INSERT || Message.WParam == VK_DELETE)) {
+    if (Message.WParam == VK_INSERT) FOwner->CategoriesInsertClick(FListBox);
+    else FOwner->CategoriesDeleteClick(FListBox);
     return;
   }
   FSavedListBoxProc(Message);
@@ -257,8 +264,16 @@ void TdxBarCustomizationFormItemsListHelper::WndProc(TMessage& Message) {
     MouseDown(PointFromLParam(Message.LParam), Message.Msg == WM_RBUTTONDOWN);
     if (Message.Msg == WM_LBUTTONDBLCLK) ItemDblClick(FListBox);
     return;
+  } else if (Message.Msg == WM_RBUTTONUP && InDesign() && FOwner->CommandsPopupMenu) {
+    FSavedListBoxProc(Message);
+    FOwner->CommandsPopupMenu->PopupAtCursor();
+    return;
   } else if (Message.Msg == WM_KEYDOWN && InDesign()) {
     bool Ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (Message.WParam == VK_INSERT && !Ctrl) {
+      FOwner->aAddItem->Execute();
+      return;
+    }
     if (Message.WParam == VK_DELETE && !Ctrl) {
       FOwner->aDeleteItem->Execute();
       return;

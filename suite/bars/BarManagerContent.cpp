@@ -77,6 +77,9 @@ int TdxBarManager::IndexOfGroup(const TdxBarGroup* Group) const {
 }
 
 void TdxBarManager::AddGroup(TdxBarGroup* Group) {
+  if (!Group) return;
+  // The group then leaves this list when it is freed, and can select itself.
+  Group->SetBarManager(this);
   if (FGroups && FGroups->IndexOf(Group) < 0) FGroups->Add(Group);
 }
 

@@ -19,7 +19,7 @@ SONVELT_PUBLISHED(TdxBarNameEd, P) {
 
 TdxBarNameEd::TdxBarNameEd(TdxBarNameDialogKind Kind, TdxBarNameDialogMode Mode, TdxBar* Bar,
                            TdxBarManager* Manager)
-    : TdxBarDialogForm(nullptr), FKind(Kind), FBar(Bar), FManager(Manager) {
+    : TdxBarDialogForm(nullptr), FKind(Kind), FBar(Bar), FManager(Manager), FActiveWindow(GetActiveWindow()) {
   ReadLayout("BarNameDialog");
   FLName = LayoutPart<TLabel>("LName");
   FEName = LayoutPart<TEdit>("EName");
@@ -44,6 +44,11 @@ TdxBarNameEd::TdxBarNameEd(TdxBarNameDialogKind Kind, TdxBarNameDialogMode Mode,
   FBCancel->SetCaption(BarString(dxSBAR_CANCEL));
   SetActiveControl(FEName);
   ENameChange(nullptr);
+}
+
+void TdxBarNameEd::CreateParams(TCreateParams& Params) {
+  TdxBarDialogForm::CreateParams(Params);
+  if (FActiveWindow && IsWindow(FActiveWindow)) Params.WndParent = FActiveWindow;
 }
 
 void TdxBarNameEd::ENameChange(TObject* Sender) {

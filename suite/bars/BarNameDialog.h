@@ -22,6 +22,11 @@ public:
   TButton* GetOkButton() const { return FBOK; }
   TButton* GetCancelButton() const { return FBCancel; }
 
+protected:
+  // Owned by the window that was active when the dialog was made (the Customize
+  // dialog, say), so it stays above that window and not only the main form.
+  void CreateParams(TCreateParams& Params) override;
+
 private:
   void ENameChange(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -32,4 +37,5 @@ private:
   TEdit* FEName = nullptr;
   TButton* FBOK = nullptr;
   TButton* FBCancel = nullptr;
+  HWND FActiveWindow = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
+#include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarWindowAccessibility.h"
 #include "suite/bars/Bars.h"
 #include "tests/suite_bars/BarRealInput.h"
@@ -44,6 +45,33 @@ struct BarKeyboardFixture : BarFormFixture {
   TdxBar* Menu = nullptr;
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   std::vector<std::string> Clicked;
+
+  // The menu bar with One, an in-place edit Find and Two.
+  void ShowEditBetweenButtons() {
+    Button(Menu, "One");
+    Add(Menu, TdxBarEdit::Create(Form), "Find");
+    Button(Menu, "Two");
+    Show({Menu});
+  }
+  bool FindIsEditing() {
+    TdxBarItemControl* C = Menu->GetItemLinks()->GetShownLink(1)->GetControl();
+    return C && C->IsEditing();
+  }
+  // The menu bar with a File menu that shows its recently used entries first:
+  // New and Save of New, Rare, Save, Other.
+  void ShowRecentFileMenu() {
+    M->SetStyle(bmsEnhanced);
+    M->SetMenusShowRecentItemsFirst(true);
+    auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
+    for (const char* Name : {"New", "Rare", "Save", "Other"}) {
+      TdxBarItem* B = TdxBarButton::Create(Form);
+      B->SetName(Name);
+      B->SetCaption(Name);
+      TdxBarItemLink* L = File->GetItemLinks()->AddItem(B);
+      L->SetMostRecentlyUsed(std::string(Name) == "New" || std::string(Name) == "Save");
+    }
+    Show({Menu});
+  }
 
   void SetUp() override {
     BarFormFixture::SetUp();
@@ -470,17 +498,7 @@ TEST_F(BarKeyboardFixture, LeftInAMenuOfAVerticalMenuBarClosesIt) {
 // A menu showing recently used entries first: Ctrl+Down shows the rest; Down on
 // the last shown entry shows the rest and moves on to the next entry, once.
 TEST_F(BarKeyboardFixture, HiddenMenuEntriesComeWithCtrlDownOrDownOnTheLastShown) {
-  M->SetStyle(bmsEnhanced);
-  M->SetMenusShowRecentItemsFirst(true);
-  auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
-  for (const char* Name : {"New", "Rare", "Save", "Other"}) {
-    TdxBarItem* B = TdxBarButton::Create(Form);
-    B->SetName(Name);
-    B->SetCaption(Name);
-    TdxBarItemLink* L = File->GetItemLinks()->AddItem(B);
-    L->SetMostRecentlyUsed(std::string(Name) == "New" || std::string(Name) == "Save");
-  }
-  Show({Menu});
+  ShowRecentFileMenu();
   auto Entries = [this]() {
     auto* W = dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl());
     return W ? W->GetItemLinks()->ShownLinkCount() : 0;
@@ -494,18 +512,51 @@ TEST_F(BarKeyboardFixture, HiddenMenuEntriesComeWithCtrlDownOrDownOnTheLastShown
   EXPECT_EQ(4, Entries());
   EXPECT_EQ("File menu:New", Shown());
 }
+// A menu that stays short when asked to show the rest (its window's popup
+// handler collapses it again): Down from the helpers on the last shown entry
+// tries once and then wraps as usual, instead of trying again and again.
+struct TCollapseOnShow {
+  int Shows = 0;
+  void Collapse(TObject*) {
+    ++Shows;
+    SetMenusExpanded(false);
+  }
+};
+
+TEST_F(BarKeyboardFixture, AMenuThatStaysShortTakesDownOnItsLastEntryAsUsual) {
+  ShowRecentFileMenu();
+  Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:File"}, {{}, VK_DOWN, "File menu:New"}});
+  auto* W = dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl());
+  ASSERT_NE(nullptr, W);
+  TCollapseOnShow Spy;
+  W->OnPopup = Bind(&Spy, &TCollapseOnShow::Collapse);
+  Walk({{{}, VK_DOWN, "File menu:Save"}});
+  // Down as the navigation through the helpers passes it.
+  WORD Key = VK_DOWN;
+  EXPECT_TRUE(W->GetIAccessibilityHelper()->ProcessNavigationKey(Key));
+  Pump();
+  EXPECT_EQ(1, Spy.Shows) << "one try at showing the rest";
+  EXPECT_EQ("File menu:New", Shown());
+  EXPECT_EQ(2, W->GetItemLinks()->ShownLinkCount());
+}
 // Tab onto an in-place edit selects it and starts editing.
 TEST_F(BarKeyboardFixture, TabOntoAnEditStartsEditing) {
-  Button(Menu, "One");
-  Add(Menu, TdxBarEdit::Create(Form), "Find");
-  Button(Menu, "Two");
-  Show({Menu});
-  auto Editing = [&] {
-    TdxBarItemControl* C = Menu->GetItemLinks()->GetShownLink(1)->GetControl();
-    return C && C->IsEditing();
-  };
+  ShowEditBetweenButtons();
+  auto Editing = [&] { return FindIsEditing(); };
   Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}, {{}, VK_TAB, "Menu:Find"}});
   EXPECT_TRUE(Editing()) << "Tab onto the edit starts editing";
+}
+
+// The bar windows here do not ask for editing by Tab alone: an arrow onto an
+// in-place edit starts editing as well.
+TEST_F(BarKeyboardFixture, ArrowOntoAnEditStartsEditing) {
+  ShowEditBetweenButtons();
+  auto Editing = [&] { return FindIsEditing(); };
+  ASSERT_FALSE(Menu->GetBarControl()->BehaviorFlags() & 2);
+  Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}});
+  EXPECT_FALSE(Editing());
+  Walk({{{}, VK_RIGHT, "Menu:Find"}});
+  EXPECT_TRUE(Editing()) << "Right onto the edit starts editing";
 }
 }  // namespace
 

@@ -17,6 +17,8 @@
 #include "framework/Screen.h"
 #include "framework/Panel.h"
 #include "suite/bars/BarCategories.h"
+#include "suite/bars/BarCheckableButton.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarCustomizationForm.h"
@@ -221,23 +223,30 @@ TEST_F(CustomizeFixture, RenameAndDeleteAreOnlyForToolbarsTheUserMade) {
   }
 }
 
-// Runs once the modal name dialog is up: notes its edit's text and presses Enter.
+// The edit box among a dialog's child windows (null when it has none).
+HWND EditOf(HWND Dialog) {
+  for (HWND W = FindWindowExW(Dialog, nullptr, nullptr, nullptr); W; W = FindWindowExW(Dialog, W, nullptr, nullptr)) {
+    wchar_t Class[32]{};
+    GetClassNameW(W, Class, 32);
+    if (std::wstring(Class).find(L"EDIT") != std::wstring::npos || std::wstring(Class).find(L"Edit") != std::wstring::npos)
+      return W;
+  }
+  return nullptr;
+}
+
+// Runs once the modal name dialog is up: notes its edit's text and its owner
+// window, and presses Enter.
 std::string SeenName;
+HWND SeenOwner = nullptr;
 void CALLBACK ConfirmNameDialog(HWND, UINT, UINT_PTR Id, DWORD) {
   HWND Dialog = GetActiveWindow();
-  HWND Edit = FindWindowExW(Dialog, nullptr, nullptr, nullptr);
-  while (Edit) {
-    wchar_t Class[32]{};
-    GetClassNameW(Edit, Class, 32);
-    if (std::wstring(Class).find(L"EDIT") != std::wstring::npos || std::wstring(Class).find(L"Edit") != std::wstring::npos)
-      break;
-    Edit = FindWindowExW(Dialog, Edit, nullptr, nullptr);
-  }
+  HWND Edit = EditOf(Dialog);
   if (!Edit) return;
   KillTimer(nullptr, Id);
   wchar_t Text[64]{};
   GetWindowTextW(Edit, Text, 64);
   SeenName.assign(Text, Text + wcslen(Text));
+  SeenOwner = GetWindow(Dialog, GW_OWNER);
   Tap(VK_RETURN);
 }
 
@@ -245,12 +254,14 @@ TEST_F(CustomizeFixture, NewToolbarIsNamedInTheNameDialogAndSelected) {
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
   SeenName.clear();
+  SeenOwner = nullptr;
   SetForegroundWindow(F->GetHandle());
   UINT_PTR Timer = SetTimer(nullptr, 0, 100, ConfirmNameDialog);
   F->BBarNew->Click();
   KillTimer(nullptr, Timer);
   Pump();
   EXPECT_EQ("Custom 1", SeenName);
+  EXPECT_EQ(F->GetHandle(), SeenOwner) << "the dialog belongs to the window it was opened from";
   ASSERT_EQ(3, M->GetBars()->NumberOfItems());
   TdxBar* Made = M->GetBars()->GetBar(2);
   EXPECT_EQ("Custom 1", Made->GetCaption());
@@ -1085,6 +1096,232 @@ TEST_F(DesignPagesFixture, GroupsAreMadeMovedAndDeletedAndListTheirMembers) {
   EXPECT_EQ(Second, M->GroupByIndex(0));
   EXPECT_EQ(0, Second->MemberCount()) << "the freed group left its holder";
   EXPECT_EQ((std::vector<std::string>{"dxBarGroup2"}), Rows(F->lbGroups));
+}
+
+// Runs once a modal dialog is up: the name dialog gets NameAnswer typed over its
+// name (the name it offered is kept in SeenName), a message box is confirmed.
+std::wstring NameAnswer;
+std::string SeenCaption;
+void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR Id, DWORD) {
+  HWND Dialog = GetActiveWindow();
+  wchar_t Class[64]{};
+  GetClassNameW(Dialog, Class, 64);
+  if (std::wstring(Class) == L"#32770") {
+    KillTimer(nullptr, Id);
+    Tap(VK_RETURN);
+    return;
+  }
+  HWND Edit = EditOf(Dialog);
+  if (!Edit) return;
+  KillTimer(nullptr, Id);
+  wchar_t Text[64]{};
+  GetWindowTextW(Edit, Text, 64);
+  SeenName.assign(Text, Text + wcslen(Text));
+  GetWindowTextW(Dialog, Text, 64);
+  SeenCaption.assign(Text, Text + wcslen(Text));
+  SetWindowTextW(Edit, NameAnswer.c_str());
+  Tap(VK_RETURN);
+}
+
+// Runs Step with a dialog answered (a name typed, or a question confirmed).
+void Answering(const std::wstring& Name, const std::function<void()>& Step) {
+  NameAnswer = Name;
+  SeenName.clear();
+  SeenCaption.clear();
+  UINT_PTR Timer = SetTimer(nullptr, 0, 100, AnswerDialog);
+  Step();
+  KillTimer(nullptr, Timer);
+  Pump();
+}
+
+// While designing, the categories menu adds, inserts, renames, shows or hides and
+// deletes categories (with their commands); it drops from the "... modify" button.
+TEST_F(DesignPagesFixture, CategoriesMenuEditsTheManagersCategories) {
+  Design();
+  ASSERT_NE(nullptr, F);
+  F->ShowCommandsPage();
+  Pump();
+  EXPECT_EQ(nullptr, F->CategoriesPopupButtonPlace);
+  ASSERT_NE(nullptr, F->CategoriesPopupButton);
+  ASSERT_NE(nullptr, F->CommandsPopupButton);
+  EXPECT_EQ("... modify", F->CategoriesPopupButton->GetCaption());
+  EXPECT_EQ(F->LabelCategories->GetLeft() + F->LabelCategories->GetWidth() + 5, F->CategoriesPopupButton->GetLeft());
+  EXPECT_EQ((std::vector<std::string>{"Default", "Edit"}), Rows(F->lbCategories));
+
+  // A press on the button drops the menu; Esc closes it and the button comes up.
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  TCheckableButton* Modify = F->CategoriesPopupButton;
+  POINT Corner{Modify->GetLeft() + Modify->GetWidth() / 2, Modify->GetTop() + Modify->GetHeight() / 2};
+  ClientToScreen(Modify->GetParent()->GetHandle(), &Corner);
+  ClickAt(Corner);
+  EXPECT_TRUE(PumpUntil([&] { return F->CategoriesPopupMenu->IsShowing(); }, 2000));
+  EXPECT_TRUE(Modify->GetDown());
+  EXPECT_TRUE(F->CategoriesInsert->GetEnabled());
+  EXPECT_TRUE(F->CategoriesVisible->GetDown()) << "Default is visible";
+  EXPECT_TRUE(F->CategoriesDelete->GetEnabled()) << "one of two categories, with nothing the designer keeps";
+  Tap(VK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([&] { return !F->CategoriesPopupMenu->IsShowing(); }, 2000));
+  EXPECT_FALSE(Modify->GetDown());
+
+  Answering(L"Tools", [&] { F->CategoriesAdd->Click(); });
+  EXPECT_EQ("Add Category", SeenCaption);
+  EXPECT_EQ((std::vector<std::string>{"Default", "Edit", "Tools"}), Rows(F->lbCategories));
+  EXPECT_EQ("Tools", M->GetCategories()->GetStrings(2));
+  EXPECT_EQ(2, F->lbCategories->GetItemIndex());
+
+  F->lbCategories->SetItemIndex(1);
+  Answering(L"Audio", [&] { F->CategoriesInsert->Click(); });
+  EXPECT_EQ("Insert Category", SeenCaption);
+  EXPECT_EQ((std::vector<std::string>{"Default", "Audio", "Edit", "Tools"}), Rows(F->lbCategories));
+  EXPECT_EQ(4, M->GetCategories()->GetCount());
+  EXPECT_EQ(1, F->lbCategories->GetItemIndex());
+  EXPECT_EQ(2, Commands[0]->GetCategory()) << "the commands stay in Edit";
+
+  Answering(L"Sound", [&] { F->CategoriesRename->Click(); });
+  EXPECT_EQ("Audio", SeenName);
+  EXPECT_EQ("Sound", M->GetCategories()->GetStrings(1));
+  EXPECT_EQ((std::vector<std::string>{"Default", "Sound", "Edit", "Tools"}), Rows(F->lbCategories));
+
+  F->lbCategories->SetItemIndex(2);
+  F->lbCategories->Click();
+  F->CategoriesPopupMenuPopup(F->CategoriesPopupMenu);
+  EXPECT_TRUE(F->CategoriesVisible->GetDown());
+  EXPECT_EQ(static_cast<int>(ivAlways), F->CategoriesItemsVisible->GetItemIndex());
+  EXPECT_TRUE(F->CategoriesDelete->GetEnabled());
+  F->CategoriesVisible->SetDown(false);
+  F->CategoriesVisible->Click();
+  EXPECT_FALSE(M->GetCategoryVisible(2));
+  F->CategoriesItemsVisible->SetItemIndex(static_cast<int>(ivInCustomizing));
+  EXPECT_EQ(ivInCustomizing, M->GetCategoryItemsVisible(2));
+
+  const int Before = M->ItemList()->GetCount();
+  Answering(L"", [&] { F->CategoriesDelete->Click(); });
+  EXPECT_EQ((std::vector<std::string>{"Default", "Sound", "Tools"}), Rows(F->lbCategories));
+  EXPECT_EQ(3, M->GetCategories()->GetCount());
+  EXPECT_EQ(Before - 3, M->ItemList()->GetCount()) << "Edit's commands went with it";
+  EXPECT_EQ(2, F->lbCategories->GetItemIndex());
+  Commands.clear();
+}
+
+// The commands menu opens on a right click in the commands list while designing,
+// mirrors the actions and runs them.
+int CommandsMenuShown = 0;
+bool CommandsMenuDeleteEnabled = false;
+void CALLBACK CloseCommandsMenu(HWND, UINT, UINT_PTR Id, DWORD) {
+  auto* F = dynamic_cast<TdxBarCustomizationForm*>(ActiveCustomizationForm());
+  if (!F || !F->CommandsPopupMenu->IsShowing()) return;
+  KillTimer(nullptr, Id);
+  ++CommandsMenuShown;
+  CommandsMenuDeleteEnabled = F->CommandsDelete->GetEnabled();
+  Tap(VK_ESCAPE);
+}
+
+TEST_F(DesignPagesFixture, CommandsMenuMirrorsTheActionsAndRunsThem) {
+  Design();
+  ASSERT_NE(nullptr, F);
+  F->ShowCommandsPage();
+  F->lbCategories->SetItemIndex(1);
+  F->lbCategories->Click();
+  Pump();
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  CommandsMenuShown = 0;
+  RECT Row;
+  SendMessageW(F->lbItems->GetHandle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Row));
+  POINT P = CentreOf(Row);
+  ClientToScreen(F->lbItems->GetHandle(), &P);
+  UINT_PTR Timer = SetTimer(nullptr, 0, 100, CloseCommandsMenu);
+  ClickAt(P, true);
+  PumpUntil([] { return CommandsMenuShown > 0; }, 3000);
+  KillTimer(nullptr, Timer);
+  Pump();
+  EXPECT_EQ(1, CommandsMenuShown);
+  EXPECT_TRUE(CommandsMenuDeleteEnabled) << "Cut is chosen";
+  EXPECT_EQ((std::vector<TObject*>{Commands[0]}), Designer.Selection);
+  EXPECT_FALSE(F->CommandsMoveUp->GetEnabled());
+  EXPECT_TRUE(F->CommandsMoveDown->GetEnabled());
+
+  const int Cut = M->ItemList()->IndexOf(Commands[0]);
+  F->CommandsMoveUp->Click();
+  EXPECT_EQ(Cut, M->ItemList()->IndexOf(Commands[0])) << "a disabled entry does nothing";
+  F->CommandsMoveDown->Click();
+  EXPECT_EQ(Cut + 1, M->ItemList()->IndexOf(Commands[0]));
+}
+
+// At run time there is no "... modify" button and a right click opens no menu.
+TEST_F(CustomizeFixture, RunTimeOffersNoCategoryOrCommandMenus) {
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  EXPECT_EQ(nullptr, F->CategoriesPopupButton);
+  EXPECT_EQ(nullptr, F->CommandsPopupButton);
+  EXPECT_EQ(nullptr, F->CategoriesPopupButtonPlace) << "the place holders are gone too";
+  F->ShowCommandsPage();
+  Pump();
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  int Shown = 0;
+  struct TCounter {
+    int* N;
+    void Count(TObject*) { ++*N; }
+  } Counter{&Shown};
+  F->CategoriesPopupMenu->OnPopup = Bind(&Counter, &TCounter::Count);
+  F->CommandsPopupMenu->OnPopup = Bind(&Counter, &TCounter::Count);
+  for (TListBox* L : {F->lbCategories, static_cast<TListBox*>(F->lbItems)}) {
+    RECT Row;
+    SendMessageW(L->GetHandle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Row));
+    POINT P = CentreOf(Row);
+    ClientToScreen(L->GetHandle(), &P);
+    ClickAt(P, true);
+    Wait(200);
+  }
+  EXPECT_EQ(0, Shown);
+  EXPECT_FALSE(F->CategoriesPopupMenu->IsShowing());
+  EXPECT_FALSE(F->CommandsPopupMenu->IsShowing());
+}
+
+// The dialog hands its activation on to the manager's form (so the form's bars
+// look active with it), but not when that form is the other window of the change.
+struct TActivateSpy {
+  TWndMethod Saved;
+  std::vector<std::pair<WPARAM, LPARAM>> Seen;
+  void WndProc(TMessage& Message) {
+    if (Message.Msg == WM_ACTIVATE) Seen.emplace_back(Message.WParam, Message.LParam);
+    Saved(Message);
+  }
+};
+
+TEST_F(CustomizeFixture, ActivationIsPassedToTheManagersFormUnlessItComesFromThere) {
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  TActivateSpy Spy;
+  Spy.Saved = Form->WindowProc;
+  Form->WindowProc = Bind(&Spy, &TActivateSpy::WndProc);
+  HWND Other = F->lbBarsList->GetHandle();
+  SendMessageW(F->GetHandle(), WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(Other));
+  SendMessageW(F->GetHandle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(Form->GetHandle()));
+  SendMessageW(F->GetHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  Form->WindowProc = Spy.Saved;
+  EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{WA_ACTIVE, reinterpret_cast<LPARAM>(Other)}, {WA_INACTIVE, 0}}),
+            Spy.Seen);
+}
+
+// Whatever the dialog selected, the designer gets back what it had selected when
+// the dialog opened, less what was freed meanwhile.
+TEST_F(DesignPagesFixture, TheDesignersSelectionComesBackWhenTheDialogCloses) {
+  Designer.Selection = {Commands[1], Commands[2]};
+  Design();
+  ASSERT_NE(nullptr, F);
+  F->ShowCommandsPage();
+  F->lbCategories->SetItemIndex(1);
+  F->lbCategories->Click();
+  ChooseRows(F->lbItems, {0});
+  ASSERT_EQ((std::vector<TObject*>{Commands[0]}), Designer.Selection);
+  Free(Commands[1]);
+  F->Close();
+  Pump();
+  EXPECT_EQ(nullptr, ActiveCustomizationForm());
+  EXPECT_EQ((std::vector<TObject*>{Commands[2]}), Designer.Selection);
 }
 
 // For a person to judge: the three pages in the standard and the themed style,

@@ -7,6 +7,7 @@
 #include "framework/Form.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCategories.h"
+#include "suite/bars/BarComponents.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -234,6 +235,39 @@ TEST_F(BarFormFixture, HidingACategoryHidesTheToolbarsItEmptied) {
   EXPECT_TRUE(FileBar->GetVisible());
   EXPECT_FALSE(FileBar->GetHidden());
   EXPECT_EQ(ivInCustomizing, Own->GetVisible());
+  Free(M);
+}
+}  // namespace
+
+namespace {
+// A group the manager makes belongs to it: it has the manager as parent, selects
+// itself through the manager's designer and leaves the list when freed.
+struct TSelectSpy : IdxBarDesigner {
+  TObject* Selected = nullptr;
+  bool AllowsDelete(TComponent*) override { return true; }
+  void GetSelection(TObjectList*) override {}
+  int SelectionStatus(TObject* Object) override { return Object == Selected ? 1 : 0; }
+  void Select(TObject* Object, int) override { Selected = Object; }
+  void AssignSelection(TObjectList*) override {}
+  void EditItem(TdxBarItem*) override {}
+  std::string MakeUniqueName(const std::string& BaseName) override { return BaseName; }
+  void Modified() override {}
+};
+
+TEST_F(BarFormFixture, AMadeGroupBelongsToItsManager) {
+  TdxBarManager* M = NewManager();
+  TSelectSpy Designer;
+  M->SetDesigner(&Designer);
+  TdxBarGroup* Group = M->CreateGroup();
+  EXPECT_EQ(M, Group->GetBarManager());
+  EXPECT_TRUE(Group->HasParent());
+  Group->SelectInDesigner(2);
+  EXPECT_EQ(Group, Designer.Selected);
+  TdxBarGroup* Other = M->CreateGroup();
+  Free(Group);
+  ASSERT_EQ(1, M->GroupCount());
+  EXPECT_EQ(Other, M->GroupByIndex(0));
+  M->SetDesigner(nullptr);
   Free(M);
 }
 }  // namespace
