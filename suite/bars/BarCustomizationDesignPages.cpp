@@ -122,7 +122,7 @@ void TdxBarCustomizationForm::BuildGroupsPage() {
   aMoveUpGroupItem =
       NewCustomizationAction(this, "Move Up Item", Bound(&TdxBarCustomizationForm::aMoveGroupItemExecute), -1);
   aMoveDownGroupItem =
-      NewCustomizationAction(this, "aMoveDownGroupItem", Bound(&TdxBarCustomizationForm::aMoveGroupItemExecute), 1);
+      NewCustomizationAction(this, "Move Down Item", Bound(&TdxBarCustomizationForm::aMoveGroupItemExecute), 1);
 
   TGroupBox* Groups = TGroupBox::Create(this);
   Groups->SetCaption(" Groups ");
@@ -165,10 +165,14 @@ void TdxBarCustomizationForm::InitializeDesignPages() {
   FSavedGroupsChange = M->GroupList()->OnComponentListChanged;
   M->GroupList()->OnComponentListChanged = Bind(this, &TdxBarCustomizationForm::GroupListChanged);
   if (InDesign()) {
-    // The link counts shown change with the links.
-    M->OnItemLinkAdd = Bind(this, &TdxBarCustomizationForm::ItemLinkCountChanged);
-    M->OnItemLinkChange = Bind(this, &TdxBarCustomizationForm::ItemLinkCountChanged);
-    M->OnItemLinkDelete = Bind(this, &TdxBarCustomizationForm::ItemLinkCountChanged);
+    // The link counts shown change with the links; the manager's own handlers
+    // are kept and still called, and come back when the form goes.
+    FSavedItemLinkAdd = M->OnItemLinkAdd;
+    FSavedItemLinkChange = M->OnItemLinkChange;
+    FSavedItemLinkDelete = M->OnItemLinkDelete;
+    M->OnItemLinkAdd = Bind(this, &TdxBarCustomizationForm::ItemLinkAdded);
+    M->OnItemLinkChange = Bind(this, &TdxBarCustomizationForm::ItemLinkChanged);
+    M->OnItemLinkDelete = Bind(this, &TdxBarCustomizationForm::ItemLinkDeleted);
   }
 }
 
@@ -181,10 +185,10 @@ void TdxBarCustomizationForm::UnhookManagerEvents() {
 
 TdxBarCustomizationForm::~TdxBarCustomizationForm() {
   TdxBarManager* M = GetBarManager();
-  if (M && InDesign() && M->OnItemLinkAdd == Bind(this, &TdxBarCustomizationForm::ItemLinkCountChanged)) {
-    M->OnItemLinkAdd = {};
-    M->OnItemLinkChange = {};
-    M->OnItemLinkDelete = {};
+  if (M && InDesign() && M->OnItemLinkAdd == Bind(this, &TdxBarCustomizationForm::ItemLinkAdded)) {
+    M->OnItemLinkAdd = FSavedItemLinkAdd;
+    M->OnItemLinkChange = FSavedItemLinkChange;
+    M->OnItemLinkDelete = FSavedItemLinkDelete;
   }
   RestoreDesignListProcs();
 }
@@ -207,7 +211,20 @@ void TdxBarCustomizationForm::GroupListChanged(TObject* Sender, TComponent* Comp
   RefreshList(lbGroups, Component, Kind);
 }
 
-void TdxBarCustomizationForm::ItemLinkCountChanged(TdxBarManager*, TdxBarItemLink*) { PostListRefresh(LAllCommands); }
+void TdxBarCustomizationForm::ItemLinkAdded(TdxBarManager* Sender, TdxBarItemLink* Link) {
+  FSavedItemLinkAdd(Sender, Link);
+  PostListRefresh(LAllCommands);
+}
+
+void TdxBarCustomizationForm::ItemLinkChanged(TdxBarManager* Sender, TdxBarItemLink* Link) {
+  FSavedItemLinkChange(Sender, Link);
+  PostListRefresh(LAllCommands);
+}
+
+void TdxBarCustomizationForm::ItemLinkDeleted(TdxBarManager* Sender, TdxBarItemLink* Link) {
+  FSavedItemLinkDelete(Sender, Link);
+  PostListRefresh(LAllCommands);
+}
 
 // ---- every command
 

@@ -120,7 +120,9 @@ private:
   TdxBarGroup* SelectedGroup() const;
   void UpdateGroupItemActions();
   void GroupListChanged(TObject* Sender, TComponent* Component, TcxCollectionChangeKind Kind);
-  void ItemLinkCountChanged(TdxBarManager* Sender, TdxBarItemLink* Link);
+  void ItemLinkAdded(TdxBarManager* Sender, TdxBarItemLink* Link);
+  void ItemLinkChanged(TdxBarManager* Sender, TdxBarItemLink* Link);
+  void ItemLinkDeleted(TdxBarManager* Sender, TdxBarItemLink* Link);
   void LAllCommandsClick(TObject* Sender);
   void CBShowCommandsWithShortCutClick(TObject* Sender);
   void lbGroupsClick(TObject* Sender);
@@ -147,4 +149,5 @@ private:
   TWndMethod FSavedGroupsProc;
   TWndMethod FSavedGroupItemsProc;
   TcxComponentListChangeEvent FSavedGroupsChange;
+  TDelegate<void(TdxBarManager*, TdxBarItemLink*)> FSavedItemLinkAdd, FSavedItemLinkChange, FSavedItemLinkDelete;
 };

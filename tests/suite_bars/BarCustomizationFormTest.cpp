@@ -1308,6 +1308,33 @@ TEST_F(CustomizeFixture, ActivationIsPassedToTheManagersFormUnlessItComesFromThe
 
 // Whatever the dialog selected, the designer gets back what it had selected when
 // the dialog opened, less what was freed meanwhile.
+// The dialog follows the links to refresh its link counts, but the handlers the
+// manager had are still called while it is open and are its own again after.
+struct TLinkEventCounter {
+  int Added = 0, Deleted = 0;
+  void Add(TdxBarManager*, TdxBarItemLink*) { ++Added; }
+  void Delete(TdxBarManager*, TdxBarItemLink*) { ++Deleted; }
+};
+
+TEST_F(DesignPagesFixture, TheManagersLinkHandlersStillRunWhileTheDialogIsOpen) {
+  TLinkEventCounter Counter;
+  M->OnItemLinkAdd = Bind(&Counter, &TLinkEventCounter::Add);
+  M->OnItemLinkDelete = Bind(&Counter, &TLinkEventCounter::Delete);
+  Design();
+  ASSERT_NE(nullptr, F);
+  EXPECT_EQ("Move Down Item", F->aMoveDownGroupItem->GetCaption()) << "the button's hint";
+  TdxBarItemLink* Link = Standard->GetItemLinks()->AddItem(Commands[0]);
+  Free(Link);
+  EXPECT_EQ(1, Counter.Added);
+  EXPECT_EQ(1, Counter.Deleted);
+  M->SetCustomizing(false);
+  Pump();
+  EXPECT_TRUE(M->OnItemLinkAdd == Bind(&Counter, &TLinkEventCounter::Add));
+  Free(Standard->GetItemLinks()->AddItem(Commands[1]));
+  EXPECT_EQ(2, Counter.Added);
+  EXPECT_EQ(2, Counter.Deleted);
+}
+
 TEST_F(DesignPagesFixture, TheDesignersSelectionComesBackWhenTheDialogCloses) {
   Designer.Selection = {Commands[1], Commands[2]};
   Design();
