@@ -571,6 +571,73 @@ TEST_F(ToolbarFixture, AVerticalBarTurnsItsCaptionsUnlessToldNotTo) {
   }
 }
 
+// A glyph button with a drop-down keeps its arrow part at the far end along the
+// bar: below the glyph on a turned bar, beside it otherwise. The arrow is drawn
+// in that part and the glyph in the other.
+TEST_F(ToolbarFixture, ADropDownButtonsArrowLiesBelowItsGlyphOnATurnedBar) {
+  TdxBar* Bar = MakeBar("Side", dsTop, {clRed});
+  auto* Button = static_cast<TdxBarButton*>(Bar->GetItemLinks()->GetLink(0)->GetItem());
+  Button->SetButtonStyle(bsDropDown);
+  const struct {
+    const char* What;
+    TdxBarDockingStyle Style;
+    bool Rotate;
+    bool Below;
+  } Cases[] = {
+      {"docked left, turned", dsLeft, true, true},
+      {"docked right, turned", dsRight, true, true},
+      {"docked left, not turned", dsLeft, false, false},
+      {"docked at the top", dsTop, true, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Bar->SetRotateWhenVertical(C.Rotate);
+    Bar->SetDockingStyle(C.Style);
+    Pump();
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W);
+    ASSERT_EQ(C.Below, W->IsRotated());
+    RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    TdxBarItemControl* Control = Bar->GetItemLinks()->GetShownLink(0)->GetControl();
+    ASSERT_TRUE(Control);
+    RECT Item = Bar->GetItemLinks()->GetShownLink(0)->GetItemRect();
+    RECT Main = Control->PartRect(0), Arrow = Control->PartRect(1);
+    ASSERT_FALSE(IsRectEmpty(&Arrow));
+    if (C.Below) {
+      EXPECT_EQ(Main.bottom, Arrow.top) << "the arrow part starts where the glyph part ends";
+      EXPECT_EQ(Item.bottom, Arrow.bottom);
+      EXPECT_EQ(Item.left, Arrow.left);
+      EXPECT_EQ(Item.right, Arrow.right) << "as wide as the button";
+    } else {
+      EXPECT_EQ(Main.right, Arrow.left);
+      EXPECT_EQ(Item.right, Arrow.right);
+      EXPECT_EQ(Item.top, Arrow.top);
+      EXPECT_EQ(Item.bottom, Arrow.bottom) << "as high as the button";
+    }
+    // Pixels: the dark arrow inside the arrow part, the red glyph outside it.
+    POINT O = ClientPoint(Bar, POINT{Item.left, Item.top});
+    int Wd = Item.right - Item.left, Ht = Item.bottom - Item.top;
+    TMemoryDC Mem(Wd, Ht);
+    HDC Screen = GetDC(nullptr);
+    BitBlt(Mem.DC(), 0, 0, Wd, Ht, Screen, O.x, O.y, SRCCOPY);
+    ReleaseDC(nullptr, Screen);
+    OffsetRect(&Arrow, -Item.left, -Item.top);
+    int DarkIn = 0, DarkOut = 0, RedIn = 0, RedOut = 0;
+    for (int Y = 0; Y < Ht; ++Y)
+      for (int X = 0; X < Wd; ++X) {
+        COLORREF Px = Mem.Pixel(X, Y);
+        bool In = PtInRect(&Arrow, POINT{X, Y}) != 0;
+        if (GetRValue(Px) + GetGValue(Px) + GetBValue(Px) < 150) ++(In ? DarkIn : DarkOut);
+        if (Px == RGB(255, 0, 0)) ++(In ? RedIn : RedOut);
+      }
+    EXPECT_GT(DarkIn, 0) << "the arrow is drawn in its part";
+    EXPECT_EQ(0, DarkOut) << "and nowhere else";
+    EXPECT_GT(RedOut, 0) << "the glyph shows in the main part";
+    EXPECT_EQ(0, RedIn) << "and not in the arrow's";
+  }
+}
+
 // Ctrl+Tab walks to the next toolbar with something to select, across managers.
 TEST_F(ToolbarFixture, CtrlTabReachesTheNextToolbarOfAnotherManager) {
   TdxBar* First = MakeBar("First", dsTop, {clRed, clLime});
