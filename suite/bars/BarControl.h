@@ -454,9 +454,14 @@ public:
   // Hot also while the keyboard's selection is on the mark's helper.
   int MarkButtonState() const override;
   bool HasHiddenItems() const override { return FTruncated; }
+  // A floating toolbar with a mark shows it in its caption, beside the close button.
+  bool HasCaptionMarkButton() const override;
+  // The caption's mark in window coordinates; empty without one.
+  RECT CaptionMarkButtonRect() const override;
   // What the last WM_NCHITTEST found under the cursor (the codes of BarToolbarFrame.h).
   int GetHitTestCode() const { return FHitTestCode; }
-  // The floating close button and the mark, in window and in client coordinates.
+  // The floating close button and the mark, in window and in client coordinates
+  // (a floating window's mark lies in its caption, above the client).
   RECT CloseButtonWindowRect();
   RECT MarkClientRect();
   RECT MarkScreenRect();

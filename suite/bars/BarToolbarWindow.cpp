@@ -215,9 +215,19 @@ void LayoutCaptionButtons(TdxBarControl* W) {
   if (P && W->IsFloating()) P->FloatingCaptionRect(RECT{0, 0, W->GetWidth(), W->GetHeight()}, Caption);
   int Side = P ? P->SmallCaptionHeight() : 0;
   int Right = Caption.right - (W->HasCloseButton() ? Side : 0);
+  // The caption's mark keeps its place: the buttons line up on its far side from
+  // the close button when it stands at the right, and stop short of it at the left.
+  int Left = Caption.left;
+  RECT Mark = W->CaptionMarkButtonRect();
+  if (!IsRectEmpty(&Mark)) {
+    if (Mark.left - Caption.left > Caption.right - Mark.right)
+      Right = std::min<int>(Right, Mark.left);
+    else
+      Left = Mark.right;
+  }
   for (int I = 0; I < Buttons->GetCount(); ++I) {
     RECT R{Right - Side, Caption.top, Right, Caption.bottom};
-    if (IsRectEmpty(&Caption) || R.left < Caption.left) R = RECT{0, 0, 0, 0};
+    if (IsRectEmpty(&Caption) || R.left < Left) R = RECT{0, 0, 0, 0};
     Buttons->GetButton(I)->SetRect(R);
     Right -= Side;
   }
@@ -263,10 +273,28 @@ RECT TdxBarControl::CloseButtonWindowRect() {
   return RECT{Caption.right - P->SmallCaptionHeight(), Caption.top, Caption.right, Caption.bottom};
 }
 
+bool TdxBarControl::HasCaptionMarkButton() const { return IsFloating() && ShowsFloatingCaption() && HasMark(); }
+
+RECT TdxBarControl::CaptionMarkButtonRect() const {
+  TdxBarPainter* P = GetPainter();
+  RECT R{0, 0, 0, 0};
+  if (P && HasCaptionMarkButton()) P->MarkRect(const_cast<TdxBarControl*>(this), R);
+  return R;
+}
+
 RECT TdxBarControl::MarkClientRect() {
   TdxBarPainter* P = GetPainter();
   RECT R{0, 0, 0, 0};
-  if (P && HasMark() && !IsFloating()) P->MarkRect(this, R);
+  if (!P || !HasMark()) return R;
+  if (!IsFloating()) {
+    P->MarkRect(this, R);
+    return R;
+  }
+  R = CaptionMarkButtonRect();
+  if (IsRectEmpty(&R) || !HandleAllocated()) return R;
+  RECT W = QueryWindowRect(GetHandle());
+  POINT Origin = ClientPointToScreen(POINT{0, 0});
+  OffsetRect(&R, W.left - Origin.x, W.top - Origin.y);
   return R;
 }
 
@@ -620,7 +648,8 @@ void TdxBarControl::Paint() {
   }
   for (int I = 0; I < 3; ++I)
     if (!IsRectEmpty(&FCaptionButtonRects[I])) P->DrawMDIButton(this, I, FCaptionButtonRects[I], DC, CaptionButtonState(I));
-  RECT Mark = MarkClientRect();
+  // A floating window's mark is drawn with its caption.
+  RECT Mark = IsFloating() ? RECT{0, 0, 0, 0} : MarkClientRect();
   if (!IsRectEmpty(&Mark)) P->DrawMark(this, cx, Brush, Mark);
 }
 

@@ -166,11 +166,14 @@ struct ToolbarFixture : BarFormFixture {
     RECT W = ScreenRect(Bar);
     return Window(Bar)->IsVertical() ? POINT{(W.left + W.right) / 2, P.y - 2} : POINT{P.x - 2, (W.top + W.bottom) / 2};
   }
-  // A point on the floating caption, left of its buttons.
+  // A point on the floating caption, left of its buttons and clear of a mark at its left.
   static POINT CaptionPoint(TdxBar* Bar) {
     RECT W = ScreenRect(Bar);
     POINT C = ClientPoint(Bar, POINT{0, 0});
-    return POINT{W.left + 12, (W.top + C.y) / 2 + 1};
+    RECT Mark = Window(Bar)->CaptionMarkButtonRect();
+    LONG X = W.left + 12;
+    if (!IsRectEmpty(&Mark) && W.left + Mark.left <= X) X = W.left + Mark.right + 4;
+    return POINT{X, (W.top + C.y) / 2 + 1};
   }
   // Whether the screen shows Colour somewhere inside R.
   static bool ScreenShows(RECT R, TColor Colour) {
@@ -1199,6 +1202,119 @@ TEST_F(ToolbarFixture, TheMarkShowsForCutOffLinksOrQuickCustomizing) {
     Bar->SetVisible(false);
     Free(Bar);
     Pump();
+  }
+}
+
+// A floating toolbar with a mark shows it in its caption (at the right beside the
+// close button, the standard-like looks at the left), clear of the bar's own
+// caption buttons. The mark turns hot under the mouse, a click opens the quick
+// customization popup below it and a second click closes it; a bar that may not
+// be customized quickly shows no mark at all.
+TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
+  const struct {
+    const char* What;
+    TdxBarManagerStyle Style;
+    bool AllowQuick;
+    bool Mark;
+    bool AtLeft;
+  } Cases[] = {
+      {"flat", bmsFlat, true, true, false},
+      {"office", bmsOffice11, true, true, false},
+      {"enhanced", bmsEnhanced, true, true, true},
+      {"flat, no quick customizing", bmsFlat, false, false, false},
+      {"a look without quick customizing", bmsStandard, true, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    M->SetStyle(C.Style);
+    M->SetMenuAnimations(maNone);
+    TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue});
+    Bar->SetAllowQuickCustomizing(C.AllowQuick);
+    TdxBarCaptionButton* Own = Bar->GetCaptionButtons()->AddButton();
+    Pump();
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W && W->IsFloating());
+    EXPECT_EQ(C.Mark, W->HasCaptionMarkButton());
+    RECT Mark = W->CaptionMarkButtonRect();
+    // Where a mark would stand: the painter's place for it.
+    RECT Place;
+    W->GetPainter()->MarkRect(W, Place);
+    RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    RECT Win = ScreenRect(Bar);
+    RECT OnScreen = Place;
+    OffsetRect(&OnScreen, Win.left, Win.top);
+    InflateRect(&OnScreen, -1, -1);
+    // The caption's colour fills an empty place; a mark draws its arrow there.
+    auto Colours = [&] {
+      std::vector<COLORREF> Seen;
+      HDC DC = GetDC(nullptr);
+      for (int Y = OnScreen.top; Y < OnScreen.bottom; ++Y)
+        for (int X = OnScreen.left; X < OnScreen.right; ++X) {
+          COLORREF Px = GetPixel(DC, X, Y);
+          if (std::find(Seen.begin(), Seen.end(), Px) == Seen.end()) Seen.push_back(Px);
+        }
+      ReleaseDC(nullptr, DC);
+      return Seen.size();
+    };
+    if (!C.Mark) {
+      EXPECT_TRUE(IsRectEmpty(&Mark));
+      RECT Client = W->MarkClientRect();
+      EXPECT_TRUE(IsRectEmpty(&Client));
+      if (!C.AtLeft) {
+        EXPECT_EQ(1u, Colours()) << "nothing drawn where a mark would stand";
+      }
+      Bar->SetVisible(false);
+      Free(Bar);
+      Pump();
+      continue;
+    }
+    ASSERT_FALSE(IsRectEmpty(&Mark));
+    EXPECT_TRUE(EqualRect(&Mark, &Place));
+    RECT Client = QueryClientRect(W->GetHandle());
+    POINT ClientOrigin = ClientPoint(Bar, POINT{0, 0});
+    EXPECT_LE(Win.top + Mark.bottom, ClientOrigin.y) << "in the caption, above the items";
+    RECT Close = W->CloseButtonWindowRect(), OwnRect = Own->GetRect();
+    ASSERT_FALSE(IsRectEmpty(&OwnRect)) << "the bar's own button still shows";
+    RECT Overlap;
+    EXPECT_FALSE(IntersectRect(&Overlap, &Mark, &OwnRect)) << "the mark and the bar's button do not meet";
+    EXPECT_FALSE(IntersectRect(&Overlap, &Mark, &Close));
+    if (C.AtLeft) {
+      EXPECT_LT(Mark.right, OwnRect.left);
+    } else {
+      EXPECT_LE(Mark.right, Close.left) << "left of the close button";
+      EXPECT_LE(OwnRect.right, Mark.left) << "the bar's button left of the mark";
+    }
+    EXPECT_GE(Colours(), 2u) << "the mark's arrow shows";
+    (void)Client;
+
+    POINT On = CentreOf(W->MarkScreenRect());
+    MoveTo(On);
+    Wait(60);
+    EXPECT_EQ(1, W->MarkButtonState()) << "hot under the mouse";
+    SaveScreenshot(std::string("floating-caption-mark-") + C.What);
+    DragAlong(On, {On});
+    auto* Popup = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+    ASSERT_TRUE(Popup) << "a click opens the popup";
+    EXPECT_EQ(Popup, BarDesignControllerInstance()->GetQuickControl());
+    EXPECT_TRUE(IsWindowVisible(Popup->GetHandle()));
+    EXPECT_EQ(2, W->MarkButtonState());
+    ASSERT_EQ(1, Popup->GetItemLinks()->ShownLinkCount());
+    EXPECT_EQ("&Add or Remove Buttons", Popup->GetItemLinks()->GetShownLink(0)->GetItem()->GetCaption());
+    RECT P = QueryWindowRect(Popup->GetHandle());
+    EXPECT_EQ(W->MarkScreenRect().bottom, P.top) << "below the mark";
+    SaveScreenshot(std::string("floating-caption-mark-open-") + C.What);
+    Sleep(600);  // not a double click
+    DragAlong(On, {On});
+    EXPECT_EQ(nullptr, W->GetQuickPopup()) << "a second click closes it";
+    MoveTo(Form->ClientToScreen(POINT{300, 250}));
+    Wait(150);
+    EXPECT_EQ(0, W->MarkButtonState()) << "the mouse gone, the mark is normal again";
+    EXPECT_TRUE(Clicks.empty());
+    Bar->SetVisible(false);
+    Free(Bar);
+    Pump();
+    Sleep(600);
   }
 }
 
