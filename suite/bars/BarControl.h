@@ -479,7 +479,9 @@ public:
   bool AllowsQuickCustomizing() const;
   // The mark's popup closed by itself (a click elsewhere, Esc, a command).
   void MarkPopupClosed(TCustomdxBarControl* Popup);
-  // Moved or sized: an open mark popup takes the mark's new place as its owner's.
+  // Moved or sized: the bar records the window's docking and place, an open mark
+  // popup takes the mark's new place as its owner's, and a status bar's size grip
+  // follows whether the window still ends at its form's bottom.
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
   // The next click on the window is dropped (the press that closed its mark's popup).
   void SwallowNextClick() { FSwallowNextClick = true; }
@@ -531,6 +533,8 @@ protected:
   void DoClose() override;
 
 private:
+  // Whether the frame was last measured with a size grip.
+  bool FHasSizeGrip = false;
   // The second window made while a drag starts: floating for a docked window,
   // docked for a floating one.
   HWND CreateSpareHandle(bool Floating);

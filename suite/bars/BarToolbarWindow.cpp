@@ -564,10 +564,28 @@ void TdxBarControl::OpenMarkPopup() {
 void TdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
   // The cached themed background was drawn for the old bounds.
   DropBackgroundCache();
-  auto* Popup = dynamic_cast<TdxBarQuickControl*>(FQuickPopup);
-  if (!Popup || (Pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) == (SWP_NOSIZE | SWP_NOMOVE)) return;
-  // The popup stays; its owner (the mark) moved, and its seam follows.
-  Popup->FollowOwner(MarkScreenRect());
+  // Wherever the system or the user put the window, the bar keeps its docking and
+  // place, so that the next showing and the stored layout find it there. A window
+  // not shown yet is still being made and placed from the bar.
+  bool Shown = (Pos.flags & SWP_SHOWWINDOW) || (HandleAllocated() && IsWindowVisible(GetHandle()));
+  // Nor is one whose links are being reloaded under the manager's update lock.
+  TdxBarManager* M = GetBarManager();
+  if (FBar && Kind() == bwkToolbar && !IsInternalLocked() && Shown && !(M && M->IsBarsUpdateLocked())) {
+    TcxObjectLinkGuard Alive(this);
+    if (FBar->GetDockingStyle() != GetDockingStyle() || FBar->GetActualDockControl() != GetDockSite())
+      FBar->ChangeDocking(GetDockingStyle(), GetDockSite());
+    if (!Alive.Alive()) return;
+    StorePositionInBar();
+  }
+  bool Moved = !(Pos.flags & SWP_NOMOVE), Sized = !(Pos.flags & SWP_NOSIZE);
+  if (auto* Popup = dynamic_cast<TdxBarQuickControl*>(FQuickPopup); Popup && (Moved || Sized))
+    // The popup stays; its owner (the mark) moved, and its seam follows.
+    Popup->FollowOwner(MarkScreenRect());
+  // A status bar moved off (or onto) its form's bottom edge loses (or gains) its grip.
+  if (Moved && !Sized && FBar && FBar->IsSizeGripVisible() != FHasSizeGrip) {
+    RecalcFrame();
+    RefreshWindow();
+  }
 }
 
 void TdxBarControl::CloseMarkPopup() {
@@ -985,6 +1003,7 @@ void TdxBarControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_NCCALCSIZE:
       if (Message.LParam) {
+        if (!FSwappingHandle) FHasSizeGrip = FBar && FBar->IsSizeGripVisible();
         auto* R = reinterpret_cast<RECT*>(Message.LParam);
         RECT B = FrameBorders(GetDockingStyle());
         R->left += B.left;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Bitmap.h"
+#include "framework/MemoryStreams.h"
 #include "framework/Panel.h"
 #include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
@@ -274,6 +275,81 @@ TEST_F(ToolbarFixture, ADoubleClickFloatsABarAtItsPlaceAndDocksItBack) {
   EXPECT_EQ(dsTop, Bar->GetDockingStyle());
   ASSERT_TRUE(Window(Bar));
   EXPECT_FALSE(Window(Bar)->IsFloating());
+}
+
+// Wherever a floating window is put, by a caller or by the user sizing it, the bar
+// holds its place and client size, and the stored layout brings it back there.
+TEST_F(ToolbarFixture, AMovedOrSizedFloatingBarKeepsItsPlaceInTheBarAndTheStoredLayout) {
+  Form->SetName("MainForm");
+  M->SetName("Bars");
+  TOwned<TMemoryStream> Stream(TMemoryStream::Create());
+  M->SetIniStream(Stream.get());
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue, clYellow, clAqua, clNavy}, {}, 3);
+  HWND Wnd = Window(Bar)->GetHandle();
+  POINT To = Form->ClientToScreen(POINT{60, 90});
+  SetWindowPos(Wnd, nullptr, To.x, To.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(To.x, Bar->GetFloatLeft());
+  EXPECT_EQ(To.y, Bar->GetFloatTop());
+
+  // The user narrows it by its left edge: the groups wrap into two rows.
+  RECT Before = ScreenRect(Bar);
+  POINT Edge{Before.left + 1, (Before.top + Before.bottom) / 2 + 4};
+  DragAlong(Edge, {POINT{Edge.x + 20, Edge.y}, POINT{Edge.x + 40, Edge.y}});
+  RECT After = ScreenRect(Bar), Client = QueryClientRect(Wnd);
+  ASSERT_GT(After.left, Before.left);
+  EXPECT_EQ(After.left, Bar->GetFloatLeft());
+  EXPECT_EQ(After.top, Bar->GetFloatTop());
+  EXPECT_EQ(Client.right, Bar->GetFloatClientWidth());
+  EXPECT_EQ(Client.bottom, Bar->GetFloatClientHeight());
+
+  M->SaveLayoutToIniFile("");
+  // Moved and widened back to one row before the layout is read again.
+  POINT Elsewhere = Form->ClientToScreen(POINT{250, 160});
+  SetWindowPos(Wnd, nullptr, Elsewhere.x, Elsewhere.y, Before.right - Before.left, Before.bottom - Before.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  ASSERT_EQ(Elsewhere.x, Bar->GetFloatLeft());
+  ASSERT_GT(Bar->GetFloatClientWidth(), Client.right);
+  M->ReadLayoutFromIniFile("");
+  Pump();
+  ASSERT_TRUE(Window(Bar));
+  RECT Back = ScreenRect(Bar);
+  EXPECT_EQ(After.left, Back.left) << "the stored layout puts the bar back";
+  EXPECT_EQ(After.top, Back.top);
+  EXPECT_EQ(Client.right, Bar->GetFloatClientWidth()) << "and its size";
+  EXPECT_EQ(Client.bottom, Bar->GetFloatClientHeight());
+  M->SetIniStream(nullptr);
+}
+
+// A bar dragged to another edge remembers that edge as its docked place: floated
+// by a double click, a second double click docks it there again, not where it
+// first stood.
+TEST_F(ToolbarFixture, ABarDraggedToAnotherEdgeDocksBackThereAfterFloating) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime, clBlue});
+  POINT Left = Form->ClientToScreen(POINT{3, 150});
+  POINT Rest{Left.x, Left.y + 1};
+  DragAlong(GripPoint(Bar), {Form->ClientToScreen(POINT{60, 100}), Left, Rest, Rest, Rest, Rest});
+  ASSERT_EQ(dsLeft, Bar->GetDockingStyle());
+  EXPECT_EQ(dsLeft, Bar->GetDockedDockingStyle());
+  EXPECT_TRUE(Bar->GetOneOnRow()) << "alone in its row";
+  RECT W = Window(Bar)->GetBoundsRect();
+  EXPECT_EQ(W.top, Bar->GetDockedTop());
+  auto DoubleClick = [](POINT P) {
+    MoveTo(P);
+    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(P, MOUSEEVENTF_LEFTUP);
+    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(P, MOUSEEVENTF_LEFTUP);
+    Pump();
+  };
+  Sleep(600);
+  DoubleClick(GripPoint(Bar));
+  ASSERT_EQ(dsNone, Bar->GetDockingStyle());
+  EXPECT_EQ(dsLeft, Bar->GetDockedDockingStyle());
+  Sleep(600);
+  DoubleClick(CaptionPoint(Bar));
+  EXPECT_EQ(dsLeft, Bar->GetDockingStyle()) << "back at the edge it was dragged to";
 }
 
 // The close button hides the bar and tells the manager once, only when released
