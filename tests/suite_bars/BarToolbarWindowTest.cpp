@@ -176,6 +176,28 @@ struct ToolbarFixture : BarFormFixture {
     if (!IsRectEmpty(&Mark) && W.left + Mark.left <= X) X = W.left + Mark.right + 4;
     return POINT{X, (W.top + C.y) / 2 + 1};
   }
+  static void DoubleClick(POINT P) {
+    MoveTo(P);
+    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(P, MOUSEEVENTF_LEFTUP);
+    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(P, MOUSEEVENTF_LEFTUP);
+    Pump();
+  }
+  // The bar docked at Style with its rotation set, and its window.
+  static TdxBarControl* Redock(TdxBar* Bar, TdxBarDockingStyle Style, bool Rotate) {
+    Bar->SetRotateWhenVertical(Rotate);
+    Bar->SetDockingStyle(Style);
+    Pump();
+    return Window(Bar);
+  }
+  // The screen under the client rectangle R of the bar's window.
+  static void CopyScreen(TdxBar* Bar, const RECT& R, TMemoryDC& Mem) {
+    POINT O = ClientPoint(Bar, POINT{R.left, R.top});
+    HDC Screen = GetDC(nullptr);
+    BitBlt(Mem.DC(), 0, 0, R.right - R.left, R.bottom - R.top, Screen, O.x, O.y, SRCCOPY);
+    ReleaseDC(nullptr, Screen);
+  }
   // Whether the screen shows Colour somewhere inside R.
   static bool ScreenShows(RECT R, TColor Colour) {
     HDC DC = GetDC(nullptr);
@@ -257,14 +279,6 @@ TEST_F(ToolbarFixture, ADoubleClickFloatsABarAtItsPlaceAndDocksItBack) {
   Bar->SetFloatTop(Float.y);
   Bar->SetVisible(true);
   Pump();
-  auto DoubleClick = [](POINT P) {
-    MoveTo(P);
-    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(P, MOUSEEVENTF_LEFTUP);
-    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(P, MOUSEEVENTF_LEFTUP);
-    Pump();
-  };
   DoubleClick(GripPoint(Bar));
   EXPECT_EQ(dsNone, Bar->GetDockingStyle());
   ASSERT_TRUE(Window(Bar));
@@ -322,6 +336,36 @@ TEST_F(ToolbarFixture, AMovedOrSizedFloatingBarKeepsItsPlaceInTheBarAndTheStored
   M->SetIniStream(nullptr);
 }
 
+// A status bar shows its size grip only while it ends at its form's bottom edge:
+// moved up off it, the frame gives the grip's room back to the items; moved back,
+// the grip returns.
+TEST_F(ToolbarFixture, AStatusBarMovedOffItsFormsBottomEdgeDropsItsSizeGrip) {
+  M->SetStyle(bmsFlat);
+  TdxBar* Bar = M->GetBars()->Add();
+  Bar->SetCaption("Status");
+  Bar->SetBorderStyle(bbsNone);
+  Bar->SetWholeRow(true);
+  Bar->SetSizeGrip(true);
+  Bar->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
+  Bar->SetDockingStyle(dsBottom);
+  Bar->SetVisible(true);
+  Pump();
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && Bar->IsStatusBarLike());
+  ASSERT_TRUE(Bar->IsSizeGripVisible());
+  HWND Wnd = W->GetHandle();
+  int WithGrip = QueryClientRect(Wnd).right;
+  RECT B = W->GetBoundsRect();
+  SetWindowPos(Wnd, nullptr, B.left, B.top - 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  ASSERT_FALSE(Bar->IsSizeGripVisible());
+  EXPECT_GT(QueryClientRect(Wnd).right, WithGrip) << "the grip's room goes to the client";
+  SetWindowPos(Wnd, nullptr, B.left, B.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  ASSERT_TRUE(Bar->IsSizeGripVisible());
+  EXPECT_EQ(WithGrip, QueryClientRect(Wnd).right) << "and comes back with the grip";
+}
+
 // A bar dragged to another edge remembers that edge as its docked place: floated
 // by a double click, a second double click docks it there again, not where it
 // first stood.
@@ -335,14 +379,6 @@ TEST_F(ToolbarFixture, ABarDraggedToAnotherEdgeDocksBackThereAfterFloating) {
   EXPECT_TRUE(Bar->GetOneOnRow()) << "alone in its row";
   RECT W = Window(Bar)->GetBoundsRect();
   EXPECT_EQ(W.top, Bar->GetDockedTop());
-  auto DoubleClick = [](POINT P) {
-    MoveTo(P);
-    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(P, MOUSEEVENTF_LEFTUP);
-    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(P, MOUSEEVENTF_LEFTUP);
-    Pump();
-  };
   Sleep(600);
   DoubleClick(GripPoint(Bar));
   ASSERT_EQ(dsNone, Bar->GetDockingStyle());
@@ -595,12 +631,9 @@ TEST_F(ToolbarFixture, AVerticalBarTurnsItsCaptionsUnlessToldNotTo) {
   // The dark pixels of the caption in the button: their extent across and down.
   auto CaptionSpan = [&] {
     RECT R = Bar->GetItemLinks()->GetShownLink(0)->GetItemRect();
-    POINT O = ClientPoint(Bar, POINT{R.left, R.top});
     int W = R.right - R.left, H = R.bottom - R.top;
     TMemoryDC Mem(W, H);
-    HDC Screen = GetDC(nullptr);
-    BitBlt(Mem.DC(), 0, 0, W, H, Screen, O.x, O.y, SRCCOPY);
-    ReleaseDC(nullptr, Screen);
+    CopyScreen(Bar, R, Mem);
     RECT Dark{W, H, -1, -1};
     for (int Y = 0; Y < H; ++Y)
       for (int X = 0; X < W; ++X) {
@@ -628,10 +661,7 @@ TEST_F(ToolbarFixture, AVerticalBarTurnsItsCaptionsUnlessToldNotTo) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
-    Bar->SetRotateWhenVertical(C.Rotate);
-    Bar->SetDockingStyle(C.Style);
-    Pump();
-    TdxBarControl* W = Window(Bar);
+    TdxBarControl* W = Redock(Bar, C.Style, C.Rotate);
     ASSERT_TRUE(W);
     EXPECT_EQ(C.Turned, W->IsRotated());
     W->Repaint();
@@ -670,10 +700,7 @@ TEST_F(ToolbarFixture, ADropDownButtonsArrowLiesBelowItsGlyphOnATurnedBar) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
-    Bar->SetRotateWhenVertical(C.Rotate);
-    Bar->SetDockingStyle(C.Style);
-    Pump();
-    TdxBarControl* W = Window(Bar);
+    TdxBarControl* W = Redock(Bar, C.Style, C.Rotate);
     ASSERT_TRUE(W);
     ASSERT_EQ(C.Below, W->IsRotated());
     RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -695,12 +722,9 @@ TEST_F(ToolbarFixture, ADropDownButtonsArrowLiesBelowItsGlyphOnATurnedBar) {
       EXPECT_EQ(Item.bottom, Arrow.bottom) << "as high as the button";
     }
     // Pixels: the dark arrow inside the arrow part, the red glyph outside it.
-    POINT O = ClientPoint(Bar, POINT{Item.left, Item.top});
     int Wd = Item.right - Item.left, Ht = Item.bottom - Item.top;
     TMemoryDC Mem(Wd, Ht);
-    HDC Screen = GetDC(nullptr);
-    BitBlt(Mem.DC(), 0, 0, Wd, Ht, Screen, O.x, O.y, SRCCOPY);
-    ReleaseDC(nullptr, Screen);
+    CopyScreen(Bar, Item, Mem);
     OffsetRect(&Arrow, -Item.left, -Item.top);
     int DarkIn = 0, DarkOut = 0, RedIn = 0, RedOut = 0;
     for (int Y = 0; Y < Ht; ++Y)
