@@ -653,9 +653,28 @@ POINT TdxBarControl::KeepFloatingInWorkArea(const RECT& R, const RECT& WorkArea)
 bool TdxBarControl::CanDock() const { return FBar && FBar->IsDockingAllowed(); }
 
 void TdxBarControl::StorePositionInBar() {
-  if (!FBar || FStoringPosition) return;
+  TdxBarManager* M = GetBarManager();
+  if (!FBar || FStoringPosition || !FBar->GetVisible() || FMoving || (M && M->IsDestroying())) return;
   FStoringPosition = true;
+  // The place follows the window; that is no change of the bars to report.
+  if (M) M->SuspendModified(true, false);
+  struct TEnd {
+    TdxBarControl* W;
+    TdxBarManager* M;
+    ~TEnd() {
+      if (M) M->SuspendModified(false, false);
+      W->FStoringPosition = false;
+    }
+  } End{this, M};
   if (GetDockingStyle() != dsNone) {
+    TdxDockControl* Site = GetDockSite();
+    // Windows dying with their site or made again with the form keep the bar's place.
+    if (!Site || Site->IsDestroyingBarControls() || (M && M->IsOwnerWindowRecreating())) return;
+    FBar->SetDockedDockingStyle(GetDockingStyle());
+    FBar->SetDockedDockControl(Site->IsFormDockSite() ? nullptr : dynamic_cast<TdxBarDockControl*>(Site));
+    TdxDockRow* Row = FBar->GetDockRow();
+    if (!Row || Row->IndexOfColumnOf(this) < 0) return;
+    FBar->SetOneOnRow(Row->ColumnCount() == 1);
     FBar->SetDockedLeft(GetLeft());
     FBar->SetDockedTop(GetTop());
   } else if (HandleAllocated()) {
@@ -665,5 +684,4 @@ void TdxBarControl::StorePositionInBar() {
     FBar->SetFloatClientWidth(GetClientWidth());
     FBar->SetFloatClientHeight(GetClientHeight());
   }
-  FStoringPosition = false;
 }

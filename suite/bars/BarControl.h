@@ -454,9 +454,14 @@ public:
   // Hot also while the keyboard's selection is on the mark's helper.
   int MarkButtonState() const override;
   bool HasHiddenItems() const override { return FTruncated; }
+  // A floating toolbar with a mark shows it in its caption, beside the close button.
+  bool HasCaptionMarkButton() const override;
+  // The caption's mark in window coordinates; empty without one.
+  RECT CaptionMarkButtonRect() const override;
   // What the last WM_NCHITTEST found under the cursor (the codes of BarToolbarFrame.h).
   int GetHitTestCode() const { return FHitTestCode; }
-  // The floating close button and the mark, in window and in client coordinates.
+  // The floating close button and the mark, in window and in client coordinates
+  // (a floating window's mark lies in its caption, above the client).
   RECT CloseButtonWindowRect();
   RECT MarkClientRect();
   RECT MarkScreenRect();
@@ -474,7 +479,9 @@ public:
   bool AllowsQuickCustomizing() const;
   // The mark's popup closed by itself (a click elsewhere, Esc, a command).
   void MarkPopupClosed(TCustomdxBarControl* Popup);
-  // Moved or sized: an open mark popup takes the mark's new place as its owner's.
+  // Moved or sized: the bar records the window's docking and place, an open mark
+  // popup takes the mark's new place as its owner's, and a status bar's size grip
+  // follows whether the window still ends at its form's bottom.
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
   // The next click on the window is dropped (the press that closed its mark's popup).
   void SwallowNextClick() { FSwallowNextClick = true; }
@@ -526,6 +533,8 @@ protected:
   void DoClose() override;
 
 private:
+  // Whether the frame was last measured with a size grip.
+  bool FHasSizeGrip = false;
   // The second window made while a drag starts: floating for a docked window,
   // docked for a floating one.
   HWND CreateSpareHandle(bool Floating);

@@ -221,7 +221,10 @@ void TdxBarFlatPainter::DrawArrowPartBackground(TdxBarButtonLikeControlDrawParam
   TdxBarPainter::DrawArrowPartBackground(P, R, Brush);
   if (!P->IsMenu() && P->DroppedDown) return;
   RECT Part = R;
-  if (!P->IsMenu()) --Part.left;
+  if (P->PaintType == 2)
+    --Part.top;
+  else if (!P->IsMenu())
+    --Part.left;
   DrawFlatButtonBorder(P->Control, P->Canvas->DeviceContext(), Brush, P->PaintType, P->DrawSelected, P->Down, Part);
 }
 

@@ -439,8 +439,15 @@ void TdxBarPainter::AddCaptionExtraWidth(TdxBarButtonLikeControlDrawParams* P, i
   }
 }
 
+// The drop-down part is the strip at the far end along the bar: below the glyph
+// on a turned bar, where the button grew by the arrow's width.
 void TdxBarPainter::AdjustButtonParts(TdxBarButtonLikeControlDrawParams* P, std::vector<RECT>& Parts) {
   if (!P->HasDropDown || Parts.size() < 2) return;
+  if (P->PaintType == 2) {
+    Parts[1].top = Parts[1].bottom - P->ArrowSize.cx;
+    Parts[0].bottom = Parts[1].top;
+    return;
+  }
   Parts[1].left = Parts[1].right - P->ArrowSize.cx;
   Parts[0].right = Parts[1].left;
 }
@@ -505,7 +512,13 @@ void TdxBarPainter::DrawButtonItem(TdxBarButtonLikeControlDrawParams* P, const R
     DrawMenuLine(P, Item);
   } else {
     RECT Content = Item;
-    if (P->HasDropDown && P->IsButton) Content.right -= P->Control->PartRect(1).right - P->Control->PartRect(1).left;
+    if (P->HasDropDown && P->IsButton) {
+      RECT Arrow = P->Control->PartRect(1);
+      if (P->PaintType == 2)
+        Content.bottom -= Arrow.bottom - Arrow.top;
+      else
+        Content.right -= Arrow.right - Arrow.left;
+    }
     RECT GlyphArea = Item, Second{0, 0, 0, 0};
     if (P->GetViewSize() == 2) {
       GlyphArea = Content;
@@ -612,7 +625,10 @@ void TdxBarPainter::DrawButtonDropArrow(TdxBarButtonLikeControlDrawParams* P, co
 void TdxBarPainter::DrawArrowPartBackground(TdxBarButtonLikeControlDrawParams* P, const RECT& R, HBRUSH Brush) {
   RECT A = R;
   if (HasFlatButtons() && !P->IsMenu()) {
-    --A.left;
+    if (P->PaintType == 2)
+      --A.top;
+    else
+      --A.left;
     if (P->DroppedDown) return;
   }
   FillItemRect(P->Control, P->Canvas->DeviceContext(), A, Brush, ArrowPartOpaque(P));
@@ -620,7 +636,10 @@ void TdxBarPainter::DrawArrowPartBackground(TdxBarButtonLikeControlDrawParams* P
 
 void TdxBarPainter::DrawDropDownPart(TdxBarButtonLikeControlDrawParams* P, const RECT& R) {
   RECT Part = R;
-  Part.left = Part.right - P->ArrowSize.cx;
+  if (P->PaintType == 2)
+    Part.top = Part.bottom - P->ArrowSize.cx;
+  else
+    Part.left = Part.right - P->ArrowSize.cx;
   DrawArrowPartBackground(P, Part, ArrowPartBrush(P));
   DrawButtonDropArrow(P, Part);
 }

@@ -215,9 +215,19 @@ void LayoutCaptionButtons(TdxBarControl* W) {
   if (P && W->IsFloating()) P->FloatingCaptionRect(RECT{0, 0, W->GetWidth(), W->GetHeight()}, Caption);
   int Side = P ? P->SmallCaptionHeight() : 0;
   int Right = Caption.right - (W->HasCloseButton() ? Side : 0);
+  // The caption's mark keeps its place: the buttons line up on its far side from
+  // the close button when it stands at the right, and stop short of it at the left.
+  int Left = Caption.left;
+  RECT Mark = W->CaptionMarkButtonRect();
+  if (!IsRectEmpty(&Mark)) {
+    if (Mark.left - Caption.left > Caption.right - Mark.right)
+      Right = std::min<int>(Right, Mark.left);
+    else
+      Left = Mark.right;
+  }
   for (int I = 0; I < Buttons->GetCount(); ++I) {
     RECT R{Right - Side, Caption.top, Right, Caption.bottom};
-    if (IsRectEmpty(&Caption) || R.left < Caption.left) R = RECT{0, 0, 0, 0};
+    if (IsRectEmpty(&Caption) || R.left < Left) R = RECT{0, 0, 0, 0};
     Buttons->GetButton(I)->SetRect(R);
     Right -= Side;
   }
@@ -263,10 +273,28 @@ RECT TdxBarControl::CloseButtonWindowRect() {
   return RECT{Caption.right - P->SmallCaptionHeight(), Caption.top, Caption.right, Caption.bottom};
 }
 
+bool TdxBarControl::HasCaptionMarkButton() const { return IsFloating() && ShowsFloatingCaption() && HasMark(); }
+
+RECT TdxBarControl::CaptionMarkButtonRect() const {
+  TdxBarPainter* P = GetPainter();
+  RECT R{0, 0, 0, 0};
+  if (P && HasCaptionMarkButton()) P->MarkRect(const_cast<TdxBarControl*>(this), R);
+  return R;
+}
+
 RECT TdxBarControl::MarkClientRect() {
   TdxBarPainter* P = GetPainter();
   RECT R{0, 0, 0, 0};
-  if (P && HasMark() && !IsFloating()) P->MarkRect(this, R);
+  if (!P || !HasMark()) return R;
+  if (!IsFloating()) {
+    P->MarkRect(this, R);
+    return R;
+  }
+  R = CaptionMarkButtonRect();
+  if (IsRectEmpty(&R) || !HandleAllocated()) return R;
+  RECT W = QueryWindowRect(GetHandle());
+  POINT Origin = ClientPointToScreen(POINT{0, 0});
+  OffsetRect(&R, W.left - Origin.x, W.top - Origin.y);
   return R;
 }
 
@@ -536,10 +564,28 @@ void TdxBarControl::OpenMarkPopup() {
 void TdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
   // The cached themed background was drawn for the old bounds.
   DropBackgroundCache();
-  auto* Popup = dynamic_cast<TdxBarQuickControl*>(FQuickPopup);
-  if (!Popup || (Pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) == (SWP_NOSIZE | SWP_NOMOVE)) return;
-  // The popup stays; its owner (the mark) moved, and its seam follows.
-  Popup->FollowOwner(MarkScreenRect());
+  // Wherever the system or the user put the window, the bar keeps its docking and
+  // place, so that the next showing and the stored layout find it there. A window
+  // not shown yet is still being made and placed from the bar.
+  bool Shown = (Pos.flags & SWP_SHOWWINDOW) || (HandleAllocated() && IsWindowVisible(GetHandle()));
+  // Nor is one whose links are being reloaded under the manager's update lock.
+  TdxBarManager* M = GetBarManager();
+  if (FBar && Kind() == bwkToolbar && !IsInternalLocked() && Shown && !(M && M->IsBarsUpdateLocked())) {
+    TcxObjectLinkGuard Alive(this);
+    if (FBar->GetDockingStyle() != GetDockingStyle() || FBar->GetActualDockControl() != GetDockSite())
+      FBar->ChangeDocking(GetDockingStyle(), GetDockSite());
+    if (!Alive.Alive()) return;
+    StorePositionInBar();
+  }
+  bool Moved = !(Pos.flags & SWP_NOMOVE), Sized = !(Pos.flags & SWP_NOSIZE);
+  if (auto* Popup = dynamic_cast<TdxBarQuickControl*>(FQuickPopup); Popup && (Moved || Sized))
+    // The popup stays; its owner (the mark) moved, and its seam follows.
+    Popup->FollowOwner(MarkScreenRect());
+  // A status bar moved off (or onto) its form's bottom edge loses (or gains) its grip.
+  if (Moved && !Sized && FBar && FBar->IsSizeGripVisible() != FHasSizeGrip) {
+    RecalcFrame();
+    RefreshWindow();
+  }
 }
 
 void TdxBarControl::CloseMarkPopup() {
@@ -620,7 +666,8 @@ void TdxBarControl::Paint() {
   }
   for (int I = 0; I < 3; ++I)
     if (!IsRectEmpty(&FCaptionButtonRects[I])) P->DrawMDIButton(this, I, FCaptionButtonRects[I], DC, CaptionButtonState(I));
-  RECT Mark = MarkClientRect();
+  // A floating window's mark is drawn with its caption.
+  RECT Mark = IsFloating() ? RECT{0, 0, 0, 0} : MarkClientRect();
   if (!IsRectEmpty(&Mark)) P->DrawMark(this, cx, Brush, Mark);
 }
 
@@ -956,6 +1003,7 @@ void TdxBarControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_NCCALCSIZE:
       if (Message.LParam) {
+        if (!FSwappingHandle) FHasSizeGrip = FBar && FBar->IsSizeGripVisible();
         auto* R = reinterpret_cast<RECT*>(Message.LParam);
         RECT B = FrameBorders(GetDockingStyle());
         R->left += B.left;

@@ -449,10 +449,7 @@ TdxBarManager* TdxBarControlMarkAccessibilityHelper::GetBarManager() const {
 
 RECT TdxBarControlMarkAccessibilityHelper::MarkClientRect() const {
   TdxBarControl* W = Toolbar();
-  RECT R = EmptyRect;
-  if (W && W->HasMark())
-    if (TdxBarPainter* P = W->GetPainter()) P->MarkRect(W, R);
-  return R;
+  return W ? W->MarkClientRect() : EmptyRect;
 }
 
 bool TdxBarControlMarkAccessibilityHelper::ProcessNavigationKey(WORD& Key) {

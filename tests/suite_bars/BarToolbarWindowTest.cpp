@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Bitmap.h"
+#include "framework/MemoryStreams.h"
 #include "framework/Panel.h"
 #include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
@@ -166,11 +167,36 @@ struct ToolbarFixture : BarFormFixture {
     RECT W = ScreenRect(Bar);
     return Window(Bar)->IsVertical() ? POINT{(W.left + W.right) / 2, P.y - 2} : POINT{P.x - 2, (W.top + W.bottom) / 2};
   }
-  // A point on the floating caption, left of its buttons.
+  // A point on the floating caption, left of its buttons and clear of a mark at its left.
   static POINT CaptionPoint(TdxBar* Bar) {
     RECT W = ScreenRect(Bar);
     POINT C = ClientPoint(Bar, POINT{0, 0});
-    return POINT{W.left + 12, (W.top + C.y) / 2 + 1};
+    RECT Mark = Window(Bar)->CaptionMarkButtonRect();
+    LONG X = W.left + 12;
+    if (!IsRectEmpty(&Mark) && W.left + Mark.left <= X) X = W.left + Mark.right + 4;
+    return POINT{X, (W.top + C.y) / 2 + 1};
+  }
+  static void DoubleClick(POINT P) {
+    MoveTo(P);
+    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(P, MOUSEEVENTF_LEFTUP);
+    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(P, MOUSEEVENTF_LEFTUP);
+    Pump();
+  }
+  // The bar docked at Style with its rotation set, and its window.
+  static TdxBarControl* Redock(TdxBar* Bar, TdxBarDockingStyle Style, bool Rotate) {
+    Bar->SetRotateWhenVertical(Rotate);
+    Bar->SetDockingStyle(Style);
+    Pump();
+    return Window(Bar);
+  }
+  // The screen under the client rectangle R of the bar's window.
+  static void CopyScreen(TdxBar* Bar, const RECT& R, TMemoryDC& Mem) {
+    POINT O = ClientPoint(Bar, POINT{R.left, R.top});
+    HDC Screen = GetDC(nullptr);
+    BitBlt(Mem.DC(), 0, 0, R.right - R.left, R.bottom - R.top, Screen, O.x, O.y, SRCCOPY);
+    ReleaseDC(nullptr, Screen);
   }
   // Whether the screen shows Colour somewhere inside R.
   static bool ScreenShows(RECT R, TColor Colour) {
@@ -253,14 +279,6 @@ TEST_F(ToolbarFixture, ADoubleClickFloatsABarAtItsPlaceAndDocksItBack) {
   Bar->SetFloatTop(Float.y);
   Bar->SetVisible(true);
   Pump();
-  auto DoubleClick = [](POINT P) {
-    MoveTo(P);
-    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(P, MOUSEEVENTF_LEFTUP);
-    SendMouse(P, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(P, MOUSEEVENTF_LEFTUP);
-    Pump();
-  };
   DoubleClick(GripPoint(Bar));
   EXPECT_EQ(dsNone, Bar->GetDockingStyle());
   ASSERT_TRUE(Window(Bar));
@@ -271,6 +289,103 @@ TEST_F(ToolbarFixture, ADoubleClickFloatsABarAtItsPlaceAndDocksItBack) {
   EXPECT_EQ(dsTop, Bar->GetDockingStyle());
   ASSERT_TRUE(Window(Bar));
   EXPECT_FALSE(Window(Bar)->IsFloating());
+}
+
+// Wherever a floating window is put, by a caller or by the user sizing it, the bar
+// holds its place and client size, and the stored layout brings it back there.
+TEST_F(ToolbarFixture, AMovedOrSizedFloatingBarKeepsItsPlaceInTheBarAndTheStoredLayout) {
+  Form->SetName("MainForm");
+  M->SetName("Bars");
+  TOwned<TMemoryStream> Stream(TMemoryStream::Create());
+  M->SetIniStream(Stream.get());
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue, clYellow, clAqua, clNavy}, {}, 3);
+  HWND Wnd = Window(Bar)->GetHandle();
+  POINT To = Form->ClientToScreen(POINT{60, 90});
+  SetWindowPos(Wnd, nullptr, To.x, To.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(To.x, Bar->GetFloatLeft());
+  EXPECT_EQ(To.y, Bar->GetFloatTop());
+
+  // The user narrows it by its left edge: the groups wrap into two rows.
+  RECT Before = ScreenRect(Bar);
+  POINT Edge{Before.left + 1, (Before.top + Before.bottom) / 2 + 4};
+  DragAlong(Edge, {POINT{Edge.x + 20, Edge.y}, POINT{Edge.x + 40, Edge.y}});
+  RECT After = ScreenRect(Bar), Client = QueryClientRect(Wnd);
+  ASSERT_GT(After.left, Before.left);
+  EXPECT_EQ(After.left, Bar->GetFloatLeft());
+  EXPECT_EQ(After.top, Bar->GetFloatTop());
+  EXPECT_EQ(Client.right, Bar->GetFloatClientWidth());
+  EXPECT_EQ(Client.bottom, Bar->GetFloatClientHeight());
+
+  M->SaveLayoutToIniFile("");
+  // Moved and widened back to one row before the layout is read again.
+  POINT Elsewhere = Form->ClientToScreen(POINT{250, 160});
+  SetWindowPos(Wnd, nullptr, Elsewhere.x, Elsewhere.y, Before.right - Before.left, Before.bottom - Before.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  ASSERT_EQ(Elsewhere.x, Bar->GetFloatLeft());
+  ASSERT_GT(Bar->GetFloatClientWidth(), Client.right);
+  M->ReadLayoutFromIniFile("");
+  Pump();
+  ASSERT_TRUE(Window(Bar));
+  RECT Back = ScreenRect(Bar);
+  EXPECT_EQ(After.left, Back.left) << "the stored layout puts the bar back";
+  EXPECT_EQ(After.top, Back.top);
+  EXPECT_EQ(Client.right, Bar->GetFloatClientWidth()) << "and its size";
+  EXPECT_EQ(Client.bottom, Bar->GetFloatClientHeight());
+  M->SetIniStream(nullptr);
+}
+
+// A status bar shows its size grip only while it ends at its form's bottom edge:
+// moved up off it, the frame gives the grip's room back to the items; moved back,
+// the grip returns.
+TEST_F(ToolbarFixture, AStatusBarMovedOffItsFormsBottomEdgeDropsItsSizeGrip) {
+  M->SetStyle(bmsFlat);
+  TdxBar* Bar = M->GetBars()->Add();
+  Bar->SetCaption("Status");
+  Bar->SetBorderStyle(bbsNone);
+  Bar->SetWholeRow(true);
+  Bar->SetSizeGrip(true);
+  Bar->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
+  Bar->SetDockingStyle(dsBottom);
+  Bar->SetVisible(true);
+  Pump();
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && Bar->IsStatusBarLike());
+  ASSERT_TRUE(Bar->IsSizeGripVisible());
+  HWND Wnd = W->GetHandle();
+  int WithGrip = QueryClientRect(Wnd).right;
+  RECT B = W->GetBoundsRect();
+  SetWindowPos(Wnd, nullptr, B.left, B.top - 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  ASSERT_FALSE(Bar->IsSizeGripVisible());
+  EXPECT_GT(QueryClientRect(Wnd).right, WithGrip) << "the grip's room goes to the client";
+  SetWindowPos(Wnd, nullptr, B.left, B.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  ASSERT_TRUE(Bar->IsSizeGripVisible());
+  EXPECT_EQ(WithGrip, QueryClientRect(Wnd).right) << "and comes back with the grip";
+}
+
+// A bar dragged to another edge remembers that edge as its docked place: floated
+// by a double click, a second double click docks it there again, not where it
+// first stood.
+TEST_F(ToolbarFixture, ABarDraggedToAnotherEdgeDocksBackThereAfterFloating) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime, clBlue});
+  POINT Left = Form->ClientToScreen(POINT{3, 150});
+  POINT Rest{Left.x, Left.y + 1};
+  DragAlong(GripPoint(Bar), {Form->ClientToScreen(POINT{60, 100}), Left, Rest, Rest, Rest, Rest});
+  ASSERT_EQ(dsLeft, Bar->GetDockingStyle());
+  EXPECT_EQ(dsLeft, Bar->GetDockedDockingStyle());
+  EXPECT_TRUE(Bar->GetOneOnRow()) << "alone in its row";
+  RECT W = Window(Bar)->GetBoundsRect();
+  EXPECT_EQ(W.top, Bar->GetDockedTop());
+  Sleep(600);
+  DoubleClick(GripPoint(Bar));
+  ASSERT_EQ(dsNone, Bar->GetDockingStyle());
+  EXPECT_EQ(dsLeft, Bar->GetDockedDockingStyle());
+  Sleep(600);
+  DoubleClick(CaptionPoint(Bar));
+  EXPECT_EQ(dsLeft, Bar->GetDockingStyle()) << "back at the edge it was dragged to";
 }
 
 // The close button hides the bar and tells the manager once, only when released
@@ -516,12 +631,9 @@ TEST_F(ToolbarFixture, AVerticalBarTurnsItsCaptionsUnlessToldNotTo) {
   // The dark pixels of the caption in the button: their extent across and down.
   auto CaptionSpan = [&] {
     RECT R = Bar->GetItemLinks()->GetShownLink(0)->GetItemRect();
-    POINT O = ClientPoint(Bar, POINT{R.left, R.top});
     int W = R.right - R.left, H = R.bottom - R.top;
     TMemoryDC Mem(W, H);
-    HDC Screen = GetDC(nullptr);
-    BitBlt(Mem.DC(), 0, 0, W, H, Screen, O.x, O.y, SRCCOPY);
-    ReleaseDC(nullptr, Screen);
+    CopyScreen(Bar, R, Mem);
     RECT Dark{W, H, -1, -1};
     for (int Y = 0; Y < H; ++Y)
       for (int X = 0; X < W; ++X) {
@@ -549,10 +661,7 @@ TEST_F(ToolbarFixture, AVerticalBarTurnsItsCaptionsUnlessToldNotTo) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
-    Bar->SetRotateWhenVertical(C.Rotate);
-    Bar->SetDockingStyle(C.Style);
-    Pump();
-    TdxBarControl* W = Window(Bar);
+    TdxBarControl* W = Redock(Bar, C.Style, C.Rotate);
     ASSERT_TRUE(W);
     EXPECT_EQ(C.Turned, W->IsRotated());
     W->Repaint();
@@ -568,6 +677,67 @@ TEST_F(ToolbarFixture, AVerticalBarTurnsItsCaptionsUnlessToldNotTo) {
       EXPECT_GT(Width, Height);
       EXPECT_GT(Text.cx, 2 * Text.cy) << "the caption runs across";
     }
+  }
+}
+
+// A glyph button with a drop-down keeps its arrow part at the far end along the
+// bar: below the glyph on a turned bar, beside it otherwise. The arrow is drawn
+// in that part and the glyph in the other.
+TEST_F(ToolbarFixture, ADropDownButtonsArrowLiesBelowItsGlyphOnATurnedBar) {
+  TdxBar* Bar = MakeBar("Side", dsTop, {clRed});
+  auto* Button = static_cast<TdxBarButton*>(Bar->GetItemLinks()->GetLink(0)->GetItem());
+  Button->SetButtonStyle(bsDropDown);
+  const struct {
+    const char* What;
+    TdxBarDockingStyle Style;
+    bool Rotate;
+    bool Below;
+  } Cases[] = {
+      {"docked left, turned", dsLeft, true, true},
+      {"docked right, turned", dsRight, true, true},
+      {"docked left, not turned", dsLeft, false, false},
+      {"docked at the top", dsTop, true, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TdxBarControl* W = Redock(Bar, C.Style, C.Rotate);
+    ASSERT_TRUE(W);
+    ASSERT_EQ(C.Below, W->IsRotated());
+    RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    TdxBarItemControl* Control = Bar->GetItemLinks()->GetShownLink(0)->GetControl();
+    ASSERT_TRUE(Control);
+    RECT Item = Bar->GetItemLinks()->GetShownLink(0)->GetItemRect();
+    RECT Main = Control->PartRect(0), Arrow = Control->PartRect(1);
+    ASSERT_FALSE(IsRectEmpty(&Arrow));
+    if (C.Below) {
+      EXPECT_EQ(Main.bottom, Arrow.top) << "the arrow part starts where the glyph part ends";
+      EXPECT_EQ(Item.bottom, Arrow.bottom);
+      EXPECT_EQ(Item.left, Arrow.left);
+      EXPECT_EQ(Item.right, Arrow.right) << "as wide as the button";
+    } else {
+      EXPECT_EQ(Main.right, Arrow.left);
+      EXPECT_EQ(Item.right, Arrow.right);
+      EXPECT_EQ(Item.top, Arrow.top);
+      EXPECT_EQ(Item.bottom, Arrow.bottom) << "as high as the button";
+    }
+    // Pixels: the dark arrow inside the arrow part, the red glyph outside it.
+    int Wd = Item.right - Item.left, Ht = Item.bottom - Item.top;
+    TMemoryDC Mem(Wd, Ht);
+    CopyScreen(Bar, Item, Mem);
+    OffsetRect(&Arrow, -Item.left, -Item.top);
+    int DarkIn = 0, DarkOut = 0, RedIn = 0, RedOut = 0;
+    for (int Y = 0; Y < Ht; ++Y)
+      for (int X = 0; X < Wd; ++X) {
+        COLORREF Px = Mem.Pixel(X, Y);
+        bool In = PtInRect(&Arrow, POINT{X, Y}) != 0;
+        if (GetRValue(Px) + GetGValue(Px) + GetBValue(Px) < 150) ++(In ? DarkIn : DarkOut);
+        if (Px == RGB(255, 0, 0)) ++(In ? RedIn : RedOut);
+      }
+    EXPECT_GT(DarkIn, 0) << "the arrow is drawn in its part";
+    EXPECT_EQ(0, DarkOut) << "and nowhere else";
+    EXPECT_GT(RedOut, 0) << "the glyph shows in the main part";
+    EXPECT_EQ(0, RedIn) << "and not in the arrow's";
   }
 }
 
@@ -1132,6 +1302,119 @@ TEST_F(ToolbarFixture, TheMarkShowsForCutOffLinksOrQuickCustomizing) {
     Bar->SetVisible(false);
     Free(Bar);
     Pump();
+  }
+}
+
+// A floating toolbar with a mark shows it in its caption (at the right beside the
+// close button, the standard-like looks at the left), clear of the bar's own
+// caption buttons. The mark turns hot under the mouse, a click opens the quick
+// customization popup below it and a second click closes it; a bar that may not
+// be customized quickly shows no mark at all.
+TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
+  const struct {
+    const char* What;
+    TdxBarManagerStyle Style;
+    bool AllowQuick;
+    bool Mark;
+    bool AtLeft;
+  } Cases[] = {
+      {"flat", bmsFlat, true, true, false},
+      {"office", bmsOffice11, true, true, false},
+      {"enhanced", bmsEnhanced, true, true, true},
+      {"flat, no quick customizing", bmsFlat, false, false, false},
+      {"a look without quick customizing", bmsStandard, true, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    M->SetStyle(C.Style);
+    M->SetMenuAnimations(maNone);
+    TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue});
+    Bar->SetAllowQuickCustomizing(C.AllowQuick);
+    TdxBarCaptionButton* Own = Bar->GetCaptionButtons()->AddButton();
+    Pump();
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W && W->IsFloating());
+    EXPECT_EQ(C.Mark, W->HasCaptionMarkButton());
+    RECT Mark = W->CaptionMarkButtonRect();
+    // Where a mark would stand: the painter's place for it.
+    RECT Place;
+    W->GetPainter()->MarkRect(W, Place);
+    RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    RECT Win = ScreenRect(Bar);
+    RECT OnScreen = Place;
+    OffsetRect(&OnScreen, Win.left, Win.top);
+    InflateRect(&OnScreen, -1, -1);
+    // The caption's colour fills an empty place; a mark draws its arrow there.
+    auto Colours = [&] {
+      std::vector<COLORREF> Seen;
+      HDC DC = GetDC(nullptr);
+      for (int Y = OnScreen.top; Y < OnScreen.bottom; ++Y)
+        for (int X = OnScreen.left; X < OnScreen.right; ++X) {
+          COLORREF Px = GetPixel(DC, X, Y);
+          if (std::find(Seen.begin(), Seen.end(), Px) == Seen.end()) Seen.push_back(Px);
+        }
+      ReleaseDC(nullptr, DC);
+      return Seen.size();
+    };
+    if (!C.Mark) {
+      EXPECT_TRUE(IsRectEmpty(&Mark));
+      RECT Client = W->MarkClientRect();
+      EXPECT_TRUE(IsRectEmpty(&Client));
+      if (!C.AtLeft) {
+        EXPECT_EQ(1u, Colours()) << "nothing drawn where a mark would stand";
+      }
+      Bar->SetVisible(false);
+      Free(Bar);
+      Pump();
+      continue;
+    }
+    ASSERT_FALSE(IsRectEmpty(&Mark));
+    EXPECT_TRUE(EqualRect(&Mark, &Place));
+    RECT Client = QueryClientRect(W->GetHandle());
+    POINT ClientOrigin = ClientPoint(Bar, POINT{0, 0});
+    EXPECT_LE(Win.top + Mark.bottom, ClientOrigin.y) << "in the caption, above the items";
+    RECT Close = W->CloseButtonWindowRect(), OwnRect = Own->GetRect();
+    ASSERT_FALSE(IsRectEmpty(&OwnRect)) << "the bar's own button still shows";
+    RECT Overlap;
+    EXPECT_FALSE(IntersectRect(&Overlap, &Mark, &OwnRect)) << "the mark and the bar's button do not meet";
+    EXPECT_FALSE(IntersectRect(&Overlap, &Mark, &Close));
+    if (C.AtLeft) {
+      EXPECT_LT(Mark.right, OwnRect.left);
+    } else {
+      EXPECT_LE(Mark.right, Close.left) << "left of the close button";
+      EXPECT_LE(OwnRect.right, Mark.left) << "the bar's button left of the mark";
+    }
+    EXPECT_GE(Colours(), 2u) << "the mark's arrow shows";
+    (void)Client;
+
+    POINT On = CentreOf(W->MarkScreenRect());
+    MoveTo(On);
+    Wait(60);
+    EXPECT_EQ(1, W->MarkButtonState()) << "hot under the mouse";
+    SaveScreenshot(std::string("floating-caption-mark-") + C.What);
+    DragAlong(On, {On});
+    auto* Popup = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+    ASSERT_TRUE(Popup) << "a click opens the popup";
+    EXPECT_EQ(Popup, BarDesignControllerInstance()->GetQuickControl());
+    EXPECT_TRUE(IsWindowVisible(Popup->GetHandle()));
+    EXPECT_EQ(2, W->MarkButtonState());
+    ASSERT_EQ(1, Popup->GetItemLinks()->ShownLinkCount());
+    EXPECT_EQ("&Add or Remove Buttons", Popup->GetItemLinks()->GetShownLink(0)->GetItem()->GetCaption());
+    RECT P = QueryWindowRect(Popup->GetHandle());
+    EXPECT_EQ(W->MarkScreenRect().bottom, P.top) << "below the mark";
+    SaveScreenshot(std::string("floating-caption-mark-open-") + C.What);
+    Sleep(600);  // not a double click
+    DragAlong(On, {On});
+    EXPECT_EQ(nullptr, W->GetQuickPopup()) << "a second click closes it";
+    MoveTo(Form->ClientToScreen(POINT{300, 250}));
+    Wait(150);
+    EXPECT_EQ(0, W->MarkButtonState()) << "the mouse gone, the mark is normal again";
+    EXPECT_TRUE(Clicks.empty());
+    Bar->SetVisible(false);
+    Free(Bar);
+    Pump();
+    Sleep(600);
   }
 }
 
