@@ -653,6 +653,8 @@ public:
   TdxBarItemControl* OpeningItemControl() const override {
     return IsRectEmpty(&FOwnerBounds) ? nullptr : FOwnerControl;
   }
+  // Where the window touches its owner bounds; Screen: the owner's own edge row beside it.
+  RECT OwnerLinkRect(bool Screen) const override;
   // The brush of non-recent items and the expand button: the button face a little lighter.
   HBRUSH LightBrush() const;
   // Non-recent items get the light brush unless the painter marks them itself.
