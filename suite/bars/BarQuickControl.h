@@ -48,6 +48,8 @@ public:
   void FollowOwner(const RECT& R);
   // Hidden by anyone but its own closing, the popup closes and the mark returns to normal.
   void WindowPosChanged(const WINDOWPOS& Pos) override;
+  // Clearing the selection leaves an inactive popup inactive.
+  void SelectItemControl(TdxBarItemControl* Control) override;
   // Closes the popup 200 ms later, unless by then the mouse is back on it.
   void StartCloseTimer();
   bool IsCloseTimerRunning() const;

@@ -800,6 +800,37 @@ TEST_F(ToolbarFixture, TheMarksPopupStaysInactiveAndClosesWhenTheMouseSelectsEls
 }  // namespace
 
 namespace {
+// A right press on the mark popup opens nothing and leaves no bar window active:
+// the popup keeps out of the way of the form, and a move onto the toolbar still
+// closes it.
+TEST_F(ToolbarFixture, ARightPressOnTheMarksPopupLeavesItInactive) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->HasMark());
+  POINT On = CentreOf(W->MarkScreenRect());
+  MoveTo(On);
+  DragAlong(On, {On});
+  auto* Q = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+  ASSERT_TRUE(Q);
+  POINT Inside = CentreOf(Q->ItemScreenRect(Q->GetItemLinks()->GetShownLink(0)->GetControl()));
+  MoveTo(Inside);
+  SendMouse(Inside, MOUSEEVENTF_RIGHTDOWN);
+  Wait(100);
+  EXPECT_FALSE(Q->IsActive()) << "pressed";
+  EXPECT_EQ(nullptr, TopActiveBarControl());
+  SendMouse(Inside, MOUSEEVENTF_RIGHTUP);
+  Wait(100);
+  ASSERT_EQ(Q, W->GetQuickPopup());
+  EXPECT_FALSE(Q->IsActive()) << "released";
+  EXPECT_EQ(nullptr, TopActiveBarControl());
+  EXPECT_EQ(nullptr, BarDesignControllerInstance()->GetToolbarsPopup());
+  MoveTo(LinkCentre(Bar, 0));
+  Wait(400);
+  EXPECT_EQ(nullptr, W->GetQuickPopup()) << "a move onto a toolbar button still closes it";
+}
+}  // namespace
+
+namespace {
 TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
   const RECT Area{0, 0, 800, 600};
   struct {
