@@ -137,7 +137,8 @@ public:
 
   // Selection.
   TdxBarItemLink* GetSelectedLink() const { return FSelectedLink; }
-  virtual void SetSelectedLink(TdxBarItemLink* Link) { FSelectedLink = Link; }
+  // Outside customizing the manager keeps the latest selection of any of its windows.
+  virtual void SetSelectedLink(TdxBarItemLink* Link);
   TdxBarItemControl* SelectedItemControl() const;
   virtual void SelectAndActivate(TdxBarItemControl* Control);
   virtual void UnselectItemControl(TdxBarItemControl* Control);

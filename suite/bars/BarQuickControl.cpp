@@ -161,11 +161,11 @@ bool TdxBarQuickControl::IsCloseTimerRunning() const { return FCloseTimer && FCl
 void TdxBarQuickControl::CloseTimerTick(TObject* Sender) {
   (void)Sender;
   FCloseTimer->SetEnabled(false);
-  if (!HandleAllocated()) return;
-  POINT P;
-  GetCursorPos(&P);
-  HWND Under = WindowFromPoint(P);
-  if (Under == GetHandle() || IsChild(GetHandle(), Under)) return;
+  TdxBarManager* M = GetBarManager();
+  TdxBarItemControl* Selected = M ? M->GetSelectedItemControl() : nullptr;
+  // Only a selection that went on to another bar window closes the popup; the
+  // mouse merely passing over a button on its way elsewhere does not.
+  if (!HandleAllocated() || !Selected || Selected->GetParent() == this) return;
   // A failure while closing must not escape the timer.
   try {
     ShowParentHiddenItems();

@@ -50,7 +50,7 @@ public:
   void WindowPosChanged(const WINDOWPOS& Pos) override;
   // Clearing the selection leaves an inactive popup inactive.
   void SelectItemControl(TdxBarItemControl* Control) override;
-  // Closes the popup 200 ms later, unless by then the mouse is back on it.
+  // Closes the popup 200 ms later when the manager's selection then lies in another bar window.
   void StartCloseTimer();
   bool IsCloseTimerRunning() const;
   // Some WM_NCHITTEST reached the popup.

@@ -800,6 +800,31 @@ TEST_F(ToolbarFixture, TheMarksPopupStaysInactiveAndClosesWhenTheMouseSelectsEls
 }  // namespace
 
 namespace {
+// The mouse passing over a toolbar button on its way to the form leaves the mark
+// popup open: the selection it made there went with the mouse before the popup
+// looked. Stopping on a button closes the popup.
+TEST_F(ToolbarFixture, TheMarksPopupOutlastsTheMousePassingOverAButton) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->HasMark());
+  POINT On = CentreOf(W->MarkScreenRect());
+  MoveTo(On);
+  DragAlong(On, {On});
+  auto* Q = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+  ASSERT_TRUE(Q);
+  RECT Popup = QueryWindowRect(Q->GetHandle());
+  RECT Client = Form->GetClientRect();
+  POINT Plain = Form->ClientToScreen(POINT{Client.left + 10, Client.bottom - 10});
+  ASSERT_FALSE(PtInRect(&Popup, Plain));
+  MoveTo(CentreOf(Q->ItemScreenRect(Q->GetItemLinks()->GetShownLink(0)->GetControl())));
+  TInputScript::Run({MouseInput(LinkCentre(Bar, 0), 0), MouseInput(Plain, 0)});
+  Wait(400);
+  EXPECT_EQ(Q, W->GetQuickPopup()) << "passing over a button";
+  MoveTo(LinkCentre(Bar, 0));
+  Wait(400);
+  EXPECT_EQ(nullptr, W->GetQuickPopup()) << "stopping on a button";
+}
+
 // A right press on the mark popup opens nothing and leaves no bar window active:
 // the popup keeps out of the way of the form, and a move onto the toolbar still
 // closes it.
