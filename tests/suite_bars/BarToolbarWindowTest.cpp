@@ -800,17 +800,26 @@ TEST_F(ToolbarFixture, TheMarksPopupStaysInactiveAndClosesWhenTheMouseSelectsEls
 }  // namespace
 
 namespace {
+// A toolbar with more buttons than room, its mark popup opened by a click.
+struct MarkPopupFixture : ToolbarFixture {
+  TdxBar* Bar = nullptr;
+  TdxBarControl* W = nullptr;
+  TdxBarQuickControl* OpenMarkPopup() {
+    Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
+    W = Window(Bar);
+    if (!W || !W->HasMark()) return nullptr;
+    POINT On = CentreOf(W->MarkScreenRect());
+    MoveTo(On);
+    DragAlong(On, {On});
+    return dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+  }
+};
+
 // The mouse passing over a toolbar button on its way to the form leaves the mark
 // popup open: the selection it made there went with the mouse before the popup
 // looked. Stopping on a button closes the popup.
-TEST_F(ToolbarFixture, TheMarksPopupOutlastsTheMousePassingOverAButton) {
-  TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
-  TdxBarControl* W = Window(Bar);
-  ASSERT_TRUE(W && W->HasMark());
-  POINT On = CentreOf(W->MarkScreenRect());
-  MoveTo(On);
-  DragAlong(On, {On});
-  auto* Q = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+TEST_F(MarkPopupFixture, TheMarksPopupOutlastsTheMousePassingOverAButton) {
+  TdxBarQuickControl* Q = OpenMarkPopup();
   ASSERT_TRUE(Q);
   RECT Popup = QueryWindowRect(Q->GetHandle());
   RECT Client = Form->GetClientRect();
@@ -828,14 +837,8 @@ TEST_F(ToolbarFixture, TheMarksPopupOutlastsTheMousePassingOverAButton) {
 // A right press on the mark popup opens nothing and leaves no bar window active:
 // the popup keeps out of the way of the form, and a move onto the toolbar still
 // closes it.
-TEST_F(ToolbarFixture, ARightPressOnTheMarksPopupLeavesItInactive) {
-  TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
-  TdxBarControl* W = Window(Bar);
-  ASSERT_TRUE(W && W->HasMark());
-  POINT On = CentreOf(W->MarkScreenRect());
-  MoveTo(On);
-  DragAlong(On, {On});
-  auto* Q = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+TEST_F(MarkPopupFixture, ARightPressOnTheMarksPopupLeavesItInactive) {
+  TdxBarQuickControl* Q = OpenMarkPopup();
   ASSERT_TRUE(Q);
   POINT Inside = CentreOf(Q->ItemScreenRect(Q->GetItemLinks()->GetShownLink(0)->GetControl()));
   MoveTo(Inside);
