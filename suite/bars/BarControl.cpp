@@ -127,6 +127,16 @@ void TCustomdxBarControl::SetActive(bool Value) {
   }
 }
 
+void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
+  if (Link == FSelectedLink) return;
+  FSelectedLink = Link;
+  if (!FBarManager || FBarManager->IsCustomizingOrDesigning()) return;
+  // A window clearing its selection after another window selected (a mouse leave
+  // arriving late) leaves the newer selection alone.
+  TdxBarItemControl* Held = FBarManager->GetSelectedItemControl();
+  if (Link || (Held && Held->GetParent() == this)) FBarManager->StoreSelectedItemControl(Link ? Link->GetControl() : nullptr);
+}
+
 TdxBarItemControl* TCustomdxBarControl::SelectedItemControl() const {
   return FSelectedLink ? FSelectedLink->GetControl() : nullptr;
 }

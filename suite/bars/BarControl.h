@@ -137,7 +137,8 @@ public:
 
   // Selection.
   TdxBarItemLink* GetSelectedLink() const { return FSelectedLink; }
-  virtual void SetSelectedLink(TdxBarItemLink* Link) { FSelectedLink = Link; }
+  // Outside customizing the manager keeps the latest selection of any of its windows.
+  virtual void SetSelectedLink(TdxBarItemLink* Link);
   TdxBarItemControl* SelectedItemControl() const;
   virtual void SelectAndActivate(TdxBarItemControl* Control);
   virtual void UnselectItemControl(TdxBarItemControl* Control);
@@ -662,6 +663,8 @@ public:
   TdxBarItemControl* OpeningItemControl() const override {
     return IsRectEmpty(&FOwnerBounds) ? nullptr : FOwnerControl;
   }
+  // Where the window touches its owner bounds; Screen: the owner's own edge row beside it.
+  RECT OwnerLinkRect(bool Screen) const override;
   // The brush of non-recent items and the expand button: the button face a little lighter.
   HBRUSH LightBrush() const;
   // Non-recent items get the light brush unless the painter marks them itself.

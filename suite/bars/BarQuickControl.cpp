@@ -9,6 +9,7 @@
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarShadow.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/SuiteTimer.h"
@@ -132,22 +133,25 @@ void TdxBarQuickControl::WindowPosChanged(const WINDOWPOS& Pos) {
 }
 
 RECT TdxBarQuickControl::OwnerLinkRect(bool Screen) const {
-  RECT None{0, 0, 0, 0};
-  if (!HandleAllocated() || IsRectEmpty(&FShownAgainst)) return None;
+  if (!HandleAllocated()) return RECT{0, 0, 0, 0};
   RECT W = QueryWindowRect(const_cast<TdxBarQuickControl*>(this)->GetHandle());
-  const RECT& O = FShownAgainst;
-  RECT S = None;
-  // The strip runs along the shared edge, short of its outermost pixels.
-  if (W.top == O.bottom || W.bottom == O.top) {
-    LONG Y = W.top == O.bottom ? W.top : W.bottom - 1;
-    S = RECT{std::max(W.left, O.left) + 1, Y, std::min(W.right, O.right) - 1, Y + 1};
-  } else if (W.left == O.right || W.right == O.left) {
-    LONG X = W.left == O.right ? W.left : W.right - 1;
-    S = RECT{X, std::max(W.top, O.top) + 1, X + 1, std::min(W.bottom, O.bottom) - 1};
-  }
-  if (IsRectEmpty(&S)) return None;
-  if (!Screen) OffsetRect(&S, -W.left, -W.top);
+  RECT S = OwnerSeamStrip(FShownAgainst, W);
+  if (!Screen && !IsRectEmpty(&S)) OffsetRect(&S, -W.left, -W.top);
   return S;
+}
+
+void TdxBarQuickControl::SelectItemControl(TdxBarItemControl* Control) {
+  // With no bar window active, the popup's hover selection counts as the
+  // navigation's; any press ends that by clearing it, which must not make the
+  // popup the active bar window.
+  if (!Control && !IsActive()) {
+    if (SelectedItemControl()) {
+      SetSelectedLink(nullptr);
+      if (HandleAllocated()) Invalidate();
+    }
+    return;
+  }
+  TdxBarControl::SelectItemControl(Control);
 }
 
 void TdxBarQuickControl::StartCloseTimer() { FCloseTimer->SetEnabled(true); }
@@ -157,11 +161,11 @@ bool TdxBarQuickControl::IsCloseTimerRunning() const { return FCloseTimer && FCl
 void TdxBarQuickControl::CloseTimerTick(TObject* Sender) {
   (void)Sender;
   FCloseTimer->SetEnabled(false);
-  if (!HandleAllocated()) return;
-  POINT P;
-  GetCursorPos(&P);
-  HWND Under = WindowFromPoint(P);
-  if (Under == GetHandle() || IsChild(GetHandle(), Under)) return;
+  TdxBarManager* M = GetBarManager();
+  TdxBarItemControl* Selected = M ? M->GetSelectedItemControl() : nullptr;
+  // Only a selection that went on to another bar window closes the popup; the
+  // mouse merely passing over a button on its way elsewhere does not.
+  if (!HandleAllocated() || !Selected || Selected->GetParent() == this) return;
   // A failure while closing must not escape the timer.
   try {
     ShowParentHiddenItems();

@@ -48,7 +48,9 @@ public:
   void FollowOwner(const RECT& R);
   // Hidden by anyone but its own closing, the popup closes and the mark returns to normal.
   void WindowPosChanged(const WINDOWPOS& Pos) override;
-  // Closes the popup 200 ms later, unless by then the mouse is back on it.
+  // Clearing the selection leaves an inactive popup inactive.
+  void SelectItemControl(TdxBarItemControl* Control) override;
+  // Closes the popup 200 ms later when the manager's selection then lies in another bar window.
   void StartCloseTimer();
   bool IsCloseTimerRunning() const;
   // Some WM_NCHITTEST reached the popup.

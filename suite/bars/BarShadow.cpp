@@ -143,6 +143,19 @@ bool TdxBarShadow::Touch(const RECT& O, const RECT& W) {
          ((O.right == W.left || O.left == W.right) && O.top < W.bottom && W.top < O.bottom);
 }
 
+RECT OwnerSeamStrip(const RECT& O, const RECT& W) {
+  RECT None{0, 0, 0, 0}, S = None;
+  if (IsRectEmpty(&O) || !TdxBarShadow::Touch(O, W)) return None;
+  if (W.top == O.bottom || W.bottom == O.top) {
+    LONG Y = W.top == O.bottom ? W.top : W.bottom - 1;
+    S = RECT{std::max(W.left, O.left) + 1, Y, std::min(W.right, O.right) - 1, Y + 1};
+  } else {
+    LONG X = W.left == O.right ? W.left : W.right - 1;
+    S = RECT{X, std::max(W.top, O.top) + 1, X + 1, std::min(W.bottom, O.bottom) - 1};
+  }
+  return IsRectEmpty(&S) ? None : S;
+}
+
 void TdxBarShadow::PlaceAround(const RECT& OwnerRect, const RECT& WindowRect) {
   TdxBarPainter* Painter = FOwner ? FOwner->GetPainter() : nullptr;
   bool Joins = Painter && !IsRectEmpty(&OwnerRect) && Touch(OwnerRect, WindowRect) && Painter->ShadowSkipsOwner(FOwner);

@@ -94,3 +94,8 @@ private:
   bool FHorizontal = true;
   bool FShown = false;
 };
+
+// The one-pixel strip of Window's edge that runs along Owner (both on the screen),
+// short of the shared stretch's outermost pixels; empty where they do not touch.
+// Popups that open against their owner draw it open, so the two read as one shape.
+RECT OwnerSeamStrip(const RECT& Owner, const RECT& Window);

@@ -477,6 +477,21 @@ void TdxBarSubMenuControl::UpdateShadowBounds() {
   FShadow->PlaceAround(Owner, QueryWindowRect(GetHandle()));
 }
 
+RECT TdxBarSubMenuControl::OwnerLinkRect(bool Screen) const {
+  if (!HandleAllocated()) return RECT{0, 0, 0, 0};
+  RECT W = QueryWindowRect(const_cast<TdxBarSubMenuControl*>(this)->GetHandle());
+  RECT S = OwnerSeamStrip(FOwnerBounds, W);
+  if (IsRectEmpty(&S)) return S;
+  const RECT& O = FOwnerBounds;
+  if (!Screen)
+    OffsetRect(&S, -W.left, -W.top);
+  else if (O.bottom == W.top || O.top == W.bottom)
+    OffsetRect(&S, 0, O.bottom == W.top ? -1 : 1);
+  else
+    OffsetRect(&S, O.right == W.left ? -1 : 1, 0);
+  return S;
+}
+
 void TdxBarSubMenuControl::WindowPosChanged(const WINDOWPOS& Pos) {
   if ((Pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) UpdateShadowBounds();
   if (FShadow) FShadow->SetShown(ShadowVisible());
@@ -611,6 +626,7 @@ void TdxBarSubMenuControl::PaintFrame() {
   int Outer = P->MenuOuterBorderWidth();
   P->DrawMenuClientBorder(this, DC, BackgroundBrush(),
                           RECT{W.left + Outer, W.top + Outer + Caption, W.right - Outer, W.bottom - Outer});
+  P->FillOwnerSeam(this, DC);
   ReleaseDC(Wnd, DC);
 }
 

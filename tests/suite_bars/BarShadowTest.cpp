@@ -1,6 +1,6 @@
 // Shadow parts around popups and their owners, the alpha of their pictures, the
-// solid band without layered windows, clicks passing through, and the shadow of a
-// menu opened from a menu bar as it shows on screen.
+// solid band without layered windows, clicks passing through, and the shadow and
+// the open edge of a menu opened from a menu bar as they show on screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,6 +285,50 @@ TEST_F(ShadowMenuFixture, AMenuCastsItsShadowWhereTheLookAsksJoinedToItsEntry) {
       EXPECT_NE(std::vector<COLORREF>(S * 20, Band), BelowBand) << "no shadow below the menu";
       EXPECT_NE(std::vector<COLORREF>(S * 20, Band), RightBand) << "no shadow right of the menu";
       EXPECT_FALSE(Menu->GetDropShadow() && Menu->GetDropShadow()->GetShown());
+    }
+    Menu->CloseBar();
+    Pump();
+    Free(M);
+    M = nullptr;
+  }
+}
+
+// Where the look joins a menu with the entry that opened it, the edge they share
+// is open on both sides (the menu shows its own background there), and only there;
+// a look that keeps them apart frames the menu's whole edge.
+TEST_F(ShadowMenuFixture, AJoiningLookLeavesTheMenusEdgeTowardItsEntryOpen) {
+  const struct {
+    const char* Look;
+    TdxBarManagerStyle Style;
+    bool Joins;
+  } Looks[] = {{"xp", bmsXP, false}, {"flat", bmsFlat, true}, {"office11", bmsOffice11, true}};
+  for (const auto& L : Looks) {
+    SCOPED_TRACE(L.Look);
+    Build(L.Style);
+    RECT O = FileRect();
+    MoveTo(POINT{(O.left + O.right) / 2, (O.top + O.bottom) / 2});
+    auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(OpenFile());
+    ASSERT_TRUE(Menu && IsWindowVisible(Menu->GetHandle()));
+    SaveScreenshot(std::string("menu-seam-") + L.Look);
+    RECT W = QueryWindowRect(Menu->GetHandle());
+    ASSERT_EQ(O.bottom, W.top) << "the menu hangs below its entry";
+    ASSERT_LT(O.right + 10, W.right) << "the menu is wider than its entry";
+    LOGBRUSH Back{};
+    GetObjectW(Menu->BackgroundBrush(), sizeof(Back), &Back);
+    // The shared stretch short of its ends, and the edge beyond the entry.
+    std::vector<COLORREF> Shared = ScreenPixels(RECT{O.left + 2, W.top, O.right - 2, W.top + 1});
+    std::vector<COLORREF> Beyond = ScreenPixels(RECT{O.right + 2, W.top, W.right - 2, W.top + 1});
+    std::vector<COLORREF> Open(Shared.size(), Back.lbColor);
+    if (L.Joins)
+      EXPECT_EQ(Open, Shared) << "no frame line toward the entry";
+    else
+      EXPECT_NE(Open, Shared) << "the edge toward the entry is framed";
+    EXPECT_EQ(std::vector<COLORREF>(Beyond.size(), Beyond.front()), Beyond);
+    EXPECT_NE(Back.lbColor, Beyond.front()) << "the rest of the edge is framed";
+    if (L.Joins) {
+      std::vector<COLORREF> EntryEdge = ScreenPixels(RECT{O.left + 2, O.bottom - 1, O.right - 2, O.bottom});
+      EXPECT_EQ(EntryEdge.end(), std::find(EntryEdge.begin(), EntryEdge.end(), Beyond.front()))
+          << "the entry's frame is open toward the menu";
     }
     Menu->CloseBar();
     Pump();

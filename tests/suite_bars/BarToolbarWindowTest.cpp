@@ -970,6 +970,65 @@ TEST_F(ToolbarFixture, TheMarksPopupStaysInactiveAndClosesWhenTheMouseSelectsEls
 }  // namespace
 
 namespace {
+// A toolbar with more buttons than room, its mark popup opened by a click.
+struct MarkPopupFixture : ToolbarFixture {
+  TdxBar* Bar = nullptr;
+  TdxBarControl* W = nullptr;
+  TdxBarQuickControl* OpenMarkPopup() {
+    Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
+    W = Window(Bar);
+    if (!W || !W->HasMark()) return nullptr;
+    POINT On = CentreOf(W->MarkScreenRect());
+    MoveTo(On);
+    DragAlong(On, {On});
+    return dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+  }
+};
+
+// The mouse passing over a toolbar button on its way to the form leaves the mark
+// popup open: the selection it made there went with the mouse before the popup
+// looked. Stopping on a button closes the popup.
+TEST_F(MarkPopupFixture, TheMarksPopupOutlastsTheMousePassingOverAButton) {
+  TdxBarQuickControl* Q = OpenMarkPopup();
+  ASSERT_TRUE(Q);
+  RECT Popup = QueryWindowRect(Q->GetHandle());
+  RECT Client = Form->GetClientRect();
+  POINT Plain = Form->ClientToScreen(POINT{Client.left + 10, Client.bottom - 10});
+  ASSERT_FALSE(PtInRect(&Popup, Plain));
+  MoveTo(CentreOf(Q->ItemScreenRect(Q->GetItemLinks()->GetShownLink(0)->GetControl())));
+  TInputScript::Run({MouseInput(LinkCentre(Bar, 0), 0), MouseInput(Plain, 0)});
+  Wait(400);
+  EXPECT_EQ(Q, W->GetQuickPopup()) << "passing over a button";
+  MoveTo(LinkCentre(Bar, 0));
+  Wait(400);
+  EXPECT_EQ(nullptr, W->GetQuickPopup()) << "stopping on a button";
+}
+
+// A right press on the mark popup opens nothing and leaves no bar window active:
+// the popup keeps out of the way of the form, and a move onto the toolbar still
+// closes it.
+TEST_F(MarkPopupFixture, ARightPressOnTheMarksPopupLeavesItInactive) {
+  TdxBarQuickControl* Q = OpenMarkPopup();
+  ASSERT_TRUE(Q);
+  POINT Inside = CentreOf(Q->ItemScreenRect(Q->GetItemLinks()->GetShownLink(0)->GetControl()));
+  MoveTo(Inside);
+  SendMouse(Inside, MOUSEEVENTF_RIGHTDOWN);
+  Wait(100);
+  EXPECT_FALSE(Q->IsActive()) << "pressed";
+  EXPECT_EQ(nullptr, TopActiveBarControl());
+  SendMouse(Inside, MOUSEEVENTF_RIGHTUP);
+  Wait(100);
+  ASSERT_EQ(Q, W->GetQuickPopup());
+  EXPECT_FALSE(Q->IsActive()) << "released";
+  EXPECT_EQ(nullptr, TopActiveBarControl());
+  EXPECT_EQ(nullptr, BarDesignControllerInstance()->GetToolbarsPopup());
+  MoveTo(LinkCentre(Bar, 0));
+  Wait(400);
+  EXPECT_EQ(nullptr, W->GetQuickPopup()) << "a move onto a toolbar button still closes it";
+}
+}  // namespace
+
+namespace {
 TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
   const RECT Area{0, 0, 800, 600};
   struct {
