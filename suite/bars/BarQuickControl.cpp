@@ -50,12 +50,12 @@ TdxBarQuickControl* TdxBarQuickControl::CreateAsPopup(TdxBarControl* ParentBarCo
   Manager->LockBarsUpdate();
   try {
     TdxBar* Bar = Manager->GetBars()->Add();
+    Popup->FOwnBar = CreateObjectLink(Bar);  // from here on the bar goes with the popup
     Bar->SetAllowQuickCustomizing(false);
     Bar->SetHidden(true);
     Bar->SetBorderStyle(bbsNone);
     Bar->SetFont(ParentBarControl->GetFont());
     Bar->SetUseOwnFont(false);
-    Popup->FOwnBar = CreateObjectLink(Bar);
     Popup->SetBar(Bar);
     Bar->GetItemLinks()->SetInternal(true);
     Bar->GetItemLinks()->AdoptBarControl(Popup);
@@ -72,6 +72,9 @@ TdxBarQuickControl* TdxBarQuickControl::CreateAsPopup(TdxBarControl* ParentBarCo
 
 TdxBarQuickControl::~TdxBarQuickControl() {
   OnDestroyed(this);
+  // Freed without closing (with its owner component): the toolbar must not keep it.
+  if (TdxBarControl* Toolbar = GetToolbar(); Toolbar && !Toolbar->GetComponentState().Contains(csDestroying))
+    Toolbar->MarkPopupClosed(this);
   FCloseTimer.reset();
   DestroyItemControls();
   auto* Bar = FOwnBar ? static_cast<TdxBar*>(FOwnBar->Ref) : nullptr;
@@ -85,10 +88,6 @@ TdxBarQuickControl::~TdxBarQuickControl() {
   }
   DropObjectLink(FToolbar);
   DropObjectLink(FPopupBar);
-}
-
-TdxBarPainter* TdxBarQuickControl::GetPainter() const {
-  return FOwnPainter ? FOwnPainter : TdxBarControl::GetPainter();
 }
 
 TdxBarControl* TdxBarQuickControl::GetToolbar() const {

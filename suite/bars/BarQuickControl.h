@@ -28,8 +28,6 @@ public:
   bool IsFloatingOrMultiLine() const override { return true; }
   bool ShowsFloatingCaption() const override { return false; }
   bool HasMark() const override { return false; }
-  TdxBarPainter* GetPainter() const override;
-  void SetOwnPainter(TdxBarPainter* Value) { FOwnPainter = Value; }
   // The toolbar whose mark opened the popup and the bar it lists (weak: both may go first).
   TdxBarControl* GetToolbar() const;
   TdxBar* GetPopupBar() const;
@@ -73,7 +71,6 @@ private:
   RECT FOwnerBounds{0, 0, 0, 0};
   RECT FShownAgainst{0, 0, 0, 0};
   TOwned<TcxTimer> FCloseTimer;
-  TdxBarPainter* FOwnPainter = nullptr;
   bool FHitTested = false;
 };
 

@@ -1509,5 +1509,16 @@ TEST_F(ToolbarFixture, AnOpenMarkPopupFollowsItsMarkAndClosesWhenHidden) {
   Pump();
   EXPECT_EQ(nullptr, W->GetQuickPopup()) << "the hidden popup closed";
   EXPECT_EQ(0, W->MarkButtonState());
+
+  // Freed without closing (as with its owner component), the popup leaves the
+  // toolbar too, which then moves without reaching for it.
+  DragAlong(On, {On});
+  Popup = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+  ASSERT_TRUE(Popup);
+  Free(Popup);
+  EXPECT_EQ(nullptr, W->GetQuickPopup());
+  SetWindowPos(W->GetHandle(), nullptr, B.left, B.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(0, W->MarkButtonState());
 }
 }  // namespace
