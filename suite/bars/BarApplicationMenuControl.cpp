@@ -208,6 +208,13 @@ RECT TdxBarApplicationMenuControl::ExtraPaneScreenRect() {
   return R;
 }
 
+bool TdxBarApplicationMenuControl::GetChildMenuBounds(RECT& Bounds) {
+  RECT R = ExtraPaneScreenRect();
+  if (IsRectEmpty(&R)) return false;
+  Bounds = R;
+  return true;
+}
+
 TdxBarItemControl* TdxBarApplicationMenuControl::ItemControlAtPos(POINT ClientPoint) {
   if (TdxBarItemControl* C = TdxBarSubMenuControl::ItemControlAtPos(ClientPoint)) return C;
   for (int I = 0; FButtonLinks && I < FButtonLinks->ShownLinkCount(); ++I) {

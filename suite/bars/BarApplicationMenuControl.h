@@ -57,6 +57,8 @@ public:
   void DestroyItemControls() override;
   // The hosted child window's area: the extra pane in screen coordinates.
   RECT ExtraPaneScreenRect();
+  // A child menu covers the extra pane; false without a pane.
+  bool GetChildMenuBounds(RECT& Bounds) override;
 
   // The link an accelerator finds among the items, the pane's entries and the
   // buttons, after Start (a link of any of the three); null when none has it.

@@ -302,6 +302,9 @@ public:
   // without owner), and the control that opened it.
   virtual RECT OwnerLinkRect(bool Screen) const { (void)Screen; return RECT{0, 0, 0, 0}; }
   virtual TdxBarItemControl* OpeningItemControl() const { return nullptr; }
+  // Where a child menu of this window goes when the window places it itself (screen
+  // coordinates); false lets the menu place itself.
+  virtual bool GetChildMenuBounds(RECT& Bounds) { (void)Bounds; return false; }
   // The window an opened item's sub-menu is (its parent bar is this window).
   TCustomdxBarControl* GetChildBar() const { return FChildBar; }
   virtual void SetChildBar(TCustomdxBarControl* Value);

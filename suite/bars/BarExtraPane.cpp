@@ -22,6 +22,14 @@ TClass TdxBarExtraPaneDockControl::AccessibilityHelperClass() const {
   return TdxBarExtraPaneDockControlAccessibilityHelper::StaticClass();
 }
 
+TcxAccessibilityHelper* TdxBarExtraPaneDockControlAccessibilityHelper::ParentHelper() {
+  auto* S = OwnerAs<TdxDockControl>();
+  auto* Menu = S ? dynamic_cast<TCustomdxBarControl*>(S->GetParent()) : nullptr;
+  return Menu ? Menu->GetIAccessibilityHelper() : nullptr;
+}
+
+TdxBarAccessibilityHelper* TdxBarExtraPaneDockControlAccessibilityHelper::KeyTipParent() { return ParentBarHelper(); }
+
 TCustomdxBarControl* TdxBarExtraPaneDockControl::PaneWindow() const {
   if (RowCount() == 0 || GetRow(0)->ColumnCount() == 0) return nullptr;
   return GetRow(0)->ColumnAt(0)->GetBarControl();

@@ -85,6 +85,10 @@ class TdxBarExtraPaneDockControlAccessibilityHelper : public TdxDockControlAcces
   SONVELT_CLASS(TdxBarExtraPaneDockControlAccessibilityHelper, TdxDockControlAccessibilityHelper)
 public:
   using TdxDockControlAccessibilityHelper::TdxDockControlAccessibilityHelper;
+  // The site sits in the application menu, whose object is its parent; the pane's
+  // key tips go through the site to the menu's key-tip interface.
+  TcxAccessibilityHelper* ParentHelper() override;
+  TdxBarAccessibilityHelper* KeyTipParent() override;
 };
 
 class TdxBarExtraPaneControlAccessibilityHelper : public TdxBarControlAccessibilityHelper {

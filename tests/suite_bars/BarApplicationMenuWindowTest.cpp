@@ -185,8 +185,49 @@ TEST_F(AppMenuFixture, WhileCustomizingNoPaneAndTheItemsTakeTheWidth) {
   EXPECT_EQ(0, W->GetExtraPaneWidth());
   EXPECT_EQ(Buttons.left, Items.left);
   EXPECT_EQ(Buttons.right, Items.right);
+  // Without a pane a child menu places itself.
+  RECT Child{1, 2, 3, 4};
+  EXPECT_FALSE(static_cast<TCustomdxBarControl*>(W)->GetChildMenuBounds(Child));
+  EXPECT_EQ(1, Child.left);
   Close();
   M->SetCustomizing(false);
+}
+
+// A child menu of the window goes over the pane, where the pane's window lies on screen.
+TEST_F(AppMenuFixture, ChildMenuCoversTheExtraPane) {
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  ASSERT_NE(nullptr, W->ExtraPaneWindow());
+  RECT Child{0, 0, 0, 0}, Pane = ScreenRectOf(W->ExtraPaneWindow()->GetHandle());
+  ASSERT_TRUE(static_cast<TCustomdxBarControl*>(W)->GetChildMenuBounds(Child));
+  EXPECT_TRUE(EqualRect(&Child, &Pane));
+  EXPECT_FALSE(IsRectEmpty(&Child));
+  Close();
+}
+
+// The pane's key tips go up through its site to the menu's object, whose last child the site is.
+TEST_F(AppMenuFixture, PaneKeyTipsGoThroughTheSiteToTheMenu) {
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  ASSERT_NE(nullptr, W->ExtraPaneWindow());
+  TdxBarAccessibilityHelper* MenuHelper = W->GetIAccessibilityHelper();
+  TdxBarAccessibilityHelper* SiteHelper = W->GetExtraPaneDockControl()->GetIAccessibilityHelper();
+  TdxBarAccessibilityHelper* PaneHelper = W->ExtraPaneWindow()->GetIAccessibilityHelper();
+  int Last = MenuHelper->ChildCount() - 1;
+  ASSERT_GE(Last, W->GetItemLinks()->ShownLinkCount());
+  EXPECT_EQ(SiteHelper, MenuHelper->ChildHelper(Last));
+  EXPECT_EQ(Last, MenuHelper->IndexOfChildHelper(SiteHelper));
+  EXPECT_EQ(SiteHelper, PaneHelper->KeyTipParent());
+  EXPECT_EQ(MenuHelper, SiteHelper->ParentBarHelper());
+  EXPECT_EQ(MenuHelper, SiteHelper->KeyTipParent());
+  // An entry's tip climbs from its own object to the menu's.
+  TdxBarItemLinks* Entries = W->ExtraPaneLinks();
+  TdxBarItemControl* Entry = Entries->GetShownLink(Entries->ShownLinkCount() - 1)->GetControl();
+  ASSERT_NE(nullptr, Entry);
+  TdxBarAccessibilityHelper* H = Entry->GetIAccessibilityHelper();
+  for (int Depth = 0; H && H != MenuHelper && Depth < 8; ++Depth) H = H->KeyTipParent();
+  EXPECT_EQ(MenuHelper, H);
+  Close();
 }
 
 // Buttons wider than their row: those that fit show, the row right-aligned.
