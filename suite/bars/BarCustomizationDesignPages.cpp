@@ -11,6 +11,7 @@
 #include "framework/Panel.h"
 #include "framework/Published.h"
 #include "framework/Unicode.h"
+#include "suite/common/cxGraphicsRoutines.h"
 #include "suite/bars/BarAddGroupItemsDialog.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarCustomizationForm.h"
@@ -154,12 +155,8 @@ void TdxBarCustomizationForm::InitializeDesignPages() {
   FSavedGroupItemsProc = lbGroupItems->WindowProc;
   lbGroupItems->WindowProc = Bind(this, &TdxBarCustomizationForm::GroupItemsWindowProc);
   // Rows as high as the text; every row alike.
-  HDC DC = GetDC(nullptr);
-  HGDIOBJ Old = ::SelectObject(DC, lbGroups->GetFont()->GetHandle());
   SIZE S{};
-  GetTextExtentPoint32W(DC, L"Qq", 2, &S);
-  ::SelectObject(DC, Old);
-  ReleaseDC(nullptr, DC);
+  MeasureTextInFont(lbGroups->GetFont(), "Qq", 0, S);
   lbGroups->SetItemHeight(S.cy + 2);
   lbGroupItems->SetItemHeight(S.cy + 2);
   FSavedGroupsChange = M->GroupList()->OnComponentListChanged;

@@ -81,6 +81,12 @@ struct CustomizeFixture : BarFormFixture {
     Pump();
     return dynamic_cast<TdxBarCustomizationForm*>(ActiveCustomizationForm());
   }
+  // The Commands page with the category of that row chosen, as a user clicks it.
+  static void ShowCommandsOf(TdxBarCustomizationForm* F, int Category) {
+    F->ShowCommandsPage();
+    F->lbCategories->SetItemIndex(Category);
+    F->lbCategories->Click();
+  }
   static std::vector<std::string> Rows(TListBox* L) {
     std::vector<std::string> R;
     for (int I = 0; I < L->GetItems()->GetCount(); ++I) R.push_back(L->GetItems()->GetStrings(I));
@@ -294,9 +300,7 @@ TEST_F(CustomizeFixture, DeletingTheSelectedToolbarSelectsTheNextAndAnotherCanBe
 TEST_F(CustomizeFixture, CommandsOfTheChosenCategoryWithTheirDescription) {
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
-  F->ShowCommandsPage();
-  F->lbCategories->SetItemIndex(1);
-  F->lbCategories->Click();
+  ShowCommandsOf(F, 1);
   EXPECT_EQ((std::vector<std::string>{"Cut", "Copy", "Paste"}), Rows(F->lbItems));
   RECT R = F->lbItems->ItemRect(1);
   SendMessageW(F->lbItems->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, (R.top + R.bottom) / 2));
@@ -323,9 +327,7 @@ TEST_F(CustomizeFixture, SubMenuEditorAndClearActOnTheCommandsList) {
   Sub->SetCategory(1);
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
-  F->ShowCommandsPage();
-  F->lbCategories->SetItemIndex(1);
-  F->lbCategories->Click();
+  ShowCommandsOf(F, 1);
   ASSERT_EQ((std::vector<std::string>{"Cut", "Copy", "Paste", "More"}), Rows(F->lbItems));
   auto Choose = [&](int Row) {
     RECT R = F->lbItems->ItemRect(Row);
@@ -403,9 +405,7 @@ TEST_F(CustomizeFixture, WheelOverAnUnfocusedListScrollsIt) {
   }
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
-  F->ShowCommandsPage();
-  F->lbCategories->SetItemIndex(1);
-  F->lbCategories->Click();
+  ShowCommandsOf(F, 1);
   SetForegroundWindow(F->GetHandle());
   F->BClose->SetFocus();
   Pump();
@@ -463,9 +463,7 @@ TEST_F(CustomizeFixture, CommandDraggedOntoAToolbarWithTheMouseBecomesALink) {
   Mine->GetItemLinks()->AddItem(Commands[0]);
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
-  F->ShowCommandsPage();
-  F->lbCategories->SetItemIndex(1);
-  F->lbCategories->Click();
+  ShowCommandsOf(F, 1);
   SetForegroundWindow(F->GetHandle());
   Pump();
   TCustomdxBarControl* Bar = Mine->GetBarControl();
@@ -762,9 +760,7 @@ TEST_F(MenuCustomizeFixture, AClickOnAMenuBarEntryOpensItsMenu) {
 // dropped inside at the insertion mark.
 TEST_F(MenuCustomizeFixture, DraggingOverAMenuEntryOpensItsMenuForTheDrop) {
   StartWithMenu(false);
-  F->ShowCommandsPage();
-  F->lbCategories->SetItemIndex(1);
-  F->lbCategories->Click();
+  ShowCommandsOf(F, 1);
   Pump();
   TdxBarItem *Cut = Commands[0], *Copy = Commands[1], *Paste = Commands[2];
   RECT PasteRow = F->lbItems->ItemRect(2);
@@ -1220,9 +1216,7 @@ void CALLBACK CloseCommandsMenu(HWND, UINT, UINT_PTR Id, DWORD) {
 TEST_F(DesignPagesFixture, CommandsMenuMirrorsTheActionsAndRunsThem) {
   Design();
   ASSERT_NE(nullptr, F);
-  F->ShowCommandsPage();
-  F->lbCategories->SetItemIndex(1);
-  F->lbCategories->Click();
+  ShowCommandsOf(F, 1);
   Pump();
   SetForegroundWindow(F->GetHandle());
   Pump();
@@ -1339,9 +1333,7 @@ TEST_F(DesignPagesFixture, TheDesignersSelectionComesBackWhenTheDialogCloses) {
   Designer.Selection = {Commands[1], Commands[2]};
   Design();
   ASSERT_NE(nullptr, F);
-  F->ShowCommandsPage();
-  F->lbCategories->SetItemIndex(1);
-  F->lbCategories->Click();
+  ShowCommandsOf(F, 1);
   ChooseRows(F->lbItems, {0});
   ASSERT_EQ((std::vector<TObject*>{Commands[0]}), Designer.Selection);
   Free(Commands[1]);
