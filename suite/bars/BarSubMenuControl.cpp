@@ -265,6 +265,13 @@ SIZE TdxBarSubMenuControl::CalcSize() {
 }
 
 void TdxBarSubMenuControl::CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp) {
+  FlipLeft = FlipUp = false;
+  // A parent window that has a place for its child menus puts it there.
+  RECT Own{0, 0, 0, 0};
+  if (TCustomdxBarControl* Parent = GetParentBar(); Parent && Parent->GetChildMenuBounds(Own)) {
+    SetBounds(Own.left, Own.top, Own.right - Own.left, Own.bottom - Own.top);
+    return;
+  }
   TdxMenuPlacement Place =
       PlaceMenu(MonitorWorkAreaAt(FShowPos), FShowPos, Size, GetOwnerWidth(), GetOwnerHeight());
   FlipLeft = Place.FlipLeft;
