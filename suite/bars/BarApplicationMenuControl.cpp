@@ -8,6 +8,7 @@
 #include "suite/bars/BarExtraPane.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItems.h"
@@ -23,6 +24,10 @@ int MenuFrameOf(const TCustomdxBarControl* W) {
 }
 
 bool IsSelectableLink(TdxBarItemLink* L) { return L && L->GetControl() && L->GetControl()->CanSelect(); }
+
+TdxBarAccessibilityHelper* HelperOf(TdxBarItemControl* Control) {
+  return Control ? Control->GetIAccessibilityHelper() : nullptr;
+}
 
 // The height of the buttons row, its 4-pixel margins included; 0 without buttons.
 int ButtonRowHeight(TdxBarItemLinks* Links) {
@@ -322,7 +327,9 @@ std::vector<std::vector<TdxBarItemLink*>> TdxBarApplicationMenuControl::Navigati
     for (int I = 0; Sources[G] && I < Sources[G]->ShownLinkCount(); ++I) {
       TdxBarItemLink* L = Sources[G]->GetShownLink(I);
       RECT R = L->GetItemRect();
-      if (!IsRectEmpty(&R)) Groups[static_cast<size_t>(G)].push_back(L);
+      // The item list scrolls to an entry outside its visible part; the pane and
+      // the buttons leave out for good what does not fit.
+      if (G == 0 || !IsRectEmpty(&R)) Groups[static_cast<size_t>(G)].push_back(L);
     }
   return Groups;
 }
@@ -342,14 +349,44 @@ TdxBarItemLink* TdxBarApplicationMenuControl::KeyboardLink() const {
   return GetSelectedLink();
 }
 
-void TdxBarApplicationMenuControl::SelectKeyboardLink(TdxBarItemLink* Link) {
-  TdxBarExtraPaneControl* Pane = ExtraPaneWindow();
-  bool InPane = GroupOf(Link) == 1;
-  if (Pane && Pane->GetSelectedLink() != (InPane ? Link : nullptr)) {
-    Pane->SetSelectedLink(InPane ? Link : nullptr);
-    Pane->Invalidate();
+void TdxBarApplicationMenuControl::SelectKeyboardLink(TdxBarItemLink* Link, bool ByTab) {
+  TdxBarItemLink* Current = KeyboardLink();
+  TdxBarAccessibilityHelper* Old = Current ? HelperOf(Current->GetControl()) : nullptr;
+  TdxBarAccessibilityHelper* New = Link ? HelperOf(Link->GetControl()) : nullptr;
+  TdxBarNavigationController* Nav = BarNavigationControllerInstance();
+  if (!New || !Nav) {
+    if (Old) Old->Deselect(nullptr);
+    return;
   }
-  SelectItemControl(!InPane && Link ? Link->GetControl() : nullptr);
+  Nav->ChangeSelectedObject(ByTab, New, Old);
+  // The controller finds a menu item through the menu's selection; a pane entry
+  // is not the active window's, so it keeps that one itself.
+  if (GroupOf(Link) == 1 && KeyboardLink() == Link) Nav->NoteSelection(New, New->ParentBarHelper());
+}
+
+void TdxBarApplicationMenuControl::SelectAndEnter(TdxBarItemLink* Link, bool ByMouse) {
+  TcxObjectLinkGuard Alive(this);
+  TcxObjectLinkGuard LinkAlive(Link);
+  SelectKeyboardLink(Link);
+  if (!Alive.Alive() || !LinkAlive.Alive() || !Link->GetControl() || KeyboardLink() != Link) return;
+  TdxBarItemControl* Control = Link->GetControl();
+  if (ByMouse) {
+    Control->SetSelectedByMouse(true);
+    return;
+  }
+  TCustomdxBarControl* Window = Control->GetParent();
+  if (Window && Window->HandleAllocated()) SendMessageW(Window->GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
+}
+
+void TdxBarApplicationMenuControl::ChangeSelectedControl(TdxBarItemControl* Control) {
+  TdxBarExtraPaneControl* Pane = ExtraPaneWindow();
+  if (Control && Pane && Pane->GetSelectedLink()) {
+    if (TdxBarAccessibilityHelper* Old = HelperOf(Pane->SelectedItemControl()))
+      Old->Deselect(HelperOf(Control));
+    else
+      Pane->SelectAndActivate(nullptr);
+  }
+  TdxBarSubMenuControl::ChangeSelectedControl(Control);
 }
 
 TdxBarItemLink* TdxBarApplicationMenuControl::NeighbourLink(TdxBarItemLink* Link, bool Forward) const {
@@ -388,7 +425,6 @@ TdxBarItemLink* TdxBarApplicationMenuControl::FindAcceleratorLink(WORD Key, TShi
 }
 
 void TdxBarApplicationMenuControl::HandleKey(WORD Key, TShiftState Shift) {
-  TcxObjectLinkGuard Alive(this);
   TdxBarItemLink* Current = KeyboardLink();
   TdxBarItemControl* Selected = Current ? Current->GetControl() : nullptr;
   bool PaneSelected = GroupOf(Current) == 1;
@@ -397,7 +433,8 @@ void TdxBarApplicationMenuControl::HandleKey(WORD Key, TShiftState Shift) {
   if (Walk && !(Selected && Selected->WantsKey(Key) && Key != VK_TAB && !PaneSelected)) {
     StopAnimation();
     bool Forward = Key == VK_DOWN || (Key == VK_TAB && !Shift.Contains(ssShift));
-    if (TdxBarItemLink* Next = NeighbourLink(Current, Forward); Next && Next != Current) SelectKeyboardLink(Next);
+    if (TdxBarItemLink* Next = NeighbourLink(Current, Forward); Next && Next != Current)
+      SelectKeyboardLink(Next, Key == VK_TAB);
     return;
   }
   if (PaneSelected && Key == VK_RETURN) {
@@ -407,10 +444,12 @@ void TdxBarApplicationMenuControl::HandleKey(WORD Key, TShiftState Shift) {
   if (IsCharacterKey(Key) && !(Selected && Selected->WantsKey(Key))) {
     TdxBarItemLink* Found = FindAcceleratorLink(Key, Shift, Current);
     if (!Found || !Found->GetControl() || !Found->GetItem() || !Found->GetItem()->GetEnabled()) return;
+    // A shared accelerator only moves on to its next entry.
     TdxBarItemLink* Again = FindAcceleratorLink(Key, Shift, Found);
-    SelectKeyboardLink(Found);
-    if (!Alive.Alive() || (Again && Again != Found)) return;
-    Found->GetControl()->Click(false);
+    if (Again && Again != Found)
+      SelectKeyboardLink(Found);
+    else
+      SelectAndEnter(Found, false);
     return;
   }
   TdxBarSubMenuControl::HandleKey(Key, Shift);

@@ -70,8 +70,15 @@ public:
   TdxBarItemLink* NeighbourLink(TdxBarItemLink* Link, bool Forward) const;
   // Where the keyboard's selection is: a menu item or button, or a pane entry.
   TdxBarItemLink* KeyboardLink() const;
-  // Moves the keyboard's selection to Link (of any group; null clears it).
-  void SelectKeyboardLink(TdxBarItemLink* Link);
+  // Moves the selection to Link (of any group) through the navigation controller,
+  // so the control that had it, in this window or the pane, lets it go; null
+  // clears it. Only the item list scrolls to show its selected control.
+  void SelectKeyboardLink(TdxBarItemLink* Link, bool ByTab = false);
+  // Selects Link as above; a selection the keyboard made also sends Enter to the
+  // control's window, which runs it there as if Enter had been pressed.
+  void SelectAndEnter(TdxBarItemLink* Link, bool ByMouse);
+  // The mouse moving onto the list or the buttons takes the selection from the pane.
+  void ChangeSelectedControl(TdxBarItemControl* Control) override;
 
   void WndProc(TMessage& Message) override;
 

@@ -1,5 +1,6 @@
 #include "suite/bars/BarExtraPane.h"
 
+#include "suite/bars/BarApplicationMenuControl.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
@@ -138,6 +139,26 @@ bool TdxBarExtraPaneControl::IsInActiveChain() const {
   return Menu ? Menu->IsInActiveChain() : TdxBarControl::IsInActiveChain();
 }
 
+void TdxBarExtraPaneControl::SelectAndActivate(TdxBarItemControl* Control) {
+  if (!MenuWindow()) {
+    TdxBarControl::SelectAndActivate(Control);
+    return;
+  }
+  TdxBarItemLink* Link = Control ? Control->GetItemLink() : nullptr;
+  if (GetSelectedLink() == Link) return;
+  SetSelectedLink(Link);
+  Invalidate();
+}
+
+void TdxBarExtraPaneControl::ChangeSelectedControl(TdxBarItemControl* Control) {
+  auto* Menu = dynamic_cast<TdxBarApplicationMenuControl*>(MenuWindow());
+  if (Menu && Control && Control != SelectedItemControl()) {
+    Menu->SelectAndEnter(Control->GetItemLink(), true);
+    return;
+  }
+  TdxBarControl::ChangeSelectedControl(Control);
+}
+
 void TdxBarExtraPaneControl::DoClose() {
   if (TdxBarSubMenuControl* Menu = MenuWindow()) {
     Menu->CloseBar();
@@ -187,5 +208,11 @@ void TdxBarExtraPaneControl::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  // Keys are the menu's: it walks the pane's entries together with its own.
+  if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN)
+    if (TdxBarSubMenuControl* Menu = MenuWindow(); Menu && Menu->HandleAllocated()) {
+      Message.Result = SendMessageW(Menu->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+      return;
+    }
   TdxBarControl::WndProc(Message);
 }

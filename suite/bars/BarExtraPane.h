@@ -58,6 +58,10 @@ public:
   unsigned BehaviorFlags() const override;
   bool IsCustomizing() const override;
   bool IsInActiveChain() const override;
+  // The pane's selection is part of the menu's: the menu stays the active window,
+  // and the mouse moving onto an entry takes the selection from the menu's items.
+  void SelectAndActivate(TdxBarItemControl* Control) override;
+  void ChangeSelectedControl(TdxBarItemControl* Control) override;
   bool ClosesAfterItemClick() const override { return true; }
   bool HasMark() const override { return false; }
   bool ShowsFloatingCaption() const override { return false; }

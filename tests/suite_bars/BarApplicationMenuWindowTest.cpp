@@ -14,7 +14,9 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarPopupMenu.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ObjectLinks.h"
@@ -75,6 +77,9 @@ struct AppMenuFixture : BarFormFixture {
     Button("&Options", 0);
     Button("E&xit", 0);
     SetForegroundWindow(Form->GetHandle());
+    // The mouse stays off the menu unless a test moves it there.
+    POINT Screen = ScreenSize();
+    MoveTo(POINT{Screen.x - 2, Screen.y - 2});
     Pump();
   }
   void TearDown() override {
@@ -108,6 +113,21 @@ struct AppMenuFixture : BarFormFixture {
     return W;
   }
   void Close() { Owner->GetItemLinks()->DestroyBarControl(); }
+  // Opened with the pane's entries reporting their clicks, after Steps taps of Down.
+  TdxBarApplicationMenuControl* OpenAndWalkDown(int Steps) {
+    Owner->List->OnClick = TNotifyEvent(this, &AppMenuFixture::ButtonClicked);
+    TdxBarApplicationMenuControl* W = Open();
+    for (int I = 0; W && I < Steps; ++I) Tap(VK_DOWN);
+    Wait(50);
+    return W;
+  }
+  // Taps Key; the caption where the keyboard's selection then is.
+  static std::string Press(TdxBarApplicationMenuControl* W, WORD Key) {
+    Tap(Key);
+    Wait(30);
+    TdxBarItemLink* L = W->KeyboardLink();
+    return L && L->GetItem() ? L->GetItem()->GetCaption() : std::string("(none)");
+  }
 };
 
 RECT ScreenRectOf(HWND Wnd) { return QueryWindowRect(Wnd); }
@@ -193,15 +213,31 @@ TEST_F(AppMenuFixture, WhileCustomizingNoPaneAndTheItemsTakeTheWidth) {
   M->SetCustomizing(false);
 }
 
-// A child menu of the window goes over the pane, where the pane's window lies on screen.
-TEST_F(AppMenuFixture, ChildMenuCoversTheExtraPane) {
+// A nested menu opened from the item list lies over the pane, exactly where the
+// pane's window is on screen.
+TEST_F(AppMenuFixture, ChildMenuOpensOverTheExtraPane) {
+  TdxBarSubItem* SaveAs = TdxBarSubItem::Create(M);
+  SaveAs->SetCaption("Save &as");
+  SaveAs->GetItemLinks()->AddItem(NewButton("&Wave"));
+  SaveAs->GetItemLinks()->AddItem(NewButton("A&iff"));
+  Owner->GetItemLinks()->AddItem(SaveAs);
   TdxBarApplicationMenuControl* W = Open();
   ASSERT_NE(nullptr, W);
   ASSERT_NE(nullptr, W->ExtraPaneWindow());
-  RECT Child{0, 0, 0, 0}, Pane = ScreenRectOf(W->ExtraPaneWindow()->GetHandle());
-  ASSERT_TRUE(static_cast<TCustomdxBarControl*>(W)->GetChildMenuBounds(Child));
-  EXPECT_TRUE(EqualRect(&Child, &Pane));
-  EXPECT_FALSE(IsRectEmpty(&Child));
+  RECT Pane = ScreenRectOf(W->ExtraPaneWindow()->GetHandle());
+  Tap('A');
+  Wait(100);
+  TCustomdxBarControl* Child = W->GetChildBar();
+  ASSERT_NE(nullptr, Child);
+  ASSERT_TRUE(Child->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(Child->GetHandle()));
+  RECT Placed = ScreenRectOf(Child->GetHandle());
+  EXPECT_TRUE(EqualRect(&Placed, &Pane)) << Placed.left << "," << Placed.top << "," << Placed.right << ","
+                                        << Placed.bottom << " vs " << Pane.left << "," << Pane.top << ","
+                                        << Pane.right << "," << Pane.bottom;
+  SaveScreenshot("appmenu-child");
+  Tap(VK_ESCAPE);
+  Wait(50);
   Close();
 }
 
@@ -305,10 +341,45 @@ TEST_F(AppMenuFixture, AcceleratorsAcrossTheThreeAreas) {
     EXPECT_EQ(C.Caption, Found->GetItem()->GetCaption());
   }
   EXPECT_EQ(nullptr, W->FindAcceleratorLink('Q', TShiftState(), nullptr));
-  // The key itself runs the button.
-  Tap('X');
-  Wait(100);
-  EXPECT_EQ((std::vector<std::string>{"E&xit"}), Clicked);
+  Close();
+}
+
+// A unique accelerator typed in the open menu runs its entry once, in any of the
+// three areas, and closes the menu; a shared one only moves the selection on.
+TEST_F(AppMenuFixture, AcceleratorKeysRunTheirEntryOnce) {
+  Owner->List->OnClick = TNotifyEvent(this, &AppMenuFixture::ButtonClicked);
+  const struct {
+    WORD Key;
+    std::string Runs;
+  } Cases[] = {{'N', "&New document"}, {'2', "Recent Documents"}, {'X', "E&xit"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Runs);
+    Clicked.clear();
+    TdxBarApplicationMenuControl* W = Open();
+    ASSERT_NE(nullptr, W);
+    Tap(C.Key);
+    Wait(100);
+    EXPECT_EQ((std::vector<std::string>{C.Runs}), Clicked);
+    EXPECT_FALSE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
+    Close();
+  }
+  EXPECT_EQ(1, Owner->List->GetItemIndex());
+
+  // "&Save" and the button "&Send" share S.
+  Button("&Send", 0);
+  Clicked.clear();
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  std::vector<std::string> Seen;
+  for (int I = 0; I < 3; ++I) {
+    Tap('S');
+    Wait(30);
+    TdxBarItemLink* L = W->KeyboardLink();
+    Seen.push_back(L ? L->GetItem()->GetCaption() : "(none)");
+  }
+  EXPECT_EQ((std::vector<std::string>{"&Save", "&Send", "&Save"}), Seen);
+  EXPECT_TRUE(Clicked.empty());
+  EXPECT_TRUE(IsWindowVisible(W->GetHandle()));
   Close();
 }
 
@@ -317,35 +388,92 @@ TEST_F(AppMenuFixture, AcceleratorsAcrossTheThreeAreas) {
 TEST_F(AppMenuFixture, KeysWalkItemsPaneAndButtonsWithWrap) {
   TdxBarApplicationMenuControl* W = Open();
   ASSERT_NE(nullptr, W);
-  auto Name = [&] {
-    TdxBarItemLink* L = W->KeyboardLink();
-    return L && L->GetItem() ? L->GetItem()->GetCaption() : std::string("(none)");
-  };
-  auto Press = [&](WORD Key) {
-    Tap(Key);
-    Wait(30);
-    return Name();
+  TdxBarNavigationController* Nav = BarNavigationControllerInstance();
+  auto Step = [&](WORD Key) {
+    std::string Caption = Press(W, Key);
+    // One control shows selected, in the menu or the pane, and it is the
+    // navigation controller's selected object.
+    if (TdxBarItemLink* L = W->KeyboardLink()) {
+      bool InPane = L->GetOwnerLinks() == W->ExtraPaneLinks();
+      EXPECT_EQ(InPane ? nullptr : L, W->GetSelectedLink()) << Caption;
+      EXPECT_EQ(InPane ? L : nullptr, W->ExtraPaneWindow()->GetSelectedLink()) << Caption;
+      EXPECT_EQ(L->GetControl()->GetIAccessibilityHelper(), Nav->CurrentSelectedObject()) << Caption;
+    }
+    return Caption;
   };
   std::vector<std::string> Walk;
-  for (int I = 0; I < 9; ++I) Walk.push_back(Press(VK_DOWN));
+  for (int I = 0; I < 9; ++I) Walk.push_back(Step(VK_DOWN));
   // The pane's header label takes no selection.
   EXPECT_EQ((std::vector<std::string>{"&New document", "&Open...", "&Save", "&1 Alpha.wav", "&2 Beta.wav",
                                       "&3 Gamma.wav", "&Options", "E&xit", "&New document"}),
             Walk);
-  EXPECT_EQ("E&xit", Press(VK_UP));
-  EXPECT_EQ("&Options", Press(VK_UP));
-  EXPECT_EQ("&3 Gamma.wav", Press(VK_UP));
-  EXPECT_EQ("&Options", Press(VK_TAB));
+  EXPECT_EQ("E&xit", Step(VK_UP));
+  EXPECT_EQ("&Options", Step(VK_UP));
+  EXPECT_EQ("&3 Gamma.wav", Step(VK_UP));
+  EXPECT_EQ("&Options", Step(VK_TAB));
+  Close();
+}
+
+// The mouse moves the selection between the list and the pane without running
+// anything; Enter then runs the entry under the mouse, once.
+TEST_F(AppMenuFixture, MouseSelectionRunsNothingUntilEnter) {
+  TdxBarApplicationMenuControl* W = OpenAndWalkDown(3);
+  ASSERT_NE(nullptr, W);
+  ASSERT_NE(nullptr, W->GetSelectedLink());
+  EXPECT_EQ("&Save", W->GetSelectedLink()->GetItem()->GetCaption());
+  TdxBarExtraPaneControl* Pane = W->ExtraPaneWindow();
+  ASSERT_NE(nullptr, Pane);
+  TdxBarItemLink* Beta = W->ExtraPaneLinks()->GetShownLink(2);
+  TdxBarItemLink* OpenLink = W->GetItemLinks()->GetShownLink(1);
+  auto Hover = [&](TCustomdxBarControl* In, TdxBarItemLink* L) {
+    MoveTo(In->ClientPointToScreen(CentreOf(L->GetItemRect())));
+    Wait(60);
+  };
+  Hover(Pane, Beta);
+  EXPECT_EQ(Beta, W->KeyboardLink());
+  EXPECT_EQ(nullptr, W->GetSelectedLink());
+  Hover(W, OpenLink);
+  EXPECT_EQ(OpenLink, W->GetSelectedLink());
+  EXPECT_EQ(nullptr, Pane->GetSelectedLink());
+  Hover(Pane, Beta);
+  EXPECT_EQ(Beta, W->KeyboardLink());
+  EXPECT_TRUE(Clicked.empty());
+  EXPECT_TRUE(IsWindowVisible(W->GetHandle()));
+  Tap(VK_RETURN);
+  Wait(100);
+  EXPECT_EQ((std::vector<std::string>{"Recent Documents"}), Clicked);
+  EXPECT_EQ(1, Owner->List->GetItemIndex());
+  Close();
+}
+
+// In an item list taller than the screen a key that selects a hidden item scrolls
+// it into view; selecting a button or a pane entry leaves the list where it is.
+TEST_F(AppMenuFixture, OnlyTheItemListScrollsToTheSelection) {
+  for (int I = 0; I < 80; ++I) Item("Entry " + std::to_string(I));
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  ASSERT_TRUE(W->HasMoreBelow());
+  for (const char* Caption : {"E&xit", "&Options", "&3 Gamma.wav", "&2 Beta.wav", "&1 Alpha.wav"}) {
+    EXPECT_EQ(Caption, Press(W, VK_UP));
+    EXPECT_EQ(0, W->GetTopIndex()) << Caption;
+  }
+  EXPECT_EQ("Entry 79", Press(W, VK_UP));
+  EXPECT_GT(W->GetTopIndex(), 0);
+  RECT Shown = W->GetSelectedLink()->GetItemRect(), Items = W->ItemsRect();
+  EXPECT_FALSE(IsRectEmpty(&Shown));
+  EXPECT_GE(Shown.top, Items.top);
+  EXPECT_LE(Shown.bottom, Items.bottom);
+  SaveScreenshot("appmenu-scrolled");
+  int Top = W->GetTopIndex();
+  EXPECT_EQ("&1 Alpha.wav", Press(W, VK_DOWN));
+  EXPECT_EQ(Top, W->GetTopIndex());
   Close();
 }
 
 // Enter on a pane entry picks that entry of the list and closes the menu.
 TEST_F(AppMenuFixture, EnterOnAPaneEntryPicksIt) {
-  Owner->List->OnClick = TNotifyEvent(this, &AppMenuFixture::ButtonClicked);
-  TdxBarApplicationMenuControl* W = Open();
+  TdxBarApplicationMenuControl* W = OpenAndWalkDown(5);
   ASSERT_NE(nullptr, W);
-  for (int I = 0; I < 5; ++I) Tap(VK_DOWN);
-  Wait(50);
   ASSERT_NE(nullptr, W->KeyboardLink());
   EXPECT_EQ("&2 Beta.wav", W->KeyboardLink()->GetItem()->GetCaption());
   Tap(VK_RETURN);
