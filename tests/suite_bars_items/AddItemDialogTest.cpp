@@ -16,6 +16,7 @@
 #include "tests/app_core/DialogDriver.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/suite_bars_items/DialogLayout.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ TEST_F(AddItemFixture, ListsTheKindsAndFallsBackToTheFirstCategory) {
       Client = SIZE{R.right, R.bottom};
       NameFocused = GetFocus() == D->GetNameEdit()->GetHandle();
       ExpectTidyDialogLayout(D);
+      if (C.Asked == 1) SaveScreenshot("new-item-dialog");
       TypeIsList = (GetWindowLongPtrW(D->GetTypeBox()->GetHandle(), GWL_STYLE) & 3) == CBS_DROPDOWNLIST &&
                    D->GetTypeBox()->GetDropDownCount() == 100;
       Category = D->GetCategoryBox()->GetItemIndex();
