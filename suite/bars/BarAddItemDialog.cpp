@@ -1,8 +1,12 @@
 #include "suite/bars/BarAddItemDialog.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/Font.h"
+#include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "framework/OwnedObject.h"
 #include "framework/Published.h"
@@ -28,6 +32,7 @@ TdxBarItemAddEditor::TdxBarItemAddEditor(TdxBarManager* Manager, int CategoryInd
   FOk = LayoutPart<TButton>("BOk");
   FCancel = LayoutPart<TButton>("BCancel");
   if (TdxBarCustomCustomizationForm* Customizing = ActiveCustomizationForm()) GetFont()->Assign(Customizing->GetFont());
+  ClearLabelColumn();
 
   TdxBarManagerCategories* Categories = Manager ? Manager->GetCategories() : nullptr;
   if (Categories) FCategoryBox->GetItems()->Assign(Categories);
@@ -38,6 +43,20 @@ TdxBarItemAddEditor::TdxBarItemAddEditor(TdxBarManager* Manager, int CategoryInd
   FTypeBox->SetItemIndex(0);
   ProposeName();
   SetActiveControl(FNameEdit);
+}
+
+// The labels size to their text in the font in use, which may be wider than the
+// layout's; the input column then starts past the widest, keeping its right edge.
+void TdxBarItemAddEditor::ClearLabelColumn() {
+  int LabelsRight = 0;
+  for (const char* Name : {"Label1", "Label2", "Label3", "Label4"}) {
+    TLabel* L = LayoutPart<TLabel>(Name);
+    LabelsRight = std::max(LabelsRight, L->GetLeft() + L->GetWidth());
+  }
+  const int Left = LabelsRight + 7;
+  for (TWinControl* Input : std::initializer_list<TWinControl*>{FTypeBox, FCategoryBox, FNameEdit, FCaptionEdit})
+    if (Input->GetLeft() < Left)
+      Input->SetBounds(Left, Input->GetTop(), Input->GetLeft() + Input->GetWidth() - Left, Input->GetHeight());
 }
 
 void TdxBarItemAddEditor::ProposeName() {

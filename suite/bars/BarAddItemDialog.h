@@ -26,6 +26,7 @@ public:
   TdxBarItem* GetCreatedItem() const { return FCreatedItem; }
 
 private:
+  void ClearLabelColumn();
   void ComboBox1Change(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void ProposeName();

@@ -1,6 +1,8 @@
 #include "suite/bars/BarCustomization.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "framework/Action.h"
 #include "framework/ListControls.h"
@@ -42,10 +44,6 @@ bool RowSelected(TListBox* ListBox, int Row) {
   if (ListBox->GetMultiSelect()) return ListBox->GetSelected(Row);
   return ListBox->GetItemIndex() == Row;
 }
-
-TAction* NewAction(TComponent* Owner, const std::string& Caption, TNotifyEvent Execute, int Tag = 0) {
-  return NewCustomizationAction(Owner, Caption, Execute, Tag);
-}
 }  // namespace
 
 TAction* NewCustomizationAction(TComponent* Owner, const std::string& Caption, TNotifyEvent Execute, int Tag) {
@@ -54,6 +52,27 @@ TAction* NewCustomizationAction(TComponent* Owner, const std::string& Caption, T
   A->OnExecute = Execute;
   A->SetTag(Tag);
   return A;
+}
+
+TdxBarListUpdateLock::TdxBarListUpdateLock(TcxComponentList* List, std::function<void()> AfterUnlock)
+    : FList(List), FAfterUnlock(std::move(AfterUnlock)), FExceptions(std::uncaught_exceptions()) {
+  FList->LockUpdates();
+}
+
+TdxBarListUpdateLock::~TdxBarListUpdateLock() noexcept(false) {
+  auto Release = [this] {
+    FList->UnlockUpdates();
+    if (FAfterUnlock) FAfterUnlock();
+  };
+  if (std::uncaught_exceptions() == FExceptions) {
+    Release();
+    return;
+  }
+  // The failure already on its way is the one to report.
+  try {
+    Release();
+  } catch (...) {
+  }
 }
 
 UINT dxWM_LB_SYNCHRONIZE() { return SynchronizeMessage; }
@@ -67,22 +86,19 @@ TdxBarCustomCustomizationForm::TdxBarCustomCustomizationForm(TdxBarManager* AMan
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);
   SetCaption(BarString(dxSBAR_CAPTION));
+  using TSelf = TdxBarCustomCustomizationForm;
   auto Bound = [this](auto Method) { return Bind(this, Method); };
-  aNewToolBar = NewAction(this, BarString(dxSBAR_TNEW), Bound(&TdxBarCustomCustomizationForm::aNewToolBarExecute));
-  aRenameToolBar =
-      NewAction(this, BarString(dxSBAR_TRENAME), Bound(&TdxBarCustomCustomizationForm::aRenameToolBarExecute));
-  aDeleteToolBar =
-      NewAction(this, BarString(dxSBAR_TDELETE), Bound(&TdxBarCustomCustomizationForm::aDeleteToolBarExecute));
-  aResetToolBar =
-      NewAction(this, BarString(dxSBAR_TRESET), Bound(&TdxBarCustomCustomizationForm::aResetToolBarExecute));
-  aAddItem = NewAction(this, "Add Item", Bound(&TdxBarCustomCustomizationForm::aAddItemExecute));
-  aDeleteItem = NewAction(this, "Delete Item", Bound(&TdxBarCustomCustomizationForm::aDeleteItemExecute));
+  aNewToolBar = NewCustomizationAction(this, BarString(dxSBAR_TNEW), Bound(&TSelf::aNewToolBarExecute));
+  aRenameToolBar = NewCustomizationAction(this, BarString(dxSBAR_TRENAME), Bound(&TSelf::aRenameToolBarExecute));
+  aDeleteToolBar = NewCustomizationAction(this, BarString(dxSBAR_TDELETE), Bound(&TSelf::aDeleteToolBarExecute));
+  aResetToolBar = NewCustomizationAction(this, BarString(dxSBAR_TRESET), Bound(&TSelf::aResetToolBarExecute));
+  aAddItem = NewCustomizationAction(this, "Add Item", Bound(&TSelf::aAddItemExecute));
+  aDeleteItem = NewCustomizationAction(this, "Delete Item", Bound(&TSelf::aDeleteItemExecute));
   aSubMenuEditor =
-      NewAction(this, BarString(dxSBAR_SUBMENUEDITOR), Bound(&TdxBarCustomCustomizationForm::aSubMenuEditorExecute));
-  aClearItemList =
-      NewAction(this, BarString(dxSBAR_CLEAR), Bound(&TdxBarCustomCustomizationForm::aClearItemListExecute));
-  aMoveUpItem = NewAction(this, "Move Up", Bound(&TdxBarCustomCustomizationForm::aMoveItemExecute), -1);
-  aMoveDownItem = NewAction(this, "Move Down", Bound(&TdxBarCustomCustomizationForm::aMoveItemExecute), 1);
+      NewCustomizationAction(this, BarString(dxSBAR_SUBMENUEDITOR), Bound(&TSelf::aSubMenuEditorExecute));
+  aClearItemList = NewCustomizationAction(this, BarString(dxSBAR_CLEAR), Bound(&TSelf::aClearItemListExecute));
+  aMoveUpItem = NewCustomizationAction(this, "Move Up", Bound(&TSelf::aMoveItemExecute), -1);
+  aMoveDownItem = NewCustomizationAction(this, "Move Down", Bound(&TSelf::aMoveItemExecute), 1);
   OnClose = Bind(this, &TdxBarCustomCustomizationForm::FormClose);
 }
 
@@ -474,24 +490,16 @@ void TdxBarCustomCustomizationForm::MoveSelectedObjects(TListBox* ListBox, TcxCo
   if (Selected.empty() || !List) return;
   auto IndexOf = [&](TObject* O) { return List->IndexOf(static_cast<TComponent*>(O)); };
   const int K = static_cast<int>(Selected.size());
-  List->LockUpdates();
-  try {
-    // Each object is moved to its final place in turn; the places already filled
-    // lie on the side the next object does not come from.
-    if (Direction < 0) {
-      int Target = std::max(0, IndexOf(Selected.front()) - 1);
-      for (int I = 0; I < K; ++I) List->Move(IndexOf(Selected[I]), Target + I);
-    } else {
-      int Target = std::min(List->GetCount() - 1, IndexOf(Selected.back()) + 1);
-      for (int I = K - 1; I >= 0; --I) List->Move(IndexOf(Selected[I]), Target - (K - 1 - I));
-    }
-  } catch (...) {
-    List->UnlockUpdates();
-    FBarManager->NotifyModified();
-    throw;
+  TdxBarListUpdateLock Lock(List, [this] { FBarManager->NotifyModified(); });
+  // Each object is moved to its final place in turn; the places already filled
+  // lie on the side the next object does not come from.
+  if (Direction < 0) {
+    int Target = std::max(0, IndexOf(Selected.front()) - 1);
+    for (int I = 0; I < K; ++I) List->Move(IndexOf(Selected[I]), Target + I);
+  } else {
+    int Target = std::min(List->GetCount() - 1, IndexOf(Selected.back()) + 1);
+    for (int I = K - 1; I >= 0; --I) List->Move(IndexOf(Selected[I]), Target - (K - 1 - I));
   }
-  List->UnlockUpdates();
-  FBarManager->NotifyModified();
 }
 
 void TdxBarCustomCustomizationForm::UpdateListActions(TListBox* ListBox, TAction* NewAction,
@@ -596,16 +604,11 @@ void TdxBarCustomCustomizationForm::aResetToolBarExecute(TObject*) {
 }
 
 void TdxBarCustomCustomizationForm::aAddItemExecute(TObject*) {
-  TcxComponentList* Items = FBarManager->ItemList();
-  Items->LockUpdates();
   TdxBarItem* Item = nullptr;
-  try {
+  {
+    TdxBarListUpdateLock Lock(FBarManager->ItemList());
     Item = ShowAddItemDialog(FBarManager, CategoriesListBox()->GetItemIndex());
-  } catch (...) {
-    Items->UnlockUpdates();
-    throw;
   }
-  Items->UnlockUpdates();
   if (!Item) return;
   SelectObject(Item);
   if (ItemsListBox()->CanFocus()) ItemsListBox()->SetFocus();

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,21 @@ private:
 
 // An action of the form with its caption, handler and tag.
 TAction* NewCustomizationAction(TComponent* Owner, const std::string& Caption, TNotifyEvent Execute, int Tag = 0);
+
+// Holds a component list's update lock for one scope. Leaving the scope, also
+// by an exception, releases it with one change signal, then runs AfterUnlock.
+class TdxBarListUpdateLock {
+public:
+  explicit TdxBarListUpdateLock(TcxComponentList* List, std::function<void()> AfterUnlock = {});
+  ~TdxBarListUpdateLock() noexcept(false);
+  TdxBarListUpdateLock(const TdxBarListUpdateLock&) = delete;
+  TdxBarListUpdateLock& operator=(const TdxBarListUpdateLock&) = delete;
+
+private:
+  TcxComponentList* FList;
+  std::function<void()> FAfterUnlock;
+  int FExceptions;
+};
 
 // The open customization form; null while it is closed.
 TdxBarCustomCustomizationForm* ActiveCustomizationForm();

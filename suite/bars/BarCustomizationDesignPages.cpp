@@ -79,6 +79,18 @@ void PlaceActionButtons(TComponent* Owner, TWinControl* Parent, std::initializer
     Left += 26;
   }
 }
+// A list of named components told to synchronize: the object in WParam renamed
+// (its row in LParam), or with none every one of the Count objects anew.
+template <typename TAt>
+void SynchronizeNamedList(TListBox* ListBox, const TMessage& Message, int Count, TAt At) {
+  if (auto* Renamed = dynamic_cast<TComponent*>(reinterpret_cast<TObject*>(Message.WParam))) {
+    ListBox->GetItems()->SetStrings(static_cast<int>(Message.LParam), Renamed->GetName());
+    return;
+  }
+  ListBox->GetItems()->Clear();
+  for (int I = 0; I < Count; ++I) ListBox->GetItems()->AddObject(At(I)->GetName(), At(I));
+}
+
 // Ins adds, Del deletes, Ctrl+Up and Ctrl+Down move; true when Key was one of them.
 bool RunKeyAction(WORD Key, TAction* Add, TAction* Delete, TAction* Up, TAction* Down) {
   bool Ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -325,13 +337,7 @@ TdxBarGroup* TdxBarCustomizationForm::SelectedGroup() const {
 void TdxBarCustomizationForm::GroupsWindowProc(TMessage& Message) {
   TdxBarManager* M = GetBarManager();
   if (Message.Msg == dxWM_LB_SYNCHRONIZE()) {
-    if (auto* Group = reinterpret_cast<TdxBarGroup*>(Message.WParam)) {
-      lbGroups->GetItems()->SetStrings(static_cast<int>(Message.LParam), Group->GetName());
-    } else {
-      lbGroups->GetItems()->Clear();
-      for (int I = 0; I < M->GroupCount(); ++I)
-        lbGroups->GetItems()->AddObject(M->GroupByIndex(I)->GetName(), M->GroupByIndex(I));
-    }
+    SynchronizeNamedList(lbGroups, Message, M->GroupCount(), [M](int I) { return M->GroupByIndex(I); });
   } else if (Message.Msg == dxWM_LB_SYNCHRONIZESELECTION()) {
     PullSelectionFromDesigner(lbGroups);
   } else if (Message.Msg == dxWM_LB_UPDATEEVENTS()) {
@@ -350,14 +356,9 @@ void TdxBarCustomizationForm::GroupsWindowProc(TMessage& Message) {
 
 void TdxBarCustomizationForm::GroupItemsWindowProc(TMessage& Message) {
   if (Message.Msg == dxWM_LB_SYNCHRONIZE()) {
-    if (auto* Member = reinterpret_cast<TdxBarComponent*>(Message.WParam)) {
-      lbGroupItems->GetItems()->SetStrings(static_cast<int>(Message.LParam), Member->GetName());
-    } else {
-      lbGroupItems->GetItems()->Clear();
-      if (TdxBarGroup* Group = SelectedGroup())
-        for (int I = 0; I < Group->MemberCount(); ++I)
-          lbGroupItems->GetItems()->AddObject(Group->MemberByIndex(I)->GetName(), Group->MemberByIndex(I));
-    }
+    TdxBarGroup* Group = SelectedGroup();
+    SynchronizeNamedList(lbGroupItems, Message, Group ? Group->MemberCount() : 0,
+                         [Group](int I) { return Group->MemberByIndex(I); });
   } else if (Message.Msg == dxWM_LB_SYNCHRONIZESELECTION()) {
     std::vector<TObject*> Chosen;
     for (int I = 0; I < FChosenGroupMembers->GetCount(); ++I) Chosen.push_back(FChosenGroupMembers->GetItem(I));
@@ -416,17 +417,13 @@ void TdxBarCustomizationForm::lbGroupItemsClick(TObject*) {
 void TdxBarCustomizationForm::aAddGroupExecute(TObject*) {
   TdxBarManager* M = GetBarManager();
   TdxBarGroup* Group = nullptr;
-  M->GroupList()->LockUpdates();
-  try {
+  {
+    TdxBarListUpdateLock Lock(M->GroupList());
     Group = M->CreateGroup();
     std::string Name;
     M->DesignerMakeName("dxBarGroup", Name);
     Group->SetName(Name);
-  } catch (...) {
-    M->GroupList()->UnlockUpdates();
-    throw;
   }
-  M->GroupList()->UnlockUpdates();
   SelectObject(Group);
   M->NotifyModified();
 }

@@ -100,7 +100,7 @@ TdxBarCustomizationFormBarListHelper::TdxBarCustomizationFormBarListHelper(TdxBa
 void TdxBarCustomizationFormBarListHelper::WndProc(TMessage& Message) {
   TdxBarManager* M = Manager();
   if (Message.Msg == dxWM_LB_SYNCHRONIZE()) {
-    if (auto* Bar = reinterpret_cast<TdxBar*>(Message.WParam)) {
+    if (auto* Bar = dynamic_cast<TdxBar*>(reinterpret_cast<TObject*>(Message.WParam))) {
       FListBox->GetItems()->SetStrings(static_cast<int>(Message.LParam), Bar->GetCaption());
     } else {
       FListBox->GetItems()->Clear();
@@ -224,7 +224,7 @@ void TdxBarCustomizationFormItemsListHelper::WndProc(TMessage& Message) {
     TListBox* Categories = FOwner->CategoriesListBox();
     int VisibleRow = Categories->GetItemIndex();
     if (VisibleRow >= 0) {
-      if (auto* Item = reinterpret_cast<TdxBarItem*>(Message.WParam)) {
+      if (auto* Item = dynamic_cast<TdxBarItem*>(reinterpret_cast<TObject*>(Message.WParam))) {
         FListBox->GetItems()->SetStrings(static_cast<int>(Message.LParam), Item->GetCaption());
       } else {
         TdxBarManager* M = Manager();

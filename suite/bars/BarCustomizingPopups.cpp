@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
@@ -74,7 +75,30 @@ TdxBarInternalSubMenuControl::~TdxBarInternalSubMenuControl() {
 }
 
 TdxBarPainter* TdxBarInternalSubMenuControl::GetPainter() const {
+  if (FPainterManager)
+    if (TdxBarPainter* P = FPainterManager->GetPainter()) return P;
   return FOwnPainter ? FOwnPainter : TdxBarSubMenuControl::GetPainter();
+}
+
+void TdxBarInternalSubMenuControl::SetOwnPainter(TdxBarPainter* Value) {
+  TdxBarManager* Owner = nullptr;
+  if (TdxBarManager* Mine = GetBarManager(); Value && Mine && Mine->GetPainter() == Value) Owner = Mine;
+  for (int I = 0; Value && !Owner && BarManagerList() && I < BarManagerList()->GetCount(); ++I)
+    if (TdxBarManager* M = BarManagerList()->GetManager(I); M->GetPainter() == Value) Owner = M;
+  SetPainterManager(Owner);
+  FOwnPainter = Owner ? nullptr : Value;
+}
+
+void TdxBarInternalSubMenuControl::SetPainterManager(TdxBarManager* Value) {
+  if (FPainterManager == Value) return;
+  if (FPainterManager) FPainterManager->RemoveFreeNotification(this);
+  FPainterManager = Value;
+  if (FPainterManager) FPainterManager->FreeNotification(this);
+}
+
+void TdxBarInternalSubMenuControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TdxBarSubMenuControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPainterManager) FPainterManager = nullptr;
 }
 
 void TdxBarInternalSubMenuControl::DoClose() {

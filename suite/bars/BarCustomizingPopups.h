@@ -17,9 +17,10 @@ public:
   explicit TdxBarInternalSubMenuControl(TdxBarManager* Manager);
   ~TdxBarInternalSubMenuControl() override;
 
-  // Its own painter when set, else the manager's.
+  // Its own painter when set, else the manager's. A manager's painter is read
+  // from that manager on every use: a style change frees it for a new one.
   TdxBarPainter* GetPainter() const override;
-  void SetOwnPainter(TdxBarPainter* Value) { FOwnPainter = Value; }
+  void SetOwnPainter(TdxBarPainter* Value);
   bool IsCustomizing() const override { return false; }
   void ShowAnimated() override;
   bool IsCustomizingPopup() const override { return true; }
@@ -38,9 +39,14 @@ public:
 
 protected:
   void DoClose() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  void SetPainterManager(TdxBarManager* Value);
   TOwned<TdxBarItemLinks> FLinks;
+  // The manager whose painter it takes; or, for a painter no manager owns, that
+  // painter itself (its caller keeps it alive).
+  TdxBarManager* FPainterManager = nullptr;
   TdxBarPainter* FOwnPainter = nullptr;
   bool FFreeOnClose = false;
 };

@@ -3,6 +3,7 @@
 // per window kind and its caption editor, and the quick-customization list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "suite/bars/Bars.h"
 #include "suite/common/ObjectLinks.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -77,6 +79,23 @@ BOOL CALLBACK CloseMessageBox(HWND Wnd, LPARAM) {
 }
 void CALLBACK CloseMessageBoxTimer(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), CloseMessageBox, 0);
+}
+
+// The frame where a menu window's client begins, its top two rows and left two
+// columns, as it paints now in a memory bitmap: they show the look whatever the
+// menu's size and the places of its rows.
+std::vector<COLORREF> PaintedFrame(TdxBarSubMenuControl* W) {
+  const int Length = 16;
+  RECT R = W->GetClientRect();
+  TMemoryDC Mem(R.right, R.bottom);
+  W->PaintAnimationImage(Mem.DC());
+  std::vector<COLORREF> Pixels;
+  for (int I = 0; I < Length; ++I)
+    for (int Edge = 0; Edge < 2; ++Edge) {
+      Pixels.push_back(Mem.Pixel(I, Edge));
+      Pixels.push_back(Mem.Pixel(Edge, I));
+    }
+  return Pixels;
 }
 }  // namespace
 
@@ -358,4 +377,79 @@ TEST_F(DesignControllerFixture, QuickCustomizeListTogglesTheToolbarsLinks) {
   Free(Host);
   Free(Foreign);
   Free(OtherForm);
+}
+
+// A popup open while the manager whose painter it uses changes style paints in
+// the new style, as a popup opened afterwards does; so does one that shows
+// another manager's painter.
+TEST_F(DesignControllerFixture, OpenPopupsPaintInTheirPaintersNewStyle) {
+  NewBar("Standard");
+  TdxBar* Bar = NewBar("Format");
+  TdxBarItemLink* Link = Bar->GetItemLinks()->AddItem(TdxBarButton::Create(M));
+  Link->GetItem()->SetCaption("Open");
+  TdxBarControl* Toolbar = TdxBarControl::Create(Form);
+  Toolbar->SetBarManager(M);
+  TForm* OtherForm = TForm::Create(nullptr);
+  TdxBarManager* Other = TdxBarManager::Create(OtherForm);
+  M->SetCanCustomize(false);
+  const struct {
+    const char* Name;
+    TdxBarManager* Painting;
+    std::function<TdxBarSubMenuControl*()> Open;
+  } Cases[] = {
+      {"toolbars popup of a right click", M,
+       [&]() -> TdxBarSubMenuControl* {
+         RightClickSite();
+         return D->GetToolbarsPopup();
+       }},
+      {"customizing popup of a link", M,
+       [&]() -> TdxBarSubMenuControl* {
+         D->ShowItemPopup(Toolbar, Link);
+         return D->GetCustomizingPopup();
+       }},
+      {"toolbars popup in another manager's look", Other,
+       [&]() -> TdxBarSubMenuControl* {
+         D->ShowToolbarsPopup(M, Other->GetPainter());
+         return D->GetToolbarsPopup();
+       }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    M->SetStyle(bmsStandard);
+    Other->SetStyle(bmsStandard);
+    TdxBarSubMenuControl* Popup = C.Open();
+    ASSERT_NE(nullptr, Popup);
+    TcxObjectLinkGuard Alive(Popup);
+    std::vector<COLORREF> Before = PaintedFrame(Popup);
+    C.Painting->SetStyle(bmsOffice11);
+    Pump();
+    ASSERT_TRUE(Alive.Alive());
+    std::vector<COLORREF> After = PaintedFrame(Popup);
+    SaveScreenshot("popup-after-style-change-" + std::to_string(&C - Cases));
+    Popup->CloseBar();
+    Pump();
+    Popup = C.Open();
+    ASSERT_NE(nullptr, Popup);
+    std::vector<COLORREF> Fresh = PaintedFrame(Popup);
+    SaveScreenshot("popup-opened-in-new-style-" + std::to_string(&C - Cases));
+    EXPECT_NE(Before, After);
+    EXPECT_EQ(Fresh, After);
+    Popup->CloseBar();
+    Pump();
+  }
+  // The manager whose painter a popup shows goes away: the popup paints as its
+  // own manager's popups do.
+  Other->SetStyle(bmsOffice11);
+  M->SetStyle(bmsStandard);
+  D->ShowToolbarsPopup(M, M->GetPainter());
+  const std::vector<COLORREF> Own = PaintedFrame(D->GetToolbarsPopup());
+  D->ShowToolbarsPopup(M, Other->GetPainter());
+  TdxBarSubMenuControl* Popup = D->GetToolbarsPopup();
+  ASSERT_NE(nullptr, Popup);
+  EXPECT_NE(Own, PaintedFrame(Popup));
+  Free(OtherForm);
+  EXPECT_EQ(Own, PaintedFrame(Popup));
+  Popup->CloseBar();
+  Pump();
+  Free(Toolbar);
 }

@@ -15,6 +15,8 @@
 #include "suite/bars/BarManager.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/suite_bars_items/DialogLayout.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ TEST_F(AddItemFixture, ListsTheKindsAndFallsBackToTheFirstCategory) {
       GetClientRect(D->GetHandle(), &R);
       Client = SIZE{R.right, R.bottom};
       NameFocused = GetFocus() == D->GetNameEdit()->GetHandle();
+      ExpectTidyDialogLayout(D);
+      if (C.Asked == 1) SaveScreenshot("new-item-dialog");
       TypeIsList = (GetWindowLongPtrW(D->GetTypeBox()->GetHandle(), GWL_STYLE) & 3) == CBS_DROPDOWNLIST &&
                    D->GetTypeBox()->GetDropDownCount() == 100;
       Category = D->GetCategoryBox()->GetItemIndex();

@@ -12,6 +12,7 @@
 #include "suite/bars/Bars.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/suite_bars_items/DialogLayout.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ TEST_F(NameDialogFixture, TitlesAndLayoutFollowTheKindAndTheAction) {
       Client = SIZE{R.right, R.bottom};
       Edit = D->GetNameEdit()->GetBoundsRect();
       EditFocused = GetFocus() == D->GetNameEdit()->GetHandle();
+      ExpectTidyDialogLayout(D);
       ClickButton(D->GetCancelButton());
     });
     std::string Name = "Old";
