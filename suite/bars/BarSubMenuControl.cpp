@@ -479,17 +479,7 @@ void TdxBarSubMenuControl::UpdateShadowBounds() {
 
 RECT TdxBarSubMenuControl::OwnerLinkRect(bool Screen) const {
   if (!HandleAllocated()) return RECT{0, 0, 0, 0};
-  RECT W = QueryWindowRect(const_cast<TdxBarSubMenuControl*>(this)->GetHandle());
-  RECT S = OwnerSeamStrip(FOwnerBounds, W);
-  if (IsRectEmpty(&S)) return S;
-  const RECT& O = FOwnerBounds;
-  if (!Screen)
-    OffsetRect(&S, -W.left, -W.top);
-  else if (O.bottom == W.top || O.top == W.bottom)
-    OffsetRect(&S, 0, O.bottom == W.top ? -1 : 1);
-  else
-    OffsetRect(&S, O.right == W.left ? -1 : 1, 0);
-  return S;
+  return OwnerLinkStrip(FOwnerBounds, QueryWindowRect(const_cast<TdxBarSubMenuControl*>(this)->GetHandle()), Screen);
 }
 
 void TdxBarSubMenuControl::WindowPosChanged(const WINDOWPOS& Pos) {
