@@ -549,6 +549,8 @@ private:
   void PaintFrame(HDC DC);
   void NCHitTest(TMessage& Message);
   bool HandleMouse(TMessage& Message);
+  // A left press on a floating window first activates its form's top-level window.
+  void ActivateOwnerForPress();
   void TrackCloseButton();
   void TrackEdge(int Code);
   void StartMarkTimer();

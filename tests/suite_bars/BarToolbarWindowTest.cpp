@@ -1604,4 +1604,31 @@ TEST_F(ToolbarFixture, AJoiningLookLeavesTheMarksEdgeTowardItsPopupOpen) {
     Sleep(600);  // the next press is no double click
   }
 }
+
+// A press on a floating bar first makes its form's window the active one (the bar
+// itself never takes the activation), here on the mark in its caption.
+TEST_F(ToolbarFixture, APressOnAFloatingBarsCaptionMarkActivatesItsForm) {
+  M->SetMenuAnimations(maNone);
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue});
+  Bar->SetAllowQuickCustomizing(true);
+  Pump();
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->HasCaptionMarkButton());
+  POINT Screen = ScreenSize();
+  HWND Other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_BORDER | WS_VISIBLE, Screen.x - 60, Screen.y - 60,
+                               50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(Other);
+  SetForegroundWindow(Other);
+  SetActiveWindow(Other);
+  Pump();
+  ASSERT_EQ(Other, GetActiveWindow());
+  POINT On = CentreOf(W->MarkScreenRect());
+  MoveTo(On);
+  DragAlong(On, {On});
+  EXPECT_EQ(TopLevelWindowOf(Form->GetHandle()), GetActiveWindow());
+  EXPECT_TRUE(W->GetQuickPopup()) << "and the press still opens the popup";
+  W->ShowHiddenItems(0);
+  DestroyWindow(Other);
+  Pump();
+}
 }  // namespace
