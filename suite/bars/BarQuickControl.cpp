@@ -145,20 +145,6 @@ RECT TdxBarQuickControl::OwnerLinkRect(bool Screen) const {
   return OwnerLinkStrip(FShownAgainst, QueryWindowRect(const_cast<TdxBarQuickControl*>(this)->GetHandle()), Screen);
 }
 
-void TdxBarQuickControl::SelectItemControl(TdxBarItemControl* Control) {
-  // With no bar window active, the popup's hover selection counts as the
-  // navigation's; any press ends that by clearing it, which must not make the
-  // popup the active bar window.
-  if (!Control && !IsActive()) {
-    if (SelectedItemControl()) {
-      SetSelectedLink(nullptr);
-      if (HandleAllocated()) Invalidate();
-    }
-    return;
-  }
-  TdxBarControl::SelectItemControl(Control);
-}
-
 void TdxBarQuickControl::StartCloseTimer() { FCloseTimer->SetEnabled(true); }
 
 bool TdxBarQuickControl::IsCloseTimerRunning() const { return FCloseTimer && FCloseTimer->GetEnabled(); }

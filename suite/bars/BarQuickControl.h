@@ -47,8 +47,6 @@ public:
   void FollowOwner(const RECT& R);
   // Hidden by anyone but its own closing, the popup closes and the mark returns to normal.
   void WindowPosChanged(const WINDOWPOS& Pos) override;
-  // Clearing the selection leaves an inactive popup inactive.
-  void SelectItemControl(TdxBarItemControl* Control) override;
   // Closes the popup 200 ms later when the manager's selection then lies in another bar window.
   void StartCloseTimer();
   bool IsCloseTimerRunning() const;

@@ -687,17 +687,10 @@ void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* Control) {
 }
 
 void TdxBarSubMenuControl::SelectItemControl(TdxBarItemControl* Control) {
-  if (!HandleAllocated() || IsBeingDestroyed()) return;
-  TdxBarItemControl* Old = SelectedItemControl();
-  if (Control == Old) return;
+  if (!HandleAllocated() || IsBeingDestroyed() || Control == SelectedItemControl()) return;
   TcxObjectLinkGuard Alive(this);
-  if (Old && Old->GetActive()) Old->ControlInactivate(true);
+  TCustomdxBarControl::SelectItemControl(Control);
   if (!Alive.Alive()) return;
-  if (Control) {
-    if (auto* Sub = dynamic_cast<TdxBarButtonLikeControl*>(Control)) Sub->SetShowAnimation(false);
-    Control->SetSelectedByMouse(false);
-  }
-  SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
   SetActive(true);
   MakeControlVisible(Control);
   Invalidate();

@@ -609,7 +609,7 @@ void TdxBarControl::OpenMarkPopupByKey() {
   TCustomdxBarControl* Popup = FQuickPopup;
   TdxBarItemLinks* Links = Popup ? Popup->GetItemLinks() : nullptr;
   if (TdxBarItemLink* First = Links ? Links->FirstSelectableLink() : nullptr)
-    if (First->GetControl()) Popup->SelectItemControl(First->GetControl());
+    if (First->GetControl()) Popup->SelectAndActivate(First->GetControl());
 }
 
 void TdxBarControl::StartMarkTimer() {

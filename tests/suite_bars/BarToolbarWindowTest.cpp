@@ -529,6 +529,14 @@ TEST_F(ToolbarFixture, KeysMoveTheSelectionRunAcceleratorsAndLeave) {
     TdxBarItemLink* L = W->GetSelectedLink();
     return L ? L->GetItem()->GetCaption() : std::string("none");
   };
+  // A selection made by a program marks the entry and leaves the bar inactive.
+  W->SelectItemControl(Bar->GetItemLinks()->GetShownLink(2)->GetControl());
+  EXPECT_EQ("&Bravo", Selected());
+  EXPECT_FALSE(W->IsActive());
+  EXPECT_EQ(nullptr, TopActiveBarControl());
+  W->SelectItemControl(nullptr);
+  EXPECT_EQ("none", Selected());
+  EXPECT_EQ(nullptr, TopActiveBarControl());
   W->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(1)->GetControl());
   ASSERT_EQ(W, TopActiveBarControl());
   const struct {
