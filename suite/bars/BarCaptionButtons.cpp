@@ -86,11 +86,11 @@ void TdxBarCaptionButton::SetOnClick(TNotifyEvent Value) {
 TdxBarCaptionButtons::TdxBarCaptionButtons(TdxBar* ABar)
     : TcxOwnedInterfacedCollection(ABar, TdxBarCaptionButton::StaticClass()), FBar(ABar) {}
 
-int TdxBarCaptionButtons::IndexOfButtonAt(POINT P) const {
+int TdxBarCaptionButtons::IndexOfButtonAt(POINT P, bool EnabledOnly) const {
   for (int I = 0; I < GetCount(); ++I) {
     TdxBarCaptionButton* B = GetButton(I);
     RECT R = B->GetRect();
-    if (B->GetEnabled() && PtInRect(&R, P)) return I;
+    if ((B->GetEnabled() || !EnabledOnly) && PtInRect(&R, P)) return I;
   }
   return -1;
 }

@@ -78,8 +78,9 @@ public:
   TdxBar* GetOwnerBar() const { return FBar; }
   TdxBarCaptionButton* GetButton(int Index) const { return static_cast<TdxBarCaptionButton*>(GetItem(Index)); }
   TdxBarCaptionButton* AddButton() { return static_cast<TdxBarCaptionButton*>(Add()); }
-  // The first enabled button whose rectangle holds the point; -1 when none.
-  int IndexOfButtonAt(POINT P) const;
+  // The first button whose rectangle holds the point (only enabled ones with
+  // EnabledOnly); -1 when none.
+  int IndexOfButtonAt(POINT P, bool EnabledOnly = true) const;
   void UpdateButtonStates(POINT P, bool Pressed);
   // The union of the shown buttons' rectangles.
   RECT CalcButtonsBounds() const;

@@ -9,6 +9,7 @@
 #include "framework/Form.h"
 #include "framework/Messages.h"
 #include "suite/bars/BarAccessibility.h"
+#include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -148,6 +149,21 @@ void TCustomdxBarControl::SelectAndActivate(TdxBarItemControl* Control) {
     FPreviousFocused = FBarManager->GetFocusedBarControl();
     FBarManager->SetFocusedBarControl(this);
   }
+}
+
+void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* Control) {
+  if (!HandleAllocated() || IsBeingDestroyed()) return;
+  TdxBarItemControl* Old = SelectedItemControl();
+  if (Control == Old) return;
+  TcxObjectLinkGuard Alive(this);
+  if (Old && Old->GetActive()) Old->ControlInactivate(true);
+  if (!Alive.Alive()) return;
+  if (Control) {
+    // Chosen by the keys, a menu it opens shows at once.
+    if (auto* Button = dynamic_cast<TdxBarButtonLikeControl*>(Control)) Button->SetShowAnimation(false);
+    Control->SetSelectedByMouse(false);
+  }
+  SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
 }
 
 void TCustomdxBarControl::OpenEntry(TdxBarItemControl* Control, bool ByMouse) {

@@ -265,8 +265,9 @@ public:
   // Esc in a control's editor.
   virtual void EscapeFromItemControl(TdxBarItemControl* Control);
   virtual void DeactivateIfFocused();
-  // Moves the selection (null clears it) and makes the window active.
-  virtual void SelectItemControl(TdxBarItemControl* Control) { SelectAndActivate(Control); }
+  // Moves the selection (null clears it) for the keys or a program; the window's
+  // activation stays as it is (SelectAndActivate makes it active).
+  virtual void SelectItemControl(TdxBarItemControl* Control);
   virtual void ChangeSelectedControl(TdxBarItemControl* Control);
   bool ClosesOnClick() const { return ClosesAfterItemClick(); }
   RECT ItemScreenRect(TdxBarItemControl* Control);
@@ -549,6 +550,8 @@ private:
   void PaintFrame(HDC DC);
   void NCHitTest(TMessage& Message);
   bool HandleMouse(TMessage& Message);
+  // A left press on a floating window first activates its form's top-level window.
+  void ActivateOwnerForPress();
   void TrackCloseButton();
   void TrackEdge(int Code);
   void StartMarkTimer();

@@ -353,8 +353,9 @@ void TdxBarFlatPainter::FramePopupExceptOwnerLink(TCustomdxBarControl* BarContro
     return;
   }
   RECT Strip = Popup->OwnerLinkRect(true);
+  // A popup without an opening control (a mark's) opened from the window drawn here.
   TdxBarItemControl* Owner = Popup->OpeningItemControl();
-  TCustomdxBarControl* OwnerWindow = Owner ? Owner->GetParent() : nullptr;
+  TCustomdxBarControl* OwnerWindow = Owner ? Owner->GetParent() : BarControl;
   if (OwnerWindow && OwnerWindow->HandleAllocated()) {
     RECT Client = OwnerWindow->GetClientRect(), Overlap;
     MapWindowPoints(OwnerWindow->GetHandle(), nullptr, reinterpret_cast<POINT*>(&Client), 2);
@@ -376,6 +377,15 @@ void TdxBarFlatPainter::FramePopupExceptOwnerLink(TCustomdxBarControl* BarContro
   DrawPopupFrame(BarControl, DC, R);
   RestoreDCClipping(DC, Saved, HadRgn);
 }
+
+namespace {
+// The popup a pressed mark stands for: the toolbar's mark popup, else its open child.
+TCustomdxBarControl* MarkPopupOf(TCustomdxBarControl* BarControl) {
+  auto* Toolbar = dynamic_cast<TdxBarControl*>(BarControl);
+  if (TCustomdxBarControl* Popup = Toolbar ? Toolbar->GetQuickPopup() : nullptr) return Popup;
+  return BarControl->GetChildBar();
+}
+}  // namespace
 
 void TdxBarFlatPainter::DrawPopupOwnerFrame(TCustomdxBarControl* BarControl, HDC DC, TCustomdxBarControl* Popup,
                                             const RECT& R) {
@@ -454,7 +464,7 @@ void TdxBarFlatPainter::DrawCaptionMarkButton(TCustomdxBarControl* BarControl, H
   if (BarControl->HasCaptionMarkButton()) FillSysColor(DC, RECT{R.right - 1, R.top, R.right, R.bottom}, COLOR_BTNSHADOW);
   int State = BarControl->MarkButtonState();
   if (State == 2)
-    DrawPopupOwnerFrame(BarControl, DC, BarControl->GetChildBar(), R);
+    DrawPopupOwnerFrame(BarControl, DC, MarkPopupOf(BarControl), R);
   else
     DrawCaptionButtonFace(BarControl, DC, State, R);
   TdxBarPainter::DrawCaptionMarkButton(BarControl, DC, R);
@@ -468,7 +478,7 @@ void TdxBarFlatPainter::FloatingCaptionTextOffset(TCustomdxBarControl* BarContro
 void TdxBarFlatPainter::DrawMarkBackground(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& R) {
   RECT Inner = Inflated(R, -1, -1);
   switch (BarControl->MarkButtonState()) {
-    case 2: DrawPopupOwnerFrame(BarControl, DC, BarControl->GetChildBar(), R); break;
+    case 2: DrawPopupOwnerFrame(BarControl, DC, MarkPopupOf(BarControl), R); break;
     case 1:
       DrawSelectionFrame(DC, R);
       FillRect(DC, &Inner, BarControl->SelectedBrush());

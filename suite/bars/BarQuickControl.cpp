@@ -29,6 +29,13 @@ POINT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLe
   return P;
 }
 
+bool QuickPopupAlignsLeft(const RECT& Mark, const RECT& Bar, bool Floating, bool PainterAsks) {
+  if (!Floating) return false;
+  // A mark at the left end of a floating bar's caption would hang its popup,
+  // aligned at the right, out left of the bar.
+  return PainterAsks || Mark.left - Bar.left < Bar.right - Mark.right;
+}
+
 TdxBarQuickControl::TdxBarQuickControl(TComponent* AOwner) : TdxBarControl(AOwner) {
   FCloseTimer.reset(TcxTimer::Create(nullptr));
   FCloseTimer->SetEnabled(false);
@@ -106,7 +113,9 @@ void TdxBarQuickControl::ShowAsPopup(const RECT& R) {
   TdxBarControl* Toolbar = GetToolbar();
   TdxBarPainter* P = GetPainter();
   bool Vertical = Toolbar && Toolbar->IsVertical();
-  bool AlignLeft = Toolbar && Toolbar->IsFloating() && P && P->QuickPopupQuery();
+  bool AlignLeft = Toolbar && Toolbar->HandleAllocated() &&
+                   QuickPopupAlignsLeft(R, QueryWindowRect(Toolbar->GetHandle()), Toolbar->IsFloating(),
+                                        P && P->QuickPopupQuery());
   HandleNeeded();
   CalcMeasures();
   Rebuild();
@@ -133,24 +142,7 @@ void TdxBarQuickControl::WindowPosChanged(const WINDOWPOS& Pos) {
 
 RECT TdxBarQuickControl::OwnerLinkRect(bool Screen) const {
   if (!HandleAllocated()) return RECT{0, 0, 0, 0};
-  RECT W = QueryWindowRect(const_cast<TdxBarQuickControl*>(this)->GetHandle());
-  RECT S = OwnerSeamStrip(FShownAgainst, W);
-  if (!Screen && !IsRectEmpty(&S)) OffsetRect(&S, -W.left, -W.top);
-  return S;
-}
-
-void TdxBarQuickControl::SelectItemControl(TdxBarItemControl* Control) {
-  // With no bar window active, the popup's hover selection counts as the
-  // navigation's; any press ends that by clearing it, which must not make the
-  // popup the active bar window.
-  if (!Control && !IsActive()) {
-    if (SelectedItemControl()) {
-      SetSelectedLink(nullptr);
-      if (HandleAllocated()) Invalidate();
-    }
-    return;
-  }
-  TdxBarControl::SelectItemControl(Control);
+  return OwnerLinkStrip(FShownAgainst, QueryWindowRect(const_cast<TdxBarQuickControl*>(this)->GetHandle()), Screen);
 }
 
 void TdxBarQuickControl::StartCloseTimer() { FCloseTimer->SetEnabled(true); }
@@ -214,7 +206,6 @@ void TdxBarQuickControl::PaintPopupFrame(HDC DC) {
 void TdxBarQuickControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_NCHITTEST: {
-      FHitTested = true;
       POINT P{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
       RECT Client = HandleAllocated() ? QueryClientRect(GetHandle()) : RECT{0, 0, 0, 0};
       if (HandleAllocated()) ::ScreenToClient(GetHandle(), &P);

@@ -35,24 +35,21 @@ public:
   RECT GetOwnerBounds() const { return FOwnerBounds; }
   // The size the links need at the narrowest, frame included.
   SIZE PopupSize();
-  // Below a horizontal toolbar's rectangle R (its right edges aligned; its left
-  // edges under a floating bar whose painter asks for it), beside a vertical one,
-  // kept inside the monitor's work area; shown without activation.
+  // Below a horizontal toolbar's rectangle R (its right edges aligned, or its left
+  // edges as QuickPopupAlignsLeft says), beside a vertical one, kept inside the
+  // monitor's work area; shown without activation.
   void ShowAsPopup(const RECT& R);
   // The one-pixel strip where the popup meets the rectangle it was shown against,
-  // in window coordinates (Screen: on the screen); empty when they do not meet.
+  // in window coordinates (Screen: the mark's own edge row beside it, on the
+  // screen); empty when they do not meet.
   RECT OwnerLinkRect(bool Screen) const override;
   // The mark it was shown against moved to R (screen): the seam toward it follows.
   void FollowOwner(const RECT& R);
   // Hidden by anyone but its own closing, the popup closes and the mark returns to normal.
   void WindowPosChanged(const WINDOWPOS& Pos) override;
-  // Clearing the selection leaves an inactive popup inactive.
-  void SelectItemControl(TdxBarItemControl* Control) override;
   // Closes the popup 200 ms later when the manager's selection then lies in another bar window.
   void StartCloseTimer();
   bool IsCloseTimerRunning() const;
-  // Some WM_NCHITTEST reached the popup.
-  bool GetHitTested() const { return FHitTested; }
   // The toolbar's mark no longer shows the popup open.
   void ShowParentHiddenItems();
   TNotifyEvent OnDestroyed;
@@ -71,7 +68,6 @@ private:
   RECT FOwnerBounds{0, 0, 0, 0};
   RECT FShownAgainst{0, 0, 0, 0};
   TOwned<TcxTimer> FCloseTimer;
-  bool FHitTested = false;
 };
 
 // A bar window's selection moved to Control: an open quick-customization popup of
@@ -83,4 +79,9 @@ void NoteSelectionOutsideQuickControl(TCustomdxBarControl* Window, TdxBarItemCon
 // WorkArea, the top kept inside); else below it, aligned with its left edge
 // (AlignLeft) or its right edge, the left kept inside WorkArea and flipped above
 // Anchor when the bottom runs off.
+// Whether the popup of Mark (screen) on a toolbar of window bounds Bar aligns with
+// the mark's left edge: under a floating bar when the painter asks for it, or when
+// the mark lies towards the bar's left end; never under a docked bar.
+bool QuickPopupAlignsLeft(const RECT& Mark, const RECT& Bar, bool Floating, bool PainterAsks);
+
 POINT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLeft, const RECT& WorkArea);

@@ -156,6 +156,18 @@ RECT OwnerSeamStrip(const RECT& O, const RECT& W) {
   return IsRectEmpty(&S) ? None : S;
 }
 
+RECT OwnerLinkStrip(const RECT& O, const RECT& W, bool Screen) {
+  RECT S = OwnerSeamStrip(O, W);
+  if (IsRectEmpty(&S)) return S;
+  if (!Screen)
+    OffsetRect(&S, -W.left, -W.top);
+  else if (O.bottom == W.top || O.top == W.bottom)
+    OffsetRect(&S, 0, O.bottom == W.top ? -1 : 1);
+  else
+    OffsetRect(&S, O.right == W.left ? -1 : 1, 0);
+  return S;
+}
+
 void TdxBarShadow::PlaceAround(const RECT& OwnerRect, const RECT& WindowRect) {
   TdxBarPainter* Painter = FOwner ? FOwner->GetPainter() : nullptr;
   bool Joins = Painter && !IsRectEmpty(&OwnerRect) && Touch(OwnerRect, WindowRect) && Painter->ShadowSkipsOwner(FOwner);

@@ -99,3 +99,6 @@ private:
 // short of the shared stretch's outermost pixels; empty where they do not touch.
 // Popups that open against their owner draw it open, so the two read as one shape.
 RECT OwnerSeamStrip(const RECT& Owner, const RECT& Window);
+// That strip as a popup answers it: in Window's own coordinates, or (Screen) on the
+// screen moved one pixel onto Owner's edge row, where the owner draws its side open.
+RECT OwnerLinkStrip(const RECT& Owner, const RECT& Window, bool Screen);

@@ -486,17 +486,7 @@ void TdxBarSubMenuControl::UpdateShadowBounds() {
 
 RECT TdxBarSubMenuControl::OwnerLinkRect(bool Screen) const {
   if (!HandleAllocated()) return RECT{0, 0, 0, 0};
-  RECT W = QueryWindowRect(const_cast<TdxBarSubMenuControl*>(this)->GetHandle());
-  RECT S = OwnerSeamStrip(FOwnerBounds, W);
-  if (IsRectEmpty(&S)) return S;
-  const RECT& O = FOwnerBounds;
-  if (!Screen)
-    OffsetRect(&S, -W.left, -W.top);
-  else if (O.bottom == W.top || O.top == W.bottom)
-    OffsetRect(&S, 0, O.bottom == W.top ? -1 : 1);
-  else
-    OffsetRect(&S, O.right == W.left ? -1 : 1, 0);
-  return S;
+  return OwnerLinkStrip(FOwnerBounds, QueryWindowRect(const_cast<TdxBarSubMenuControl*>(this)->GetHandle()), Screen);
 }
 
 void TdxBarSubMenuControl::WindowPosChanged(const WINDOWPOS& Pos) {
@@ -704,17 +694,10 @@ void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* Control) {
 }
 
 void TdxBarSubMenuControl::SelectItemControl(TdxBarItemControl* Control) {
-  if (!HandleAllocated() || IsBeingDestroyed()) return;
-  TdxBarItemControl* Old = SelectedItemControl();
-  if (Control == Old) return;
+  if (!HandleAllocated() || IsBeingDestroyed() || Control == SelectedItemControl()) return;
   TcxObjectLinkGuard Alive(this);
-  if (Old && Old->GetActive()) Old->ControlInactivate(true);
+  TCustomdxBarControl::SelectItemControl(Control);
   if (!Alive.Alive()) return;
-  if (Control) {
-    if (auto* Sub = dynamic_cast<TdxBarButtonLikeControl*>(Control)) Sub->SetShowAnimation(false);
-    Control->SetSelectedByMouse(false);
-  }
-  SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
   SetActive(true);
   MakeControlVisible(Control);
   Invalidate();

@@ -37,8 +37,10 @@ std::vector<TdxToolbarLayoutItem> ToolbarLayoutItemsOf(TdxBarControl* Window, bo
     // rotation differs from the one it was made for.
     if (TdxBarItemControl* C = L->GetControl()) {
       bool Rotated = C->IsRotated();
-      bool WillRotate = Vertical && Window->GetBar() && Window->GetBar()->GetRotateWhenVertical() &&
-                        (Rotated || !Window->IsVertical());
+      bool TurnsThere = Vertical && Window->GetBar() && Window->GetBar()->GetRotateWhenVertical();
+      // Made on a vertical window already, a control shows there as it is now (one
+      // that cannot turn stays upright); made on a horizontal one, it will turn.
+      bool WillRotate = TurnsThere && (Rotated || !Window->IsVertical());
       if (Rotated != WillRotate) std::swap(S.cx, S.cy);
     }
     TdxToolbarLayoutItem It;
@@ -375,10 +377,7 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
   // one is a dead spot there, not a handle to drag the bar by.
   if (TdxBarCaptionButtons* Buttons = In.Floating ? CaptionButtonsOf(this) : nullptr) {
     LayoutCaptionButtons(this);
-    for (int I = 0; I < Buttons->GetCount(); ++I) {
-      RECT B = Buttons->GetButton(I)->GetRect();
-      if (PtInRect(&B, In.Window)) In.OnCloseButton = true;
-    }
+    if (Buttons->IndexOfButtonAt(In.Window, false) >= 0) In.OnCloseButton = true;
   }
   In.SystemCloseButton = P->SystemHandlesCloseButton();
   if (FBar && FBar->IsSizeGripVisible()) {
@@ -610,7 +609,7 @@ void TdxBarControl::OpenMarkPopupByKey() {
   TCustomdxBarControl* Popup = FQuickPopup;
   TdxBarItemLinks* Links = Popup ? Popup->GetItemLinks() : nullptr;
   if (TdxBarItemLink* First = Links ? Links->FirstSelectableLink() : nullptr)
-    if (First->GetControl()) Popup->SelectItemControl(First->GetControl());
+    if (First->GetControl()) Popup->SelectAndActivate(First->GetControl());
 }
 
 void TdxBarControl::StartMarkTimer() {
@@ -849,14 +848,30 @@ void TdxBarControl::DoClose() {
   TCustomdxBarControl::DoClose();
 }
 
+void TdxBarControl::ActivateOwnerForPress() {
+  // A floating bar takes no activation itself (MA_NOACTIVATE), yet a press on it
+  // is a use of its form; a manager that hides floating bars with an inactive form
+  // leaves that to the form.
+  TdxBarManager* M = GetBarManager();
+  if (!M || !IsFloating() || M->GetHideFloatingBarsWhenInactive()) return;
+  if (TWinControl* Owner = M->OwnerControl(); Owner && Owner->HandleAllocated())
+    ActivateTopLevelWindowOf(Owner->GetHandle());
+}
+
 bool TdxBarControl::HandleMouse(TMessage& Message) {
   UINT Msg = Message.Msg;
   POINT P{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
   TcxObjectLinkGuard Alive(this);
+  if ((Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) && !FSwallowNextClick) {
+    ActivateOwnerForPress();
+    if (!Alive.Alive()) return true;
+  }
   switch (Msg) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       if (Message.WParam == HTCLOSE) {
+        ActivateOwnerForPress();
+        if (!Alive.Alive()) return true;
         TrackCloseButton();
         return true;
       }

@@ -529,6 +529,14 @@ TEST_F(ToolbarFixture, KeysMoveTheSelectionRunAcceleratorsAndLeave) {
     TdxBarItemLink* L = W->GetSelectedLink();
     return L ? L->GetItem()->GetCaption() : std::string("none");
   };
+  // A selection made by a program marks the entry and leaves the bar inactive.
+  W->SelectItemControl(Bar->GetItemLinks()->GetShownLink(2)->GetControl());
+  EXPECT_EQ("&Bravo", Selected());
+  EXPECT_FALSE(W->IsActive());
+  EXPECT_EQ(nullptr, TopActiveBarControl());
+  W->SelectItemControl(nullptr);
+  EXPECT_EQ("none", Selected());
+  EXPECT_EQ(nullptr, TopActiveBarControl());
   W->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(1)->GetControl());
   ASSERT_EQ(W, TopActiveBarControl());
   const struct {
@@ -850,7 +858,7 @@ TEST_F(ToolbarFixture, TheMarksAddOrRemoveListShowsAndHidesTheToolbarsButtons) {
   RECT Mark = W->MarkScreenRect();
   POINT On{(Mark.left + Mark.right) / 2, (Mark.top + Mark.bottom) / 2};
   DragAlong(On, {On});
-  auto* Popup = dynamic_cast<TCustomdxBarControl*>(W->GetQuickPopup());
+  TCustomdxBarControl* Popup = W->GetQuickPopup();
   ASSERT_TRUE(Popup);
   TdxBarItemLinks* PopupLinks = Popup->GetItemLinks();
   TdxBarItemLink* Access = PopupLinks->GetShownLink(PopupLinks->ShownLinkCount() - 1);
@@ -929,15 +937,14 @@ TEST_F(ToolbarFixture, TheMarksPopupStaysInactiveAndClosesWhenTheMouseSelectsEls
   EXPECT_EQ(Mark.bottom, P.top);
   EXPECT_EQ(HTBORDER, SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM(P.left, (P.top + P.bottom) / 2)));
   EXPECT_EQ(HTCLIENT, SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM((P.left + P.right) / 2, (P.top + P.bottom) / 2)));
-  EXPECT_TRUE(Q->GetHitTested());
   RECT Seam = Q->OwnerLinkRect(true);
   ASSERT_FALSE(IsRectEmpty(&Seam));
-  EXPECT_EQ(P.top, Seam.top);
+  EXPECT_EQ(Mark.bottom - 1, Seam.top) << "on the screen the seam is the mark's own edge row";
   EXPECT_EQ(Mark.left + 1, Seam.left);
   LOGBRUSH Background{};
   GetObjectW(Q->BackgroundBrush(), sizeof(Background), &Background);
   HDC DC = GetDC(nullptr);
-  COLORREF OnSeam = GetPixel(DC, Seam.left + 1, Seam.top), OnFrame = GetPixel(DC, P.left + 1, P.top);
+  COLORREF OnSeam = GetPixel(DC, Seam.left + 1, P.top), OnFrame = GetPixel(DC, P.left + 1, P.top);
   ReleaseDC(nullptr, DC);
   EXPECT_EQ(Background.lbColor, OnSeam) << "the edge toward the mark is open";
   EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), OnFrame) << "the rest of the edge is framed";
@@ -1051,6 +1058,35 @@ TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
     EXPECT_EQ(C.At.x, P.x) << C.What;
     EXPECT_EQ(C.At.y, P.y) << C.What;
   }
+}
+
+// Under a floating bar the popup lines up with the mark's left edge when the look
+// asks for it or the mark stands at the caption's left end, so that it never hangs
+// out left of the bar; under a docked bar it lines up with the mark's right edge.
+TEST(QuickPopupPlacement, UnderAFloatingBarTheLeftEdgesAlignWhereTheMarkAsks) {
+  const RECT Bar{200, 100, 400, 160};
+  const RECT AtRight{370, 104, 386, 120}, AtLeft{204, 104, 217, 120};
+  struct {
+    const char* What;
+    RECT Mark;
+    bool Floating, PainterAsks, AlignLeft;
+  } Cases[] = {
+      {"docked mark", {380, 100, 391, 160}, false, false, false},
+      {"docked, the look asking", {380, 100, 391, 160}, false, true, false},
+      {"floating, mark at the right, the look asking", AtRight, true, true, true},
+      {"floating, mark at the right", AtRight, true, false, false},
+      {"floating, mark at the caption's left end", AtLeft, true, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    bool Left = QuickPopupAlignsLeft(C.Mark, Bar, C.Floating, C.PainterAsks);
+    EXPECT_EQ(C.AlignLeft, Left);
+    POINT P = PlaceQuickPopup(C.Mark, SIZE{100, 150}, false, Left, RECT{0, 0, 800, 600});
+    EXPECT_EQ(Left ? C.Mark.left : C.Mark.right - 100, P.x);
+  }
+  POINT P = PlaceQuickPopup(AtLeft, SIZE{100, 150}, false, QuickPopupAlignsLeft(AtLeft, Bar, true, false),
+                            RECT{0, 0, 800, 600});
+  EXPECT_GE(P.x, Bar.left) << "a left-end mark's popup stays under the bar";
 }
 }  // namespace
 
@@ -1312,14 +1348,13 @@ TEST_F(ToolbarFixture, TheMarkShowsForCutOffLinksOrQuickCustomizing) {
     bool ShowMark;
     int Buttons;
     bool Mark;
-    bool Opens;
   } Cases[] = {
-      {"fits, quick customizing", bmsEnhanced, true, true, 3, true, true},
-      {"fits, no quick customizing", bmsEnhanced, false, true, 3, false, false},
-      {"cut off, no quick customizing", bmsEnhanced, false, true, 40, true, true},
-      {"cut off, ShowMark off", bmsEnhanced, true, false, 40, false, false},
-      {"fits, a look without quick customizing", bmsStandard, true, true, 3, false, false},
-      {"cut off, a look without quick customizing", bmsStandard, true, true, 40, true, true},
+      {"fits, quick customizing", bmsEnhanced, true, true, 3, true},
+      {"fits, no quick customizing", bmsEnhanced, false, true, 3, false},
+      {"cut off, no quick customizing", bmsEnhanced, false, true, 40, true},
+      {"cut off, ShowMark off", bmsEnhanced, true, false, 40, false},
+      {"fits, a look without quick customizing", bmsStandard, true, true, 3, false},
+      {"cut off, a look without quick customizing", bmsStandard, true, true, 40, true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -1348,8 +1383,8 @@ TEST_F(ToolbarFixture, TheMarkShowsForCutOffLinksOrQuickCustomizing) {
       POINT On = CentreOf(W->MarkScreenRect());
       MoveTo(On);
       DragAlong(On, {On});
-      auto* Popup = dynamic_cast<TCustomdxBarControl*>(W->GetQuickPopup());
-      EXPECT_EQ(C.Opens, Popup != nullptr);
+      TCustomdxBarControl* Popup = W->GetQuickPopup();
+      EXPECT_TRUE(Popup) << "a click on a shown mark opens its popup";
       if (Popup && C.Buttons == 3) {
         ASSERT_EQ(1, Popup->GetItemLinks()->ShownLinkCount());
         EXPECT_EQ("&Add or Remove Buttons", Popup->GetItemLinks()->GetShownLink(0)->GetItem()->GetCaption());
@@ -1462,6 +1497,8 @@ TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
     EXPECT_EQ("&Add or Remove Buttons", Popup->GetItemLinks()->GetShownLink(0)->GetItem()->GetCaption());
     RECT P = QueryWindowRect(Popup->GetHandle());
     EXPECT_EQ(W->MarkScreenRect().bottom, P.top) << "below the mark";
+    EXPECT_EQ(W->MarkScreenRect().left, P.left) << "lined up with the mark's left edge";
+    EXPECT_GE(P.left, Win.left) << "not hanging out left of the bar";
     SaveScreenshot(std::string("floating-caption-mark-open-") + C.What);
     Sleep(600);  // not a double click
     DragAlong(On, {On});
@@ -1520,5 +1557,86 @@ TEST_F(ToolbarFixture, AnOpenMarkPopupFollowsItsMarkAndClosesWhenHidden) {
   SetWindowPos(W->GetHandle(), nullptr, B.left, B.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Pump();
   EXPECT_EQ(0, W->MarkButtonState());
+}
+}  // namespace
+
+namespace {
+// In the looks that join a popup to its owner, a pressed mark leaves its edge toward
+// the open popup without its frame line (the popup's edge there is open too), so
+// the two read as one shape; the rest of the mark's frame stays.
+TEST_F(ToolbarFixture, AJoiningLookLeavesTheMarksEdgeTowardItsPopupOpen) {
+  const struct {
+    const char* What;
+    TdxBarManagerStyle Style;
+    TdxBarDockingStyle Docking;
+    int Buttons;
+  } Cases[] = {
+      {"flat, docked mark", bmsFlat, dsTop, 40},
+      {"flat, caption mark", bmsFlat, dsNone, 3},
+      {"office, caption mark", bmsOffice11, dsNone, 3},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    M->SetStyle(C.Style);
+    M->SetMenuAnimations(maNone);
+    TdxBar* Bar = MakeBar("Tools", C.Docking, std::vector<TColor>(static_cast<size_t>(C.Buttons), clRed));
+    Bar->SetAllowQuickCustomizing(true);
+    Pump();
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W && W->HasMark());
+    POINT On = CentreOf(W->MarkScreenRect());
+    MoveTo(On);
+    DragAlong(On, {On});
+    auto* Popup = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+    ASSERT_TRUE(Popup);
+    Wait(100);
+    RECT Mark = W->MarkScreenRect(), P = QueryWindowRect(Popup->GetHandle());
+    ASSERT_EQ(Mark.bottom, P.top);
+    RECT Seam = Popup->OwnerLinkRect(true);
+    ASSERT_FALSE(IsRectEmpty(&Seam));
+    EXPECT_EQ(Mark.bottom - 1, Seam.top);
+    SaveScreenshot(std::string("mark-seam-") + C.What);
+    HDC DC = GetDC(nullptr);
+    // The mark's frame: its bottom-left corner, which the seam leaves out, and its left side.
+    COLORREF Frame = GetPixel(DC, Mark.left, Mark.bottom - 1);
+    EXPECT_EQ(Frame, GetPixel(DC, Mark.left, (Mark.top + Mark.bottom) / 2)) << "the mark's side is framed";
+    int Framed = 0;
+    for (LONG X = Seam.left; X < Seam.right; ++X)
+      if (GetPixel(DC, X, Seam.top) == Frame) ++Framed;
+    ReleaseDC(nullptr, DC);
+    EXPECT_EQ(0, Framed) << "no frame line where the popup meets the mark";
+    W->ShowHiddenItems(0);
+    Bar->SetVisible(false);
+    Free(Bar);
+    Pump();
+    Sleep(600);  // the next press is no double click
+  }
+}
+
+// A press on a floating bar first makes its form's window the active one (the bar
+// itself never takes the activation), here on the mark in its caption.
+TEST_F(ToolbarFixture, APressOnAFloatingBarsCaptionMarkActivatesItsForm) {
+  M->SetMenuAnimations(maNone);
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue});
+  Bar->SetAllowQuickCustomizing(true);
+  Pump();
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->HasCaptionMarkButton());
+  POINT Screen = ScreenSize();
+  HWND Other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_BORDER | WS_VISIBLE, Screen.x - 60, Screen.y - 60,
+                               50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(Other);
+  SetForegroundWindow(Other);
+  SetActiveWindow(Other);
+  Pump();
+  ASSERT_EQ(Other, GetActiveWindow());
+  POINT On = CentreOf(W->MarkScreenRect());
+  MoveTo(On);
+  DragAlong(On, {On});
+  EXPECT_EQ(TopLevelWindowOf(Form->GetHandle()), GetActiveWindow());
+  EXPECT_TRUE(W->GetQuickPopup()) << "and the press still opens the popup";
+  W->ShowHiddenItems(0);
+  DestroyWindow(Other);
+  Pump();
 }
 }  // namespace
