@@ -74,14 +74,14 @@ private:
 // another window that the user never entered starts closing.
 void NoteSelectionOutsideQuickControl(TCustomdxBarControl* Window, TdxBarItemControl* Control);
 
-// Where a popup of Size goes against Anchor (screen): beside it, at its right
-// edge, for a vertical owner (flipped to its left edge when the right runs off
-// WorkArea, the top kept inside); else below it, aligned with its left edge
-// (AlignLeft) or its right edge, the left kept inside WorkArea and flipped above
-// Anchor when the bottom runs off.
 // Whether the popup of Mark (screen) on a toolbar of window bounds Bar aligns with
 // the mark's left edge: under a floating bar when the painter asks for it, or when
 // the mark lies towards the bar's left end; never under a docked bar.
 bool QuickPopupAlignsLeft(const RECT& Mark, const RECT& Bar, bool Floating, bool PainterAsks);
 
+// Where a popup of Size goes against Anchor (screen): beside it, at its right
+// edge, for a vertical owner (flipped to its left edge when the right runs off
+// WorkArea, the top kept inside); else below it, aligned with its left edge
+// (AlignLeft) or its right edge, the left kept inside WorkArea and flipped above
+// Anchor when the bottom runs off.
 POINT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLeft, const RECT& WorkArea);
