@@ -56,9 +56,12 @@ void TdxBarPainter::DrawMenuScrollButtons(TdxBarSubMenuControl* SubMenu, TcxCanv
 }
 
 void TdxBarPainter::FillMenuScrollButton(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, bool Bottom) {
+  // The button takes the look of the entry next to it; the entry itself stays.
   TdxBarItemControl* Item = Bottom ? SubMenu->LastVisibleItem() : SubMenu->FirstVisibleItem();
   if (!Item) return;
-  FillItemRect(Item, Canvas->DeviceContext(), Item->ItemBounds(), SubMenu->BackgroundBrush(), false);
+  RECT R;
+  MenuScrollButtonRect(SubMenu, Bottom, R);
+  FillItemRect(Item, Canvas->DeviceContext(), R, SubMenu->BackgroundBrush(), false);
 }
 
 void TdxBarPainter::DrawMenuScrollSeparator(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, bool Bottom) {
