@@ -413,8 +413,8 @@ public:
   virtual int MenuItemHeightFor(TcxCanvas* Canvas) { return ItemHeightForCanvas(Canvas); }
   virtual HBRUSH MenuBrush(TdxBarSubMenuControl* SubMenu) { (void)SubMenu; return GetSysColorBrush(COLOR_BTNFACE); }
   virtual void DrawAppMenuBorder(TCustomdxBarControl* Window, HDC DC, const RECT& R);
-  // The application menu's button: nothing in these painters.
-  virtual void DrawAppMenuButton(TdxBarButtonLikeControlDrawParams* P, const RECT& R) { (void)P, (void)R; }
+  // The application menu's bottom button: outlined, its caption centred.
+  virtual void DrawAppMenuButton(TdxBarButtonLikeControlDrawParams* P, const RECT& R);
   virtual void FillAppMenuBackground(TdxBarSubMenuControl* Window, TcxCanvas* Canvas, const RECT& R);
   virtual void AppMenuMargins(RECT& R) { R = RECT{0, 0, 0, 0}; }
   virtual void FillExtraPaneBackground(TBitmap* Background, TcxCanvas* Canvas, TColor Color, HBRUSH Brush,

@@ -1,5 +1,6 @@
 // The painter's operations for sub-menus, their scroll and expand buttons, combo buttons and list boxes.
 #include "framework/Bitmap.h"
+#include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarEditControls.h"
@@ -56,9 +57,12 @@ void TdxBarPainter::DrawMenuScrollButtons(TdxBarSubMenuControl* SubMenu, TcxCanv
 }
 
 void TdxBarPainter::FillMenuScrollButton(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, bool Bottom) {
+  // The button takes the look of the entry next to it; the entry itself stays.
   TdxBarItemControl* Item = Bottom ? SubMenu->LastVisibleItem() : SubMenu->FirstVisibleItem();
   if (!Item) return;
-  FillItemRect(Item, Canvas->DeviceContext(), Item->ItemBounds(), SubMenu->BackgroundBrush(), false);
+  RECT R;
+  MenuScrollButtonRect(SubMenu, Bottom, R);
+  FillItemRect(Item, Canvas->DeviceContext(), R, SubMenu->BackgroundBrush(), false);
 }
 
 void TdxBarPainter::DrawMenuScrollSeparator(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, bool Bottom) {
@@ -234,6 +238,22 @@ bool TdxBarPainter::MenuItemBrush(TdxBarSubMenuControl* SubMenu, HBRUSH& Brush) 
 
 void TdxBarPainter::DrawAppMenuBorder(TCustomdxBarControl* Window, HDC DC, const RECT& R) {
   if (auto* SubMenu = dynamic_cast<TdxBarSubMenuControl*>(Window)) DrawMenuBorder(SubMenu, DC, R);
+}
+
+void TdxBarPainter::DrawAppMenuButton(TdxBarButtonLikeControlDrawParams* P, const RECT& R) {
+  // An outlined button with its caption centred; the selected one is filled
+  // like a selected menu entry.
+  HDC DC = P->Canvas->DeviceContext();
+  TCustomdxBarControl* W = P->Control->GetParent();
+  if (P->DrawSelected)
+    FillRect(DC, &R, SelectedBrush(W));
+  else
+    FillItemRect(P->Control, DC, R, W ? W->BackgroundBrush() : GetSysColorBrush(COLOR_MENU), false);
+  FrameSysColor(DC, R, P->DrawSelected ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW);
+  RECT Text = R;
+  InflateRect(&Text, -2, 0);
+  DrawItemText(P->Control, DC, P->Caption, Text, 1, P->Enabled, P->DrawSelected, false, true, false,
+               DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 void TdxBarPainter::FillAppMenuBackground(TdxBarSubMenuControl* Window, TcxCanvas* Canvas, const RECT& R) {

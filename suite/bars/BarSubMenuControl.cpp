@@ -640,6 +640,9 @@ void TdxBarSubMenuControl::Paint() {
   HDC DC = Canvas->GetHandle();
   RECT Client = GetClientRect();
   FillItemBackground(DC, Client, BackgroundBrush(), clNone, true);
+  // The window keeps its device context between paints: clipping the painter
+  // leaves behind (around a scroll arrow) must not hide later paints.
+  int SavedDC = SaveDC(DC);
   TcxCanvas* cx = TcxCanvas::Create(Canvas);
   try {
     TdxBarItemLinks* Links = GetItemLinks();
@@ -666,9 +669,11 @@ void TdxBarSubMenuControl::Paint() {
   } catch (...) {
     FPaintingNonRecent = false;
     Free(cx);
+    RestoreDC(DC, SavedDC);
     throw;
   }
   Free(cx);
+  RestoreDC(DC, SavedDC);
 }
 
 // ---- selection

@@ -21,6 +21,7 @@
 #include "suite/bars/Bars.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
+#include "tests/suite_bars/BarMenuScrollPixels.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/support/Screenshot.h"
@@ -464,6 +465,19 @@ TEST_F(AppMenuFixture, OnlyTheItemListScrollsToTheSelection) {
   EXPECT_GE(Shown.top, Items.top);
   EXPECT_LE(Shown.bottom, Items.bottom);
   SaveScreenshot("appmenu-scrolled");
+  ExpectScrollDrawing(W, "the last entry selected");
+  // The pane and the buttons stay inside the cut window; the buttons show their captions.
+  RECT Client = W->GetClientRect(), Pane = W->GetExtraPaneRect(), Inside;
+  IntersectRect(&Inside, &Pane, &Client);
+  EXPECT_TRUE(EqualRect(&Inside, &Pane) && !IsRectEmpty(&Pane));
+  EXPECT_TRUE(IsWindowVisible(W->GetExtraPaneDockControl()->GetHandle()));
+  TMenuPixels Screen = TMenuPixels::FromScreen(W);
+  for (int I = 0; I < W->GetButtonLinks()->ShownLinkCount(); ++I) {
+    RECT Button = W->GetButtonLinks()->GetShownLink(I)->GetItemRect();
+    IntersectRect(&Inside, &Button, &Client);
+    EXPECT_TRUE(EqualRect(&Inside, &Button) && !IsRectEmpty(&Button));
+    EXPECT_GT(Screen.Ink(Button), 0) << W->GetButtonLinks()->GetShownLink(I)->GetItem()->GetCaption();
+  }
   int Top = W->GetTopIndex();
   EXPECT_EQ("&1 Alpha.wav", Press(W, VK_DOWN));
   EXPECT_EQ(Top, W->GetTopIndex());

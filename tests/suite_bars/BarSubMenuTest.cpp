@@ -24,8 +24,10 @@
 #include "suite/common/SuiteException.h"
 #include "suite/common/WindowUtils.h"
 #include "suite/common/cxCanvas.h"
+#include "tests/suite_bars/BarMenuScrollPixels.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -773,6 +775,33 @@ TEST_F(TallMenuFixture, TheKeyboardSelectionScrollsIntoView) {
   EXPECT_LE(Last.bottom, Items.bottom);
   TapAndPump(VK_HOME);
   EXPECT_EQ(0, W->GetTopIndex());
+  W->CloseBar();
+}
+
+// Walking a too-tall menu from one end to the other and back: the arrows follow
+// what is left to scroll to and never hide an entry.
+TEST_F(TallMenuFixture, ScrollArrowsShowOnlyTowardsMoreEntriesAndHideNone) {
+  TdxBarSubMenuControl* W = Window();
+  W->SelectItemControl(Popup->GetItemLinks()->GetShownLink(0)->GetControl());
+  struct Step {
+    const char* Name;
+    WORD Key;
+    int Repeat;
+    bool Scrolled, MoreBelow;
+  };
+  const Step Steps[] = {
+      {"opened", 0, 0, false, true},
+      {"to the end", VK_END, 1, true, false},
+      {"back a way", VK_UP, 60, true, true},
+      {"to the top", VK_HOME, 1, false, true},
+  };
+  for (const Step& S : Steps) {
+    for (int I = 0; I < S.Repeat; ++I) TapAndPump(S.Key);
+    EXPECT_EQ(S.Scrolled, W->IsScrolled()) << S.Name;
+    EXPECT_EQ(S.MoreBelow, W->HasMoreBelow()) << S.Name;
+    ExpectScrollDrawing(W, S.Name);
+    if (S.Key == VK_UP) SaveScreenshot("tallmenu-scrolled");
+  }
   W->CloseBar();
 }
 
