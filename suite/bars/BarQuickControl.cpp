@@ -4,6 +4,7 @@
 
 #include "suite/bars/BarCustomizingPopups.h"
 #include "suite/bars/BarDesignController.h"
+#include "suite/bars/BarFlatPainter.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
@@ -195,12 +196,20 @@ void TdxBarQuickControl::PaintPopupFrame(HDC DC) {
   OffsetRect(&W, -W.left, -W.top);
   RECT B = FrameBorders(dsNone);
   RECT Inner{W.left + B.left, W.top + B.top, W.right - B.right, W.bottom - B.bottom};
+  TdxBarPainter* P = GetPainter();
   int Saved = SaveDC(DC);
   ExcludeClipRect(DC, Inner.left, Inner.top, Inner.right, Inner.bottom);
   FillRect(DC, &W, BackgroundBrush());
-  FrameRect(DC, &W, GetSysColorBrush(COLOR_BTNSHADOW));
+  if (P) P->FillQuickPopupFrame(this, DC);
+  // The edge line leaves the seam toward the mark as the look filled it; the flat
+  // looks draw it in the colour their pressed mark is framed with, so the two join.
+  RECT Seam = OwnerLinkRect(false);
+  if (!IsRectEmpty(&Seam)) ExcludeClipRect(DC, Seam.left, Seam.top, Seam.right, Seam.bottom);
+  if (auto* Flat = dynamic_cast<TdxBarFlatPainter*>(P))
+    Flat->DrawPopupFrame(this, DC, W);
+  else
+    FrameRect(DC, &W, GetSysColorBrush(COLOR_BTNSHADOW));
   RestoreDC(DC, Saved);
-  if (TdxBarPainter* P = GetPainter()) P->FillOwnerSeam(this, DC);
 }
 
 void TdxBarQuickControl::WndProc(TMessage& Message) {

@@ -26,6 +26,7 @@
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarToolbarFrame.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/Office11Colors.h"
 #include "suite/common/WindowUtils.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
@@ -151,6 +152,15 @@ struct ToolbarFixture : BarFormFixture {
     return Bar;
   }
   static TdxBarControl* Window(TdxBar* Bar) { return dynamic_cast<TdxBarControl*>(Bar->GetBarControl()); }
+  // A click on the mark of the window; the popup it opened, given time to paint.
+  static TdxBarQuickControl* ClickMark(TdxBarControl* W) {
+    POINT On = CentreOf(W->MarkScreenRect());
+    MoveTo(On);
+    DragAlong(On, {On});
+    auto* Popup = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+    if (Popup) Wait(100);
+    return Popup;
+  }
   static RECT ScreenRect(TdxBar* Bar) { return QueryWindowRect(Window(Bar)->GetHandle()); }
   // The screen point of a client point of the bar's window.
   static POINT ClientPoint(TdxBar* Bar, POINT P) {
@@ -941,13 +951,6 @@ TEST_F(ToolbarFixture, TheMarksPopupStaysInactiveAndClosesWhenTheMouseSelectsEls
   ASSERT_FALSE(IsRectEmpty(&Seam));
   EXPECT_EQ(Mark.bottom - 1, Seam.top) << "on the screen the seam is the mark's own edge row";
   EXPECT_EQ(Mark.left + 1, Seam.left);
-  LOGBRUSH Background{};
-  GetObjectW(Q->BackgroundBrush(), sizeof(Background), &Background);
-  HDC DC = GetDC(nullptr);
-  COLORREF OnSeam = GetPixel(DC, Seam.left + 1, P.top), OnFrame = GetPixel(DC, P.left + 1, P.top);
-  ReleaseDC(nullptr, DC);
-  EXPECT_EQ(Background.lbColor, OnSeam) << "the edge toward the mark is open";
-  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), OnFrame) << "the rest of the edge is framed";
   SaveScreenshot("quick-popup");
 
   POINT Inside = CentreOf(Q->ItemScreenRect(Q->GetItemLinks()->GetShownLink(0)->GetControl()));
@@ -985,10 +988,7 @@ struct MarkPopupFixture : ToolbarFixture {
     Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
     W = Window(Bar);
     if (!W || !W->HasMark()) return nullptr;
-    POINT On = CentreOf(W->MarkScreenRect());
-    MoveTo(On);
-    DragAlong(On, {On});
-    return dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+    return ClickMark(W);
   }
 };
 
@@ -1584,12 +1584,8 @@ TEST_F(ToolbarFixture, AJoiningLookLeavesTheMarksEdgeTowardItsPopupOpen) {
     Pump();
     TdxBarControl* W = Window(Bar);
     ASSERT_TRUE(W && W->HasMark());
-    POINT On = CentreOf(W->MarkScreenRect());
-    MoveTo(On);
-    DragAlong(On, {On});
-    auto* Popup = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+    auto* Popup = ClickMark(W);
     ASSERT_TRUE(Popup);
-    Wait(100);
     RECT Mark = W->MarkScreenRect(), P = QueryWindowRect(Popup->GetHandle());
     ASSERT_EQ(Mark.bottom, P.top);
     RECT Seam = Popup->OwnerLinkRect(true);
@@ -1638,5 +1634,57 @@ TEST_F(ToolbarFixture, APressOnAFloatingBarsCaptionMarkActivatesItsForm) {
   W->ShowHiddenItems(0);
   DestroyWindow(Other);
   Pump();
+}
+// The mark popup's edge in each look: the seam under the mark in the look's own
+// colour, the rest framed as the look frames its popups (flat: as the pressed mark).
+TEST_F(ToolbarFixture, EachLookFramesTheMarkPopupAndFillsItsSeamInItsOwnColours) {
+  constexpr COLORREF AsTheMark = CLR_INVALID;
+  AcquireOffice11Colors();
+  const struct {
+    const char* What;
+    TdxBarManagerStyle Style;
+    COLORREF Frame, Seam;
+  } Cases[] = {
+      {"standard", bmsStandard, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW)},
+      {"enhanced", bmsEnhanced, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW)},
+      {"xp", bmsXP, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_WINDOW)},
+      {"flat", bmsFlat, AsTheMark, GetSysColor(COLOR_WINDOW)},
+      {"office", bmsOffice11, static_cast<COLORREF>(ColorToRGB(Office11Color19)),
+       static_cast<COLORREF>(ColorToRGB(Office11Color20))},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    M->SetStyle(C.Style);
+    M->SetMenuAnimations(maNone);
+    TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
+    Bar->SetAllowQuickCustomizing(true);
+    Pump();
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W && W->HasMark());
+    POINT On = CentreOf(W->MarkScreenRect());
+    MoveTo(POINT{On.x - 100, On.y + 200});  // the press on the mark comes fresh
+    Wait(100);
+    auto* Popup = ClickMark(W);
+    ASSERT_TRUE(Popup);
+    RECT Mark = W->MarkScreenRect(), P = QueryWindowRect(Popup->GetHandle());
+    ASSERT_EQ(Mark.bottom, P.top);
+    ASSERT_EQ(Mark.right, P.right);
+    RECT Seam = Popup->OwnerLinkRect(true);
+    ASSERT_FALSE(IsRectEmpty(&Seam));
+    SaveScreenshot(std::string("mark-popup-edge-") + C.What);
+    HDC DC = GetDC(nullptr);
+    COLORREF Frame = C.Frame == AsTheMark ? GetPixel(DC, Mark.left, Mark.bottom - 1) : C.Frame;
+    EXPECT_EQ(Frame, GetPixel(DC, Mark.left, P.top)) << "where the popup's edge meets the mark's";
+    EXPECT_EQ(Frame, GetPixel(DC, P.left, (P.top + P.bottom) / 2)) << "its left side";
+    EXPECT_EQ(Frame, GetPixel(DC, P.right - 1, P.bottom - 1)) << "its far corner";
+    for (LONG X = Seam.left; X < Seam.right; ++X) EXPECT_EQ(C.Seam, GetPixel(DC, X, P.top)) << "seam at " << X;
+    ReleaseDC(nullptr, DC);
+    W->ShowHiddenItems(0);
+    Bar->SetVisible(false);
+    Free(Bar);
+    Pump();
+    Sleep(600);  // the next press is no double click
+  }
+  ReleaseOffice11ColorSet();
 }
 }  // namespace
