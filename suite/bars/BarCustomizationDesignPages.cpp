@@ -21,15 +21,9 @@
 
 namespace {
 int TextWidth(HDC DC, const std::string& Text) {
-  std::wstring W = Utf8ToWide(Text);
   SIZE S{};
-  GetTextExtentPoint32W(DC, W.c_str(), static_cast<int>(W.size()), &S);
+  TextExtentOfString(DC, Text, S);
   return S.cx;
-}
-
-void DrawText(HDC DC, int X, int Y, const std::string& Text) {
-  std::wstring W = Utf8ToWide(Text);
-  TextOutW(DC, X, Y, W.c_str(), static_cast<int>(W.size()));
 }
 
 std::string LinksText(TdxBarItem* Item) { return std::to_string(Item->LinkCount()) + " link(s)"; }
@@ -308,7 +302,7 @@ void TdxBarCustomizationForm::DrawAllCommandsRow(const DRAWITEMSTRUCT& Row) {
   HGDIOBJ OldPen = ::SelectObject(DC, RowPen);
   int X = Row.rcItem.left;
   for (int I = 0; I < 4; ++I) {
-    DrawText(DC, X + 5, Row.rcItem.top + 1, Texts[I]);
+    TextOutClipped(DC, Texts[I], POINT{X + 5, Row.rcItem.top + 1}, -1, 0, nullptr);
     X += Widths[I] + 10;
     if (I == 3) break;
     ::SelectObject(DC, RowPen);
