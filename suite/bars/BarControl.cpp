@@ -11,6 +11,7 @@
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarCanvas.h"
+#include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
@@ -156,6 +157,9 @@ void TCustomdxBarControl::SelectItemControl(TdxBarItemControl* Control) {
   TdxBarItemControl* Old = SelectedItemControl();
   if (Control == Old) return;
   TcxObjectLinkGuard Alive(this);
+  // Moving on from an edit, the focus waits for the next control instead of
+  // passing through the window editing started from.
+  TdxBarFocusChangeLock Lock(Old && Control ? FBarManager : nullptr);
   if (Old && Old->GetActive()) Old->ControlInactivate(true);
   if (!Alive.Alive()) return;
   if (Control) {

@@ -22,6 +22,23 @@
 #include "suite/common/cxCanvas.h"
 
 namespace {
+// The manager whose edit was left under the focus-change lock with the focus still
+// in it: the focus goes back when the lock ends, unless another edit took it.
+TdxBarManager* FocusReturnHeldFor = nullptr;
+
+// The window that had the focus before editing, else the owner form, else the
+// window after it.
+void ReturnFocusAfterEditing(TdxBarManager* M) {
+  HWND Previous = M->GetPrevFocusedWindow();
+  TCustomForm* Form = M->OwnerChildOrTopForm();
+  if (Previous && IsWindow(Previous))
+    SetFocus(Previous);
+  else if (Form && Form->HandleAllocated() && IsWindowVisible(Form->GetHandle()))
+    SetFocus(Form->GetHandle());
+  else if (Form && Form->HandleAllocated())
+    SetFocus(GetWindow(Form->GetHandle(), GW_HWNDNEXT));
+}
+
 const wchar_t* const ControlProperty = L"SonveltBarWinControl";
 // Posted by a bar window on glass after it coloured the edit.
 constexpr UINT WM_GLASSEDITPAINT = 0x8081;
@@ -174,18 +191,30 @@ void TdxBarWinControl::SetFocused(bool Value) {
   HWND Focus = GetFocus();
   bool FocusHere = !Focus || Focus == InnerWindowHandle();
   EndInnerEditing(Accept);
-  if (!M || M->IsFocusChangeLocked() || M->IsDestroying()) return;
-  if (FocusHere) {
-    HWND Previous = M->GetPrevFocusedWindow();
-    TCustomForm* Form = M->OwnerChildOrTopForm();
-    if (Previous && IsWindow(Previous))
-      SetFocus(Previous);
-    else if (Form && Form->HandleAllocated() && IsWindowVisible(Form->GetHandle()))
-      SetFocus(Form->GetHandle());
-    else if (Form && Form->HandleAllocated())
-      SetFocus(GetWindow(Form->GetHandle(), GW_HWNDNEXT));
+  if (!M || M->IsDestroying()) return;
+  if (M->IsFocusChangeLocked()) {
+    if (FocusHere) FocusReturnHeldFor = M;
+    return;
   }
+  if (FocusHere) ReturnFocusAfterEditing(M);
   M->SetPrevFocusedWindow(nullptr);
+}
+
+TdxBarFocusChangeLock::TdxBarFocusChangeLock(TdxBarManager* Manager) : FManager(Manager) {
+  if (FManager) FManager->LockFocusChange();
+}
+
+TdxBarFocusChangeLock::~TdxBarFocusChangeLock() {
+  if (!FManager) return;
+  FManager->UnlockFocusChange();
+  if (FManager->IsFocusChangeLocked() || FocusReturnHeldFor != FManager) return;
+  FocusReturnHeldFor = nullptr;
+  if (FManager->IsDestroying()) return;
+  // An edit entered meanwhile holds the focus and gives it back when it is left.
+  auto* Edit = dynamic_cast<TdxBarWinControl*>(FManager->GetSelectedItemControl());
+  if (Edit && Edit->IsFocused()) return;
+  ReturnFocusAfterEditing(FManager);
+  FManager->SetPrevFocusedWindow(nullptr);
 }
 
 void TdxBarWinControl::LeaveEditing(bool Accept) {

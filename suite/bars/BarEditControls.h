@@ -13,6 +13,7 @@
 
 class TBrush;
 class TdxBarEdit;
+class TdxBarManager;
 class TdxBarWindowItem;
 
 class TdxBarEditLikeControlDrawParams : public TdxBarItemControlDrawParams {
@@ -21,6 +22,21 @@ public:
   using TdxBarItemControlDrawParams::TdxBarItemControlDrawParams;
   bool Focused = false;
   bool FramesWholeControl = false;
+};
+
+// Holds the manager's focus-change lock while a selection moves from one control
+// to another: an edit left on the way neither hands the focus back nor forgets
+// where it came from, so an edit entered on the way returns it there later. When
+// the last hold ends and no edit took the focus, it goes back then.
+class TdxBarFocusChangeLock {
+public:
+  explicit TdxBarFocusChangeLock(TdxBarManager* Manager);
+  ~TdxBarFocusChangeLock();
+  TdxBarFocusChangeLock(const TdxBarFocusChangeLock&) = delete;
+  TdxBarFocusChangeLock& operator=(const TdxBarFocusChangeLock&) = delete;
+
+private:
+  TdxBarManager* FManager;
 };
 
 class TdxBarWinControl : public TdxBarItemControl {

@@ -7,6 +7,7 @@
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
+#include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarManager.h"
@@ -314,6 +315,9 @@ void TdxBarNavigationController::ChangeSelectedObject(bool ByTab, TdxBarAccessib
   if (!NewObject) return;
   if (!OldObject) OldObject = CurrentSelectedObject();
   if (NewObject == OldObject) return;
+  // An edit left for one of the same manager hands the focus straight on.
+  TdxBarManager* M = OldObject ? OldObject->GetBarManager() : nullptr;
+  TdxBarFocusChangeLock Lock(M && M == NewObject->GetBarManager() ? M : nullptr);
   if (OldObject) OldObject->Deselect(NewObject);
   NewObject->SelectHelper(ByTab);
 }

@@ -243,6 +243,57 @@ TEST_F(InPlaceEditFixture, TabInAnEditGoesToTheNavigation) {
 }
 
 namespace {
+// Counts the times the window it replaces the procedure of receives the keyboard focus.
+int FocusArrivals = 0;
+WNDPROC FocusCountedProc = nullptr;
+LRESULT CALLBACK CountFocusProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+  if (Msg == WM_SETFOCUS) ++FocusArrivals;
+  return CallWindowProcW(FocusCountedProc, Wnd, Msg, W, L);
+}
+}  // namespace
+
+// Tab from an edit to the next edit takes the focus straight there: the window
+// editing started from does not get it in between, and Esc in the second edit
+// gives it back to that window. Tab on to a button gives it back at once.
+TEST_F(InPlaceEditFixture, TabFromAnEditHandsTheFocusOn) {
+  for (bool ToEdit : {true, false}) {
+    SCOPED_TRACE(ToEdit ? "to an edit" : "to a button");
+    TdxBarEdit* First = AddEdit<TdxBarEdit>("one");
+    TdxBarItem* Next = ToEdit ? static_cast<TdxBarItem*>(AddEdit<TdxBarEdit>("two")) : AddToBar<TdxBarButton>("Go");
+    auto* FirstControl = static_cast<TdxBarEditControl*>(BarControlOf(0));
+    auto* NextEdit = dynamic_cast<TdxBarEditControl*>(BarControlOf(1));
+    SetFocus(Other);
+    FocusArrivals = 0;
+    FocusCountedProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(Other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountFocusProc)));
+    // A real click makes the toolbar the active bar window the keys move along.
+    RECT R = Bar->GetBarControl()->ItemScreenRect(FirstControl);
+    ClickAtScreen(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    EXPECT_EQ(FirstControl->InnerWindow(), GetFocus());
+    TypeText("new");
+    TapKey(VK_TAB);
+    Pump();
+    EXPECT_FALSE(FirstControl->IsFocused());
+    EXPECT_EQ("new", First->GetText());
+    if (ToEdit) {
+      EXPECT_TRUE(NextEdit->IsFocused());
+      EXPECT_EQ(NextEdit->InnerWindow(), GetFocus());
+      EXPECT_EQ(0, FocusArrivals) << "the focus passed through the window editing started from";
+      TapKey(VK_ESCAPE);
+      Pump();
+      EXPECT_FALSE(NextEdit->IsFocused());
+    }
+    EXPECT_EQ(Other, GetFocus());
+    EXPECT_EQ(1, FocusArrivals);
+    SetWindowLongPtrW(Other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FocusCountedProc));
+    TapKey(VK_ESCAPE);
+    Pump();
+    Free(Next);
+    Free(First);
+  }
+}
+
+namespace {
 // The screen point in the middle of entry Index of an open list.
 POINT EntryCentre(HWND List, int Index) {
   RECT R{};
