@@ -15,6 +15,7 @@
 #include "framework/ListControls.h"
 #include "framework/PageControl.h"
 #include "framework/Screen.h"
+#include "framework/Unicode.h"
 #include "framework/Panel.h"
 #include "suite/bars/BarCategories.h"
 #include "suite/bars/BarCheckableButton.h"
@@ -240,6 +241,12 @@ HWND EditOf(HWND Dialog) {
   return nullptr;
 }
 
+std::string TextOfWindow(HWND W) {
+  wchar_t Text[256]{};
+  GetWindowTextW(W, Text, 256);
+  return WideToUtf8(Text);
+}
+
 // Runs once the modal name dialog is up: notes its edit's text and its owner
 // window, and presses Enter.
 std::string SeenName;
@@ -249,9 +256,7 @@ void CALLBACK ConfirmNameDialog(HWND, UINT, UINT_PTR Id, DWORD) {
   HWND Edit = EditOf(Dialog);
   if (!Edit) return;
   KillTimer(nullptr, Id);
-  wchar_t Text[64]{};
-  GetWindowTextW(Edit, Text, 64);
-  SeenName.assign(Text, Text + wcslen(Text));
+  SeenName = TextOfWindow(Edit);
   SeenOwner = GetWindow(Dialog, GW_OWNER);
   Tap(VK_RETURN);
 }
@@ -1110,11 +1115,8 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR Id, DWORD) {
   HWND Edit = EditOf(Dialog);
   if (!Edit) return;
   KillTimer(nullptr, Id);
-  wchar_t Text[64]{};
-  GetWindowTextW(Edit, Text, 64);
-  SeenName.assign(Text, Text + wcslen(Text));
-  GetWindowTextW(Dialog, Text, 64);
-  SeenCaption.assign(Text, Text + wcslen(Text));
+  SeenName = TextOfWindow(Edit);
+  SeenCaption = TextOfWindow(Dialog);
   SetWindowTextW(Edit, NameAnswer.c_str());
   Tap(VK_RETURN);
 }
