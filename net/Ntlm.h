@@ -13,8 +13,9 @@ struct TNTLM_Msg2_Info {
 };
 
 std::string NtlmMessage1(const std::string& workstation, const std::string& domain);
-// Offsets and lengths are checked against the message; a message that is no
-// challenge or does not hold what it announces gives Msg2Ok false.
+// A message that is no challenge or ends before its 8-byte challenge gives
+// Msg2Ok false; a target name or target information that does not lie inside
+// the message is left empty.
 TNTLM_Msg2_Info NtlmParseMessage2(const std::string& base64Text);
 std::string NtlmMessage3(const std::string& domain, const std::string& workstation, const std::string& user,
                          const uint8_t challenge[8], const std::string& password);

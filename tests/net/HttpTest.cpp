@@ -5,6 +5,7 @@
 
 #include "Loopback.h"
 #include "SocketProbe.h"
+#include "TestHex.h"
 #include "TestStrings.h"
 #include "framework/MemoryStreams.h"
 #include "net/HttpCli.h"
@@ -455,18 +456,18 @@ TEST(Http, NtlmAuthenticationOnOneConnection) {
   EXPECT_EQ(server.Accepted(), 1);
 }
 
-// A challenge that fails its checks ends the request with an authentication
-// error, and nothing answers it: toward the server (401) and a proxy (407).
+// A challenge message without its challenge ends the request with an
+// authentication error, and nothing answers it: toward the server (401) and a
+// proxy (407).
 TEST(Http, MalformedNtlmChallengeIsNotAnswered) {
-  // The target name is said to lie far past the end of the message.
-  std::string outside = std::string("NTLMSSP\0\2\0\0\0", 12) + std::string("\x08\0\x08\0\xa0\x0f\0\0", 8) +
-                        std::string("\x01\x82\0\0", 4) + std::string("\x01\x23\x45\x67\x89\xab\xcd\xef", 8) +
-                        std::string(16, '\0');
+  // The message ends half way through its challenge.
+  std::string cut = std::string("NTLMSSP\0\2\0\0\0", 12) + std::string(8, '\0') + std::string("\x01\x82\0\0", 4) +
+                    std::string("\x01\x23\x45\x67", 4);
   struct Case {
     bool proxy;
     std::string offer;
-  } cases[] = {{false, "NTLM " + Base64EncodeText(outside)}, {false, "NTLM"},
-               {true, "NTLM " + Base64EncodeText(outside)}, {true, "NTLM"}};
+  } cases[] = {{false, "NTLM " + Base64EncodeText(cut)}, {false, "NTLM"},
+               {true, "NTLM " + Base64EncodeText(cut)}, {true, "NTLM"}};
   for (auto& k : cases) {
     Recorded rec;
     std::string refusal = k.proxy ? "407 Proxy Authentication Required\r\nProxy-Authenticate: "
@@ -502,6 +503,54 @@ TEST(Http, MalformedNtlmChallengeIsNotAnswered) {
     auto reqs = rec.Get();
     ASSERT_EQ(reqs.size(), 2u) << k.offer;
     EXPECT_EQ(HeaderValue(reqs[1], k.proxy ? "Proxy-Authorization" : "Authorization"), "NTLM " + NtlmMessage1("", ""));
+  }
+}
+
+// Some proxies send a challenge whose target name points far outside the
+// message (offset 0xAAAAAAAE). The version 1 answer needs only the challenge:
+// the login goes on, and the answer is the published one for the published
+// password and challenge.
+TEST(Http, NtlmChallengeWithATargetNameOutsideTheMessageIsAnswered) {
+  const std::string type2 = std::string("NTLMSSP\0\2\0\0\0", 12) + std::string("\x0c\0\x0c\0\xae\xaa\xaa\xaa", 8) +
+                            std::string("\x05\x82\x81\0", 4) +
+                            std::string("\x01\x23\x45\x67\x89\xab\xcd\xef", 8) + std::string(8, '\0') +
+                            std::string("\x10\0\x10\0\xae\xaa\xaa\xaa", 8);
+  for (bool proxy : {false, true}) {
+    SCOPED_TRACE(proxy ? "proxy" : "server");
+    Recorded rec;
+    const std::string refusal = proxy ? "407 Proxy Authentication Required\r\nProxy-Authenticate: "
+                                      : "401 Unauthorized\r\nWWW-Authenticate: ";
+    ScriptServer server([&](SOCKET c) {
+      rec.Add(ReadRequest(c));
+      SendAll(c, "HTTP/1.1 " + refusal + "NTLM\r\nContent-Length: 0\r\n\r\n");
+      rec.Add(ReadRequest(c));
+      SendAll(c, "HTTP/1.1 " + refusal + "NTLM " + Base64EncodeText(type2) + "\r\nContent-Length: 0\r\n\r\n");
+      rec.Add(ReadRequest(c));
+      SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin");
+    });
+    auto c = Client(proxy ? "http://www.example.org/doc.txt" : Url(server));
+    c->SetRequestVer("1.1");
+    if (proxy) {
+      c->Proxy = "127.0.0.1";
+      c->ProxyPort = server.PortText();
+      c->ProxyUsername = "user";
+      c->ProxyPassword = "Password";
+    } else {
+      c->Username = "user";
+      c->Password = "Password";
+    }
+    HttpProbe probe(c.get());
+    c->GetAsync();
+    ASSERT_TRUE(probe.Wait());
+    EXPECT_EQ(probe.Dones[0], "1 0");
+    EXPECT_EQ(c->GetStatusCode(), 200);
+    auto reqs = rec.Get();
+    ASSERT_EQ(reqs.size(), 3u);
+    std::string type3 =
+        Base64DecodeText(HeaderValue(reqs[2], proxy ? "Proxy-Authorization" : "Authorization").substr(5));
+    ASSERT_GE(type3.size(), 64u + 48);
+    EXPECT_EQ(Hex(type3.substr(type3.size() - 48, 24)), "98def7b87f88aa5dafe2df779688a172def11c7d5ccdef13");
+    EXPECT_EQ(Hex(type3.substr(type3.size() - 24)), "67c43011f30298a2ad35ece64f16331c44bdbed927841f94");
   }
 }
 

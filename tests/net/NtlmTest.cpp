@@ -53,15 +53,43 @@ TEST(Ntlm, Message2ParsesNamesAndChallenge) {
             std::string(reinterpret_cast<const char*>(kChallenge), 8));
 }
 
-TEST(Ntlm, Message2RejectsWhatItCannotHold) {
-  EXPECT_FALSE(NtlmParseMessage2("").Msg2Ok);
-  EXPECT_FALSE(NtlmParseMessage2(Base64EncodeText("NTLMSSP")).Msg2Ok);  // shorter than the fixed part
-  EXPECT_FALSE(NtlmParseMessage2(Msg2(200, 48, 0, 48, "abc")).Msg2Ok);  // name runs past the end
-  EXPECT_FALSE(NtlmParseMessage2(Msg2(0, 48, 4, 0xFFFFFFF0, "")).Msg2Ok);  // info offset outside
-  std::string notAChallenge = Base64DecodeText(Msg2(0, 48, 0, 48, ""));
+TEST(Ntlm, Message2WithoutItsChallengeIsRefused) {
+  std::string whole = Base64DecodeText(Msg2(0, 48, 0, 48, ""));
+  std::string notAChallenge = whole;
   notAChallenge[8] = 3;
-  EXPECT_FALSE(NtlmParseMessage2(Base64EncodeText(notAChallenge)).Msg2Ok);
-  EXPECT_FALSE(NtlmParseMessage2(Base64EncodeText("NTLMSSQ" + notAChallenge.substr(7))).Msg2Ok);
+  const std::string refused[] = {
+      "",
+      Base64EncodeText("NTLMSSP"),
+      Base64EncodeText(whole.substr(0, 31)),  // one byte short of the challenge
+      Base64EncodeText(notAChallenge),
+      Base64EncodeText("NTLMSSQ" + whole.substr(7)),
+  };
+  for (const std::string& text : refused) EXPECT_FALSE(NtlmParseMessage2(text).Msg2Ok) << text;
+}
+
+// Names that do not lie inside the message are never read; the challenge,
+// which is all the answer needs, is still taken.
+TEST(Ntlm, Message2LeavesNamesOutsideTheMessageUnread) {
+  const std::string challenge(reinterpret_cast<const char*>(kChallenge), 8);
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"name offset outside", Msg2(12, 0xAAAAAAAE, 0, 48, "")},
+      {"name runs past the end", Msg2(200, 48, 0, 48, "abc")},
+      {"info offset outside", Msg2(0, 48, 4, 0xFFFFFFF0, "")},
+      {"both outside", Msg2(0xFFFF, 0xAAAAAAAE, 0xFFFF, 0xAAAAAAAE, "")},
+      {"ends after the challenge", Base64EncodeText(Base64DecodeText(Msg2(12, 0xAAAAAAAE, 0, 0, "")).substr(0, 32))},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TNTLM_Msg2_Info i = NtlmParseMessage2(k.text);
+    ASSERT_TRUE(i.Msg2Ok);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(i.Challenge), 8), challenge);
+    EXPECT_TRUE(i.TargetName.empty());
+    EXPECT_TRUE(i.ServerName.empty());
+    EXPECT_TRUE(i.DomainName.empty());
+  }
   // An entry claiming more than the info holds stops the walk but keeps the rest.
   std::string info = Le16(1) + Le16(50) + "SRV";
   TNTLM_Msg2_Info i = NtlmParseMessage2(Msg2(0, 48, unsigned(info.size()), 48, info));
