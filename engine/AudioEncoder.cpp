@@ -5,6 +5,7 @@
 #include "engine/AudioCodecBridge.h"
 #include "engine/EngineError.h"
 #include "engine/FormatConverter.h"
+#include "engine/codecs/FiniteSamples.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/WmaEncoder.h"
 
@@ -13,8 +14,14 @@ namespace {
 class TWavEncoder : public TAudioEncoder {
  public:
   TWavEncoder(const std::string& path, const TWavFormat& f, int rate, int channels, const TAudioTags& tags)
-      : Writer(path, f, tags), Converter(rate, channels, f.Rate, f.Channels), Channels(f.Channels) {}
+      : Writer(path, f, tags),
+        Converter(rate, channels, f.Rate, f.Channels),
+        InChannels(channels),
+        Channels(f.Channels) {}
   void Write(const float* frames, int64_t count) override {
+    // Integer samples would saturate an infinity, float ones keep it, and a
+    // rate converter would spread it: non-finite samples are silence, as when read.
+    frames = FiniteSamples(frames, size_t(count) * size_t(InChannels), Finite);
     if (Converter.IsIdentity()) {
       Writer.Write(frames, count);
       return;
@@ -33,8 +40,8 @@ class TWavEncoder : public TAudioEncoder {
  private:
   TWavWriter Writer;
   TFormatConverter Converter;
-  int Channels;
-  std::vector<float> Out;
+  int InChannels, Channels;
+  std::vector<float> Out, Finite;
 };
 
 // Codec failures reach callers as the engine's own errors.

@@ -31,11 +31,7 @@ TSampleConverter::TSampleConverter(int inRate, int inChannels, int outRate, int 
 const std::vector<float>& TSampleConverter::Convert(const float* in, int64_t count) {
   // An encoder given NaN or infinity may abort the process; in a rate
   // converter's filter one would spread to its neighbours.
-  if (in && !AllFinite(in, size_t(count) * InChannels)) {
-    Finite.assign(in, in + count * InChannels);
-    ZeroNonFinite(Finite.data(), Finite.size());
-    in = Finite.data();
-  }
+  in = FiniteSamples(in, size_t(count) * InChannels, Finite);
   if (!Swr) {
     Out.assign(in, in + (in ? count * InChannels : 0));
     Converted += in ? count : 0;

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "EngineTestSupport.h"
 #include "engine/AudioLameEnc.h"
@@ -101,4 +104,72 @@ TEST(CompressedFormats, CdTrackFileSaysItIsReadFromTheDrive) {
   WriteBytes(dir.File("Track01.cda"), cda);
   auto e = Make<TAudioEditor2>();
   EXPECT_THAT(OpenError(*e, dir.File("Track01.cda")), testing::HasSubstr("audio CD"));
+}
+
+// A document can come to hold NaN or infinite samples (an effect, samples
+// inserted by a caller). Every save road writes them as silence: the file
+// opens, holds 0 where they were, and no temporary file is left behind.
+TEST(CompressedFormats, NonFiniteSamplesSaveAsSilenceInEveryFormat) {
+  TTempFolder dir;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const int rate = 22050, frames = 22050;
+  std::vector<float> samples = StereoTone(frames);
+  const std::pair<size_t, float> bad[] = {{2000, nan}, {2001, -nan}, {9001, inf}, {9002, -inf}, {15000, inf},
+                                          {15001, nan}, {30001, -inf}};
+  for (auto [at, v] : bad) samples[at] = v;
+  auto vbr = Make<TAudioEditor2LameEnc>();
+  vbr->SetVbrMethod(0);
+  vbr->SetVbrQuality(4);
+  vbr->SetChannels(2);
+  struct Case {
+    const char* Name;
+    int Code;
+    std::function<void(IAudioEditor2FileFormat&)> Setup;
+    bool Exact;  // the file holds the document's own samples
+  };
+  const Case cases[] = {
+      {"cbr.mp3", 2, [](IAudioEditor2FileFormat& f) { f.SetMp3Cbr(rate, 64, 2); }, false},
+      {"vbr.mp3", 2, [&](IAudioEditor2FileFormat& f) { f.SetMp3Encoder(vbr->GetEncoderInterface()); }, false},
+      {"song.ogg", 6, [](IAudioEditor2FileFormat& f) { f.SetOggFormat(rate, 2, 96, 0, 0, -1); }, false},
+      {"song.wma", 11, [](IAudioEditor2FileFormat& f) { f.SetWmaProfile(10); }, false},
+      {"int16.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(rate, 2, 16); }, true},
+      {"float.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(rate, 2, 32); }, true},
+      {"rate.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(44100, 2, 24); }, false},
+  };
+  std::vector<std::string> saved;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto e = Make<TAudioEditor2>();
+    e->NewAudioFile(rate, 2);
+    e->InsertSamples(samples);
+    c.Setup(*e->GetFileFormat());
+    e->SaveAudioFile(dir.File(c.Name), false, c.Code);
+    saved.push_back(c.Name);
+
+    auto back = Make<TAudioEditor2>();
+    back->OpenAudioFile(dir.File(c.Name), 0);
+    std::vector<float> got = AllSamples(*back);
+    const int ch = back->GetChannels(), gotRate = back->GetSampleRate();
+    ASSERT_EQ(2, ch);
+    EXPECT_NEAR(double(back->GetLength()) * rate / gotRate, frames, frames / 20);
+    for (float v : got) ASSERT_TRUE(std::isfinite(v));
+    if (c.Exact) {
+      ASSERT_EQ(samples.size(), got.size());
+      for (auto [at, v] : bad) EXPECT_EQ(0.0f, got[at]) << at;
+      for (size_t i = 0; i < got.size(); ++i) {
+        if (!std::isfinite(samples[i])) continue;
+        ASSERT_NEAR(samples[i], got[i], 1.0f / 32768) << i;
+      }
+      continue;
+    }
+    // Coded: the tone survives, and no full-scale click stands where a bad
+    // sample was (an infinity saturated instead of silenced would give one).
+    TPeak p = back->GetAudio().Peak(int64_t(5000) * gotRate / rate, int64_t(8000) * gotRate / rate, 0);
+    EXPECT_NEAR(p.Max, 0.5f, 0.1f);
+    for (float v : got) ASSERT_LT(std::abs(v), 0.75f);
+  }
+  std::vector<std::string> files = dir.List();
+  std::sort(files.begin(), files.end());
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved, files);
 }
