@@ -2,6 +2,8 @@
 // side bar with its groups that follow the commands, and the status bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <set>
 
@@ -686,4 +688,132 @@ TEST_F(MainFixture, AClickOnTheToolbarsDeleteButtonDeletesTheSelection) {
   Pump();
   EXPECT_EQ(6000, E->GetLength());
   EXPECT_EQ(FixtureSample(3000, 0), DocSample(E, 1000));
+}
+
+namespace {
+
+// The pixels of a caption button's glyph as the screen shows them: darker
+// than the button face, with the button's own edge lines cut away.
+struct TGlyph {
+  int Width = 0, Height = 0;
+  std::vector<bool> Ink;
+  bool At(int X, int Y) const { return X >= 0 && Y >= 0 && X < Width && Y < Height && Ink[Y * Width + X]; }
+  int Count() const { return static_cast<int>(std::count(Ink.begin(), Ink.end(), true)); }
+  double RowFill(int Y) const {
+    int N = 0;
+    for (int X = 0; X < Width; ++X) N += At(X, Y);
+    return Width ? double(N) / Width : 0;
+  }
+  double ColumnFill(int X) const {
+    int N = 0;
+    for (int Y = 0; Y < Height; ++Y) N += At(X, Y);
+    return Height ? double(N) / Height : 0;
+  }
+  // Ink within Reach pixels of (X, Y).
+  bool Near(int X, int Y, int Reach = 1) const {
+    for (int DY = -Reach; DY <= Reach; ++DY)
+      for (int DX = -Reach; DX <= Reach; ++DX)
+        if (At(X + DX, Y + DY)) return true;
+    return false;
+  }
+};
+
+int Lightness(COLORREF C) { return (GetRValue(C) * 3 + GetGValue(C) * 6 + GetBValue(C)) / 10; }
+
+// The screen rectangle of the caption button Wine answers HitCode for.
+RECT CaptionButton(HWND Wnd, LRESULT HitCode) {
+  RECT Window{}, Found{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  GetWindowRect(Wnd, &Window);
+  const int Bottom = Window.top + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+  for (int Y = Window.top; Y < Bottom; ++Y)
+    for (int X = Window.right - 120; X < Window.right; ++X)
+      if (SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == HitCode) {
+        Found = {std::min<LONG>(Found.left, X), std::min<LONG>(Found.top, Y), std::max<LONG>(Found.right, X + 1),
+                 std::max<LONG>(Found.bottom, Y + 1)};
+      }
+  return Found;
+}
+
+// The ink of the glyph inside Button (screen coordinates), cut to its bounds.
+TGlyph GlyphIn(const RECT& Button) {
+  const int W = Button.right - Button.left, H = Button.bottom - Button.top;
+  TGlyph G;
+  if (W <= 0 || H <= 0) return G;
+  TMemoryDC Shot(W, H);
+  HDC Screen = GetDC(nullptr);
+  BitBlt(Shot.DC(), 0, 0, W, H, Screen, Button.left, Button.top, SRCCOPY);
+  ReleaseDC(nullptr, Screen);
+  const int Face = Lightness(GetSysColor(COLOR_BTNFACE));
+  auto Ink = [&](int X, int Y) { return Lightness(Shot.Pixel(X, Y)) < Face - 40; };
+  // The button's edges are lines across the whole button; the glyph's are not.
+  int Left = 0, Top = 0, Right = W - 1, Bottom = H - 1;
+  auto ColumnIsLine = [&](int X) {
+    int N = 0;
+    for (int Y = Top; Y <= Bottom; ++Y) N += Ink(X, Y);
+    return N * 10 >= (Bottom - Top + 1) * 8;
+  };
+  auto RowIsLine = [&](int Y) {
+    int N = 0;
+    for (int X = Left; X <= Right; ++X) N += Ink(X, Y);
+    return N * 10 >= (Right - Left + 1) * 8;
+  };
+  for (bool Cut = true; Cut && Left < Right && Top < Bottom;) {
+    Cut = false;
+    if (ColumnIsLine(Left)) ++Left, Cut = true;
+    if (ColumnIsLine(Right)) --Right, Cut = true;
+    if (RowIsLine(Top)) ++Top, Cut = true;
+    if (RowIsLine(Bottom)) --Bottom, Cut = true;
+  }
+  int L = W, T = H, R = -1, B = -1;
+  for (int Y = Top; Y <= Bottom; ++Y)
+    for (int X = Left; X <= Right; ++X)
+      if (Ink(X, Y)) L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X), B = std::max(B, Y);
+  if (R < 0) return G;
+  G.Width = R - L + 1;
+  G.Height = B - T + 1;
+  G.Ink.resize(static_cast<size_t>(G.Width * G.Height));
+  for (int Y = 0; Y < G.Height; ++Y)
+    for (int X = 0; X < G.Width; ++X) G.Ink[Y * G.Width + X] = Ink(L + X, T + Y);
+  return G;
+}
+
+}  // namespace
+
+// The caption buttons show their symbols, not the letters of the font that
+// stands in for the missing symbol font ("0", "1" and "r"): minimize is a low
+// bar, maximize a hollow box with a thick top, close a symmetric cross.
+TEST_F(MainFixture, TheCaptionButtonsShowMinimizeMaximizeAndCloseSymbols) {
+  StartMain();
+  SetWindowPos(Main->GetHandle(), HWND_TOP, 40, 30, 800, 560, SWP_SHOWWINDOW);
+  SetForegroundWindow(Main->GetHandle());
+  RedrawWindow(Main->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
+  SaveScreenshot("main-caption-buttons");
+  const HWND Wnd = Main->GetHandle();
+
+  const TGlyph Min = GlyphIn(CaptionButton(Wnd, HTMINBUTTON));
+  ASSERT_GT(Min.Count(), 0) << "minimize";
+  EXPECT_GE(Min.Width, 2 * Min.Height) << "minimize: a bar, wider than high";
+
+  // Drawn greyed when the window cannot be maximized: the box stays a box.
+  const TGlyph Max = GlyphIn(CaptionButton(Wnd, HTMAXBUTTON));
+  ASSERT_GT(Max.Count(), 0) << "maximize";
+  EXPECT_GE(Max.Width * 3, Max.Height * 2) << "maximize: a box, not a narrow stroke";
+  EXPECT_FALSE(Max.Near(Max.Width / 2, Max.Height / 2 + 1)) << "maximize: hollow";
+  EXPECT_GE(Max.RowFill(0) + Max.RowFill(1), 1.5) << "maximize: a thick top";
+  EXPECT_GE(Max.ColumnFill(0), 0.75) << "maximize: left side";
+  EXPECT_GE(Max.ColumnFill(Max.Width - 1), 0.75) << "maximize: right side";
+
+  const TGlyph Close = GlyphIn(CaptionButton(Wnd, HTCLOSE));
+  ASSERT_GT(Close.Count(), 0) << "close";
+  EXPECT_GE(Close.Width * 4, Close.Height * 3) << "close: as wide as high";
+  const int W = Close.Width - 1, H = Close.Height - 1;
+  for (POINT Corner : {POINT{0, 0}, POINT{W, 0}, POINT{0, H}, POINT{W, H}})
+    EXPECT_TRUE(Close.Near(Corner.x, Corner.y)) << "close: an arm reaches " << Corner.x << "," << Corner.y;
+  EXPECT_TRUE(Close.Near(W / 2, H / 2, 0) || Close.Near((W + 1) / 2, (H + 1) / 2, 0)) << "close: arms cross";
+  EXPECT_FALSE(Close.Near(W / 2, 0, 0) && Close.Near(W / 2, H, 0)) << "close: no upright stroke";
+  int Mirrored = 0;
+  for (int Y = 0; Y < Close.Height; ++Y)
+    for (int X = 0; X < Close.Width; ++X) Mirrored += Close.At(X, Y) == Close.At(Close.Width - 1 - X, Y);
+  EXPECT_GE(Mirrored * 10, Close.Width * Close.Height * 9) << "close: symmetric";
 }
