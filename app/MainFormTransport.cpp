@@ -15,6 +15,7 @@
 #include "engine/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
+#include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Image.h"
 #include "framework/Label.h"
@@ -41,6 +42,13 @@ void TMainForm::CreateBottomPanel() {
   PanelBottom->SetAlign(alBottom);
   PanelBottom->SetBevelOuter(bvNone);
   PanelBottom->SetDrawStyle(suiStretch);
+  try {
+    TOwned<TBitmap> Strip = MakeOwned<TBitmap>();
+    LoadBitmapResource(Strip.get(), IDB_TRANSPORTSTRIP);
+    PanelBottom->GetPicture()->SetGraphic(Strip.get());
+  } catch (const Exception&) {
+    // Without its picture the panel paints its face colour.
+  }
 
   struct TTransportButton {
     TPngSpeedButton* TMainForm::*Field;

@@ -6,6 +6,7 @@
 
 #define IDB_SPLASH 100  // 392 x 212, magenta (255, 0, 255) where the window is cut away
 #define IDB_ABOUT 101   // the About box artwork
+#define IDB_TRANSPORTSTRIP 102  // 8 x 60, stretched over the main window's transport panel
 
 // PNG glyphs (RCDATA)
 #define IDP_PROGRESS 200      // progress window icon, 32 x 32

@@ -2,7 +2,8 @@
 """Draws Sonvelt's own pictures into res/: the splash (8-bit, magenta where the
 window is cut away), the About artwork, the program icon and the PNG glyphs of the
 transport, zoom and time-display buttons, of the progress window and of the CD
-database button, and of the batch converter's file list.
+database button, and of the batch converter's file list, and the narrow strip
+that the transport panel stretches over its width.
 
 Run again after changing a drawing: python3 res/draw_sonvelt_images.py
 """
@@ -114,6 +115,23 @@ def write_bmp8(name, pixels):
     info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(body), 2835, 2835, 256, 0)
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(header + info + pal + body)
+
+
+def transport_strip(w, h):
+    """The transport panel's face: a cool light metal, a bright edge at the top
+    under a thin rule, darkening toward a soft rule at the bottom; every column
+    alike, so stretching it to any width changes nothing but its width."""
+    top, bottom = (247, 249, 252), (205, 214, 226)
+    column = []
+    for y in range(h):
+        t = y / (h - 1)
+        # Brighter near the top, a slight bend so the middle stays light.
+        column.append(mix(top, bottom, t ** 1.4))
+    column[0] = (150, 163, 181)
+    column[1] = (255, 255, 255)
+    column[h - 2] = mix(column[h - 2], (176, 188, 204), 0.5)
+    column[h - 1] = (176, 188, 204)
+    return [[c] * w for c in column]
 
 
 def render_rgba(size, shape, colour, samples=4):
@@ -328,6 +346,7 @@ def main():
     about = [[(255, 255, 255) if c == MAGENTA else c for c in row] for row in about]
     write_bmp8("About.bmp", about)
     write_icon("Sonvelt.ico", [16, 32, 48])
+    write_bmp8("TransportStrip.bmp", transport_strip(8, 60))
     for name, (shape, colour) in TRANSPORT.items():
         write_png(name, render_rgba(32, shape, colour))
     for name, shape in ZOOM.items():

@@ -2,7 +2,12 @@
 // resources, faded when disabled, and the held seek buttons.
 #include <gtest/gtest.h>
 
+#include "Packages/SUIImagePanel.h"
 #include "app/ResourceImages.h"
+#include "engine/TAmpBar2.h"
+#include "framework/Bitmap.h"
+#include "framework/Canvas.h"
+#include "framework/Image.h"
 #include "framework/OwnedObject.h"
 #include "framework/Timer.h"
 #include "res/ResourceIds.h"
@@ -12,6 +17,7 @@
 #include "skins/PngSpeedButton.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/MemoryDC.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -76,4 +82,32 @@ TEST_F(MainFixture, HoldingASeekButtonRunsItsTimerUntilReleased) {
     C.Button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
     EXPECT_FALSE(C.Timer->GetEnabled());
   }
+}
+
+// The panel's face is the program's narrow strip stretched over its width, as
+// it shows on the screen: between the buttons and the time display, and at its
+// right end above the level bars.
+TEST_F(MainFixture, TheTransportPanelShowsItsStripStretchedOverItsWidth) {
+  StartMain();
+  TsuiImagePanel* Panel = Main->PanelBottom;
+  EXPECT_EQ(suiStretch, Panel->GetDrawStyle());
+  TOwned<TBitmap> Strip = MakeOwned<TBitmap>();
+  LoadBitmapResource(Strip.get(), IDB_TRANSPORTSTRIP);
+  const int W = Panel->GetClientWidth(), H = Panel->GetClientHeight();
+  ASSERT_EQ(H, Strip->GetHeight());
+  ASSERT_LT(Strip->GetWidth() * 4, H) << "a narrow strip";
+  RedrawWindow(Panel->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  TMemoryDC Shown(W, H);
+  HDC Dc = GetDC(Panel->GetHandle());
+  BitBlt(Shown.DC(), 0, 0, W, H, Dc, 0, 0, SRCCOPY);
+  ReleaseDC(Panel->GetHandle(), Dc);
+  const int Gap = Main->ButtonEnd->GetLeft() + Main->ButtonEnd->GetWidth() + 6;
+  ASSERT_LT(Gap, Main->ImageStart->GetLeft());
+  for (int Y = 0; Y < H; ++Y) EXPECT_EQ(static_cast<COLORREF>(Strip->GetCanvas()->GetPixels(0, Y)), Shown.Pixel(Gap, Y)) << Y;
+  ASSERT_GT(Main->LeftBar->GetTop(), 4);
+  for (int Y = 0; Y < Main->LeftBar->GetTop() - 1; ++Y)
+    EXPECT_EQ(static_cast<COLORREF>(Strip->GetCanvas()->GetPixels(Strip->GetWidth() - 1, Y)), Shown.Pixel(W - 4, Y)) << Y;
+  // The strip is no plain face: it runs from light at the top to darker below.
+  EXPECT_NE(Shown.Pixel(Gap, 4), Shown.Pixel(Gap, H - 4));
+  SaveScreenshot("main-transport-panel");
 }
