@@ -2,6 +2,7 @@
 
 #include "app/FileNames.h"
 #include "app/ShellFolders.h"
+#include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/Format.h"
@@ -35,8 +36,40 @@ HWND HtmlHelp(HWND Window, const std::string& FileAndTopic, UINT Command, uintpt
   return HtmlHelpEntry(Window, Utf8ToWide(FileAndTopic).c_str(), Command, Data);
 }
 
-std::string HelpTopicPath(const std::string& Topic) {
-  return Format("%s::/%s.htm", {ChangeFileExt(ProgramPath(), ".chm"), LowerCase(Topic)});
+const char* HelpTopicName(THelpTopic Topic) {
+  switch (Topic) {
+#define SONVELT_HELP_TOPIC_NAME(Name) \
+  case THelpTopic::Name:              \
+    return #Name;
+    SONVELT_HELP_TOPICS(SONVELT_HELP_TOPIC_NAME)
+#undef SONVELT_HELP_TOPIC_NAME
+  }
+  return "";
 }
 
-void ShowHelpTopic(HWND Window, const std::string& Topic) { HtmlHelp(Window, HelpTopicPath(Topic), 0, 0); }
+const std::vector<THelpTopic>& AllHelpTopics() {
+  static const std::vector<THelpTopic> Topics = {
+#define SONVELT_HELP_TOPIC_ITEM(Name) THelpTopic::Name,
+      SONVELT_HELP_TOPICS(SONVELT_HELP_TOPIC_ITEM)
+#undef SONVELT_HELP_TOPIC_ITEM
+  };
+  return Topics;
+}
+
+std::string HelpFilePath() { return ChangeFileExt(ProgramPath(), ".chm"); }
+
+std::string HelpTopicPath(THelpTopic Topic) {
+  return Format("%s::/%s.htm", {HelpFilePath(), LowerCase(HelpTopicName(Topic))});
+}
+
+void ShowHelpTopic(HWND Window, THelpTopic Topic) {
+  // The viewer says nothing when it cannot show a page: the user would wait
+  // for a window that never comes.
+  std::string Failure;
+  if (!FileExists(HelpFilePath()))
+    Failure = Format("The help file \"%s\" was not found.", {HelpFilePath()});
+  else if (!HtmlHelp(Window, HelpTopicPath(Topic), 0, 0))
+    Failure = Format("The help topic \"%s\" cannot be shown: the help viewer could not open \"%s\".",
+                     {HelpTopicName(Topic), HelpFilePath()});
+  if (!Failure.empty()) Application->MessageBox(Failure, Application->GetTitle(), MB_OK | MB_ICONERROR);
+}

@@ -320,7 +320,7 @@ void TMainForm::ActionCloseAllExecute(TObject*) {
 
 // --- Help commands ---
 
-void TMainForm::ActionHelpExecute(TObject*) { ShowHelpTopic(GetHandle(), "WelcometoAPP"); }
+void TMainForm::ActionHelpExecute(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::WelcometoAPP); }
 void TMainForm::ActionHomePageExecute(TObject*) { ShellOpen(ProductWebAddress); }
 void TMainForm::ActionTechnicalSupportExecute(TObject*) { ShellOpen(ProductWebAddress); }
 void TMainForm::ActionRelatedSoftwareExecute(TObject*) { ShellOpen(ProductWebAddress); }

@@ -240,4 +240,4 @@ void TMarkerListForm::FormClose(TObject*, TCloseAction& Action) {
   Action = caHide;
 }
 
-void TMarkerListForm::ShowHelp() { ShowHelpTopic(GetHandle(), "BookmarksandRegions"); }
+void TMarkerListForm::ShowHelp() { ShowHelpTopic(GetHandle(), THelpTopic::BookmarksandRegions); }

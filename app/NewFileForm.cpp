@@ -55,4 +55,4 @@ int TNewFileForm::Channels() const { return rbMono->GetChecked() ? 1 : 2; }
 
 void TNewFileForm::FormShow(TObject*) { ApplyHintFont(this); }
 
-void TNewFileForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), "CreateOpenandSaveaudiofiles"); }
+void TNewFileForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::CreateOpenandSaveaudiofiles); }

@@ -149,4 +149,4 @@ void TOptionsForm::ButtonDeleteRecentClick(TObject*) {
   MainFormInstance->SaveRecentFiles();
 }
 
-void TOptionsForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), "APPOptions"); }
+void TOptionsForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::APPOptions); }

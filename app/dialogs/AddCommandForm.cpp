@@ -99,4 +99,4 @@ void TAddCommandForm::ActionAddExecute(TObject*) {
 
 void TAddCommandForm::ListBoxCommandDblClick(TObject* Sender) { ActionAddExecute(Sender); }
 
-void TAddCommandForm::ActionHelpExecute(TObject*) { ShowHelpTopic(GetHandle(), "Effects"); }
+void TAddCommandForm::ActionHelpExecute(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::Effects); }

@@ -377,7 +377,7 @@ void TBatchConverterForm::FormClose(TObject*, TCloseAction&) {
   G.BatchFileSaveFolderpath = EditFolder->GetText();
 }
 
-void TBatchConverterForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), "BatchConverter"); }
+void TBatchConverterForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::BatchConverter); }
 
 // --- The file list ---
 

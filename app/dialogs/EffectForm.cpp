@@ -244,7 +244,7 @@ void TEffectForm::EnableControls(bool Enabled) {
     if (C) C->SetEnabled(Enabled);
 }
 
-void TEffectForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), "Effects"); }
+void TEffectForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::Effects); }
 
 // --- Preview ---
 

@@ -5,7 +5,7 @@
 
 TMp3FormatForm::TMp3FormatForm(TComponent* AOwner) : TOutputFormatForm(AOwner) {
   BuildFormatControls("MP3 File Setup", Mp3PresetTexts, &TGlobalVars::OutputMP3Type, &TGlobalVars::OutputMP3Presets,
-                      "MP3Settings", true);
+                      THelpTopic::MP3Settings, true);
 }
 
 std::string TMp3FormatForm::CurrentSummary() const {

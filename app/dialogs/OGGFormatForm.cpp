@@ -5,7 +5,7 @@
 
 TOGGFormatForm::TOGGFormatForm(TComponent* AOwner) : TOutputFormatForm(AOwner) {
   BuildFormatControls("OGG File Setup", OggPresetTexts, &TGlobalVars::OutputOGGType, &TGlobalVars::OutputOGGPresets,
-                      "OGGSettings", false);
+                      THelpTopic::OGGSettings, false);
 }
 
 std::string TOGGFormatForm::CurrentSummary() const {

@@ -9,7 +9,7 @@ TOutputFormatForm::TOutputFormatForm(TComponent* AOwner) : TPresetFormatForm(AOw
 
 void TOutputFormatForm::BuildFormatControls(const std::string& Caption, std::span<const TPresetText> Presets,
                                             uint8_t TGlobalVars::*TypeField, uint8_t TGlobalVars::*PresetsField,
-                                            const std::string& HelpTopic, bool WrapSummary) {
+                                            THelpTopic HelpTopic, bool WrapSummary) {
   FTypeField = TypeField;
   // The preset block sits between the two radio buttons: build it, then move its
   // buttons below the custom-settings block.

@@ -28,7 +28,7 @@ public:
 protected:
   void BuildFormatControls(const std::string& Caption, std::span<const TPresetText> Presets,
                            uint8_t TGlobalVars::*TypeField, uint8_t TGlobalVars::*PresetsField,
-                           const std::string& HelpTopic, bool WrapSummary);
+                           THelpTopic HelpTopic, bool WrapSummary);
   void DoFormShow() override;
   // The summary of the custom fields as stored now.
   virtual std::string CurrentSummary() const = 0;

@@ -56,4 +56,4 @@ void TPasteMixForm::ButtonOKClick(TObject*) {
   SetModalResult(mrOk);
 }
 
-void TPasteMixForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), "Editing"); }
+void TPasteMixForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::Editing); }

@@ -14,7 +14,7 @@ TPresetFormatForm::TPresetFormatForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TPresetFormatForm::BuildPresetControls(const std::string& Caption, std::span<const TPresetText> Presets,
-                                            uint8_t TGlobalVars::*PresetsField, const std::string& HelpTopic,
+                                            uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic,
                                             int Top) {
   InitDialogForm(this, Caption, 400, Top + 120);
   FPresets = Presets;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/GlobalVars.h"
+#include "app/HelpViewer.h"
 #include "framework/Form.h"
 
 class TLabel;
@@ -44,10 +45,10 @@ public:
 protected:
   // Builds the slider, its labels and the buttons; Top is where the slider row starts.
   void BuildPresetControls(const std::string& Caption, std::span<const TPresetText> Presets,
-                           uint8_t TGlobalVars::*PresetsField, const std::string& HelpTopic, int Top);
+                           uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic, int Top);
   virtual void DoFormShow();
 
   std::span<const TPresetText> FPresets;
   uint8_t TGlobalVars::*FPresetsField = nullptr;
-  std::string FHelpTopic;
+  THelpTopic FHelpTopic = THelpTopic::WelcometoAPP;
 };

@@ -569,7 +569,7 @@ void TRecordControlForm::ActionWindowsMixerExecute(TObject*) {
 
 void TRecordControlForm::ActionSettingsExecute(TObject*) { RunSettingsDialog<TRecordingWithoutSilenceForm>(this); }
 
-void TRecordControlForm::ActionHelpExecute(TObject*) { ShowHelpTopic(GetHandle(), "RecordControl"); }
+void TRecordControlForm::ActionHelpExecute(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::RecordControl); }
 
 void TRecordControlForm::AudioRecordEndArrayRecord(TObject*) {
   const TSampleArray Block = AudioRecord->GetRecordedBlock();

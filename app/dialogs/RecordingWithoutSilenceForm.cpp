@@ -96,4 +96,4 @@ void TRecordingWithoutSilenceForm::ButtonOKClick(TObject*) {
   SetModalResult(mrOk);
 }
 
-void TRecordingWithoutSilenceForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), "AdvancedRecordingOptions"); }
+void TRecordingWithoutSilenceForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::AdvancedRecordingOptions); }

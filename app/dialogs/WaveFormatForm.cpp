@@ -5,7 +5,7 @@
 
 TWaveFormatForm::TWaveFormatForm(TComponent* AOwner) : TOutputFormatForm(AOwner) {
   BuildFormatControls("Wave File Setup", WavPresetTexts, &TGlobalVars::OutputWAVType, &TGlobalVars::OutputWAVPersets,
-                      "WAVSettings", false);
+                      THelpTopic::WAVSettings, false);
 }
 
 std::string TWaveFormatForm::CurrentSummary() const {

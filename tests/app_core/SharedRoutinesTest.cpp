@@ -2,14 +2,21 @@
 
 #include <windows.h>
 
+#include <fstream>
+#include <map>
+
 #include "app/BusyCursor.h"
 #include "app/Drives.h"
 #include "app/FileNames.h"
 #include "app/HelpViewer.h"
+#include "app/NewFileForm.h"
 #include "framework/Registry.h"
 #include "app/ShellVerb.h"
 #include "app/TimeText.h"
 #include "app/ValueTables.h"
+#include "ChmDirectory.h"
+#include "DialogDriver.h"
+#include "framework/Button.h"
 #include "framework/FileUtils.h"
 #include "framework/OwnedObject.h"
 #include "framework/Screen.h"
@@ -55,10 +62,47 @@ TEST(FileNames, PathRoutines) {
   EXPECT_EQ(FirstSpacePos("Track01"), 7);
 }
 
-TEST(FileNames, HelpTopicsLiveInTheProgramsHelpFile) {
+TEST(Help, TopicsLiveInTheProgramsHelpFile) {
   const std::string Chm = ChangeFileExt(ProgramPath(), ".chm");
-  EXPECT_EQ(HelpTopicPath("WAVSettings"), Chm + "::/wavsettings.htm");
+  EXPECT_EQ(HelpFilePath(), Chm);
+  EXPECT_EQ(HelpTopicPath(THelpTopic::WAVSettings), Chm + "::/wavsettings.htm");
   EXPECT_EQ(ExtractFileName(ProgramPath()), "test_app_core.exe");
+}
+
+// The help file the build puts beside the program holds, for every topic the
+// program can open, the page of ours it was compiled from, under the name the
+// program asks for.
+TEST(Help, TheBuiltHelpFileHoldsAPageForEveryTopicTheProgramOpens) {
+  const std::map<std::string, uint64_t> Files = chm::Directory(SONVELT_HELP_FILE);
+  ASSERT_FALSE(Files.empty()) << "no help file at " << SONVELT_HELP_FILE;
+  ASSERT_FALSE(AllHelpTopics().empty());
+  for (THelpTopic Topic : AllHelpTopics()) {
+    const std::string Asked = HelpTopicPath(Topic).substr(HelpFilePath().size() + 2);  // after "::"
+    SCOPED_TRACE(Asked);
+    const auto Found = Files.find(Asked);
+    ASSERT_NE(Files.end(), Found);
+    std::ifstream Page(std::string(SONVELT_HELP_PAGES) + Asked, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(Page.good());
+    EXPECT_EQ(static_cast<uint64_t>(Page.tellg()), Found->second);
+  }
+  // The contents the viewer opens with.
+  EXPECT_EQ(1u, Files.count("/Sonvelt.hhc"));
+}
+
+// Without the help file the Help button says so instead of doing nothing.
+TEST(Help, AMissingHelpFileIsToldInAMessageBox) {
+  ASSERT_FALSE(FileExists(HelpFilePath()));
+  Application->SetTitle("Sonvelt");
+  TNewFileForm* Dialog = TNewFileForm::Create(nullptr);
+  Dialog->Show();
+  TSystemDialogAnswers::AnswerBox(IDOK);
+  Dialog->ButtonHelp->Click();
+  EXPECT_TRUE(TSystemDialogAnswers::AllAnswered());
+  ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+  EXPECT_EQ("Sonvelt", TSystemDialogAnswers::Boxes()[0].Caption);
+  EXPECT_EQ("The help file \"" + HelpFilePath() + "\" was not found.", TSystemDialogAnswers::Boxes()[0].Text);
+  TSystemDialogAnswers::Clear();
+  Free(Dialog);
 }
 
 TEST(FileNames, SupportedExtensionsNeedTheDotAndIgnoreCase) {
