@@ -150,7 +150,7 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TForm(AOwner) {
     // A program built without its pictures lists its files without one.
   }
   GroupBoxFiles = AddControl<TGroupBox>(this, TabSheetFiles, 4, 4, 608, 282, "File List");
-  ListViewFiles = NewList(this, GroupBoxFiles, "File", 150, "Path", 420);
+  ListViewFiles = NewList(this, GroupBoxFiles, "File", 150, "Path", 240);
   ListViewFiles->SetSmallImages(ImageList);
   ButtonAddFile = NewActionButton(this, GroupBoxFiles, 10, 248, 90, ActionAddFile);
   ButtonAddFolder = NewActionButton(this, GroupBoxFiles, 106, 248, 90, ActionAddFolder);

@@ -1,6 +1,7 @@
 #include "app/dialogs/FreAnalysisForm.h"
 
 #include "app/ControlLayout.h"
+#include "app/FontReplacement.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "engine/TAudioVisualization2.h"
@@ -45,6 +46,9 @@ TFreAnalysisForm::TFreAnalysisForm(TComponent* AOwner) : TProgramForm(AOwner) {
   LabelFreq = AddControl<TLabel>(this, PanelSettings, 314, 8, 80, 14, "0 Hz");
   LabelValueCaption = AddControl<TLabel>(this, PanelSettings, 400, 8, 36, 14, "Value:");
   LabelValue = AddControl<TLabel>(this, PanelSettings, 440, 8, 70, 14, "0 dB");
+
+  // Before the view gets its own small font, which it keeps.
+  ApplyHintFont(this);
 
   AudioVisualization = TAudioVisualization2::Create(this);
   AudioVisualization->SetParent(this);

@@ -226,6 +226,12 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
     (*C.Button)->SetAction(C.Action);
   }
   ButtonDiscard->SetCancel(true);
+  LabelTitle = AddControl<TLabel>(this, 8, 348, 260, 22, "Recording Console");
+  LabelTitle->SetParentFont(false);
+  LabelTitle->GetFont()->SetName("Tahoma");
+  LabelTitle->GetFont()->SetHeight(-18);
+  LabelTitle->GetFont()->SetStyle({fsBold});
+  LabelTitle->GetFont()->SetColor(clWhite);
 
   TimerTimeDisplay = AddTimer(this, 40, false, TNotifyEvent(this, &TRecordControlForm::TimerTimeDisplayTimer));
   TimerAutoStop = AddTimer(this, 50, false, TNotifyEvent(this, &TRecordControlForm::TimerAutoStopTimer));

@@ -69,6 +69,7 @@ public:
   TPanel* PanelTime = nullptr;
   TLabel* LabelTime = nullptr;
   TLabel* LabelLabelStatus = nullptr;
+  TLabel* LabelTitle = nullptr;  // "Recording Console"
   TComboBox* ComboBoxDevice = nullptr;
   TComboBox* ComboBoxMixer = nullptr;
   TspSkinTrackBar* ImageSliderVolume = nullptr;  // 0 .. 65535

@@ -4,6 +4,10 @@
 // stored however the window closes.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -218,4 +222,35 @@ TEST_F(BatchFixture, TheOutputChoicesStartFromTheSettingsAndEnableWhatTheyNeed) 
   EXPECT_TRUE(IsWindowEnabled(Form->ButtonBrowseFolder->GetHandle()));
   EXPECT_TRUE(G.BatchFileFormatUseTheSame);
   EXPECT_FALSE(G.BatchFileSaveFolderUseTheSame);
+}
+
+// The file list's two columns as the list view shows them.
+TEST_F(BatchFixture, TheFileListShowsAFileColumnOf150AndAPathColumnOf240Pixels) {
+  Touch(Folder + "a.wav");
+  NewForm(true);
+  Form->AddBatchFile(Folder + "a.wav");
+  const HWND List = Form->ListViewFiles->GetHandle();
+  const struct {
+    const wchar_t* Text;
+    int Width;
+  } Columns[] = {{L"File", 150}, {L"Path", 240}};
+  for (int I = 0; I < 2; ++I) {
+    wchar_t Text[32] = {};
+    LVCOLUMNW Column{};
+    Column.mask = LVCF_TEXT;
+    Column.pszText = Text;
+    Column.cchTextMax = 32;
+    ASSERT_TRUE(SendMessageW(List, LVM_GETCOLUMNW, I, reinterpret_cast<LPARAM>(&Column)));
+    EXPECT_EQ(std::wstring(Columns[I].Text), Text);
+    EXPECT_EQ(Columns[I].Width, SendMessageW(List, LVM_GETCOLUMNWIDTH, I, 0));
+  }
+  // The path sits in the second column.
+  wchar_t Path[MAX_PATH] = {};
+  LVITEMW Item{};
+  Item.iSubItem = 1;
+  Item.pszText = Path;
+  Item.cchTextMax = MAX_PATH;
+  SendMessageW(List, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&Item));
+  EXPECT_EQ(Utf8ToWide(Folder), Path);
+  SaveScreenshot("batch-file-list-columns");
 }

@@ -14,8 +14,10 @@
 #include "app/dialogs/FreAnalysisForm.h"
 #include "engine/AudioOutput.h"
 #include "engine/TAudioVisualization2.h"
+#include "framework/Font.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
+#include "framework/Screen.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/MemoryDC.h"
@@ -221,4 +223,23 @@ TEST_F(AnalysisFixture, SixLooksDrawSixDifferentPictures) {
     }
   }
   EXPECT_EQ(6u, Pictures.size());
+}
+
+// The window follows the screen's font from its creation on (it is created
+// once, hidden, before anyone shows it); the view keeps its own small font.
+TEST_F(AnalysisFixture, TakesTheScreensHintFontWhenCreated) {
+  const std::string HintFont = Screen->GetHintFont()->GetName();
+  const std::string Installed = Screen->GetFonts().at(0);
+  ASSERT_NE(Installed, "Tahoma");
+  Screen->GetHintFont()->SetName(Installed);
+  Free(FreAnalysisFormInstance);
+  Application->CreateForm(FreAnalysisFormInstance);
+  Window = FreAnalysisFormInstance;
+  Screen->GetHintFont()->SetName(HintFont);
+  EXPECT_FALSE(Window->GetVisible());
+  for (TControl* C : std::initializer_list<TControl*>{Window->LabelFFTSize, Window->ComboBoxFFTSize,
+                                                      Window->LabelViewType, Window->LabelFreq, Window->LabelValue})
+    EXPECT_EQ(Installed, C->GetFont()->GetName()) << C->GetName();
+  EXPECT_EQ("Tahoma", Window->AudioVisualization->GetFont()->GetName());
+  EXPECT_EQ(7, Window->AudioVisualization->GetFont()->GetSize());
 }

@@ -22,6 +22,7 @@
 #include "framework/DateTimePicker.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
+#include "framework/Font.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "framework/StringLists.h"
@@ -358,4 +359,37 @@ TEST_F(RecordWindow, TheMixerCommandTheSettingsAndTheCheckBox) {
   GlobalVarsRecord->AccuEnabled = false;
   ClickMouse(Window->CheckRecordingWithoutSilence);
   EXPECT_TRUE(GlobalVarsRecord->AccuEnabled);
+}
+
+// The window's caption names it; its title stands in the free corner beside
+// the closing buttons, covering none of the controls.
+TEST_F(RecordWindow, ShowsItsTitleRecordingConsoleBesideTheClosingButtons) {
+  Show();
+  wchar_t Caption[64] = {};
+  GetWindowTextW(Window->GetHandle(), Caption, 64);
+  EXPECT_EQ(std::wstring(L"Recording"), Caption);
+  TLabel* Title = Window->LabelTitle;
+  ASSERT_NE(nullptr, Title);
+  EXPECT_TRUE(Title->GetVisible());
+  EXPECT_EQ("Recording Console", Title->GetCaption());
+  const RECT Box = Title->GetBoundsRect();
+  RECT Client{};
+  GetClientRect(Window->GetHandle(), &Client);
+  EXPECT_TRUE(Box.left >= 0 && Box.top >= 0 && Box.right <= Client.right && Box.bottom <= Client.bottom);
+  // The text fits its box.
+  HDC Dc = GetDC(Window->GetHandle());
+  HGDIOBJ Old = SelectObject(Dc, Title->GetFont()->GetHandle());
+  SIZE Text{};
+  GetTextExtentPoint32W(Dc, L"Recording Console", 17, &Text);
+  SelectObject(Dc, Old);
+  ReleaseDC(Window->GetHandle(), Dc);
+  EXPECT_LE(Text.cx, Box.right - Box.left);
+  EXPECT_LE(Text.cy, Box.bottom - Box.top);
+  for (int I = 0; I < Window->GetControlCount(); ++I) {
+    TControl* C = Window->GetControl(I);
+    if (C == Title || !C->GetVisible()) continue;
+    RECT Other = C->GetBoundsRect(), Overlap{};
+    EXPECT_FALSE(IntersectRect(&Overlap, &Box, &Other)) << C->GetName() << " " << C->ClassName();
+  }
+  SaveScreenshot("recording-window-title");
 }
