@@ -91,6 +91,7 @@ TEST(Help, TheBuiltHelpFileHoldsAPageForEveryTopicTheProgramOpens) {
 
 // Without the help file the Help button says so instead of doing nothing.
 TEST(Help, AMissingHelpFileIsToldInAMessageBox) {
+  DeleteFileW(Utf8ToWide(HelpFilePath()).c_str());
   ASSERT_FALSE(FileExists(HelpFilePath()));
   Application->SetTitle("Sonvelt");
   TNewFileForm* Dialog = TNewFileForm::Create(nullptr);
