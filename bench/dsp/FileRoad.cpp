@@ -118,7 +118,8 @@ void BatchRoad(const TBenchEffect &effect, const std::string &in, const std::str
     TSamples left = t->LeftChannel(samples), right = t->RightChannel(samples);
     effect.Batch(*t, left);
     effect.Batch(*t, right);
-    samples = t->MergeChannels(left, right);
+    // A mono file stays mono: both halves carry the same result.
+    samples = mono ? left : t->MergeChannels(left, right);
     t->SetProcessingFlag(false);
     if (!samples.empty())
       writer->WriteBlock(samples);

@@ -8,7 +8,7 @@ TPitchChange::TPitchChange(TAudioFormat format, double percent)
     : TAudioEffect(format), FFactor(CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)") / 100) {
   if (FFactor != 1.0) {
     FStretch = std::make_unique<TTimeStretch>(format.Channels, format.SampleRate, FFactor);
-    FResampler = std::make_unique<TResampler>(format.Channels, format.SampleRate, FFactor);
+    FResampler = std::make_unique<TResampler>(format.Channels, FFactor);
   }
 }
 

@@ -3,84 +3,122 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dsp/AudioEffect.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
 namespace dsp {
 
-TResampler::TResampler(int channels, int sampleRate, double step) : FChannels(channels), FStep(step) {
-  if (step > 1.0) {
-    double cutoff = 0.45 * sampleRate / step;
-    // Two sections with the Q values of a fourth-order Butterworth filter.
-    for (double q : {0.5411961001461970, 1.3065629648763766})
-      FAntiAlias.push_back(std::make_unique<TBiquad>(TBiquadCoefficients::LowPass(cutoff, q, sampleRate), channels));
-  }
+namespace {
+
+// Filter taps at the lower rate, Kaiser beta and cutoff (of the lower Nyquist
+// frequency): the window's transition runs from 0.91 to 0.99 with 108 dB in
+// the stop band; measured, this costs less than the default of the sound
+// tools users compare with.
+constexpr int FilterSize = 160;
+constexpr int KaiserBeta = 11;
+constexpr double Cutoff = 0.95;
+
+} // namespace
+
+void TResampler::TSwrFree::operator()(SwrContext *s) const { swr_free(&s); }
+
+TResampler::TResampler(int channels, double step) : FChannels(channels), FStep(step) {
+  // The step in thousandths of a percent, reduced by the resampler itself,
+  // so that whole percentages get an exact filter bank of few phases.
+  FInRate = static_cast<int>(std::lround(step * 100000));
+  FOutRate = 100000;
+  if (FInRate < 1 || channels < 1)
+    throw EDspError("The resampler cannot use this step or format.");
   Reset();
 }
 
 TResampler::~TResampler() = default;
 
 void TResampler::Reset() {
-  for (auto &f : FAntiAlias)
-    f->Reset();
-  // One silent frame before the start serves the first interpolation.
-  FHistory.assign(FChannels, 0.0f);
-  FHistoryStart = 0;
+  AVChannelLayout layout;
+  av_channel_layout_default(&layout, FChannels);
+  SwrContext *swr = nullptr;
+  int r = swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLT, FOutRate, &layout, AV_SAMPLE_FMT_FLT, FInRate, 0,
+                              nullptr);
+  av_channel_layout_uninit(&layout);
+  FSwr.reset(swr);
+  if (r >= 0)
+    r = av_opt_set_int(swr, "filter_size", FilterSize, 0);
+  if (r >= 0)
+    r = av_opt_set_int(swr, "phase_shift", 10, 0);
+  if (r >= 0)
+    r = av_opt_set_int(swr, "exact_rational", 1, 0);
+  if (r >= 0)
+    r = av_opt_set_int(swr, "linear_interp", 1, 0);
+  if (r >= 0)
+    r = av_opt_set_int(swr, "filter_type", SWR_FILTER_TYPE_KAISER, 0);
+  if (r >= 0)
+    r = av_opt_set_int(swr, "kaiser_beta", KaiserBeta, 0);
+  if (r >= 0)
+    r = av_opt_set_double(swr, "cutoff", Cutoff, 0);
+  if (r >= 0)
+    r = swr_init(swr);
+  if (r < 0)
+    throw EDspError("The resampler cannot be set up.");
   FInputFrames = FOutputFrames = 0;
   FLimit = UINT64_MAX;
+}
+
+void TResampler::Convert(const float *input, std::size_t frames, std::vector<float> &output) {
+  // Input goes in in pieces the resampler's int counts can hold.
+  constexpr std::size_t Piece = 1 << 16;
+  do {
+    auto count = static_cast<int>(std::min(frames, Piece));
+    int capacity = swr_get_out_samples(FSwr.get(), count) + 16;
+    std::size_t old = output.size();
+    output.resize(old + static_cast<std::size_t>(capacity) * FChannels);
+    auto *dst = reinterpret_cast<std::uint8_t *>(output.data() + old);
+    const auto *src = reinterpret_cast<const std::uint8_t *>(input);
+    int done = swr_convert(FSwr.get(), &dst, capacity, input ? &src : nullptr, count);
+    if (done < 0)
+      throw EDspError("The resampler failed.");
+    // Until the total is known, never run past round(input / step) frames.
+    std::uint64_t limit = std::min<std::uint64_t>(
+        FLimit, input ? static_cast<std::uint64_t>(static_cast<double>(FInputFrames) / FStep) : UINT64_MAX);
+    auto keep = static_cast<std::uint64_t>(done);
+    keep = FOutputFrames >= limit ? 0 : std::min(keep, limit - FOutputFrames);
+    output.resize(old + static_cast<std::size_t>(keep) * FChannels);
+    FOutputFrames += keep;
+    if (input) {
+      input += static_cast<std::size_t>(count) * FChannels;
+      frames -= static_cast<std::size_t>(count);
+    } else if (done == 0) {
+      return;
+    }
+  } while (frames > 0 || !input);
 }
 
 void TResampler::Process(const float *input, std::size_t frames, std::vector<float> &output) {
   if (frames == 0)
     return;
-  std::size_t old = FHistory.size();
-  FHistory.insert(FHistory.end(), input, input + frames * FChannels);
-  for (auto &f : FAntiAlias)
-    f->Run(FHistory.data() + old, frames);
   FInputFrames += frames;
-  Emit(output);
+  Convert(input, frames, output);
 }
 
 void TResampler::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
   FLimit = totalOutput;
-  // The last output reads at most three frames past its position.
-  while (FOutputFrames < totalOutput) {
-    double lastPos = static_cast<double>(totalOutput - 1) * FStep;
-    std::uint64_t need = static_cast<std::uint64_t>(lastPos) + 3;
-    std::size_t pad = need > FInputFrames ? static_cast<std::size_t>(std::min<std::uint64_t>(need - FInputFrames, 65536)) : 1;
-    FScratch.assign(pad * FChannels, 0.0f);
-    Process(FScratch.data(), pad, output);
-  }
-}
-
-void TResampler::Emit(std::vector<float> &output) {
-  // History frame h holds input frame h - 1 + FHistoryStart (frame -1 is silence).
-  std::uint64_t available = FHistoryStart + FHistory.size() / FChannels; // in history indexes
-  // Until the total is known, hold back enough that the stream never runs
-  // past round(input / step) frames.
-  std::uint64_t margin = FLimit == UINT64_MAX ? static_cast<std::uint64_t>(std::ceil(FStep)) + 1 : 0;
-  while (FOutputFrames < FLimit) {
-    double pos = static_cast<double>(FOutputFrames) * FStep;
-    std::uint64_t i = static_cast<std::uint64_t>(pos);
-    // Needs input frames i - 1 .. i + 2, that is history indexes i .. i + 3.
-    if (i + 4 + margin > available)
-      break;
-    float t = static_cast<float>(pos - static_cast<double>(i));
-    const float *p0 = FHistory.data() + (i - FHistoryStart) * FChannels;
-    const float *p1 = p0 + FChannels, *p2 = p1 + FChannels, *p3 = p2 + FChannels;
-    for (int c = 0; c < FChannels; ++c) {
-      float y0 = p0[c], y1 = p1[c], y2 = p2[c], y3 = p3[c];
-      float c1 = 0.5f * (y2 - y0);
-      float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-      float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-      output.push_back(((c3 * t + c2) * t + c1) * t + y1);
-    }
-    ++FOutputFrames;
-  }
-  // Drop the history no later output needs.
-  std::uint64_t next = static_cast<std::uint64_t>(static_cast<double>(FOutputFrames) * FStep);
-  if (next > FHistoryStart + 4096) {
-    std::size_t drop = static_cast<std::size_t>(next - FHistoryStart);
-    drop = std::min(drop, FHistory.size() / FChannels);
-    FHistory.erase(FHistory.begin(), FHistory.begin() + drop * FChannels);
-    FHistoryStart += drop;
+  if (FOutputFrames >= totalOutput)
+    return;
+  // Silence after the end, as much as the filter reaches, then whatever
+  // the resampler still holds; anything missing then is silence too.
+  FScratch.assign(static_cast<std::size_t>(4 * FilterSize * std::max(1.0, FStep) + 64) * FChannels, 0.0f);
+  std::uint64_t frames = FScratch.size() / FChannels;
+  FInputFrames += frames;
+  Convert(FScratch.data(), frames, output);
+  Convert(nullptr, 0, output);
+  if (FOutputFrames < totalOutput) {
+    output.resize(output.size() + static_cast<std::size_t>(totalOutput - FOutputFrames) * FChannels, 0.0f);
+    FOutputFrames = totalOutput;
   }
 }
 

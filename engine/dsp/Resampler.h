@@ -1,20 +1,20 @@
 #pragma once
 // Streaming resampler on interleaved frames: output frame k is the input read
-// at position k * step (step > 1 plays faster and shortens), by cubic
-// Hermite interpolation. When it reads faster than the input was sampled, a
-// fourth-order Butterworth low-pass at 0.45 of the new Nyquist band keeps
-// the folded-back images out.
+// at position k * step (step > 1 plays faster and shortens). A long
+// Kaiser-windowed sinc (FFmpeg's resampler) band-limits both ways: flat to
+// 0.9 of the lower Nyquist frequency, more than 100 dB down from it on, so
+// that slowing down leaves no images and speeding up folds nothing back.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "engine/dsp/Biquad.h"
+struct SwrContext;
 
 namespace dsp {
 
 class TResampler {
 public:
-  TResampler(int channels, int sampleRate, double step);
+  TResampler(int channels, double step);
   ~TResampler();
   void Reset();
   // Appends what the input so far allows.
@@ -29,12 +29,14 @@ public:
   std::uint64_t GetOutputFrames() const { return FOutputFrames; }
 
 private:
-  void Emit(std::vector<float> &output);
+  struct TSwrFree {
+    void operator()(SwrContext *s) const;
+  };
+  void Convert(const float *input, std::size_t frames, std::vector<float> &output);
   int FChannels;
   double FStep;
-  std::vector<std::unique_ptr<TBiquad>> FAntiAlias;
-  std::vector<float> FHistory;     // input frames from FHistoryStart on
-  std::uint64_t FHistoryStart = 0; // index of FHistory's first frame
+  int FInRate, FOutRate; // the step as a ratio of whole numbers
+  std::unique_ptr<SwrContext, TSwrFree> FSwr;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0, FLimit = UINT64_MAX;
   std::vector<float> FScratch;
 };

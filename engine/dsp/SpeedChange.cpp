@@ -6,7 +6,7 @@ namespace dsp {
 
 TSpeedChange::TSpeedChange(TAudioFormat format, double percent)
     : TAudioEffect(format), FStep(CheckRange(percent, 1, 1000, "Speed Change", "the speed (%)") / 100),
-      FResampler(std::make_unique<TResampler>(format.Channels, format.SampleRate, FStep)) {}
+      FResampler(std::make_unique<TResampler>(format.Channels, FStep)) {}
 
 TSpeedChange::~TSpeedChange() = default;
 

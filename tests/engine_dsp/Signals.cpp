@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <random>
 
 namespace dsp_test {
@@ -68,6 +69,60 @@ double DominantFrequency(const std::vector<float> &mono, int rate) {
   if (count < 2)
     return 0;
   return static_cast<double>(count - 1) * rate / static_cast<double>(last - first);
+}
+
+namespace {
+
+double BesselI0(double x) {
+  double sum = 1, term = 1;
+  for (int k = 1; k < 60; ++k) {
+    term *= (x / (2 * k)) * (x / (2 * k));
+    sum += term;
+  }
+  return sum;
+}
+
+// In-place radix-2 transform.
+void Fft(std::vector<std::complex<double>> &a) {
+  const std::size_t n = a.size();
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1)
+      j ^= bit;
+    j ^= bit;
+    if (i < j)
+      std::swap(a[i], a[j]);
+  }
+  for (std::size_t len = 2; len <= n; len <<= 1) {
+    const double angle = -2 * M_PI / static_cast<double>(len);
+    for (std::size_t i = 0; i < n; i += len)
+      for (std::size_t k = 0; k < len / 2; ++k) {
+        std::complex<double> w = std::polar(1.0, angle * static_cast<double>(k));
+        std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
+  }
+}
+
+} // namespace
+
+std::vector<double> Spectrum(const std::vector<float> &mono) {
+  const std::size_t n = mono.size();
+  const double beta = 20;
+  std::vector<std::complex<double>> a(n);
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double r = 2.0 * static_cast<double>(i) / static_cast<double>(n - 1) - 1;
+    double w = BesselI0(beta * std::sqrt(std::max(0.0, 1 - r * r))) / BesselI0(beta);
+    a[i] = w * mono[i];
+    sum += w;
+  }
+  Fft(a);
+  std::vector<double> out(n / 2);
+  for (std::size_t i = 0; i < n / 2; ++i)
+    out[i] = 2 * std::abs(a[i]) / sum;
+  return out;
 }
 
 bool AllFinite(const std::vector<float> &samples) {

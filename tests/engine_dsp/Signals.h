@@ -22,6 +22,10 @@ double Db(double ratio);
 // Frequency of a near-sinusoidal mono signal, from its rising zero crossings.
 double DominantFrequency(const std::vector<float> &mono, int rate);
 bool AllFinite(const std::vector<float> &samples);
+// Amplitude spectrum of mono (a power of two long) under a Kaiser window of
+// beta 20, whose side lobes lie far below anything the tests measure: bin i
+// holds i * rate / size Hz, a sine of amplitude a peaks at about a.
+std::vector<double> Spectrum(const std::vector<float> &mono);
 
 // The whole input through the effect in blocks of blockFrames (0: at once),
 // in the order the effect asks for, with its analysis pass, then Flush.

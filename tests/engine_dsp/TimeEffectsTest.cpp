@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Signals.h"
 #include "engine/dsp/PitchChange.h"
@@ -17,7 +19,73 @@ double MiddleFrequency(const std::vector<float> &out, int channels, int rate) {
   return DominantFrequency(Channel(out, channels, 0, frames / 4, frames * 3 / 4), rate);
 }
 
+// The strongest line of the output's middle and the strongest anything
+// else, outside that line's main lobe.
+struct TLines {
+  double Hz = 0, Level = 0, Other = 0;
+};
+
+TLines MiddleLines(const std::vector<float> &mono, int rate) {
+  const std::size_t size = 16384, lobe = 12;
+  std::vector<float> stretch(mono.begin() + (mono.size() - size) / 2, mono.begin() + (mono.size() + size) / 2);
+  auto spectrum = Spectrum(stretch);
+  std::size_t peak = 0;
+  for (std::size_t i = 1; i < spectrum.size(); ++i)
+    if (spectrum[i] > spectrum[peak])
+      peak = i;
+  TLines lines{static_cast<double>(peak) * rate / size, spectrum[peak], 0};
+  for (std::size_t i = 0; i < spectrum.size(); ++i)
+    if (i + lobe < peak || i > peak + lobe)
+      lines.Other = std::max(lines.Other, spectrum[i]);
+  return lines;
+}
+
 } // namespace
+
+TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
+  // A tone well inside the pass band of both rates comes out at its new
+  // frequency with nothing else within 80 dB of it: no images, no folded
+  // lines. A tone whose new frequency lies above the Nyquist frequency is
+  // gone, not folded back. Pitch tones last a whole number of samples per
+  // period, so that the time stretch copies them without a seam and what is
+  // measured is the resampling.
+  const int rate = 44100;
+  const double nyquist = rate / 2.0, amplitude = 0.5;
+  struct Case {
+    bool speed;
+    double percent, inHz;
+    bool removed;
+  };
+  const Case cases[] = {
+      {true, 50, 13230, false},  {true, 70, 13230, false},  {true, 150, 8820, false},  {true, 200, 6615, false},
+      {true, 50, 18000, false},  {true, 70, 18000, false},  {true, 150, 16905, true},  {true, 200, 12679, true},
+      {false, 60, 8820, false},  {false, 80, 8820, false},  {false, 140, 8820, false}, {false, 170, 8820, false},
+      {false, 140, 18112, true}, {false, 170, 14916, true},
+  };
+  for (const Case &c : cases) {
+    double outHz = c.inHz * c.percent / 100;
+    ASSERT_EQ(c.removed, outHz > nyquist);
+    std::unique_ptr<TAudioEffect> effect;
+    if (c.speed)
+      effect = std::make_unique<TSpeedChange>(TAudioFormat{rate, 1}, c.percent);
+    else
+      effect = std::make_unique<TPitchChange>(TAudioFormat{rate, 1}, c.percent);
+    auto out = Apply(*effect, Sine(c.inHz, amplitude, 2 * rate, rate), 4410);
+    TLines lines = MiddleLines(out, rate);
+    // The level from the whole middle, which a line between two bins of the
+    // transform would understate.
+    double level = std::sqrt(2.0) * Rms(Channel(out, 1, 0, out.size() / 4, out.size() * 3 / 4));
+    const char *name = c.speed ? "speed " : "pitch ";
+    if (c.removed) {
+      EXPECT_LT(Db(level / amplitude), -80) << name << c.percent << " % at " << c.inHz << " Hz";
+      EXPECT_LT(Db(lines.Level / amplitude), -80) << name << c.percent << " % at " << c.inHz << " Hz";
+      continue;
+    }
+    EXPECT_NEAR(lines.Hz, outHz, 2.0 * rate / 16384) << name << c.percent << " % at " << c.inHz << " Hz";
+    EXPECT_NEAR(Db(level / amplitude), 0, 0.05) << name << c.percent << " % at " << c.inHz << " Hz";
+    EXPECT_LT(Db(lines.Other / lines.Level), -80) << name << c.percent << " % at " << c.inHz << " Hz";
+  }
+}
 
 TEST(TimeEffects, SpeedChangeScalesLengthAndFrequency) {
   struct Case { double percent; std::size_t frames; };

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Signals.h"
+#include "engine/AudioEffects.h"
 #include "engine/AudioTransform2.h"
 #include "framework/OwnedObject.h"
 
@@ -115,6 +116,78 @@ TEST_F(TTransformFixture, BatchBlocksContinueEachEffect) {
           worst = std::max(worst, static_cast<double>(std::fabs(blocks[i] - whole[i])));
         EXPECT_LT(worst, 1e-5) << name << (flagPerBlock ? ", flag per block" : ", flag once")
                                << (endRound ? ", end round" : "");
+      }
+    }
+  }
+}
+
+TEST_F(TTransformFixture, SpeedAndPitchLengthsHoldOnEveryRoad) {
+  // The editor's effect loop, a whole file and the batch converter's blocks
+  // give the same frames, as many as the effect promises: speed
+  // round(input * 100 / percent), pitch the input's. The right channel is the
+  // left one at half level, so that the time stretch, which moves stereo
+  // channels together in the editor and one by one in a batch, finds the
+  // same seams on each road.
+  struct Case {
+    bool speed;
+    float percent;
+  };
+  for (Case c : {Case{true, 70}, Case{true, 150}, Case{true, 1}, Case{true, 300}, Case{false, 140}, Case{false, 60},
+                 Case{false, 10}, Case{false, 300}}) {
+    for (int channels : {1, 2}) {
+      for (std::size_t frames : {std::size_t{3000}, std::size_t{5 * 44100 + 777}}) {
+        if (c.percent == 1 && frames > 3000)
+          continue; // a hundred times as long: the short file shows it
+        std::string name = std::string(c.speed ? "speed " : "pitch ") + std::to_string(c.percent) + " %, " +
+                           std::to_string(channels) + " channels, " + std::to_string(frames) + " frames";
+        const TSamples left = Transform->LeftChannel(Program(frames));
+        TSamples input;
+        for (float v : left)
+          for (int ch = 0; ch < channels; ++ch)
+            input.push_back(ch == 0 ? v : 0.5f * v);
+        const auto expected = static_cast<std::size_t>(
+            c.speed ? std::llround(static_cast<double>(frames) * 100 / c.percent) : static_cast<double>(frames));
+
+        TAudioEffects factory({44100, channels}, static_cast<std::int64_t>(frames));
+        auto effect = c.speed ? factory.SpeedChange(c.percent) : factory.PitchChange(c.percent);
+        TSamples editor;
+        TAudioEffectIo io;
+        io.Read = [&](std::int64_t at, std::int64_t count, float *dest) {
+          std::copy(input.begin() + at * channels, input.begin() + (at + count) * channels, dest);
+        };
+        io.Write = [&](const float *data, std::int64_t count) { editor.insert(editor.end(), data, data + count * channels); };
+        EXPECT_EQ(RunAudioEffect(*effect, static_cast<std::int64_t>(frames), io), static_cast<std::int64_t>(expected))
+            << name;
+
+        TSamples file = input;
+        Transform->SetSampleRate(44100);
+        Transform->SetChannels(channels);
+        if (c.speed)
+          Transform->SpeedChange(file, c.percent);
+        else
+          Transform->PitchChange(file, c.percent);
+
+        // The batch converter makes a mono file stereo first.
+        Transform->SetChannels(1);
+        TSamples stereo;
+        for (std::size_t f = 0; f < frames; ++f) {
+          stereo.push_back(input[f * channels]);
+          stereo.push_back(input[f * channels + channels - 1]);
+        }
+        TSamples batch = BatchRun(*Transform, stereo,
+                                  {[&](auto &t, auto &b) { c.speed ? t.SpeedChange(b, c.percent) : t.PitchChange(b, c.percent); }},
+                                  true, true);
+        if (channels == 1)
+          batch = Transform->LeftChannel(batch);
+
+        ASSERT_EQ(editor.size(), expected * channels) << name;
+        ASSERT_EQ(file.size(), expected * channels) << name;
+        ASSERT_EQ(batch.size(), expected * channels) << name;
+        double worst = 0;
+        for (std::size_t i = 0; i < editor.size(); ++i)
+          worst = std::max({worst, static_cast<double>(std::fabs(editor[i] - file[i])),
+                            static_cast<double>(std::fabs(editor[i] - batch[i]))});
+        EXPECT_LE(worst, 0x1p-23) << name;
       }
     }
   }
