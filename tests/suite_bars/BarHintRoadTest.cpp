@@ -9,6 +9,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Menus.h"
+#include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarHintWindow.h"
@@ -302,5 +303,35 @@ TEST_F(ScreenTipFixture, WithoutDescriptionsTheTipIsHeaderAndFooterOnly) {
   EXPECT_TRUE(IsRectEmpty(&D));
   EXPECT_EQ(ScaleByScreenPPI(318), Info->GetWidth());
   EXPECT_EQ("Press F1 for more help.", Info->GetBandText(stbFooter));
+}
+
+TEST_F(ScreenTipFixture, ACaptionButtonShowsItsHintOrItsScreenTip) {
+  MakeTip(false);
+  Bar = M->GetBars()->Add();
+  Bar->SetCaption("Floating");
+  AddButton(TdxBarButton::Create(Form), "Save", "Save", clGreen);
+  TdxBarCaptionButton* Pin = Bar->GetCaptionButtons()->AddButton();
+  TOwned<TBitmap> Glyph(GlyphOf(10, clPurple));
+  Pin->SetGlyph(Glyph.get());
+  Pin->SetHint("Pin the bar");
+  POINT At = Form->ClientToScreen(POINT{120, 120});
+  Bar->SetFloatLeft(At.x);
+  Bar->SetFloatTop(At.y);
+  Bar->SetDockingStyle(dsNone);
+  Bar->SetVisible(true);
+  Pump();
+  RECT R = Pin->GetRect();
+  ASSERT_FALSE(IsRectEmpty(&R));
+  RECT Origin = QueryWindowRect(Window()->GetHandle());
+  POINT On{Origin.left + (R.left + R.right) / 2, Origin.top + (R.top + R.bottom) / 2};
+  ASSERT_TRUE(RestShowsHint(On));
+  EXPECT_EQ("Pin the bar", HintText());
+  MoveTo(POINT{5, 5});
+  Wait(500);
+  EXPECT_FALSE(HintShown());
+  Pin->SetScreenTip(Tip);
+  ASSERT_TRUE(RestShowsHint(On, 500));
+  ASSERT_TRUE(TipInfo());
+  EXPECT_EQ("Paste", TipInfo()->GetBandText(stbHeader));
 }
 }  // namespace
