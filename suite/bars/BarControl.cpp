@@ -144,8 +144,6 @@ void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   // The hint follows the selection: the new control's after the pause, or, as the
   // mouse leaves, none (a hot mark keeps its own).
   if (Control || IsSubMenuWindow() || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
-  bool HintAllowed = Control && (Control->IsEnabled() || FBarManager->GetShowHintForDisabledItems());
-  SetHint(HintAllowed ? GetLongHint(Control->ControlHintText()) : std::string());
 }
 
 TdxBarItemControl* TCustomdxBarControl::SelectedItemControl() const {

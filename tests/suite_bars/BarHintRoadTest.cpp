@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Menus.h"
@@ -127,6 +128,24 @@ TEST_F(HintRoadFixture, RestingOnAButtonShowsItsShortHintBelowTheCursorAfterTheP
   // A press hides it, and the release brings no hint back while the mouse rests.
   ClickAt(LinkCentre(1));
   EXPECT_FALSE(HintShown()) << "a press leaves the hint";
+}
+
+struct TShowHintCounter {
+  int Count = 0;
+  void Shown(std::string& Text, bool&, THintInfo&) { Count += !Text.empty(); }
+};
+
+// On a form that shows hints the bar's hint is the only one: the framework's
+// own tooltip stays away.
+TEST_F(HintRoadFixture, TheFormsOwnHintsShowNoSecondTooltipOverABar) {
+  Form->SetShowHint(true);
+  TShowHintCounter Counter;
+  Application->OnShowHint = TShowHintEvent(&Counter, &TShowHintCounter::Shown);
+  MakeBar();
+  ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
+  Wait(500);
+  EXPECT_EQ(0, Counter.Count);
+  Application->OnShowHint = TShowHintEvent();
 }
 
 TEST_F(HintRoadFixture, LeavingTheBarOrTypingHidesTheHint) {
