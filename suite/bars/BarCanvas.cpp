@@ -58,7 +58,14 @@ SONVELT_PUBLISHED(TdxBarBackgrounds, P) {
 }
 
 TdxBarBackgrounds::TdxBarBackgrounds(TdxBarManager* ABarManager)
-    : TdxBarPersistent(ABarManager), FBar(TBitmap::Create()), FSubMenu(TBitmap::Create()) {}
+    : TdxBarPersistent(ABarManager), FBar(TBitmap::Create()), FSubMenu(TBitmap::Create()) {
+  FBar->OnChange = Bind(this, &TdxBarBackgrounds::BarChanged);
+}
+
+void TdxBarBackgrounds::BarChanged(TObject* Sender) {
+  // The bitmap changed in place (loaded, resized, drawn on): the bars repaint.
+  if (TdxBarManager* M = GetBarManager(); M && !M->IsLoading() && !M->IsDestroying()) M->StyleChanged();
+}
 
 TdxBarBackgrounds::~TdxBarBackgrounds() = default;
 
@@ -73,7 +80,9 @@ void TdxBarBackgrounds::Assign(TPersistent* Source) {
 
 void TdxBarBackgrounds::SetBar(TBitmap* Value) {
   bool WasEmpty = FBar->GetEmpty();
+  FBar->OnChange = nullptr;
   FBar->Assign(Value);
+  FBar->OnChange = Bind(this, &TdxBarBackgrounds::BarChanged);
   if ((Value || !WasEmpty) && GetBarManager()) GetBarManager()->StyleChanged();
 }
 

@@ -72,6 +72,7 @@ public:
   void SetSubMenu(TBitmap* Value);
 
 private:
+  void BarChanged(TObject* Sender);
   TOwned<TBitmap> FBar;
   TOwned<TBitmap> FSubMenu;
 };

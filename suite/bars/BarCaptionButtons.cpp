@@ -3,6 +3,8 @@
 #include "framework/Bitmap.h"
 #include "framework/Published.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarHooks.h"
+#include "suite/bars/BarManager.h"
 #include "suite/bars/BarScreenTips.h"
 #include "suite/bars/Bars.h"
 
@@ -25,7 +27,11 @@ TdxBarCaptionButton::TdxBarCaptionButton(TCollection* Collection)
   FScreenTipWatcher->OnFreeNotification = Bind(this, &TdxBarCaptionButton::ScreenTipFreed);
 }
 
-TdxBarCaptionButton::~TdxBarCaptionButton() = default;
+TdxBarCaptionButton::~TdxBarCaptionButton() {
+  // Its bar and window may already be going; every manager forgets it.
+  if (TdxBarManagerList* Managers = BarManagerList())
+    for (int I = 0; I < Managers->GetCount(); ++I) Managers->GetManager(I)->ForgetHintObject(this);
+}
 
 void TdxBarCaptionButton::Assign(TPersistent* Source) {
   auto* B = dynamic_cast<TdxBarCaptionButton*>(Source);
@@ -70,10 +76,31 @@ void TdxBarCaptionButton::ScreenTipFreed(TObject* Sender, TComponent* Component)
 void TdxBarCaptionButton::SetState(int Value) {
   if (FState == Value) return;
   FState = Value;
+  if (TCustomdxBarControl* W = BarWindow()) W->ShowItemHint(Value == cbsHot ? FHint : std::string(), this);
+  Changed(false);
+}
+
+TCustomdxBarControl* TdxBarCaptionButton::BarWindow() const {
   TdxBarCaptionButtons* Buttons = GetCaptionButtons();
   TdxBar* Bar = Buttons ? Buttons->GetOwnerBar() : nullptr;
-  if (TCustomdxBarControl* W = Bar ? Bar->GetBarControl() : nullptr) W->ShowItemHint(Value == cbsHot ? FHint : std::string());
-  Changed(false);
+  return Bar ? Bar->GetBarControl() : nullptr;
+}
+
+bool TdxBarCaptionButton::GetHintInfo(bool& Cancelled, std::string& Text, std::string& ShortCutText) {
+  Cancelled = false;
+  ShortCutText.clear();
+  Text = HintText();
+  return !Text.empty();
+}
+
+TdxBarCustomHintViewInfo* TdxBarCaptionButton::CreateHintViewInfo(const std::string& Text, const std::string& Suffix) {
+  TCustomdxBarControl* W = BarWindow();
+  return W ? W->CreateHintViewInfo(Text, Suffix, FScreenTip) : nullptr;
+}
+
+POINT TdxBarCaptionButton::CalcHintPosition(POINT Cursor, int Height) {
+  TCustomdxBarControl* W = BarWindow();
+  return W ? W->CalcHintPosition(FRect, Cursor, Height) : Cursor;
 }
 
 void TdxBarCaptionButton::SetOnClick(TNotifyEvent Value) {

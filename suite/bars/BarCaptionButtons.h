@@ -10,17 +10,19 @@
 
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarAccessibility.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarTypes.h"
 #include "suite/common/BaseClasses.h"
 #include "suite/common/FreeNotificator.h"
 
 class TBitmap;
+class TCustomdxBarControl;
 class TdxBarCaptionButtons;
 class TdxBarScreenTip;
 
 enum : int { cbsNormal = 0, cbsDisabled = 1, cbsHot = 2, cbsPressed = 4 };
 
-class TdxBarCaptionButton : public TcxInterfacedCollectionItem {
+class TdxBarCaptionButton : public TcxInterfacedCollectionItem, public IdxBarScreenTipProvider {
   SONVELT_CLASS(TdxBarCaptionButton, TcxInterfacedCollectionItem)
 public:
   explicit TdxBarCaptionButton(TCollection* Collection);
@@ -46,6 +48,11 @@ public:
   void SetState(int Value);
   // The hint offered to the manager's hint logic: only while hot.
   std::string HintText() const { return FState == cbsHot ? FHint : std::string(); }
+  bool GetHintInfo(bool& Cancelled, std::string& HintText, std::string& ShortCutText) override;
+  bool IsEnabled() const override { return FEnabled; }
+  // The button's screen tip, or its plain hint, drawn and placed by the bar window.
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(const std::string& Text, const std::string& Suffix) override;
+  POINT CalcHintPosition(POINT Cursor, int Height) override;
   void DoClick() { OnClick(this); }
   TNotifyEvent GetOnClick() const { return OnClick; }
   void SetOnClick(TNotifyEvent Value);
@@ -57,6 +64,7 @@ public:
   TNotifyEvent OnClick;
 
 private:
+  TCustomdxBarControl* BarWindow() const;
   void GlyphChanged(TObject* Sender);
   void ScreenTipFreed(TObject* Sender, TComponent* Component);
   bool FEnabled = true;

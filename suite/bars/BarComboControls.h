@@ -50,6 +50,8 @@ public:
 
   int GetLocalItemIndex() const { return FLocalItemIndex; }
   void SetLocalItemIndex(int Index);
+  // The index the typed text points at, leaving the text as typed.
+  void StoreLocalItemIndex(int Index) { FLocalItemIndex = Index; }
   int ItemIndexOfItem() const;
   TStrings* ItemsOfItem() const;
 

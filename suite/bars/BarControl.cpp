@@ -92,6 +92,7 @@ void TCustomdxBarControl::BeforeDestruction() {
   if (FBarManager) {
     if (FBarManager->IsMouseLeaveTracked(this)) FBarManager->UntrackMouseLeave(this);
     if (FBarManager->GetFocusedBarControl() == this) FBarManager->SetFocusedBarControl(nullptr);
+    FBarManager->ForgetHintObject(this);
   }
   if (FHelper) FHelper->NoteOwnerDestroyed();
   DestroyItemControls();
@@ -111,6 +112,8 @@ TdxBarAccessibilityHelper* TCustomdxBarControl::GetIAccessibilityHelper() {
 bool TCustomdxBarControl::IsCustomizing() const { return FBarManager && FBarManager->IsCustomizing(); }
 
 void TCustomdxBarControl::SetActive(bool Value) {
+  // A press or the keys take over from a hint.
+  if (FBarManager) FBarManager->CancelHint();
   if (FActive == Value) return;
   FActive = Value;
   if (Value) {
@@ -136,7 +139,11 @@ void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   // A window clearing its selection after another window selected (a mouse leave
   // arriving late) leaves the newer selection alone.
   TdxBarItemControl* Held = FBarManager->GetSelectedItemControl();
-  if (Link || (Held && Held->GetParent() == this)) FBarManager->StoreSelectedItemControl(Link ? Link->GetControl() : nullptr);
+  TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
+  if (Link || (Held && Held->GetParent() == this)) FBarManager->StoreSelectedItemControl(Control);
+  // The hint follows the selection: the new control's after the pause, or, as the
+  // mouse leaves, none (a hot mark keeps its own).
+  if (Control || IsSubMenuWindow() || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
 }
 
 TdxBarItemControl* TCustomdxBarControl::SelectedItemControl() const {
@@ -251,12 +258,30 @@ void TCustomdxBarControl::ShowNoActivate() {
   SetVisible(true);
 }
 
-void TCustomdxBarControl::ShowItemHint(const std::string& Text) {
+void TCustomdxBarControl::ShowItemHint(const std::string& Text, TObject* Sender) {
   if (!FBarManager) return;
   if (Text.empty())
     FBarManager->CancelHint();
   else
-    FBarManager->RequestHint(true, Text, this);
+    FBarManager->RequestHint(true, Text, Sender ? Sender : this);
+}
+
+TdxBarCustomHintViewInfo* TCustomdxBarControl::CreateHintViewInfo(const std::string& Text, const std::string& Suffix,
+                                                                  TdxBarScreenTip* ScreenTip) {
+  TdxBarPainter* P = GetPainter();
+  return P ? P->CreateHintViewInfo(FBarManager, Text, Suffix, ScreenTip) : nullptr;
+}
+
+POINT TCustomdxBarControl::CalcHintPosition(RECT ItemRect, POINT Cursor, int HintHeight) {
+  POINT P = Cursor;
+  if (TdxBarPainter* Painter = GetPainter()) Painter->HintWindowPosition(this, ItemRect, P, HintHeight, Cursor);
+  return P;
+}
+
+void TCustomdxBarControl::PlaceHintBelowCursor(POINT& Point, int HintHeight) {
+  Point.y += ScaleByScreenPPI(20);
+  RECT WorkArea = NearestWorkArea(Point);
+  if (Point.y + HintHeight > WorkArea.bottom) Point.y = ClientPointToScreen(POINT{0, 0}).y - HintHeight;
 }
 
 void TCustomdxBarControl::CloseBar() {

@@ -23,8 +23,10 @@
 #include "suite/bars/BarAnimation.h"
 #include "suite/bars/BarTypes.h"
 
+class TdxBarCustomHintViewInfo;
 class TdxBarItemControl;
 class TdxBarItemControlViewInfo;
+class TdxBarScreenTip;
 class TdxBarPainter;
 class TdxDockControl;
 class TdxBarAccessibilityHelper;
@@ -159,8 +161,17 @@ public:
   virtual void DestroyItemControls();
   virtual void RecalcFrame();
   virtual void RefreshWindow() { Invalidate(); }
-  // Shows Text as the hint of the window (an empty text hides it).
-  virtual void ShowItemHint(const std::string& Text);
+  // Shows Text as the hint of Sender (an empty text hides it); Sender, when it
+  // offers a screen tip, draws and places it.
+  virtual void ShowItemHint(const std::string& Text, TObject* Sender = nullptr);
+  // The view info of a hint in this window (a screen tip when one is given) and
+  // where it goes for an item rectangle (client coordinates) and the cursor.
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(const std::string& Text, const std::string& Suffix,
+                                               TdxBarScreenTip* ScreenTip);
+  POINT CalcHintPosition(RECT ItemRect, POINT Cursor, int HintHeight);
+  // 20 pixels (at 96 dpi) below Point, or above the client area when the hint
+  // would pass the bottom of the work area.
+  virtual void PlaceHintBelowCursor(POINT& Point, int HintHeight);
   // The floating window's opacity (255 opaque).
   virtual void ApplyAlphaBlend(std::uint8_t Value) { (void)Value; }
   virtual void RefreshAfterStyleChange() { RefreshWindow(); }

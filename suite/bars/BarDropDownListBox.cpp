@@ -1,6 +1,7 @@
 #include "suite/bars/BarDropDownListBox.h"
 
 #include "framework/Colors.h"
+#include "framework/Font.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarComboControls.h"
 #include "suite/bars/BarComboEntries.h"
@@ -72,17 +73,19 @@ void TdxBarDropDownListBox::DrawEntry(const DRAWITEMSTRUCT& Item) {
   // The extra kinds draw their own entries (swatch, font mark, image).
   if (auto* Own = dynamic_cast<IdxBarComboEntryPainter*>(FCombo);
       Own && Own->DrawEntry(Item.hDC, static_cast<int>(Item.itemID), Item.rcItem, State,
-                            Selected ? clHighlight : clWindow, Selected ? clHighlightText : clWindowText)) {
+                            Selected ? clHighlight : GetColor(), Selected ? clHighlightText : GetFont()->GetColor())) {
     SelectObject(Item.hDC, OldFont);
     return;
   }
-  HBRUSH Brush = GetSysColorBrush(Selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  // Unselected entries take the edit's colours (the combo sets them on the list).
+  HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Selected ? clHighlight : GetColor())));
   FillRect(Item.hDC, &Item.rcItem, Brush);
+  DeleteObject(Brush);
   std::wstring Text = Utf8ToWide(GetItems()->GetStrings(static_cast<int>(Item.itemID)));
   RECT R = Item.rcItem;
   R.left += 2;
   SetBkMode(Item.hDC, TRANSPARENT);
-  SetTextColor(Item.hDC, GetSysColor(Selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  SetTextColor(Item.hDC, static_cast<COLORREF>(ColorToRGB(Selected ? clHighlightText : GetFont()->GetColor())));
   DrawTextW(Item.hDC, Text.c_str(), static_cast<int>(Text.size()), &R,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   SelectObject(Item.hDC, OldFont);

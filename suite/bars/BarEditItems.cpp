@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "framework/Canvas.h"
+#include "framework/Font.h"
 #include "framework/StringUtils.h"
 #include "suite/bars/BarComboControls.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDropDownListBox.h"
 #include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/cxCanvas.h"
@@ -181,14 +183,21 @@ void TdxBarCustomCombo::DoDropDown(POINT At, SIZE ItemSize, bool InVerticalHolde
 void TdxBarCustomCombo::InitDropDownWindow(HWND Window) {
   if (!FListBox->HandleAllocated() || Window != FListBox->GetHandle()) return;
   if (TCustomdxBarControl* BarControl = FListBox->GetBarControl()) FListBox->GetFont()->Assign(BarControl->EditFont());
-  FListBox->GetItems()->Assign(FItems.get());
-  FListBox->RemeasureItems();
   int EditWidth = 0;
   TdxBarItemLink* Link = GetActiveLink();
   if (auto* C = Link ? dynamic_cast<TdxBarEditControl*>(Link->GetControl()) : nullptr) {
     RECT R = C->ItemBounds();
     EditWidth = R.right - R.left - C->EditOffset();
+    // The list looks like the edit it drops from.
+    if (TdxBarPainter* P = C->GetPainter()) {
+      TColor Text = clWindowText, Back = clWindow;
+      P->GetEditColors(C, Text, Back);
+      FListBox->SetColor(Back);
+      FListBox->GetFont()->SetColor(Text);
+    }
   }
+  FListBox->GetItems()->Assign(FItems.get());
+  FListBox->RemeasureItems();
   SetWindowPos(Window, nullptr, 0, 0, CalcDropDownWidth(EditWidth), CalcDropDownHeight(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -215,6 +224,7 @@ void TdxBarCustomCombo::SyncListBox() {
   std::string Text = C->GetInnerText();
   int Index = C->GetLocalItemIndex();
   if (Index < 0 || Index >= FItems->GetCount() || FItems->GetStrings(Index) != Text) Index = FindNearestItem(Text);
+  C->StoreLocalItemIndex(Index);
   if (!FListBox->HandleAllocated() || !IsWindowVisible(FListBox->GetHandle())) return;
   if (Index >= 0 && AnsiUpperCase(FItems->GetStrings(Index)) == AnsiUpperCase(Text)) {
     FListBox->SetListIndex(Index);

@@ -31,14 +31,16 @@ void TdxBarHintWindow::SetHintKind(int Kind) {
 bool TdxBarHintWindow::ActivateForManager(TdxBarManager* Manager, const std::string& Text,
                                           const std::string& ShortCutText) {
   FViewInfo.reset();
-  std::string Suffix = ShortCutText.empty() ? std::string() : " (" + ShortCutText + ")";
   POINT Cursor;
   ReadCursorPosition(Cursor);
   IdxBarScreenTipProvider* Provider = GetScreenTipIntf(Manager);
+  auto* BarWindow = Manager ? dynamic_cast<TCustomdxBarControl*>(Manager->GetHintObject()) : nullptr;
   if (Provider)
-    FViewInfo.reset(Provider->CreateHintViewInfo(Text, Suffix));
+    FViewInfo.reset(Provider->CreateHintViewInfo(Text, ShortCutText));
+  else if (BarWindow)
+    FViewInfo.reset(BarWindow->CreateHintViewInfo(Text, ShortCutText, nullptr));
   else
-    FViewInfo.reset(TdxBarHintViewInfo::Create(Manager, Text, Suffix, Cursor));
+    FViewInfo.reset(TdxBarHintViewInfo::Create(Manager, Text, ShortCutText, Cursor));
   if (!FViewInfo) return false;
   FViewInfo->PrepareWindow(this);
   TOwned<TcxCanvas> Canvas(TcxCanvas::Create(GetCanvas()));
@@ -48,10 +50,12 @@ bool TdxBarHintWindow::ActivateForManager(TdxBarManager* Manager, const std::str
     FViewInfo.reset();
     return false;
   }
-  POINT P = Provider ? Provider->HintPosition(Cursor, B.bottom - B.top)
-                     : POINT{Cursor.x, Cursor.y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3};
+  int Height = B.bottom - B.top;
+  POINT P = Provider    ? Provider->CalcHintPosition(Cursor, Height)
+            : BarWindow ? BarWindow->CalcHintPosition(RECT{0, 0, 0, 0}, Cursor, Height)
+                        : POINT{Cursor.x, Cursor.y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3};
   SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ActivateHint(RECT{P.x, P.y, P.x + B.right - B.left, P.y + B.bottom - B.top}, GetText());
+  ActivateHint(RECT{P.x, P.y, P.x + B.right - B.left, P.y + Height}, GetText());
   return true;
 }
 

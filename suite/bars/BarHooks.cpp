@@ -457,6 +457,10 @@ LRESULT CALLBACK BarKeyboardHook(int Code, WPARAM Key, LPARAM KeyData) {
   } else {
     if (Hooks.CaptionButtonCapture) Result = 1;
     try {
+      // Typing takes over from a shown hint.
+      if (IsKeyPress(KeyData) && Hooks.HintWindow && Hooks.HintWindow->IsShowing())
+        if (TdxBarManagerList* List = BarManagerList())
+          for (int I = 0; I < List->GetCount(); ++I) List->GetManager(I)->CancelHint();
       bool Taken = RouteKeyToBars(static_cast<WORD>(Key), KeyData);
       if (!Taken && !GetCapture()) Taken = HandleMenuKey(static_cast<WORD>(Key), KeyData);
       if (Taken) Result = 1;

@@ -174,6 +174,7 @@ void TdxBarItemControl::BeforeDestruction() {
   if (TdxFader* F = Fader()) F->StopFading(this, true);
   TdxBarManager* M = LinkManager();
   if (M && M->GetSelectedItemControl() == this) M->StoreSelectedItemControl(nullptr);
+  if (M) M->ForgetHintObject(this);
   if (FParent && M && !M->IsDestroying() && FParent->SelectedItemControl() == this &&
       !M->IsCustomizingOrDesigning()) {
     if (!FItemLink || FItemLink->ShownIndex() == -1)
@@ -277,6 +278,15 @@ bool TdxBarItemControl::GetHintInfo(bool& Cancelled, std::string& HintText, std:
   HintText = Hint.substr(0, Hint.find('|'));
   ShortCutText = ShortCutCaptionSuffix(ShortCut());
   return true;
+}
+
+TdxBarCustomHintViewInfo* TdxBarItemControl::CreateHintViewInfo(const std::string& Text, const std::string& Suffix) {
+  TdxBarItem* Item = LinkedItem();
+  return FParent ? FParent->CreateHintViewInfo(Text, Suffix, Item ? Item->GetScreenTip() : nullptr) : nullptr;
+}
+
+POINT TdxBarItemControl::CalcHintPosition(POINT Cursor, int Height) {
+  return FParent ? FParent->CalcHintPosition(ItemBounds(), Cursor, Height) : Cursor;
 }
 
 bool TdxBarItemControl::IsEnabled() const {

@@ -23,6 +23,7 @@
 #include "framework/Object.h"
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarAccessibility.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarTypes.h"
 #include "suite/common/BaseClasses.h"
 #include "suite/common/dxFading.h"
@@ -181,7 +182,7 @@ struct TdxBarItemFontSave {
 // Notes the use of a clicked link; replaceable so a caller can make the noting fail.
 extern void (*RegisterClickedLinkUse)(TdxBarItemLink* Link);
 
-class TdxBarItemControl : public TcxIUnknownObject, public IdxFadingObject {
+class TdxBarItemControl : public TcxIUnknownObject, public IdxFadingObject, public IdxBarScreenTipProvider {
   SONVELT_CLASS(TdxBarItemControl, TcxIUnknownObject)
 public:
   using TCreateArg = TdxBarItemLink*;
@@ -243,8 +244,11 @@ public:
   // ---- screen tips
   // The hint before "|" and the shortcut suffix, only for the control under the
   // mouse of an inactive window; False (Cancelled) when the action refuses it.
-  virtual bool GetHintInfo(bool& Cancelled, std::string& HintText, std::string& ShortCutText);
-  virtual bool IsEnabled() const;
+  bool GetHintInfo(bool& Cancelled, std::string& HintText, std::string& ShortCutText) override;
+  bool IsEnabled() const override;
+  // The hint (the item's screen tip when it has one) drawn and placed by the window.
+  TdxBarCustomHintViewInfo* CreateHintViewInfo(const std::string& Text, const std::string& Suffix) override;
+  POINT CalcHintPosition(POINT Cursor, int Height) override;
   virtual TdxFader* Fader() const;
 
   // ---- notifications from the item and the link

@@ -766,11 +766,16 @@ void TdxBarManager::NotifySystemFontChanged() {
 
 void TdxBarManager::ApplyFontToBars() {
   if (!FBars) return;
-  for (int I = 0; I < FBars->NumberOfItems(); ++I)
-    if (TCustomdxBarControl* W = FBars->GetBar(I)->GetBarControl()) W->SetFont(FFont.get());
+  // Through each bar's own Font, so that a window made again later (hidden and
+  // shown, floated and docked) finds the new font there; a bar with a font of
+  // its own keeps it.
+  for (int I = 0; I < FBars->NumberOfItems(); ++I) FBars->GetBar(I)->TakeManagerFont();
 }
 
-void TdxBarManager::ApplyFontToPopupMenus() {}
+void TdxBarManager::ApplyFontToPopupMenus() {
+  for (int I = 0; I < PopupMenuCount(); ++I)
+    if (TdxBarPopupMenu* Menu = PopupMenuByIndex(I); Menu && !Menu->GetUseOwnFont()) Menu->SetUseOwnFont(false);
+}
 
 // ---- images
 

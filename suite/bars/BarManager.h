@@ -474,6 +474,8 @@ public:
   bool ActivateHint(const std::string& Text, const std::string& ShortCutText);
   bool IsHintWindowShowing() const;
   TObject* GetHintObject() const { return FHintObject; }
+  // An object going away stops being asked for its hint (a pending or shown one goes).
+  void ForgetHintObject(TObject* Object);
 
   // ---- published events
   TdxBarEvent OnBarAdd;

@@ -12,6 +12,7 @@
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/Bars.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarItemLinks.h"
@@ -483,13 +484,26 @@ void TdxBarManager::ShowHintNow() {
   bool Activated = false;
   if (!Hint.Text.empty()) {
     Activated = ActivateHint(Hint.Text, std::string());
-  } else if (auto* Item = dynamic_cast<TdxBarItem*>(FHintObject)) {
-    if (Item->GetEnabled() || FShowHintForDisabledItems) {
-      std::string ShortCut = (FShowShortCutInHint && Item->GetShortCut()) ? ShortCutToText(Item->GetShortCut()) : "";
-      if (!Item->GetHint().empty()) Activated = ActivateHint(Item->GetHint(), ShortCut);
+  } else if (auto* Provider = dynamic_cast<IdxBarScreenTipProvider*>(FHintObject)) {
+    bool Cancelled = false;
+    std::string Text, ShortCut;
+    if (Provider->GetHintInfo(Cancelled, Text, ShortCut) && (Provider->IsEnabled() || FShowHintForDisabledItems)) {
+      if (!FShowShortCutInHint) ShortCut.clear();
+      Activated = ActivateHint(Text, ShortCut);
     }
   }
   if (!Activated) CancelHint();
+}
+
+void TdxBarManager::ForgetHintObject(TObject* Object) {
+  if (!Object || FHintObject != Object) return;
+  if (Hint.Manager == this || Hint.Requested) {
+    StopHintTimer();
+    if (TdxBarHintWindow* Window = BarHintWindow(); Window && Window->IsShowing()) Window->HideHint();
+    Hint.Requested = false;
+    Hint.Shown = false;
+  }
+  FHintObject = nullptr;
 }
 
 bool TdxBarManager::ActivateHint(const std::string& Text, const std::string& ShortCutText) {

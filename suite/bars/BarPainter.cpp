@@ -19,10 +19,13 @@
 #include "suite/bars/BarModelReads.h"
 #include "suite/bars/BarPainterUtils.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarScreenTipViewInfo.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarStandardPainter.h"
 #include "suite/common/Office11Colors.h"
 #include "suite/common/cxCanvas.h"
 #include "suite/common/cxGraphicsRoutines.h"
+#include "suite/common/WindowUtils.h"
 
 TdxBarPainterClass dxBarSkinPainterClass = TdxBarStandardPainter::StaticClass();
 
@@ -191,9 +194,20 @@ bool TdxBarPainter::FadesDisabledImages(TCustomdxBarControl* BarControl) {
   return M && M->GetMakeDisabledImagesFaded();
 }
 
-void TdxBarPainter::HintWindowPosition(TCustomdxBarControl* BarControl, RECT& ItemRect, POINT& P, POINT Cursor) {
+void TdxBarPainter::HintWindowPosition(TCustomdxBarControl* BarControl, RECT& ItemRect, POINT& P, int HintHeight,
+                                       POINT Cursor) {
   P = Cursor;
-  if (BarControl && BarControl->HandleAllocated()) MapWindowPoints(BarControl->GetHandle(), nullptr, reinterpret_cast<POINT*>(&ItemRect), 2);
+  if (!BarControl) return;
+  if (BarControl->HandleAllocated()) MapWindowPoints(BarControl->GetHandle(), nullptr, reinterpret_cast<POINT*>(&ItemRect), 2);
+  BarControl->PlaceHintBelowCursor(P, HintHeight);
+}
+
+TdxBarCustomHintViewInfo* TdxBarPainter::CreateHintViewInfo(TdxBarManager* Manager, const std::string& Text,
+                                                            const std::string& Suffix, TdxBarScreenTip* ScreenTip) {
+  POINT Cursor;
+  ReadCursorPosition(Cursor);
+  if (ScreenTip) return TdxBarScreenTipViewInfo::Create(Manager, ScreenTip, Text, Suffix, Cursor);
+  return TdxBarHintViewInfo::Create(Manager, Text, Suffix, Cursor);
 }
 
 SIZE TdxBarPainter::GlyphAreaSize(int ImageSize, int TextHeight) {

@@ -30,6 +30,8 @@ class TBitmap;
 class TCustomImageList;
 class TcxCanvas;
 class TCustomdxBarControl;
+class TdxBarCustomHintViewInfo;
+class TdxBarScreenTip;
 class TdxBarControl;
 class TdxBarSubMenuControl;
 class TdxDockControl;
@@ -111,9 +113,14 @@ public:
   virtual bool SupportsFadingInterface() const { return false; }
   virtual bool HighlightsMenuBarItem(TdxBarItemControl* Control) { (void)Control; return false; }
   virtual bool ArrowUsesTextColor() const { return false; }
-  // The hint goes below the item: the point starts at the cursor and the item
-  // rectangle comes back in screen coordinates.
-  virtual void HintWindowPosition(TCustomdxBarControl* BarControl, RECT& ItemRect, POINT& P, POINT Cursor);
+  // The hint's place: the point starts at the cursor, the item rectangle comes
+  // back in screen coordinates and the bar window places the point.
+  virtual void HintWindowPosition(TCustomdxBarControl* BarControl, RECT& ItemRect, POINT& P, int HintHeight,
+                                  POINT Cursor);
+  // A plain hint of the text and suffix at the cursor, or the screen tip when one
+  // is given; the caller owns it.
+  virtual TdxBarCustomHintViewInfo* CreateHintViewInfo(TdxBarManager* Manager, const std::string& Text,
+                                                       const std::string& Suffix, TdxBarScreenTip* ScreenTip);
 
   // ---- marks and floating captions
   virtual bool IsMarkNarrow(TCustomdxBarControl* BarControl, const RECT& MarkRect);

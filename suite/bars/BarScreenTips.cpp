@@ -28,6 +28,14 @@ TdxBarCustomScreenTipBand::TdxBarCustomScreenTipBand(TdxBarScreenTipBandType ATy
 
 TdxBarCustomScreenTipBand::~TdxBarCustomScreenTipBand() = default;
 
+SONVELT_PUBLISHED(TdxBarCustomScreenTipBand, P) {
+  P.Object("Glyph", &TdxBarCustomScreenTipBand::GetGlyph);
+  P.String("Text", &TdxBarCustomScreenTipBand::GetText, &TdxBarCustomScreenTipBand::SetText);
+  P.Enum("TextAlign", &TdxBarCustomScreenTipBand::GetTextAlign, &TdxBarCustomScreenTipBand::SetTextAlign,
+         {"stbtaLeft", "stbtaRight"})
+      .Default(stbtaRight);
+}
+
 void TdxBarCustomScreenTipBand::Assign(TPersistent* Source) {
   auto* B = dynamic_cast<TdxBarCustomScreenTipBand*>(Source);
   if (!B) {
@@ -67,6 +75,9 @@ TFont* TdxBarScreenTipFooterBand::GetFont() const { return FRepository ? FReposi
 // ---- TdxBarScreenTip
 
 SONVELT_PUBLISHED(TdxBarScreenTip, P) {
+  P.Object("Header", &TdxBarScreenTip::GetHeader);
+  P.Object("Description", &TdxBarScreenTip::GetDescription);
+  P.Object("Footer", &TdxBarScreenTip::GetFooter);
   P.Boolean("UseHintAsHeader", &TdxBarScreenTip::GetUseHintAsHeader, &TdxBarScreenTip::SetUseHintAsHeader).Default(false);
   P.Boolean("UseStandardFooter", &TdxBarScreenTip::GetUseStandardFooter, &TdxBarScreenTip::SetUseStandardFooter)
       .Default(false);
@@ -204,6 +215,11 @@ TFont* TdxBarScreenTipRepository::GetBandFont(TdxBarScreenTipBandType Type) {
   if (FAssignedFonts.Contains(Type)) return OwnFont(Type);
   FillDefaultFont(FScratchFont.get(), Type);
   return FScratchFont.get();
+}
+
+void TdxBarScreenTipRepository::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  for (int I = 0; I < FItems->NumberOfItems(); ++I)
+    if (TdxBarScreenTip* Tip = FItems->GetTip(I); Tip->GetOwner() == Root) Proc(Tip);
 }
 
 void TdxBarScreenTipRepository::SetHeaderFont(TFont* Value) { FHeaderFont->Assign(Value); }

@@ -33,6 +33,7 @@ public:
   using TCreateArg = TdxBarScreenTipBandType;
   explicit TdxBarCustomScreenTipBand(TdxBarScreenTipBandType AType);
   ~TdxBarCustomScreenTipBand() override;
+  static void Publish(TPublisher<TdxBarCustomScreenTipBand>& P);
   void Assign(TPersistent* Source) override;
 
   TdxBarScreenTipBandType GetBandType() const { return FBandType; }
@@ -88,6 +89,9 @@ public:
   TdxBarScreenTipBand* GetHeader() const { return FHeader.get(); }
   TdxBarScreenTipBand* GetDescription() const { return FDescription.get(); }
   TdxBarScreenTipBand* GetFooter() const { return FFooter.get(); }
+  void SetHeader(TdxBarScreenTipBand* Value) { FHeader->Assign(Value); }
+  void SetDescription(TdxBarScreenTipBand* Value) { FDescription->Assign(Value); }
+  void SetFooter(TdxBarScreenTipBand* Value) { FFooter->Assign(Value); }
   bool GetUseHintAsHeader() const { return FUseHintAsHeader; }
   void SetUseHintAsHeader(bool Value) { FUseHintAsHeader = Value; }
   bool GetUseStandardFooter() const { return FUseStandardFooter; }
@@ -152,6 +156,9 @@ public:
   TdxBarScreenTipFooterBand* GetStandardFooter() const { return FStandardFooter.get(); }
   // The repository's own font of a band when assigned, else the hint font in grey.
   TFont* GetBandFont(TdxBarScreenTipBandType Type);
+  void SetStandardFooter(TdxBarScreenTipFooterBand* Value) { FStandardFooter->Assign(Value); }
+  // The tips owned by Root are stored as the repository's children.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
 private:
   void FontChanged(TObject* Sender);
@@ -209,11 +216,15 @@ private:
   POINT FPosition;
 };
 
-// What a hint object that shows screen tips offers the hint window.
+// What a hint object offers the manager's hint road and the hint window: its
+// hint text and shortcut suffix, its enabled state, the view info of its hint
+// (a screen tip when it has one) and where that goes.
 class IdxBarScreenTipProvider {
 public:
+  virtual bool GetHintInfo(bool& Cancelled, std::string& HintText, std::string& ShortCutText) = 0;
   virtual TdxBarCustomHintViewInfo* CreateHintViewInfo(const std::string& Text, const std::string& Suffix) = 0;
-  virtual POINT HintPosition(POINT Cursor, int Height) = 0;
+  virtual bool IsEnabled() const = 0;
+  virtual POINT CalcHintPosition(POINT Cursor, int Height) = 0;
 
 protected:
   ~IdxBarScreenTipProvider() = default;

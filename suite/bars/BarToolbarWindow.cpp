@@ -13,6 +13,7 @@
 #include "suite/bars/BarQuickControl.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarStrings.h"
 #include "suite/bars/BarToolbarFrame.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/bars/BarItemControl.h"
@@ -524,6 +525,12 @@ void TdxBarControl::ShowHiddenItems(int State) {
     CloseMarkPopup();
   if (!Alive.Alive()) return;
   if (FMarkState == 1 && IsFloating()) StartMarkTimer();
+  if (TdxBarManager* M = GetBarManager(); M && State != 2) {
+    if (State == 1)
+      M->RequestHint(true, BarString(dxSBAR_MOREBUTTONS), this);
+    else if (!SelectedItemControl())
+      M->CancelHint();
+  }
   if (TdxBarPainter* P = GetPainter()) P->RedrawMark(this);
 }
 

@@ -17,9 +17,11 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarMDI.h"
 #include "suite/bars/BarNavigation.h"
+#include "suite/bars/BarApplicationMenu.h"
 #include "suite/bars/BarPainters.h"
 #include "suite/bars/BarQuickCustControls.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarStaticControls.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/bars/BarSubItemControls.h"
@@ -60,7 +62,10 @@ const struct {
 void StartBarUnit() {
   State.Finalizing = false;
   EnsureBarStrings();
-  RegisterClasses({TdxBar::StaticClass(), TdxBarGroup::StaticClass()});
+  RegisterClasses({TdxBar::StaticClass(), TdxBarGroup::StaticClass(), TdxBarScreenTip::StaticClass(),
+                   TdxBarScreenTipBand::StaticClass(), TdxBarScreenTipCollection::StaticClass(),
+                   TdxBarApplicationMenuButtons::StaticClass(), TdxBarApplicationMenuButton::StaticClass(),
+                   TdxBarScreenTipRepository::StaticClass()});
   State.User32 = LoadLibraryW(L"USER32");
   if (State.User32) {
     State.UpdateLayeredWindow =

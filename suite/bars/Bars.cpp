@@ -275,8 +275,13 @@ void TdxBar::FontChanged(TObject* Sender) {
 void TdxBar::SetUseOwnFont(bool Value) {
   if (FUseOwnFont == Value) return;
   FUseOwnFont = Value;
-  if (Value || !FBarManager) return;
+  TakeManagerFont();
+}
+
+void TdxBar::TakeManagerFont() {
+  if (FUseOwnFont || !FBarManager) return;
   FInternalFontChange = true;
+  // FontChanged hands it on to the window.
   FFont->Assign(FBarManager->GetFont());
   FInternalFontChange = false;
 }

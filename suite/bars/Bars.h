@@ -113,6 +113,8 @@ public:
   TFont* GetEditFont() const { return FEditFont.get(); }
   bool GetUseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
+  // Without a font of its own the bar (and its window) takes the manager's font.
+  void TakeManagerFont();
   TBitmap* GetGlyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);
   const std::string& GetKeyTip() const { return FKeyTip; }

@@ -15,6 +15,9 @@
 #include "app/dialogs/TextToSpeechForm.h"
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarHintWindow.h"
+#include "suite/bars/BarHooks.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarLargeButton.h"
@@ -124,6 +127,32 @@ TEST_F(MainFixture, AClickOnEachToolbarButtonRunsItsCommandOnce) {
       EXPECT_TRUE(Beyond.empty());
     }
   }
+}
+
+// Resting on a toolbar button shows its hint after the pause: the short part of
+// its action's hint, below the cursor.
+TEST_F(MainFixture, RestingOnAToolbarButtonShowsItsHint) {
+  StartMain();
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TdxBar* Bar = Main->BarManager->BarByCaption("Toolbar");
+  ASSERT_TRUE(Bar && Bar->GetBarControl() && Bar->GetBarControl()->HandleAllocated());
+  TdxBarItemLink* Link = Bar->GetItemLinks()->GetLink(0);
+  std::string Hint = Link->GetItem()->GetHint();
+  Hint = Hint.substr(0, Hint.find('|'));
+  ASSERT_FALSE(Hint.empty());
+  POINT At = ScreenCentre(Bar->GetBarControl()->GetHandle(), Link->GetItemRect());
+  MoveTo(At);
+  auto Shown = [] { return BarHintWindow() && BarHintWindow()->IsShowing(); };
+  Wait(600);
+  EXPECT_FALSE(Shown()) << "before the pause";
+  ASSERT_TRUE(PumpUntil(Shown, 1500));
+  auto* Info = dynamic_cast<TdxBarHintViewInfo*>(BarHintWindow()->GetViewInfo());
+  ASSERT_TRUE(Info);
+  EXPECT_EQ(Hint, Info->GetText());
+  EXPECT_GT(QueryWindowRect(BarHintWindow()->GetHandle()).top, At.y);
+  SaveScreenshot("main_toolbar_hint");
+  MoveTo(POINT{2, 2});
 }
 
 namespace {

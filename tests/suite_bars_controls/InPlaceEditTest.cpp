@@ -14,6 +14,7 @@
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/cxStyles.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
 
 namespace {
@@ -362,6 +363,41 @@ TEST_F(ComboListFixture, ListFloatsWithoutTakingTheFocus) {
 
 // Press on the button, drag into the list and release over an entry: that entry
 // is chosen and the list closes.
+// The list looks like the edit it drops from: the edit's colours (here a style's)
+// behind and in its unselected entries.
+TEST_F(ComboListFixture, TheListTakesTheEditsColours) {
+  TcxStyle* Edit = TcxStyle::Create(Form);
+  Edit->SetColor(clYellow);
+  Edit->SetTextColor(clMaroon);
+  Combo->SetStyle(1, Edit);
+  Control->SetDroppedDown(true);
+  ASSERT_TRUE(List() && IsWindowVisible(List()));
+  RedrawWindow(List(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+  Pump();
+  RECT Entry{};
+  SendMessageW(List(), LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&Entry));
+  EXPECT_EQ(RGB(255, 255, 0), ScreenPixel(List(), Entry.right - 3, Entry.top + 1));
+  int Text = 0;
+  for (int Y = Entry.top; Y < Entry.bottom; ++Y)
+    for (int X = Entry.left; X < Entry.left + 30; ++X)
+      if (ScreenPixel(List(), X, Y) == RGB(128, 0, 0)) ++Text;
+  EXPECT_GT(Text, 3) << "the entry's text in the edit's text colour";
+  Control->SetDroppedDown(false);
+  Combo->SetStyle(1, nullptr);
+  Free(Edit);
+}
+
+// Typed text points the combo at its nearest entry, and the text stays as typed.
+TEST_F(ComboListFixture, TheTypedTextsNearestEntryBecomesTheLocalIndex) {
+  TypeText("tw");
+  Control->SetDroppedDown(true);
+  Pump();
+  auto* Combo = static_cast<TdxBarComboControl*>(Control);
+  EXPECT_EQ(1, Combo->GetLocalItemIndex());
+  EXPECT_EQ("tw", Combo->GetInnerText());
+  Control->SetDroppedDown(false);
+}
+
 TEST_F(ComboListFixture, PressDragReleaseChoosesTheEntry) {
   PressOnButton();
   EXPECT_TRUE(Combo->GetListBox()->GetDragSelecting());

@@ -1,0 +1,356 @@
+// Hints of real toolbars under the real mouse: the pause before a hint, its text
+// and place, the switch to a neighbour, what hides it, the mark's hint, menus,
+// disabled items and screen tips.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/Application.h"
+#include "framework/Bitmap.h"
+#include "framework/Font.h"
+#include "framework/Menus.h"
+#include "suite/bars/BarCaptionButtons.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarExtItemsUnit.h"
+#include "suite/bars/BarHintWindow.h"
+#include "suite/bars/BarHooks.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarItems.h"
+#include "suite/bars/BarLargeButton.h"
+#include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarScreenTipViewInfo.h"
+#include "suite/bars/BarScreenTips.h"
+#include "suite/bars/BarSubItems.h"
+#include "suite/bars/Bars.h"
+#include "suite/common/WindowUtils.h"
+#include "tests/suite_bars/BarRealInput.h"
+#include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+namespace {
+// A square of Colour in a magenta frame (the corner pixel is the transparent colour).
+TBitmap* GlyphOf(int Size, TColor Colour) {
+  TBitmap* Glyph = TBitmap::Create();
+  Glyph->SetSize(Size, Size);
+  Glyph->GetCanvas()->GetBrush()->SetColor(clFuchsia);
+  Glyph->GetCanvas()->FillRect(RECT{0, 0, Size, Size});
+  Glyph->GetCanvas()->GetBrush()->SetColor(Colour);
+  Glyph->GetCanvas()->FillRect(RECT{2, 2, Size - 2, Size - 2});
+  return Glyph;
+}
+
+struct HintRoadFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  TdxBar* Bar = nullptr;
+
+  void AddControls() override {
+    EnsureBarExtItemsUnit();
+    M = NewManager();
+    M->SetHideFloatingBarsWhenInactive(false);
+  }
+  void SetUp() override {
+    BarFormFixture::SetUp();
+    // The mouse starts away from every bar.
+    MoveTo(POINT{5, 5});
+    SetForegroundWindow(Form->GetHandle());
+    Pump();
+  }
+  void TearDown() override {
+    MoveTo(POINT{5, 5});
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+  TdxBarButton* AddButton(TdxBarButton* B, const std::string& Caption, const std::string& Hint, TColor Colour) {
+    TOwned<TBitmap> Glyph(GlyphOf(16, Colour));
+    B->SetGlyph(Glyph.get());
+    B->SetCaption(Caption);
+    B->SetHint(Hint);
+    Bar->GetItemLinks()->AddItem(B);
+    return B;
+  }
+  void ShowBar() {
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    Pump();
+  }
+  // A top toolbar: Open (Ctrl+O), Save, a disabled Print and a large Export.
+  void MakeBar() {
+    Bar = M->GetBars()->Add();
+    Bar->SetCaption("Tools");
+    TdxBarButton* Open = AddButton(TdxBarButton::Create(Form), "Open", "Open|Opens a file", clRed);
+    Open->SetShortCut(TextToShortCut("Ctrl+O"));
+    AddButton(TdxBarButton::Create(Form), "Save", "Save", clGreen);
+    AddButton(TdxBarButton::Create(Form), "Print", "Print", clBlue)->SetEnabled(false);
+    AddButton(TdxBarLargeButton::Create(Form), "Export", "Export|Writes another format", clYellow);
+    ShowBar();
+  }
+  TCustomdxBarControl* Window() const { return Bar->GetBarControl(); }
+  POINT LinkCentre(int Index) const {
+    return CentreOf(Window()->ItemScreenRect(Bar->GetItemLinks()->GetShownLink(Index)->GetControl()));
+  }
+  static TdxBarHintWindow* HintWindow() { return BarHintWindow(); }
+  static bool HintShown() { return HintWindow() && HintWindow()->IsShowing(); }
+  static std::string HintText() {
+    auto* Plain = HintWindow() ? dynamic_cast<TdxBarHintViewInfo*>(HintWindow()->GetViewInfo()) : nullptr;
+    return HintShown() && Plain ? Plain->GetText() : std::string();
+  }
+  static RECT HintRect() { return QueryWindowRect(HintWindow()->GetHandle()); }
+  // Rests at P: no hint for Early ms, then one within the next second and a half.
+  static ::testing::AssertionResult RestShowsHint(POINT P, int Early = 600) {
+    MoveTo(P);
+    Wait(Early);
+    if (HintShown()) return ::testing::AssertionFailure() << "a hint showed within " << Early << " ms";
+    if (!PumpUntil([] { return HintShown(); }, 1500)) return ::testing::AssertionFailure() << "no hint after the pause";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(HintRoadFixture, RestingOnAButtonShowsItsShortHintBelowTheCursorAfterThePause) {
+  MakeBar();
+  POINT Open = LinkCentre(0);
+  ASSERT_TRUE(RestShowsHint(Open));
+  EXPECT_EQ("Open", HintText()) << "the short part, without the shortcut";
+  RECT R = HintRect();
+  EXPECT_EQ(Open.x, R.left);
+  EXPECT_EQ(Open.y + ScaleByScreenPPI(20), R.top);
+  RECT Item = Window()->ItemScreenRect(Bar->GetItemLinks()->GetShownLink(0)->GetControl());
+  EXPECT_GE(R.top, Item.bottom) << "the hint covers the button";
+  SaveScreenshot("bar_hint_open");
+
+  // The neighbour's hint replaces it at once.
+  MoveTo(LinkCentre(1));
+  Wait(150);
+  EXPECT_TRUE(HintShown());
+  EXPECT_EQ("Save", HintText());
+  EXPECT_EQ(LinkCentre(1).x, HintRect().left);
+
+  // A press hides it, and the release brings no hint back while the mouse rests.
+  ClickAt(LinkCentre(1));
+  EXPECT_FALSE(HintShown()) << "a press leaves the hint";
+}
+
+struct TShowHintCounter {
+  int Count = 0;
+  void Shown(std::string& Text, bool&, THintInfo&) { Count += !Text.empty(); }
+};
+
+// On a form that shows hints the bar's hint is the only one: the framework's
+// own tooltip stays away.
+TEST_F(HintRoadFixture, TheFormsOwnHintsShowNoSecondTooltipOverABar) {
+  Form->SetShowHint(true);
+  TShowHintCounter Counter;
+  Application->OnShowHint = TShowHintEvent(&Counter, &TShowHintCounter::Shown);
+  MakeBar();
+  ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
+  Wait(500);
+  EXPECT_EQ(0, Counter.Count);
+  Application->OnShowHint = TShowHintEvent();
+}
+
+TEST_F(HintRoadFixture, LeavingTheBarOrTypingHidesTheHint) {
+  MakeBar();
+  ASSERT_TRUE(RestShowsHint(LinkCentre(1)));
+  MoveTo(Form->ClientToScreen(POINT{200, 200}));
+  Wait(100);
+  EXPECT_FALSE(HintShown()) << "the mouse left the bar";
+  // Back within moments: the hint shows without the pause.
+  MoveTo(LinkCentre(1));
+  Wait(150);
+  EXPECT_TRUE(HintShown()) << "quick re-show";
+  Tap(VK_SHIFT);
+  Pump();
+  EXPECT_FALSE(HintShown()) << "a key leaves the hint";
+}
+
+TEST_F(HintRoadFixture, ShortcutsAndDisabledItemsFollowTheManagersOptions) {
+  MakeBar();
+  M->SetShowShortCutInHint(true);
+  ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
+  EXPECT_EQ("Open (Ctrl+O)", HintText());
+  // A disabled item shows its hint unless the manager says otherwise.
+  MoveTo(LinkCentre(2));
+  Wait(150);
+  EXPECT_EQ("Print", HintText());
+  MoveTo(POINT{5, 5});
+  Wait(500);
+  M->SetShowHintForDisabledItems(false);
+  MoveTo(LinkCentre(2));
+  Wait(1500);
+  EXPECT_FALSE(HintShown()) << "a disabled item's hint";
+  // Hints switched off show nothing anywhere.
+  MoveTo(POINT{5, 5});
+  M->SetShowHint(false);
+  MoveTo(LinkCentre(1));
+  Wait(1400);
+  EXPECT_FALSE(HintShown());
+}
+
+TEST_F(HintRoadFixture, TheLargeButtonAndTheCutOffBarsMarkShowTheirHints) {
+  MakeBar();
+  ASSERT_TRUE(RestShowsHint(LinkCentre(3)));
+  EXPECT_EQ("Export", HintText());
+  MoveTo(POINT{5, 5});
+  Wait(500);
+
+  // Buttons enough to cut the bar off at the form's edge.
+  for (int I = 0; I < 40; ++I)
+    AddButton(TdxBarButton::Create(Form), "More" + std::to_string(I), "More" + std::to_string(I), clTeal);
+  Pump();
+  auto* Toolbar = dynamic_cast<TdxBarControl*>(Window());
+  ASSERT_TRUE(Toolbar && Toolbar->HasMark());
+  RECT Mark = Toolbar->MarkScreenRect();
+  ASSERT_FALSE(IsRectEmpty(&Mark));
+  ASSERT_TRUE(RestShowsHint(CentreOf(Mark)));
+  EXPECT_EQ("More Buttons", HintText());
+  SaveScreenshot("bar_hint_mark");
+}
+
+TEST_F(HintRoadFixture, AnOpenMenusEntriesShowNoHintAndClosingTheBarHidesOne) {
+  Bar = M->GetBars()->Add();
+  TdxBarSubItem* File = TdxBarSubItem::Create(Form);
+  File->SetCaption("File");
+  File->SetHint("File menu");
+  TdxBarButton* New = TdxBarButton::Create(Form);
+  New->SetCaption("New");
+  New->SetHint("New document");
+  File->GetItemLinks()->AddItem(New);
+  Bar->GetItemLinks()->AddItem(File);
+  AddButton(TdxBarButton::Create(Form), "Save", "Save", clGreen);
+  ShowBar();
+  // The menu is used, not hovered: its entries show no hint.
+  ClickAt(LinkCentre(0));
+  TCustomdxBarControl* Menu = Window()->GetChildBar();
+  ASSERT_TRUE(Menu);
+  MoveTo(CentreOf(Menu->ItemScreenRect(Menu->GetItemLinks()->GetShownLink(0)->GetControl())));
+  Wait(1500);
+  EXPECT_FALSE(HintShown()) << "a hint over an open menu";
+  // A click on the form closes the menu and leaves the bar.
+  ClickAt(Form->ClientToScreen(POINT{200, 200}));
+  Wait(500);
+  EXPECT_FALSE(Window()->GetChildBar());
+
+  // A hint of a bar that goes goes with it.
+  ASSERT_TRUE(RestShowsHint(LinkCentre(1)));
+  Bar->SetVisible(false);
+  Pump();
+  EXPECT_FALSE(HintShown());
+}
+
+// ---- screen tips
+
+struct ScreenTipFixture : HintRoadFixture {
+  TdxBarScreenTipRepository* Repository = nullptr;
+  TdxBarScreenTip* Tip = nullptr;
+  void MakeTip(bool Glyph) {
+    Repository = TdxBarScreenTipRepository::Create(Form);
+    Repository->GetStandardFooter()->SetText("Press F1 for more help.");
+    Tip = Repository->GetItems()->Add();
+    Tip->GetHeader()->SetText("Paste");
+    Tip->GetDescription()->SetText("Adds the contents of the clipboard at the cursor.");
+    if (Glyph) {
+      TOwned<TBitmap> G(GlyphOf(32, clLime));
+      Tip->GetDescription()->SetGlyph(G.get());
+    }
+    Tip->SetUseStandardFooter(true);
+  }
+  static TdxBarScreenTipViewInfo* TipInfo() {
+    return HintWindow() ? dynamic_cast<TdxBarScreenTipViewInfo*>(HintWindow()->GetViewInfo()) : nullptr;
+  }
+};
+
+// A pixel of the screen (the hint window lies topmost there).
+COLORREF ScreenPixel(POINT P) {
+  HDC DC = GetDC(nullptr);
+  COLORREF C = GetPixel(DC, P.x, P.y);
+  ReleaseDC(nullptr, DC);
+  return C;
+}
+
+TEST_F(ScreenTipFixture, AnItemsScreenTipShowsItsThreeBandsAtTheTipsWidth) {
+  MakeTip(true);
+  MakeBar();
+  TdxBarItem* Save = Bar->GetItemLinks()->GetShownLink(1)->GetItem();
+  Save->SetScreenTip(Tip);
+  ASSERT_TRUE(RestShowsHint(LinkCentre(1), 500));
+  ASSERT_TRUE(HintWindow()->IsScreenTip());
+  TdxBarScreenTipViewInfo* Info = TipInfo();
+  ASSERT_TRUE(Info);
+  RECT Hint = HintRect();
+  EXPECT_EQ(ScaleByScreenPPI(210), Hint.right - Hint.left) << "a description glyph makes the tip narrow";
+  EXPECT_EQ("Paste", Info->GetBandText(stbHeader));
+  for (TdxBarScreenTipBandType T : {stbHeader, stbDescription, stbFooter}) {
+    RECT B = Info->GetBandRect(T);
+    EXPECT_FALSE(IsRectEmpty(&B)) << T;
+  }
+  // The bands lie one under the other with the footer's line between.
+  RECT H = Info->GetBandRect(stbHeader), D = Info->GetBandRect(stbDescription), F = Info->GetBandRect(stbFooter);
+  RECT Line = Info->GetSeparatorRect();
+  EXPECT_LE(H.bottom, D.top);
+  EXPECT_LE(D.bottom, Line.top);
+  EXPECT_LE(Line.bottom, F.top);
+  // The fonts are the repository's: a bold header and footer, a plain description.
+  EXPECT_TRUE(Info->GetBandFont(stbHeader)->GetStyle().Contains(fsBold));
+  EXPECT_FALSE(Info->GetBandFont(stbDescription)->GetStyle().Contains(fsBold));
+  EXPECT_EQ(0x4C4C4C, Info->GetBandFont(stbDescription)->GetColor());
+  // On the screen: the glyph where its rectangle says, dark text in the header.
+  RECT G = Info->GetBandGlyphRect(stbDescription);
+  POINT GlyphAt{Hint.left + (G.left + G.right) / 2, Hint.top + (G.top + G.bottom) / 2};
+  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(GlyphAt));
+  RECT T = Info->GetBandTextRect(stbHeader);
+  int Dark = 0;
+  for (int Y = T.top; Y < T.bottom; ++Y)
+    for (int X = T.left; X < T.left + 40; ++X)
+      if (GetRValue(ScreenPixel(POINT{Hint.left + X, Hint.top + Y})) < 128) ++Dark;
+  EXPECT_GT(Dark, 10) << "the header's text";
+  SaveScreenshot("bar_screen_tip");
+}
+
+TEST_F(ScreenTipFixture, WithoutDescriptionsTheTipIsHeaderAndFooterOnly) {
+  MakeTip(false);
+  Repository->SetShowDescription(false);
+  Tip->SetUseHintAsHeader(true);
+  MakeBar();
+  M->SetShowShortCutInHint(true);
+  Bar->GetItemLinks()->GetShownLink(0)->GetItem()->SetScreenTip(Tip);
+  ASSERT_TRUE(RestShowsHint(LinkCentre(0), 500));
+  TdxBarScreenTipViewInfo* Info = TipInfo();
+  ASSERT_TRUE(Info);
+  EXPECT_EQ("Open (Ctrl+O)", Info->GetBandText(stbHeader)) << "the item's hint as header";
+  EXPECT_FALSE(Info->IsBandShown(stbDescription));
+  RECT D = Info->GetBandRect(stbDescription);
+  EXPECT_TRUE(IsRectEmpty(&D));
+  EXPECT_EQ(ScaleByScreenPPI(318), Info->GetWidth());
+  EXPECT_EQ("Press F1 for more help.", Info->GetBandText(stbFooter));
+}
+
+TEST_F(ScreenTipFixture, ACaptionButtonShowsItsHintOrItsScreenTip) {
+  MakeTip(false);
+  Bar = M->GetBars()->Add();
+  Bar->SetCaption("Floating");
+  AddButton(TdxBarButton::Create(Form), "Save", "Save", clGreen);
+  TdxBarCaptionButton* Pin = Bar->GetCaptionButtons()->AddButton();
+  TOwned<TBitmap> Glyph(GlyphOf(10, clPurple));
+  Pin->SetGlyph(Glyph.get());
+  Pin->SetHint("Pin the bar");
+  POINT At = Form->ClientToScreen(POINT{120, 120});
+  Bar->SetFloatLeft(At.x);
+  Bar->SetFloatTop(At.y);
+  Bar->SetDockingStyle(dsNone);
+  Bar->SetVisible(true);
+  Pump();
+  RECT R = Pin->GetRect();
+  ASSERT_FALSE(IsRectEmpty(&R));
+  RECT Origin = QueryWindowRect(Window()->GetHandle());
+  POINT On{Origin.left + (R.left + R.right) / 2, Origin.top + (R.top + R.bottom) / 2};
+  ASSERT_TRUE(RestShowsHint(On));
+  EXPECT_EQ("Pin the bar", HintText());
+  MoveTo(POINT{5, 5});
+  Wait(500);
+  EXPECT_FALSE(HintShown());
+  Pin->SetScreenTip(Tip);
+  ASSERT_TRUE(RestShowsHint(On, 500));
+  ASSERT_TRUE(TipInfo());
+  EXPECT_EQ("Paste", TipInfo()->GetBandText(stbHeader));
+}
+}  // namespace
