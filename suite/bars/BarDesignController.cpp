@@ -1,15 +1,23 @@
 #include "suite/bars/BarDesignController.h"
 
+#include <memory>
+
 #include "framework/Form.h"
 #include "framework/Messages.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomization.h"
+#include "suite/bars/BarAddItemEditors.h"
+#include "suite/bars/BarCategories.h"
 #include "suite/bars/BarCustomizingPopups.h"
+#include "suite/bars/BarHooks.h"
+#include "suite/bars/BarItemControl.h"
+#include "suite/bars/BarItems.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStrings.h"
+#include "suite/bars/BarComponents.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/FreeNotificator.h"
 #include "suite/common/ObjectLinks.h"
@@ -145,21 +153,112 @@ void TdxBarDesignController::ValidateLastSelected() {
   if ((S && !S->IsSelected()) || !IsOwnAppActive()) RememberLastSelected(nullptr);
 }
 
-bool TdxBarDesignController::UsesSolidFrame(TObject* Object) const {
-  TdxBarManager* Manager = nullptr;
-  if (IdxBarSelectableItem* S = QuerySelectableItem(Object)) Manager = S->GetBarManager();
-  if (auto* Link = dynamic_cast<TdxBarItemLink*>(Object)) Manager = Link->GetBarManager();
-  return Manager && !Manager->InDesignMode() && IsLastSelected(Object);
+void TdxBarDesignController::SelectPersistent(TObject* Object, int Kind) {
+  if (IdxBarSelectableItem* S = QuerySelectableItem(Object))
+    ApplySelection(S, Kind);
+  else if (Object && FCustomizingManager)
+    FCustomizingManager->DesignerSelect(Object, Kind);
+}
+
+bool TdxBarDesignController::UsesSolidFrame(TObject* Object) {
+  IdxBarSelectableItem* S = QuerySelectableItem(Object);
+  TdxBarManager* Manager = S ? S->GetBarManager() : nullptr;
+  if (!Manager) return false;
+  if (!Manager->InDesignMode() && IsLastSelected(Object)) return true;
+  return HasSingleSelection(Manager) && (!SelectionSpansSeveral(Manager) || IsCustomizedObject(Object));
+}
+
+namespace {
+// The designer's selection of Manager, selectable objects only.
+void SelectableDesignerSelection(TdxBarManager* Manager, TObjectList* List) {
+  if (!Manager) return;
+  Manager->GetDesignerSelection(List);
+  DropNonSelectableObjects(List);
+}
+
+bool HasItemWithSeveralLinks(TObjectList* List) {
+  for (int I = 0; I < List->GetCount(); ++I)
+    if (auto* Item = dynamic_cast<TdxBarItem*>(List->GetItem(I)); Item && Item->LinkCount() > 1) return true;
+  return false;
+}
+}  // namespace
+
+bool TdxBarDesignController::HasSingleSelection(TdxBarManager* Manager) {
+  TOwned<TdxObjectList> List(TdxObjectList::CreateNonOwning());
+  SelectableDesignerSelection(Manager, List.get());
+  return List->GetCount() == 1;
+}
+
+bool TdxBarDesignController::SelectionSpansSeveral(TdxBarManager* Manager) {
+  TOwned<TdxObjectList> List(TdxObjectList::CreateNonOwning());
+  SelectableDesignerSelection(Manager, List.get());
+  for (int I = 0; I < List->GetCount(); ++I)
+    if (QuerySelectableItem(List->GetItem(I))->IsComplex()) return true;
+  return false;
+}
+
+bool TdxBarDesignController::IsCustomizedObject(TObject* Object) const {
+  return FCustomizingPopup && Object && Object == FCustomizedLink;
 }
 
 TdxBarManager* TdxBarDesignController::DetermineCustomizingManager() {
   FCustomizingManager = nullptr;
-  TObject* Last = GetLastSelected();
-  if (auto* Link = dynamic_cast<TdxBarItemLink*>(Last))
-    FCustomizingManager = Link->GetBarManager();
-  else if (IdxBarSelectableItem* S = QuerySelectableItem(Last))
+  if (IdxBarSelectableItem* S = QuerySelectableItem(GetLastSelected())) {
     FCustomizingManager = S->GetBarManager();
+    return FCustomizingManager;
+  }
+  TdxBarManagerList* Managers = BarManagerList();
+  for (int I = 0; Managers && I < Managers->GetCount(); ++I) {
+    TdxBarManager* M = Managers->GetManager(I);
+    TOwned<TdxObjectList> List(TdxObjectList::CreateNonOwning());
+    M->GetSelectedObjects(List.get());
+    DropNonSelectableObjects(List.get());
+    if (List->GetCount() > 0) {
+      FCustomizingManager = M;
+      break;
+    }
+  }
   return FCustomizingManager;
+}
+
+void TdxBarDesignController::GetSelection(TObjectList* List) const {
+  SelectableDesignerSelection(FCustomizingManager, List);
+}
+
+bool TdxBarDesignController::NoRootInList(TObject* Object, TObjectList* List) {
+  IdxBarSelectableItem* S = QuerySelectableItem(Object);
+  if (!S) return true;
+  TOwned<TdxObjectList> Roots(TdxObjectList::CreateNonOwning());
+  S->GetDesignRoots(Roots.get());
+  for (int I = 0; I < Roots->GetCount(); ++I)
+    if (List->IndexOf(Roots->GetItem(I)) >= 0 || !NoRootInList(Roots->GetItem(I), List)) return false;
+  return true;
+}
+
+void TdxBarDesignController::FilterDeletable(TObjectList* List, bool DeleteItems) {
+  for (int I = List->GetCount() - 1; I >= 0; --I) {
+    TObject* Object = List->GetItem(I);
+    IdxBarSelectableItem* S = QuerySelectableItem(Object);
+    bool Keep = S && S->CanDelete(DeleteItems) && (!DeleteItems || NoRootInList(Object, List));
+    if (!Keep) List->Delete(I);
+  }
+}
+
+TObject* TdxBarDesignController::ObjectToSelectAfter(TObjectList* List) {
+  TObject* Start = List->GetCount() ? List->Last() : nullptr;
+  IdxBarSelectableItem* S = QuerySelectableItem(Start);
+  if (!S) return nullptr;
+  auto Survives = [&](TObject* Object) { return Object && List->IndexOf(Object) < 0 && NoRootInList(Object, List); };
+  // The walk ends where it began, or after as many steps as there can be
+  // objects, for a chain that circles without passing the start again.
+  int Steps = 0;
+  for (IdxBarSelectableItem* Next = S->GetNextSelectable(); Next && Steps < 100000; Next = Next->GetNextSelectable(), ++Steps) {
+    TObject* Object = InstanceOfSelectable(Next);
+    if (Object == Start) break;
+    if (Survives(Object)) return Object;
+  }
+  TObject* Parent = S->GetSelectableParent();
+  return Survives(Parent) ? Parent : nullptr;
 }
 
 bool TdxBarDesignController::CanActOn(TdxBarManager* Manager, bool CheckFocus) {
@@ -167,30 +266,69 @@ bool TdxBarDesignController::CanActOn(TdxBarManager* Manager, bool CheckFocus) {
   if (!Manager || !Manager->IsCustomizingOrDesigning()) return false;
   if (!CheckFocus) return true;
   TWinControl* Owner = Manager->OwnerControl();
-  return Owner && Owner->HandleAllocated() && WindowOrAncestorHasFocus(Owner->GetHandle());
+  if (!Owner || !Owner->HandleAllocated()) return false;
+  // The form holds the focus itself or in one of its child windows.
+  HWND Focus = GetFocus();
+  return Focus && (Focus == Owner->GetHandle() || IsChild(Owner->GetHandle(), Focus));
 }
 
 bool TdxBarDesignController::DeleteSelectedObjects(bool DeleteItems, bool CheckFocus) {
-  (void)DeleteItems;
   TdxBarManager* Manager = DetermineCustomizingManager();
   if (!CanActOn(Manager, CheckFocus)) return false;
-  // This program has no form designer: only the run-time selection, a link, is deleted.
-  TdxBarItemLink* Link = Manager->SelectedLinkInDesigner();
-  if (!Link) return false;
-  Free(Link);
-  // The key did its work here and goes no further (to the focused control).
+  if (!Manager->InDesignMode()) {
+    if (TdxBarItemLink* Link = Manager->SelectedLinkInDesigner()) Free(Link);
+    return false;
+  }
+  TOwned<TdxObjectList> List(TdxObjectList::CreateNonOwning());
+  GetSelection(List.get());
+  FilterDeletable(List.get(), DeleteItems);
+  if (List->GetCount() == 0) return false;
+  if (!DeleteItems && HasItemWithSeveralLinks(List.get()) &&
+      BarMessageBox(BarString(dxSBAR_WANTTODELETECOMPLEXITEM), MB_YESNO) != IDYES)
+    return true;
+  Manager->LockBarsUpdate();
+  try {
+    TObject* Next = ObjectToSelectAfter(List.get());
+    TcxObjectLinkGuard NextAlive(Next);
+    // An entry may go with another deleted before it (a link with its item or
+    // bar): each is watched and left alone once gone.
+    std::vector<std::unique_ptr<TcxObjectLinkGuard>> Guards;
+    for (int I = 0; I < List->GetCount(); ++I) Guards.push_back(std::make_unique<TcxObjectLinkGuard>(List->GetItem(I)));
+    for (int I = List->GetCount() - 1; I >= 0; --I) {
+      if (!Guards[static_cast<std::size_t>(I)]->Alive()) continue;
+      IdxBarSelectableItem* S = QuerySelectableItem(List->GetItem(I));
+      S->DeleteSelected(S, DeleteItems);
+    }
+    if (Next && NextAlive.Alive()) SelectPersistent(Next, 2);
+  } catch (...) {
+    Manager->UnlockBarsUpdate(true);
+    throw;
+  }
+  Manager->UnlockBarsUpdate(true);
+  NotifyManagerModified();
   return true;
 }
 
 bool TdxBarDesignController::CanDeleteSelection() {
   TdxBarManager* Manager = DetermineCustomizingManager();
-  return Manager && Manager->SelectedLinkInDesigner() != nullptr;
+  if (!Manager) return false;
+  if (!Manager->InDesignMode()) return Manager->SelectedLinkInDesigner() != nullptr;
+  TOwned<TdxObjectList> List(TdxObjectList::CreateNonOwning());
+  GetSelection(List.get());
+  FilterDeletable(List.get(), false);
+  return List->GetCount() > 0;
+}
+
+void TdxBarDesignController::NotifyManagerModified() {
+  if (FCustomizingManager) FCustomizingManager->NotifyModified();
 }
 
 bool TdxBarDesignController::SelectSelectionParent() {
   TdxBarManager* Manager = DetermineCustomizingManager();
   if (!CanActOn(Manager, true)) return false;
-  IdxBarSelectableItem* S = QuerySelectableItem(GetLastSelected());
+  TOwned<TdxObjectList> List(TdxObjectList::CreateNonOwning());
+  Manager->GetSelectedObjects(List.get());
+  IdxBarSelectableItem* S = QuerySelectableItem(List->LastItem());
   return S && S->SelectParent();
 }
 
@@ -306,7 +444,9 @@ void TdxBarDesignController::CustomizingPopupDestroyed(TObject* Sender) {
 // ---- editing from the customizing popup
 
 void TdxBarDesignController::ApplyActionToSelection(int Action) {
-  if (IdxBarSelectableItem* S = QuerySelectableItem(GetLastSelected())) S->ApplyCustomizeAction(Action);
+  TOwned<TdxObjectList> List(TdxObjectList::CreateNonOwning());
+  GetSelection(List.get());
+  for (int I = 0; I < List->GetCount(); ++I) QuerySelectableItem(List->GetItem(I))->ApplyCustomizeAction(Action);
 }
 
 void TdxBarDesignController::ApplyCaptionEdit(TObject* Sender) {
@@ -322,7 +462,15 @@ void TdxBarDesignController::ApplyCaptionEdit(TObject* Sender) {
       BarMessageBox(BarString(dxSBAR_COMMANDNAMECANNOTBEBLANK), MB_ICONHAND);
     return;
   }
-  if (FCustomizedLink) FCustomizedLink->SetUserCaption(Text);
+  if (!FCustomizedLink) return;
+  TdxBarManager* Manager = FCustomizedLink->GetBarManager();
+  if (Manager && Manager->InDesignMode()) {
+    if (FCustomizedLink->GetItem()) FCustomizedLink->GetItem()->SetCaption(Text);
+    ApplyActionToSelection(4);
+    NotifyManagerModified();
+  } else {
+    FCustomizedLink->SetUserCaption(Text);
+  }
 }
 
 void TdxBarDesignController::DeleteCustomizedLink() {
@@ -331,12 +479,117 @@ void TdxBarDesignController::DeleteCustomizedLink() {
   Free(Link);
 }
 
+TdxBarItemLink* TdxBarDesignController::CreateItemForEditor(TClassOf<TdxBarItem> ItemClass) {
+  TdxBarManager* Manager = FCustomizingManager;
+  TdxBarItemLinks* Links = FCustomizingLinks;
+  if (!Manager || !Links || !ItemClass) return nullptr;
+  TdxBarComponentList* Items = Manager->ItemList();
+  Items->LockUpdates();
+  Links->BeginUpdate();
+  TdxBarItemLink* Link = nullptr;
+  try {
+    TComponent* Owner = Manager->GetOwner() ? Manager->GetOwner() : Manager;
+    TdxBarItem* Item = ItemClass.Create(Owner);
+    Link = Links->AddItem(Item);
+    int Default = Manager->GetCategories()->IndexOf("Default");
+    Item->SetCategory(Default >= 0 ? Default : 0);
+    std::string Name;
+    Manager->MakeUniqueItemName(ItemClass, Name);
+    Item->SetName(Name);
+    Item->SetCaption(Item->DefaultCaption());
+    if (FCustomizedLink && FCustomizedLink->GetOwnerLinks() == Links) Link->SetIndex(FCustomizedLink->GetIndex() + 1);
+  } catch (...) {
+    Links->EndUpdate();
+    Items->UnlockUpdates();
+    throw;
+  }
+  Links->EndUpdate();
+  Items->UnlockUpdates();
+  return Link;
+}
+
+void TdxBarDesignController::SetCustomizingPopupTopmost(bool Topmost) {
+  TdxBarCustomizingPopup* Popup = FCustomizingPopup;
+  if (!Popup || !Popup->HandleAllocated() || !FCustomizedLink) return;
+  const UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  bool HasControl = FCustomizedLink->GetControl() != nullptr;
+  if (Topmost) {
+    SetWindowPos(Popup->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, Flags);
+    if (!HasControl) return;
+    HWND After = Popup->GetHandle();
+    for (TCustomdxBarControl* W = FCustomizingBarControl; W && W->HandleAllocated(); W = W->GetParentBar()) {
+      SetWindowPos(W->GetHandle(), After, 0, 0, 0, 0, Flags);
+      After = W->GetHandle();
+    }
+    return;
+  }
+  if (HasControl) {
+    std::vector<TCustomdxBarControl*> Chain;
+    for (TCustomdxBarControl* W = FCustomizingBarControl; W; W = W->GetParentBar()) Chain.push_back(W);
+    for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
+      if ((*It)->HandleAllocated()) SetWindowPos((*It)->GetHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, Flags);
+  }
+  SetWindowPos(Popup->GetHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, Flags);
+}
+
+void TdxBarDesignController::DesignSelect(TCustomdxBarControl* Window, TdxBarItemControl* Control, bool RightButton,
+                                          TShiftState Shift) {
+  if (!Window) return;
+  auto* Toolbar = dynamic_cast<TdxBarControl*>(Window);
+  TObject* Object = Control ? static_cast<TObject*>(Control->GetItemLink()) : Toolbar ? Toolbar->GetBar() : nullptr;
+  if (Control && Control->GetItemLink()) {
+    TdxBarManager* Manager = Window->GetBarManager();
+    if (Manager) Manager->SetSelectedItemControl(Control);
+    Window->SetSelectedLink(Control->GetItemLink());
+    Window->Invalidate();
+  }
+  IdxBarSelectableItem* S = QuerySelectableItem(Object);
+  int Kind = 2;
+  if (RightButton) {
+    if (S && S->IsSelected() && S->GetBarManager()) Kind = SelectionSpansSeveral(S->GetBarManager()) ? 2 : 0;
+  } else if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
+    Kind = S && S->IsSelected() ? 1 : 0;
+  }
+  ApplySelection(S, Kind);
+}
+
 // ---- registries
 
 void TdxBarDesignController::RegisterEditor(TClass EditorClass) { FEditors.push_back(EditorClass); }
 
 void TdxBarDesignController::RegisterDesignHelper(TClass BarControlClass, TClass HelperClass) {
   FDesignHelpers.emplace_back(BarControlClass, HelperClass);
+}
+
+bool TdxBarDesignController::HandleDesignRightButton(TCustomdxBarControl* Window, UINT Msg, POINT Client) {
+  TdxBarManager* Manager = Window ? Window->GetBarManager() : nullptr;
+  if (!Manager || !Manager->IsCustomizingOrDesigning() || !Window->HandleAllocated()) return false;
+  if (Msg != WM_RBUTTONDOWN && Msg != WM_RBUTTONUP) return false;
+  TdxBarItemControl* Control = Window->ItemControlAtPos(Client);
+  if (Msg == WM_RBUTTONDOWN) {
+    DesignSelect(Window, Control, true, TShiftState{});
+    return true;
+  }
+  // At run time only a link has commands.
+  if (Control || Manager->InDesignMode()) ShowItemPopup(Window, Control ? Control->GetItemLink() : nullptr);
+  return true;
+}
+
+TObject* TdxBarDesignController::EditorInstance(TClass EditorClass) {
+  for (const TOwned<TObject>& E : FEditorInstances)
+    if (E->ClassType() == EditorClass) return E.get();
+  FEditorInstances.emplace_back(EditorClass->CreateInstance());
+  return FEditorInstances.back().get();
+}
+
+void TCustomdxBarControlDesignHelper::GetEditors(std::vector<TClass>& List) const {
+  const std::vector<TClass>& Registered = BarDesignControllerInstance()->RegisteredEditors();
+  List.insert(List.end(), Registered.begin(), Registered.end());
+}
+
+void TdxBarSubMenuControlDesignHelper::GetEditors(std::vector<TClass>& List) const {
+  TCustomdxBarControlDesignHelper::GetEditors(List);
+  List.push_back(TdxAddSeparatorEditor::StaticClass());
 }
 
 TClass TdxBarDesignController::DesignHelperFor(TCustomdxBarControl* Window) const {

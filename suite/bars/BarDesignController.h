@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/ControlTypes.h"
 #include "framework/Lists.h"
 #include "framework/Object.h"
 #include "framework/OwnedObject.h"
+#include "suite/bars/BarAddItemEditors.h"
 #include "suite/bars/BarTypes.h"
 
 class TCustomdxBarControl;
@@ -64,6 +66,9 @@ public:
   // ---- selection
   // Kind 0 adds Item to the selection, 1 removes it, 2 makes it the only one.
   void ApplySelection(IdxBarSelectableItem* Item, int Kind);
+  // A selectable object through ApplySelection, any other to the designer of
+  // the customizing manager.
+  void SelectPersistent(TObject* Object, int Kind);
   void SelectObject(IdxBarSelectableItem* Item, int Kind) { ApplySelection(Item, Kind); }
   void AddToSelection(IdxBarSelectableItem* Item) { ApplySelection(Item, 0); }
   // The object selected last (a link, a bar or a component); a component that is
@@ -76,22 +81,41 @@ public:
   // Drops the last selected object once it is no longer selected or the
   // application went inactive.
   void ValidateLastSelected();
-  // The frame a selected object gets: solid for the last selected one at run time.
-  bool UsesSolidFrame(TObject* Object) const;
-  // The manager an operation works on: the last selected object's, else null.
+  // The frame a selected object gets: solid for the last selected one at run
+  // time; while designing, for a single selection that is simple or customized.
+  bool UsesSolidFrame(TObject* Object);
+  // The designer's selection of Manager holds exactly one selectable object.
+  static bool HasSingleSelection(TdxBarManager* Manager);
+  // ... and one of its selectable objects is an item with several links.
+  static bool SelectionSpansSeveral(TdxBarManager* Manager);
+  // The customizing popup is open for Object's link.
+  bool IsCustomizedObject(TObject* Object) const;
+  bool HasCustomizedLink() const { return FCustomizingPopup && FCustomizedLink; }
+  // The manager an operation works on: the last selected object's, else the
+  // first manager whose designer holds a selectable object.
   TdxBarManager* DetermineCustomizingManager();
+  // The selectable objects of the customizing manager's designer selection.
+  void GetSelection(TObjectList* List) const;
+  // Keeps, from the last entry back, what may be deleted; deleting items, an
+  // object that goes with one of its roots in List is dropped too.
+  static void FilterDeletable(TObjectList* List, bool DeleteItems);
+  // None of Object's design roots, nor theirs, is in List.
+  static bool NoRootInList(TObject* Object, TObjectList* List);
   TdxBarManager* GetCustomizingManager() const { return FCustomizingManager; }
   // Manager is set and customizing and, with CheckFocus, its form (or a child of
   // it) has the focus.
   static bool CanActOn(TdxBarManager* Manager, bool CheckFocus);
-  // Del and Ctrl+Del while customizing: at run time the selected link is freed.
-  // True when something was deleted (the key then goes no further).
+  // Del and Ctrl+Del while customizing: at run time the selected link is freed
+  // and the key goes on (False); while designing, the selection is deleted (with
+  // a question when links of an item with several would go) and the next object
+  // selected; True when there was something to delete.
   virtual bool DeleteSelectedObjects(bool DeleteItems, bool CheckFocus = true);
   bool CanDeleteSelection();
   // Esc while customizing: the last selected object selects its parent.
   virtual bool SelectSelectionParent();
   // The designer of Form hears that the form changed (no designer in this program).
   void NotifyDesignerModified(TCustomForm* Form) { (void)Form; }
+  void NotifyManagerModified();
 
   // ---- popups
   // The toolbars popup at the cursor: a check entry per closable, shown-able bar
@@ -104,6 +128,16 @@ public:
   void ShowCustomizingPopup(TdxBarManager* Manager, TdxBarPainter* Painter, TdxBarItemLink* Link,
                             TCustomdxBarControl* BarControl, TdxBarLinksFill Fill);
   void ShowItemPopup(TCustomdxBarControl* BarControl, TdxBarItemLink* Link);
+  // While the popup's editor gives the focus to the Customize dialog: the popup
+  // and the bar windows of the customized link stay above it.
+  void SetCustomizingPopupTopmost(bool Topmost);
+  // A press in a customized bar window: selects Control's link (the window's
+  // bar without a control) with the kind the button and Shift ask for.
+  void DesignSelect(TCustomdxBarControl* Window, TdxBarItemControl* Control, bool RightButton, TShiftState Shift);
+  // The right button in a bar window while customizing or designing: its press
+  // selects the link under Client, its release opens that link's customizing
+  // popup. False when the window is not being customized.
+  bool HandleDesignRightButton(TCustomdxBarControl* Window, UINT Msg, POINT Client);
   TdxBarCustomizingPopup* GetCustomizingPopup() const { return FCustomizingPopup; }
   bool IsCustomizingPopupShown() const { return FCustomizingPopup != nullptr; }
   TdxBarItemLink* GetCustomizedLink() const { return FCustomizedLink; }
@@ -126,17 +160,23 @@ public:
   void AddQuickAccessItem(TdxBarItemLinks* Links, TdxBar* Bar);
 
   // ---- editing from the customizing popup
+  // Every selected object copies the value Action changed from the customized link.
   void ApplyActionToSelection(int Action);
   // The caption editor's change: a blank text closes the popup and says why (both
   // after the editor's own handling); otherwise the link's user caption.
   void ApplyCaptionEdit(TObject* Sender);
   void DeleteCustomizedLink();
+  // Design time: a new item of ItemClass (named, captioned, in the "Default"
+  // category) linked right after the customized link.
+  TdxBarItemLink* CreateItemForEditor(TClassOf<TdxBarItem> ItemClass);
   // The actions the popup offers for Selected in Window: what Selected announces
   // less what the window kind's design helper leaves out (bit n for action n).
   std::uint16_t CustomizeActionsFor(TCustomdxBarControl* Window, TObject* Selected) const;
   // The customizing commands of the link (the popup's fill).
   void FillCustomizingCommands(TdxBarItemLinks* Links);
   void ExecuteCustomizeCommand(TObject* Sender);
+  // The view-level entries (sub-values 0 to 3) show the customized link's levels.
+  void UpdateViewLevelChecks(TdxBarItemLinks* Links);
 
   // Editors and design helpers the bar unit's start registers.
   void RegisterEditor(TClass EditorClass);
@@ -145,6 +185,9 @@ public:
   int DesignHelperCount() const { return static_cast<int>(FDesignHelpers.size()); }
   // The helper registered for the class of Window or its nearest ancestor.
   TClass DesignHelperFor(TCustomdxBarControl* Window) const;
+  const std::vector<TClass>& RegisteredEditors() const { return FEditors; }
+  // The one instance of an editor class, which receives its entries' clicks.
+  TObject* EditorInstance(TClass EditorClass);
 
 private:
   void ComponentFreed(TObject* Sender, TComponent* Component);
@@ -158,6 +201,11 @@ private:
   void CustomizeCommandClick(TObject* Sender);
   void CustomizingPopupClosed(TObject* Sender);
   void CustomizingPopupDestroyed(TObject* Sender);
+  void AddCommandSubMenus(TdxBarItemLinks* Links, std::uint16_t Actions);
+  void ExecuteButtonGroup(int SubValue);
+  // The object to select once List is deleted: the first successor of its last
+  // object that survives, else that object's parent when it survives.
+  static TObject* ObjectToSelectAfter(TObjectList* List);
   std::uint8_t FDesignState = 0;
   TCustomdxBarControl* FQuickControl = nullptr;
   TComponentList* FInternalItems;
@@ -171,21 +219,9 @@ private:
   TdxBarCustomizingPopup* FCustomizingPopup = nullptr;
   TcxObjectLink* FToolbarsPopup = nullptr;
   std::vector<TClass> FEditors;
+  std::vector<TOwned<TObject>> FEditorInstances;
   std::vector<std::pair<TClass, TClass>> FDesignHelpers;
 };
-
-// The add-item editors the design controller lists (their entries are offered at
-// design time, which this program never runs).
-#define SONVELT_BAR_DESIGN_CLASS(Name)       \
-  class Name : public TObject {              \
-    SONVELT_CLASS(Name, TObject)             \
-  public:                                    \
-    Name() = default;                        \
-  };
-SONVELT_BAR_DESIGN_CLASS(TdxAddSubItemEditor)
-SONVELT_BAR_DESIGN_CLASS(TdxAddButtonEditor)
-SONVELT_BAR_DESIGN_CLASS(TdxItemsEditorEx)
-#undef SONVELT_BAR_DESIGN_CLASS
 
 // What a kind of bar window offers in its customizing popup: the actions it
 // leaves out (bit n for action n).
@@ -197,6 +233,8 @@ public:
   std::uint16_t AdjustActions(std::uint16_t Actions) const {
     return static_cast<std::uint16_t>(Actions & ~GetUnsupportedActions());
   }
+  // The add-item editors the window kind offers: the registered ones in order.
+  virtual void GetEditors(std::vector<TClass>& List) const;
 };
 
 class TdxBarControlDesignHelper : public TCustomdxBarControlDesignHelper {
@@ -211,6 +249,8 @@ class TdxBarSubMenuControlDesignHelper : public TCustomdxBarControlDesignHelper 
 public:
   TdxBarSubMenuControlDesignHelper() = default;
   std::uint16_t GetUnsupportedActions() const override { return 992; }
+  // ... and "Add Separator", which only a menu takes.
+  void GetEditors(std::vector<TClass>& List) const override;
 };
 
 class TdxBarApplicationMenuControlDesignHelper : public TCustomdxBarControlDesignHelper {

@@ -511,7 +511,10 @@ bool BeginCustomizingDrag(TCustomdxBarControl* Window, POINT Client) {
   TdxBarItemControl* Control = Window->ItemControlAtPos(Client);
   TdxBarItemLink* Link = Control ? Control->GetItemLink() : nullptr;
   if (!Link) return true;
-  SelectLinkIn(M, Window, Link);
+  TShiftState Shift;
+  if (GetKeyState(VK_SHIFT) < 0) Shift.Include(ssShift);
+  if (GetKeyState(VK_CONTROL) < 0) Shift.Include(ssCtrl);
+  BarDesignControllerInstance()->DesignSelect(Window, Control, false, Shift);
   POINT Screen = Client;
   ClientToScreen(Window->GetHandle(), &Screen);
   if (!DragDetect(Window->GetHandle(), Screen)) {

@@ -8,6 +8,8 @@
 #include "framework/Form.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarCustomization.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -196,7 +198,13 @@ void TdxBarWinControl::SetFocused(bool Value) {
     if (FocusHere) FocusReturnHeldFor = M;
     return;
   }
+  // The customizing popup's own editor hands the focus back to the Customize
+  // dialog: the popup stays above the dialog that comes up.
+  TdxBarDesignController* Design = BarDesignControllerInstance();
+  bool KeepPopupOnTop = FocusHere && Design->IsCustomizingPopupShown() && ActiveCustomizationForm();
+  if (KeepPopupOnTop) Design->SetCustomizingPopupTopmost(true);
   if (FocusHere) ReturnFocusAfterEditing(M);
+  if (KeepPopupOnTop) Design->SetCustomizingPopupTopmost(false);
   M->SetPrevFocusedWindow(nullptr);
 }
 

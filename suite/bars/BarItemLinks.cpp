@@ -18,6 +18,7 @@
 #include "suite/bars/BarMDI.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/SuiteException.h"
 
 namespace {
@@ -77,7 +78,7 @@ TdxBarItemLink::TdxBarItemLink(TCollection* Collection)
   FUserGlyph->OnChange = Bind(this, &TdxBarItemLink::UserGlyphChanged);
 }
 
-TdxBarItemLink::~TdxBarItemLink() = default;
+TdxBarItemLink::~TdxBarItemLink() { ClearLinksToObject(this); }
 
 void TdxBarItemLink::AfterConstruction() {
   TcxInterfacedCollectionItem::AfterConstruction();

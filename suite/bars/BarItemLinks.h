@@ -59,7 +59,7 @@ private:
   TdxBarMenuItemSize FSize = misNormal;
 };
 
-class TdxBarItemLink : public TcxInterfacedCollectionItem {
+class TdxBarItemLink : public TcxInterfacedCollectionItem, public IdxBarSelectableItem {
   SONVELT_CLASS(TdxBarItemLink, TcxInterfacedCollectionItem)
 public:
   explicit TdxBarItemLink(TCollection* Collection);
@@ -70,7 +70,7 @@ public:
   void Assign(TPersistent* Source) override;
 
   TdxBarItemLinks* GetOwnerLinks() const;
-  TdxBarManager* GetBarManager() const;
+  TdxBarManager* GetBarManager() const override;
   TCustomdxBarControl* GetBarControl() const;
 
   TdxBarItem* GetItem() const;
@@ -176,6 +176,30 @@ public:
 
   // The accelerator of the effective caption matches the key and shift state.
   bool MatchesAccelerator(WORD Key, TShiftState Shift) const;
+
+  // The designer reports the link or its item as selected.
+  bool IsDesignSelected() const;
+  // What selecting the link's window selects: a toolbar's bar, a menu's opening
+  // link or the owner of its links; null without a window.
+  TObject* SelectionOwner() const;
+
+  // IdxBarSelectableItem
+  bool CanDelete(bool DeleteItem) override;
+  void DeleteSelected(IdxBarSelectableItem*& Intf, bool DeleteItself) override;
+  // Copies the value of the design controller's customized link that Action changes.
+  void ApplyCustomizeAction(int Action) override;
+  void GetDesignRoots(TObjectList* List) override;
+  IdxBarSelectableItem* GetNextSelectable() override;
+  TObject* GetSelectableParent() override { return SelectionOwner(); }
+  int GetSelectionStatus() override;
+  std::uint16_t GetCustomizeActions() override;
+  void RefreshSelectable() override;
+  bool IsComplex() override { return false; }
+  bool IsSelected() override { return IsDesignSelected(); }
+  void SelectInDesigner(int Mode) override;
+  bool SelectParent() override;
+  void SelectionChanged() override;
+  TObject* SelectableInstance() override { return this; }
 
 protected:
   void DefineProperties(TFiler* Filer) override;

@@ -12,6 +12,7 @@
 #include "suite/bars/BarScreenTips.h"
 #include "suite/common/SuiteException.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItemRegistry.h"
@@ -354,9 +355,9 @@ TdxBarItemLink* TdxBarItem::GetEditingLink() const {
 
 std::uint16_t TdxBarItem::GetCustomizeActions() {
   TdxBarManager* M = GetBarManager();
-  // Design mode offers the link actions only for a link being customized, which
-  // needs a form designer this program does not run.
-  return !M || !M->InDesignMode() ? 0x419 : 2;
+  if (!M || !M->InDesignMode()) return 0x419;
+  // At design time the link actions need a link being customized; else only "Delete".
+  return BarDesignControllerInstance()->HasCustomizedLink() ? 0x1EDF : 2;
 }
 
 void TdxBarItem::RecalcControls() {

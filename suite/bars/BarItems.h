@@ -215,9 +215,23 @@ public:
   void SetParentComponent(TComponent* Value) override;
   void ReadState(TReader* Reader) override;
   void SetName(const std::string& NewName) override;
+  // The link that stands for the item in selection walks: the designer's selected
+  // link when it shows this item, else the first.
+  TdxBarItemLink* SelectableLink() const;
+  // The caption a new item of this class gets.
+  std::string DefaultCaption() const { return GetDefaultCaption(); }
+  // Selection: an item with links loses only its links unless it goes itself.
+  bool CanDelete(bool DeleteItem) override;
+  void DeleteSelected(IdxBarSelectableItem*& Intf, bool DeleteItself) override;
+  void ApplyCustomizeAction(int Action) override;
+  void GetDesignRoots(TObjectList* List) override;
+  IdxBarSelectableItem* GetNextSelectable() override;
+  TObject* GetSelectableParent() override;
   std::uint16_t GetCustomizeActions() override;
   void RefreshSelectable() override { Update(); }
   bool IsComplex() override { return LinkCount() > 1; }
+  bool SelectParent() override;
+  void SelectionChanged() override;
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDestroy;

@@ -10,6 +10,7 @@
 #include "framework/Canvas.h"
 #include "framework/Font.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDragInfo.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -1070,6 +1071,7 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
   // The base drops the mouse of windows outside the active chain.
   if (!Mouse || !IsInActiveChain() || !HandleAllocated()) return;
   POINT P = PointOf(Message.LParam);
+  if (BarDesignControllerInstance()->HandleDesignRightButton(this, Message.Msg, P)) return;
   switch (Message.Msg) {
     case WM_MOUSEMOVE: TrackMouse(P); break;
     case WM_LBUTTONDOWN:

@@ -873,6 +873,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
     ActivateOwnerForPress();
     if (!Alive.Alive()) return true;
   }
+  if (BarDesignControllerInstance()->HandleDesignRightButton(this, Msg, P)) return true;
   switch (Msg) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:

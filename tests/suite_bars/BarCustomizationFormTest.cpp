@@ -40,6 +40,7 @@
 #include "suite/common/ThemeManager.h"
 #include "suite/common/WindowUtils.h"
 #include "tests/suite_bars/BarRealInput.h"
+#include "tests/suite_bars/BarTestDesigner.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/support/Screenshot.h"
 
@@ -940,28 +941,11 @@ TEST_F(CustomizeFixture, ChosenGroupMembersAreAllCheckedBeforeAnyIsAdded) {
   EXPECT_TRUE(M->GetModified());
 }
 
-// A designer as a form designer would be: it keeps any selection and tells the
-// open dialog when it changes.
-struct TTestDesigner : IdxBarDesigner {
-  std::vector<TObject*> Selection;
-  int Names = 0;
-  bool AllowsDelete(TComponent*) override { return true; }
-  void GetSelection(TObjectList* List) override {
-    for (TObject* O : Selection) List->Add(O);
-  }
-  int SelectionStatus(TObject* Object) override {
-    return std::find(Selection.begin(), Selection.end(), Object) != Selection.end() ? 1 : 0;
-  }
+// A designer that tells the open dialog when its selection changes; the
+// dialog selects one object at a time.
+struct TTestDesigner final : TListDesigner {
   void Select(TObject* Object, int) override { Changed({Object}); }
-  void AssignSelection(TObjectList* List) override {
-    std::vector<TObject*> New;
-    for (int I = 0; I < List->GetCount(); ++I) New.push_back(List->GetItem(I));
-    Changed(New);
-  }
-  void EditItem(TdxBarItem*) override {}
-  std::string MakeUniqueName(const std::string& BaseName) override { return BaseName + std::to_string(++Names); }
-  void Modified() override {}
-  void Changed(std::vector<TObject*> New) {
+  void Changed(std::vector<TObject*> New) override {
     Selection = std::move(New);
     if (ActiveCustomizationForm()) ActiveCustomizationForm()->SelectionChanged();
   }

@@ -1,12 +1,16 @@
-// The design controller at run time: the toolbars popup of a right click on a
-// dock site, the selection it remembers, Del, the customizing popup's commands
-// per window kind and its caption editor, and the quick-customization list.
+// The design controller: the toolbars popup of a right click on a dock site,
+// the selection it remembers, Del and Esc, the customizing popup's commands per
+// window kind and its caption editor, the quick-customization list, and, while
+// a designer holds the selection, deleting it, the add-item entries and the
+// commands applied to every selected link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/Edit.h"
 #include "suite/bars/BarApplicationMenuControl.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomizingPopups.h"
@@ -17,9 +21,12 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarUnit.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ObjectLinks.h"
+#include "tests/suite_bars/BarRealInput.h"
+#include "tests/suite_bars/BarTestDesigner.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
@@ -59,8 +66,11 @@ TdxBarItem* ItemCaptioned(TdxBarItemLinks* Links, const std::string& Caption) {
   return nullptr;
 }
 
-// The text of the message box that the timer closes, while a test waits for it.
+// The text of the message box that the timer answers (with BoxAnswer: IDOK,
+// IDYES, IDNO), while a test waits for it, and how many it answered.
 std::wstring ClosedMessage;
+int BoxAnswer = IDOK;
+int BoxesAnswered = 0;
 BOOL CALLBACK CloseMessageBox(HWND Wnd, LPARAM) {
   wchar_t Class[16]{};
   GetClassNameW(Wnd, Class, 16);
@@ -74,7 +84,8 @@ BOOL CALLBACK CloseMessageBox(HWND Wnd, LPARAM) {
         return TRUE;
       },
       0);
-  PostMessageW(Wnd, WM_COMMAND, IDOK, 0);
+  ++BoxesAnswered;
+  PostMessageW(Wnd, WM_COMMAND, BoxAnswer, 0);
   return FALSE;
 }
 void CALLBACK CloseMessageBoxTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -227,22 +238,14 @@ TEST_F(DesignControllerFixture, FreedSelectionIsForgotten) {
   EXPECT_EQ(nullptr, D->GetLastSelected());
 }
 
-// Del while customizing frees the selected link and answers that it did, so the
-// key goes no further; without a selection, or outside customizing, it answers no.
-TEST_F(DesignControllerFixture, DeleteAnswersWhetherALinkWasFreed) {
+// Outside customizing a selection left over from it is no reason to take Del.
+TEST_F(DesignControllerFixture, DeleteOutsideCustomizingDoesNothing) {
   TdxBar* Bar = NewBar("Standard");
   TdxBarItemLink* Link = Bar->GetItemLinks()->AddItem(TdxBarButton::Create(M));
-  Bar->GetItemLinks()->AddItem(TdxBarButton::Create(M));
   D->RememberLastSelected(Link);
-  // Outside customizing, Del is not the bars' key.
   EXPECT_FALSE(D->DeleteSelectedObjects(false, false));
-  EXPECT_EQ(2, Bar->GetItemLinks()->GetCount());
-  M->SetCustomizing(true);
-  EXPECT_TRUE(D->DeleteSelectedObjects(false, false));
   EXPECT_EQ(1, Bar->GetItemLinks()->GetCount());
-  EXPECT_EQ(nullptr, D->GetLastSelected());
-  EXPECT_FALSE(D->DeleteSelectedObjects(false, false));
-  M->SetCustomizing(false);
+  EXPECT_EQ(Link, D->GetLastSelected());
 }
 
 // What the customizing popup offers for a link by window kind: paint styles only
@@ -452,4 +455,458 @@ TEST_F(DesignControllerFixture, OpenPopupsPaintInTheirPaintersNewStyle) {
   Popup->CloseBar();
   Pump();
   Free(Toolbar);
+}
+
+namespace {
+struct TSelectionDesigner final : TListDesigner {};
+
+// The screen point in the middle of a link's entry.
+POINT LinkPoint(TdxBarItemLink* Link) {
+  RECT R = Link->GetItemRect();
+  POINT P = CentreOf(R);
+  ClientToScreen(Link->GetControl()->GetParent()->GetHandle(), &P);
+  return P;
+}
+
+TdxBarItemLink* LinkCaptioned(TdxBarItemLinks* Links, const std::string& Caption) {
+  for (int I = 0; Links && I < Links->GetCount(); ++I)
+    if (Links->GetLink(I)->GetItem()->GetCaption() == Caption) return Links->GetLink(I);
+  return nullptr;
+}
+
+// A toolbar kind whose design helper offers every action (as a ribbon's would).
+class TGroupingToolbar : public TdxBarControl {
+  SONVELT_CLASS(TGroupingToolbar, TdxBarControl)
+public:
+  explicit TGroupingToolbar(TComponent* AOwner) : TdxBarControl(AOwner) {}
+};
+class TGroupingToolbarDesignHelper : public TCustomdxBarControlDesignHelper {
+  SONVELT_CLASS(TGroupingToolbarDesignHelper, TCustomdxBarControlDesignHelper)
+public:
+  TGroupingToolbarDesignHelper() = default;
+  std::uint16_t GetUnsupportedActions() const override { return 0; }
+};
+}  // namespace
+
+// A docked toolbar "Standard" with Cut, Copy, Paste and a sub-item "More" whose
+// menu holds Undo; the manager either customized at run time or designed.
+struct CustomizedBarsFixture : DesignControllerFixture {
+  TSelectionDesigner Designer;
+  TdxBar* Standard = nullptr;
+  std::vector<TdxBarItem*> Items;
+  TdxBarSubItem* More = nullptr;
+  TEdit* Edit = nullptr;
+
+  void AddControls() override {
+    DesignControllerFixture::AddControls();
+    Edit = Add<TEdit>({10, 200, 200, 224});
+    M->SetHideFloatingBarsWhenInactive(false);
+    Standard = NewBar("Standard");
+    Standard->SetDockingStyle(dsTop);
+    for (const char* Caption : {"Cut", "Copy", "Paste"}) {
+      TdxBarButton* B = TdxBarButton::Create(M);
+      B->SetCaption(Caption);
+      B->SetPaintStyle(psCaptionGlyph);
+      Items.push_back(B);
+      Standard->GetItemLinks()->AddItem(B);
+    }
+    More = TdxBarSubItem::Create(M);
+    More->SetCaption("More");
+    Standard->GetItemLinks()->AddItem(More);
+    TdxBarButton* Undo = TdxBarButton::Create(M);
+    Undo->SetCaption("Undo");
+    More->GetItemLinks()->AddItem(Undo);
+    Items.push_back(Undo);
+  }
+  void TearDown() override {
+    D->ClearInternalItems();
+    if (M->IsCustomizing()) M->SetCustomizing(false);
+    EndDesign();
+    DesignControllerFixture::TearDown();
+  }
+  void Design() {
+    TComponentState State = M->GetComponentState();
+    State.Include(csDesigning);
+    M->SetComponentState(State);
+    M->SetDesigner(&Designer);
+    Pump();
+  }
+  void EndDesign() {
+    if (M->GetDesigner() == &Designer) M->SetDesigner(nullptr);
+    TComponentState State = M->GetComponentState();
+    State.Exclude(csDesigning);
+    M->SetComponentState(State);
+  }
+  TdxBarItemLink* Link(int Index) const { return Standard->GetItemLinks()->GetLink(Index); }
+  std::vector<std::string> BarCaptions() const {
+    std::vector<std::string> R;
+    for (int I = 0; I < Standard->GetItemLinks()->GetCount(); ++I) R.push_back(Link(I)->GetItem()->GetCaption());
+    return R;
+  }
+  // The popup a real right click on the link opens.
+  TdxBarCustomizingPopup* RightClick(TdxBarItemLink* L) {
+    ClickAt(LinkPoint(L), true);
+    return D->GetCustomizingPopup();
+  }
+  // A real click on the entry of the open customizing popup (or its open sub-menu).
+  void ClickEntry(TdxBarItemLinks* Links, const std::string& Caption) {
+    TdxBarItemLink* Entry = LinkCaptioned(Links, Caption);
+    ASSERT_NE(nullptr, Entry) << Caption;
+    ASSERT_NE(nullptr, Entry->GetControl()) << Caption;
+    ClickAt(LinkPoint(Entry));
+  }
+};
+
+// At run time deleting while customizing frees the link a click selected and
+// answers no (a key goes on to the focused control); the selection reaches the
+// Customize dialog, and Del there is the dialog's.
+TEST_F(CustomizedBarsFixture, RunTimeDelFreesTheSelectedLinkAndTheKeyGoesOn) {
+  M->SetCanCustomize(true);
+  M->SetCustomizing(true);
+  Pump();
+  ASSERT_NE(nullptr, Link(1)->GetControl());
+  ClickAt(LinkPoint(Link(1)));
+  EXPECT_EQ(Link(1), D->GetLastSelected());
+  EXPECT_EQ(Link(1), M->SelectedLinkInDesigner());
+  EXPECT_TRUE(M->IsObjectDesignSelected(Items[1]));
+  // The "Delete" command's call: the link goes, and the answer lets a key go on.
+  EXPECT_FALSE(D->DeleteSelectedObjects(false, false));
+  EXPECT_EQ((std::vector<std::string>{"Cut", "Paste", "More"}), BarCaptions());
+  EXPECT_EQ(nullptr, D->GetLastSelected());
+  EXPECT_FALSE(D->DeleteSelectedObjects(false, false));
+  // The Del key while the Customize dialog holds the focus is the dialog's.
+  ClickAt(LinkPoint(Link(0)));
+  EXPECT_EQ(Link(0), D->GetLastSelected());
+  SendKey(VK_DELETE, true);
+  SendKey(VK_DELETE, false);
+  Pump();
+  EXPECT_EQ((std::vector<std::string>{"Cut", "Paste", "More"}), BarCaptions());
+}
+
+// Del and Ctrl+Del while designing: what the designer selected goes (an item
+// with several links only after the question, a link together with its item
+// only once), and the selection moves to the next surviving object after it,
+// else to its parent.
+TEST_F(CustomizedBarsFixture, DesignTimeDeleteAsksFiltersAndSelectsTheNext) {
+  Design();
+  // Copy has a second link, in the sub-item's menu.
+  More->GetItemLinks()->AddItem(Items[1]);
+  struct Case {
+    const char* What;
+    std::function<std::vector<TObject*>()> Select;
+    bool DeleteItems;
+    int Answer;  // 0: no question expected
+    bool Result;
+    std::vector<std::string> Bar, Menu;
+    std::function<std::vector<TObject*>()> SelectedAfter;
+  };
+  const Case Cases[] = {
+      {"nothing selected", [&] { return std::vector<TObject*>{}; }, false, 0, false,
+       {"Cut", "Copy", "Paste", "More"}, {"Undo", "Copy"}, [&] { return std::vector<TObject*>{}; }},
+      {"declined: an item with two links", [&] { return std::vector<TObject*>{Items[1]}; }, false, IDNO, true,
+       {"Cut", "Copy", "Paste", "More"}, {"Undo", "Copy"}, [&] { return std::vector<TObject*>{Items[1]}; }},
+      {"Cut's only link, then Copy selected", [&] { return std::vector<TObject*>{Items[0]}; }, false, 0, true,
+       {"Copy", "Paste", "More"}, {"Undo", "Copy"}, [&] { return std::vector<TObject*>{Items[1]}; }},
+      {"confirmed: both links of Copy, Paste next", [&] { return std::vector<TObject*>{Items[1]}; }, false, IDYES,
+       true, {"Paste", "More"}, {"Undo"}, [&] { return std::vector<TObject*>{Items[2]}; }},
+      {"a link and its item with Ctrl: the item goes once", [&] {
+         return std::vector<TObject*>{Link(0), Items[2]};
+       }, true, 0, true, {"More"}, {"Undo"}, [&] { return std::vector<TObject*>{More}; }},
+      {"the last link: its bar is selected", [&] { return std::vector<TObject*>{More}; }, false, 0, true, {}, {"Undo"},
+       [&] { return std::vector<TObject*>{Standard}; }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Designer.Selection = C.Select();
+    D->RememberLastSelected(nullptr);
+    BoxesAnswered = 0;
+    ClosedMessage.clear();
+    BoxAnswer = C.Answer ? C.Answer : IDOK;
+    UINT_PTR Timer = SetTimer(nullptr, 0, 50, CloseMessageBoxTimer);
+    bool Result = D->DeleteSelectedObjects(C.DeleteItems, false);
+    KillTimer(nullptr, Timer);
+    EXPECT_EQ(C.Result, Result);
+    EXPECT_EQ(C.Answer ? 1 : 0, BoxesAnswered);
+    if (C.Answer) {
+      EXPECT_EQ(L"One of the selected objects is an item which has several links. Are you sure you want to delete "
+                L"these links?",
+                ClosedMessage);
+    }
+    Pump();
+    EXPECT_EQ(C.Bar, BarCaptions());
+    EXPECT_EQ(C.Menu, Captions(More->GetItemLinks()));
+    EXPECT_EQ(C.SelectedAfter(), Designer.Selection);
+  }
+}
+
+// While designing, a right click on a link offers the add-item entries for a
+// single selection (a menu adds "Add Separator") and only the actions every
+// selected object supports; the window kind leaves its own out.
+TEST_F(CustomizedBarsFixture, DesignPopupOffersEditorsAndTheSelectionsCommonActions) {
+  Design();
+  TdxBarSubMenuControl* Menu = TdxBarSubMenuControl::Create(Form);
+  Menu->SetBarManager(M);
+  const std::vector<std::string> Editors{"Add &SubItem", "Add &Button", "Add &Item"};
+  const std::vector<std::string> Styles{"Defa&ult style", "&Text Only (Always)", "Text &Only (in Menus)",
+                                        "Image &and Text"};
+  auto Join = [](std::vector<std::vector<std::string>> Parts) {
+    std::vector<std::string> R;
+    for (const auto& P : Parts) R.insert(R.end(), P.begin(), P.end());
+    return R;
+  };
+  const std::vector<std::string> Deletes{"&Reset", "&Delete", "Delete Item", "Delete Link", "&Caption:"};
+  const struct {
+    const char* What;
+    bool InMenu;
+    std::vector<TObject*> AlsoSelected;
+    std::vector<std::string> Captions;
+  } Cases[] = {
+      {"a button on a toolbar", false, {}, Join({Editors, Deletes, Styles, {"Begin a &Group", "&Visible"}})},
+      {"a button and a sub-item", false, {More}, Join({Deletes, {"Begin a &Group", "&Visible"}})},
+      {"a button in a menu", true, {},
+       Join({Editors, {"Add &Separator"}, Deletes, {"Begin a &Group", "&Visible", "&Most recently used"}})},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Designer.Selection = C.AlsoSelected;
+    D->RememberLastSelected(nullptr);
+    if (!C.InMenu) {
+      // Adding to a selection already held keeps it whole.
+      if (!C.AlsoSelected.empty()) Designer.Selection.push_back(Items[1]);
+      ASSERT_NE(nullptr, RightClick(Link(1)));
+    } else {
+      Designer.Selection = {Items[1]};
+      D->ApplySelection(Link(1), 2);
+      D->ShowItemPopup(Menu, Link(1));
+    }
+    TdxBarCustomizingPopup* Popup = D->GetCustomizingPopup();
+    ASSERT_NE(nullptr, Popup);
+    EXPECT_TRUE(IsWindowVisible(Popup->GetHandle()));
+    EXPECT_EQ(C.Captions, Captions(Popup->GetItemLinks()));
+    EXPECT_EQ(C.AlsoSelected.size() + 1, Designer.Selection.size());
+    EXPECT_EQ(Link(1), D->GetCustomizedLink());
+    if (&C == Cases) SaveScreenshot("design-popup-toolbar");
+    Popup->CloseBar();
+    Pump();
+  }
+  Free(Menu);
+}
+
+// The add-item entries make an item of their class, named and captioned as new,
+// linked right after the clicked link and selected; "Add Item" lists the
+// registered item classes by name.
+TEST_F(CustomizedBarsFixture, AddItemEntriesInsertANewItemAfterTheLinkAndSelectIt) {
+  Design();
+  const struct {
+    const char* Entry;
+    const char* SubEntry;
+    const char* Class;
+    std::string Name, Caption;
+  } Cases[] = {
+      {"Add &Button", nullptr, "TdxBarButton", "dxBarButton1", "New Button"},
+      {"Add &SubItem", nullptr, "TdxBarSubItem", "dxBarSubItem2", "New SubItem"},
+      {"Add &Item", "TdxBarButton", "TdxBarButton", "dxBarButton3", "New Button"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Entry);
+    Designer.Selection.clear();
+    TdxBarCustomizingPopup* Popup = RightClick(Link(0));
+    ASSERT_NE(nullptr, Popup);
+    ClickEntry(Popup->GetItemLinks(), C.Entry);
+    if (C.SubEntry) {
+      auto* Sub = static_cast<TdxBarSubItem*>(ItemCaptioned(Popup->GetItemLinks(), C.Entry));
+      TdxBarItemLinks* Classes = Sub->GetItemLinks();
+      ASSERT_NE(nullptr, LinkCaptioned(Classes, "TdxBarButton"));
+      EXPECT_NE(nullptr, LinkCaptioned(Classes, "TdxBarSubItem"));
+      ClickEntry(Classes, C.SubEntry);
+    }
+    Pump();
+    TdxBarItem* New = Link(1)->GetItem();
+    EXPECT_EQ(C.Class, New->ClassName());
+    EXPECT_EQ(C.Name, New->GetName());
+    EXPECT_EQ(C.Caption, New->GetCaption());
+    EXPECT_EQ(std::vector<TObject*>{New}, Designer.Selection);
+    EXPECT_EQ(Link(1), D->GetLastSelected());
+    EXPECT_EQ("Cut", Link(0)->GetItem()->GetCaption());
+  }
+}
+
+// The position, view-level and button-group sub-menus of a window kind that
+// offers them, and the paint styles: a command changes the customized link,
+// and every other selected link copies the new value (Group and Ungroup work
+// on the selected links of the window).
+TEST_F(CustomizedBarsFixture, CommandsChangeTheLinkAndTheWholeSelection) {
+  static bool Registered = false;
+  if (!Registered) {
+    D->RegisterDesignHelper(TGroupingToolbar::StaticClass(), TGroupingToolbarDesignHelper::StaticClass());
+    Registered = true;
+  }
+  Design();
+  TGroupingToolbar* Window = TGroupingToolbar::Create(Form);
+  Window->SetBarManager(M);
+  Window->AssignItemLinks(Standard->GetItemLinks());
+  TdxBarItemLink* Copy = Link(1);
+  auto Levels = [](TdxBarItemLink* L) { return static_cast<int>(L->GetViewLevels().Bits()); };
+  auto Groups = [&] {
+    std::vector<int> R;
+    for (int I = 0; I < 4; ++I) R.push_back(Link(I)->GetButtonGroup());
+    return R;
+  };
+  struct Step {
+    const char* Menu;  // null: entries of the popup itself
+    std::vector<const char*> Entries;
+    std::vector<TObject*> Selected;
+    std::function<void(TdxBarItemLinks* Menu)> Check;
+  };
+  const Step Steps[] = {
+      {nullptr, {"&Text Only (Always)"}, {Items[0], Items[1], Items[2]},
+       [&](TdxBarItemLinks*) {
+         for (int I = 0; I < 3; ++I) EXPECT_EQ(psCaption, Link(I)->GetUserPaintStyle()) << I;
+         EXPECT_EQ(psStandard, Link(3)->GetUserPaintStyle());
+       }},
+      {"&Position", {"ipBeginsNewColumn"}, {Items[0], Items[1]},
+       [&](TdxBarItemLinks*) {
+         EXPECT_EQ(ipBeginsNewColumn, Link(0)->GetPosition());
+         EXPECT_EQ(ipBeginsNewColumn, Copy->GetPosition());
+         EXPECT_EQ(ipBeginsNewRow, Link(2)->GetPosition());
+       }},
+      // The levels menu stays open while its entries are clicked one after another.
+      {"View&Levels", {"ivlSmallIcon ONLY", "ivlLargeIconWithText"}, {Items[1], Items[2]},
+       [&](TdxBarItemLinks* Menu) {
+         EXPECT_EQ(5, Levels(Copy));
+         EXPECT_EQ(5, Levels(Link(2)));
+         EXPECT_EQ(15, Levels(Link(0)));
+         std::vector<bool> Down;
+         for (int I = 0; I < 4; ++I) Down.push_back(static_cast<TdxBarButton*>(Menu->GetLink(I)->GetItem())->GetDown());
+         EXPECT_EQ((std::vector<bool>{true, false, true, false}), Down);
+       }},
+      {"View&Levels", {"All"}, {Items[1], Items[2]}, [&](TdxBarItemLinks*) { EXPECT_EQ(15, Levels(Link(2))); }},
+      {"ButtonG&roup", {"bgpMember"}, {Items[1], Items[2]},
+       [&](TdxBarItemLinks*) { EXPECT_EQ((std::vector<int>{bgpNone, bgpMember, bgpMember, bgpNone}), Groups()); }},
+      {"ButtonG&roup", {"Group"}, {Items[0], Items[2], More},
+       [&](TdxBarItemLinks*) { EXPECT_EQ((std::vector<int>{bgpStart, bgpMember, bgpMember, bgpMember}), Groups()); }},
+      {"ButtonG&roup", {"Ungroup"}, {Items[0], Items[2], More},
+       [&](TdxBarItemLinks*) { EXPECT_EQ((std::vector<int>{bgpNone, bgpMember, bgpNone, bgpNone}), Groups()); }},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(std::string(S.Menu ? S.Menu : "popup") + " " + S.Entries.front());
+    Designer.Selection = S.Selected;
+    D->RememberLastSelected(Copy);
+    D->ShowItemPopup(Window, Copy);
+    TdxBarCustomizingPopup* Popup = D->GetCustomizingPopup();
+    ASSERT_NE(nullptr, Popup);
+    Wait(100);
+    TdxBarItemLinks* Links = Popup->GetItemLinks();
+    if (S.Menu) {
+      ClickEntry(Links, S.Menu);
+      auto* Sub = dynamic_cast<TdxBarSubItem*>(ItemCaptioned(Links, S.Menu));
+      ASSERT_NE(nullptr, Sub);
+      Links = Sub->GetItemLinks();
+    }
+    for (const char* Entry : S.Entries) {
+      ClickEntry(Links, Entry);
+      Pump();
+    }
+    if (S.Menu && std::string(S.Menu) == "View&Levels") {
+      EXPECT_NE(nullptr, D->GetCustomizingPopup());
+      SaveScreenshot("view-levels-menu");
+    }
+    S.Check(Links);
+    if (D->GetCustomizingPopup()) D->GetCustomizingPopup()->CloseBar();
+    Pump();
+  }
+  Free(Window);
+}
+
+// The captions of the three sub-menus, in their order with group lines.
+TEST_F(CustomizedBarsFixture, SubMenusListTheValuesByIdentifier) {
+  Design();
+  TGroupingToolbar* Window = TGroupingToolbar::Create(Form);
+  Window->SetBarManager(M);
+  Window->AssignItemLinks(Standard->GetItemLinks());
+  Link(1)->SetButtonGroup(bgpStart);
+  Designer.Selection = {Items[1]};
+  D->RememberLastSelected(Link(1));
+  D->ShowItemPopup(Window, Link(1));
+  ASSERT_NE(nullptr, D->GetCustomizingPopup());
+  TdxBarItemLinks* Links = D->GetCustomizingPopup()->GetItemLinks();
+  auto MenuOf = [&](const char* Caption) { return static_cast<TdxBarSubItem*>(ItemCaptioned(Links, Caption))->GetItemLinks(); };
+  EXPECT_EQ((std::vector<TEntry>{{"ipBeginsNewRow", true, true}, {"ipBeginsNewColumn"}, {"ipContinuesRow"}}),
+            Entries(MenuOf("&Position")));
+  EXPECT_EQ((std::vector<TEntry>{{"ivlLargeIconWithText", true, true},
+                                 {"ivlSmallIconWithText", true, true},
+                                 {"ivlSmallIcon", true, true},
+                                 {"ivlControlOnly", true, true},
+                                 {"All", true, false, true},
+                                 {"ivlLargeIconWithText ONLY", true, false, true},
+                                 {"ivlSmallIconWithText ONLY"},
+                                 {"ivlSmallIcon ONLY"},
+                                 {"ivlControlOnly ONLY"}}),
+            Entries(MenuOf("View&Levels")));
+  EXPECT_EQ((std::vector<TEntry>{{"bgpNone"}, {"bgpStart", true, true}, {"bgpMember"}, {"Group", true, false, true},
+                                 {"Ungroup"}}),
+            Entries(MenuOf("ButtonG&roup")));
+  EXPECT_TRUE(ItemCaptioned(Links, "&Position")->GetEnabled());
+  D->GetCustomizingPopup()->CloseBar();
+  Pump();
+  Free(Window);
+}
+
+// What the bar windows ask to choose a selected object's frame, and the popup
+// kept above the Customize dialog while its editor hands the focus there.
+TEST_F(CustomizedBarsFixture, SelectionQueriesAndTopmostPopup) {
+  Design();
+  More->GetItemLinks()->AddItem(Items[1]);  // Copy now has two links
+  const struct {
+    const char* What;
+    std::vector<TObject*> Selected;
+    bool Single, Several;
+    bool SolidCut, SolidCopy;  // while the popup is open for Copy's bar link
+  } Cases[] = {
+      {"Cut alone", {Items[0]}, true, false, true, true},
+      {"Copy alone, with two links", {Items[1]}, true, true, false, true},
+      {"Cut and Paste", {Items[0], Items[2]}, false, false, false, false},
+      {"a bar is not selectable", {Standard}, false, false, false, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Designer.Selection = C.Selected;
+    D->RememberLastSelected(nullptr);
+    D->ShowItemPopup(Standard->GetBarControl(), Link(1));
+    ASSERT_NE(nullptr, D->GetCustomizingPopup());
+    EXPECT_EQ(C.Single, D->HasSingleSelection(M));
+    EXPECT_EQ(C.Several, D->SelectionSpansSeveral(M));
+    EXPECT_TRUE(D->IsCustomizedObject(Link(1)));
+    EXPECT_FALSE(D->IsCustomizedObject(Link(0)));
+    EXPECT_EQ(C.SolidCut, D->UsesSolidFrame(Link(0)));
+    EXPECT_EQ(C.SolidCopy, D->UsesSolidFrame(Link(1)));
+    HWND Popup = D->GetCustomizingPopup()->GetHandle();
+    SetWindowPos(Popup, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    D->SetCustomizingPopupTopmost(true);
+    EXPECT_TRUE((GetWindowLongW(Popup, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
+    D->GetCustomizingPopup()->CloseBar();
+    Pump();
+    EXPECT_FALSE(D->IsCustomizedObject(Link(1)));
+  }
+  // At run time the last selected link alone has the solid frame.
+  EndDesign();
+  D->RememberLastSelected(Link(0));
+  EXPECT_TRUE(D->UsesSolidFrame(Link(0)));
+  EXPECT_FALSE(D->UsesSolidFrame(Link(2)));
+}
+
+// Esc while designing selects the parent of the designer's last selected
+// object (a bar link's bar); a link no window shows has none.
+TEST_F(CustomizedBarsFixture, EscSelectsTheParentOfTheSelection) {
+  Design();
+  ::SetFocus(Edit->GetHandle());
+  Pump();
+  Designer.Selection = {Items[1]};
+  D->ApplySelection(Link(1), 2);
+  EXPECT_TRUE(D->SelectSelectionParent());
+  EXPECT_EQ(std::vector<TObject*>{Standard}, Designer.Selection);
+  Designer.Selection = {Items[3]};
+  D->ApplySelection(More->GetItemLinks()->GetLink(0), 2);
+  EXPECT_FALSE(D->SelectSelectionParent());
+  EXPECT_EQ(std::vector<TObject*>{Items[3]}, Designer.Selection);
 }
