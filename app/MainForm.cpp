@@ -26,6 +26,7 @@
 #include "framework/Menus.h"
 #include "framework/StringLists.h"
 #include "framework/Screen.h"
+#include "framework/StartupTrace.h"
 #include "framework/Timer.h"
 #include "skins/ImageSlider.h"
 #include "suite/bars/BarItems.h"
@@ -53,9 +54,13 @@ TMainForm::TMainForm(TComponent* AOwner) : TProgramForm(AOwner) {
   SetShowHint(true);
 
   CreateActions();
+  TraceStartup("main: actions");
   CreateMenus();
+  TraceStartup("main: menus");
   CreateBottomPanel();
+  TraceStartup("main: bottom panel");
   CreateServers();
+  TraceStartup("main: servers");
 
   TimerRewind = TTimer::Create(this);
   TimerRewind->SetInterval(10);
@@ -116,6 +121,7 @@ void TMainForm::FormCreate(TObject*) {
   SetCommandBarButtons(G.ShowCommandBar, G.CommandBarOnTheLeft);
   LoadFormPlacement("FormPos", this);
   PostMessageW(GetHandle(), WM_STARTUP, 0, 0);
+  TraceStartup("main: creation handler");
 }
 
 void TMainForm::Dispatch(TMessage& Message) {
@@ -135,7 +141,9 @@ void TMainForm::Dispatch(TMessage& Message) {
 }
 
 void TMainForm::WMStartup() {
+  TraceStartup("0x401 received");
   Show();
+  TraceStartup("main window shown");
   TimerSplash->SetEnabled(true);
   if (StartupArgs.empty()) return;
   const std::string& Path = StartupArgs.front();
@@ -277,8 +285,10 @@ void TMainForm::dxBarListWindowsClick(TObject*) {
 
 TChildForm* TMainForm::NewDocumentWindow() {
   TChildForm* Doc = TChildForm::Create(Application);
+  TraceStartup("document window created");
   // Let the new window paint before a long open starts.
   Application->ProcessMessages();
+  TraceStartup("document window painted");
   return Doc;
 }
 

@@ -28,6 +28,7 @@
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/FileUtils.h"
+#include "framework/StartupTrace.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarMRUListItem.h"
@@ -127,6 +128,7 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
   Doc->Untitled = Untitled;
   try {
     Doc->AudioEditor->OpenAudioFile(Path, 0);
+    TraceStartup("file opened");
   } catch (...) {
     // The window stays, empty: closing it has nothing to save.
     Doc->AudioEditor->SetTag(DocumentSaved);
@@ -145,6 +147,7 @@ TChildForm* TMainForm::OpenDocument(const std::string& Path, bool PlayAfter) {
   if (G.OP_TileFormAfter) ActionTileHorizontalExecute(this);
   if (PlayAfter && G.OP_PlayAfterOpened) ActionPlayExecute(this);
   RefreshPositionDisplay(this);
+  TraceStartup("open steps done");
   return Doc;
 }
 
@@ -204,6 +207,7 @@ TChildForm* TMainForm::OpenCDTrack(const std::string& Path) {
   Doc->AudioEditor->SetTag(DocumentModified);
   if (G.OP_TileFormAfter) ActionTileHorizontalExecute(this);
   RefreshPositionDisplay(this);
+  TraceStartup("open steps done");
   return Doc;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Menus.h"
 #include "framework/Published.h"
+#include "framework/StartupTrace.h"
 #include "suite/bars/BarLargeButton.h"
 #include "suite/bars/BarMRUListItem.h"
 #include "suite/bars/BarItemLinks.h"
@@ -56,8 +57,11 @@ void TMainForm::ReadSuiteForms() {
                    TdxBar::StaticClass(), TdxBarLargeButton::StaticClass(), TdxBarSubItem::StaticClass(),
                    TdxBarListItem::StaticClass(), TdxBarMRUListItem::StaticClass(), TdxBarStatic::StaticClass()});
   ReadComponentRes("MainImages", this);
+  TraceStartup("main: images read");
   ReadComponentRes("MainBars", this);
+  TraceStartup("main: bars read");
   ReadComponentRes("MainSuite", this);
+  TraceStartup("main: suite read");
   cxImageListSmall = Named<TcxImageList>(this, "cxImageListSmall");
   cxImageListBig = Named<TcxImageList>(this, "cxImageListBig");
   dxNavBar = Named<TdxNavBar>(this, "dxNavBar");

@@ -12,6 +12,7 @@
 #include "engine/FormatConverter.h"
 #include "engine/WavFile.h"
 #include "engine/WorkingFile.h"
+#include "framework/StartupTrace.h"
 
 namespace {
 
@@ -334,4 +335,8 @@ void TAudioEditor2::Paint() {
   const RECT rc = GetClientRect();
   // Drawn off screen first, so that the play cursor does not flicker.
   PaintOffscreen(GetCanvas()->GetHandle(), rc.right, rc.bottom, [&](HDC mem) { PaintTo(mem, rc.right, rc.bottom); });
+  if (!TracedWaveform && Audio.GetLength() > 0 && StartupTraceOn()) {
+    TracedWaveform = true;
+    TraceStartup("editor: waveform painted");
+  }
 }

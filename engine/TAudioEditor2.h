@@ -274,6 +274,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   std::shared_ptr<TWorkingFile> File;
   int TypeBorder = 0;
   bool Busy = false;
+  bool TracedWaveform = false;
 
   std::unique_ptr<TAudioOutput> Device;
   TPlayback Playback;

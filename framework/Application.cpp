@@ -12,6 +12,7 @@
 #include "framework/HintWindow.h"
 #include "framework/OwnedObject.h"
 #include "framework/Screen.h"
+#include "framework/StartupTrace.h"
 #include "framework/Unicode.h"
 
 TApplication* Application = nullptr;
@@ -91,6 +92,7 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   if (FMainForm && FShowMainForm) FMainForm->Show();
+  TraceStartup("message loop: main window shown");
   while (!FTerminated) {
     try {
       HandleMessage();

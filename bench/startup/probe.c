@@ -1,0 +1,126 @@
+/* Starts a program and watches the X display from outside: when its window is
+   first visible (a top-level window whose name begins with the given text and
+   is viewable, the test that xdotool's search --sync --onlyvisible makes) and,
+   optionally, when that window first shows at least N pixels of the waveform
+   colour (it appears nowhere else on a freshly started window). Then it kills
+   the program and prints "window_s waveform_s peak_MB" (waveform_s is 0 when not
+   asked for). Looks for the window every 2 ms and at its pixels every 5 ms:
+   often enough not to quantise the figures, seldom enough that copying the
+   window's pixels does not hold up the display server the program needs.
+   Exit status 1 on a timeout.
+
+   probe TITLE-PREFIX MIN-PIXELS TIMEOUT-S COMMAND [ARG...]
+   The waveform colour is 0x66FF66 (the editor's wave colour). */
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+static double now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+static int ignore_errors(Display *d, XErrorEvent *e) { (void)d; (void)e; return 0; }
+
+/* A viewable top-level window whose name begins with prefix, or 0. */
+static Window find_window(Display *d, const char *prefix) {
+  Window root = DefaultRootWindow(d), r, p, *kids = NULL, found = 0;
+  unsigned n = 0;
+  if (!XQueryTree(d, root, &r, &p, &kids, &n)) return 0;
+  for (unsigned i = 0; i < n && !found; i++) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable) continue;
+    char *name = NULL;
+    if (XFetchName(d, kids[i], &name) && name) {
+      if (strncmp(name, prefix, strlen(prefix)) == 0) found = kids[i];
+      XFree(name);
+    }
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
+/* Pixels of the waveform colour inside the window's area of the screen. */
+static long wave_pixels(Display *d, Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
+  XImage *img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!img) return 0;
+  long count = 0;
+  for (int y = 0; y < a.height; y++)
+    for (int x = 0; x < a.width; x++)
+      if ((XGetPixel(img, x, y) & 0xFFFFFF) == 0x66FF66) count++;
+  XDestroyImage(img);
+  return count;
+}
+
+int main(int argc, char **argv) {
+  if (argc < 5) {
+    fprintf(stderr, "usage: probe TITLE-PREFIX MIN-PIXELS TIMEOUT-S COMMAND [ARG...]\n");
+    return 2;
+  }
+  const char *prefix = argv[1];
+  long min_pixels = atol(argv[2]);
+  double timeout = atof(argv[3]);
+  Display *d = XOpenDisplay(NULL);
+  if (!d) {
+    fprintf(stderr, "probe: no display\n");
+    return 2;
+  }
+  XSetErrorHandler(ignore_errors);
+  double t0 = now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(argv[4], argv + 4);
+    _exit(127);
+  }
+  double t_window = 0, t_wave = 0, last_look = 0;
+  Window w = 0;
+  int status = 1;
+  while (now() - t0 < timeout) {
+    int st;
+    if (waitpid(pid, &st, WNOHANG) == pid) {
+      fprintf(stderr, "probe: the program ended early (status %d)\n", st);
+      return 1;
+    }
+    if (!w) {
+      w = find_window(d, prefix);
+      if (w) t_window = now() - t0;
+    }
+    if (w && min_pixels > 0 && now() - last_look >= 0.005) {
+      last_look = now();
+      if (wave_pixels(d, w) >= min_pixels) t_wave = now() - t0;
+    }
+    if (w && (min_pixels <= 0 || t_wave > 0)) {
+      status = 0;
+      break;
+    }
+    usleep(2000);
+  }
+  kill(-pid, SIGKILL);
+  struct rusage ru;
+  int st;
+  wait4(pid, &st, 0, &ru);
+  XCloseDisplay(d);
+  if (status) {
+    fprintf(stderr, "probe: timed out (window %s)\n", w ? "seen" : "not seen");
+    return 1;
+  }
+  printf("%.4f %.4f %.1f\n", t_window, t_wave, ru.ru_maxrss / 1024.0);
+  return 0;
+}
