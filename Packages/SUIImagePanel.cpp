@@ -7,11 +7,26 @@
 #include "framework/DrawingHelpers.h"
 #include "framework/OwnedObject.h"
 #include "framework/Picture.h"
+#include "framework/Published.h"
 
 namespace {
 // Forms name the panel by class.
 const bool Registered = (RegisterClass(TsuiImagePanel::StaticClass()), true);
 }  // namespace
+
+// The picture and its settings first, so that the flag and the automatic size
+// read after them apply to the picture just read.
+SONVELT_PUBLISHED(TsuiImagePanel, P) {
+  using B = TsuiImagePanel;
+  P.Object("Picture", &B::GetPicture);
+  P.Enum("DrawStyle", &B::GetDrawStyle, &B::SetDrawStyle, {"suiNormal", "suiStretch", "suiTile"}).Default(suiNormal);
+  P.Boolean("Transparent", &B::GetTransparent, &B::SetTransparent).Default(false);
+  P.Boolean("AutoSize", &B::GetAutoSize, &B::SetAutoSize).Default(false);
+  P.Enum("Alignment", &B::GetAlignment, &B::SetAlignment, {"taLeftJustify", "taRightJustify", "taCenter"})
+      .Default(taCenter);
+  P.String("Caption", &B::GetCaption, &B::SetCaption);
+  P.Integer("BorderWidth", &B::GetBorderWidth, &B::SetBorderWidth).Default(0);
+}
 
 TsuiCustomPanel::TsuiCustomPanel(TComponent* AOwner) : TCustomPanel(AOwner), FPicture(TPicture::Create()) {
   SetBevelInner(bvNone);

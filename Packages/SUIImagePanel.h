@@ -51,4 +51,5 @@ class TsuiImagePanel : public TsuiCustomPanel {
   SONVELT_CLASS(TsuiImagePanel, TsuiCustomPanel)
  public:
   using TsuiCustomPanel::TsuiCustomPanel;
+  static void Publish(TPublisher<TsuiImagePanel>& P);
 };

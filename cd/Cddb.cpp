@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "cd/AspiCD.h"
+#include "framework/ClassRegistry.h"
 #include "framework/MemoryStreams.h"
+#include "framework/Published.h"
 
 using sonvelt::net::THttpCli;
 using sonvelt::net::THttpRequest;
@@ -24,9 +26,79 @@ std::string LowerCase(std::string S) {
 // What an unexpected line looks like in a status text: its start only.
 std::string Excerpt(const std::string& Line) { return Line.size() > 60 ? Line.substr(0, 60) + "..." : Line; }
 
+// Forms name the component by class.
+const bool Registered = (RegisterClass(TCddb::StaticClass()), true);
+
 }  // namespace
 
-TCddb::TCddb(TComponent* AOwner) : TComponent(AOwner), Received(MakeOwned<TStringStream>()) {
+// In the order of the Load CD form; InternalTOCRetrieve has no fixed default
+// (it is what the drives allow), so it is always written.
+SONVELT_PUBLISHED(TCddb, P) {
+  using C = TCddb;
+  const auto Text = [&P](const char* Name, std::string C::*Field) {
+    return P.String(
+        Name, [Field](C* Cddb) { return Cddb->*Field; },
+        [Field](C* Cddb, const std::string& Value) { Cddb->*Field = Value; });
+  };
+  const auto HttpText = [&P](const char* Name, TCddbHttpText C::*Field) {
+    return P.String(
+        Name, [Field](C* Cddb) { return std::string(Cddb->*Field); },
+        [Field](C* Cddb, const std::string& Value) { Cddb->*Field = Value; });
+  };
+  P.Boolean(
+       "InternalTOCRetrieve", [](C* Cddb) { return Cddb->InternalTOCRetrieve; },
+       [](C* Cddb, bool Value) { Cddb->InternalTOCRetrieve = Value; })
+      .NoDefault();
+  P.Enum(
+       "CDInterface", [](C* Cddb) { return Cddb->CDInterface; },
+       [](C* Cddb, TCDInterface Value) { Cddb->CDInterface = Value; }, {"cdiAutoDetect", "cdiASPI", "cdiNTSCSI"})
+      .Default(cdiAutoDetect);
+  Text("LocalCDDBPath", &C::LocalCDDBPath).Default(".\\");
+  Text("LocalCDDBDLLPath", &C::LocalCDDBDLLPath).Default(".\\LocalCDDB.dll");
+  P.Enum(
+       "LocalCDDBType", [](C* Cddb) { return Cddb->LocalCDDBType; },
+       [](C* Cddb, TLocalCDDBType Value) { Cddb->LocalCDDBType = Value; }, {"lctWIN", "lctUNIX"})
+      .Default(lctUNIX);
+  P.String("NoteToUser", &C::GetNoteToUser, &C::SetNoteToUser).Default("Sent by Sonvelt");
+  Text("EmailUser", &C::EmailUser).Default("sonvelt@localhost");
+  Text("EmailSubmit", &C::EmailSubmit).Default("submit@localhost");
+  Text("EmailTestSubmit", &C::EmailTestSubmit).Default("test-submit@localhost");
+  Text("ServerAddr", &C::ServerAddr);
+  Text("ServerAdditionalAddr", &C::ServerAdditionalAddr).Default("/~cddb/cddb.cgi");
+  Text("ServerPort", &C::ServerPort);
+  P.Enum(
+       "ServerType", [](C* Cddb) { return Cddb->ServerType; },
+       [](C* Cddb, TServerType Value) { Cddb->ServerType = Value; }, {"CDDBP", "HTTP"})
+      .Default(CDDBP);
+  Text("ServerLatitude", &C::ServerLatitude);
+  Text("ServerLongitude", &C::ServerLongitude);
+  Text("ServerDescription", &C::ServerDescription);
+  HttpText("ProxyAddress", &C::ProxyAddress);
+  HttpText("ProxyPort", &C::ProxyPort).Default("80");
+  HttpText("ProxyUsername", &C::ProxyUsername);
+  HttpText("ProxyPassword", &C::ProxyPassword);
+  P.Enum(
+       "SubmissionType", [](C* Cddb) { return Cddb->SubmissionType; },
+       [](C* Cddb, TSubmissionType Value) { Cddb->SubmissionType = Value; }, {"TEST", "SUBMIT"})
+      .Default(TEST);
+  Text("MailServerAddress", &C::MailServerAddress);
+  Text("MailServerPort", &C::MailServerPort).Default("smtp");
+  Text("ClientName", &C::ClientName).Default("Sonvelt");
+  Text("ClientVersion", &C::ClientVersion).Default("2.0");
+  Text("ClientComments", &C::ClientComments);
+  P.Event("OnStatusMessage", &C::OnStatusMessage);
+  P.Event("OnDataExchange", &C::OnDataExchange);
+  P.Event("OnMatch", &C::OnMatch);
+}
+
+TCddb::TCddb(TComponent* AOwner)
+    : TComponent(AOwner),
+      ProxyAddress(Http, &THttpCli::Proxy),
+      ProxyPort(Http, &THttpCli::ProxyPort),
+      ProxyUsername(Http, &THttpCli::ProxyUsername),
+      ProxyPassword(Http, &THttpCli::ProxyPassword),
+      Http(NewHttpClient()),
+      Received(MakeOwned<TStringStream>()) {
   try {
     InternalTOCRetrieve = InitCDInterface();
     if (InternalTOCRetrieve && GetCDDriveList(DriveList, CDInterface) && DriveList.Count > 0) {
@@ -39,6 +111,12 @@ TCddb::TCddb(TComponent* AOwner) : TComponent(AOwner), Received(MakeOwned<TStrin
 }
 
 TCddb::~TCddb() = default;
+
+THttpCli* TCddb::NewHttpClient() {
+  THttpCli* Client = THttpCli::Create(nullptr);
+  Client->OnRequestDone = Bind(this, &TCddb::HttpRequestDone);
+  return Client;
+}
 
 void TCddb::Status(const std::string& Text) { OnStatusMessage(this, Text); }
 
@@ -83,14 +161,6 @@ int TCddb::StartRequest(const std::string& Command, const char* Announcement, in
                           UrlEncodeText(ClientVersion) + "&proto=5";
   Status(Announcement);
   try {
-    if (!Http) {
-      Http.reset(THttpCli::Create(nullptr));
-      Http->OnRequestDone = Bind(this, &TCddb::HttpRequestDone);
-      Http->Proxy = ProxyAddress;
-      Http->ProxyPort = ProxyPort;
-      Http->ProxyUsername = ProxyUsername;
-      Http->ProxyPassword = ProxyPassword;
-    }
     Received->SetSize(0);
     Received->Seek(0, soBeginning);
     Http->ReceiveStream = Received.get();
@@ -125,8 +195,11 @@ int TCddb::HttpRead() {
 }
 
 void TCddb::AbortHttp() {
-  if (!Http) return;
   THttpCli* Old = Http.release();
+  Http.reset(NewHttpClient());
+  for (std::string THttpCli::*Setting :
+       {&THttpCli::Proxy, &THttpCli::ProxyPort, &THttpCli::ProxyUsername, &THttpCli::ProxyPassword})
+    Http.get()->*Setting = Old->*Setting;
   Old->OnRequestDone = nullptr;
   Old->Abort();
   Old->ReceiveStream = nullptr;  // the answer it might still get is nobody's

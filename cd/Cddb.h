@@ -19,11 +19,44 @@
 class TStringStream;
 
 enum TServerType { CDDBP, HTTP };
+enum TSubmissionType { TEST, SUBMIT };
+enum TLocalCDDBType { lctWIN, lctUNIX };
+
+// A site of a site list: where it is and how it is reached.
+struct TLocation {
+  std::string Latitude, Longitude, Description;
+};
+struct TServer {
+  std::string SiteHost, SitePath;
+  bool Http = false;
+  int Port = 0;
+  TLocation Location;
+};
+using TServerArray = std::array<TServer, 100>;
 
 using TMatchArray = std::array<std::string, 100>;
 using TStatusEvent = TDelegate<void(TObject* Sender, const std::string& Status)>;
 // RightOne comes in as 0; -1 chooses none.
 using TMatchEvent = TDelegate<void(TObject* Sender, const TMatchArray& Matches, int& RightOne)>;
+
+// A text setting that lives in the component's HTTP client: reading and writing
+// go straight to the client of the moment.
+class TCddbHttpText {
+public:
+  TCddbHttpText(const TOwned<sonvelt::net::THttpCli>& Client, std::string sonvelt::net::THttpCli::*Field)
+      : FClient(Client), FField(Field) {}
+  TCddbHttpText(const TCddbHttpText&) = delete;
+  TCddbHttpText& operator=(const TCddbHttpText&) = delete;
+  operator std::string() const { return FClient.get()->*FField; }
+  TCddbHttpText& operator=(const std::string& Value) {
+    FClient.get()->*FField = Value;
+    return *this;
+  }
+
+private:
+  const TOwned<sonvelt::net::THttpCli>& FClient;
+  std::string sonvelt::net::THttpCli::*FField;
+};
 
 class TCddb : public TComponent {
   SONVELT_CLASS(TCddb, TComponent)
@@ -34,6 +67,7 @@ public:
 
   explicit TCddb(TComponent* AOwner);
   ~TCddb() override;
+  static void Publish(TPublisher<TCddb>& P);
 
   // Makes a drive current and reads its disc; false without a readable disc.
   bool SelectDrive(int Index);
@@ -43,6 +77,11 @@ public:
   const TCDDriveList& GetDriveList() const { return DriveList; }
   const TMatchArray& GetMatches() const { return Matches; }
   int GetState() const { return State; }
+  // The sites of a site list (the component reads none: it stays empty).
+  const TServerArray& GetSites() const { return Sites; }
+  // At most 70 characters: longer notes are cut.
+  const std::string& GetNoteToUser() const { return NoteToUser; }
+  void SetNoteToUser(const std::string& Value) { NoteToUser = Value.substr(0, 70); }
 
   // 0 when the request was started, -1 otherwise.
   int HttpQuery();
@@ -52,13 +91,21 @@ public:
 
   bool InternalTOCRetrieve = false;
   TCDInterface CDInterface = cdiAutoDetect;
+  // Where a local database and its reader would be; kept with the form only.
+  std::string LocalCDDBPath = ".\\", LocalCDDBDLLPath = ".\\LocalCDDB.dll";
+  TLocalCDDBType LocalCDDBType = lctUNIX;
   std::string EmailUser = "sonvelt@localhost";
+  // Where submissions would go; kept with the form only.
+  std::string EmailSubmit = "submit@localhost", EmailTestSubmit = "test-submit@localhost";
   std::string ServerAddr;
   std::string ServerAdditionalAddr = "/~cddb/cddb.cgi";
   std::string ServerPort;
   TServerType ServerType = CDDBP;
-  std::string ProxyAddress, ProxyPort = "80", ProxyUsername, ProxyPassword;
-  std::string ClientName = "Sonvelt", ClientVersion = "2.0";
+  std::string ServerLatitude, ServerLongitude, ServerDescription;
+  TCddbHttpText ProxyAddress, ProxyPort, ProxyUsername, ProxyPassword;
+  TSubmissionType SubmissionType = TEST;
+  std::string MailServerAddress, MailServerPort = "smtp";
+  std::string ClientName = "Sonvelt", ClientVersion = "2.0", ClientComments;
 
   TStatusEvent OnStatusMessage;
   TStatusEvent OnDataExchange;
@@ -76,6 +123,7 @@ private:
   void HandleResponseCode(const std::string& Line, int FailedState);
   void ParseReadEntry();
   void RequestFailedStatus();
+  sonvelt::net::THttpCli* NewHttpClient();
 
   int State = stIdle;
   bool Handshaken = false;
@@ -83,7 +131,10 @@ private:
   TCDInfo CDInfo;
   TMatchArray Matches;
   TEntryArray EntryLines;
-  // One client a request: an abandoned one finishes on its own and frees itself.
+  TServerArray Sites;
+  std::string NoteToUser = "Sent by Sonvelt";
+  // An abandoned client finishes on its own and frees itself; its successor
+  // takes over its settings.
   TOwned<sonvelt::net::THttpCli> Http;
   TOwned<TStringStream> Received;
 };

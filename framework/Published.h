@@ -346,6 +346,12 @@ public:
     static_assert(sonvelt_detail::IsDelegate<D>::value, "an event is a TDelegate member");
     return EventOf<D>(std::move(Name), [Member](C* Obj) -> D& { return Obj->*Member; });
   }
+  // An event held in a sub-object: Field(C*) answers the delegate (D&).
+  template <class D, class F>
+  TPropBuilder<C> EventAt(std::string Name, F Field) {
+    static_assert(sonvelt_detail::IsDelegate<D>::value, "an event is a TDelegate");
+    return EventOf<D>(std::move(Name), Field);
+  }
   // A method of this class that events may name.
   template <class B, class R, class... A>
   void Handler(std::string Name, R (B::*Method)(A...)) {

@@ -4,6 +4,7 @@
 #include "framework/Bitmap.h"
 #include "framework/ImageList.h"
 #include "framework/OwnedObject.h"
+#include "framework/Published.h"
 #include "framework/ClassRegistry.h"
 #include "skins/PngChunks.h"
 #include "skins/PngHeaderChunk.h"
@@ -13,6 +14,24 @@ namespace {
 // Forms name the button by class.
 const bool Registered = (RegisterClass(TPngSpeedButton::StaticClass()), true);
 }  // namespace
+
+// The inherited button's settings that forms give these buttons, then the
+// picture (kept out of the form when it came from the action) and the options.
+SONVELT_PUBLISHED(TPngSpeedButton, P) {
+  using B = TPngSpeedButton;
+  P.Boolean("AllowAllUp", &B::GetAllowAllUp, &B::SetAllowAllUp).Default(false);
+  P.String("Caption", &B::GetCaption, &B::SetCaption);
+  P.Integer("GroupIndex", &B::GetGroupIndex, &B::SetGroupIndex).Default(0);
+  P.Boolean("Down", &B::GetDown, &B::SetDown).Default(false);
+  P.Boolean("Flat", &B::GetFlat, &B::SetFlat).Default(false);
+  P.Enum("Layout", &B::GetLayout, &B::SetLayout, {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"})
+      .Default(blGlyphLeft);
+  P.Integer("Margin", &B::GetMargin, &B::SetMargin).Default(-1);
+  P.Integer("Spacing", &B::GetSpacing, &B::SetSpacing).Default(4);
+  P.Object("PngImage", &B::GetPngImage).Stored([](B* Button) { return !Button->GetImageFromAction(); });
+  P.Set("PngOptions", &B::GetPngOptions, &B::SetPngOptions, {"pngBlendOnDisabled", "pngGrayscaleOnDisabled"})
+      .Default(TPngOptions{pngBlendOnDisabled});
+}
 
 TPngSpeedButton::TPngSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner), FPngImage(TPNGObject::Create()) {}
 

@@ -15,6 +15,7 @@ class TPngSpeedButton : public TSpeedButton {
  public:
   explicit TPngSpeedButton(TComponent* AOwner);
   ~TPngSpeedButton() override;
+  static void Publish(TPublisher<TPngSpeedButton>& P);
 
   TPNGObject* GetPngImage() const { return FPngImage; }
   // Copies the picture (null: an empty one) and drops the gamma chunk of

@@ -88,6 +88,10 @@ SONVELT_PUBLISHED(TcxScrollBar, P) {
   P.Integer("Position", &TcxScrollBar::GetPosition, &TcxScrollBar::SetPosition).Default(0);
   P.Integer("SmallChange", &TcxScrollBar::GetSmallChange, &TcxScrollBar::SetSmallChange).Default(1);
   P.Boolean("UnlimitedTracking", &TcxScrollBar::GetUnlimitedTracking, &TcxScrollBar::SetUnlimitedTracking).Default(false);
+  P.Boolean("Ctl3D", &TcxScrollBar::GetCtl3D, &TcxScrollBar::SetCtl3D).Stored([](TcxScrollBar* S) {
+    return !S->GetParentCtl3D();
+  });
+  P.Boolean("ParentCtl3D", &TcxScrollBar::GetParentCtl3D, &TcxScrollBar::SetParentCtl3D).Default(true);
   P.Event("OnChange", &TcxScrollBar::OnChange);
   P.Event("OnScroll", &TcxScrollBar::OnScroll);
 }
@@ -150,7 +154,8 @@ void TcxScrollBar::AssignScrollRange(int AMin, int AMax, int APosition, int APag
   FPageSize = APageSize;
   const bool Moved = APosition != FPosition;
   if (Moved) {
-    SetEnabled(true);
+    // A form stores Enabled before the position: what it stores stands.
+    if (!GetComponentState().Contains(csLoading)) SetEnabled(true);
     FPosition = APosition;
   }
   FViewInfo->CalculateThumb();
@@ -211,12 +216,31 @@ void TcxScrollBar::RecalculateAndRepaint() {
   Invalidate();
 }
 
+void TcxScrollBar::SetCtl3D(bool Value) {
+  FCtl3D = Value;
+  SetParentCtl3D(false);
+  ApplyCtl3D();
+}
+
+void TcxScrollBar::ApplyCtl3D() {
+  const bool Want = FCtl3D && !FLookAndFeel->GetSkinPainter();
+  if (TWinControl::GetCtl3D() == Want) return;
+  const bool FromParent = GetParentCtl3D();
+  TWinControl::SetCtl3D(Want);  // which lets go of the parent's value
+  if (!FromParent) return;
+  FRestoringParentCtl3D = true;
+  SetParentCtl3D(true);
+  FRestoringParentCtl3D = false;
+}
+
 void TcxScrollBar::LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {
+  ApplyCtl3D();
   UpdateMinThumbLength();
   RecalculateAndRepaint();
 }
 
 void TcxScrollBar::ThemeChanged() {
+  ApplyCtl3D();
   UpdateMinThumbLength();
   RefreshScrollPatternBitmaps();
   RecalculateAndRepaint();
@@ -385,6 +409,13 @@ void TcxScrollBar::Dispatch(TMessage& Message) {
     case CM_VISIBLECHANGED:
       if (!GetVisible()) CancelScroll();
       break;
+    case CM_PARENTCTL3DCHANGED:
+      // The parent's value is asked for, and goes through the skin rule.
+      if (!FRestoringParentCtl3D && GetParentCtl3D() && GetParent()) {
+        FCtl3D = GetParent()->GetCtl3D();
+        ApplyCtl3D();
+      }
+      return;
     case CM_MOUSEENTER:
       if (PainterHotTracks() || IsLineOrPagePart(FPressedPart)) Invalidate();
       break;

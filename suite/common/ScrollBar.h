@@ -75,6 +75,10 @@ public:
   bool GetUnlimitedTracking() const { return FUnlimitedTracking; }
   void SetUnlimitedTracking(bool Value) { FUnlimitedTracking = Value; }
   TcxLookAndFeel* GetLookAndFeel() const { return FLookAndFeel.get(); }
+  // The 3-D look asked for. The window (TWinControl::GetCtl3D) gets it unless a
+  // skin painter draws the bar, and gets it again on every look-and-feel change.
+  bool GetCtl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
   TcxScrollBarViewInfo* GetViewInfo() const { return FViewInfo.get(); }
   TcxScrollBarPaintPart GetHotPart() const { return FHotPart; }
   TcxScrollBarPaintPart GetPressedPart() const { return FPressedPart; }
@@ -111,6 +115,7 @@ private:
   void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues ChangedValues);
   void ThemeChanged();
   void UpdateMinThumbLength();
+  void ApplyCtl3D();
   void RecalculateAndRepaint();
   void StepPressedPart();
   void TrackThumb(POINT P);
@@ -127,6 +132,8 @@ private:
   int FMin = 0;
   int FPageSize = 0;
   int FPosition = 0;
+  bool FCtl3D = true;
+  bool FRestoringParentCtl3D = false;
   int FSavePosition = 0;
   POINT FSaveThumbStart{0, 0};
   short FSmallChange = 1;

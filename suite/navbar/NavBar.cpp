@@ -880,17 +880,88 @@ void TdxCustomNavBar::Dispatch(TMessage& Message) {
 
 // ---- publishing
 
+namespace {
+
+// The custom-draw slots, in the order the bar publishes their shortcuts.
+template <class D>
+using TSlotOf = D TdxNavBarCustomDrawEvents::*;
+
+template <class D>
+void PublishCustomDrawShortcut(TPublisher<TdxNavBar>& P, const char* Slot, TSlotOf<D> Member) {
+  P.EventAt<D>(std::string("OnCustomDraw") + Slot,
+               [Member](TdxNavBar* B) -> D& { return B->GetOnCustomDraw()->*Member; })
+      .Stored(false);
+}
+
+}  // namespace
+
+// The shortcuts read and write inside the option objects, whose own paths store
+// the values: the shortcuts are read (older forms set them) and never written twice.
 SONVELT_PUBLISHED(TdxNavBar, P) {
   using B = TdxNavBar;
+  using E = TdxNavBarCustomDrawEvents;
   P.Integer("ActiveGroupIndex", &B::GetActiveGroupIndex, &B::SetActiveGroupIndex).NoDefault();
   P.Object("Cursors", &B::GetCursors);
+  P.Integer("DragCopyCursor", &B::GetDragCopyCursor, &B::SetDragCopyCursor)
+      .Idents(NavBarCursorIdent, NavBarIdentCursor)
+      .Stored(false);
+  P.Integer("HotTrackedGroupCursor", &B::GetHotTrackedGroupCursor, &B::SetHotTrackedGroupCursor)
+      .Idents(NavBarCursorIdent, NavBarIdentCursor)
+      .Stored(false);
+  P.Integer("HotTrackedLinkCursor", &B::GetHotTrackedLinkCursor, &B::SetHotTrackedLinkCursor)
+      .Idents(NavBarCursorIdent, NavBarIdentCursor)
+      .Stored(false);
   P.Integer("View", &B::GetView, &B::SetView).Default(0);
   P.Object("ViewStyle", &B::GetViewStyle);
   P.Object("OptionsBehavior", &B::GetOptionsBehavior);
   P.Object("OptionsImage", &B::GetOptionsImage);
   P.Object("OptionsStyle", &B::GetOptionsStyle);
   P.Object("OptionsView", &B::GetOptionsView);
+  P.Set("DragDropFlags", &B::GetDragDropFlags, &B::SetDragDropFlags,
+        {"fAllowDragLink", "fAllowDropLink", "fAllowDragGroup", "fAllowDropGroup"})
+      .Stored(false);
+  P.Boolean("ShowGroupsHint", &B::GetShowGroupsHint, &B::SetShowGroupsHint).Stored(false);
+  P.Boolean("ShowLinksHint", &B::GetShowLinksHint, &B::SetShowLinksHint).Stored(false);
+  P.Boolean("ShowGroupCaptions", &B::GetShowGroupCaptions, &B::SetShowGroupCaptions).Stored(false);
+  P.Boolean("ShowSpecialGroup", &B::GetShowSpecialGroup, &B::SetShowSpecialGroup).Stored(false);
+  P.Integer("SpaceBetweenGroups", &B::GetSpaceBetweenGroups, &B::SetSpaceBetweenGroups).Stored(false);
+  P.Boolean("AllowSelectLinks", &B::GetAllowSelectLinks, &B::SetAllowSelectLinks).Stored(false);
+  P.Boolean("EachGroupHasSelectedLink", &B::GetEachGroupHasSelectedLink, &B::SetEachGroupHasSelectedLink)
+      .Stored(false);
+  P.Integer("NavigationPaneMaxVisibleGroups", &B::GetNavigationPaneMaxVisibleGroups,
+            &B::SetNavigationPaneMaxVisibleGroups)
+      .Stored(false);
+  P.Boolean("NavigationPaneOverflowPanelUseSmallImages", &B::GetNavigationPaneOverflowPanelUseSmallImages,
+            &B::SetNavigationPaneOverflowPanelUseSmallImages)
+      .Stored(false);
+  P.Boolean("ShowNavigationPaneOverflowPanelHints", &B::GetShowNavigationPaneOverflowPanelHints,
+            &B::SetShowNavigationPaneOverflowPanelHints)
+      .Stored(false);
+  P.Component("LargeImages", &B::GetLargeImages, &B::SetLargeImages).Stored(false);
+  P.Component("SmallImages", &B::GetSmallImages, &B::SetSmallImages).Stored(false);
+  P.Object("DefaultStyles", &B::GetDefaultStyles).Stored(false);
+  const char* const StyleNames[] = {"StyleBackground",       "StyleHint",         "StyleDropTargetGroup",
+                                    "StyleDropTargetLink",   "StyleButton",       "StyleButtonHotTracked",
+                                    "StyleButtonPressed",    "StyleNavigationPaneHeader"};
+  for (int I = 0; I < 8; ++I)
+    P.Component(
+         StyleNames[I], [I](B* Bar) { return Bar->GetBarStyle(I); },
+         [I](B* Bar, TdxNavBarStyleItem* V) { Bar->SetBarStyle(I, V); })
+        .Stored(false);
   P.Object("OnCustomDraw", &B::GetOnCustomDraw);
+  PublishCustomDrawShortcut(P, "Background", &E::Background);
+  PublishCustomDrawShortcut(P, "BottomScrollButton", &E::BottomScrollButton);
+  PublishCustomDrawShortcut(P, "GroupCaption", &E::GroupCaption);
+  PublishCustomDrawShortcut(P, "GroupClientBackground", &E::GroupClientBackground);
+  PublishCustomDrawShortcut(P, "GroupClientForeground", &E::GroupClientForeground);
+  PublishCustomDrawShortcut(P, "GroupHint", &E::GroupHint);
+  PublishCustomDrawShortcut(P, "Link", &E::Link);
+  PublishCustomDrawShortcut(P, "LinkHint", &E::LinkHint);
+  PublishCustomDrawShortcut(P, "NavigationPaneHeader", &E::NavigationPaneHeader);
+  PublishCustomDrawShortcut(P, "NavigationPaneOverflowPanel", &E::NavigationPaneOverflowPanel);
+  PublishCustomDrawShortcut(P, "NavigationPaneOverflowPanelHint", &E::NavigationPaneOverflowPanelHint);
+  PublishCustomDrawShortcut(P, "NavigationPaneSplitter", &E::NavigationPaneSplitter);
+  PublishCustomDrawShortcut(P, "TopScrollButton", &E::TopScrollButton);
   P.Event("OnActiveGroupChanged", &B::OnActiveGroupChanged);
   P.Event("OnActiveGroupChanging", &B::OnActiveGroupChanging);
   P.Event("OnCalcGroupClientHeight", &B::OnCalcGroupClientHeight);

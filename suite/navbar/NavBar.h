@@ -112,9 +112,24 @@ public:
   void SetAllowSelectLinks(bool Value) { FOptionsBehavior->GetSideBar()->SetAllowSelectLinks(Value); }
   bool GetEachGroupHasSelectedLink() const { return FOptionsBehavior->GetSideBar()->GetEachGroupHasSelectedLink(); }
   void SetEachGroupHasSelectedLink(bool Value) { FOptionsBehavior->GetSideBar()->SetEachGroupHasSelectedLink(Value); }
+  bool GetNavigationPaneOverflowPanelUseSmallImages() const {
+    return FOptionsView->GetNavigationPane()->GetOverflowPanelUseSmallImages();
+  }
+  void SetNavigationPaneOverflowPanelUseSmallImages(bool Value) {
+    FOptionsView->GetNavigationPane()->SetOverflowPanelUseSmallImages(Value);
+  }
+  bool GetShowNavigationPaneOverflowPanelHints() const {
+    return FOptionsBehavior->GetNavigationPane()->GetShowOverflowPanelHints();
+  }
+  void SetShowNavigationPaneOverflowPanelHints(bool Value) {
+    FOptionsBehavior->GetNavigationPane()->SetShowOverflowPanelHints(Value);
+  }
   TCursor GetDragCopyCursor() const { return FCursors->GetDragCopyCursor(); }
+  void SetDragCopyCursor(TCursor Value) { FCursors->SetDragCopyCursor(Value); }
   TCursor GetHotTrackedGroupCursor() const { return FCursors->GetHotTrackedGroupCursor(); }
+  void SetHotTrackedGroupCursor(TCursor Value) { FCursors->SetHotTrackedGroupCursor(Value); }
   TCursor GetHotTrackedLinkCursor() const { return FCursors->GetHotTrackedLinkCursor(); }
+  void SetHotTrackedLinkCursor(TCursor Value) { FCursors->SetHotTrackedLinkCursor(Value); }
   bool AllowDragLink() const { return GetDragDropFlags().Contains(fAllowDragLink); }
   bool AllowDropLink() const { return GetDragDropFlags().Contains(fAllowDropLink); }
   bool AllowDragGroup() const { return GetDragDropFlags().Contains(fAllowDragGroup); }

@@ -102,3 +102,14 @@ bool IdentToNavBarCursor(const std::string& Ident, int& Cursor) {
     }
   return false;
 }
+
+bool NavBarCursorIdent(TCursor Cursor, std::string& Ident) {
+  return NavBarCursorToIdent(Cursor, Ident) || CursorToIdent(Cursor, Ident);
+}
+
+bool NavBarIdentCursor(std::string_view Ident, TCursor& Cursor) {
+  int V = 0;
+  if (!IdentToNavBarCursor(std::string(Ident), V)) return IdentToCursor(Ident, Cursor);
+  Cursor = static_cast<TCursor>(V);
+  return true;
+}

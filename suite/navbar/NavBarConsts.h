@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "framework/ControlTypes.h"
 #include "suite/common/ResourceStrings.h"
@@ -32,5 +33,8 @@ inline constexpr TCursor dxcrLinks = -1118;
 // The cursor's identifier ("dxcrDrag") and back; false for other values.
 bool NavBarCursorToIdent(int Cursor, std::string& Ident);
 bool IdentToNavBarCursor(const std::string& Ident, int& Cursor);
+// The same for published cursor properties (which also take the screen's names).
+bool NavBarCursorIdent(TCursor Cursor, std::string& Ident);
+bool NavBarIdentCursor(std::string_view Ident, TCursor& Cursor);
 // Loads the three cursors into the screen's table (once).
 void EnsureNavBarCursors();

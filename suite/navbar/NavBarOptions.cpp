@@ -329,29 +329,19 @@ void TdxNavBarCursors::Assign(TPersistent* Source) {
   }
 }
 
-namespace {
-bool CursorIdent(std::int16_t Value, std::string& Ident) { return NavBarCursorToIdent(Value, Ident); }
-bool IdentCursor(std::string_view Ident, std::int16_t& Value) {
-  int V = 0;
-  if (!IdentToNavBarCursor(std::string(Ident), V)) return false;
-  Value = static_cast<std::int16_t>(V);
-  return true;
-}
-}  // namespace
-
 SONVELT_PUBLISHED(TdxNavBarCursors, P) {
   using O = TdxNavBarCursors;
-  P.Integer("Cursor", &O::GetCursor, &O::SetCursor).Default(crDefault).Idents(CursorIdent, IdentCursor);
-  P.Integer("DragCursor", &O::GetDragCursor, &O::SetDragCursor).Default(dxcrDrag).Idents(CursorIdent, IdentCursor);
+  P.Integer("Cursor", &O::GetCursor, &O::SetCursor).Default(crDefault).Idents(NavBarCursorIdent, NavBarIdentCursor);
+  P.Integer("DragCursor", &O::GetDragCursor, &O::SetDragCursor).Default(dxcrDrag).Idents(NavBarCursorIdent, NavBarIdentCursor);
   P.Integer("DragCopyCursor", &O::GetDragCopyCursor, &O::SetDragCopyCursor)
       .Default(dxcrDragCopy)
-      .Idents(CursorIdent, IdentCursor);
+      .Idents(NavBarCursorIdent, NavBarIdentCursor);
   P.Integer("HotTrackedGroupCursor", &O::GetHotTrackedGroupCursor, &O::SetHotTrackedGroupCursor)
       .Default(crDefault)
-      .Idents(CursorIdent, IdentCursor);
+      .Idents(NavBarCursorIdent, NavBarIdentCursor);
   P.Integer("HotTrackedLinkCursor", &O::GetHotTrackedLinkCursor, &O::SetHotTrackedLinkCursor)
       .Default(dxcrLinks)
-      .Idents(CursorIdent, IdentCursor);
+      .Idents(NavBarCursorIdent, NavBarIdentCursor);
 }
 
 // ---- custom draw

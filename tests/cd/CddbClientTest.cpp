@@ -1,10 +1,18 @@
 // The CD database client against a loopback server that plays the database
-// and checks the requests it got.
+// and checks the requests it got, a loopback proxy that asks for its
+// credentials, and the client's settings in form text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "cd/Cddb.h"
+#include "framework/ClassRegistry.h"
+#include "framework/Form.h"
+#include "framework/Published.h"
 #include "tests/cd/CdTestSupport.h"
 #include "tests/cd/CddbServer.h"
+#include "tests/suite_common_more/StreamSupport.h"
 
 namespace {
 
@@ -201,4 +209,198 @@ TEST_F(CddbClient, AServerThatCannotBeReachedFailsTheRequest) {
   Cddb->ServerType = CDDBP;
   EXPECT_EQ(Cddb->HttpQuery(), -1);
   EXPECT_EQ(Statuses.back(), "16 Selected server not an HTTP server");
+}
+
+namespace {
+
+// A proxy on loopback that refuses requests without credentials and answers the
+// others as the database would; it keeps every request it got.
+class CddbProxy {
+ public:
+  explicit CddbProxy(std::string Answer)
+      : Body(std::move(Answer)), Server([this](SOCKET C) { Serve(C); }, 8) {}
+  std::string Port() const { return Server.PortText(); }
+  std::vector<std::string> Requests() {
+    std::lock_guard<std::mutex> G(Lock);
+    return Got;
+  }
+
+ private:
+  void Serve(SOCKET C) {
+    const std::string Request = ReadRequest(C);
+    {
+      std::lock_guard<std::mutex> G(Lock);
+      Got.push_back(Request);
+    }
+    if (Request.find("\r\nProxy-Authorization: Basic cHU6cHA=\r\n") == std::string::npos)
+      SendAll(C, "HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n\r\n");
+    else
+      SendAll(C, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + Body);
+  }
+  std::string Body;
+  std::mutex Lock;
+  std::vector<std::string> Got;
+  ScriptServer Server;  // last: its thread uses the members above
+};
+
+std::string FirstLine(const std::string& Request) { return Request.substr(0, Request.find("\r\n")); }
+
+}  // namespace
+
+TEST_F(CddbClient, ProxySettingsChangedAfterTheClientIsMadeCarryTheNextRequests) {
+  const std::string Match = "200 rock a80c010c Artist / Album\r\n";
+  CddbServer Direct({Match});
+  Run(Direct, &TCddb::HttpQuery, TCddb::stQuerySent);
+  ASSERT_EQ(Direct.RequestLines().size(), 1u);
+  EXPECT_EQ(Direct.RequestLines()[0].rfind("GET /~cddb/cddb.cgi?cmd=cddb+query+", 0), 0u);
+  EXPECT_EQ(std::string(Cddb->ProxyPort), "80");
+
+  // The client that made the first request takes the proxy set now.
+  CddbProxy Proxy(Match);
+  Cddb->ProxyAddress = "127.0.0.1";
+  Cddb->ProxyPort = Proxy.Port();
+  Cddb->ProxyUsername = "pu";
+  Cddb->ProxyPassword = "pp";
+  EXPECT_EQ(std::string(Cddb->ProxyPort), Proxy.Port());
+  Run(Direct, &TCddb::HttpQuery, TCddb::stQuerySent);
+  EXPECT_EQ(Cddb->GetState(), TCddb::stMatchChosen);
+  std::vector<std::string> Got = Proxy.Requests();
+  ASSERT_EQ(Got.size(), 2u) << "refused without credentials, then answered";
+  const std::string Absolute = "GET http://127.0.0.1:" + Direct.Port() + "/~cddb/cddb.cgi?cmd=cddb+query+";
+  EXPECT_EQ(FirstLine(Got[0]).rfind(Absolute, 0), 0u) << FirstLine(Got[0]);
+  EXPECT_EQ(FirstLine(Got[1]).rfind(Absolute, 0), 0u) << FirstLine(Got[1]);
+  EXPECT_EQ(Direct.RequestLines().size(), 1u) << "nothing went to the server itself";
+
+  // Aborting leaves the settings with the client that takes over.
+  Cddb->AbortHttp();
+  EXPECT_EQ(std::string(Cddb->ProxyAddress), "127.0.0.1");
+  EXPECT_EQ(std::string(Cddb->ProxyUsername), "pu");
+  Run(Direct, &TCddb::HttpQuery, TCddb::stQuerySent);
+  EXPECT_EQ(Cddb->GetState(), TCddb::stMatchChosen);
+  Got = Proxy.Requests();
+  ASSERT_GE(Got.size(), 3u);
+  EXPECT_EQ(FirstLine(Got.back()).rfind(Absolute, 0), 0u);
+  EXPECT_NE(Got.back().find("Proxy-Authorization: Basic cHU6cHA="), std::string::npos);
+
+  // Without a proxy the next request goes to the server again.
+  Cddb->ProxyAddress = "";
+  CddbServer Again({Match});
+  Run(Again, &TCddb::HttpQuery, TCddb::stQuerySent);
+  EXPECT_EQ(Again.RequestLines().size(), 1u);
+}
+
+namespace {
+
+class TCddbForm : public TForm {
+  SONVELT_CLASS(TCddbForm, TForm)
+public:
+  explicit TCddbForm(TComponent* AOwner) : TForm(AOwner) {}
+  static void Publish(TPublisher<TCddbForm>& P);
+  void StatusMessage(TObject*, const std::string&) {}
+  void DataExchange(TObject*, const std::string&) {}
+  void Matched(TObject*, const TMatchArray&, int&) {}
+};
+
+}  // namespace
+
+SONVELT_PUBLISHED(TCddbForm, P) {
+  P.Handler("StatusMessage", &TCddbForm::StatusMessage);
+  P.Handler("DataExchange", &TCddbForm::DataExchange);
+  P.Handler("Matched", &TCddbForm::Matched);
+}
+
+namespace {
+
+const bool FormRegistered = (RegisterClass(TCddbForm::StaticClass()), true);
+
+const std::string LongNote(75, 'n');
+
+void ExpectSettings(TCddbForm* F) {
+  auto* C = dynamic_cast<TCddb*>(F->FindComponent("Cddb"));
+  ASSERT_NE(C, nullptr);
+  EXPECT_FALSE(C->InternalTOCRetrieve);
+  EXPECT_EQ(C->CDInterface, cdiNTSCSI);
+  EXPECT_EQ(C->LocalCDDBPath, "C:\\cddb\\");
+  EXPECT_EQ(C->LocalCDDBDLLPath, "C:\\cddb\\Reader.dll");
+  EXPECT_EQ(C->LocalCDDBType, lctWIN);
+  EXPECT_EQ(C->GetNoteToUser(), LongNote.substr(0, 70));
+  EXPECT_EQ(C->EmailUser, "me@home.example");
+  EXPECT_EQ(C->EmailSubmit, "in@db.example");
+  EXPECT_EQ(C->EmailTestSubmit, "try@db.example");
+  EXPECT_EQ(C->ServerAddr, "db.example");
+  EXPECT_EQ(C->ServerAdditionalAddr, "/cgi/db");
+  EXPECT_EQ(C->ServerPort, "81");
+  EXPECT_EQ(C->ServerType, HTTP);
+  EXPECT_EQ(C->ServerLatitude, "N047.30");
+  EXPECT_EQ(C->ServerLongitude, "E008.33");
+  EXPECT_EQ(C->ServerDescription, "Somewhere, Earth");
+  EXPECT_EQ(std::string(C->ProxyAddress), "proxy.example");
+  EXPECT_EQ(std::string(C->ProxyPort), "3128");
+  EXPECT_EQ(std::string(C->ProxyUsername), "pu");
+  EXPECT_EQ(std::string(C->ProxyPassword), "pp");
+  EXPECT_EQ(C->SubmissionType, SUBMIT);
+  EXPECT_EQ(C->MailServerAddress, "mail.example");
+  EXPECT_EQ(C->MailServerPort, "25");
+  EXPECT_EQ(C->ClientName, "Client");
+  EXPECT_EQ(C->ClientVersion, "9.1");
+  EXPECT_EQ(C->ClientComments, "none");
+  EXPECT_TRUE(C->OnStatusMessage == Bind(F, &TCddbForm::StatusMessage));
+  EXPECT_TRUE(C->OnDataExchange == Bind(F, &TCddbForm::DataExchange));
+  EXPECT_TRUE(C->OnMatch == Bind(F, &TCddbForm::Matched));
+}
+
+}  // namespace
+
+TEST_F(CddbClient, EverySettingComesBackFromFormTextAndDefaultsAreNotWritten) {
+  const std::string Text = R"(object CddbForm: TCddbForm
+  object Cddb: TCddb
+    InternalTOCRetrieve = False
+    CDInterface = cdiNTSCSI
+    LocalCDDBPath = 'C:\cddb\'
+    LocalCDDBDLLPath = 'C:\cddb\Reader.dll'
+    LocalCDDBType = lctWIN
+    NoteToUser = ')" + LongNote + R"('
+    EmailUser = 'me@home.example'
+    EmailSubmit = 'in@db.example'
+    EmailTestSubmit = 'try@db.example'
+    ServerAddr = 'db.example'
+    ServerAdditionalAddr = '/cgi/db'
+    ServerPort = '81'
+    ServerType = HTTP
+    ServerLatitude = 'N047.30'
+    ServerLongitude = 'E008.33'
+    ServerDescription = 'Somewhere, Earth'
+    ProxyAddress = 'proxy.example'
+    ProxyPort = '3128'
+    ProxyUsername = 'pu'
+    ProxyPassword = 'pp'
+    SubmissionType = SUBMIT
+    MailServerAddress = 'mail.example'
+    MailServerPort = '25'
+    ClientName = 'Client'
+    ClientVersion = '9.1'
+    ClientComments = 'none'
+    OnStatusMessage = StatusMessage
+    OnDataExchange = DataExchange
+    OnMatch = Matched
+  end
+  object Plain: TCddb
+  end
+end
+)";
+  TOwned<TCddbForm> First = ReadFormText<TCddbForm>(Text);
+  ExpectSettings(First.get());
+  const std::string Written = FormTextOf(First.get());
+  // The note is written as it was kept: cut to 70 characters (over two lines).
+  const size_t Note = Written.find("NoteToUser =");
+  ASSERT_NE(Note, std::string::npos);
+  const std::string NoteText = Written.substr(Note, Written.find("EmailUser", Note) - Note);
+  EXPECT_EQ(std::count(NoteText.begin(), NoteText.end(), 'n'), 70) << NoteText;
+  // Of a component left at its defaults only what the drives allow is written.
+  const std::string Plain = Written.substr(Written.find("object Plain"));
+  EXPECT_EQ(Plain, "object Plain: TCddb\r\n    InternalTOCRetrieve = True\r\n  end\r\nend\r\n");
+
+  TOwned<TCddbForm> Second = ReadFormText<TCddbForm>(Written);
+  ExpectSettings(Second.get());
+  EXPECT_EQ(FormTextOf(Second.get()), Written);
 }

@@ -9,16 +9,6 @@
 
 namespace {
 
-// A picture whose every pixel tells its own position.
-TOwned<TBitmap> Marked(int w, int h) {
-  TOwned<TBitmap> b(TBitmap::Create());
-  b->SetPixelFormat(pf24bit);
-  b->SetSize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b->GetCanvas()->SetPixels(x, y, TColor(RGB(40 * x + 1, 50 * y + 1, 77)));
-  return b;
-}
-
 void Show(TsuiImagePanel* panel, TBitmap* picture) {
   TOwned<TPicture> p(TPicture::Create());
   p->SetGraphic(picture);

@@ -7,6 +7,7 @@
 #include "framework/Action.h"
 #include "framework/Bitmap.h"
 #include "framework/ImageList.h"
+#include "framework/Published.h"
 #include "skins/PngChunks.h"
 #include "skins/PngHeaderChunk.h"
 #include "skins/PngSpeedButton.h"
@@ -205,6 +206,8 @@ TEST(PngSpeedButton, ShowsTheActionsImageFadedWhenTheActionIsDisabled) {
   TOwned<TCustomImageList> images = SolidImages({RGB(0, 0, 255), RGB(30, 200, 40)});
   ActionButton b(images.get(), 1);
   EXPECT_TRUE(b.button->GetImageFromAction());
+  EXPECT_FALSE(GetPropInfo(TPngSpeedButton::StaticClass(), "PngImage")->IsStored(b.button.get()))
+      << "a picture from the action stays out of the form";
   EXPECT_EQ(b.button->GetPngImage()->GetWidth(), 12);
   EXPECT_EQ(b.button->GetGlyph()->GetWidth(), 12);
   EXPECT_EQ(b.Middle(), RGB(30, 200, 40));

@@ -129,3 +129,12 @@ TOwned<TPNGObject> LoadImage(const TestImage& im, size_t split) {
   return LoadPng(PngFile::Of(im, extra, split).GetBytes());
 }
 
+
+TOwned<TBitmap> Marked(int w, int h) {
+  TOwned<TBitmap> b(TBitmap::Create());
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b->GetCanvas()->SetPixels(x, y, TColor(MarkedPixel(x, y)));
+  return b;
+}

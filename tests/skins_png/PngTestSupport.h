@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/Bitmap.h"
 #include "framework/OwnedObject.h"
 #include "skins/PngObject.h"
 #include "tests/skins_png/PngFixtures.h"
@@ -26,6 +27,10 @@ std::array<uint8_t, 256> ExpectedGamma(uint32_t value);
 void ExpectPixels(TPNGObject* png, const TestImage& im, const uint8_t* gamma = nullptr);
 // The image's file (with a palette for indexed images), loaded.
 TOwned<TPNGObject> LoadImage(const TestImage& im, size_t split = 0);
+
+// A 24-bit picture whose every pixel tells its own position: MarkedPixel(x, y).
+TOwned<TBitmap> Marked(int w, int h);
+inline COLORREF MarkedPixel(int x, int y) { return RGB(40 * x + 1, 50 * y + 1, 77); }
 
 // A 32-bit top-down memory bitmap filled with one colour, with a canvas on it.
 class MemoryBitmap {

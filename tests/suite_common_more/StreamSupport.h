@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/Component.h"
+#include "framework/ComponentStreams.h"
 #include "framework/MemoryStreams.h"
 #include "framework/ObjectText.h"
 #include "framework/OwnedObject.h"
@@ -52,4 +53,19 @@ inline TOwned<TComponent> ReadTree(TMemoryStream* Stream) {
   Stream->SetPosition(0);
   TOwned<TReader> R(TReader::Create(Stream));
   return TOwned<TComponent>(R->ReadRootComponent(nullptr));
+}
+
+// The form text WriteComponent gives for Root.
+inline std::string FormTextOf(TComponent* Root) {
+  TOwned<TMemoryStream> Binary(TMemoryStream::Create());
+  WriteComponent(Binary.get(), Root);
+  return StreamText(Binary.get());
+}
+
+// A new form of class F read from form text.
+template <class F>
+TOwned<F> ReadFormText(const std::string& Text) {
+  TOwned<F> Form(F::Create(nullptr));
+  ReadComponent(BinaryOf(Text).get(), Form.get());
+  return Form;
 }

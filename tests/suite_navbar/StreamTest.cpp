@@ -1,5 +1,6 @@
 // Side bars in form data: a group's links come back in their order, bound to the
-// items they name, also when the items are read after the group.
+// items they name, also when the items are read after the group; the bar's
+// shortcuts are read into its option objects and written once, under their paths.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,8 +9,10 @@
 #include "framework/ClassRegistry.h"
 #include "framework/ComponentStreams.h"
 #include "framework/Form.h"
+#include "framework/ImageList.h"
 #include "suite/navbar/NavBar.h"
 #include "suite/navbar/NavBarCollections.h"
+#include "suite/navbar/NavBarConsts.h"
 #include "tests/suite_common_more/StreamSupport.h"
 
 namespace {
@@ -66,4 +69,171 @@ end
   TOwned<TForm> Second(TForm::Create(nullptr));
   ReadComponent(Stream.get(), Second.get());
   EXPECT_EQ(Expected, LinkCaptions(Second.get()));
+}
+
+namespace {
+
+class TShortcutForm : public TForm {
+  SONVELT_CLASS(TShortcutForm, TForm)
+public:
+  explicit TShortcutForm(TComponent* AOwner) : TForm(AOwner) {}
+  static void Publish(TPublisher<TShortcutForm>& P);
+  void DrawView(TObject*, TCanvas*, TdxNavBarViewInfo*, bool&) {}
+  void DrawGroup(TObject*, TCanvas*, TdxNavBarGroupViewInfo*, bool&) {}
+  void DrawLink(TObject*, TCanvas*, TdxNavBarLinkViewInfo*, bool&) {}
+  void DrawGroupHint(TObject*, TCanvas*, TdxNavBarGroup*, const std::string&, const RECT&, bool&) {}
+  void DrawLinkHint(TObject*, TCanvas*, TdxNavBarItemLink*, const std::string&, const RECT&, bool&) {}
+};
+
+}  // namespace
+
+SONVELT_PUBLISHED(TShortcutForm, P) {
+  P.Handler("DrawView", &TShortcutForm::DrawView);
+  P.Handler("DrawGroup", &TShortcutForm::DrawGroup);
+  P.Handler("DrawLink", &TShortcutForm::DrawLink);
+  P.Handler("DrawGroupHint", &TShortcutForm::DrawGroupHint);
+  P.Handler("DrawLinkHint", &TShortcutForm::DrawLinkHint);
+}
+
+namespace {
+
+const bool ShortcutClasses = (RegisterClasses({TShortcutForm::StaticClass(), TImageList::StaticClass()}), true);
+
+// Every shortcut of the bar set away from its default, as older forms wrote them.
+const char ShortcutText[] = R"(object ShortcutForm: TShortcutForm
+  object Large: TImageList
+  end
+  object Small: TImageList
+  end
+  object Bar: TdxNavBar
+    Width = 180
+    Height = 300
+    DragCopyCursor = crHandPoint
+    HotTrackedGroupCursor = crHelp
+    HotTrackedLinkCursor = dxcrDrag
+    DragDropFlags = [fAllowDropGroup]
+    ShowGroupsHint = True
+    ShowLinksHint = True
+    ShowGroupCaptions = False
+    ShowSpecialGroup = True
+    SpaceBetweenGroups = 7
+    AllowSelectLinks = True
+    EachGroupHasSelectedLink = True
+    NavigationPaneMaxVisibleGroups = 2
+    NavigationPaneOverflowPanelUseSmallImages = False
+    ShowNavigationPaneOverflowPanelHints = False
+    LargeImages = Large
+    SmallImages = Small
+    DefaultStyles.Hint.BackColor = clYellow
+    DefaultStyles.Item.Font.Name = 'Courier New'
+    StyleBackground = S0
+    StyleHint = S1
+    StyleDropTargetGroup = S2
+    StyleDropTargetLink = S3
+    StyleButton = S4
+    StyleButtonHotTracked = S5
+    StyleButtonPressed = S6
+    StyleNavigationPaneHeader = S7
+    OnCustomDrawBackground = DrawView
+    OnCustomDrawBottomScrollButton = DrawView
+    OnCustomDrawGroupCaption = DrawGroup
+    OnCustomDrawGroupClientBackground = DrawGroup
+    OnCustomDrawGroupClientForeground = DrawGroup
+    OnCustomDrawGroupHint = DrawGroupHint
+    OnCustomDrawLink = DrawLink
+    OnCustomDrawLinkHint = DrawLinkHint
+    OnCustomDrawNavigationPaneHeader = DrawView
+    OnCustomDrawNavigationPaneOverflowPanel = DrawView
+    OnCustomDrawNavigationPaneOverflowPanelHint = DrawGroupHint
+    OnCustomDrawNavigationPaneSplitter = DrawView
+    OnCustomDrawTopScrollButton = DrawView
+    object S0: TdxNavBarStyleItem
+    end
+    object S1: TdxNavBarStyleItem
+    end
+    object S2: TdxNavBarStyleItem
+    end
+    object S3: TdxNavBarStyleItem
+    end
+    object S4: TdxNavBarStyleItem
+    end
+    object S5: TdxNavBarStyleItem
+    end
+    object S6: TdxNavBarStyleItem
+    end
+    object S7: TdxNavBarStyleItem
+    end
+  end
+end
+)";
+
+// What the shortcuts reached, inside the option objects.
+void ExpectShortcuts(TShortcutForm* F) {
+  auto* B = dynamic_cast<TdxNavBar*>(F->FindComponent("Bar"));
+  ASSERT_NE(B, nullptr);
+  TdxNavBarCursors* C = B->GetCursors();
+  EXPECT_EQ(C->GetDragCopyCursor(), crHandPoint);
+  EXPECT_EQ(C->GetHotTrackedGroupCursor(), crHelp);
+  EXPECT_EQ(C->GetHotTrackedLinkCursor(), dxcrDrag);
+  TdxNavBarCommonBehaviorOptions* Common = B->GetOptionsBehavior()->GetCommon();
+  EXPECT_EQ(Common->GetDragDropFlags(), TdxNavBarDragDropFlags{fAllowDropGroup});
+  EXPECT_TRUE(Common->GetShowGroupsHint());
+  EXPECT_TRUE(Common->GetShowLinksHint());
+  EXPECT_FALSE(B->GetOptionsView()->GetCommon()->GetShowGroupCaptions());
+  EXPECT_TRUE(B->GetOptionsView()->GetExplorerBar()->GetShowSpecialGroup());
+  EXPECT_EQ(B->GetOptionsView()->GetExplorerBar()->GetSpaceBetweenGroups(), 7);
+  EXPECT_TRUE(B->GetOptionsBehavior()->GetSideBar()->GetAllowSelectLinks());
+  EXPECT_TRUE(B->GetOptionsBehavior()->GetSideBar()->GetEachGroupHasSelectedLink());
+  EXPECT_EQ(B->GetOptionsView()->GetNavigationPane()->GetMaxVisibleGroups(), 2);
+  EXPECT_FALSE(B->GetOptionsView()->GetNavigationPane()->GetOverflowPanelUseSmallImages());
+  EXPECT_FALSE(B->GetOptionsBehavior()->GetNavigationPane()->GetShowOverflowPanelHints());
+  EXPECT_EQ(B->GetOptionsImage()->GetList(TdxNavBarImageOptions::ikLarge), F->FindComponent("Large"));
+  EXPECT_EQ(B->GetOptionsImage()->GetList(TdxNavBarImageOptions::ikSmall), F->FindComponent("Small"));
+  TdxNavBarDefaultStyles* D = B->GetOptionsStyle()->GetDefaultStyles();
+  EXPECT_EQ(D->GetIndexedStyle(12)->GetBackColor(), clYellow);  // Hint
+  EXPECT_EQ(D->GetIndexedStyle(13)->GetFont()->GetName(), "Courier New");  // Item
+  for (int I = 0; I < 8; ++I)
+    EXPECT_EQ(B->GetOptionsStyle()->GetCustomStyles()->StyleSlotAt(I), F->FindComponent("S" + std::to_string(I)))
+        << "style slot " << I;
+  TdxNavBarCustomDrawEvents* E = B->GetOnCustomDraw();
+  const auto View = Bind(F, &TShortcutForm::DrawView);
+  const auto Group = Bind(F, &TShortcutForm::DrawGroup);
+  const auto GroupHint = Bind(F, &TShortcutForm::DrawGroupHint);
+  for (const TdxNavBarCustomDrawEvent* Slot : {&E->Background, &E->BottomScrollButton, &E->NavigationPaneHeader,
+                                               &E->NavigationPaneOverflowPanel, &E->NavigationPaneSplitter,
+                                               &E->TopScrollButton})
+    EXPECT_TRUE(*Slot == View);
+  for (const TdxNavBarCustomDrawGroupEvent* Slot :
+       {&E->GroupCaption, &E->GroupClientBackground, &E->GroupClientForeground})
+    EXPECT_TRUE(*Slot == Group);
+  EXPECT_TRUE(E->GroupHint == GroupHint);
+  EXPECT_TRUE(E->NavigationPaneOverflowPanelHint == GroupHint);
+  EXPECT_TRUE(E->Link == Bind(F, &TShortcutForm::DrawLink));
+  EXPECT_TRUE(E->LinkHint == Bind(F, &TShortcutForm::DrawLinkHint));
+}
+
+}  // namespace
+
+TEST(NavBarStream, ShortcutsAreReadIntoTheOptionsAndWrittenOnceUnderTheirPaths) {
+  TOwned<TShortcutForm> First = ReadFormText<TShortcutForm>(ShortcutText);
+  ExpectShortcuts(First.get());
+
+  const std::string Written = FormTextOf(First.get());
+  for (const char* Path : {"Cursors.DragCopyCursor = crHandPoint", "Cursors.HotTrackedLinkCursor = dxcrDrag",
+                           "OptionsBehavior.Common.DragDropFlags = [fAllowDropGroup]",
+                           "OptionsView.ExplorerBar.SpaceBetweenGroups = 7",
+                           "OptionsView.NavigationPane.MaxVisibleGroups = 2", "OptionsImage.LargeImages = Large",
+                           "OptionsStyle.DefaultStyles.Hint.BackColor = clYellow",
+                           "OptionsStyle.CustomStyles.NavigationPaneHeader = S7",
+                           "OnCustomDraw.NavigationPaneSplitter = DrawView"})
+    EXPECT_NE(Written.find(Path), std::string::npos) << Path;
+  // The shortcuts are not written again, and defaults are not written at all.
+  for (const char* Line : {"\n    DragCopyCursor", "\n    ShowLinksHint", "\n    LargeImages", "\n    DefaultStyles",
+                           "\n    StyleHint", "\n    OnCustomDrawLink", "Cursors.Cursor", "ShowHeader",
+                           "AdjustWidthByPopup"})
+    EXPECT_EQ(Written.find(Line), std::string::npos) << Line;
+
+  TOwned<TShortcutForm> Second = ReadFormText<TShortcutForm>(Written);
+  ExpectShortcuts(Second.get());
+  EXPECT_EQ(FormTextOf(Second.get()), Written);
 }
