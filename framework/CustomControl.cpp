@@ -47,6 +47,17 @@ void TCustomControl::PaintWindow(HDC DC) {
 }
 
 void TCustomControl::Dispatch(TMessage& Message) {
+  // Asked for a picture of itself (AnimateWindow takes one this way): the client
+  // paints into the given DC as it would on the screen.
+  if (Message.Msg == WM_PRINTCLIENT) {
+    if (HDC DC = reinterpret_cast<HDC>(Message.WParam)) {
+      if (Message.LParam & PRF_ERASEBKGND) Perform(WM_ERASEBKGND, Message.WParam, Message.WParam);
+      PaintWindow(DC);
+      PaintControls(DC, nullptr);
+    }
+    Message.Result = 0;
+    return;
+  }
   if (Message.Msg == WM_PAINT) {
     SetControlState(GetControlState() + csCustomPaint);
     try {

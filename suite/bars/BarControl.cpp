@@ -11,6 +11,7 @@
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarCanvas.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -23,6 +24,7 @@
 #include "suite/bars/BarDockControl.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
+#include "suite/common/dxFading.h"
 #include "suite/common/cxCanvas.h"
 
 // ---- TCustomdxBarControlViewInfo
@@ -246,6 +248,25 @@ void TCustomdxBarControl::DestroyItemControls() {
   for (int I = 0; I < FItemLinks->GetCount(); ++I) FItemLinks->GetLink(I)->DestroyControl();
 }
 
+TdxFader* TCustomdxBarControl::Fader() const { return FaderInstance(); }
+
+bool TCustomdxBarControl::NeedsDoubleBuffering() const { return FDockSite && FDockSite->NeedsDoubleBuffer(); }
+
+void TCustomdxBarControl::UpdateDoubleBuffered() {
+  TdxBarPainter* P = GetPainter();
+  SetDoubleBuffered(NeedsDoubleBuffering() || (FBarManager && FBarManager->IsAnotherManagerCustomizing()) ||
+                    (P && P->NeedsDoubleBuffer()));
+}
+
+void TCustomdxBarControl::DrawDesignFrame(HDC DC, TdxBarItemLink* Link, const RECT& R) {
+  TdxBarDesignController* Designer = BarDesignControllerInstance();
+  if (!Link || !Designer || !IsCustomizing() || !Designer->IsLastSelected(Link)) return;
+  if (Designer->UsesSolidFrame(Link))
+    DrawDoubleFrame(DC, R, COLOR_WINDOWTEXT);
+  else
+    DrawDoubleFocusRect(DC, R);
+}
+
 void TCustomdxBarControl::RecalcFrame() {
   if (HandleAllocated())
     SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
@@ -296,16 +317,39 @@ void TCustomdxBarControl::DoClose() {
   if (FActive) SetActive(false);
 }
 
+RECT TCustomdxBarControl::GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex) {
+  RECT R = Link->GetItemRect();
+  int Gap = GroupSeparatorExtent();
+  bool Column = StacksItemsVertically();
+  // A group that starts a row has no separator before it.
+  if (ShownIndex == 0 || !Link->GetBeginGroup() || IsRectEmpty(&R) || (Column ? R.top < Gap : R.left < Gap))
+    return RECT{0, 0, 0, 0};
+  return Column ? RECT{R.left, R.top - Gap, R.right, R.top} : RECT{R.left - Gap, R.top, R.left, R.bottom};
+}
+
 TdxBarItemLink* TCustomdxBarControl::HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart,
                                                     bool& Vertical) {
   BeginGroupSide = false;
   FirstPart = false;
   Vertical = StacksItemsVertically();
-  TdxBarItemControl* Control = ItemControlAtPos(ClientPoint);
-  if (!Control) return nullptr;
-  RECT R = Control->GetItemLink()->GetItemRect();
-  FirstPart = Vertical ? ClientPoint.y < (R.top + R.bottom) / 2 : ClientPoint.x < (R.left + R.right) / 2;
-  return Control->GetItemLink();
+  if (!FItemLinks) return nullptr;
+  // A link owns its rectangle and the group separator before it.
+  for (int I = 0; I < FItemLinks->ShownLinkCount(); ++I) {
+    TdxBarItemLink* Link = FItemLinks->GetShownLink(I);
+    if (!Link->GetControl()) continue;
+    RECT R = Link->GetItemRect(), Separator = GroupSeparatorRectOf(Link, I);
+    if (IsRectEmpty(&R)) continue;
+    if (!PtInRect(&R, ClientPoint)) {
+      if (!PtInRect(&Separator, ClientPoint)) continue;
+      BeginGroupSide = true;
+      if (ClientPoint.y < R.top) Vertical = true;
+      R = Separator;
+    }
+    FirstPart = Vertical ? ClientPoint.y - R.top < R.bottom - ClientPoint.y
+                         : ClientPoint.x - R.left < R.right - ClientPoint.x;
+    return Link;
+  }
+  return nullptr;
 }
 
 RECT TCustomdxBarControl::EmptyBarRect() { return HandleAllocated() ? QueryClientRect(GetHandle()) : RECT{0, 0, 0, 0}; }
@@ -530,8 +574,10 @@ int TCustomdxBarControl::SeparatorSize() const {
 }
 
 void TCustomdxBarControl::EscapeFromItemControl(TdxBarItemControl* Control) {
-  (void)Control;
-  if (!(BehaviorFlags() & 2)) CloseBar();
+  if (BehaviorFlags() & 2)
+    SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
+  else
+    CloseBar();
 }
 
 void TCustomdxBarControl::DeactivateIfFocused() {
@@ -657,6 +703,16 @@ int TdxBarControl::ContentHeight(TdxBarDockingStyle Style) {
 }
 
 SIZE TdxBarControl::CalcSizeForDockingStyle(TdxBarDockingStyle Style) {
+  // Measuring for a style leaves the links the window shows as they were.
+  TdxBarItemLinks* Links = GetItemLinks();
+  int Limit = Links ? Links->GetRecentLinkLimit() : -1;
+  struct TRestore {
+    TdxBarItemLinks* Links;
+    int Limit;
+    ~TRestore() {
+      if (Links && Links->GetRecentLinkLimit() != Limit) Links->SetRecentLinkLimit(Limit);
+    }
+  } Restore{Links, Limit};
   RECT B = FrameBorders(Style);
   int HB = B.left + B.right, VB = B.top + B.bottom;
   if (Style == dsNone) {

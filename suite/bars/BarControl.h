@@ -21,6 +21,7 @@
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarAnimation.h"
+#include "suite/bars/BarToolbarLayout.h"
 #include "suite/bars/BarTypes.h"
 
 class TdxBarCustomHintViewInfo;
@@ -35,6 +36,8 @@ class TBitmap;
 class TFont;
 class TdxFader;
 class TdxFadingObjectHelper;
+class TdxBarControlMarkFadingHelper;
+class TdxBarControlMDIButtonFadingHelper;
 class TdxBarContainerExpansion;
 class TdxBarShadow;
 
@@ -103,7 +106,10 @@ public:
 
   // Place and kind.
   TdxDockControl* GetDockSite() const { return FDockSite; }
-  virtual void AssignDockSite(TdxDockControl* Site) { FDockSite = Site; }
+  virtual void AssignDockSite(TdxDockControl* Site) {
+    FDockSite = Site;
+    UpdateDoubleBuffered();
+  }
   TdxBarDockingStyle GetDockingStyle() const { return FDockingStyle; }
   virtual void ChangeDockingStyle(TdxBarDockingStyle Style);
   bool IsFloating() const { return FDockingStyle == dsNone && Kind() == bwkToolbar; }
@@ -118,11 +124,13 @@ public:
   virtual bool IsQuickCustomizingWindow() const { return Kind() == bwkQuickCustomizing; }
   // The items of the window stack vertically (menus, vertical toolbars).
   virtual bool StacksItemsVertically() const { return IsVertical() || IsSubMenuWindow(); }
-  // The window's behaviour bits. 0x10: client-aligned controls stretch over the row;
-  // 0x40: keyboard navigation stays here; 0x200: a press on a dropped-down button
-  // drops the focus first; 2: selecting an in-place editor by keys does not start
-  // editing.
-  virtual unsigned BehaviorFlags() const { return 0; }
+  // The window's behaviour bits. 1: a menu may show a detachable sub-item's tear-off
+  // caption; 2: Esc in an in-place editor leaves its link selected (the window stays
+  // open) and selecting an editor by the arrow keys does not start editing; 0x10:
+  // client-aligned controls stretch over the row; 0x40: keyboard navigation stays
+  // here; 0x200: a press on a dropped-down button drops the focus first.
+  // A window opened from another answers its opener's bits, a top-level one 0x13.
+  virtual unsigned BehaviorFlags() const { return FParentBar ? FParentBar->BehaviorFlags() : 0x13; }
   // How far a menu's first item lies below its top edge.
   virtual int SubMenuTopOffset() const { return 0; }
   // A link collection's manager is customizing.
@@ -160,7 +168,16 @@ public:
   virtual void CreateItemControls();
   virtual void DestroyItemControls();
   virtual void RecalcFrame();
-  virtual void RefreshWindow() { Invalidate(); }
+  virtual void RefreshWindow() {
+    UpdateDoubleBuffered();
+    Invalidate();
+  }
+  // Paints through a buffer when its background asks for it or while another
+  // manager customizes (its drag images then pass over this window).
+  void UpdateDoubleBuffered();
+  virtual bool NeedsDoubleBuffering() const;
+  // While customizing, the link selected for editing gets a double frame.
+  void DrawDesignFrame(HDC DC, TdxBarItemLink* Link, const RECT& R);
   // Shows Text as the hint of Sender (an empty text hides it); Sender, when it
   // offers a screen tip, draws and places it.
   virtual void ShowItemHint(const std::string& Text, TObject* Sender = nullptr);
@@ -209,9 +226,15 @@ public:
 
   // Customizing drag targets.
   virtual bool AllowsDesignSelection() { return true; }
-  // The link under a client point and where a drop there goes.
+  // The link under a client point (its rectangle or the group separator before it)
+  // and where a drop there goes: on the separator (BeginGroupSide), in the first
+  // half along the items, and whether that half is measured vertically.
   virtual TdxBarItemLink* HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart,
                                          bool& Vertical);
+  // The extent of the gap a group separator takes between items.
+  virtual int GroupSeparatorExtent() const { return SeparatorSize(); }
+  // The separator before a link that begins a group inside a row; empty otherwise.
+  virtual RECT GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex);
   // Lets the window scroll towards the point; false refuses the drop.
   virtual bool SimulateMouseMove(POINT ClientPoint) { (void)ClientPoint; return true; }
   virtual RECT EmptyBarRect();
@@ -267,7 +290,8 @@ public:
   virtual int InitialViewLevel(TdxBarItemControl* Control) const { (void)Control; return ivlDefault; }
   virtual bool AllowsItemAlign(TdxBarItemControl* Control) const { (void)Control; return true; }
   virtual TBitmap* DefaultGlyph() const { return nullptr; }
-  virtual TdxFader* Fader() const { return nullptr; }
+  // The process-wide fader.
+  virtual TdxFader* Fader() const;
   virtual bool JoinsSubMenus() const;
   virtual int SeparatorSize() const;
   virtual bool IsOnGlass() const { return false; }
@@ -374,12 +398,8 @@ class TdxBarControl : public TCustomdxBarControl {
   SONVELT_CLASS(TdxBarControl, TCustomdxBarControl)
 public:
   // The window takes the mouse itself (no framework capture) and its double clicks.
-  explicit TdxBarControl(TComponent* AOwner) : TCustomdxBarControl(AOwner) {
-    TControlStyle Style = GetControlStyle();
-    Style.Exclude(csCaptureMouse);
-    Style.Include(csDoubleClicks);
-    SetControlStyle(Style);
-  }
+  explicit TdxBarControl(TComponent* AOwner);
+  ~TdxBarControl() override;
   TdxBar* GetBar() const { return FBar; }
   void SetBar(TdxBar* Value) { FBar = Value; }
   bool IsMainMenuWindow() const override;
@@ -406,6 +426,11 @@ public:
   // The client size for a length along a horizontal bar, and along a vertical one.
   virtual SIZE CalcSizeForWidth(TdxBarDockingStyle Style, int Extent);
   virtual SIZE CalcWrappedSize(TdxBarDockingStyle Style, int Extent);
+  // A single-row docked window whose links use recent items, given Extent along its
+  // row, shows the most recently used links that fit (the recent-link limit).
+  void FitRecentLinks(TdxBarDockingStyle Style, int Extent);
+  // The layout rules' parameters for a client of Length along and Thickness across.
+  TdxToolbarLayoutParams RowLayoutParams(TdxBarDockingStyle Style, int Length, int Thickness);
   // The window size for a docking style (frame included).
   virtual SIZE CalcSizeForDockingStyle(TdxBarDockingStyle Style);
   // The frame widths (left, top, right, bottom) for a docking style.
@@ -452,6 +477,10 @@ public:
   // Where a floating window of bounds R that meets no work area goes, so that it
   // lies inside WorkArea on each axis it was outside of (both corrected together).
   static POINT KeepFloatingInWorkArea(const RECT& R, const RECT& WorkArea);
+  // The bar's AlphaBlendValue while floating or dragged, opaque when docked (a
+  // dragged bar's floating window takes it).
+  void UpdateAlphaBlend();
+  void ApplyAlphaBlend(std::uint8_t Value) override;
   // The grab offset kept at the same ratio of a new extent: MulDiv(Extent, Grab,
   // OldExtent), and 0 for a window that had no extent.
   static int ScaleGrab(int Extent, int Grab, int OldExtent) { return OldExtent == 0 ? 0 : MulDiv(Extent, Grab, OldExtent); }
@@ -507,6 +536,14 @@ public:
   virtual void ToggleDocking();
   // The popup that lists the links the window hides; null while closed.
   TCustomdxBarControl* GetQuickPopup() const { return FQuickPopup; }
+
+  // ---- fading of the mark and the MDI buttons
+  // The painter can draw them for a fade and a fader exists.
+  bool CanFadeMark() const;
+  TdxFadingObjectHelper* MarkFadingObject() const override;
+  TdxBarControlMDIButtonFadingHelper* MDIButtonFader(int Index) const;
+  // Repaints the mark where it stands (the caption of a floating window).
+  void InvalidateMark();
 
   // ---- the main menu's caption buttons (0 minimize, 1 restore, 2 close)
   // The main menu while the manager's active MDI child is maximized (and has a system menu).
@@ -606,6 +643,8 @@ private:
   bool FTruncated = false;
   bool FControlsRotated = false;
   TdxBarAccessibilityRef FMarkHelper;
+  TOwned<TdxBarControlMarkFadingHelper> FMarkFader;
+  TOwned<TdxBarControlMDIButtonFadingHelper> FMDIButtonFaders[3];
 };
 
 // Holds a toolbar window's internal lock for one scope.
@@ -630,6 +669,11 @@ class TdxBarSubMenuControl : public TCustomdxBarControl {
 public:
   explicit TdxBarSubMenuControl(TComponent* AOwner) : TCustomdxBarControl(AOwner) {}
   TdxBarWindowKind Kind() const override { return bwkSubMenu; }
+  // The opener's bits with editors kept selected and client-aligned controls
+  // stretched, without the navigation-bar and button-down bits.
+  unsigned BehaviorFlags() const override {
+    return (TCustomdxBarControl::BehaviorFlags() & ~(0x02u | 0x10u | 0x40u | 0x200u)) | 0x02u | 0x10u;
+  }
   TBitmap* BackgroundPicture() const override;
   TClass AccessibilityHelperClass() const override;
 
@@ -728,9 +772,11 @@ public:
   virtual void AnimationFinished(TdxBarAnimationThread* Thread);
   // Paints the client, as the window would, into DC (the animation's image).
   void PaintAnimationImage(HDC DC) { PaintWindow(DC); }
-  // The light colour's palette on screens of 8 bits per pixel or less.
-  virtual void SelectLightPalette(HDC DC) { (void)DC; }
-  virtual void UnselectLightPalette(HDC DC) { (void)DC; }
+  // The light colour's palette on screens of 8 bits per pixel or less (personalised
+  // menus there draw their less used entries with a palette entry of their own).
+  virtual void SelectLightPalette(HDC DC);
+  virtual void UnselectLightPalette(HDC DC);
+  HPALETTE GetLightPalette() const { return FLightPalette; }
   void BeforeDestruction() override;
   void WndProc(TMessage& Message) override;
   // Stops the animation before a key, a click or the end; true for the thread's own message.
@@ -746,6 +792,18 @@ public:
   // Places the window of Size at the show position on the nearest monitor's work
   // area; answers whether it opened leftwards and upwards.
   void CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp);
+  // The links changed while the menu is open: it is sized and placed again from its
+  // show position and scrolled back so that no empty space is left below.
+  void Rebuild() override;
+  int GroupSeparatorExtent() const override;
+  // A background picture (the popup menu's or the manager's) is drawn through a buffer.
+  bool NeedsDoubleBuffering() const override { return HasBackgroundPicture(); }
+  // The top link in view has no separator above it.
+  RECT GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex) override {
+    return ShownIndex <= FTopIndex ? RECT{0, 0, 0, 0} : TCustomdxBarControl::GroupSeparatorRectOf(Link, ShownIndex);
+  }
+  // Nothing is hit over the scroll buttons or the expand button.
+  TdxBarItemLink* HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart, bool& Vertical) override;
   // Lays the shown links out from the top index; the items rectangle in the client.
   virtual void RecalcLayout();
   virtual RECT ItemsRect() const;
@@ -801,6 +859,8 @@ protected:
 
 private:
   void PaintFrame();
+  void PaintFrame(HDC DC);
+  void PrintWindow(HDC DC, UINT Flags);
   // Ends a showing once: animation, timers, shadow, the nested menu, the active
   // chain and the close-up handler (the handle may stay).
   void EndShowing();
@@ -835,6 +895,8 @@ private:
   TdxBarShadow* FShadow = nullptr;
   TdxBarContainerExpansion* FContainers = nullptr;
   mutable HBRUSH FLightBrush = nullptr;
+  mutable HPALETTE FLightPalette = nullptr;
   bool FPaintingNonRecent = false;
+  bool FRebuilding = false;
 };
 

@@ -299,9 +299,10 @@ void TdxBarWinControl::CancelEdit() {
   TcxObjectLinkGuard Alive(this);
   if (Parent) Parent->SetSelectedLink(nullptr);
   RemovePendingCharMessages(InnerWindowHandle());
-  if (Parent) Parent->EscapeFromItemControl(this);
-  // Esc never stores the text.
-  if (Alive.Alive() && FFocused) LeaveEditing(false);
+  // Esc never stores the text. Leaving the editor first, the window then keeps the
+  // link selected or closes, as its behaviour says.
+  if (FFocused) LeaveEditing(false);
+  if (Alive.Alive() && Parent && IsBarControlAlive(Parent)) Parent->EscapeFromItemControl(this);
 }
 
 void TdxBarWinControl::TabToNext() {

@@ -1,7 +1,5 @@
 #include "suite/bars/BarPopupMenu.h"
 
-#include <vector>
-
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Messages.h"
@@ -37,13 +35,44 @@ bool FocusInActiveBars() {
 
 TdxBarCustomPopupMenu::TdxBarCustomPopupMenu(TComponent* AOwner) : TdxBarComponent(AOwner) {
   TdxBarManager* M = ManagerFor(AOwner);
-  SetBarManager(M);
+  TdxBarComponent::SetBarManager(M);
   FItemLinks.reset(TdxBarSubMenuControlItemLinks::Create(M, this));
+  FItemLinks->SetRecentModeAllowed(false);
   FBackgroundBitmap.reset(TBitmap::Create());
   FFont.reset(TFont::Create());
   SetUseOwnFont(false);
   FFont->OnChange = TNotifyEvent(this, &TdxBarCustomPopupMenu::FontChanged);
   M->AddPopupMenu(this);
+}
+
+void TdxBarCustomPopupMenu::Loaded() {
+  TdxBarComponent::Loaded();
+  FItemLinks->ResolveLoadedLinks();
+}
+
+void TdxBarCustomPopupMenu::SetBarManager(TdxBarManager* Value) {
+  TdxBarManager* Old = GetBarManager();
+  if (!Value || Value == Old) return;
+  if (Old) Old->RemovePopupMenu(this);
+  TdxBarComponent::SetBarManager(Value);
+  FItemLinks->SetBarManager(Value);
+  Value->AddPopupMenu(this);
+}
+
+TdxBarItemOptions* TdxBarCustomPopupMenu::GetItemOptions() const { return FItemLinks->GetItemOptions(); }
+
+void TdxBarCustomPopupMenu::SetItemOptions(TdxBarItemOptions* Value) { FItemLinks->SetItemOptions(Value); }
+
+bool TdxBarCustomPopupMenu::GetUseRecentItems() const { return FItemLinks->GetRecentModeAllowed(); }
+
+void TdxBarCustomPopupMenu::SetUseRecentItems(bool Value) { FItemLinks->SetRecentModeAllowed(Value); }
+
+void TdxBarCustomPopupMenu::SetItemLinks(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
+
+bool TdxBarCustomPopupMenu::IsShortCut(TShortCut ShortCut) { return ShortCut != 0 && FItemLinks->HandleShortCut(ShortCut); }
+
+bool TdxBarCustomPopupMenu::IsShortCutKey(TMessage& Message) {
+  return IsShortCut(ShortCutFromKeyState(static_cast<WORD>(Message.WParam), Message.LParam));
 }
 
 void TdxBarCustomPopupMenu::SetBackgroundBitmap(TBitmap* Value) { FBackgroundBitmap->Assign(Value); }
@@ -117,7 +146,6 @@ void TdxBarCustomPopupMenu::PopupAtPoint(int X, int Y) {
     }
   }
   if (!FOwnMessageLoop) return;
-  std::vector<MSG> Commands;
   MSG Last{};
   bool HaveLast = false, Quit = false;
   int ExitCode = 0;
@@ -136,14 +164,11 @@ void TdxBarCustomPopupMenu::PopupAtPoint(int X, int Y) {
       HaveLast = true;
       break;
     }
-    if (Msg.message == WM_COMMAND) {
-      Commands.push_back(Msg);
-      continue;
-    }
+    // A command sent while the menu is open is not carried out.
+    if (Msg.message == WM_COMMAND) continue;
     TranslateMessage(&Msg);
     DispatchMessageW(&Msg);
   }
-  for (const MSG& C : Commands) PostMessageW(C.hwnd, C.message, C.wParam, C.lParam);
   if (HaveLast) PostMessageW(Last.hwnd, Last.message, Last.wParam, Last.lParam);
   if (Quit) PostQuitMessage(ExitCode);
 }
@@ -208,4 +233,22 @@ TCustomdxBarControl* TdxBarCustomPopupMenu::CreateBarControl() {
   auto* Window = TdxBarSubMenuControl::Create(nullptr);
   Window->SetBarManager(GetBarManager());
   return Window;
+}
+
+// ---- TdxBarPopupMenu
+
+SONVELT_PUBLISHED(TdxBarPopupMenu, P) {
+  P.Object("BackgroundBitmap", &TdxBarPopupMenu::GetBackgroundBitmap);
+  P.Component("BarManager", &TdxBarPopupMenu::GetBarManager,
+              [](TdxBarPopupMenu* M, TdxBarManager* Value) { M->SetBarManager(Value); });
+  P.Integer("BarSize", &TdxBarPopupMenu::GetBarSize, &TdxBarPopupMenu::SetBarSize).Default(0);
+  P.Object("Font", &TdxBarPopupMenu::GetFont).Stored([](TdxBarPopupMenu* M) { return M->GetUseOwnFont(); });
+  P.Collection("ItemLinks", [](TdxBarPopupMenu* M) { return static_cast<TCollection*>(M->GetItemLinks()); });
+  P.Object("ItemOptions", &TdxBarPopupMenu::GetItemOptions);
+  P.Boolean("UseOwnFont", &TdxBarPopupMenu::GetUseOwnFont, &TdxBarPopupMenu::SetUseOwnFont).Default(false);
+  P.Boolean("UseRecentItems", &TdxBarPopupMenu::GetUseRecentItems, &TdxBarPopupMenu::SetUseRecentItems)
+      .Default(false);
+  P.Event("OnCloseUp", &TdxBarPopupMenu::OnCloseUp);
+  P.Event("OnPaintBar", &TdxBarPopupMenu::OnPaintBar);
+  P.Event("OnPopup", &TdxBarPopupMenu::OnPopup);
 }

@@ -9,11 +9,16 @@
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarSubItems.h"
+#include "suite/common/SuiteControl.h"
 
 class TBitmap;
 class TFont;
+class TdxBarItemOptions;
 
-class TdxBarCustomPopupMenu : public TdxBarComponent, public IdxBarLinksOwner, public IdxBarSubMenuOwner {
+class TdxBarCustomPopupMenu : public TdxBarComponent,
+                              public IdxBarLinksOwner,
+                              public IdxBarSubMenuOwner,
+                              public IcxPopupMenuIntf {
   SONVELT_CLASS(TdxBarCustomPopupMenu, TdxBarComponent)
 public:
   explicit TdxBarCustomPopupMenu(TComponent* AOwner);
@@ -24,10 +29,17 @@ public:
   void SetEnabled(bool Value) override { StoreEnabled(Value); }
   void SetVisible(TdxBarItemVisible Value) override { StoreVisible(Value); }
 
+  // The links' items are found by the names the form gave them.
+  void Loaded() override;
+  // Streamed with its form, not with its manager.
+  bool HasParent() const override { return false; }
+  // Moves the menu to another manager's popup menus (null is ignored).
+  void SetBarManager(TdxBarManager* Value);
+
   // Opens the menu at a screen point. Unless a showing asks otherwise, the call
   // runs its own message loop and returns only when the menu has closed; commands
-  // (WM_COMMAND) that arrive meanwhile are kept and posted again afterwards, in
-  // order, and WM_QUIT ends the loop and is posted again.
+  // (WM_COMMAND) that arrive meanwhile are dropped, and WM_QUIT ends the loop and
+  // is posted again.
   virtual void PopupAtPoint(int X, int Y);
   // At the mouse cursor ((-1, -1) when it cannot be read).
   void PopupAtCursor();
@@ -35,9 +47,12 @@ public:
   // below it, its screen bounds and window; the defaults come back on every exit.
   void PopupForOwner(int X, int Y, int OwnerWidth, int OwnerHeight, bool ShowAnimation, const RECT* OwnerBounds,
                      bool OwnMessageLoop, TCustomdxBarControl* OwnerControl);
-  // Whether the menu takes a shortcut while it is closed; the menus of this
-  // program leave shortcuts to their items' bars.
-  virtual bool IsShortCut(TShortCut ShortCut) { (void)ShortCut; return false; }
+  // Offers a shortcut to the menu's items; true when one took it (and ran).
+  virtual bool IsShortCut(TShortCut ShortCut);
+  // IcxPopupMenuIntf: a control whose popup menu this is offers its keys here
+  // (with the Shift and Ctrl state of the moment) and shows the menu through it.
+  bool IsShortCutKey(TMessage& Message) override;
+  void PopupAt(int X, int Y) override { PopupAtPoint(X, Y); }
   // Between the menu window's popup and close-up notices.
   virtual bool IsShowing() const { return FShowing; }
   // The open menu window (null while closed).
@@ -58,6 +73,12 @@ public:
   void SetFont(TFont* Value);
   bool GetUseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
+  // The links' item options and whether they may show recently used entries first.
+  TdxBarItemOptions* GetItemOptions() const;
+  void SetItemOptions(TdxBarItemOptions* Value);
+  bool GetUseRecentItems() const;
+  void SetUseRecentItems(bool Value);
+  void SetItemLinks(TdxBarItemLinks* Value);
   // Fires OnPaintBar for the menu's side band.
   virtual void DoPaintBar(TcxCanvas* Canvas, const RECT& R) { OnPaintBar(nullptr, Canvas, R); }
 
@@ -96,8 +117,10 @@ private:
   TCustomdxBarControl* FOwnerControl = nullptr;
 };
 
+// The popup menu a form holds: its links, picture, band, font and events stream.
 class TdxBarPopupMenu : public TdxBarCustomPopupMenu {
   SONVELT_CLASS(TdxBarPopupMenu, TdxBarCustomPopupMenu)
 public:
   using TdxBarCustomPopupMenu::TdxBarCustomPopupMenu;
+  static void Publish(TPublisher<TdxBarPopupMenu>& P);
 };

@@ -26,6 +26,18 @@
 #include "suite/common/WindowUtils.h"
 #include "suite/common/cxCanvas.h"
 
+namespace {
+// Keeps a DC's state (clip, origin) for one scope.
+struct TDCStateScope {
+  HDC DC;
+  int Saved;
+  explicit TDCStateScope(HDC ADC) : DC(ADC), Saved(SaveDC(ADC)) {}
+  ~TDCStateScope() { RestoreDC(DC, Saved); }
+  TDCStateScope(const TDCStateScope&) = delete;
+  TDCStateScope& operator=(const TDCStateScope&) = delete;
+};
+}  // namespace
+
 // ---- placement and the shared state
 
 TdxMenuPlacement PlaceMenu(const RECT& WA, POINT Pos, SIZE Size, int OwnerWidth, int OwnerHeight) {
@@ -220,7 +232,13 @@ HBRUSH TdxBarSubMenuControl::LightBrush() const {
   if (!FLightBrush) {
     COLORREF Face = GetSysColor(COLOR_BTNFACE);
     auto Lighter = [](int V) { return static_cast<BYTE>(std::min(255, V + 20)); };
-    FLightBrush = CreateSolidBrush(RGB(Lighter(GetRValue(Face)), Lighter(GetGValue(Face)), Lighter(GetBValue(Face))));
+    COLORREF Light = RGB(Lighter(GetRValue(Face)), Lighter(GetGValue(Face)), Lighter(GetBValue(Face)));
+    // A palette screen shows the colour only through a palette entry of its own.
+    if (InRecentMode() && ScreenColorDepth() <= 8) {
+      LOGPALETTE Palette{0x300, 1, {{GetRValue(Light), GetGValue(Light), GetBValue(Light), 0}}};
+      FLightPalette = CreatePalette(&Palette);
+    }
+    FLightBrush = CreateSolidBrush(FLightPalette ? PALETTEINDEX(0) : Light);
   }
   return FLightBrush;
 }
@@ -228,6 +246,18 @@ HBRUSH TdxBarSubMenuControl::LightBrush() const {
 void TdxBarSubMenuControl::DeleteLightBrush() {
   if (FLightBrush) DeleteObject(FLightBrush);
   FLightBrush = nullptr;
+  if (FLightPalette) DeleteObject(FLightPalette);
+  FLightPalette = nullptr;
+}
+
+void TdxBarSubMenuControl::SelectLightPalette(HDC DC) {
+  if (!FLightPalette) return;
+  SelectPalette(DC, FLightPalette, FALSE);
+  RealizePalette(DC);
+}
+
+void TdxBarSubMenuControl::UnselectLightPalette(HDC DC) {
+  if (FLightPalette) SelectPalette(DC, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
 }
 
 HBRUSH TdxBarSubMenuControl::BackgroundBrush() const {
@@ -341,6 +371,65 @@ void TdxBarSubMenuControl::RecalcLayout() {
   if (Last) Last->SetLastInRow(true);
 }
 
+void TdxBarSubMenuControl::Rebuild() {
+  bool Open = HandleAllocated() && IsWindowVisible(GetHandle());
+  TdxBarManager* M = GetBarManager();
+  if (!Open || FRebuilding || FAnimating || FExpanding || IsBeingDestroyed() || !M || M->IsDestroying() ||
+      GetComponentState().Contains(csDestroying)) {
+    TCustomdxBarControl::Rebuild();
+    return;
+  }
+  FRebuilding = true;
+  struct TEnd {
+    TdxBarSubMenuControl* W;
+    ~TEnd() { W->FRebuilding = false; }
+  } End{this};
+  TcxObjectLinkGuard Alive(this);
+  RECT OldBounds = GetBoundsRect();
+  int OldTop = FTopIndex;
+  SetRecentLimit();
+  TCustomdxBarControl::Rebuild();
+  if (!Alive.Alive() || !HandleAllocated()) return;
+  // Sized for all its links, as when it opened, and placed from where it was asked for.
+  FTopIndex = 0;
+  SIZE Size = CalcSize();
+  bool FlipLeft = false, FlipUp = false;
+  CalcPlacement(Size, FlipLeft, FlipUp);
+  TdxBarItemLinks* Links = GetItemLinks();
+  FTopIndex = Links ? std::clamp(OldTop, 0, std::max(0, Links->ShownLinkCount() - 1)) : 0;
+  RecalcLayout();
+  if (IsScrolled() && !HasMoreBelow()) {
+    while (FTopIndex > 0 && !HasMoreBelow()) {
+      --FTopIndex;
+      RecalcLayout();
+    }
+    if (HasMoreBelow()) {
+      ++FTopIndex;
+      RecalcLayout();
+    }
+  }
+  RECT NewBounds = GetBoundsRect();
+  if (!EqualRect(&OldBounds, &NewBounds) || FTopIndex != OldTop) RecalcFrame();
+  Invalidate();
+}
+
+int TdxBarSubMenuControl::GroupSeparatorExtent() const { return GroupGapOf(this); }
+
+TdxBarItemLink* TdxBarSubMenuControl::HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart,
+                                                     bool& Vertical) {
+  RECT Items = ItemsRect(), Mark = MarkRect();
+  int ScrollH = ScrollButtonHeightOf(this);
+  bool OverButton = (HasMark() && PtInRect(&Mark, ClientPoint)) ||
+                    (IsScrolled() && ClientPoint.y >= Items.top && ClientPoint.y < Items.top + ScrollH) ||
+                    (HasMoreBelow() && ClientPoint.y < Items.bottom && ClientPoint.y >= Items.bottom - ScrollH);
+  if (OverButton) {
+    BeginGroupSide = FirstPart = false;
+    Vertical = true;
+    return nullptr;
+  }
+  return TCustomdxBarControl::HitTestForDrop(ClientPoint, BeginGroupSide, FirstPart, Vertical);
+}
+
 TdxBarItemControl* TdxBarSubMenuControl::FirstVisibleItem() const {
   TdxBarItemLinks* Links = GetItemLinks();
   if (!Links || FTopIndex >= Links->ShownLinkCount()) return nullptr;
@@ -439,6 +528,7 @@ void TdxBarSubMenuControl::ShowAnimated() {
   // The first menu of a chain starts collapsed again.
   if (!MenuChainActive() && !FExpanding) SetMenusExpanded(M->IsCustomizing());
   HandleNeeded();
+  UpdateDoubleBuffered();
   bool FlipLeft = false, FlipUp = false;
   CalcPlacement(CalcSize(), FlipLeft, FlipUp);
   // Placed while hidden: the parts are laid out, their windows made on showing.
@@ -611,11 +701,17 @@ void TdxBarSubMenuControl::CloseByEscape() {
 // ---- painting
 
 void TdxBarSubMenuControl::PaintFrame() {
+  if (!GetPainter() || !HandleAllocated()) return;
+  HDC DC = GetWindowDC(GetHandle());
+  PaintFrame(DC);
+  ReleaseDC(GetHandle(), DC);
+}
+
+void TdxBarSubMenuControl::PaintFrame(HDC DC) {
   TdxBarPainter* P = GetPainter();
   if (!P || !HandleAllocated()) return;
-  HWND Wnd = GetHandle();
-  HDC DC = GetWindowDC(Wnd);
-  RECT W = QueryWindowRect(Wnd);
+  TDCStateScope Saved(DC);
+  RECT W = QueryWindowRect(GetHandle());
   OffsetRect(&W, -W.left, -W.top);
   int Frame = FrameWidthOf(this);
   int Caption = DetachCaptionExtent();
@@ -625,7 +721,26 @@ void TdxBarSubMenuControl::PaintFrame() {
   P->DrawMenuClientBorder(this, DC, BackgroundBrush(),
                           RECT{W.left + Outer, W.top + Outer + Caption, W.right - Outer, W.bottom - Outer});
   P->FillOwnerSeam(this, DC);
-  ReleaseDC(Wnd, DC);
+}
+
+// WM_PRINT: the frame through the painter, then the client at its offset in the
+// window, so that a picture taken of the window (a fade) shows the whole menu.
+void TdxBarSubMenuControl::PrintWindow(HDC DC, UINT Flags) {
+  if (!DC || !HandleAllocated() || ((Flags & PRF_CHECKVISIBLE) && !IsWindowVisible(GetHandle()))) return;
+  if (Flags & PRF_NONCLIENT) PaintFrame(DC);
+  if (!(Flags & PRF_CLIENT)) return;
+  TDCStateScope Saved(DC);
+  POINT Offset{0, 0};
+  ::ClientToScreen(GetHandle(), &Offset);
+  RECT W = QueryWindowRect(GetHandle());
+  Offset.x -= W.left;
+  Offset.y -= W.top;
+  POINT Org;
+  GetViewportOrgEx(DC, &Org);
+  SetViewportOrgEx(DC, Org.x + Offset.x, Org.y + Offset.y, nullptr);
+  RECT Client = GetClientRect();
+  IntersectClipRect(DC, 0, 0, Client.right, Client.bottom);
+  Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(DC), Flags);
 }
 
 void TdxBarSubMenuControl::Paint() {
@@ -640,6 +755,8 @@ void TdxBarSubMenuControl::Paint() {
   Canvas->GetFont()->Assign(GetFont());
   HDC DC = Canvas->GetHandle();
   RECT Client = GetClientRect();
+  LightBrush();
+  SelectLightPalette(DC);
   FillItemBackground(DC, Client, BackgroundBrush(), clNone, true);
   // The window keeps its device context between paints: clipping the painter
   // leaves behind (around a scroll arrow) must not hide later paints.
@@ -655,6 +772,7 @@ void TdxBarSubMenuControl::Paint() {
         FPaintingNonRecent = C->IsNonRecent();
         C->Paint(cx, R, PaintType());
         FPaintingNonRecent = false;
+        DrawDesignFrame(DC, L, R);
         if (I > FTopIndex && L->GetBeginGroup()) {
           RECT S;
           P->MenuSeparatorRect(this, C, S, R);
@@ -675,6 +793,7 @@ void TdxBarSubMenuControl::Paint() {
   }
   Free(cx);
   RestoreDC(DC, SavedDC);
+  UnselectLightPalette(DC);
 }
 
 // ---- selection
@@ -769,6 +888,11 @@ void TdxBarSubMenuControl::MouseLeft() {
   SetDetachCaptionSelected(false);
   if (FMarkState == 1) SetMarkState(0);
   TdxBarItemControl* Selected = SelectedItemControl();
+  // A leave reported for the move into an edit's window, read once the edit closed,
+  // finds the mouse still over the menu: the selection stays.
+  POINT Cursor;
+  RECT Window = HandleAllocated() ? QueryWindowRect(GetHandle()) : RECT{0, 0, 0, 0};
+  if (GetCursorPos(&Cursor) && PtInRect(&Window, Cursor)) return;
   if (Selected && !Selected->IsDroppedDown() && !Selected->IsEditing()) {
     Selected->MouseLeave();
     ChangeSelectedControl(nullptr);
@@ -1039,6 +1163,10 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
     }
     case WM_NCPAINT:
       PaintFrame();
+      Message.Result = 0;
+      return;
+    case WM_PRINT:
+      PrintWindow(reinterpret_cast<HDC>(Message.WParam), static_cast<UINT>(Message.LParam));
       Message.Result = 0;
       return;
     case WM_ERASEBKGND:

@@ -41,6 +41,7 @@ void TdxBarControl::SetMoving(bool Value) {
       FDockedHandle = GetHandle();
       FFloatingHandle = CreateSpareHandle(true);
     }
+    UpdateAlphaBlend();
     return;
   }
   HWND InUse = HandleAllocated() ? GetHandle() : nullptr;
@@ -53,6 +54,7 @@ void TdxBarControl::SetMoving(bool Value) {
     else C->HookInnerWindow();
   });
   DestroyKeptHandles();
+  UpdateAlphaBlend();
   StorePositionInBar();
   if (InUse) {
     RECT R = QueryClientRect(InUse);
@@ -119,6 +121,7 @@ void TdxBarControl::CreateWnd() {
     ApplyFont();
     UpdateCanvasFont();
     CalcMeasures();
+    if (!FSpareKind) UpdateAlphaBlend();
     return;
   }
   TCreateParams Params;
@@ -171,7 +174,10 @@ void TdxBarControl::ChangeDockSite(TdxDockControl* Site, TdxBarDockingStyle Styl
   } else if (GetParent()) {
     SetParent(nullptr);
   }
-  if (!Remake) return;
+  if (!Remake) {
+    if (!FMoving) UpdateAlphaBlend();
+    return;
+  }
   TdxBarControlInternalScope Internal(this);
   CreateItemControls();
   RecalcFrame();

@@ -10,6 +10,7 @@
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarDragInfo.h"
+#include "suite/bars/BarFadingHelpers.h"
 #include "suite/bars/BarQuickControl.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
@@ -22,6 +23,30 @@
 #include "suite/bars/BarToolbarLayout.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
+
+TdxBarControl::TdxBarControl(TComponent* AOwner) : TCustomdxBarControl(AOwner) {
+  // The window takes the mouse itself (no framework capture) and its double clicks.
+  TControlStyle Style = GetControlStyle();
+  Style.Exclude(csCaptureMouse);
+  Style.Include(csDoubleClicks);
+  SetControlStyle(Style);
+  FMarkFader.reset(TdxBarControlMarkFadingHelper::Create(this));
+  for (int I = 0; I < 3; ++I) FMDIButtonFaders[I].reset(TdxBarControlMDIButtonFadingHelper::Create(this, I));
+}
+
+TdxBarControl::~TdxBarControl() = default;
+
+bool TdxBarControl::CanFadeMark() const { return FadingPainterOf(GetPainter()) && Fader(); }
+
+TdxFadingObjectHelper* TdxBarControl::MarkFadingObject() const { return FMarkFader.get(); }
+
+TdxBarControlMDIButtonFadingHelper* TdxBarControl::MDIButtonFader(int Index) const {
+  return Index >= 0 && Index < 3 ? FMDIButtonFaders[Index].get() : nullptr;
+}
+
+void TdxBarControl::InvalidateMark() {
+  if (TdxBarPainter* P = GetPainter()) P->RedrawMark(this);
+}
 
 SIZE ToolbarLinkSize(TdxBarItemLink* Link) {
   TdxBarItemControl* C = Link ? Link->GetControl() : nullptr;
@@ -92,14 +117,61 @@ SIZE ShrinkToFit(TdxBarControl* W, TdxBarDockingStyle Style, SIZE S, int Extent,
 }
 }  // namespace
 
+TdxToolbarLayoutParams TdxBarControl::RowLayoutParams(TdxBarDockingStyle Style, int Length, int Thickness) {
+  TdxToolbarLayoutParams P;
+  P.Vertical = IsVerticalStyle(Style);
+  P.Wrapping = IsFloatingOrMultiLine();
+  P.Docked = Style != dsNone;
+  P.ClientLength = Length;
+  P.ClientThickness = Thickness;
+  SIZE Area = CaptionButtonAreaSize();
+  P.ButtonAreaLength = Area.cx;
+  P.ButtonAreaThickness = Area.cy;
+  // A quick-customizing mark always takes its room, so does the one that offers
+  // links hidden as less recently used; otherwise only a truncated row shows it.
+  TdxBarItemLinks* Links = GetItemLinks();
+  bool ShowMark = !FBar || FBar->GetShowMark();
+  bool Hidden = Links && Links->ShownLinkCount() < Links->EligibleLinkCount();
+  if (!P.Wrapping && ShowMark && (AllowsQuickCustomizing() || Hidden)) P.MarkExtent = MarkSize();
+  return P;
+}
+
+void TdxBarControl::FitRecentLinks(TdxBarDockingStyle Style, int Extent) {
+  TdxBarItemLinks* Links = GetItemLinks();
+  TdxBarManager* M = GetBarManager();
+  if (!Links) return;
+  if (!Links->UsesRecentItems() || (M && M->InDesignMode())) {
+    // Personalising switched off shows every link again (those without room are cut).
+    if (Links->GetRecentLinkLimit() != -1) Links->SetRecentLinkLimit(-1);
+    return;
+  }
+  auto Fits = [&](int Limit) {
+    Links->SetRecentLinkLimit(Limit);
+    TdxToolbarLayoutParams P = RowLayoutParams(Style, Extent, 0);
+    std::vector<TdxToolbarLayoutItem> Items = ToolbarLayoutItemsOf(this, P.Vertical);
+    return !LayoutToolbarItems(Items, P);
+  };
+  if (Fits(-1)) return;
+  // The most recently used links that still fit stay; the first always does.
+  int Best = 1;
+  for (int Limit = 2; Limit < Links->EligibleLinkCount() && Fits(Limit); ++Limit) Best = Limit;
+  Links->SetRecentLinkLimit(Best);
+}
+
 SIZE TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, int Extent) {
-  if (!IsFloatingOrMultiLine()) return SIZE{Extent, MinHeightForStyle(Style)};
+  if (!IsFloatingOrMultiLine()) {
+    if (!IsVerticalStyle(Style) && Style != dsNone) FitRecentLinks(Style, Extent);
+    return SIZE{Extent, MinHeightForStyle(Style)};
+  }
   if (!IsVerticalStyle(Style)) return WrappedSize(this, Style, Extent);
   return ShrinkToFit(this, Style, WrappedSize(this, Style, ContentHeight(Style)), Extent, false);
 }
 
 SIZE TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, int Extent) {
-  if (!IsFloatingOrMultiLine()) return SIZE{MinWidthForStyle(Style), Extent};
+  if (!IsFloatingOrMultiLine()) {
+    if (IsVerticalStyle(Style)) FitRecentLinks(Style, Extent);
+    return SIZE{MinWidthForStyle(Style), Extent};
+  }
   if (IsVerticalStyle(Style)) return WrappedSize(this, Style, Extent);
   return ShrinkToFit(this, Style, WrappedSize(this, Style, ContentWidth(Style)), Extent, true);
 }
@@ -131,29 +203,27 @@ void TdxBarControl::PlaceItemLinks() {
   TdxBarItemLinks* Links = GetItemLinks();
   if (!Links || !HandleAllocated()) return;
   RECT Client = QueryClientRect(GetHandle());
-  TdxToolbarLayoutParams P;
-  P.Vertical = IsVerticalStyle(GetDockingStyle());
-  P.Wrapping = IsFloatingOrMultiLine();
-  P.Docked = !IsFloating();
-  P.ClientLength = P.Vertical ? Client.bottom : Client.right;
-  P.ClientThickness = P.Vertical ? Client.right : Client.bottom;
-  SIZE Area = CaptionButtonAreaSize();
-  P.ButtonAreaLength = Area.cx;
-  P.ButtonAreaThickness = Area.cy;
+  bool Vertical = IsVerticalStyle(GetDockingStyle());
+  // A personalised docked row shows the most recently used links it has room for.
+  if (!IsFloatingOrMultiLine() && GetDockingStyle() != dsNone && Kind() == bwkToolbar)
+    FitRecentLinks(GetDockingStyle(), Vertical ? Client.bottom : Client.right);
+  TdxToolbarLayoutParams P = RowLayoutParams(GetDockingStyle(), Vertical ? Client.bottom : Client.right,
+                                             Vertical ? Client.right : Client.bottom);
   std::vector<TdxToolbarLayoutItem> Items = ToolbarLayoutItemsOf(this, P.Vertical);
   if (P.Wrapping) {
     P.MarkExtent = MarkExtent();
     WrapToolbarItems(Items, P, P.ClientLength, SIZE{0, 0});
   }
-  // A quick-customizing mark always takes its room; the other only on a truncated row.
-  bool ShowMark = !FBar || FBar->GetShowMark();
-  if (!P.Wrapping && ShowMark && AllowsQuickCustomizing()) P.MarkExtent = MarkSize();
   bool Truncated = LayoutToolbarItems(Items, P);
   if (Truncated && !P.Wrapping && P.MarkExtent == 0) {
     P.MarkExtent = MarkSize();
     LayoutToolbarItems(Items, P);
   }
+  // Links hidden as less recently used make the window as truncated as links cut off.
+  if (!P.Wrapping && Links->ShownLinkCount() < Links->EligibleLinkCount()) Truncated = true;
   SetTruncated(Truncated);
+  for (int I = 0; I < Links->EligibleLinkCount(); ++I)
+    if (Links->IndexOfShown(Links->GetEligibleLink(I)) < 0) Links->GetEligibleLink(I)->SetDisplayRect(RECT{0, 0, 0, 0});
   SIZE Button = MDIButtonSize();
   if (P.Vertical) std::swap(Button.cx, Button.cy);
   for (int I = 0; I < 3; ++I)
@@ -516,7 +586,14 @@ void TdxBarControl::ToggleDocking() {
 
 void TdxBarControl::ShowHiddenItems(int State) {
   if (IsCustomizing() || State == FMarkState) return;
+  int Old = FMarkState;
   FMarkState = State;
+  if (FMarkFader->CanFadeNow()) {
+    if (Old == 0)
+      Fader()->FadeIn(FMarkFader.get());
+    else if (Old == 1)
+      Fader()->FadeOut(FMarkFader.get());
+  }
   StopMarkTimer();
   TcxObjectLinkGuard Alive(this);
   if (State == 2)
@@ -545,10 +622,11 @@ void TdxBarControl::FillMarkPopupLinks(TdxBarItemLinks* Links) {
   TdxBarItemLinks* Own = GetItemLinks();
   if (!Own) return;
   Links->BeginUpdate();
-  for (int I = 0; I < Own->ShownLinkCount(); ++I) {
-    TdxBarItemLink* Source = Own->GetShownLink(I);
+  // The links cut off and those hidden as less recently used, in the bar's order.
+  for (int I = 0; I < Own->EligibleLinkCount(); ++I) {
+    TdxBarItemLink* Source = Own->GetEligibleLink(I);
     RECT R = Source->GetItemRect();
-    if (!IsRectEmpty(&R) || !Source->GetItem()) continue;
+    if ((Own->IndexOfShown(Source) >= 0 && !IsRectEmpty(&R)) || !Source->GetItem()) continue;
     TdxBarItemLink* Copy = Links->AddItem(Source->GetItem());
     Copy->Assign(Source);
     Copy->SetSourceLink(Source);
@@ -664,14 +742,20 @@ void TdxBarControl::Paint() {
     RECT R = L->GetItemRect();
     if (IsRectEmpty(&R)) continue;
     if (TdxBarItemControl* C = L->GetControl()) C->Paint(cx, R, PaintType());
+    DrawDesignFrame(DC, L, R);
     // A group that starts inside a row has its separator in the gap before it.
     if (I > 0 && L->GetBeginGroup() && (Column ? R.top >= Gap : R.left >= Gap)) {
       RECT S = Column ? RECT{R.left, R.top - Gap, R.right, R.top} : RECT{R.left - Gap, R.top, R.left, R.bottom};
       P->DrawBarSeparator(this, DC, Column, Brush, S);
     }
   }
-  for (int I = 0; I < 3; ++I)
-    if (!IsRectEmpty(&FCaptionButtonRects[I])) P->DrawMDIButton(this, I, FCaptionButtonRects[I], DC, CaptionButtonState(I));
+  for (int I = 0; I < 3; ++I) {
+    if (IsRectEmpty(&FCaptionButtonRects[I])) continue;
+    if (!FMDIButtonFaders[I]->IsIdle())
+      FMDIButtonFaders[I]->PaintFadingFrame(DC, FCaptionButtonRects[I]);
+    else
+      P->DrawMDIButton(this, I, FCaptionButtonRects[I], DC, CaptionButtonState(I));
+  }
   // A floating window's mark is drawn with its caption.
   RECT Mark = IsFloating() ? RECT{0, 0, 0, 0} : MarkClientRect();
   if (!IsRectEmpty(&Mark)) P->DrawMark(this, cx, Brush, Mark);
@@ -758,7 +842,10 @@ bool TdxBarControl::CaptionButtonMouseMove(POINT P) {
   if (!HasCaptionButtonArea() && S.Window != this) return false;
   int Hot = HasCaptionButtonArea() ? CaptionButtonAt(P, MF_GRAYED) : -1;
   if (S.Window != this || S.HotIndex != Hot) {
+    int Old = S.Window == this ? S.HotIndex : -1;
     S = TdxCaptionButtonPress{this, false, false, -1, Hot};
+    if (Old >= 0) FMDIButtonFaders[Old]->FadeOut();
+    if (Hot >= 0) FMDIButtonFaders[Hot]->FadeIn();
     InvalidateCaptionButtons();
   }
   return false;
@@ -1022,6 +1109,53 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
   }
 }
 
+namespace {
+BOOL CALLBACK MeetsWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
+  auto* Probe = reinterpret_cast<std::pair<RECT, bool>*>(Data);
+  MONITORINFO Info{};
+  Info.cbSize = sizeof Info;
+  RECT Common;
+  if (GetMonitorInfoW(Monitor, &Info) && IntersectRect(&Common, &Probe->first, &Info.rcWork)) Probe->second = true;
+  return !Probe->second;
+}
+
+// A floating window about to leave every monitor's work area is moved back, on each
+// axis it left, into the work area under the cursor, so that its caption stays
+// within reach.
+void KeepReachable(HWND Wnd, WINDOWPOS& Pos) {
+  if ((Pos.flags & (SWP_NOMOVE | SWP_NOSIZE)) == (SWP_NOMOVE | SWP_NOSIZE)) return;
+  RECT Now = QueryWindowRect(Wnd);
+  RECT R = Now;
+  if (!(Pos.flags & SWP_NOMOVE)) OffsetRect(&R, Pos.x - Now.left, Pos.y - Now.top);
+  if (!(Pos.flags & SWP_NOSIZE)) {
+    R.right = R.left + Pos.cx;
+    R.bottom = R.top + Pos.cy;
+  }
+  std::pair<RECT, bool> Probe{R, false};
+  EnumDisplayMonitors(nullptr, nullptr, &MeetsWorkArea, reinterpret_cast<LPARAM>(&Probe));
+  if (Probe.second) return;
+  POINT Cursor{0, 0};
+  GetCursorPos(&Cursor);
+  POINT P = TdxBarControl::KeepFloatingInWorkArea(R, MonitorWorkAreaAt(Cursor));
+  Pos.x = P.x;
+  Pos.y = P.y;
+  Pos.flags &= ~SWP_NOMOVE;
+}
+}  // namespace
+
+void TdxBarControl::UpdateAlphaBlend() {
+  if (!FBar) return;
+  // A child window cannot be layered: docked windows stay opaque.
+  BYTE Alpha = FMoving || IsFloating() ? FBar->GetAlphaBlendValue() : 255;
+  HWND Wnd = FMoving ? FFloatingHandle : HandleAllocated() ? GetHandle() : nullptr;
+  SetWindowAlphaBlend(Wnd, Alpha);
+}
+
+void TdxBarControl::ApplyAlphaBlend(std::uint8_t Value) {
+  (void)Value;
+  UpdateAlphaBlend();
+}
+
 void TdxBarControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_NCCALCSIZE:
@@ -1081,6 +1215,17 @@ void TdxBarControl::WndProc(TMessage& Message) {
         }
       }
       break;
+    case WM_WINDOWPOSCHANGING:
+      if (IsFloating() && Message.LParam) KeepReachable(GetHandle(), *reinterpret_cast<WINDOWPOS*>(Message.LParam));
+      break;
+    case WM_GETMINMAXINFO:
+      TCustomdxBarControl::WndProc(Message);
+      if (Message.LParam) {
+        auto* Info = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+        Info->ptMinTrackSize = POINT{10, 10};
+        Info->ptMaxTrackSize = Info->ptMaxSize = Info->ptMaxPosition = POINT{30000, 30000};
+      }
+      return;
     case WM_CANCELMODE: CancelCaptionButtonPress(); break;
     case WM_DESTROY:
       StopMarkTimer();

@@ -547,16 +547,16 @@ TEST_F(BarKeyboardFixture, TabOntoAnEditStartsEditing) {
   EXPECT_TRUE(Editing()) << "Tab onto the edit starts editing";
 }
 
-// The bar windows here do not ask for editing by Tab alone: an arrow onto an
-// in-place edit starts editing as well.
-TEST_F(BarKeyboardFixture, ArrowOntoAnEditStartsEditing) {
+// A top-level bar window keeps editing for Tab: an arrow onto an in-place edit
+// only selects it.
+TEST_F(BarKeyboardFixture, ArrowOntoAnEditOnlySelectsIt) {
   ShowEditBetweenButtons();
   auto Editing = [&] { return FindIsEditing(); };
-  ASSERT_FALSE(Menu->GetBarControl()->BehaviorFlags() & 2);
+  ASSERT_TRUE(Menu->GetBarControl()->BehaviorFlags() & 2);
   Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}});
   EXPECT_FALSE(Editing());
   Walk({{{}, VK_RIGHT, "Menu:Find"}});
-  EXPECT_TRUE(Editing()) << "Right onto the edit starts editing";
+  EXPECT_FALSE(Editing()) << "Right onto the edit started editing";
 }
 }  // namespace
 

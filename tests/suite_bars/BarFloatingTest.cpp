@@ -1,12 +1,16 @@
 // Floating toolbars: kept on the work area, sized to what their items allow.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/Bitmap.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
+#include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 
 namespace {
@@ -174,6 +178,83 @@ TEST_F(FloatingSizingFixture, ShownLinksStandWhereTheLayoutPutsThem) {
   EXPECT_EQ(3 * (First.bottom - First.top) + 6, Fourth.top);
   EXPECT_LE(First.right, C.right);
   EXPECT_GE(First.left, 0);
+}
+
+// Moved by a program past the screen's edge, a floating toolbar comes back on
+// each side it left, so that its caption can still be reached; one that still
+// meets the work area stays where it was put.
+TEST_F(FloatingSizingFixture, AFloatingBarMovedOffTheScreenComesBackWithinReach) {
+  MakeBar(3, 0);
+  HWND Wnd = Window()->GetHandle();
+  const RECT Work = MonitorWorkAreaAt(POINT{0, 0});
+  MoveTo(CentreOf(Work));
+  RECT Now = QueryWindowRect(Wnd);
+  const LONG W = Now.right - Now.left, H = Now.bottom - Now.top;
+  const struct {
+    const char* Where;
+    POINT Asked, Want;
+  } Cases[] = {
+      {"left of the screen", {Work.left - W - 50, 120}, {Work.left, 120}},
+      {"above it", {150, Work.top - H - 40}, {150, Work.top}},
+      {"right of it", {Work.right + 30, 130}, {Work.right - W, 130}},
+      {"below it", {160, Work.bottom + 5}, {160, Work.bottom - H}},
+      {"left of and below it", {Work.left - W - 1, Work.bottom + 300}, {Work.left, Work.bottom - H}},
+      {"half off the left edge", {Work.left - W / 2, 140}, {Work.left - W / 2, 140}},
+  };
+  for (const auto& C : Cases) {
+    SetWindowPos(Wnd, nullptr, C.Asked.x, C.Asked.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    RECT R = QueryWindowRect(Wnd);
+    EXPECT_EQ(C.Want.x, R.left) << C.Where;
+    EXPECT_EQ(C.Want.y, R.top) << C.Where;
+    EXPECT_EQ(W, R.right - R.left) << C.Where;
+    EXPECT_EQ(C.Want.x, Bar->GetFloatLeft()) << C.Where << ": the bar keeps where the window went";
+  }
+}
+
+// The system's sizing of a floating toolbar stops at 10 x 10 and at 30000 pixels.
+TEST_F(FloatingSizingFixture, TheSystemSizesAFloatingBarBetween10And30000Pixels) {
+  MakeBar(3, 0);
+  MINMAXINFO Info{};
+  SendMessageW(Window()->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(10, Info.ptMinTrackSize.x);
+  EXPECT_EQ(10, Info.ptMinTrackSize.y);
+  for (POINT P : {Info.ptMaxTrackSize, Info.ptMaxSize, Info.ptMaxPosition}) {
+    EXPECT_EQ(30000, P.x);
+    EXPECT_EQ(30000, P.y);
+  }
+}
+
+// AlphaBlendValue makes a floating toolbar a layered window of that opacity; a
+// docked one is opaque, and floating again it takes the value back.
+TEST_F(FloatingSizingFixture, AFloatingBarIsAsTransparentAsItsAlphaBlendValue) {
+  MakeBar(3, 0);
+  auto Alpha = [this]() -> int {
+    HWND Wnd = Window()->GetHandle();
+    if (!(GetWindowLongPtrW(Wnd, GWL_EXSTYLE) & WS_EX_LAYERED)) return 255;
+    BYTE Value = 0;
+    DWORD Flags = 0;
+    COLORREF Key = 0;
+    if (!GetLayeredWindowAttributes(Wnd, &Key, &Value, &Flags) || !(Flags & LWA_ALPHA)) return -1;
+    return Value;
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Do;
+    int Want;
+  } Steps[] = {
+      {"opaque by default", [] {}, 255},
+      {"128 while floating", [this] { Bar->SetAlphaBlendValue(128); }, 128},
+      {"docked", [this] { Bar->SetDockingStyle(dsTop); }, 255},
+      {"floating again", [this] { Bar->SetDockingStyle(dsNone); }, 128},
+      {"back to 255", [this] { Bar->SetAlphaBlendValue(255); }, 255},
+  };
+  for (const auto& S : Steps) {
+    S.Do();
+    Pump();
+    ASSERT_TRUE(Window() && Window()->HandleAllocated()) << S.Step;
+    EXPECT_EQ(S.Want, Alpha()) << S.Step;
+  }
 }
 
 TEST_F(FloatingSizingFixture, AFloatingBarOfOneButtonIs51PixelsWide) {

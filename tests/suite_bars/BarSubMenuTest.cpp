@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "framework/Colors.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
+#include "suite/bars/BarEditControls.h"
+#include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -456,7 +459,7 @@ void CALLBACK RunDuringPopup(HWND, UINT, UINT_PTR Id, DWORD) {
   if (DuringPopup) DuringPopup();
 }
 
-TEST_F(PopupMenuFixture, PopupAtCursorReturnsAfterCloseAndKeepsCommandsInOrder) {
+TEST_F(PopupMenuFixture, PopupAtCursorReturnsAfterCloseAndDropsCommands) {
   MoveTo(POINT{200, 200});
   HWND Target = Form->GetHandle();
   bool OpenDuring = false;
@@ -473,12 +476,9 @@ TEST_F(PopupMenuFixture, PopupAtCursorReturnsAfterCloseAndKeepsCommandsInOrder) 
   EXPECT_TRUE(OpenDuring) << "the menu was not open while the loop ran";
   EXPECT_FALSE(Popup->IsShowing());
   EXPECT_FALSE(PopupWindow());
-  // The commands wait in the queue, in the order they came.
+  // Commands sent while the menu was open are not carried out later either.
   MSG Msg;
-  ASSERT_TRUE(PeekMessageW(&Msg, Target, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-  EXPECT_EQ(1234u, Msg.wParam);
-  ASSERT_TRUE(PeekMessageW(&Msg, Target, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-  EXPECT_EQ(1235u, Msg.wParam);
+  EXPECT_FALSE(PeekMessageW(&Msg, Target, WM_COMMAND, WM_COMMAND, PM_REMOVE)) << Msg.wParam;
   EXPECT_TRUE(Clicked.empty());
 }
 
@@ -992,6 +992,179 @@ TEST_F(TearOffFixture, AMenuWindowFreedDuringTheDragComesBackThroughItsEntry) {
   TdxBarSubMenuControl* Again = MenuOf(File);
   EXPECT_EQ(Again->GetOwnerControl(), Bar->GetBarControl()->SelectedItemControl());
   EXPECT_EQ(3, Again->GetItemLinks()->ShownLinkCount());
+}
+
+
+// ---- an open menu whose entries change, and its picture for a fade
+
+// The window height an open menu has for Rows entries of Row pixels (Rest: frame).
+TEST_F(BarMenuFixture, AnOpenMenuWhoseEntriesChangeIsLaidOutAgain) {
+  OpenFileByKeys();
+  TdxBarSubMenuControl* W = MenuOf(File);
+  ASSERT_TRUE(W);
+  const RECT First = W->GetItemLinks()->GetShownLink(0)->GetItemRect();
+  const int Row = First.bottom - First.top, Opened = W->GetHeight(), Top = W->GetTop();
+  const RECT Work = MonitorWorkAreaAt(POINT{W->GetLeft(), W->GetTop()});
+  std::vector<TdxBarButton*> Added;
+  auto Add = [&](int N) {
+    for (int I = 0; I < N; ++I)
+      Added.push_back(Button("Extra" + std::to_string(Added.size()), "Extra", File->GetItemLinks()));
+  };
+  auto Remove = [&](int N) {
+    for (int I = 0; I < N && !Added.empty(); ++I) {
+      Free(Added.back());
+      Added.pop_back();
+    }
+  };
+  auto LastShownBottom = [&] {
+    int Bottom = 0;
+    for (int I = 0; I < W->GetItemLinks()->ShownLinkCount(); ++I)
+      Bottom = std::max<int>(Bottom, W->GetItemLinks()->GetShownLink(I)->GetItemRect().bottom);
+    return Bottom;
+  };
+  const int Many = (Work.bottom - Work.top) / Row + 10;
+  struct Step {
+    const char* What;
+    std::function<void()> Change;
+    int ExtraRows;  // -1: taller than the work area
+    bool ScrollToEnd;
+  };
+  const Step Steps[] = {
+      {"two entries added", [&] { Add(2); }, 2, false},
+      {"one taken away", [&] { Remove(1); }, 1, false},
+      {"all added ones taken away", [&] { Remove(1); }, 0, false},
+      {"more than the screen holds", [&] { Add(Many); }, -1, true},
+      {"the last ones taken away while scrolled to the end", [&] { Remove(Many - 3); }, 3, false},
+  };
+  for (const Step& S : Steps) {
+    S.Change();
+    Pump();
+    ASSERT_EQ(W, MenuOf(File)) << S.What << ": the menu closed";
+    RECT R = QueryWindowRect(W->GetHandle());
+    EXPECT_EQ(Top, R.top) << S.What;
+    EXPECT_GE(R.left, Work.left) << S.What;
+    EXPECT_LE(R.right, Work.right) << S.What;
+    EXPECT_LE(R.bottom, Work.bottom) << S.What << ": the menu left the screen";
+    if (S.ExtraRows >= 0) {
+      EXPECT_EQ(Opened + S.ExtraRows * Row, R.bottom - R.top) << S.What;
+      EXPECT_EQ(0, W->GetTopIndex()) << S.What << ": everything fits, nothing stays scrolled away";
+      EXPECT_FALSE(W->HasMoreBelow()) << S.What;
+      // No empty space below the last entry.
+      EXPECT_EQ(W->ItemsRect().bottom, LastShownBottom()) << S.What;
+    } else {
+      EXPECT_EQ(Work.bottom, R.bottom) << S.What << ": cut to the space below its item";
+      EXPECT_TRUE(W->HasMoreBelow()) << S.What;
+    }
+    if (S.ScrollToEnd) {
+      W->MakeControlVisible(W->GetItemLinks()->GetShownLink(W->GetItemLinks()->ShownLinkCount() - 1)->GetControl());
+      ASSERT_GT(W->GetTopIndex(), 0) << S.What;
+    }
+  }
+  SaveScreenshot("menu-after-entries-changed");
+}
+
+// A fade takes the window's picture through WM_PRINT: printed into a memory
+// bitmap, the menu shows its frame and its entries as it does on the screen.
+TEST_F(BarMenuFixture, AMenuPrintedIntoABitmapShowsWhatTheScreenShows) {
+  M->SetMenuAnimations(maFade);
+  OpenFileByKeys();
+  TdxBarSubMenuControl* W = MenuOf(File);
+  ASSERT_TRUE(W);
+  Pump();
+  RECT R = QueryWindowRect(W->GetHandle());
+  const int Width = R.right - R.left, Height = R.bottom - R.top;
+  TOwned<TBitmap> Printed(TBitmap::Create()), Screen(TBitmap::Create());
+  for (TBitmap* B : {Printed.get(), Screen.get()}) {
+    B->SetPixelFormat(pf32bit);
+    B->SetSize(Width, Height);
+  }
+  const COLORREF Unpainted = RGB(255, 0, 255);
+  HDC DC = Printed->GetCanvas()->GetHandle();
+  HBRUSH Fill = CreateSolidBrush(Unpainted);
+  RECT All{0, 0, Width, Height};
+  FillRect(DC, &All, Fill);
+  DeleteObject(Fill);
+  SendMessageW(W->GetHandle(), WM_PRINT, reinterpret_cast<WPARAM>(DC),
+               PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+  HDC ScreenDC = GetDC(nullptr);
+  BitBlt(Screen->GetCanvas()->GetHandle(), 0, 0, Width, Height, ScreenDC, R.left, R.top, SRCCOPY);
+  ReleaseDC(nullptr, ScreenDC);
+  GdiFlush();
+  int Left = 0, Differ = 0;
+  for (int Y = 0; Y < Height; ++Y) {
+    auto* P = static_cast<RGBQUAD*>(Printed->ScanLine(Y));
+    auto* S = static_cast<RGBQUAD*>(Screen->ScanLine(Y));
+    for (int X = 0; X < Width; ++X) {
+      if (RGB(P[X].rgbRed, P[X].rgbGreen, P[X].rgbBlue) == Unpainted) ++Left;
+      if (P[X].rgbRed != S[X].rgbRed || P[X].rgbGreen != S[X].rgbGreen || P[X].rgbBlue != S[X].rgbBlue) ++Differ;
+    }
+  }
+  EXPECT_EQ(0, Left) << "parts of the window were not printed";
+  EXPECT_EQ(0, Differ) << "of " << Width * Height << " pixels";
+  // The entries' captions: each row holds pixels of the text colour.
+  for (TdxBarItem* Item : {static_cast<TdxBarItem*>(New), static_cast<TdxBarItem*>(Open)}) {
+    RECT E = ScreenRectOf(W, Item);
+    OffsetRect(&E, -R.left, -R.top);
+    // Background and text at least: the caption's pixels differ from the entry's fill.
+    const RGBQUAD Fill = static_cast<RGBQUAD*>(Printed->ScanLine(E.top + 1))[E.right - 3];
+    int Text = 0;
+    for (int Y = E.top; Y < E.bottom; ++Y) {
+      auto* P = static_cast<RGBQUAD*>(Printed->ScanLine(Y));
+      for (int X = E.left + (E.right - E.left) / 4; X < E.right - 4; ++X)
+        Text += P[X].rgbRed != Fill.rgbRed || P[X].rgbGreen != Fill.rgbGreen || P[X].rgbBlue != Fill.rgbBlue;
+    }
+    EXPECT_GT(Text, 10) << Item->GetName() << ": no caption printed";
+  }
+  if (const char* Folder = std::getenv("SONVELT_SCREENSHOTS"); Folder && *Folder)
+    Printed->SaveToFile(std::string(Folder) + "\\menu-printed.bmp");
+}
+
+// Esc in an edit inside a menu gives the edit its item's text back and keeps the
+// menu open with the edit selected; a second Esc closes the menu.
+TEST_F(BarMenuFixture, EscInAnEditOfAMenuUndoesTheEditThenClosesTheMenu) {
+  TdxBarEdit* Find = TdxBarEdit::Create(Form);
+  Find->SetName("Find");
+  Find->SetCaption("Find");
+  Find->SetText("abc");
+  File->GetItemLinks()->AddItem(Find);
+  OpenFileByKeys();
+  TdxBarSubMenuControl* W = MenuOf(File);
+  ASSERT_TRUE(W);
+  RECT At = ScreenRectOf(W, Find);
+  ClickAt(POINT{At.right - 10, (At.top + At.bottom) / 2});
+  auto* C = dynamic_cast<TdxBarWinControl*>(W->GetItemLinks()->GetShownLink(3)->GetControl());
+  ASSERT_TRUE(C && C->IsEditing()) << "a click on the edit did not start editing";
+  TapAndPump('X');
+  TapAndPump('Y');
+  wchar_t Text[32] = {};
+  GetWindowTextW(C->InnerWindow(), Text, 32);
+  ASSERT_NE(std::wstring(L"abc"), Text) << "typing reached no edit";
+  TapAndPump(VK_ESCAPE);
+  ASSERT_EQ(W, MenuOf(File)) << "the first Esc closed the menu";
+  EXPECT_FALSE(C->IsEditing());
+  EXPECT_FALSE(IsWindowVisible(C->InnerWindow())) << "the typed text still shows";
+  EXPECT_EQ("abc", Find->GetText()) << "the edit did not get its text back";
+  EXPECT_EQ("Find", SelectedIn(W)) << "the edit stays selected";
+  TapAndPump(VK_ESCAPE);
+  EXPECT_FALSE(MenuOf(File)) << "the second Esc left the menu open";
+}
+
+// A control whose popup menu is a bar popup menu offers it its keys: the menu's
+// items take their shortcuts.
+TEST_F(PopupMenuFixture, ThePopupMenuTakesItsItemsShortcuts) {
+  static_cast<TdxBarButton*>(Popup->GetItemLinks()->GetLink(0)->GetItem())->SetShortCut(VK_F6);
+  IcxPopupMenuIntf* Intf = Popup;
+  const struct {
+    WORD Key;
+    bool Taken;
+    std::vector<std::string> Clicks;
+  } Cases[] = {{VK_F7, false, {}}, {VK_F6, true, {"Cut"}}};
+  for (const auto& K : Cases) {
+    Clicked.clear();
+    TMessage Msg{WM_KEYDOWN, K.Key, 0, 0};
+    EXPECT_EQ(K.Taken, Intf->IsShortCutKey(Msg)) << K.Key;
+    EXPECT_EQ(K.Clicks, Clicked) << K.Key;
+  }
 }
 
 }  // namespace

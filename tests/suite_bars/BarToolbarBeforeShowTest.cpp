@@ -43,6 +43,8 @@ struct EarlyBarsFixture : BarFormFixture {
     TdxBarButton* B = TdxBarButton::Create(Form);
     B->SetCaption(Caption + " more");
     Bar->GetItemLinks()->AddItem(B);
+    // Cut short by the small form, a personalised bar would hide its editor.
+    Bar->SetUseRecentItems(false);
     Bar->SetDockingStyle(Style);
     Bar->SetFloatLeft(260);
     Bar->SetFloatTop(240);

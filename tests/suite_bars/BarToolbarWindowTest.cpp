@@ -219,6 +219,96 @@ struct ToolbarFixture : BarFormFixture {
   }
 };
 
+// A personalised toolbar (links using recent items) cut short by its form keeps
+// the buttons used last and hides the least recently used ones first; the mark
+// offers them. New buttons count as used in the order they were added.
+TEST_F(ToolbarFixture, APersonalisedToolbarCutShortHidesItsLeastRecentlyUsedButtonsFirst) {
+  const std::vector<TColor> Colours{clRed, clLime, clBlue, clYellow, clAqua, clTeal, clNavy, clMaroon};
+  std::vector<std::string> Captions;
+  for (int I = 0; I < 8; ++I) Captions.push_back("B" + std::to_string(I));
+  TdxBar* Bar = MakeBar("Tools", dsTop, Colours, Captions);
+  TdxBarItemLinks* Links = Bar->GetItemLinks();
+  ASSERT_TRUE(Links->UsesRecentItems());
+  ASSERT_EQ(8, Links->ShownLinkCount()) << "the form is wide enough for all";
+  auto Centre = [&](int Index) {
+    for (int I = 0; I < Links->ShownLinkCount(); ++I)
+      if (Links->GetShownLink(I)->GetIndex() == Index) return LinkCentre(Bar, I);
+    return POINT{-1, -1};
+  };
+  for (int Used : {0, 2, 5}) {
+    ClickAt(Centre(Used));
+    Sleep(600);  // not a double click
+  }
+  ASSERT_EQ((std::vector<std::string>{"B0", "B2", "B5"}), Clicks);
+  // Most recent first: the clicked ones from the last, then the others newest first.
+  const std::vector<int> Recency{5, 2, 0, 7, 6, 4, 3, 1};
+  for (int Width : {170, 140, 110}) {
+    Form->SetWidth(Width);
+    Pump();
+    std::vector<int> Shown;
+    for (int I = 0; I < Links->ShownLinkCount(); ++I) {
+      RECT R = Links->GetShownLink(I)->GetItemRect();
+      if (!IsRectEmpty(&R)) Shown.push_back(Links->GetShownLink(I)->GetIndex());
+    }
+    const int N = static_cast<int>(Shown.size());
+    ASSERT_GT(N, 0) << Width;
+    ASSERT_LT(N, 8) << Width << ": the toolbar was not cut short";
+    std::vector<int> Want(Recency.begin(), Recency.begin() + N);
+    std::sort(Want.begin(), Want.end());
+    EXPECT_EQ(Want, Shown) << "form width " << Width;
+    EXPECT_TRUE(Window(Bar)->HasMark()) << Width;
+    RECT W = ScreenRect(Bar);
+    for (int I = 0; I < 8; ++I)
+      EXPECT_EQ(std::find(Shown.begin(), Shown.end(), I) != Shown.end(), ScreenShows(W, Colours[I]))
+          << "B" << I << " at form width " << Width;
+    if (Width == 140) {
+      SaveScreenshot("personalised-toolbar");
+      // The mark offers the hidden ones, in the bar's order.
+      TdxBarQuickControl* Popup = ClickMark(Window(Bar));
+      ASSERT_TRUE(Popup);
+      std::vector<int> Offered;
+      for (int I = 0; I + 1 < Popup->GetItemLinks()->ShownLinkCount(); ++I)
+        Offered.push_back(std::stoi(Popup->GetItemLinks()->GetShownLink(I)->GetItem()->GetCaption().substr(1)));
+      std::vector<int> Hidden(Recency.begin() + N, Recency.end());
+      std::sort(Hidden.begin(), Hidden.end());
+      EXPECT_EQ(Hidden, Offered);
+      SaveScreenshot("personalised-toolbar-mark");
+      Window(Bar)->ShowHiddenItems(0);
+      Pump();
+    }
+  }
+}
+
+// While customizing, the link selected for editing shows a double frame in the
+// window-text colour on its outer two pixel rings; the others show none.
+TEST_F(ToolbarFixture, TheLinkSelectedWhileCustomizingShowsADoubleFrame) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime, clBlue});
+  TdxBarDesignController* D = BarDesignControllerInstance();
+  M->SetCustomizing(true);
+  Pump();
+  auto Framed = [&](int I) {
+    RECT R = Bar->GetItemLinks()->GetShownLink(I)->GetItemRect();
+    MapWindowPoints(Window(Bar)->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    HDC DC = GetDC(nullptr);
+    const COLORREF Text = GetSysColor(COLOR_WINDOWTEXT);
+    bool All = true;
+    for (int Ring = 0; Ring < 2; ++Ring)
+      for (int X = R.left + Ring; X < R.right - Ring; ++X)
+        All = All && GetPixel(DC, X, R.top + Ring) == Text && GetPixel(DC, X, R.bottom - 1 - Ring) == Text;
+    ReleaseDC(nullptr, DC);
+    return All;
+  };
+  for (int Selected : {1, 2}) {
+    D->RememberLastSelected(Bar->GetItemLinks()->GetShownLink(Selected));
+    Window(Bar)->Invalidate();
+    Pump();
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(I == Selected, Framed(I)) << "link " << I << ", selected " << Selected;
+  }
+  SaveScreenshot("customizing-design-frame");
+  D->RememberLastSelected(nullptr);
+  M->SetCustomizing(false);
+}
+
 TEST_F(ToolbarFixture, AWindowPaintsEachPlacedButtonInItsRectangleAndItsFrameAroundThem) {
   for (TdxBarDockingStyle Style : {dsTop, dsNone}) {
     TdxBar* Bar = MakeBar("Tools", Style, {clRed, clLime, clBlue}, {}, 2);
@@ -800,11 +890,13 @@ TEST_F(ToolbarFixture, TheMarkOpensAMenuOfTheButtonsThatDoNotFit) {
   TdxBar* Bar = MakeBar("Tools", dsTop, Colours, Captions);
   TdxBarControl* W = Window(Bar);
   ASSERT_TRUE(W && W->HasMark());
+  // The buttons without room (the least recently used: the first ones added).
   std::vector<TdxBarItem*> Hidden;
-  for (int I = 0; I < Bar->GetItemLinks()->ShownLinkCount(); ++I) {
-    TdxBarItemLink* L = Bar->GetItemLinks()->GetShownLink(I);
+  TdxBarItemLinks* Own = Bar->GetItemLinks();
+  for (int I = 0; I < Own->EligibleLinkCount(); ++I) {
+    TdxBarItemLink* L = Own->GetEligibleLink(I);
     RECT R = L->GetItemRect();
-    if (IsRectEmpty(&R)) Hidden.push_back(L->GetItem());
+    if (Own->IndexOfShown(L) < 0 || IsRectEmpty(&R)) Hidden.push_back(L->GetItem());
   }
   ASSERT_FALSE(Hidden.empty());
   RECT Mark = W->MarkScreenRect();
@@ -838,7 +930,7 @@ TEST_F(ToolbarFixture, TheMarkOpensAMenuOfTheButtonsThatDoNotFit) {
   POINT Entry{(Last.left + Last.right) / 2, (Last.top + Last.bottom) / 2};
   MoveTo(Entry);
   DragAlong(Entry, {Entry});
-  EXPECT_EQ((std::vector<std::string>{"B39"}), Clicks);
+  EXPECT_EQ((std::vector<std::string>{Hidden.back()->GetCaption()}), Clicks);
   EXPECT_FALSE(Popup());
   MoveTo(Form->ClientToScreen(POINT{300, 200}));
   EXPECT_EQ(0, W->MarkButtonState()) << "the mark returns to normal when its menu closes";
@@ -898,7 +990,7 @@ TEST_F(ToolbarFixture, TheMarksAddOrRemoveListShowsAndHidesTheToolbarsButtons) {
   MoveTo(EntryAt);
   DragAlong(EntryAt, {EntryAt});
   EXPECT_FALSE(Bar->GetItemLinks()->GetLink(0)->GetVisible());
-  EXPECT_EQ("B1", Bar->GetItemLinks()->GetShownLink(0)->GetItem()->GetCaption()) << "the toolbar lost B0";
+  EXPECT_EQ("B1", Bar->GetItemLinks()->GetEligibleLink(0)->GetItem()->GetCaption()) << "the toolbar lost B0";
   ASSERT_TRUE(IsWindowVisible(List->GetHandle())) << "the list stays open";
   Pump();
   EXPECT_FALSE(ScreenShows(Square, clBlack)) << "the check went";
@@ -906,7 +998,7 @@ TEST_F(ToolbarFixture, TheMarksAddOrRemoveListShowsAndHidesTheToolbarsButtons) {
   Sleep(600);  // not a double click
   DragAlong(EntryAt, {EntryAt});
   EXPECT_TRUE(Bar->GetItemLinks()->GetLink(0)->GetVisible());
-  EXPECT_EQ("B0", Bar->GetItemLinks()->GetShownLink(0)->GetItem()->GetCaption()) << "B0 is back";
+  EXPECT_EQ("B0", Bar->GetItemLinks()->GetEligibleLink(0)->GetItem()->GetCaption()) << "B0 is back";
   EXPECT_TRUE(Clicks.empty()) << "no button ran";
   W->ShowHiddenItems(0);
 }

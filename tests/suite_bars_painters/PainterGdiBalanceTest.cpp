@@ -37,6 +37,8 @@ TEST_F(PainterFixture, EveryOperationOfEveryPainterLeavesTheGdiObjectsBalanced) 
     Owner->Links()->AddItem(TdxBarCombo::Create(Form));
   }
   AddButton(*MenuLinks, "Item");
+  // Every link paints, however narrow the toolbar (no personalised hiding).
+  ToolbarLinks->Links()->SetRecentModeAllowed(false);
   TdxDockControl* Site = TdxDockControl::CreateForManager(Form, dsTop, M);
   Toolbar->SetBounds(0, 0, 200, 26);
   Menu->SetBounds(0, 0, 120, 200);
