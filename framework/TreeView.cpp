@@ -3,7 +3,14 @@
 #include <algorithm>
 
 #include "framework/Exceptions.h"
+#include "framework/Reader.h"
+#include "framework/StringUtils.h"
 #include "framework/Unicode.h"
+#include "framework/Writer.h"
+
+namespace {
+UINT StateBits(int StateIndex) { return INDEXTOSTATEIMAGEMASK(static_cast<UINT>(std::max(StateIndex, 0))); }
+}  // namespace
 
 // --- TTreeNode ---
 
@@ -21,15 +28,31 @@ void TTreeNode::SetText(const std::string& Value) {
     I.pszText = W.data();
     SendMessageW(FOwner->GetHandle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&I));
   }
+  if (FOwner->SortsByText()) FOwner->SortChildren(FParent, false);
 }
 
+// The window asks for the images when it draws the node (OnGetImageIndex may change them).
+// A change only: OnGetImageIndex sets the index while the node is drawn.
 void TTreeNode::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
   FImageIndex = Value;
+  if (FItem && FOwner->HandleAllocated()) InvalidateRect(FOwner->GetHandle(), nullptr, TRUE);
+}
+
+void TTreeNode::SetSelectedIndex(int Value) {
+  if (Value == FSelectedIndex) return;
+  FSelectedIndex = Value;
+  if (FItem && FOwner->HandleAllocated()) InvalidateRect(FOwner->GetHandle(), nullptr, TRUE);
+}
+
+void TTreeNode::SetStateIndex(int Value) {
+  FStateIndex = Value;
   if (FItem && FOwner->HandleAllocated()) {
     TVITEMW I{};
-    I.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    I.mask = TVIF_STATE;
     I.hItem = FItem;
-    I.iImage = I.iSelectedImage = Value;
+    I.state = StateBits(Value);
+    I.stateMask = TVIS_STATEIMAGEMASK;
     SendMessageW(FOwner->GetHandle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&I));
   }
 }
@@ -114,6 +137,7 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* Parent, int Index, const std::strin
   auto& L = SiblingsOf(Parent);
   L.insert(L.begin() + Index, N);
   FOwner->WindowInsert(N);
+  if (FOwner->SortsByText()) FOwner->SortChildren(Parent, false);
   return N;
 }
 
@@ -190,6 +214,59 @@ void TTreeNodes::EndUpdate() {
   }
 }
 
+void TTreeNodes::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineProperty("Nodes", Bind(this, &TTreeNodes::ReadNodes), Bind(this, &TTreeNodes::WriteNodes),
+                        !FRoots.empty());
+}
+
+namespace {
+// One node: ('Text' ImageIndex SelectedIndex StateIndex child...), each child a node.
+// Deeper nesting than any real tree is refused before it can exhaust the stack.
+constexpr int MaxNodeDepth = 1000;
+
+void ReadNode(TReader* Reader, TTreeNodes* Nodes, TTreeNode* Parent, int Depth) {
+  if (Depth > MaxNodeDepth) throw EReadError("Tree nodes nested deeper than %d levels", {MaxNodeDepth});
+  Reader->ReadListBegin();
+  TTreeNode* Node = Nodes->AddChild(Parent, Reader->ReadString());
+  Node->SetImageIndex(Reader->ReadInteger());
+  Node->SetSelectedIndex(Reader->ReadInteger());
+  Node->SetStateIndex(Reader->ReadInteger());
+  while (!Reader->EndOfList()) ReadNode(Reader, Nodes, Node, Depth + 1);
+  Reader->ReadListEnd();
+}
+
+void WriteNode(TWriter* Writer, TTreeNode* Node) {
+  Writer->WriteListBegin();
+  Writer->WriteString(Node->GetText());
+  Writer->WriteInteger(Node->GetImageIndex());
+  Writer->WriteInteger(Node->GetSelectedIndex());
+  Writer->WriteInteger(Node->GetStateIndex());
+  for (TTreeNode* Child = Node->GetFirstChild(); Child; Child = Child->GetNextSibling()) WriteNode(Writer, Child);
+  Writer->WriteListEnd();
+}
+}  // namespace
+
+void TTreeNodes::ReadNodes(TReader* Reader) {
+  BeginUpdate();
+  try {
+    Clear();
+    Reader->ReadListBegin();
+    while (!Reader->EndOfList()) ReadNode(Reader, this, nullptr, 1);
+    Reader->ReadListEnd();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TTreeNodes::WriteNodes(TWriter* Writer) {
+  Writer->WriteListBegin();
+  for (TTreeNode* Node : FRoots) WriteNode(Writer, Node);
+  Writer->WriteListEnd();
+}
+
 // --- TTreeView ---
 
 TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), FItems(Construct<TTreeNodes>(this)) {
@@ -219,6 +296,7 @@ void TTreeView::CreateWnd() {
   FFilling = true;
   std::vector<TTreeNode*> L;
   FItems->Flatten(L);
+  SendMessageW(GetHandle(), TVM_SETINDENT, static_cast<WPARAM>(FIndent), 0);
   for (TTreeNode* N : L) WindowInsert(N);
   for (TTreeNode* N : L)
     if (N->FExpanded) N->SetExpanded(true);
@@ -249,10 +327,12 @@ void TTreeView::WindowInsert(TTreeNode* Node) {
   IS.hParent = Node->FParent ? Node->FParent->FItem : TVI_ROOT;
   TTreeNode* Prev = Node->GetPrevSibling();
   IS.hInsertAfter = Prev && Prev->FItem ? Prev->FItem : TVI_FIRST;
-  IS.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  IS.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
   IS.item.pszText = W.data();
   IS.item.lParam = reinterpret_cast<LPARAM>(Node);
-  IS.item.iImage = IS.item.iSelectedImage = Node->FImageIndex;
+  IS.item.iImage = IS.item.iSelectedImage = I_IMAGECALLBACK;
+  IS.item.state = StateBits(Node->FStateIndex);
+  IS.item.stateMask = TVIS_STATEIMAGEMASK;
   Node->FItem = reinterpret_cast<HTREEITEM>(SendMessageW(GetHandle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&IS)));
 }
 
@@ -284,6 +364,66 @@ void TTreeView::SetShowRoot(bool Value) { if (FShowRoot != Value) { FShowRoot = 
 void TTreeView::SetShowButtons(bool Value) { if (FShowButtons != Value) { FShowButtons = Value; RecreateWnd(); } }
 void TTreeView::SetHideSelection(bool Value) { if (FHideSelection != Value) { FHideSelection = Value; RecreateWnd(); } }
 void TTreeView::SetRowSelect(bool Value) { if (FRowSelect != Value) { FRowSelect = Value; RecreateWnd(); } }
+
+int TTreeView::GetIndent() const { return FIndent; }
+
+void TTreeView::SetIndent(int Value) {
+  if (Value == FIndent) return;
+  FIndent = Value;
+  if (HandleAllocated()) SendMessageW(GetHandle(), TVM_SETINDENT, static_cast<WPARAM>(Value), 0);
+}
+
+void TTreeView::SetSortType(TSortType Value) {
+  if (Value == FSortType) return;
+  FSortType = Value;
+  AlphaSort();
+}
+
+void TTreeView::AlphaSort() {
+  if (Sorting()) SortChildren(nullptr, true);
+}
+
+int TTreeView::CompareNodes(TTreeNode* A, TTreeNode* B) {
+  int Compare = 0;
+  if (OnCompare) OnCompare(this, A, B, 0, Compare);
+  else if (SortsByText()) Compare = AnsiCompareText(A->FText, B->FText);
+  return Compare;
+}
+
+namespace {
+int CALLBACK ByModelOrder(LPARAM A, LPARAM B, LPARAM) {
+  auto* NA = reinterpret_cast<TTreeNode*>(A);
+  auto* NB = reinterpret_cast<TTreeNode*>(B);
+  return NA->GetIndex() - NB->GetIndex();
+}
+}  // namespace
+
+void TTreeView::SortChildren(TTreeNode* Parent, bool Recurse) {
+  if (!Sorting()) return;
+  auto& L = FItems->SiblingsOf(Parent);
+  std::stable_sort(L.begin(), L.end(), [this](TTreeNode* A, TTreeNode* B) { return CompareNodes(A, B) < 0; });
+  if (HandleAllocated() && (!Parent || Parent->FItem)) {
+    TVSORTCB Sort{};
+    Sort.hParent = Parent ? Parent->FItem : TVI_ROOT;
+    Sort.lpfnCompare = ByModelOrder;
+    SendMessageW(GetHandle(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&Sort));
+  }
+  if (Recurse)
+    for (TTreeNode* N : L) SortChildren(N, true);
+}
+
+void TTreeView::DisplayInfo(NMTVDISPINFOW& Info) {
+  auto* N = reinterpret_cast<TTreeNode*>(Info.item.lParam);
+  if (!N) return;
+  if (Info.item.mask & TVIF_IMAGE) {
+    OnGetImageIndex(this, N);
+    Info.item.iImage = N->FImageIndex;
+  }
+  if (Info.item.mask & TVIF_SELECTEDIMAGE) {
+    OnGetSelectedIndex(this, N);
+    Info.item.iSelectedImage = N->FSelectedIndex >= 0 ? N->FSelectedIndex : N->FImageIndex;
+  }
+}
 
 void TTreeView::FullExpand() {
   for (TTreeNode* N : FItems->FRoots) N->Expand(true);
@@ -331,6 +471,17 @@ void TTreeView::Dispatch(TMessage& Message) {
       else OnCollapsed(this, N);
       break;
     }
+    case TVN_ITEMEXPANDINGW: {
+      auto* NV = reinterpret_cast<NMTREEVIEWW*>(Hdr);
+      auto* N = reinterpret_cast<TTreeNode*>(NV->itemNew.lParam);
+      if (!N) break;
+      bool Allow = true;
+      if (NV->action == TVE_EXPAND) OnExpanding(this, N, Allow);
+      else if (NV->action == TVE_COLLAPSE) OnCollapsing(this, N, Allow);
+      Message.Result = Allow ? 0 : 1;
+      break;
+    }
+    case TVN_GETDISPINFOW: DisplayInfo(*reinterpret_cast<NMTVDISPINFOW*>(Hdr)); break;
     case TVN_DELETEITEMW: break;
     case TVN_ENDLABELEDITW: {
       auto* DI = reinterpret_cast<NMTVDISPINFOW*>(Hdr);

@@ -27,6 +27,12 @@ public:
   void SetData(void* Value) { FData = Value; }
   int GetImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
+  // The image while the node is selected; -1 shows the ImageIndex image.
+  int GetSelectedIndex() const { return FSelectedIndex; }
+  void SetSelectedIndex(int Value);
+  // The image of the tree's state list; 0 or less shows none.
+  int GetStateIndex() const { return FStateIndex; }
+  void SetStateIndex(int Value);
   TTreeNode* GetParent() const { return FParent; }
   int GetCount() const { return static_cast<int>(FChildren.size()); }
   TTreeNode* GetItem(int Index) const { return FChildren.at(static_cast<size_t>(Index)); }
@@ -56,6 +62,8 @@ private:
   std::string FText;
   void* FData = nullptr;
   int FImageIndex = -1;
+  int FSelectedIndex = -1;
+  int FStateIndex = -1;
   bool FExpanded = false;
   HTREEITEM FItem = nullptr;
 };
@@ -81,9 +89,15 @@ public:
   void BeginUpdate();
   void EndUpdate();
 
+protected:
+  // "Nodes": every node with its images and children, nested as lists.
+  void DefineProperties(TFiler* Filer) override;
+
 private:
   friend class TTreeView;
   friend class TTreeNode;
+  void ReadNodes(TReader* Reader);
+  void WriteNodes(TWriter* Writer);
   TTreeNode* InsertNode(TTreeNode* Parent, int Index, const std::string& S, void* Data);
   std::vector<TTreeNode*>& SiblingsOf(TTreeNode* Parent) { return Parent ? Parent->FChildren : FRoots; }
   void Flatten(std::vector<TTreeNode*>& L) const;
@@ -94,6 +108,16 @@ private:
 
 using TTVChangedEvent = TDelegate<void(TObject* Sender, TTreeNode* Node)>;
 using TTVChangingEvent = TDelegate<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
+using TTVExpandingEvent = TDelegate<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVCollapsingEvent = TDelegate<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
+// Compare < 0 puts Node1 first.
+using TTVCompareEvent = TDelegate<void(TObject* Sender, TTreeNode* Node1, TTreeNode* Node2, int Data, int& Compare)>;
+// Lets the handler set the node's image (or selected image) just before it is drawn.
+using TTVExpandedEvent = TDelegate<void(TObject* Sender, TTreeNode* Node)>;
+
+// stText and stBoth keep siblings in text order (or OnCompare's); stData orders
+// only through OnCompare.
+enum TSortType { stNone, stData, stText, stBoth };
 
 class TTreeView : public TWinControl {
   SONVELT_CLASS(TTreeView, TWinControl)
@@ -115,6 +139,12 @@ public:
   void SetHideSelection(bool Value);
   bool GetRowSelect() const { return FRowSelect; }
   void SetRowSelect(bool Value);
+  int GetIndent() const;
+  void SetIndent(int Value);
+  TSortType GetSortType() const { return FSortType; }
+  void SetSortType(TSortType Value);
+  // Sorts every level by SortType's rule (OnCompare when it is assigned).
+  void AlphaSort();
   void FullExpand();
   void FullCollapse();
   TTreeNode* GetNodeAt(int X, int Y);
@@ -123,6 +153,11 @@ public:
   TTVChangingEvent OnChanging;
   TTVChangedEvent OnExpanded;
   TTVChangedEvent OnCollapsed;
+  TTVExpandingEvent OnExpanding;
+  TTVCollapsingEvent OnCollapsing;
+  TTVCompareEvent OnCompare;
+  TTVExpandedEvent OnGetImageIndex;
+  TTVExpandedEvent OnGetSelectedIndex;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -135,6 +170,12 @@ private:
   friend class TTreeNode;
   friend class TTreeNodes;
   void WindowInsert(TTreeNode* Node);
+  bool SortsByText() const { return FSortType == stText || FSortType == stBoth; }
+  bool Sorting() const { return SortsByText() || (FSortType == stData && OnCompare); }
+  int CompareNodes(TTreeNode* A, TTreeNode* B);
+  // Puts Parent's children (the roots when null) in order, in the window too.
+  void SortChildren(TTreeNode* Parent, bool Recurse);
+  void DisplayInfo(NMTVDISPINFOW& Info);
   void ForgetItems(TTreeNode* Node);
   TTreeNode* NodeOf(HTREEITEM Item);
   TOwned<TTreeNodes> FItems;
@@ -145,5 +186,7 @@ private:
   bool FHideSelection = true;
   bool FRowSelect = false;
   bool FFilling = false;
+  int FIndent = 19;
+  TSortType FSortType = stNone;
   TTreeNode* FSavedSelected = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/Action.h"
+#include "framework/Font.h"
 #include "framework/ListControls.h"
 #include "framework/Lists.h"
 #include "suite/bars/BarControl.h"
@@ -23,6 +24,8 @@
 #include "suite/bars/BarSubMenuEditor.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ComponentList.h"
+#include "suite/common/cxLookAndFeel.h"
+#include "suite/common/cxLookAndFeelPainters.h"
 #include "suite/common/cxContainerRoutines.h"
 
 namespace {
@@ -217,6 +220,27 @@ TColor TdxBarCustomCustomizationForm::ItemsListColor() const {
 
 TdxBar* TdxBarCustomCustomizationForm::BarAt(int Row) const { return dynamic_cast<TdxBar*>(ObjectAt(BarsListBox(), Row)); }
 
+namespace {
+// The look-and-feel painter's editor colour (text or background) when the manager
+// draws by its look-and-feel and the painter gives one; else Fallback.
+TColor LookAndFeelEditorColor(TdxBarManager* Manager, bool Text, TColor Fallback) {
+  TcxLookAndFeel* L = Manager->GetLookAndFeel();
+  if (Manager->GetStyle() != bmsUseLookAndFeel || !L) return Fallback;
+  TcxLookAndFeelPainterClass P = L->GetSkinPainter() ? L->GetSkinPainter() : L->ActivePainter();
+  if (!P) return Fallback;
+  TColor C = Text ? P->EditorTextColorFor(false) : P->EditorBackColorFor(false);
+  return C == clDefault ? Fallback : C;
+}
+}  // namespace
+
+TColor TdxBarCustomCustomizationForm::ListBoxColor() const {
+  return LookAndFeelEditorColor(FBarManager, false, clWindow);
+}
+
+TColor TdxBarCustomCustomizationForm::ListBoxTextColor() const {
+  return LookAndFeelEditorColor(FBarManager, true, clWindowText);
+}
+
 void TdxBarCustomCustomizationForm::ApplyManagerLook() {
   RefreshOptions();
   RefreshAllLists();
@@ -224,8 +248,10 @@ void TdxBarCustomCustomizationForm::ApplyManagerLook() {
     BarManager1->SetStyle(FBarManager->GetStyle());
     BarManager1->SetLookAndFeel(FBarManager->GetLookAndFeel());
   }
-  BarsListBox()->SetColor(clWindow);
-  CategoriesListBox()->SetColor(clWindow);
+  for (TListBox* L : {BarsListBox(), CategoriesListBox()}) {
+    L->SetColor(ListBoxColor());
+    L->GetFont()->SetColor(ListBoxTextColor());
+  }
   ItemsListBox()->SetColor(ItemsListColor());
 }
 

@@ -62,6 +62,10 @@ public:
   virtual TListBox* ItemsListBox() const = 0;
   virtual TdxBarCustomizationFormPainter* PainterClass() const;
   virtual TColor ItemsListColor() const;
+  // The toolbars' and categories' lists: the look-and-feel's editor colours when
+  // the manager draws by its look-and-feel, else the window colours.
+  TColor ListBoxColor() const;
+  TColor ListBoxTextColor() const;
   TdxBar* BarAt(int Row) const;
   virtual void RefreshAllLists() = 0;
   virtual void ApplyManagerLook();

@@ -138,7 +138,7 @@ void TdxBarCustomizationFormBarListHelper::DrawRow(const DRAWITEMSTRUCT& Item) {
   HDC DC = Item.hDC;
   bool Selected = (Item.itemState & ODS_SELECTED) != 0;
   RECT R = Item.rcItem;
-  HBRUSH Back = CreateSolidBrush(ColorToRGB(Selected ? clHighlight : clWindow));
+  HBRUSH Back = CreateSolidBrush(ColorToRGB(Selected ? clHighlight : FListBox->GetColor()));
   FillRect(DC, &R, Back);
   DeleteObject(Back);
   int Square = R.bottom - R.top;
@@ -147,7 +147,7 @@ void TdxBarCustomizationFormBarListHelper::DrawRow(const DRAWITEMSTRUCT& Item) {
   RECT Text{Box.right + 2, R.top, R.right - 2, R.bottom};
   HGDIOBJ OldFont = SelectObject(DC, FListBox->GetFont()->GetHandle());
   SetBkMode(DC, TRANSPARENT);
-  SetTextColor(DC, ColorToRGB(Selected ? clHighlightText : clWindowText));
+  SetTextColor(DC, ColorToRGB(Selected ? clHighlightText : FListBox->GetFont()->GetColor()));
   std::wstring Caption = Utf8ToWide(Bar->GetCaption());
   DrawTextW(DC, Caption.c_str(), static_cast<int>(Caption.size()), &Text,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -292,8 +292,7 @@ void TdxBarCustomizationFormItemsListHelper::DrawRow(const DRAWITEMSTRUCT& Item)
   HDC DC = Item.hDC;
   HGDIOBJ OldFont = SelectObject(DC, FListBox->GetFont()->GetHandle());
   if (BarItem) {
-    P->DrawButtonEntry(DC, Item.rcItem, (Item.itemState & ODS_SELECTED) != 0, StripAccelMarks(BarItem->GetCaption()),
-                       BarItem);
+    BarItem->DrawCustomizingEntry(P, DC, Item.rcItem, (Item.itemState & ODS_SELECTED) != 0);
     if (static_cast<int>(Item.itemID) == FListBox->GetItems()->GetCount() - 1) {
       RECT Below{Item.rcItem.left, Item.rcItem.bottom, Item.rcItem.right, 0};
       RECT Client;

@@ -1,5 +1,7 @@
 #include "suite/bars/BarCustomizationPainters.h"
 
+#include <algorithm>
+
 #include "framework/Bitmap.h"
 #include "framework/ImageList.h"
 #include "framework/Unicode.h"
@@ -103,9 +105,11 @@ void TdxBarCustomizationFormPainter::DrawFocusRectIn(HDC DC, const RECT& R) {
 
 void TdxBarCustomizationFormPainter::DrawCaptionCell(HDC DC, RECT& R, bool Selected, TdxBarItem* Item) {
   std::string Text = WithoutAccelerators(Item ? Item->GetCaption() : std::string());
-  R.right = R.left + TextWidth(DC, Text);
-  DrawCaptionText(DC, R, Selected, Item, Text);
-  R.left = R.right;
+  // The cell is measured on a copy: the box after it keeps the row's right edge.
+  RECT Cell = R;
+  Cell.right = Cell.left + TextWidth(DC, Text);
+  DrawCaptionText(DC, Cell, Selected, Item, Text);
+  R.left = std::min(Cell.right, R.right);
 }
 
 void TdxBarCustomizationFormPainter::DrawEditFrame(HDC DC, RECT& R, bool Selected) {
@@ -140,9 +144,12 @@ void TdxBarCustomizationFormPainter::DrawCaptionText(HDC DC, RECT& R, bool Selec
 }
 
 void TdxBarCustomizationFormPainter::DrawEditInterior(HDC DC, const RECT& R, bool Selected, TdxBarItem* Item) {
-  (void)Selected, (void)Item;
+  (void)Selected;
   SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(TextColor(false))));
-  Fill(DC, R, clWindow);
+  if (Item)
+    Item->DrawCustomizingBackground(DC, R);
+  else
+    Fill(DC, R, clWindow);
 }
 
 void TdxBarCustomizationFormPainter::CalcEntryRects(TdxBarItem* Item, const RECT& R, RECT& ArrowRect,

@@ -23,6 +23,8 @@ public:
   ~TdxBarDateCombo() override;
   static void Publish(TPublisher<TdxBarDateCombo>& P);
 
+  // Its box in the Customize dialog shows the date.
+  void DrawCustomizingBackground(HDC DC, const RECT& R) override;
   TDateTime GetDate() const { return TextToDate(GetText()); }
   void SetDate(TDateTime Value);
   TdxBarDateOnStart GetDateOnStart() const { return FDateOnStart; }

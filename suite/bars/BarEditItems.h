@@ -99,6 +99,8 @@ public:
   TcxCustomStyle* GetStyleEdit() const { return GetStyle(1); }
   void SetStyleEdit(TcxCustomStyle* Value) { SetStyle(1, Value); }
   TdxBarItemStyleViewParams GetStyleEditViewParams() const { return GetStyleViewParams(1); }
+  // An edit box after the caption.
+  void DrawCustomizingEntry(TdxBarCustomizationFormPainter* Painter, HDC DC, const RECT& R, bool Selected) override;
 };
 
 class TdxBarEdit : public TdxCustomBarEdit {
@@ -122,6 +124,8 @@ public:
   using TdxBarEdit::TdxBarEdit;
   bool GetShowEditor() const { return !GetEmptyWindow(); }
   void SetShowEditor(bool Value) { SetEmptyWindow(!Value); }
+  // An edit box with its drop-down button after the caption.
+  void DrawCustomizingEntry(TdxBarCustomizationFormPainter* Painter, HDC DC, const RECT& R, bool Selected) override;
   // Whether a key typed in the edit goes to the open drop-down window.
   virtual bool CheckKeyForDropDownWindow(WORD Key, TShiftState Shift);
   virtual HWND GetDropDownWindow();

@@ -22,6 +22,8 @@ public:
   bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back,
                  TColor TextColor) override;
   int MeasureItemWidth(int Index) override;
+  // Its box in the Customize dialog shows the current font's entry.
+  void DrawCustomizingBackground(HDC DC, const RECT& R) override;
 
 private:
   void FillFontList();

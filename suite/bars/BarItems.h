@@ -25,6 +25,7 @@ class TCustomIniFile;
 class TCustomImageList;
 class TcxCustomStyle;
 class TdxBarScreenTip;
+class TdxBarCustomizationFormPainter;
 class TdxBarItemActionLink;
 class TdxBarItemStylesData;
 class TdxBarPopupMenu;
@@ -141,6 +142,11 @@ public:
   virtual bool HasListData() const { return true; }
   virtual bool AcceptsSubItem(TdxBarItem* Item) const { (void)Item; return false; }
   virtual bool IsHiddenInCustomizing() const { return false; }
+  // Its row in the Customize dialog's command list, drawn through Painter (a
+  // button with the caption stripped of accelerator marks; kinds draw their own).
+  virtual void DrawCustomizingEntry(TdxBarCustomizationFormPainter* Painter, HDC DC, const RECT& R, bool Selected);
+  // The inside of its box in that row (an edit's or a combo's).
+  virtual void DrawCustomizingBackground(HDC DC, const RECT& R);
   bool CanMergeWith(TdxBarItem* Other) const { return Other && AcceptsSubItem(Other) && Other->AcceptsSubItem(const_cast<TdxBarItem*>(this)); }
   // Visible now: ivAlways with data (or while customizing), ivInCustomizing while customizing.
   bool IsVisibleNow() const;

@@ -36,6 +36,8 @@ public:
   // Switching to integers rounds the step, the limits and the value.
   void SetValueType(TdxBarSpinEditValueType Value);
 
+  // Its box in the Customize dialog: the value and the spin buttons.
+  void DrawCustomizingBackground(HDC DC, const RECT& R) override;
   Extended GetValue() const { return TextToValue(GetText()); }
   void SetValue(Extended Value);
   // The number of the open editor's text, or of Text when none is open.

@@ -64,11 +64,26 @@ void TdxBarTreeView::SetOwnerWindow(HWND Value) {
   FOwnerWindow = Value;
 }
 
+namespace {
+void SetTreeImageList(TWinControl* Tree, WPARAM Kind, TCustomImageList* Images) {
+  if (Tree->HandleAllocated())
+    SendMessageW(Tree->GetHandle(), TVM_SETIMAGELIST, Kind, reinterpret_cast<LPARAM>(Images ? Images->GetHandle() : nullptr));
+}
+}  // namespace
+
 void TdxBarTreeView::SetImages(TCustomImageList* Value) {
   FImages = Value;
-  if (HandleAllocated())
-    SendMessageW(GetHandle(), TVM_SETIMAGELIST, TVSIL_NORMAL,
-                 reinterpret_cast<LPARAM>(FImages ? FImages->GetHandle() : nullptr));
+  SetTreeImageList(this, TVSIL_NORMAL, FImages);
+  ImagesChanged();
+}
+
+void TdxBarTreeView::SetStateImages(TCustomImageList* Value) {
+  FStateImages = Value;
+  SetTreeImageList(this, TVSIL_STATE, FStateImages);
+  ImagesChanged();
+}
+
+void TdxBarTreeView::ImagesChanged() {
   if (FOwningCombo) FOwningCombo->UpdateInKinds(TdxBarItem::AllKinds);
 }
 
@@ -83,8 +98,8 @@ void TdxBarTreeView::CreateParams(TCreateParams& Params) {
 
 void TdxBarTreeView::CreateWnd() {
   TTreeView::CreateWnd();
-  if (FImages)
-    SendMessageW(GetHandle(), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(FImages->GetHandle()));
+  if (FImages) SetTreeImageList(this, TVSIL_NORMAL, FImages);
+  if (FStateImages) SetTreeImageList(this, TVSIL_STATE, FStateImages);
   if (!FIsPopup) return;
   // Told it has the focus, the tree draws its selection as focused; the keyboard
   // focus itself stays in the combo's edit.
@@ -317,6 +332,12 @@ SONVELT_PUBLISHED(TdxBarTreeViewCombo, P) {
       .Default(150);
   P.Boolean("FullExpand", &TdxBarTreeViewCombo::GetFullExpand, &TdxBarTreeViewCombo::SetFullExpand).Default(false);
   P.Component("Images", &TdxBarTreeViewCombo::GetImages, &TdxBarTreeViewCombo::SetImages);
+  P.Component("StateImages", &TdxBarTreeViewCombo::GetStateImages, &TdxBarTreeViewCombo::SetStateImages);
+  P.Integer("Indent", &TdxBarTreeViewCombo::GetIndent, &TdxBarTreeViewCombo::SetIndent).Default(19);
+  P.Object("Items", &TdxBarTreeViewCombo::GetItems);
+  P.Enum("SortType", &TdxBarTreeViewCombo::GetSortType, &TdxBarTreeViewCombo::SetSortType,
+         {"stNone", "stData", "stText", "stBoth"})
+      .Default(stNone);
   P.Boolean("ShowButtons", &TdxBarTreeViewCombo::GetShowButtons, &TdxBarTreeViewCombo::SetShowButtons)
       .Default(true);
   P.Boolean("ShowEditor", &TdxBarTreeViewCombo::GetShowEditor, &TdxBarTreeViewCombo::SetShowEditor).Default(false);
@@ -325,6 +346,16 @@ SONVELT_PUBLISHED(TdxBarTreeViewCombo, P) {
   P.Boolean("ShowLines", &TdxBarTreeViewCombo::GetShowLines, &TdxBarTreeViewCombo::SetShowLines).Default(true);
   P.Boolean("ShowRoot", &TdxBarTreeViewCombo::GetShowRoot, &TdxBarTreeViewCombo::SetShowRoot).Default(true);
   P.String("Text", &TdxBarTreeViewCombo::GetText, &TdxBarTreeViewCombo::SetText);
+  P.Event("OnCanSelectNode", &TdxBarTreeViewCombo::OnCanSelectNode);
+  P.Event("OnExpanded", &TdxBarTreeViewCombo::OnExpanded);
+  P.Event("OnExpanding", &TdxBarTreeViewCombo::OnExpanding);
+  P.Event("OnChanging", &TdxBarTreeViewCombo::OnChanging);
+  P.Event("OnCollapsed", &TdxBarTreeViewCombo::OnCollapsed);
+  P.Event("OnCollapsing", &TdxBarTreeViewCombo::OnCollapsing);
+  P.Event("OnCompare", &TdxBarTreeViewCombo::OnCompare);
+  P.Event("OnGetImageIndex", &TdxBarTreeViewCombo::OnGetImageIndex);
+  P.Event("OnGetSelectedIndex", &TdxBarTreeViewCombo::OnGetSelectedIndex);
+  P.Event("OnTreeViewChange", &TdxBarTreeViewCombo::OnTreeViewChange);
 }
 
 TdxBarTreeViewCombo::TdxBarTreeViewCombo(TComponent* AOwner)
@@ -334,6 +365,16 @@ TdxBarTreeViewCombo::TdxBarTreeViewCombo(TComponent* AOwner)
   SetShowEditor(false);
   FTreeView->SetIsPopup(true);
   FTreeView->SetOwningCombo(this);
+  TdxBarTreeView* T = FTreeView.get();
+  T->OnExpanded = Bind(this, &TdxBarTreeViewCombo::TreeExpanded);
+  T->OnExpanding = Bind(this, &TdxBarTreeViewCombo::TreeExpanding);
+  T->OnChanging = Bind(this, &TdxBarTreeViewCombo::TreeChanging);
+  T->OnCollapsed = Bind(this, &TdxBarTreeViewCombo::TreeCollapsed);
+  T->OnCollapsing = Bind(this, &TdxBarTreeViewCombo::TreeCollapsing);
+  T->OnCompare = Bind(this, &TdxBarTreeViewCombo::TreeCompare);
+  T->OnGetImageIndex = Bind(this, &TdxBarTreeViewCombo::TreeGetImageIndex);
+  T->OnGetSelectedIndex = Bind(this, &TdxBarTreeViewCombo::TreeGetSelectedIndex);
+  T->OnChange = Bind(this, &TdxBarTreeViewCombo::TreeChange);
 }
 
 TdxBarTreeViewCombo::~TdxBarTreeViewCombo() {
@@ -353,12 +394,18 @@ void TdxBarTreeViewCombo::SetDropDownHeight(int Value) {
 void TdxBarTreeViewCombo::SetShowImageInEdit(bool Value) {
   if (Value == FShowImageInEdit) return;
   FShowImageInEdit = Value;
-  if (GetImages()) UpdateInKinds(TdxBarItem::AllKinds);
+  if (GetImages() || GetStateImages()) UpdateInKinds(TdxBarItem::AllKinds);
 }
 
 TCustomImageList* TdxBarTreeViewCombo::GetImages() const { return FTreeView->GetImages(); }
 void TdxBarTreeViewCombo::SetImages(TCustomImageList* Value) { FTreeView->SetImages(Value); }
+TCustomImageList* TdxBarTreeViewCombo::GetStateImages() const { return FTreeView->GetStateImages(); }
+void TdxBarTreeViewCombo::SetStateImages(TCustomImageList* Value) { FTreeView->SetStateImages(Value); }
 TTreeNodes* TdxBarTreeViewCombo::GetItems() const { return FTreeView->GetItems(); }
+int TdxBarTreeViewCombo::GetIndent() const { return FTreeView->GetIndent(); }
+void TdxBarTreeViewCombo::SetIndent(int Value) { FTreeView->SetIndent(Value); }
+TSortType TdxBarTreeViewCombo::GetSortType() const { return FTreeView->GetSortType(); }
+void TdxBarTreeViewCombo::SetSortType(TSortType Value) { FTreeView->SetSortType(Value); }
 bool TdxBarTreeViewCombo::GetShowButtons() const { return FTreeView->GetShowButtons(); }
 void TdxBarTreeViewCombo::SetShowButtons(bool Value) { FTreeView->SetShowButtons(Value); }
 bool TdxBarTreeViewCombo::GetShowLines() const { return FTreeView->GetShowLines(); }
@@ -392,8 +439,17 @@ void TdxBarTreeViewCombo::SetText(const std::string& Value) {
   TCustomdxBarCombo::SetText(Value);
 }
 
+void TdxBarTreeViewCombo::TreeCompare(TObject* Sender, TTreeNode* A, TTreeNode* B, int Data, int& Compare) {
+  if (OnCompare)
+    OnCompare(Sender, A, B, Data, Compare);
+  else if (GetSortType() == stText || GetSortType() == stBoth)
+    Compare = AnsiCompareText(A->GetText(), B->GetText());
+}
+
 void TdxBarTreeViewCombo::Loaded() {
   TCustomdxBarCombo::Loaded();
+  // The nodes came before the comparer was bound.
+  FTreeView->AlphaSort();
   SetText(FTextReadWhileLoading);
 }
 
@@ -460,8 +516,10 @@ void TdxBarTreeViewCombo::DoCloseUp() {
 int TdxBarTreeViewComboControl::CalcHeight() {
   int H = TCustomdxBarComboControl::CalcHeight();
   auto* Item = dynamic_cast<TdxBarTreeViewCombo*>(LinkedItem());
-  if (!IsRotated() && Item && Item->GetShowImageInEdit() && Item->GetImages())
-    H = std::max(H, Item->GetImages()->GetHeight() + 6);
+  if (!IsRotated() && Item && Item->GetShowImageInEdit()) {
+    for (TCustomImageList* Images : {Item->GetImages(), Item->GetStateImages()})
+      if (Images) H = std::max(H, Images->GetHeight() + 6);
+  }
   return H;
 }
 
@@ -478,24 +536,36 @@ void TdxBarTreeViewComboControl::DrawInner() {
   TCustomdxBarComboControl::DrawInner();
   auto* Item = dynamic_cast<TdxBarTreeViewCombo*>(LinkedItem());
   TdxBarPainter* P = GetPainter();
-  if (!Item || !P || !Item->GetShowImageInEdit() || !Item->GetImages() || !PaintsEditText()) return;
+  if (!Item || !P || !Item->GetShowImageInEdit() || !PaintsEditText()) return;
+  TCustomImageList* Images = Item->GetImages();
+  TCustomImageList* States = Item->GetStateImages();
+  if (!Images && !States) return;
   TColor Text, Back;
   P->GetEditColors(this, Text, Back);
   TTreeNode* Node = Item->GetSelectedNode();
   if (IsFocused() && Item->GetTreeView()->HandleAllocated()) Node = Item->GetTreeView()->GetSelected();
-  TCustomImageList* Images = Item->GetImages();
   RECT R = Inflated(PartRect(0), -1, -1);
   TcxCanvas* Canvas = PaintCanvas();
   HDC DC = Canvas->DeviceContext();
   DrawComboEntryBackground(DC, R, Back);
   ++R.left;
-  int Index = Node ? Node->GetImageIndex() : -1;
-  if (Index >= 0 && Index < Images->GetCount()) {
-    int Top = (R.top + R.bottom - Images->GetHeight()) / 2;
-    RECT Image{R.left, Top, R.left + Images->GetWidth(), Top + Images->GetHeight()};
-    PaintImageWithState(DC, Image, Image, nullptr, Images, Index, simNormal);
+  auto Within = [](int Index, TCustomImageList* List) { return Index >= 0 && Index < List->GetCount(); };
+  auto DrawAt = [&](TCustomImageList* List, int Index) {
+    int Top = (R.top + R.bottom - List->GetHeight()) / 2;
+    RECT Image{R.left, Top, R.left + List->GetWidth(), Top + List->GetHeight()};
+    PaintImageWithState(DC, Image, Image, nullptr, List, Index, simNormal);
+  };
+  if (States && Node && Within(Node->GetStateIndex(), States)) {
+    DrawAt(States, Node->GetStateIndex());
+    R.left += States->GetWidth();
   }
-  R.left += Images->GetWidth() + 3;
+  if (Images) {
+    int Index = -1;
+    if (Node && Within(Node->GetSelectedIndex(), Images)) Index = Node->GetSelectedIndex();
+    else if (Node && Within(Node->GetImageIndex(), Images)) Index = Node->GetImageIndex();
+    if (Index >= 0) DrawAt(Images, Index);
+    R.left += Images->GetWidth() + 3;
+  }
   Canvas->PushState();
   try {
     if (TFont* Font = EditFont()) Canvas->AssignFontObject(Font);
@@ -515,6 +585,8 @@ void CopyNodes(TTreeNodes* To, TTreeNode* Parent, TTreeNode* From) {
   for (; From; From = From->GetNextSibling()) {
     TTreeNode* Copy = To->AddChildObject(Parent, From->GetText(), From->GetData());
     Copy->SetImageIndex(From->GetImageIndex());
+    Copy->SetSelectedIndex(From->GetSelectedIndex());
+    Copy->SetStateIndex(From->GetStateIndex());
     CopyNodes(To, Copy, From->GetFirstChild());
   }
 }
@@ -558,6 +630,11 @@ TdxBarTreeViewComboDialog::TdxBarTreeViewComboDialog(TdxBarTreeViewCombo* Combo)
   FTree->SetOwningCombo(Combo);
   FTree->SetParent(this);
   FTree->SetImages(DropDown->GetImages());
+  FTree->SetStateImages(DropDown->GetStateImages());
+  FTree->SetIndent(DropDown->GetIndent());
+  // Sorted, the copy keeps the drop-down's order.
+  FTree->OnCompare = DropDown->OnCompare;
+  FTree->SetSortType(DropDown->GetSortType());
   FTree->SetShowButtons(DropDown->GetShowButtons());
   FTree->SetShowLines(DropDown->GetShowLines());
   FTree->SetShowRoot(DropDown->GetShowRoot());

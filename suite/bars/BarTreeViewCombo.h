@@ -26,6 +26,8 @@ public:
   void SetIsPopup(bool Value);
   TCustomImageList* GetImages() const { return FImages; }
   void SetImages(TCustomImageList* Value);
+  TCustomImageList* GetStateImages() const { return FStateImages; }
+  void SetStateImages(TCustomImageList* Value);
   // The popup belongs to the bar window it drops from; another one makes it anew.
   void SetOwnerWindow(HWND Value);
 
@@ -60,7 +62,9 @@ private:
   // A press on a node, a double click, or Enter: chooses when the combo's rule says so.
   void NodeClicked(bool Double);
   TdxBarTreeViewCombo* FOwningCombo = nullptr;
+  void ImagesChanged();
   TCustomImageList* FImages = nullptr;
+  TCustomImageList* FStateImages = nullptr;
   HWND FOwnerWindow = nullptr;
   bool FIsPopup = false;
   int FGripCorner = 3;
@@ -91,7 +95,13 @@ public:
   void SetShowImageInEdit(bool Value);
   TCustomImageList* GetImages() const;
   void SetImages(TCustomImageList* Value);
+  TCustomImageList* GetStateImages() const;
+  void SetStateImages(TCustomImageList* Value);
   TTreeNodes* GetItems() const;
+  int GetIndent() const;
+  void SetIndent(int Value);
+  TSortType GetSortType() const;
+  void SetSortType(TSortType Value);
   bool GetShowButtons() const;
   void SetShowButtons(bool Value);
   bool GetShowLines() const;
@@ -120,12 +130,33 @@ public:
   void DoCloseUp() override;
 
   TdxBarTreeViewComboCanSelectNodeEvent OnCanSelectNode;
+  // The drop-down tree's events; Sender is the tree.
+  TTVChangedEvent OnExpanded;
+  TTVExpandingEvent OnExpanding;
+  TTVChangingEvent OnChanging;
+  TTVChangedEvent OnCollapsed;
+  TTVCollapsingEvent OnCollapsing;
+  TTVCompareEvent OnCompare;
+  TTVExpandedEvent OnGetImageIndex;
+  TTVExpandedEvent OnGetSelectedIndex;
+  TTVChangedEvent OnTreeViewChange;
 
 protected:
   void Loaded() override;
 
 private:
   friend class TdxBarTreeView;
+  // The tree's events reach the combo's handlers through these.
+  void TreeExpanded(TObject* Sender, TTreeNode* Node) { OnExpanded(Sender, Node); }
+  void TreeExpanding(TObject* Sender, TTreeNode* Node, bool& Allow) { OnExpanding(Sender, Node, Allow); }
+  void TreeChanging(TObject* Sender, TTreeNode* Node, bool& Allow) { OnChanging(Sender, Node, Allow); }
+  void TreeCollapsed(TObject* Sender, TTreeNode* Node) { OnCollapsed(Sender, Node); }
+  void TreeCollapsing(TObject* Sender, TTreeNode* Node, bool& Allow) { OnCollapsing(Sender, Node, Allow); }
+  // Without a handler, the text order of a tree sorted by text.
+  void TreeCompare(TObject* Sender, TTreeNode* A, TTreeNode* B, int Data, int& Compare);
+  void TreeGetImageIndex(TObject* Sender, TTreeNode* Node) { OnGetImageIndex(Sender, Node); }
+  void TreeGetSelectedIndex(TObject* Sender, TTreeNode* Node) { OnGetSelectedIndex(Sender, Node); }
+  void TreeChange(TObject* Sender, TTreeNode* Node) { OnTreeViewChange(Sender, Node); }
   void NodeDeleted(TTreeNode* Node);
   TOwned<TdxBarTreeView> FTreeView;
   TTreeNode* FChosenNode = nullptr;

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/Bitmap.h"
+#include "framework/ImageList.h"
 
 #include "suite/bars/BarTreeViewCombo.h"
 #include "suite/common/DropDownCorners.h"
@@ -180,6 +185,63 @@ TEST_F(TreeComboFixture, ClicksChooseByTheComboRuleAndTheHandlerMayRefuse) {
   ClickNode(Echo, false);
   EXPECT_EQ("Echo", Combo->GetText());
   EXPECT_FALSE(IsWindowVisible(Tree()));
+}
+
+// The drop-down tree's own events reach the combo's handlers as the user walks,
+// opens and closes nodes, and as the tree asks for a node's images.
+struct TreeEventsFixture : TreeComboFixture {
+  std::vector<std::string> Log;
+  bool AllowExpand = true;
+  void Note(const char* What, TTreeNode* Node) { Log.push_back(std::string(What) + " " + Node->GetText()); }
+  void Expanding(TObject*, TTreeNode* N, bool& A) { Note("expanding", N), A = AllowExpand; }
+  void Expanded(TObject*, TTreeNode* N) { Note("expanded", N); }
+  void Collapsing(TObject*, TTreeNode* N, bool&) { Note("collapsing", N); }
+  void Collapsed(TObject*, TTreeNode* N) { Note("collapsed", N); }
+  void Changing(TObject*, TTreeNode* N, bool&) { Note("changing", N); }
+  void Changed(TObject*, TTreeNode* N) { Note("changed", N); }
+  int ImageAsks = 0, SelectedAsks = 0;
+  void GetImage(TObject*, TTreeNode* N) { ++ImageAsks, N->SetImageIndex(0); }
+  void GetSelected(TObject*, TTreeNode*) { ++SelectedAsks; }
+};
+
+TEST_F(TreeEventsFixture, TheTreesEventsReachTheCombosHandlers) {
+  Combo->OnExpanding = Bind(this, &TreeEventsFixture::Expanding);
+  Combo->OnExpanded = Bind(this, &TreeEventsFixture::Expanded);
+  Combo->OnCollapsing = Bind(this, &TreeEventsFixture::Collapsing);
+  Combo->OnCollapsed = Bind(this, &TreeEventsFixture::Collapsed);
+  Combo->OnChanging = Bind(this, &TreeEventsFixture::Changing);
+  Combo->OnTreeViewChange = Bind(this, &TreeEventsFixture::Changed);
+  Combo->OnGetImageIndex = Bind(this, &TreeEventsFixture::GetImage);
+  Combo->OnGetSelectedIndex = Bind(this, &TreeEventsFixture::GetSelected);
+  TImageList* Icons = TImageList::Create(Form);
+  Icons->SetWidth(8);
+  Icons->SetHeight(8);
+  TOwned<TBitmap> Image(TBitmap::Create());
+  Image->SetWidth(8);
+  Image->SetHeight(8);
+  Icons->Add(Image.get(), nullptr);
+  Combo->SetImages(Icons);
+  DroppedDown();
+  TTreeNode* Sounds = Combo->GetItems()->GetFirstNode();
+  ASSERT_EQ(Sounds, Combo->GetTreeView()->GetSelected());
+  Log.clear();
+  AllowExpand = false;
+  SendMessageW(Tree(), WM_KEYDOWN, VK_RIGHT, 1);
+  EXPECT_FALSE(Sounds->GetExpanded()) << "refused";
+  AllowExpand = true;
+  SendMessageW(Tree(), WM_KEYDOWN, VK_RIGHT, 1);
+  EXPECT_TRUE(Sounds->GetExpanded());
+  SendMessageW(Tree(), WM_KEYDOWN, VK_LEFT, 1);
+  EXPECT_FALSE(Sounds->GetExpanded());
+  SendMessageW(Tree(), WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ((std::vector<std::string>{"expanding Sounds", "expanding Sounds", "expanded Sounds", "collapsing Sounds",
+                                      "collapsed Sounds", "changing Effects", "changed Effects"}),
+            Log);
+  RedrawWindow(Tree(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_GT(ImageAsks, 0) << "the tree asks for the images it draws";
+  EXPECT_GT(SelectedAsks, 0);
+  EXPECT_EQ(0, Sounds->GetImageIndex()) << "as the handler set it";
+  Combo->SetImages(nullptr);
 }
 
 }  // namespace
