@@ -20,8 +20,14 @@
 # hour file (60 minutes of 44.1 kHz 16-bit stereo, 635 MB) is made in /tmp and
 # read once before the rounds, so every round finds it in the page cache as the
 # engine's own benchmark does; it is deleted at the end.
+#
+# The Wine prefix is prepared by scripts/setup as for the tests: with no window
+# manager on Xvfb, a prefix in Wine's default managed mode waits two seconds
+# for an absent manager each time a captioned window hides (the progress
+# window after every long open), which no desktop user sees.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+"$here/../../scripts/setup" >&2
 source "$here/../../scripts/lib/env.sh"
 source "$here/../../scripts/lib/display.sh"
 rounds=${1:-7}
