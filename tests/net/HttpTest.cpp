@@ -421,39 +421,59 @@ TEST(Http, BasicAuthentication) {
   EXPECT_EQ(refusing.Accepted(), 1);
 }
 
-TEST(Http, NtlmAuthenticationOnOneConnection) {
+// Logs in as "user"/"Password" against a loopback server (or proxy) that
+// answers the first request with a bare NTLM refusal and the second with
+// type2; answers the requests it saw and how many connections it took.
+struct NtlmLogin {
+  std::vector<std::string> Requests;
+  int Connections = 0;
+};
+static NtlmLogin RunNtlmLogin(const std::string& type2, bool proxy) {
+  NtlmLogin result;
   Recorded rec;
+  const std::string refusal = proxy ? "407 Proxy Authentication Required\r\nProxy-Authenticate: "
+                                    : "401 Unauthorized\r\nWWW-Authenticate: ";
+  ScriptServer server([&](SOCKET c) {
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.1 " + refusal + "NTLM\r\nContent-Length: 0\r\n\r\n");
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.1 " + refusal + "NTLM " + Base64EncodeText(type2) + "\r\nContent-Length: 0\r\n\r\n");
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin");
+  });
+  auto c = Client(proxy ? "http://www.example.org/doc.txt" : Url(server));
+  c->SetRequestVer("1.1");
+  if (proxy) {
+    c->Proxy = "127.0.0.1";
+    c->ProxyPort = server.PortText();
+    c->ProxyUsername = "user";
+    c->ProxyPassword = "Password";
+  } else {
+    c->Username = "user";
+    c->Password = "Password";
+  }
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  EXPECT_TRUE(probe.Wait());
+  EXPECT_EQ(probe.Dones.empty() ? std::string() : probe.Dones[0], "1 0");
+  EXPECT_EQ(c->GetStatusCode(), 200);
+  result.Requests = rec.Get();
+  result.Connections = server.Accepted();
+  return result;
+}
+
+TEST(Http, NtlmAuthenticationOnOneConnection) {
   const uint8_t challenge[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
   std::string type2 = std::string("NTLMSSP\0\2\0\0\0", 12) + std::string(8, '\0') + std::string("\x01\x82\0\0", 4) +
                       std::string(reinterpret_cast<const char*>(challenge), 8) + std::string(16, '\0');
-  ScriptServer server([&](SOCKET c) {
-    std::string r1 = ReadRequest(c);
-    rec.Add(r1);
-    SendAll(c, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: NTLM\r\nContent-Length: 0\r\n\r\n");
-    std::string r2 = ReadRequest(c);
-    rec.Add(r2);
-    SendAll(c, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: NTLM " + Base64EncodeText(type2) +
-                   "\r\nContent-Length: 0\r\n\r\n");
-    std::string r3 = ReadRequest(c);
-    rec.Add(r3);
-    SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nwelcome");
-  });
-  auto c = Client(Url(server));
-  c->SetRequestVer("1.1");
-  c->Username = "user";
-  c->Password = "Password";
-  HttpProbe probe(c.get());
-  c->GetAsync();
-  ASSERT_TRUE(probe.Wait());
-  EXPECT_EQ(probe.Dones[0], "1 0");
-  EXPECT_EQ(c->GetStatusCode(), 200);
-  auto reqs = rec.Get();
+  NtlmLogin login = RunNtlmLogin(type2, false);
+  const auto& reqs = login.Requests;
   ASSERT_EQ(reqs.size(), 3u);
   EXPECT_EQ(HeaderValue(reqs[1], "Authorization"), "NTLM " + NtlmMessage1("", ""));
   std::string type3 = Base64DecodeText(HeaderValue(reqs[2], "Authorization").substr(5));
   ASSERT_GE(type3.size(), 64u + 24);
   EXPECT_EQ(type3.substr(type3.size() - 24), NtlmNtResponse("Password", challenge));
-  EXPECT_EQ(server.Accepted(), 1);
+  EXPECT_EQ(login.Connections, 1);
 }
 
 // A challenge message without its challenge ends the request with an
@@ -517,34 +537,7 @@ TEST(Http, NtlmChallengeWithATargetNameOutsideTheMessageIsAnswered) {
                             std::string("\x10\0\x10\0\xae\xaa\xaa\xaa", 8);
   for (bool proxy : {false, true}) {
     SCOPED_TRACE(proxy ? "proxy" : "server");
-    Recorded rec;
-    const std::string refusal = proxy ? "407 Proxy Authentication Required\r\nProxy-Authenticate: "
-                                      : "401 Unauthorized\r\nWWW-Authenticate: ";
-    ScriptServer server([&](SOCKET c) {
-      rec.Add(ReadRequest(c));
-      SendAll(c, "HTTP/1.1 " + refusal + "NTLM\r\nContent-Length: 0\r\n\r\n");
-      rec.Add(ReadRequest(c));
-      SendAll(c, "HTTP/1.1 " + refusal + "NTLM " + Base64EncodeText(type2) + "\r\nContent-Length: 0\r\n\r\n");
-      rec.Add(ReadRequest(c));
-      SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nin");
-    });
-    auto c = Client(proxy ? "http://www.example.org/doc.txt" : Url(server));
-    c->SetRequestVer("1.1");
-    if (proxy) {
-      c->Proxy = "127.0.0.1";
-      c->ProxyPort = server.PortText();
-      c->ProxyUsername = "user";
-      c->ProxyPassword = "Password";
-    } else {
-      c->Username = "user";
-      c->Password = "Password";
-    }
-    HttpProbe probe(c.get());
-    c->GetAsync();
-    ASSERT_TRUE(probe.Wait());
-    EXPECT_EQ(probe.Dones[0], "1 0");
-    EXPECT_EQ(c->GetStatusCode(), 200);
-    auto reqs = rec.Get();
+    const auto reqs = RunNtlmLogin(type2, proxy).Requests;
     ASSERT_EQ(reqs.size(), 3u);
     std::string type3 =
         Base64DecodeText(HeaderValue(reqs[2], proxy ? "Proxy-Authorization" : "Authorization").substr(5));
