@@ -74,7 +74,8 @@ TOwned<TRegistry> OpenSettingsKey(const std::string& Path, bool CanCreate) {
 // A missing value, or one of another type (a hand-edited registry), gives nothing:
 // the field keeps its default instead of stopping the start.
 std::optional<int32_t> StoredInteger(TRegistry* Reg, const std::string& Name) {
-  if (Reg->GetDataType(Name) != rdInteger || Reg->GetDataSize(Name) != 4) return std::nullopt;
+  TRegDataInfo Info;
+  if (!Reg->GetDataInfo(Name, Info) || Info.RegData != rdInteger || Info.DataSize != 4) return std::nullopt;
   return Reg->ReadInteger(Name);
 }
 

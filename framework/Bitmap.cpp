@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/DibFormat.h"
+#include "framework/DisplayDC.h"
 #include "framework/Unicode.h"
 
 int PixelFormatBits(TPixelFormat Format) {
@@ -50,9 +51,8 @@ TPixelFormat FormatOfLayout(const TDibLayout& l) {
 
 HBITMAP CreateDib(const TDibLayout& l, void** bits) {
   std::vector<std::uint8_t> info = l.MakeInfo();
-  HDC screen = GetDC(nullptr);
-  HBITMAP h = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
+  // With RGB colours the section needs no device context.
+  HBITMAP h = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, bits, nullptr, 0);
   if (!h) throw EOutOfMemory("Out of system resources");
   return h;
 }
@@ -62,9 +62,7 @@ HBITMAP CreateDevice(int Width, int Height, bool Mono) {
   if (Mono) {
     h = CreateBitmap(Width, Height, 1, 1, nullptr);
   } else {
-    HDC screen = GetDC(nullptr);
-    h = CreateCompatibleBitmap(screen, Width, Height);
-    ReleaseDC(nullptr, screen);
+    h = CreateCompatibleBitmap(DisplayDC(), Width, Height);
   }
   if (!h) throw EOutOfMemory("Out of system resources");
   return h;

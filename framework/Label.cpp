@@ -49,12 +49,13 @@ void TLabel::AdjustBounds() {
   if (!FAutoSize) return;
   std::wstring Text = Utf8ToWide(GetText());
   if (Text.empty()) Text = L" ";
-  HDC DC = GetDC(nullptr);
+  // Measured in a memory DC: a screen DC is a round trip to the window system.
+  HDC DC = CreateCompatibleDC(nullptr);
   HGDIOBJ Old = SelectObject(DC, GetFont()->GetHandle());
   RECT R{0, 0, FWordWrap ? GetWidth() : 0, 0};
   DrawTextW(DC, Text.c_str(), -1, &R, TextFlags() | DT_CALCRECT);
   SelectObject(DC, Old);
-  ReleaseDC(nullptr, DC);
+  DeleteDC(DC);
   int X = GetLeft();
   if (FAlignment == taRightJustify && !FWordWrap) X = GetLeft() + GetWidth() - R.right;
   SetBounds(X, GetTop(), R.right, R.bottom);

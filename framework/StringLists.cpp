@@ -94,7 +94,7 @@ bool TStrings::Equals(TStrings* Strings) const {
 
 int TStrings::IndexOf(const std::string& S) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (CompareStrings(Get(i), S) == 0) return i;
+    if (SameStrings(Get(i), S)) return i;
   return -1;
 }
 
@@ -102,7 +102,7 @@ int TStrings::IndexOfName(const std::string& Name) const {
   for (int i = 0; i < GetCount(); ++i) {
     std::string s = Get(i);
     size_t p = s.find(FNameValueSeparator);
-    if (p != std::string::npos && CompareStrings(s.substr(0, p), Name) == 0) return i;
+    if (p != std::string::npos && SameStrings(s.substr(0, p), Name)) return i;
   }
   return -1;
 }
@@ -120,6 +120,8 @@ void TStrings::Put(int Index, const std::string& S) {
 }
 
 int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const { return AnsiCompareText(S1, S2); }
+
+bool TStrings::SameStrings(const std::string& S1, const std::string& S2) const { return AnsiSameText(S1, S2); }
 
 std::string TStrings::GetText() const {
   std::string r;
@@ -437,6 +439,10 @@ void TStringList::PutObject(int Index, TObject* AObject) {
 
 int TStringList::CompareStrings(const std::string& S1, const std::string& S2) const {
   return FCaseSensitive ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
+}
+
+bool TStringList::SameStrings(const std::string& S1, const std::string& S2) const {
+  return FCaseSensitive ? AnsiSameStr(S1, S2) : AnsiSameText(S1, S2);
 }
 
 void TStringList::SetSorted(bool Value) {

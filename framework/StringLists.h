@@ -89,6 +89,8 @@ protected:
   virtual void SetUpdateState(bool Updating) { (void)Updating; }
   // Compares two strings as the list does (case ignored here).
   virtual int CompareStrings(const std::string& S1, const std::string& S2) const;
+  // CompareStrings(S1, S2) == 0, which lookups ask far more often than order.
+  virtual bool SameStrings(const std::string& S1, const std::string& S2) const;
   [[noreturn]] static void Error(const char* Msg, int Data);
   [[noreturn]] static void Error(const char* Msg);
 
@@ -142,6 +144,7 @@ protected:
   void PutObject(int Index, TObject* AObject) override;
   void SetUpdateState(bool Updating) override;
   int CompareStrings(const std::string& S1, const std::string& S2) const override;
+  bool SameStrings(const std::string& S1, const std::string& S2) const override;
   virtual void Changed();
   virtual void Changing();
   virtual void InsertItem(int Index, const std::string& S, TObject* AObject);

@@ -77,7 +77,27 @@ bool SameText(std::string_view S1, std::string_view S2) { return S1.size() == S2
 
 int AnsiCompareStr(std::string_view S1, std::string_view S2) { return CompareLocale(S1, S2, 0); }
 int AnsiCompareText(std::string_view S1, std::string_view S2) { return CompareLocale(S1, S2, NORM_IGNORECASE); }
-bool AnsiSameText(std::string_view S1, std::string_view S2) { return AnsiCompareText(S1, S2) == 0; }
+// Equality alone needs no collation where both sides are plain ASCII (no
+// ASCII character is ignorable or folds to another but by case): lookups by
+// name compare thousands of pairs, each otherwise two conversions and a
+// locale comparison.
+namespace {
+bool Ascii(std::string_view S) {
+  for (char c : S)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
+bool AnsiSameText(std::string_view S1, std::string_view S2) {
+  if (Ascii(S1) && Ascii(S2)) return SameText(S1, S2);
+  return AnsiCompareText(S1, S2) == 0;
+}
+
+bool AnsiSameStr(std::string_view S1, std::string_view S2) {
+  if (Ascii(S1) && Ascii(S2)) return S1 == S2;
+  return AnsiCompareStr(S1, S2) == 0;
+}
 
 std::string QuotedStr(std::string_view S) {
   std::string r = "'";

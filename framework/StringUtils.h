@@ -22,6 +22,7 @@ bool SameText(std::string_view S1, std::string_view S2);
 int AnsiCompareStr(std::string_view S1, std::string_view S2);   // locale order
 int AnsiCompareText(std::string_view S1, std::string_view S2);  // locale order, case ignored
 bool AnsiSameText(std::string_view S1, std::string_view S2);
+bool AnsiSameStr(std::string_view S1, std::string_view S2);   // AnsiCompareStr(S1, S2) == 0
 std::string QuotedStr(std::string_view S);  // 'It''s'
 
 enum TReplaceFlag { rfReplaceAll, rfIgnoreCase };

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/Application.h"
 #include "framework/ControlCanvas.h"
@@ -15,8 +17,51 @@
 #include "framework/Unicode.h"
 
 namespace {
-const wchar_t kControlProp[] = L"SonveltControl";
-const wchar_t kSwallowProp[] = L"SonveltSwallow";
+// Which control owns a window, and the one message a hook asked it to swallow,
+// kept in the process rather than as window properties: the window procedure
+// asks on every message, and under Wine each property lookup is a round trip
+// to the server (about a sixth of start-up went there).
+class TWindowRegistry {
+public:
+  TWinControl* Control(HWND Wnd) {
+    std::lock_guard Lock(FMutex);
+    auto It = FControls.find(Wnd);
+    return It == FControls.end() ? nullptr : It->second;
+  }
+  void SetControl(HWND Wnd, TWinControl* Control) {
+    std::lock_guard Lock(FMutex);
+    FControls[Wnd] = Control;
+  }
+  void Forget(HWND Wnd) {
+    std::lock_guard Lock(FMutex);
+    FControls.erase(Wnd);
+    FSwallowed.erase(Wnd);
+  }
+  void Swallow(HWND Wnd, UINT Msg) {
+    std::lock_guard Lock(FMutex);
+    FSwallowed[Wnd] = Msg;
+  }
+  // True (and forgotten) when Msg is the message marked for Wnd.
+  bool TakeSwallowed(HWND Wnd, UINT Msg) {
+    std::lock_guard Lock(FMutex);
+    if (FSwallowed.empty()) return false;
+    auto It = FSwallowed.find(Wnd);
+    if (It == FSwallowed.end() || It->second != Msg) return false;
+    FSwallowed.erase(It);
+    return true;
+  }
+
+private:
+  std::mutex FMutex;
+  std::unordered_map<HWND, TWinControl*> FControls;
+  std::unordered_map<HWND, UINT> FSwallowed;
+};
+
+TWindowRegistry& Windows() {
+  static TWindowRegistry* R = new TWindowRegistry();  // windows may still go during exit
+  return *R;
+}
+
 thread_local TWinControl* CreationControl = nullptr;
 TControl* CaptureControl = nullptr;
 TControl* MouseControl = nullptr;
@@ -73,19 +118,16 @@ private:
 }  // namespace
 
 LRESULT CALLBACK SonveltStdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* Control = static_cast<TWinControl*>(GetPropW(Wnd, kControlProp));
+  TWinControl* Control = Windows().Control(Wnd);
   if (!Control) {
     Control = CreationControl;
     if (!Control) return DefWindowProcW(Wnd, Msg, WParam, LParam);
     CreationControl = nullptr;
     Control->FHandle = Wnd;
-    SetPropW(Wnd, kControlProp, Control);
+    Windows().SetControl(Wnd, Control);
   }
   // A message a thread hook decided to swallow: it never reaches the control.
-  if (auto Marked = reinterpret_cast<UINT_PTR>(GetPropW(Wnd, kSwallowProp)); Marked && Marked - 1 == Msg) {
-    RemovePropW(Wnd, kSwallowProp);
-    return 1;
-  }
+  if (Windows().TakeSwallowed(Wnd, Msg)) return 1;
   TMessage M{Msg, WParam, LParam, 0};
   try {
     Control->WindowProc(M);
@@ -95,8 +137,7 @@ LRESULT CALLBACK SonveltStdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
   }
   if (Msg == WM_NCDESTROY) {
     FreeDeviceContextsOf(Wnd);
-    RemovePropW(Wnd, kControlProp);
-    RemovePropW(Wnd, kSwallowProp);
+    Windows().Forget(Wnd);
     if (Control->FHandle == Wnd) Control->FHandle = nullptr;
   }
   return M.Result;
@@ -159,13 +200,13 @@ void TWinControl::BeforeDestruction() {
 
 bool TWinControl::SwallowNextMessage(HWND Wnd, UINT Msg) {
   if (!FindControl(Wnd)) return false;
-  SetPropW(Wnd, kSwallowProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(Msg) + 1));
+  Windows().Swallow(Wnd, Msg);
   return true;
 }
 
 TWinControl* TWinControl::FindControl(HWND Wnd) {
   if (!Wnd) return nullptr;
-  return static_cast<TWinControl*>(GetPropW(Wnd, kControlProp));
+  return Windows().Control(Wnd);
 }
 
 HWND TWinControl::GetHandle() {
@@ -183,8 +224,7 @@ HWND TWinControl::DetachHandle() {
   HWND Wnd = FHandle;
   if (!Wnd) return nullptr;
   SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FDefWndProc ? FDefWndProc : DefWindowProcW));
-  RemovePropW(Wnd, kControlProp);
-  RemovePropW(Wnd, kSwallowProp);
+  Windows().Forget(Wnd);
   FreeDeviceContextsOf(Wnd);
   FHandle = nullptr;
   if (MouseControl == this) MouseControl = nullptr;
@@ -194,7 +234,7 @@ HWND TWinControl::DetachHandle() {
 void TWinControl::AdoptHandle(HWND Wnd) {
   if (!Wnd || FHandle == Wnd) return;
   if (FHandle) throw EInvalidOperation("Control '" + GetName() + "' already has a window");
-  SetPropW(Wnd, kControlProp, this);
+  Windows().SetControl(Wnd, this);
   SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SonveltStdWndProc));
   FHandle = Wnd;
 }

@@ -10,9 +10,12 @@
    Exit status 1 on a timeout.
 
    probe TITLE-PREFIX MIN-PIXELS TIMEOUT-S COMMAND [ARG...]
+   probe --resources TEXT: sets the display's resource database (what xrdb
+   loads on a desktop) to TEXT and exits.
    The waveform colour is 0x66FF66 (the editor's wave colour). */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <stdio.h>
@@ -64,7 +67,23 @@ static long wave_pixels(Display *d, Window w) {
   return count;
 }
 
+/* Xlib keeps an empty resource database as none at all, and so looks for
+   ~/.Xdefaults and ~/.Xdefaults-HOST again at every default lookup, which Wine
+   makes at every font selection; a desktop session always loads some resources. */
+static int set_resources(const char *text) {
+  Display *d = XOpenDisplay(NULL);
+  if (!d) {
+    fprintf(stderr, "probe: no display\n");
+    return 2;
+  }
+  XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  (const unsigned char *)text, (int)strlen(text));
+  XCloseDisplay(d);
+  return 0;
+}
+
 int main(int argc, char **argv) {
+  if (argc == 3 && strcmp(argv[1], "--resources") == 0) return set_resources(argv[2]);
   if (argc < 5) {
     fprintf(stderr, "usage: probe TITLE-PREFIX MIN-PIXELS TIMEOUT-S COMMAND [ARG...]\n");
     return 2;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/DisplayDC.h"
 #include "framework/Unicode.h"
 #include "suite/common/ThemeManager.h"
 #include "suite/common/UxTheme.h"
@@ -353,10 +354,9 @@ TColor LightFaceColor(int FaceWeight, int HighlightWeight, int WindowWeight) {
                Ch(B(Face), B(Highlight), B(Window)));
 }
 
+// Painters ask for hundreds of colours while the bars are built.
 TColor NearestScreenColor(TColor Color) {
-  HDC DC = GetDC(nullptr);
-  COLORREF C = GetNearestColor(DC, static_cast<COLORREF>(ColorToRGB(Color)));
-  ReleaseDC(nullptr, DC);
+  const COLORREF C = DisplayDC() ? GetNearestColor(DisplayDC(), static_cast<COLORREF>(ColorToRGB(Color))) : CLR_INVALID;
   return C == CLR_INVALID ? ColorToRGB(Color) : static_cast<TColor>(C);
 }
 
