@@ -209,6 +209,7 @@ TMemIniFile::~TMemIniFile() {
 }
 
 void TMemIniFile::Clear() {
+  ForgetLastSection();
   for (int i = 0; i < FSections->GetCount(); ++i) Free(FSections->GetObjects(i));
   FSections->Clear();
 }
@@ -216,14 +217,18 @@ void TMemIniFile::Clear() {
 bool TMemIniFile::GetCaseSensitive() const { return FSections->GetCaseSensitive(); }
 
 void TMemIniFile::SetCaseSensitive(bool Value) {
+  ForgetLastSection();
   FSections->SetCaseSensitive(Value);
   for (int i = 0; i < FSections->GetCount(); ++i)
     static_cast<TStringList*>(FSections->GetObjects(i))->SetCaseSensitive(Value);
 }
 
 TStringList* TMemIniFile::FindSection(const std::string& Section) const {
+  if (FLastSection && FLastSectionName == Section) return FLastSection;
   int i = FSections->IndexOf(Section);
-  return i < 0 ? nullptr : static_cast<TStringList*>(FSections->GetObjects(i));
+  if (i < 0) return nullptr;
+  FLastSectionName = Section;
+  return FLastSection = static_cast<TStringList*>(FSections->GetObjects(i));
 }
 
 TStringList* TMemIniFile::AddSection(const std::string& Section) {
@@ -286,6 +291,7 @@ void TMemIniFile::ReadSectionValues(const std::string& Section, TStrings* String
 void TMemIniFile::EraseSection(const std::string& Section) {
   int i = FSections->IndexOf(Section);
   if (i < 0) return;
+  ForgetLastSection();
   Free(FSections->GetObjects(i));
   FSections->Delete(i);
 }

@@ -102,5 +102,10 @@ private:
   TStringList* FindSection(const std::string& Section) const;
   TStringList* AddSection(const std::string& Section);
   void LoadValues();
+  void ForgetLastSection() const { FLastSection = nullptr; }
   TStringList* FSections;  // section names, each with its TStringList of lines
+  // The section found last: writers write a section's values one after the
+  // other, and each lookup would otherwise walk every section before it.
+  mutable std::string FLastSectionName;
+  mutable TStringList* FLastSection = nullptr;
 };

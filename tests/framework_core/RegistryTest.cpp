@@ -177,9 +177,11 @@ TEST_F(RegistryTest, IniStoresAlike) {
     EXPECT_EQ(back->GetDataString(), std::string("\x00\x01\xFEglyph", 8));
     EXPECT_EQ(ini->ReadBinaryStream("Bar2", "Caption", back), 0);  // not binary
     Free(back);
+    EXPECT_TRUE(ini->SectionExists("bar3"));  // the section just asked for goes next
     ini->EraseSection("Bar3");
     EXPECT_TRUE(ini->SectionExists("Bar2"));
     EXPECT_FALSE(ini->SectionExists("Bar3"));
+    EXPECT_FALSE(ini->SectionExists("bar3"));
     EXPECT_TRUE(ini->ValueExists("Bar1", "Left"));
     EXPECT_FALSE(ini->ValueExists("Bar1", "Top"));
     TStringList* l = TStringList::Create();
