@@ -5,7 +5,7 @@
 # one-second file, Sonvelt with an hour file, in turn), medians printed beside
 # the goals. Run by hand after scripts/build --target Sonvelt:
 #
-#   bench/startup/startup-bench.sh [ROUNDS] [SONVELT.EXE [BASELINE.EXE]]
+#   [DESKTOP=1] bench/startup/startup-bench.sh [ROUNDS] [SONVELT.EXE [BASELINE.EXE]]
 #
 # With a second program (an earlier build) both run in the same rounds, one
 # after the other, and each gets its own table: a before and after that the
@@ -57,6 +57,13 @@ cat "$hour" >/dev/null
 
 start_display
 start_wineserver || true  # "-k" fails when no server runs yet
+# DESKTOP=1 loads a resource into the display, as every desktop session does:
+# with none, Xlib looks for two absent files at each default lookup, which Wine
+# makes at every font selection. After the first Wine process, which holds the
+# display open: a display without clients resets and forgets its resources.
+if [ -n "${DESKTOP:-}" ]; then
+  "$probe" --resources "Xft.dpi:	96"
+fi
 one_w=$(winepath -w "$one")
 hour_w=$(winepath -w "$hour")
 
@@ -70,6 +77,15 @@ run() { # run NAME ROUND [EXE]: one probe; T[NAME:ROUND]="window wave peak"
     hour*) out=$("$probe" Sonvelt 2000 120 "$SONVELT_WINE" "$3" "$hour_w") ;;
   esac
   T[$1:$2]=$out
+  # A killed program's working copy (635 MB after the hour file) is still being
+  # dropped when the next program starts: let that finish first, or whichever
+  # program comes next pays for it.
+  local i
+  for ((i = 0; i < 100; i++)); do
+    compgen -G "$WINEPREFIX/drive_c/users/*/Temp/SonveltWork-*.tmp" >/dev/null || break
+    sleep 0.1
+  done
+  sync
 }
 for ((r = 0; r <= rounds; r++)); do
   run notepad "$r"
@@ -93,7 +109,8 @@ pairs() { # pairs EXPR NAME_A COL_A NAME_B COL_B: EXPR of a and b round by round
   paste -d' ' <(field "$2" "$3") <(field "$4" "$5") | awk "{a=\$1; b=\$2; print $1}"
 }
 verdict() { awk "BEGIN {print ($1) ? \"ok\" : \"OVER\"}"; }
-printf '\n%d counted rounds after a warm-up, medians; load average %s\n' "$rounds" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '\n%d counted rounds after a warm-up, medians; load average %s; %s\n' "$rounds" \
+  "$(cut -d' ' -f1-3 /proc/loadavg)" "$([ -n "${DESKTOP:-}" ] && echo "display with resources" || echo "bare display")"
 np=$(field notepad 1 | med) peak_np=$(field notepad 3 | med)
 printf '%-44s %8s   peak %s MB\n' "notepad: window visible" "$np s" "$peak_np"
 for ((e = 0; e < ${#exes[@]}; e++)); do

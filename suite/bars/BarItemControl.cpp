@@ -928,6 +928,9 @@ bool TdxBarItemControl::IsRotated() const { return FParent && FParent->IsRotated
 
 void TdxBarItemControl::Repaint() {
   if (!FParent || !FParent->HandleAllocated() || !FItemLink) return;
+  // A hidden bar is painted whole when it shows: while the bars are built,
+  // each invalidation would only be a round trip to the window system.
+  if (!IsWindowVisible(FParent->GetHandle())) return;
   RECT R = FItemLink->GetItemRect();
   InvalidateRect(FParent->GetHandle(), &R, FALSE);
 }
