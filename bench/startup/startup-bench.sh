@@ -56,14 +56,21 @@ sox -n -r 44100 -c 2 -b 16 "$hour" synth 3600 sine 100-1000 vol 0.6
 cat "$hour" >/dev/null
 
 start_display
-start_wineserver || true  # "-k" fails when no server runs yet
-# DESKTOP=1 loads a resource into the display, as every desktop session does:
-# with none, Xlib looks for two absent files at each default lookup, which Wine
-# makes at every font selection. After the first Wine process, which holds the
-# display open: a display without clients resets and forgets its resources.
-if [ -n "${DESKTOP:-}" ]; then
-  "$probe" --resources "Xft.dpi:	96"
-fi
+# A fresh Wine session for each round: after the hour file has been opened, a
+# session starts notepad almost twice as slowly until its server restarts,
+# which would flatter every ratio to notepad measured after it.
+new_session() {
+  start_wineserver || true  # "-k" fails when no server runs yet
+  # DESKTOP=1 loads a resource into the display, as every desktop session
+  # does: with none, Xlib looks for two absent files at each default lookup,
+  # which Wine makes at every font selection. After the first Wine process,
+  # which holds the display open: a display without clients resets and
+  # forgets its resources.
+  if [ -n "${DESKTOP:-}" ]; then
+    "$probe" --resources "Xft.dpi:	96"
+  fi
+}
+new_session
 one_w=$(winepath -w "$one")
 hour_w=$(winepath -w "$hour")
 
@@ -88,6 +95,7 @@ run() { # run NAME ROUND [EXE]: one probe; T[NAME:ROUND]="window wave peak"
   sync
 }
 for ((r = 0; r <= rounds; r++)); do
+  new_session
   run notepad "$r"
   line="round $r: notepad ${T[notepad:$r]%% *}"
   for kind in startup one hour; do
