@@ -13,6 +13,7 @@
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
 #include "framework/StringLists.h"
+#include "framework/StringUtils.h"
 #include "suite/bars/BarMRUListItem.h"
 #include "suite/bars/BarManager.h"
 
@@ -168,9 +169,23 @@ std::vector<std::string> TMainForm::RecentFiles() const {
 }
 
 void TMainForm::AddRecentFile(const std::string& Path) {
-  // Taken out first, so that the entry shows the letter case of this open.
-  dxBarMRUFiles->RemoveEntry(Path);
-  dxBarMRUFiles->AddToTop(Path);
+  TStringList* Entries = dxBarMRUFiles->GetItems();
+  // Each change of the list rebuilds the bars. Opening the newest entry again,
+  // spelt as it stands, changes nothing.
+  bool OnTop = Entries->GetCount() > 0 && Entries->GetStrings(0) == Path;
+  for (int I = 1; OnTop && I < Entries->GetCount(); ++I) OnTop = AnsiCompareText(Entries->GetStrings(I), Path) != 0;
+  if (OnTop) return;
+  // The two changes rebuild the bars once.
+  if (BarManager) BarManager->LockBarsUpdate();
+  try {
+    // Taken out first, so that the entry shows the letter case of this open.
+    dxBarMRUFiles->RemoveEntry(Path);
+    dxBarMRUFiles->AddToTop(Path);
+  } catch (...) {
+    if (BarManager) BarManager->UnlockBarsUpdate();
+    throw;
+  }
+  if (BarManager) BarManager->UnlockBarsUpdate();
 }
 
 void TMainForm::LoadRecentFiles() {

@@ -29,6 +29,9 @@ void TdxBarManager::CheckMDIState() {
   HWND Child = ActiveMDIChildWindow();
   bool WasMaximized = FMDIChildMaximized;
   FMDIChildMaximized = Child && IsZoomed(Child);
+  // Every activation message of a child comes here, most of them with nothing
+  // changed: the bars are rebuilt only when something did.
+  if (Child == FPrevActiveMDIChild && WasMaximized == FMDIChildMaximized) return;
   LockBarsUpdate();
   try {
     if (Child != FPrevActiveMDIChild) {
