@@ -137,6 +137,12 @@ void TMainForm::Dispatch(TMessage& Message) {
     case WM_DROPFILES:
       WMDropFiles(reinterpret_cast<HDROP>(Message.WParam));
       return;
+    case CM_ENABLEDCHANGED:
+      // A long operation disables the main window and enables it again. Input
+      // stops at the window; its controls keep their own state and look, so
+      // they are not told and not repainted, twice per operation.
+      if (HandleAllocated()) EnableWindow(GetHandle(), GetEnabled());
+      return;
     default:
       TForm::Dispatch(Message);
   }
