@@ -170,22 +170,13 @@ std::vector<std::string> TMainForm::RecentFiles() const {
 
 void TMainForm::AddRecentFile(const std::string& Path) {
   TStringList* Entries = dxBarMRUFiles->GetItems();
-  // Each change of the list rebuilds the bars. Opening the newest entry again,
-  // spelt as it stands, changes nothing.
+  // Opening the newest entry again, spelt as it stands, changes nothing.
   bool OnTop = Entries->GetCount() > 0 && Entries->GetStrings(0) == Path;
   for (int I = 1; OnTop && I < Entries->GetCount(); ++I) OnTop = AnsiCompareText(Entries->GetStrings(I), Path) != 0;
   if (OnTop) return;
-  // The two changes rebuild the bars once.
-  if (BarManager) BarManager->LockBarsUpdate();
-  try {
-    // Taken out first, so that the entry shows the letter case of this open.
-    dxBarMRUFiles->RemoveEntry(Path);
-    dxBarMRUFiles->AddToTop(Path);
-  } catch (...) {
-    if (BarManager) BarManager->UnlockBarsUpdate();
-    throw;
-  }
-  if (BarManager) BarManager->UnlockBarsUpdate();
+  // Taken out first, so that the entry shows the letter case of this open.
+  dxBarMRUFiles->RemoveEntry(Path);
+  dxBarMRUFiles->AddToTop(Path);
 }
 
 void TMainForm::LoadRecentFiles() {
