@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/AboutForm.h"
 #include "app/ChildForm.h"
@@ -135,6 +137,12 @@ void TMainForm::Dispatch(TMessage& Message) {
     case WM_DROPFILES:
       WMDropFiles(reinterpret_cast<HDROP>(Message.WParam));
       return;
+    case CM_ENABLEDCHANGED:
+      // A long operation disables the main window and enables it again. Input
+      // stops at the window; its controls keep their own state and look, so
+      // they are not told and not repainted, twice per operation.
+      if (HandleAllocated()) EnableWindow(GetHandle(), GetEnabled());
+      return;
     default:
       TForm::Dispatch(Message);
   }
@@ -260,13 +268,20 @@ void TMainForm::DocumentDestroyed(TChildForm* Doc) {
 
 void TMainForm::RebuildWindowList() {
   if (!dxBarListWindows) return;
-  TStringList* Entries = dxBarListWindows->GetItems();
-  Entries->BeginUpdate();
-  Entries->Clear();
+  std::vector<std::pair<std::string, TObject*>> Wanted;
   if (HandleAllocated())
     for (int I = GetMDIChildCount() - 1; I >= 0; --I)
       if (auto* D = dynamic_cast<TChildForm*>(GetMDIChildren(I)); D && D != FClosingDocument)
-        Entries->AddObject(LiteralMenuText(D->GetCaption()), D);
+        Wanted.emplace_back(LiteralMenuText(D->GetCaption()), D);
+  TStringList* Entries = dxBarListWindows->GetItems();
+  // Every change of the list rebuilds the bars: an unchanged list is left alone.
+  bool Same = Entries->GetCount() == static_cast<int>(Wanted.size());
+  for (int I = 0; Same && I < Entries->GetCount(); ++I)
+    Same = Entries->GetStrings(I) == Wanted[I].first && Entries->GetObjects(I) == Wanted[I].second;
+  if (Same) return;
+  Entries->BeginUpdate();
+  Entries->Clear();
+  for (const auto& [Text, Doc] : Wanted) Entries->AddObject(Text, Doc);
   Entries->EndUpdate();
 }
 

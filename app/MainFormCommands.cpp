@@ -13,6 +13,7 @@
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
 #include "framework/StringLists.h"
+#include "framework/StringUtils.h"
 #include "suite/bars/BarMRUListItem.h"
 #include "suite/bars/BarManager.h"
 
@@ -168,6 +169,11 @@ std::vector<std::string> TMainForm::RecentFiles() const {
 }
 
 void TMainForm::AddRecentFile(const std::string& Path) {
+  TStringList* Entries = dxBarMRUFiles->GetItems();
+  // Opening the newest entry again, spelt as it stands, changes nothing.
+  bool OnTop = Entries->GetCount() > 0 && Entries->GetStrings(0) == Path;
+  for (int I = 1; OnTop && I < Entries->GetCount(); ++I) OnTop = AnsiCompareText(Entries->GetStrings(I), Path) != 0;
+  if (OnTop) return;
   // Taken out first, so that the entry shows the letter case of this open.
   dxBarMRUFiles->RemoveEntry(Path);
   dxBarMRUFiles->AddToTop(Path);

@@ -35,7 +35,15 @@ void TAudioEditor2::TOperation::Progress(int64_t done) {
   // responsive, while each look at it is a round trip to the window system
   // that costs more than a block of work.
   if (percent == LastPercent) return;
+  // A progress window repaints its bar at each report, which costs more than
+  // the blocks of a fast operation between two percents: such work reports
+  // every few percent, slow work every percent. The first and the last are
+  // always reported.
+  const auto now = std::chrono::steady_clock::now();
+  if (LastPercent >= 0 && percent < 100 && percent - LastPercent < kFastStep && now - LastReport < kSlowReport)
+    return;
   LastPercent = percent;
+  LastReport = now;
   Reported = true;
   Editor.OnBlockOperation(&Editor, percent);
   PumpMessages();

@@ -1,6 +1,7 @@
 // The guard of one editor operation: it marks the editor busy, reports
 // progress between blocks of long work and lets the message queue run there.
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 #include "engine/TAudioEditor2.h"
@@ -17,7 +18,12 @@ class TAudioEditor2::TOperation {
  private:
   TAudioEditor2& Editor;
   int64_t Total;
+  // Fast work reports at least this many percent apart, and any work when
+  // this long has passed since its last report.
+  static constexpr int kFastStep = 5;
+  static constexpr std::chrono::milliseconds kSlowReport{20};
   int LastPercent = -1;
+  std::chrono::steady_clock::time_point LastReport;
   bool Reported = false;
 };
 

@@ -289,6 +289,9 @@ void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
   if (AMax < AMin || AMax < FPageSize) throw EInvalidOperation("Scroll bar property out of range");
   APosition = std::clamp(APosition, AMin, AMax);
   bool Changed = APosition != FPosition;
+  // The control already shows these values: setting them again would only
+  // redraw it (a position display sets both scroll bars at every refresh).
+  if (!Changed && AMin == FMin && AMax == FMax && HandleAllocated()) return;
   FMin = AMin;
   FMax = AMax;
   FPosition = APosition;

@@ -540,6 +540,12 @@ void TdxBarItem::ShortCutChanged() {
 
 void TdxBarItem::VisibleChanged() {
   TdxBarManager* M = GetBarManager();
+  // Links only in menus that are not open have no control to rebuild: the
+  // bars and dock sites stay as they are (a list of recent files or windows
+  // changes at every open).
+  bool OnScreen = false;
+  for (TdxBarItemLink* L : FLinks) OnScreen = OnScreen || L->GetBarControl();
+  if (!OnScreen) M = nullptr;
   if (M) M->LockBarsUpdate();
   try {
     std::vector<TdxBarItemLink*> Links = FLinks;

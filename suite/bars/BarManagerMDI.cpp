@@ -29,6 +29,22 @@ void TdxBarManager::CheckMDIState() {
   HWND Child = ActiveMDIChildWindow();
   bool WasMaximized = FMDIChildMaximized;
   FMDIChildMaximized = Child && IsZoomed(Child);
+  // Every activation message of a child comes here, most of them with nothing
+  // changed: the bars are rebuilt only when something did.
+  if (Child == FPrevActiveMDIChild && WasMaximized == FMDIChildMaximized) return;
+  // Switching between children that are not maximized, with no menus of their
+  // own to merge, changes the bars by nothing but the main menu's layout, which
+  // MDIStateChanged redoes itself: no rebuild of every bar.
+  const bool Structural = FMDIChildMaximized || WasMaximized || FAlwaysMerge || HasInternalItems() ||
+                          (Child && ManagerOfWindow(Child)) ||
+                          (FPrevActiveMDIChild && ManagerOfWindow(FPrevActiveMDIChild));
+  if (!Structural) {
+    const HWND Prev = FPrevActiveMDIChild;
+    FPrevActiveMDIChild = Child;
+    if (Prev) MDIStateChanged(mdiscDeactivated, Prev);
+    if (Child) MDIStateChanged(mdiscActivated, Child);
+    return;
+  }
   LockBarsUpdate();
   try {
     if (Child != FPrevActiveMDIChild) {

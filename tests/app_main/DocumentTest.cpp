@@ -9,6 +9,7 @@
 #include "engine/TAmpBar2.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
+#include "framework/Timer.h"
 #include "framework/Unicode.h"
 #include "skins/PngSpeedButton.h"
 #include "tests/app_main/AppMainTestSupport.h"
@@ -184,6 +185,62 @@ TEST_F(MainFixture, LongOperationsShowTheProgressWindowCentredWithTheMainWindowD
   Main->HideBlockProgress(nullptr);
   EXPECT_TRUE(Main->GetEnabled());
   EXPECT_FALSE(FormProgressInstance->GetVisible());
+  FreeAndNil(FormProgressInstance);
+}
+
+namespace {
+
+// What the progress window and the main window look like whenever the queue
+// runs while the progress window shows.
+struct TProgressSampler {
+  struct TSample {
+    int Width, Height, Position;
+    TBorderStyle Border;
+    bool MainEnabled;
+  };
+  std::vector<TSample> Samples;
+  void Tick(TObject*) {
+    TFormProgress* P = FormProgressInstance;
+    if (!P->GetVisible()) return;
+    Samples.push_back({P->GetWidth(), P->GetHeight(), P->ProgressBar->GetPosition(), P->GetBorderStyle(),
+                       MainFormInstance->GetEnabled()});
+  }
+};
+
+}  // namespace
+
+TEST_F(MainFixture, ALongOpenShowsItsProgressWithTheMainWindowDisabledUntilTheEnd) {
+  StartMain();
+  FormProgressInstance = TFormProgress::Create(Application);
+  // Three hundred blocks of the editor: long enough to be watched.
+  const std::string Path = Folder + "long.wav";
+  WriteConstantWav(Path, 44100, 1, 300 * 65536, 1000);
+  TProgressSampler Sampler;
+  TTimer* Timer = TTimer::Create(nullptr);
+  Timer->SetInterval(1);
+  Timer->OnTimer = TNotifyEvent(&Sampler, &TProgressSampler::Tick);
+  Timer->SetEnabled(true);
+  TChildForm* Doc = Main->OpenDocument(Path);
+  Free(Timer);
+  EXPECT_EQ(300 * 65536, Doc->AudioEditor->GetLength());
+  ASSERT_FALSE(Sampler.Samples.empty());
+  int Last = 0;
+  for (const TProgressSampler::TSample& S : Sampler.Samples) {
+    EXPECT_EQ(300, S.Width);
+    EXPECT_EQ(115, S.Height);
+    EXPECT_EQ(bsSingle, S.Border);
+    EXPECT_FALSE(S.MainEnabled);
+    EXPECT_LE(Last, S.Position);
+    Last = S.Position;
+  }
+  // The bar went all the way before the window went.
+  EXPECT_EQ(100, FormProgressInstance->ProgressBar->GetPosition());
+  EXPECT_FALSE(FormProgressInstance->GetVisible());
+  EXPECT_EQ(0, FormProgressInstance->GetWidth());
+  EXPECT_EQ(0, FormProgressInstance->GetHeight());
+  EXPECT_EQ(bsNone, FormProgressInstance->GetBorderStyle());
+  EXPECT_TRUE(Main->GetEnabled());
+  EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
   FreeAndNil(FormProgressInstance);
 }
 
