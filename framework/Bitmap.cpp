@@ -679,7 +679,20 @@ void TBitmap::LoadFromBytes(const std::uint8_t* Data, std::size_t Size) {
   }
   TDibImage img = ParseBmpFile(Data, Size);  // raises before anything changes
   Changing(this);
-  AdoptImage(img);
+  if (img.Layout.BitCount == 32 && img.Layout.Compression == BI_RGB) {
+    // Kept as read until something needs the system bitmap: a form's command
+    // pictures go into image lists, which take copies of them, and a system
+    // bitmap made and dropped for each was most of reading such a list.
+    ReplaceHandle(nullptr, img.Layout.TopDown);
+    FDormantData.assign(Data, Data + Size);
+    FHandleType = bmDIB;
+    FWidth = img.Layout.Width;
+    FHeight = img.Layout.Height;
+    FPixelFormat = pf32bit;
+    FMonochrome = false;
+  } else {
+    AdoptImage(img);
+  }
   Changed(this);
 }
 

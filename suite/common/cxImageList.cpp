@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Canvas.h"
+#include "framework/DibFormat.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Exceptions.h"
 #include "framework/Reader.h"
@@ -337,14 +338,79 @@ void TcxImageList::CopyNativeImagesFrom(TCustomImageList* Source) {
   }
 }
 
+namespace {
+
+// A picture that can go to the native list as a tile of a strip: stored
+// (not yet made into a system bitmap), 32-bit, of the list's size, without
+// a mask or a mask colour.
+bool IsPlainTile(TcxImageInfo* Info, int Width, int Height) {
+  TBitmap* Image = Info->GetImage();
+  return Info->GetMask()->GetEmpty() && Info->GetMaskColor() == clNone && Image->IsDormant() &&
+         Image->GetPixelFormat() == pf32bit && Image->GetWidth() == Width && Image->GetHeight() == Height;
+}
+
+}  // namespace
+
+// Infos From..To-1, all plain tiles, added to the native list as one strip:
+// the list splits a strip as it would take the tiles one by one, and a form's
+// images then cost one system bitmap instead of one each, which under Wine was
+// most of the time a command picture list took to read. Answers how many were
+// added: 0 when a tile is not what its header promised, and nothing was added.
+int TcxImageList::AddPlainRun(int From, int To) {
+  const int W = GetWidth(), H = GetHeight(), N = To - From;
+  std::vector<TDibImage> Tiles;
+  Tiles.reserve(static_cast<size_t>(N));
+  for (int i = From; i < To; ++i) {
+    const std::vector<std::uint8_t> Bytes = FImageInfo->At(i)->GetImageInfo()->GetImage()->SaveToBytes();
+    Tiles.push_back(ParseBmpFile(Bytes.data(), Bytes.size()));
+    const TDibLayout& L = Tiles.back().Layout;
+    if (L.BitCount != 32 || L.Compression != BI_RGB || L.Width != W || L.Height != H) return 0;
+  }
+  TDibLayout Strip;
+  Strip.Width = W * N;
+  Strip.Height = H;
+  Strip.TopDown = true;
+  Strip.BitCount = 32;
+  std::vector<std::uint8_t> Info = Strip.MakeInfo();
+  void* Bits = nullptr;
+  HBITMAP Image = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(Info.data()), DIB_RGB_COLORS, &Bits, nullptr, 0);
+  if (!Image) return 0;
+  const size_t Row = static_cast<size_t>(W) * 4;
+  for (int t = 0; t < N; ++t)
+    for (int y = 0; y < H; ++y) {
+      const TDibImage& Tile = Tiles[static_cast<size_t>(t)];
+      const int Source = Tile.Layout.TopDown ? y : H - 1 - y;
+      std::memcpy(static_cast<std::uint8_t*>(Bits) + static_cast<size_t>(y) * Strip.Stride() + t * Row,
+                  Tile.Bits.data() + static_cast<size_t>(Source) * Tile.Layout.Stride(), Row);
+    }
+  // As AddImage gives a tile without a mask: an empty one.
+  HBITMAP Mask = CreateBitmap(W * N, H, 1, 1, nullptr);
+  const int First = ImageList_Add(GetHandle(), Image, Mask);
+  DeleteObject(Mask);
+  DeleteObject(Image);
+  if (First == -1) return 0;
+  Change();
+  return N;
+}
+
 void TcxImageList::RebuildNativeList() {
   BeginUpdate();
   FRebuilding = true;
   try {
     Delete(-1);
-    for (int i = 0; i < FImageInfo->GetCount(); ++i) {
+    const int Count = FImageInfo->GetCount();
+    for (int i = 0; i < Count;) {
+      int End = i;
+      while (End < Count && IsPlainTile(FImageInfo->At(End)->GetImageInfo(), GetWidth(), GetHeight())) ++End;
+      if (End - i > 1) {
+        if (const int Added = AddPlainRun(i, End)) {
+          i += Added;
+          continue;
+        }
+      }
       AppendImageInfo(FImageInfo->At(i)->GetImageInfo());
       FImageInfo->At(i)->GetImageInfo()->GetImage()->Dormant();
+      ++i;
     }
   } catch (...) {
     FRebuilding = false;

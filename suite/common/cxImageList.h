@@ -118,6 +118,7 @@ protected:
 private:
   void AddImageInfoItems(TBitmap* Image, TBitmap* Mask, TColor MaskColor);
   void RebuildNativeList();
+  int AddPlainRun(int From, int To);
   void RebuildImageInfo();
   void CopyImagesFrom(TcxImageList* Source);
   void CopyNativeImagesFrom(TCustomImageList* Source);

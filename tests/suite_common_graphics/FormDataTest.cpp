@@ -84,6 +84,14 @@ TEST(ImageListFormData, ImagesKeepTheirAlphaPlainAndCompressed) {
       EXPECT_EQ(Stored(back.get(), i), Stored(list.get(), i)) << i;
       EXPECT_EQ(Stored(back.get(), i)[0], 0x40200000u) << "alpha kept";
     }
+    // The native list read back holds the same pictures in the same places:
+    // the plain tiles go to it together, the keyed one after them.
+    for (int i = 0; i < 4; ++i) {
+      TOwned<TBitmap> was(TBitmap::Create()), now(TBitmap::Create());
+      list->GetImage(i, was.get(), nullptr);
+      back->GetImage(i, now.get(), nullptr);
+      EXPECT_EQ(ReadBitmapPixels(now.get()), ReadBitmapPixels(was.get())) << "native image " << i;
+    }
     EXPECT_EQ(back->GetImageInfo()->At(3)->GetMaskColor(), clRed);
   }
 }
