@@ -172,7 +172,7 @@ void TMainForm::AddRecentFile(const std::string& Path) {
   TStringList* Entries = dxBarMRUFiles->GetItems();
   // Opening the newest entry again, spelt as it stands, changes nothing.
   bool OnTop = Entries->GetCount() > 0 && Entries->GetStrings(0) == Path;
-  for (int I = 1; OnTop && I < Entries->GetCount(); ++I) OnTop = AnsiCompareText(Entries->GetStrings(I), Path) != 0;
+  for (int I = 1; OnTop && I < Entries->GetCount(); ++I) OnTop = !AnsiSameText(Entries->GetStrings(I), Path);
   if (OnTop) return;
   // Taken out first, so that the entry shows the letter case of this open.
   dxBarMRUFiles->RemoveEntry(Path);

@@ -543,9 +543,8 @@ void TdxBarItem::VisibleChanged() {
   // Links only in menus that are not open have no control to rebuild: the
   // bars and dock sites stay as they are (a list of recent files or windows
   // changes at every open).
-  bool OnScreen = false;
-  for (TdxBarItemLink* L : FLinks) OnScreen = OnScreen || L->GetBarControl();
-  if (!OnScreen) M = nullptr;
+  if (std::none_of(FLinks.begin(), FLinks.end(), [](TdxBarItemLink* L) { return L->GetBarControl() != nullptr; }))
+    M = nullptr;
   if (M) M->LockBarsUpdate();
   try {
     std::vector<TdxBarItemLink*> Links = FLinks;
