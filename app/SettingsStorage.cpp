@@ -1,6 +1,7 @@
 #include "app/SettingsStorage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -74,9 +75,12 @@ TOwned<TRegistry> OpenSettingsKey(const std::string& Path, bool CanCreate) {
 // A missing value, or one of another type (a hand-edited registry), gives nothing:
 // the field keeps its default instead of stopping the start.
 std::optional<int32_t> StoredInteger(TRegistry* Reg, const std::string& Name) {
-  TRegDataInfo Info;
-  if (!Reg->GetDataInfo(Name, Info) || Info.RegData != rdInteger || Info.DataSize != 4) return std::nullopt;
-  return Reg->ReadInteger(Name);
+  TRegDataType Type;
+  std::vector<BYTE> Data;
+  if (!Reg->ReadValue(Name, Type, Data) || Type != rdInteger || Data.size() != 4) return std::nullopt;
+  int32_t V;
+  std::memcpy(&V, Data.data(), sizeof V);
+  return V;
 }
 
 void ReadField(TRegistry* Reg, const TStoredField& S, TGlobalVars& V) {
@@ -84,11 +88,12 @@ void ReadField(TRegistry* Reg, const TStoredField& S, TGlobalVars& V) {
                  [&](std::string TGV::*M) {
                    // A text missing inside an existing key reads as empty; one of
                    // another type keeps the default.
-                   const TRegDataType Type = Reg->GetDataType(S.Name);
-                   if (Type == rdString || Type == rdExpandString)
-                     V.*M = Reg->ReadString(S.Name);
-                   else if (!Reg->ValueExists(S.Name))
+                   TRegDataType Type;
+                   std::vector<BYTE> Data;
+                   if (!Reg->ReadValue(S.Name, Type, Data))
                      V.*M = std::string();
+                   else if (Type == rdString || Type == rdExpandString)
+                     V.*M = RegistryText(Data);
                  },
                  [&](bool TGV::*M) {
                    if (auto I = StoredInteger(Reg, S.Name)) V.*M = *I != 0;

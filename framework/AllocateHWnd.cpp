@@ -29,16 +29,20 @@ void RegisterUtilClass() {
   }();
   (void)Done;
 }
-}  // namespace
 
-HWND AllocateHWnd(TWndMethod Method) {
+HWND MakeUtilWindow(TWndMethod Method, DWORD ExStyle, DWORD Style, HWND Parent) {
   RegisterUtilClass();
-  HWND Wnd = CreateWindowExW(WS_EX_TOOLWINDOW, kUtilClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+  HWND Wnd = CreateWindowExW(ExStyle, kUtilClass, L"", Style, 0, 0, 0, 0, Parent, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
   if (!Wnd) RaiseLastOSError();
   if (Method) SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWndMethod(Method)));
   return Wnd;
 }
+}  // namespace
+
+HWND AllocateHWnd(TWndMethod Method) { return MakeUtilWindow(Method, WS_EX_TOOLWINDOW, WS_POPUP, nullptr); }
+
+HWND AllocateMessageHWnd(TWndMethod Method) { return MakeUtilWindow(Method, 0, 0, HWND_MESSAGE); }
 
 void DeallocateHWnd(HWND Wnd) {
   if (!Wnd) return;

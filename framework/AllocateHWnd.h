@@ -9,4 +9,7 @@
 #include "framework/ControlTypes.h"
 
 HWND AllocateHWnd(TWndMethod Method);
+// A message-only window for a receiver of timers and of messages posted to it
+// alone: no broadcasts reach it, and it costs half as much to make.
+HWND AllocateMessageHWnd(TWndMethod Method);
 void DeallocateHWnd(HWND Wnd);

@@ -261,9 +261,15 @@ void TCustomForm::DestroyWindowHandle() {
 
 void TCustomForm::AlignControls(TControl* AControl, RECT& Rect) {
   TScrollingWinControl::AlignControls(AControl, Rect);
-  if (FClientHandle)
-    SetWindowPos(FClientHandle, HWND_BOTTOM, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top,
-                 SWP_NOACTIVATE);
+  if (!FClientHandle) return;
+  // Every align pass comes here; moving the client area where it already is
+  // would still cost a round of position messages.
+  RECT Now;
+  GetWindowRect(FClientHandle, &Now);
+  MapWindowPoints(nullptr, GetHandle(), reinterpret_cast<POINT*>(&Now), 2);
+  if (EqualRect(&Now, &Rect) && GetWindow(FClientHandle, GW_HWNDLAST) == FClientHandle) return;
+  SetWindowPos(FClientHandle, HWND_BOTTOM, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top,
+               SWP_NOACTIVATE);
 }
 
 RECT TCustomForm::GetClientRect() {

@@ -1,5 +1,7 @@
 #include "framework/Registry.h"
 
+#include <cstring>
+
 #include <vector>
 
 #include "framework/Exceptions.h"
@@ -186,6 +188,25 @@ bool TRegistry::GetDataInfo(const std::string& ValueName, TRegDataInfo& Value) {
   return true;
 }
 
+bool TRegistry::ReadValue(const std::string& Name, TRegDataType& Type, std::vector<BYTE>& Data) {
+  if (!FCurrentKey) return false;
+  const std::wstring W = Utf8ToWide(Name);
+  // Most values fit at once; a longer one is asked for again at its size.
+  Data.resize(256);
+  for (;;) {
+    DWORD type = 0, size = static_cast<DWORD>(Data.size());
+    const LSTATUS R = RegQueryValueExW(FCurrentKey, W.c_str(), nullptr, &type, Data.data(), &size);
+    if (R == ERROR_MORE_DATA) {
+      Data.resize(size);
+      continue;
+    }
+    if (R != ERROR_SUCCESS) return false;
+    Data.resize(size);
+    Type = DataTypeOf(type);
+    return true;
+  }
+}
+
 int TRegistry::GetDataSize(const std::string& ValueName) {
   TRegDataInfo info;
   return GetDataInfo(ValueName, info) ? info.DataSize : -1;
@@ -224,13 +245,17 @@ bool TRegistry::RenameValue(const std::string& OldName, const std::string& NewNa
 }
 
 std::string TRegistry::ReadString(const std::string& Name) {
-  int len = GetDataSize(Name);
-  if (len <= 0) return {};
-  std::vector<wchar_t> buf(len / sizeof(wchar_t) + 1, L'\0');
   TRegDataType t;
-  GetData(Name, buf.data(), len, t);
+  std::vector<BYTE> data;
+  if (!ReadValue(Name, t, data) || data.empty()) return {};
   if (t != rdString && t != rdExpandString) ReadError(Name);
-  return WideToUtf8(buf.data());  // up to the first terminator
+  return RegistryText(data);
+}
+
+std::string RegistryText(const std::vector<BYTE>& Data) {
+  std::wstring w(Data.size() / sizeof(wchar_t), L'\0');
+  std::memcpy(w.data(), Data.data(), w.size() * sizeof(wchar_t));
+  return WideToUtf8(w.c_str());  // up to the first terminator
 }
 
 int TRegistry::ReadInteger(const std::string& Name) {

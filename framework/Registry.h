@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -66,6 +67,9 @@ public:
   void GetKeyNames(TStrings* Strings);
   void GetValueNames(TStrings* Strings);
   bool GetDataInfo(const std::string& ValueName, TRegDataInfo& Value);
+  // The value's type and bytes in one question to the registry; false when
+  // there is no such value.
+  bool ReadValue(const std::string& Name, TRegDataType& Type, std::vector<BYTE>& Data);
   int GetDataSize(const std::string& ValueName);  // -1 when missing
   TRegDataType GetDataType(const std::string& ValueName);
   bool RenameValue(const std::string& OldName, const std::string& NewName);
@@ -101,3 +105,6 @@ private:
   bool FLazyWrite = true;
   bool FCloseRootKey = false;
 };
+
+// The text of string data read from the registry, up to its first terminator.
+std::string RegistryText(const std::vector<BYTE>& Data);

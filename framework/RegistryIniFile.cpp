@@ -5,7 +5,19 @@
 #include "framework/Streams.h"
 #include "framework/StringLists.h"
 
+#include <cstring>
 #include <vector>
+
+namespace {
+// An integer value already read; data of another size is the registry's own
+// read error, as a direct read would give.
+int IntegerOf(TRegistry* Registry, const std::string& Ident, const std::vector<BYTE>& Data) {
+  if (Data.size() != sizeof(DWORD)) return Registry->ReadInteger(Ident);
+  DWORD v;
+  std::memcpy(&v, Data.data(), sizeof v);
+  return static_cast<int>(v);
+}
+}  // namespace
 
 TRegistryIniFile::TRegistryIniFile(const std::string& AFileName, REGSAM AAccess, HKEY ARootKey)
     : TCustomIniFile(AFileName), FRegistry(TRegistry::Create(AAccess)) {
@@ -27,10 +39,11 @@ std::string TRegistryIniFile::ReadString(const std::string& Section, const std::
                                          const std::string& Default) {
   std::string r = Default;
   if (OpenSection(Section, false)) {
-    TRegDataType t = FRegistry->GetDataType(Ident);
-    if (FRegistry->ValueExists(Ident)) {
-      if (t == rdInteger) r = IntToStr(FRegistry->ReadInteger(Ident));
-      else if (t == rdString || t == rdExpandString) r = FRegistry->ReadString(Ident);
+    TRegDataType t;
+    std::vector<BYTE> data;
+    if (FRegistry->ReadValue(Ident, t, data)) {
+      if (t == rdInteger) r = IntToStr(IntegerOf(FRegistry, Ident, data));
+      else if (t == rdString || t == rdExpandString) r = RegistryText(data);
     }
     FRegistry->CloseKey();
   }
@@ -44,10 +57,11 @@ void TRegistryIniFile::WriteString(const std::string& Section, const std::string
 int TRegistryIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) {
   int r = Default;
   if (OpenSection(Section, false)) {
-    TRegDataType t = FRegistry->GetDataType(Ident);
-    if (FRegistry->ValueExists(Ident)) {
-      if (t == rdInteger) r = FRegistry->ReadInteger(Ident);
-      else if (t == rdString || t == rdExpandString) r = StrToIntDef(FRegistry->ReadString(Ident), Default);
+    TRegDataType t;
+    std::vector<BYTE> data;
+    if (FRegistry->ReadValue(Ident, t, data)) {
+      if (t == rdInteger) r = IntegerOf(FRegistry, Ident, data);
+      else if (t == rdString || t == rdExpandString) r = StrToIntDef(RegistryText(data), Default);
     }
     FRegistry->CloseKey();
   }

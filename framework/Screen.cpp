@@ -25,31 +25,40 @@ TScreen* Screen = nullptr;
 static TMouse MouseInstance;
 TMouse* Mouse = &MouseInstance;
 
-TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
-  FCursors = {
-      {crDefault, SysCursor(reinterpret_cast<LPCWSTR>(IDC_ARROW))},
-      {crArrow, SysCursor(reinterpret_cast<LPCWSTR>(IDC_ARROW))},
-      {crCross, SysCursor(reinterpret_cast<LPCWSTR>(IDC_CROSS))},
-      {crIBeam, SysCursor(reinterpret_cast<LPCWSTR>(IDC_IBEAM))},
-      {crSizeNESW, SysCursor(reinterpret_cast<LPCWSTR>(IDC_SIZENESW))},
-      {crSizeNS, SysCursor(reinterpret_cast<LPCWSTR>(IDC_SIZENS))},
-      {crSizeNWSE, SysCursor(reinterpret_cast<LPCWSTR>(IDC_SIZENWSE))},
-      {crSizeWE, SysCursor(reinterpret_cast<LPCWSTR>(IDC_SIZEWE))},
-      {crUpArrow, SysCursor(reinterpret_cast<LPCWSTR>(IDC_UPARROW))},
-      {crHourGlass, SysCursor(reinterpret_cast<LPCWSTR>(IDC_WAIT))},
-      {crDrag, SysCursor(reinterpret_cast<LPCWSTR>(IDC_ARROW))},
-      {crNoDrop, SysCursor(reinterpret_cast<LPCWSTR>(IDC_NO))},
-      {crHSplit, SysCursor(reinterpret_cast<LPCWSTR>(IDC_SIZEWE))},
-      {crVSplit, SysCursor(reinterpret_cast<LPCWSTR>(IDC_SIZENS))},
-      {crMultiDrag, SysCursor(reinterpret_cast<LPCWSTR>(IDC_ARROW))},
-      {crSQLWait, SysCursor(reinterpret_cast<LPCWSTR>(IDC_WAIT))},
-      {crNo, SysCursor(reinterpret_cast<LPCWSTR>(IDC_NO))},
-      {crAppStart, SysCursor(reinterpret_cast<LPCWSTR>(IDC_APPSTARTING))},
-      {crHelp, SysCursor(reinterpret_cast<LPCWSTR>(IDC_HELP))},
-      {crHandPoint, SysCursor(reinterpret_cast<LPCWSTR>(IDC_HAND))},
-      {crSizeAll, SysCursor(reinterpret_cast<LPCWSTR>(IDC_SIZEALL))},
-  };
-}
+// The system cursors behind the standard cursor values. Each is loaded the
+// first time it is asked for: loading one costs a trip to the window server,
+// and most are never shown.
+namespace {
+struct TSysCursorId {
+  TCursor Cursor;
+  LPCWSTR Id;
+};
+const TSysCursorId kSysCursors[] = {
+    {crDefault, reinterpret_cast<LPCWSTR>(IDC_ARROW)},
+    {crArrow, reinterpret_cast<LPCWSTR>(IDC_ARROW)},
+    {crCross, reinterpret_cast<LPCWSTR>(IDC_CROSS)},
+    {crIBeam, reinterpret_cast<LPCWSTR>(IDC_IBEAM)},
+    {crSizeNESW, reinterpret_cast<LPCWSTR>(IDC_SIZENESW)},
+    {crSizeNS, reinterpret_cast<LPCWSTR>(IDC_SIZENS)},
+    {crSizeNWSE, reinterpret_cast<LPCWSTR>(IDC_SIZENWSE)},
+    {crSizeWE, reinterpret_cast<LPCWSTR>(IDC_SIZEWE)},
+    {crUpArrow, reinterpret_cast<LPCWSTR>(IDC_UPARROW)},
+    {crHourGlass, reinterpret_cast<LPCWSTR>(IDC_WAIT)},
+    {crDrag, reinterpret_cast<LPCWSTR>(IDC_ARROW)},
+    {crNoDrop, reinterpret_cast<LPCWSTR>(IDC_NO)},
+    {crHSplit, reinterpret_cast<LPCWSTR>(IDC_SIZEWE)},
+    {crVSplit, reinterpret_cast<LPCWSTR>(IDC_SIZENS)},
+    {crMultiDrag, reinterpret_cast<LPCWSTR>(IDC_ARROW)},
+    {crSQLWait, reinterpret_cast<LPCWSTR>(IDC_WAIT)},
+    {crNo, reinterpret_cast<LPCWSTR>(IDC_NO)},
+    {crAppStart, reinterpret_cast<LPCWSTR>(IDC_APPSTARTING)},
+    {crHelp, reinterpret_cast<LPCWSTR>(IDC_HELP)},
+    {crHandPoint, reinterpret_cast<LPCWSTR>(IDC_HAND)},
+    {crSizeAll, reinterpret_cast<LPCWSTR>(IDC_SIZEALL)},
+};
+}  // namespace
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 
 TScreen::~TScreen() = default;
 
@@ -63,7 +72,9 @@ HCURSOR TScreen::GetCursors(int Index) {
   auto It = FCursors.find(Index);
   if (It != FCursors.end() && It->second) return It->second;
   if (Index == crNone) return nullptr;
-  return FCursors[crDefault];
+  for (const TSysCursorId& S : kSysCursors)
+    if (S.Cursor == Index) return FCursors[Index] = SysCursor(S.Id);
+  return Index == crDefault ? nullptr : GetCursors(crDefault);
 }
 
 void TScreen::SetCursors(int Index, HCURSOR Handle) {

@@ -5,7 +5,7 @@
 #include "framework/Exceptions.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-  FWindowHandle = AllocateHWnd(TWndMethod(this, &TTimer::WndProc));
+  FWindowHandle = AllocateMessageHWnd(TWndMethod(this, &TTimer::WndProc));
   UpdateTimer();
 }
 
@@ -28,8 +28,11 @@ void TTimer::SetInterval(unsigned Value) {
 }
 
 void TTimer::UpdateTimer() {
-  KillTimer(FWindowHandle, 1);
-  if (FInterval != 0 && FEnabled && !SetTimer(FWindowHandle, 1, FInterval, nullptr)) RaiseLastOSError();
+  if (FArmed) KillTimer(FWindowHandle, 1);
+  FArmed = false;
+  if (FInterval == 0 || !FEnabled) return;
+  if (!SetTimer(FWindowHandle, 1, FInterval, nullptr)) RaiseLastOSError();
+  FArmed = true;
 }
 
 void TTimer::WndProc(TMessage& Message) {

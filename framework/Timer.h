@@ -26,4 +26,5 @@ private:
   bool FEnabled = true;
   unsigned FInterval = 1000;
   HWND FWindowHandle = nullptr;
+  bool FArmed = false;  // a system timer runs for the window
 };

@@ -95,12 +95,25 @@ private:
   HDC FDC;
 };
 
+// The back buffer of a double-buffered paint. A 32-bit section holds every
+// screen colour and, unlike a bitmap compatible with the window's device,
+// needs no round trip to the display to make.
+HBITMAP CreateBackBuffer(int Width, int Height) {
+  BITMAPINFO Info{};
+  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
+  Info.bmiHeader.biWidth = std::max(Width, 1);
+  Info.bmiHeader.biHeight = -std::max(Height, 1);
+  Info.bmiHeader.biPlanes = 1;
+  Info.bmiHeader.biBitCount = 32;
+  Info.bmiHeader.biCompression = BI_RGB;
+  void* Bits = nullptr;
+  return CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+}
+
 class TBufferDC {
 public:
   TBufferDC(HDC Like, int Width, int Height)
-      : FDC(CreateCompatibleDC(Like)),
-        FBitmap(CreateCompatibleBitmap(Like, std::max(Width, 1), std::max(Height, 1))),
-        FOld(SelectObject(FDC, FBitmap)) {}
+      : FDC(CreateCompatibleDC(Like)), FBitmap(CreateBackBuffer(Width, Height)), FOld(SelectObject(FDC, FBitmap)) {}
   ~TBufferDC() {
     SelectObject(FDC, FOld);
     DeleteObject(FBitmap);
@@ -262,7 +275,9 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.WndParent = GetParent() ? GetParent()->GetHandle() : FParentWindow;
   Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   Params.WindowClass.lpfnWndProc = DefWindowProcW;
-  Params.WindowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  // Shared, so it stays valid; each load would ask the window server again.
+  static const HCURSOR Arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  Params.WindowClass.hCursor = Arrow;
   Params.WinClassName = ClassName();
 }
 

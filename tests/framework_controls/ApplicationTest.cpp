@@ -13,6 +13,7 @@
 #include "framework/Bitmap.h"
 #include "framework/ImageList.h"
 #include "framework/Menus.h"
+#include "framework/Panel.h"
 #include "framework/Screen.h"
 #include "framework/Timer.h"
 #include "framework/Unicode.h"
@@ -90,6 +91,22 @@ TEST(ApplicationLoop, OnMessageSeesPostedMessagesBeforeDispatchAndCanStopThem) {
   EXPECT_EQ((std::vector<std::string>{"hook 1", "hook 2", "window 2"}), R.Log);
 }
 
+TEST(Screen, CursorTableGivesTheSystemCursors) {
+  auto Sys = [](LPCWSTR Id) { return LoadCursorW(nullptr, Id); };
+  const struct {
+    TCursor Cursor;
+    LPCWSTR Id;
+  } Cases[] = {{crDefault, IDC_ARROW}, {crIBeam, IDC_IBEAM},   {crHourGlass, IDC_WAIT}, {crSizeWE, IDC_SIZEWE},
+               {crHSplit, IDC_SIZEWE}, {crSizeAll, IDC_SIZEALL}, {crNo, IDC_NO},          {crHelp, IDC_HELP}};
+  for (const auto& C : Cases) EXPECT_EQ(Sys(C.Id), Screen->GetCursors(C.Cursor)) << C.Cursor;
+  EXPECT_EQ(nullptr, Screen->GetCursors(crNone));
+  EXPECT_EQ(Sys(IDC_ARROW), Screen->GetCursors(12345));  // unknown: the default
+  HCURSOR Old = Screen->GetCursors(crCross);
+  Screen->SetCursors(crCross, Sys(IDC_HAND));
+  EXPECT_EQ(Sys(IDC_HAND), Screen->GetCursors(crCross));
+  Screen->SetCursors(crCross, Old);
+}
+
 TEST(ApplicationLoop, TimerFiresFromTheLoopUntilDisabled) {
   Recorder R;
   TTimer* T = TTimer::Create(nullptr);
@@ -101,6 +118,8 @@ TEST(ApplicationLoop, TimerFiresFromTheLoopUntilDisabled) {
   Sleep(50);
   Pump();
   EXPECT_EQ(N, R.Log.size());
+  T->SetEnabled(true);  // runs again
+  EXPECT_TRUE(PumpUntil([&] { return R.Log.size() >= N + 2; }));
   Free(T);
 }
 
@@ -507,6 +526,45 @@ TEST_F(MdiFixture, ChildrenAreListedAndArrangedInTheFrame) {
   Main->Next();
   Pump();
   EXPECT_NE(Kids[2], Main->GetActiveMDIChild());
+}
+
+TEST_F(MdiFixture, TheClientAreaFillsWhatAlignedPanelsLeave) {
+  TPanel* Top = TPanel::Create(Main);
+  Top->SetParent(Main);
+  Top->SetHeight(40);
+  Top->SetAlign(alTop);
+  Pump();
+  auto ClientBounds = [&] {
+    RECT R;
+    GetWindowRect(Main->GetClientHandle(), &R);
+    MapWindowPoints(nullptr, Main->GetHandle(), reinterpret_cast<POINT*>(&R), 2);
+    return R;
+  };
+  auto Expect = [&](const char* When) {
+    SCOPED_TRACE(When);
+    RECT Frame;
+    GetClientRect(Main->GetHandle(), &Frame);
+    const RECT R = ClientBounds();
+    EXPECT_EQ(40, R.top);
+    EXPECT_EQ(0, R.left);
+    EXPECT_EQ(Frame.right, R.right);
+    EXPECT_EQ(Frame.bottom, R.bottom);
+    // Below the panel, so that the panel is never covered.
+    EXPECT_EQ(Main->GetClientHandle(), GetWindow(Main->GetClientHandle(), GW_HWNDLAST));
+  };
+  Expect("panel added");
+  Main->SetBounds(0, 0, 500, 380);
+  Pump();
+  Expect("frame made smaller");
+  Main->Realign();
+  Pump();
+  Expect("aligned again unchanged");
+  SetWindowPos(Main->GetClientHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Main->Realign();
+  Expect("put back under the panel");
+  Top->SetHeight(60);
+  Pump();
+  EXPECT_EQ(60, ClientBounds().top);
 }
 
 TEST_F(MdiFixture, ClosingTheFrameStopsOnTheFirstRefusingChild) {

@@ -48,11 +48,15 @@ TEST_F(RegistryTest, ValuesRoundTripByType) {
   r->WriteBool("Flag", true);
   r->WriteBinaryData("Blob", blob, sizeof blob);
   r->WriteFloat("Gain", 0.75);
+  // Longer than a first read takes at once.
+  const std::string longText = std::string(300, 'x') + "\xC3\xBC" + std::string(300, 'y');
+  r->WriteString("Long", longText);
   r->CloseKey();
 
   ASSERT_TRUE(r->OpenKeyReadOnly(kBase + "\\Settings"));
   EXPECT_EQ(r->ReadString("Folder"), "C:\\Musik\\K\xC3\xBCnstler");
   EXPECT_EQ(r->ReadString("Empty"), "");
+  EXPECT_EQ(r->ReadString("Long"), longText);
   EXPECT_EQ(r->ReadInteger("Rate"), -44100);
   EXPECT_TRUE(r->ReadBool("Flag"));
   EXPECT_DOUBLE_EQ(r->ReadFloat("Gain"), 0.75);
@@ -65,7 +69,7 @@ TEST_F(RegistryTest, ValuesRoundTripByType) {
   EXPECT_FALSE(r->ValueExists("Missing"));
   TStringList* names = TStringList::Create();
   r->GetValueNames(names);
-  EXPECT_EQ(Sorted(names), (std::vector<std::string>{"Blob", "Empty", "Flag", "Folder", "Gain", "Rate"}));
+  EXPECT_EQ(Sorted(names), (std::vector<std::string>{"Blob", "Empty", "Flag", "Folder", "Gain", "Long", "Rate"}));
   // Read-only: writing fails with the set-data text.
   try {
     r->WriteInteger("Rate", 1);
