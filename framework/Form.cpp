@@ -729,7 +729,11 @@ void TCustomForm::Dispatch(TMessage& Message) {
 void TCustomForm::DefaultHandler(TMessage& Message) {
   if (!HandleAllocated() || (Message.Msg >= CM_BASE && Message.Msg < 0xC000)) return;
   HWND H = GetHandle();
-  if (FFormStyle == fsMDIForm && FClientHandle)
+  // The align pass after WM_SIZE places the client area among the aligned
+  // controls; the frame procedure would first stretch it over the whole frame.
+  if (FFormStyle == fsMDIForm && FClientHandle && Message.Msg == WM_SIZE)
+    TScrollingWinControl::DefaultHandler(Message);
+  else if (FFormStyle == fsMDIForm && FClientHandle)
     Message.Result = DefFrameProcW(H, FClientHandle, Message.Msg, Message.WParam, Message.LParam);
   else if (FFormStyle == fsMDIChild && FFormState.Contains(fsCreatedMDIChild))
     Message.Result = DefMDIChildProcW(H, Message.Msg, Message.WParam, Message.LParam);

@@ -545,7 +545,7 @@ TEST_F(MdiFixture, TheClientAreaFillsWhatAlignedPanelsLeave) {
     RECT Frame;
     GetClientRect(Main->GetHandle(), &Frame);
     const RECT R = ClientBounds();
-    EXPECT_EQ(40, R.top);
+    EXPECT_EQ(Top->GetHeight(), R.top);
     EXPECT_EQ(0, R.left);
     EXPECT_EQ(Frame.right, R.right);
     EXPECT_EQ(Frame.bottom, R.bottom);
@@ -565,6 +565,17 @@ TEST_F(MdiFixture, TheClientAreaFillsWhatAlignedPanelsLeave) {
   Top->SetHeight(60);
   Pump();
   EXPECT_EQ(60, ClientBounds().top);
+  // A maximized document keeps filling the client area as the frame changes.
+  ShowWindow(Kids[0]->GetHandle(), SW_MAXIMIZE);
+  Pump();
+  Main->SetBounds(0, 0, 560, 420);
+  Pump();
+  Expect("frame resized with a maximized document");
+  RECT Area, Doc;
+  GetClientRect(Main->GetClientHandle(), &Area);
+  GetClientRect(Kids[0]->GetHandle(), &Doc);
+  EXPECT_EQ(Area.right, Doc.right);
+  EXPECT_EQ(Area.bottom, Doc.bottom);
 }
 
 TEST_F(MdiFixture, ClosingTheFrameStopsOnTheFirstRefusingChild) {
