@@ -470,13 +470,14 @@ void TMainMenu::WindowChanged() {
 
 // --- TPopupMenu ---
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {
-  FWindow = AllocateHWnd(TWndMethod(this, &TPopupMenu::WndProc));
-}
+// The window that owns the shown menu is made at the first popup: most menus
+// are never shown, and each window costs a trip to the window system.
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
 TPopupMenu::~TPopupMenu() { DeallocateHWnd(FWindow); }
 
 void TPopupMenu::Popup(int X, int Y) {
+  if (!FWindow) FWindow = AllocateHWnd(TWndMethod(this, &TPopupMenu::WndProc));
   OnPopup(this);
   GetItems()->InitiateActions();
   UINT Flags = TPM_RIGHTBUTTON | (FAlignment == paRight ? TPM_RIGHTALIGN : FAlignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN);

@@ -275,6 +275,8 @@ void TScrollBar::CreateWnd() {
 void TScrollBar::UpdateWindow() {
   if (!HandleAllocated()) return;
   SCROLLINFO SI{sizeof SI, SIF_RANGE | SIF_POS | SIF_PAGE, FMin, FMax, static_cast<UINT>(FPageSize), FPosition, 0};
+  // Drawn at once: a themed bar left to its next paint keeps a trail of the
+  // old thumb.
   SetScrollInfo(GetHandle(), SB_CTL, &SI, TRUE);
 }
 

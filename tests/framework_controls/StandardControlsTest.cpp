@@ -422,6 +422,28 @@ TEST_F(Controls, ScrollBarReportsEveryPositionChange) {
   EXPECT_THROW(SB->SetParams(0, 10, 5), EInvalidOperation);
 }
 
+// A themed bar that takes new values without drawing them and is painted later
+// keeps a trail of its old thumb: the bar is drawn as its values change.
+TEST_F(Controls, ScrollBarIsDrawnAtItsNewPositionWithoutATrail) {
+  auto* SB = Add<TScrollBar>({10, 40, 210, 57}, "SB");
+  auto* Ref = Add<TScrollBar>({10, 70, 210, 87}, "Ref");
+  SB->SetParams(0, 0, 100);
+  Ref->SetParams(100, 0, 100);
+  ShowForm();
+  Pump();
+  auto Shot = [](TScrollBar* B) {
+    RECT R;
+    GetWindowRect(B->GetHandle(), &R);
+    return ScreenPixels(R);
+  };
+  const std::vector<COLORREF> AtStart = Shot(SB), AtEnd = Shot(Ref);
+  ASSERT_NE(AtStart, AtEnd);
+  SB->SetPosition(100);
+  EXPECT_EQ(100, GetScrollPos(SB->GetHandle(), SB_CTL));  // at once
+  Pump();
+  EXPECT_EQ(AtEnd, Shot(SB));  // and drawn there
+}
+
 TEST_F(Controls, TrackBarUpDownAndProgressBarHoldTheirValues) {
   auto* TB = Add<TTrackBar>({10, 10, 210, 50}, "TB");
   TB->SetRange(0, 20);
