@@ -236,6 +236,10 @@ void TCustomForm::CreateWnd() {
                                     WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0,
                                     R.right, R.bottom, H, nullptr, GetModuleHandleW(nullptr), &CCS);
     if (!FClientHandle) RaiseLastOSError();
+    // The bars show once documents reach past the client area. Hidden now,
+    // while the frame is, rather than by the client's first scroll update
+    // after the frame is on screen, which redraws the frame of a shown window.
+    ShowScrollBar(FClientHandle, SB_BOTH, FALSE);
   }
   if (FMenu) ::SetMenu(H, FMenu->GetHandle());
   if (FAlphaBlend) ApplyAlphaBlend();
