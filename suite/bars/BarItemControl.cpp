@@ -52,33 +52,27 @@ void TdxCachedImageOptions::Render(HDC DC, const RECT& R, TBitmap* Glyph, int Im
   const int M = CacheMargin;
   // The glyph is drawn once over black and once over white; the two give its
   // colours and how opaque every pixel is, so the cache blends over any background.
-  TcxBitmap* OnBlack = TcxBitmap::Create(W + 2 * M, H + 2 * M, pf32bit);
-  TcxBitmap* OnWhite = TcxBitmap::Create(W + 2 * M, H + 2 * M, pf32bit);
-  try {
-    RECT All{0, 0, W + 2 * M, H + 2 * M}, Image{M, M, M + W, M + H};
-    FillRect(OnWhite->GetCanvas()->GetHandle(), &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    FillRect(OnBlack->GetCanvas()->GetHandle(), &All, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    for (TcxBitmap* B : {OnBlack, OnWhite})
-      PaintImageWithState(B->GetCanvas()->GetHandle(), Image, All, Glyph, ImageList, ImageIndex,
-                          static_cast<TcxStateImageMode>(DrawMode), false, nullptr, TransparentColor,
-                          UseLeftBottomPixelAsTransparent);
-    TcxPixels Black = OnBlack->ReadPixels(), White = OnWhite->ReadPixels(), Result(Black.size());
-    for (size_t I = 0; I < Black.size(); ++I) {
-      auto Channel = [](std::uint32_t P, int Shift) { return static_cast<int>((P >> Shift) & 0xFF); };
-      int Alpha = 255 - (Channel(White[I], 16) - Channel(Black[I], 16));
-      Alpha = std::clamp(Alpha, 0, 255);
-      // Over black the pixel is already the colour times its opacity.
-      Result[I] = (static_cast<std::uint32_t>(Alpha) << 24) | (Black[I] & 0x00FFFFFF);
-    }
-    FBitmap->SetSize(W + 2 * M, H + 2 * M);
-    FBitmap->WritePixels(Result);
-  } catch (...) {
-    Free(OnBlack);
-    Free(OnWhite);
-    throw;
+  // A bar of like buttons renders many glyphs of one size: the two surfaces are
+  // kept from one to the next.
+  TcxBitmap* OnBlack = EnsureScratchBitmap(sbOnBlack, W + 2 * M, H + 2 * M);
+  TcxBitmap* OnWhite = EnsureScratchBitmap(sbOnWhite, W + 2 * M, H + 2 * M);
+  RECT All{0, 0, W + 2 * M, H + 2 * M}, Image{M, M, M + W, M + H};
+  FillRect(OnWhite->GetCanvas()->GetHandle(), &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(OnBlack->GetCanvas()->GetHandle(), &All, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  for (TcxBitmap* B : {OnBlack, OnWhite})
+    PaintImageWithState(B->GetCanvas()->GetHandle(), Image, All, Glyph, ImageList, ImageIndex,
+                        static_cast<TcxStateImageMode>(DrawMode), false, nullptr, TransparentColor,
+                        UseLeftBottomPixelAsTransparent);
+  TcxPixels Black = OnBlack->ReadPixels(), White = OnWhite->ReadPixels(), Result(Black.size());
+  for (size_t I = 0; I < Black.size(); ++I) {
+    auto Channel = [](std::uint32_t P, int Shift) { return static_cast<int>((P >> Shift) & 0xFF); };
+    int Alpha = 255 - (Channel(White[I], 16) - Channel(Black[I], 16));
+    Alpha = std::clamp(Alpha, 0, 255);
+    // Over black the pixel is already the colour times its opacity.
+    Result[I] = (static_cast<std::uint32_t>(Alpha) << 24) | (Black[I] & 0x00FFFFFF);
   }
-  Free(OnBlack);
-  Free(OnWhite);
+  FBitmap->SetSize(W + 2 * M, H + 2 * M);
+  FBitmap->WritePixels(Result);
   FDrawMode = DrawMode;
   FImageList = ImageList;
   FGlyph = Glyph;

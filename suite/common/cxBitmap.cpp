@@ -432,7 +432,7 @@ void TcxBitmap::ApplyPixelEffect(int Effect) {
 // ---------------------------------------------------------------- scratch bitmaps
 
 TcxBitmap* EnsureScratchBitmap(TcxScratchBitmap Which, int AWidth, int AHeight) {
-  static TOwned<TcxBitmap> scratch[3];
+  static TOwned<TcxBitmap> scratch[sbScratchCount];
   TOwned<TcxBitmap>& b = scratch[Which];
   if (b) {
     b->ClearTransparentColors();

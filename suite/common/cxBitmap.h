@@ -164,6 +164,7 @@ TBitmap* CreateBitmapForRect(const RECT& R, TPixelFormat APixelFormat);
 void InitDIBHeader(BITMAPINFOHEADER& Header, int AWidth, int AHeight, bool TopDown);
 void InitDIBHeaderFor(BITMAPINFOHEADER& Header, TBitmap* Bitmap, bool TopDown);
 
-// The three shared scratch bitmaps of state-image painting, sized and cleared.
-enum TcxScratchBitmap { sbDraw, sbImage, sbMask };
+// The shared scratch bitmaps of state-image painting and of rendering a glyph
+// for a cache (over black and over white), sized and cleared.
+enum TcxScratchBitmap { sbDraw, sbImage, sbMask, sbOnBlack, sbOnWhite, sbScratchCount };
 TcxBitmap* EnsureScratchBitmap(TcxScratchBitmap Which, int AWidth, int AHeight);
