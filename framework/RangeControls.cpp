@@ -269,15 +269,16 @@ void TScrollBar::CreateParams(TCreateParams& Params) {
 
 void TScrollBar::CreateWnd() {
   TWinControl::CreateWnd();
-  UpdateWindow();
+  // A new bar has drawn nothing yet; its first paint shows these values.
+  UpdateWindow(false);
 }
 
-void TScrollBar::UpdateWindow() {
+void TScrollBar::UpdateWindow(bool Redraw) {
   if (!HandleAllocated()) return;
   SCROLLINFO SI{sizeof SI, SIF_RANGE | SIF_POS | SIF_PAGE, FMin, FMax, static_cast<UINT>(FPageSize), FPosition, 0};
-  // Drawn at once: a themed bar left to its next paint keeps a trail of the
-  // old thumb.
-  SetScrollInfo(GetHandle(), SB_CTL, &SI, TRUE);
+  // Otherwise drawn at once: a themed bar left to its next paint keeps a trail
+  // of the old thumb.
+  SetScrollInfo(GetHandle(), SB_CTL, &SI, Redraw);
 }
 
 void TScrollBar::SetKind(TScrollBarKind Value) {

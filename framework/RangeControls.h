@@ -139,7 +139,7 @@ protected:
   virtual void Scroll(TScrollCode ScrollCode, int& ScrollPos) { OnScroll(this, ScrollCode, ScrollPos); }
 
 private:
-  void UpdateWindow();
+  void UpdateWindow(bool Redraw = true);
   void DoScroll(TMessage& Message);
   TScrollBarKind FKind = sbHorizontal;
   int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0, FSmallChange = 1, FLargeChange = 1;
