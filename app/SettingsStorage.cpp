@@ -1,7 +1,6 @@
 #include "app/SettingsStorage.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -77,10 +76,8 @@ TOwned<TRegistry> OpenSettingsKey(const std::string& Path, bool CanCreate) {
 std::optional<int32_t> StoredInteger(TRegistry* Reg, const std::string& Name) {
   TRegDataType Type;
   std::vector<BYTE> Data;
-  if (!Reg->ReadValue(Name, Type, Data) || Type != rdInteger || Data.size() != 4) return std::nullopt;
-  int32_t V;
-  std::memcpy(&V, Data.data(), sizeof V);
-  return V;
+  if (!Reg->ReadValue(Name, Type, Data) || Type != rdInteger) return std::nullopt;
+  return RegistryInteger(Data);
 }
 
 void ReadField(TRegistry* Reg, const TStoredField& S, TGlobalVars& V) {

@@ -50,9 +50,7 @@ TPixelFormat FormatOfLayout(const TDibLayout& l) {
 }
 
 HBITMAP CreateDib(const TDibLayout& l, void** bits) {
-  std::vector<std::uint8_t> info = l.MakeInfo();
-  // With RGB colours the section needs no device context.
-  HBITMAP h = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, bits, nullptr, 0);
+  HBITMAP h = CreateDibSection(l, bits);
   if (!h) throw EOutOfMemory("Out of system resources");
   return h;
 }

@@ -63,6 +63,11 @@ void DecodeRle(const std::uint8_t* p, std::size_t n, const TDibLayout& l, int bi
 
 }  // namespace
 
+HBITMAP CreateDibSection(const TDibLayout& Layout, void** Bits) {
+  std::vector<std::uint8_t> info = Layout.MakeInfo();
+  return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, Bits, nullptr, 0);
+}
+
 std::vector<std::uint8_t> TDibLayout::MakeInfo() const {
   std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER));
   BITMAPINFOHEADER h{};

@@ -25,6 +25,10 @@ struct TDibLayout {
   std::vector<std::uint8_t> MakeInfo() const;
 };
 
+// A DIB section of the layout, its pixels at *Bits; null when the system has no
+// room for it. With RGB colours a section needs no device context.
+HBITMAP CreateDibSection(const TDibLayout& Layout, void** Bits);
+
 // A parsed BMP image: the layout and the pixel rows in the layout's own order.
 struct TDibImage {
   TDibLayout Layout;

@@ -252,6 +252,13 @@ std::string TRegistry::ReadString(const std::string& Name) {
   return RegistryText(data);
 }
 
+std::optional<int32_t> RegistryInteger(const std::vector<BYTE>& Data) {
+  if (Data.size() != sizeof(int32_t)) return std::nullopt;
+  int32_t v;
+  std::memcpy(&v, Data.data(), sizeof v);
+  return v;
+}
+
 std::string RegistryText(const std::vector<BYTE>& Data) {
   std::wstring w(Data.size() / sizeof(wchar_t), L'\0');
   std::memcpy(w.data(), Data.data(), w.size() * sizeof(wchar_t));

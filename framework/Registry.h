@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,3 +109,6 @@ private:
 
 // The text of string data read from the registry, up to its first terminator.
 std::string RegistryText(const std::vector<BYTE>& Data);
+// The value of integer data read from the registry; nothing unless it is
+// exactly four bytes.
+std::optional<int32_t> RegistryInteger(const std::vector<BYTE>& Data);

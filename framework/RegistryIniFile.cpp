@@ -5,17 +5,14 @@
 #include "framework/Streams.h"
 #include "framework/StringLists.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
 // An integer value already read; data of another size is the registry's own
 // read error, as a direct read would give.
 int IntegerOf(TRegistry* Registry, const std::string& Ident, const std::vector<BYTE>& Data) {
-  if (Data.size() != sizeof(DWORD)) return Registry->ReadInteger(Ident);
-  DWORD v;
-  std::memcpy(&v, Data.data(), sizeof v);
-  return static_cast<int>(v);
+  const std::optional<int32_t> Value = RegistryInteger(Data);
+  return Value ? *Value : Registry->ReadInteger(Ident);
 }
 }  // namespace
 

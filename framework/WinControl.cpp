@@ -8,6 +8,7 @@
 
 #include "framework/Application.h"
 #include "framework/ControlCanvas.h"
+#include "framework/DibFormat.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
@@ -99,15 +100,13 @@ private:
 // screen colour and, unlike a bitmap compatible with the window's device,
 // needs no round trip to the display to make.
 HBITMAP CreateBackBuffer(int Width, int Height) {
-  BITMAPINFO Info{};
-  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
-  Info.bmiHeader.biWidth = std::max(Width, 1);
-  Info.bmiHeader.biHeight = -std::max(Height, 1);
-  Info.bmiHeader.biPlanes = 1;
-  Info.bmiHeader.biBitCount = 32;
-  Info.bmiHeader.biCompression = BI_RGB;
+  TDibLayout Layout;
+  Layout.Width = std::max(Width, 1);
+  Layout.Height = std::max(Height, 1);
+  Layout.TopDown = true;
+  Layout.BitCount = 32;
   void* Bits = nullptr;
-  return CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  return CreateDibSection(Layout, &Bits);
 }
 
 class TBufferDC {

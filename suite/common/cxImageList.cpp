@@ -371,9 +371,8 @@ int TcxImageList::AddPlainRun(int From, int To) {
   Strip.Height = H;
   Strip.TopDown = true;
   Strip.BitCount = 32;
-  std::vector<std::uint8_t> Info = Strip.MakeInfo();
   void* Bits = nullptr;
-  HBITMAP Image = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(Info.data()), DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HBITMAP Image = CreateDibSection(Strip, &Bits);
   if (!Image) return 0;
   const size_t Row = static_cast<size_t>(W) * 4;
   for (int t = 0; t < N; ++t)
