@@ -227,7 +227,7 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::Make(const float* samples, int f
   bool fits = false;
   if (b->Summarise(samples, 1.0f, packed, &fits)) return b;
   if (!file) throw EAudioError("No working file to store audio in.");
-  b->File = file;
+  b->Store = file;
   if (fits) {
     // Audio that came from 16-bit sources loses nothing at half the size.
     b->Encoding = TEncoding::Int16;
@@ -247,9 +247,22 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeInt16(const int16_t* samples
   b->Channels = channels;
   if (b->Summarise(samples, 1.0f / 32768.0f)) return b;
   if (!file) throw EAudioError("No working file to store audio in.");
-  b->File = file;
+  b->Store = file;
   b->Encoding = TEncoding::Int16;
   b->Offset = file->Append(samples, size_t(frames) * channels * sizeof(int16_t));
+  return b;
+}
+
+std::shared_ptr<const TAudioBlock> TAudioBlock::MakeInt16Stored(const int16_t* samples, int frames, int channels,
+                                                                 std::shared_ptr<const TBlockStore> store,
+                                                                 uint64_t offset) {
+  std::shared_ptr<TAudioBlock> b(new TAudioBlock());
+  b->Frames = frames;
+  b->Channels = channels;
+  if (b->Summarise(samples, 1.0f / 32768.0f)) return b;
+  b->Store = std::move(store);
+  b->Encoding = TEncoding::Int16;
+  b->Offset = offset;
   return b;
 }
 
@@ -319,10 +332,10 @@ void TAudioBlock::ReadStored(int frame, int count, float* out) const {
   size_t n = size_t(count) * Channels, first = size_t(frame) * Channels;
   if (Encoding == TEncoding::Int16) {
     int16_t* packed = Scratch<int16_t, 2>(n);
-    File->Read(Offset + first * sizeof(int16_t), packed, n * sizeof(int16_t));
+    Store->Read(Offset + first * sizeof(int16_t), packed, n * sizeof(int16_t));
     Int16ToFloat(packed, n, out);
   } else {
-    File->Read(Offset + first * sizeof(float), out, n * sizeof(float));
+    Store->Read(Offset + first * sizeof(float), out, n * sizeof(float));
   }
 }
 

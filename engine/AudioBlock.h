@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TBlockStore;
 class TWorkingFile;
 
 // A computation that makes each frame from its own source frame and its place
@@ -46,6 +47,11 @@ class TAudioBlock {
   // The same from 16-bit samples, stored as they are.
   static std::shared_ptr<const TAudioBlock> MakeInt16(const int16_t* samples, int frames, int channels,
                                                        const std::shared_ptr<TWorkingFile>& file);
+  // Summarises 16-bit samples that store already holds at offset, as they
+  // are, and reads them from there.
+  static std::shared_ptr<const TAudioBlock> MakeInt16Stored(const int16_t* samples, int frames, int channels,
+                                                             std::shared_ptr<const TBlockStore> store,
+                                                             uint64_t offset);
   static std::shared_ptr<const TAudioBlock> MakeSilent(int frames, int channels);
   // Frames [start, start + count) of source through map, its first frame at
   // position; computed once now for the summaries. A silent result is a
@@ -80,7 +86,7 @@ class TAudioBlock {
   int Frames = 0;
   int Channels = 1;
   TEncoding Encoding = TEncoding::Silent;
-  std::shared_ptr<TWorkingFile> File;
+  std::shared_ptr<const TBlockStore> Store;
   uint64_t Offset = 0;
   std::shared_ptr<const TAudioBlock> Source;  // mapped blocks
   int SourceStart = 0;

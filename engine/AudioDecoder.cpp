@@ -27,6 +27,10 @@ class TWavDecoder : public TAudioDecoder {
   int64_t Read(float* out, int64_t frames) override { return Reader.Read(out, frames); }
   bool ReadsInt16() const override { return !Reader.GetFormat().Float && Reader.GetFormat().Bits == 16; }
   int64_t ReadInt16(int16_t* out, int64_t frames) override { return Reader.ReadInt16(out, frames); }
+  bool GetInt16DataOffset(uint64_t& offset) const override {
+    offset = Reader.GetDataOffset();
+    return ReadsInt16();
+  }
 
  private:
   TWavReader Reader;

@@ -20,6 +20,9 @@ class TAudioDecoder {
   // Decoders of 16-bit files may hand their samples over as they are.
   virtual bool ReadsInt16() const { return false; }
   virtual int64_t ReadInt16(int16_t*, int64_t) { return 0; }
+  // Where the file holds its 16-bit frames one after another, as ReadInt16
+  // hands them over; false when it does not.
+  virtual bool GetInt16DataOffset(uint64_t&) const { return false; }
 };
 
 // Returns a decoder when it recognises the file, nullptr when it does not, and

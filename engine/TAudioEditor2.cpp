@@ -10,6 +10,7 @@
 #include "engine/EngineError.h"
 #include "engine/OffscreenPaint.h"
 #include "engine/FormatConverter.h"
+#include "engine/SourceFile.h"
 #include "engine/WavFile.h"
 #include "engine/WorkingFile.h"
 #include "framework/StartupTrace.h"
@@ -115,8 +116,34 @@ TSampleSequence TAudioEditor2::ConvertStream(const TPull& pull, int inRate, int 
   return builder.Finish();
 }
 
-TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, int rate, int ch, TOperation& op) {
+TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op) {
+  const int ch = decoder.GetChannels();
+  const int64_t total = decoder.GetLengthFrames();
+  const uint64_t frameBytes = uint64_t(ch) * sizeof(int16_t);
+  uint64_t first = 0;
+  TSampleSequence audio(ch);
+  if (total == 0 || !decoder.GetInt16DataOffset(first)) return audio;
+  std::shared_ptr<TSourceFile> source = TSourceFile::Open(path, first, uint64_t(total) * frameBytes, TempDirectory);
+  if (!source) return audio;
+  // Read through the held handle: the summaries are of the very bytes the
+  // blocks will read later.
+  std::vector<int16_t> in(size_t(kChunk) * ch);
+  for (int64_t done = 0; done < total;) {
+    const int n = int(std::min<int64_t>(kChunk, total - done));
+    const uint64_t at = first + uint64_t(done) * frameBytes;
+    source->Read(at, in.data(), size_t(n) * frameBytes);
+    audio.Append(TAudioBlock::MakeInt16Stored(in.data(), n, ch, source, at));
+    done += n;
+    op.Progress(done);
+  }
+  return audio;
+}
+
+TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int ch,
+                                             TOperation& op) {
   if (decoder.ReadsInt16() && decoder.GetRate() == rate && decoder.GetChannels() == ch) {
+    TSampleSequence held = ReadHeld(decoder, path, op);
+    if (held.GetLength() > 0) return held;
     TSequenceBuilder builder(ch, WorkingFile());
     std::vector<int16_t> in(size_t(kChunk) * ch);
     int64_t done = 0, total = decoder.GetLengthFrames();
@@ -153,7 +180,7 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   {
     TOperation op(*this, decoder->GetLengthFrames());
     // The document takes over the file's own format.
-    audio = ReadConverted(*decoder, decoder->GetRate(), decoder->GetChannels(), op);
+    audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op);
   }
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
 }
@@ -190,7 +217,7 @@ void TAudioEditor2::InsertFile(const std::string& path) {
   TSampleSequence audio;
   {
     TOperation op(*this, decoder->GetLengthFrames());
-    audio = ReadConverted(*decoder, Rate, Audio.GetChannels(), op);
+    audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
   }
   InsertAtCursor(audio, true);
 }

@@ -225,7 +225,12 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   std::shared_ptr<TWorkingFile> WorkingFile();
   void Replace(TSampleSequence&& audio);  // after an edit: keep view and positions inside
   void ReplaceRange(int64_t start, int64_t count, const TSampleSequence& with);
-  TSampleSequence ReadConverted(TAudioDecoder& decoder, int rate, int channels, TOperation& op);
+  // The decoder's audio at rate and channels; path names its file.
+  TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels,
+                                TOperation& op);
+  // The 16-bit frames of the file at path, read from there instead of
+  // copied; an empty sequence when the file cannot be held.
+  TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op);
   using TPull = std::function<int64_t(float*, int64_t)>;
   TSampleSequence ConvertStream(const TPull& pull, int inRate, int inChannels, int64_t total, int rate,
                                 int channels, TOperation* op);

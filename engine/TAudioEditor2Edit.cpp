@@ -229,7 +229,7 @@ void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, flo
   TSampleSequence source;
   {
     TOperation op(*this, decoder->GetLengthFrames());
-    source = ReadConverted(*decoder, Rate, Audio.GetChannels(), op);
+    source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
   }
   MixIn(source, selectionPercent, filePercent);
 }

@@ -38,6 +38,7 @@ class TWavReader {
   const TWavFormat& GetFormat() const { return Format; }
   int64_t GetLengthFrames() const { return Frames; }
   const TAudioTags& GetTags() const { return Tags; }
+  uint64_t GetDataOffset() const { return DataOffset; }  // of the first frame in the file
   // Next frames as interleaved floats; returns the frames read, 0 at the end.
   int64_t Read(float* out, int64_t frames);
   // The same for 16-bit files, as the file holds them.

@@ -69,12 +69,13 @@ std::shared_ptr<TWorkingFile> TWorkingFile::Create(const std::string& folder) {
   if (h == INVALID_HANDLE_VALUE)
     throw EAudioError("Cannot create a working file in \"" + WideToUtf8(dir) + "\": " + LastSystemErrorText());
   std::shared_ptr<TWorkingFile> file(new TWorkingFile());
-  file->Handle = h;
-  file->Path = WideToUtf8(path);
+  file->File.Handle = h;
+  file->File.Path = WideToUtf8(path);
   return file;
 }
 
 TWorkingFile::~TWorkingFile() {
+  void* Handle = File.Handle;
   if (!Handle) return;
   {
     std::lock_guard lock(Release().Mutex);
@@ -83,40 +84,17 @@ TWorkingFile::~TWorkingFile() {
   if (!TrySubmitThreadpoolCallback(CloseWorkingFile, Handle, nullptr)) CloseWorkingFile(nullptr, Handle);
 }
 
-// Through the file pointer rather than with an offset of their own: under
-// Wine an offset read or write also signals the file to the server, a round
-// trip that costs more than the copy of a block.
-void TWorkingFile::SeekTo(uint64_t offset) const {
-  if (Position == offset) return;
-  LARGE_INTEGER to;
-  to.QuadPart = int64_t(offset);
-  Position = kUnknownPosition;
-  if (!SetFilePointerEx(Handle, to, nullptr, FILE_BEGIN))
-    throw EAudioError("Cannot seek in the working file \"" + Path + "\": " + LastSystemErrorText());
-  Position = offset;
-}
-
 uint64_t TWorkingFile::Append(const void* data, size_t bytes) {
   std::lock_guard lock(Mutex);
   const uint64_t at = Size;
-  SeekTo(at);
-  Position = kUnknownPosition;  // until the whole of it is written
-  DWORD written = 0;
-  if (!WriteFile(Handle, data, DWORD(bytes), &written, nullptr) || written != bytes)
-    throw EAudioError("Cannot write to the working file \"" + Path + "\" (is the disk full?): " + LastSystemErrorText());
+  File.WriteAt(at, data, bytes, "Cannot write to the working file", " (is the disk full?)");
   Size += bytes;
-  Position = Size;
   return at;
 }
 
 void TWorkingFile::Read(uint64_t offset, void* data, size_t bytes) const {
   std::lock_guard lock(Mutex);
-  SeekTo(offset);
-  Position = kUnknownPosition;
-  DWORD got = 0;
-  if (!ReadFile(Handle, data, DWORD(bytes), &got, nullptr) || got != bytes)
-    throw EAudioError("Cannot read the working file \"" + Path + "\": " + LastSystemErrorText());
-  Position = offset + bytes;
+  File.ReadAt(offset, data, bytes, "Cannot read the working file");
 }
 
 int SweepStaleWorkingFiles(const std::string& folder) {

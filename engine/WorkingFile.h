@@ -8,27 +8,26 @@
 #include <mutex>
 #include <string>
 
-class TWorkingFile {
+#include "engine/BlockStore.h"
+#include "engine/PointerFile.h"
+
+class TWorkingFile : public TBlockStore {
  public:
   // folder empty: the user's temporary folder.
   static std::shared_ptr<TWorkingFile> Create(const std::string& folder);
-  ~TWorkingFile();
+  ~TWorkingFile() override;
   TWorkingFile(const TWorkingFile&) = delete;
   TWorkingFile& operator=(const TWorkingFile&) = delete;
 
   uint64_t Append(const void* data, size_t bytes);
-  void Read(uint64_t offset, void* data, size_t bytes) const;
-  const std::string& GetPath() const { return Path; }
+  void Read(uint64_t offset, void* data, size_t bytes) const override;
+  const std::string& GetPath() const { return File.Path; }
 
  private:
   TWorkingFile() = default;
-  void SeekTo(uint64_t offset) const;
-  static constexpr uint64_t kUnknownPosition = ~uint64_t(0);
-  void* Handle = nullptr;
+  mutable TPointerFile File;
   uint64_t Size = 0;
-  mutable uint64_t Position = 0;  // of the file pointer, kUnknownPosition after a failure
   mutable std::mutex Mutex;
-  std::string Path;
 };
 
 // Returns when every working file let go of so far is closed and removed.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <vector>
 
 #include "engine/codecs/CodecError.h"
 
@@ -21,7 +23,61 @@ std::wstring Utf8ToWide(const std::string& s) {
   throw ECodecError(what + " \"" + path + "\": " + SystemErrorText(error) + ".");
 }
 
+// A file's identity, whatever name it is reached by.
+struct TFileId {
+  DWORD Volume = 0, High = 0, Low = 0;
+  bool operator==(const TFileId&) const = default;
+};
+
+bool IdOf(HANDLE h, TFileId& id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return true;
+}
+
+struct THolders {
+  // Recursive: a holder unregisters itself from inside LetGo.
+  std::recursive_mutex Mutex;
+  std::vector<std::pair<THeldFile*, TFileId>> List;
+};
+
+THolders& Holders() {
+  static THolders* holders = new THolders();  // holders may outlive static destruction
+  return *holders;
+}
+
 }  // namespace
+
+void THeldFile::Hold(void* handle) {
+  TFileId id;
+  if (!IdOf(handle, id)) return;  // a file without an identity cannot be named by a writer either
+  std::lock_guard lock(Holders().Mutex);
+  Holders().List.emplace_back(this, id);
+}
+
+void THeldFile::Unhold() {
+  std::lock_guard lock(Holders().Mutex);
+  std::erase_if(Holders().List, [this](const auto& h) { return h.first == this; });
+}
+
+void LetGoOfFile(const std::string& path) {
+  std::lock_guard lock(Holders().Mutex);
+  if (Holders().List.empty()) return;
+  // Attributes only: that open is allowed whatever the holders share.
+  HANDLE h = CreateFileW(Utf8ToWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  TFileId id;
+  bool known = IdOf(h, id);
+  CloseHandle(h);
+  if (!known) return;
+  std::vector<THeldFile*> holding;
+  for (const auto& [holder, held] : Holders().List)
+    if (held == id) holding.push_back(holder);
+  for (THeldFile* holder : holding) holder->LetGo();
+}
 
 std::string SystemErrorText(unsigned long error) {
   wchar_t* text = nullptr;
@@ -40,6 +96,7 @@ std::string SystemErrorText(unsigned long error) {
 }
 
 void ReplaceCodecFile(const std::string& source, const std::string& target) {
+  LetGoOfFile(target);
   if (!MoveFileExW(Utf8ToWide(source).c_str(), Utf8ToWide(target).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     Fail("Cannot replace", target);

@@ -43,7 +43,32 @@ class TCodecOutputFile {
   bool Committed = false;
 };
 
-// Puts source in target's place, also when target exists.
+// A file that stays open for reading after it was opened: a document's audio
+// is read from there instead of being copied. Before a file is put in such a
+// file's place, each holder of it lets go of it, so that what it holds
+// survives the write.
+class THeldFile {
+ public:
+  THeldFile(const THeldFile&) = delete;
+  THeldFile& operator=(const THeldFile&) = delete;
+  // Stops reading from the file; raises when it cannot, and then holds on.
+  virtual void LetGo() = 0;
+
+ protected:
+  THeldFile() = default;
+  virtual ~THeldFile() = default;
+  // Starts or stops being asked to let go of the file open as handle. The
+  // most derived destructor stops first, before anything LetGo uses goes.
+  void Hold(void* handle);
+  void Unhold();
+};
+
+// Asks every holder of the file at path to let go of it; raises what a holder
+// raised. A missing file has no holders.
+void LetGoOfFile(const std::string& path);
+
+// Puts source in target's place, also when target exists; holders of target
+// let go of it first.
 void ReplaceCodecFile(const std::string& source, const std::string& target);
 // The system's text for a Win32 error code, in UTF-8, without the final stop.
 std::string SystemErrorText(unsigned long error);

@@ -122,7 +122,6 @@ TEST_F(MainFixture, CloseQuestionFlows) {
     TChildForm* Doc = C.Untitled ? NewDocument() : NewDocument(8000, 1, 800);
     if (C.Untitled) Doc->AudioEditor->NewAudioFile(8000, 1);
     const std::string Target = C.Untitled ? Folder + C.SaveName : Doc->FileName;
-    if (!C.Untitled) DeleteFileW(Utf8ToWide(Target).c_str());
     Doc->AudioEditor->SetTag(C.Modified ? DocumentModified : DocumentSaved);
     Main->Answers.assign(C.Answers.begin(), C.Answers.end());
     Main->Questions.clear();
@@ -137,8 +136,9 @@ TEST_F(MainFixture, CloseQuestionFlows) {
     if (C.Asked) {
       EXPECT_EQ("Do you want to save the changes you made to \"" + Caption + "\"?", Main->Questions[0]);
     }
+    // A save writes at the default 44.1 kHz over the 8 kHz file, if any.
     TWavHeader H;
-    EXPECT_EQ(C.Writes, ReadWavHeader(Target, H));
+    EXPECT_EQ(C.Writes, ReadWavHeader(Target, H) && H.Rate == 44100);
     if (!C.Closes) {
       Doc->AudioEditor->SetTag(DocumentSaved);
       Free(Doc);
@@ -153,8 +153,6 @@ TEST_F(MainFixture, ClosingAnInactiveModifiedDocumentSavesThatDocument) {
   TChildForm* Second = NewDocument(8000, 1, 1600);
   ASSERT_EQ(Second, Main->ActiveDocument());
   const std::string FirstName = First->FileName, SecondName = Second->FileName;
-  DeleteFileW(Utf8ToWide(FirstName).c_str());
-  DeleteFileW(Utf8ToWide(SecondName).c_str());
   First->AudioEditor->SetTag(DocumentModified);
   Second->AudioEditor->SetTag(DocumentModified);
   Main->Answers = {IDYES};
@@ -165,7 +163,10 @@ TEST_F(MainFixture, ClosingAnInactiveModifiedDocumentSavesThatDocument) {
   ASSERT_TRUE(ReadWavHeader(FirstName, H));
   // 800 frames at 8 kHz, written at the default 44.1 kHz.
   EXPECT_NEAR(4410.0, H.DataBytes / (H.Channels * H.Bits / 8.0), 10.0);
-  EXPECT_FALSE(FileExists(SecondName));
+  // The other file is as it was opened: 1600 frames at 8 kHz.
+  ASSERT_TRUE(ReadWavHeader(SecondName, H));
+  EXPECT_EQ(8000, H.Rate);
+  EXPECT_EQ(3200u, H.DataBytes);
   EXPECT_EQ(1, Main->GetMDIChildCount());
   EXPECT_EQ(DocumentModified, Second->AudioEditor->GetTag());
 }

@@ -1,0 +1,12 @@
+// Where a block's stored samples are read from: the working file the program
+// wrote them to, or the audio file they were opened from.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class TBlockStore {
+ public:
+  virtual ~TBlockStore() = default;
+  // Exactly bytes from offset; raises EAudioError when they cannot be read.
+  virtual void Read(uint64_t offset, void* data, size_t bytes) const = 0;
+};

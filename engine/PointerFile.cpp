@@ -1,0 +1,35 @@
+#include "engine/PointerFile.h"
+
+#include <windows.h>
+
+#include "engine/EngineError.h"
+#include "engine/RawFile.h"
+
+void TPointerFile::Fail(const char* action, const char* hint) const {
+  throw EAudioError(std::string(action) + " \"" + Path + "\"" + hint + ": " + LastSystemErrorText());
+}
+
+void TPointerFile::SeekTo(uint64_t offset, const char* action, const char* hint) {
+  if (Position == offset) return;
+  LARGE_INTEGER to;
+  to.QuadPart = int64_t(offset);
+  Position = kUnknownPosition;
+  if (!SetFilePointerEx(Handle, to, nullptr, FILE_BEGIN)) Fail(action, hint);
+  Position = offset;
+}
+
+void TPointerFile::ReadAt(uint64_t offset, void* data, size_t bytes, const char* action) {
+  SeekTo(offset, action, "");
+  Position = kUnknownPosition;  // until the whole of it is read
+  DWORD got = 0;
+  if (!ReadFile(Handle, data, DWORD(bytes), &got, nullptr) || got != bytes) Fail(action, "");
+  Position = offset + bytes;
+}
+
+void TPointerFile::WriteAt(uint64_t offset, const void* data, size_t bytes, const char* action, const char* hint) {
+  SeekTo(offset, action, hint);
+  Position = kUnknownPosition;
+  DWORD written = 0;
+  if (!WriteFile(Handle, data, DWORD(bytes), &written, nullptr) || written != bytes) Fail(action, hint);
+  Position = offset + bytes;
+}

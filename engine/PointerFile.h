@@ -1,0 +1,24 @@
+// A file handle used through its file pointer rather than with offsets: under
+// Wine an offset read or write also signals the file to the server, a round
+// trip that costs more than the copy of a block. It remembers where the
+// pointer is, so that reads or writes that follow each other never seek.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TPointerFile {
+ public:
+  void* Handle = nullptr;
+  std::string Path;
+  // Each raises EAudioError "<action> "<path>"<hint>: <reason>" when the
+  // system refuses, and then forgets where the pointer is.
+  void ReadAt(uint64_t offset, void* data, size_t bytes, const char* action);
+  void WriteAt(uint64_t offset, const void* data, size_t bytes, const char* action, const char* hint = "");
+
+ private:
+  void SeekTo(uint64_t offset, const char* action, const char* hint);
+  [[noreturn]] void Fail(const char* action, const char* hint) const;
+  static constexpr uint64_t kUnknownPosition = ~uint64_t(0);
+  uint64_t Position = kUnknownPosition;
+};

@@ -1,0 +1,152 @@
+// A 16-bit WAV file is read where it lies instead of being copied at open; the
+// document must stay whole whatever happens to that file afterwards.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "EngineTestSupport.h"
+#include "engine/WavFile.h"
+#include "framework/Unicode.h"
+
+namespace {
+
+constexpr int kFrames = TAudioBlock::kFrames * 3 + 1234;  // blocks and a part
+
+// 16-bit stereo samples that differ from frame to frame and channel to channel.
+TBytes Samples(int seed) {
+  TBytes b(size_t(kFrames) * 4);
+  for (size_t i = 0; i < b.size() / 2; ++i) {
+    const int16_t v = int16_t((i * 2654435761u + unsigned(seed) * 40503u) >> 16);
+    std::memcpy(&b[i * 2], &v, 2);
+  }
+  return b;
+}
+
+std::vector<float> AsFloats(const TBytes& data) {
+  std::vector<float> v(data.size() / 2);
+  for (size_t i = 0; i < v.size(); ++i) {
+    int16_t s;
+    std::memcpy(&s, &data[i * 2], 2);
+    v[i] = s / 32768.0f;
+  }
+  return v;
+}
+
+HANDLE OpenForWriting(const std::string& path) {
+  return CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+void Overwrite(HANDLE h) {
+  const TBytes junk(64 * 1024, 0x5A);
+  DWORD n = 0;
+  SetFilePointer(h, 1000, nullptr, FILE_BEGIN);
+  WriteFile(h, junk.data(), DWORD(junk.size()), &n, nullptr);
+}
+
+// An editor that stores what it copies in work.
+TOwned<TAudioEditor2> OpenIn(const TTempFolder& work, const std::string& path) {
+  auto e = Make<TAudioEditor2>();
+  e->SetTempDirectory(work.Path());
+  e->OpenAudioFile(path, 0);
+  return e;
+}
+
+}  // namespace
+
+TEST(SourceFile, OpenCopiesNothingAndTheFileCannotChangeUnderTheDocument) {
+  TTempFolder dir, work;
+  const TBytes data = Samples(1);
+  const std::string path = dir.File("held \u00e9.wav");
+  WriteBytes(path, MakeWav(1, 16, 2, 44100, data));
+  auto e = OpenIn(work, path);
+  EXPECT_TRUE(work.List().empty()) << "the open wrote a working file";
+  EXPECT_EQ(AllSamples(*e), AsFloats(data));
+
+  // Nobody may write to it now; reading it stays possible.
+  HANDLE w = OpenForWriting(path);
+  EXPECT_EQ(w, INVALID_HANDLE_VALUE);
+  if (w != INVALID_HANDLE_VALUE) CloseHandle(w);
+  EXPECT_EQ(ReadBytes(path), MakeWav(1, 16, 2, 44100, data));
+
+  // Deleting it is allowed, and the document keeps its audio.
+  EXPECT_TRUE(DeleteFileW(Utf8ToWide(path).c_str()));
+  EXPECT_EQ(AllSamples(*e), AsFloats(data));
+  // An edit after the delete still reads the blocks it keeps.
+  e->SetSelectionActive(true);
+  e->SetSelStart(10);
+  e->SetSelEnd(TAudioBlock::kFrames * 2);
+  e->DeleteSelection();
+  std::vector<float> kept = AsFloats(data);
+  kept.erase(kept.begin() + 20, kept.begin() + TAudioBlock::kFrames * 4);
+  EXPECT_EQ(AllSamples(*e), kept);
+}
+
+TEST(SourceFile, SavingOverTheOpenFileKeepsEveryDocumentThatHoldsIt) {
+  TTempFolder dir, work1, work2;
+  const TBytes data = Samples(2);
+  const std::string path = dir.File("song.wav");
+  WriteBytes(path, MakeWav(1, 16, 2, 44100, data));
+  auto first = OpenIn(work1, path);
+  auto second = OpenIn(work2, path);
+
+  first->SetSelectionActive(true);
+  first->SetSelStart(TAudioBlock::kFrames / 2);
+  first->SetSelEnd(TAudioBlock::kFrames * 2);
+  first->DeleteSelection();
+  std::vector<float> edited = AsFloats(data);
+  edited.erase(edited.begin() + TAudioBlock::kFrames, edited.begin() + TAudioBlock::kFrames * 4);
+  first->GetFileFormat()->SetWavFormat(44100, 2, 16);
+  first->SaveAudioFile(path, false, 1);
+
+  EXPECT_EQ(AsFloats(DataChunk(ReadBytes(path))), edited);
+  EXPECT_EQ(AllSamples(*first), edited);
+  EXPECT_EQ(AllSamples(*second), AsFloats(data));
+  first->Undo();
+  EXPECT_EQ(AllSamples(*first), AsFloats(data));
+  // The new file is an ordinary file again: nobody holds it.
+  HANDLE w = OpenForWriting(path);
+  EXPECT_NE(w, INVALID_HANDLE_VALUE);
+  if (w != INVALID_HANDLE_VALUE) CloseHandle(w);
+}
+
+TEST(SourceFile, WhatCannotBeHeldIsCopiedAndAFailedLetGoLosesNothing) {
+  TTempFolder dir, work;
+  const TBytes data = Samples(3);
+  const std::string path = dir.File("busy.wav");
+  WriteBytes(path, MakeWav(1, 16, 2, 44100, data));
+
+  // Someone is still writing it: the open copies, as before.
+  HANDLE w = OpenForWriting(path);
+  ASSERT_NE(w, INVALID_HANDLE_VALUE);
+  auto copied = OpenIn(work, path);
+  EXPECT_FALSE(work.List().empty());
+  Overwrite(w);
+  CloseHandle(w);
+  EXPECT_EQ(AllSamples(*copied), AsFloats(data));
+  copied.reset();
+
+  // The copy made before a save over the file cannot be made: the save fails
+  // with the reason, and the file and the document stay as they were.
+  WriteBytes(path, MakeWav(1, 16, 2, 44100, data));
+  std::string gone;
+  TOwned<TAudioEditor2> e;
+  {
+    TTempFolder vanishing;
+    gone = vanishing.Path();
+    e = OpenIn(vanishing, path);
+  }
+  ASSERT_EQ(GetFileAttributesW(Utf8ToWide(gone).c_str()), INVALID_FILE_ATTRIBUTES);
+  e->GetFileFormat()->SetWavFormat(44100, 2, 16);
+  try {
+    e->SaveAudioFile(path, false, 1);
+    FAIL() << "saved";
+  } catch (const EAudioError& x) {
+    EXPECT_NE(std::string(x.what()).find("working file"), std::string::npos) << x.what();
+  }
+  EXPECT_EQ(ReadBytes(path), MakeWav(1, 16, 2, 44100, data));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"busy.wav"});
+  EXPECT_EQ(AllSamples(*e), AsFloats(data));
+}
