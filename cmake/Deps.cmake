@@ -24,7 +24,7 @@ endfunction()
 sonvelt_import_static(Deps::jpeg jpeg)
 
 # FFmpeg without autodetection needs only these Windows libraries (its .pc files list them).
-sonvelt_import_static(Deps::avutil avutil DEPS bcrypt user32 atomic)
+sonvelt_import_static(Deps::avutil avutil DEPS delay_bcrypt user32 atomic)
 sonvelt_import_static(Deps::swresample swresample DEPS Deps::avutil)
 sonvelt_import_static(Deps::avcodec avcodec DEPS Deps::avutil ole32 user32)
 sonvelt_import_static(Deps::avformat avformat DEPS Deps::avcodec)

@@ -139,3 +139,23 @@ function(sonvelt_add_drawn_resources target)
   add_dependencies(${target}_res ${target}_assets)
   target_link_libraries(${target} INTERFACE $<TARGET_OBJECTS:${target}_res>)
 endfunction()
+
+# sonvelt_delay_import(lib dll): a target "delay_<lib>" to link in place of <lib>:
+# the DLL loads at the first call into it instead of before the program starts.
+# For system DLLs that nothing needs before the main window shows (file dialogs,
+# printers, the codecs' random numbers): under Wine each costs milliseconds of
+# every start.
+function(sonvelt_delay_import lib dll)
+  find_library(SONVELT_IMPORT_${lib} NAMES ${lib} REQUIRED)
+  set(def ${CMAKE_BINARY_DIR}/delay/${lib}.def)
+  set(out ${CMAKE_BINARY_DIR}/delay/lib${lib}_delay.a)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delay
+    COMMAND sh -c "{ echo 'LIBRARY ${dll}'; echo EXPORTS; ${CMAKE_NM} -g --defined-only '${SONVELT_IMPORT_${lib}}' | sed -n 's/.* I __imp_//p' | sort -u; } > '${def}'"
+    COMMAND ${CMAKE_DLLTOOL} --def ${def} --dllname ${dll} --output-delaylib ${out}
+    DEPENDS ${SONVELT_IMPORT_${lib}} VERBATIM)
+  add_custom_target(delay_${lib}_lib DEPENDS ${out})
+  add_library(delay_${lib} STATIC IMPORTED GLOBAL)
+  set_target_properties(delay_${lib} PROPERTIES IMPORTED_LOCATION ${out})
+  add_dependencies(delay_${lib} delay_${lib}_lib)
+endfunction()

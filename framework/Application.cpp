@@ -148,6 +148,9 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
 }
 
 bool TApplication::IsMDIMsg(MSG& Msg) {
+  // Only key presses can be the system keys of a document window; asking for the
+  // active child is a sent message, too dear for every message of the loop.
+  if (Msg.message != WM_KEYDOWN && Msg.message != WM_SYSKEYDOWN) return false;
   if (!FMainForm || FMainForm->GetFormStyle() != fsMDIForm || !FMainForm->GetClientHandle()) return false;
   if (!FMainForm->GetActiveMDIChild()) return false;
   return TranslateMDISysAccel(FMainForm->GetClientHandle(), &Msg) != 0;
