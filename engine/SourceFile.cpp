@@ -56,6 +56,13 @@ void TSourceFile::Read(uint64_t offset, void* data, size_t bytes) const {
   else Copy->Read(offset - First + CopyAt, data, bytes);
 }
 
+void* TSourceFile::Reopen() const {
+  std::lock_guard lock(Mutex);
+  if (!File.Handle) return nullptr;
+  HANDLE h = ReOpenFile(File.Handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
+  return h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
 void TSourceFile::LetGo() {
   std::lock_guard lock(Mutex);
   if (!File.Handle) return;

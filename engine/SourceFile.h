@@ -27,6 +27,11 @@ class TSourceFile : public TBlockStore, public THeldFile {
 
   void Read(uint64_t offset, void* data, size_t bytes) const override;
   void LetGo() override;
+  // Another read handle of the held file, with a file pointer of its own, for
+  // a thread that reads a run of it beside others; nullptr when the system
+  // cannot make one or the file was let go. The caller closes it.
+  void* Reopen() const;
+  const std::string& GetPath() const { return File.Path; }
 
  private:
   TSourceFile() = default;

@@ -11,6 +11,7 @@
 #include "engine/OffscreenPaint.h"
 #include "engine/FormatConverter.h"
 #include "engine/SourceFile.h"
+#include "engine/SourceSummary.h"
 #include "engine/WavFile.h"
 #include "engine/WorkingFile.h"
 #include "framework/StartupTrace.h"
@@ -119,24 +120,14 @@ TSampleSequence TAudioEditor2::ConvertStream(const TPull& pull, int inRate, int 
 TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op) {
   const int ch = decoder.GetChannels();
   const int64_t total = decoder.GetLengthFrames();
-  const uint64_t frameBytes = uint64_t(ch) * sizeof(int16_t);
   uint64_t first = 0;
-  TSampleSequence audio(ch);
-  if (total == 0 || !decoder.GetInt16DataOffset(first)) return audio;
-  std::shared_ptr<TSourceFile> source = TSourceFile::Open(path, first, uint64_t(total) * frameBytes, TempDirectory);
-  if (!source) return audio;
-  // Read through the held handle: the summaries are of the very bytes the
+  if (total == 0 || !decoder.GetInt16DataOffset(first)) return TSampleSequence(ch);
+  std::shared_ptr<TSourceFile> source =
+      TSourceFile::Open(path, first, uint64_t(total) * uint64_t(ch) * sizeof(int16_t), TempDirectory);
+  if (!source) return TSampleSequence(ch);
+  // Read through the held file: the summaries are of the very bytes the
   // blocks will read later.
-  std::vector<int16_t> in(size_t(kChunk) * ch);
-  for (int64_t done = 0; done < total;) {
-    const int n = int(std::min<int64_t>(kChunk, total - done));
-    const uint64_t at = first + uint64_t(done) * frameBytes;
-    source->Read(at, in.data(), size_t(n) * frameBytes);
-    audio.Append(TAudioBlock::MakeInt16Stored(in.data(), n, ch, source, at));
-    done += n;
-    op.Progress(done);
-  }
-  return audio;
+  return SummariseSource(source, ch, total, first, [&](int64_t done) { op.Progress(done); });
 }
 
 TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int ch,

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "EngineTestSupport.h"
 #include "engine/TAmpBar2.h"
 #include "framework/Form.h"
@@ -58,6 +60,45 @@ TEST(EditorPaint, WaveSelectionCursorAndMarkersLandOnTheirPixels) {
       {"time scale", 300, 3, kScale},    {"level scale", 10, 120, kScale},
   };
   for (const Probe& p : probes) EXPECT_EQ(shot.Pixel(p.X, p.Y), p.Want) << p.What;
+}
+
+TEST(EditorPaint, ALongFileReadOnSeveralThreadsDrawsEachSpikeInItsOwnColumn) {
+  // Long enough for its blocks to be read and summarised by several threads
+  // at once: every summary and every stored block must land in its place.
+  constexpr int kBlocks = 48;
+  const int64_t frames = int64_t(TAudioBlock::kFrames) * kBlocks - 999;
+  const int64_t spikes[] = {int64_t(TAudioBlock::kFrames) * 5 + 100, int64_t(TAudioBlock::kFrames) * 29 + 60000,
+                            frames - 10};
+  TBytes data(size_t(frames) * 2, 0);
+  std::vector<float> want(size_t(frames), 0.0f);
+  for (int64_t f : spikes) {
+    data[size_t(f) * 2] = 0x33;  // 29491, 0.9 of full scale
+    data[size_t(f) * 2 + 1] = 0x73;
+    want[size_t(f)] = 29491 / 32768.0f;
+  }
+  TTempFolder dir, work;
+  const std::string path = dir.File("long.wav");
+  WriteBytes(path, MakeWav(1, 16, 1, 8000, data));
+  auto e = Make<TAudioEditor2>();
+  e->SetTempDirectory(work.Path());
+  TEventLog log;
+  e->OnBlockOperation = Bind(&log, &TEventLog::Block);
+  e->OpenAudioFile(path, 0);
+  EXPECT_TRUE(AllSamples(*e) == want);
+  ASSERT_FALSE(log.Percents.empty());
+  EXPECT_TRUE(std::is_sorted(log.Percents.begin(), log.Percents.end()));
+  EXPECT_EQ(log.Percents.back(), 100);
+
+  Look(*e);
+  TMemoryDC shot(440, 140);
+  e->PaintTo(shot.DC(), 440, 140);
+  const int y = 77 - 50;  // 0.8 of the half height of 62
+  std::vector<int> columns;
+  for (int x = 40; x < 440; ++x)
+    if (shot.Pixel(x, y) == kWave) columns.push_back(x);
+  std::vector<int> wantColumns;
+  for (int64_t f : spikes) wantColumns.push_back(40 + int(f * 400 / frames));
+  EXPECT_EQ(columns, wantColumns);
 }
 
 TEST(EditorPaint, ZoomedOutViewDrawsFromSummaries) {

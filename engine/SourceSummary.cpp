@@ -1,0 +1,127 @@
+#include "engine/SourceSummary.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/AudioBlock.h"
+#include "engine/PointerFile.h"
+#include "engine/SourceFile.h"
+
+namespace {
+
+constexpr int64_t kBlock = TAudioBlock::kFrames;
+// A thread costs about as much to start as a few blocks take to read: a run
+// shorter than this is read by the caller alone.
+constexpr int64_t kBlocksPerThread = 16;
+// Beyond four the threads mostly wait for each other (in the heap, and under
+// Wine in its server), and the hour-long file opens slower again.
+constexpr int kMaxThreads = 4;
+
+int ThreadCount(int64_t blocks) {
+  const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return int(std::clamp<int64_t>(blocks / kBlocksPerThread, 1, std::min<int64_t>(cores, kMaxThreads)));
+}
+
+struct TOwnedHandle {
+  HANDLE H = nullptr;
+  ~TOwnedHandle() {
+    if (H) CloseHandle(H);
+  }
+};
+
+}  // namespace
+
+TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int channels, int64_t frames,
+                                uint64_t first, const std::function<void(int64_t)>& progress) {
+  const uint64_t frameBytes = uint64_t(channels) * sizeof(int16_t);
+  const int64_t blocks = (frames + kBlock - 1) / kBlock;
+  std::vector<std::shared_ptr<const TAudioBlock>> made(static_cast<size_t>(blocks));
+  auto blockAt = [&](int64_t b) { return first + uint64_t(b * kBlock) * frameBytes; };
+  auto framesOf = [&](int64_t b) { return int(std::min(kBlock, frames - b * kBlock)); };
+
+  int threads = ThreadCount(blocks);
+  std::vector<TOwnedHandle> handles(threads > 1 ? threads : 0);
+  for (TOwnedHandle& h : handles)
+    if (!(h.H = source->Reopen())) threads = 1;
+
+  if (threads == 1) {
+    std::vector<int16_t> in(size_t(kBlock) * channels);
+    for (int64_t b = 0; b < blocks; ++b) {
+      const int n = framesOf(b);
+      source->Read(blockAt(b), in.data(), size_t(n) * frameBytes);
+      made[size_t(b)] = TAudioBlock::MakeInt16Stored(in.data(), n, channels, source, blockAt(b));
+      progress(std::min(frames, (b + 1) * kBlock));
+    }
+  } else {
+    // The threads only count what they have done; the caller looks at the
+    // count between short sleeps. Under Wine every wake-up of a waiting
+    // thread is a round trip to the server, dearer than a block of work.
+    std::atomic<int64_t> done{0};
+    std::atomic<int> running{threads};
+    std::atomic<bool> stop{false};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    auto work = [&](int t) {
+      try {
+        // The pointer moves on by itself: a run read in order never seeks.
+        TPointerFile file;
+        file.Handle = handles[size_t(t)].H;
+        file.Path = source->GetPath();
+        std::vector<int16_t> in(size_t(kBlock) * channels);
+        for (int64_t b = blocks * t / threads, end = blocks * (t + 1) / threads; b < end && !stop; ++b) {
+          const int n = framesOf(b);
+          file.ReadAt(blockAt(b), in.data(), size_t(n) * frameBytes, "Cannot read the audio file");
+          made[size_t(b)] = TAudioBlock::MakeInt16Stored(in.data(), n, channels, source, blockAt(b));
+          ++done;
+        }
+      } catch (...) {
+        std::lock_guard lock(errorLock);
+        if (!error) error = std::current_exception();
+        stop = true;
+      }
+      --running;
+    };
+    std::vector<std::thread> pool;
+    // Whatever way this ends, no thread outlives the blocks and handles it uses.
+    struct TJoin {
+      std::atomic<bool>& Stop;
+      std::vector<std::thread>& Pool;
+      ~TJoin() {
+        Stop = true;
+        for (std::thread& t : Pool) t.join();
+      }
+    } join{stop, pool};
+    for (int t = 0; t < threads; ++t) {
+      try {
+        pool.emplace_back(work, t);
+      } catch (const std::system_error&) {
+        // No more threads to be had: the caller reads the runs left itself.
+        for (int rest = t; rest < threads; ++rest) work(rest);
+        break;
+      }
+    }
+    int64_t reported = 0;
+    for (bool finished = false; !finished;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      finished = running == 0;
+      if (stop) break;
+      const int64_t now = done;
+      if (now != reported) progress(std::min(frames, now * kBlock));
+      reported = now;
+    }
+    for (std::thread& t : pool) t.join();
+    pool.clear();
+    if (error) std::rethrow_exception(error);
+  }
+  TSampleSequence audio(channels);
+  for (auto& b : made) audio.Append(std::move(b));
+  return audio;
+}
