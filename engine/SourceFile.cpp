@@ -10,6 +10,8 @@
 
 namespace {
 
+const char kReadAction[] = "Cannot read the audio file";
+
 // A removable or network drive can vanish with the document still open, and
 // the audio with it: such files are copied as before.
 bool OnLastingDrive(const std::wstring& path) {
@@ -52,16 +54,24 @@ TSourceFile::~TSourceFile() {
 
 void TSourceFile::Read(uint64_t offset, void* data, size_t bytes) const {
   std::lock_guard lock(Mutex);
-  if (File.Handle) File.ReadAt(offset, data, bytes, "Cannot read the audio file");
+  if (File.Handle) File.ReadAt(offset, data, bytes, kReadAction);
   else Copy->Read(offset - First + CopyAt, data, bytes);
 }
 
-void* TSourceFile::Reopen() const {
+std::unique_ptr<TSourceReader> TSourceFile::OpenReader() const {
   std::lock_guard lock(Mutex);
   if (!File.Handle) return nullptr;
   HANDLE h = ReOpenFile(File.Handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
-  return h == INVALID_HANDLE_VALUE ? nullptr : h;
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  std::unique_ptr<TSourceReader> reader(new TSourceReader());
+  reader->File.Handle = h;
+  reader->File.Path = File.Path;
+  return reader;
 }
+
+TSourceReader::~TSourceReader() { CloseHandle(File.Handle); }
+
+void TSourceReader::Read(uint64_t offset, void* data, size_t bytes) { File.ReadAt(offset, data, bytes, kReadAction); }
 
 void TSourceFile::LetGo() {
   std::lock_guard lock(Mutex);

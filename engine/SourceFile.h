@@ -15,6 +15,22 @@
 
 class TWorkingFile;
 
+// A reader of a held file with a handle and a file pointer of its own, for a
+// thread that reads a run of the file beside others.
+class TSourceReader {
+ public:
+  ~TSourceReader();
+  TSourceReader(const TSourceReader&) = delete;
+  TSourceReader& operator=(const TSourceReader&) = delete;
+  // Exactly bytes from offset; raises EAudioError when they cannot be read.
+  void Read(uint64_t offset, void* data, size_t bytes);
+
+ private:
+  friend class TSourceFile;
+  TSourceReader() = default;
+  TPointerFile File;
+};
+
 class TSourceFile : public TBlockStore, public THeldFile {
  public:
   // Holds bytes [first, first + bytes) of the file at path; a copy, when it
@@ -27,11 +43,8 @@ class TSourceFile : public TBlockStore, public THeldFile {
 
   void Read(uint64_t offset, void* data, size_t bytes) const override;
   void LetGo() override;
-  // Another read handle of the held file, with a file pointer of its own, for
-  // a thread that reads a run of it beside others; nullptr when the system
-  // cannot make one or the file was let go. The caller closes it.
-  void* Reopen() const;
-  const std::string& GetPath() const { return File.Path; }
+  // nullptr when the system cannot make one or the file was let go.
+  std::unique_ptr<TSourceReader> OpenReader() const;
 
  private:
   TSourceFile() = default;

@@ -1,7 +1,5 @@
 #include "engine/SourceSummary.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,7 +10,6 @@
 #include <vector>
 
 #include "engine/AudioBlock.h"
-#include "engine/PointerFile.h"
 #include "engine/SourceFile.h"
 
 namespace {
@@ -30,13 +27,6 @@ int ThreadCount(int64_t blocks) {
   return int(std::clamp<int64_t>(blocks / kBlocksPerThread, 1, std::min<int64_t>(cores, kMaxThreads)));
 }
 
-struct TOwnedHandle {
-  HANDLE H = nullptr;
-  ~TOwnedHandle() {
-    if (H) CloseHandle(H);
-  }
-};
-
 }  // namespace
 
 TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int channels, int64_t frames,
@@ -44,20 +34,23 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
   const uint64_t frameBytes = uint64_t(channels) * sizeof(int16_t);
   const int64_t blocks = (frames + kBlock - 1) / kBlock;
   std::vector<std::shared_ptr<const TAudioBlock>> made(static_cast<size_t>(blocks));
-  auto blockAt = [&](int64_t b) { return first + uint64_t(b * kBlock) * frameBytes; };
-  auto framesOf = [&](int64_t b) { return int(std::min(kBlock, frames - b * kBlock)); };
+  // Block b, read into in by the reader given.
+  auto make = [&](auto& reader, std::vector<int16_t>& in, int64_t b) {
+    const uint64_t at = first + uint64_t(b * kBlock) * frameBytes;
+    const int n = int(std::min(kBlock, frames - b * kBlock));
+    reader.Read(at, in.data(), size_t(n) * frameBytes);
+    made[size_t(b)] = TAudioBlock::MakeInt16Stored(in.data(), n, channels, source, at);
+  };
 
   int threads = ThreadCount(blocks);
-  std::vector<TOwnedHandle> handles(threads > 1 ? threads : 0);
-  for (TOwnedHandle& h : handles)
-    if (!(h.H = source->Reopen())) threads = 1;
+  std::vector<std::unique_ptr<TSourceReader>> readers(threads > 1 ? threads : 0);
+  for (auto& r : readers)
+    if (!(r = source->OpenReader())) threads = 1;
 
   if (threads == 1) {
     std::vector<int16_t> in(size_t(kBlock) * channels);
     for (int64_t b = 0; b < blocks; ++b) {
-      const int n = framesOf(b);
-      source->Read(blockAt(b), in.data(), size_t(n) * frameBytes);
-      made[size_t(b)] = TAudioBlock::MakeInt16Stored(in.data(), n, channels, source, blockAt(b));
+      make(*source, in, b);
       progress(std::min(frames, (b + 1) * kBlock));
     }
   } else {
@@ -71,15 +64,10 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     std::mutex errorLock;
     auto work = [&](int t) {
       try {
-        // The pointer moves on by itself: a run read in order never seeks.
-        TPointerFile file;
-        file.Handle = handles[size_t(t)].H;
-        file.Path = source->GetPath();
+        // A run read in order never seeks: the reader's pointer moves on by itself.
         std::vector<int16_t> in(size_t(kBlock) * channels);
         for (int64_t b = blocks * t / threads, end = blocks * (t + 1) / threads; b < end && !stop; ++b) {
-          const int n = framesOf(b);
-          file.ReadAt(blockAt(b), in.data(), size_t(n) * frameBytes, "Cannot read the audio file");
-          made[size_t(b)] = TAudioBlock::MakeInt16Stored(in.data(), n, channels, source, blockAt(b));
+          make(*readers[size_t(t)], in, b);
           ++done;
         }
       } catch (...) {
@@ -90,7 +78,7 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
       --running;
     };
     std::vector<std::thread> pool;
-    // Whatever way this ends, no thread outlives the blocks and handles it uses.
+    // Whatever way this ends, no thread outlives the blocks and readers it uses.
     struct TJoin {
       std::atomic<bool>& Stop;
       std::vector<std::thread>& Pool;
