@@ -6,5 +6,6 @@
 
 void TProgramForm::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);
-  Params.WindowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON));
+  static const HICON MainIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON));
+  Params.WindowClass.hIcon = MainIcon;
 }

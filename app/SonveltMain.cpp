@@ -15,7 +15,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     TraceStartup("program entry");
-    Screen->SetCursors(crHandPoint, LoadCursorW(nullptr, IDC_HAND));
+    Screen->SetCursorResource(crHandPoint, nullptr, IDC_HAND);
     SplashFormInstance = TSplashForm::Create(nullptr);
     SplashFormInstance->Show();
     SplashFormInstance->Update();

@@ -42,7 +42,9 @@ HWND MakeUtilWindow(TWndMethod Method, DWORD ExStyle, DWORD Style, HWND Parent) 
 
 HWND AllocateHWnd(TWndMethod Method) { return MakeUtilWindow(Method, WS_EX_TOOLWINDOW, WS_POPUP, nullptr); }
 
-HWND AllocateMessageHWnd(TWndMethod Method) { return MakeUtilWindow(Method, 0, 0, HWND_MESSAGE); }
+// A pop-up style: an overlapped one (style 0) would be given a caption and
+// frame by the system, which costs its creation several trips to the display.
+HWND AllocateMessageHWnd(TWndMethod Method) { return MakeUtilWindow(Method, 0, WS_POPUP, HWND_MESSAGE); }
 
 void DeallocateHWnd(HWND Wnd) {
   if (!Wnd) return;

@@ -179,7 +179,9 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     Params.Width = static_cast<int>(CW_USEDEFAULT);
     Params.Height = static_cast<int>(CW_USEDEFAULT);
   }
-  Params.WindowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  // A shared icon: the same handle every time, but each load asks the display.
+  static const HICON ApplicationIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  Params.WindowClass.hIcon = ApplicationIcon;
   Params.WindowClass.style = CS_DBLCLKS;
 }
 
@@ -465,11 +467,17 @@ void TCustomForm::ShowingChanged() {
 }
 
 void TCustomForm::Show() {
+  const bool WasVisible = GetVisible();
   SetVisible(true);
   if (!HandleAllocated()) return;
   // A child already on show comes to the front as the active document.
-  if (FFormStyle == fsMDIChild) SendMessageW(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
-  else BringWindowToTop(GetHandle());
+  if (FFormStyle == fsMDIChild) {
+    SendMessageW(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
+    return;
+  }
+  // Showing a hidden form activates it, and the active window is already in
+  // front: asking again would cost a full window move with its messages.
+  if (WasVisible && GetActiveWindow() != GetHandle()) BringWindowToTop(GetHandle());
 }
 
 void TCustomForm::Hide() { SetVisible(false); }

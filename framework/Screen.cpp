@@ -72,6 +72,8 @@ HCURSOR TScreen::GetCursors(int Index) {
   auto It = FCursors.find(Index);
   if (It != FCursors.end() && It->second) return It->second;
   if (Index == crNone) return nullptr;
+  if (auto R = FCursorResources.find(Index); R != FCursorResources.end())
+    if (HCURSOR Loaded = LoadCursorW(R->second.first, R->second.second)) return FCursors[Index] = Loaded;
   for (const TSysCursorId& S : kSysCursors)
     if (S.Cursor == Index) return FCursors[Index] = SysCursor(S.Id);
   return Index == crDefault ? nullptr : GetCursors(crDefault);
@@ -80,6 +82,12 @@ HCURSOR TScreen::GetCursors(int Index) {
 void TScreen::SetCursors(int Index, HCURSOR Handle) {
   if (Index == crDefault && !Handle) Handle = SysCursor(reinterpret_cast<LPCWSTR>(IDC_ARROW));
   FCursors[Index] = Handle;
+  FCursorResources.erase(Index);
+}
+
+void TScreen::SetCursorResource(int Index, HINSTANCE Module, const wchar_t* Name) {
+  FCursors.erase(Index);
+  FCursorResources[Index] = {Module, Name};
 }
 
 void TScreen::SetCursor(TCursor Value) {

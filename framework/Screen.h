@@ -28,6 +28,9 @@ public:
   int GetPixelsPerInch() const { return ScreenPixelsPerInch(); }
   HCURSOR GetCursors(int Index);
   void SetCursors(int Index, HCURSOR Handle);
+  // The cursor of Index is the resource Name of Module (nullptr: the system's),
+  // loaded when it is first asked for; a handle set later replaces it.
+  void SetCursorResource(int Index, HINSTANCE Module, const wchar_t* Name);
   TCursor GetCursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   const std::vector<std::string>& GetFonts();
@@ -54,6 +57,7 @@ public:
 
 private:
   std::map<int, HCURSOR> FCursors;
+  std::map<int, std::pair<HINSTANCE, const wchar_t*>> FCursorResources;
   TCursor FCursor = crDefault;
   std::vector<std::string> FFonts;
   TOwned<TFont> FHintFont, FMenuFont, FIconFont;

@@ -1,8 +1,10 @@
 #include "framework/SpeedButton.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/DrawingHelpers.h"
+#include "framework/PaintBuffer.h"
 #include "framework/WinControl.h"
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(Construct<TBitmap>()) {
@@ -219,6 +221,25 @@ void CalcButtonLayout(TCanvas* C, const RECT& Client, SIZE Glyph, const std::str
   TextRect = RECT{Client.left + T.x, Client.top + T.y, Client.left + T.x + Text.cx, Client.top + T.y + Text.cy};
 }
 
+namespace {
+// Whether the area holds a pixel of another colour than Key. A glyph wholly of
+// its transparent colour (a picture button's placeholder) draws nothing, and a
+// transparent copy costs the system a work bitmap and a mask on every paint.
+bool AnyPixelOtherThan(HDC Src, int X, int Y, int W, int H, COLORREF Key) {
+  TPaintBuffer Copy(W, H);
+  if (!Copy.GetBits() || !BitBlt(Copy.GetDC(), 0, 0, W, H, Src, X, Y, SRCCOPY)) return true;
+  GdiFlush();
+  const std::uint32_t Want = (GetRValue(Key) << 16) | (GetGValue(Key) << 8) | GetBValue(Key);
+  const auto* Row = static_cast<const std::uint8_t*>(Copy.GetBits());
+  for (int Y0 = 0; Y0 < H; ++Y0, Row += Copy.Stride()) {
+    const auto* P = reinterpret_cast<const std::uint32_t*>(Row);
+    for (int X0 = 0; X0 < W; ++X0)
+      if ((P[X0] & 0xFFFFFF) != Want) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void DrawButtonGlyphAndCaption(TCanvas* C, RECT R, TBitmap* Glyph, int NumGlyphs, int Index,
                                const std::string& Caption, TButtonLayout Layout, int Spacing, bool Enabled,
                                int Margin, UINT TextFlags) {
@@ -231,7 +252,8 @@ void DrawButtonGlyphAndCaption(TCanvas* C, RECT R, TBitmap* Glyph, int NumGlyphs
     // The bottom-left pixel of the strip is the transparent colour.
     HDC Src = Glyph->GetCanvas()->GetHandle();
     COLORREF Key = GetPixel(Src, 0, GH - 1);
-    TransparentBlt(C->GetHandle(), GP.x, GP.y, GW, GH, Src, Index * GW, 0, GW, GH, Key);
+    if (AnyPixelOtherThan(Src, Index * GW, 0, GW, GH, Key))
+      TransparentBlt(C->GetHandle(), GP.x, GP.y, GW, GH, Src, Index * GW, 0, GW, GH, Key);
   }
   if (!Caption.empty()) {
     C->GetBrush()->SetStyle(bsClear);

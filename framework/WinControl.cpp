@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "framework/Application.h"
 #include "framework/ControlCanvas.h"
-#include "framework/DibFormat.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
+#include "framework/PaintBuffer.h"
 #include "framework/Published.h"
 #include "framework/Reader.h"
 #include "framework/Screen.h"
@@ -96,37 +97,25 @@ private:
   HDC FDC;
 };
 
-// The back buffer of a double-buffered paint. A 32-bit section holds every
-// screen colour and, unlike a bitmap compatible with the window's device,
-// needs no round trip to the display to make.
-HBITMAP CreateBackBuffer(int Width, int Height) {
-  TDibLayout Layout;
-  Layout.Width = std::max(Width, 1);
-  Layout.Height = std::max(Height, 1);
-  Layout.TopDown = true;
-  Layout.BitCount = 32;
-  void* Bits = nullptr;
-  return CreateDibSection(Layout, &Bits);
+// The window classes this process registered with its own procedure: a class
+// is registered once, and asking the system whether it exists is a round trip.
+std::unordered_set<std::wstring>& OwnClasses() {
+  static std::unordered_set<std::wstring> Classes;
+  return Classes;
 }
 
-class TBufferDC {
-public:
-  TBufferDC(HDC Like, int Width, int Height)
-      : FDC(CreateCompatibleDC(Like)), FBitmap(CreateBackBuffer(Width, Height)), FOld(SelectObject(FDC, FBitmap)) {}
-  ~TBufferDC() {
-    SelectObject(FDC, FOld);
-    DeleteObject(FBitmap);
-    DeleteDC(FDC);
-  }
-  TBufferDC(const TBufferDC&) = delete;
-  TBufferDC& operator=(const TBufferDC&) = delete;
-  HDC GetDC() const { return FDC; }
+// The small picture of a class icon, made once per icon as the system would
+// make it for each class that gives none (from the icon's own resource).
+HICON SmallIconOf(HICON Icon) {
+  if (!Icon) return nullptr;
+  static std::unordered_map<HICON, HICON> Made;
+  auto It = Made.find(Icon);
+  if (It != Made.end()) return It->second;
+  auto* Small = static_cast<HICON>(CopyImage(Icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_COPYFROMRESOURCE));
+  return Made[Icon] = Small;
+}
 
-private:
-  HDC FDC;
-  HBITMAP FBitmap;
-  HGDIOBJ FOld;
-};
 }  // namespace
 
 LRESULT CALLBACK SonveltStdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -298,19 +287,15 @@ void TWinControl::CreateWnd() {
     throw EInvalidOperation("Control '" + GetName() + "' has no parent window");
   FDefWndProc = Params.WindowClass.lpfnWndProc;
   std::wstring Cls = Utf8ToWide(Params.WinClassName);
-  HINSTANCE Inst = GetModuleHandleW(nullptr);
-  WNDCLASSW Existing{};
-  bool Registered = GetClassInfoW(Inst, Cls.c_str(), &Existing) != 0;
-  if (Registered && Existing.lpfnWndProc != SonveltStdWndProc) {
-    UnregisterClassW(Cls.c_str(), Inst);
-    Registered = false;
-  }
-  if (!Registered) {
-    WNDCLASSW WC = Params.WindowClass;
-    WC.lpfnWndProc = SonveltStdWndProc;
-    WC.hInstance = Inst;
-    WC.lpszClassName = Cls.c_str();
-    if (!RegisterClassW(&WC)) RaiseLastOSError();
+  if (!OwnClasses().contains(Cls)) {
+    HINSTANCE Inst = GetModuleHandleW(nullptr);
+    WNDCLASSW Existing{};
+    if (GetClassInfoW(Inst, Cls.c_str(), &Existing)) UnregisterClassW(Cls.c_str(), Inst);
+    const WNDCLASSW& P = Params.WindowClass;
+    WNDCLASSEXW WC{sizeof(WNDCLASSEXW), P.style, SonveltStdWndProc, P.cbClsExtra, P.cbWndExtra, Inst, P.hIcon,
+                   P.hCursor, P.hbrBackground, P.lpszMenuName, Cls.c_str(), SmallIconOf(P.hIcon)};
+    if (!RegisterClassExW(&WC)) RaiseLastOSError();
+    OwnClasses().insert(Cls);
   }
   CreateWindowHandle(Params);
   if (!FHandle) RaiseLastOSError();
@@ -453,6 +438,9 @@ void TWinControl::UpdateZOrder(TControl* Control) {
       Above = W->GetHandle();
       break;
     }
+  // A window made after its siblings usually is where it belongs already; asking
+  // costs one question, a move costs a dozen and two messages.
+  if (GetWindow(FHandle, GW_HWNDPREV) == Above) return;
   SetWindowPos(FHandle, Above ? Above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -629,7 +617,10 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   GetConstraints()->Apply(AWidth, AHeight);
   if (ALeft == GetLeft() && ATop == GetTop() && AWidth == GetWidth() && AHeight == GetHeight()) return;
   if (FHandle && !IsIconic(FHandle)) {
-    SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A child leaves what it uncovers to the parent's next paint: erasing it now
+    // sends every window there an erase and a frame paint before layout is done.
+    const UINT Defer = (GetWindowLongPtrW(FHandle, GWL_STYLE) & WS_CHILD) ? SWP_DEFERERASE : 0;
+    SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE | Defer);
     // WM_SIZE/WM_MOVE brought the fields up to date; a hidden top-level window
     // may not have told, so take the values anyway.
     if (GetLeft() != ALeft || GetTop() != ATop || GetWidth() != AWidth || GetHeight() != AHeight) {
@@ -680,10 +671,12 @@ RECT TWinControl::GetClientRect() {
 
 std::string TWinControl::GetText() {
   if (!FHandle) return FText;
-  int Len = GetWindowTextLengthW(FHandle);
-  std::wstring W(static_cast<size_t>(Len) + 1, L'\0');
-  Len = GetWindowTextW(FHandle, W.data(), Len + 1);
-  W.resize(static_cast<size_t>(std::max(Len, 0)));
+  // Asked of the window procedure directly, as the system's text calls would
+  // through sent messages, which pass every thread hook on their way.
+  auto Len = static_cast<int>(Perform(WM_GETTEXTLENGTH));
+  std::wstring W(static_cast<size_t>(std::max(Len, 0)) + 1, L'\0');
+  Len = static_cast<int>(Perform(WM_GETTEXT, W.size(), reinterpret_cast<LPARAM>(W.data())));
+  W.resize(static_cast<size_t>(std::clamp(Len, 0, static_cast<int>(W.size()) - 1)));
   return WideToUtf8(W);
 }
 
@@ -870,7 +863,7 @@ void TWinControl::WMPaint(TMessage& Message) {
   HDC DC = Paint.GetDC();
   if (FDoubleBuffered) {
     RECT R = GetClientRect();
-    TBufferDC Buffer(DC, R.right, R.bottom);
+    TPaintBuffer Buffer(R.right, R.bottom);
     HDC Mem = Buffer.GetDC();
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(Mem), reinterpret_cast<LPARAM>(Mem));
     PaintWindow(Mem);

@@ -24,9 +24,10 @@ const struct {
 TSuiteUnit Unit(
     [] {
       HINSTANCE Module = GetModuleHandleW(nullptr);
+      // Loaded when first shown: most runs show none of them.
       if (Screen) {
-        for (const auto& C : Cursors) Screen->SetCursors(C.Id, LoadCursorW(Module, C.Name));
-        Screen->SetCursors(crcxHandPoint, LoadCursorW(nullptr, IDC_HAND));
+        for (const auto& C : Cursors) Screen->SetCursorResource(C.Id, Module, C.Name);
+        Screen->SetCursorResource(crcxHandPoint, nullptr, IDC_HAND);
       }
       PlaceFormMessage = RegisterWindowMessageW(L"{B2CE3777-44D8-4998-9701-47BBBC10B656}");
       SystemController = TcxSystemController::Create();

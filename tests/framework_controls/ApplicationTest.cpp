@@ -461,6 +461,25 @@ TEST(FormLife, EventsComeInTheOrderAUserSeesThem) {
   EXPECT_EQ((std::vector<std::string>{"create", "show", "activate", "deactivate", "close hide", "hide", "destroy"}), Log);
 }
 
+TEST(FormLife, ShowPutsTheFormInFrontOfTheOthers) {
+  TForm* A = TForm::Create(nullptr);
+  TForm* B = TForm::Create(nullptr);
+  A->SetBounds(100, 100, 300, 200);
+  B->SetBounds(200, 150, 300, 200);
+  const POINT Overlap{250, 200};
+  A->Show();
+  B->Show();
+  Pump();
+  // A hidden form that shows comes up in front.
+  EXPECT_EQ(B->GetHandle(), GetAncestor(WindowFromPoint(Overlap), GA_ROOT));
+  // So does one already on show, though another is active.
+  A->Show();
+  Pump();
+  EXPECT_EQ(A->GetHandle(), GetAncestor(WindowFromPoint(Overlap), GA_ROOT));
+  Free(B);
+  Free(A);
+}
+
 TEST(ModalForm, ShowingAVisibleFormModallyIsRefused) {
   TForm* F = TForm::Create(nullptr);
   F->Show();

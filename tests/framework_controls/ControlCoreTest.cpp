@@ -296,6 +296,62 @@ TEST_F(FormFixture, ParentPaintsWindowlessChildrenAndCustomControlsPaintThemselv
   EXPECT_EQ(RGB(255, 255, 255), ScreenPixel(H, 120, 60));
 }
 
+// Paints only its left half, and leaves its background unerased; the first
+// also leaves its drawing surface shifted, as a careless paint may.
+class TPartPainter : public TCustomControl {
+  SONVELT_CLASS(TPartPainter, TCustomControl)
+public:
+  explicit TPartPainter(TComponent* AOwner) : TCustomControl(AOwner) { SetDoubleBuffered(true); }
+  TColor Fill = clLime;
+  bool Shift = false;
+  RECT Clip{};
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == WM_ERASEBKGND) {
+      Message.Result = 1;
+      return;
+    }
+    TCustomControl::Dispatch(Message);
+  }
+  void Paint() override {
+    HDC DC = GetCanvas()->GetHandle();
+    GetClipBox(DC, &Clip);
+    RECT R = GetClientRect();
+    R.right /= 2;
+    GetCanvas()->GetBrush()->SetColor(Fill);
+    GetCanvas()->FillRect(R);
+    if (Shift) SetViewportOrgEx(DC, 30, 30, nullptr);
+  }
+};
+
+TEST_F(FormFixture, ADoubleBufferedPaintShowsNothingOfAnEarlierOne) {
+  Form->SetColor(clWhite);
+  auto* Big = Add<TPartPainter>(Form, {10, 10, 210, 160}, "Big");
+  Big->Fill = clRed;
+  Big->Shift = true;
+  Form->Show();
+  Pump();
+  HWND H = Form->GetHandle();
+  EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(H, 20, 20));
+  // A smaller control painted after it sees a surface of its own size, at its
+  // own origin, black where it draws nothing, as on a new bitmap.
+  auto* Small = Add<TPartPainter>(Form, {250, 10, 350, 110}, "Small");
+  Pump();
+  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 252, 12));
+  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 298, 108));
+  EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(H, 302, 12));
+  EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(H, 348, 108));
+  EXPECT_EQ(0, Small->Clip.left);
+  EXPECT_EQ(0, Small->Clip.top);
+  EXPECT_EQ(100, Small->Clip.right);
+  EXPECT_EQ(100, Small->Clip.bottom);
+  Big->Invalidate();
+  Pump();
+  EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(H, 160, 100));
+  EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(H, 12, 12));
+}
+
 class TFaultySpot : public TSpot {
   SONVELT_CLASS(TFaultySpot, TSpot)
 public:
