@@ -467,17 +467,11 @@ void TCustomForm::ShowingChanged() {
 }
 
 void TCustomForm::Show() {
-  const bool WasVisible = GetVisible();
   SetVisible(true);
   if (!HandleAllocated()) return;
   // A child already on show comes to the front as the active document.
-  if (FFormStyle == fsMDIChild) {
-    SendMessageW(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
-    return;
-  }
-  // Showing a hidden form activates it, and the active window is already in
-  // front: asking again would cost a full window move with its messages.
-  if (WasVisible && GetActiveWindow() != GetHandle()) BringWindowToTop(GetHandle());
+  if (FFormStyle == fsMDIChild) SendMessageW(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
+  else BringWindowToTop(GetHandle());
 }
 
 void TCustomForm::Hide() { SetVisible(false); }

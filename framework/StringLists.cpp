@@ -93,16 +93,18 @@ bool TStrings::Equals(TStrings* Strings) const {
 }
 
 int TStrings::IndexOf(const std::string& S) const {
+  std::string Scratch;
   for (int i = 0; i < GetCount(); ++i)
-    if (SameStrings(Get(i), S)) return i;
+    if (SameStrings(View(i, Scratch), S)) return i;
   return -1;
 }
 
 int TStrings::IndexOfName(const std::string& Name) const {
+  std::string Scratch;
   for (int i = 0; i < GetCount(); ++i) {
-    std::string s = Get(i);
+    std::string_view s = View(i, Scratch);
     size_t p = s.find(FNameValueSeparator);
-    if (p != std::string::npos && SameStrings(s.substr(0, p), Name)) return i;
+    if (p != std::string_view::npos && SameStrings(s.substr(0, p), Name)) return i;
   }
   return -1;
 }
@@ -121,7 +123,7 @@ void TStrings::Put(int Index, const std::string& S) {
 
 int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const { return AnsiCompareText(S1, S2); }
 
-bool TStrings::SameStrings(const std::string& S1, const std::string& S2) const { return AnsiSameText(S1, S2); }
+bool TStrings::SameStrings(std::string_view S1, std::string_view S2) const { return AnsiSameText(S1, S2); }
 
 std::string TStrings::GetText() const {
   std::string r;
@@ -417,6 +419,11 @@ std::string TStringList::Get(int Index) const {
   return FList[Index].Str;
 }
 
+std::string_view TStringList::View(int Index, std::string&) const {
+  CheckIndex(Index);
+  return FList[Index].Str;
+}
+
 void TStringList::Put(int Index, const std::string& S) {
   if (FSorted) Error("Operation not allowed on sorted list");
   CheckIndex(Index);
@@ -441,7 +448,7 @@ int TStringList::CompareStrings(const std::string& S1, const std::string& S2) co
   return FCaseSensitive ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
 }
 
-bool TStringList::SameStrings(const std::string& S1, const std::string& S2) const {
+bool TStringList::SameStrings(std::string_view S1, std::string_view S2) const {
   return FCaseSensitive ? AnsiSameStr(S1, S2) : AnsiSameText(S1, S2);
 }
 

@@ -83,6 +83,9 @@ protected:
   // the ancestor's).
   void DefineProperties(TFiler* Filer) override;
   virtual std::string Get(int Index) const = 0;
+  // String Index without a copy where the list keeps it (Scratch holds it otherwise):
+  // lookups read every string, and a copy of each costs an allocation.
+  virtual std::string_view View(int Index, std::string& Scratch) const { return Scratch = Get(Index); }
   virtual void Put(int Index, const std::string& S);
   virtual TObject* GetObj(int Index) const { (void)Index; return nullptr; }
   virtual void PutObject(int Index, TObject* AObject) { (void)Index; (void)AObject; }
@@ -90,7 +93,7 @@ protected:
   // Compares two strings as the list does (case ignored here).
   virtual int CompareStrings(const std::string& S1, const std::string& S2) const;
   // CompareStrings(S1, S2) == 0, which lookups ask far more often than order.
-  virtual bool SameStrings(const std::string& S1, const std::string& S2) const;
+  virtual bool SameStrings(std::string_view S1, std::string_view S2) const;
   [[noreturn]] static void Error(const char* Msg, int Data);
   [[noreturn]] static void Error(const char* Msg);
 
@@ -139,12 +142,13 @@ public:
 
 protected:
   std::string Get(int Index) const override;
+  std::string_view View(int Index, std::string& Scratch) const override;
   void Put(int Index, const std::string& S) override;
   TObject* GetObj(int Index) const override;
   void PutObject(int Index, TObject* AObject) override;
   void SetUpdateState(bool Updating) override;
   int CompareStrings(const std::string& S1, const std::string& S2) const override;
-  bool SameStrings(const std::string& S1, const std::string& S2) const override;
+  bool SameStrings(std::string_view S1, std::string_view S2) const override;
   virtual void Changed();
   virtual void Changing();
   virtual void InsertItem(int Index, const std::string& S, TObject* AObject);

@@ -328,8 +328,11 @@ void TWinControl::CreateHandle() {
     // Keep the window at its place among the siblings.
     UpdateZOrder(nullptr);
   }
-  for (TControl* C : FControls)
-    if (auto* W = dynamic_cast<TWinControl*>(C)) W->HandleNeeded();
+  // Last first: the system puts each new child window at the bottom, so made in
+  // this order they stand in the controls' z-order (later ones on top) as they
+  // are made, instead of each being moved up after it.
+  for (auto It = FControls.rbegin(); It != FControls.rend(); ++It)
+    if (auto* W = dynamic_cast<TWinControl*>(*It)) W->HandleNeeded();
   UpdateBounds();
   Realign();
 }
