@@ -6,6 +6,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/DrawingHelpers.h"
 #include "framework/OwnedObject.h"
+#include "framework/PaintBuffer.h"
 #include "framework/Picture.h"
 #include "framework/Published.h"
 
@@ -129,9 +130,12 @@ void TsuiCustomPanel::PaintParentBackground(HDC DC) {
 void TsuiCustomPanel::Paint() {
   const RECT client = GetClientRect();
   const int width = GetWidth(), height = GetHeight();
-  TOwned<TBitmap> work = MakeOwned<TBitmap>();
-  work->SetSize(width, height);
-  TCanvas* canvas = work->GetCanvas();
+  // Composed in a kept buffer: a new screen bitmap for each paint costs trips
+  // to the display to make and select.
+  TPaintBuffer work(width, height);
+  TOwned<TCanvas> surface = MakeOwned<TCanvas>();
+  surface->SetHandle(work.GetDC());
+  TCanvas* canvas = surface.get();
   if (FTransparent) PaintParentBackground(canvas->GetHandle());
   if (TGraphic* graphic = FPicture->GetGraphic(); graphic && !graphic->GetEmpty()) {
     const int w = graphic->GetWidth(), h = graphic->GetHeight();

@@ -29,8 +29,12 @@ TAction* NewZoomAction(TChildForm* Form, TActionList* List, const char* Caption,
   return A;
 }
 
+// The zoom buttons' part of the bottom panel, at its right edge.
+constexpr int ZoomAreaWidth = 105;
+
 TPngSpeedButton* NewZoomButton(TChildForm* Form, TPanel* Parent, TAction* Action, int Left, int ResId) {
   TPngSpeedButton* B = NewGlyphButton(Form, Parent, ResId, Left, 0, 25, 28, Action->GetHint());
+  B->SetAnchors(TAnchors{akTop, akRight});
   // Not linked to the action: a link would put the long caption beside the glyph.
   B->OnClick = Action->OnExecute;
   return B;
@@ -58,29 +62,23 @@ TChildForm::TChildForm(TComponent* AOwner) : TProgramForm(AOwner) {
   PanelBottom->SetAlign(alBottom);
   PanelBottom->SetBevelOuter(bvNone);
 
-  TPanel* Zoom = TPanel::Create(this);
-  Zoom->SetParent(PanelBottom);
-  Zoom->SetWidth(105);
-  Zoom->SetAlign(alRight);
-  Zoom->SetBevelOuter(bvNone);
-  ButtonZoomIn = NewZoomButton(this, Zoom, ActionZoomIn, 2, IDP_ZOOMIN);
-  ButtonZoomOut = NewZoomButton(this, Zoom, ActionZoomOut, 27, IDP_ZOOMOUT);
-  ButtonZoomSelection = NewZoomButton(this, Zoom, ActionZoomSelection, 52, IDP_ZOOMSELECTION);
-  ButtonZoomFull = NewZoomButton(this, Zoom, ActionZoomFull, 77, IDP_ZOOMFULL);
-
-  TPanel* Bars = TPanel::Create(this);
-  Bars->SetParent(PanelBottom);
-  Bars->SetAlign(alClient);
-  Bars->SetBevelOuter(bvNone);
+  // The scroll bars fill the panel's left part and the zoom buttons its right
+  // 105 pixels, held there by anchors: panels of their own would be two more
+  // windows to make, lay out and paint with every document.
+  const int Bars = PanelBottom->GetWidth() - ZoomAreaWidth;
+  ButtonZoomIn = NewZoomButton(this, PanelBottom, ActionZoomIn, Bars + 2, IDP_ZOOMIN);
+  ButtonZoomOut = NewZoomButton(this, PanelBottom, ActionZoomOut, Bars + 27, IDP_ZOOMOUT);
+  ButtonZoomSelection = NewZoomButton(this, PanelBottom, ActionZoomSelection, Bars + 52, IDP_ZOOMSELECTION);
+  ButtonZoomFull = NewZoomButton(this, PanelBottom, ActionZoomFull, Bars + 77, IDP_ZOOMFULL);
   ScrollBarStart = TScrollBar::Create(this);
-  ScrollBarStart->SetParent(Bars);
-  ScrollBarStart->SetHeight(14);
-  ScrollBarStart->SetAlign(alTop);
+  ScrollBarStart->SetParent(PanelBottom);
+  ScrollBarStart->SetBounds(0, 0, Bars, 14);
+  ScrollBarStart->SetAnchors(TAnchors{akLeft, akTop, akRight});
   ScrollBarStart->OnChange = Bind(this, &TChildForm::ScrollBarStartChange);
   ScrollBarEnd = TScrollBar::Create(this);
-  ScrollBarEnd->SetParent(Bars);
-  ScrollBarEnd->SetHeight(14);
-  ScrollBarEnd->SetAlign(alBottom);
+  ScrollBarEnd->SetParent(PanelBottom);
+  ScrollBarEnd->SetBounds(0, 14, Bars, 14);
+  ScrollBarEnd->SetAnchors(TAnchors{akLeft, akTop, akRight});
   ScrollBarEnd->OnChange = Bind(this, &TChildForm::ScrollBarEndChange);
 
   AudioEditor = TAudioEditor2::Create(this);

@@ -356,5 +356,6 @@ void TAudioEditor2::Paint() {
   if (!TracedWaveform && Audio.GetLength() > 0 && StartupTraceOn()) {
     TracedWaveform = true;
     TraceStartup("editor: waveform painted");
+    TraceStartupAtIdle("idle after the waveform");
   }
 }

@@ -170,6 +170,7 @@ bool TApplication::IsHintMsg(MSG& Msg) {
 }
 
 void TApplication::Idle(const MSG&) {
+  TraceStartupIdle();
   if (FHintControl) {
     POINT P;
     GetCursorPos(&P);

@@ -7,6 +7,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 #include "framework/OwnedObject.h"
+#include "framework/PaintBuffer.h"
 #include "skins/PngChunks.h"
 #include "skins/PngDataChunk.h"
 #include "skins/PngExceptions.h"
@@ -31,41 +32,25 @@ void TPNGObject::Draw(TCanvas* canvas, const RECT& rect) {
 void TPNGObject::DrawWithAlpha(HDC dc, const RECT& rect) {
   const TChunkIHDR* header = HeaderChunk();
   const int w = int(header->Width), h = int(header->Height);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC buffer = CreateCompatibleDC(nullptr);
-  if (!buffer) PngFail<EPNGOutMemory>(PngMessages::OutMemory);
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(buffer, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!section || !bits) {
-    if (section) DeleteObject(section);
-    DeleteDC(buffer);
-    PngFail<EPNGOutMemory>(PngMessages::OutMemory);
-  }
-  HGDIOBJ old = SelectObject(buffer, section);
-  StretchBlt(buffer, 0, 0, w, h, dc, rect.left, rect.top, w, h, SRCCOPY);
+  // The background is blended in a kept buffer: a new section for every draw
+  // costs its pages twice, mapping and unmapping them.
+  TPaintBuffer buffer(w, h);
+  if (!buffer.GetBits()) PngFail<EPNGOutMemory>(PngMessages::OutMemory);
+  StretchBlt(buffer.GetDC(), 0, 0, w, h, dc, rect.left, rect.top, w, h, SRCCOPY);
   GdiFlush();
 
   const uint32_t bitCount = header->StoredBitCount();
   const auto* trns = ChunkList->Find<TChunktRNS>();
-  auto* out = static_cast<uint8_t*>(bits);
+  auto* out = static_cast<uint8_t*>(buffer.GetBits());
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = PixelRow(y);
     const uint8_t* alpha = header->AlphaPlane.empty() ? nullptr : header->AlphaPlane.data() + size_t(y) * w;
-    uint8_t* o = out + size_t(y) * w * 4;
+    uint8_t* o = out + size_t(y) * size_t(buffer.Stride());
     for (int x = 0; x < w; ++x, o += 4)
       BlendPixel(o, SourcePixel(row, alpha, x, bitCount, header->ColourType == COLOR_GRAYSCALEALPHA,
                                 header->DibInfo.bmiColors, trns ? trns->AlphaValues : nullptr));
   }
-  BitBlt(dc, rect.left, rect.top, w, h, buffer, 0, 0, SRCCOPY);
-  SelectObject(buffer, old);
-  DeleteObject(section);
-  DeleteDC(buffer);
+  BitBlt(dc, rect.left, rect.top, w, h, buffer.GetDC(), 0, 0, SRCCOPY);
 }
 
 HPALETTE TPNGObject::GetPalette() {

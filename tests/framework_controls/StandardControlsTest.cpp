@@ -429,6 +429,10 @@ TEST_F(Controls, ScrollBarIsDrawnAtItsNewPositionWithoutATrail) {
   auto* Ref = Add<TScrollBar>({10, 70, 210, 87}, "Ref");
   SB->SetParams(0, 0, 100);
   Ref->SetParams(100, 0, 100);
+  // A focused bar blinks its thumb: neither may take the focus, or the shots
+  // depend on when they are taken.
+  SB->SetTabStop(false);
+  Ref->SetTabStop(false);
   ShowForm();
   Pump();
   auto Shot = [](TScrollBar* B) {
