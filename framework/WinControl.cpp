@@ -367,7 +367,9 @@ void TWinControl::RecreateWnd() {
 }
 
 void TWinControl::UpdateWindowFont() {
-  if (FHandle) ::SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), 0);
+  // Given to the window procedure directly: a sent message passes every thread
+  // hook, and each window made tells its font this way.
+  if (FHandle) Perform(WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), 0);
 }
 
 bool TWinControl::ContainsControl(const TControl* Control) const {

@@ -352,6 +352,32 @@ TEST_F(FormFixture, ADoubleBufferedPaintShowsNothingOfAnEarlierOne) {
   EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(H, 12, 12));
 }
 
+TEST_F(FormFixture, LaterControlsLieAboveEarlierOnes) {
+  Form->SetColor(clWhite);
+  auto* A = Add<TBox>(Form, {20, 20, 120, 120}, "A");
+  auto* B = Add<TBox>(Form, {60, 60, 160, 160}, "B");
+  auto* C = Add<TBox>(Form, {100, 100, 200, 200}, "C");
+  A->Fill = clRed;
+  B->Fill = clLime;
+  C->Fill = clBlue;
+  // Windows made together, with the form.
+  Form->Show();
+  Pump();
+  HWND H = Form->GetHandle();
+  EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(H, 40, 40));
+  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 80, 80));
+  EXPECT_EQ(RGB(0, 0, 255), ScreenPixel(H, 110, 110));
+  // A window made later, into the shown form, and one made again.
+  auto* D = Add<TBox>(Form, {90, 90, 190, 190}, "D");
+  D->Fill = clYellow;
+  Pump();
+  EXPECT_EQ(RGB(255, 255, 0), ScreenPixel(H, 110, 110));
+  B->RecreateWnd();
+  Pump();
+  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 80, 80));
+  EXPECT_EQ(RGB(255, 255, 0), ScreenPixel(H, 110, 110));
+}
+
 class TFaultySpot : public TSpot {
   SONVELT_CLASS(TFaultySpot, TSpot)
 public:
