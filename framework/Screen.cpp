@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/DisplayDC.h"
 #include "framework/Form.h"
+#include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -114,6 +116,21 @@ const std::vector<std::string>& TScreen::GetFonts() {
     FFonts.erase(std::unique(FFonts.begin(), FFonts.end()), FFonts.end());
   }
   return FFonts;
+}
+
+bool TScreen::HasFont(const std::string& Name) {
+  auto Same = [&](const std::string& F) { return SameText(F, Name); };
+  const std::wstring Face = Utf8ToWide(Name);
+  if (!FFonts.empty() || Face.empty() || Face.size() >= LF_FACESIZE) {
+    const auto& Fonts = GetFonts();
+    return std::any_of(Fonts.begin(), Fonts.end(), Same);
+  }
+  LOGFONTW LF{};
+  LF.lfCharSet = DEFAULT_CHARSET;
+  Face.copy(LF.lfFaceName, Face.size());
+  std::vector<std::string> Found;
+  EnumFontFamiliesExW(DisplayDC(), &LF, CollectFont, reinterpret_cast<LPARAM>(&Found), 0);
+  return std::any_of(Found.begin(), Found.end(), Same);
 }
 
 void TScreen::ResetFonts() {

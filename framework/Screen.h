@@ -34,6 +34,9 @@ public:
   TCursor GetCursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   const std::vector<std::string>& GetFonts();
+  // Whether a font family of the name (case ignored) is installed: GetFonts
+  // enumerates every installed face, this one family.
+  bool HasFont(const std::string& Name);
   TFont* GetHintFont();
   TFont* GetMenuFont();
   TFont* GetIconFont();

@@ -2,6 +2,8 @@
 // hook, idle-time action updates, shortcuts, menus, timers and error reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "framework/Screen.h"
+#include "framework/StringUtils.h"
 #include "framework/Timer.h"
 #include "framework/Unicode.h"
 #include "tests/framework_controls/UiTestSupport.h"
@@ -105,6 +108,23 @@ TEST(Screen, CursorTableGivesTheSystemCursors) {
   Screen->SetCursors(crCross, Sys(IDC_HAND));
   EXPECT_EQ(Sys(IDC_HAND), Screen->GetCursors(crCross));
   Screen->SetCursors(crCross, Old);
+}
+
+TEST(Screen, AFontIsInstalledExactlyWhenTheFontListNamesIt) {
+  const std::string Hint = Screen->GetHintFont()->GetName();
+  const std::vector<std::string> Fonts = Screen->GetFonts();
+  ASSERT_FALSE(Fonts.empty());
+  std::string Shouted = Fonts.front();
+  for (char& C : Shouted) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  // A new screen has not listed its fonts: it asks for the one family.
+  TScreen* Fresh = Construct<TScreen>(nullptr);
+  for (const std::string& Name : {Fonts.front(), Fonts.back(), Hint, Shouted, std::string("No Such Family 7x"),
+                                  std::string()}) {
+    const bool Listed = std::any_of(Fonts.begin(), Fonts.end(), [&](const std::string& F) { return SameText(F, Name); });
+    EXPECT_EQ(Listed, Fresh->HasFont(Name)) << Name;
+    EXPECT_EQ(Listed, Screen->HasFont(Name)) << Name;
+  }
+  Free(Fresh);
 }
 
 TEST(ApplicationLoop, TimerFiresFromTheLoopUntilDisabled) {
