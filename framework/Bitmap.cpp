@@ -488,6 +488,14 @@ void* TBitmap::ScanLine(int Row) {
   return DibRow(ds, FTopDown, Row);
 }
 
+void* TBitmap::ScanLines(std::ptrdiff_t& Stride) {
+  auto* Row0 = static_cast<std::uint8_t*>(ScanLine(0));
+  DIBSECTION ds{};
+  GetDib(FHandle, ds);
+  Stride = FTopDown ? ds.dsBm.bmWidthBytes : -static_cast<std::ptrdiff_t>(ds.dsBm.bmWidthBytes);
+  return Row0;
+}
+
 TColor TBitmap::GetTransparentColor() {
   if (FTransparentMode == tmFixed) return FTransparentColor;
   HandleNeeded();

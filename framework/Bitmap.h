@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,6 +91,9 @@ public:
   // The address of pixel row Row (row 0 is the top row whatever the DIB's
   // direction). A device bitmap becomes a DIB first.
   void* ScanLine(int Row);
+  // Row 0's address, with the distance in bytes from one row to the next in
+  // Stride: a whole-image pass asks the system for the bits once, not per row.
+  void* ScanLines(std::ptrdiff_t& Stride);
 
   TColor GetTransparentColor();
   // clDefault returns to tmAuto; any other colour fixes it.

@@ -315,26 +315,31 @@ void TcxBitmap::ClearPixels() {
 TcxPixels TcxBitmap::ReadPixels() {
   const int w = GetWidth(), h = GetHeight();
   TcxPixels pixels(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const auto* row = static_cast<const std::uint32_t*>(ScanLine(h - 1 - y));
-    std::memcpy(pixels.data() + static_cast<size_t>(y) * w, row, static_cast<size_t>(w) * 4);
-  }
+  if (h == 0) return pixels;
+  std::ptrdiff_t stride = 0;
+  const auto* top = static_cast<const std::uint8_t*>(ScanLines(stride));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * w, top + (h - 1 - y) * stride, static_cast<size_t>(w) * 4);
   return pixels;
 }
 
 void TcxBitmap::WritePixels(const TcxPixels& Pixels) {
   const int w = GetWidth(), h = GetHeight();
-  if (Pixels.size() < static_cast<size_t>(w) * h) return;
-  for (int y = 0; y < h; ++y) {
-    auto* row = static_cast<std::uint32_t*>(ScanLine(h - 1 - y));
-    std::memcpy(row, Pixels.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
-  }
+  if (h == 0 || Pixels.size() < static_cast<size_t>(w) * h) return;
+  std::ptrdiff_t stride = 0;
+  auto* top = static_cast<std::uint8_t*>(ScanLines(stride));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(top + (h - 1 - y) * stride, Pixels.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
 }
 
 bool TcxBitmap::HasAlphaChannel() {
-  for (int y = 0; y < GetHeight(); ++y) {
-    const auto* row = static_cast<const std::uint32_t*>(ScanLine(y));
-    for (int x = 0; x < GetWidth(); ++x)
+  const int w = GetWidth(), h = GetHeight();
+  if (h == 0) return false;
+  std::ptrdiff_t stride = 0;
+  const auto* top = static_cast<const std::uint8_t*>(ScanLines(stride));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(top + y * stride);
+    for (int x = 0; x < w; ++x)
       if (A(row[x]) != 0) return true;
   }
   return false;

@@ -43,6 +43,10 @@ TEST(Bitmap, ScanLineRowsReachGdiInEveryTrueColourFormat) {
     EXPECT_EQ(ProbePixel(b.get(), 4, 2), RGB(0, 0, 255)) << f;
     EXPECT_THROW(b->ScanLine(3), EInvalidGraphicOperation);
     EXPECT_THROW(b->ScanLine(-1), EInvalidGraphicOperation);
+    // The whole-image road lands on the same rows.
+    std::ptrdiff_t stride = 0;
+    auto* top = static_cast<std::uint8_t*>(b->ScanLines(stride));
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(top + y * stride, b->ScanLine(y)) << f << " row " << y;
   }
 }
 
