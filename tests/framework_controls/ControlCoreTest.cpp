@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,21 @@ struct FormFixture : ::testing::Test {
     C->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
     C->SetParent(Parent);
     return C;
+  }
+  // A box of one colour.
+  TBox* AddBox(RECT R, const char* Name, TColor Fill) {
+    TBox* B = Add<TBox>(Form, R, Name);
+    B->Fill = Fill;
+    return B;
+  }
+  // Each point of the form's client area shows its colour.
+  struct TPixelAt {
+    int X, Y;
+    COLORREF Colour;
+  };
+  void ExpectPixels(std::initializer_list<TPixelAt> Points) {
+    for (const TPixelAt& P : Points)
+      EXPECT_EQ(P.Colour, ScreenPixel(Form->GetHandle(), P.X, P.Y)) << "at " << P.X << "," << P.Y;
   }
   void Note(TObject* Sender, const char* What) {
     Log.push_back(static_cast<TComponent*>(Sender)->GetName() + ":" + What);
@@ -279,21 +295,17 @@ TEST_F(FormFixture, AControlFreedAfterItsWindowWentIsNotToldItWasLeft) {
 TEST_F(FormFixture, ParentPaintsWindowlessChildrenAndCustomControlsPaintThemselves) {
   Form->SetColor(clWhite);
   auto* Spot = Add<TSpot>(Form, {100, 50, 140, 80}, "Spot");
-  auto* Box = Add<TBox>(Form, {200, 50, 240, 80}, "Box");
-  Box->Fill = clLime;
+  AddBox({200, 50, 240, 80}, "Box", clLime);
   Form->Show();
   Pump();
-  HWND H = Form->GetHandle();
-  EXPECT_EQ(RGB(0, 0, 255), ScreenPixel(H, 120, 60));
-  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 220, 60));
-  EXPECT_EQ(RGB(255, 255, 255), ScreenPixel(H, 20, 20));
+  ExpectPixels({{120, 60, RGB(0, 0, 255)}, {220, 60, RGB(0, 255, 0)}, {20, 20, RGB(255, 255, 255)}});
   Spot->Fill = clRed;
   Spot->Invalidate();
   Pump();
-  EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(H, 120, 60));
+  ExpectPixels({{120, 60, RGB(255, 0, 0)}});
   Spot->SetVisible(false);
   Pump();
-  EXPECT_EQ(RGB(255, 255, 255), ScreenPixel(H, 120, 60));
+  ExpectPixels({{120, 60, RGB(255, 255, 255)}});
 }
 
 // Paints only its left half, and leaves its background unerased; the first
@@ -332,50 +344,37 @@ TEST_F(FormFixture, ADoubleBufferedPaintShowsNothingOfAnEarlierOne) {
   Big->Shift = true;
   Form->Show();
   Pump();
-  HWND H = Form->GetHandle();
-  EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(H, 20, 20));
+  ExpectPixels({{20, 20, RGB(255, 0, 0)}});
   // A smaller control painted after it sees a surface of its own size, at its
   // own origin, black where it draws nothing, as on a new bitmap.
   auto* Small = Add<TPartPainter>(Form, {250, 10, 350, 110}, "Small");
   Pump();
-  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 252, 12));
-  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 298, 108));
-  EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(H, 302, 12));
-  EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(H, 348, 108));
+  ExpectPixels({{252, 12, RGB(0, 255, 0)}, {298, 108, RGB(0, 255, 0)}, {302, 12, RGB(0, 0, 0)}, {348, 108, RGB(0, 0, 0)}});
   EXPECT_EQ(0, Small->Clip.left);
   EXPECT_EQ(0, Small->Clip.top);
   EXPECT_EQ(100, Small->Clip.right);
   EXPECT_EQ(100, Small->Clip.bottom);
   Big->Invalidate();
   Pump();
-  EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(H, 160, 100));
-  EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(H, 12, 12));
+  ExpectPixels({{160, 100, RGB(0, 0, 0)}, {12, 12, RGB(255, 0, 0)}});
 }
 
 TEST_F(FormFixture, LaterControlsLieAboveEarlierOnes) {
   Form->SetColor(clWhite);
-  auto* A = Add<TBox>(Form, {20, 20, 120, 120}, "A");
-  auto* B = Add<TBox>(Form, {60, 60, 160, 160}, "B");
-  auto* C = Add<TBox>(Form, {100, 100, 200, 200}, "C");
-  A->Fill = clRed;
-  B->Fill = clLime;
-  C->Fill = clBlue;
+  AddBox({20, 20, 120, 120}, "A", clRed);
+  auto* B = AddBox({60, 60, 160, 160}, "B", clLime);
+  AddBox({100, 100, 200, 200}, "C", clBlue);
   // Windows made together, with the form.
   Form->Show();
   Pump();
-  HWND H = Form->GetHandle();
-  EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(H, 40, 40));
-  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 80, 80));
-  EXPECT_EQ(RGB(0, 0, 255), ScreenPixel(H, 110, 110));
+  ExpectPixels({{40, 40, RGB(255, 0, 0)}, {80, 80, RGB(0, 255, 0)}, {110, 110, RGB(0, 0, 255)}});
   // A window made later, into the shown form, and one made again.
-  auto* D = Add<TBox>(Form, {90, 90, 190, 190}, "D");
-  D->Fill = clYellow;
+  AddBox({90, 90, 190, 190}, "D", clYellow);
   Pump();
-  EXPECT_EQ(RGB(255, 255, 0), ScreenPixel(H, 110, 110));
+  ExpectPixels({{110, 110, RGB(255, 255, 0)}});
   B->RecreateWnd();
   Pump();
-  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(H, 80, 80));
-  EXPECT_EQ(RGB(255, 255, 0), ScreenPixel(H, 110, 110));
+  ExpectPixels({{80, 80, RGB(0, 255, 0)}, {110, 110, RGB(255, 255, 0)}});
 }
 
 class TFaultySpot : public TSpot {
