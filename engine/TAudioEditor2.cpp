@@ -14,6 +14,7 @@
 #include "engine/SourceSummary.h"
 #include "engine/WavFile.h"
 #include "engine/WorkingFile.h"
+#include "framework/ShowDrawing.h"
 #include "framework/StartupTrace.h"
 
 namespace {
@@ -349,6 +350,13 @@ void TAudioEditor2::RefreshView() { Invalidate(); }
 
 void TAudioEditor2::PaintTo(HDC dc, int width, int height) const { PaintAudioEditor(*this, dc, width, height); }
 
+void TAudioEditor2::Dispatch(TMessage& Message) {
+  TCustomControl::Dispatch(Message);
+  // The document is what the user waits for: on the screen now, not after
+  // every other window of the queue has painted.
+  if (Message.Msg == WM_PAINT && !Message.WParam) ShowDrawingNow();
+}
+
 void TAudioEditor2::Paint() {
   const RECT rc = GetClientRect();
   // Drawn off screen first, so that the play cursor does not flicker.
@@ -356,6 +364,5 @@ void TAudioEditor2::Paint() {
   if (!TracedWaveform && Audio.GetLength() > 0 && StartupTraceOn()) {
     TracedWaveform = true;
     TraceStartup("editor: waveform painted");
-    TraceStartupAtIdle("idle after the waveform");
   }
 }

@@ -78,6 +78,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
 
   explicit TAudioEditor2(TComponent* AOwner);
   ~TAudioEditor2() override;
+  void Dispatch(TMessage& Message) override;
   TAudioEditor2(const TAudioEditor2&) = delete;
   TAudioEditor2& operator=(const TAudioEditor2&) = delete;
 

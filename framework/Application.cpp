@@ -170,7 +170,6 @@ bool TApplication::IsHintMsg(MSG& Msg) {
 }
 
 void TApplication::Idle(const MSG&) {
-  TraceStartupIdle();
   if (FHintControl) {
     POINT P;
     GetCursorPos(&P);

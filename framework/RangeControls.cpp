@@ -259,6 +259,10 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
   SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
   SetTabStop(true);
   SetControlStyle(TControlStyle{csFramed, csDoubleClicks, csOpaque});
+  // Painted into a kept memory bitmap and copied: drawn straight onto the
+  // window, every themed part asks the window system for the screen's colour
+  // depth again, and a bar paints half a dozen parts.
+  SetDoubleBuffered(true);
 }
 
 void TScrollBar::CreateParams(TCreateParams& Params) {

@@ -10,7 +10,6 @@ namespace {
 struct TTrace {
   HANDLE File = INVALID_HANDLE_VALUE;
   double Created = 0, Last = 0;
-  const char* AtIdle = nullptr;
 };
 
 double FileTimeMillis(const FILETIME& T) {
@@ -48,16 +47,4 @@ void TraceStartup(const char* Step) {
   T.Last = Ms;
   DWORD Written;
   if (N > 0) WriteFile(T.File, Row, DWORD(std::min<int>(N, sizeof Row - 1)), &Written, nullptr);
-}
-
-void TraceStartupAtIdle(const char* Step) {
-  if (StartupTraceOn()) Trace().AtIdle = Step;
-}
-
-void TraceStartupIdle() {
-  TTrace& T = Trace();
-  if (!T.AtIdle) return;
-  const char* Step = T.AtIdle;
-  T.AtIdle = nullptr;
-  TraceStartup(Step);
 }

@@ -9,9 +9,3 @@ void TraceStartup(const char* Step);
 
 // True when tracing is on.
 bool StartupTraceOn();
-
-// Asks for a row for Step when the message loop next runs out of messages: after
-// the paints that a step started, which the window system shows only then.
-void TraceStartupAtIdle(const char* Step);
-// Called by the message loop when it runs out of messages.
-void TraceStartupIdle();

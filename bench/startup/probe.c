@@ -4,10 +4,11 @@
    optionally, when that window first shows at least N pixels of the waveform
    colour (it appears nowhere else on a freshly started window). Then it kills
    the program and prints "window_s waveform_s peak_MB" (waveform_s is 0 when not
-   asked for). Looks for the window every 2 ms and at its pixels every 5 ms:
-   often enough not to quantise the figures, seldom enough that copying the
-   window's pixels does not hold up the display server the program needs.
-   Exit status 1 on a timeout.
+   asked for). Looks for the window every 2 ms and at its pixels every 5 ms,
+   through shared memory where the display offers it: often enough not to
+   quantise the figures, cheaply enough that copying the window's pixels does
+   not hold up the display server the program needs. Exit status 1 on a
+   timeout.
 
    probe TITLE-PREFIX MIN-PIXELS TIMEOUT-S COMMAND [ARG...]
    probe --resources TEXT: sets the display's resource database (what xrdb
@@ -17,6 +18,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -53,16 +57,71 @@ static Window find_window(Display *d, const char *prefix) {
   return found;
 }
 
+/* A copy of the whole window through the display's socket every few
+   milliseconds kept the server busy most of the time: the program waited for
+   it and looked slower than it is. Shared memory makes the copy a memcpy. */
+static XShmSegmentInfo shm = {.shmid = -1};
+static XImage *shm_image;
+
+static void drop_shm_image(Display *d) {
+  if (!shm_image) return;
+  XShmDetach(d, &shm);
+  XDestroyImage(shm_image);
+  shmdt(shm.shmaddr);
+  shm_image = NULL;
+}
+
+static XImage *shm_image_for(Display *d, const XWindowAttributes *a) {
+  if (shm_image && shm_image->width == a->width && shm_image->height == a->height) return shm_image;
+  drop_shm_image(d);
+  if (!XShmQueryExtension(d)) return NULL;
+  XImage *img = XShmCreateImage(d, a->visual, (unsigned)a->depth, ZPixmap, NULL, &shm, (unsigned)a->width,
+                                (unsigned)a->height);
+  if (!img) return NULL;
+  shm.shmid = shmget(IPC_PRIVATE, (size_t)img->bytes_per_line * (size_t)img->height, IPC_CREAT | 0600);
+  if (shm.shmid < 0) {
+    XDestroyImage(img);
+    return NULL;
+  }
+  shm.shmaddr = img->data = shmat(shm.shmid, NULL, 0);
+  shmctl(shm.shmid, IPC_RMID, NULL); /* freed once both sides detach */
+  shm.readOnly = False;
+  if (shm.shmaddr == (char *)-1 || !XShmAttach(d, &shm)) {
+    if (shm.shmaddr != (char *)-1) shmdt(shm.shmaddr);
+    img->data = NULL;
+    XDestroyImage(img);
+    return NULL;
+  }
+  XSync(d, False);
+  return shm_image = img;
+}
+
+static long count_wave(XImage *img) {
+  long count = 0;
+  if (img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 &&
+      img->blue_mask == 0xFF) {
+    for (int y = 0; y < img->height; y++) {
+      const unsigned *row = (const unsigned *)(img->data + (size_t)y * (size_t)img->bytes_per_line);
+      for (int x = 0; x < img->width; x++)
+        if ((row[x] & 0xFFFFFF) == 0x66FF66) count++;
+    }
+  } else {
+    for (int y = 0; y < img->height; y++)
+      for (int x = 0; x < img->width; x++)
+        if ((XGetPixel(img, x, y) & 0xFFFFFF) == 0x66FF66) count++;
+  }
+  return count;
+}
+
 /* Pixels of the waveform colour inside the window's area of the screen. */
 static long wave_pixels(Display *d, Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
-  XImage *img = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  XImage *img = shm_image_for(d, &a);
+  if (img && XShmGetImage(d, w, img, 0, 0, AllPlanes)) return count_wave(img);
+  img = XGetImage(d, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
   if (!img) return 0;
-  long count = 0;
-  for (int y = 0; y < a.height; y++)
-    for (int x = 0; x < a.width; x++)
-      if ((XGetPixel(img, x, y) & 0xFFFFFF) == 0x66FF66) count++;
+  long count = count_wave(img);
   XDestroyImage(img);
   return count;
 }
@@ -135,6 +194,7 @@ int main(int argc, char **argv) {
   struct rusage ru;
   int st;
   wait4(pid, &st, 0, &ru);
+  drop_shm_image(d);
   XCloseDisplay(d);
   if (status) {
     fprintf(stderr, "probe: timed out (window %s)\n", w ? "seen" : "not seen");

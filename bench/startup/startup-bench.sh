@@ -46,7 +46,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap "exit 1" INT TERM
-cc -O2 -o "$probe" "$here/probe.c" -lX11
+cc -O2 -o "$probe" "$here/probe.c" -lX11 -lXext
 
 one=$work/one-second.wav
 hour=$work/hour.wav

@@ -222,6 +222,39 @@ TEST(EditorWindow, MouseSetsCursorSelectsExtendsAndDragsMarkers) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+TEST(EditorWindow, APaintedWaveReachesTheScreenWhileTheThreadIsStillBusy) {
+  // Wine copies a window's drawing to the screen when its thread waits for
+  // input; the document must not wait for that.
+  TForm* form = TForm::Create(nullptr);
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(20, 20, 500, 200);
+  auto* e = TAudioEditor2::Create(form);
+  e->SetParent(form);
+  e->SetBounds(0, 0, 440, 140);
+  std::vector<float> s(8000, 0.0f);
+  for (int i = 0; i < 4000; ++i) s[size_t(i)] = i % 2 ? -0.5f : 0.5f;
+  e->NewAudioFile(8000, 1);
+  e->InsertSamples(s);
+  e->ZoomFull();
+  Look(*e);
+  form->Show();
+  PumpUntil([] { return false; }, 300);
+  POINT at{60, 77};  // on the wave (see Fixture)
+  ClientToScreen(e->GetHandle(), &at);
+  auto onScreen = [&] {
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+  };
+  ASSERT_EQ(onScreen(), kWave);
+  e->GetColors()->SetColorG(kMarker);
+  InvalidateRect(e->GetHandle(), nullptr, FALSE);
+  UpdateWindow(e->GetHandle());  // paints without a pass through the message loop
+  EXPECT_EQ(onScreen(), kMarker);
+  Free(form);
+}
+
 TEST(AmpBar, LightsItsShareOfTicks) {
   auto bar = Make<TAmpBar2>();
   bar->SetBorderStyle(0);

@@ -448,6 +448,33 @@ TEST_F(Controls, ScrollBarIsDrawnAtItsNewPositionWithoutATrail) {
   EXPECT_EQ(AtEnd, Shot(SB));  // and drawn there
 }
 
+TEST_F(Controls, ScrollBarLooksAsTheSystemDrawsABarOfItsOwn) {
+  // The control paints through a memory bitmap; what reaches the window must be
+  // the system's own drawing, pixel for pixel, at every paint.
+  auto* SB = Add<TScrollBar>({10, 40, 210, 57}, "SB");
+  SB->SetParams(30, 0, 100);
+  SB->SetTabStop(false);
+  HWND Own = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 70, 200, 17,
+                             Form->GetHandle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(Own);
+  SCROLLINFO SI{sizeof SI, SIF_RANGE | SIF_POS | SIF_PAGE, 0, 100, 0, 30, 0};
+  SetScrollInfo(Own, SB_CTL, &SI, FALSE);
+  ShowForm();
+  auto Shot = [](HWND W) {
+    RECT R;
+    GetWindowRect(W, &R);
+    return ScreenPixels(R);
+  };
+  EXPECT_EQ(Shot(Own), Shot(SB->GetHandle()));
+  SB->SetEnabled(false);
+  EnableWindow(Own, FALSE);
+  InvalidateRect(SB->GetHandle(), nullptr, TRUE);
+  InvalidateRect(Own, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(Shot(Own), Shot(SB->GetHandle()));
+  DestroyWindow(Own);
+}
+
 TEST_F(Controls, TrackBarUpDownAndProgressBarHoldTheirValues) {
   auto* TB = Add<TTrackBar>({10, 10, 210, 50}, "TB");
   TB->SetRange(0, 20);
