@@ -1065,6 +1065,15 @@ void TWinControl::CNKeyDown(TMessage& Message) {
   Message.Result = 0;
 }
 
+bool TWinControl::HasSystemNonClientParts() const {
+  if (!FHandle) return true;
+  const LONG_PTR Style = GetWindowLongPtrW(FHandle, GWL_STYLE);
+  const LONG_PTR ExStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
+  if (!(Style & WS_CHILD)) return true;
+  return (Style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_HSCROLL | WS_VSCROLL)) ||
+         (ExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME));
+}
+
 void TWinControl::UpdateControlState() {
   if (!FHandle) return;
   if (GetVisible())
@@ -1078,6 +1087,16 @@ void TWinControl::UpdateControlState() {
 void TWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT: WMPaint(Message); return;
+    case WM_NCPAINT:
+      // A child window without frame, edge or scroll bars has nothing for the
+      // system to draw around its client area; asking anyway costs Wine a
+      // window device context and several round trips to its server.
+      if (!HasSystemNonClientParts()) {
+        Message.Result = 0;
+        return;
+      }
+      DefaultHandler(Message);
+      return;
     case WM_ERASEBKGND: WMEraseBkgnd(Message); return;
     case WM_SETFOCUS: WMSetFocus(Message); return;
     case WM_SIZE: WMSize(Message); return;

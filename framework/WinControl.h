@@ -166,6 +166,9 @@ private:
   friend LRESULT CALLBACK SonveltStdWndProc(HWND, UINT, WPARAM, LPARAM);
   bool FControlStyleParentBackground() const { return GetControlStyle().Contains(csParentBackground); }
   void WMPaint(TMessage& Message);
+  // Whether the system draws anything outside the client area: a frame, an
+  // edge, scroll bars or, for a top-level window, its caption.
+  bool HasSystemNonClientParts() const;
   void WMEraseBkgnd(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMSize(TMessage& Message);

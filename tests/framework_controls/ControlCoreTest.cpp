@@ -33,6 +33,21 @@ protected:
   }
 };
 
+// A box with a frame the system draws around its client area.
+class TFramedBox : public TBox {
+  SONVELT_CLASS(TFramedBox, TBox)
+public:
+  explicit TFramedBox(TComponent* AOwner) : TBox(AOwner) {}
+  DWORD Style = WS_BORDER, ExStyle = 0;
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TBox::CreateParams(Params);
+    Params.Style |= Style;
+    Params.ExStyle |= ExStyle;
+  }
+};
+
 class TSpot : public TGraphicControl {
   SONVELT_CLASS(TSpot, TGraphicControl)
 public:
@@ -357,6 +372,26 @@ TEST_F(FormFixture, ADoubleBufferedPaintShowsNothingOfAnEarlierOne) {
   Big->Invalidate();
   Pump();
   ExpectPixels({{160, 100, RGB(0, 0, 0)}, {12, 12, RGB(255, 0, 0)}});
+}
+
+TEST_F(FormFixture, FramesAndEdgesAreDrawnAroundTheClientAreaAndBareBoxesFillTheirWholeRectangle) {
+  // Windows without any frame skip the system's non-client painting; those
+  // with one must still get it.
+  Form->SetColor(clWhite);
+  auto* Bordered = Add<TFramedBox>(Form, {10, 10, 60, 40}, "Bordered");
+  Bordered->Fill = clGreen;
+  auto* Edged = Add<TFramedBox>(Form, {80, 10, 130, 40}, "Edged");
+  Edged->Style = 0;
+  Edged->ExStyle = WS_EX_CLIENTEDGE;
+  Edged->Fill = clGreen;
+  AddBox({150, 10, 200, 40}, "Bare", clGreen);
+  Form->Show();
+  Pump();
+  const COLORREF Frame = GetSysColor(COLOR_WINDOWFRAME), Green = static_cast<COLORREF>(ColorToRGB(clGreen));
+  ExpectPixels({{10, 10, Frame}, {59, 39, Frame}, {11, 11, Green},      // one-pixel frame, then the client
+                {150, 10, Green}, {199, 39, Green}, {105, 25, Green}}); // bare: filled to the edge
+  for (POINT P : {POINT{80, 10}, POINT{81, 11}, POINT{129, 39}})
+    EXPECT_NE(Green, ScreenPixel(Form->GetHandle(), P.x, P.y)) << "edge at " << P.x << "," << P.y;
 }
 
 TEST_F(FormFixture, LaterControlsLieAboveEarlierOnes) {
