@@ -81,6 +81,10 @@ void TPngSpeedButton::ActionChange(TObject* Sender, bool CheckDefaults) {
 
 void TPngSpeedButton::RebuildPlaceholderGlyph() {
   auto placeholder = MakeOwned<TBitmap>();
+  // A bitmap in memory rather than one of the screen's: under Wine every
+  // selection of a screen bitmap asks the window system for the colour depth,
+  // and a button selects its glyph at each paint.
+  placeholder->SetPixelFormat(pf24bit);
   placeholder->SetSize(FPngImage->GetWidth(), FPngImage->GetHeight());
   placeholder->GetCanvas()->GetBrush()->SetColor(clBtnFace);
   placeholder->GetCanvas()->FillRect(RECT{0, 0, FPngImage->GetWidth(), FPngImage->GetHeight()});
