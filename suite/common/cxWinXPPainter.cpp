@@ -4,6 +4,7 @@
 
 #include "framework/Font.h"
 #include "framework/OwnedObject.h"
+#include "framework/PaintBuffer.h"
 #include "suite/common/ThemeManager.h"
 #include "suite/common/cxBitmap.h"
 #include "suite/common/cxFlatPainters.h"
@@ -107,7 +108,16 @@ void TcxWinXPLookAndFeelPainter::PaintArrowButton(TcxCanvas* Canvas, RECT R, Tcx
     TcxCustomLookAndFeelPainter::PaintArrowButton(Canvas, R, State, Direction, WithFrame);
     return;
   }
-  UxDrawThemeBackground(theme, Canvas->DeviceContext(), SBP_ARROWBTN, 4 * Direction + StateTable1(State), R);
+  // Drawn in a memory bitmap over a copy of what lies beneath, then copied back:
+  // onto a screen bitmap or a window, Wine's theme drawing asks the window
+  // system for the screen's colour depth at every piece of the arrow.
+  const int W = R.right - R.left, H = R.bottom - R.top;
+  if (W <= 0 || H <= 0) return;
+  HDC DC = Canvas->DeviceContext();
+  TPaintBuffer Buffer(W, H);
+  BitBlt(Buffer.GetDC(), 0, 0, W, H, DC, R.left, R.top, SRCCOPY);
+  UxDrawThemeBackground(theme, Buffer.GetDC(), SBP_ARROWBTN, 4 * Direction + StateTable1(State), RECT{0, 0, W, H});
+  BitBlt(DC, R.left, R.top, W, H, Buffer.GetDC(), 0, 0, SRCCOPY);
 }
 
 void TcxWinXPLookAndFeelPainter::PaintArrowButtonFrame(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State) const {

@@ -350,6 +350,15 @@ TEST(PainterThemed, ScrollBarPartsByClassPartAndState) {
     TThemeRecorder::Calls.clear();
     TSurface s = Drawn(p, k.horizontal, k.part, k.state);
     EXPECT_EQ(Recorded(), k.calls) << k.part << " " << k.state << " " << k.horizontal;
+    if (k.part == sppLineUp || k.part == sppLineDown) {
+      // An arrow lands on its rectangle (2, 2, 19, 19) and nowhere else.
+      const COLORREF Arrow = TThemeRecorder::ColourFor(1, std::get<2>(k.calls[0]));
+      EXPECT_EQ(s.Pixel(2, 2), Arrow);
+      EXPECT_EQ(s.Pixel(18, 18), Arrow);
+      EXPECT_EQ(s.Pixel(1, 10), Rgb(clRed));
+      EXPECT_EQ(s.Pixel(19, 10), Rgb(clRed));
+      EXPECT_EQ(s.Pixel(10, 19), Rgb(clRed));
+    }
   }
   EXPECT_EQ(p->MinThumbLength(true), 17) << "the gripper's 13 pixels and 4 more";
   EXPECT_TRUE(p->ScrollButtonsHotTrack());
