@@ -13,10 +13,11 @@
 #
 # probe.c (built here with the machine's C compiler) starts each program and
 # watches the display: start-up is the time until the program's main window is
-# viewable (the test of xdotool search --sync --onlyvisible, polled every
-# millisecond instead of every half second); "waveform drawn" is the time until
-# that window shows 2000 pixels of the editor's wave colour, which nothing else
-# on the window uses: the pixels the user sees, whatever road drew them. The
+# viewable (the test of xdotool search --sync --onlyvisible, polled every 2 ms
+# instead of every half second); "waveform drawn" is the time until that window
+# shows 2000 pixels of the editor's wave colour, which nothing else on the
+# window uses: the pixels the user sees, whatever road drew them, read every
+# 5 ms through shared memory (needs the X extension library). The
 # hour file (60 minutes of 44.1 kHz 16-bit stereo, 635 MB) is made in /tmp and
 # read once before the rounds, so every round finds it in the page cache as the
 # engine's own benchmark does; it is deleted at the end.
