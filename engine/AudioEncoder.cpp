@@ -19,29 +19,36 @@ class TWavEncoder : public TAudioEncoder {
         InChannels(channels),
         Channels(f.Channels) {}
   void Write(const float* frames, int64_t count) override {
-    // Integer samples would saturate an infinity, float ones keep it, and a
-    // rate converter would spread it: non-finite samples are silence, as when read.
-    frames = FiniteSamples(frames, size_t(count) * size_t(InChannels), Finite);
+    // Integer samples would saturate an infinity, float ones keep it (and any
+    // sample far beyond full scale, which no reader expects), and a rate
+    // converter would spread it.
+    frames = EncodableSamples(frames, size_t(count) * size_t(InChannels), Limited);
     if (Converter.IsIdentity()) {
       Writer.Write(frames, count);
       return;
     }
     Out.clear();
     Converter.Process(frames, count, Out);
-    Writer.Write(Out.data(), int64_t(Out.size() / Channels));
+    WriteConverted();
   }
   void Finish() override {
     Out.clear();
     Converter.Finish(Out);
-    Writer.Write(Out.data(), int64_t(Out.size() / Channels));
+    WriteConverted();
     Writer.Commit();
   }
 
  private:
+  // The converter's filter rings a little beyond full scale next to a limited sample.
+  void WriteConverted() {
+    LimitToFullScale(Out.data(), Out.size());
+    Writer.Write(Out.data(), int64_t(Out.size() / Channels));
+  }
+
   TWavWriter Writer;
   TFormatConverter Converter;
   int InChannels, Channels;
-  std::vector<float> Out, Finite;
+  std::vector<float> Out, Limited;
 };
 
 // Codec failures reach callers as the engine's own errors.

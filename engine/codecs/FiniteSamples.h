@@ -1,5 +1,6 @@
-// Damaged or foreign files can hold NaN or infinite samples; nothing after the
-// reading (effects, meters, encoders) is made to survive them.
+// Damaged or foreign files can hold NaN or infinite samples, or finite ones far
+// beyond full scale; nothing after the reading (effects, meters, encoders) is
+// made to survive them.
 #pragma once
 #include <cmath>
 #include <cstddef>
@@ -10,17 +11,28 @@ inline void ZeroNonFinite(float* samples, size_t count) {
     if (!std::isfinite(samples[i])) samples[i] = 0.0f;
 }
 
-inline bool AllFinite(const float* samples, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (!std::isfinite(samples[i])) return false;
-  return true;
+// NaN fails both comparisons, so it is not within full scale either.
+inline bool WithinFullScale(float sample) { return sample >= -1.0f && sample <= 1.0f; }
+
+// What an encoder may be given: non-finite samples as silence, the others
+// limited to full scale (an encoder's psychoacoustic model can abort the whole
+// program on a sample of 1e38, and a rate converter's filter would spread it).
+inline void LimitToFullScale(float* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const float v = samples[i];
+    if (WithinFullScale(v)) continue;
+    samples[i] = std::isfinite(v) ? (v > 0 ? 1.0f : -1.0f) : 0.0f;
+  }
 }
 
-// The samples as they are when all are finite; otherwise a copy in scratch
-// with the others zeroed (the caller's samples are not its to change).
-inline const float* FiniteSamples(const float* samples, size_t count, std::vector<float>& scratch) {
-  if (!samples || AllFinite(samples, count)) return samples;
+// The samples as they are when all lie within full scale; otherwise a limited
+// copy in scratch (the caller's samples are not its to change).
+inline const float* EncodableSamples(const float* samples, size_t count, std::vector<float>& scratch) {
+  if (!samples) return samples;
+  size_t i = 0;
+  while (i < count && WithinFullScale(samples[i])) ++i;
+  if (i == count) return samples;
   scratch.assign(samples, samples + count);
-  ZeroNonFinite(scratch.data(), count);
+  LimitToFullScale(scratch.data() + i, count - i);
   return scratch.data();
 }

@@ -29,9 +29,9 @@ TSampleConverter::TSampleConverter(int inRate, int inChannels, int outRate, int 
 }
 
 const std::vector<float>& TSampleConverter::Convert(const float* in, int64_t count) {
-  // An encoder given NaN or infinity may abort the process; in a rate
-  // converter's filter one would spread to its neighbours.
-  in = FiniteSamples(in, size_t(count) * InChannels, Finite);
+  // An encoder given NaN, infinity or a sample of 1e38 may abort the process;
+  // in a rate converter's filter one would spread to its neighbours.
+  in = EncodableSamples(in, size_t(count) * InChannels, Limited);
   if (!Swr) {
     Out.assign(in, in + (in ? count * InChannels : 0));
     Converted += in ? count : 0;
@@ -49,6 +49,8 @@ const std::vector<float>& TSampleConverter::Convert(const float* in, int64_t cou
     for (int c = 1; c < OutChannels; ++c)
       std::memmove(Out.data() + size_t(c) * done, Out.data() + size_t(c) * capacity, size_t(done) * sizeof(float));
   Out.resize(size_t(done) * OutChannels);
+  // The filter rings a little beyond full scale next to a limited sample.
+  LimitToFullScale(Out.data(), Out.size());
   Converted += done;
   return Out;
 }

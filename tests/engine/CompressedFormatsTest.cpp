@@ -10,13 +10,60 @@
 #include "engine/AudioLameEnc.h"
 #include "engine/TAudioFile2.h"
 #include "engine/TAudioInformation2.h"
+#include "tests/support/LinuxTool.h"
 
 namespace {
+
+// Settings of a variable bit rate by quality, for two channels.
+template <class T>
+auto VbrSettings(int quality) {
+  auto settings = Make<T>();
+  settings->SetVbrMethod(0);
+  settings->SetVbrQuality(quality);
+  settings->SetChannels(2);
+  return settings;
+}
 
 std::vector<float> StereoTone(int frames) {
   std::vector<float> s(size_t(frames) * 2);
   for (int i = 0; i < frames; ++i) s[size_t(i) * 2] = s[size_t(i) * 2 + 1] = float(0.5 * std::sin(i * 0.06));
   return s;
+}
+
+// A float WAV whose body is damaged, as one was met: a steady tone of 0.5 with
+// blocks of samples far beyond full scale (up to 3.2e38), NaN and infinity.
+std::vector<float> DamagedTone(int frames) {
+  std::vector<float> s = StereoTone(frames);
+  const float huge = 3.2e38f, nan = std::numeric_limits<float>::quiet_NaN();
+  for (int f = 9000; f < 9400; ++f) s[size_t(f) * 2] = s[size_t(f) * 2 + 1] = f % 2 ? huge : -huge;
+  for (int f = 12000; f < 12050; ++f) s[size_t(f) * 2] = 1e10f, s[size_t(f) * 2 + 1] = -2.0f;
+  for (int f = 15000; f < 15020; ++f) s[size_t(f) * 2] = nan, s[size_t(f) * 2 + 1] = -std::numeric_limits<float>::infinity();
+  s[size_t(20000) * 2] = std::numeric_limits<float>::max();
+  return s;
+}
+
+TBytes FloatBytes(const std::vector<float>& samples) {
+  TBytes b(samples.size() * 4);
+  std::memcpy(b.data(), samples.data(), b.size());
+  return b;
+}
+
+// The file decoded by ffmpeg on the Linux side into interleaved float samples;
+// empty (with a failure) when it would not decode cleanly.
+std::vector<float> DecodedOutside(const TTempFolder& dir, const TTempFolder& tools, const std::string& name,
+                                 int channels) {
+  const std::string raw = tools.File(name + ".f32");
+  const TLinuxRun run = RunLinuxScript(tools.Path(), "ffmpeg -nostdin -v error -y -i '" + UnixPathOf(dir.File(name)) +
+                                                       "' -f f32le -ac " + std::to_string(channels) + " '" +
+                                                       UnixPathOf(raw) + "'");
+  EXPECT_TRUE(run.Ran) << name;
+  EXPECT_EQ(run.ExitCode, 0) << name << ": " << run.Output;
+  EXPECT_EQ(run.Output, "") << name;
+  const TBytes bytes = ReadBytes(raw);
+  std::vector<float> samples(bytes.size() / 4);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+  DeleteFileW(Utf8ToWide(raw).c_str());
+  return samples;
 }
 
 }  // namespace
@@ -117,10 +164,7 @@ TEST(CompressedFormats, NonFiniteSamplesSaveAsSilenceInEveryFormat) {
   const std::pair<size_t, float> bad[] = {{2000, nan}, {2001, -nan}, {9001, inf}, {9002, -inf}, {15000, inf},
                                           {15001, nan}, {30001, -inf}};
   for (auto [at, v] : bad) samples[at] = v;
-  auto vbr = Make<TAudioEditor2LameEnc>();
-  vbr->SetVbrMethod(0);
-  vbr->SetVbrQuality(4);
-  vbr->SetChannels(2);
+  auto vbr = VbrSettings<TAudioEditor2LameEnc>(4);
   struct Case {
     const char* Name;
     int Code;
@@ -168,6 +212,96 @@ TEST(CompressedFormats, NonFiniteSamplesSaveAsSilenceInEveryFormat) {
     EXPECT_NEAR(p.Max, 0.5f, 0.1f);
     for (float v : got) ASSERT_LT(std::abs(v), 0.75f);
   }
+  std::vector<std::string> files = dir.List();
+  std::sort(files.begin(), files.end());
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved, files);
+}
+
+// A document opened from a damaged float WAV holds samples far beyond full
+// scale. Every save road (the editor's, and the block writer of the batch
+// converter and of recordings) hands each encoder only samples it can take:
+// NaN and infinity as silence, the rest limited to full scale. Each file
+// written decodes cleanly in a decoder that is not ours, and no temporary file
+// is left behind.
+TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
+  TTempFolder dir, tools;
+  if (!HasLinuxProgram(tools.Path(), "ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed on the Linux side";
+  const int rate = 44100, frames = 88200;
+  const std::vector<float> damaged = DamagedTone(frames);
+  WriteBytes(dir.File("damaged.wav"), MakeWav(3, 32, 2, rate, FloatBytes(damaged)));
+  auto opened = Make<TAudioEditor2>();
+  opened->OpenAudioFile(dir.File("damaged.wav"), 0);
+  ASSERT_EQ(opened->GetLength(), frames);
+
+  auto vbr = VbrSettings<TAudioEditor2LameEnc>(4);
+  auto fileVbr = VbrSettings<TAudioFile2LameEnc>(2);
+  struct Case {
+    const char* Name;
+    int Code;
+    std::function<void(IAudioEditor2FileFormat&)> Editor;
+    std::function<void(TAudioFile2&)> Writer;
+    int Rate;    // of the file
+    bool Exact;  // WAV: the limited samples themselves
+  };
+  const Case cases[] = {
+      {"cbr.mp3", 2, [](IAudioEditor2FileFormat& f) { f.SetMp3Cbr(rate, 128, 2); },
+       [](TAudioFile2& w) { w.SetMp3Cbr(rate, 128, 2); }, rate, false},
+      {"vbr.mp3", 2, [&](IAudioEditor2FileFormat& f) { f.SetMp3Encoder(vbr->GetEncoderInterface()); },
+       [&](TAudioFile2& w) { w.SetMp3Encoder(fileVbr.get()); }, rate, false},
+      {"low.mp3", 2, [](IAudioEditor2FileFormat& f) { f.SetMp3Cbr(22050, 32, 1); },
+       [](TAudioFile2& w) { w.SetMp3Cbr(22050, 32, 1); }, 22050, false},
+      {"song.ogg", 6, [](IAudioEditor2FileFormat& f) { f.SetOggFormat(rate, 2, 128, 0, 0, -1); },
+       [](TAudioFile2& w) { w.SetOggFormat(rate, 2, 128, 0, 0, -1); }, rate, false},
+      {"song.wma", 11, [](IAudioEditor2FileFormat& f) { f.SetWmaProfile(10); },
+       [](TAudioFile2& w) { w.SetWmaProfile(10); }, rate, false},
+      {"int16.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(rate, 2, 16); },
+       [](TAudioFile2& w) { w.SetWavFormat(rate, 2, 16); }, rate, true},
+      {"float.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(rate, 2, 32); },
+       [](TAudioFile2& w) { w.SetWavFormat(rate, 2, 32); }, rate, true},
+      {"rate.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(22050, 2, 32); },
+       [](TAudioFile2& w) { w.SetWavFormat(22050, 2, 32); }, 22050, false},
+  };
+  std::vector<std::string> saved{"damaged.wav"};
+  for (const Case& c : cases)
+    for (bool editorRoad : {true, false}) {
+      const std::string name = std::string(editorRoad ? "editor-" : "writer-") + c.Name;
+      SCOPED_TRACE(name);
+      if (editorRoad) {
+        c.Editor(*opened->GetFileFormat());
+        opened->SaveAudioFile(dir.File(name), false, c.Code);
+      } else {
+        auto w = Make<TAudioFile2>();
+        c.Writer(*w);
+        w->SetPcmFormat(rate, 2);
+        w->CreateForWriting(dir.File(name), 0);
+        for (int at = 0; at < frames; at += 4410) {
+          const int n = std::min(4410, frames - at);
+          w->WriteBlock(TSampleArray(damaged.begin() + ptrdiff_t(at) * 2, damaged.begin() + ptrdiff_t(at + n) * 2));
+        }
+        w->CloseFile();
+      }
+      saved.push_back(name);
+      const int channels = std::string(c.Name) == "low.mp3" ? 1 : 2;
+      const std::vector<float> got = DecodedOutside(dir, tools, name, channels);
+      const int64_t decoded = int64_t(got.size()) / channels;
+      EXPECT_NEAR(double(decoded) * rate / c.Rate, frames, frames / 10);
+      // Decoders of lossy formats ring a little past full scale, never far.
+      for (float v : got) ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 1.25f) << v;
+      if (c.Exact) {
+        ASSERT_EQ(got.size(), damaged.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+          const float want = std::isfinite(damaged[i]) ? std::clamp(damaged[i], -1.0f, 1.0f) : 0.0f;
+          ASSERT_NEAR(got[i], want, 1.0f / 32768) << i;
+        }
+        continue;
+      }
+      // The tone well after the damage came through.
+      float peak = 0;
+      for (int64_t f = int64_t(40000) * c.Rate / rate; f < int64_t(80000) * c.Rate / rate && f < decoded; ++f)
+        peak = std::max(peak, std::abs(got[size_t(f) * channels]));
+      EXPECT_NEAR(peak, 0.5f, 0.1f);
+    }
   std::vector<std::string> files = dir.List();
   std::sort(files.begin(), files.end());
   std::sort(saved.begin(), saved.end());
