@@ -130,7 +130,10 @@ bool TChunktRNS::ReadFrom(TStream& stream, const char type[4], uint32_t size) {
 }
 
 bool TChunktRNS::WriteTo(TStream& stream) {
-  if (PayloadSize <= 256) std::memcpy(Payload.data(), AlphaValues, PayloadSize);
+  // Only an indexed picture's payload is its alpha values; a grey or RGB
+  // picture's is its colour key, which they would overwrite.
+  if (HeaderOf()->ColourType == COLOR_PALETTE && PayloadSize <= 256)
+    std::memcpy(Payload.data(), AlphaValues, PayloadSize);
   return WritePayload(stream);
 }
 
@@ -178,32 +181,39 @@ COLORREF TChunktRNS::TransparentColour() const {
   }
 }
 
+uint32_t TChunktRNS::TransparentIndexOf(COLORREF colour) const {
+  const TChunkIHDR* header = HeaderOf();
+  for (uint32_t i = 0; i < 256; ++i) {
+    const RGBQUAD& c = header->DibInfo.bmiColors[i];
+    if (c.rgbBlue == GetBValue(colour) && c.rgbGreen == GetGValue(colour) && c.rgbRed == GetRValue(colour)) return i;
+  }
+  return 0;
+}
+
 void TChunktRNS::SetTransparentColour(COLORREF colour) {
   std::memset(AlphaValues, 0, sizeof AlphaValues);
   SingleTransparent = true;
   TChunkIHDR* header = HeaderOf();
   // The decoded key no longer applies; the stored colours tell the new one.
   header->KeyMask.clear();
+  // A 16-bit picture stores (and writes) the high byte of each sample: the key
+  // goes there, or it would name a near-black colour.
+  const int at = header->BitDepth == 16 ? 0 : 1;
   switch (header->ColourType) {
     case COLOR_GRAYSCALE:
       ResizePayload(2);
-      Payload[1] = GetRValue(colour);
+      std::memset(Payload.data(), 0, 2);
+      Payload[at] = GetRValue(colour);
       break;
     case COLOR_RGB:
       ResizePayload(6);
-      Payload[1] = GetRValue(colour);
-      Payload[3] = GetGValue(colour);
-      Payload[5] = GetBValue(colour);
+      std::memset(Payload.data(), 0, 6);
+      Payload[at] = GetRValue(colour);
+      Payload[2 + at] = GetGValue(colour);
+      Payload[4 + at] = GetBValue(colour);
       break;
     case COLOR_PALETTE: {
-      uint32_t index = 0;
-      for (uint32_t i = 0; i < 256; ++i) {
-        const RGBQUAD& c = header->DibInfo.bmiColors[i];
-        if (c.rgbBlue == GetBValue(colour) && c.rgbGreen == GetGValue(colour) && c.rgbRed == GetRValue(colour)) {
-          index = i;
-          break;
-        }
-      }
+      const uint32_t index = std::min<uint32_t>(TransparentIndexOf(colour), 255);
       std::memset(AlphaValues, 255, index);
       ResizePayload(index + 1);
       std::memcpy(Payload.data(), AlphaValues, index + 1);

@@ -59,6 +59,11 @@ class TChunktRNS : public TChunk {
 
   bool SingleTransparent = false;
   uint8_t AlphaValues[256]{};
+
+ protected:
+  // The colour-table entry an indexed picture hides for a transparent colour:
+  // the first of the 256 entries that shows it, else entry 0.
+  virtual uint32_t TransparentIndexOf(COLORREF colour) const;
 };
 
 class TChunktIME : public TChunk {

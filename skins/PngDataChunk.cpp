@@ -46,6 +46,12 @@ uint16_t RawSample(const uint8_t* row, uint32_t i, uint32_t depth) {
   }
 }
 
+// Writes a sample of depth 8 or 16 (big-endian).
+void PutSample(uint8_t* at, uint16_t v, uint32_t depth) {
+  if (depth == 16) *at++ = uint8_t(v >> 8);
+  *at = uint8_t(v);
+}
+
 // Frees the zlib state however the coding ends.
 struct TZipGuard {
   z_stream_s*& zip;
@@ -226,11 +232,10 @@ void TChunkIDAT::CopyRow(const uint8_t* src, uint32_t y, uint32_t passWidth, uin
 void TChunkIDAT::MarkKeyPixels(const uint8_t* src, uint32_t y, uint32_t passWidth, uint32_t colStart,
                                uint32_t colStep) {
   const uint32_t samples = Header->ColourType == COLOR_RGB ? 3 : 1;
-  uint8_t* mask = Header->KeyMask.data() + size_t(y) * Header->KeyMaskStride();
   for (uint32_t i = 0, x = colStart; i < passWidth; ++i, x += colStep) {
     bool match = true;
     for (uint32_t c = 0; c < samples && match; ++c) match = RawSample(src, i * samples + c, Header->BitDepth) == Key[c];
-    if (match) mask[x / 8] |= uint8_t(0x80 >> (x % 8));
+    if (match) Header->SetKeyMaskAt(x, y, true);
   }
 }
 
@@ -273,6 +278,8 @@ void TChunkIDAT::DecodeAdam7() {
 
 bool TChunkIDAT::WriteTo(TStream& stream) {
   Header = HeaderOf();
+  const auto* trns = Owner->ChunkList->Find<TChunktRNS>();
+  HasKey = trns && !Header->KeyMask.empty() && trns->ColourKey(Key);
   ImageWidth = Header->Width;
   ImageHeight = Header->Height;
   Owner->RowGeometry(RowBytes, PixelStride);
@@ -344,6 +351,26 @@ void TChunkIDAT::EncodeRow(uint32_t y, uint32_t passWidth, uint32_t colStart, ui
       }
       break;
     default: break;
+  }
+  if (HasKey) WriteKeySamples(out, y, passWidth, colStart, colStep);
+}
+
+void TChunkIDAT::WriteKeySamples(uint8_t* out, uint32_t y, uint32_t passWidth, uint32_t colStart, uint32_t colStep) {
+  const uint8_t depth = Header->BitDepth;
+  if (depth < 8 || (Header->ColourType != COLOR_GRAYSCALE && Header->ColourType != COLOR_RGB)) return;
+  const uint32_t samples = Header->ColourType == COLOR_RGB ? 3 : 1, bytes = depth / 8;
+  for (uint32_t i = 0, x = colStart; i < passWidth; ++i, x += colStep) {
+    uint8_t* p = out + size_t(i) * samples * bytes;
+    if (Header->KeyMaskAt(x, y)) {
+      for (uint32_t c = 0; c < samples; ++c) PutSample(p + c * bytes, Key[c], depth);
+      continue;
+    }
+    bool asKey = true;
+    for (uint32_t c = 0; c < samples && asKey; ++c) asKey = RawSample(p, c, depth) == Key[c];
+    // The stored colour keeps only high bytes (and gamma-corrected ones): a
+    // pixel the key did not hide, written back as its colour, may have become
+    // the key. One step in its lowest bit keeps it shown.
+    if (asKey) p[bytes - 1] ^= 1;
   }
 }
 

@@ -40,6 +40,10 @@ class TChunkIDAT : public TChunk {
   void EncodeAdam7();
   // Converts image row y at the given columns into the current-row buffer.
   void EncodeRow(uint32_t y, uint32_t passWidth, uint32_t colStart, uint32_t colStep);
+  // Gives the pixels of an encoded grey or RGB row of depth 8 or 16 their
+  // exact key samples where the decoded key hid them, and keeps every other
+  // pixel off the key, so that the file hides what the picture hid.
+  void WriteKeySamples(uint8_t* out, uint32_t y, uint32_t passWidth, uint32_t colStart, uint32_t colStep);
   TPNGFilter ChooseFilter();
   void FeedDeflate(const uint8_t* bytes, uint32_t n);
   void FinishDeflate();
@@ -48,7 +52,8 @@ class TChunkIDAT : public TChunk {
   TChunkIHDR* Header = nullptr;
   uint32_t ImageWidth = 0, ImageHeight = 0;
   uint32_t RowBytes = 0, PixelStride = 0;
-  // The colour key of a grey or RGB picture, when its transparency chunk has one.
+  // The colour key of a grey or RGB picture, when its transparency chunk has
+  // one (when writing: and the key came with the decoded data).
   bool HasKey = false;
   uint16_t Key[3]{};
   // Writer buffers: None (also the previous row), Sub, Up, Average, Paeth, current row.

@@ -35,6 +35,7 @@ void GreyChannel(uint8_t& r, uint8_t& g, uint8_t& b, uint8_t amount) {
 
 void FadePngAlpha(TPngPicture* png, uint8_t level) {
   TChunkIHDR* header = png->HeaderChunk();
+  if (!header || !header->Pixels) return;
   const int w = int(header->Width), h = int(header->Height);
   // Taken before the picture changes kind, which ends its colour key.
   std::vector<bool> hidden;
@@ -83,6 +84,7 @@ void FadePngAlpha(TPngPicture* png, uint8_t level) {
 
 void GreyPngColours(TPngPicture* png, uint8_t amount) {
   TChunkIHDR* header = png->HeaderChunk();
+  if (!header || !header->Pixels) return;
   switch (header->ColourType) {
     case COLOR_PALETTE: {
       HPALETTE palette = png->GetPalette();

@@ -1,5 +1,6 @@
 #include "skins/PngHeaderChunk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -45,10 +46,29 @@ TChunkIHDR::~TChunkIHDR() { ReleaseStorage(); }
 
 uint32_t TChunkIHDR::StoredBitCount() const { return BitCountFor(ColourType, BitDepth); }
 
-uint32_t TChunkIHDR::KeyMaskStride() const { return (Width + 15) / 16 * 2; }
+namespace {
+uint32_t MaskStride(uint32_t width) { return (width + 15) / 16 * 2; }
+}  // namespace
+
+uint32_t TChunkIHDR::KeyMaskStride() const { return MaskStride(Width); }
+
+void TChunkIHDR::ResizeKeyMask(uint32_t w, uint32_t h) {
+  if (KeyMask.empty()) return;
+  std::vector<uint8_t> resized(size_t(MaskStride(w)) * h, 0);
+  for (uint32_t y = 0; y < std::min(h, Height); ++y)
+    for (uint32_t x = 0; x < std::min(w, Width); ++x)
+      if (KeyMaskAt(x, y)) resized[size_t(y) * MaskStride(w) + x / 8] |= uint8_t(0x80 >> (x % 8));
+  KeyMask.swap(resized);
+}
 
 bool TChunkIHDR::KeyMaskAt(uint32_t x, uint32_t y) const {
   return (KeyMask[size_t(y) * KeyMaskStride() + x / 8] >> (7 - x % 8)) & 1;
+}
+
+void TChunkIHDR::SetKeyMaskAt(uint32_t x, uint32_t y, bool hidden) {
+  uint8_t& bits = KeyMask[size_t(y) * KeyMaskStride() + x / 8];
+  const uint8_t bit = uint8_t(0x80 >> (x % 8));
+  bits = hidden ? uint8_t(bits | bit) : uint8_t(bits & ~bit);
 }
 
 void TChunkIHDR::AllocateKeyMask() {

@@ -36,6 +36,10 @@ class TChunkIHDR : public TChunk {
   // Bytes of one row of KeyMask, and whether the key hides pixel (x, y).
   uint32_t KeyMaskStride() const;
   bool KeyMaskAt(uint32_t x, uint32_t y) const;
+  void SetKeyMaskAt(uint32_t x, uint32_t y, bool hidden);
+  // Makes KeyMask (when there is one) that of a w x h picture with the same
+  // top-left corner; called before Width and Height change.
+  void ResizeKeyMask(uint32_t w, uint32_t h);
   // A cleared KeyMask for the whole picture (raises EPNGOutMemory).
   void AllocateKeyMask();
   // Checks a header as read; raises the matching exception.

@@ -90,7 +90,7 @@ void TPngPicture::SaveToStream(TStream* stream) {
 
 TChunkIHDR* TPngPicture::HeaderChunk() const {
   auto* header = dynamic_cast<TChunkIHDR*>(ChunkList->GetItem(0));
-  if (!header) PngFail<EPNGHeaderNotPresent>(PngMessages::HeaderNotPresent);
+  if (!header && !QuietFailures()) PngFail<EPNGHeaderNotPresent>(PngMessages::HeaderNotPresent);
   return header;
 }
 

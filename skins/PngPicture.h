@@ -33,7 +33,9 @@ class TPngPicture : public TGraphic {
   // Frees every chunk and resets both gamma lookups to identity.
   void ResetChunks();
 
-  TChunkIHDR* HeaderChunk() const;  // raises EPNGHeaderNotPresent
+  // Raises EPNGHeaderNotPresent without one, or gives null for a picture that
+  // fails quietly.
+  TChunkIHDR* HeaderChunk() const;
   bool HasHeader() const;
   int GetWidth() const override;
   int GetHeight() const override;
@@ -48,12 +50,14 @@ class TPngPicture : public TGraphic {
   bool IsKeyPixel(int x, int y) const;
   void CopyPicture(const TPngPicture& source);
   void AssignBitmapHandle(HBITMAP bitmap, bool transparent, COLORREF transparentColour);
-  // The stored row y (top row 0) and its alpha row (null without alpha).
+  // The stored row y (top row 0) and its alpha row (null without alpha; both
+  // null without header when the picture fails quietly).
   uint8_t* PixelRow(int y) const;
   uint8_t* AlphaRow(int y) const;
   virtual COLORREF GetPixel(int x, int y) const;
   virtual void SetPixel(int x, int y, COLORREF colour);
-  // Gives an opaque picture an alpha plane (or an indexed one a full tRNS).
+  // Gives an opaque picture an alpha plane (or an indexed one a full tRNS);
+  // nothing without header when the picture fails quietly.
   void AddAlphaPlane();
 
   void SetMaxDataChunkSize(uint32_t value) { MaxDataChunkSize = value < 65535 ? 65535 : value; }

@@ -43,6 +43,11 @@ class TKeyMatch {
   // `row` is stored row y.
   bool Hides(const uint8_t* row, int x, int y) const {
     if (!Header.KeyMask.empty()) return Header.KeyMaskAt(uint32_t(x), uint32_t(y));
+    return StoredAsKey(row, x);
+  }
+
+  // Whether the pixel is stored as the key is (or is a hidden palette entry).
+  bool StoredAsKey(const uint8_t* row, int x) const {
     switch (Header.ColourType) {
       case COLOR_PALETTE: {
         const uint8_t index = StoredIndex(row, x, Bits);
@@ -153,12 +158,13 @@ void TPngPicture::DrawWithTransparentColour(HDC dc, const RECT& rect) {
 
 uint8_t* TPngPicture::PixelRow(int y) const {
   const TChunkIHDR* header = HeaderChunk();
+  if (!header || !header->Pixels) return nullptr;
   return header->Pixels + size_t(header->RowStride) * (header->Height - 1 - uint32_t(y));
 }
 
 uint8_t* TPngPicture::AlphaRow(int y) const {
   TChunkIHDR* header = HeaderChunk();
-  if (header->AlphaPlane.empty()) return nullptr;
+  if (!header || header->AlphaPlane.empty()) return nullptr;
   return header->AlphaPlane.data() + size_t(y) * header->Width;
 }
 
@@ -204,10 +210,17 @@ void TPngPicture::SetPixel(int x, int y, COLORREF colour) {
       break;
     default: break;
   }
+  // A pixel given a colour is hidden exactly when it now shows the key's:
+  // the writer then writes it as the key itself.
+  if (!header->KeyMask.empty()) {
+    const auto* trns = ChunkList->Find<TChunktRNS>();
+    header->SetKeyMaskAt(uint32_t(x), uint32_t(y), trns && TKeyMatch(*header, *trns).StoredAsKey(row, x));
+  }
 }
 
 void TPngPicture::AddAlphaPlane() {
   TChunkIHDR* header = HeaderChunk();
+  if (!header) return;
   switch (header->ColourType) {
     case COLOR_GRAYSCALE:
       // Grey with alpha is stored one byte a pixel; narrower grey is widened
@@ -223,6 +236,7 @@ void TPngPicture::AddAlphaPlane() {
     case COLOR_PALETTE: {
       auto* trns = ChunkList->Find<TChunktRNS>();
       if (!trns) trns = ChunkList->Add<TChunktRNS>();
+      if (!trns) return;  // refused quietly: the list has no end chunk
       std::memset(trns->AlphaValues, 255, sizeof trns->AlphaValues);
       trns->ResizePayload(1u << header->BitDepth);
       trns->SingleTransparent = false;

@@ -41,6 +41,16 @@ void TspPngLayerpHYs::CopyFrom(const TChunk& source) {
   UnitSpecifier = s->UnitSpecifier;
 }
 
+uint32_t TspPngLayertRNS::TransparentIndexOf(COLORREF colour) const {
+  const TChunkIHDR* header = HeaderOf();
+  const uint32_t used = std::min<uint32_t>(header->DibInfo.bmiHeader.biClrUsed, 256);
+  for (uint32_t i = 0; i < used; ++i) {
+    const RGBQUAD& c = header->DibInfo.bmiColors[i];
+    if (c.rgbBlue == GetBValue(colour) && c.rgbGreen == GetGValue(colour) && c.rgbRed == GetRValue(colour)) return i;
+  }
+  return used % 256;
+}
+
 bool TspPngLayerpHYs::ReadFrom(TStream& stream, const char type[4], uint32_t size) {
   const bool ok = TChunk::ReadFrom(stream, type, size);
   if (size == 9) {
@@ -192,6 +202,9 @@ void TspPngImage::ResizeTo(int w, int h) {
     SelectPalette(dc, header.Palette, FALSE);
     RealizePalette(dc);
   }
+  // The key's mask keeps the same corner, so that the key still hides exactly
+  // the pixels whose samples were the key's.
+  header.ResizeKeyMask(uint32_t(w), uint32_t(h));
   DeleteDC(header.DC);
   DeleteObject(header.PixelStore);
   header.DC = dc;
@@ -201,7 +214,6 @@ void TspPngImage::ResizeTo(int w, int h) {
   header.Width = uint32_t(w);
   header.Height = uint32_t(h);
   header.DibInfo = info;
-  header.KeyMask.clear();
   Changed(this);
 }
 

@@ -62,6 +62,11 @@ class TspPngLayertRNS : public TChunktRNS {
   SONVELT_CLASS(TspPngLayertRNS, TChunktRNS)
  public:
   using TChunktRNS::TChunktRNS;
+
+ protected:
+  // Only the used entries of the colour table are searched; without a match
+  // the entry after the last used one (0 when all 256 are used).
+  uint32_t TransparentIndexOf(COLORREF colour) const override;
 };
 
 // The physical size of a pixel: 9 bytes, two big-endian counts per unit and the unit.

@@ -5,6 +5,7 @@
 
 #include "skins/PngChunks.h"
 #include "skins/PngHeaderChunk.h"
+#include "skins/SkinPngImage.h"
 #include "tests/skins_png/PngTestSupport.h"
 
 namespace {
@@ -168,5 +169,156 @@ TEST(PngGamma, ChunkWithoutAValueOrWithZeroLeavesThePictureUncorrected) {
     for (const auto& [type, bytes] : ChunksOf(SavePng(png.get())))
       if (type == "gAMA") written = bytes;
     EXPECT_EQ(written, payload);
+  }
+}
+
+namespace {
+
+// Both picture classes, loaded from and saved to memory.
+struct PictureClass {
+  const char* Name;
+  TOwned<TPngPicture> (*Make)();
+};
+const PictureClass PictureClasses[] = {
+    {"TPNGObject", [] { return TOwned<TPngPicture>(TPNGObject::Create()); }},
+    {"TspPngImage", [] { return TOwned<TPngPicture>(TspPngImage::Create()); }},
+};
+
+TOwned<TPngPicture> LoadAs(const PictureClass& cls, const Bytes& file) {
+  TOwned<TPngPicture> png = cls.Make();
+  LoadPicture(png.get(), file);
+  return png;
+}
+
+Bytes PayloadOf(const Bytes& file, const std::string& type) {
+  for (const auto& [t, payload] : ChunksOf(file))
+    if (t == type) return payload;
+  return {};
+}
+
+}  // namespace
+
+// A picture made from a bitmap with a transparent colour keeps that colour as
+// its key when saved: the file's transparency chunk names it, and read back
+// the picture hides that colour and shows black.
+TEST(PngColourKey, APictureFromATransparentBitmapSavesItsColour) {
+  const COLORREF key = RGB(200, 30, 140);
+  TOwned<TBitmap> bitmap = Marked(6, 4);
+  bitmap->GetCanvas()->SetPixels(1, 1, TColor(key));
+  bitmap->GetCanvas()->SetPixels(4, 2, TColor(key));
+  bitmap->GetCanvas()->SetPixels(2, 3, TColor(0));
+  bitmap->SetTransparentColor(TColor(key));
+  bitmap->SetTransparent(true);
+  for (const PictureClass& cls : PictureClasses) {
+    SCOPED_TRACE(cls.Name);
+    TOwned<TPngPicture> png = cls.Make();
+    png->Assign(bitmap.get());
+    const Bytes file = SavePicture(png.get());
+    EXPECT_EQ(PayloadOf(file, "tRNS"), (Bytes{0, 200, 0, 30, 0, 140}));
+    TOwned<TPngPicture> back = LoadAs(cls, file);
+    ASSERT_EQ(back->TransparencyKind(), ptmBit);
+    EXPECT_EQ(back->TransparentColour(), key);
+    MemoryBitmap target(6, 4, Back);
+    back->Draw(target.Canvas(), RECT{0, 0, 6, 4});
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const COLORREF shown = (x == 1 && y == 1) || (x == 4 && y == 2) ? Back : x == 2 && y == 3 ? 0 : MarkedPixel(x, y);
+        EXPECT_EQ(target.Pixel(x, y), shown) << x << "," << y;
+      }
+  }
+}
+
+// A 16-bit picture stores only the high byte of each sample, yet its key is
+// a full 16-bit sample: a pixel whose high bytes match the key's and whose
+// low bytes do not is not hidden, when loaded, after a save and load, and
+// after the skin picture is resized. A key set by colour on a 16-bit picture
+// names that colour, not a near-black one.
+TEST(PngColourKey, SixteenBitKeysCompareWholeSamplesThroughSavingAndResizing) {
+  struct Case {
+    const char* What;
+    uint8_t ColourType;
+    std::vector<uint16_t> Key;
+    std::vector<Samples> Pixels;  // the first is the key; the second shares its high bytes
+  };
+  const Case cases[] = {
+      {"RGB, key with low bytes 0", 2, {0xFE00, 0xFE00, 0xFE00},
+       {{0xFE00, 0xFE00, 0xFE00}, {0xFE12, 0xFE34, 0xFE56}, {0x1000, 0x2000, 0x3000}, {0xFEFF, 0xFE00, 0xFE00}}},
+      {"RGB, key with low bytes set", 2, {0xFEFE, 0x0101, 0x8080},
+       {{0xFEFE, 0x0101, 0x8080}, {0xFE00, 0x0100, 0x8000}, {0xFEFE, 0x0101, 0x8081}, {0, 0, 0}}},
+      {"grey, key with low byte 0", 0, {0xFE00}, {{0xFE00}, {0xFE01}, {0x1234}, {0xFEFF}}},
+      {"grey, key with low byte set", 0, {0x7F7F}, {{0x7F7F}, {0x7F00}, {0x7F80}, {0xFFFF}}},
+  };
+  for (const Case& c : cases)
+    for (const PictureClass& cls : PictureClasses)
+      for (uint8_t interlace : {0, 1}) {
+        SCOPED_TRACE(std::string(c.What) + " " + cls.Name + " interlace " + std::to_string(interlace));
+        const uint32_t w = uint32_t(c.Pixels.size()), h = 2;
+        const TestImage im{w, h, 16, c.ColourType, interlace, [&c](uint32_t x, uint32_t) { return c.Pixels[x]; }};
+        TOwned<TPngPicture> png = LoadAs(cls, PngFile::Of(im, {{"tRNS", KeyPayload(c.Key)}}).GetBytes());
+        auto expectHidden = [&](TPngPicture* p, const char* when) {
+          MemoryBitmap target(int(w), int(h), Back);
+          p->Draw(target.Canvas(), RECT{0, 0, int(w), int(h)});
+          for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+              EXPECT_EQ(p->IsKeyPixel(int(x), int(y)), x == 0) << when << " " << x << "," << y;
+              EXPECT_EQ(target.Pixel(int(x), int(y)) == Back, x == 0) << when << " " << x << "," << y;
+            }
+        };
+        expectHidden(png.get(), "loaded");
+        const Bytes saved = SavePicture(png.get());
+        EXPECT_EQ(PayloadOf(saved, "tRNS"), KeyPayload(c.Key));
+        expectHidden(LoadAs(cls, saved).get(), "saved and loaded");
+        if (auto* skin = dynamic_cast<TspPngImage*>(png.get())) {
+          skin->ResizeTo(int(w) + 3, int(h) + 1);
+          for (uint32_t y = 0; y < h + 1; ++y)
+            for (uint32_t x = 0; x < w + 3; ++x)
+              EXPECT_EQ(skin->IsKeyPixel(int(x), int(y)), x == 0 && y < h) << "resized " << x << "," << y;
+        }
+      }
+
+  // A key set by colour: the pixels stored as that colour hide, before and after a save.
+  const TestImage rgb16{3, 1, 16, 2, 0, [](uint32_t x, uint32_t) {
+                         return x == 1 ? Samples{0xFE34, 0xFE34, 0xFE34} : Samples{uint16_t(x * 0x2000), 0, 0};
+                       }};
+  for (const PictureClass& cls : PictureClasses) {
+    SCOPED_TRACE(cls.Name);
+    TOwned<TPngPicture> png = LoadAs(cls, PngFile::Of(rgb16).GetBytes());
+    png->ChunkList->Add<TChunktRNS>()->SetTransparentColour(RGB(254, 254, 254));
+    EXPECT_EQ(png->TransparentColour(), RGB(254, 254, 254));
+    TOwned<TPngPicture> back = LoadAs(cls, SavePicture(png.get()));
+    for (TPngPicture* p : {png.get(), back.get()})
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(p->IsKeyPixel(x, 0), x == 1) << x;
+  }
+}
+
+// The skin picture looks for a transparent colour only among the used entries
+// of its colour table; without a match the entry after the last used one is
+// the transparent one (entry 0 when all 256 are used). The PNG object searches
+// all 256 and falls back on entry 0.
+TEST(PngColourKey, TheSkinPictureSearchesOnlyTheUsedPaletteEntries) {
+  const TestImage im{4, 2, 8, 3, 0, [](uint32_t x, uint32_t) { return Samples{uint16_t(x)}; }};
+  struct Case {
+    uint32_t Used;  // palette entries in the file
+    int Colour;     // the entry whose colour is asked for; -1 a colour of no used entry
+    uint32_t SkinIndex, ObjectIndex;
+  };
+  for (const Case& c : {Case{5, 3, 3, 3}, Case{5, -1, 5, 0}, Case{256, -1, 0, 0}, Case{5, 10, 5, 10}}) {
+    SCOPED_TRACE(std::to_string(c.Used) + " entries, colour of " + std::to_string(c.Colour));
+    Bytes palette = PalettePayload(c.Used);
+    for (const PictureClass& cls : PictureClasses) {
+      TOwned<TPngPicture> png = LoadAs(cls, PngFile::Of(im, {{"PLTE", palette}}).GetBytes());
+      const RGBQUAD* table = png->HeaderChunk()->DibInfo.bmiColors;
+      // Entry 10 lies beyond the used ones: give it a colour no used entry has.
+      png->HeaderChunk()->DibInfo.bmiColors[10] = RGBQUAD{9, 8, 7, 0};
+      const COLORREF colour = c.Colour < 0 ? RGB(1, 254, 3)
+                                           : RGB(table[c.Colour].rgbRed, table[c.Colour].rgbGreen, table[c.Colour].rgbBlue);
+      auto* trns = png->ChunkList->Add<TChunktRNS>();
+      ASSERT_NE(trns, nullptr);
+      trns->SetTransparentColour(colour);
+      const uint32_t index = std::string(cls.Name) == "TspPngImage" ? c.SkinIndex : c.ObjectIndex;
+      EXPECT_EQ(trns->GetSize(), index + 1) << cls.Name;
+      EXPECT_EQ(trns->AlphaValues[index], 0) << cls.Name;
+      for (uint32_t i = 0; i < index; ++i) ASSERT_EQ(trns->AlphaValues[i], 255) << cls.Name << " " << i;
+    }
   }
 }

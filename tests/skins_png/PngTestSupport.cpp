@@ -8,20 +8,24 @@
 #include <algorithm>
 #include <cmath>
 
-TOwned<TPNGObject> LoadPng(const Bytes& file) {
-  TOwned<TPNGObject> png(TPNGObject::Create());
+void LoadPicture(TPngPicture* png, const Bytes& file) {
   TOwned<TMemoryStream> stream(TMemoryStream::Create());
-  stream->WriteBuffer(file.data(), int32_t(file.size()));
+  if (!file.empty()) stream->WriteBuffer(file.data(), int32_t(file.size()));
   stream->SetPosition(0);
   png->LoadFromStream(stream.get());
-  return png;
 }
 
-Bytes SavePng(TPNGObject* png) {
+Bytes SavePicture(TPngPicture* png) {
   TOwned<TMemoryStream> stream(TMemoryStream::Create());
   png->SaveToStream(stream.get());
   const auto* p = static_cast<const uint8_t*>(stream->GetMemory());
   return Bytes(p, p + stream->GetSize());
+}
+
+TOwned<TPNGObject> LoadPng(const Bytes& file) {
+  TOwned<TPNGObject> png(TPNGObject::Create());
+  LoadPicture(png.get(), file);
+  return png;
 }
 
 MemoryBitmap::MemoryBitmap(int width, int height, COLORREF fill) : FWidth(width), FHeight(height) {

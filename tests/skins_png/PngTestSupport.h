@@ -12,8 +12,11 @@
 #include "skins/PngObject.h"
 #include "tests/skins_png/PngFixtures.h"
 
+// Either picture class, read from or written to memory.
+void LoadPicture(TPngPicture* png, const Bytes& file);
+Bytes SavePicture(TPngPicture* png);
 TOwned<TPNGObject> LoadPng(const Bytes& file);
-Bytes SavePng(TPNGObject* png);
+inline Bytes SavePng(TPNGObject* png) { return SavePicture(png); }
 
 // Test images: a palette with known colours, a pattern of samples for any
 // colour type and depth, the check of every decoded pixel against it.

@@ -10,6 +10,7 @@
 #include "framework/ComponentStreams.h"
 #include "framework/Exceptions.h"
 #include "framework/MemoryStreams.h"
+#include "skins/PngExceptions.h"
 #include "skins/PngHeaderChunk.h"
 #include "skins/SkinPngImage.h"
 #include "skins/SkinPngImageList.h"
@@ -19,19 +20,11 @@ namespace {
 
 TOwned<TspPngImage> LoadSkin(const Bytes& file) {
   auto png = MakeOwned<TspPngImage>();
-  auto stream = MakeOwned<TMemoryStream>();
-  if (!file.empty()) stream->WriteBuffer(file.data(), int(file.size()));
-  stream->SetPosition(0);
-  png->LoadFromStream(stream.get());
+  LoadPicture(png.get(), file);
   return png;
 }
 
-Bytes SaveSkin(TspPngImage* png) {
-  auto stream = MakeOwned<TMemoryStream>();
-  png->SaveToStream(stream.get());
-  const auto* p = static_cast<const uint8_t*>(stream->GetMemory());
-  return Bytes(p, p + stream->GetSize());
-}
+Bytes SaveSkin(TspPngImage* png) { return SavePicture(png); }
 
 Bytes FileOf(const TestImage& im, std::vector<std::pair<std::string, Bytes>> extra = {}) {
   if (im.colourType == 3) extra.insert(extra.begin(), {"PLTE", PalettePayload(1u << std::min<int>(im.depth, 8))});
@@ -279,4 +272,37 @@ TEST(SkinPngImageList, ItemsPlaceholdersAndDisabledImages) {
       differ += enabled.Pixel(x, y) != disabled.Pixel(x, y);
     }
   EXPECT_GT(differ, 100);
+}
+
+// A skin picture without a header (never loaded, or a file that was no PNG)
+// raises nothing: what needs a header does nothing or gives null and 0.
+TEST(SkinPngImage, WithoutAHeaderItsOperationsDoNothing) {
+  auto fresh = MakeOwned<TspPngImage>();
+  auto notPng = LoadSkin(Bytes{'G', 'I', 'F', '8', '9', 'a'});
+  for (TspPngImage* png : {fresh.get(), notPng.get()}) {
+    EXPECT_EQ(png->HeaderChunk(), nullptr);
+    EXPECT_EQ(png->PixelRow(0), nullptr);
+    EXPECT_EQ(png->AlphaRow(0), nullptr);
+    png->AddAlphaPlane();
+    EXPECT_EQ(png->ChunkList->GetCount(), 0u);
+    EXPECT_EQ(png->TransparencyKind(), ptmNone);
+    EXPECT_EQ(png->TransparentColour(), 0u);
+    EXPECT_FALSE(png->IsKeyPixel(0, 0));
+    EXPECT_EQ(png->GetPalette(), nullptr);
+    uint32_t rowBytes = 1, stride = 1;
+    png->RowGeometry(rowBytes, stride);
+    EXPECT_EQ(rowBytes + stride, 0u);
+  }
+  // The PNG object still refuses: it has nothing quiet about it.
+  TOwned<TPNGObject> object(TPNGObject::Create());
+  EXPECT_THROW(object->PixelRow(0), EPNGHeaderNotPresent);
+  EXPECT_THROW(object->AddAlphaPlane(), EPNGHeaderNotPresent);
+
+  // Drawn from an image list, enabled or faded, an empty picture leaves the canvas alone.
+  auto list = MakeOwned<TspPngImageList>(nullptr);
+  list->GetPngImages()->Add();
+  MemoryBitmap target(24, 24, RGB(3, 4, 5));
+  list->Draw(target.Canvas(), 0, 0, 0, false);
+  list->Draw(target.Canvas(), 0, 0, 0, true);
+  EXPECT_EQ(target.Pixel(12, 12), RGB(3, 4, 5));
 }
