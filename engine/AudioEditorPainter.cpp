@@ -42,62 +42,61 @@ void Text(HDC dc, int x, int y, const std::string& s, UINT align) {
   TextOutW(dc, x, y, w.c_str(), int(w.size()));
 }
 
-std::string TimeLabel(int64_t frame, int rate, int64_t step) {
+// A time of whole milliseconds as the time scale shows it: minutes and
+// seconds, with the milliseconds while the ticks are closer than a second.
+std::string TimeLabel(int64_t ms, int64_t stepMs) {
   char buf[48];
-  double secs = double(frame) / rate;
-  int m = int(secs / 60);
-  double s = secs - m * 60.0;
-  if (step >= rate) std::snprintf(buf, sizeof buf, "%d:%02d", m, int(s + 0.5));
-  else std::snprintf(buf, sizeof buf, "%d:%06.3f", m, s);
+  const long long m = ms / 60000, s = ms % 60000 / 1000, rest = ms % 1000;
+  if (stepMs % 1000 == 0) std::snprintf(buf, sizeof buf, "%lld:%02lld", m, s);
+  else std::snprintf(buf, sizeof buf, "%lld:%02lld.%03lld", m, s, rest);
   return buf;
 }
 
-// A tick step of 1, 2 or 5 times a power of ten that leaves minGap pixels.
-int64_t NiceStep(double framesPerPixel, int minGap, int64_t unit) {
-  double want = framesPerPixel * minGap / double(unit);
+// A tick step of 1, 2 or 5 times a power of ten units that leaves minGap pixels.
+int64_t NiceStep(double unitsPerPixel, int minGap) {
+  double want = unitsPerPixel * minGap;
   double p = 1;
   while (p * 10 <= want) p *= 10;
   for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (p * m >= want) return std::max<int64_t>(1, int64_t(p * m * unit));
-  return std::max<int64_t>(1, int64_t(p * 10 * unit));
+    if (p * m >= want) return std::max<int64_t>(1, int64_t(p * m));
+  return std::max<int64_t>(1, int64_t(p * 10));
+}
+
+// A step of round time in milliseconds that leaves minGap pixels: 1, 2 or 5
+// times a power of ten below a second, then 1, 2, 5, 10, 15 and 30 seconds
+// and minutes alike, then hours.
+int64_t TimeStep(double msPerPixel, int minGap) {
+  const double want = msPerPixel * minGap;
+  if (want <= 500) return NiceStep(msPerPixel, minGap);
+  static const int64_t steps[] = {1000,  2000,   5000,   10000,  15000,  30000,
+                                  60000, 120000, 300000, 600000, 900000, 1800000};
+  for (int64_t s : steps)
+    if (double(s) >= want) return s;
+  int64_t hours = 3600000;
+  while (double(hours) < want) hours *= 2;
+  return hours;
 }
 
 void PaintScaleX(const TAudioEditor2& e, HDC dc, const TAudioEditorLayout& l) {
   const IAudioEditor2Scale& scale = *e.GetScaleX();
-  int span = int(l.Wave.right - l.Wave.left);
-  int64_t frames = l.ViewEnd - l.ViewStart;
-  if (frames <= 0 || span <= 0) return;
-  double fpp = double(frames) / span;
-  bool samples = scale.GetMode() == 1;
-  // Milliseconds are the unit of time labels, single frames of sample labels.
-  int64_t unit = samples ? 1 : std::max<int64_t>(1, e.GetSampleRate() / 1000);
-  int64_t step = NiceStep(fpp, 90, unit);
   SetTextColor(dc, COLORREF(ColorToRGB(scale.GetFont().Color)));
-  TColor colour = e.GetColors()->Get(IAudioEditor2Colors::I);
-  for (int64_t f = (l.ViewStart + step - 1) / step * step; f <= l.ViewEnd; f += step) {
-    int x = l.XOf(f);
-    VLine(dc, x, l.ScaleX.bottom - 4, l.ScaleX.bottom, scale.GetFont().Color);
-    Text(dc, x + 2, l.ScaleX.top + 1, samples ? std::to_string(f) : TimeLabel(f, e.GetSampleRate(), step),
-         TA_LEFT | TA_TOP);
+  for (const TScaleTick& tick : TimeScaleTicks(e, l)) {
+    VLine(dc, tick.X, l.ScaleX.bottom - 4, l.ScaleX.bottom, scale.GetFont().Color);
+    Text(dc, tick.X + 2, l.ScaleX.top + 1, tick.Label, TA_LEFT | TA_TOP);
   }
-  HLine(dc, l.Inner.left, l.Inner.right, l.ScaleX.bottom - 1, colour);
+  HLine(dc, l.Inner.left, l.Inner.right, l.ScaleX.bottom - 1, e.GetColors()->Get(IAudioEditor2Colors::I));
 }
 
 void PaintScaleY(const TAudioEditor2& e, HDC dc, const TAudioEditorLayout& l) {
   const IAudioEditor2Scale& scale = *e.GetScaleY();
-  const int ch = e.GetChannels();
   SetTextColor(dc, COLORREF(ColorToRGB(scale.GetFont().Color)));
-  int lane = l.LaneHeight(ch);
+  for (const TScaleLabel& label : LevelScaleLabels(e, dc, l))
+    Text(dc, label.Box.right, label.Box.top, label.Text, TA_RIGHT | TA_TOP);
+  const int ch = e.GetChannels(), lane = l.LaneHeight(ch);
   for (int c = 0; c < ch; ++c) {
-    int top = l.LaneTop(c, ch), mid = top + lane / 2;
-    struct { double level; int y; } ticks[] = {{1.0, top}, {0.5, top + lane / 4}, {0.0, mid}};
-    for (auto& t : ticks) {
-      std::string label;
-      if (scale.GetMode() == 1) label = t.level > 0 ? std::to_string(int(std::lround(20 * std::log10(t.level)))) : "-inf";
-      else label = std::to_string(int(t.level * 100));
-      Text(dc, l.ScaleY.right - 4, std::max<int>(t.y - 5, int(l.ScaleY.top)), label, TA_RIGHT | TA_TOP);
-      HLine(dc, l.ScaleY.right - 3, l.ScaleY.right, t.y, scale.GetFont().Color);
-    }
+    const int top = l.LaneTop(c, ch);
+    for (int y : {top, top + lane / 4, top + lane / 2})
+      HLine(dc, l.ScaleY.right - 3, l.ScaleY.right, y, scale.GetFont().Color);
   }
 }
 
@@ -153,6 +152,66 @@ void PaintWave(const TAudioEditor2& e, HDC dc, const TAudioEditorLayout& l, int6
 }
 
 }  // namespace
+
+std::vector<TScaleTick> TimeScaleTicks(const TAudioEditor2& e, const TAudioEditorLayout& l) {
+  std::vector<TScaleTick> ticks;
+  const int span = int(l.Wave.right - l.Wave.left);
+  const int64_t frames = l.ViewEnd - l.ViewStart, rate = e.GetSampleRate();
+  if (frames <= 0 || span <= 0 || rate <= 0) return ticks;
+  const double fpp = double(frames) / span;
+  // As the layout places whole frames (the cursor, markers), rounding down.
+  auto xOf = [&](double frame) {
+    return int(l.Wave.left + std::floor((frame - double(l.ViewStart)) * span / double(frames)));
+  };
+  if (e.GetScaleX()->GetMode() == 1) {
+    // Sample labels: whole frames.
+    const int64_t step = NiceStep(fpp, 90);
+    for (int64_t f = (l.ViewStart + step - 1) / step * step; f <= l.ViewEnd; f += step)
+      if (const int x = xOf(double(f)); x < l.Wave.right) ticks.push_back({x, std::to_string(f)});
+    return ticks;
+  }
+  // Time labels fall on round times, wherever those lie between two frames
+  // (a millisecond is 44.1 frames at 44.1 kHz): tick k is at k * step ms,
+  // which is frame k * step * rate / 1000.
+  const int64_t step = TimeStep(fpp * 1000.0 / double(rate), 90);
+  const int64_t perTick = step * rate;  // in thousandths of a frame
+  for (int64_t k = (l.ViewStart * 1000 + perTick - 1) / perTick; k * perTick <= l.ViewEnd * 1000; ++k)
+    if (const int x = xOf(double(k * perTick) / 1000.0); x < l.Wave.right)
+      ticks.push_back({x, TimeLabel(k * step, step)});
+  return ticks;
+}
+
+std::vector<TScaleLabel> LevelScaleLabels(const TAudioEditor2& e, HDC dc, const TAudioEditorLayout& l) {
+  std::vector<TScaleLabel> labels;
+  const IAudioEditor2Scale& scale = *e.GetScaleY();
+  const int ch = e.GetChannels(), lane = l.LaneHeight(ch);
+  for (int c = 0; c < ch; ++c) {
+    const int top = l.LaneTop(c, ch), bottom = std::min<int>(top + lane, int(l.ScaleY.bottom));
+    // 0 and the top first; a label that does not fit in the lane beside those
+    // placed before it is left out.
+    const struct {
+      double Level;
+      int Y;
+    } marks[] = {{0.0, top + lane / 2}, {1.0, top}, {0.5, top + lane / 4}};
+    const size_t first = labels.size();
+    for (const auto& m : marks) {
+      std::string text;
+      if (scale.GetMode() == 1) text = m.Level > 0 ? std::to_string(int(std::lround(20 * std::log10(m.Level)))) : "-inf";
+      else text = std::to_string(int(m.Level * 100));
+      const std::wstring w = Utf8ToWide(text);
+      SIZE size{};
+      GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size);
+      // Centred on its mark, moved inside the lane at its ends.
+      const int y = std::min(std::max(top, m.Y - int(size.cy) / 2), bottom - int(size.cy));
+      const RECT box{int(l.ScaleY.right) - 4 - int(size.cx), y, int(l.ScaleY.right) - 4, y + int(size.cy)};
+      bool fits = box.top >= top && box.bottom <= bottom;
+      for (size_t i = first; i < labels.size() && fits; ++i)
+        fits = box.bottom <= labels[i].Box.top || box.top >= labels[i].Box.bottom;
+      if (fits) labels.push_back({text, box});
+    }
+  }
+  return labels;
+}
 
 int64_t TAudioEditorLayout::FrameAt(int x) const {
   int width = int(Wave.right - Wave.left);

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TAudioEditor2;
 
@@ -22,4 +24,21 @@ struct TAudioEditorLayout {
 };
 
 TAudioEditorLayout LayoutAudioEditor(const TAudioEditor2& editor, int width, int height);
+
+// A tick of the time scale: where it stands and what it says.
+struct TScaleTick {
+  int X;
+  std::string Label;
+};
+// The time scale's ticks over the channels: on round times (or round sample numbers).
+std::vector<TScaleTick> TimeScaleTicks(const TAudioEditor2& editor, const TAudioEditorLayout& layout);
+
+// A label of the level scale and the box its text fills.
+struct TScaleLabel {
+  std::string Text;
+  RECT Box;
+};
+// The level scale's labels of every channel's lane, measured in the font
+// selected into dc; those that would overlap others or leave the lane are left out.
+std::vector<TScaleLabel> LevelScaleLabels(const TAudioEditor2& editor, HDC dc, const TAudioEditorLayout& layout);
 void PaintAudioEditor(const TAudioEditor2& editor, HDC dc, int width, int height);

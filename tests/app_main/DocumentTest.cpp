@@ -2,10 +2,14 @@
 // zoom buttons, and the close question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "framework/RangeControls.h"
 #include "app/TimeText.h"
+#include "engine/AudioEditorPainter.h"
 #include "engine/TAmpBar2.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
@@ -13,6 +17,7 @@
 #include "framework/Unicode.h"
 #include "skins/PngSpeedButton.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/support/Screenshot.h"
 
 TEST_F(MainFixture, NewDocumentsAreNumberedByEveryWindowMadeSoFar) {
   StartMain();
@@ -278,4 +283,46 @@ TEST_F(MainFixture, CloseAllAsksEachModifiedDocumentAndKeepsTheRefusedOne) {
   EXPECT_NE(std::string::npos, Main->Questions[1].find(ThirdCaption));
   ASSERT_EQ(1, Main->GetMDIChildCount());
   EXPECT_EQ(Third, Main->GetMDIChildren(0));
+}
+
+// Three stereo documents of three seconds at 44.1 kHz, tiled: each shows its
+// time scale on round times and level labels that fit its short lanes, as its
+// own window draws them.
+TEST_F(MainFixture, ThreeTiledDocumentsShowRoundTimesAndLevelLabelsThatFit) {
+  StartMain();
+  std::vector<TChildForm*> Docs;
+  for (int I = 0; I < 3; ++I) Docs.push_back(NewDocument(44100, 2, 3 * 44100));
+  Main->ActionTileHorizontalExecute(Main);
+  Pump();
+  for (TChildForm* Doc : Docs) {
+    SCOPED_TRACE(Doc->GetCaption());
+    TAudioEditor2* E = Doc->AudioEditor;
+    RECT Client{};
+    GetClientRect(E->GetHandle(), &Client);
+    const TAudioEditorLayout L = LayoutAudioEditor(*E, Client.right, Client.bottom);
+    const std::vector<TScaleTick> Ticks = TimeScaleTicks(*E, L);
+    ASSERT_GE(Ticks.size(), 2u);
+    for (const TScaleTick& T : Ticks) {
+      int M = 0, S = 0, Ms = 0;
+      ASSERT_GE(std::sscanf(T.Label.c_str(), "%d:%d.%d", &M, &S, &Ms), 2) << T.Label;
+      EXPECT_EQ(0, Ms % 100) << T.Label << " is a round time";
+    }
+    HDC Dc = GetDC(E->GetHandle());
+    HFONT Font = CreateFontW(-MulDiv(7, GetDeviceCaps(Dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                             L"Tahoma");
+    HGDIOBJ Old = SelectObject(Dc, Font);
+    const std::vector<TScaleLabel> Labels = LevelScaleLabels(*E, Dc, L);
+    SelectObject(Dc, Old);
+    DeleteObject(Font);
+    ReleaseDC(E->GetHandle(), Dc);
+    for (size_t I = 0; I < Labels.size(); ++I)
+      for (size_t J = I + 1; J < Labels.size(); ++J) {
+        RECT Overlap{};
+        EXPECT_FALSE(IntersectRect(&Overlap, &Labels[I].Box, &Labels[J].Box)) << Labels[I].Text << " " << Labels[J].Text;
+      }
+    EXPECT_EQ(2, std::count_if(Labels.begin(), Labels.end(), [](const TScaleLabel& T) { return T.Text == "0"; }))
+        << "each channel keeps its 0";
+  }
+  SaveScreenshot("three-tiled-documents-44k");
 }

@@ -3,9 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "EngineTestSupport.h"
+#include "engine/AudioEditorPainter.h"
 #include "engine/TAmpBar2.h"
+#include "framework/Font.h"
 #include "framework/Form.h"
 #include "tests/support/MemoryDC.h"
 
@@ -270,4 +274,163 @@ TEST(AmpBar, LightsItsShareOfTicks) {
     EXPECT_EQ(shot.Pixel(c.X, 3), c.Want) << c.Value << " at " << c.X;
   }
   EXPECT_EQ(bar->GetValue(), 100);  // clamped
+}
+
+namespace {
+
+constexpr COLORREF kScaleText = RGB(168, 220, 248);
+
+// An editor of the given rate and length with the document's own look of the
+// scales: "Tahoma" 7 points in their colour.
+TOwned<TAudioEditor2> ScaledEditor(int rate, int channels, int64_t frames) {
+  auto e = EditorWith(std::vector<float>(size_t(frames) * channels, 0.25f), channels, rate);
+  Look(*e);
+  auto font = MakeOwned<TFont>();
+  font->SetName("Tahoma");
+  font->SetSize(7);
+  font->SetColor(TColor(kScaleText));
+  e->GetScaleX()->SetFont(font.get());
+  e->GetScaleY()->SetFont(font.get());
+  return e;
+}
+
+// The milliseconds a time label names ("m:ss" or "m:ss.mmm").
+int64_t LabelMs(const std::string& label) {
+  int m = 0, s = 0, ms = 0;
+  const int n = std::sscanf(label.c_str(), "%d:%d.%d", &m, &s, &ms);
+  EXPECT_GE(n, 2) << label;
+  return (int64_t(m) * 60 + s) * 1000 + (n == 3 ? ms : 0);
+}
+
+bool RoundStep(int64_t ms) {
+  for (int64_t p = 1; p <= 100; p *= 10)
+    for (int64_t m : {1, 2, 5})
+      if (ms == m * p) return true;
+  for (int64_t s : {1, 2, 5, 10, 15, 30})
+    if (ms == s * 1000 || ms == s * 60000) return true;
+  return ms % 3600000 == 0;
+}
+
+}  // namespace
+
+// The time scale's ticks stand on round times at every rate and zoom, also
+// where a round time falls between two frames (11025 Hz: half a second is
+// frame 5512.5): the labels step by one round step, each tick is drawn where
+// its time falls, at least 90 pixels from the next.
+TEST(EditorPaint, TimeScaleTicksFallOnRoundTimesAtEveryRateAndZoom) {
+  struct TView {
+    const char* Name;
+    double From, To;  // seconds
+  };
+  const TView views[] = {{"whole", 0, 3}, {"zoomed", 0.37, 1.93}, {"close", 1.0004, 1.0137}, {"one frame wide", 2, 2.0007}};
+  for (int rate : {8000, 11025, 22050, 32000, 44100, 48000, 96000})
+    for (const TView& v : views)
+      for (int width : {300, 700, 1000}) {
+        SCOPED_TRACE(std::to_string(rate) + " Hz, " + v.Name + ", " + std::to_string(width) + " px");
+        auto e = ScaledEditor(rate, 1, int64_t(rate) * 3);
+        const int start = int(std::lround(v.From * rate)), end = std::max(start + 1, int(std::lround(v.To * rate)));
+        e->SetViewStart(start);
+        e->SetViewEnd(end);
+        TMemoryDC shot(width, 120);
+        e->PaintTo(shot.DC(), width, 120);
+        const TAudioEditorLayout l = LayoutAudioEditor(*e, width, 120);
+        const std::vector<TScaleTick> ticks = TimeScaleTicks(*e, l);
+        ASSERT_FALSE(ticks.empty());
+        const int64_t span = l.Wave.right - l.Wave.left, frames = l.ViewEnd - l.ViewStart;
+        int64_t step = 0;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+          const int64_t ms = LabelMs(ticks[i].Label);
+          if (i == 1) step = ms - LabelMs(ticks[0].Label);
+          if (i > 1) {
+            EXPECT_EQ(step, ms - LabelMs(ticks[i - 1].Label)) << ticks[i].Label;
+          }
+          if (i > 0) {
+            EXPECT_GE(ticks[i].X - ticks[i - 1].X, 89);
+          }
+          // Where the time falls: frame ms * rate / 1000, a fraction of a frame included.
+          const double frame = double(ms) * rate / 1000.0;
+          ASSERT_GE(frame, double(l.ViewStart));
+          ASSERT_LE(frame, double(l.ViewEnd));
+          EXPECT_EQ(int(l.Wave.left + std::floor((frame - l.ViewStart) * span / double(frames))), ticks[i].X)
+              << ticks[i].Label;
+          EXPECT_EQ(kScaleText, shot.Pixel(ticks[i].X, l.ScaleX.bottom - 2)) << ticks[i].Label;
+        }
+        if (ticks.size() > 1) {
+          EXPECT_TRUE(RoundStep(step)) << step;
+          for (const TScaleTick& t : ticks) EXPECT_EQ(0, LabelMs(t.Label) % step) << t.Label;
+        }
+      }
+  // Three seconds at 44.1 kHz in a window of 700 pixels: a tick every half
+  // second (the one at the very end would stand beyond the channels).
+  auto e = ScaledEditor(44100, 2, 3 * 44100);
+  std::vector<std::string> labels;
+  for (const TScaleTick& t : TimeScaleTicks(*e, LayoutAudioEditor(*e, 700, 200))) labels.push_back(t.Label);
+  EXPECT_EQ((std::vector<std::string>{"0:00.000", "0:00.500", "0:01.000", "0:01.500", "0:02.000", "0:02.500"}),
+            labels);
+}
+
+// The level scale's labels never overlap and stay in their channel's lane:
+// in short lanes those that do not fit are left out, 0 and the top kept first.
+// Nothing of the labels is drawn outside their boxes.
+TEST(EditorPaint, LevelScaleLabelsThatDoNotFitAreLeftOut) {
+  for (int channels : {1, 2})
+    for (int height : {400, 140, 90, 70, 50, 40, 34}) {
+      SCOPED_TRACE(std::to_string(channels) + " channels, " + std::to_string(height) + " px");
+      auto e = ScaledEditor(44100, channels, 44100);
+      TMemoryDC shot(300, height);
+      e->PaintTo(shot.DC(), 300, height);
+      const TAudioEditorLayout l = LayoutAudioEditor(*e, 300, height);
+      // Measured in the font the painter selects.
+      HFONT font = CreateFontW(-MulDiv(7, GetDeviceCaps(shot.DC(), LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                               L"Tahoma");
+      HGDIOBJ old = SelectObject(shot.DC(), font);
+      const std::vector<TScaleLabel> labels = LevelScaleLabels(*e, shot.DC(), l);
+      SIZE digit{};
+      GetTextExtentPoint32W(shot.DC(), L"0", 1, &digit);
+      const int textHeight = digit.cy;
+      SelectObject(shot.DC(), old);
+      DeleteObject(font);
+      const int lane = l.LaneHeight(channels);
+      for (int c = 0; c < channels; ++c) {
+        const int top = l.LaneTop(c, channels), bottom = top + lane;
+        std::vector<std::string> texts;
+        std::vector<RECT> boxes;
+        for (const TScaleLabel& label : labels)
+          if (label.Box.top >= top && label.Box.bottom <= bottom) texts.push_back(label.Text), boxes.push_back(label.Box);
+        for (size_t i = 0; i < boxes.size(); ++i)
+          for (size_t j = i + 1; j < boxes.size(); ++j) {
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &boxes[i], &boxes[j])) << texts[i] << " and " << texts[j];
+          }
+        // 0 whenever the lane holds a line of text; then the top; then 50.
+        ASSERT_GT(textHeight, 0);
+        if (lane >= textHeight) {
+          ASSERT_FALSE(texts.empty());
+        }
+        if (!texts.empty()) {
+          EXPECT_EQ("0", texts[0]);
+        }
+        if (texts.size() > 1) {
+          EXPECT_EQ("100", texts[1]);
+        }
+        if (lane >= 7 * textHeight) {
+          EXPECT_EQ(3u, texts.size());
+        }
+        if (lane < 2 * textHeight) {
+          EXPECT_LE(texts.size(), 1u);
+        }
+      }
+      // The scale's text colour appears only in the label boxes and the tick marks.
+      for (int y = l.ScaleY.top; y < l.ScaleY.bottom; ++y)
+        for (int x = l.ScaleY.left; x < l.ScaleY.right - 3; ++x) {
+          if (shot.Pixel(x, y) != kScaleText) continue;
+          bool inside = false;
+          for (const TScaleLabel& label : labels) {
+            const POINT p{x, y};
+            inside = inside || PtInRect(&label.Box, p);
+          }
+          ASSERT_TRUE(inside) << x << "," << y;
+        }
+    }
 }
