@@ -245,12 +245,21 @@ void TMainForm::EditorDblClick(TObject*) {
 
 // --- Documents and the window list ---
 
+// Each document keeps its own entry in the window list: added when it is
+// made, retitled in place, removed when it goes; the entries keep their order.
 void TMainForm::DocumentCreated(TChildForm* Doc) {
   FDocuments.push_back(Doc);
-  RebuildWindowList();
+  if (dxBarListWindows) dxBarListWindows->GetItems()->AddObject(LiteralMenuText(Doc->GetCaption()), Doc);
 }
 
-void TMainForm::DocumentRenamed(TChildForm*) { RebuildWindowList(); }
+void TMainForm::DocumentRenamed(TChildForm* Doc) {
+  if (!dxBarListWindows) return;
+  TStringList* Entries = dxBarListWindows->GetItems();
+  const int Index = Entries->IndexOfObject(Doc);
+  const std::string Text = LiteralMenuText(Doc->GetCaption());
+  // Every change of the list rebuilds the bars: an unchanged title is left alone.
+  if (Index >= 0 && Entries->GetStrings(Index) != Text) Entries->SetStrings(Index, Text);
+}
 
 void TMainForm::DocumentActivated(TChildForm* Doc) { FActiveDocument = Doc; }
 
@@ -261,28 +270,9 @@ void TMainForm::DocumentDeactivated(TChildForm* Doc) {
 void TMainForm::DocumentDestroyed(TChildForm* Doc) {
   std::erase(FDocuments, Doc);
   DocumentDeactivated(Doc);
-  FClosingDocument = Doc;
-  RebuildWindowList();
-  FClosingDocument = nullptr;
-}
-
-void TMainForm::RebuildWindowList() {
   if (!dxBarListWindows) return;
-  std::vector<std::pair<std::string, TObject*>> Wanted;
-  if (HandleAllocated())
-    for (int I = GetMDIChildCount() - 1; I >= 0; --I)
-      if (auto* D = dynamic_cast<TChildForm*>(GetMDIChildren(I)); D && D != FClosingDocument)
-        Wanted.emplace_back(LiteralMenuText(D->GetCaption()), D);
   TStringList* Entries = dxBarListWindows->GetItems();
-  // Every change of the list rebuilds the bars: an unchanged list is left alone.
-  bool Same = Entries->GetCount() == static_cast<int>(Wanted.size());
-  for (int I = 0; Same && I < Entries->GetCount(); ++I)
-    Same = Entries->GetStrings(I) == Wanted[I].first && Entries->GetObjects(I) == Wanted[I].second;
-  if (Same) return;
-  Entries->BeginUpdate();
-  Entries->Clear();
-  for (const auto& [Text, Doc] : Wanted) Entries->AddObject(Text, Doc);
-  Entries->EndUpdate();
+  if (const int Index = Entries->IndexOfObject(Doc); Index >= 0) Entries->Delete(Index);
 }
 
 void TMainForm::dxBarListWindowsGetData(TObject*) {

@@ -441,7 +441,6 @@ private:
   // Every non-empty line of "MRUList" becomes an entry; the limit applies at the
   // next addition.
   void LoadRecentFiles();
-  void RebuildWindowList();
   // File names in the window list show their '&' as it is.
   static std::string LiteralMenuText(const std::string& Text);
   TChildForm* NewDocumentWindow();
@@ -456,7 +455,6 @@ private:
   // The rate of the document the last Cut or Copy came from: ClipboardLength counts
   // its samples.
   int ClipboardRate = 0;
-  TChildForm* FClosingDocument = nullptr;
   // Kept from the documents' own reports, so that the idle update (one call for
   // every action) never asks the window server.
   TChildForm* FActiveDocument = nullptr;

@@ -585,39 +585,107 @@ TEST_F(MainFixture, ARightButtonReleaseOverTheTimeLabelsOpensTheSelectionMenu) {
   EXPECT_FALSE(Menu->IsShowing());
 }
 
+namespace {
+
+// Opens the Window menu through real input (Alt+W) and reads its document
+// lines ("&1 name" and so on), with the name of the checked one.
+struct TWindowMenu {
+  std::vector<std::string> Entries;
+  std::string Checked;
+  TdxBarItemLinks* Links = nullptr;
+  bool IsOpen() const {
+    TCustomdxBarControl* W = Links ? Links->GetBarControl() : nullptr;
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  }
+};
+
+TWindowMenu OpenWindowMenu(TMainForm* Main) {
+  TWindowMenu Menu;
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  SendKey(VK_MENU, true), SendKey('W', true), SendKey('W', false), SendKey(VK_MENU, false);
+  auto* Window = static_cast<TdxBarSubItem*>(Main->FindComponent("dxBarSubItemWindow"));
+  Menu.Links = Window->GetItemLinks();
+  EXPECT_TRUE(PumpUntil([&] { return Menu.IsOpen(); }, 3000));
+  for (int I = 0; I < Menu.Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Menu.Links->GetShownLink(I);
+    std::string Caption = L->GetItem()->GetCaption();
+    if (Caption.size() < 3 || Caption[0] != '&' || Caption[2] != ' ') continue;
+    Menu.Entries.push_back(Caption);
+    if (static_cast<TdxBarButton*>(L->GetItem())->GetDown()) Menu.Checked = Caption.substr(3);
+    EXPECT_TRUE(L->GetControl()) << Caption;
+  }
+  return Menu;
+}
+
+}  // namespace
+
 // The open Window menu shows a line per document in place of the list; the active
 // one is checked and a document's number activates it.
 TEST_F(MainFixture, TheOpenWindowMenuListsTheDocumentsAndItsNumberActivatesOne) {
   StartMain();
   TChildForm* First = NewDocument();
   TChildForm* Second = NewDocument();
-  SetForegroundWindow(Main->GetHandle());
-  Pump();
-  SendKey(VK_MENU, true), SendKey('W', true), SendKey('W', false), SendKey(VK_MENU, false);
-  auto* Window = static_cast<TdxBarSubItem*>(Main->FindComponent("dxBarSubItemWindow"));
-  TdxBarItemLinks* Links = Window->GetItemLinks();
-  auto Open = [&] {
-    TCustomdxBarControl* W = Links->GetBarControl();
-    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
-  };
-  ASSERT_TRUE(PumpUntil(Open, 3000));
-  std::vector<std::string> Entries;
-  bool SecondChecked = false;
-  for (int I = 0; I < Links->ShownLinkCount(); ++I) {
-    TdxBarItemLink* L = Links->GetShownLink(I);
-    std::string Caption = L->GetItem()->GetCaption();
-    if (Caption.size() < 3 || Caption[0] != '&' || Caption[2] != ' ') continue;
-    Entries.push_back(Caption);
-    if (Caption.substr(3) == Second->GetCaption()) SecondChecked = static_cast<TdxBarButton*>(L->GetItem())->GetDown();
-    EXPECT_TRUE(L->GetControl()) << Caption;
-  }
-  EXPECT_EQ((std::vector<std::string>{"&1 " + First->GetCaption(), "&2 " + Second->GetCaption()}), Entries);
-  EXPECT_TRUE(SecondChecked) << "the active document is checked";
+  TWindowMenu Menu = OpenWindowMenu(Main);
+  EXPECT_EQ((std::vector<std::string>{"&1 " + First->GetCaption(), "&2 " + Second->GetCaption()}), Menu.Entries);
+  EXPECT_EQ(Second->GetCaption(), Menu.Checked) << "the active document is checked";
   SaveScreenshot("main-menu-window-list");
   SendKey('1', true), SendKey('1', false);
-  EXPECT_TRUE(PumpUntil([&] { return !Open(); }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return !Menu.IsOpen(); }, 3000));
   Pump();
   EXPECT_EQ(static_cast<TCustomForm*>(First), Main->GetActiveMDIChild());
+}
+
+// Each document keeps its own line: the Window menu lists them in the order
+// they came, whichever was last active. Open A and B, click A, make a new file:
+// A, B, Untitled3; a new name changes its line in place, a closed document's
+// line goes and the others keep their order.
+TEST_F(MainFixture, TheWindowMenuKeepsTheDocumentsInTheOrderTheyCame) {
+  StartMain();
+  std::filesystem::create_directories(Utf8ToWide(Folder));
+  WriteTestWav(Folder + "A.wav", 8000, 1, 4000);
+  WriteTestWav(Folder + "B.wav", 8000, 1, 4000);
+  TChildForm* A = Open(Folder + "A.wav");
+  TChildForm* B = Open(Folder + "B.wav");
+  Main->ActionTileHorizontalExecute(Main);
+  Pump();
+  ASSERT_EQ(static_cast<TCustomForm*>(B), Main->GetActiveMDIChild());
+  // A click on A's waveform, through real input, makes it the active document.
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  HWND Wave = A->AudioEditor->GetHandle();
+  RECT R{};
+  GetClientRect(Wave, &R);
+  POINT P = CentreOf(R);
+  ClientToScreen(Wave, &P);
+  ClickAt(P);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetActiveMDIChild() == A; }, 3000));
+  TChildForm* C = NewDocument();
+  ASSERT_EQ("Untitled3", C->GetCaption());
+
+  TWindowMenu Menu = OpenWindowMenu(Main);
+  EXPECT_EQ((std::vector<std::string>{"&1 " + A->GetCaption(), "&2 " + B->GetCaption(), "&3 Untitled3"}),
+            Menu.Entries);
+  EXPECT_EQ("Untitled3", Menu.Checked);
+  SaveScreenshot("main-menu-window-order");
+  SendKey(VK_ESCAPE, true), SendKey(VK_ESCAPE, false);
+  EXPECT_TRUE(PumpUntil([&] { return !Menu.IsOpen(); }, 3000));
+  SendKey(VK_ESCAPE, true), SendKey(VK_ESCAPE, false);
+  Pump();
+
+  // Renamed in place while A is active again; B closed.
+  A->Show();
+  Pump();
+  Main->SetActiveFileName(Folder + "renamed.wav");
+  B->AudioEditor->SetTag(DocumentSaved);
+  B->Close();
+  Pump();
+  Menu = OpenWindowMenu(Main);
+  EXPECT_EQ((std::vector<std::string>{"&1 " + Folder + "renamed.wav", "&2 Untitled3"}), Menu.Entries);
+  SendKey(VK_ESCAPE, true), SendKey(VK_ESCAPE, false);
+  EXPECT_TRUE(PumpUntil([&] { return !Menu.IsOpen(); }, 3000));
+  SendKey(VK_ESCAPE, true), SendKey(VK_ESCAPE, false);
+  Pump();
 }
 
 // Alt+F through real input (the bar manager's hooks) opens the bar File menu; Esc
