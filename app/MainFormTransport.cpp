@@ -117,6 +117,7 @@ void TMainForm::CreateBottomPanel() {
       // Without its pictures the time display still works.
     }
     Image->OnMouseUp = Bind(this, &TMainForm::ImageStartMouseUp);
+    Image->OnDblClick = Bind(this, &TMainForm::TimeDisplayDblClick);
     this->*I.Field = Image;
   }
 

@@ -13,7 +13,10 @@
 #include "app/RegionForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "app/dialogs/TextToSpeechForm.h"
+#include "framework/Image.h"
+#include "framework/Label.h"
 #include "framework/OwnedObject.h"
+#include "Packages/SUIImagePanel.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarHintWindow.h"
 #include "suite/bars/BarHooks.h"
@@ -291,5 +294,34 @@ TEST_F(MainFixture, TheProgramsOtherWindowsShowItsIconInTheirCaptions) {
       for (int X = 0; X < 16; ++X)
         if (Seen.Pixel(X, Y) != Want.Pixel(X, Y)) ++Differing;
     EXPECT_EQ(0, Differing) << Name << ": pixels of the caption's icon that differ from the program's";
+  }
+}
+
+// A double click through real input on any part of the time display (the four
+// time labels and the two pictures beside them) runs Select Specified Time once.
+TEST_F(MainFixture, ADoubleClickOnTheTimeDisplayRunsSelectSpecifiedTime) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  TActionRunCounter Counter;
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  const HWND Panel = Main->PanelBottom->GetHandle();
+  const std::pair<const char*, TControl*> Parts[] = {
+      {"LabelStart", Main->LabelStart},     {"LabelEnd", Main->LabelEnd},   {"LabelSelLength", Main->LabelSelLength},
+      {"LabelFileLength", Main->LabelFileLength}, {"ImageStart", Main->ImageStart}, {"ImageSel", Main->ImageSel}};
+  for (const auto& [Name, Part] : Parts) {
+    SCOPED_TRACE(Name);
+    ASSERT_EQ(Main->PanelBottom, Part->GetParent());
+    Counter.Offer(Main->ActionSelectSpecifiedTime);
+    Pump();
+    const POINT P = ScreenCentre(Panel, Part->GetBoundsRect());
+    ASSERT_EQ(Panel, WindowFromPoint(P));
+    MoveTo(P);
+    INPUT Clicks[4] = {ButtonInput(MOUSEEVENTF_LEFTDOWN), ButtonInput(MOUSEEVENTF_LEFTUP),
+                       ButtonInput(MOUSEEVENTF_LEFTDOWN), ButtonInput(MOUSEEVENTF_LEFTUP)};
+    SendInput(4, Clicks, sizeof(INPUT));
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(GetDoubleClickTime() + 50);  // the next part's clicks make a pair of their own
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionSelectSpecifiedTime, 1}}), Counter.Runs);
   }
 }
