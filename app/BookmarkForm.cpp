@@ -17,7 +17,7 @@ TBookmarkForm* BookmarkFormInstance = nullptr;
 
 TBookmarkForm::TBookmarkForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
   SetName("BookmarkForm");
-  BuildWindow("Bookmark List", {{"Name", 260}, {"Time", 200}},
+  BuildWindow("Bookmark List", {"Name", "Time"},
               {&TGlobalVars::BookmarkFormLeft, &TGlobalVars::BookmarkFormTop, &TGlobalVars::BookmarkFormWidth,
                &TGlobalVars::BookmarkFormHeight});
   ListViewBookmarkList = FList;

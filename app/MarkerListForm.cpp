@@ -20,8 +20,8 @@
 
 TMarkerListForm::TMarkerListForm(TComponent* AOwner) : TProgramForm(AOwner) {}
 
-void TMarkerListForm::BuildWindow(const std::string& Caption,
-                                  const std::vector<std::pair<std::string, int>>& Columns, TStoredBounds Bounds) {
+void TMarkerListForm::BuildWindow(const std::string& Caption, const std::vector<std::string>& Columns,
+                                  TStoredBounds Bounds) {
   FBounds = Bounds;
   SetCaption(Caption);
   SetFormStyle(fsStayOnTop);
@@ -40,10 +40,10 @@ void TMarkerListForm::BuildWindow(const std::string& Caption,
   FList->SetHideSelection(false);
   FList->SetReadOnly(true);
   FList->SetPopupMenu(FPopup);
-  for (const auto& [Text, Width] : Columns) {
+  for (const std::string& Text : Columns) {
     TListColumn* Column = FList->AddColumn();
     Column->SetCaption(Text);
-    Column->SetWidth(Width);
+    Column->SetAutoSize(true);
   }
   FList->OnColumnClick = Bind(this, &TMarkerListForm::ListColumnClick);
   OnClose = Bind(this, &TMarkerListForm::FormClose);

@@ -57,7 +57,7 @@ protected:
     int32_t TGlobalVars::*Width;
     int32_t TGlobalVars::*Height;
   };
-  void BuildWindow(const std::string& Caption, const std::vector<std::pair<std::string, int>>& Columns,
+  void BuildWindow(const std::string& Caption, const std::vector<std::string>& Columns,
                    TStoredBounds Bounds);
   TAction* AddAction(const std::string& Name, const std::string& Caption, const std::string& Keys,
                      TNotifyEvent Execute);

@@ -19,7 +19,7 @@ TRegionForm* RegionFormInstance = nullptr;
 
 TRegionForm::TRegionForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
   SetName("RegionForm");
-  BuildWindow("Region List", {{"Name", 200}, {"Time", 160}, {"File", 160}},
+  BuildWindow("Region List", {"Name", "Time", "File"},
               {&TGlobalVars::RegionFormLeft, &TGlobalVars::RegionFormTop, &TGlobalVars::RegionFormWidth,
                &TGlobalVars::RegionFormHeight});
   ListViewRegionList = FList;

@@ -32,6 +32,7 @@ void TListColumn::SetCaption(const std::string& Value) {
     C.pszText = W.data();
     SendMessageW(FOwner->GetHandle(), LVM_SETCOLUMNW, GetIndex(), reinterpret_cast<LPARAM>(&C));
   }
+  FOwner->TextsChanged();
 }
 
 int TListColumn::GetWidth() {
@@ -43,6 +44,11 @@ int TListColumn::GetWidth() {
 void TListColumn::SetWidth(int Value) {
   FWidth = Value;
   if (FOwner->HandleAllocated()) SendMessageW(FOwner->GetHandle(), LVM_SETCOLUMNWIDTH, GetIndex(), Value);
+}
+
+void TListColumn::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  if (Value) FOwner->TextsChanged();
 }
 
 void TListColumn::SetAlignment(TAlignment Value) {
@@ -140,6 +146,7 @@ void TListItems::Delete(int Index) {
   FItems.erase(FItems.begin() + Index);
   if (FOwner->HandleAllocated()) SendMessageW(FOwner->GetHandle(), LVM_DELETEITEM, Index, 0);
   Free(Item);
+  FOwner->TextsChanged();
 }
 
 void TListItems::Clear() {
@@ -148,6 +155,7 @@ void TListItems::Clear() {
   auto Old = std::move(FItems);
   FItems.clear();
   for (TListItem* I : Old) Free(I);
+  FOwner->TextsChanged();
   EndUpdate();
 }
 
@@ -158,6 +166,7 @@ void TListItems::BeginUpdate() {
 void TListItems::EndUpdate() {
   if (FUpdateCount == 0) return;
   if (--FUpdateCount == 0 && FOwner->HandleAllocated()) {
+    if (FOwner->FAutoSizePending) FOwner->AutoSizeColumns();
     SendMessageW(FOwner->GetHandle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(FOwner->GetHandle(), nullptr, TRUE);
   }
@@ -213,6 +222,46 @@ void TListView::FillWindow() {
     if (Item->FSelected) Item->SetSelected(true);
   }
   FFilling = false;
+  TextsChanged();
+}
+
+void TListView::TextsChanged() {
+  if (FFilling || FItems->FUpdateCount > 0) {
+    FAutoSizePending = true;
+    return;
+  }
+  AutoSizeColumns();
+}
+
+void TListView::AutoSizeColumns() {
+  FAutoSizePending = false;
+  // New widths can show or hide a scroll bar, which resizes the client area:
+  // that is no reason to size them again.
+  if (!HandleAllocated() || FViewStyle != vsReport || FAutoSizing) return;
+  FAutoSizing = true;
+  for (size_t I = 0; I < FColumns.size(); ++I) {
+    if (!FColumns[I]->FAutoSize) continue;
+    SendMessageW(GetHandle(), LVM_SETCOLUMNWIDTH, I, LVSCW_AUTOSIZE_USEHEADER);
+    // The caption's own room: its text between the header's margins (some
+    // list views leave a pixel too few, and the caption ends in an ellipsis).
+    const int Caption = CaptionWidth(static_cast<int>(I));
+    if (SendMessageW(GetHandle(), LVM_GETCOLUMNWIDTH, I, 0) < Caption)
+      SendMessageW(GetHandle(), LVM_SETCOLUMNWIDTH, I, Caption);
+  }
+  FAutoSizing = false;
+}
+
+int TListView::CaptionWidth(int Index) {
+  const HWND Header = reinterpret_cast<HWND>(SendMessageW(GetHandle(), LVM_GETHEADER, 0, 0));
+  if (!Header) return 0;
+  const std::wstring Text = Utf8ToWide(FColumns[static_cast<size_t>(Index)]->FCaption);
+  HDC DC = GetDC(Header);
+  HGDIOBJ Old = SelectObject(DC, reinterpret_cast<HFONT>(SendMessageW(Header, WM_GETFONT, 0, 0)));
+  SIZE Size{};
+  GetTextExtentPoint32W(DC, Text.c_str(), static_cast<int>(Text.size()), &Size);
+  SelectObject(DC, Old);
+  ReleaseDC(Header, DC);
+  return Size.cx + 6 * GetSystemMetrics(SM_CXEDGE);
 }
 
 void TListView::UpdateExtendedStyle() {
@@ -232,6 +281,7 @@ void TListView::WindowInsertColumn(int Index, TListColumn* Column) {
   C.cx = Column->FWidth;
   C.fmt = FormatOf(Column->FAlignment);
   SendMessageW(GetHandle(), LVM_INSERTCOLUMNW, Index, reinterpret_cast<LPARAM>(&C));
+  TextsChanged();
 }
 
 void TListView::WindowInsertItem(int Index, TListItem* Item) {
@@ -267,6 +317,7 @@ void TListView::WindowUpdateItem(TListItem* Item) {
   I.iItem = Index;
   I.iImage = Item->FImageIndex;
   SendMessageW(GetHandle(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&I));
+  TextsChanged();
 }
 
 TListColumn* TListView::AddColumn() {
@@ -292,6 +343,7 @@ void TListView::SetViewStyle(TViewStyle Value) {
     LONG_PTR S = GetWindowLongPtrW(GetHandle(), GWL_STYLE);
     SetWindowLongPtrW(GetHandle(), GWL_STYLE, (S & ~LVS_TYPEMASK) | Styles[Value]);
   }
+  TextsChanged();
 }
 
 void TListView::SetMultiSelect(bool Value) {
@@ -469,4 +521,6 @@ void TListView::Dispatch(TMessage& Message) {
     return;
   }
   TWinControl::Dispatch(Message);
+  // The last automatic column fills the new width.
+  if (Message.Msg == WM_SIZE) TextsChanged();
 }

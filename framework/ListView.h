@@ -27,6 +27,10 @@ public:
   void SetWidth(int Value);
   TAlignment GetAlignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
+  // Sized by the platform to its widest text (entries or caption) whenever they
+  // change; the last column also fills the rest of the view's width.
+  bool GetAutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
   int GetIndex() const;
 
 private:
@@ -35,6 +39,7 @@ private:
   std::string FCaption;
   int FWidth = 50;
   TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = false;
 };
 
 class TListItem : public TPersistent {
@@ -164,6 +169,12 @@ private:
   void WindowInsertColumn(int Index, TListColumn* Column);
   void UpdateExtendedStyle();
   void FillWindow();
+  // The texts changed: the automatically sized columns follow (once the
+  // update ends, when one is running).
+  void TextsChanged();
+  void AutoSizeColumns();
+  // The width column Index needs to show its whole caption.
+  int CaptionWidth(int Index);
   void CNNotify(TMessage& Message);
   std::vector<TListColumn*> FColumns;
   TOwned<TListItems> FItems;
@@ -174,5 +185,6 @@ private:
   bool FReadOnly = false;
   bool FGridLines = false;
   bool FFilling = false;
+  bool FAutoSizePending = false, FAutoSizing = false;
   TCustomImageList* FSmallImages = nullptr;
 };

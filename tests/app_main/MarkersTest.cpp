@@ -517,3 +517,69 @@ TEST_F(Markers, ExportFormatIndexesChooseTheContainerAndAnyOtherWritesNothing) {
   if (H != INVALID_HANDLE_VALUE) FindClose(H);
   EXPECT_EQ(4, Files);
 }
+
+// The list windows size their columns as the platform does: each column as
+// wide as its widest text (entry or caption), the last one also filling the
+// window's width; they follow added, renamed and deleted entries and a resized
+// window.
+TEST_F(Markers, ListColumnsSizeThemselvesToTheirTexts) {
+  StartMain();
+  TChildForm* Doc = OpenNamed("columns.wav", 40000);
+  for (TMarkerListForm* List : std::initializer_list<TMarkerListForm*>{RegionFormInstance, BookmarkFormInstance}) {
+    const bool Regions = List == RegionFormInstance;
+    SCOPED_TRACE(Regions ? "regions" : "bookmarks");
+    List->Show();
+    Pump();
+    TListView* View = List->GetList();
+    const HWND Wnd = View->GetHandle();
+    const int Columns = Regions ? 3 : 2;
+    ASSERT_EQ(Columns, View->GetColumnCount());
+    auto Width = [&](int C) { return static_cast<int>(SendMessageW(Wnd, LVM_GETCOLUMNWIDTH, C, 0)); };
+    auto TextWidth = [&](const std::string& S) {
+      return static_cast<int>(SendMessageW(Wnd, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(Utf8ToWide(S).c_str())));
+    };
+    auto ExpectFilled = [&] {
+      RECT Client{};
+      GetClientRect(Wnd, &Client);
+      int Sum = 0;
+      for (int C = 0; C < Columns; ++C) Sum += Width(C);
+      EXPECT_EQ(Client.right, Sum) << "the last column fills the width";
+    };
+    // Long enough to widen its column, short enough to leave the other columns room.
+    const std::string Long = "a name long enough to need room";
+    if (Regions) {
+      AddRegion(Doc, 1000, 2000, "a");
+      AddRegion(Doc, 3000, 4000, Long);
+    } else {
+      AddBookmark(Doc, 1000, "a");
+      AddBookmark(Doc, 3000, Long);
+    }
+    Pump();
+    const int Wide = Width(0);
+    EXPECT_GE(Wide, TextWidth(Long));
+    EXPECT_LT(Wide, TextWidth(Long) + 40);
+    EXPECT_GE(Width(1), TextWidth(Entry(List, 1)->GetSubItems()->GetStrings(0)));
+    ExpectFilled();
+
+    // The long entry goes: the first column shrinks to what is left.
+    Select(List, {1});
+    TSystemDialogAnswers::AnswerBox(IDYES);
+    (Regions ? static_cast<TRegionForm*>(List)->ActionDelete : static_cast<TBookmarkForm*>(List)->ActionDelete)
+        ->Execute();
+    Pump();
+    ASSERT_EQ(1, EntryCount(List));
+    EXPECT_LT(Width(0), Wide);
+    // The whole caption shows, between the header's margins.
+    EXPECT_GE(Width(0), TextWidth("Name") + 6 * GetSystemMetrics(SM_CXEDGE));
+    ExpectFilled();
+
+    // A wider window: the last column takes the room.
+    const int Last = Width(Columns - 1);
+    List->SetWidth(List->GetWidth() + 120);
+    Pump();
+    EXPECT_EQ(Last + 120, Width(Columns - 1));
+    ExpectFilled();
+    SaveScreenshot(Regions ? "region-list-columns" : "bookmark-list-columns");
+    List->Hide();
+  }
+}
