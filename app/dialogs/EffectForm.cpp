@@ -340,5 +340,5 @@ void TEffectForm::EditExit(TObject* Sender) {
 }
 
 void TEffectForm::EditThresholdKeyPress(TObject* Sender, char& Key) {
-  FilterLevelKey(static_cast<TEdit*>(Sender), Key);
+  FilterLevelKey(static_cast<TEdit*>(Sender), Key, TMinusRule::ThresholdEdit);
 }

@@ -6,18 +6,21 @@
 
 #include "framework/Edit.h"
 
-void FilterLevelKey(TCustomEdit* Edit, char& Key) {
+void FilterLevelKey(TCustomEdit* Edit, char& Key, TMinusRule Rule) {
   if ((Key >= '0' && Key <= '9') || Key == '\b' || Key == '\r' || Key == '.') return;
   if (Key == '-') {
     const std::string Text = Edit->GetText();
-    if (Edit->GetSelLength() == static_cast<int>(Text.size())) return;
+    const bool Whole = Edit->GetSelLength() == static_cast<int>(Text.size());
+    const bool NoMinus = Text.find('-') == std::string::npos;
     // The caret stands at the very start when it is where the first character
     // begins (the edit's left margin differs between systems).
     POINT Caret{};
     GetCaretPos(&Caret);
     const auto First = SendMessageW(Edit->GetHandle(), EM_POSFROMCHAR, 0, 0);
-    const int FirstX = static_cast<short>(LOWORD(First));
-    if (Text.find('-') == std::string::npos && Caret.x <= FirstX + 1) return;
+    const bool AtStart = Caret.x <= static_cast<short>(LOWORD(First)) + 1;
+    const bool Passes =
+        Rule == TMinusRule::ThresholdEdit ? Whole || (NoMinus && AtStart) : (NoMinus || Whole) && AtStart;
+    if (Passes) return;
   }
   Key = 0;
   MessageBeep(0);

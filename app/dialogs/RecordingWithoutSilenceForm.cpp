@@ -28,7 +28,7 @@ TEdit* AddValue(TForm* Form, TGroupBox* Group, int Top, const char* Caption, con
 }  // namespace
 
 TRecordingWithoutSilenceForm::TRecordingWithoutSilenceForm(TComponent* AOwner) : TForm(AOwner) {
-  InitDialogForm(this, "Recording without silence", 312, 150);
+  InitDialogForm(this, "Recording without silence", 312, 150, TDialogFrame::DialogBorder);
   GroupBoxAttack = AddControl<TGroupBox>(this, 8, 6, 144, 98, "Attack");
   EditAttackTime = AddValue(this, GroupBoxAttack, 22, "Time:", "ms");
   EditAttackLevel = AddValue(this, GroupBoxAttack, 56, "Level:", "db");
@@ -76,7 +76,7 @@ void TRecordingWithoutSilenceForm::FormShow(TObject*) {
 }
 
 void TRecordingWithoutSilenceForm::EditLevelKeyPress(TObject* Sender, char& Key) {
-  FilterLevelKey(static_cast<TEdit*>(Sender), Key);
+  FilterLevelKey(static_cast<TEdit*>(Sender), Key, TMinusRule::SilenceLevelEdit);
 }
 
 void TRecordingWithoutSilenceForm::ButtonOKClick(TObject*) {

@@ -524,26 +524,18 @@ TEST_F(EffectDialogsTest, FocusingOkSettlesTheTypedValueBeforeStoring) {
 TEST_F(EffectDialogsTest, ThresholdEditFiltersKeys) {
   auto* Dialog = Shown(TDynamicRangeCompressorForm::Create(Owner));
   TEdit* Edit = Dialog->EditThreshold;
-  struct TCase {
-    const char* Name;
-    std::string Text;
-    int SelStart, SelLength;
-    std::string Typed, Result;
-  };
-  const TCase Cases[] = {
+  // Over the whole text "-" goes wherever the caret stands.
+  const TTypingCase Cases[] = {
       {"minus at the start", "10", 0, 0, "-", "-10"},
-      {"minus after the start", "10", 2, 0, "-", "10"},
+      {"minus after the start", "10", 2, 2, "-", "10"},
       {"a second minus", "-10", 0, 0, "-", "-10"},
       {"minus over the whole text", "-10", 0, 3, "-", "-"},
-      {"letters and blanks", "12", 2, 0, "a Z", "12"},
-      {"digits and a point", "1", 1, 0, "2.5", "12.5"},
+      {"letters and blanks", "12", 2, 2, "a Z", "12"},
+      {"digits and a point", "1", 1, 1, "2.5", "12.5"},
   };
-  for (const TCase& C : Cases) {
+  for (const TTypingCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Edit->SetFocus();
-    Edit->SetText(C.Text);
-    SendMessageW(Edit->GetHandle(), EM_SETSEL, C.SelStart, C.SelStart + C.SelLength);
-    TypeChars(Edit, C.Typed);
+    TypeWithSelection(Edit, C);
     EXPECT_EQ(C.Result, Edit->GetText());
   }
   // A point leaves a text that is not a whole number.

@@ -90,16 +90,24 @@ TEST_F(RecordingDialogsTest, SilenceSettingsAcceptLevelsFromMinus90To0AndStoreEv
 TEST_F(RecordingDialogsTest, SilenceLevelsTakeAMinusOnlyAtTheStartAndATextThatIsNoNumberStoresNothing) {
   TOwned<TRecordingWithoutSilenceForm> D(TRecordingWithoutSilenceForm::Create(Owner));
   D->Show();
-  for (TEdit* E : {D->EditAttackLevel, D->EditReleaseLevel}) {
-    E->SetFocus();
-    E->SetText("45");
-    SendMessageW(E->GetHandle(), EM_SETSEL, 1, 1);
-    TypeChars(E, "-x");
-    EXPECT_EQ("45", E->GetText());
-    SendMessageW(E->GetHandle(), EM_SETSEL, 0, 0);
-    TypeChars(E, "-");
-    EXPECT_EQ("-45", E->GetText());
-  }
+  // "-" passes only with the caret at the left edge, and then only when the
+  // text holds none yet or is wholly selected. (EM_SETSEL puts the caret at
+  // its second position.)
+  const TTypingCase Cases[] = {
+      {"minus at the start", "45", 0, 0, "-", "-45"},
+      {"minus inside, and a letter", "45", 1, 1, "-x", "45"},
+      {"a second minus", "-45", 0, 0, "-", "-45"},
+      {"all selected, the caret at the left", "-45", 3, 0, "-", "-"},
+      {"all selected, the caret at the right", "-45", 0, 3, "-", "-45"},
+      {"all selected without minus, the caret at the right", "45", 0, 2, "-", "45"},
+      {"part selected from the left", "-45", 2, 0, "-", "-45"},
+  };
+  for (TEdit* E : {D->EditAttackLevel, D->EditReleaseLevel})
+    for (const TTypingCase& C : Cases) {
+      SCOPED_TRACE(C.Name);
+      TypeWithSelection(E, C);
+      EXPECT_EQ(C.Result, E->GetText());
+    }
   GlobalVarsRecord->AccuAttackTime = 77;
   D->EditReleaseLevel->SetText(".");
   EXPECT_THROW(D->WriteSettings(), EConvertError);

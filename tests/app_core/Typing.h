@@ -18,3 +18,19 @@ inline void Retype(TCustomEdit* Edit, const std::string& Text) {
   Edit->SelectAll();
   TypeChars(Edit, Text.empty() ? std::string("\b") : Text);
 }
+
+// A case of a key filter: the edit's text and selection (EM_SETSEL's anchor,
+// then its caret), what is typed and the text that results.
+struct TTypingCase {
+  const char* Name;
+  std::string Text;
+  int Anchor, Caret;
+  std::string Typed, Result;
+};
+
+inline void TypeWithSelection(TCustomEdit* Edit, const TTypingCase& C) {
+  Edit->SetFocus();
+  Edit->SetText(C.Text);
+  SendMessageW(Edit->GetHandle(), EM_SETSEL, C.Anchor, C.Caret);
+  TypeChars(Edit, C.Typed);
+}
