@@ -17,8 +17,6 @@
 
 TTextToSpeechForm::TTextToSpeechForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Synthesize Speech", 400, 312);
-  SetBorderStyle(bsSingle);
-  SetBorderIcons({biSystemMenu});
 
   GroupBoxText = AddControl<TGroupBox>(this, 8, 6, 384, 176, "&Text of Speech to Synthesize");
   MemoInputString = AddControl<TMemo>(this, GroupBoxText, 10, 18, 364, 148);
@@ -88,14 +86,14 @@ void TTextToSpeechForm::SetInputsEnabled(bool Enabled) {
 }
 
 void TTextToSpeechForm::ButtonSynthesizeClick(TObject*) {
-  // "<" would open the voice's markup: it is left out, and a text that is
-  // nothing else is no text at all.
-  std::string Text = MemoInputString->GetText();
-  Text.erase(std::remove(Text.begin(), Text.end(), '<'), Text.end());
-  if (Trim(Text).empty()) {
+  if (MemoInputString->GetLines()->GetCount() == 0) {
     ShowError("No Text of Speech to Synthesize.");
     return;
   }
+  // "<" would open the voice's markup: it is left out, so a text of nothing
+  // else is spoken as an empty one.
+  std::string Text = MemoInputString->GetText();
+  Text.erase(std::remove(Text.begin(), Text.end(), '<'), Text.end());
   try {
     TextToAudio->SetOutputFormat(SampleRate, Channels);
     TextToAudio->SetSpeakingRate(0);

@@ -254,20 +254,35 @@ TEST_F(SpeechFixture, AFailingVoiceIsReportedAndTheWindowCanBeUsedAgain) {
   }
 }
 
-TEST_F(SpeechFixture, TextOfNothingButLessThanSignsIsNoText) {
+// Only an empty memo is no text. Every "<" is left out of what is sent, so a
+// text of nothing but "<" goes to the voice as an empty text.
+TEST_F(SpeechFixture, AnEmptyMemoIsNoTextAndLessThanSignsAreLeftOut) {
   NewDocument(44100, 2, 1000);
   Run([](TTextToSpeechForm* F) {
-    for (const char* Text : {"", "<<<", " <\r\n< "}) {
-      SCOPED_TRACE(Text);
-      TSystemDialogAnswers::Clear();
-      TSystemDialogAnswers::AnswerBox(IDOK);
-      Type(F, Text);
-      EXPECT_EQ(std::vector<std::string>{"No Text of Speech to Synthesize."}, TSystemDialogAnswers::Texts());
-      EXPECT_TRUE(F->ButtonSynthesize->GetEnabled());
-    }
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    Type(F, "");
+    EXPECT_EQ(std::vector<std::string>{"No Text of Speech to Synthesize."}, TSystemDialogAnswers::Texts());
+    EXPECT_TRUE(F->ButtonSynthesize->GetEnabled());
     EXPECT_TRUE(CallsFrom("SetOutputFormat 44100 2").empty());
     ClickButton(F->ButtonCancel);
   });
+  const struct {
+    const char* Typed;
+    const char* Sent;
+  } Cases[] = {{"<<<", ""}, {" <\r\n< ", " \r\n "}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    TFakeTextToAudio::Calls.clear();
+    TSystemDialogAnswers::Clear();
+    Run([&](TTextToSpeechForm* F) {
+      Type(F, C.Typed);
+      EXPECT_TRUE(TSystemDialogAnswers::Texts().empty());
+      EXPECT_FALSE(F->ButtonSynthesize->GetEnabled());
+      ClickButton(F->ButtonCancel);
+    });
+    const std::vector<std::string> Sent = CallsFrom("ConvertToFile \"" + std::string(C.Sent) + "\" 16");
+    EXPECT_FALSE(Sent.empty()) << "the text sent";
+  }
 }
 
 TEST_F(SpeechFixture, WithoutAVoiceTheWindowSaysSoAndEndsWithNothingInserted) {
