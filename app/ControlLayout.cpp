@@ -3,9 +3,10 @@
 #include "framework/Button.h"
 #include "framework/Form.h"
 
-void InitDialogForm(TForm* Form, const std::string& Caption, int ClientWidth, int ClientHeight) {
+void InitDialogForm(TForm* Form, const std::string& Caption, int ClientWidth, int ClientHeight, TDialogFrame Frame) {
   Form->SetCaption(Caption);
-  Form->SetBorderStyle(bsDialog);
+  Form->SetBorderStyle(Frame == TDialogFrame::SingleBorder ? bsSingle : bsDialog);
+  Form->SetBorderIcons({biSystemMenu});
   Form->GetFont()->SetName("Tahoma");
   Form->GetFont()->SetSize(8);
   Form->SetClientWidth(ClientWidth);

@@ -25,9 +25,14 @@ T* AddControl(TWinControl* Form, int Left, int Top, int Width, int Height, const
 class TForm;
 class TButton;
 
-// A dialog's frame: caption, dialog border, the design font "Tahoma" 8 pt (replaced
+// The frame of a dialog: most have a single border with the system menu as
+// their only caption button; a few keep the modal dialog frame.
+enum class TDialogFrame { SingleBorder, DialogBorder };
+
+// A dialog's frame: caption, border, the design font "Tahoma" 8 pt (replaced
 // by the hint font when shown) and its client size.
-void InitDialogForm(TForm* Form, const std::string& Caption, int ClientWidth, int ClientHeight);
+void InitDialogForm(TForm* Form, const std::string& Caption, int ClientWidth, int ClientHeight,
+                    TDialogFrame Frame = TDialogFrame::SingleBorder);
 // "&OK" (default, result OK) and "&Cancel" (Esc, result Cancel), 75 x 25 side by side
 // from Left.
 void AddOkCancelButtons(TForm* Form, int Left, int Top, TButton*& ButtonOK, TButton*& ButtonCancel);

@@ -12,7 +12,7 @@
 #include "framework/StringLists.h"
 
 TNewFileForm::TNewFileForm(TComponent* AOwner) : TForm(AOwner) {
-  InitDialogForm(this, "New Sample", 272, 150);
+  InitDialogForm(this, "New Sample", 272, 150, TDialogFrame::DialogBorder);
 
   Bevel = AddControl<TBevel>(this, 8, 6, 256, 2);
   labSamplerRate = AddControl<TLabel>(this, 16, 20, 90, 14, "&Sample Rate:");

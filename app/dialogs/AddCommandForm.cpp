@@ -59,7 +59,7 @@ private:
 }  // namespace
 
 TAddCommandForm::TAddCommandForm(TComponent* AOwner) : TForm(AOwner) {
-  InitDialogForm(this, "Add Command", 300, 338);
+  InitDialogForm(this, "Add Command", 300, 338, TDialogFrame::DialogBorder);
   LabelCommand = AddControl<TLabel>(this, 8, 8, 284, 14, "Select command(s) to add to the Command list.");
   ListBoxCommand = AddControl<TCommandListBox>(this, 8, 26, 284, 270);
   ListBoxCommand->SetName("ListBoxCommand");

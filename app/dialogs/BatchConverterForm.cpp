@@ -96,7 +96,7 @@ void FocusIfShown(TWinControl* Control) {
 }  // namespace
 
 TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TForm(AOwner) {
-  InitDialogForm(this, "Batch Converter", 640, 420);
+  InitDialogForm(this, "Batch Converter", 640, 420, TDialogFrame::DialogBorder);
   SetKeyPreview(true);
   OnKeyDown = TKeyEvent(this, &TBatchConverterForm::FormKeyDown);
   OnClose = TCloseEvent(this, &TBatchConverterForm::FormClose);
@@ -160,7 +160,7 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TForm(AOwner) {
 
   // Step 2: the commands.
   GroupBoxCommands = AddControl<TGroupBox>(this, TabSheetCommands, 4, 4, 608, 282, "&Command List");
-  ListViewCommand = NewList(this, GroupBoxCommands, "Command", 150, "Settings", 420);
+  ListViewCommand = NewList(this, GroupBoxCommands, "Command", 150, "Settings", 350);
   ListViewCommand->OnDblClick = TNotifyEvent(this, &TBatchConverterForm::ListViewCommandDblClick);
   ButtonAddCommand = NewActionButton(this, GroupBoxCommands, 10, 248, 90, ActionAddCommand);
   ButtonRemoveCommand = NewActionButton(this, GroupBoxCommands, 106, 248, 90, ActionRemoveCommand);

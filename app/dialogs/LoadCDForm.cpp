@@ -78,7 +78,7 @@ TLoadCDSystem& LoadCDSystem() {
 }
 
 TLoadCDForm::TLoadCDForm(TComponent* AOwner) : TForm(AOwner) {
-  InitDialogForm(this, "Load Audio CD Track(s)", 330, 398);
+  InitDialogForm(this, "Load Audio CD Track(s)", 330, 398, TDialogFrame::DialogBorder);
 
   Cddb = TCddb::Create(this);
   Cddb->ServerAdditionalAddr = "/~cddb/cddb.cgi";

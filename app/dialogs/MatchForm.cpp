@@ -6,7 +6,7 @@
 #include "framework/ListControls.h"
 
 TMatchForm::TMatchForm(TComponent* AOwner) : TForm(AOwner) {
-  InitDialogForm(this, "Multiple matches found", 392, 212);
+  InitDialogForm(this, "Multiple matches found", 392, 212, TDialogFrame::DialogBorder);
   ListMatches = AddControl<TListBox>(this, 8, 8, 376, 160);
   ListMatches->OnDblClick = Bind(this, &TMatchForm::ListMatchesDblClick);
   ButtonOK = AddControl<TButton>(this, 8, 178, 75, 25, "&OK");

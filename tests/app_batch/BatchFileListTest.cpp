@@ -224,25 +224,30 @@ TEST_F(BatchFixture, TheOutputChoicesStartFromTheSettingsAndEnableWhatTheyNeed) 
   EXPECT_FALSE(G.BatchFileSaveFolderUseTheSame);
 }
 
-// The file list's two columns as the list view shows them.
-TEST_F(BatchFixture, TheFileListShowsAFileColumnOf150AndAPathColumnOf240Pixels) {
+// The two columns of the file list and of the command list as the list views
+// show them: "File" 150 and "Path" 240, "Command" 150 and "Settings" 350 pixels.
+TEST_F(BatchFixture, TheFileAndCommandListsShowTheirColumnsAtTheirWidths) {
   Touch(Folder + "a.wav");
   NewForm(true);
   Form->AddBatchFile(Folder + "a.wav");
   const HWND List = Form->ListViewFiles->GetHandle();
   const struct {
+    HWND View;
     const wchar_t* Text;
     int Width;
-  } Columns[] = {{L"File", 150}, {L"Path", 240}};
-  for (int I = 0; I < 2; ++I) {
+  } Columns[] = {{List, L"File", 150},
+                 {List, L"Path", 240},
+                 {Form->ListViewCommand->GetHandle(), L"Command", 150},
+                 {Form->ListViewCommand->GetHandle(), L"Settings", 350}};
+  for (int I = 0; I < 4; ++I) {
     wchar_t Text[32] = {};
     LVCOLUMNW Column{};
     Column.mask = LVCF_TEXT;
     Column.pszText = Text;
     Column.cchTextMax = 32;
-    ASSERT_TRUE(SendMessageW(List, LVM_GETCOLUMNW, I, reinterpret_cast<LPARAM>(&Column)));
+    ASSERT_TRUE(SendMessageW(Columns[I].View, LVM_GETCOLUMNW, I % 2, reinterpret_cast<LPARAM>(&Column)));
     EXPECT_EQ(std::wstring(Columns[I].Text), Text);
-    EXPECT_EQ(Columns[I].Width, SendMessageW(List, LVM_GETCOLUMNWIDTH, I, 0));
+    EXPECT_EQ(Columns[I].Width, SendMessageW(Columns[I].View, LVM_GETCOLUMNWIDTH, I % 2, 0));
   }
   // The path sits in the second column.
   wchar_t Path[MAX_PATH] = {};
