@@ -161,6 +161,11 @@ SONVELT_SKIN_KEYS(TspDataSkinCaption, TspDataSkinObject,
                   SkinKey<&TspDataSkinCaption::InactiveAnimation>("inactiveanimation", sktBoolean),
                   SkinKey<&TspDataSkinCaption::FullFrame>("fullframe", sktBoolean))
 
+void TspDataUserObject::AfterConstruction() {
+  TspDataSkinObject::AfterConstruction();
+  ActivePictureIndex = -1;
+}
+
 void TspDataUserObject::CollectKeys(std::vector<const TSkinKey*>& Keys) const {
   static const TSkinKey Own[] = {SkinKey<&TspDataSkinObject::RollUp>("rollup", sktBoolean),
                                  SkinKey<&TspDataSkinObject::SkinRect>("skinrect", sktRect),

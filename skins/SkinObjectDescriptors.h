@@ -31,6 +31,8 @@ class TspDataUserObject : public TspDataSkinObject {
   SONVELT_CLASS(TspDataUserObject, TspDataSkinObject)
  public:
   using TspDataSkinObject::TspDataSkinObject;
+  // Its keys leave out the picture index, which starts at -1 (none) all the same.
+  void AfterConstruction() override;
   SONVELT_SKIN_KEYS_DECL
 };
 

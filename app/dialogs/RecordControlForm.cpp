@@ -22,6 +22,7 @@
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
+#include "framework/ComponentStreams.h"
 #include "framework/DateTimePicker.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
@@ -95,14 +96,20 @@ TAction* TRecordControlForm::AddAction(const std::string& Caption, void (TRecord
 }
 
 TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
-  InitDialogForm(this, "Recording", 520, 382);
+  InitDialogForm(this, "Recording", 520, 382, TDialogFrame::DialogBorder);
   SetColor(kSkinBack);
   GetFont()->SetColor(clWhite);
   spCompressedStoredSkin = TspCompressedStoredSkin::Create(this);
   spCompressedStoredSkin->SetFileName("cool.skn");
   if (TOwned<TResourceStream> Skin = ProgramResource(IDR_COOLSKIN))
     spCompressedStoredSkin->LoadFromCompressedStream(Skin.get());
-  spSkinData = TspSkinData::Create(this);
+  {
+    // Set as a form stream sets it, before the skin loads: quietly.
+    TLoadingScope Scope(nullptr);
+    spSkinData = Scope.Create<TspSkinData>(this);
+    spSkinData->SetSkinnableForm(false);
+    Scope.Finish();
+  }
   spSkinData->SetCompressedStoredSkin(spCompressedStoredSkin);
   spPngImageList = TspPngImageList::Create(this);
   spPngImageList->SetPngWidth(24);

@@ -29,10 +29,13 @@
 #include "framework/Timer.h"
 #include "skins/SkinButton.h"
 #include "skins/SkinCheckRadioBox.h"
+#include "skins/SkinData.h"
+#include "skins/SkinGauge.h"
 #include "skins/SkinTrackBar.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/FakeRecorder.h"
+#include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -392,4 +395,64 @@ TEST_F(RecordWindow, ShowsItsTitleRecordingConsoleBesideTheClosingButtons) {
     EXPECT_FALSE(IntersectRect(&Overlap, &Box, &Other)) << C->GetName() << " " << C->ClassName();
   }
   SaveScreenshot("recording-window-title");
+}
+
+namespace {
+
+// A form that counts the skin notices every form receives.
+class TSkinNoticeForm : public TForm {
+  SONVELT_CLASS(TSkinNoticeForm, TForm)
+public:
+  using TForm::TForm;
+  int FormSkinnable = 0, Changed = 0;
+  void WndProc(TMessage& M) override {
+    if (M.Msg == 0x50E) ++FormSkinnable;
+    if (M.Msg == 0x4CA) ++Changed;
+    TForm::WndProc(M);
+  }
+};
+
+}  // namespace
+
+// The window's skin data leaves the form itself unskinned (set as a stream
+// sets it, without a notice to the forms), keeps the skin's effects on and
+// loads the stored skin, which every form hears of; its skinned button, check
+// box and gauge draw the skin picture's own pixels.
+TEST_F(RecordWindow, ItsSkinDataLeavesTheFormUnskinnedAndItsControlsDrawTheSkin) {
+  TSkinNoticeForm* Listener = TSkinNoticeForm::Create(Main);
+  Listener->GetHandle();  // the notices go to the forms' windows
+  GlobalVarsRecord->AccuEnabled = false;
+  Show();
+  TspSkinData* Skin = Window->spSkinData;
+  EXPECT_FALSE(Skin->GetSkinnableForm());
+  EXPECT_TRUE(Skin->GetEnableSkinEffects());
+  EXPECT_EQ(0, Skin->GetSkinIndex());
+  ASSERT_FALSE(Skin->GetEmpty());
+  EXPECT_EQ(0, Listener->FormSkinnable);
+  EXPECT_GE(Listener->Changed, 1);
+
+  // Away from the skinned controls, which then show their normal faces.
+  Window->ButtonKeep->SetEnabled(true);
+  Window->ButtonKeep->SetFocus();
+  for (TspSkinButton* B : {Window->ButtonRecord}) {
+    for (int I = 0; I < 20 && B->MorphTimerActive(); ++I)
+      SendMessageW(B->GetHandle(), WM_TIMER, TspSkinButton::MorphTimerID, 0);
+    ASSERT_FALSE(B->IsHot());
+  }
+  TBitmap* Picture = Skin->GetActivePicture(0);
+  auto SkinPixel = [&](int X, int Y) { return COLORREF(Picture->GetCanvas()->GetPixels(X, Y)); };
+  auto Shot = [](TWinControl* C, int X, int Y) {
+    TMemoryDC Dc(C->GetWidth(), C->GetHeight());
+    C->PaintTo(Dc.DC(), 0, 0);
+    return Dc.Pixel(X, Y);
+  };
+  // The button's top-left corner piece, the unchecked box image, the empty gauge.
+  EXPECT_EQ(SkinPixel(45, 79), Shot(Window->ButtonRecord, 1, 1));
+  EXPECT_EQ(SkinPixel(46, 80), Shot(Window->ButtonRecord, 2, 2));
+  const int BoxTop = Window->CheckRecordingWithoutSilence->GetHeight() / 2 - 13 / 2;
+  EXPECT_EQ(SkinPixel(44 + 5, 62 + 5), Shot(Window->CheckRecordingWithoutSilence, 3 + 5, BoxTop + 5));
+  EXPECT_EQ(SkinPixel(44 + 1, 62 + 1), Shot(Window->CheckRecordingWithoutSilence, 3 + 1, BoxTop + 1));
+  Window->spSkinGaugeLeft->SetValue(0);
+  EXPECT_EQ(SkinPixel(4, 20), Shot(Window->spSkinGaugeLeft, 4, 20));
+  Free(Listener);
 }

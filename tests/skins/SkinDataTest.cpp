@@ -6,6 +6,7 @@
 #include "framework/IniFiles.h"
 #include "framework/MemoryStreams.h"
 #include "skins/SkinData.h"
+#include "skins/SkinObjectDescriptors.h"
 #include "skins/SkinStore.h"
 #include "skins/SkinZlib.h"
 #include "tests/skins/SkinTestSupport.h"
@@ -257,4 +258,24 @@ TEST(SkinData, TheAuthoredSkinLoadsAsDescribed) {
     EXPECT_NE(PixelOf(picture, r.left + 9, r.top + 5), magenta);
   }
   EXPECT_EQ(count(track->SkinRect, magenta), 0);
+}
+
+// Objects of a description read their own keys; a user object, which reads no
+// picture index, starts (and stays) without a picture.
+TEST(SkinData, ObjectDescriptorsStartWithoutAPicture) {
+  const std::string text =
+      "[SKINOBJECTS]\r\ncount=3\r\n0=u:userobject\r\n1=l:label\r\n2=p:userobject\r\n"
+      "[u]\r\nskinrect=1,2,3,4\r\nactivepictureindex=0\r\n[l]\r\nactivepictureindex=0\r\n[p]\r\nrollup=1\r\n";
+  auto data = MakeOwned<TspSkinData>(nullptr);
+  auto stored = Stored(Deflate(Package(0, text)));
+  data->LoadCompressedSkin(stored.get());
+  ASSERT_EQ(data->GetObjectDescriptorCount(), 3);
+  auto* user = dynamic_cast<TspDataUserObject*>(data->GetObjectDescriptor(0));
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->SkinRect.right, 3);
+  EXPECT_EQ(user->ActivePictureIndex, -1);
+  EXPECT_EQ(user->CursorIndex, -1);
+  EXPECT_EQ(data->GetObjectDescriptor(1)->ActivePictureIndex, 0);
+  EXPECT_EQ(data->GetObjectDescriptor(2)->ActivePictureIndex, -1);
+  EXPECT_TRUE(data->GetObjectDescriptor(2)->RollUp);
 }
