@@ -381,6 +381,9 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     (*It)->Perform(CM_ENTER);
     if (FFocusedControl != Control) return false;
   }
+  // Every control of the form hears where the focus went (default buttons
+  // follow it).
+  Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
   return true;
 }
 

@@ -1119,6 +1119,8 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: CNKeyDown(Message); return;
     case CM_DIALOGKEY: CMDialogKey(Message); return;
+    // The control that took the focus (LParam), told to every control below.
+    case CM_FOCUSCHANGED: Broadcast(Message); return;
     case WM_COMMAND:
       if (Message.LParam && DoControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) return;
       DefaultHandler(Message);

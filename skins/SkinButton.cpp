@@ -130,22 +130,33 @@ void TspSkinButton::SetCanFocused(bool Value) {
 
 void TspSkinButton::SetDefault(bool Value) {
   FDefault = Value;
-  if (TCustomForm* form = ::GetParentForm(this)) form->Perform(CM_FOCUSCHANGED, 0, 0);
+  // The form tells its controls again where its focus is, so that every
+  // button knows once more whether it is the one Enter runs.
+  if (TCustomForm* form = ::GetParentForm(this))
+    form->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(form->GetActiveControl()));
   Invalidate();
 }
 
 bool TspSkinButton::IsFocused() const { return HandleAllocated() && GetFocus() == const_cast<TspSkinButton*>(this)->GetHandle(); }
 
-bool TspSkinButton::ActiveDefault() const {
-  if (IsFocused()) return true;
-  if (!FDefault) return false;
-  TCustomForm* form = ::GetParentForm(this);
-  TWinControl* active = form ? form->GetActiveControl() : nullptr;
-  return !dynamic_cast<TspSkinButton*>(active);
-}
+bool TspSkinButton::DefaultHighlighted() const { return FCanFocused && FDefault && FActive && !IsFocused(); }
 
-bool TspSkinButton::IsHot() const {
-  return FMouseIn || (FCanFocused && FDefault && ActiveDefault() && !IsFocused());
+bool TspSkinButton::IsHot() const { return FMouseIn || DefaultHighlighted(); }
+
+void TspSkinButton::FocusChanged(TWinControl* Focused) {
+  const bool was = DefaultHighlighted();
+  FActive = dynamic_cast<TspSkinButton*>(Focused) ? Focused == this : FDefault;
+  const bool now = DefaultHighlighted();
+  if (was == now || GetComponentState().Contains(csDesigning)) return;
+  // Highlighted at once; cooling down as from the mouse.
+  if (now) {
+    StopMorph();
+    if (MorphingInEffect()) FMorph.SetFactor(1);
+    Invalidate();
+  } else {
+    StartAnimation(false);
+    StartMorph();
+  }
 }
 
 bool TspSkinButton::MorphingInEffect() const { return Morphing && FIndex != -1 && SkinEffectsEnabled(); }
@@ -180,7 +191,7 @@ void TspSkinButton::RefreshSkinDescriptor() {
 void TspSkinButton::ApplySkin() {
   StopAnimation();
   StopMorph();
-  FMorphKf = IsHot() || IsFocused() ? 1 : 0;
+  FMorph.SetFactor(IsHot() || IsFocused() ? 1 : 0);
   TspSkinCustomControl::ApplySkin();
 }
 
@@ -196,39 +207,7 @@ void TspSkinButton::StopTimer(UINT_PTR Id) {
 }
 
 void TspSkinButton::StartMorph() {
-  const bool up = IsHot() || (IsFocused() && FCanFocused);
-  if (!MorphingInEffect()) {
-    StopMorph();
-    FMorphKf = up ? 1 : 0;
-    Invalidate();
-    return;
-  }
-  if (FMorphKf == (up ? 1.0 : 0.0)) {
-    StopMorph();
-    Invalidate();
-    return;
-  }
-  if (!FMorphTimer) FMorphTimer = StartTimer(MorphTimerID, 20);
-  if (!FMorphTimer) FMorphKf = up ? 1 : 0;
-  Invalidate();
-}
-
-void TspSkinButton::StopMorph() {
-  if (FMorphTimer) StopTimer(MorphTimerID);
-  FMorphTimer = false;
-}
-
-void TspSkinButton::MorphTick() {
-  const bool up = IsHot() || (IsFocused() && FCanFocused);
-  FMorphKf += up ? 0.2 : -0.2;
-  // Arrived: exactly at the end, and the timer goes.
-  if (FMorphKf >= 1 - 1e-9) {
-    FMorphKf = 1;
-    StopMorph();
-  } else if (FMorphKf <= 1e-9) {
-    FMorphKf = 0;
-    StopMorph();
-  }
+  FMorph.Start(IsHot() || (IsFocused() && FCanFocused), MorphingInEffect());
   Invalidate();
 }
 
@@ -297,7 +276,7 @@ void TspSkinButton::SetDown(bool Value) {
   FDown = Value;
   if (MorphingInEffect()) {
     if (Value) {
-      FMorphKf = 1;
+      FMorph.SetFactor(1);
       StopMorph();
     } else {
       StartMorph();
@@ -328,7 +307,7 @@ void TspSkinButton::MouseEnter() {
   FMouseIn = true;
   if ((Grouped() && !FDown) || (!Grouped() && (!IsFocused() || FDown))) {
     if (FDown) {
-      if (MorphingInEffect()) FMorphKf = 1;
+      if (MorphingInEffect()) FMorph.SetFactor(1);
       Invalidate();
     } else {
       StartAnimation(true);
@@ -339,7 +318,7 @@ void TspSkinButton::MouseEnter() {
 }
 
 void TspSkinButton::MouseLeave() {
-  const bool highlighted = FCanFocused && FDefault && ActiveDefault() && !IsFocused();
+  const bool highlighted = DefaultHighlighted();
   if (!highlighted) FMouseIn = false;
   if (!highlighted && ((Grouped() && !FDown) || (!Grouped() && (!IsFocused() || FDown)))) {
     StartAnimation(false);
@@ -439,7 +418,10 @@ void TspSkinButton::WndProc(TMessage& Message) {
     case WM_TIMER:
       switch (Message.WParam) {
         case MorphTimerID:
-          if (FMorphTimer) MorphTick();
+          if (FMorph.TimerActive()) {
+            FMorph.Tick(IsHot() || (IsFocused() && FCanFocused));
+            Invalidate();
+          }
           return;
         case AnimateTimerID:
           if (FAnimateTimer) AnimateTick();
@@ -458,7 +440,7 @@ void TspSkinButton::WndProc(TMessage& Message) {
       break;
     case CM_ENABLEDCHANGED:
       StopMorph();
-      FMorphKf = 0;
+      FMorph.SetFactor(0);
       FMouseIn = false;
       Invalidate();
       break;
@@ -476,6 +458,7 @@ void TspSkinButton::WndProc(TMessage& Message) {
       StartAnimation(false);
       StartMorph();
       return;
+    case CM_FOCUSCHANGED: FocusChanged(reinterpret_cast<TWinControl*>(Message.LParam)); break;
     case CM_DIALOGKEY: {
       const bool enabled = GetEnabled() && IsShowing();
       if (Message.WParam == VK_RETURN && enabled && !IsFocused() && ActiveDefault()) {
@@ -558,16 +541,12 @@ void TspSkinButton::DrawButtonFace(TBitmap* Bitmap, const RECT& R, bool Hot, boo
 void TspSkinButton::DrawSkinImage(TBitmap* Bitmap) {
   const RECT& s = FGeometry.S;
   const bool focused = IsFocused() && FCanFocused;
-  if (MorphingInEffect() && FMorphKf != 0 && FMorphKf != 1 && GetEnabled()) {
+  const double factor = FMorph.Factor();
+  if (MorphingInEffect() && factor != 0 && factor != 1 && GetEnabled()) {
     auto normal = MakeOwned<TBitmap>(), active = MakeOwned<TBitmap>();
     DrawButtonFace(normal.get(), s, false, false);
     DrawButtonFace(active.get(), ActiveSkinRect, true, false);
-    normal->FreeContext();
-    active->FreeContext();
-    TspEffectBmp from(normal->GetHandle()), to(active->GetHandle());
-    from.Morph(MorphKind, &to, FMorphKf);
-    Bitmap->SetSize(from.GetWidth(), from.GetHeight());
-    from.DrawTo(Bitmap->GetCanvas()->GetHandle(), 0, 0);
+    MorphFaces(Bitmap, normal.get(), active.get(), MorphKind, factor);
     return;
   }
   const bool hot = IsHot();
@@ -580,7 +559,7 @@ void TspSkinButton::DrawSkinImage(TBitmap* Bitmap) {
   else if (FDown && (Grouped() || hot || (focused && !FMouseDown))) DrawButtonFace(Bitmap, DownSkinRect, true, true);
   else if (focused && !IsNullRect(FocusedSkinRect) && !animating) DrawButtonFace(Bitmap, FocusedSkinRect, true, false);
   else if (focused || hot) DrawButtonFace(Bitmap, active, true, false);
-  else if (!MorphingInEffect() || FMorphKf != 1) DrawButtonFace(Bitmap, normal, false, false);
+  else if (!MorphingInEffect() || factor != 1) DrawButtonFace(Bitmap, normal, false, false);
   else DrawButtonFace(Bitmap, active, true, false);
 }
 

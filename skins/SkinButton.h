@@ -6,6 +6,7 @@
 
 #include "framework/SpeedButton.h"
 #include "skins/SkinControl.h"
+#include "skins/SkinMorph.h"
 
 using TspButtonLayout = TButtonLayout;
 using TspNumGlyphs = int;  // 1..4
@@ -16,7 +17,7 @@ class TspSkinButton : public TspSkinCustomControl {
   SONVELT_CLASS(TspSkinButton, TspSkinCustomControl)
  public:
   // The window timers of a button (ids on its own window).
-  static constexpr UINT_PTR MorphTimerID = 1, AnimateTimerID = 2, RepeatTimerID = 3;
+  static constexpr UINT_PTR MorphTimerID = TspMorph::TimerID, AnimateTimerID = 2, RepeatTimerID = 3;
 
   explicit TspSkinButton(TComponent* AOwner);
   ~TspSkinButton() override;
@@ -65,8 +66,8 @@ class TspSkinButton : public TspSkinCustomControl {
   // State the tests and the demo look at.
   bool IsHot() const;
   bool Pressing() const { return FMouseDown; }
-  double MorphFactor() const { return FMorphKf; }
-  bool MorphTimerActive() const { return FMorphTimer; }
+  double MorphFactor() const { return FMorph.Factor(); }
+  bool MorphTimerActive() const { return FMorph.TimerActive(); }
   // 0 when auto-repeat is not running, else the timer's current interval.
   unsigned RepeatTimerInterval() const { return FRepeatTimer; }
   bool AnimationActive() const { return FAnimateTimer; }
@@ -95,15 +96,19 @@ class TspSkinButton : public TspSkinCustomControl {
  private:
   bool IsFocused() const;
   bool Grouped() const { return FGroupIndex != 0; }
-  bool ActiveDefault() const;
+  // The button Enter runs: the focused button, or a default button while the
+  // focus is on no other button (CM_FOCUSCHANGED keeps the flag).
+  bool ActiveDefault() const { return FActive; }
+  // Highlighted as the form's default button, without the focus itself.
+  bool DefaultHighlighted() const;
+  void FocusChanged(TWinControl* Focused);
   void DrawCaptionAndGlyph(TCanvas* Canvas, const RECT& R, bool Hot, bool Pressed);
   int GlyphState(bool Hot, bool Pressed) const;
   void MouseEnter();
   void MouseLeave();
   // Morphs towards the hot face (or back) in steps; at once without morphing.
   void StartMorph();
-  void StopMorph();
-  void MorphTick();
+  void StopMorph() { FMorph.Stop(); }
   void StartAnimation(bool Forward);
   void StopAnimation();
   void AnimateTick();
@@ -132,8 +137,9 @@ class TspSkinButton : public TspSkinCustomControl {
   bool FGlyphFromAction = false;
 
   bool FMouseIn = false, FMouseDown = false, FPressedWhenDown = false;
-  double FMorphKf = 0;
-  bool FMorphTimer = false, FAnimateTimer = false;
+  bool FActive = false;
+  TspMorph FMorph{*this};
+  bool FAnimateTimer = false;
   unsigned FRepeatTimer = 0;
   bool FAnimateForward = true;
   int FAnimateFrame = 0;

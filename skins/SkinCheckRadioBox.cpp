@@ -118,7 +118,10 @@ void TspSkinCheckRadioBox::SetUseSkinFontColor(bool Value) {
 void TspSkinCheckRadioBox::RefreshSkinDescriptor() {
   TspSkinCustomControl::RefreshSkinDescriptor();
   auto* d = dynamic_cast<TspDataSkinCheckRadioControl*>(Descriptor());
-  if (!d) return;
+  if (!d) {
+    Morphing = false;
+    return;
+  }
   FontName = d->FontName;
   FontHeight = d->FontHeight;
   FontStyle = d->FontStyle;
@@ -139,11 +142,27 @@ void TspSkinCheckRadioBox::RefreshSkinDescriptor() {
   GrayedCheckImageRect = d->GrayedCheckImageRect;
   ActiveGrayedCheckImageRect = d->ActiveGrayedCheckImageRect;
   // A flat box draws no face: nothing to morph and no shape of its own.
+  Morphing = d->Morphing && !FFlat;
+  MorphKind = d->MorphKind;
   if (FFlat) MaskPicture = nullptr;
+}
+
+bool TspSkinCheckRadioBox::MorphingInEffect() const { return Morphing && FIndex != -1 && SkinEffectsEnabled(); }
+
+void TspSkinCheckRadioBox::StartMorph() {
+  FMorph.Start(FMouseIn || (IsFocused() && FCanFocused), MorphingInEffect());
+  Invalidate();
+}
+
+void TspSkinCheckRadioBox::DestroyWnd() {
+  FMorph.Stop();
+  TspSkinCustomControl::DestroyWnd();
 }
 
 void TspSkinCheckRadioBox::ApplySkin() {
   if (!FFlat) {
+    FMorph.Stop();
+    FMorph.SetFactor(FMouseIn || (IsFocused() && FCanFocused) ? 1 : 0);
     TspSkinCustomControl::ApplySkin();
     return;
   }
@@ -189,13 +208,13 @@ void TspSkinCheckRadioBox::DrawBox(TCanvas* Canvas, int X, int Y) {
   Canvas->Draw(X, Y, box.get());
 }
 
-void TspSkinCheckRadioBox::DrawCaption(TCanvas* Canvas, int X, const RECT& Area, TColor Colour) {
+void TspSkinCheckRadioBox::DrawCaption(TCanvas* Canvas, int X, const RECT& Area, TColor Colour, int ImageGap) {
   const int h = RectHeight(Area);
   int x = X;
   const bool image = FImages && FImageIndex >= 0 && FImageIndex < FImages->GetCount();
   if (image) {
     FImages->Draw(Canvas, x, Area.top + h / 2 - FImages->GetHeight() / 2, FImageIndex, GetEnabled());
-    x += FImages->GetWidth() + 8;
+    x += FImages->GetWidth() + ImageGap;
   }
   std::string caption = GetCaption();
   Canvas->GetFont()->SetColor(Colour);
@@ -239,7 +258,20 @@ void TspSkinCheckRadioBox::DrawFlat(TBitmap* Bitmap) {
   SelectSkinFont(canvas, this, FontName, FontHeight, FontStyle);
   TColor colour = GetEnabled() ? FrameFontColor : UnEnabledFontColor;
   if (!FUseSkinFontColor) colour = GetDefaultFont()->GetColor();
-  DrawCaption(canvas, boxW + 7, RECT{0, 0, w - 2, h}, colour);
+  DrawCaption(canvas, boxW + 7, RECT{0, 0, w - 2, h}, colour, 8);
+}
+
+void TspSkinCheckRadioBox::DrawFace(TBitmap* Bitmap, bool Hot) {
+  const double factor = FMorph.Factor();
+  if (!MorphingInEffect() || !GetEnabled() || factor == 0 || factor == 1) {
+    const bool active = MorphingInEffect() && GetEnabled() ? factor == 1 : Hot;
+    CreateSkinImage(Bitmap, active ? ActiveSkinRect : FGeometry.S);
+    return;
+  }
+  auto normal = MakeOwned<TBitmap>(), active = MakeOwned<TBitmap>();
+  CreateSkinImage(normal.get(), FGeometry.S);
+  CreateSkinImage(active.get(), ActiveSkinRect);
+  MorphFaces(Bitmap, normal.get(), active.get(), MorphKind, factor);
 }
 
 void TspSkinCheckRadioBox::DrawSkinImage(TBitmap* Bitmap) {
@@ -249,7 +281,7 @@ void TspSkinCheckRadioBox::DrawSkinImage(TBitmap* Bitmap) {
   }
   const int w = GetWidth(), h = GetHeight();
   const bool hot = FMouseIn || (IsFocused() && FCanFocused);
-  CreateSkinImage(Bitmap, hot ? ActiveSkinRect : FGeometry.S);
+  DrawFace(Bitmap, hot);
   if ((Bitmap->GetWidth() != w || Bitmap->GetHeight() != h) && !SizeSkinBitmap(Bitmap, w, h)) return;
   const int dw = w - RectWidth(FGeometry.S), dh = h - RectHeight(FGeometry.S);
   RECT area = CheckImageArea;
@@ -260,7 +292,7 @@ void TspSkinCheckRadioBox::DrawSkinImage(TBitmap* Bitmap) {
   SelectSkinFont(Bitmap->GetCanvas(), this, FontName, FontHeight, FontStyle);
   TColor colour = !GetEnabled() ? UnEnabledFontColor : hot ? ActiveFontColor : FontColor;
   if (!FUseSkinFontColor && GetEnabled()) colour = GetDefaultFont()->GetColor();
-  DrawCaption(Bitmap->GetCanvas(), text.left, text, colour);
+  DrawCaption(Bitmap->GetCanvas(), text.left, text, colour, 8);
 }
 
 void TspSkinCheckRadioBox::DrawDefaultImage(TCanvas* Canvas) {
@@ -290,7 +322,9 @@ void TspSkinCheckRadioBox::DrawDefaultImage(TCanvas* Canvas) {
     DrawCheckMark(Canvas, 7, h / 2 - 4, clGrayText);
   }
   Canvas->GetFont()->Assign(GetDefaultFont());
-  DrawCaption(Canvas, 22, RECT{0, 0, w - 2, h}, GetEnabled() ? GetDefaultFont()->GetColor() : clBtnShadow);
+  // The plain box: the caption at 22 when flat, 19 beside a face, an image before it shifting it by its width + 5.
+  const RECT area = FFlat ? RECT{0, 0, w - 2, h} : RECT{0, 0, w, h};
+  DrawCaption(Canvas, FFlat ? 22 : 19, area, GetEnabled() ? GetDefaultFont()->GetColor() : clBtnShadow, 5);
 }
 
 void TspSkinCheckRadioBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -298,7 +332,7 @@ void TspSkinCheckRadioBox::MouseDown(TMouseButton Button, TShiftState Shift, int
   TspSkinCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   FMouseIn = true;
-  Invalidate();
+  StartMorph();
 }
 
 void TspSkinCheckRadioBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -318,26 +352,39 @@ void TspSkinCheckRadioBox::ActionChange(TObject* Sender, bool CheckDefaults) {
 }
 
 void TspSkinCheckRadioBox::Notification(TComponent* AComponent, TOperation Operation) {
+  // The morph never outlives the skin it draws from.
+  if (Operation == opRemove && AComponent && AComponent == FSD) FMorph.Stop();
   TspSkinCustomControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
 }
 
 void TspSkinCheckRadioBox::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_TIMER:
+      if (Message.WParam == TspMorph::TimerID) {
+        if (FMorph.TimerActive()) {
+          FMorph.Tick(FMouseIn || (IsFocused() && FCanFocused));
+          Invalidate();
+        }
+        return;
+      }
+      break;
     case CM_MOUSEENTER:
       if (Message.LParam == 0 || Message.LParam == reinterpret_cast<LPARAM>(this)) {
         FMouseIn = true;
-        Invalidate();
+        StartMorph();
       }
       break;
     case CM_MOUSELEAVE:
       if (Message.LParam == 0 || Message.LParam == reinterpret_cast<LPARAM>(this)) {
         FMouseIn = false;
-        Invalidate();
+        StartMorph();
       }
       break;
     case CM_ENABLEDCHANGED:
       FMouseIn = false;
+      FMorph.Stop();
+      FMorph.SetFactor(0);
       Invalidate();
       break;
     case WM_MOVE:
@@ -347,7 +394,7 @@ void TspSkinCheckRadioBox::WndProc(TMessage& Message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TspSkinCustomControl::WndProc(Message);
-      Invalidate();
+      StartMorph();
       return;
     case CM_DIALOGCHAR:
       if (IsSkinAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {

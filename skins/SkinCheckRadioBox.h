@@ -6,6 +6,7 @@
 
 #include "framework/Button.h"
 #include "skins/SkinControl.h"
+#include "skins/SkinMorph.h"
 
 class TspSkinCheckRadioBox : public TspSkinCustomControl {
   SONVELT_CLASS(TspSkinCheckRadioBox, TspSkinCustomControl)
@@ -39,6 +40,10 @@ class TspSkinCheckRadioBox : public TspSkinCustomControl {
   void SetCanFocused(bool Value) { FCanFocused = Value; }
 
   bool IsHot() const { return FMouseIn; }
+  // The morph between the faces of a box that is not flat.
+  double MorphFactor() const { return FMorph.Factor(); }
+  bool MorphTimerActive() const { return FMorph.TimerActive(); }
+  bool MorphingInEffect() const;
   // A click: a check box inverts Checked, a radio box only checks.
   void Toggle();
 
@@ -53,6 +58,7 @@ class TspSkinCheckRadioBox : public TspSkinCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyUp(WORD& Key, TShiftState Shift) override;
+  void DestroyWnd() override;
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -62,9 +68,13 @@ class TspSkinCheckRadioBox : public TspSkinCustomControl {
   // a grayed state has no image of its own).
   RECT BoxImageRect(bool& Lighten) const;
   void DrawBox(TCanvas* Canvas, int X, int Y);
-  void DrawCaption(TCanvas* Canvas, int X, const RECT& Area, TColor Colour);
+  // The caption from X (an Images image first, moving it by its width and ImageGap).
+  void DrawCaption(TCanvas* Canvas, int X, const RECT& Area, TColor Colour, int ImageGap);
   void DrawFlat(TBitmap* Bitmap);
   void ClickedByUser();
+  // The face of a box that is not flat: normal, hot, or on the way between them.
+  void DrawFace(TBitmap* Bitmap, bool Hot);
+  void StartMorph();
 
   bool FChecked = false;
   TCheckBoxState FState = cbUnchecked;
@@ -75,12 +85,15 @@ class TspSkinCheckRadioBox : public TspSkinCustomControl {
   int FImageIndex = 0;
   bool FUseSkinFontColor = true, FCanFocused = true;
   bool FMouseIn = false;
+  TspMorph FMorph{*this};
 
   // From the descriptor.
   std::string FontName;
   int FontHeight = 14;
   TFontStyles FontStyle;
   TColor FontColor = 0, ActiveFontColor = 0, FrameFontColor = 0, UnEnabledFontColor = 0;
+  bool Morphing = false;
+  TspMorphKind MorphKind = mkDefault;
   RECT ActiveSkinRect{}, CheckImageArea{}, TextArea{};
   RECT CheckImageRect{}, UnCheckImageRect{}, ActiveCheckImageRect{}, ActiveUnCheckImageRect{},
       UnEnabledCheckImageRect{}, UnEnabledUnCheckImageRect{}, GrayedCheckImageRect{}, ActiveGrayedCheckImageRect{};

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "framework/Action.h"
+#include "framework/Edit.h"
 #include "framework/Form.h"
+#include "framework/ImageList.h"
 #include "skins/SkinButton.h"
 #include "skins/SkinCheckRadioBox.h"
 #include "skins/SkinData.h"
@@ -15,6 +17,7 @@
 #include "skins/SkinTrackBar.h"
 #include "tests/framework_controls/UiTestSupport.h"
 #include "tests/skins/SkinTestSupport.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -61,6 +64,17 @@ struct SkinnedForm : ::testing::Test {
     return b;
   }
   TBitmap* Picture() { return Data->GetActivePicture(0); }
+  // The button's normal face (44, 78, 93, 107) and hot face (44, 0, 93, 29) at a
+  // point of the face, and the first point left of MaxX where the two differ
+  // ({-1, -1} when none).
+  COLORREF NormalFace(POINT P) { return PixelOf(Picture(), 44 + P.x, 78 + P.y); }
+  COLORREF HotFace(POINT P) { return PixelOf(Picture(), 44 + P.x, P.y); }
+  POINT FacesDifferAt(int MaxX) {
+    for (int y = 0; y < 29; ++y)
+      for (int x = 0; x < MaxX; ++x)
+        if (NormalFace({x, y}) != HotFace({x, y})) return POINT{x, y};
+    return POINT{-1, -1};
+  }
   static LRESULT Send(TWinControl* C, UINT Msg, WPARAM W = 0, LPARAM L = 0) {
     return SendMessageW(C->GetHandle(), Msg, W, L);
   }
@@ -508,5 +522,157 @@ TEST_F(SkinnedForm, ButtonDialogKeysActionsAndAnimationStrips) {
     }
     Shot(b);
     Free(b);
+  }
+}
+
+// A check box that is not flat morphs between its normal and its hot face as
+// the button does: 0.2 a tick towards the hot face while the mouse is over it
+// (or it has the focus), back when it leaves, each step a blend of the faces.
+TEST_F(SkinnedForm, ANonFlatCheckBoxMorphsBetweenItsFaces) {
+  // The authored skin draws the box flat; given the button's faces, it has two.
+  auto* b = static_cast<TspDataSkinButtonControl*>(Data->GetControlDescriptor(1));
+  auto* d = static_cast<TspDataSkinCheckRadioControl*>(Data->GetControlDescriptor(2));
+  d->SkinRect = b->SkinRect;
+  d->LTPoint = b->LTPoint;
+  d->RTPoint = b->RTPoint;
+  d->ClientRect = b->ClientRect;
+  d->LeftStretch = d->TopStretch = d->RightStretch = d->BottomStretch = true;
+  d->ActiveSkinRect = b->ActiveSkinRect;
+  d->CheckImageArea = RECT{30, 8, 44, 21};
+  d->TextArea = RECT{3, 5, 30, 25};
+  ASSERT_TRUE(d->Morphing);
+  auto* box = Add<TspSkinCheckRadioBox>("checkradio", {40, 60, 89, 89});
+  box->SetCanFocused(false);
+  box->SetFlat(false);
+  box->ApplySkin();
+  ASSERT_TRUE(box->MorphingInEffect());
+  // A point of the face (not under the box image) where the two faces differ.
+  const POINT at = FacesDifferAt(28);
+  ASSERT_GE(at.x, 0);
+  const COLORREF normal = NormalFace(at), hot = HotFace(at);
+  EXPECT_EQ(PixelOf(Shot(box).get(), at.x, at.y), normal);
+  Send(box, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_TRUE(box->MorphTimerActive());
+  for (int tick = 1; tick <= 5; ++tick) {
+    Send(box, WM_TIMER, TspMorph::TimerID);
+    const double f = box->MorphFactor();
+    EXPECT_NEAR(f, 0.2 * tick, 1e-9);
+    const COLORREF got = PixelOf(Shot(box).get(), at.x, at.y);
+    EXPECT_EQ(GetRValue(got), int(std::nearbyint(f * GetRValue(hot) + (1 - f) * GetRValue(normal)))) << tick;
+    EXPECT_EQ(GetGValue(got), int(std::nearbyint(f * GetGValue(hot) + (1 - f) * GetGValue(normal)))) << tick;
+    SaveScreenshot("checkbox-morph-" + std::to_string(tick));
+  }
+  EXPECT_EQ(box->MorphFactor(), 1.0);
+  EXPECT_FALSE(box->MorphTimerActive());
+  EXPECT_EQ(PixelOf(Shot(box).get(), at.x, at.y), hot);
+  // Leaving: back to the normal face in the same steps.
+  Send(box, WM_MOUSELEAVE);
+  ASSERT_TRUE(box->MorphTimerActive());
+  Send(box, WM_TIMER, TspMorph::TimerID);
+  EXPECT_NEAR(box->MorphFactor(), 0.8, 1e-9);
+  while (box->MorphTimerActive()) Send(box, WM_TIMER, TspMorph::TimerID);
+  EXPECT_EQ(box->MorphFactor(), 0.0);
+  EXPECT_EQ(PixelOf(Shot(box).get(), at.x, at.y), normal);
+  // Effects off: the face changes at once.
+  Data->SetEnableSkinEffects(false);
+  Send(box, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_FALSE(box->MorphTimerActive());
+  EXPECT_EQ(PixelOf(Shot(box).get(), at.x, at.y), hot);
+  // A flat box never morphs.
+  Data->SetEnableSkinEffects(true);
+  box->SetFlat(true);
+  EXPECT_FALSE(box->MorphingInEffect());
+}
+
+// A default button is highlighted (hot, its morph at its end at once) while the
+// focus is on a control that is not a skinned button, and cools down in the
+// morph's steps when the focus moves to another button; Enter runs the button
+// that has the focus or, failing one, the default one.
+TEST_F(SkinnedForm, TheDefaultButtonsHighlightFollowsTheFocus) {
+  auto* edit = TEdit::Create(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 220, 100, 21);
+  auto* ok = Add<TspSkinButton>("button", {10, 100, 97, 129});
+  auto* other = Add<TspSkinButton>("button", {110, 100, 197, 129});
+  ok->SetDefault(true);
+  other->SetFocus();
+  Pump();
+  while (ok->MorphTimerActive()) Send(ok, WM_TIMER, TspSkinButton::MorphTimerID);
+  ASSERT_EQ(other->GetHandle(), GetFocus());
+  EXPECT_FALSE(ok->IsHot());
+  EXPECT_EQ(ok->MorphFactor(), 0.0);
+  Clicks = 0;
+  Form->Perform(CM_DIALOGKEY, VK_RETURN, 0);
+  EXPECT_EQ(Clicks, 0) << "a focused button takes Enter itself";
+
+  // The focus goes to the edit: the default button lights up at once.
+  edit->SetFocus();
+  Pump();
+  EXPECT_TRUE(ok->IsHot());
+  EXPECT_EQ(ok->MorphFactor(), 1.0);
+  EXPECT_FALSE(ok->MorphTimerActive());
+  // A point of the button's unstretched left edge where the two faces differ.
+  const POINT at = FacesDifferAt(3);
+  ASSERT_GE(at.x, 0);
+  const COLORREF normal = NormalFace(at), hot = HotFace(at);
+  EXPECT_EQ(PixelOf(Shot(ok).get(), at.x, at.y), hot);
+  EXPECT_EQ(Form->Perform(CM_DIALOGKEY, VK_RETURN, 0), 1);
+  EXPECT_EQ(Clicks, 1);
+
+  // To another button: it cools down step by step.
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(ok->IsHot());
+  ASSERT_TRUE(ok->MorphTimerActive());
+  Send(ok, WM_TIMER, TspSkinButton::MorphTimerID);
+  EXPECT_NEAR(ok->MorphFactor(), 0.8, 1e-9);
+  while (ok->MorphTimerActive()) Send(ok, WM_TIMER, TspSkinButton::MorphTimerID);
+  EXPECT_EQ(PixelOf(Shot(ok).get(), at.x, at.y), normal);
+
+  // No longer the default: the edit's focus lights nothing.
+  ok->SetDefault(false);
+  edit->SetFocus();
+  Pump();
+  EXPECT_FALSE(ok->IsHot());
+  EXPECT_FALSE(ok->MorphTimerActive());
+}
+
+// Without a skin the box is drawn plainly: the caption from x = 22 when flat
+// and from x = 19 beside a face, an image before it moving it by the image's
+// width + 5.
+TEST_F(SkinnedForm, ThePlainCheckBoxPlacesItsCaption) {
+  auto images = MakeOwned<TImageList>(nullptr);
+  images->SetWidth(12);
+  images->SetHeight(12);
+  images->AddMasked(MakeBitmap(12, 12, [](int, int) { return RGB(0, 0, 255); }).get(), TColor(RGB(255, 0, 255)));
+  struct Case {
+    bool Flat, Image;
+    int From;
+  };
+  for (const Case& c : {Case{true, false, 22}, Case{false, false, 19}, Case{true, true, 22 + 12 + 5},
+                        Case{false, true, 19 + 12 + 5}}) {
+    SCOPED_TRACE(std::string(c.Flat ? "flat" : "with a face") + (c.Image ? ", an image" : ""));
+    auto* box = Add<TspSkinCheckRadioBox>("checkradio", {10, 250, 160, 275}, false);
+    box->SetFlat(c.Flat);
+    box->SetCaption("IIII");
+    box->GetDefaultFont()->SetColor(clBlack);
+    if (c.Image) {
+      box->SetImages(images.get());
+      box->SetImageIndex(0);
+    }
+    auto shot = Shot(box);
+    // The first column with a dark pixel of the (smoothed) black text.
+    int first = -1;
+    for (int x = 18; x < 150 && first < 0; ++x)
+      for (int y = 0; y < 25 && first < 0; ++y) {
+        const COLORREF p = PixelOf(shot.get(), x, y);
+        if (GetRValue(p) < 140 && GetGValue(p) < 140 && GetBValue(p) < 140) first = x;
+      }
+    EXPECT_GE(first, c.From);
+    EXPECT_LE(first, c.From + 2);
+    if (c.Image) {
+      EXPECT_EQ(PixelOf(shot.get(), c.From - 5 - 6, 12), RGB(0, 0, 255)) << "the image before the caption";
+    }
+    Free(box);
   }
 }
