@@ -90,6 +90,8 @@ void THttpCli::PostRequestDone() {
 }
 
 void THttpCli::HandleMessage(TNetMessage& msg) {
+  // A handler may free the client and then raise: the token tells, the client cannot.
+  auto alive = AliveToken();
   try {
     if (msg.Msg == RequestDoneMsg && RequestDoneMsg) {
       Trace("RequestDone");
@@ -103,7 +105,7 @@ void THttpCli::HandleMessage(TNetMessage& msg) {
       TNetWndControl::HandleMessage(msg);
     }
   } catch (const std::exception& e) {
-    HandleBgException(e);
+    if (*alive) HandleBgException(e);
   }
 }
 

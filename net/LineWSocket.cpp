@@ -46,10 +46,11 @@ int TCustomLineWSocket::RecvRaw(void* buffer, int size, int flags) {
 
 void TCustomLineWSocket::HandleMessage(TNetMessage& msg) {
   if (msg.Msg != LineDataMsg || LineDataMsg == 0) return TCustomSocksWSocket::HandleMessage(msg);
+  auto alive = AliveToken();
   try {
     HandleLineDataMessage();
   } catch (const std::exception& e) {
-    if (*AliveToken()) HandleBgException(e);
+    if (*alive) HandleBgException(e);
   }
 }
 
@@ -196,10 +197,14 @@ void TCustomLineWSocket::TriggerSessionClosed(uint16_t error) {
 
 int TCustomSyncWSocket::WaitForFlag(bool& flag) {
   DWORD stop = GetTickCount() + WaitTimeout;
+  const DWORD timeout = WaitTimeout;
+  // A handler run by the pump may free the socket: the wait then ends.
+  auto alive = AliveToken();
   while (!flag) {
-    if (WaitTimeout > 0 && int32_t(GetTickCount() - stop) > 0) return 12001;
+    if (timeout > 0 && int32_t(GetTickCount() - stop) > 0) return 12001;
     if (IsTerminating()) return 12001;
     PumpPending();
+    if (!*alive) return flag ? 0 : 12001;
     if (!flag) Sleep(0);
   }
   return 0;

@@ -71,6 +71,8 @@ void TCustomSmtpClient::DetachFromThread() {
 }
 
 void TCustomSmtpClient::HandleMessage(TNetMessage& msg) {
+  // A handler may free the client and then raise: the token tells, the client cannot.
+  auto alive = AliveToken();
   try {
     if (msg.Msg == RequestDoneMsg && RequestDoneMsg)
       OnRequestDone(this, TSmtpRequest(msg.WParam), uint16_t(msg.LParam & 0xFFFF));
@@ -79,19 +81,20 @@ void TCustomSmtpClient::HandleMessage(TNetMessage& msg) {
     else
       TNetWndControl::HandleMessage(msg);
   } catch (const std::exception& e) {
-    HandleBgException(e);
+    if (*alive) HandleBgException(e);
   }
 }
 
 void TCustomSmtpClient::HandleBgException(const std::exception& e) {
   bool canClose = true;
+  auto alive = AliveToken();
   if (OnBgException) {
     try {
       OnBgException(this, e, canClose);
     } catch (...) {
     }
   }
-  if (canClose && *AliveToken()) {
+  if (canClose && *alive) {
     try {
       Abort();
     } catch (...) {

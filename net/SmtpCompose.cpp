@@ -192,14 +192,18 @@ bool TCustomSmtpClient::SendDataLines() {
       while (MoreLines && !got) {
         ++BodyLineNumber;
         line.clear();
+        // The handler's More is ours to copy back: one that frees the client
+        // and then answers must not write into it.
+        bool more = true;
         try {
-          TriggerGetData(BodyLineNumber, line, MoreLines);
+          TriggerGetData(BodyLineNumber, line, more);
         } catch (...) {
           if (!*alive) return false;
-          MoreLines = false;
+          more = false;
         }
         if (!*alive) return false;
-        got = MoreLines;
+        MoreLines = more;
+        got = more;
       }
       if (!got) {
         Socket->OnDataSent = nullptr;

@@ -220,7 +220,6 @@ protected:
   void HandleHostByAddr(const TNetMessage& msg);
   void FillLookupFromHostent(const hostent* h, bool names);
   void PostWriteEvent();
-  bool Alive() const { return *AliveToken(); }
 
   // Addressing state.
   std::string Addr, Port, Proto = "tcp", LocalAddr = "0.0.0.0", LocalPort = "0";
