@@ -177,7 +177,8 @@ void BindHttpHooks(THttpCli* c, EventFreer& f) {
                 {"OnDocEnd", &THttpCli::OnDocEnd},                     {"OnSendBegin", &THttpCli::OnSendBegin},
                 {"OnSendEnd", &THttpCli::OnSendEnd},                   {"OnStateChange", &THttpCli::OnStateChange},
                 {"OnLocationChange", &THttpCli::OnLocationChange},     {"OnDataPush", &THttpCli::OnDataPush},
-                {"OnDataPush2", &THttpCli::OnDataPush2},               {"OnSocketError", &THttpCli::OnSocketError}};
+                {"OnDataPush2", &THttpCli::OnDataPush2},               {"OnSocketError", &THttpCli::OnSocketError},
+                {"OnTrace", &THttpCli::OnTrace}};
   for (auto& n : notify) c->*n.event = Bind(f.H(n.name), &Hook::Notify);
   c->OnCommand = Bind(f.H("OnCommand"), &Hook::Line);
   c->OnDocData = Bind(f.H("OnDocData"), &Hook::Data);

@@ -141,6 +141,11 @@ TEST(Smtp, RepliesAndTheirCodes) {
        Done(smtpOpen, 20600)},
       {"line beyond the buffer", "220 ok\r\n",
        [](const std::string&) { return "250 " + std::string(5000, 'x') + "\r\n"; }, Done(smtpOpen, 500)},
+      // No reply code: 65536 must not end as 0, success, in a 16-bit code.
+      {"number beyond the codes", "220 ok\r\n", [](const std::string&) { return std::string("65536 ok\r\n"); },
+       Done(smtpOpen, 20600)},
+      {"number beyond any integer", "220 ok\r\n",
+       [](const std::string&) { return std::string("25000000000000000000 ok\r\n"); }, Done(smtpOpen, 20600)},
   };
   for (auto& k : cases) {
     Dialog d;
