@@ -1,14 +1,18 @@
 #include "net/HttpCli.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "framework/ClassRegistry.h"
+#include "framework/Published.h"
 #include "net/MimeUtils.h"
 #include "net/NetException.h"
+#include "net/PublishedFields.h"
 #include "net/UrlUtils.h"
 
 namespace sonvelt::net {
 namespace {
+
+const bool Registered = (RegisterClass(THttpCli::StaticClass()), true);
 
 const char* const kStateNames[] = {"httpReady",         "httpNotConnected",      "httpConnected",
                                    "httpDnsLookup",     "httpDnsLookupDone",     "httpWaitingHeader",
@@ -16,6 +20,78 @@ const char* const kStateNames[] = {"httpReady",         "httpNotConnected",     
                                    "httpClosing",       "httpAborting"};
 
 }  // namespace
+
+SONVELT_PUBLISHED(THttpCli, P) {
+  using H = THttpCli;
+  const auto Read = [](auto field) { return ReadField<H>(field); };
+  const auto Write = [](auto field) { return WriteField<H>(field); };
+  const auto text = [&](const char* name, std::string H::*field) { return P.String(name, Read(field), Write(field)); };
+  text("URL", &H::URL);
+  text("LocalAddr", &H::LocalAddr).Default("0.0.0.0");
+  text("Proxy", &H::Proxy);
+  text("ProxyPort", &H::ProxyPort).Default("80");
+  text("Sender", &H::Sender);
+  text("Agent", &H::Agent).Default("Mozilla/4.0 (compatible; Sonvelt)");
+  text("Accept", &H::Accept).Default("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
+  text("AcceptLanguage", &H::AcceptLanguage);
+  text("Reference", &H::Reference);
+  text("Connection", &H::Connection);
+  text("ProxyConnection", &H::ProxyConnection);
+  text("Username", &H::Username);
+  text("Password", &H::Password);
+  text("ProxyUsername", &H::ProxyUsername);
+  text("ProxyPassword", &H::ProxyPassword);
+  P.Boolean("NoCache", Read(&H::NoCache), Write(&H::NoCache)).Default(false);
+  P.Float("ModifiedSince", Read(&H::ModifiedSince), Write(&H::ModifiedSince)).Default(0.0);
+  text("Cookie", &H::Cookie);
+  text("ContentTypePost", &H::ContentTypePost).Default("application/x-www-form-urlencoded");
+  text("ContentRangeBegin", &H::ContentRangeBegin);
+  text("ContentRangeEnd", &H::ContentRangeEnd);
+  P.String("AcceptRanges", &H::GetAcceptRanges, ReadOnlyProperty<H, const std::string&>("AcceptRanges")).Stored(false);
+  P.Boolean("MultiThreaded", &H::GetMultiThreaded, &H::SetMultiThreaded).Default(false);
+  P.String("RequestVer", &H::GetRequestVer, &H::SetRequestVer).Default("1.0");
+  P.Boolean("FollowRelocation", Read(&H::FollowRelocation), Write(&H::FollowRelocation)).Default(true);
+  P.Integer("LocationChangeMaxCount", Read(&H::LocationChangeMaxCount), Write(&H::LocationChangeMaxCount)).Default(5);
+  P.Integer("LocationChangeCurCount", &H::GetLocationChangeCurCount, ReadOnlyProperty<H, int>("LocationChangeCurCount"))
+      .Stored(false);
+  const std::vector<std::string> auths{"httpAuthNone", "httpAuthBasic", "httpAuthNtlm"};
+  P.Enum("ServerAuth", Read(&H::ServerAuth), Write(&H::ServerAuth), auths).Default(httpAuthNone);
+  P.Enum("ProxyAuth", Read(&H::ProxyAuth), Write(&H::ProxyAuth), auths).Default(httpAuthNone);
+  P.Integer("BandwidthLimit", Read(&H::BandwidthLimit), Write(&H::BandwidthLimit)).Default(10000);
+  P.Integer("BandwidthSampling", Read(&H::BandwidthSampling), Write(&H::BandwidthSampling)).Default(1000);
+  P.Set("Options", &H::GetOptions, &H::SetOptions,
+        {"httpoNoBasicAuth", "httpoNoNTLMAuth", "httpoBandwidthControl", "httpoEnableContentCoding", "httpoUseQuality"})
+      .Default(THttpCliOptions{});
+  P.Component("NetLogger", &H::GetNetLogger, &H::SetNetLogger);
+  text("SocksServer", &H::SocksServer);
+  text("SocksLevel", &H::SocksLevel).Default("5");
+  text("SocksPort", &H::SocksPort);
+  text("SocksUsercode", &H::SocksUsercode);
+  text("SocksPassword", &H::SocksPassword);
+  P.Enum("SocksAuthentication", Read(&H::SocksAuthentication), Write(&H::SocksAuthentication),
+         {"socksNoAuthentication", "socksAuthenticateUsercode"})
+      .Default(socksNoAuthentication);
+  for (auto [name, event] : {std::pair{"OnTrace", &H::OnTrace}, {"OnSessionConnected", &H::OnSessionConnected},
+                             {"OnSessionClosed", &H::OnSessionClosed}, {"OnHeaderData", &H::OnHeaderData},
+                             {"OnHeaderBegin", &H::OnHeaderBegin}, {"OnHeaderEnd", &H::OnHeaderEnd},
+                             {"OnRequestHeaderBegin", &H::OnRequestHeaderBegin},
+                             {"OnRequestHeaderEnd", &H::OnRequestHeaderEnd}, {"OnDocBegin", &H::OnDocBegin},
+                             {"OnDocEnd", &H::OnDocEnd}, {"OnSendBegin", &H::OnSendBegin},
+                             {"OnSendEnd", &H::OnSendEnd}, {"OnStateChange", &H::OnStateChange},
+                             {"OnLocationChange", &H::OnLocationChange}, {"OnDataPush", &H::OnDataPush},
+                             {"OnDataPush2", &H::OnDataPush2}, {"OnSocketError", &H::OnSocketError}})
+    P.Event(name, event);
+  P.Event("OnCommand", &H::OnCommand);
+  P.Event("OnDocData", &H::OnDocData);
+  P.Event("OnSendData", &H::OnSendData);
+  P.Event("OnCookie", &H::OnCookie);
+  P.Event("OnRequestDone", &H::OnRequestDone);
+  P.Event("OnBeforeHeaderSend", &H::OnBeforeHeaderSend);
+  P.Event("OnLocationChangeExceeded", &H::OnLocationChangeExceeded);
+  P.Event("OnSocksConnected", &H::OnSocksConnected);
+  P.Event("OnSocksError", &H::OnSocksError);
+  P.Event("OnSocksAuthState", &H::OnSocksAuthState);
+}
 
 THttpCli::THttpCli(TComponent* AOwner) : TNetWndControl(AOwner) {
   Socket = TWSocket::Create(this);

@@ -46,6 +46,7 @@ class THttpCli : public TNetWndControl {
 public:
   explicit THttpCli(TComponent* AOwner);
   ~THttpCli() override;
+  static void Publish(TPublisher<THttpCli>& P);
 
   // Requests.
   void GetAsync();
@@ -83,6 +84,7 @@ public:
   void SetOptions(THttpCliOptions value);
   bool GetMultiThreaded() const { return MultiThreaded; }
   void SetMultiThreaded(bool value);
+  TNetLogger* GetNetLogger() const { return Socket->GetNetLogger(); }
   void SetNetLogger(TNetLogger* value) { Socket->SetNetLogger(value); }
 
   // Run-time state.

@@ -213,10 +213,13 @@ class TSmtpCli : public TCustomSmtpClient {
 public:
   explicit TSmtpCli(TComponent* AOwner) : TCustomSmtpClient(AOwner) {}
   ~TSmtpCli() override;
+  static void Publish(TPublisher<TSmtpCli>& P);
 
   TStrings* GetEmailFiles() const { return EmailFiles.get(); }
   void SetEmailFiles(TStrings* files);  // raises SmtpException for a missing file
   TSmtpShareMode ShareMode = smtpShareDenyWrite;
+  TSmtpShareMode GetShareMode() const { return ShareMode; }
+  void SetShareMode(TSmtpShareMode value) { ShareMode = value; }
   void Data() override;
   void Abort() override;
 

@@ -61,6 +61,7 @@ public:
   TSocketState GetState() const { return State; }
   SOCKET GetHSocket() const { return HSocket; }
   int GetLastError() const { return LastError; }
+  void SetLastError(int value) { LastError = value; }
   int GetCurrentEvent() const { return CurrentEvent; }
   int64_t GetBytesReceived() const { return BytesReceived; }
   int GetBytesQueued() const { return BytesQueued; }
