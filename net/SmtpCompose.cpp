@@ -186,10 +186,10 @@ void TCustomSmtpClient::GenerateHeaders() {
   HeaderLines->Add("Content-Type: " + ContentTypeText + "; charset=\"" + CharSet + "\"");
   HeaderLines->Add("Date: " + RfcMailDate(Now()));
   if (HdrPriority != smtpPriorityNone) {
+    const bool high = HdrPriority <= smtpPriorityHigh, normal = HdrPriority == smtpPriorityNormal;
     HeaderLines->Add("X-Priority: " + std::to_string(int(HdrPriority)));
-    HeaderLines->Add(HdrPriority <= smtpPriorityHigh     ? "Priority: urgent"
-                          : HdrPriority == smtpPriorityNormal ? "Priority: Normal"
-                                                               : "Priority: non-urgent");
+    HeaderLines->Add(high ? "Priority: urgent" : normal ? "Priority: Normal" : "Priority: non-urgent");
+    HeaderLines->Add(high ? "X-MSMail-Priority: High" : normal ? "X-MSMail-Priority: Normal" : "X-MSMail-Priority: Low");
   }
   MessageId = NewMessageId();
   HeaderLines->Add("Message-ID: <" + MessageId + ">");

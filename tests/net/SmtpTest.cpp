@@ -281,6 +281,40 @@ TEST(Smtp, LocalRefusals) {
   }
 }
 
+// A priority is told in the three ways mail readers look for it.
+TEST(Smtp, PriorityHeaders) {
+  struct Case {
+    TSmtpPriority priority;
+    std::string lines;
+  } cases[] = {{smtpPriorityNone, ""},
+               {smtpPriorityHighest, "X-Priority: 1\r\nPriority: urgent\r\nX-MSMail-Priority: High\r\n"},
+               {smtpPriorityHigh, "X-Priority: 2\r\nPriority: urgent\r\nX-MSMail-Priority: High\r\n"},
+               {smtpPriorityNormal, "X-Priority: 3\r\nPriority: Normal\r\nX-MSMail-Priority: Normal\r\n"},
+               {smtpPriorityLow, "X-Priority: 4\r\nPriority: non-urgent\r\nX-MSMail-Priority: Low\r\n"},
+               {smtpPriorityLowest, "X-Priority: 5\r\nPriority: non-urgent\r\nX-MSMail-Priority: Low\r\n"}};
+  for (const auto& k : cases) {
+    Dialog d;
+    ScriptServer server([&](SOCKET c) { RunSmtp(c, d); });
+    auto c = Client(server);
+    SmtpProbe probe(c.get());
+    c->FromName = "me@test";
+    c->SetRcptName(StringsOf({"you@test"}).get());
+    c->HdrPriority = k.priority;
+    c->Open();
+    ASSERT_TRUE(probe.Wait(1));
+    c->Mail();
+    ASSERT_TRUE(probe.Wait(2));
+    std::string m = d.Message;
+    size_t at = m.find("\r\nMessage-ID: ");
+    ASSERT_NE(at, std::string::npos);
+    size_t from = m.rfind("\r\nDate: ", at);
+    ASSERT_NE(from, std::string::npos);
+    from = m.find("\r\n", from + 2) + 2;
+    EXPECT_EQ(m.substr(from, at + 2 - from), k.lines) << int(k.priority);
+    c->Abort();
+  }
+}
+
 TEST(Smtp, AttachmentsEncodingsAndAddressHeaders) {
   std::string fileA = "attach-a.txt", fileB = "attach-b.bin";
   std::string bytesB(300, '\0');
