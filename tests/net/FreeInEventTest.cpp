@@ -707,3 +707,25 @@ TEST(FreeInEvent, HandlerThatFreesAndRaises) {
     if (!r.Freed) Free(r.Target);
   }
 }
+
+// A wait whose socket a handler frees ends there, without touching it again.
+TEST(FreeInEvent, WaitEndsWhenItsSocketIsFreed) {
+  ScriptServer server([](SOCKET c) {
+    SendAll(c, "data");
+    RecvAll(c);
+  });
+  struct Freer {
+    TWSocket* Socket;
+    void Data(TObject*, uint16_t) { Free(Socket); }
+  } freer{TWSocket::Create(nullptr)};
+  TWSocket* s = freer.Socket;
+  s->OnDataAvailable = Bind(&freer, &Freer::Data);
+  s->SetWaitTimeout(3000);
+  s->SetAddr("127.0.0.1");
+  s->SetPort(server.PortText());
+  s->Connect();
+  int touches = FreedMemoryTouches();
+  bool flag = false;
+  EXPECT_EQ(s->WaitForFlag(flag), 12001);
+  EXPECT_EQ(FreedMemoryTouches(), touches);
+}
