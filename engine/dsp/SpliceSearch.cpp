@@ -31,27 +31,38 @@ TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t posi
   FRegionSpectrum.resize(FSize + 2);
   FTargetSpectrum.resize(FSize + 2);
   FSum.resize(FSize + 2);
+  // The exact comparison tapers the overlap: the edges of a stretch that
+  // holds no whole number of periods then leave the correlation of a tone a
+  // pure cosine of the lag, whose peak the neighbours fix to a tiny fraction.
+  FWeight.resize(overlap);
+  for (std::size_t i = 0; i < overlap; ++i) {
+    const double s = std::sin(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(overlap));
+    FWeight[i] = s * s;
+  }
 }
 
 TSpliceSearch::~TSpliceSearch() = default;
 
 double TSpliceSearch::Exact(const float *target, const float *candidate) const {
   double dot = 0, energy = 0;
-  for (std::size_t i = 0; i < FOverlap * FChannels; ++i) {
-    dot += static_cast<double>(target[i]) * candidate[i];
-    energy += static_cast<double>(candidate[i]) * candidate[i];
-  }
+  for (std::size_t i = 0; i < FOverlap; ++i)
+    for (std::size_t c = 0; c < static_cast<std::size_t>(FChannels); ++c) {
+      const double t = target[i * FChannels + c], x = candidate[i * FChannels + c];
+      dot += FWeight[i] * t * x;
+      energy += FWeight[i] * x * x;
+    }
   return energy > 0 ? dot / std::sqrt(energy) : 0;
 }
 
-std::size_t TSpliceSearch::Find(const float *target, const float *region, std::size_t positions, std::size_t prefer) {
+TSpliceSearch::TMatch TSpliceSearch::Find(const float *target, const float *region, std::size_t positions,
+                                          std::size_t prefer) {
   const std::size_t ch = FChannels, length = positions + FOverlap - 1;
   double targetEnergy = 0;
   for (std::size_t i = 0; i < FOverlap * ch; ++i)
     targetEnergy += static_cast<double>(target[i]) * target[i];
   // Below the last bit of 24-bit audio there is nothing to match.
   if (targetEnergy < 1e-14 * static_cast<double>(FOverlap * ch))
-    return prefer;
+    return {prefer, 0, 0};
 
   // Sum over the channels of region (x) target, as spectra: X * conj(T).
   std::fill(FSum.begin(), FSum.end(), 0.0f);
@@ -113,7 +124,27 @@ std::size_t TSpliceSearch::Find(const float *target, const float *region, std::s
     if (score > chosenScore + tie || (score >= chosenScore - tie && distance(j) < distance(chosen)))
       chosen = j, chosenScore = score;
   }
-  return chosen;
+  double weighted = 0;
+  for (std::size_t i = 0; i < FOverlap; ++i)
+    for (std::size_t c = 0; c < ch; ++c)
+      weighted += FWeight[i] * target[i * ch + c] * target[i * ch + c];
+  TMatch match{chosen, 0, weighted > 0 ? chosenScore / std::sqrt(weighted) : 0};
+  if (chosen == 0 || chosen + 1 >= positions)
+    return match;
+  // Around a peak the correlation of a tone follows a cosine of the lag:
+  // three points fix it. Where it does not (a flat or odd peak), a parabola.
+  const double a = Exact(target, region + (chosen - 1) * ch), b = chosenScore;
+  const double c = Exact(target, region + (chosen + 1) * ch);
+  const double cosine = (a + c) / (2 * b);
+  double fraction = 0;
+  if (b > 0 && cosine > -1 && cosine < 1 - 1e-12) {
+    const double w = std::acos(cosine);
+    fraction = std::atan((c - a) / (2 * b * std::sin(w))) / w;
+  } else if (a - 2 * b + c < 0) {
+    fraction = 0.5 * (a - c) / (a - 2 * b + c);
+  }
+  match.Fraction = std::clamp(fraction, -0.5, 0.5);
+  return match;
 }
 
 } // namespace dsp

@@ -4,7 +4,8 @@
 // search region, summed over the channels. The correlation runs by FFT over
 // all positions at once; the few positions that come out (nearly) best are
 // then compared again exactly, so that the rounding of the transform never
-// decides between two near-perfect matches.
+// decides between two near-perfect matches, and the neighbours of the best
+// tell where between two frames the match would be best.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -21,10 +22,15 @@ public:
   TSpliceSearch(const TSpliceSearch &) = delete;
   TSpliceSearch &operator=(const TSpliceSearch &) = delete;
 
-  // region holds positions + overlap - 1 interleaved frames; returns the
-  // offset of the best start, preferring the one nearest to prefer among
-  // equals. A silent target matches anything: prefer comes back.
-  std::size_t Find(const float *target, const float *region, std::size_t positions, std::size_t prefer);
+  struct TMatch {
+    std::size_t Offset;  // the best start in the region
+    double Fraction;     // -0.5..0.5: where between frames the best would lie
+    double Similarity;   // normalised correlation at Offset, 1 for a perfect match
+  };
+  // region holds positions + overlap - 1 interleaved frames. Among equals
+  // the start nearest to prefer wins. A silent target matches anything:
+  // prefer comes back, with similarity 0.
+  TMatch Find(const float *target, const float *region, std::size_t positions, std::size_t prefer);
 
 private:
   struct TTxFree {
@@ -40,7 +46,7 @@ private:
   std::vector<float> FTime, FCorrelation;
   std::vector<float> FRegionSpectrum, FTargetSpectrum, FSum; // complex, interleaved re/im
   std::vector<double> FEnergy;                                // running energy of the region
-  std::vector<double> FScore;
+  std::vector<double> FScore, FWeight;
   std::vector<std::size_t> FNear;                             // positions compared exactly
 };
 

@@ -12,9 +12,25 @@ namespace {
 // Long segments with short joins leave most of the output a plain copy of the
 // input; the search range holds a whole period of tones down to about 67 Hz.
 constexpr double SegmentSeconds = 0.080, OverlapSeconds = 0.012, SearchSeconds = 0.015;
+// A join this alike is a steady tone's, whose phase is worth a fraction of a
+// frame; anything less alike gains nothing from it.
+constexpr double SteadyTone = 0.999;
+// Half the taps reading between frames, and the Kaiser window's beta: the
+// error stays near -100 dB up to 0.9 of the Nyquist frequency.
+constexpr int HalfTaps = 32;
+constexpr double KaiserBeta = 10;
 
 std::size_t Frames(double seconds, int sampleRate, std::size_t least) {
   return std::max(least, static_cast<std::size_t>(std::lround(seconds * sampleRate)));
+}
+
+double BesselI0(double x) {
+  double sum = 1, term = 1;
+  for (int k = 1; k < 50 && term > 1e-12 * sum; ++k) {
+    term *= (x / (2 * k)) * (x / (2 * k));
+    sum += term;
+  }
+  return sum;
 }
 
 } // namespace
@@ -37,6 +53,9 @@ void TTimeStretch::Reset() {
   FInputStart = 0;
   FSegments = 0;
   FPrevious = -1;
+  FFraction = 0;
+  FKernel.clear();
+  FPreviousKernel.clear();
   FOutputFrames = 0;
   FLimit = UINT64_MAX;
 }
@@ -59,6 +78,35 @@ void TTimeStretch::Emit(const float *data, std::size_t frames, std::vector<float
   FOutputFrames += count;
 }
 
+void TTimeStretch::MakeKernel(double fraction, std::vector<float> &kernel) const {
+  // Tap t weighs input frame start + i - HalfTaps + 1 + t for output frame i.
+  kernel.resize(2 * HalfTaps);
+  const double norm = BesselI0(KaiserBeta);
+  for (int t = 0; t < 2 * HalfTaps; ++t) {
+    const double x = fraction + HalfTaps - 1 - t, r = x / HalfTaps;
+    const double sinc = x == 0 ? 1 : std::sin(M_PI * x) / (M_PI * x);
+    kernel[t] = static_cast<float>(sinc * BesselI0(KaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm);
+  }
+}
+
+void TTimeStretch::Read(std::int64_t start, const std::vector<float> &kernel, std::size_t frames, float *dest) const {
+  const std::size_t ch = FChannels;
+  const float *from = FInput.data() + (start - FInputStart) * static_cast<std::int64_t>(ch);
+  if (kernel.empty()) {
+    std::copy(from, from + frames * ch, dest);
+    return;
+  }
+  from -= (HalfTaps - 1) * ch;
+  for (std::size_t i = 0; i < frames; ++i, from += ch, dest += ch) {
+    for (std::size_t c = 0; c < ch; ++c) {
+      float sum = 0;
+      for (int t = 0; t < 2 * HalfTaps; ++t)
+        sum += kernel[t] * from[t * ch + c];
+      dest[c] = sum;
+    }
+  }
+}
+
 void TTimeStretch::Run(std::vector<float> &output) {
   const std::size_t ch = FChannels;
   const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
@@ -71,35 +119,57 @@ void TTimeStretch::Run(std::vector<float> &output) {
     const std::int64_t low = FPrevious < 0 ? 0 : std::max<std::int64_t>(0, nominal - search);
     const std::int64_t high = FPrevious < 0 ? 0 : nominal + search;
     const std::int64_t available = FInputStart + static_cast<std::int64_t>(FInput.size() / ch);
-    // The segment's own frames and, after them, the overlap the next one matches.
-    if (high + segment > available)
+    // The segment's own frames, the overlap the next one matches after them,
+    // and what reading between frames reaches beyond that.
+    if (high + 1 + segment + HalfTaps > available)
       return;
     const auto at = [&](std::int64_t index) { return FInput.data() + (index - FInputStart) * static_cast<std::int64_t>(ch); };
+    FNext.resize(FHop * ch);
     std::int64_t start = 0;
     if (FPrevious < 0) {
-      Emit(at(0), FHop, output);
+      Read(0, FKernel, FHop, FNext.data());
+      Emit(FNext.data(), FHop, output);
     } else {
       // Where the previous segment's input would have gone on.
       const std::int64_t natural = FPrevious + hop;
       const auto positions = static_cast<std::size_t>(high - low + 1);
       const auto prefer = static_cast<std::size_t>(std::clamp<std::int64_t>(nominal - low, 0, high - low));
-      start = low + static_cast<std::int64_t>(FSplice->Find(at(natural), at(low), positions, prefer));
-      const float *from = at(natural), *to = at(start);
+      const TSpliceSearch::TMatch match = FSplice->Find(at(natural), at(low), positions, prefer);
+      start = low + static_cast<std::int64_t>(match.Offset);
+      // The match was made against whole frames of the previous segment's
+      // continuation, which itself lay FFraction between frames.
+      FPreviousKernel.swap(FKernel);
+      const double previousFraction = FFraction;
+      FFraction = 0;
+      if (match.Similarity >= SteadyTone && start >= HalfTaps + FInputStart) {
+        FFraction = previousFraction + match.Fraction;
+        if (FFraction > 0.5)
+          FFraction -= 1, ++start;
+        else if (FFraction < -0.5)
+          FFraction += 1, --start;
+      }
+      if (FFraction == 0)
+        FKernel.clear();
+      else
+        MakeKernel(FFraction, FKernel);
       FJoin.resize(FOverlap * ch);
+      Read(natural, FPreviousKernel, FOverlap, FJoin.data());
+      Read(start, FKernel, FHop, FNext.data());
       for (std::size_t i = 0; i < FOverlap; ++i) {
         const float w = FFadeIn[i];
-        for (std::size_t c = 0; c < ch; ++c)
-          FJoin[i * ch + c] = from[i * ch + c] + w * (to[i * ch + c] - from[i * ch + c]);
+        for (std::size_t c = 0; c < ch; ++c) {
+          float &to = FNext[i * ch + c];
+          const float from = FJoin[i * ch + c];
+          to = from + w * (to - from);
+        }
       }
-      Emit(FJoin.data(), FOverlap, output);
-      if (FOutputFrames < FLimit)
-        Emit(to + FOverlap * ch, FHop - FOverlap, output);
+      Emit(FNext.data(), FHop, output);
     }
     FPrevious = start;
     ++FSegments;
     // Forget input that no later segment can reach.
     const auto next = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
-    const std::int64_t keepFrom = std::min(next - search, FPrevious + hop);
+    const std::int64_t keepFrom = std::min(next - search, FPrevious + hop) - HalfTaps - 1;
     const std::int64_t drop = keepFrom - FInputStart;
     if (drop > 4 * segment) {
       FInput.erase(FInput.begin(), FInput.begin() + drop * static_cast<std::int64_t>(ch));

@@ -8,7 +8,10 @@
 // would have gone on). "Best" is the normalised cross-correlation, summed over
 // the channels so that all channels move alike, at every position of the
 // range (computed by FFT), so that steady tones find the start that continues
-// their phase.
+// their phase. Where the match is that of a steady tone, the segment is
+// read between frames, where the match would be best (a windowed-sinc
+// interpolation), so that not even a fraction of a frame's phase is lost at
+// the join.
 //
 // The first segment starts at full level; on average output frame t holds
 // input frame t / factor, within the search range.
@@ -33,6 +36,9 @@ public:
 private:
   void Run(std::vector<float> &output);
   void Emit(const float *data, std::size_t frames, std::vector<float> &output);
+  // Frames [start + fraction, + frames) of the input into dest, interleaved.
+  void Read(std::int64_t start, const std::vector<float> &kernel, std::size_t frames, float *dest) const;
+  void MakeKernel(double fraction, std::vector<float> &kernel) const;
 
   int FChannels;
   std::size_t FSegment, FOverlap, FHop, FSearch;
@@ -41,9 +47,11 @@ private:
   std::unique_ptr<TSpliceSearch> FSplice;
   std::vector<float> FInput;            // interleaved, from FInputStart on
   std::int64_t FInputStart = 0;         // input index of FInput[0]
-  std::vector<float> FJoin;             // one cross-faded stretch
+  std::vector<float> FJoin, FNext;      // the previous segment's continuation; the new one
+  std::vector<float> FKernel, FPreviousKernel; // interpolation between frames; empty: none
   std::uint64_t FSegments = 0;          // segments laid down
   std::int64_t FPrevious = -1;          // input start of the last segment
+  double FFraction = 0;                 // and where between frames it lies
   std::uint64_t FOutputFrames = 0, FLimit = UINT64_MAX;
 };
 
