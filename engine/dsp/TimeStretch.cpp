@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 #include "engine/dsp/SpliceSearch.h"
 
@@ -89,21 +90,43 @@ void TTimeStretch::MakeKernel(double fraction, std::vector<float> &kernel) const
   }
 }
 
-void TTimeStretch::Read(std::int64_t start, const std::vector<float> &kernel, std::size_t frames, float *dest) const {
+void TTimeStretch::Read(std::int64_t start, const std::vector<float> &kernel, std::size_t frames, float *dest) {
   const std::size_t ch = FChannels;
   const float *from = FInput.data() + (start - FInputStart) * static_cast<std::int64_t>(ch);
   if (kernel.empty()) {
     std::copy(from, from + frames * ch, dest);
     return;
   }
+  // Channel by channel, sixteen frames at a time: four sums side by side keep
+  // the vector unit busy. The lane is padded with silence to whole blocks.
+  constexpr std::size_t Taps = 2 * HalfTaps, Block = 16;
+  const std::size_t blocks = (frames + Block - 1) / Block;
+  FLane.resize(blocks * Block + Taps);
+  FLaneOut.resize(blocks * Block);
   from -= (HalfTaps - 1) * ch;
-  for (std::size_t i = 0; i < frames; ++i, from += ch, dest += ch) {
-    for (std::size_t c = 0; c < ch; ++c) {
-      float sum = 0;
-      for (int t = 0; t < 2 * HalfTaps; ++t)
-        sum += kernel[t] * from[t * ch + c];
-      dest[c] = sum;
+  for (std::size_t c = 0; c < ch; ++c) {
+    const std::size_t have = frames + Taps - 1;
+    for (std::size_t n = 0; n < have; ++n)
+      FLane[n] = from[n * ch + c];
+    std::fill(FLane.begin() + static_cast<std::ptrdiff_t>(have), FLane.end(), 0.0f);
+    for (std::size_t b = 0; b < blocks; ++b) {
+      const float *x = FLane.data() + b * Block;
+      __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+      for (std::size_t t = 0; t < Taps; ++t, ++x) {
+        const __m128 k = _mm_set1_ps(kernel[t]);
+        s0 = _mm_add_ps(s0, _mm_mul_ps(k, _mm_loadu_ps(x)));
+        s1 = _mm_add_ps(s1, _mm_mul_ps(k, _mm_loadu_ps(x + 4)));
+        s2 = _mm_add_ps(s2, _mm_mul_ps(k, _mm_loadu_ps(x + 8)));
+        s3 = _mm_add_ps(s3, _mm_mul_ps(k, _mm_loadu_ps(x + 12)));
+      }
+      float *out = FLaneOut.data() + b * Block;
+      _mm_storeu_ps(out, s0);
+      _mm_storeu_ps(out + 4, s1);
+      _mm_storeu_ps(out + 8, s2);
+      _mm_storeu_ps(out + 12, s3);
     }
+    for (std::size_t i = 0; i < frames; ++i)
+      dest[i * ch + c] = FLaneOut[i];
   }
 }
 

@@ -37,7 +37,7 @@ private:
   void Run(std::vector<float> &output);
   void Emit(const float *data, std::size_t frames, std::vector<float> &output);
   // Frames [start + fraction, + frames) of the input into dest, interleaved.
-  void Read(std::int64_t start, const std::vector<float> &kernel, std::size_t frames, float *dest) const;
+  void Read(std::int64_t start, const std::vector<float> &kernel, std::size_t frames, float *dest);
   void MakeKernel(double fraction, std::vector<float> &kernel) const;
 
   int FChannels;
@@ -49,6 +49,7 @@ private:
   std::int64_t FInputStart = 0;         // input index of FInput[0]
   std::vector<float> FJoin, FNext;      // the previous segment's continuation; the new one
   std::vector<float> FKernel, FPreviousKernel; // interpolation between frames; empty: none
+  std::vector<float> FLane, FLaneOut;   // one channel being interpolated
   std::uint64_t FSegments = 0;          // segments laid down
   std::int64_t FPrevious = -1;          // input start of the last segment
   double FFraction = 0;                 // and where between frames it lies
