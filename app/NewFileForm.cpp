@@ -11,7 +11,7 @@
 #include "framework/Shape.h"
 #include "framework/StringLists.h"
 
-TNewFileForm::TNewFileForm(TComponent* AOwner) : TForm(AOwner) {
+TNewFileForm::TNewFileForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "New Sample", 272, 150, TDialogFrame::DialogBorder);
 
   Bevel = AddControl<TBevel>(this, 8, 6, 256, 2);

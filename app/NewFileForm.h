@@ -1,7 +1,7 @@
 // "New Sample": the sample rate and channels of a new document.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TLabel;
 class TComboBox;
@@ -9,8 +9,8 @@ class TRadioButton;
 class TButton;
 class TBevel;
 
-class TNewFileForm : public TForm {
-  SONVELT_CLASS(TNewFileForm, TForm)
+class TNewFileForm : public TProgramForm {
+  SONVELT_CLASS(TNewFileForm, TProgramForm)
 public:
   explicit TNewFileForm(TComponent* AOwner);
 

@@ -19,7 +19,7 @@
 #include "suite/bars/BarMRUListItem.h"
 #include "framework/Panel.h"
 
-TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner) {
+TOptionsForm::TOptionsForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Options", 420, 300);
   PageControl = AddControl<TPageControl>(this, 8, 8, 404, 250);
   auto Page = [this](const char* Caption) {

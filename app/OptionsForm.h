@@ -4,7 +4,7 @@
 // then cancelled.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TCheckBox;
@@ -14,8 +14,8 @@ class TPageControl;
 class TRadioButton;
 class TTabSheet;
 
-class TOptionsForm : public TForm {
-  SONVELT_CLASS(TOptionsForm, TForm)
+class TOptionsForm : public TProgramForm {
+  SONVELT_CLASS(TOptionsForm, TProgramForm)
 public:
   explicit TOptionsForm(TComponent* AOwner);
 

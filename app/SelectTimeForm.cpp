@@ -70,7 +70,7 @@ int64_t TSelectSpecifiedTimeForm::ParseTimeText(const std::string& Text) {
   return Total;
 }
 
-TSelectSpecifiedTimeForm::TSelectSpecifiedTimeForm(TComponent* AOwner) : TForm(AOwner) {
+TSelectSpecifiedTimeForm::TSelectSpecifiedTimeForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Set Selection", 300, 150);
   LabelStart = AddControl<TLabel>(this, 12, 16, 140, 14, "Specified &Time Start:");
   EditStart = AddControl<TEdit>(this, 160, 12, 128, 21);

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TBevel;
 class TButton;
 class TEdit;
 class TLabel;
 
-class TSelectSpecifiedTimeForm : public TForm {
-  SONVELT_CLASS(TSelectSpecifiedTimeForm, TForm)
+class TSelectSpecifiedTimeForm : public TProgramForm {
+  SONVELT_CLASS(TSelectSpecifiedTimeForm, TProgramForm)
 public:
   explicit TSelectSpecifiedTimeForm(TComponent* AOwner);
 

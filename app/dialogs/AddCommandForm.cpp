@@ -58,7 +58,7 @@ private:
 
 }  // namespace
 
-TAddCommandForm::TAddCommandForm(TComponent* AOwner) : TForm(AOwner) {
+TAddCommandForm::TAddCommandForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Add Command", 300, 338, TDialogFrame::DialogBorder);
   LabelCommand = AddControl<TLabel>(this, 8, 8, 284, 14, "Select command(s) to add to the Command list.");
   ListBoxCommand = AddControl<TCommandListBox>(this, 8, 26, 284, 270);

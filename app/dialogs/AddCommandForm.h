@@ -2,7 +2,7 @@
 // command list. Closes with OK and the chosen command's index in ListBoxCommand.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TAction;
 class TActionList;
@@ -10,8 +10,8 @@ class TButton;
 class TLabel;
 class TListBox;
 
-class TAddCommandForm : public TForm {
-  SONVELT_CLASS(TAddCommandForm, TForm)
+class TAddCommandForm : public TProgramForm {
+  SONVELT_CLASS(TAddCommandForm, TProgramForm)
 public:
   explicit TAddCommandForm(TComponent* AOwner);
 

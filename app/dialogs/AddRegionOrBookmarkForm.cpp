@@ -7,7 +7,7 @@
 #include "framework/Label.h"
 #include "framework/StringUtils.h"
 
-TAddRegionOrBookmarkForm::TAddRegionOrBookmarkForm(TComponent* AOwner) : TForm(AOwner) {
+TAddRegionOrBookmarkForm::TAddRegionOrBookmarkForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Enter Region or Bookmark Name", 330, 96);
   LabelEnterName = AddControl<TLabel>(this, 12, 10, 300, 14, "Enter Region or Bookmark Name");
   EditName = AddControl<TEdit>(this, 12, 28, 306, 21);

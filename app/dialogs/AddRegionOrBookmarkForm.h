@@ -1,14 +1,14 @@
 // Asks for the name of a new or renamed region or bookmark; a blank name is refused.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TEdit;
 class TLabel;
 
-class TAddRegionOrBookmarkForm : public TForm {
-  SONVELT_CLASS(TAddRegionOrBookmarkForm, TForm)
+class TAddRegionOrBookmarkForm : public TProgramForm {
+  SONVELT_CLASS(TAddRegionOrBookmarkForm, TProgramForm)
 public:
   explicit TAddRegionOrBookmarkForm(TComponent* AOwner);
 

@@ -95,7 +95,7 @@ void FocusIfShown(TWinControl* Control) {
 
 }  // namespace
 
-TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TForm(AOwner) {
+TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Batch Converter", 640, 420, TDialogFrame::DialogBorder);
   SetKeyPreview(true);
   OnKeyDown = TKeyEvent(this, &TBatchConverterForm::FormKeyDown);

@@ -22,7 +22,7 @@
 
 #include "engine/FormatConverter.h"
 #include "engine/SampleArray.h"
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TAction;
 class TBasicAction;
@@ -48,8 +48,8 @@ class TProgressBar;
 class TRadioButton;
 class TTabSheet;
 
-class TBatchConverterForm : public TForm {
-  SONVELT_CLASS(TBatchConverterForm, TForm)
+class TBatchConverterForm : public TProgramForm {
+  SONVELT_CLASS(TBatchConverterForm, TProgramForm)
 public:
   explicit TBatchConverterForm(TComponent* AOwner);
   void BeforeDestruction() override;

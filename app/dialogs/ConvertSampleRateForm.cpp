@@ -13,7 +13,7 @@
 
 const int TConvertSampleRateForm::Rates[10] = {96000, 88200, 48000, 44100, 32000, 22050, 16000, 11025, 8000, 6000};
 
-TConvertSampleRateForm::TConvertSampleRateForm(TComponent* AOwner) : TForm(AOwner) {
+TConvertSampleRateForm::TConvertSampleRateForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Convert Sample Rate", 280, 170);
   GroupBoxRate = AddControl<TGroupBox>(this, this, 8, 8, 264, 56, "Sample Rate:");
   LabelRate = AddControl<TLabel>(this, GroupBoxRate, 12, 26, 100, 14, "New Sample Rate:");

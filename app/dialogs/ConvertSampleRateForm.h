@@ -2,7 +2,7 @@
 // convert a document and to choose the default format of new documents.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TComboBox;
@@ -10,8 +10,8 @@ class TGroupBox;
 class TLabel;
 class TRadioGroup;
 
-class TConvertSampleRateForm : public TForm {
-  SONVELT_CLASS(TConvertSampleRateForm, TForm)
+class TConvertSampleRateForm : public TProgramForm {
+  SONVELT_CLASS(TConvertSampleRateForm, TProgramForm)
 public:
   explicit TConvertSampleRateForm(TComponent* AOwner);
 

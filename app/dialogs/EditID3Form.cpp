@@ -7,7 +7,7 @@
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 
-TEditID3Form::TEditID3Form(TComponent* AOwner) : TForm(AOwner) {
+TEditID3Form::TEditID3Form(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Edit Audio Tags", 330, 250);
   auto Row = [this](TLabel*& Label, const char* Caption, int Top) {
     Label = AddControl<TLabel>(this, 12, Top + 4, 60, 14, Caption);

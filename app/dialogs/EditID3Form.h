@@ -2,7 +2,7 @@
 // The opener fills the genre list and the fields, and reads them back on OK.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TComboBox;
@@ -10,8 +10,8 @@ class TEdit;
 class TLabel;
 class TMemo;
 
-class TEditID3Form : public TForm {
-  SONVELT_CLASS(TEditID3Form, TForm)
+class TEditID3Form : public TProgramForm {
+  SONVELT_CLASS(TEditID3Form, TProgramForm)
 public:
   explicit TEditID3Form(TComponent* AOwner);
 

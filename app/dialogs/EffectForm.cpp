@@ -44,7 +44,7 @@ TLabel* AddScaleLabel(TComponent* Owner, TWinControl* Parent, const std::string&
 
 }  // namespace
 
-TEffectForm::TEffectForm(TComponent* AOwner) : TForm(AOwner) {
+TEffectForm::TEffectForm(TComponent* AOwner) : TProgramForm(AOwner) {
   OnShow = TNotifyEvent(this, &TEffectForm::FormShow);
 }
 

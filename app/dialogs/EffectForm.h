@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TBevel;
 class TButton;
@@ -66,8 +66,8 @@ struct TEffectValueCheck {
   bool OnExit;  // checked also when the edit loses the focus
 };
 
-class TEffectForm : public TForm {
-  SONVELT_CLASS(TEffectForm, TForm)
+class TEffectForm : public TProgramForm {
+  SONVELT_CLASS(TEffectForm, TProgramForm)
 public:
   explicit TEffectForm(TComponent* AOwner);
 

@@ -11,7 +11,7 @@
 #include "framework/ListControls.h"
 #include "framework/StringLists.h"
 
-TExportRegionForm::TExportRegionForm(TComponent* AOwner) : TForm(AOwner) {
+TExportRegionForm::TExportRegionForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Export Region(s)", 340, 112);
   LabelFolder = AddControl<TLabel>(this, 12, 16, 90, 14, "Export Folder:");
   EditFolder = AddControl<TEdit>(this, 108, 12, 188, 21);

@@ -3,15 +3,15 @@
 // button then closes the dialog.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TComboBox;
 class TEdit;
 class TLabel;
 
-class TExportRegionForm : public TForm {
-  SONVELT_CLASS(TExportRegionForm, TForm)
+class TExportRegionForm : public TProgramForm {
+  SONVELT_CLASS(TExportRegionForm, TProgramForm)
 public:
   explicit TExportRegionForm(TComponent* AOwner);
 

@@ -6,7 +6,7 @@
 #include "framework/Edit.h"
 #include "framework/Label.h"
 
-TInsertSilenceForm::TInsertSilenceForm(TComponent* AOwner) : TForm(AOwner) {
+TInsertSilenceForm::TInsertSilenceForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Insert Silence", 250, 82);
   LabelSilenceTime = AddControl<TLabel>(this, 12, 16, 150, 14, "Silence &Time (ms):");
   EditSilenceTime = AddControl<TEdit>(this, 170, 12, 68, 21);

@@ -1,14 +1,14 @@
 // "Insert Silence": the length of the silence to insert, in milliseconds.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TEdit;
 class TLabel;
 
-class TInsertSilenceForm : public TForm {
-  SONVELT_CLASS(TInsertSilenceForm, TForm)
+class TInsertSilenceForm : public TProgramForm {
+  SONVELT_CLASS(TInsertSilenceForm, TProgramForm)
 public:
   explicit TInsertSilenceForm(TComponent* AOwner);
 

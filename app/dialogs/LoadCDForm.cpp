@@ -77,7 +77,7 @@ TLoadCDSystem& LoadCDSystem() {
   return System;
 }
 
-TLoadCDForm::TLoadCDForm(TComponent* AOwner) : TForm(AOwner) {
+TLoadCDForm::TLoadCDForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Load Audio CD Track(s)", 330, 398, TDialogFrame::DialogBorder);
 
   Cddb = TCddb::Create(this);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cd/Cddb.h"
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TAction;
 class TActionList;
@@ -50,8 +50,8 @@ TLoadCDSystem RealLoadCDSystem();
 // The one in use; tests replace its entries.
 TLoadCDSystem& LoadCDSystem();
 
-class TLoadCDForm : public TForm {
-  SONVELT_CLASS(TLoadCDForm, TForm)
+class TLoadCDForm : public TProgramForm {
+  SONVELT_CLASS(TLoadCDForm, TProgramForm)
 public:
   explicit TLoadCDForm(TComponent* AOwner);
   void BeforeDestruction() override;

@@ -5,7 +5,7 @@
 #include "framework/Button.h"
 #include "framework/ListControls.h"
 
-TMatchForm::TMatchForm(TComponent* AOwner) : TForm(AOwner) {
+TMatchForm::TMatchForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Multiple matches found", 392, 212, TDialogFrame::DialogBorder);
   ListMatches = AddControl<TListBox>(this, 8, 8, 376, 160);
   ListMatches->OnDblClick = Bind(this, &TMatchForm::ListMatchesDblClick);

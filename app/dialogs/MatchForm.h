@@ -1,13 +1,13 @@
 // "Multiple matches found": the user picks the CD database match that fits the disc.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TListBox;
 class TButton;
 
-class TMatchForm : public TForm {
-  SONVELT_CLASS(TMatchForm, TForm)
+class TMatchForm : public TProgramForm {
+  SONVELT_CLASS(TMatchForm, TProgramForm)
 public:
   explicit TMatchForm(TComponent* AOwner);
 

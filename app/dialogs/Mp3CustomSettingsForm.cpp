@@ -33,7 +33,7 @@ void StoreIndex(TComboBox* Box, uint8_t& Field) {
 
 }  // namespace
 
-TMp3SettingsSpecifyForm::TMp3SettingsSpecifyForm(TComponent* AOwner) : TForm(AOwner) {
+TMp3SettingsSpecifyForm::TMp3SettingsSpecifyForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Configure MP3 Settings", 372, 352);
 
   AddControl<TLabel>(this, 16, 16, 60, 14, "Mode:");

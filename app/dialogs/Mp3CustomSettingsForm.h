@@ -1,7 +1,7 @@
 // "Configure MP3 Settings": constant or variable bit rate, by quality or average.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TLabel;
 class TComboBox;
@@ -11,8 +11,8 @@ class TGroupBox;
 class TButton;
 class TImageSlider;
 
-class TMp3SettingsSpecifyForm : public TForm {
-  SONVELT_CLASS(TMp3SettingsSpecifyForm, TForm)
+class TMp3SettingsSpecifyForm : public TProgramForm {
+  SONVELT_CLASS(TMp3SettingsSpecifyForm, TProgramForm)
 public:
   explicit TMp3SettingsSpecifyForm(TComponent* AOwner);
 

@@ -11,7 +11,7 @@
 #include "framework/StringLists.h"
 #include "skins/ImageSlider.h"
 
-TOGGSettingsSpecifyForm::TOGGSettingsSpecifyForm(TComponent* AOwner) : TForm(AOwner) {
+TOGGSettingsSpecifyForm::TOGGSettingsSpecifyForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Configure OGG Settings", 340, 236);
 
   GroupBoxMode = AddControl<TRadioGroup>(this, 16, 10, 308, 44, "Mode");

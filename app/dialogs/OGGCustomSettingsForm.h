@@ -1,7 +1,7 @@
 // "Configure OGG Settings": channels, and average bit rate or variable quality.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TLabel;
 class TComboBox;
@@ -10,8 +10,8 @@ class TRadioGroup;
 class TButton;
 class TImageSlider;
 
-class TOGGSettingsSpecifyForm : public TForm {
-  SONVELT_CLASS(TOGGSettingsSpecifyForm, TForm)
+class TOGGSettingsSpecifyForm : public TProgramForm {
+  SONVELT_CLASS(TOGGSettingsSpecifyForm, TProgramForm)
 public:
   explicit TOGGSettingsSpecifyForm(TComponent* AOwner);
 

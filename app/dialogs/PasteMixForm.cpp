@@ -10,7 +10,7 @@
 #include "framework/Label.h"
 #include "framework/Panel.h"
 
-TPasteMixForm::TPasteMixForm(TComponent* AOwner) : TForm(AOwner) {
+TPasteMixForm::TPasteMixForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Paste Mix", 300, 196);
   GroupBoxMixVolume = AddControl<TGroupBox>(this, this, 8, 8, 284, 74, "&Mix Volume");
   LabelSelectPart = AddControl<TLabel>(this, GroupBoxMixVolume, 12, 24, 170, 14, "&Select Part (%):");

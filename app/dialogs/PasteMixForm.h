@@ -2,7 +2,7 @@
 // happens when that audio is longer than the selection. OK refuses a volume above 100.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TEdit;
@@ -10,8 +10,8 @@ class TGroupBox;
 class TLabel;
 class TRadioButton;
 
-class TPasteMixForm : public TForm {
-  SONVELT_CLASS(TPasteMixForm, TForm)
+class TPasteMixForm : public TProgramForm {
+  SONVELT_CLASS(TPasteMixForm, TProgramForm)
 public:
   explicit TPasteMixForm(TComponent* AOwner);
 

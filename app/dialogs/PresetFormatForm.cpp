@@ -9,7 +9,7 @@
 #include "framework/Label.h"
 #include "skins/ImageSlider.h"
 
-TPresetFormatForm::TPresetFormatForm(TComponent* AOwner) : TForm(AOwner) {
+TPresetFormatForm::TPresetFormatForm(TComponent* AOwner) : TProgramForm(AOwner) {
   OnShow = TNotifyEvent(this, &TPresetFormatForm::FormShow);
 }
 

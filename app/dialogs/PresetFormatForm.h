@@ -9,7 +9,7 @@
 
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TLabel;
 class TButton;
@@ -20,8 +20,8 @@ struct TPresetText {
   const char* Description;
 };
 
-class TPresetFormatForm : public TForm {
-  SONVELT_CLASS(TPresetFormatForm, TForm)
+class TPresetFormatForm : public TProgramForm {
+  SONVELT_CLASS(TPresetFormatForm, TProgramForm)
 public:
   explicit TPresetFormatForm(TComponent* AOwner);
 

@@ -8,7 +8,7 @@
 #include "framework/DateTimePicker.h"
 #include "framework/Label.h"
 
-TRecordingTimerForm::TRecordingTimerForm(TComponent* AOwner) : TForm(AOwner) {
+TRecordingTimerForm::TRecordingTimerForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Recording Timer ", 400, 186, TDialogFrame::DialogBorder);
   LabelStartRecording = AddControl<TLabel>(this, 12, 10, 200, 14, "Start Recording:");
   RadioButtonManually = AddControl<TRadioButton>(this, 24, 30, 120, 17, "&Manually");

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/DateTime.h"
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TCheckBox;
@@ -12,8 +12,8 @@ class TDateTimePicker;
 class TLabel;
 class TRadioButton;
 
-class TRecordingTimerForm : public TForm {
-  SONVELT_CLASS(TRecordingTimerForm, TForm)
+class TRecordingTimerForm : public TProgramForm {
+  SONVELT_CLASS(TRecordingTimerForm, TProgramForm)
 public:
   explicit TRecordingTimerForm(TComponent* AOwner);
 

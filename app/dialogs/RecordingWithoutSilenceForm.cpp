@@ -27,7 +27,7 @@ TEdit* AddValue(TForm* Form, TGroupBox* Group, int Top, const char* Caption, con
 
 }  // namespace
 
-TRecordingWithoutSilenceForm::TRecordingWithoutSilenceForm(TComponent* AOwner) : TForm(AOwner) {
+TRecordingWithoutSilenceForm::TRecordingWithoutSilenceForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Recording without silence", 312, 150, TDialogFrame::DialogBorder);
   GroupBoxAttack = AddControl<TGroupBox>(this, 8, 6, 144, 98, "Attack");
   EditAttackTime = AddValue(this, GroupBoxAttack, 22, "Time:", "ms");

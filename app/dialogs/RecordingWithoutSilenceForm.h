@@ -2,15 +2,15 @@
 // with which the recorder leaves silence out.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TEdit;
 class TGroupBox;
 class TLabel;
 
-class TRecordingWithoutSilenceForm : public TForm {
-  SONVELT_CLASS(TRecordingWithoutSilenceForm, TForm)
+class TRecordingWithoutSilenceForm : public TProgramForm {
+  SONVELT_CLASS(TRecordingWithoutSilenceForm, TProgramForm)
 public:
   explicit TRecordingWithoutSilenceForm(TComponent* AOwner);
 

@@ -6,7 +6,7 @@
 #include "framework/Edit.h"
 #include "framework/Label.h"
 
-TRepeatLoopForm::TRepeatLoopForm(TComponent* AOwner) : TForm(AOwner) {
+TRepeatLoopForm::TRepeatLoopForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Repeat Loop", 250, 82);
   LabelRepeatTimes = AddControl<TLabel>(this, 12, 16, 150, 14, "&Repeat number of times:");
   EditRepeatTimes = AddControl<TEdit>(this, 170, 12, 68, 21);

@@ -1,14 +1,14 @@
 // "Repeat Loop": how many times the selection is repeated after itself.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TEdit;
 class TLabel;
 
-class TRepeatLoopForm : public TForm {
-  SONVELT_CLASS(TRepeatLoopForm, TForm)
+class TRepeatLoopForm : public TProgramForm {
+  SONVELT_CLASS(TRepeatLoopForm, TProgramForm)
 public:
   explicit TRepeatLoopForm(TComponent* AOwner);
 

@@ -5,7 +5,7 @@
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 
-TSelectToBookmarkForm::TSelectToBookmarkForm(TComponent* AOwner) : TForm(AOwner) {
+TSelectToBookmarkForm::TSelectToBookmarkForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Select to Boolmark", 290, 82);
   LabelBookmark = AddControl<TLabel>(this, 12, 16, 60, 14, "Bookmark");
   ComboBoxBookmark = AddControl<TComboBox>(this, 76, 12, 202, 21);

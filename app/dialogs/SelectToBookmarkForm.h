@@ -2,14 +2,14 @@
 // reaches to. The opener fills the list with the bookmarks as the items' objects.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TButton;
 class TComboBox;
 class TLabel;
 
-class TSelectToBookmarkForm : public TForm {
-  SONVELT_CLASS(TSelectToBookmarkForm, TForm)
+class TSelectToBookmarkForm : public TProgramForm {
+  SONVELT_CLASS(TSelectToBookmarkForm, TProgramForm)
 public:
   explicit TSelectToBookmarkForm(TComponent* AOwner);
 

@@ -8,7 +8,7 @@
 #include "framework/ListControls.h"
 #include "framework/StringLists.h"
 
-TWaveFormatSpecifyForm::TWaveFormatSpecifyForm(TComponent* AOwner) : TForm(AOwner) {
+TWaveFormatSpecifyForm::TWaveFormatSpecifyForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Configure Wave Settings", 280, 150);
 
   AddControl<TLabel>(this, 16, 18, 80, 14, "Sample Rate:");

@@ -1,15 +1,15 @@
 // "Configure Wave Settings": rate, bit depth and channels of custom WAV output.
 #pragma once
 
-#include "framework/Form.h"
+#include "app/ProgramForm.h"
 
 class TLabel;
 class TComboBox;
 class TRadioButton;
 class TButton;
 
-class TWaveFormatSpecifyForm : public TForm {
-  SONVELT_CLASS(TWaveFormatSpecifyForm, TForm)
+class TWaveFormatSpecifyForm : public TProgramForm {
+  SONVELT_CLASS(TWaveFormatSpecifyForm, TProgramForm)
 public:
   explicit TWaveFormatSpecifyForm(TComponent* AOwner);
 

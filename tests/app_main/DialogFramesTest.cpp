@@ -97,6 +97,8 @@ TEST_F(MainFixture, EachDialogHasTheFrameAndCaptionButtonsItsPartGives) {
       {"Enter Region or Bookmark Name", Maker<TAddRegionOrBookmarkForm>(), SingleWithSystemMenu},
       {"Select to Boolmark", Maker<TSelectToBookmarkForm>(), SingleWithSystemMenu},
   };
+  const HICON ProgramIcon = reinterpret_cast<HICON>(GetClassLongPtrW(Main->GetHandle(), GCLP_HICON));
+  ASSERT_NE(LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)), ProgramIcon);
   for (const TFrameCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     // Without a voice the speech window says so while it is made.
@@ -112,7 +114,8 @@ TEST_F(MainFixture, EachDialogHasTheFrameAndCaptionButtonsItsPartGives) {
       case SingleWithSystemMenu:
         EXPECT_NE(0, Style & WS_SYSMENU);
         EXPECT_EQ(0, Ex & WS_EX_DLGMODALFRAME) << "a single border";
-        EXPECT_NE(nullptr, reinterpret_cast<HICON>(GetClassLongPtrW(Wnd, GCLP_HICON))) << "an icon in the caption";
+        EXPECT_EQ(ProgramIcon, reinterpret_cast<HICON>(GetClassLongPtrW(Wnd, GCLP_HICON)))
+            << "the program's icon in the caption";
         break;
       case DialogFrame:
         EXPECT_NE(0, Style & WS_SYSMENU);
