@@ -12,9 +12,12 @@ function(sonvelt_target_options target)
   endif()
 endfunction()
 
-# Compile time. Most of what each source reads is the system's and the standard
-# library's headers: they are precompiled once per build folder (never the
-# project's own headers, which change daily). The C++ sources of a target are
+# Compile time. Most of what each source reads is the Windows headers (with the
+# compiler's intrinsics): they are precompiled once per build folder. The
+# standard library's are not: GCC 12 reports its own string code as faulty
+# (-Warray-bounds, -Wstringop-overflow) once that code comes from a
+# precompiled header, whose system headers it no longer treats as such; nor
+# are the project's own, which change daily. The C++ sources of a target are
 # compiled in batches of a few, each batch one translation unit, so that the
 # project's headers and the templates they use are read once per batch.
 # SONVELT_UNITY=OFF compiles every source on its own. A source whose file-local
@@ -40,8 +43,7 @@ set(SONVELT_UNITY_ALONE_SOURCES
     tests/suite_common_more/DateTextTest.cpp tests/suite_common_more/StylesTest.cpp)
 # Angle-bracket names keep build paths out of the precompiled header, so that a
 # clone in another folder still hits the compiler cache.
-set(SONVELT_PCH_HEADERS windows.h algorithm array cmath cstdint cstdio cstdlib cstring functional map memory
-    mutex set string string_view utility vector)
+set(SONVELT_PCH_HEADERS windows.h)
 # Test sources are compiled with less optimisation and only line tables for
 # debugging (enough for crash backtraces) than the code they test, which
 # keeps its own flags.
