@@ -30,15 +30,14 @@ set(SONVELT_UNITY_BATCH_SIZE 8 CACHE STRING "C++ sources per batch")
 # class registration, the suite's unit record) compile each source alone.
 set(SONVELT_UNITY_ALONE_TARGETS skins packages deaudio suite_common suite_navbar)
 # Sources, relative to the source root, whose file-local names clash with a
-# neighbour's in their batch, or where GCC 12 misfires on std::string code
-# inlined across the batch (app/ShellVerb.cpp), or whose definitions a test
+# neighbour's in their batch, or whose definitions a test
 # program replaces with its own (framework/MemoryManager.cpp, the global
 # operator new): in a batch, the library member that the linker must leave
 # out would hold code it needs. A source with a "using namespace" of its own at
 # file level is always compiled alone: it would change what names mean in the
 # sources after it.
 set(SONVELT_UNITY_ALONE_SOURCES
-    app/ShellVerb.cpp cd/LocalCDDB.cpp engine/TAudioEditor2Edit.cpp engine/dsp/Phaser.cpp framework/MemoryManager.cpp
+    cd/LocalCDDB.cpp engine/TAudioEditor2Edit.cpp engine/dsp/Phaser.cpp framework/MemoryManager.cpp
     net/Md5.cpp
     suite/bars/BarItems.cpp suite/bars/BarPainterBars.cpp
     tests/app_main/MenuMouseTest.cpp tests/engine/FrequencyViewTest.cpp
