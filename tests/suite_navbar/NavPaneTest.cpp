@@ -62,6 +62,8 @@ struct PaneFixture : NavBarFixture {
   void Collapsed(TObject*) { Log.push_back("collapsed"); }
   void Expanded(TObject*) { Log.push_back("expanded"); }
   void ItemClick(TObject* Sender) { Log.push_back(static_cast<TdxNavBarItem*>(Sender)->GetCaption()); }
+  std::vector<TdxNavBarItemLink*> ClickedLinks;
+  void LinkClick(TObject*, TdxNavBarItemLink* Link) { ClickedLinks.push_back(Link); }
   TdxNavBarNavigationPaneBehaviorOptions* PaneOptions() { return Bar->GetOptionsBehavior()->GetNavigationPane(); }
   void Move(POINT P, WPARAM Keys = 0) {
     POINT S = Bar->ClientToScreen(P);
@@ -252,6 +254,37 @@ TEST_F(PaneFixture, PopupBesideTheStripWritesLinkOrderBack) {
   }));
   EXPECT_EQ(Controller()->GetOpenPart(), dxNavBarPartNone);
   EXPECT_EQ(Captions(G[0]), (std::vector<std::string>{"Close", "Open", "Save"}));
+}
+
+// The popup's links stand for links of the owner's active group. One of those may
+// go while the popup is open (the program frees an item from a timer): the inner
+// link forgets it, so that pointing at it finds nothing and clicking it runs a
+// live owner link, made again when the popup writes its links back.
+TEST_F(PaneFixture, AnOwnerLinkThatGoesWhileThePopupIsOpenIsForgottenByTheInnerLink) {
+  Bar->OnLinkClick = Bind(this, &PaneFixture::LinkClick);
+  ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl* P) {
+    TdxNavBarPopupInnerControl* Inner = P->GetInnerBar();
+    TdxNavBarGroup* InnerGroup = Inner->GetGroups()->Items(0);
+    ASSERT_EQ(Captions(InnerGroup), (std::vector<std::string>{"Open", "Save", "Close"}));
+    G[0]->RemoveLink(1);
+    EXPECT_EQ(InnerGroup->Links(1)->GetData(), 0);
+    EXPECT_NE(InnerGroup->Links(0)->GetData(), 0);
+    Inner->GetPainter()->PrepareBitmap();
+    TdxNavBarLinkViewInfo* Save = Inner->GetViewInfo()->GetLinkViewInfoByLink(InnerGroup->Links(1));
+    ASSERT_NE(Save, nullptr);
+    POINT OnSave = Center(Save->Rect);
+    EXPECT_EQ(Bar->GetLinkAtPos(Bar->ScreenToClient(Inner->ClientToScreen(OnSave))), nullptr);
+    POINT OnOpen = Center(Inner->GetViewInfo()->GetLinkViewInfoByLink(InnerGroup->Links(0))->Rect);
+    EXPECT_EQ(Bar->GetLinkAtPos(Bar->ScreenToClient(Inner->ClientToScreen(OnOpen))), G[0]->Links(0));
+    // The click goes through the popup's loop once this call returns.
+    PostMouse(Inner->GetHandle(), WM_MOUSEMOVE, OnSave.x, OnSave.y);
+    PostMouse(Inner->GetHandle(), WM_LBUTTONDOWN, OnSave.x, OnSave.y, MK_LBUTTON);
+    PostMouse(Inner->GetHandle(), WM_LBUTTONUP, OnSave.x, OnSave.y);
+  }));
+  EXPECT_FALSE(Controller()->GetPopup()->IsListed());
+  EXPECT_EQ(Captions(G[0]), (std::vector<std::string>{"Open", "Save", "Close"}));
+  ASSERT_EQ(ClickedLinks.size(), 1u);
+  EXPECT_EQ(ClickedLinks[0], G[0]->Links(1));
 }
 
 TEST_F(PaneFixture, PopupSizesByItsGripAndEdgeAndEscCancels) {
