@@ -6,10 +6,12 @@
 
 #include "framework/Edit.h"
 #include "framework/HintWindow.h"
+#include "framework/Panel.h"
 #include "suite/navbar/NavBarNavPaneAccessibility.h"
 #include "suite/navbar/NavBarNavPaneController.h"
 #include "suite/navbar/NavBarNavPaneViewInfo.h"
 #include "suite/navbar/NavBarOffice11Views.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 int Height(const RECT& R) { return R.bottom - R.top; }
@@ -390,6 +392,87 @@ TEST_F(PaneFixture, GroupControlMovesIntoThePopupAndBack) {
   RECT Panel = Pane()->GetItemPanel()->PanelBounds;
   RECT Both;
   EXPECT_TRUE(IntersectRect(&Both, &Shown, &Panel));
+}
+
+// A group's control shown in the popup covers the inner bar's corner: it draws the
+// popup's size grip there itself, shows the sizing cursor over it and starts the
+// popup's sizing from it.
+TEST_F(PaneFixture, AGroupControlInThePopupCarriesItsSizeGrip) {
+  G[0]->SetUseControl(true);
+  TdxNavBarGroupControl* Holder = G[0]->GetControl();
+  Holder->SetOriginalHeight(60);
+  Holder->SetCursor(crHandPoint);
+  // On an ordinary form it has no grip.
+  RECT None = Holder->GripArea();
+  EXPECT_TRUE(IsRectEmpty(&None));
+  ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl* P) {
+    TdxNavBarPopupInnerControl* Inner = P->GetInnerBar();
+    auto* InnerPane = static_cast<TdxNavBarNavigationPaneViewInfo*>(Inner->GetViewInfo());
+    RECT Grip = Holder->GripArea();
+    ASSERT_FALSE(IsRectEmpty(&Grip));
+    POINT Corner = Inner->ClientToScreen(POINT{InnerPane->SizeGripBounds.right, InnerPane->SizeGripBounds.bottom});
+    EXPECT_EQ(Holder->ClientToScreen(POINT{Grip.right, Grip.bottom}).x, Corner.x);
+    EXPECT_EQ(Holder->ClientToScreen(POINT{Grip.right, Grip.bottom}).y, Corner.y);
+    SaveScreenshot("navbar-popup-group-control-grip");
+    // Drawn on the control: the first of the three lines starts 4 pixels left of
+    // the corner, one in from the border.
+    RedrawWindow(Holder->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC DC = GetDC(Holder->GetHandle());
+    EXPECT_EQ(GetPixel(DC, Grip.right - 1 - 4, Grip.bottom - 2), RGB(0, 0, 0));
+    EXPECT_NE(GetPixel(DC, Grip.left - 2, Grip.top - 2), RGB(0, 0, 0));
+    ReleaseDC(Holder->GetHandle(), DC);
+    POINT C = Center(Grip);
+    PostMouse(Holder->GetHandle(), WM_MOUSEMOVE, C.x, C.y);
+    Pump();
+    EXPECT_TRUE(Holder->GetGripHot());
+    EXPECT_EQ(Holder->GetCursor(), crSizeWE);
+    PostMouse(Holder->GetHandle(), WM_MOUSEMOVE, 2, 2);
+    Pump();
+    EXPECT_FALSE(Holder->GetGripHot());
+    EXPECT_EQ(Holder->GetCursor(), crHandPoint);
+    PostMouse(Holder->GetHandle(), WM_MOUSEMOVE, C.x, C.y);
+    PostMouse(Holder->GetHandle(), WM_LBUTTONDOWN, C.x, C.y, MK_LBUTTON);
+    Pump();
+    EXPECT_TRUE(P->GetSizing());
+    SendMessageW(P->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(P->GetSizing());
+    P->CloseUp();
+  }));
+  None = Holder->GripArea();
+  EXPECT_TRUE(IsRectEmpty(&None));
+}
+
+TEST(NavBarGroupControl, ScalingKeepsTheGivenHeightInProportionAndPointsNeedAParent) {
+  TOwned<TForm> Form(TForm::Create(nullptr));
+  TdxNavBar* Bar = TdxNavBar::Create(Form.get());
+  Bar->SetParent(Form.get());
+  TdxNavBarGroup* Group = Bar->GetGroups()->Add();
+  Group->SetUseControl(true);
+  TdxNavBarGroupControl* Holder = Group->GetControl();
+  Holder->SetOriginalHeight(60);
+  Holder->ScaleBy(3, 2);
+  EXPECT_EQ(Holder->GetOriginalHeight(), 90);
+  Holder->SetName("Holder");
+  POINT P = Holder->ParentToClient(POINT{10, 10}, Bar);
+  EXPECT_EQ(P.x, 10 - Holder->GetLeft());
+  P = Holder->ParentToClient(POINT{0, 0}, Form.get());
+  EXPECT_EQ(P.x, -Holder->GetLeft() - Bar->GetLeft());
+  TPanel* Elsewhere = TPanel::Create(Form.get());
+  Elsewhere->SetParent(Form.get());
+  try {
+    Holder->ParentToClient(POINT{0, 0}, Elsewhere);
+    ADD_FAILURE() << "a panel beside the bar is no parent";
+  } catch (const EInvalidOperation& E) {
+    EXPECT_EQ(E.GetMessage(), "Parent given is not a parent of 'Holder'");
+  }
+  TPanel* Loose = TPanel::Create(Form.get());
+  Loose->SetName("Loose");
+  try {
+    Loose->ParentToClient(POINT{0, 0});
+    ADD_FAILURE() << "a control without a parent";
+  } catch (const EInvalidOperation& E) {
+    EXPECT_EQ(E.GetMessage(), "Control 'Loose' has no parent window");
+  }
 }
 
 TEST_F(PaneFixture, ExplorerBarInAGroupControlCarriesThePopupGrip) {
