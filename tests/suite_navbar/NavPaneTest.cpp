@@ -4,14 +4,18 @@
 // hints and the pane's accessible parts.
 #include "tests/suite_navbar/NavBarFixture.h"
 
+#include <array>
+
 #include "framework/Edit.h"
 #include "framework/HintWindow.h"
 #include "framework/Panel.h"
+#include "suite/common/Office11Colors.h"
 #include "suite/navbar/NavBarNavPaneAccessibility.h"
 #include "suite/navbar/NavBarNavPaneController.h"
 #include "suite/navbar/NavBarNavPaneViewInfo.h"
 #include "suite/navbar/NavBarOffice11Views.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/SysColors.h"
 
 namespace {
 int Height(const RECT& R) { return R.bottom - R.top; }
@@ -238,6 +242,64 @@ TEST_F(PaneFixture, SplitterDragShowsOneButtonMoreOrFewerPerButtonHeight) {
   Paint();
   EXPECT_TRUE(Pane()->IsFarEnoughUp(Center(Pane()->SplitterBounds).y - 21));
   EXPECT_FALSE(Pane()->IsFarEnoughUp(Center(Pane()->SplitterBounds).y - 20));
+}
+
+// On a desktop whose button face is pure white, the captions of the active, the
+// hot and the pressed caption buttons are written in the highlight text colour;
+// the others keep the window text.
+TEST_F(PaneFixture, OnAWhiteButtonFaceActiveHotAndPressedCaptionsTakeTheHighlightText) {
+  const COLORREF Highlight = RGB(230, 0, 120), Text = RGB(0, 90, 0);
+  TSysColorsScope Colors({{COLOR_BTNFACE, RGB(255, 255, 255)}, {COLOR_HIGHLIGHTTEXT, Highlight},
+                          {COLOR_WINDOWTEXT, Text}});
+  RefreshOffice11ColorSet();
+  Bar->SetView(0);
+  Bar->SetView(13);
+  Bar->SetActiveGroup(G[0]);
+  Paint();
+  // A group's caption button as the last paint laid it out.
+  auto Caption = [&](TdxNavBarGroup* Group) {
+    Paint();
+    for (int K = Pane()->PanelGroupCount(); K < Pane()->GroupCount(); ++K)
+      if (Pane()->Groups(K)->GetGroup() == Group) return Pane()->Groups(K)->CaptionRect;
+    ADD_FAILURE() << "no caption button for " << Group->GetCaption();
+    return RECT{};
+  };
+  // Pixels of a caption button in a colour, as the bar drew them.
+  auto Count = [&](TdxNavBarGroup* Group, COLORREF Color) {
+    RECT R = Caption(Group);
+    int N = 0;
+    for (int Y = R.top; Y < R.bottom; ++Y)
+      for (int X = R.left; X < R.right; ++X) N += BitmapPixel(X, Y) == Color;
+    return N;
+  };
+  // Edit hot, Help pressed, Files the active group; Mail as it is.
+  Move(Center(Caption(G[1])));
+  EXPECT_EQ(Bar->GetHotTrackedGroup(), G[1]);
+  SaveScreenshot("navbar-pane-white-face-hot");
+  EXPECT_GT(Count(G[1], Highlight), 0) << "hot caption";
+  EXPECT_EQ(Count(G[1], Text), 0) << "hot caption";
+  EXPECT_GT(Count(G[0], Highlight), 0) << "active caption";
+  EXPECT_EQ(Count(G[3], Highlight), 0) << "plain caption";
+  EXPECT_GT(Count(G[3], Text), 0) << "plain caption";
+  POINT OnHelp = Center(Caption(G[2]));
+  Move(OnHelp);
+  PostMouse(Wnd(), WM_LBUTTONDOWN, OnHelp.x, OnHelp.y, MK_LBUTTON);
+  Pump();
+  EXPECT_EQ(Bar->GetPressedGroup(), G[2]);
+  SaveScreenshot("navbar-pane-white-face-pressed");
+  EXPECT_GT(Count(G[2], Highlight), 0) << "pressed caption";
+  EXPECT_EQ(Count(G[1], Highlight), 0) << "no longer hot";
+  PostMouse(Wnd(), WM_LBUTTONUP, 0, 0);
+  Pump();
+  // The button face is not white any more: every caption keeps the window text.
+  SetSysColors(1, std::array<int, 1>{COLOR_BTNFACE}.data(), std::array<COLORREF, 1>{RGB(212, 208, 200)}.data());
+  RefreshOffice11ColorSet();
+  Bar->SetView(0);
+  Bar->SetView(13);
+  Move(Center(Caption(G[1])));
+  EXPECT_EQ(Bar->GetHotTrackedGroup(), G[1]);
+  EXPECT_EQ(Count(G[1], Highlight), 0) << "hot caption on a grey face";
+  EXPECT_GT(Count(G[1], Text), 0) << "hot caption on a grey face";
 }
 
 TEST_F(PaneFixture, PopupBesideTheStripWritesLinkOrderBack) {
