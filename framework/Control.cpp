@@ -228,6 +228,19 @@ POINT TControl::ClientToParent(POINT P, TWinControl* AParent) {
   return P;
 }
 
+POINT TControl::ParentToClient(POINT P, TWinControl* AParent) {
+  if (!AParent) AParent = FParent;
+  if (!AParent) throw EInvalidOperation("Control '%s' has no parent window", {GetName()});
+  const TControl* C = this;
+  while (C && C != AParent) {
+    P.x -= C->FLeft;
+    P.y -= C->FTop;
+    C = C->FParent;
+  }
+  if (!C) throw EInvalidOperation("Parent given is not a parent of '%s'", {GetName()});
+  return P;
+}
+
 void TControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
   FAlign = Value;

@@ -92,6 +92,9 @@ public:
   POINT ClientToScreen(POINT P);
   POINT ScreenToClient(POINT P);
   POINT ClientToParent(POINT P, TWinControl* AParent = nullptr);
+  // P in AParent's client coordinates (the parent when null) as a point of this
+  // control: EInvalidOperation without a parent or when AParent is none of its parents.
+  POINT ParentToClient(POINT P, TWinControl* AParent = nullptr);
 
   TAlign GetAlign() const { return FAlign; }
   void SetAlign(TAlign Value);

@@ -3,14 +3,20 @@
 // of going back to the system: the system returns them on free and hands out
 // fresh pages that fault in one by one, which costs more than the work done on
 // the samples. A few recent blocks are kept, at most kCacheBytes in all.
+// Tests may have small blocks guarded against writes past their end (MemoryGuards.h).
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include "framework/MemoryGuards.h"
 
 namespace {
 
-// Every block carries its usable size in front, so delete knows its kind.
+// Every block carries its usable size in front, so delete knows its kind, and
+// whether guard bytes follow it.
 constexpr std::size_t kHeader = 16;
 constexpr std::size_t kLargeBlock = 64 * 1024;
 constexpr std::size_t kGranule = 64 * 1024;
@@ -26,6 +32,25 @@ struct TBlockCache {
 constinit TBlockCache Cache{SRWLOCK_INIT, 0, 0, {}};
 
 std::size_t &SizeOf(void *base) { return *static_cast<std::size_t *>(base); }
+std::size_t &MarkOf(void *base) { return static_cast<std::size_t *>(base)[1]; }
+
+constexpr std::size_t kGuardMark = 0x6472617547u;  // "Guard"
+constexpr std::size_t kGuard = 32;
+constexpr unsigned char kGuardByte = 0xFD;
+constinit std::atomic<bool> Guarding{false};
+constinit std::atomic<long long> BrokenGuards{0};
+
+unsigned char *GuardOf(void *base) { return static_cast<unsigned char *>(base) + kHeader + SizeOf(base); }
+
+void CheckGuard(void *base) {
+  const unsigned char *guard = GuardOf(base);
+  for (std::size_t i = 0; i < kGuard; ++i)
+    if (guard[i] != kGuardByte) {
+      BrokenGuards.fetch_add(1);
+      break;
+    }
+  MarkOf(base) = 0;
+}
 
 // A kept block of at least size and at most half as large again, or null.
 void *TakeCached(std::size_t size) {
@@ -75,15 +100,19 @@ void *Allocate(std::size_t size) noexcept {
     size = (size + kGranule - 1) / kGranule * kGranule;
     if (void *base = TakeCached(size)) return static_cast<char *>(base) + kHeader;
   }
-  void *base = std::malloc(size + kHeader);
+  const bool guarded = size < kLargeBlock && Guarding.load(std::memory_order_relaxed);
+  void *base = std::malloc(size + kHeader + (guarded ? kGuard : 0));
   if (!base) return nullptr;
   SizeOf(base) = size;
+  MarkOf(base) = guarded ? kGuardMark : 0;
+  if (guarded) std::memset(GuardOf(base), kGuardByte, kGuard);
   return static_cast<char *>(base) + kHeader;
 }
 
 void Release(void *p) noexcept {
   if (!p) return;
   void *base = static_cast<char *>(p) - kHeader;
+  if (MarkOf(base) == kGuardMark) CheckGuard(base);
   if (SizeOf(base) >= kLargeBlock)
     KeepOrFree(base);
   else
@@ -100,6 +129,10 @@ void *AllocateOrThrow(std::size_t size) {
 }
 
 }  // namespace
+
+void SetGuardMemoryBlocks(bool On) { Guarding.store(On); }
+bool GetGuardMemoryBlocks() { return Guarding.load(); }
+long long BrokenMemoryGuards() { return BrokenGuards.load(); }
 
 void *operator new(std::size_t size) { return AllocateOrThrow(size); }
 void *operator new[](std::size_t size) { return AllocateOrThrow(size); }

@@ -55,5 +55,5 @@ TClass TcxRegisteredClasses::FindByClassName(const std::string& Name) const {
 }
 
 std::string TcxRegisteredClasses::GetDescription(int Index) const {
-  return TextBeforeBar(FEntries.at(static_cast<size_t>(Index)).first);
+  return TextBeforeBar(ListItemAt(FEntries, Index).first);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Object.h"
+#include "suite/common/ListIndex.h"
 
 // An entry for a class always stands after the entries for its ancestors, so the
 // last match of a backward scan is the most specific registration.
@@ -28,8 +29,8 @@ public:
   TClass LookupClass(TClass ItemClass) const;
   void Clear() { FItems.clear(); }
   int GetCount() const { return static_cast<int>(FItems.size()); }
-  TClass ItemClassAt(int Index) const { return FItems.at(static_cast<size_t>(Index)).first; }
-  TClass RegisteredClassAt(int Index) const { return FItems.at(static_cast<size_t>(Index)).second; }
+  TClass ItemClassAt(int Index) const { return ListItemAt(FItems, Index).first; }
+  TClass RegisteredClassAt(int Index) const { return ListItemAt(FItems, Index).second; }
 
 private:
   std::vector<std::pair<TClass, TClass>> FItems;
@@ -51,7 +52,7 @@ public:
   TClass FindByClassName(const std::string& Name) const;
   int GetCount() const { return static_cast<int>(FEntries.size()); }
   std::string GetDescription(int Index) const;
-  TClass GetClass(int Index) const { return FEntries.at(static_cast<size_t>(Index)).second; }
+  TClass GetClass(int Index) const { return ListItemAt(FEntries, Index).second; }
   int IndexOf(TClass Class) const;
 
 private:

@@ -46,14 +46,23 @@ int MonthOf(TDateTime Date) {
 
 bool HasTimePart(TDateTime Date) { return TimePortion(Date) != 0; }
 
-// Replaces every occurrence of Word (letter case ignored) by as many blanks.
+// Replaces every occurrence of Word (upper case; letter case ignored in Text) by
+// blanks. Upper-casing may change a character's length in UTF-8 (ı and ſ shrink
+// to I and S, ɐ grows to Ɐ), never in UTF-16, so the search runs on UTF-16 text,
+// where an offset in the upper-cased copy is the same offset in the original.
 void BlankOut(std::string& Text, const std::string& Word) {
-  std::string Upper = AnsiUpperCase(Text);
-  size_t P = 0;
-  while ((P = Upper.find(Word, P)) != std::string::npos) {
-    for (size_t I = 0; I < Word.size(); ++I) Text[P + I] = ' ';
-    P += Word.size();
+  std::wstring Wide = Utf8ToWide(Text);
+  std::wstring Key = Utf8ToWide(Word);
+  if (Wide.empty() || Key.empty()) return;
+  std::wstring Upper(Wide.size(), L'\0');
+  const int Length = static_cast<int>(Wide.size());
+  if (LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide.c_str(), Length, Upper.data(), Length) != Length) return;
+  bool Found = false;
+  for (size_t P = 0; (P = Upper.find(Key, P)) != std::wstring::npos; P += Key.size()) {
+    std::fill_n(Wide.begin() + static_cast<std::ptrdiff_t>(P), Key.size(), L' ');
+    Found = true;
   }
+  if (Found) Text = WideToUtf8(Wide);
 }
 
 // Reads up to Separator (or the end) and skips it.

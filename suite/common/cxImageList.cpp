@@ -244,6 +244,8 @@ void TcxImageList::GetImage(int Index, TBitmap* Image, TBitmap* Mask) {
   } else {
     ImageInfoAt(GetHandle(), Index, Image, Mask);
   }
+  // Copying woke the stored bitmap; between draws it is kept compact.
+  info->GetImage()->Dormant();
 }
 
 void TcxImageList::GetImageInfoAt(int Index, TcxImageInfo* ImageInfo) {

@@ -86,6 +86,7 @@ TdxCustomNavBar::~TdxCustomNavBar() {
   FCursors.reset();
   FPainter.reset();
   FBitmap.reset();
+  TdxNavBarHintWindow::NavBarDestroyed(this);
   ClearLinksToObject(this);
 }
 
@@ -489,6 +490,7 @@ void TdxCustomNavBar::ForgetElement(TObject* Element) {
 
 void TdxCustomNavBar::LinkRemoving(TdxNavBarItemLink* Link) {
   ForgetElement(Link);
+  if (TdxNavBarController* C = HasPainter() ? GetPainter()->GetController() : nullptr) C->LinkRemoving(Link);
   InvalidateAll(ctRecreate);
 }
 

@@ -13,6 +13,9 @@
 #include "suite/navbar/NavBar.h"
 #include "suite/navbar/NavBarAccessibility.h"
 #include "suite/navbar/NavBarConsts.h"
+#include "suite/navbar/NavBarNavPaneController.h"
+#include "suite/navbar/NavBarNavPanePainter.h"
+#include "suite/navbar/NavBarNavPaneViewInfo.h"
 #include "suite/navbar/NavBarPainter.h"
 #include "suite/navbar/NavBarViewInfo.h"
 
@@ -754,6 +757,7 @@ void TdxNavBarItems::Assign(TPersistent* Source) {
 // ---- group control
 
 TdxNavBarGroupControl::TdxNavBarGroupControl(TComponent* AOwner) : TCustomPanel(AOwner) {
+  SetControlStyle(GetControlStyle() + csNoDesignVisible);
   SetBevelInner(bvNone);
   SetBevelOuter(bvNone);
   SetColor(clBtnFace);
@@ -815,23 +819,108 @@ void TdxNavBarGroupControl::SetParent(TWinControl* AParent) {
   TCustomPanel::SetParent(AParent);
 }
 
+void TdxNavBarGroupControl::ReadState(TReader* Reader) {
+  TCustomPanel::ReadState(Reader);
+  auto* Bar = dynamic_cast<TdxCustomNavBar*>(Reader->GetParent());
+  TdxNavBarGroups* Groups = Bar ? Bar->GetGroups() : nullptr;
+  TdxNavBarGroup* Group =
+      Groups && FGroupIndex >= 0 && FGroupIndex < Groups->Count() ? Groups->Items(FGroupIndex) : nullptr;
+  if (!Group || (Group->GetControl() && Group->GetControl() != this))
+    throw EdxException(ResolveResourceString(sdxInvalideGroupControl));
+  BindGroup(Group);
+  if (!Group->GetUseControl()) Group->GetOptionsGroupControl()->StoreControlFlags(true, true);
+}
+
+void TdxNavBarGroupControl::ChangeScale(int M, int D) {
+  // The framework scales the height whenever it scales (loading included), so the
+  // height the control was given scales with it.
+  int Original = MulDiv(FOriginalHeight, M, D);
+  TCustomPanel::ChangeScale(M, D);
+  FOriginalHeight = Original;
+}
+
+void TdxNavBarGroupControl::ReadGroupIndex(TReader* Reader) { FGroupIndex = Reader->ReadInteger(); }
+void TdxNavBarGroupControl::WriteGroupIndex(TWriter* Writer) { Writer->WriteInteger(FGroup ? FGroup->GetIndex() : -1); }
+void TdxNavBarGroupControl::ReadOriginalHeight(TReader* Reader) { SetOriginalHeight(Reader->ReadInteger()); }
+void TdxNavBarGroupControl::WriteOriginalHeight(TWriter* Writer) { Writer->WriteInteger(FOriginalHeight); }
+
+void TdxNavBarGroupControl::DefineProperties(TFiler* Filer) {
+  TCustomPanel::DefineProperties(Filer);
+  auto* Ancestor = dynamic_cast<TdxNavBarGroupControl*>(Filer->GetAncestor());
+  bool SameGroup = Ancestor && Ancestor->FGroup && FGroup && Ancestor->FGroup->GetIndex() == FGroup->GetIndex();
+  Filer->DefineProperty("GroupIndex", Bind(this, &TdxNavBarGroupControl::ReadGroupIndex),
+                        Bind(this, &TdxNavBarGroupControl::WriteGroupIndex), FGroup && !SameGroup);
+  Filer->DefineProperty("OriginalHeight", Bind(this, &TdxNavBarGroupControl::ReadOriginalHeight),
+                        Bind(this, &TdxNavBarGroupControl::WriteOriginalHeight),
+                        !Ancestor || Ancestor->FOriginalHeight != FOriginalHeight);
+}
+
 void TdxNavBarGroupControl::Dispatch(TMessage& Message) {
   TCustomPanel::Dispatch(Message);
   if (Message.Msg == CM_VISIBLECHANGED && FUpdateLock == 0 && FGroup) FGroup->NotifyChanged(true);
+}
+
+RECT TdxNavBarGroupControl::GripArea() {
+  TdxCustomNavBar* Bar = FGroup ? FGroup->GetNavBar() : nullptr;
+  auto* V = Bar && Bar->IsPopupControl() ? dynamic_cast<TdxNavBarNavigationPaneViewInfo*>(Bar->GetViewInfo()) : nullptr;
+  if (!V || IsRectEmpty(&V->SizeGripBounds)) return RECT{};
+  POINT P = ParentToClient(POINT{V->SizeGripBounds.left, V->SizeGripBounds.top}, Bar);
+  return RECT{P.x, P.y, P.x + V->SizeGripBounds.right - V->SizeGripBounds.left,
+              P.y + V->SizeGripBounds.bottom - V->SizeGripBounds.top};
 }
 
 void TdxNavBarGroupControl::Paint() {
   TdxCustomNavBar* Bar = FGroup ? FGroup->GetNavBar() : nullptr;
   if (!FUseStyle || !Bar) {
     TCustomPanel::Paint();
-    return;
+  } else {
+    TdxNavBarViewInfo* V = Bar->GetViewInfo();
+    if (V && !V->GetGroupViewInfoByGroup(FGroup)) {
+      V->CreateInfo();
+      V->CalculateBounds();
+    }
+    if (TdxNavBarGroupViewInfo* G = V ? V->GetGroupViewInfoByGroup(FGroup) : nullptr)
+      Bar->GetPainter()->DrawGroupControl(GetCanvas(), GetClientRect(), G);
   }
-  TdxNavBarGroupViewInfo* G = Bar->GetViewInfo() ? Bar->GetViewInfo()->GetGroupViewInfoByGroup(FGroup) : nullptr;
-  if (!G) return;
-  Bar->GetPainter()->DrawGroupControl(GetCanvas(), GetClientRect(), G);
+  RECT Grip = GripArea();
+  if (auto* P = Bar && !IsRectEmpty(&Grip) ? dynamic_cast<TdxNavBarNavigationPanePainter*>(Bar->GetPainter()) : nullptr) {
+    TOwned<TcxCanvas> Canvas(TcxCanvas::Create(GetCanvas()));
+    P->DrawSizeGrip(Canvas.get(), Grip);
+  }
+}
+
+void TdxNavBarGroupControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomPanel::MouseDown(Button, Shift, X, Y);
+  RECT Grip = GripArea();
+  POINT P{X, Y};
+  if (Button != mbLeft || !PtInRect(&Grip, P)) return;
+  if (TdxNavBarPopupControl* Popup = NavBarPopupOf(this)) Popup->BeginSizing(this, P);
+}
+
+void TdxNavBarGroupControl::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomPanel::MouseMove(Shift, X, Y);
+  RECT Grip = GripArea();
+  POINT P{X, Y};
+  bool Hot = PtInRect(&Grip, P) != FALSE;
+  if (Hot == FGripHot) return;
+  FGripHot = Hot;
+  if (Hot) {
+    FSavedCursor = GetCursor();
+    SetCursor(crSizeWE);
+  } else {
+    SetCursor(FSavedCursor);
+  }
 }
 
 SONVELT_PUBLISHED(TdxNavBarGroupControl, P) {
+  P.Enum("Alignment", &TdxNavBarGroupControl::GetAlignment, &TdxNavBarGroupControl::SetAlignment,
+         {"taLeftJustify", "taRightJustify", "taCenter"})
+      .Default(taCenter);
+  P.String("Caption", &TdxNavBarGroupControl::GetCaption, &TdxNavBarGroupControl::SetCaption);
+  P.Integer("Color", &TdxNavBarGroupControl::GetColor, &TdxNavBarGroupControl::SetColor)
+      .Idents(ColorToIdent, IdentToColor)
+      .Default(clBtnFace)
+      .Stored(&TdxNavBarGroupControl::IsColorStored);
   P.Boolean("UseStyle", &TdxNavBarGroupControl::GetUseStyle, &TdxNavBarGroupControl::SetUseStyle).Default(false);
 }
 

@@ -378,7 +378,9 @@ public:
   void Assign(TPersistent* Source) override;
 };
 
-// A panel a group shows in place of its links; the bar alone places it.
+// A panel a group shows in place of its links; the bar alone places it. In form
+// data it names its group by index ("GroupIndex") and keeps the height it was
+// given ("OriginalHeight"); read back, it is bound to that group again.
 class TdxNavBarGroupControl : public TCustomPanel {
   SONVELT_CLASS(TdxNavBarGroupControl, TCustomPanel)
 public:
@@ -393,19 +395,34 @@ public:
   virtual void FitToGroupArea(const RECT& R, bool AVisible);
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
+  void ReadState(TReader* Reader) override;
+  void ChangeScale(int M, int D) override;
   void Dispatch(TMessage& Message) override;
+  // Inside a navigation pane's popup: the popup's size grip, in this control's
+  // client coordinates; empty elsewhere.
+  RECT GripArea();
+  bool GetGripHot() const { return FGripHot; }
   static void Publish(TPublisher<TdxNavBarGroupControl>& P);
 
 protected:
+  void DefineProperties(TFiler* Filer) override;
   void Paint() override;
   void RequestAlign() override {}
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
 
 private:
   friend class TdxNavBarGroup;
   void BindGroup(TdxNavBarGroup* Group);
+  void ReadGroupIndex(TReader* Reader);
+  void WriteGroupIndex(TWriter* Writer);
+  void ReadOriginalHeight(TReader* Reader);
+  void WriteOriginalHeight(TWriter* Writer);
   TdxNavBarGroup* FGroup = nullptr;
   int FGroupIndex = -1;
   int FOriginalHeight = 0;
   bool FUseStyle = false;
   int FUpdateLock = 0;
+  TCursor FSavedCursor = crDefault;
+  bool FGripHot = false;
 };

@@ -100,7 +100,7 @@ void TdxNavBarController::PrepareHintShow(THintInfo& HintInfo, bool& Show) {
   if (!HintInfo.HintWindowClass || HintInfo.HintWindowClass.Get() == THintWindow::StaticClass())
     HintInfo.HintWindowClass = TdxNavBarHintWindow::StaticClass();
   HintInfo.HintData = &HintInfo;
-  TdxNavBarHintWindow::PendingNavBar = Bar;
+  TdxNavBarHintWindow::SetPendingNavBar(Bar);
   TdxNavBarViewInfo* V = Bar->GetViewInfo();
   if (!V) return;
   V->HintText.clear();

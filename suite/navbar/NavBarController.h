@@ -39,6 +39,8 @@ public:
   virtual void GetGroupHintText(TdxNavBarGroup* Group, std::string& Text);
   virtual void CalcLinkHintRect(TdxNavBarItemLink* Link, RECT& R);
   virtual void GetLinkHintText(TdxNavBarItemLink* Link, std::string& Text);
+  // A link of the bar is about to go: whatever the controller keeps of it goes too.
+  virtual void LinkRemoving(TdxNavBarItemLink* Link) {}
 
   void SetHotPart(const TdxNavBarPartRef& Part);
   void SetPressedPart(const TdxNavBarPartRef& Part);

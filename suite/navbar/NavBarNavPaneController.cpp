@@ -280,6 +280,10 @@ void TdxNavBarNavigationPaneController::OpenPopup() {
   if (Link.Alive()) SetOpenPart(dxNavBarPartNone);
 }
 
+void TdxNavBarNavigationPaneController::LinkRemoving(TdxNavBarItemLink* Link) {
+  if (FPopup && FPopup->GetInnerBar()) FPopup->GetInnerBar()->OwnerLinkRemoving(Link);
+}
+
 void TdxNavBarNavigationPaneController::ClosePopup() {
   if (FPopup && FPopup->IsListed()) FPopup->CloseUp();
 }
@@ -491,7 +495,19 @@ TdxNavBarItemLink* TdxNavBarPopupInnerControl::GetLinkAtPos(POINT P) {
   if (!FOwnerBar || !HandleAllocated() || !FOwnerBar->HandleAllocated()) return nullptr;
   POINT Mine = ScreenToClient(FOwnerBar->ClientToScreen(P));
   TdxNavBarItemLink* L = TdxCustomNavBar::GetLinkAtPos(Mine);
-  return L ? reinterpret_cast<TdxNavBarItemLink*>(L->GetData()) : nullptr;
+  return L ? OwnerLinkOf(L) : nullptr;
+}
+
+TdxNavBarItemLink* TdxNavBarPopupInnerControl::OwnerLinkOf(TdxNavBarItemLink* Link) {
+  return reinterpret_cast<TdxNavBarItemLink*>(Link->GetData());
+}
+
+void TdxNavBarPopupInnerControl::OwnerLinkRemoving(TdxNavBarItemLink* OwnerLink) {
+  for (int G = 0; G < GetGroups()->Count(); ++G) {
+    TdxNavBarGroup* Group = GetGroups()->Items(G);
+    for (int I = 0; I < Group->LinkCount(); ++I)
+      if (OwnerLinkOf(Group->Links(I)) == OwnerLink) Group->Links(I)->SetData(0);
+  }
 }
 
 void CopyNavBarGroupState(TdxNavBarGroup* S, TdxNavBarGroup* D, bool FromOwnerActive) {
@@ -549,21 +565,22 @@ void TdxNavBarPopupInnerControl::WriteBackToOwner() {
   TdxNavBarGroup* Mine = GetGroups()->Items(0);
   O->BeginUpdate();
   try {
+    // The owner link of each inner link, in Dest: one that went while the popup
+    // was open (or belongs to a group no longer active) counts as new.
+    auto OwnerIn = [Dest](TdxNavBarItemLink* L) {
+      TdxNavBarItemLink* Owner = OwnerLinkOf(L);
+      return Owner && Owner->Group() == Dest ? Owner : nullptr;
+    };
     for (int I = 0; I < Mine->LinkCount(); ++I) {
       TdxNavBarItemLink* L = Mine->Links(I);
-      auto* Owner = reinterpret_cast<TdxNavBarItemLink*>(L->GetData());
-      // A link whose owner link went while the popup was open counts as new.
-      bool Known = false;
-      for (int K = 0; K < Dest->LinkCount() && !Known; ++K) Known = Dest->Links(K) == Owner;
-      if (!Known) {
+      if (!OwnerIn(L)) {
         int Index = L->GetItem() ? GetItems()->IndexOf(L->GetItem()) : -1;
         if (Index < 0 || Index >= O->GetItems()->Count()) continue;
-        Owner = Dest->CreateLink(O->GetItems()->Items(Index));
-        L->SetData(reinterpret_cast<std::intptr_t>(Owner));
+        L->SetData(reinterpret_cast<std::intptr_t>(Dest->CreateLink(O->GetItems()->Items(Index))));
       }
     }
     for (int I = 0; I < Mine->LinkCount(); ++I)
-      if (auto* Owner = reinterpret_cast<TdxNavBarItemLink*>(Mine->Links(I)->GetData())) Owner->SetIndex(I);
+      if (TdxNavBarItemLink* Owner = OwnerIn(Mine->Links(I))) Owner->SetIndex(I);
     while (Dest->LinkCount() > Mine->LinkCount()) Dest->RemoveLink(Dest->LinkCount() - 1);
     CopyNavBarGroupState(Mine, Dest, false);
   } catch (...) {
@@ -581,10 +598,11 @@ void TdxNavBarPopupInnerControlController::DoLinkClick(TdxCustomNavBar* NavBar, 
     return;
   }
   if (NavBar->GetAllowSelectLinks() && Link->Group()) Link->Group()->SetSelectedLinkIndex(Link->GetIndex());
-  auto* OwnerLink = reinterpret_cast<TdxNavBarItemLink*>(Link->GetData());
   TcxObjectLinkGuard Guard(Owner);
   if (auto* C = dynamic_cast<TdxNavBarNavigationPaneController*>(Owner->GetController())) C->ClosePopup();
-  if (Guard.Alive() && OwnerLink)
+  // Read after closing: writing back gives a link whose owner link went a new one.
+  TdxNavBarItemLink* OwnerLink = Guard.Alive() ? TdxNavBarPopupInnerControl::OwnerLinkOf(Link) : nullptr;
+  if (OwnerLink)
     if (TdxNavBarController* C = Owner->GetController()) C->DoLinkClick(Owner, OwnerLink);
 }
 

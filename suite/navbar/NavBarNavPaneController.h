@@ -37,6 +37,7 @@ public:
   void HotPartChanged(const TdxNavBarPartRef& Part) override { InvalidateAll(ctRedraw); }
   void PressedPartChanged(const TdxNavBarPartRef& Part) override { InvalidateAll(ctRedraw); }
   void ShowHint(THintInfo& HintInfo) override;
+  void LinkRemoving(TdxNavBarItemLink* Link) override;
   virtual void ShowPartHint(THintInfo& HintInfo, const TdxNavBarPartRef& Part);
   virtual void CalcPartHintRect(const TdxNavBarPartRef& Part, RECT& R);
   virtual void GetPartHintText(const TdxNavBarPartRef& Part, std::string& Text);
@@ -135,6 +136,10 @@ public:
   // Copies the owner's items, its active group's links and state in; writes them back.
   void FillFromOwner();
   void WriteBackToOwner();
+  // The owner link an inner link mirrors (its Data); null for a new link and once
+  // that owner link went (OwnerLinkRemoving forgets it).
+  static TdxNavBarItemLink* OwnerLinkOf(TdxNavBarItemLink* Link);
+  void OwnerLinkRemoving(TdxNavBarItemLink* OwnerLink);
 
 private:
   TdxCustomNavBar* FOwnerBar = nullptr;

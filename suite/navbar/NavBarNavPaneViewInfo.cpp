@@ -594,12 +594,12 @@ void TdxNavBarNavigationPaneViewInfo::AssignDefaultGroupHeaderActiveStyle(TdxNav
   TdxNavBarOffice3ViewInfo::AssignDefaultGroupHeaderActiveStyle(S);
   if (BtnFaceIsWhite()) S->GetFont()->SetColor(clHighlightText);
 }
-void TdxNavBarNavigationPaneViewInfo::AssignDefaultGroupHeaderActiveHotTrackedStyle(TdxNavBarBaseStyle* S) {
-  TdxNavBarOffice3ViewInfo::AssignDefaultGroupHeaderActiveHotTrackedStyle(S);
+void TdxNavBarNavigationPaneViewInfo::AssignDefaultGroupHeaderHotTrackedStyle(TdxNavBarBaseStyle* S) {
+  TdxNavBarOffice3ViewInfo::AssignDefaultGroupHeaderHotTrackedStyle(S);
   if (BtnFaceIsWhite()) S->GetFont()->SetColor(clHighlightText);
 }
-void TdxNavBarNavigationPaneViewInfo::AssignDefaultGroupHeaderActivePressedStyle(TdxNavBarBaseStyle* S) {
-  TdxNavBarOffice3ViewInfo::AssignDefaultGroupHeaderActivePressedStyle(S);
+void TdxNavBarNavigationPaneViewInfo::AssignDefaultGroupHeaderPressedStyle(TdxNavBarBaseStyle* S) {
+  TdxNavBarOffice3ViewInfo::AssignDefaultGroupHeaderPressedStyle(S);
   if (BtnFaceIsWhite()) S->GetFont()->SetColor(clHighlightText);
 }
 void TdxNavBarNavigationPaneViewInfo::AssignDefaultItemStyle(TdxNavBarBaseStyle* S) {

@@ -159,8 +159,8 @@ public:
   void AssignDefaultGroupBackgroundStyle(TdxNavBarBaseStyle* S) override;
   void AssignDefaultGroupHeaderStyle(TdxNavBarBaseStyle* S) override;
   void AssignDefaultGroupHeaderActiveStyle(TdxNavBarBaseStyle* S) override;
-  void AssignDefaultGroupHeaderActiveHotTrackedStyle(TdxNavBarBaseStyle* S) override;
-  void AssignDefaultGroupHeaderActivePressedStyle(TdxNavBarBaseStyle* S) override;
+  void AssignDefaultGroupHeaderHotTrackedStyle(TdxNavBarBaseStyle* S) override;
+  void AssignDefaultGroupHeaderPressedStyle(TdxNavBarBaseStyle* S) override;
   void AssignDefaultItemStyle(TdxNavBarBaseStyle* S) override;
   void AssignDefaultItemDisabledStyle(TdxNavBarBaseStyle* S) override;
   void AssignDefaultNavigationPaneHeaderStyle(TdxNavBarBaseStyle* S) override;

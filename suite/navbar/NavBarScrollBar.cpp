@@ -4,6 +4,7 @@
 
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/SuiteCommonStrings.h"
 #include "suite/navbar/NavBar.h"
 #include "suite/navbar/NavBarPainter.h"
@@ -84,19 +85,37 @@ void TdxNavBarScrollBar::Scroll(TObject* Sender, TScrollCode ScrollCode, int& Sc
 
 TdxCustomNavBar* TdxNavBarHintWindow::PendingNavBar = nullptr;
 
+TdxNavBarHintWindow::~TdxNavBarHintWindow() { DropObjectLink(FNavBarLink); }
+
+void TdxNavBarHintWindow::NavBarDestroyed(TdxCustomNavBar* NavBar) {
+  if (PendingNavBar == NavBar) PendingNavBar = nullptr;
+}
+
+TdxCustomNavBar* TdxNavBarHintWindow::GetNavBar() const {
+  return FNavBarLink ? static_cast<TdxCustomNavBar*>(FNavBarLink->Ref) : nullptr;
+}
+
+void TdxNavBarHintWindow::SetNavBar(TdxCustomNavBar* NavBar) {
+  if (GetNavBar() == NavBar) return;
+  DropObjectLink(FNavBarLink);
+  FNavBarLink = CreateObjectLink(NavBar);
+}
+
 RECT TdxNavBarHintWindow::CalcHintRect(int MaxWidth, const std::string& AHint) {
-  if (PendingNavBar) FNavBar = PendingNavBar;
-  TdxCustomNavBar* Bar = FNavBar;
+  if (PendingNavBar) SetNavBar(PendingNavBar);
+  PendingNavBar = nullptr;
+  TdxCustomNavBar* Bar = GetNavBar();
   if (!Bar || !Bar->GetViewInfo()) return TcxBaseHintWindow::CalcHintRect(MaxWidth, AHint);
   return Bar->GetViewInfo()->HintRect;
 }
 
 void TdxNavBarHintWindow::ActivateHintData(RECT Rect, const std::string& AHint, void* AData) {
-  if (auto* Info = static_cast<THintInfo*>(AData)) FNavBar = dynamic_cast<TdxCustomNavBar*>(Info->HintControl);
+  if (auto* Info = static_cast<THintInfo*>(AData)) SetNavBar(dynamic_cast<TdxCustomNavBar*>(Info->HintControl));
   TcxBaseHintWindow::ActivateHintData(Rect, AHint, AData);
 }
 
 void TdxNavBarHintWindow::Paint() {
-  if (FNavBar && FNavBar->HasPainter()) FNavBar->GetPainter()->DrawHintWindow(this);
+  TdxCustomNavBar* Bar = GetNavBar();
+  if (Bar && Bar->HasPainter()) Bar->GetPainter()->DrawHintWindow(this);
   else TcxBaseHintWindow::Paint();
 }

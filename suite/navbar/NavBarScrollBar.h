@@ -45,20 +45,28 @@ private:
   int FLargeChange = 0;
 };
 
+class TcxObjectLink;
+
 class TdxNavBarHintWindow : public TcxBaseHintWindow {
   SONVELT_CLASS(TdxNavBarHintWindow, TcxBaseHintWindow)
 public:
   explicit TdxNavBarHintWindow(TComponent* AOwner) : TcxBaseHintWindow(AOwner) {}
+  ~TdxNavBarHintWindow() override;
   RECT CalcHintRect(int MaxWidth, const std::string& AHint) override;
   void ActivateHintData(RECT Rect, const std::string& AHint, void* AData) override;
-  TdxCustomNavBar* GetNavBar() const { return FNavBar; }
+  // The bar whose hint the window shows; null once that bar was destroyed.
+  TdxCustomNavBar* GetNavBar() const;
   // The bar whose hint is being prepared: the framework measures the window
-  // before it hands over the hint information.
-  static TdxCustomNavBar* PendingNavBar;
+  // before it hands over the hint information. A bar that goes is forgotten.
+  static void SetPendingNavBar(TdxCustomNavBar* NavBar) { PendingNavBar = NavBar; }
+  static void NavBarDestroyed(TdxCustomNavBar* NavBar);
 
 protected:
   void Paint() override;
 
 private:
-  TdxCustomNavBar* FNavBar = nullptr;
+  void SetNavBar(TdxCustomNavBar* NavBar);
+  static TdxCustomNavBar* PendingNavBar;
+  // A weak link: the window outlives the bars whose hints it showed.
+  TcxObjectLink* FNavBarLink = nullptr;
 };

@@ -61,6 +61,14 @@ TdxSkinElementState SkinStateOfPaintState(int PaintState) {
 
 // ---- helpers
 
+HRESULT TdxNavBarSkinBasedPainterHelper::QueryInterface(REFIID riid, void** ppv) {
+  if (ppv && riid == IID_IdxSkinColorSchemes) {
+    *ppv = static_cast<IdxSkinColorSchemes*>(this);
+    return S_OK;
+  }
+  return TcxIUnknownObject::QueryInterface(riid, ppv);
+}
+
 void TdxNavBarSkinBasedPainterHelper::SetName(const std::string& Value) {
   if (Value == FName) return;
   FSkinInfo.reset();
@@ -166,6 +174,17 @@ TColor TdxNavBarSkinBasedExplorerBarGroupViewInfo::GetCaptionFontColor() {
   TdxNavBarSkinBasedPainterHelper* H = HelperOf(GetPainter());
   TdxSkinElement* E = H ? H->NavBarGroupHeader() : nullptr;
   return E ? E->GetTextColor() : TdxNavBarOffice11ExplorerBarGroupViewInfo::GetCaptionFontColor();
+}
+
+void TdxNavBarSkinBasedExplorerBarGroupViewInfo::CalculateBounds(int X, int& Y) {
+  TdxNavBarOffice11ExplorerBarGroupViewInfo::CalculateBounds(X, Y);
+  TdxNavBarSkinBasedPainterHelper* H = HelperOf(GetPainter());
+  TdxSkinElement* E = H ? H->NavBarGroupHeader() : nullptr;
+  if (!E || IsEmpty(ImageRect) || !(GetGroup()->GetShowCaption() || !GetViewInfo()->CanHideGroupCaptions())) return;
+  const int Shift = E->GetContentOffset().left;
+  ImageRect.left += Shift;
+  ImageRect.right += Shift;
+  CaptionTextRect.left += Shift;
 }
 
 TColor TdxNavBarSkinBasedExplorerBarLinkViewInfo::GetFontColor() {
@@ -434,6 +453,16 @@ TColor TdxNavBarSkinBasedNavPaneGroupViewInfo::GetCaptionFontColor() {
                                     : TdxNavBarNavigationPaneGroupViewInfo::GetCaptionFontColor();
 }
 
+TColor TdxNavBarSkinBasedNavPaneLinkViewInfo::GetFontColor() {
+  TdxNavBarSkinBasedPainterHelper* H = HelperOf(GetPainter());
+  TdxNavBarSkinInfo* S = H ? H->GetSkinInfo() : nullptr;
+  return S && S->NavPaneItem && IsEnabled() ? S->NavPaneItem->GetTextColor() : TdxNavBarLinkViewInfo::GetFontColor();
+}
+
+void TdxNavBarSkinBasedNavPaneLinkViewInfo::GetSelectionRect(RECT& R) {
+  R = RECT{Rect.left + 2, Rect.top, Rect.right - 2, Rect.bottom};
+}
+
 TdxNavBarSkinBasedNavPanePainter::TdxNavBarSkinBasedNavPanePainter(TdxCustomNavBar* ANavBar)
     : TdxNavBarNavigationPanePainter(ANavBar) {}
 
@@ -480,12 +509,15 @@ void TdxNavBarSkinBasedNavPanePainter::DrawLinkSelection(TdxNavBarLinkViewInfo* 
   TdxNavBarObjectStates S = L->GetState();
   TdxSkinElementState State = SkinStateOf(S);
   TdxSkinElement* E = (S & nsSelected) && State == esNormal ? DX_PANE_SKIN(NavPaneItemSelected) : DX_PANE_SKIN(NavPaneItem);
-  RECT R{L->Rect.left + 2, L->Rect.top, L->Rect.right - 2, L->Rect.bottom};
   if (!E) {
     TdxNavBarNavigationPanePainter::DrawLinkSelection(L);
     return;
   }
-  if (S & (nsHotTracked | nsPressed | nsSelected)) DrawSkinElement(GetcxCanvas(), E, R, State);
+  // A link at rest shows no look of its own: the stored item look is a button face.
+  if (!(S & (nsHotTracked | nsPressed | nsSelected))) return;
+  RECT R;
+  L->GetSelectionRect(R);
+  DrawSkinElement(GetcxCanvas(), E, R, State);
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawSeparator(TdxNavBarLinkViewInfo* L) {

@@ -5,10 +5,14 @@
 // it; without GDI+ (no skin) every part falls back to the parent view's drawing.
 #pragma once
 
+#include <unknwn.h>
+
 #include <string>
 
+#include "framework/Interfaces.h"
 #include "framework/OwnedObject.h"
 #include "framework/Published.h"
+#include "suite/common/BaseClasses.h"
 #include "suite/common/ControlScrollBar.h"
 #include "suite/navbar/NavBarNavPanePainter.h"
 #include "suite/navbar/NavBarOffice11Views.h"
@@ -21,9 +25,28 @@ public:
   const wchar_t* ResourceType() const override { return L"DXNAVBARSKINS"; }
 };
 
-class TdxNavBarSkinBasedPainterHelper : public TObject {
-  SONVELT_CLASS(TdxNavBarSkinBasedPainterHelper, TObject)
+// The colour schemes a skin-based look offers, as a design surface or an options
+// dialog lists and picks them.
+inline constexpr GUID IID_IdxSkinColorSchemes = {
+    0xC49F9017, 0x0A09, 0x4C8E, {0xBF, 0x28, 0xBA, 0x5B, 0xE0, 0x61, 0x45, 0x80}};
+struct IdxSkinColorSchemes : public IUnknown {
+  virtual int STDMETHODCALLTYPE GetSchemeCount() = 0;
+  virtual std::string STDMETHODCALLTYPE GetSchemeName(int Index) = 0;
+  virtual std::string STDMETHODCALLTYPE GetCurrentSchemeName() = 0;
+  virtual void STDMETHODCALLTYPE SetCurrentSchemeName(const std::string& Name) = 0;
+};
+
+class TdxNavBarSkinBasedPainterHelper : public TcxIUnknownObject, public IdxSkinColorSchemes {
+  SONVELT_CLASS(TdxNavBarSkinBasedPainterHelper, TcxIUnknownObject)
 public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return TcxIUnknownObject::AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return TcxIUnknownObject::Release(); }
+  int STDMETHODCALLTYPE GetSchemeCount() override { return ColorSchemeCount(); }
+  std::string STDMETHODCALLTYPE GetSchemeName(int Index) override { return ColorSchemeNameAt(Index); }
+  std::string STDMETHODCALLTYPE GetCurrentSchemeName() override { return GetName(); }
+  void STDMETHODCALLTYPE SetCurrentSchemeName(const std::string& Name) override { SetName(Name); }
+
   using TCreateArg = const std::string*;
   explicit TdxNavBarSkinBasedPainterHelper(const std::string* AName) : FName(AName ? *AName : std::string()) {}
   virtual std::string GetSkinName() { return FName; }
@@ -124,6 +147,8 @@ class TdxNavBarSkinBasedExplorerBarGroupViewInfo : public TdxNavBarOffice11Explo
 public:
   using TdxNavBarOffice11ExplorerBarGroupViewInfo::TdxNavBarOffice11ExplorerBarGroupViewInfo;
   TColor GetCaptionFontColor() override;
+  // The caption's image and text stand off the left by the header's content offset.
+  void CalculateBounds(int X, int& Y) override;
 };
 
 class TdxNavBarSkinBasedExplorerBarLinkViewInfo : public TdxNavBarOffice3LinkViewInfo {
@@ -150,6 +175,8 @@ public:
                                             bool ImageVisible) override {
     return TdxNavBarSkinBasedExplorerBarLinkViewInfo::Create(G, Link, CaptionVisible, ImageVisible);
   }
+  TClass GetGroupViewInfoClass() override { return TdxNavBarSkinBasedExplorerBarGroupViewInfo::StaticClass(); }
+  TClass GetLinkViewInfoClass() override { return TdxNavBarSkinBasedExplorerBarLinkViewInfo::StaticClass(); }
   void DrawGroupBorder(TdxNavBarGroupViewInfo* G) override;
   void DrawGroupCaptionButton(TdxNavBarGroupViewInfo* G) override;
   void DrawGroupCaptionSign(TdxNavBarGroupViewInfo* G) override;
@@ -164,6 +191,12 @@ public:
   TdxNavBarSkinBasedPainterHelper* PainterHelper() const { return FHelper.get(); }
   std::string GetColorSchemeName() const { return FHelper->GetName(); }
   void SetColorSchemeName(const std::string& Value) { FHelper->SetName(Value); }
+  // The helper's colour schemes; false when it offers none.
+  bool GetSkinPainterData(IdxSkinColorSchemes*& Data) {
+    return Supports(static_cast<TcxIUnknownObject*>(FHelper.get()), IID_IdxSkinColorSchemes,
+                    reinterpret_cast<void**>(&Data));
+  }
+  bool IsSkinAvailable() { return FHelper->IsSkinAvailable(); }
 
 private:
   void HelperChanged(TObject*) { GetNavBar()->InvalidateAll(ctRecreate); }
@@ -304,6 +337,16 @@ public:
   TColor GetCaptionFontColor() override;
 };
 
+// A pane link's text in the skin's item colour, its selection inset by 2 at
+// either side.
+class TdxNavBarSkinBasedNavPaneLinkViewInfo : public TdxNavBarLinkViewInfo {
+  SONVELT_CLASS(TdxNavBarSkinBasedNavPaneLinkViewInfo, TdxNavBarLinkViewInfo)
+public:
+  using TdxNavBarLinkViewInfo::TdxNavBarLinkViewInfo;
+  TColor GetFontColor() override;
+  void GetSelectionRect(RECT& R) override;
+};
+
 class TdxNavBarSkinBasedNavPanePainter : public TdxNavBarNavigationPanePainter {
   SONVELT_CLASS(TdxNavBarSkinBasedNavPanePainter, TdxNavBarNavigationPanePainter)
 public:
@@ -315,6 +358,12 @@ public:
                                               bool ItemsVisible) override {
     return TdxNavBarSkinBasedNavPaneGroupViewInfo::Create(V, Group, CaptionVisible, ItemsVisible);
   }
+  TdxNavBarLinkViewInfo* CreateLinkViewInfo(TdxNavBarGroupViewInfo* G, TdxNavBarItemLink* Link, bool CaptionVisible,
+                                            bool ImageVisible) override {
+    return TdxNavBarSkinBasedNavPaneLinkViewInfo::Create(G, Link, CaptionVisible, ImageVisible);
+  }
+  TClass GetGroupViewInfoClass() override { return TdxNavBarSkinBasedNavPaneGroupViewInfo::StaticClass(); }
+  TClass GetLinkViewInfoClass() override { return TdxNavBarSkinBasedNavPaneLinkViewInfo::StaticClass(); }
   void DrawGroupCaptionButton(TdxNavBarGroupViewInfo* G) override;
   void DrawLinkSelection(TdxNavBarLinkViewInfo* L) override;
   void DrawSeparator(TdxNavBarLinkViewInfo* L) override;
@@ -342,6 +391,12 @@ public:
   TdxNavBarSkinBasedPainterHelper* PainterHelper() const { return FHelper.get(); }
   std::string GetColorSchemeName() const { return FHelper->GetName(); }
   void SetColorSchemeName(const std::string& Value) { FHelper->SetName(Value); }
+  // The helper's colour schemes; false when it offers none.
+  bool GetSkinPainterData(IdxSkinColorSchemes*& Data) {
+    return Supports(static_cast<TcxIUnknownObject*>(FHelper.get()), IID_IdxSkinColorSchemes,
+                    reinterpret_cast<void**>(&Data));
+  }
+  bool IsSkinAvailable() { return FHelper->IsSkinAvailable(); }
 
 private:
   void HelperChanged(TObject*) { GetNavBar()->InvalidateAll(ctRecreate); }

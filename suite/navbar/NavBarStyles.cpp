@@ -5,6 +5,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Graphic.h"
 #include "framework/Published.h"
+#include "suite/common/ListIndex.h"
 #include "suite/common/cxGraphicsRoutines.h"
 #include "suite/navbar/NavBar.h"
 
@@ -155,7 +156,7 @@ TdxNavBarDefaultStyles::TdxNavBarDefaultStyles(TPersistent* AOwner) : TcxOwnedPe
 TdxNavBarDefaultStyles::~TdxNavBarDefaultStyles() = default;
 
 TdxNavBarDefaultStyle* TdxNavBarDefaultStyles::GetIndexedStyle(int Index) const {
-  return FStyles.at(static_cast<size_t>(Index)).get();
+  return ListItemAt(FStyles, Index).get();
 }
 
 void TdxNavBarDefaultStyles::SetIndexedStyle(int Index, TdxNavBarBaseStyle* Value) {

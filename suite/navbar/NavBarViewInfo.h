@@ -16,6 +16,7 @@
 #include "framework/ImageList.h"
 #include "framework/OwnedObject.h"
 #include "framework/Picture.h"
+#include "suite/common/ListIndex.h"
 #include "suite/navbar/NavBarStyles.h"
 #include "suite/navbar/NavBarCollections.h"
 #include "suite/navbar/NavBarTypes.h"
@@ -167,7 +168,7 @@ public:
   virtual TdxBarStyleGradientMode GetControlGradientMode();
 
   int LinkCount() const { return static_cast<int>(FLinks.size()); }
-  TdxNavBarLinkViewInfo* Links(int Index) const { return FLinks.at(static_cast<size_t>(Index)).get(); }
+  TdxNavBarLinkViewInfo* Links(int Index) const { return ListItemAt(FLinks, Index).get(); }
   int IndexOfLink(const TdxNavBarLinkViewInfo* Link) const;
   TdxNavBarLinkViewInfo* GetLinkViewInfoByLink(const TdxNavBarItemLink* Link) const;
   bool IsCaptionVisible();
@@ -244,7 +245,7 @@ public:
   TdxNavBarLinkViewInfo* GetLinkViewInfoByLink(const TdxNavBarItemLink* Link) const;
   int IndexOfGroupViewInfo(const TdxNavBarGroupViewInfo* G) const;
   int GroupCount() const { return static_cast<int>(FGroups.size()); }
-  TdxNavBarGroupViewInfo* Groups(int Index) const { return FGroups.at(static_cast<size_t>(Index)).get(); }
+  TdxNavBarGroupViewInfo* Groups(int Index) const { return ListItemAt(FGroups, Index).get(); }
   TdxNavBarGroupViewInfo* GetGroupViewInfoAtPos(POINT P) const;
   bool IsTopScrollButtonVisible() const;
   bool IsBottomScrollButtonVisible() const;

@@ -97,8 +97,10 @@ void AlphaBlendSign(HDC DC, TBitmap* Sign, int X, int Y) {
   HDC SDC = CreateCompatibleDC(Screen), DDC = CreateCompatibleDC(Screen);
   ReleaseDC(nullptr, Screen);
   HGDIOBJ OS = SelectObject(SDC, SB), OD = SelectObject(DDC, DB);
-  // The sign's own pixels with their alpha, as stored in its 32-bit bitmap.
-  GetDIBits(Sign->GetCanvas()->GetHandle(), Sign->GetHandle(), 0, static_cast<UINT>(H), SBits, &BI, DIB_RGB_COLORS);
+  // The sign's own pixels with their alpha, as stored in its 32-bit bitmap; the
+  // system reads a bitmap's bits only while no device context holds it.
+  Sign->FreeContext();
+  GetDIBits(SDC, Sign->GetHandle(), 0, static_cast<UINT>(H), SBits, &BI, DIB_RGB_COLORS);
   BitBlt(DDC, 0, 0, W, H, DC, X, Y, SRCCOPY);
   GdiFlush();
   auto* S = static_cast<std::uint8_t*>(SBits);

@@ -15,6 +15,7 @@
 
 #include "framework/ImageList.h"
 #include "framework/OwnedObject.h"
+#include "suite/common/ListIndex.h"
 #include "suite/common/SuiteControl.h"
 #include "suite/common/ThemeManager.h"
 #include "suite/navbar/StatusBarPainters.h"
@@ -36,7 +37,7 @@ public:
   TdxStatusBarPanel* PanelAt(const RECT& Bounds, int X, int Y) const;
 
   int PanelCount() const { return static_cast<int>(FPanels.size()); }
-  TdxStatusBarPanel* Panel(int Index) const { return FPanels.at(static_cast<size_t>(Index)); }
+  TdxStatusBarPanel* Panel(int Index) const { return ListItemAt(FPanels, Index); }
   // Cell widths, panel and separator alternating; 0 outside the list.
   int WidthCount() const { return static_cast<int>(FWidths.size()); }
   int Width(int Index) const;

@@ -11,6 +11,7 @@
 #include "framework/OwnedObject.h"
 #include "framework/Set.h"
 #include "framework/Timer.h"
+#include "suite/common/ListIndex.h"
 #include "suite/navbar/StatusBarPanelStyles.h"
 
 enum TdxStatusBarKeyboardState { dxksCapsLock, dxksNumLock, dxksScrollLock, dxksInsert };
@@ -85,7 +86,7 @@ public:
   // Drops the first entry for Code.
   void UnwatchKey(int Code);
   int WatchedCount() const { return static_cast<int>(FKeys.size()); }
-  int WatchedCode(int Index) const { return FKeys.at(static_cast<size_t>(Index))->GetCode(); }
+  int WatchedCode(int Index) const { return ListItemAt(FKeys, Index)->GetCode(); }
   // One timer tick: reads every key, and one change or more relayouts the bar.
   void CheckKeys();
 

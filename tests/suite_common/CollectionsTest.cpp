@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/Button.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Edit.h"
+#include "framework/Exceptions.h"
 #include "framework/OwnedObject.h"
 #include "suite/common/ComponentCollection.h"
 #include "suite/common/ComponentList.h"
@@ -265,6 +267,30 @@ TEST(RegisteredClasses, DescriptionsAndLookupByExactName) {
   EXPECT_EQ(GetClass("TEdit"), TEdit::StaticClass());
   R->UnregisterClassEntry(TEdit::StaticClass());
   EXPECT_EQ(R->GetClass(0), TButton::StaticClass());
+}
+
+// What a caller catches for an index outside a registry: the framework's list
+// index error, as from the framework's own lists.
+TEST(RegisteredClasses, BadIndexesRaiseTheListIndexError) {
+  TOwned<TcxRegisteredClassList> Pairs(TcxRegisteredClassList::CreateRegistry());
+  Pairs->RegisterPair(TButton::StaticClass(), TEdit::StaticClass());
+  TOwned<TcxRegisteredClasses> Described(TcxRegisteredClasses::CreateRegistry(false));
+  Described->RegisterWithDescription(TEdit::StaticClass(), "Text field");
+  auto Raised = [](const std::function<void()>& Call) -> std::string {
+    try {
+      Call();
+    } catch (const EListError& E) {
+      return E.GetMessage();
+    } catch (...) {
+      return "another exception";
+    }
+    return "nothing";
+  };
+  EXPECT_EQ(Raised([&] { Pairs->ItemClassAt(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(Raised([&] { Pairs->RegisteredClassAt(-1); }), "List index out of bounds (-1)");
+  EXPECT_EQ(Raised([&] { Described->GetClass(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(Raised([&] { Described->GetDescription(5); }), "List index out of bounds (5)");
+  EXPECT_EQ(Raised([&] { Described->GetDescription(0); }), "nothing");
 }
 
 namespace {

@@ -10,26 +10,9 @@
 #include "suite/common/WindowsVersion.h"
 #include "tests/suite_common/ThemeFake.h"
 #include "tests/support/MemoryDC.h"
+#include "tests/support/SysColors.h"
 
 namespace {
-// The system colours the derived column reads, set for one scope and put back.
-class TSysColorsScope {
-public:
-  TSysColorsScope(std::initializer_list<std::pair<int, COLORREF>> Colors) {
-    for (auto [Index, Color] : Colors) {
-      FIndexes.push_back(Index);
-      FSaved.push_back(GetSysColor(Index));
-      FNew.push_back(Color);
-    }
-    SetSysColors(static_cast<int>(FIndexes.size()), FIndexes.data(), FNew.data());
-  }
-  ~TSysColorsScope() { SetSysColors(static_cast<int>(FIndexes.size()), FIndexes.data(), FSaved.data()); }
-
-private:
-  std::vector<int> FIndexes;
-  std::vector<COLORREF> FSaved, FNew;
-};
-
 TSysColorsScope* SampleSystemColors() {
   return new TSysColorsScope({{COLOR_BTNFACE, RGB(200, 180, 160)},
                               {COLOR_WINDOW, RGB(250, 250, 240)},

@@ -43,6 +43,7 @@ TEST(ImageList, AStripBecomesOneImageAndOneInfoPerTile) {
     ASSERT_EQ(p.size(), 256u);
     EXPECT_EQ(p[0], 0xFF000000u | static_cast<std::uint32_t>(i * 40)) << i;
     EXPECT_EQ(p[17], 0x80800000u) << "alpha kept in tile " << i;
+    EXPECT_TRUE(list->GetImageInfo()->At(i)->GetImage()->IsDormant()) << "stored image left awake after a copy, tile " << i;
   }
   // Not a multiple of the width: one info with the whole bitmap.
   TOwned<TBitmap> odd = Strip(20);

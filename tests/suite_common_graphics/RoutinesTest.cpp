@@ -8,6 +8,7 @@
 #include "framework/Font.h"
 #include "framework/StringLists.h"
 #include "suite/common/cxGraphicsRoutines.h"
+#include "tests/support/SysColors.h"
 
 namespace {
 
@@ -19,24 +20,6 @@ struct TCssColour {
 // The CSS colour keywords (made by make-css-colours.sh).
 const TCssColour CssColours[] = {
 #include "CssColours.inc"
-};
-
-// Sets system colours for one test and puts them back afterwards.
-class TSysColours {
- public:
-  TSysColours(std::initializer_list<std::pair<int, COLORREF>> Colours) {
-    for (auto [index, value] : Colours) {
-      FIndex.push_back(index);
-      FOld.push_back(GetSysColor(index));
-      FNew.push_back(value);
-    }
-    SetSysColors(static_cast<int>(FIndex.size()), FIndex.data(), FNew.data());
-  }
-  ~TSysColours() { SetSysColors(static_cast<int>(FIndex.size()), FIndex.data(), FOld.data()); }
-
- private:
-  std::vector<int> FIndex;
-  std::vector<COLORREF> FOld, FNew;
 };
 
 }  // namespace
@@ -67,7 +50,7 @@ TEST(Colours, NamedColoursMatchTheCssKeywords) {
 
 TEST(Colours, BlendsOfTheSystemColours) {
   {
-    TSysColours set{{COLOR_BTNFACE, RGB(100, 100, 100)}, {COLOR_HIGHLIGHT, RGB(0, 0, 200)}, {COLOR_WINDOW, RGB(255, 255, 255)}};
+    TSysColorsScope set{{COLOR_BTNFACE, RGB(100, 100, 100)}, {COLOR_HIGHLIGHT, RGB(0, 0, 200)}, {COLOR_WINDOW, RGB(255, 255, 255)}};
     // 14 % face + 44 % highlight + 40 % window, channel by channel.
     EXPECT_EQ(BlendSystemColors(14, 44, 40), static_cast<TColor>(RGB(116, 116, 204)));
     EXPECT_EQ(BlendSystemColors(-2, 30, 72), static_cast<TColor>(RGB(182, 182, 242)));
@@ -75,7 +58,7 @@ TEST(Colours, BlendsOfTheSystemColours) {
     EXPECT_EQ(BlendSystemColors(-100, 0, 0), 0) << "channels are clamped";
   }
   {
-    TSysColours set{{COLOR_BTNFACE, RGB(0, 0, 0)}, {COLOR_HIGHLIGHT, RGB(10, 20, 30)}};
+    TSysColorsScope set{{COLOR_BTNFACE, RGB(0, 0, 0)}, {COLOR_HIGHLIGHT, RGB(10, 20, 30)}};
     EXPECT_EQ(BlendSystemColors(14, 44, 40), static_cast<TColor>(RGB(10, 20, 30))) << "a black face keeps the highlight";
   }
   EXPECT_EQ(ClampChannel(-3), 0);

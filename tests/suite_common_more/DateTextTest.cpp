@@ -6,6 +6,7 @@
 
 #include "framework/DateTime.h"
 #include "framework/FormatSettings.h"
+#include "framework/MemoryGuards.h"
 #include "suite/common/cxDateUtils.h"
 #include "tests/suite_common_more/LocaleSupport.h"
 
@@ -85,6 +86,46 @@ TEST(SmartDates, WritingFollowsThePictureAndWidensTwoDigitYears) {
   EXPECT_EQ(Text, "06.03.2024");
 }
 
+// The picture's literal words are found in an upper-cased copy of the text. Some
+// letters change their length in UTF-8 when upper-cased (ɐ and ɫ grow, ⱥ shrinks),
+// so offsets found in the copy do not fit the text: the words must still be
+// blanked where they stand, and nothing written beside or past the text.
+TEST(SmartDates, LiteralWordsAreBlankedWhereTheyStandWhateverUpperCasingDoesToTheLetters) {
+  TSavedFormats Saved;
+  TFakeLocale Locale;
+  ShortDateFormat = "yyyy年M月d日";
+  LongTimeFormat = "H時m分s秒";
+  DateSeparator = '/';
+  FormatController()->Recompute();
+  struct Case {
+    const char* Text;
+    const char* Cleaned;
+  } Cases[] = {
+      {"2024年3月15日", "2024 3 15"},
+      {"2024年3月15日 13時30分", "2024 3 15 13 30"},
+      {"ɐ2024年3月15日", "ɐ2024 3 15"},
+      {"ⱥⱥ2024年3月15日", "ⱥⱥ2024 3 15"},
+      {"ɫɫɫɫ 2024年3月15日ⱥ 9時", "ɫɫɫɫ 2024 3 15 ⱥ 9"},
+      {"ɐɐɐɐɐɐɐɐɐɐɐɐ2024年3月15日", "ɐɐɐɐɐɐɐɐɐɐɐɐ2024 3 15"},
+  };
+  for (const Case& C : Cases) {
+    std::string Text = C.Text;
+    CleanDateText(Text, false);
+    EXPECT_EQ(Text, C.Cleaned) << C.Text;
+  }
+
+  // Typed text, read the way the date items read it, with every block the
+  // reading makes guarded against writes past its end.
+  long long Broken = BrokenMemoryGuards();
+  {
+    TGuardMemoryBlocks Guard;
+    EXPECT_EQ(DisplayTextToDate("2024年3月15日", false), D(2024, 3, 15));
+    EXPECT_EQ(DisplayTextToDate("ɐɐɐɐɐɐɐɐɐɐɐɐ2024年3月15日", false), cxNullDate);
+    EXPECT_EQ(DisplayTextToDate("ɫɫɫɫɫɫɫɫɫɫɫɫɫɫɫɫ 2024年3月15日 13時30分", true), cxNullDate);
+  }
+  EXPECT_EQ(BrokenMemoryGuards(), Broken) << "the reading wrote past the end of a text";
+}
+
 TEST(DateArithmetic, MonthsDaysAndPortions) {
   struct Shift {
     int Y, M, Delta, EY, EM;
@@ -144,3 +185,4 @@ TEST(DateArithmetic, WeeksOfTheOtherRules) {
     EXPECT_EQ(WeekOfYearOf(C.FirstDay, C.Rule, C.Date), C.Week) << FormatDateTime("yyyy-mm-dd", C.Date) << " rule "
                                                                 << C.Rule << " from " << C.FirstDay;
 }
+

@@ -267,6 +267,45 @@ TEST_F(InteractionFixture, HintsShowTheShortTextBesideTheLink) {
   EXPECT_EQ(Info.HintStr, "Edit commands");
 }
 
+// The application keeps one hint window for all controls; the bar whose hint it
+// showed may go while the window stays. The window forgets that bar, measures and
+// paints as a plain hint afterwards, and the next bar's hint is that bar's.
+TEST_F(InteractionFixture, TheHintWindowForgetsABarThatWent) {
+  Use(0);
+  Bar->SetShowHint(true);
+  Bar->SetShowLinksHint(true);
+  I[1]->SetHint("Save all");
+  Application->ActivateHint(Screen(LinkAt(0, 1)));
+  auto* Window = dynamic_cast<TdxNavBarHintWindow*>(Application->GetHintWindow());
+  ASSERT_NE(Window, nullptr);
+  EXPECT_EQ(Window->GetNavBar(), Bar);
+  EXPECT_TRUE(Window->IsHintVisible());
+  RECT BarsRect = VI()->HintRect;
+
+  // A second bar prepares a hint it does not show, then both bars go.
+  TdxNavBar* Other = Add<TdxNavBar>(RECT{200, 0, 380, 300});
+  Pump();
+  THintInfo Info;
+  Info.HintControl = Other;
+  Info.CursorPos = POINT{5, 5};
+  Other->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&Info));
+  Free(Other);
+  Free(Bar);
+  Bar = nullptr;
+  EXPECT_FALSE(Window->IsHintVisible());
+  EXPECT_EQ(Window->GetNavBar(), nullptr);
+  RECT Plain = Window->CalcHintRect(300, "Save all");
+  EXPECT_FALSE(EqualRect(&Plain, &BarsRect));
+  EXPECT_GT(Plain.right - Plain.left, 0);
+  EXPECT_EQ(Window->GetNavBar(), nullptr);
+  // Shown again for some other control, it paints as a plain hint.
+  Window->ActivateHint(RECT{0, 0, Plain.right, Plain.bottom}, "Save all");
+  UpdateWindow(Window->GetHandle());
+  Pump();
+  EXPECT_TRUE(Window->IsHintVisible());
+  Application->CancelHint();
+}
+
 TEST_F(InteractionFixture, DraggingALinkDownItsGroupMovesIt) {
   Use(0);
   StartDrag(LinkAt(0, 0));

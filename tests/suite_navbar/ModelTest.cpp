@@ -212,6 +212,19 @@ TEST_F(NavBarFixture, DefaultStylesHoldTheViewsValuesInIndexOrder) {
   }
 }
 
+TEST_F(NavBarFixture, ADefaultStyleOutsideTheTwentyIsAListIndexError) {
+  TdxNavBarDefaultStyles* D = Bar->GetDefaultStyles();
+  for (int Index : {-1, 20}) {
+    try {
+      D->GetIndexedStyle(Index);
+      ADD_FAILURE() << "nothing raised for " << Index;
+    } catch (const EListError& E) {
+      EXPECT_EQ(E.GetMessage(), "List index out of bounds (" + std::to_string(Index) + ")");
+    }
+  }
+  EXPECT_EQ(D->GetIndexedStyle(19)->GetIndex(), 19);
+}
+
 TEST_F(NavBarFixture, OnlyChangedDefaultStylesAreStoredUntilTheViewChanges) {
   TdxNavBarDefaultStyles* D = Bar->GetDefaultStyles();
   Bar->SetView(8);

@@ -4,12 +4,18 @@
 // hints and the pane's accessible parts.
 #include "tests/suite_navbar/NavBarFixture.h"
 
+#include <array>
+
 #include "framework/Edit.h"
 #include "framework/HintWindow.h"
+#include "framework/Panel.h"
+#include "suite/common/Office11Colors.h"
 #include "suite/navbar/NavBarNavPaneAccessibility.h"
 #include "suite/navbar/NavBarNavPaneController.h"
 #include "suite/navbar/NavBarNavPaneViewInfo.h"
 #include "suite/navbar/NavBarOffice11Views.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/SysColors.h"
 
 namespace {
 int Height(const RECT& R) { return R.bottom - R.top; }
@@ -62,6 +68,8 @@ struct PaneFixture : NavBarFixture {
   void Collapsed(TObject*) { Log.push_back("collapsed"); }
   void Expanded(TObject*) { Log.push_back("expanded"); }
   void ItemClick(TObject* Sender) { Log.push_back(static_cast<TdxNavBarItem*>(Sender)->GetCaption()); }
+  std::vector<TdxNavBarItemLink*> ClickedLinks;
+  void LinkClick(TObject*, TdxNavBarItemLink* Link) { ClickedLinks.push_back(Link); }
   TdxNavBarNavigationPaneBehaviorOptions* PaneOptions() { return Bar->GetOptionsBehavior()->GetNavigationPane(); }
   void Move(POINT P, WPARAM Keys = 0) {
     POINT S = Bar->ClientToScreen(P);
@@ -236,6 +244,64 @@ TEST_F(PaneFixture, SplitterDragShowsOneButtonMoreOrFewerPerButtonHeight) {
   EXPECT_FALSE(Pane()->IsFarEnoughUp(Center(Pane()->SplitterBounds).y - 20));
 }
 
+// On a desktop whose button face is pure white, the captions of the active, the
+// hot and the pressed caption buttons are written in the highlight text colour;
+// the others keep the window text.
+TEST_F(PaneFixture, OnAWhiteButtonFaceActiveHotAndPressedCaptionsTakeTheHighlightText) {
+  const COLORREF Highlight = RGB(230, 0, 120), Text = RGB(0, 90, 0);
+  TSysColorsScope Colors({{COLOR_BTNFACE, RGB(255, 255, 255)}, {COLOR_HIGHLIGHTTEXT, Highlight},
+                          {COLOR_WINDOWTEXT, Text}});
+  RefreshOffice11ColorSet();
+  Bar->SetView(0);
+  Bar->SetView(13);
+  Bar->SetActiveGroup(G[0]);
+  Paint();
+  // A group's caption button as the last paint laid it out.
+  auto Caption = [&](TdxNavBarGroup* Group) {
+    Paint();
+    for (int K = Pane()->PanelGroupCount(); K < Pane()->GroupCount(); ++K)
+      if (Pane()->Groups(K)->GetGroup() == Group) return Pane()->Groups(K)->CaptionRect;
+    ADD_FAILURE() << "no caption button for " << Group->GetCaption();
+    return RECT{};
+  };
+  // Pixels of a caption button in a colour, as the bar drew them.
+  auto Count = [&](TdxNavBarGroup* Group, COLORREF Color) {
+    RECT R = Caption(Group);
+    int N = 0;
+    for (int Y = R.top; Y < R.bottom; ++Y)
+      for (int X = R.left; X < R.right; ++X) N += BitmapPixel(X, Y) == Color;
+    return N;
+  };
+  // Edit hot, Help pressed, Files the active group; Mail as it is.
+  Move(Center(Caption(G[1])));
+  EXPECT_EQ(Bar->GetHotTrackedGroup(), G[1]);
+  SaveScreenshot("navbar-pane-white-face-hot");
+  EXPECT_GT(Count(G[1], Highlight), 0) << "hot caption";
+  EXPECT_EQ(Count(G[1], Text), 0) << "hot caption";
+  EXPECT_GT(Count(G[0], Highlight), 0) << "active caption";
+  EXPECT_EQ(Count(G[3], Highlight), 0) << "plain caption";
+  EXPECT_GT(Count(G[3], Text), 0) << "plain caption";
+  POINT OnHelp = Center(Caption(G[2]));
+  Move(OnHelp);
+  PostMouse(Wnd(), WM_LBUTTONDOWN, OnHelp.x, OnHelp.y, MK_LBUTTON);
+  Pump();
+  EXPECT_EQ(Bar->GetPressedGroup(), G[2]);
+  SaveScreenshot("navbar-pane-white-face-pressed");
+  EXPECT_GT(Count(G[2], Highlight), 0) << "pressed caption";
+  EXPECT_EQ(Count(G[1], Highlight), 0) << "no longer hot";
+  PostMouse(Wnd(), WM_LBUTTONUP, 0, 0);
+  Pump();
+  // The button face is not white any more: every caption keeps the window text.
+  SetSysColors(1, std::array<int, 1>{COLOR_BTNFACE}.data(), std::array<COLORREF, 1>{RGB(212, 208, 200)}.data());
+  RefreshOffice11ColorSet();
+  Bar->SetView(0);
+  Bar->SetView(13);
+  Move(Center(Caption(G[1])));
+  EXPECT_EQ(Bar->GetHotTrackedGroup(), G[1]);
+  EXPECT_EQ(Count(G[1], Highlight), 0) << "hot caption on a grey face";
+  EXPECT_GT(Count(G[1], Text), 0) << "hot caption on a grey face";
+}
+
 TEST_F(PaneFixture, PopupBesideTheStripWritesLinkOrderBack) {
   ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl* P) {
     EXPECT_EQ(Bar->GetWidth(), 26);
@@ -252,6 +318,37 @@ TEST_F(PaneFixture, PopupBesideTheStripWritesLinkOrderBack) {
   }));
   EXPECT_EQ(Controller()->GetOpenPart(), dxNavBarPartNone);
   EXPECT_EQ(Captions(G[0]), (std::vector<std::string>{"Close", "Open", "Save"}));
+}
+
+// The popup's links stand for links of the owner's active group. One of those may
+// go while the popup is open (the program frees an item from a timer): the inner
+// link forgets it, so that pointing at it finds nothing and clicking it runs a
+// live owner link, made again when the popup writes its links back.
+TEST_F(PaneFixture, AnOwnerLinkThatGoesWhileThePopupIsOpenIsForgottenByTheInnerLink) {
+  Bar->OnLinkClick = Bind(this, &PaneFixture::LinkClick);
+  ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl* P) {
+    TdxNavBarPopupInnerControl* Inner = P->GetInnerBar();
+    TdxNavBarGroup* InnerGroup = Inner->GetGroups()->Items(0);
+    ASSERT_EQ(Captions(InnerGroup), (std::vector<std::string>{"Open", "Save", "Close"}));
+    G[0]->RemoveLink(1);
+    EXPECT_EQ(InnerGroup->Links(1)->GetData(), 0);
+    EXPECT_NE(InnerGroup->Links(0)->GetData(), 0);
+    Inner->GetPainter()->PrepareBitmap();
+    TdxNavBarLinkViewInfo* Save = Inner->GetViewInfo()->GetLinkViewInfoByLink(InnerGroup->Links(1));
+    ASSERT_NE(Save, nullptr);
+    POINT OnSave = Center(Save->Rect);
+    EXPECT_EQ(Bar->GetLinkAtPos(Bar->ScreenToClient(Inner->ClientToScreen(OnSave))), nullptr);
+    POINT OnOpen = Center(Inner->GetViewInfo()->GetLinkViewInfoByLink(InnerGroup->Links(0))->Rect);
+    EXPECT_EQ(Bar->GetLinkAtPos(Bar->ScreenToClient(Inner->ClientToScreen(OnOpen))), G[0]->Links(0));
+    // The click goes through the popup's loop once this call returns.
+    PostMouse(Inner->GetHandle(), WM_MOUSEMOVE, OnSave.x, OnSave.y);
+    PostMouse(Inner->GetHandle(), WM_LBUTTONDOWN, OnSave.x, OnSave.y, MK_LBUTTON);
+    PostMouse(Inner->GetHandle(), WM_LBUTTONUP, OnSave.x, OnSave.y);
+  }));
+  EXPECT_FALSE(Controller()->GetPopup()->IsListed());
+  EXPECT_EQ(Captions(G[0]), (std::vector<std::string>{"Open", "Save", "Close"}));
+  ASSERT_EQ(ClickedLinks.size(), 1u);
+  EXPECT_EQ(ClickedLinks[0], G[0]->Links(1));
 }
 
 TEST_F(PaneFixture, PopupSizesByItsGripAndEdgeAndEscCancels) {
@@ -357,6 +454,87 @@ TEST_F(PaneFixture, GroupControlMovesIntoThePopupAndBack) {
   RECT Panel = Pane()->GetItemPanel()->PanelBounds;
   RECT Both;
   EXPECT_TRUE(IntersectRect(&Both, &Shown, &Panel));
+}
+
+// A group's control shown in the popup covers the inner bar's corner: it draws the
+// popup's size grip there itself, shows the sizing cursor over it and starts the
+// popup's sizing from it.
+TEST_F(PaneFixture, AGroupControlInThePopupCarriesItsSizeGrip) {
+  G[0]->SetUseControl(true);
+  TdxNavBarGroupControl* Holder = G[0]->GetControl();
+  Holder->SetOriginalHeight(60);
+  Holder->SetCursor(crHandPoint);
+  // On an ordinary form it has no grip.
+  RECT None = Holder->GripArea();
+  EXPECT_TRUE(IsRectEmpty(&None));
+  ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl* P) {
+    TdxNavBarPopupInnerControl* Inner = P->GetInnerBar();
+    auto* InnerPane = static_cast<TdxNavBarNavigationPaneViewInfo*>(Inner->GetViewInfo());
+    RECT Grip = Holder->GripArea();
+    ASSERT_FALSE(IsRectEmpty(&Grip));
+    POINT Corner = Inner->ClientToScreen(POINT{InnerPane->SizeGripBounds.right, InnerPane->SizeGripBounds.bottom});
+    EXPECT_EQ(Holder->ClientToScreen(POINT{Grip.right, Grip.bottom}).x, Corner.x);
+    EXPECT_EQ(Holder->ClientToScreen(POINT{Grip.right, Grip.bottom}).y, Corner.y);
+    SaveScreenshot("navbar-popup-group-control-grip");
+    // Drawn on the control: the first of the three lines starts 4 pixels left of
+    // the corner, one in from the border.
+    RedrawWindow(Holder->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC DC = GetDC(Holder->GetHandle());
+    EXPECT_EQ(GetPixel(DC, Grip.right - 1 - 4, Grip.bottom - 2), RGB(0, 0, 0));
+    EXPECT_NE(GetPixel(DC, Grip.left - 2, Grip.top - 2), RGB(0, 0, 0));
+    ReleaseDC(Holder->GetHandle(), DC);
+    POINT C = Center(Grip);
+    PostMouse(Holder->GetHandle(), WM_MOUSEMOVE, C.x, C.y);
+    Pump();
+    EXPECT_TRUE(Holder->GetGripHot());
+    EXPECT_EQ(Holder->GetCursor(), crSizeWE);
+    PostMouse(Holder->GetHandle(), WM_MOUSEMOVE, 2, 2);
+    Pump();
+    EXPECT_FALSE(Holder->GetGripHot());
+    EXPECT_EQ(Holder->GetCursor(), crHandPoint);
+    PostMouse(Holder->GetHandle(), WM_MOUSEMOVE, C.x, C.y);
+    PostMouse(Holder->GetHandle(), WM_LBUTTONDOWN, C.x, C.y, MK_LBUTTON);
+    Pump();
+    EXPECT_TRUE(P->GetSizing());
+    SendMessageW(P->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(P->GetSizing());
+    P->CloseUp();
+  }));
+  None = Holder->GripArea();
+  EXPECT_TRUE(IsRectEmpty(&None));
+}
+
+TEST(NavBarGroupControl, ScalingKeepsTheGivenHeightInProportionAndPointsNeedAParent) {
+  TOwned<TForm> Form(TForm::Create(nullptr));
+  TdxNavBar* Bar = TdxNavBar::Create(Form.get());
+  Bar->SetParent(Form.get());
+  TdxNavBarGroup* Group = Bar->GetGroups()->Add();
+  Group->SetUseControl(true);
+  TdxNavBarGroupControl* Holder = Group->GetControl();
+  Holder->SetOriginalHeight(60);
+  Holder->ScaleBy(3, 2);
+  EXPECT_EQ(Holder->GetOriginalHeight(), 90);
+  Holder->SetName("Holder");
+  POINT P = Holder->ParentToClient(POINT{10, 10}, Bar);
+  EXPECT_EQ(P.x, 10 - Holder->GetLeft());
+  P = Holder->ParentToClient(POINT{0, 0}, Form.get());
+  EXPECT_EQ(P.x, -Holder->GetLeft() - Bar->GetLeft());
+  TPanel* Elsewhere = TPanel::Create(Form.get());
+  Elsewhere->SetParent(Form.get());
+  try {
+    Holder->ParentToClient(POINT{0, 0}, Elsewhere);
+    ADD_FAILURE() << "a panel beside the bar is no parent";
+  } catch (const EInvalidOperation& E) {
+    EXPECT_EQ(E.GetMessage(), "Parent given is not a parent of 'Holder'");
+  }
+  TPanel* Loose = TPanel::Create(Form.get());
+  Loose->SetName("Loose");
+  try {
+    Loose->ParentToClient(POINT{0, 0});
+    ADD_FAILURE() << "a control without a parent";
+  } catch (const EInvalidOperation& E) {
+    EXPECT_EQ(E.GetMessage(), "Control 'Loose' has no parent window");
+  }
 }
 
 TEST_F(PaneFixture, ExplorerBarInAGroupControlCarriesThePopupGrip) {

@@ -4,6 +4,7 @@
 #include "tests/suite_navbar/NavBarFixture.h"
 
 #include "framework/Bitmap.h"
+#include "framework/ImageList.h"
 #include "framework/MemoryStreams.h"
 #include "framework/ObjectText.h"
 #include "framework/Reader.h"
@@ -14,6 +15,7 @@
 #include "suite/navbar/NavBarNavPaneController.h"
 #include "suite/navbar/NavBarScrollBar.h"
 #include "suite/navbar/NavBarSkinViews.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 struct SkinViewsFixture : NavBarFixture {
@@ -42,6 +44,18 @@ struct SkinViewsFixture : NavBarFixture {
     DeleteObject(B);
     DeleteDC(DC);
     return C;
+  }
+  int CountIn(const RECT& R, COLORREF Color) {
+    int N = 0;
+    for (int Y = R.top; Y < R.bottom; ++Y)
+      for (int X = R.left; X < R.right; ++X) N += BitmapPixel(X, Y) == Color;
+    return N;
+  }
+  void Move(POINT P) {
+    POINT S = Bar->ClientToScreen(P);
+    SetCursorPos(S.x, S.y);
+    PostMouse(Wnd(), WM_MOUSEMOVE, P.x, P.y);
+    Pump();
   }
 };
 }  // namespace
@@ -270,4 +284,96 @@ TEST_F(SkinViewsFixture, ExplorerBarScrollBarIsDrawnFromTheSkin) {
       ArrowsDiffer = ElementPixel(Button, R, POINT{X, Y}, 0) != ElementPixel(Button, R, POINT{X, Y}, 1);
   EXPECT_TRUE(ArrowsDiffer);
   EXPECT_NE(ElementPixel(Thumb, R, POINT{8, 24}, 0, esHot), ElementPixel(Thumb, R, POINT{8, 24}, 0, esNormal));
+}
+
+TEST_F(SkinViewsFixture, PaneLinksTakeTheSkinItemColourAndLookInsetFromTheSides) {
+  Bar->SetAllowSelectLinks(true);
+  Bar->SetActiveGroup(G[0]);
+  G[0]->SetSelectedLinkIndex(1);
+  Paint();
+  TdxNavBarSkinInfo* S = Pane()->Skin();
+  ASSERT_TRUE(S && S->NavPaneItem && S->NavPaneItemSelected);
+  const COLORREF Text = static_cast<COLORREF>(ColorToRGB(S->NavPaneItem->GetTextColor()));
+  // The look of a link as the bar drew it: inside, the element over the link less
+  // 2 pixels at either side; at the outer 2 columns, what lies under the link.
+  auto Inset = [](const RECT& R) { return RECT{R.left + 2, R.top, R.right - 2, R.bottom}; };
+  TdxNavBarLinkViewInfo* Selected = LVI(0, 1);
+  ASSERT_NE(Selected, nullptr);
+  RECT Sel = Inset(Selected->Rect);
+  POINT In{Sel.left + 1, Sel.top + 2};
+  EXPECT_EQ(BitmapPixel(In.x, In.y), ElementPixel(S->NavPaneItemSelected, Sel, In)) << "selected link";
+  EXPECT_GT(CountIn(Selected->Rect, Text), 0) << "selected link's text";
+  // A hot link: the item element in its hot state.
+  TdxNavBarLinkViewInfo* Hot = LVI(0, 2);
+  const COLORREF Edge = BitmapPixel(Hot->Rect.left + 1, Hot->Rect.top + 2);
+  Move(Center(Hot->Rect));
+  Hot = LVI(0, 2);
+  ASSERT_TRUE(Hot->GetState() & nsHotTracked);
+  SaveScreenshot("navbar-office12-pane-links");
+  Sel = Inset(Hot->Rect);
+  In = POINT{Sel.left + 1, Sel.top + 2};
+  EXPECT_EQ(BitmapPixel(In.x, In.y), ElementPixel(S->NavPaneItem, Sel, In, 0, esHot)) << "hot link";
+  EXPECT_NE(BitmapPixel(In.x, In.y), ElementPixel(S->NavPaneItem, Sel, In, 0, esNormal)) << "hot link";
+  EXPECT_EQ(BitmapPixel(Hot->Rect.left + 1, Hot->Rect.top + 2), Edge) << "outside the inset";
+  EXPECT_GT(CountIn(Hot->Rect, Text), 0) << "hot link's text";
+  // A plain link writes in the item colour too.
+  EXPECT_GT(CountIn(LVI(0, 0)->Rect, Text), 0) << "plain link's text";
+}
+
+TEST_F(SkinViewsFixture, ExplorerBarCaptionImageAndTextStandOffByTheHeaderOffset) {
+  TImageList* Small = TImageList::Create(Form);
+  const COLORREF Green = RGB(10, 200, 30);
+  {
+    TOwned<TBitmap> Image(TBitmap::Create());
+    Image->SetSize(16, 16);
+    Image->GetCanvas()->GetBrush()->SetColor(static_cast<TColor>(Green));
+    Image->GetCanvas()->FillRect(RECT{0, 0, 16, 16});
+    Small->Add(Image.get(), nullptr);
+  }
+  Bar->SetSmallImages(Small);
+  G[1]->SetSmallImageIndex(0);
+  Bar->SetView(18);
+  Paint();
+  auto* Painter = dynamic_cast<TdxNavBarSkinBasedExplorerBarPainter*>(Bar->GetPainter());
+  ASSERT_NE(Painter, nullptr);
+  TdxSkinElement* Header = Painter->PainterHelper()->NavBarGroupHeader();
+  ASSERT_NE(Header, nullptr);
+  // The stored skins put no offset there; give the header one.
+  const RECT SavedOffset = Header->GetContentOffset();
+  const int Offset = 9;
+  Header->SetContentOffset(RECT{Offset, SavedOffset.top, SavedOffset.right, SavedOffset.bottom});
+  Bar->InvalidateAll(ctRecreate);
+  Paint();
+  // With an image: image and text both moved right by the offset, and drawn there.
+  TdxNavBarGroupViewInfo* WithImage = GVI(1);
+  const RECT C = WithImage->CaptionRect;
+  EXPECT_EQ(WithImage->ImageRect.left, C.left + VI()->GroupCaptionImageIndent() + Offset);
+  EXPECT_EQ(WithImage->ImageRect.right - WithImage->ImageRect.left, 16);
+  EXPECT_EQ(WithImage->CaptionTextRect.left, WithImage->ImageRect.right + VI()->GroupCaptionImageSpacing());
+  const int Row = (WithImage->ImageRect.top + WithImage->ImageRect.bottom) / 2;
+  int FirstGreen = -1;
+  for (int X = C.left; X < C.right && FirstGreen < 0; ++X)
+    if (BitmapPixel(X, Row) == Green) FirstGreen = X;
+  EXPECT_EQ(FirstGreen, WithImage->ImageRect.left);
+  SaveScreenshot("navbar-office12-explorer-captions");
+  Header->SetContentOffset(SavedOffset);
+}
+
+TEST_F(SkinViewsFixture, ColourSchemesAreListedAndPickedThroughThePainterData) {
+  IdxSkinColorSchemes* Schemes = nullptr;
+  ASSERT_TRUE(Pane()->GetSkinPainterData(Schemes));
+  TInterfacePtr<IdxSkinColorSchemes> Held(Schemes);
+  Schemes->Release();
+  ASSERT_EQ(Schemes->GetSchemeCount(), 3);
+  EXPECT_EQ(Schemes->GetSchemeName(0), "Blue");
+  EXPECT_EQ(Schemes->GetSchemeName(1), "Black");
+  EXPECT_EQ(Schemes->GetSchemeName(2), "Silver");
+  EXPECT_EQ(Schemes->GetSchemeName(3), "");
+  Schemes->SetCurrentSchemeName("Black");
+  EXPECT_EQ(Schemes->GetCurrentSchemeName(), "Black");
+  EXPECT_EQ(Pane()->GetColorSchemeName(), "Black");
+  EXPECT_TRUE(Pane()->IsRecreatePending());
+  Paint();
+  EXPECT_EQ(Pane()->Skin()->GetSkin()->GetName(), "Office12_Black");
+  Schemes->SetCurrentSchemeName("Blue");
 }

@@ -1,6 +1,7 @@
 // Side bars in form data: a group's links come back in their order, bound to the
-// items they name, also when the items are read after the group; the bar's
-// shortcuts are read into its option objects and written once, under their paths.
+// items they name, also when the items are read after the group; a group's hosted
+// control comes back bound to its group; the bar's shortcuts are read into its
+// option objects and written once, under their paths.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,10 +9,12 @@
 
 #include "framework/ClassRegistry.h"
 #include "framework/ComponentStreams.h"
+#include "framework/Edit.h"
 #include "framework/Form.h"
 #include "framework/ImageList.h"
 #include "suite/navbar/NavBar.h"
 #include "suite/navbar/NavBarCollections.h"
+#include "suite/common/SuiteException.h"
 #include "suite/navbar/NavBarConsts.h"
 #include "tests/suite_common_more/StreamSupport.h"
 
@@ -236,4 +239,156 @@ TEST(NavBarStream, ShortcutsAreReadIntoTheOptionsAndWrittenOnceUnderTheirPaths) 
   TOwned<TShortcutForm> Second = ReadFormText<TShortcutForm>(Written);
   ExpectShortcuts(Second.get());
   EXPECT_EQ(FormTextOf(Second.get()), Written);
+}
+
+namespace {
+
+const bool GroupControlClasses =
+    (RegisterClasses({TdxNavBarGroupControl::StaticClass(), TEdit::StaticClass()}), true);
+
+// A group hosting a control of its own, the control holding a field, and a
+// group that asks for a control the form does not carry.
+const char GroupControlText[] = R"(object F: TForm
+  object Bar: TdxNavBar
+    Width = 180
+    Height = 300
+    object Files: TdxNavBarGroup
+      Caption = 'Files'
+      OptionsGroupControl.ShowControl = True
+      OptionsGroupControl.UseControl = True
+    end
+    object Tools: TdxNavBarGroup
+      Caption = 'Tools'
+    end
+    object ToolsControl: TdxNavBarGroupControl
+      Left = 0
+      Top = 40
+      Width = 180
+      Height = 80
+      Alignment = taLeftJustify
+      Caption = 'Tool box'
+      Color = clWindow
+      UseStyle = True
+      GroupIndex = 1
+      OriginalHeight = 64
+      object Field: TEdit
+        Left = 4
+        Top = 4
+        Width = 100
+        Height = 21
+        TabOrder = 0
+      end
+    end
+  end
+end
+)";
+
+struct TGroupControlState {
+  bool Bound, FilesUseControl, ToolsUseControl, ToolsShowControl, UseStyle, FieldInside;
+  int GroupIndex, OriginalHeight;
+  std::string Caption;
+  TAlignment Alignment;
+  TColor Color;
+};
+
+TGroupControlState StateOf(TComponent* Root) {
+  auto* Bar = static_cast<TdxNavBar*>(Root->FindComponent("Bar"));
+  auto* Control = dynamic_cast<TdxNavBarGroupControl*>(Root->FindComponent("ToolsControl"));
+  TdxNavBarGroup* Tools = Bar->GetGroups()->Items(1);
+  TGroupControlState S{};
+  if (!Control) return S;
+  S.Bound = Control->GetGroup() == Tools && Tools->GetControl() == Control && Control->GetParent() == Bar;
+  S.FilesUseControl = Bar->GetGroups()->Items(0)->GetUseControl();
+  S.ToolsUseControl = Tools->GetUseControl();
+  S.ToolsShowControl = Tools->GetShowControl();
+  S.UseStyle = Control->GetUseStyle();
+  auto* Field = dynamic_cast<TControl*>(Root->FindComponent("Field"));
+  S.FieldInside = Field && Field->GetParent() == Control;
+  S.GroupIndex = Control->GetGroupIndex();
+  S.OriginalHeight = Control->GetOriginalHeight();
+  S.Caption = Control->GetCaption();
+  S.Alignment = Control->GetAlignment();
+  S.Color = Control->GetColor();
+  return S;
+}
+
+void ExpectHosted(const TGroupControlState& S) {
+  EXPECT_TRUE(S.Bound);
+  EXPECT_FALSE(S.FilesUseControl) << "a group whose control the form lacks uses none";
+  EXPECT_TRUE(S.ToolsUseControl);
+  EXPECT_TRUE(S.ToolsShowControl);
+  EXPECT_TRUE(S.UseStyle);
+  EXPECT_TRUE(S.FieldInside);
+  EXPECT_EQ(S.GroupIndex, 1);
+  EXPECT_EQ(S.OriginalHeight, 64);
+  EXPECT_EQ(S.Caption, "Tool box");
+  EXPECT_EQ(S.Alignment, taLeftJustify);
+  EXPECT_EQ(S.Color, clWindow);
+}
+
+std::string EdxMessageReading(const std::string& Text) {
+  try {
+    ReadFormText<TForm>(Text);
+  } catch (const EdxException& E) {
+    return E.GetMessage();
+  } catch (const Exception& E) {
+    return "other: " + E.GetMessage();
+  }
+  return "read";
+}
+
+}  // namespace
+
+TEST(NavBarStream, AGroupsHostedControlComesBackBoundWithItsHeight) {
+  TOwned<TForm> First = ReadFormText<TForm>(GroupControlText);
+  ExpectHosted(StateOf(First.get()));
+
+  std::string Written = FormTextOf(First.get());
+  EXPECT_NE(Written.find("GroupIndex = 1"), std::string::npos) << Written;
+  EXPECT_NE(Written.find("OriginalHeight = 64"), std::string::npos) << Written;
+  TOwned<TForm> Second = ReadFormText<TForm>(Written);
+  ExpectHosted(StateOf(Second.get()));
+  EXPECT_EQ(FormTextOf(Second.get()), Written);
+
+  // Groups moved before writing: the control names its group's new place.
+  auto* Bar = static_cast<TdxNavBar*>(Second->FindComponent("Bar"));
+  Bar->GetGroups()->Items(1)->MoveToIndex(0);
+  TOwned<TForm> Third = ReadFormText<TForm>(FormTextOf(Second.get()));
+  auto* Moved = static_cast<TdxNavBarGroupControl*>(Third->FindComponent("ToolsControl"));
+  auto* ThirdBar = static_cast<TdxNavBar*>(Third->FindComponent("Bar"));
+  EXPECT_EQ(Moved->GetGroup(), ThirdBar->GetGroups()->Items(0));
+  EXPECT_EQ(ThirdBar->GetGroups()->Items(0)->GetCaption(), "Tools");
+}
+
+TEST(NavBarStream, AGroupControlWithoutItsGroupIsRefused) {
+  const std::string Refused = "Invalid the TdxNavBarGroupControl parent or group.";
+  std::string Text = GroupControlText;
+  auto With = [&](const std::string& From, const std::string& To) {
+    std::string T = Text;
+    T.replace(T.find(From), From.size(), To);
+    return T;
+  };
+  EXPECT_EQ(EdxMessageReading(With("GroupIndex = 1", "GroupIndex = 2")), Refused);
+  EXPECT_EQ(EdxMessageReading(With("      GroupIndex = 1\n", "")), Refused);
+  // Two controls for one group.
+  const std::string Second = R"(    object Other: TdxNavBarGroupControl
+      Width = 50
+      Height = 20
+      GroupIndex = 1
+    end
+  end
+end
+)";
+  std::string Twice = Text.substr(0, Text.rfind("  end\nend\n")) + Second;
+  EXPECT_EQ(EdxMessageReading(Twice), Refused);
+  // On the form instead of inside the bar.
+  const std::string Loose = R"(object F: TForm
+  object Loose: TdxNavBarGroupControl
+    Width = 50
+    Height = 20
+    GroupIndex = 0
+  end
+end
+)";
+  EXPECT_EQ(EdxMessageReading(Loose), Refused);
 }

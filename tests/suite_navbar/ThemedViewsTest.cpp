@@ -30,22 +30,41 @@ TEST_F(ThemedViewsFixture, WithoutVisualStylesTheyDrawAsTheirParents) {
   SubstituteUxTheme(Saved);
 }
 
+// Whether no device context holds Bitmap: the system selects a bitmap into one
+// device context at a time.
+static bool SelectableElsewhere(HBITMAP Bitmap) {
+  HDC DC = CreateCompatibleDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Bitmap);
+  if (Old) SelectObject(DC, Old);
+  DeleteDC(DC);
+  return Old != nullptr;
+}
+
 TEST(XPSignBlend, TransparentPixelsLeaveTheDestinationAlone) {
   TBitmap* Sign = TBitmap::Create();
   Sign->SetPixelFormat(pf32bit);
-  Sign->SetSize(2, 1);
+  Sign->SetSize(3, 1);
   auto* S = static_cast<std::uint32_t*>(Sign->ScanLine(0));
   S[0] = 0x00FFFFFF;  // fully transparent white
   S[1] = 0xFF102030;  // opaque
+  S[2] = 0x80FFFFFF;  // half transparent white
+  // The sign was drawn on through its canvas, which therefore holds it.
+  Sign->GetCanvas()->GetPixels(0, 0);
+  ASSERT_FALSE(SelectableElsewhere(Sign->GetHandle()));
   TBitmap* Dest = TBitmap::Create();
   Dest->SetPixelFormat(pf32bit);
-  Dest->SetSize(2, 1);
+  Dest->SetSize(3, 1);
   HDC DC = Dest->GetCanvas()->GetHandle();
   SetPixelV(DC, 0, 0, RGB(0, 128, 255));
   SetPixelV(DC, 1, 0, RGB(0, 0, 0));
+  SetPixelV(DC, 2, 0, RGB(0, 0, 0));
   AlphaBlendSign(DC, Sign, 0, 0);
   EXPECT_EQ(GetPixel(DC, 0, 0), RGB(0, 128, 255));
   EXPECT_EQ(GetPixel(DC, 1, 0), RGB(0x10, 0x20, 0x30));
+  EXPECT_EQ(GetPixel(DC, 2, 0), RGB(0x80, 0x80, 0x80));
+  // Its bits are read from the bitmap itself, which the system allows only while
+  // no device context holds it; the blend leaves it that way.
+  EXPECT_TRUE(SelectableElsewhere(Sign->GetHandle()));
   // Half way rounds to the nearest value.
   EXPECT_EQ(BlendSignChannel(128, 255, 0), 128);
   EXPECT_EQ(BlendSignChannel(0, 200, 0), 0);
