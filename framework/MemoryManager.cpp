@@ -2,11 +2,16 @@
 // second or so) are kept for the next request of about the same size instead
 // of going back to the system: the system returns them on free and hands out
 // fresh pages that fault in one by one, which costs more than the work done on
-// the samples. A few recent blocks are kept, at most kCacheBytes in all.
+// the samples. A few recent blocks are kept, at most kCacheBytes in all. Tests
+// may have freed blocks poisoned (MemoryChecks.h).
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include "framework/MemoryChecks.h"
 
 namespace {
 
@@ -26,6 +31,8 @@ struct TBlockCache {
 constinit TBlockCache Cache{SRWLOCK_INIT, 0, 0, {}};
 
 std::size_t &SizeOf(void *base) { return *static_cast<std::size_t *>(base); }
+
+constinit std::atomic<bool> Poison{false};
 
 // A kept block of at least size and at most half as large again, or null.
 void *TakeCached(std::size_t size) {
@@ -84,6 +91,7 @@ void *Allocate(std::size_t size) noexcept {
 void Release(void *p) noexcept {
   if (!p) return;
   void *base = static_cast<char *>(p) - kHeader;
+  if (Poison.load(std::memory_order_relaxed)) std::memset(p, 0xDD, SizeOf(base));
   if (SizeOf(base) >= kLargeBlock)
     KeepOrFree(base);
   else
@@ -100,6 +108,9 @@ void *AllocateOrThrow(std::size_t size) {
 }
 
 }  // namespace
+
+void SetPoisonFreedMemory(bool On) { Poison.store(On); }
+bool GetPoisonFreedMemory() { return Poison.load(); }
 
 void *operator new(std::size_t size) { return AllocateOrThrow(size); }
 void *operator new[](std::size_t size) { return AllocateOrThrow(size); }
