@@ -142,7 +142,8 @@ public:
   TCursor GetCursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   virtual TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* Value);
+  // Virtual: a control may keep its popup menu in a field of its own kind.
+  virtual void SetPopupMenu(TPopupMenu* Value);
   TDragMode GetDragMode() const { return FDragMode; }
   void SetDragMode(TDragMode Value) { FDragMode = Value; }
   TDragKind GetDragKind() const { return FDragKind; }
