@@ -41,26 +41,66 @@ void TDragDockObject::PlaceDockRect() {
 }
 
 namespace {
-// Draws (or, drawn again, takes away) a frame on the screen, inverting a grey
-// half-tone so that it shows on any background.
-void InvertFrame(const RECT& R, int Width) {
-  static const WORD Pattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-  HBITMAP Bits = CreateBitmap(8, 8, 1, 1, Pattern);
-  HBRUSH Brush = CreatePatternBrush(Bits);
-  HDC DC = GetDCEx(GetDesktopWindow(), nullptr, DCX_CACHE | DCX_WINDOW);
-  if (DC) {
-    HGDIOBJ Old = SelectObject(DC, Brush);
-    const int W = R.right - R.left, H = R.bottom - R.top;
-    PatBlt(DC, R.left, R.top, W, Width, PATINVERT);
-    PatBlt(DC, R.left, R.bottom - Width, W, Width, PATINVERT);
-    PatBlt(DC, R.left, R.top + Width, Width, H - 2 * Width, PATINVERT);
-    PatBlt(DC, R.right - Width, R.top + Width, Width, H - 2 * Width, PATINVERT);
-    SelectObject(DC, Old);
-    ReleaseDC(GetDesktopWindow(), DC);
+// The frame that shows where a docked control would land: a window above all
+// others shaped as a hollow rectangle and filled with a grey half-tone, so that
+// it shows on any background and leaves nothing behind when it moves. The mouse
+// passes through it to the windows below.
+class TDockFrame {
+public:
+  TDockFrame() {
+    static const WORD Pattern[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    FBits = CreateBitmap(8, 8, 1, 1, Pattern);
+    FBrush = CreatePatternBrush(FBits);
+    FWnd = AllocateHWnd(TWndMethod(this, &TDockFrame::WndProc));
   }
-  DeleteObject(Brush);
-  DeleteObject(Bits);
-}
+  ~TDockFrame() {
+    DeallocateHWnd(FWnd);
+    DeleteObject(FBrush);
+    DeleteObject(FBits);
+  }
+  TDockFrame(const TDockFrame&) = delete;
+  TDockFrame& operator=(const TDockFrame&) = delete;
+  void Show(const RECT& R, int Width) {
+    if (FShown && EqualRect(&R, &FRect) && Width == FWidth) return;
+    const int W = R.right - R.left, H = R.bottom - R.top;
+    HRGN Outer = CreateRectRgn(0, 0, W, H);
+    HRGN Inner = CreateRectRgn(Width, Width, W - Width, H - Width);
+    CombineRgn(Outer, Outer, Inner, RGN_DIFF);
+    DeleteObject(Inner);
+    SetWindowRgn(FWnd, Outer, FALSE);  // the window owns the region now
+    SetWindowPos(FWnd, HWND_TOPMOST, R.left, R.top, W, H, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(FWnd, nullptr, TRUE);
+    UpdateWindow(FWnd);
+    FRect = R;
+    FWidth = Width;
+    FShown = true;
+  }
+
+private:
+  void WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+      case WM_NCHITTEST: Message.Result = HTTRANSPARENT; return;
+      case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; return;
+      case WM_ERASEBKGND: {
+        HDC DC = reinterpret_cast<HDC>(Message.WParam);
+        RECT R;
+        GetClientRect(FWnd, &R);
+        SetTextColor(DC, RGB(0, 0, 0));
+        SetBkColor(DC, RGB(255, 255, 255));
+        FillRect(DC, &R, FBrush);
+        Message.Result = 1;
+        return;
+      }
+      default: Message.Result = DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam); return;
+    }
+  }
+  HBITMAP FBits = nullptr;
+  HBRUSH FBrush = nullptr;
+  HWND FWnd = nullptr;
+  RECT FRect{0, 0, 0, 0};
+  int FWidth = 0;
+  bool FShown = false;
+};
 }  // namespace
 
 struct TDragSession {
@@ -75,9 +115,7 @@ struct TDragSession {
   TDragImageList* Images = nullptr;
   bool ImageShown = false;
   bool Docking = false;
-  bool FrameShown = false;
-  RECT Frame{0, 0, 0, 0};
-  int FrameWidth = 0;
+  TDockFrame* Frame = nullptr;  // while a dock drag runs
 
   void Leave() {
     if (Object->FDragTarget) SendDrag(Object->FDragTarget, dmDragLeave);
@@ -88,16 +126,12 @@ struct TDragSession {
     return Target->Perform(CM_DRAG, Kind, reinterpret_cast<LPARAM>(&Rec));
   }
   void ShowFrame(const RECT& R, int Width) {
-    if (FrameShown && EqualRect(&R, &Frame) && Width == FrameWidth) return;
-    HideFrame();
-    InvertFrame(R, Width);
-    Frame = R;
-    FrameWidth = Width;
-    FrameShown = true;
+    if (!Frame) Frame = new TDockFrame();
+    Frame->Show(R, Width);
   }
   void HideFrame() {
-    if (FrameShown) InvertFrame(Frame, FrameWidth);
-    FrameShown = false;
+    delete Frame;
+    Frame = nullptr;
   }
   void DockMoveTo(POINT P) {
     auto* Dock = static_cast<TDragDockObject*>(Object);

@@ -14,6 +14,7 @@
 #include "framework/Form.h"
 #include "framework/Panel.h"
 #include "tests/suite_bars/BarRealInput.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -271,8 +272,14 @@ struct DockFixture : ::testing::Test {
 
 TEST_F(DockFixture, AControlDraggedOntoASiteOffItAndBackHearsTheDockEventsInOrder) {
   // Onto the site: the site is asked for its area, told of the control over it,
-  // takes the drop, and the control hears where it went.
+  // takes the drop, and the control hears where it went. Half way over the site
+  // a frame shows where it would land.
+  int Ticks = 0;
+  TInputScript::OnTick = [&] {
+    if (++Ticks == 10) SaveScreenshot("dock-frame-over-site");
+  };
   DragClientTo(InForm(360, 120));
+  TInputScript::OnTick = nullptr;
   EXPECT_EQ((std::vector<std::string>{"start", "info", "over enter", "over move", "drop Client", "end Site"}),
             L.Order());
   EXPECT_EQ(L.Log.back(), "end Site");
@@ -301,6 +308,7 @@ TEST_F(DockFixture, AControlDraggedOntoASiteOffItAndBackHearsTheDockEventsInOrde
   EXPECT_GE(Client->GetWidth(), 80) << "a small tool window may be made wider";
   EXPECT_EQ(Client->GetHeight(), 60);
   HWND FloatingWnd = Floating->GetHandle();
+  SaveScreenshot("dock-floating");
 
   // Back: the floating window goes once its client left it.
   DragClientTo(InForm(400, 200));
