@@ -345,3 +345,25 @@ TEST_F(DockFixture, ASiteMayTurnAControlAwayAndItsOldHostMayKeepIt) {
   EXPECT_EQ(Client->GetHostDockSite(), Site);
   EXPECT_EQ(Client->GetParent(), Site);
 }
+
+TEST_F(DockFixture, AControlMovedFromOneSiteToAnotherLeavesTheFirstForTheSecond) {
+  auto* Other = TPanel::Create(Form);
+  Other->SetName("Other");
+  Other->SetBounds(120, 200, 140, 140);
+  Other->SetParent(Form);
+  Other->SetDockSite(true);
+  Other->OnDockDrop = Bind(&L, &TDockLog::Drop);
+  Pump();
+  DragClientTo(InForm(360, 120));
+  ASSERT_EQ(Client->GetHostDockSite(), Site);
+  // The first site is asked to let it go to the second before the second takes it.
+  DragClientTo(InForm(180, 260));
+  EXPECT_EQ((std::vector<std::string>{"start", "info", "over enter", "over move", "over leave",
+                                      "undock Client for Other", "drop Client", "end Other"}),
+            L.Order());
+  EXPECT_EQ(Client->GetHostDockSite(), Other);
+  EXPECT_EQ(Client->GetParent(), Other);
+  EXPECT_EQ(Site->GetDockClientCount(), 0);
+  ASSERT_EQ(Other->GetDockClientCount(), 1);
+  EXPECT_EQ(Client->ClientToScreen(POINT{10, 10}).x, InForm(180, 260).x);
+}
