@@ -32,7 +32,7 @@ SONVELT_PUBLISHED(TScrollForm, P) {
 
 namespace {
 
-const bool Registered = (RegisterClasses({TScrollForm::StaticClass(), TcxScrollBar::StaticClass()}), true);
+const bool ScrollFormRegistered = (RegisterClasses({TScrollForm::StaticClass(), TcxScrollBar::StaticClass()}), true);
 
 void ExpectSettings(TScrollForm* F) {
   auto* B = dynamic_cast<TcxScrollBar*>(F->FindComponent("Bar"));

@@ -92,7 +92,7 @@ TEST_F(SuiteControlFixture, ContextMenusOpenAtThePointOrTheClientOriginForTheKey
 }
 
 namespace {
-const bool Registered = (RegisterClasses({TProbeControl::StaticClass(), TSuiteMenu::StaticClass(),
+const bool SuiteControlTestRegistered = (RegisterClasses({TProbeControl::StaticClass(), TSuiteMenu::StaticClass(),
                                           TPopupMenu::StaticClass()}),
                          true);
 }  // namespace

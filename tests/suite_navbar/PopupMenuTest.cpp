@@ -13,7 +13,7 @@
 
 namespace {
 
-const bool Registered = (RegisterClasses({TdxNavBar::StaticClass(), TPopupMenu::StaticClass()}), true);
+const bool NavBarMenuRegistered = (RegisterClasses({TdxNavBar::StaticClass(), TPopupMenu::StaticClass()}), true);
 
 struct TMenuWatch {
   static inline bool Popped = false;
