@@ -1,10 +1,12 @@
 #include "framework/Control.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/ClassRegistry.h"
+#include "framework/Docking.h"
 #include "framework/DragObject.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
@@ -32,10 +34,21 @@ SONVELT_PUBLISHED(TSizeConstraints, P) {
   P.Integer("MinWidth", &TSizeConstraints::GetMinWidth, &TSizeConstraints::SetMinWidth).Default(0);
 }
 
-void TSizeConstraints::SetMinWidth(int Value) { if (Value != FMinWidth) { FMinWidth = Value; Changed(); } }
-void TSizeConstraints::SetMinHeight(int Value) { if (Value != FMinHeight) { FMinHeight = Value; Changed(); } }
-void TSizeConstraints::SetMaxWidth(int Value) { if (Value != FMaxWidth) { FMaxWidth = Value; Changed(); } }
-void TSizeConstraints::SetMaxHeight(int Value) { if (Value != FMaxHeight) { FMaxHeight = Value; Changed(); } }
+void TSizeConstraints::SetMinWidth(int Value) { SetLimit(FMinWidth, FMaxWidth, Value, true); }
+void TSizeConstraints::SetMinHeight(int Value) { SetLimit(FMinHeight, FMaxHeight, Value, true); }
+void TSizeConstraints::SetMaxWidth(int Value) { SetLimit(FMaxWidth, FMinWidth, Value, false); }
+void TSizeConstraints::SetMaxHeight(int Value) { SetLimit(FMaxHeight, FMinHeight, Value, false); }
+
+// Limits are sizes: below 0 they mean none. A limit that would cross its
+// counterpart takes the counterpart along, so that Min <= Max always holds.
+void TSizeConstraints::SetLimit(int& Limit, int& Counterpart, int Value, bool IsMinimum) {
+  Value = std::max(Value, 0);
+  if (Value == Limit) return;
+  Limit = Value;
+  const bool Crosses = IsMinimum ? Counterpart > 0 && Value > Counterpart : Value > 0 && Value < Counterpart;
+  if (Crosses) Counterpart = Value;
+  Changed();
+}
 
 void TSizeConstraints::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TSizeConstraints*>(Source)) {
@@ -49,12 +62,6 @@ void TSizeConstraints::Assign(TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
-void TSizeConstraints::Apply(int& Width, int& Height) const {
-  if (FMinWidth > 0 && Width < FMinWidth) Width = FMinWidth;
-  if (FMaxWidth > 0 && Width > FMaxWidth) Width = FMaxWidth;
-  if (FMinHeight > 0 && Height < FMinHeight) Height = FMinHeight;
-  if (FMaxHeight > 0 && Height > FMaxHeight) Height = FMaxHeight;
-}
 
 void TSizeConstraints::Changed() { OnChange(this); }
 
@@ -97,11 +104,14 @@ SONVELT_PUBLISHED(TControl, P) {
   P.Component("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
   P.Boolean("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
   P.Boolean("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(true);
+  P.Event("OnCanResize", &TControl::OnCanResize);
   P.Event("OnClick", &TControl::OnClick);
+  P.Event("OnConstrainedResize", &TControl::OnConstrainedResize);
   P.Event("OnContextPopup", &TControl::OnContextPopup);
   P.Event("OnDblClick", &TControl::OnDblClick);
   P.Event("OnDragDrop", &TControl::OnDragDrop);
   P.Event("OnDragOver", &TControl::OnDragOver);
+  P.Event("OnEndDock", &TControl::OnEndDock);
   P.Event("OnEndDrag", &TControl::OnEndDrag);
   P.Event("OnMouseDown", &TControl::OnMouseDown);
   P.Event("OnMouseEnter", &TControl::OnMouseEnter);
@@ -109,7 +119,10 @@ SONVELT_PUBLISHED(TControl, P) {
   P.Event("OnMouseMove", &TControl::OnMouseMove);
   P.Event("OnMouseUp", &TControl::OnMouseUp);
   P.Event("OnMouseWheel", &TControl::OnMouseWheel);
+  P.Event("OnMouseWheelDown", &TControl::OnMouseWheelDown);
+  P.Event("OnMouseWheelUp", &TControl::OnMouseWheelUp);
   P.Event("OnResize", &TControl::OnResize);
+  P.Event("OnStartDock", &TControl::OnStartDock);
   P.Event("OnStartDrag", &TControl::OnStartDrag);
 }
 
@@ -129,6 +142,7 @@ void TControl::BeforeDestruction() {
   if (GetCaptureControl() == this) SetCaptureControl(nullptr);
   ForgetMouseControl(this);
   if (Dragging()) EndDrag(false);
+  SetHostDockSite(nullptr);
   if (Application) Application->ControlDestroyed(this);
   FActionLink.reset();
   if (FParent) FParent->RemoveControl(this);
@@ -177,7 +191,7 @@ void TControl::UpdateBoundsRaw(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  FConstraints->Apply(AWidth, AHeight);
+  if (!CheckNewSize(AWidth, AHeight)) return;
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   bool Resized = AWidth != FWidth || AHeight != FHeight;
   InvalidateControl(FVisible, false);
@@ -286,6 +300,32 @@ void TControl::RequestAlign() {
 }
 
 void TControl::Resize() { OnResize(this); }
+
+bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
+  int W = NewWidth, H = NewHeight;
+  if (!CanResize(W, H)) return false;
+  int MinW = FConstraints->GetMinWidth(), MinH = FConstraints->GetMinHeight();
+  int MaxW = FConstraints->GetMaxWidth(), MaxH = FConstraints->GetMaxHeight();
+  ConstrainedResize(MinW, MinH, MaxW, MaxH);
+  // A maximum wins over a minimum that a handler set above it.
+  if (MaxW > 0 && W > MaxW) W = MaxW;
+  else if (MinW > 0 && W < MinW) W = MinW;
+  if (MaxH > 0 && H > MaxH) H = MaxH;
+  else if (MinH > 0 && H < MinH) H = MinH;
+  NewWidth = W;
+  NewHeight = H;
+  return true;
+}
+
+bool TControl::CanResize(int& NewWidth, int& NewHeight) {
+  bool Resize = true;
+  OnCanResize(this, NewWidth, NewHeight, Resize);
+  return Resize;
+}
+
+void TControl::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) {
+  OnConstrainedResize(this, MinWidth, MinHeight, MaxWidth, MaxHeight);
+}
 
 void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
@@ -576,6 +616,31 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos) {
   bool Handled = false;
   OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+  if (Handled) return true;
+  // Fine wheels send parts of a notch: they add up to whole notches, each one
+  // step down or up, and the rest waits for the next turn.
+  FWheelAccumulator += WheelDelta;
+  while (std::abs(FWheelAccumulator) >= WHEEL_DELTA) {
+    if (FWheelAccumulator < 0) {
+      FWheelAccumulator += WHEEL_DELTA;
+      Handled = DoMouseWheelDown(Shift, MousePos);
+    } else {
+      FWheelAccumulator -= WHEEL_DELTA;
+      Handled = DoMouseWheelUp(Shift, MousePos);
+    }
+  }
+  return Handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, POINT MousePos) {
+  bool Handled = false;
+  OnMouseWheelDown(this, Shift, MousePos, Handled);
+  return Handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, POINT MousePos) {
+  bool Handled = false;
+  OnMouseWheelUp(this, Shift, MousePos, Handled);
   return Handled;
 }
 
@@ -663,6 +728,47 @@ void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& A
 void TControl::DoStartDrag(TDragObject*& DragObject) { OnStartDrag(this, DragObject); }
 
 void TControl::DoEndDrag(TObject* Target, int X, int Y) { OnEndDrag(this, Target, X, Y); }
+
+void TControl::DoStartDock(TDragDockObject*& DragObject) { OnStartDock(this, DragObject); }
+
+void TControl::DoEndDock(TObject* Target, int X, int Y) { OnEndDock(this, Target, X, Y); }
+
+bool TControl::GetFloating() const { return dynamic_cast<TCustomDockForm*>(FHostDockSite) != nullptr; }
+
+void TControl::Dock(TWinControl* NewDockSite, const RECT& ARect) {
+  RECT R = ARect;
+  FControlState.Include(csDocking);
+  try {
+    DoDock(NewDockSite, R);
+  } catch (...) {
+    FControlState.Exclude(csDocking);
+    throw;
+  }
+  FControlState.Exclude(csDocking);
+}
+
+void TControl::DoDock(TWinControl* NewDockSite, RECT& ARect) {
+  if (NewDockSite) {
+    POINT TopLeft = NewDockSite->ScreenToClient(POINT{ARect.left, ARect.top});
+    ARect = RECT{TopLeft.x, TopLeft.y, TopLeft.x + ARect.right - ARect.left, TopLeft.y + ARect.bottom - ARect.top};
+  }
+  // The new host first: the old one, losing a child, then knows it lost a client.
+  SetHostDockSite(NewDockSite);
+  SetParent(NewDockSite);
+  SetBounds(ARect.left, ARect.top, ARect.right - ARect.left, ARect.bottom - ARect.top);
+}
+
+void TControl::SetHostDockSite(TWinControl* Site) {
+  if (FHostDockSite == Site) return;
+  TWinControl* Old = FHostDockSite;
+  FHostDockSite = Site;
+  if (Old) {
+    std::erase(Old->FDockClients, this);
+    if (!Old->GetComponentState().Contains(csDestroying))
+      Old->Perform(CM_UNDOCKCLIENT, reinterpret_cast<WPARAM>(Site), reinterpret_cast<LPARAM>(this));
+  }
+  if (Site) Site->FDockClients.push_back(this);
+}
 
 TCustomForm* TControl::GetParentForm() const { return ::GetParentForm(this); }
 

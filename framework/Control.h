@@ -23,6 +23,7 @@ class TBasicAction;
 class TControlActionLink;
 class TDragObject;
 class TDragImageList;
+class TDragDockObject;
 class TControl;
 
 using TDragOverEvent =
@@ -30,8 +31,17 @@ using TDragOverEvent =
 using TDragDropEvent = TDelegate<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TStartDragEvent = TDelegate<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = TDelegate<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// A dock drag starts: the handler may give its own drag object (null: a plain one).
+using TStartDockEvent = TDelegate<void(TObject* Sender, TDragDockObject*& DragObject)>;
+// A new size is asked for: the handler may change it, or refuse it (Resize false).
+using TCanResizeEvent = TDelegate<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+// The limits a new size is held to (0: none), the Constraints' to start with.
+using TConstrainedResizeEvent =
+    TDelegate<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+using TMouseWheelUpDownEvent = TDelegate<void(TObject* Sender, TShiftState Shift, POINT MousePos, bool& Handled)>;
 
-// Minimum and maximum sizes; 0 means no limit.
+// Minimum and maximum sizes; 0 means no limit. A maximum set below the minimum
+// lowers the minimum with it, and a minimum set above the maximum raises it.
 class TSizeConstraints : public TPersistent {
   SONVELT_CLASS(TSizeConstraints, TPersistent)
 public:
@@ -46,12 +56,11 @@ public:
   void SetMaxHeight(int Value);
   void Assign(TPersistent* Source) override;
   static void Publish(TPublisher<TSizeConstraints>& P);
-  // Width and height brought within the limits.
-  void Apply(int& Width, int& Height) const;
   TNotifyEvent OnChange;
 
 private:
   void Changed();
+  void SetLimit(int& Limit, int& Counterpart, int Value, bool IsMinimum);
   TControl* FControl;
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
@@ -80,6 +89,9 @@ public:
   void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
   void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
   void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  // Every new bounds are negotiated first: OnCanResize may change or refuse the
+  // size (a refusal keeps the bounds as they are, position included), then
+  // OnConstrainedResize and Constraints limit it.
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   RECT GetBoundsRect() const { return RECT{FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
   void SetBoundsRect(const RECT& R) { SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top); }
@@ -133,7 +145,8 @@ public:
   TCursor GetCursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   virtual TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* Value);
+  // Virtual: a control may keep its popup menu in a field of its own kind.
+  virtual void SetPopupMenu(TPopupMenu* Value);
   TDragMode GetDragMode() const { return FDragMode; }
   void SetDragMode(TDragMode Value) { FDragMode = Value; }
   TDragKind GetDragKind() const { return FDragKind; }
@@ -145,6 +158,19 @@ public:
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
   TCursor GetDragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+
+  // Docking: the dock site the control was docked into (null when none), and
+  // whether that is a floating window of its own.
+  TWinControl* GetHostDockSite() const { return FHostDockSite; }
+  bool GetFloating() const;
+  // The size the control takes when it floats or docks without a dock manager
+  // (0: its current width or height).
+  int GetUndockWidth() const { return FUndockWidth > 0 ? FUndockWidth : FWidth; }
+  void SetUndockWidth(int Value) { FUndockWidth = Value; }
+  int GetUndockHeight() const { return FUndockHeight > 0 ? FUndockHeight : FHeight; }
+  void SetUndockHeight(int Value) { FUndockHeight = Value; }
+  // Places the control in NewDockSite at ARect (screen coordinates), as a drop does.
+  void Dock(TWinControl* NewDockSite, const RECT& ARect);
 
   TBasicAction* GetAction() const;
   void SetAction(TBasicAction* Value);
@@ -176,6 +202,9 @@ public:
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
   virtual void DoStartDrag(TDragObject*& DragObject);
   virtual void DoEndDrag(TObject* Target, int X, int Y);
+  virtual void DoStartDock(TDragDockObject*& DragObject);
+  // Target is the site the control docked into (null when the drag was cancelled).
+  virtual void DoEndDock(TObject* Target, int X, int Y);
   // The image shown under the mouse while this control is dragged (none here).
   virtual TDragImageList* GetDragImages() { return nullptr; }
   // Whether this control takes drops (OnDragOver assigned); forms ask their controls.
@@ -200,6 +229,8 @@ public:
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
   TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
   TContextPopupEvent OnContextPopup;
@@ -207,7 +238,11 @@ public:
   TDragDropEvent OnDragDrop;
   TStartDragEvent OnStartDrag;
   TEndDragEvent OnEndDrag;
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
   TNotifyEvent OnResize;
+  TCanResizeEvent OnCanResize;
+  TConstrainedResizeEvent OnConstrainedResize;
 
 protected:
   friend class TWinControl;
@@ -215,9 +250,19 @@ protected:
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // OnMouseWheel first; unhandled turns of a whole notch go to the up and down events.
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, POINT MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, POINT MousePos);
   virtual void DoContextPopup(POINT MousePos, bool& Handled);
   virtual void Resize();
+  // The size negotiation of SetBounds: false refuses the new bounds; otherwise
+  // NewWidth and NewHeight are what the control may take.
+  bool CheckNewSize(int& NewWidth, int& NewHeight);
+  virtual bool CanResize(int& NewWidth, int& NewHeight);
+  virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
+  // Moves the control into NewDockSite (null: none) at ARect, screen coordinates.
+  virtual void DoDock(TWinControl* NewDockSite, RECT& ARect);
   virtual void Paint() {}
   virtual void FontChanged();
   virtual void RequestAlign();
@@ -240,6 +285,9 @@ protected:
   std::string FText;
 
 private:
+  // Moves the control from its host's dock clients to Site's; the old host hears
+  // CM_UNDOCKCLIENT.
+  void SetHostDockSite(TWinControl* Site);
   void FontChange(TObject* Sender);
   void ConstraintsChange(TObject* Sender);
   void DoMouseMessage(TMessage& Message);
@@ -269,6 +317,9 @@ private:
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FParentBiDiMode = true;
   TCursor FDragCursor = crDrag;
+  TWinControl* FHostDockSite = nullptr;
+  int FUndockWidth = 0, FUndockHeight = 0;
+  int FWheelAccumulator = 0;
   std::unique_ptr<TControlActionLink> FActionLink;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;

@@ -3,6 +3,12 @@
 // with DragOver (OnDragOver) whether it takes the drop, and DragDrop runs on release
 // over an accepting control. The source hears DoEndDrag with the target (null when
 // cancelled or refused).
+//
+// A control whose DragKind is dkDock is dragged to dock instead (see Docking.h):
+// it hears DoStartDock, the dock site under the mouse DockOver, and on release
+// the old host DoUnDock, the new site DockDrop (a floating window of its own
+// when no site is under the mouse) and the control DoEndDock. A frame on the
+// screen shows where the control would land.
 #pragma once
 
 #include <windows.h>
@@ -41,6 +47,36 @@ public:
 
 private:
   TControl* FControl;
+};
+
+// Drags a control to dock it. DockRect, in screen coordinates, is where the
+// control would land; a site's DockOver handler may change it.
+class TDragDockObject : public TDragObject {
+  SONVELT_CLASS(TDragDockObject, TDragObject)
+public:
+  explicit TDragDockObject(TControl* AControl) : FControl(AControl) {}
+  TControl* GetControl() const { return FControl; }
+  RECT GetDockRect() const { return FDockRect; }
+  void SetDockRect(const RECT& Value) { FDockRect = Value; }
+  // No dock site is under the mouse: a drop makes the control float.
+  bool GetFloating() const { return FFloating; }
+  // DockRect becomes the control's undocked size, placed so that the mouse holds
+  // it at the same point as when the drag began.
+  void PlaceDockRect();
+  // The frame shows no drag cursor.
+  TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+  void Finished(TObject* Target, int X, int Y, bool Accepted) override;
+  // Width of the frame drawn round DockRect.
+  virtual int FrameWidth() const { return FFloating ? 1 : 3; }
+
+private:
+  friend struct TDragSession;
+  friend void DragInitControl(TControl*, bool, int);
+  TControl* FControl;
+  RECT FDockRect{0, 0, 0, 0};
+  // Where the mouse took the control, as parts of its width and height.
+  double FMouseDeltaX = 0, FMouseDeltaY = 0;
+  bool FFloating = true;
 };
 
 struct TDragRec {

@@ -2,8 +2,9 @@
 // second or so) are kept for the next request of about the same size instead
 // of going back to the system: the system returns them on free and hands out
 // fresh pages that fault in one by one, which costs more than the work done on
-// the samples. A few recent blocks are kept, at most kCacheBytes in all.
-// Tests may have small blocks guarded against writes past their end (MemoryGuards.h).
+// the samples. A few recent blocks are kept, at most kCacheBytes in all. Tests
+// may have small blocks guarded against writes past their end and freed blocks
+// poisoned (MemoryChecks.h).
 #include <windows.h>
 
 #include <atomic>
@@ -11,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/MemoryGuards.h"
+#include "framework/MemoryChecks.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ void CheckGuard(void *base) {
     }
   MarkOf(base) = 0;
 }
+
+constinit std::atomic<bool> Poison{false};
 
 // A kept block of at least size and at most half as large again, or null.
 void *TakeCached(std::size_t size) {
@@ -113,6 +116,7 @@ void Release(void *p) noexcept {
   if (!p) return;
   void *base = static_cast<char *>(p) - kHeader;
   if (MarkOf(base) == kGuardMark) CheckGuard(base);
+  if (Poison.load(std::memory_order_relaxed)) std::memset(p, 0xDD, SizeOf(base));
   if (SizeOf(base) >= kLargeBlock)
     KeepOrFree(base);
   else
@@ -133,6 +137,8 @@ void *AllocateOrThrow(std::size_t size) {
 void SetGuardMemoryBlocks(bool On) { Guarding.store(On); }
 bool GetGuardMemoryBlocks() { return Guarding.load(); }
 long long BrokenMemoryGuards() { return BrokenGuards.load(); }
+void SetPoisonFreedMemory(bool On) { Poison.store(On); }
+bool GetPoisonFreedMemory() { return Poison.load(); }
 
 void *operator new(std::size_t size) { return AllocateOrThrow(size); }
 void *operator new[](std::size_t size) { return AllocateOrThrow(size); }

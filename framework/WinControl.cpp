@@ -9,6 +9,8 @@
 
 #include "framework/Application.h"
 #include "framework/ControlCanvas.h"
+#include "framework/Docking.h"
+#include "framework/DragObject.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
@@ -191,11 +193,13 @@ TWinControl::~TWinControl() = default;
 
 void TWinControl::BeforeDestruction() {
   TControl::BeforeDestruction();
+  SetDockSite(false);
   while (!FControls.empty()) {
     TControl* C = FControls.back();
     RemoveControl(C);
     Free(C);
   }
+  while (!FDockClients.empty()) FDockClients.back()->SetHostDockSite(nullptr);
   DestroyHandle();
 }
 
@@ -403,6 +407,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
   }
   FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
   AControl->FParent = nullptr;
+  // A client taken out of its site in any other way than docking leaves the site.
+  if (AControl->GetHostDockSite() == this) AControl->SetHostDockSite(nullptr);
   if (AControl->GetAlign() != alNone) Realign();
 }
 
@@ -493,12 +499,56 @@ void TWinControl::SetTabStop(bool Value) {
 SONVELT_PUBLISHED(TWinControl, P) {
   P.Integer("TabOrder", &TWinControl::GetTabOrder, &TWinControl::SetTabOrder).Default(-1);
   P.Boolean("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(false);
+  P.Boolean("DockSite", &TWinControl::GetDockSite, &TWinControl::SetDockSite).Default(false);
+  P.Event("OnDockDrop", &TWinControl::OnDockDrop);
+  P.Event("OnDockOver", &TWinControl::OnDockOver);
   P.Event("OnEnter", &TWinControl::OnEnter);
   P.Event("OnExit", &TWinControl::OnExit);
+  P.Event("OnGetSiteInfo", &TWinControl::OnGetSiteInfo);
   P.Event("OnKeyDown", &TWinControl::OnKeyDown);
   P.Event("OnKeyPress", &TWinControl::OnKeyPress);
   P.Event("OnKeyUp", &TWinControl::OnKeyUp);
+  P.Event("OnUnDock", &TWinControl::OnUnDock);
 }
+
+void TWinControl::SetDockSite(bool Value) {
+  if (FDockSite == Value) return;
+  FDockSite = Value;
+  if (Value) RegisterDockSite(this);
+  else UnregisterDockSite(this);
+}
+
+void TWinControl::GetSiteInfo(TControl* Client, RECT& InfluenceRect, POINT MousePos, bool& CanDock) {
+  if (HandleAllocated()) GetWindowRect(FHandle, &InfluenceRect);
+  else InfluenceRect = RECT{0, 0, 0, 0};
+  InflateRect(&InfluenceRect, 10, 10);
+  OnGetSiteInfo(this, Client, InfluenceRect, MousePos, CanDock);
+}
+
+void TWinControl::DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  PositionDockRect(Source);
+  OnDockOver(this, Source, X, Y, State, Accept);
+}
+
+void TWinControl::DockDrop(TDragDockObject* Source, int X, int Y) {
+  DisableAlign();
+  try {
+    Source->GetControl()->Dock(this, Source->GetDockRect());
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
+  OnDockDrop(this, Source, X, Y);
+}
+
+bool TWinControl::DoUnDock(TWinControl* NewTarget, TControl* Client) {
+  bool Allow = true;
+  OnUnDock(this, Client, NewTarget, Allow);
+  return Allow;
+}
+
+void TWinControl::PositionDockRect(TDragDockObject* DragDockObject) { DragDockObject->PlaceDockRect(); }
 
 void TWinControl::ReadState(TReader* Reader) {
   DisableAlign();
@@ -619,13 +669,16 @@ void TWinControl::SetParentBackground(bool Value) {
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  GetConstraints()->Apply(AWidth, AHeight);
+  if (!CheckNewSize(AWidth, AHeight)) return;
   if (ALeft == GetLeft() && ATop == GetTop() && AWidth == GetWidth() && AHeight == GetHeight()) return;
   if (FHandle && !IsIconic(FHandle)) {
     // A child leaves what it uncovers to the parent's next paint: erasing it now
     // sends every window there an erase and a frame paint before layout is done.
     const UINT Defer = (GetWindowLongPtrW(FHandle, GWL_STYLE) & WS_CHILD) ? SWP_DEFERERASE : 0;
+    const bool WasSetting = FSettingBounds;
+    FSettingBounds = true;
     SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE | Defer);
+    FSettingBounds = WasSetting;
     // WM_SIZE/WM_MOVE brought the fields up to date; a hidden top-level window
     // may not have told, so take the values anyway.
     if (GetLeft() != ALeft || GetTop() != ATop || GetWidth() != AWidth || GetHeight() != AHeight) {
@@ -898,6 +951,23 @@ void TWinControl::WMSetFocus(TMessage& Message) {
   DefaultHandler(Message);
 }
 
+void TWinControl::WMWindowPosChanging(TMessage& Message) {
+  // A size the system gives (the user drags a frame, a window is maximized) is
+  // negotiated as SetBounds would; one SetBounds asks for was negotiated there.
+  auto* Pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+  if (Pos && !FSettingBounds && !(Pos->flags & SWP_NOSIZE) &&
+      !GetComponentState().Contains(csReading) && !GetComponentState().Contains(csDestroying)) {
+    int W = Pos->cx, H = Pos->cy;
+    if (CheckNewSize(W, H)) {
+      Pos->cx = W;
+      Pos->cy = H;
+    } else {
+      Pos->flags |= SWP_NOSIZE;
+    }
+  }
+  DefaultHandler(Message);
+}
+
 void TWinControl::WMSize(TMessage& Message) {
   DefaultHandler(Message);
   UpdateBounds();
@@ -1100,6 +1170,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND: WMEraseBkgnd(Message); return;
     case WM_SETFOCUS: WMSetFocus(Message); return;
     case WM_SIZE: WMSize(Message); return;
+    case WM_WINDOWPOSCHANGING: WMWindowPosChanging(Message); return;
     case WM_MOVE:
       DefaultHandler(Message);
       UpdateBounds();

@@ -26,6 +26,17 @@ struct TCreateParams {
   std::string WinClassName;
 };
 
+// Dock sites' events: a client dragged over the site (Accept: whether it may
+// drop there), dropped on it, leaving it for NewTarget (null: to float; Allow
+// false keeps it), and the area round the site where a drag counts as over it
+// (InfluenceRect, screen coordinates; CanDock false turns the client away).
+using TDockOverEvent =
+    TDelegate<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = TDelegate<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TUnDockEvent = TDelegate<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent =
+    TDelegate<void(TObject* Sender, TControl* DockClient, RECT& InfluenceRect, POINT MousePos, bool& CanDock)>;
+
 class TWinControl : public TControl {
   SONVELT_CLASS(TWinControl, TControl)
 public:
@@ -84,6 +95,23 @@ public:
   void SetParentBackground(bool Value);
   TBrush* GetBrush() const { return FBrush.get(); }
 
+  // A dock site takes controls dragged with DragKind dkDock.
+  bool GetDockSite() const { return FDockSite; }
+  void SetDockSite(bool Value);
+  int GetDockClientCount() const { return static_cast<int>(FDockClients.size()); }
+  TControl* GetDockClients(int Index) const { return FDockClients.at(static_cast<size_t>(Index)); }
+  // The area where a drag of Client counts as over this site (the window's
+  // rectangle grown by 10 pixels), and whether it may dock here; OnGetSiteInfo
+  // has the last word.
+  virtual void GetSiteInfo(TControl* Client, RECT& InfluenceRect, POINT MousePos, bool& CanDock);
+  virtual void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DockDrop(TDragDockObject* Source, int X, int Y);
+  // Whether Client may leave this site for NewTarget (OnUnDock decides).
+  virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+  // Where a drop over this site would put the dragged control: its undocked
+  // size, held at the point where the mouse took it.
+  virtual void PositionDockRect(TDragDockObject* DragDockObject);
+
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   RECT GetClientRect() override;
   std::string GetText() override;
@@ -122,6 +150,10 @@ public:
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
+  TDockOverEvent OnDockOver;
+  TDockDropEvent OnDockDrop;
+  TUnDockEvent OnUnDock;
+  TGetSiteInfoEvent OnGetSiteInfo;
 
 protected:
   friend class TControl;
@@ -172,6 +204,7 @@ private:
   void WMEraseBkgnd(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMSize(TMessage& Message);
+  void WMWindowPosChanging(TMessage& Message);
   void WMMove(TMessage& Message);
   void WMSetCursor(TMessage& Message);
   void WMCtlColor(TMessage& Message);
@@ -195,6 +228,10 @@ private:
   bool FTrackingMouse = false;
   bool FCtl3D = true;
   bool FParentCtl3D = true;
+  bool FDockSite = false;
+  std::vector<TControl*> FDockClients;
+  // Set while SetBounds moves the window: the size was negotiated already.
+  bool FSettingBounds = false;
   TOwned<TBrush> FBrush;
 };
 

@@ -16,10 +16,22 @@ class TMouseTrackingTimer : public TcxTimer {
 public:
   TMouseTrackingTimer(TWinControl* Control, const RECT& Bounds, IcxMouseTrackingCaller* Caller)
       : TcxTimer(nullptr), FCaller(Caller), FControl(Control), FBounds(Bounds) {
+    // A control freed while tracked is forgotten: the next tick finds it gone
+    // and ends the tracking instead of reading freed memory.
+    if (FControl) FControl->FreeNotification(this);
     SetInterval(10);
     SetOnTimer(TNotifyEvent(this, &TMouseTrackingTimer::Tick));
   }
+  ~TMouseTrackingTimer() override {
+    if (FControl) FControl->RemoveFreeNotification(this);
+  }
   IcxMouseTrackingCaller* GetCaller() const { return FCaller.Get(); }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TcxTimer::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FControl) FControl = nullptr;
+  }
 
 private:
   void Tick(TObject* Sender);

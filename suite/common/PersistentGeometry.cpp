@@ -5,20 +5,24 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Published.h"
 #include "suite/common/Geometry.h"
-#include "suite/common/UnitLifetime.h"
 
 namespace {
-// Form data may hold rectangles as sub-properties.
-TSuiteUnit Unit([] { RegisterClass(TcxRect::StaticClass()); }, [] { UnRegisterClass(TcxRect::StaticClass()); });
+// Form data may hold rectangles as sub-properties, from the program's start to
+// its end. (The registry, made while this registers, goes after this.)
+struct TRectRegistration {
+  TRectRegistration() { RegisterClass(TcxRect::StaticClass()); }
+  ~TRectRegistration() { UnRegisterClass(TcxRect::StaticClass()); }
+} RectRegistration;
 }  // namespace
 
-TcxRect::TcxRect(TPersistent* AOwner) : FOwner(AOwner) { Unit.Ensure(); }
+TcxRect::TcxRect(TPersistent* AOwner) : FOwner(AOwner) {}
 
 SONVELT_PUBLISHED(TcxRect, P) {
   P.Integer("Left", &TcxRect::GetLeft, &TcxRect::SetLeft).Default(0);
   P.Integer("Top", &TcxRect::GetTop, &TcxRect::SetTop).Default(0);
   P.Integer("Right", &TcxRect::GetRight, &TcxRect::SetRight).Default(0);
   P.Integer("Bottom", &TcxRect::GetBottom, &TcxRect::SetBottom).Default(0);
+  P.Event("OnChange", &TcxRect::OnChange);
 }
 
 SONVELT_PUBLISHED(TcxSize, P) {

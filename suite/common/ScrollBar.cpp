@@ -404,8 +404,8 @@ void TcxScrollBar::Dispatch(TMessage& Message) {
     case CM_ENABLEDCHANGED:
       FViewInfo->Recalculate();
       if (!GetEnabled()) CancelScroll();
-      Invalidate();
-      return;
+      // Inherited too: the window itself is disabled, so it takes no clicks.
+      break;
     case CM_VISIBLECHANGED:
       if (!GetVisible()) CancelScroll();
       break;

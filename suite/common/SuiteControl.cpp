@@ -7,6 +7,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
+#include "framework/Published.h"
 #include "framework/Screen.h"
 #include "suite/common/ControlsUnit.h"
 #include "suite/common/Geometry.h"
@@ -23,6 +24,11 @@ const bool ChildComponentGroup = (StartClassGroup(TControl::StaticClass()),
                                                        TControl::StaticClass()),
                                   true);
 }  // namespace
+
+// "PopupMenu" may name a suite popup menu as well as a platform one.
+SONVELT_PUBLISHED(TcxControl, P) {
+  P.Component("PopupMenu", &TcxControl::GetSuitePopupMenu, &TcxControl::SetSuitePopupMenu);
+}
 
 TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
   EnsureControlsUnit();
@@ -104,6 +110,8 @@ void TcxControl::SetSuitePopupMenu(TComponent* Value) {
 }
 
 TPopupMenu* TcxControl::GetPopupMenu() const { return dynamic_cast<TPopupMenu*>(FPopupMenu); }
+
+void TcxControl::SetPopupMenu(TPopupMenu* Value) { SetSuitePopupMenu(Value); }
 
 void TcxControl::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
@@ -330,9 +338,11 @@ void TcxControl::Dispatch(TMessage& Message) {
       return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
-      TCustomControl::Dispatch(Message);
+      // The parent hears of it as of any control; the events are the hooks' to
+      // fire, for this control and for the controls inside it alike.
       auto* C = reinterpret_cast<TControl*>(Message.LParam);
       if (!C) C = this;
+      if (GetParent()) GetParent()->Perform(Message.Msg, Message.WParam, reinterpret_cast<LPARAM>(C));
       if (Message.Msg == CM_MOUSEENTER) MouseEnterHook(C);
       else MouseLeaveHook(C);
       return;
@@ -374,6 +384,10 @@ void TcxControl::HandleSettingsNotice() {
   FVScrollBar->SetWidth(W);
   BoundsChanged();
 }
+
+void TcxControl::MouseEnterHook(TControl* Control) { OnMouseEnter(Control); }
+
+void TcxControl::MouseLeaveHook(TControl* Control) { OnMouseLeave(Control); }
 
 // ---- popup menus
 

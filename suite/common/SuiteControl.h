@@ -100,11 +100,15 @@ public:
   void SetKeys(TcxKeys Value) { FKeys = Value; }
   TScrollStyle GetScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
-  // A TPopupMenu or a component with the suite popup-menu interface; others store null.
+  // The one popup menu of the control, whichever road gave it (SetPopupMenu,
+  // SetSuitePopupMenu or "PopupMenu" in form data): a TPopupMenu or a component
+  // with the suite popup-menu interface; others store null.
   TComponent* GetSuitePopupMenu() const { return FPopupMenu; }
   void SetSuitePopupMenu(TComponent* Value);
   // The framework's popup menu only when the menu is one.
   TPopupMenu* GetPopupMenu() const override;
+  void SetPopupMenu(TPopupMenu* Value) override;
+  static void Publish(TPublisher<TcxControl>& P);
   TcxControlScrollBar* GetHScrollBar() const { return FHScrollBar; }
   TcxControlScrollBar* GetVScrollBar() const { return FVScrollBar; }
   TcxSizeGrip* GetSizeGrip() const { return FSizeGrip; }
@@ -194,9 +198,10 @@ public:
   virtual bool WantsDesignMouse(int X, int Y, TShiftState Shift) { (void)X; (void)Y; (void)Shift; return false; }
   virtual TClassOf<TcxDragControlObject> DragControlObjectClass() { return TcxDragControlObject::StaticClass(); }
   virtual bool WantsTabStop() { return true; }
-  // The framework fires OnMouseEnter and OnMouseLeave; these are for descendants.
-  virtual void MouseEnterHook(TControl* Control) {}
-  virtual void MouseLeaveHook(TControl* Control) {}
+  // The mouse entered or left Control: the control itself or one inside it.
+  // They fire OnMouseEnter and OnMouseLeave with Control as the sender.
+  virtual void MouseEnterHook(TControl* Control);
+  virtual void MouseLeaveHook(TControl* Control);
   virtual void AfterTextChanged() {}
   virtual void DragAndDropMove(POINT P, bool& Accepted);
   virtual void EndDragAndDrop(bool Accepted);

@@ -12,6 +12,8 @@
 #include "framework/Picture.h"
 #include "framework/Published.h"
 #include "skins/PngSpeedButton.h"
+#include "skins/ImageSlider.h"
+#include "tests/framework_controls/DockEventForm.h"
 #include "tests/skins_png/PngTestSupport.h"
 #include "tests/suite_common_more/StreamSupport.h"
 
@@ -186,4 +188,9 @@ TEST(PublishedForm, PicturePanelsComeBackFromFormTextWithTheirBitmaps) {
   EXPECT_EQ(Target.Pixel(9, 5), MarkedPixel(4, 2));
 
   EXPECT_EQ(FormTextOf(Read.get()), Text);
+}
+
+TEST(PublishedForm, SlidersAndPicturePanelsKeepTheirDockResizeAndWheelEventsInFormText) {
+  ExpectDockEventsRoundTrip("TImageSlider", true);
+  ExpectDockEventsRoundTrip("TsuiImagePanel", false);
 }

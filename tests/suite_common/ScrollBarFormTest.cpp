@@ -9,6 +9,7 @@
 #include "framework/Form.h"
 #include "framework/Published.h"
 #include "suite/common/ScrollBar.h"
+#include "tests/framework_controls/DockEventForm.h"
 #include "tests/suite_common_more/StreamSupport.h"
 
 namespace {
@@ -31,7 +32,7 @@ SONVELT_PUBLISHED(TScrollForm, P) {
 
 namespace {
 
-const bool Registered = (RegisterClasses({TScrollForm::StaticClass(), TcxScrollBar::StaticClass()}), true);
+const bool ScrollFormRegistered = (RegisterClasses({TScrollForm::StaticClass(), TcxScrollBar::StaticClass()}), true);
 
 void ExpectSettings(TScrollForm* F) {
   auto* B = dynamic_cast<TcxScrollBar*>(F->FindComponent("Bar"));
@@ -105,6 +106,8 @@ end
   ExpectSettings(Second.get());
   EXPECT_EQ(FormTextOf(Second.get()), Out);
 }
+
+TEST(ScrollBarForm, DockAndResizeEventsComeBackFromFormText) { ExpectDockEventsRoundTrip("TcxScrollBar", false); }
 
 TEST(ScrollBarForm, TheLookAskedForReachesTheWindowAgainOnALookAndFeelChange) {
   TOwned<TForm> Form(TForm::Create(nullptr));

@@ -8,6 +8,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
 #include "suite/common/ScrollBar.h"
+#include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_common/FormFixture.h"
 
 namespace {
@@ -181,10 +182,18 @@ TEST_F(ScrollBarFixture, AThumbThatFillsTheTrackStaysAtTheStartWhenDragged) {
   for (const auto& E : Log.Entries) EXPECT_GE(E.Pos, 50);
 }
 
-TEST_F(ScrollBarFixture, DisabledBarsDrawEveryPartDisabled) {
-  Bar->AssignScrollRange(0, 100, 0, 10, true);
+TEST_F(ScrollBarFixture, DisabledBarsDrawEveryPartDisabledAndTakeNoClicks) {
+  Bar->AssignScrollRange(0, 100, 50, 10, true);
   EXPECT_EQ(Bar->PartState(sppThumb), pbsNormal);
   Bar->SetEnabled(false);
   EXPECT_EQ(Bar->PartState(sppLineUp), pbsDisabled);
   EXPECT_FALSE(Bar->GetViewInfo()->HasThumb());
+  // A click of the real mouse on an arrow scrolls nothing.
+  ClickAt(Bar->ClientToScreen(POINT{Arrow / 2, Arrow / 2}));
+  EXPECT_EQ(Bar->GetPosition(), 50);
+  EXPECT_TRUE(Log.Entries.empty());
+  // Enabled again, it does.
+  Bar->SetEnabled(true);
+  ClickAt(Bar->ClientToScreen(POINT{Arrow / 2, Arrow / 2}));
+  EXPECT_EQ(Bar->GetPosition(), 49);
 }

@@ -22,6 +22,8 @@ class TStreamRoot : public TComponent {
   SONVELT_CLASS(TStreamRoot, TComponent)
 public:
   explicit TStreamRoot(TComponent* AOwner) : TComponent(AOwner) {}
+  static void Publish(TPublisher<TStreamRoot>& P);
+  void BoundsChanged(TObject*) {}
   void GetChildren(TGetChildProc Proc, TComponent* Root) override {
     for (int I = 0; I < GetComponentCount(); ++I)
       if (!GetComponent(I)->HasParent()) Proc(GetComponent(I));
@@ -80,6 +82,8 @@ TcxComponentCollection* TPane::CollectionOfParent(TComponent* Parent) {
 }
 }  // namespace
 
+SONVELT_PUBLISHED(TStreamRoot, P) { P.Handler("BoundsChanged", &TStreamRoot::BoundsChanged); }
+
 SONVELT_PUBLISHED(TSized, P) {
   P.Object("Size", &TSized::GetSize);
   P.Object("Bounds", &TSized::GetBounds);
@@ -135,6 +139,22 @@ TEST(Streaming, SizesStoreOnlyTheirNonZeroPartsAndRectanglesComeBack) {
   EXPECT_EQ(Back->Size->GetHeight(), 7);
   EXPECT_EQ(Back->Size->GetWidth(), 0);
   EXPECT_TRUE(Back->Bounds->EqualsRect(RECT{1, 2, 30, 0}));
+}
+
+TEST(Streaming, RectanglesAreStreamableFromTheStartAndTheirChangeHandlerComesBack) {
+  // Named in form data before any rectangle was made.
+  EXPECT_EQ(GetClass("TcxRect"), TcxRect::StaticClass());
+  TOwned<TStreamRoot> Root(TStreamRoot::Create(nullptr));
+  Root->SetName("Root");
+  auto* Shape = TSized::Create(Root.get());
+  Shape->SetName("Shape");
+  Shape->Bounds->OnChange = Bind(Root.get(), &TStreamRoot::BoundsChanged);
+  TOwned<TMemoryStream> Stream(Write(Root.get()));
+  EXPECT_NE(AsText(Stream.get()).find("Bounds.OnChange = BoundsChanged"), std::string::npos) << AsText(Stream.get());
+  TOwned<TComponent> Copy(Read(Stream.get()));
+  auto* Back = dynamic_cast<TSized*>(Copy->FindComponent("Shape"));
+  ASSERT_NE(Back, nullptr);
+  EXPECT_TRUE(Back->Bounds->OnChange == Bind(static_cast<TStreamRoot*>(Copy.get()), &TStreamRoot::BoundsChanged));
 }
 
 TEST(Streaming, ItemsReadFromAFormRejoinTheirParentsCollection) {

@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "framework/ClassRegistry.h"
 #include "framework/Menus.h"
 #include "suite/common/ObjectLinks.h"
 #include "tests/suite_common/ControlTestSupport.h"
+#include "tests/suite_common_more/StreamSupport.h"
 
 namespace {
 // A suite popup menu as the bar popup menu is one.
@@ -87,6 +89,80 @@ TEST_F(SuiteControlFixture, ContextMenusOpenAtThePointOrTheClientOriginForTheKey
   EXPECT_EQ(Control->GetPopupMenu(), Plain);
   Free(Plain);
   EXPECT_EQ(Control->GetSuitePopupMenu(), nullptr);
+}
+
+namespace {
+const bool SuiteControlTestRegistered = (RegisterClasses({TProbeControl::StaticClass(), TSuiteMenu::StaticClass(),
+                                          TPopupMenu::StaticClass()}),
+                         true);
+}  // namespace
+
+TEST_F(SuiteControlFixture, OnePopupMenuWhicheverRoadGaveItIsShownAndWritten) {
+  // The framework's setter, as a caller holding a plain control uses it.
+  auto* Plain = TPopupMenu::Create(Form);
+  static_cast<TControl*>(Control)->SetPopupMenu(Plain);
+  EXPECT_EQ(Control->GetSuitePopupMenu(), Plain);
+  EXPECT_EQ(Control->GetPopupMenu(), Plain);
+  static_cast<TControl*>(Control)->SetPopupMenu(nullptr);
+  EXPECT_EQ(Control->GetSuitePopupMenu(), nullptr);
+
+  // Form data may name a suite popup menu as well.
+  const std::string Text = R"(object F: TForm
+  object Probe: TProbeControl
+    Left = 10
+    Top = 10
+    Width = 100
+    Height = 60
+    PopupMenu = Menu
+  end
+  object Menu: TSuiteMenu
+  end
+end
+)";
+  TOwned<TForm> Read(TForm::Create(nullptr));
+  Read->SetBounds(100, 100, 300, 200);
+  ReadComponent(BinaryOf(Text).get(), Read.get());
+  auto* Probe = dynamic_cast<TProbeControl*>(Read->FindComponent("Probe"));
+  auto* Menu = dynamic_cast<TSuiteMenu*>(Read->FindComponent("Menu"));
+  ASSERT_NE(Probe, nullptr);
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(Probe->GetSuitePopupMenu(), Menu);
+  EXPECT_EQ(Probe->GetPopupMenu(), nullptr) << "no platform menu";
+  SendMessageW(Probe->GetHandle(), WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
+  EXPECT_EQ(Menu->Shown.size(), 1u);
+  EXPECT_NE(FormTextOf(Read.get()).find("    PopupMenu = Menu\r\n"), std::string::npos) << FormTextOf(Read.get());
+}
+
+TEST_F(SuiteControlFixture, MouseEnterAndLeaveFireForTheControlAndTheControlsInsideIt) {
+  Control->SetName("Probe");
+  auto* Child = TCustomControl::Create(Form);
+  Child->SetName("Child");
+  Child->SetBounds(100, 20, 60, 40);
+  Child->SetParent(Control);
+  std::vector<std::string> Log;
+  struct TSink {
+    std::vector<std::string>* Log;
+    void Enter(TObject* Sender) { Log->push_back("enter " + static_cast<TComponent*>(Sender)->GetName()); }
+    void Leave(TObject* Sender) { Log->push_back("leave " + static_cast<TComponent*>(Sender)->GetName()); }
+  } Sink{&Log};
+  Control->OnMouseEnter = Bind(&Sink, &TSink::Enter);
+  Control->OnMouseLeave = Bind(&Sink, &TSink::Leave);
+  Pump();
+  SetCursorPos(5, 5);
+  PostMouse(Form->GetHandle(), WM_MOUSEMOVE, 5, 5);
+  Pump();
+  Log.clear();
+  PostMouse(Wnd(), WM_MOUSEMOVE, 20, 20);
+  Pump();
+  PostMouse(Child->GetHandle(), WM_MOUSEMOVE, 10, 10);
+  Pump();
+  PostMouse(Wnd(), WM_MOUSEMOVE, 30, 30);
+  Pump();
+  PostMouse(Form->GetHandle(), WM_MOUSEMOVE, 5, 5);
+  Pump();
+  EXPECT_EQ((std::vector<std::string>{"enter Probe", "leave Probe", "enter Child", "leave Child", "enter Probe",
+                                      "leave Probe"}),
+            Log);
 }
 
 TEST(SuiteControl, AClickOnTheBorderIsPassedOn) {

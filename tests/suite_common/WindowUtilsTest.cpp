@@ -8,6 +8,7 @@
 #include "framework/CustomControl.h"
 #include "framework/Form.h"
 #include "framework/Interfaces.h"
+#include "framework/MemoryChecks.h"
 #include "framework/OwnedObject.h"
 #include "framework/Panel.h"
 #include "framework/Screen.h"
@@ -223,6 +224,22 @@ TEST_F(TrackingFixture, LeavingTheBoundsOrTheCallersOwnAreaEndsTracking) {
   StartMouseTracking(Box, Bounds(), Moved.Get());
   ASSERT_TRUE(PumpUntil([&] { return Moved->Left > 0; }));
   EXPECT_EQ(Box->Leaves, std::vector<TControl*>{Box});
+}
+
+TEST_F(TrackingFixture, AControlFreedWhileTrackedEndsTrackingAtTheNextTick) {
+  // Poisoned, the freed control would be read as garbage by a timer that kept it.
+  TPoisonFreedMemory Poison;
+  auto* Victim = Add<TTrackedBox>(RECT{200, 20, 280, 100});
+  TInterfacePtr<TCaller> Caller(TCaller::Create(true, &Inside));
+  StartMouseTracking(Victim, Bounds(), Caller.Get());
+  Sleep(30);
+  Pump();
+  EXPECT_EQ(Caller->Left, 0);
+  Free(Victim);
+  ASSERT_TRUE(PumpUntil([&] { return Caller->Left > 0; }));
+  EXPECT_EQ(Caller->Left, 1);
+  EXPECT_FALSE(IsMouseTracking(Caller.Get()));
+  EXPECT_EQ(Box->Leaves, std::vector<TControl*>{}) << "no other control hears of it";
 }
 
 TEST_F(TrackingFixture, ShutDownFreesTimersStillRunning) {

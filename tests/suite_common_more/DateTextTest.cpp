@@ -6,7 +6,7 @@
 
 #include "framework/DateTime.h"
 #include "framework/FormatSettings.h"
-#include "framework/MemoryGuards.h"
+#include "framework/MemoryChecks.h"
 #include "suite/common/cxDateUtils.h"
 #include "tests/suite_common_more/LocaleSupport.h"
 
