@@ -860,6 +860,9 @@ protected:
 private:
   void PaintFrame();
   void PaintFrame(HDC DC);
+  // The painter's drawing around entry Index (at R), with the window's
+  // background brush of that entry: DC's origin is the client's.
+  void PaintItemExtras(HDC DC, TdxBarItemControl* Control, int Index, const RECT& R);
   void PrintWindow(HDC DC, UINT Flags);
   // Ends a showing once: animation, timers, shadow, the nested menu, the active
   // chain and the close-up handler (the handle may stay).
