@@ -3,6 +3,7 @@
 // deleting and moving what a list selects, and the options page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,12 +25,15 @@
 #include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarCustomizationForm.h"
 #include "suite/bars/BarCustomizationLists.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDragInfo.h"
+#include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarRunTimeSelection.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarUnit.h"
@@ -695,6 +699,68 @@ TEST_F(LinkDragFixture, CursorAndInsertionMarkFollowCtrlAndTheTarget) {
   EXPECT_EQ(After, Log[3].Mark);
   EXPECT_EQ(1, Mine->GetItemLinks()->GetCount());
   EXPECT_EQ(2, Standard->GetItemLinks()->GetCount());
+}
+
+// An edit on Mine, design-selected with a click while the dialog shows: a press
+// on either of its ends and a drag make its link's UserWidth follow the mouse,
+// never below the edit's minimum; the sizing cursor shows while it is held; a
+// resize that loses the mouse to another window changes nothing.
+TEST_F(LinkDragFixture, ASelectedEditIsResizedByEitherEndUnderTheSizingCursor) {
+  TdxBarEdit* Find = TdxBarEdit::Create(M);
+  Find->SetCaption("Find");
+  Find->SetWidth(100);
+  Mine->GetItemLinks()->AddItem(Find);
+  Start();
+  auto* Toolbar = dynamic_cast<TdxBarControl*>(Mine->GetBarControl());
+  ASSERT_TRUE(Toolbar);
+  auto Link = [&] { return Mine->GetItemLinks()->GetLink(0); };
+  auto Edit = [&] { return dynamic_cast<TdxBarCustomEditControl*>(Link()->GetControl()); };
+  auto ScreenRect = [&] { return Toolbar->ItemScreenRect(Edit()); };
+  RECT R = ScreenRect();
+  const int Middle = (R.top + R.bottom) / 2;
+  ClickAt(POINT{(R.left + R.right) / 2, Middle});
+  Wait(GetDoubleClickTime() + 50);
+  ASSERT_TRUE(BarDesignControllerInstance()->IsLastSelected(Link())) << "the click selects the edit";
+  const int Offset = Edit()->EditOffset();
+  HCURSOR Sizing = Screen->GetCursors(crdxBarEditSizing);
+  ASSERT_TRUE(Sizing);
+  struct Case {
+    const char* What;
+    bool RightEnd;
+    int By;
+    bool TakeCapture;
+  };
+  const Case Cases[] = {{"right end, 30 wider", true, 30, false},
+                        {"left end, 20 wider", false, -20, false},
+                        {"right end, far left: the minimum", true, -400, false},
+                        {"capture taken away", true, 40, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    R = ScreenRect();
+    int Before = R.right - R.left, UserWidth = Link()->GetUserWidth();
+    POINT From{C.RightEnd ? R.right - 3 : R.left + 2, Middle};
+    HCURSOR During = nullptr;
+    bool Resizing = false;
+    ASSERT_TRUE(TStagedInput::Run(
+        {Send({MouseInput(From, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN)}), Send({MouseInput({From.x + C.By, Middle}, 0)}),
+         [&] {
+           During = GetCursor();
+           Resizing = Toolbar->IsResizingItem();
+           if (C.TakeCapture) SetCapture(F->GetHandle());
+         },
+         Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+    if (GetCapture()) ReleaseCapture();
+    Wait(GetDoubleClickTime() + 50);
+    EXPECT_TRUE(Resizing);
+    EXPECT_EQ(Sizing, During);
+    EXPECT_FALSE(Toolbar->IsResizingItem());
+    int Wanted = std::max(Before + (C.RightEnd ? C.By : -C.By), Edit()->MinLength());
+    if (C.TakeCapture)
+      EXPECT_EQ(UserWidth, Link()->GetUserWidth());
+    else
+      EXPECT_EQ(Wanted - Offset, Link()->GetUserWidth());
+    EXPECT_EQ(1, Mine->GetItemLinks()->GetCount()) << "no drag moved the edit";
+  }
 }
 
 // A menu entry (sub-item) on Standard, first of its links, holding Cut and Copy.
