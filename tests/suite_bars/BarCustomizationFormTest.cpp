@@ -1381,6 +1381,67 @@ TEST_F(DesignPagesFixture, TheManagersLinkHandlersStillRunWhileTheDialogIsOpen) 
   EXPECT_EQ(2, Counter.Deleted);
 }
 
+// At design time a category dragged with the mouse moves while the mouse moves:
+// the manager's categories and the list follow each row it passes; its commands
+// stay in it.
+TEST_F(DesignPagesFixture, ACategoryDraggedWithTheMouseMovesAsTheMouseMoves) {
+  M->GetCategories()->Add("File");
+  M->GetCategories()->Add("View");
+  Design();
+  ASSERT_NE(nullptr, F);
+  F->ShowCommandsPage();
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  ASSERT_EQ((std::vector<std::string>{"Default", "Edit", "File", "View"}), Rows(F->lbCategories));
+  auto RowPoint = [&](int Row) {
+    RECT R{};
+    SendMessageW(F->lbCategories->GetHandle(), LB_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&R));
+    return F->lbCategories->ClientToScreen(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  };
+  std::vector<std::string> Midway;
+  POINT From = RowPoint(1), Mid = RowPoint(2), To = RowPoint(3);
+  ASSERT_TRUE(TStagedInput::Run({Send({MouseInput(From, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN)}),
+                                 Send({MouseInput({From.x, From.y + 3}, 0), MouseInput(Mid, 0)}),
+                                 [&] { Midway = Rows(F->lbCategories); }, Send({MouseInput(To, 0)}),
+                                 Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+  EXPECT_EQ((std::vector<std::string>{"Default", "File", "Edit", "View"}), Midway) << "before the drop";
+  std::vector<std::string> Categories;
+  for (int I = 0; I < M->GetCategories()->GetCount(); ++I) Categories.push_back(M->GetCategories()->GetStrings(I));
+  EXPECT_EQ((std::vector<std::string>{"Default", "File", "View", "Edit"}), Categories);
+  EXPECT_EQ(Categories, Rows(F->lbCategories));
+  EXPECT_EQ(3, F->lbCategories->GetItemIndex());
+  for (TdxBarItem* Command : Commands) EXPECT_EQ(3, Command->GetCategory()) << Command->GetCaption();
+  EXPECT_EQ(dmManual, F->lbCategories->GetDragMode());
+}
+
+// At design time the commands list chooses several rows; a press on one row
+// dragged onto a bar drops that command there.
+TEST_F(DesignPagesFixture, ACommandIsDraggedOntoABarFromTheMultiSelectList) {
+  Mine->GetItemLinks()->AddItem(Commands[0]);
+  Design();
+  ASSERT_NE(nullptr, F);
+  ShowCommandsOf(F, 1);
+  ASSERT_TRUE(F->lbItems->GetMultiSelect());
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  TCustomdxBarControl* Bar = Mine->GetBarControl();
+  RECT CutRect = Bar->ItemScreenRect(Mine->GetItemLinks()->GetLink(0)->GetControl());
+  POINT AfterCut{CutRect.right - 3, (CutRect.top + CutRect.bottom) / 2};
+  RECT Paste = F->lbItems->ItemRect(2);
+  POINT Row = F->lbItems->ClientToScreen(POINT{40, (Paste.top + Paste.bottom) / 2});
+  DragWithMouse(Row, AfterCut);
+  ASSERT_EQ(2, Mine->GetItemLinks()->GetCount());
+  EXPECT_EQ(Commands[2], Mine->GetItemLinks()->GetLink(1)->GetItem());
+  EXPECT_EQ(1, F->SelectionCount(F->lbItems));
+  // A click chooses a row; it drags nothing.
+  Wait(GetDoubleClickTime() + 50);
+  RECT Copy = F->lbItems->ItemRect(1);
+  ClickAt(F->lbItems->ClientToScreen(POINT{40, (Copy.top + Copy.bottom) / 2}));
+  EXPECT_EQ(Commands[1], F->SelectedObjectOf(F->lbItems));
+  EXPECT_EQ(2, Mine->GetItemLinks()->GetCount());
+  EXPECT_FALSE(M->IsDragging());
+}
+
 TEST_F(DesignPagesFixture, TheDesignersSelectionComesBackWhenTheDialogCloses) {
   Designer.Selection = {Commands[1], Commands[2]};
   Design();
