@@ -737,7 +737,7 @@ TEST_F(LinkDragFixture, ASelectedEditIsResizedByEitherEndUnderTheSizingCursor) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.What);
     R = ScreenRect();
-    int Before = R.right - R.left, UserWidth = Link()->GetUserWidth();
+    int UserWidth = Link()->GetUserWidth();
     POINT From{C.RightEnd ? R.right - 3 : R.left + 2, Middle};
     HCURSOR During = nullptr;
     bool Resizing = false;
@@ -754,12 +754,15 @@ TEST_F(LinkDragFixture, ASelectedEditIsResizedByEitherEndUnderTheSizingCursor) {
     EXPECT_TRUE(Resizing);
     EXPECT_EQ(Sizing, During);
     EXPECT_FALSE(Toolbar->IsResizingItem());
-    int Wanted = std::max(Before + (C.RightEnd ? C.By : -C.By), Edit()->MinLength());
+    // The moved end follows the mouse; the other end stays.
+    const int At = static_cast<int>(From.x) + C.By;
+    int Wanted = std::max<int>(C.RightEnd ? At - R.left : R.right - At, Edit()->MinLength());
     if (C.TakeCapture)
       EXPECT_EQ(UserWidth, Link()->GetUserWidth());
     else
       EXPECT_EQ(Wanted - Offset, Link()->GetUserWidth());
-    EXPECT_EQ(1, Mine->GetItemLinks()->GetCount()) << "no drag moved the edit";
+    EXPECT_EQ(2, Mine->GetItemLinks()->GetCount()) << "no drag moved the edit";
+    EXPECT_EQ(Find, Mine->GetItemLinks()->GetLink(0)->GetItem());
   }
 }
 
