@@ -65,7 +65,8 @@ struct PersonalisedMenuFixture : MainFixture {
       }
   }
   // Opens File with a click on the menu bar, then expands it with a click on its expand button.
-  TdxBarSubMenuControl* OpenExpanded() {
+  // Before is the name of a screenshot of the menu as it first opens, if wanted.
+  TdxBarSubMenuControl* OpenExpanded(const char* Before = nullptr) {
     TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
     TdxBarItemLinks* BarLinks = Bar->GetItemLinks();
     for (int I = 0; I < BarLinks->ShownLinkCount(); ++I)
@@ -74,6 +75,7 @@ struct PersonalisedMenuFixture : MainFixture {
     if (!PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000)) return nullptr;
     auto* W = dynamic_cast<TdxBarSubMenuControl*>(File->GetItemLinks()->GetBarControl());
     if (!W || !W->HasMark()) return nullptr;
+    if (Before) SaveScreenshot(Before);
     RECT Mark = W->MarkRect();
     MapWindowPoints(W->GetHandle(), nullptr, reinterpret_cast<POINT*>(&Mark), 2);
     ClickAt(CentreOf(Mark));
@@ -96,7 +98,7 @@ TEST_F(PersonalisedMenuFixture, AnExpandedMenuFramesItsLessUsedEntries) {
   ASSERT_TRUE(File);
   ASSERT_EQ(std::string("TdxBarEnhancedPainter"), Main->BarManager->UsedPainterClass()->ClassName());
   Use({"dxBarLargeButtonNewFile", "dxBarLargeButtonOpenFile", "dxBarLargeButtonLoadCD", "dxBarLargeButtonExit"});
-  TdxBarSubMenuControl* W = OpenExpanded();
+  TdxBarSubMenuControl* W = OpenExpanded("personalised-menu-collapsed");
   ASSERT_TRUE(W) << "the File menu did not open with its expand button, or did not expand";
   SaveScreenshot("personalised-menu-expanded");
   const COLORREF Face = GetSysColor(COLOR_BTNFACE), Light = Lighter(Face);
