@@ -12,6 +12,7 @@
 
 #include "suite/bars/BarTreeViewCombo.h"
 #include "suite/common/DropDownCorners.h"
+#include "tests/net/PoisonedFree.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
 
 namespace {
@@ -89,8 +90,9 @@ TImageList* ListOf(TComponent* Owner, int Size) {
 
 // Image lists freed while the combo shows them are forgotten: the edit is
 // measured and painted without them and the tree drops down with none. (Freed
-// memory is poisoned in this executable: a read of a freed list fails.)
+// memory is fenced in this executable: a read of a freed list is counted.)
 TEST_F(TreeComboFixture, ImageListsFreedUnderTheComboAreForgotten) {
+  const int Touches = FreedMemoryTouches();
   TImageList* Icons = ListOf(Form, 32);
   TImageList* States = ListOf(Form, 28);
   Combo->SetImages(Icons);
@@ -116,6 +118,7 @@ TEST_F(TreeComboFixture, ImageListsFreedUnderTheComboAreForgotten) {
   EXPECT_EQ(0, SendMessageW(Tree(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
   EXPECT_EQ(0, SendMessageW(Tree(), TVM_GETIMAGELIST, TVSIL_STATE, 0));
   RedrawWindow(Tree(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(Touches, FreedMemoryTouches()) << "a freed image list was read";
 }
 
 TEST_F(TreeComboFixture, TextChoosesTheNodeDepthFirstIgnoringCase) {
