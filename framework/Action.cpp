@@ -123,6 +123,12 @@ bool TCustomAction::Update() {
   return Handled;
 }
 
+bool TCustomAction::DoHint(std::string& HintStr) {
+  bool CanShow = true;
+  if (OnHint) OnHint(HintStr, CanShow);
+  return CanShow;
+}
+
 void TCustomAction::SetCaption(const std::string& Value) {
   if (FCaption == Value) return;
   FCaption = Value;

@@ -79,12 +79,18 @@ private:
   std::string FCategory;
 };
 
+// Asked before a control linked to the action shows its hint: may change the
+// text, or refuse (CanShow false) so that no hint shows.
+using THintEvent = TDelegate<void(std::string& HintStr, bool& CanShow)>;
+
 class TCustomAction : public TContainedAction {
   SONVELT_CLASS(TCustomAction, TContainedAction)
 public:
   explicit TCustomAction(TComponent* AOwner) : TContainedAction(AOwner) {}
   bool Execute() override;
   bool Update() override;
+  // Whether the hint HintStr may show (OnHint may rewrite it); true without a handler.
+  bool DoHint(std::string& HintStr);
 
   const std::string& GetCaption() const { return FCaption; }
   void SetCaption(const std::string& Value);
@@ -106,6 +112,7 @@ public:
   void SetAutoCheck(bool Value) { FAutoCheck = Value; }
   bool GetDisableIfNoHandler() const { return FDisableIfNoHandler; }
   void SetDisableIfNoHandler(bool Value) { FDisableIfNoHandler = Value; }
+  THintEvent OnHint;
 
 private:
   std::string FCaption;

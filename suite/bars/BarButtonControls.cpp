@@ -1,5 +1,7 @@
 #include "suite/bars/BarButtonControls.h"
 
+#include <algorithm>
+
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -331,7 +333,13 @@ int TdxBarButtonControl::CalcHeight() {
   return H;
 }
 
-int TdxBarButtonControl::CalcNormalThickness() { return TdxBarButtonLikeControl::CalcNormalThickness(); }
+// A button showing only its caption is as thick as one with a glyph, so that
+// text-only and glyph buttons line up in a row.
+int TdxBarButtonControl::CalcNormalThickness() {
+  int T = TdxBarButtonLikeControl::CalcNormalThickness();
+  if (GetDrawParams()->ShowsCaption()) T = std::max(T, static_cast<int>(AcrossComponent(GetDrawParams()->GlyphAreaSize)));
+  return T;
+}
 
 bool TdxBarButtonControl::ClosesMenusOnClick() const {
   if (IsToolbar(GetParent())) return true;

@@ -8,6 +8,7 @@
 #include "framework/Conversions.h"
 #include "framework/Form.h"
 #include "framework/FormatSettings.h"
+#include "framework/Unicode.h"
 #include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPainters.h"
@@ -50,8 +51,31 @@ void TdxBarCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || Shift.Contains(ssDouble)) return;
   FDraggedFromDate = SelectionFrom();
+  FDraggingSelection = true;
   TDateTime D = DateAtPos(POINT{X, Y});
   if (D != cxNullDate) SetSelStart(D);
+}
+
+void TdxBarCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) FDraggingSelection = false;
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TdxBarCustomCalendar::CancelDrag() {
+  if (FDraggingSelection && HandleAllocated()) SendMessageW(GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+  FDraggingSelection = false;
+}
+
+// The mouse taken away (a cancel, another window capturing it) ends what a press
+// started, as no release will come here.
+void TdxBarCustomCalendar::WndProc(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  if (Message.Msg == WM_CANCELMODE) {
+    CancelDrag();
+  } else if (Message.Msg == WM_CAPTURECHANGED) {
+    HWND To = reinterpret_cast<HWND>(Message.LParam);
+    if (To && (!HandleAllocated() || To != GetHandle())) CancelDrag();
+  }
 }
 
 void TdxBarCustomCalendar::MouseMove(TShiftState Shift, int X, int Y) {
@@ -521,6 +545,12 @@ void TdxBarDateNavigator::MouseUp(TMouseButton Button, TShiftState Shift, int X,
 }
 
 void TdxBarDateNavigator::WndProc(TMessage& Message) {
+  // The drop-down is used with the mouse while the combo's edit keeps the focus
+  // (its keys reach the calendar through the combo).
+  if (Message.Msg == WM_MOUSEACTIVATE && FIsPopup) {
+    Message.Result = MA_NOACTIVATE;
+    return;
+  }
   if (Message.Msg == WM_TIMER && (Message.WParam == 1 || Message.WParam == 2)) {
     // The month moves on only while the pointer stays on the arrow pressed.
     if (Message.WParam == FArrowTimer && PointerOnArrow(FArrowTimer)) MoveMonth(FArrowTimer == 1 ? -1 : 1);
@@ -543,13 +573,25 @@ void TdxBarDateNavigator::WndProc(TMessage& Message) {
         return;
     }
   }
-  if (Message.Msg == WM_CANCELMODE) {
-    StopArrowTimer();
-    CloseMonthList();
+  TdxBarCustomCalendar::WndProc(Message);
+}
+
+void TdxBarDateNavigator::CancelInteraction() {
+  StopArrowTimer();
+  CloseMonthList();
+  if (FActiveButton || FButtonPressed) {
     FActiveButton = 0;
     FButtonPressed = false;
+    Invalidate();
   }
-  TdxBarCustomCalendar::WndProc(Message);
+}
+
+void TdxBarDateNavigator::CancelDrag() {
+  // A held arrow, month list or button is only stopped: its release would move
+  // the month, choose one or press the button, which nobody asked for.
+  bool Held = FArrowTimer || FMonthList || FActiveButton;
+  CancelInteraction();
+  if (!Held) TdxBarCustomCalendar::CancelDrag();
 }
 
 void TdxBarDateNavigator::PaintFrame() {
@@ -566,28 +608,57 @@ void TdxBarDateNavigator::PaintFrame() {
   ReleaseDC(Wnd, DC);
 }
 
+namespace {
+void FillColor(HDC DC, const RECT& R, TColor Color) {
+  HBRUSH B = CreateSolidBrush(ColorToRGB(Color));
+  FillRect(DC, &R, B);
+  DeleteObject(B);
+}
+
+void ExcludeRect(HDC DC, const RECT& R) { ExcludeClipRect(DC, R.left, R.top, R.right, R.bottom); }
+
+// Text in Ink on Back, right-aligned 3 pixels from R's right edge and centred vertically.
+void CellText(HDC DC, const RECT& R, const std::wstring& Text, TColor Ink, TColor Back) {
+  RECT T = R;
+  T.right -= 3;
+  SetTextColor(DC, ColorToRGB(Ink));
+  SetBkColor(DC, ColorToRGB(Back));
+  SetBkMode(DC, OPAQUE);
+  DrawTextW(DC, Text.c_str(), static_cast<int>(Text.size()), &T, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+}  // namespace
+
+// Each part is drawn once and then kept out of the clip; what is left of the
+// client area takes the calendar's colour last, so nothing flickers.
 void TdxBarDateNavigator::Paint() {
   TCanvas* C = GetCanvas();
-  const RECT Client = GetClientRect();
-  C->GetBrush()->SetColor(clWindow);
-  C->FillRect(Client);
-  // Header: the month and year between the arrows.
-  RECT Header{0, 0, Client.right, FMonthHeaderHeight};
-  C->GetBrush()->SetColor(clBtnFace);
-  C->FillRect(Header);
-  if (GetStyle() == 2) {
-    C->GetBrush()->SetColor(clBtnShadow);
-    C->FillRect(RECT{Header.left, Header.bottom - 1, Header.right, Header.bottom});
-  } else {
-    DrawEdge(C->GetHandle(), &Header, BDR_RAISEDINNER, BF_RECT);
-  }
-  int Y, M, D;
-  DecodeDate(GetFirstShownDate(), Y, M, D);
-  std::string Title = MonthTitle(GetFirstShownDate());
   C->GetFont()->Assign(GetFont());
-  C->GetFont()->SetColor(clBtnText);
-  C->GetBrush()->SetColor(FPainter ? FPainter->CalendarHeaderColor() : clBtnFace);
-  C->TextOut((Client.right - C->TextWidth(Title)) / 2, (FMonthHeaderHeight - C->TextHeight(Title)) / 2, Title);
+  HDC DC = C->GetHandle();
+  const int Saved = SaveDC(DC);
+  SelectObject(DC, GetFont()->GetHandle());
+  const RECT Client = GetClientRect();
+  const int W = Client.right, Look = GetStyle();
+  const TColor Back = GetColor(), Ink = GetFont()->GetColor();
+  // Header: the month and year between the arrows.
+  const RECT HeaderArea{0, 0, W, FMonthHeaderHeight};
+  RECT Header = HeaderArea;
+  FillColor(DC, Header, clBtnFace);
+  if (Look == 0) {
+    FillColor(DC, RECT{Header.left, Header.bottom - 1, Header.right, Header.bottom}, clBtnText);
+    FillColor(DC, RECT{Header.right - 1, Header.top, Header.right, Header.bottom}, clBtnText);
+    --Header.right;
+    --Header.bottom;
+  }
+  if (Look == 2) {
+    FillColor(DC, RECT{Header.left, Header.bottom - 1, Header.right, Header.bottom}, clBtnShadow);
+    --Header.bottom;
+  } else {
+    DrawEdge(DC, &Header, BDR_RAISEDINNER, BF_RECT);
+    InflateRect(&Header, -1, -1);
+  }
+  HBRUSH ArrowBrush = CreateSolidBrush(ColorToRGB(clBtnText));
+  HPEN ArrowPen = CreatePen(PS_SOLID, 1, ColorToRGB(clBtnText));
+  HGDIOBJ OldBrush = SelectObject(DC, ArrowBrush), OldPen = SelectObject(DC, ArrowPen);
   for (int Arrow = 1; Arrow <= 2; ++Arrow) {
     RECT A = Arrow == 1 ? PrevArrowRect() : NextArrowRect();
     const int H = (FMonthHeaderHeight / 2) | 1, Mid = (A.top + A.bottom) / 2;
@@ -595,46 +666,65 @@ void TdxBarDateNavigator::Paint() {
     POINT Pts[3] = {{Arrow == 1 ? Cx - Half / 2 : Cx + Half / 2, Mid},
                     {Arrow == 1 ? Cx + Half / 2 : Cx - Half / 2, Mid - Half},
                     {Arrow == 1 ? Cx + Half / 2 : Cx - Half / 2, Mid + Half}};
-    C->GetBrush()->SetColor(clBtnText);
-    C->GetPen()->SetColor(clBtnText);
-    C->Polygon(Pts, 3);
+    Polygon(DC, Pts, 3);
+    ExcludeRect(DC, RECT{Cx - Half / 2, Mid - Half, Cx + Half / 2 + 1, Mid + Half + 1});
   }
-  // Weekday letters, then the six weeks.
-  const int First = BarCalendarFirstWeekDay();
-  C->GetBrush()->SetColor(clWindow);
+  SelectObject(DC, OldBrush);
+  SelectObject(DC, OldPen);
+  DeleteObject(ArrowBrush);
+  DeleteObject(ArrowPen);
+  {
+    const int Inner = SaveDC(DC);
+    IntersectClipRect(DC, Header.left, Header.top, Header.right, Header.bottom);
+    std::wstring Title = Utf8ToWide(MonthTitle(GetFirstShownDate()));
+    SetTextColor(DC, ColorToRGB(clBtnText));
+    SetBkColor(DC, ColorToRGB(FPainter ? FPainter->CalendarHeaderColor() : clBtnFace));
+    SetBkMode(DC, OPAQUE);
+    RECT T = Header;
+    DrawTextW(DC, Title.c_str(), static_cast<int>(Title.size()), &T, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    RestoreDC(DC, Inner);
+  }
+  ExcludeRect(DC, HeaderArea);
+  // The weekday row: one letter a column, a shadow line under it.
+  const int Top = DaysAreaTop(), First = BarCalendarFirstWeekDay();
+  const RECT Row{FSideMargin, Top, W - FSideMargin, Top + WeekdayRowHeight() - 2};
+  FillColor(DC, RECT{Row.left - 8, Row.top, Row.left, Row.bottom}, Back);
+  FillColor(DC, RECT{Row.right, Row.top, Row.right + 8, Row.bottom}, Back);
+  const bool FarEast = IsFarEastOrArabicCharset(GetFont()->GetCharset(), ShortDayNames[0]);
   for (int Col = 0; Col < 7; ++Col) {
-    RECT Cell = DayCellRect(Col, 0);
-    OffsetRect(&Cell, 0, -WeekdayRowHeight());
-    std::string Letter = ShortDayNames[(First + Col) % 7].substr(0, 1);
-    C->GetFont()->SetColor(clWindowText);
-    C->TextOut(Cell.right - 3 - C->TextWidth(Letter), Cell.top + 1, Letter);
+    RECT Cell{Row.left + Col * FDayColumnWidth, Row.top, Row.left + (Col + 1) * FDayColumnWidth, Row.bottom};
+    std::wstring Name = Utf8ToWide(ShortDayNames[(First + Col) % 7]);
+    if (!Name.empty()) CellText(DC, Cell, std::wstring(1, FarEast ? Name.back() : Name.front()), Ink, Back);
   }
+  FillColor(DC, RECT{Row.left, Row.bottom, Row.right, Row.bottom + 1}, clBtnShadow);
+  FillColor(DC, RECT{Row.left, Row.bottom + 1, Row.right, Row.bottom + 2}, Back);
+  ExcludeRect(DC, RECT{Row.left - 8, Row.top, Row.right + 8, Row.bottom + 2});
+  // The six weeks.
+  int Y, M, D;
+  DecodeDate(GetFirstShownDate(), Y, M, D);
   const TDateTime Start = FirstVisibleDate(), Today = Date();
   for (int I = 0; I < 42; ++I) {
     const TDateTime Day = Start + I;
-    RECT Cell = DayCellRect(I % 7, I / 7);
+    const RECT Cell = DayCellRect(I % 7, I / 7);
+    RECT Inside = Cell;
+    if (Day == Today) {
+      HBRUSH Frame = CreateSolidBrush(RGB(0x80, 0, 0));
+      FrameRect(DC, &Inside, Frame);
+      DeleteObject(Frame);
+      InflateRect(&Inside, -1, -1);
+    }
     const bool Selected = Day >= SelectionFrom() && Day <= SelectionTo();
     int DY, DM, DD;
     DecodeDate(Day, DY, DM, DD);
-    const int Look = GetStyle();
-    C->GetBrush()->SetColor(!Selected      ? clWindow
-                            : Look == 2    ? TdxBarManager::FlatHotItemColor()
-                            : Look == 0    ? clHighlight
-                                           : clBtnFace);
-    C->FillRect(Cell);
-    if (Day == Today) {
-      C->GetBrush()->SetColor(TColor(0x000080));
-      C->FrameRect(Cell);
-    }
-    C->GetFont()->SetColor(Selected && Look != 2 ? clHighlightText
-                           : Selected || DM == M ? clWindowText
-                                                 : clGrayText);
-    const std::string Number = IntToStr(DD);
-    C->GetBrush()->SetStyle(bsClear);
-    C->TextOut(Cell.right - 3 - C->TextWidth(Number), Cell.top + 1, Number);
-    C->GetBrush()->SetStyle(bsSolid);
+    const TColor Fill = !Selected ? Back : Look == 2 ? TdxBarManager::FlatHotItemColor() : Look == 0 ? clHighlight : clBtnFace;
+    const TColor Digits = Selected && Look != 2 ? clHighlightText : Selected || DM == M ? Ink : clGrayText;
+    FillColor(DC, Inside, Fill);
+    CellText(DC, Inside, Utf8ToWide(IntToStr(DD)), Digits, Fill);
+    ExcludeRect(DC, Cell);
   }
   if (ShowsButtons()) PaintButtons(C, Client);
+  FillColor(DC, Client, Back);
+  RestoreDC(DC, Saved);
 }
 
 void TdxBarDateNavigator::PaintButtons(TCanvas* C, const RECT& Client) {
@@ -650,4 +740,6 @@ void TdxBarDateNavigator::PaintButtons(TCanvas* C, const RECT& Client) {
   if (FShowClearButton)
     P->PaintCalendarButton(nullptr, DC, FActiveButton == 2 && FButtonPressed, BarString(dxSBAR_DATECLEAR),
                            ClearButtonRect());
+  ExcludeRect(DC, RECT{FSideMargin, Band - 1, Client.right - FSideMargin, Band});
+  for (RECT B : {TodayButtonRect(), ClearButtonRect()}) ExcludeRect(DC, B);
 }

@@ -32,10 +32,18 @@ public:
   // The date under a client point; the null date where there is none.
   virtual TDateTime DateAtPos(POINT P) = 0;
 
+  // Ends a selection drag that lost the mouse: the selection end goes back to
+  // where the drag began (a release outside the window).
+  virtual void CancelDrag();
+
   TNotifyEvent OnSelect;
 
 protected:
   virtual void DoSelect() { OnSelect(this); }
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WndProc(TMessage& Message) override;
+  // A press on a date started a drag of the selection that no release ended yet.
+  bool IsDraggingSelection() const { return FDraggingSelection; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void StoreFirstShownDate(TDateTime Value) { FFirstShownDate = Value; }
@@ -47,6 +55,7 @@ private:
   TDateTime FRangeFirstDate;
   TDateTime FRangeLastDate;
   TDateTime FDraggedFromDate;
+  bool FDraggingSelection = false;
 };
 
 // Seven months above and below the shown one, opened over the month title while
@@ -139,6 +148,10 @@ public:
   TDateTime DateAtPos(POINT P) override;
   // Selects no date and shows it at once.
   void Clear();
+  // Stops what a held press started: the arrow's repeat, the month list (no
+  // month chosen) and a pressed Today or Clear button.
+  void CancelInteraction();
+  void CancelDrag() override;
   // The month shown moves by Delta months.
   void MoveMonth(int Delta);
 

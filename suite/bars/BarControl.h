@@ -570,6 +570,9 @@ public:
   void CycleToolbar(bool Forward);
   void SetActive(bool Value) override;
   TdxBarItemLink* GetHotLink() const { return FHotLink; }
+  // While customizing, the design-selected control of this window resizes by one
+  // of its ends (an edit's width) between a press on that end and the release.
+  bool IsResizingItem() const { return FResizingItem; }
   // A freed link stops being the one under the mouse.
   void ForgetHotLink(const TdxBarItemLink* Link) {
     if (FHotLink == Link) FHotLink = nullptr;
@@ -608,6 +611,12 @@ private:
   void CloseMarkPopup();
   static void CALLBACK MarkTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
   void SetHotLink(TdxBarItemLink* Link, POINT P);
+  // The design-selected item control when it lies in this window; null otherwise.
+  TdxBarItemControl* DesignSelectedControl() const;
+  // The client point lies on a sizing end of the design-selected control.
+  bool IsOverSizingEdge(POINT P) const;
+  // The resize ends: applied on the release, dropped when the capture went elsewhere.
+  void EndItemResize(bool Apply);
   void TrackMouseLeave();
   // Caption and close buttons follow the mouse at a screen point.
   void TrackCaptionHover(POINT Screen);
@@ -628,6 +637,7 @@ private:
   bool FMouseTracked = false;
   bool FFrameMouseTracked = false;
   bool FSwallowNextClick = false;
+  bool FResizingItem = false;
   TdxBarItemLink* FHotLink = nullptr;
   TCustomdxBarControl* FQuickPopup = nullptr;
   TdxBar* FBar = nullptr;
@@ -860,6 +870,9 @@ protected:
 private:
   void PaintFrame();
   void PaintFrame(HDC DC);
+  // The painter's drawing around entry Index (at R), with the window's
+  // background brush of that entry: DC's origin is the client's.
+  void PaintItemExtras(HDC DC, TdxBarItemControl* Control, int Index, const RECT& R);
   void PrintWindow(HDC DC, UINT Flags);
   // Ends a showing once: animation, timers, shadow, the nested menu, the active
   // chain and the close-up handler (the handle may stay).

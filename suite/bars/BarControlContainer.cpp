@@ -239,14 +239,31 @@ bool TdxBarControlContainerControl::CanSelect() const {
   return InQuickList() || (M && M->InDesignMode());
 }
 
+int TdxBarControlContainerControl::QuickListImageWidth() const {
+  int ViewSize = GetDrawParams()->GetViewSize();
+  return HasImage(ViewSize) ? static_cast<int>(GlyphSize(ViewSize).cx) : 0;
+}
+
+int TdxBarControlContainerControl::ParentFontSize() const {
+  TCustomdxBarControl* W = GetParent();
+  return W ? W->GetFont()->GetSize() : 8;
+}
+
 int TdxBarControlContainerControl::CalcHeight() {
   if (HostedControl() && !InQuickList()) return HostedControl()->GetHeight();
   if (GetParent() && GetParent()->Kind() == bwkSubMenu) return TextSize();
-  return std::max(TextSize(), GetDrawParams()->ShowsGlyph() ? static_cast<int>(GlyphSize(GetDrawParams()->GetViewSize()).cy) : 0);
+  int ViewSize = GetDrawParams()->GetViewSize();
+  return std::max(TextSize(), HasImage(ViewSize) ? static_cast<int>(GlyphSize(ViewSize).cy) : 0);
 }
 
 int TdxBarControlContainerControl::CalcWidth() {
   if (HostedControl() && !InQuickList()) return HostedControl()->GetWidth();
+  // In the list of a cut-off bar's hidden links the item is an entry like any
+  // other: its glyph and caption.
+  if (InQuickList()) {
+    int Image = QuickListImageWidth();
+    return CalcTextAreaWidth() + (Image ? Image + 4 : ParentFontSize());
+  }
   std::string Name = PlaceholderText();
   TCanvas* Canvas = GetParent() ? GetParent()->GetCanvas() : nullptr;
   int NameWidth = Canvas ? Canvas->TextWidth(StripAccelMarks(Name)) : 0;
@@ -301,7 +318,11 @@ void TdxBarControlContainerControl::PaintPlaceholder(const RECT& R) {
   RECT Inner = R;
   InflateRect(&Inner, -1, -1);
   HBRUSH Hatch = CreateHatchBrush(HS_BDIAGONAL, GetSysColor(COLOR_BTNSHADOW));
-  COLORREF OldBack = SetBkColor(DC, GetSysColor(COLOR_BTNFACE));
+  COLORREF Back = GetSysColor(COLOR_BTNFACE);
+  LOGBRUSH Bar{};
+  if (GetParent() && GetObjectW(GetParent()->BackgroundBrush(), sizeof Bar, &Bar) && Bar.lbStyle == BS_SOLID)
+    Back = Bar.lbColor;
+  COLORREF OldBack = SetBkColor(DC, Back);
   int OldMode = SetBkMode(DC, OPAQUE);
   FillRect(DC, &Inner, Hatch);
   SetBkMode(DC, OldMode);
@@ -312,16 +333,39 @@ void TdxBarControlContainerControl::PaintPlaceholder(const RECT& R) {
                     DT_SINGLELINE | DT_VCENTER);
 }
 
+void TdxBarControlContainerControl::PaintQuickListEntry(const RECT& R) {
+  TdxBarPainter* P = GetPainter();
+  TdxBarItem* Item = LinkedItem();
+  if (!P || !Item) return;
+  HDC DC = PaintCanvas()->DeviceContext();
+  TCustomdxBarControl* W = GetParent();
+  TdxBarGlyphState State;
+  State.Selected = IsDrawnSelected();
+  State.Pressed = State.Selected && W && W->IsActive() && IsPressedByMouse();
+  RECT Text = R;
+  if (int ImageWidth = QuickListImageWidth()) {
+    int ViewSize = GetDrawParams()->GetViewSize(), Index = -1;
+    TCustomImageList* List = nullptr;
+    TBitmap* Glyph = nullptr;
+    FindGlyphSource(ViewSize, State.Selected, Index, List, Glyph);
+    SIZE Size = GlyphSize(ViewSize, State.Selected);
+    int Top = R.top + (R.bottom - R.top - Size.cy) / 2;
+    RECT Image{R.left, Top, R.left + Size.cx, Top + Size.cy};
+    P->DrawGlyphImage(this, DC, State, false, PaintType(), List, Glyph, Index, Image, Image);
+    Text.left += ImageWidth;
+  } else {
+    Text.left += ParentFontSize() / 2;
+  }
+  P->ShiftPressedContent(State.Pressed, Text);
+  P->DrawItemText(this, DC, LinkCaption(), Text, 0, Item->GetEnabled(), State.Selected, false, true, false,
+                  DT_SINGLELINE | DT_VCENTER);
+}
+
 void TdxBarControlContainerControl::PaintControl(const RECT& R, int PaintTypeValue) {
   (void)PaintTypeValue;
   TdxBarManager* M = LinkManager();
   if (InQuickList()) {
-    TdxBarPainter* P = GetPainter();
-    TdxBarItem* Item = LinkedItem();
-    if (P && Item)
-      P->DrawItemText(this, PaintCanvas()->DeviceContext(), Item->GetCaption(),
-                      RECT{R.left + TextSize() / 2, R.top, R.right, R.bottom}, 0, Item->GetEnabled(),
-                      IsDrawnSelected(), false, true, false, DT_SINGLELINE | DT_VCENTER);
+    PaintQuickListEntry(R);
     return;
   }
   if (HostedControl() && !(M && M->InDesignMode())) {

@@ -93,6 +93,10 @@ public:
 private:
   bool InQuickList() const;
   void PaintPlaceholder(const RECT& R);
+  // In the list of a cut-off bar's hidden links: the glyph, then the caption.
+  void PaintQuickListEntry(const RECT& R);
+  int QuickListImageWidth() const;
+  int ParentFontSize() const;
   // "The place for the " and the name of the control, else of the item.
   std::string PlaceholderText() const;
   bool FPlacingHostedControl = false;

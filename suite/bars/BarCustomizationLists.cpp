@@ -18,6 +18,12 @@
 #include "suite/bars/Bars.h"
 
 namespace {
+// The row under a client point of a list; -1 past the last row.
+int RowAt(TListBox* ListBox, POINT P) {
+  LRESULT R = SendMessageW(ListBox->GetHandle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(P.x, P.y));
+  return HIWORD(R) ? -1 : LOWORD(R);
+}
+
 // The row text's height in the list's font, plus 2.
 int TextRowHeight(TListBox* ListBox) {
   HWND W = ListBox->GetHandle();
@@ -51,11 +57,7 @@ void TdxBarCustomizationListBox::CreateWnd() {
   SendMessageW(GetHandle(), LB_SETITEMHEIGHT, 0, FItemHeight);
 }
 
-int TdxBarCustomizationListBox::ItemAtPos(POINT P) {
-  LRESULT R = SendMessageW(GetHandle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(P.x, P.y));
-  if (HIWORD(R)) return -1;
-  return LOWORD(R);
-}
+int TdxBarCustomizationListBox::ItemAtPos(POINT P) { return RowAt(this, P); }
 
 RECT TdxBarCustomizationListBox::ItemRect(int Row) {
   RECT R{};
@@ -172,6 +174,26 @@ TdxBarCustomizationFormCategoryListHelper::TdxBarCustomizationFormCategoryListHe
     TdxBarCustomCustomizationForm* AOwner, TListBox* AListBox)
     : TdxBarCustomizationFormListBoxHelper(AOwner, AListBox) {
   FListBox->OnClick = Bind(this, &TdxBarCustomizationFormCategoryListHelper::CategoryClick);
+  FListBox->OnDragOver = Bind(this, &TdxBarCustomizationFormCategoryListHelper::CategoryDragOver);
+  FListBox->OnEndDrag = Bind(this, &TdxBarCustomizationFormCategoryListHelper::CategoryEndDrag);
+}
+
+void TdxBarCustomizationFormCategoryListHelper::CategoryDragOver(TObject*, TObject* Source, int X, int Y, TDragState,
+                                                                 bool& Accept) {
+  Accept = Source == FListBox;
+  if (!Accept || !FListBox->HandleAllocated()) return;
+  int Row = RowAt(FListBox, POINT{X, Y});
+  TStrings* Rows = FListBox->GetItems();
+  if (Row < 0 || Row == FDraggingIndex || FDraggingIndex < 0 || FDraggingIndex >= Rows->GetCount()) return;
+  Manager()->GetCategories()->Move(FDraggingIndex, Row);
+  Rows->Move(FDraggingIndex, Row);
+  FListBox->SetItemIndex(Row);
+  FDraggingIndex = Row;
+}
+
+void TdxBarCustomizationFormCategoryListHelper::CategoryEndDrag(TObject*, TObject*, int, int) {
+  FListBox->SetDragMode(dmManual);
+  FDraggingIndex = -1;
 }
 
 void TdxBarCustomizationFormCategoryListHelper::CategoryClick(TObject*) {
@@ -186,6 +208,15 @@ void TdxBarCustomizationFormCategoryListHelper::WndProc(TMessage& Message) {
     for (int I = 0; I < Categories->GetCount(); ++I)
       if (InDesign() || M->GetCategoryVisible(I)) FListBox->GetItems()->Add(Categories->GetStrings(I));
     if (FListBox->GetItems()->GetCount() > 0) FListBox->SetItemIndex(0);
+  } else if (Message.Msg == WM_LBUTTONDOWN && InDesign()) {
+    // The press chooses the row as usual; moved past the drag threshold it
+    // becomes a drag of that category.
+    FSavedListBoxProc(Message);
+    if (RowAt(FListBox, PointFromLParam(Message.LParam)) < 0 || FListBox->Dragging()) return;
+    FDraggingIndex = FListBox->GetItemIndex();
+    FListBox->SetDragMode(dmAutomatic);
+    FListBox->BeginDrag(false);
+    return;
   } else if (Message.Msg == WM_RBUTTONDOWN) {
     if (FListBox->CanFocus()) FListBox->SetFocus();
     int Row = static_cast<int>(SendMessageW(FListBox->GetHandle(), LB_ITEMFROMPOINT, 0, Message.LParam));
@@ -256,6 +287,22 @@ void TdxBarCustomizationFormItemsListHelper::WndProc(TMessage& Message) {
     }
     Message.Result = 1;
     return;
+  } else if (Message.Msg == WM_LBUTTONDOWN && FListBox->GetMultiSelect()) {
+    // The list chooses the rows as Ctrl and Shift say and follows the button;
+    // moved past the drag threshold, the press drags the command it chose.
+    FSavedListBoxProc(Message);
+    bool Dragging = DetectDrag(PointFromLParam(Message.LParam));
+    // The release the drag detection took, or the drag that follows, ends the
+    // list's own following of the button.
+    if (FListBox->HandleAllocated()) {
+      POINT Now;
+      GetCursorPos(&Now);
+      ScreenToClient(FListBox->GetHandle(), &Now);
+      TMessage Up{WM_LBUTTONUP, 0, static_cast<LPARAM>(MAKELPARAM(Now.x, Now.y)), 0};
+      FSavedListBoxProc(Up);
+    }
+    PushAndDrag(Dragging);
+    return;
   } else if (Message.Msg == WM_RBUTTONDOWN ||
              ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && !FListBox->GetMultiSelect())) {
     // The list's own press handling would capture the mouse for a button-up
@@ -314,15 +361,19 @@ void TdxBarCustomizationFormItemsListHelper::MouseDown(POINT P, bool Right) {
   if (!L) return;
   int Row = L->ItemAtPos(P);
   if (Row >= 0) L->SetItemIndex(Row);
-  bool Dragging = false;
+  PushAndDrag(Row >= 0 && !Right && DetectDrag(P));
+}
+
+bool TdxBarCustomizationFormItemsListHelper::DetectDrag(POINT P) {
   // Only a press of the button itself can become a drag.
-  if (Row >= 0 && !Right && GetKeyState(VK_LBUTTON) < 0) {
-    POINT Screen = P;
-    ClientToScreen(L->GetHandle(), &Screen);
-    Dragging = DragDetect(L->GetHandle(), Screen) != FALSE;
-  }
-  FOwner->PushSelectionToDesigner(L);
-  auto* Item = dynamic_cast<TdxBarItem*>(FOwner->SelectedObjectOf(L));
-  if (!Dragging || !Item || FOwner->SelectionCount(L) != 1) return;
+  if (GetKeyState(VK_LBUTTON) >= 0 || !FListBox->HandleAllocated()) return false;
+  ClientToScreen(FListBox->GetHandle(), &P);
+  return DragDetect(FListBox->GetHandle(), P) != FALSE;
+}
+
+void TdxBarCustomizationFormItemsListHelper::PushAndDrag(bool Dragging) {
+  FOwner->PushSelectionToDesigner(FListBox);
+  auto* Item = dynamic_cast<TdxBarItem*>(FOwner->SelectedObjectOf(FListBox));
+  if (!Dragging || !Item || FOwner->SelectionCount(FListBox) != 1) return;
   Manager()->DragItemOrLink(Item, nullptr);
 }

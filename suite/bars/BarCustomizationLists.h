@@ -67,6 +67,11 @@ public:
 
 private:
   void CategoryClick(TObject* Sender);
+  // At design time a category is dragged to its new place; the manager's list
+  // follows while the mouse moves, not only at the drop.
+  void CategoryDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void CategoryEndDrag(TObject* Sender, TObject* Target, int X, int Y);
+  int FDraggingIndex = -1;
 };
 
 class TdxBarCustomizationFormItemsListHelper : public TdxBarCustomizationFormListBoxHelper {
@@ -78,5 +83,9 @@ public:
 private:
   void DrawRow(const DRAWITEMSTRUCT& Item);
   void MouseDown(POINT P, bool Right);
+  // The button pressed at P was moved past the system's drag threshold.
+  bool DetectDrag(POINT P);
+  // The chosen rows go to the designer; a drag of a single one drops it on a bar.
+  void PushAndDrag(bool Dragging);
   void ItemDblClick(TObject* Sender);
 };

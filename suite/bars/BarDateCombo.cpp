@@ -82,13 +82,20 @@ void TdxBarDateCombo::DoDropDown(POINT At, SIZE ItemSize, bool InVerticalHolder)
     if (Bar->HandleAllocated()) FCalendar->SetParentWindow(Bar->GetHandle());
     FCalendar->HandleNeeded();
   }
+  // The calendar looks like the edit it drops from.
+  FCalendar->SetColor(clWindow);
+  FCalendar->GetFont()->SetColor(clWindowText);
+  ApplyEditColors(FCalendar.get());
   TCustomdxBarCombo::DoDropDown(At, ItemSize, InVerticalHolder);
 }
 
 void TdxBarDateCombo::DoCloseUp() {
-  if (FCalendar->HandleAllocated() && IsWindowVisible(FCalendar->GetHandle()) &&
-      GetCapture() == FCalendar->GetHandle())
-    ReleaseCapture();
+  // A press held in the calendar ends with it: no arrow repeats on, no month
+  // list stays on the screen, no button stays pressed for the next drop-down.
+  if (FCalendar->HandleAllocated() && IsWindowVisible(FCalendar->GetHandle())) {
+    if (GetCapture() == FCalendar->GetHandle()) ReleaseCapture();
+    FCalendar->CancelInteraction();
+  }
   TCustomdxBarCombo::DoCloseUp();
   FCalendar->SetParentWindow(nullptr);
 }

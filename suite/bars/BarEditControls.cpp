@@ -299,9 +299,10 @@ void TdxBarWinControl::CancelEdit() {
   TcxObjectLinkGuard Alive(this);
   if (Parent) Parent->SetSelectedLink(nullptr);
   RemovePendingCharMessages(InnerWindowHandle());
-  // Esc never stores the text. Leaving the editor first, the window then keeps the
-  // link selected or closes, as its behaviour says.
-  if (FFocused) LeaveEditing(false);
+  // Leaving the editor first, the window then keeps the link selected or closes,
+  // as its behaviour says. Esc alone never stores the text; with Ctrl or Alt held
+  // leaving stores it as any loss of the focus does (AlwaysSaveText).
+  if (FFocused) SetFocused(false);
   if (Alive.Alive() && Parent && IsBarControlAlive(Parent)) Parent->EscapeFromItemControl(this);
 }
 

@@ -146,6 +146,18 @@ void TCustomdxBarCombo::DoDropDown(POINT At, SIZE ItemSize, bool InVerticalHolde
   AfterDropDown();
 }
 
+void TCustomdxBarCombo::ApplyEditColors(TControl* Window) {
+  TdxBarItemLink* Link = GetActiveLink();
+  auto* Edit = Link ? dynamic_cast<TdxBarCustomEditControl*>(Link->GetControl()) : nullptr;
+  TdxBarPainter* P = Edit ? Edit->GetPainter() : nullptr;
+  if (!Window || !P) return;
+  if (TFont* Font = Edit->EditFont()) Window->GetFont()->Assign(Font);
+  TColor Text = clWindowText, Back = clWindow;
+  P->GetEditColors(Edit, Text, Back);
+  Window->SetColor(Back);
+  Window->GetFont()->SetColor(Text);
+}
+
 void TCustomdxBarCombo::DoCloseUp() {
   if (HWND Window = GetDropDownWindow()) ShowWindow(Window, SW_HIDE);
   OnCloseUp(this);

@@ -134,6 +134,9 @@ public:
   // InVerticalHolder says the item lies in a menu or a vertical toolbar.
   virtual void DoDropDown(POINT At, SIZE ItemSize, bool InVerticalHolder);
   virtual void DoCloseUp();
+  // A drop-down window looks like the edit it drops from: the active edit's font,
+  // its background and text colours.
+  void ApplyEditColors(TControl* Window);
   // Where a window of WindowSize opens for an item of ItemSize at At inside WorkArea.
   static POINT PlaceDropDown(POINT At, SIZE ItemSize, SIZE WindowSize, bool InVerticalHolder, const RECT& WorkArea);
 

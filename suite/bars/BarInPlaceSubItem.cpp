@@ -38,13 +38,18 @@ void TdxBarInPlaceSubItem::SetExpanded(bool Value) {
 }
 
 void TdxBarInPlaceSubItem::RebuildMenus() {
-  std::vector<TCustomdxBarControl*> Menus;
+  std::vector<TdxBarSubMenuControl*> Menus;
   for (int I = 0; I < LinkCount(); ++I) {
     TdxBarItemControl* C = GetLink(I)->GetControl();
     auto* Menu = C ? dynamic_cast<TdxBarSubMenuControl*>(C->GetParent()) : nullptr;
     if (Menu && std::find(Menus.begin(), Menus.end(), Menu) == Menus.end()) Menus.push_back(Menu);
   }
-  for (TCustomdxBarControl* Menu : Menus) Menu->Rebuild();
+  // An open menu lays its containers out again, so that the item's links come
+  // in below it, or go, at once.
+  for (TdxBarSubMenuControl* Menu : Menus) {
+    if (Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle())) Menu->ExpandContainerItems();
+    Menu->Rebuild();
+  }
 }
 
 void TdxBarInPlaceSubItem::AddListItems(TdxBarItemLinks* Links, int Position, TdxBarItemLink* OwnLink,
@@ -153,6 +158,16 @@ bool TdxBarInPlaceSubItemControl::DblClickActsOnLinks() const {
 }
 
 bool TdxBarInPlaceSubItemControl::HasInPlaceLinks() const { return InSubMenu(); }
+
+TClass TdxBarInPlaceSubItemControl::AccessibilityHelperClass() const {
+  return TdxBarInPlaceSubItemControlAccessibilityHelper::StaticClass();
+}
+
+bool TdxBarInPlaceSubItemControlAccessibilityHelper::DropDownByKeyTip() {
+  auto* C = dynamic_cast<TdxBarInPlaceSubItemControl*>(ItemControl());
+  bool InMenu = C && C->InSubMenu();
+  return TdxBarSubItemControlAccessibilityHelper::DropDownByKeyTip() || InMenu;
+}
 
 void TdxBarInPlaceSubItemControl::DblClick() {
   if (IsEnabled()) ClickControl(true, 0);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "suite/bars/BarItemAccessibility.h"
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/bars/BarSubItems.h"
 
@@ -65,6 +66,17 @@ public:
   int CalcWidth() override;
   bool DblClickActsOnLinks() const override;
   bool HasInPlaceLinks() const override;
+  // Inside a menu the links show in place: no menu window of its own opens.
+  bool UsesSubMenuWindow() const override { return !InSubMenu(); }
+  TClass AccessibilityHelperClass() const override;
   void DblClick() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+};
+
+// Opened by its key tip inside a menu, the item toggles in place and counts as open.
+class TdxBarInPlaceSubItemControlAccessibilityHelper : public TdxBarSubItemControlAccessibilityHelper {
+  SONVELT_CLASS(TdxBarInPlaceSubItemControlAccessibilityHelper, TdxBarSubItemControlAccessibilityHelper)
+public:
+  using TdxBarSubItemControlAccessibilityHelper::TdxBarSubItemControlAccessibilityHelper;
+  bool DropDownByKeyTip() override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/Action.h"
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/ImageList.h"
@@ -271,6 +272,11 @@ bool TdxBarItemControl::GetHintInfo(bool& Cancelled, std::string& HintText, std:
   std::string Hint = ControlHintText();
   HintText = Hint.substr(0, Hint.find('|'));
   ShortCutText = ShortCutCaptionSuffix(ShortCut());
+  TdxBarItem* Item = LinkedItem();
+  if (auto* Action = Item ? dynamic_cast<TCustomAction*>(Item->GetAction()) : nullptr; Action && !Action->DoHint(HintText)) {
+    Cancelled = true;
+    return false;
+  }
   return true;
 }
 

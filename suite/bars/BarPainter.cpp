@@ -30,9 +30,11 @@
 TdxBarPainterClass dxBarSkinPainterClass = TdxBarStandardPainter::StaticClass();
 
 namespace {
+// Never destroyed: the bar unit frees the painters when it ends, which may come
+// after the program's static objects have gone.
 std::map<TClass, TdxBarPainter*>& SharedPainters() {
-  static std::map<TClass, TdxBarPainter*> Painters;
-  return Painters;
+  static auto* Painters = new std::map<TClass, TdxBarPainter*>;
+  return *Painters;
 }
 }  // namespace
 

@@ -284,7 +284,11 @@ void TdxBarStandardPainter::DrawMenuItemExtras(TdxBarSubMenuControl* SubMenu, Td
   FillRect(DC, &Right, Background);
   TdxBarItemLinks* Links = Control->GetItemLink() ? Control->GetItemLink()->GetOwnerLinks() : nullptr;
   if (Links && Index + 1 == Links->ShownLinkCount()) {
-    int ClientHeight = SubMenu->GetClientHeight();
+    // The window keeps its client border outside its client area: the band
+    // reaches down through that border.
+    RECT Border;
+    MenuBorderSizes(SubMenu, Border);
+    int ClientHeight = SubMenu->GetClientHeight() + Border.bottom;
     RECT Band{R.left - O, R.bottom, R.right + 2, ClientHeight};
     FillRect(DC, &Band, Background);
     if (O) SetPixelColor(DC, R.left - 2, ClientHeight - 1, clBtnHighlight);

@@ -183,6 +183,14 @@ int ControlHeight(TdxBarItemLink* L) {
   TdxBarItemControl* C = L->GetControl();
   return C ? C->Height() : 0;
 }
+
+// One pixel more where the recent and the less used entries meet, for painters
+// that set the less used ones apart: the entry there is drawn a pixel higher.
+int RecentGroupGapOf(const TdxBarSubMenuControl* W, TdxBarItemLink* L) {
+  TdxBarPainter* P = W->GetPainter();
+  TdxBarItemControl* C = L->GetControl();
+  return P && C && P->ShiftsRecentGroup() && C->GetRecentGroupChanged() ? 1 : 0;
+}
 }  // namespace
 
 bool TdxBarSubMenuControl::InRecentMode() const {
@@ -285,7 +293,7 @@ SIZE TdxBarSubMenuControl::CalcSize() {
     if (!C) continue;
     W = std::max(W, C->Width());
     if (I > FTopIndex && L->GetBeginGroup()) H += GroupGapOf(this);
-    H += C->Height();
+    H += RecentGroupGapOf(this, L) + C->Height();
   }
   if (W == 0) W = 100;
   if (H <= 2) H += GetTextSize();
@@ -334,7 +342,7 @@ bool TdxBarSubMenuControl::HasMoreBelow() const {
   for (int I = FTopIndex; I < Links->ShownLinkCount(); ++I) {
     TdxBarItemLink* L = Links->GetShownLink(I);
     if (I > FTopIndex && L->GetBeginGroup()) Y += GroupGapOf(this);
-    Y += ControlHeight(L);
+    Y += RecentGroupGapOf(this, L) + ControlHeight(L);
     if (Y > Items.bottom) return true;
   }
   return false;
@@ -359,7 +367,10 @@ void TdxBarSubMenuControl::RecalcLayout() {
       continue;
     }
     if (I > FTopIndex && L->GetBeginGroup()) Y += GroupGapOf(this);
-    RECT R{Items.left, Y, Items.right, std::min(Y + ControlHeight(L), Bottom)};
+    // The gap is the entry's own top row.
+    int Gap = RecentGroupGapOf(this, L);
+    Y += Gap;
+    RECT R{Items.left, Y - Gap, Items.right, std::min(Y + ControlHeight(L), Bottom)};
     Y += ControlHeight(L);
     if (R.bottom <= R.top) R = RECT{0, 0, 0, 0};
     L->SetDisplayRect(R);
@@ -720,7 +731,30 @@ void TdxBarSubMenuControl::PaintFrame(HDC DC) {
   int Outer = P->MenuOuterBorderWidth();
   P->DrawMenuClientBorder(this, DC, BackgroundBrush(),
                           RECT{W.left + Outer, W.top + Outer + Caption, W.right - Outer, W.bottom - Outer});
+  // What the painter draws around the entries lies partly in the client border.
+  POINT Org;
+  OffsetViewportOrgEx(DC, Frame, Frame + Caption, &Org);
+  TdxBarItemLinks* Links = GetItemLinks();
+  for (int I = FTopIndex; Links && I < Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Links->GetShownLink(I);
+    RECT R = L->GetItemRect();
+    if (TdxBarItemControl* C = L->GetControl(); C && !IsRectEmpty(&R)) PaintItemExtras(DC, C, I, R);
+  }
+  SetViewportOrgEx(DC, Org.x, Org.y, nullptr);
   P->FillOwnerSeam(this, DC);
+}
+
+void TdxBarSubMenuControl::PaintItemExtras(HDC DC, TdxBarItemControl* Control, int Index, const RECT& R) {
+  TdxBarPainter* P = GetPainter();
+  if (!P) return;
+  FPaintingNonRecent = Control->IsNonRecent();
+  try {
+    P->DrawMenuItemExtras(this, Control, Index, R, DC);
+  } catch (...) {
+    FPaintingNonRecent = false;
+    throw;
+  }
+  FPaintingNonRecent = false;
 }
 
 // WM_PRINT: the frame through the painter, then the client at its offset in the
@@ -769,15 +803,17 @@ void TdxBarSubMenuControl::Paint() {
       RECT R = L->GetItemRect();
       if (IsRectEmpty(&R)) continue;
       if (TdxBarItemControl* C = L->GetControl()) {
+        // A less used entry and the separator above it lie on the lighter face.
         FPaintingNonRecent = C->IsNonRecent();
         C->Paint(cx, R, PaintType());
-        FPaintingNonRecent = false;
         DrawDesignFrame(DC, L, R);
         if (I > FTopIndex && L->GetBeginGroup()) {
           RECT S;
           P->MenuSeparatorRect(this, C, S, R);
           P->DrawMenuSeparator(this, C, S, cx);
         }
+        FPaintingNonRecent = false;
+        PaintItemExtras(DC, C, I, R);
       }
     }
     if (IdxBarSubMenuOwner* Owner = SubMenuOwner(); Owner && GetSideBarWidth() > 0)

@@ -6,6 +6,7 @@
 #include "framework/Canvas.h"
 #include "suite/bars/BarCaptionButtons.h"
 #include "framework/Form.h"
+#include "framework/Screen.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDockControl.h"
@@ -21,6 +22,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarToolbarLayout.h"
+#include "suite/bars/BarUnit.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
 
@@ -952,6 +954,26 @@ void TdxBarControl::ActivateOwnerForPress() {
     ActivateTopLevelWindowOf(Owner->GetHandle());
 }
 
+TdxBarItemControl* TdxBarControl::DesignSelectedControl() const {
+  TdxBarDesignController* Designer = BarDesignControllerInstance();
+  auto* Link = Designer ? dynamic_cast<TdxBarItemLink*>(Designer->GetLastSelected()) : nullptr;
+  TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
+  return Control && Control->GetParent() == this ? Control : nullptr;
+}
+
+bool TdxBarControl::IsOverSizingEdge(POINT P) const {
+  if (!IsCustomizing()) return false;
+  TdxBarItemControl* Control = DesignSelectedControl();
+  return Control && Control->IsSizingPoint(P);
+}
+
+void TdxBarControl::EndItemResize(bool Apply) {
+  FResizingItem = false;
+  TcxObjectLinkGuard Alive(this);
+  if (TdxBarItemControl* Control = DesignSelectedControl()) Control->EndSizing(Apply);
+  if (Alive.Alive() && HandleAllocated() && GetCapture() == GetHandle()) ReleaseCapture();
+}
+
 bool TdxBarControl::HandleMouse(TMessage& Message) {
   UINT Msg = Message.Msg;
   POINT P{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
@@ -995,6 +1017,14 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
         if (Alive.Alive() && FBar && FBar->GetManagerBars()) FBar->GetManagerBars()->TrackBarDrag(this);
         return true;
       }
+      if (Msg == WM_LBUTTONDOWN && IsOverSizingEdge(P)) {
+        FResizingItem = true;
+        DesignSelectedControl()->StartSizing(P);
+        SetCapture(GetHandle());
+        // No cursor message comes while the window holds the mouse.
+        ::SetCursor(Screen->GetCursors(crdxBarEditSizing));
+        return true;
+      }
       if (BeginCustomizingDrag(this, P)) return true;
       RECT Mark = MarkClientRect();
       if (HasClickableMark() && PtInRect(&Mark, P)) {
@@ -1030,6 +1060,10 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       return true;
     }
     case WM_LBUTTONUP: {
+      if (FResizingItem) {
+        EndItemResize(true);
+        return true;
+      }
       if (FSwallowNextClick) {
         FSwallowNextClick = false;
         return true;
@@ -1050,6 +1084,10 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       return true;
     }
     case WM_MOUSEMOVE: {
+      if (FResizingItem) {
+        if (TdxBarItemControl* Control = DesignSelectedControl()) Control->DoSizing(P);
+        return true;
+      }
       TrackMouseLeave();
       if (CaptionButtonMouseMove(P)) return true;
       TdxBarItemControl* Control = ItemControlAtPos(P);
@@ -1181,6 +1219,11 @@ void TdxBarControl::WndProc(TMessage& Message) {
       return;
     case WM_NCHITTEST: NCHitTest(Message); return;
     case WM_SETCURSOR:
+      if (POINT Cursor; FResizingItem || (GetCursorPos(&Cursor) && IsOverSizingEdge(ScreenPointToClient(Cursor)))) {
+        ::SetCursor(Screen->GetCursors(crdxBarEditSizing));
+        Message.Result = 1;
+        return;
+      }
       // Over the grip of a bar that can be dragged: the four-way arrow.
       if (LOWORD(Message.LParam) == HTCLIENT && FHitTestCode == tbhDrag && !IsFloating() && CanDock() && !IsMoving()) {
         POINT P;
@@ -1227,6 +1270,10 @@ void TdxBarControl::WndProc(TMessage& Message) {
       }
       return;
     case WM_CANCELMODE: CancelCaptionButtonPress(); break;
+    case WM_CAPTURECHANGED:
+      TCustomdxBarControl::WndProc(Message);
+      if (FResizingItem && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) EndItemResize(false);
+      return;
     case WM_DESTROY:
       StopMarkTimer();
       if (CaptionButtonPress().Window == this) CaptionButtonPress() = TdxCaptionButtonPress{};

@@ -71,16 +71,26 @@ void SetTreeImageList(TWinControl* Tree, WPARAM Kind, TCustomImageList* Images) 
 }
 }  // namespace
 
-void TdxBarTreeView::SetImages(TCustomImageList* Value) {
-  FImages = Value;
-  SetTreeImageList(this, TVSIL_NORMAL, FImages);
+void TdxBarTreeView::SetImages(TCustomImageList* Value) { AssignImageList(FImages, TVSIL_NORMAL, Value); }
+
+void TdxBarTreeView::SetStateImages(TCustomImageList* Value) { AssignImageList(FStateImages, TVSIL_STATE, Value); }
+
+// The tree hears when a list it shows is freed, so that neither it nor the
+// combo's edit draws or measures with a list that is gone.
+void TdxBarTreeView::AssignImageList(TCustomImageList*& Field, WPARAM Kind, TCustomImageList* Value) {
+  TCustomImageList* Old = Field;
+  Field = Value;
+  if (Old && Old != Value && Old != FImages && Old != FStateImages) Old->RemoveFreeNotification(this);
+  if (Value) Value->FreeNotification(this);
+  SetTreeImageList(this, Kind, Value);
   ImagesChanged();
 }
 
-void TdxBarTreeView::SetStateImages(TCustomImageList* Value) {
-  FStateImages = Value;
-  SetTreeImageList(this, TVSIL_STATE, FStateImages);
-  ImagesChanged();
+void TdxBarTreeView::Notification(TComponent* AComponent, TOperation Operation) {
+  TTreeView::Notification(AComponent, Operation);
+  if (Operation != opRemove || !AComponent) return;
+  if (AComponent == FImages) SetImages(nullptr);
+  if (AComponent == FStateImages) SetStateImages(nullptr);
 }
 
 void TdxBarTreeView::ImagesChanged() {
@@ -483,6 +493,7 @@ void TdxBarTreeViewCombo::DoDropDown(POINT At, SIZE ItemSize, bool InVerticalHol
   if (Bar && Bar->HandleAllocated()) {
     FTreeView->SetOwnerWindow(Bar->GetHandle());
     FTreeView->GetFont()->Assign(Bar->EditFont());
+    ApplyEditColors(FTreeView.get());
     FTreeView->HandleNeeded();
   }
   if (FTreeView->HandleAllocated()) {

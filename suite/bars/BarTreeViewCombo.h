@@ -51,6 +51,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Deleting(TTreeNode* Node) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   class TdxBarPainter* Painter() const;
@@ -63,6 +64,7 @@ private:
   void NodeClicked(bool Double);
   TdxBarTreeViewCombo* FOwningCombo = nullptr;
   void ImagesChanged();
+  void AssignImageList(TCustomImageList*& Field, WPARAM Kind, TCustomImageList* Value);
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
   HWND FOwnerWindow = nullptr;

@@ -3,6 +3,7 @@
 // deleting and moving what a list selects, and the options page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,12 +25,15 @@
 #include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarCustomizationForm.h"
 #include "suite/bars/BarCustomizationLists.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDragInfo.h"
+#include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarRunTimeSelection.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarUnit.h"
@@ -697,6 +701,71 @@ TEST_F(LinkDragFixture, CursorAndInsertionMarkFollowCtrlAndTheTarget) {
   EXPECT_EQ(2, Standard->GetItemLinks()->GetCount());
 }
 
+// An edit on Mine, design-selected with a click while the dialog shows: a press
+// on either of its ends and a drag make its link's UserWidth follow the mouse,
+// never below the edit's minimum; the sizing cursor shows while it is held; a
+// resize that loses the mouse to another window changes nothing.
+TEST_F(LinkDragFixture, ASelectedEditIsResizedByEitherEndUnderTheSizingCursor) {
+  TdxBarEdit* Find = TdxBarEdit::Create(M);
+  Find->SetCaption("Find");
+  Find->SetWidth(100);
+  Mine->GetItemLinks()->AddItem(Find);
+  Start();
+  auto* Toolbar = dynamic_cast<TdxBarControl*>(Mine->GetBarControl());
+  ASSERT_TRUE(Toolbar);
+  auto Link = [&] { return Mine->GetItemLinks()->GetLink(0); };
+  auto Edit = [&] { return dynamic_cast<TdxBarCustomEditControl*>(Link()->GetControl()); };
+  auto ScreenRect = [&] { return Toolbar->ItemScreenRect(Edit()); };
+  RECT R = ScreenRect();
+  const int Middle = (R.top + R.bottom) / 2;
+  ClickAt(POINT{(R.left + R.right) / 2, Middle});
+  Wait(GetDoubleClickTime() + 50);
+  ASSERT_TRUE(BarDesignControllerInstance()->IsLastSelected(Link())) << "the click selects the edit";
+  const int Offset = Edit()->EditOffset();
+  HCURSOR Sizing = Screen->GetCursors(crdxBarEditSizing);
+  ASSERT_TRUE(Sizing);
+  struct Case {
+    const char* What;
+    bool RightEnd;
+    int By;
+    bool TakeCapture;
+  };
+  const Case Cases[] = {{"right end, 30 wider", true, 30, false},
+                        {"left end, 20 wider", false, -20, false},
+                        {"right end, far left: the minimum", true, -400, false},
+                        {"capture taken away", true, 40, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    R = ScreenRect();
+    int UserWidth = Link()->GetUserWidth();
+    POINT From{C.RightEnd ? R.right - 3 : R.left + 2, Middle};
+    HCURSOR During = nullptr;
+    bool Resizing = false;
+    ASSERT_TRUE(TStagedInput::Run(
+        {Send({MouseInput(From, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN)}), Send({MouseInput({From.x + C.By, Middle}, 0)}),
+         [&] {
+           During = GetCursor();
+           Resizing = Toolbar->IsResizingItem();
+           if (C.TakeCapture) SetCapture(F->GetHandle());
+         },
+         Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+    if (GetCapture()) ReleaseCapture();
+    Wait(GetDoubleClickTime() + 50);
+    EXPECT_TRUE(Resizing);
+    EXPECT_EQ(Sizing, During);
+    EXPECT_FALSE(Toolbar->IsResizingItem());
+    // The moved end follows the mouse; the other end stays.
+    const int At = static_cast<int>(From.x) + C.By;
+    int Wanted = std::max<int>(C.RightEnd ? At - R.left : R.right - At, Edit()->MinLength());
+    if (C.TakeCapture)
+      EXPECT_EQ(UserWidth, Link()->GetUserWidth());
+    else
+      EXPECT_EQ(Wanted - Offset, Link()->GetUserWidth());
+    EXPECT_EQ(2, Mine->GetItemLinks()->GetCount()) << "no drag moved the edit";
+    EXPECT_EQ(Find, Mine->GetItemLinks()->GetLink(0)->GetItem());
+  }
+}
+
 // A menu entry (sub-item) on Standard, first of its links, holding Cut and Copy.
 struct MenuCustomizeFixture : LinkDragFixture {
   TdxBarSubItem* Sub = nullptr;
@@ -1313,6 +1382,67 @@ TEST_F(DesignPagesFixture, TheManagersLinkHandlersStillRunWhileTheDialogIsOpen) 
   Free(Standard->GetItemLinks()->AddItem(Commands[1]));
   EXPECT_EQ(2, Counter.Added);
   EXPECT_EQ(2, Counter.Deleted);
+}
+
+// At design time a category dragged with the mouse moves while the mouse moves:
+// the manager's categories and the list follow each row it passes; its commands
+// stay in it.
+TEST_F(DesignPagesFixture, ACategoryDraggedWithTheMouseMovesAsTheMouseMoves) {
+  M->GetCategories()->Add("File");
+  M->GetCategories()->Add("View");
+  Design();
+  ASSERT_NE(nullptr, F);
+  F->ShowCommandsPage();
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  ASSERT_EQ((std::vector<std::string>{"Default", "Edit", "File", "View"}), Rows(F->lbCategories));
+  auto RowPoint = [&](int Row) {
+    RECT R{};
+    SendMessageW(F->lbCategories->GetHandle(), LB_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&R));
+    return F->lbCategories->ClientToScreen(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  };
+  std::vector<std::string> Midway;
+  POINT From = RowPoint(1), Mid = RowPoint(2), To = RowPoint(3);
+  ASSERT_TRUE(TStagedInput::Run({Send({MouseInput(From, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN)}),
+                                 Send({MouseInput({From.x, From.y + 3}, 0), MouseInput(Mid, 0)}),
+                                 [&] { Midway = Rows(F->lbCategories); }, Send({MouseInput(To, 0)}),
+                                 Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+  EXPECT_EQ((std::vector<std::string>{"Default", "File", "Edit", "View"}), Midway) << "before the drop";
+  std::vector<std::string> Categories;
+  for (int I = 0; I < M->GetCategories()->GetCount(); ++I) Categories.push_back(M->GetCategories()->GetStrings(I));
+  EXPECT_EQ((std::vector<std::string>{"Default", "File", "View", "Edit"}), Categories);
+  EXPECT_EQ(Categories, Rows(F->lbCategories));
+  EXPECT_EQ(3, F->lbCategories->GetItemIndex());
+  for (TdxBarItem* Command : Commands) EXPECT_EQ(3, Command->GetCategory()) << Command->GetCaption();
+  EXPECT_EQ(dmManual, F->lbCategories->GetDragMode());
+}
+
+// At design time the commands list chooses several rows; a press on one row
+// dragged onto a bar drops that command there.
+TEST_F(DesignPagesFixture, ACommandIsDraggedOntoABarFromTheMultiSelectList) {
+  Mine->GetItemLinks()->AddItem(Commands[0]);
+  Design();
+  ASSERT_NE(nullptr, F);
+  ShowCommandsOf(F, 1);
+  ASSERT_TRUE(F->lbItems->GetMultiSelect());
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  TCustomdxBarControl* Bar = Mine->GetBarControl();
+  RECT CutRect = Bar->ItemScreenRect(Mine->GetItemLinks()->GetLink(0)->GetControl());
+  POINT AfterCut{CutRect.right - 3, (CutRect.top + CutRect.bottom) / 2};
+  RECT Paste = F->lbItems->ItemRect(2);
+  POINT Row = F->lbItems->ClientToScreen(POINT{40, (Paste.top + Paste.bottom) / 2});
+  DragWithMouse(Row, AfterCut);
+  ASSERT_EQ(2, Mine->GetItemLinks()->GetCount());
+  EXPECT_EQ(Commands[2], Mine->GetItemLinks()->GetLink(1)->GetItem());
+  EXPECT_EQ(1, F->SelectionCount(F->lbItems));
+  // A click chooses a row; it drags nothing.
+  Wait(GetDoubleClickTime() + 50);
+  RECT Copy = F->lbItems->ItemRect(1);
+  ClickAt(F->lbItems->ClientToScreen(POINT{40, (Copy.top + Copy.bottom) / 2}));
+  EXPECT_EQ(Commands[1], F->SelectedObjectOf(F->lbItems));
+  EXPECT_EQ(2, Mine->GetItemLinks()->GetCount());
+  EXPECT_FALSE(M->IsDragging());
 }
 
 TEST_F(DesignPagesFixture, TheDesignersSelectionComesBackWhenTheDialogCloses) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
@@ -235,6 +236,43 @@ TEST_F(HintRoadFixture, AnOpenMenusEntriesShowNoHintAndClosingTheBarHidesOne) {
   Bar->SetVisible(false);
   Pump();
   EXPECT_FALSE(HintShown());
+}
+
+// The hint handler of the action a button runs sees the short hint first: it may
+// rewrite it, or refuse it so that nothing shows.
+struct THintRule {
+  std::vector<std::string> Asked;
+  void Hint(std::string& Text, bool& CanShow) {
+    Asked.push_back(Text);
+    if (Text == "Save") Text = "Save the file";
+    if (Text == "Print") CanShow = false;
+  }
+};
+
+TEST_F(HintRoadFixture, TheActionsHintHandlerRewritesOrRefusesTheHint) {
+  Bar = M->GetBars()->Add();
+  THintRule Rule;
+  for (const char* Name : {"Save", "Print"}) {
+    TAction* A = TAction::Create(Form);
+    A->SetCaption(Name);
+    A->SetHint(std::string(Name) + "|Long " + Name);
+    A->OnExecute = TNotifyEvent([](TObject*) {});
+    A->OnHint = THintEvent(&Rule, &THintRule::Hint);
+    TdxBarButton* B = TdxBarButton::Create(Form);
+    B->SetAction(A);
+    Bar->GetItemLinks()->AddItem(B);
+  }
+  ShowBar();
+  ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
+  EXPECT_EQ("Save the file", HintText());
+  MoveTo(POINT{5, 5});
+  Wait(500);
+  MoveTo(LinkCentre(1));
+  Wait(1500);
+  EXPECT_FALSE(HintShown()) << "the refused hint";
+  ASSERT_FALSE(Rule.Asked.empty());
+  EXPECT_EQ("Save", Rule.Asked.front()) << "the handler gets the short part";
+  EXPECT_EQ("Print", Rule.Asked.back());
 }
 
 // ---- screen tips

@@ -16,6 +16,7 @@
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
+#include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -258,6 +259,43 @@ TEST_F(BarMenuFixture, HoverOpensANestedMenuAfterADelayAndClicksRunEntries) {
   EXPECT_EQ(std::vector<std::string>{"Two"}, Clicked);
   EXPECT_FALSE(MenuOf(Recent));
   EXPECT_FALSE(MenuOf(File));
+}
+
+// An in-place sub-item in a menu shows its links in that menu: resting on it
+// opens no menu window of its own and fires neither its popup nor its click;
+// a click expands it where it is.
+TEST_F(BarMenuFixture, AnInPlaceSubItemInAMenuOpensNoWindowOfItsOwn) {
+  TdxBarInPlaceSubItem* Group = TdxBarInPlaceSubItem::Create(Form);
+  Group->SetName("Group");
+  Group->SetCaption("&Group");
+  File->GetItemLinks()->AddItem(Group);
+  TdxBarButton* Inner = Button("Inner", "&Inner", Group->GetItemLinks());
+  std::vector<std::string> Events;
+  struct TLog {
+    std::vector<std::string>* Events = nullptr;
+    void Popup(TObject*) { Events->push_back("popup"); }
+    void Click(TObject*) { Events->push_back("click"); }
+  } Log;
+  Log.Events = &Events;
+  Group->OnPopup = TNotifyEvent(&Log, &TLog::Popup);
+  Group->OnClick = TNotifyEvent(&Log, &TLog::Click);
+  OpenFileByKeys();
+  TdxBarSubMenuControl* FileMenu = MenuOf(File);
+  MoveTo(CentreOf(ScreenRectOf(FileMenu, Group)));
+  Wait(900);
+  EXPECT_FALSE(MenuOf(Group)) << "resting on the item opened a menu window of its own";
+  EXPECT_TRUE(Events.empty()) << Events.front();
+  EXPECT_EQ("Group", SelectedIn(FileMenu));
+  ClickAt(CentreOf(ScreenRectOf(FileMenu, Group)));
+  Wait(300);
+  EXPECT_TRUE(Group->GetExpanded());
+  EXPECT_FALSE(MenuOf(Group));
+  ASSERT_EQ(FileMenu, MenuOf(File)) << "the click closed the menu";
+  RECT InnerRect = ScreenRectOf(FileMenu, Inner);
+  RECT GroupRect = ScreenRectOf(FileMenu, Group);
+  EXPECT_FALSE(IsRectEmpty(&InnerRect)) << "the item's link is not shown in the menu";
+  EXPECT_EQ(GroupRect.bottom, InnerRect.top) << "the link is not right below the item";
+  EXPECT_EQ(std::vector<std::string>{"click"}, Events);
 }
 
 // A list on the menu bar opens by its key in the window of its links: the same

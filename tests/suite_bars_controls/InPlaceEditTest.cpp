@@ -31,6 +31,14 @@ struct TOpenCounter {
   void Opened(TObject*) { ++Count; }
 };
 
+// A key pressed with Ctrl held down on the keyboard.
+void TapWithCtrl(WORD Key) {
+  SendKey(VK_CONTROL, true);
+  Tap(Key);
+  SendKey(VK_CONTROL, false);
+  Pump();
+}
+
 // Lower-case letters, typed on the keyboard.
 void TypeText(const std::string& Text) {
   for (char Ch : Text) Tap(static_cast<WORD>(Ch - 'a' + 'A'));
@@ -77,7 +85,8 @@ struct InPlaceEditFixture : ToolbarFixture {
 };
 
 // Enter and Tab store the typed text; Esc and a click away (without
-// AlwaysSaveText) never do; with AlwaysSaveText the click away stores it. The
+// AlwaysSaveText) never do; with AlwaysSaveText the click away and Ctrl+Esc store
+// it, Esc alone still does not. The
 // keyboard focus goes back to the window that had it before the edit.
 TEST_F(InPlaceEditFixture, WaysOfLeavingAnEdit) {
   struct Case {
@@ -91,6 +100,8 @@ TEST_F(InPlaceEditFixture, WaysOfLeavingAnEdit) {
       {"Tab", false, [](InPlaceEditFixture&) { TapKey(VK_TAB); }, true},
       {"Esc", false, [](InPlaceEditFixture&) { TapKey(VK_ESCAPE); }, false},
       {"Esc, AlwaysSaveText", true, [](InPlaceEditFixture&) { TapKey(VK_ESCAPE); }, false},
+      {"Ctrl+Esc", false, [](InPlaceEditFixture&) { TapWithCtrl(VK_ESCAPE); }, false},
+      {"Ctrl+Esc, AlwaysSaveText", true, [](InPlaceEditFixture&) { TapWithCtrl(VK_ESCAPE); }, true},
       {"click away", false, [](InPlaceEditFixture& F) { F.ClickAway(); }, false},
       {"click away, AlwaysSaveText", true, [](InPlaceEditFixture& F) { F.ClickAway(); }, true},
   };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "suite/bars/BarEditItems.h"
+#include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItemControls.h"
@@ -191,6 +192,26 @@ TEST_F(ToolbarFixture, CheckedButtonToggles) {
     EXPECT_EQ(Expected, Checked->GetDown());
     EXPECT_FALSE(Plain->GetDown());
   }
+}
+
+// A button that shows only its caption on a toolbar is as thick as the glyph
+// area, so that it lines up with the glyph buttons beside it; a button that
+// shows a glyph is as thick whatever it shows besides.
+TEST_F(ToolbarFixture, ACaptionOnlyButtonIsAsThickAsTheGlyphArea) {
+  AddToBar<TdxBarButton>("Text");
+  TdxBarButton* Glyph = AddToBar<TdxBarButton>("Glyph");
+  TOwned<TBitmap> Picture(DiscPicture(16, clRed, clBlack, true));
+  Glyph->SetGlyph(Picture.get());
+  TdxBarItemControl* T = BarControlOf(0);
+  TdxBarItemControl* G = BarControlOf(1);
+  ASSERT_TRUE(T && G);
+  ASSERT_TRUE(T->GetDrawParams()->ShowsCaption());
+  ASSERT_FALSE(T->GetDrawParams()->ShowsGlyph()) << "a psStandard button without image shows its caption";
+  ASSERT_LT(T->TextSize(), T->GetDrawParams()->GlyphAreaSize.cy) << "the caption alone is lower than the glyph area";
+  EXPECT_EQ(T->GetDrawParams()->GlyphAreaSize.cy, T->Height());
+  EXPECT_EQ(G->Height(), T->Height());
+  RECT TR = Bar->GetItemLinks()->GetShownLink(0)->GetItemRect(), GR = Bar->GetItemLinks()->GetShownLink(1)->GetItemRect();
+  EXPECT_EQ(GR.bottom - GR.top, TR.bottom - TR.top);
 }
 
 // A split button: a mouse click on its arrow part opens its DropDownMenu below
@@ -380,6 +401,45 @@ TEST_F(SubItemFixture, HoverOpensAfterTheDelayInMenusOnly) {
   EXPECT_GE(Took, 350u);
   EXPECT_LE(Took, 1500u);
   EXPECT_EQ(1, Counter.Count) << "only File's own opening clicked it";
+}
+
+// An in-place sub-item in a menu shows its links in that menu: resting on it
+// opens no menu window of its own and fires neither OnPopup nor OnClick; a click
+// expands it in place. On the toolbar the same item opens its own menu.
+TEST_F(SubItemFixture, AnInPlaceItemInAMenuOpensNoMenuOfItsOwn) {
+  TdxBarInPlaceSubItem* Group = AddTo<TdxBarInPlaceSubItem>(File->GetItemLinks(), "Effects");
+  AddTo<TdxBarButton>(Group->GetItemLinks(), "Echo");
+  ClickCounter Popups, Clicks;
+  Group->OnPopup = Bind(&Popups, &ClickCounter::Clicked);
+  Group->OnClick = Bind(&Clicks, &ClickCounter::Clicked);
+  ClickAtScreen(CentreOf(FileControl()));
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+  TCustomdxBarControl* Menu = MenuOf(File);
+  TdxBarItemControl* GroupControl = ControlIn(Menu, Menu->GetItemLinks()->ShownLinkCount() - 1);
+  ASSERT_EQ("Effects", GroupControl->LinkCaption());
+  MoveTo(CentreOf(GroupControl));
+  Wait(900);
+  EXPECT_FALSE(MenuOf(Group)) << "a menu window of its own opened";
+  EXPECT_EQ(Menu, TopActiveBarControl());
+  EXPECT_EQ(0, Popups.Count);
+  EXPECT_EQ(0, Clicks.Count);
+  EXPECT_FALSE(GroupControl->IsDroppedDown());
+  ClickAtScreen(CentreOf(GroupControl));
+  EXPECT_TRUE(PumpUntil([&] { return Group->GetExpanded(); }, 2000));
+  EXPECT_EQ(1, Clicks.Count) << "the click toggling it";
+  EXPECT_FALSE(MenuOf(Group));
+  TdxBarItemLinks* Links = File->GetItemLinks();
+  ASSERT_TRUE(MenuOf(File)) << "the click closed the menu";
+  ASSERT_GE(Links->GetCount(), 2);
+  EXPECT_EQ("Effects", Links->GetLink(Links->GetCount() - 2)->GetItem()->GetCaption());
+  EXPECT_EQ("Echo", Links->GetLink(Links->GetCount() - 1)->GetItem()->GetCaption()) << "shown in place, below it";
+  Menu->CloseBar();
+  Pump();
+
+  TdxBarInPlaceSubItem* OnBar = AddToBar<TdxBarInPlaceSubItem>("Tools");
+  AddTo<TdxBarButton>(OnBar->GetItemLinks(), "Trim");
+  ClickAtScreen(CentreOf(BarControlOf(1)));
+  EXPECT_TRUE(PumpUntil([&] { return MenuOf(OnBar) != nullptr; }, 2000)) << "on a toolbar it is a plain sub-item";
 }
 
 // A container on a toolbar reads its caption. In a menu its entries show in its

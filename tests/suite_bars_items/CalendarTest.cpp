@@ -3,6 +3,7 @@
 // moves the month again at every tick of its timer while the pointer stays on it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "suite/bars/BarCalendar.h"
@@ -11,6 +12,7 @@
 #include "suite/bars/BarFlatPainter.h"
 #include "suite/bars/BarPainters.h"
 #include "suite/common/cxDateUtils.h"
+#include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_common/FormFixture.h"
 #define SONVELT_CALENDAR_FIXTURES ""
 #include "tests/suite_common_more/LocaleSupport.h"
@@ -138,6 +140,82 @@ TEST_F(CalendarFixture, HeldArrowMovesTheMonthAtEachTickWhileThePointerStaysOnIt
   SendMessageW(Nav->GetHandle(), WM_TIMER, 2, 0);
   EXPECT_EQ(D(2024, 4, 1), Nav->GetFirstShownDate());
   EXPECT_EQ(0, Selects) << "arrows select nothing";
+}
+
+// The real mouse held in the calendar while another window takes it over (the
+// release then goes there): the arrow repeats no more, a dragged selection goes
+// back to where the drag began, the month list closes choosing nothing and a
+// held Today button chooses nothing; no OnSelect fires.
+TEST_F(CalendarFixture, AHeldPressEndsWhenAnotherWindowTakesTheMouse) {
+  struct Case {
+    const char* What;
+    std::function<POINT()> Where;
+    std::function<POINT()> MoveTo;
+    int MonthsMoved;
+  };
+  auto Centre = [](RECT R) { return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; };
+  const Case Cases[] = {
+      {"next arrow", [&] { return Centre(Nav->NextArrowRect()); }, nullptr, 1},
+      {"a date dragged", [&] { return Centre(Nav->DayCellRect(3, 2)); }, [&] { return Centre(Nav->DayCellRect(5, 3)); },
+       0},
+      {"month title", [&] { return Centre(Nav->MonthTitleRect()); }, nullptr, 0},
+      {"Today button", [&] { return Centre(Nav->TodayButtonRect()); }, nullptr, 0},
+  };
+  HWND Other = Form->GetHandle();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Nav->SetSelStart(D(2024, 1, 15));
+    Pump();
+    const TDateTime Month = Nav->GetFirstShownDate();
+    MoveTo(Nav->ClientToScreen(C.Where()));
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    Pump();
+    ASSERT_EQ(Nav->GetHandle(), GetCapture()) << "the press holds the mouse";
+    if (C.MoveTo) MoveTo(Nav->ClientToScreen(C.MoveTo()));
+    SetCapture(Other);
+    Pump();
+    EXPECT_EQ(0u, Nav->ArrowTimer());
+    EXPECT_EQ(nullptr, Nav->MonthList());
+    EXPECT_EQ(0, Nav->ActiveButton());
+    const TDateTime Shown = Nav->GetFirstShownDate();
+    Wait(500);
+    EXPECT_EQ(Shown, Nav->GetFirstShownDate()) << "the month moved on";
+    SendButton(MOUSEEVENTF_LEFTUP);
+    Pump();
+    ReleaseCapture();
+    Wait(GetDoubleClickTime() + 50);
+    EXPECT_EQ(D(2024, 1, 15), Nav->SelectionFrom());
+    EXPECT_EQ(IncMonth(Month, C.MonthsMoved), Nav->GetFirstShownDate()) << "the press's own move only";
+    EXPECT_EQ(0, Selects);
+  }
+}
+
+// The lines that part a calendar: in the date dialog (style 0) the header ends
+// in a line along its bottom and its right column; under the weekday letters
+// runs a shadow line between the side margins, a line of the calendar's own
+// colour below it; the calendar's colour fills what no part covers.
+TEST_F(CalendarFixture, TheHeaderAndTheWeekdayRowAreSetOffByLines) {
+  TdxBarDateNavigator* Dialog = Add<TdxBarDateNavigator>({220, 10, 400, 200});
+  Dialog->SetColor(clInfoBk);
+  Pump();
+  RedrawWindow(Dialog->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC DC = GetDC(Dialog->GetHandle());
+  const int W = Dialog->GetClientWidth(), H = Dialog->MonthHeaderHeight(), M = Dialog->CalendarSideMargin();
+  const int Under = Dialog->DayCellRect(0, 0).top - 2;
+  int HeaderLine = 0, RightLine = 0, Shadow = 0, Own = 0, Margin = 0;
+  for (int X = 0; X < W; ++X) HeaderLine += GetPixel(DC, X, H - 1) == GetSysColor(COLOR_BTNTEXT);
+  for (int Y = 0; Y < H; ++Y) RightLine += GetPixel(DC, W - 1, Y) == GetSysColor(COLOR_BTNTEXT);
+  for (int X = M; X < W - M; ++X) {
+    Shadow += GetPixel(DC, X, Under) == GetSysColor(COLOR_BTNSHADOW);
+    Own += GetPixel(DC, X, Under + 1) == static_cast<COLORREF>(ColorToRGB(clInfoBk));
+  }
+  for (int Y = Under; Y < Dialog->GetClientHeight(); ++Y) Margin += GetPixel(DC, 1, Y) == static_cast<COLORREF>(ColorToRGB(clInfoBk));
+  ReleaseDC(Dialog->GetHandle(), DC);
+  EXPECT_EQ(W, HeaderLine);
+  EXPECT_EQ(H, RightLine);
+  EXPECT_EQ(W - 2 * M, Shadow);
+  EXPECT_EQ(W - 2 * M, Own);
+  EXPECT_EQ(Dialog->GetClientHeight() - Under, Margin) << "the margin beside the weeks";
 }
 
 TEST_F(CalendarFixture, MonthListOpensOverTheTitleScrollsAwayFromItAndChoosesOnRelease) {

@@ -4,13 +4,22 @@
 // edit is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "framework/Edit.h"
 #include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/common/SuiteException.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/Bars.h"
+#include "tests/suite_bars/BarRealInput.h"
+#include "tests/suite_bars/BarTestSupport.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
+#include "tests/support/DemoPictures.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -121,20 +130,117 @@ TEST_F(ContainerFixture, OneControlPerManagerWithTheBuiltInText) {
   EXPECT_EQ(Edit, Item->GetControl());
 }
 
+// The placeholder's hatch lies over the bar's own background: the button face
+// in the classic look, the flat look's lighter toolbar colour there.
 TEST_F(ContainerFixture, FreedControlLeavesTheHatchedPlaceholder) {
   Painted();
   Free(Edit);
   EXPECT_EQ(nullptr, Item->GetControl());
-  SIZE S = Bar->Layout();
-  TMemoryDC Dc(S.cx, S.cy);
-  TdxBarControlContainerControl* C = Painted(&Dc);
+  for (TClass Painter : {TdxBarStandardPainter::StaticClass(), TdxBarFlatPainter::StaticClass()}) {
+    SCOPED_TRACE(Painter->ClassName());
+    Use(Painter);
+    Bar->V.Painter = Toolbar->V.Painter;
+    SIZE S = Bar->Layout();
+    TMemoryDC Dc(S.cx, S.cy);
+    TdxBarControlContainerControl* C = Painted(&Dc);
+    RECT R = C->ItemBounds();
+    EXPECT_GT(R.right - R.left, 40) << "as wide as the item's name";
+    LOGBRUSH Back{};
+    ASSERT_TRUE(GetObjectW(Bar->BackgroundBrush(), sizeof Back, &Back));
+    int Hatch = 0, OnBack = 0, Face = 0;
+    for (int Y = R.top + 1; Y < R.bottom - 1; ++Y)
+      for (int X = R.left + 1; X < R.right - 1; ++X) {
+        COLORREF P = Dc.Pixel(X, Y);
+        Hatch += P == GetSysColor(COLOR_BTNSHADOW);
+        OnBack += P == Back.lbColor;
+        Face += P == GetSysColor(COLOR_BTNFACE);
+      }
+    const int Area = (R.right - R.left) * (R.bottom - R.top);
+    EXPECT_GT(Hatch, Area / 20);
+    EXPECT_GT(OnBack, Area / 3) << "the hatch's ground";
+    if (Back.lbColor != GetSysColor(COLOR_BTNFACE)) {
+      EXPECT_EQ(0, Face) << "the button face under the hatch";
+    }
+    EXPECT_FALSE(IsWindowVisible(Item->GetPlaceForm()->GetHandle()));
+  }
+}
+
+// ---- in the popup of a cut-off toolbar's mark
+
+// A real toolbar too long for the form: the buttons, then the container item
+// with its own glyph and caption.
+struct ContainerOverflowFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  TdxBar* Bar = nullptr;
+  TdxBarControlContainerItem* Item = nullptr;
+  TEdit* Edit = nullptr;
+  void AddControls() override {
+    M = NewManager();
+    M->SetHideFloatingBarsWhenInactive(false);
+  }
+  void TearDown() override {
+    MoveTo(POINT{5, 5});
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+  // The item first (the bar keeps its last links and cuts off the first ones).
+  void MakeBar() {
+    Bar = M->GetBars()->Add();
+    Bar->SetCaption("Tools");
+    Edit = TEdit::Create(Form);
+    Edit->SetName("VolumeEdit");
+    Edit->SetParent(Form);
+    Edit->SetBounds(0, 150, 80, 21);
+    Item = TdxBarControlContainerItem::Create(Form);
+    Item->SetName("Holder");
+    Item->SetCaption("Volume");
+    TOwned<TBitmap> Glyph(DiscPicture(16, clRed, clRed, true));
+    Item->SetGlyph(Glyph.get());
+    Item->SetControl(Edit);
+    Bar->GetItemLinks()->AddItem(Item);
+    for (int I = 0; I < 30; ++I) {
+      TdxBarButton* B = TdxBarButton::Create(Form);
+      B->SetCaption("Button" + std::to_string(I));
+      Bar->GetItemLinks()->AddItem(B);
+    }
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    SetForegroundWindow(Form->GetHandle());
+    Pump();
+  }
+};
+
+// Cut off the toolbar, the item is an entry like the others in its mark's
+// popup: its glyph, then its caption, sized from them; no placeholder.
+TEST_F(ContainerOverflowFixture, InTheMarksPopupTheItemShowsItsGlyphAndCaption) {
+  MakeBar();
+  auto* W = dynamic_cast<TdxBarControl*>(Bar->GetBarControl());
+  ASSERT_TRUE(W && W->HasMark());
+  POINT Mark = CentreOf(W->MarkScreenRect());
+  DragAlong(Mark, {Mark});
+  ASSERT_TRUE(PumpUntil([&] { return W->GetQuickPopup() != nullptr; }, 2000));
+  TCustomdxBarControl* Popup = W->GetQuickPopup();
+  Wait(200);
+  TdxBarItemControl* C = nullptr;
+  for (int I = 0; I < Popup->GetItemLinks()->ShownLinkCount(); ++I)
+    if (Popup->GetItemLinks()->GetShownLink(I)->GetItem() == Item) C = Popup->GetItemLinks()->GetShownLink(I)->GetControl();
+  ASSERT_NE(nullptr, C);
+  SaveScreenshot("container-in-overflow-popup");
   RECT R = C->ItemBounds();
-  EXPECT_GT(R.right - R.left, 40) << "as wide as the item's name";
-  int Hatch = 0;
-  for (int Y = R.top + 1; Y < R.bottom - 1; ++Y)
-    for (int X = R.left + 1; X < R.right - 1; ++X) Hatch += Dc.Pixel(X, Y) == GetSysColor(COLOR_BTNSHADOW);
-  EXPECT_GT(Hatch, (R.right - R.left) * (R.bottom - R.top) / 20);
-  EXPECT_FALSE(IsWindowVisible(Item->GetPlaceForm()->GetHandle()));
+  EXPECT_EQ(C->CalcTextAreaWidth() + 16 + 4, R.right - R.left) << "the caption, the glyph and 4";
+  HDC DC = GetDC(Popup->GetHandle());
+  int Red = 0, Dark = 0;
+  for (int Y = R.top; Y < R.bottom; ++Y)
+    for (int X = R.left; X < R.right; ++X) {
+      COLORREF P = GetPixel(DC, X, Y);
+      Red += X < R.left + 16 && P == RGB(255, 0, 0);
+      Dark += X >= R.left + 16 && GetRValue(P) < 64 && GetGValue(P) < 64 && GetBValue(P) < 64;
+    }
+  ReleaseDC(Popup->GetHandle(), DC);
+  EXPECT_GT(Red, 100) << "the glyph at the entry's start";
+  EXPECT_GT(Dark, 20) << "the caption after it";
+  EXPECT_FALSE(IsWindowVisible(Edit->GetHandle()) && IsChild(Popup->GetHandle(), Edit->GetHandle()));
+  W->ShowHiddenItems(0);
 }
 
 }  // namespace

@@ -4,9 +4,17 @@
 
 #include "suite/bars/BarCalendar.h"
 #include "suite/bars/BarDateCombo.h"
+#include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
+#include "tests/support/Screenshot.h"
+#include "suite/common/cxStyles.h"
 
 namespace {
+
+void TapKey(WORD Key) {
+  Tap(Key);
+  Pump();
+}
 
 struct DateControlFixture : ToolbarItemFixture {
   TdxBarDateCombo* Combo = nullptr;
@@ -69,6 +77,82 @@ TEST_F(DateControlFixture, CalendarDropsDownAtTheDateAndEnterChoosesItsSelection
 }  // namespace
 
 namespace {
+
+// The drop-down closing (F4 in the edit) while the mouse holds the calendar's
+// month list open: the list goes with it, and the first click on a day of the
+// next drop-down chooses that day. The edit keeps the focus throughout.
+TEST_F(DateControlFixture, ClosingTheDropDownEndsWhatTheMouseHeldInTheCalendar) {
+  TdxBarDateComboControl* C = Editing();
+  // The edit took the mouse with the press that started editing.
+  if (GetCapture()) ReleaseCapture();
+  TdxBarDateNavigator* Calendar = Combo->DropDownCalendar();
+  auto Centre = [&](RECT R) { return Calendar->ClientToScreen(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}); };
+  // Closed, the calendar has no window (asking for its handle would make one).
+  auto Shown = [&] { return Calendar->HandleAllocated() && IsWindowVisible(Calendar->GetHandle()); };
+  TapKey(VK_F4);
+  ASSERT_TRUE(C->GetDroppedDown());
+  ASSERT_TRUE(IsWindowVisible(Calendar->GetHandle()));
+  MoveTo(Centre(Calendar->MonthTitleRect()));
+  SendButton(MOUSEEVENTF_LEFTDOWN);
+  Pump();
+  EXPECT_EQ(C->InnerWindow(), GetFocus()) << "the calendar took the focus";
+  ASSERT_NE(nullptr, Calendar->MonthList());
+  ASSERT_TRUE(IsWindowVisible(Calendar->MonthList()->GetHandle()));
+  // F4 while the mouse is still held.
+  TapKey(VK_F4);
+  EXPECT_FALSE(C->GetDroppedDown());
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(nullptr, Calendar->MonthList()) << "the month list stays on the screen";
+  SendButton(MOUSEEVENTF_LEFTUP);
+  Wait(GetDoubleClickTime() + 50);
+
+  TapKey(VK_F4);
+  ASSERT_TRUE(C->GetDroppedDown());
+  ASSERT_TRUE(IsWindowVisible(Calendar->GetHandle()));
+  const TDateTime Chosen = Calendar->FirstVisibleDate() + 16;
+  POINT Day = Centre(Calendar->DayCellRect(2, 2));
+  ASSERT_EQ(Calendar->GetHandle(), WindowFromPoint(Day)) << "the next drop-down is under the mouse";
+  MoveTo(Day);
+  SendButton(MOUSEEVENTF_LEFTDOWN);
+  Pump();
+  SendButton(MOUSEEVENTF_LEFTUP);
+  Pump();
+  EXPECT_EQ(Chosen, Combo->GetDate()) << "the first click chose nothing";
+  EXPECT_FALSE(Shown());
+}
+
+// The calendar that drops down takes the edit's font and colours: a combo whose
+// edit style sets a dark background and light text shows them in its calendar.
+TEST_F(DateControlFixture, TheCalendarTakesTheEditsFontAndColours) {
+  TcxStyle* Edit = TcxStyle::Create(Form);
+  Edit->SetColor(TColor(0x402000));
+  Edit->SetTextColor(TColor(0xF0F0F0));
+  TOwned<TFont> Big(TFont::Create());
+  Big->SetSize(14);
+  Edit->SetFont(Big.get());
+  Combo->SetStyleEdit(Edit);
+  TdxBarDateComboControl* C = Editing();
+  SendMessageW(C->InnerWindow(), WM_KEYDOWN, VK_F4, 1);
+  TdxBarDateNavigator* Calendar = Combo->DropDownCalendar();
+  ASSERT_TRUE(IsWindowVisible(Calendar->GetHandle()));
+  EXPECT_EQ(TColor(0x402000), Calendar->GetColor());
+  EXPECT_EQ(TColor(0xF0F0F0), Calendar->GetFont()->GetColor());
+  EXPECT_EQ(14, Calendar->GetFont()->GetSize());
+  RedrawWindow(Calendar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SaveScreenshot("calendar-dropped-from-a-styled-edit");
+  HDC DC = GetDC(Calendar->GetHandle());
+  RECT Cell = Calendar->DayCellRect(1, 5);
+  int Back = 0, Text = 0;
+  for (int Y = Cell.top + 1; Y < Cell.bottom - 1; ++Y)
+    for (int X = Cell.left + 1; X < Cell.right - 1; ++X) {
+      COLORREF P = GetPixel(DC, X, Y);
+      Back += P == RGB(0x00, 0x20, 0x40);
+      Text += P == RGB(0xF0, 0xF0, 0xF0);
+    }
+  ReleaseDC(Calendar->GetHandle(), DC);
+  EXPECT_GT(Back, 10) << "a day of the next month on the edit's background";
+  SendMessageW(C->InnerWindow(), WM_KEYDOWN, VK_F4, 1);
+}
 
 // The popup's band: Today and Clear choose as they are released, and a press
 // dragged off its button chooses nothing.

@@ -12,6 +12,7 @@
 
 #include "suite/bars/BarTreeViewCombo.h"
 #include "suite/common/DropDownCorners.h"
+#include "tests/net/PoisonedFree.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
 
 namespace {
@@ -74,6 +75,51 @@ struct TreeComboFixture : ToolbarItemFixture {
     Pump();
   }
 };
+
+// An image list of Size pixels holding one picture.
+TImageList* ListOf(TComponent* Owner, int Size) {
+  TImageList* List = TImageList::Create(Owner);
+  List->SetWidth(Size);
+  List->SetHeight(Size);
+  TOwned<TBitmap> Image(TBitmap::Create());
+  Image->SetWidth(Size);
+  Image->SetHeight(Size);
+  List->Add(Image.get(), nullptr);
+  return List;
+}
+
+// Image lists freed while the combo shows them are forgotten: the edit is
+// measured and painted without them and the tree drops down with none. (Freed
+// memory is fenced in this executable: a read of a freed list is counted.)
+TEST_F(TreeComboFixture, ImageListsFreedUnderTheComboAreForgotten) {
+  const int Touches = FreedMemoryTouches();
+  TImageList* Icons = ListOf(Form, 32);
+  TImageList* States = ListOf(Form, 28);
+  Combo->SetImages(Icons);
+  Combo->SetStateImages(States);
+  Combo->GetItems()->GetFirstNode()->SetImageIndex(0);
+  Combo->GetItems()->GetFirstNode()->SetStateIndex(0);
+  Combo->SetText("Sounds");
+  auto* C = Shown<TdxBarTreeViewComboControl>();
+  EXPECT_EQ(32 + 6, C->Height()) << "the edit is as high as the images";
+  RedrawWindow(Toolbar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Free(Icons);
+  EXPECT_EQ(nullptr, Combo->GetImages());
+  C = Shown<TdxBarTreeViewComboControl>();
+  EXPECT_EQ(28 + 6, C->Height());
+  RedrawWindow(Toolbar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Free(States);
+  EXPECT_EQ(nullptr, Combo->GetStateImages());
+  C = Shown<TdxBarTreeViewComboControl>();
+  EXPECT_LT(C->Height(), 28 + 6);
+  RedrawWindow(Toolbar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  DroppedDown();
+  ASSERT_TRUE(IsWindowVisible(Tree()));
+  EXPECT_EQ(0, SendMessageW(Tree(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+  EXPECT_EQ(0, SendMessageW(Tree(), TVM_GETIMAGELIST, TVSIL_STATE, 0));
+  RedrawWindow(Tree(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(Touches, FreedMemoryTouches()) << "a freed image list was read";
+}
 
 TEST_F(TreeComboFixture, TextChoosesTheNodeDepthFirstIgnoringCase) {
   TTreeNodes* N = Combo->GetItems();

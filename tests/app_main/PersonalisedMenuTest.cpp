@@ -1,0 +1,164 @@
+// The main window's menus are personalised: once some commands were used far
+// more than the others, a menu first shows those, and expanded it sets the
+// others apart. In the classic look (the visual style off) they lie on a
+// lighter face inside a frame: a shadow line above the first of them, which is
+// drawn a pixel higher, the lighter face reaching through the menu's inner
+// border on both sides and down to its bottom, and a light line where the used
+// entries start again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemControl.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarItems.h"
+#include "suite/bars/BarManager.h"
+#include "suite/bars/BarPainter.h"
+#include "suite/bars/BarRoutines.h"
+#include "suite/common/UxTheme.h"
+#include "tests/app_main/AppMainTestSupport.h"
+#include "tests/suite_bars/BarRealInput.h"
+#include "tests/support/Screenshot.h"
+
+namespace {
+
+COLORREF Lighter(COLORREF C) {
+  auto L = [](int V) { return static_cast<BYTE>(std::min(255, V + 20)); };
+  return RGB(L(GetRValue(C)), L(GetGValue(C)), L(GetBValue(C)));
+}
+
+COLORREF ScreenAt(POINT P) {
+  HDC DC = GetDC(nullptr);
+  COLORREF C = GetPixel(DC, P.x, P.y);
+  ReleaseDC(nullptr, DC);
+  return C;
+}
+
+struct PersonalisedMenuFixture : MainFixture {
+  TUxThemeEntries Saved;
+  TdxBarSubItem* File = nullptr;
+  void SetUp() override {
+    MainFixture::SetUp();
+    // The classic look: the visual style off, so the bars fall back to the enhanced painter.
+    Saved = SubstituteUxTheme(TUxThemeEntries{});
+    StartMain();
+    File = dynamic_cast<TdxBarSubItem*>(Main->FindComponent("dxBarSubItemFile"));
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+  }
+  void TearDown() override {
+    if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Pump();
+    MainFixture::TearDown();
+    SubstituteUxTheme(Saved);
+  }
+  // The File menu's entries named by their items, used often (the others never).
+  void Use(std::vector<std::string> Names) {
+    TdxBarItemLinks* L = File->GetItemLinks();
+    for (int I = L->GetCount() - 1; I >= 0; --I)
+      if (std::find(Names.begin(), Names.end(), L->GetLink(I)->GetItem()->GetName()) != Names.end()) {
+        L->GetLink(I)->SetUseCount(100);
+        L->MoveInRecentList(L->GetLink(I), 0);
+      }
+  }
+  // Opens File with a click on the menu bar, then expands it with a click on its expand button.
+  // Before is the name of a screenshot of the menu as it first opens, if wanted.
+  TdxBarSubMenuControl* OpenExpanded(const char* Before = nullptr) {
+    TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+    TdxBarItemLinks* BarLinks = Bar->GetItemLinks();
+    for (int I = 0; I < BarLinks->ShownLinkCount(); ++I)
+      if (BarLinks->GetShownLink(I)->GetItem() == File)
+        ClickAt(CentreOf(Bar->ItemScreenRect(BarLinks->GetShownLink(I)->GetControl())));
+    if (!PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000)) return nullptr;
+    auto* W = dynamic_cast<TdxBarSubMenuControl*>(File->GetItemLinks()->GetBarControl());
+    if (!W || !W->HasMark()) return nullptr;
+    if (Before) SaveScreenshot(Before);
+    RECT Mark = W->MarkRect();
+    MapWindowPoints(W->GetHandle(), nullptr, reinterpret_cast<POINT*>(&Mark), 2);
+    ClickAt(CentreOf(Mark));
+    if (!PumpUntil([&] { return !W->HasMark(); }, 3000)) return nullptr;
+    Wait(300);
+    return W;
+  }
+  // The shown entry of the item named so; its control.
+  TdxBarItemControl* Entry(const char* Name) {
+    TdxBarItemLinks* L = File->GetItemLinks();
+    for (int I = 0; I < L->ShownLinkCount(); ++I)
+      if (L->GetShownLink(I)->GetItem()->GetName() == Name) return L->GetShownLink(I)->GetControl();
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+TEST_F(PersonalisedMenuFixture, AnExpandedMenuFramesItsLessUsedEntries) {
+  ASSERT_TRUE(File);
+  ASSERT_EQ(std::string("TdxBarEnhancedPainter"), Main->BarManager->UsedPainterClass()->ClassName());
+  Use({"dxBarLargeButtonNewFile", "dxBarLargeButtonOpenFile", "dxBarLargeButtonLoadCD", "dxBarLargeButtonExit"});
+  TdxBarSubMenuControl* W = OpenExpanded("personalised-menu-collapsed");
+  ASSERT_TRUE(W) << "the File menu did not open with its expand button, or did not expand";
+  SaveScreenshot("personalised-menu-expanded");
+  const COLORREF Face = GetSysColor(COLOR_BTNFACE), Light = Lighter(Face);
+  const COLORREF Shadow = GetSysColor(COLOR_BTNSHADOW), Highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  ASSERT_NE(Face, Light) << "the less used entries' face must differ from the menu's";
+
+  TdxBarItemControl* Cd = Entry("dxBarLargeButtonLoadCD");
+  TdxBarItemControl* Close = Entry("dxBarLargeButtonCloseFile");
+  TdxBarItemControl* Save = Entry("dxBarLargeButtonSaveFile");
+  TdxBarItemControl* Exit = Entry("dxBarLargeButtonExit");
+  ASSERT_TRUE(Cd && Close && Save && Exit);
+  ASSERT_TRUE(Close->IsNonRecent() && Close->GetRecentGroupChanged()) << "Close starts the less used entries";
+  ASSERT_TRUE(!Exit->IsNonRecent() && Exit->GetRecentGroupChanged()) << "Exit starts the used ones again";
+  ASSERT_FALSE(Cd->IsNonRecent());
+
+  // The first less used entry is drawn a pixel higher: its rectangle takes the
+  // row above its own height.
+  const RECT C = Close->ItemBounds();
+  EXPECT_EQ(Close->Height() + 1, C.bottom - C.top);
+  const RECT S = Save->ItemBounds();
+  EXPECT_EQ(Save->Height(), S.bottom - S.top) << "only the first of the group is lifted";
+
+  auto Screen = [&](int X, int Y) { return ScreenAt(W->ClientToScreen(POINT{X, Y})); };
+  // A shadow line on the row above it, across the menu.
+  int ShadowLine = 0;
+  for (int X = C.left; X < C.right; ++X) ShadowLine += Screen(X, C.top - 1) == Shadow;
+  EXPECT_GE(ShadowLine, (C.right - C.left) * 9 / 10);
+  // The lighter face of the less used entries reaches through the inner border:
+  // the column left of the entries and the two right of them.
+  const int Mid = (S.top + S.bottom) / 2;
+  EXPECT_EQ(Light, Screen(S.right - 3, S.top + 1)) << "an entry's own face";
+  EXPECT_EQ(Light, Screen(S.left - 1, Mid)) << "the column left of the entries";
+  EXPECT_EQ(Light, Screen(S.right, Mid)) << "the first column right of them";
+  EXPECT_EQ(Light, Screen(S.right + 1, Mid)) << "the second column right of them";
+  EXPECT_EQ(Light, Screen(S.left + 2, S.top - 2)) << "the separator between two less used entries";
+  // The used entries keep the menu's face and its border.
+  const RECT D = Cd->ItemBounds();
+  EXPECT_EQ(Face, Screen(D.left - 1, (D.top + D.bottom) / 2));
+  // A light line where the used entries start again: above Exit's separator.
+  const RECT E = Exit->ItemBounds();
+  int LightLine = -1;
+  for (int Y = E.top - 1; Y > E.top - 16 && LightLine < 0; --Y)
+    if (Screen(E.left + 2, Y) == Highlight && Screen(E.right - 2, Y) == Highlight) LightLine = Y;
+  EXPECT_GE(LightLine, 0) << "no light line above the used entries after the group";
+}
+
+// With the less used entries at the menu's end, their face runs down through
+// the menu's bottom border, with a light corner pixel at its left.
+TEST_F(PersonalisedMenuFixture, LessUsedEntriesAtTheEndReachTheMenusBottom) {
+  ASSERT_TRUE(File);
+  Use({"dxBarLargeButtonNewFile", "dxBarLargeButtonOpenFile"});
+  TdxBarSubMenuControl* W = OpenExpanded();
+  ASSERT_TRUE(W);
+  const COLORREF Light = Lighter(GetSysColor(COLOR_BTNFACE));
+  TdxBarItemControl* Exit = Entry("dxBarLargeButtonExit");
+  ASSERT_TRUE(Exit && Exit->IsNonRecent());
+  const RECT E = Exit->ItemBounds();
+  const int Bottom = W->GetClientHeight();
+  auto Screen = [&](int X, int Y) { return ScreenAt(W->ClientToScreen(POINT{X, Y})); };
+  EXPECT_EQ(Light, Screen((E.left + E.right) / 2, Bottom)) << "the bottom border's first row";
+  EXPECT_EQ(Light, Screen((E.left + E.right) / 2, Bottom + 1)) << "its second row";
+  EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), Screen(E.left - 2, Bottom + 1)) << "the light corner";
+}
