@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/Bitmap.h"
+#include "framework/ComponentStreams.h"
 #include "framework/IniFiles.h"
+#include "framework/MemoryStreams.h"
+#include "framework/ObjectText.h"
+#include "framework/OwnedObject.h"
 #include "framework/Messages.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDockControl.h"
@@ -340,5 +345,104 @@ TEST_F(DockBeforeShowFixture, SitesNeverGrowWiderThanTheFormBeforeOrAfterShowing
     if (IsChild(Form->GetHandle(), Window)) {
       EXPECT_LE(Width, ClientWidth) << "window " << Window;
     }
+}
+// A placed site given a colour of its own keeps it through the manager's
+// changes; its background bitmap, changed in place, shows at once.
+struct PlacedSiteColourFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  TdxBarDockControl* Site = nullptr;
+  void AddControls() override {
+    M = NewManager();
+    Site = TdxBarDockControl::Create(Form);
+    Site->SetParent(Form);
+    Site->SetBarManager(M);
+    TdxBar* Bar = M->GetBars()->Add();
+    Bar->SetCaption("Tools");
+    Bar->SetDockControl(Site);
+    Bar->GetItemLinks()->AddItem(TdxBarButton::Create(Form))->GetItem()->SetCaption("Go");
+    Bar->SetVisible(true);
+  }
+  void TearDown() override {
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+  // A pixel of the site right of its bar, where only its background shows.
+  COLORREF Background() {
+    Site->Invalidate();
+    Pump();
+    return ScreenPixel(Site->GetHandle(), Site->GetClientWidth() - 4, Site->GetClientHeight() / 2);
+  }
+  static TOwned<TMemoryStream> Binary(const std::string& Text) {
+    TOwned<TMemoryStream> In(TMemoryStream::Create()), Out(TMemoryStream::Create());
+    In->WriteBuffer(Text.data(), static_cast<int>(Text.size()));
+    In->SetPosition(0);
+    ObjectTextToBinary(In.get(), Out.get());
+    Out->SetPosition(0);
+    return Out;
+  }
+  static std::string Text(TComponent* C) {
+    TOwned<TMemoryStream> Out(TMemoryStream::Create()), Txt(TMemoryStream::Create());
+    WriteComponent(Out.get(), C);
+    Out->SetPosition(0);
+    ObjectBinaryToText(Out.get(), Txt.get());
+    return std::string(static_cast<const char*>(Txt->GetMemory()), static_cast<size_t>(Txt->GetSize()));
+  }
+};
+
+TEST_F(PlacedSiteColourFixture, AColourOfItsOwnOutlivesTheManagersChanges) {
+  ASSERT_GT(Site->GetClientHeight(), 0);
+  M->SetDockColor(clYellow);
+  EXPECT_EQ(clYellow, Site->GetColor());
+  EXPECT_FALSE(Site->GetUseOwnColor());
+  Site->SetColor(clRed);
+  EXPECT_TRUE(Site->GetUseOwnColor());
+  M->SetDockColor(clBlue);
+  M->SetAutoDockColor(true);
+  EXPECT_EQ(clRed, Site->GetColor());
+  EXPECT_EQ(ColorToRGB(clRed), Background());
+  std::string Written = Text(Site);
+  EXPECT_NE(std::string::npos, Written.find("\n  Color = clRed")) << Written;
+  EXPECT_NE(std::string::npos, Written.find("UseOwnColor = True")) << Written;
+
+  // Given back, the site follows the manager again: its form's colour.
+  Site->SetUseOwnColor(false);
+  EXPECT_TRUE(Site->GetParentColor());
+  EXPECT_EQ(Form->GetColor(), Site->GetColor());
+  EXPECT_EQ(std::string::npos, Text(Site).find("\n  Color = ")) << Text(Site);
+  // Following the parent is a choice of its own as well.
+  M->SetDockColor(clBlue);
+  Site->SetParentColor(true);
+  EXPECT_TRUE(Site->GetUseOwnColor());
+  M->SetDockColor(clYellow);
+  EXPECT_EQ(Form->GetColor(), Site->GetColor());
+}
+
+TEST_F(PlacedSiteColourFixture, AColourReadFromTheFormIsOwnOnlyWhereTheFormSaysSo) {
+  const struct {
+    const char* Lines;
+    bool Own;
+  } Cases[] = {{"  Color = clRed\n  UseOwnColor = True\n", true}, {"  Color = clRed\n", false}};
+  for (const auto& C : Cases) {
+    TdxBarDockControl* Read = TdxBarDockControl::Create(nullptr);
+    TOwned<TMemoryStream> In = Binary(std::string("object Read: TdxBarDockControl\n") + C.Lines + "end\n");
+    ReadComponent(In.get(), Read);
+    EXPECT_EQ(C.Own, Read->GetUseOwnColor()) << C.Lines;
+    EXPECT_EQ(clRed, Read->GetColor()) << C.Lines;
+    Free(Read);
+  }
+}
+
+TEST_F(PlacedSiteColourFixture, TheBackgroundBitmapChangedInPlaceShowsAtOnce) {
+  ASSERT_FALSE(Site->GetDoubleBuffered());
+  TOwned<TBitmap> Green(TBitmap::Create());
+  Green->SetSize(8, 8);
+  Green->GetCanvas()->GetBrush()->SetColor(clLime);
+  Green->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
+  Site->GetBackgroundBitmap()->Assign(Green.get());
+  EXPECT_TRUE(Site->GetDoubleBuffered());
+  EXPECT_EQ(ColorToRGB(clLime), Background());
+  Site->GetBackgroundBitmap()->Assign(nullptr);
+  EXPECT_FALSE(Site->GetDoubleBuffered());
+  EXPECT_NE(ColorToRGB(clLime), Background());
 }
 }  // namespace
