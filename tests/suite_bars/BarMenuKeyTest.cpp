@@ -82,6 +82,15 @@ TEST_F(BarMenuKeyFixture, AltAloneEntersMenuModeAndAnotherKeyBetweenCancelsIt) {
   EXPECT_FALSE(AltPressedAlone());
 }
 
+// Alt held past the keyboard's repeat delay repeats its press; let go, it still
+// enters menu mode.
+TEST_F(BarMenuKeyFixture, AltHeldUntilItRepeatsStillEntersMenuMode) {
+  SendKeys({{VK_MENU, true}, {VK_MENU, true}, {VK_MENU, true}, {VK_MENU, false}});
+  ASSERT_EQ(1u, Spy->Roots.size());
+  EXPECT_EQ(MenuRoot(), Spy->Roots[0]);
+  EXPECT_FALSE(AltPressedAlone());
+}
+
 TEST_F(BarMenuKeyFixture, F10EntersMenuModeOnlyWhenTheManagerSaysSo) {
   SendKeys({{VK_F10, true}, {VK_F10, false}});
   EXPECT_EQ(1u, Spy->Roots.size());
