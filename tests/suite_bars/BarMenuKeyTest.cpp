@@ -85,10 +85,15 @@ TEST_F(BarMenuKeyFixture, AltAloneEntersMenuModeAndAnotherKeyBetweenCancelsIt) {
 // Alt held past the keyboard's repeat delay repeats its press; let go, it still
 // enters menu mode.
 TEST_F(BarMenuKeyFixture, AltHeldUntilItRepeatsStillEntersMenuMode) {
-  SendKeys({{VK_MENU, true}, {VK_MENU, true}, {VK_MENU, true}, {VK_MENU, false}});
-  ASSERT_EQ(1u, Spy->Roots.size());
-  EXPECT_EQ(MenuRoot(), Spy->Roots[0]);
-  EXPECT_FALSE(AltPressedAlone());
+  for (int Repeats : {1, 2, 3}) {
+    SendKey(VK_MENU, true);
+    for (int I = 0; I < Repeats; ++I) SendKey(VK_MENU, true);
+    SendKey(VK_MENU, false);
+    Pump();
+    ASSERT_EQ(static_cast<size_t>(Repeats), Spy->Roots.size()) << Repeats << " repeats";
+    EXPECT_EQ(MenuRoot(), Spy->Roots.back());
+    EXPECT_FALSE(AltPressedAlone());
+  }
 }
 
 TEST_F(BarMenuKeyFixture, F10EntersMenuModeOnlyWhenTheManagerSaysSo) {
