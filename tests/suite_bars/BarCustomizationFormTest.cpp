@@ -711,6 +711,53 @@ TEST_F(LinkDragFixture, CursorAndInsertionMarkFollowCtrlAndTheTarget) {
   EXPECT_EQ(2, Standard->GetItemLinks()->GetCount());
 }
 
+// A manager that sits on a panel of the form: while it customizes, a click on
+// its toolbar reaches the toolbar all the same and selects the link there.
+struct PanelCustomizeFixture : BarFormFixture {
+  TPanel* Panel = nullptr;
+  TdxBarManager* M = nullptr;
+  TdxBar* Bar = nullptr;
+  void AddControls() override {
+    Panel = Add<TPanel>({20, 40, 380, 280});
+    M = TdxBarManager::Create(Panel);
+    M->SetHideFloatingBarsWhenInactive(false);
+    Bar = M->GetBars()->Add();
+    Bar->SetCaption("Panel tools");
+    Bar->SetDockingStyle(dsTop);
+    for (const char* Caption : {"Cut", "Copy"}) {
+      TdxBarButton* B = TdxBarButton::Create(M);
+      B->SetCaption(Caption);
+      B->SetPaintStyle(psCaption);
+      Bar->GetItemLinks()->AddItem(B);
+    }
+    Bar->SetVisible(true);
+  }
+  void TearDown() override {
+    if (M->IsCustomizing()) M->SetCustomizing(false);
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+};
+
+TEST_F(PanelCustomizeFixture, AClickOnTheToolbarOfAManagerOnAPanelSelectsItsLink) {
+  M->SetCustomizing(true);
+  Pump();
+  TdxBarCustomCustomizationForm* F = ActiveCustomizationForm();
+  ASSERT_NE(nullptr, F);
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  ASSERT_FALSE(IsWindowEnabled(Form->GetHandle()));
+  TCustomdxBarControl* W = Bar->GetBarControl();
+  ASSERT_TRUE(W && W->HandleAllocated());
+  TdxBarItemLink* Copy = Bar->GetItemLinks()->GetLink(1);
+  ASSERT_NE(Copy, W->GetSelectedLink());
+  RECT R = W->ItemScreenRect(Copy->GetControl());
+  POINT At{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+  ASSERT_TRUE(TStagedInput::Run({Send({MouseInput(At, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN), ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+  EXPECT_EQ(Copy, W->GetSelectedLink());
+  EXPECT_EQ(F->GetHandle(), GetForegroundWindow()) << "the dialog stays in front";
+}
+
 // A menu entry (sub-item) on Standard, first of its links, holding Cut and Copy.
 struct MenuCustomizeFixture : LinkDragFixture {
   TdxBarSubItem* Sub = nullptr;
