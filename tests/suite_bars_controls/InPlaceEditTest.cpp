@@ -16,6 +16,7 @@
 #include "suite/bars/Bars.h"
 #include "suite/common/cxStyles.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 // A key pressed with Alt held down on the keyboard.
@@ -517,6 +518,7 @@ TEST_F(InPlaceEditFixture, OnDrawItemDrawsTheFaceAndTheListsEntries) {
   RedrawWindow(List, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
   Pump();
   ASSERT_EQ(1, SendMessageW(List, LB_GETCURSEL, 0, 0));
+  SaveScreenshot("combo-ondrawitem-list");
   // The top edge of an entry: all the application's colour, but for the dots of
   // the focused entry's rectangle.
   auto OffEdge = [&](int Index) {
