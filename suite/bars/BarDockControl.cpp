@@ -965,6 +965,26 @@ int TdxBarDockControl::CalcRowsExtent() {
   return RowCount() == 0 ? EmptySize() : TdxDockControl::CalcRowsExtent();
 }
 
+void TdxBarDockControl::CreateParams(TCreateParams& Params) {
+  TdxDockControl::CreateParams(Params);
+  if (!InDesignMode()) return;
+  // The designer's frame spans the whole site, so a resize repaints it whole; a
+  // class of its own keeps run-time sites from repainting so.
+  Params.WindowClass.style |= CS_VREDRAW | CS_HREDRAW;
+  Params.WinClassName += "Designing";
+}
+
+void TdxBarDockControl::Paint() {
+  TdxDockControl::Paint();
+  if (!InDesignMode()) return;
+  // Where the site lies on the form being designed, also while it holds no bar.
+  TCanvas* C = GetCanvas();
+  C->GetPen()->SetStyle(psDot);
+  C->GetPen()->SetColor(clBlack);
+  C->GetBrush()->SetStyle(bsClear);
+  C->Rectangle(GetClientRect());
+}
+
 void TdxBarDockControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_CREATE) {
     TdxDockControl::WndProc(Message);

@@ -227,6 +227,8 @@ public:
   int EmptySize() const;
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
   void WndProc(TMessage& Message) override;
 
 private:

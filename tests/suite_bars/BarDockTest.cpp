@@ -24,6 +24,7 @@
 #include "suite/common/SuiteException.h"
 #include "suite/common/WindowUtils.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/MemoryDC.h"
 
 namespace {
 // What a spy toolbar answers: its smallest and full length along the row, and its thickness.
@@ -444,5 +445,82 @@ TEST_F(PlacedSiteColourFixture, TheBackgroundBitmapChangedInPlaceShowsAtOnce) {
   Site->GetBackgroundBitmap()->Assign(nullptr);
   EXPECT_FALSE(Site->GetDoubleBuffered());
   EXPECT_NE(ColorToRGB(clLime), Background());
+}
+
+// A placed site on a form being designed: without bars it stays a thin strip
+// (unless it may shrink to nothing), framed by a dotted rectangle that a resize
+// redraws whole. At run time it has neither.
+struct DesignedSiteFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  void AddControls() override { M = NewManager(); }
+  void TearDown() override {
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+  TdxBarDockControl* NewSite(bool Designing, bool AllowZeroSize) {
+    auto* Site = TdxBarDockControl::Create(Form);
+    if (Designing) {
+      TComponentState State = Site->GetComponentState();
+      State.Include(csDesigning);
+      Site->SetComponentState(State);
+    }
+    Site->SetAllowZeroSizeInDesignTime(AllowZeroSize);
+    Site->SetDockAlign(dalNone);
+    Site->SetBounds(10, 10, 200, 20);
+    Site->SetParent(Form);
+    Site->SetBarManager(M);
+    Pump();
+    return Site;
+  }
+  // Pixels of the site on the screen that differ from a dotted black rectangle
+  // round its client area on its own colour, as the test draws it.
+  static int DifferFromFrame(TdxBarDockControl* Site) {
+    const int W = Site->GetClientWidth(), H = Site->GetClientHeight();
+    TMemoryDC Want(W, H);
+    HBRUSH Back = CreateSolidBrush(ScreenPixel(Site->GetHandle(), W / 2, 1));
+    const RECT All{0, 0, W, H};
+    FillRect(Want.DC(), &All, Back);
+    DeleteObject(Back);
+    HPEN Dots = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
+    HGDIOBJ OldPen = SelectObject(Want.DC(), Dots);
+    HGDIOBJ OldBrush = SelectObject(Want.DC(), GetStockObject(NULL_BRUSH));
+    SetBkMode(Want.DC(), TRANSPARENT);
+    Rectangle(Want.DC(), 0, 0, W, H);
+    SelectObject(Want.DC(), OldBrush);
+    DeleteObject(SelectObject(Want.DC(), OldPen));
+    int Differing = 0;
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) Differing += ScreenPixel(Site->GetHandle(), X, Y) != Want.Pixel(X, Y);
+    return Differing;
+  }
+};
+
+TEST_F(DesignedSiteFixture, AnEmptySiteIsADottedStripOnlyWhileDesigned) {
+  const struct {
+    const char* What;
+    bool Designing, AllowZeroSize;
+    int Height;
+  } Cases[] = {{"designed", true, false, 3}, {"designed, may shrink", true, true, 0}, {"running", false, false, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TdxBarDockControl* Site = NewSite(C.Designing, C.AllowZeroSize);
+    EXPECT_EQ(C.Height, Site->GetHeight());
+    if (C.Height > 0) {
+      EXPECT_EQ(0, DifferFromFrame(Site));
+      // Its top edge is dots, not a line.
+      int Black = 0;
+      for (int X = 0; X < 200; ++X) Black += ScreenPixel(Site->GetHandle(), X, 0) == RGB(0, 0, 0);
+      EXPECT_GT(Black, 20);
+      EXPECT_LT(Black, 180);
+      // Widened, it is framed anew: the old right edge is gone.
+      for (int Width : {260, 120, 300}) {
+        Site->SetWidth(Width);
+        Pump();
+        EXPECT_EQ(0, DifferFromFrame(Site)) << Width;
+      }
+    }
+    Free(Site);
+    Pump();
+  }
 }
 }  // namespace
