@@ -114,6 +114,9 @@ public:
   void SetHintHidePause(int Value) { FHintHidePause = Value; }
   TColor GetHintColor() const { return FHintColor; }
   void SetHintColor(TColor Value) { FHintColor = Value; }
+  // Whether hints of commands name their shortcut; on, as on the platform.
+  bool GetHintShortCuts() const { return FHintShortCuts; }
+  void SetHintShortCuts(bool Value) { FHintShortCuts = Value; }
   const std::string& GetHint() const { return FHint; }
   // A changed hint goes to OnHint, or without one to the active form's controls
   // as a THintAction.
@@ -162,6 +165,7 @@ private:
   int FHintShortPause = 50;
   int FHintHidePause = 2500;
   TColor FHintColor = clInfoBk;
+  bool FHintShortCuts = true;
   std::string FHint;
   THintWindow* FHintWindow = nullptr;
   TControl* FHintControl = nullptr;

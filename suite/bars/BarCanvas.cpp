@@ -3,6 +3,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Colors.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/common/cxImageList.h"
 
 TPersistent* TdxBarPersistent::GetOwner() const { return FBarManager; }
@@ -80,9 +81,7 @@ void TdxBarBackgrounds::Assign(TPersistent* Source) {
 
 void TdxBarBackgrounds::SetBar(TBitmap* Value) {
   bool WasEmpty = FBar->GetEmpty();
-  FBar->OnChange = nullptr;
-  FBar->Assign(Value);
-  FBar->OnChange = Bind(this, &TdxBarBackgrounds::BarChanged);
+  AssignBitmapQuietly(FBar.get(), Value);
   if ((Value || !WasEmpty) && GetBarManager()) GetBarManager()->StyleChanged();
 }
 

@@ -11,6 +11,8 @@ void DrawComboEditEntry(TdxBarComboControl* Control) {
   auto* Item = dynamic_cast<IdxBarComboEntryPainter*>(Control->LinkedItem());
   TdxBarPainter* P = Control->GetPainter();
   if (!Item || !P || !Control->PaintsEditText()) return;
+  // An application that draws the entries draws the face as well.
+  if (auto* Combo = dynamic_cast<TdxBarCustomCombo*>(Control->LinkedItem()); Combo && Combo->OnDrawItem) return;
   TColor Text, Back;
   P->GetEditColors(Control, Text, Back);
   int Index = Control->IsFocused() ? Control->GetLocalItemIndex() : Control->ItemIndexOfItem();

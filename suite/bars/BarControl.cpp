@@ -410,6 +410,18 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
        (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSEWHEEL)) &&
       !IsInActiveChain())
     return;
+  // An in-place editor, a child window of the bar window, tells it of its
+  // changes (text typed): they are its item control's.
+  if (Message.Msg == WM_COMMAND && Message.LParam && GetItemLinks()) {
+    TdxBarItemLinks* Links = GetItemLinks();
+    for (int I = 0; I < Links->GetCount(); ++I)
+      if (auto* C = dynamic_cast<TdxBarWinControl*>(Links->GetLink(I)->GetControl());
+          C && C->InnerWindow() == reinterpret_cast<HWND>(Message.LParam)) {
+        bool Handled = false;
+        C->InnerWindowProc(WM_COMMAND, Message.WParam, Message.LParam, Message.Result, Handled);
+        return;
+      }
+  }
   // Nor does it keep the focus, unless an edit or combo of it is taking it.
   if (Message.Msg == WM_SETFOCUS) {
     TdxBarItemControl* Selected = SelectedItemControl();

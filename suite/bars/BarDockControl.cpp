@@ -119,6 +119,7 @@ TdxDockControl::TdxDockControl(TComponent* AOwner)
     : TCustomControl(AOwner), FBackgroundBitmap(TBitmap::Create()), FBackgroundCache(TBitmap::Create()) {
   SetParentColor(true);
   SetBounds(0, 0, 0, 0);
+  FBackgroundBitmap->OnChange = Bind(this, &TdxDockControl::BackgroundBitmapChanged);
 }
 
 TdxDockControl* TdxDockControl::CreateForManager(TComponent* AOwner, TdxBarDockingStyle Style, TdxBarManager* Manager) {
@@ -180,8 +181,14 @@ TdxBarDockingStyle TdxDockControl::GetDockingStyle() const {
 
 void TdxDockControl::SetBackgroundBitmap(TBitmap* Value) {
   bool WasEmpty = FBackgroundBitmap->GetEmpty();
-  FBackgroundBitmap->Assign(Value);
+  AssignBitmapQuietly(FBackgroundBitmap.get(), Value);
   if (WasEmpty && FBackgroundBitmap->GetEmpty()) return;
+  BackgroundBitmapChanged(this);
+}
+
+void TdxDockControl::BackgroundBitmapChanged(TObject* Sender) {
+  (void)Sender;
+  if (GetComponentState().Contains(csDestroying)) return;
   DropBackgroundCache();
   UpdateDoubleBuffered();
   if (HandleAllocated()) Invalidate();
@@ -856,6 +863,11 @@ SONVELT_PUBLISHED(TdxBarDockControl, P) {
       .Default(false);
   P.Component("BarManager", &TdxBarDockControl::GetBarManager, &TdxBarDockControl::SetBarManager);
   P.Object("BackgroundBitmap", &TdxBarDockControl::GetBackgroundBitmap);
+  P.Integer("Color", &TdxBarDockControl::GetColor, &TdxBarDockControl::SetColor)
+      .Idents(ColorToIdent, IdentToColor)
+      .Default(clBtnFace)
+      .Stored([](TdxBarDockControl* D) { return D->GetUseOwnColor() && !D->GetParentColor(); });
+  P.Boolean("ParentColor", &TdxBarDockControl::GetParentColor, &TdxBarDockControl::SetParentColor).Default(false);
   P.Boolean("SunkenBorder", &TdxBarDockControl::GetSunkenBorder, &TdxBarDockControl::SetSunkenBorder)
       .Stored([](TdxBarDockControl* D) { return D->GetUseOwnSunkenBorder(); });
   P.Boolean("UseOwnColor", &TdxBarDockControl::GetUseOwnColor, &TdxBarDockControl::SetUseOwnColor).Default(false);
@@ -905,10 +917,20 @@ void TdxBarDockControl::SetUseOwnColor(bool Value) {
   if (!Value) UpdateColor();
 }
 
-void TdxBarDockControl::SetSiteColor(TColor Value) {
-  SetColor(Value);
+bool TdxBarDockControl::TakesColorAsOwn() const {
+  if (GetComponentState().Contains(csLoading)) return false;
   TdxBarManager* M = GetBarManager();
-  if (!(M && (M->IsLoading() || M->IsApplyingLoadedVisibility()))) FUseOwnColor = true;
+  return !(M && (M->IsLoading() || M->IsApplyingLoadedVisibility()));
+}
+
+void TdxBarDockControl::SetColor(TColor Value) {
+  TdxDockControl::SetColor(Value);
+  if (TakesColorAsOwn()) FUseOwnColor = true;
+}
+
+void TdxBarDockControl::SetParentColor(bool Value) {
+  TdxDockControl::SetParentColor(Value);
+  if (TakesColorAsOwn()) FUseOwnColor = true;
 }
 
 void TdxBarDockControl::UpdateColor() {
@@ -941,6 +963,26 @@ int TdxBarDockControl::CalcRowsExtent() {
   if (M && (M->IsLoading() || M->IsApplyingLoadedVisibility()))
     return IsHorizontal() ? GetClientHeight() : GetClientWidth();
   return RowCount() == 0 ? EmptySize() : TdxDockControl::CalcRowsExtent();
+}
+
+void TdxBarDockControl::CreateParams(TCreateParams& Params) {
+  TdxDockControl::CreateParams(Params);
+  if (!InDesignMode()) return;
+  // The designer's frame spans the whole site, so a resize repaints it whole; a
+  // class of its own keeps run-time sites from repainting so.
+  Params.WindowClass.style |= CS_VREDRAW | CS_HREDRAW;
+  Params.WinClassName += "Designing";
+}
+
+void TdxBarDockControl::Paint() {
+  TdxDockControl::Paint();
+  if (!InDesignMode()) return;
+  // Where the site lies on the form being designed, also while it holds no bar.
+  TCanvas* C = GetCanvas();
+  C->GetPen()->SetStyle(psDot);
+  C->GetPen()->SetColor(clBlack);
+  C->GetBrush()->SetStyle(bsClear);
+  C->Rectangle(GetClientRect());
 }
 
 void TdxBarDockControl::WndProc(TMessage& Message) {

@@ -179,6 +179,9 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   int RowThickness(int Index);
   bool IsBeingPlacedFromStore(TCustomdxBarControl* BarControl) const;
+  // The background bitmap changed: the picture, the double buffering and the bar
+  // frames follow it.
+  void BackgroundBitmapChanged(TObject* Sender);
 
 private:
   TdxBarManager* FBarManager = nullptr;
@@ -208,7 +211,10 @@ public:
   void SetAllowZeroSizeInDesignTime(bool Value);
   bool GetUseOwnColor() const { return FUseOwnColor; }
   void SetUseOwnColor(bool Value);
-  void SetSiteColor(TColor Value);
+  // A colour given to the site itself (outside loading) is its own from then on:
+  // UseOwnColor keeps it through the manager's changes.
+  void SetColor(TColor Value);
+  void SetParentColor(bool Value);
   bool GetSunkenBorder() const override;
   void SetSunkenBorder(bool Value);
   bool GetUseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
@@ -221,9 +227,12 @@ public:
   int EmptySize() const;
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
   void WndProc(TMessage& Message) override;
 
 private:
+  bool TakesColorAsOwn() const;
   bool FAllowZeroSizeInDesignTime = false;
   bool FOwnSunkenBorder = false;
   bool FUseOwnColor = false;

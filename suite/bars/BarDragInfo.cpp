@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "framework/ListControls.h"
 #include "framework/Messages.h"
 #include "framework/Screen.h"
 #include "suite/bars/BarButtonControls.h"
@@ -280,9 +281,41 @@ TCustomdxBarControl* TdxBarDragInfo::TargetAt(POINT Screen) const {
   return nullptr;
 }
 
+bool TdxBarDragInfo::HandleCategoryList(POINT Screen) {
+  TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm();
+  TListBox* List = Form ? Form->CategoriesListBox() : nullptr;
+  if (FLink || !FItem || !FBarManager->InDesignMode() || !List || !List->HandleAllocated()) return false;
+  HWND Wnd = List->GetHandle();
+  HWND Under = DeepestWindowAtPoint(Screen);
+  bool Over = Under && (Under == Wnd || IsChild(Wnd, Under));
+  int Row = -1;
+  if (Over) {
+    POINT Client = Screen;
+    ScreenToClient(Wnd, &Client);
+    auto Hit = SendMessageW(Wnd, LB_ITEMFROMPOINT, 0, MAKELPARAM(Client.x, Client.y));
+    if (HIWORD(Hit) == 0 && LOWORD(Hit) < List->GetItems()->GetCount()) Row = LOWORD(Hit);
+  }
+  if (Row < 0) {
+    // Anywhere else the list shows the item's own category again.
+    int Own = -1;
+    for (int R = 0; R < List->GetItems()->GetCount() && Own < 0; ++R)
+      if (FBarManager->CategoryIndexOfVisible(R) == FItem->GetCategory()) Own = R;
+    if (List->GetItemIndex() != Own) List->SetItemIndex(Own);
+    if (!Over) return false;
+    SetDropTarget(nullptr, nullptr, false, false, false);
+    SetState(bdsNoDrop);
+    return true;
+  }
+  if (List->GetItemIndex() != Row) List->SetItemIndex(Row);
+  SetDropTarget(nullptr, nullptr, false, false, false);
+  SetState(bdsCategory);
+  return true;
+}
+
 void TdxBarDragInfo::HandleMouseMove() {
   POINT P;
   GetCursorPos(&P);
+  if (HandleCategoryList(P)) return;
   Lock();
   try {
     // The sub-menu editor opens its menu as the drag passes over its caption.
@@ -427,10 +460,18 @@ void TdxBarDragInfo::Finish() {
       }
       break;
     case bdsRegroup: Regroup(); break;
+    case bdsCategory: Recategorise(); break;
     case bdsCopy:
     case bdsMove: Drop(); break;
     default: break;
   }
+}
+
+void TdxBarDragInfo::Recategorise() {
+  TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm();
+  TListBox* List = Form ? Form->CategoriesListBox() : nullptr;
+  int Category = List ? FBarManager->CategoryIndexOfVisible(List->GetItemIndex()) : -1;
+  if (FItem && Category >= 0 && Category != FItem->GetCategory()) FItem->SetCategory(Category);
 }
 
 void TdxBarDragInfo::Regroup() {
@@ -489,7 +530,16 @@ void TdxBarDragInfo::Drop() {
   FBarManager->UnlockBarsUpdate();
   FBarManager->SuspendModified(false, false);
   FBarManager->NotifyModified();
-  if (TCustomdxBarControl* Target = WindowOfLink(New)) SelectLinkIn(FBarManager, Target, New);
+  TCustomdxBarControl* Target = WindowOfLink(New);
+  if (Target) SelectLinkIn(FBarManager, Target, New);
+  // A menu open elsewhere gives way to the toolbar that took the drop.
+  TCustomdxBarControl* Active = TopActiveBarControl();
+  if (Target && Active && Active != Target && Target->Kind() == bwkToolbar) {
+    TcxObjectLinkGuard Alive(Target);
+    Active->CloseBar();
+    if (Alive.Alive() && New->GetControl() && New->GetControl()->GetParent() == Target)
+      Target->SelectAndActivate(New->GetControl());
+  }
   if (IdxBarSelectableItem* S = QuerySelectableItem(New)) BarDesignControllerInstance()->AddToSelection(S);
 }
 

@@ -58,7 +58,11 @@ private:
   // The manager's bar window that takes a drop at a screen point.
   TCustomdxBarControl* TargetAt(POINT Screen) const;
   void HandleMouseMove();
+  // At design time the open Customize dialog's category list takes a command
+  // dragged from its list; true when the mouse is over that list.
+  bool HandleCategoryList(POINT Screen);
   void Finish();
+  void Recategorise();
   void Drop();
   void Regroup();
   void ShowMark(bool Show);

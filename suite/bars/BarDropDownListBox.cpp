@@ -65,7 +65,7 @@ void TdxBarDropDownListBox::DrawEntry(const DRAWITEMSTRUCT& Item) {
   if (Item.itemState & ODS_SELECTED) State |= ODS_SELECTED;
   if (Item.itemState & ODS_FOCUS) State |= ODS_FOCUS;
   if (FCombo && FCombo->OnDrawItem) {
-    FCombo->OnDrawItem(FCombo, static_cast<int>(Item.itemID), Item.rcItem, State);
+    FCombo->DrawListEntry(Item.hDC, static_cast<int>(Item.itemID), State, Item.rcItem, GetFont(), GetColor());
     return;
   }
   bool Selected = (Item.itemState & ODS_SELECTED) != 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/Canvas.h"
+#include "framework/Colors.h"
 #include "framework/Font.h"
 #include "framework/StringUtils.h"
 #include "suite/bars/BarComboControls.h"
@@ -14,6 +15,7 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/cxCanvas.h"
+#include "suite/common/cxGraphicsRoutines.h"
 
 // ---- TdxBarWindowItem
 
@@ -73,6 +75,14 @@ SONVELT_PUBLISHED(TdxCustomBarEdit, P) {
 
 TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) { SetWidth(100); }
 
+void TdxCustomBarEdit::ReadState(TReader* Reader) {
+  if (!FGlyphLoaded) {
+    GetGlyph()->Assign(nullptr);
+    FGlyphLoaded = true;
+  }
+  TdxBarWindowItem::ReadState(Reader);
+}
+
 void TdxCustomBarEdit::SetWidth(int Value) {
   if (Value <= 0 || Value == GetWidth()) return;
   if (IsLoading()) {
@@ -93,6 +103,12 @@ SONVELT_PUBLISHED(TdxBarEdit, P) {
   P.Boolean("ReadOnly", &TdxBarEdit::GetReadOnly, &TdxBarEdit::SetReadOnly).Default(false);
   P.Component("StyleEdit", &TdxBarEdit::GetStyleEdit, &TdxBarEdit::SetStyleEdit);
   P.String("Text", &TdxBarEdit::GetText, &TdxBarEdit::SetText);
+}
+
+void TdxBarEdit::DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, TdxBarItemLink* Link,
+                              const RECT& R) {
+  (void)Link;
+  if (TdxBarPainter* P = Control->GetPainter()) P->DrawEditInterior(Control, Control->CurrentText(), R, Canvas);
 }
 
 // ---- TCustomdxBarCombo
@@ -227,6 +243,78 @@ void TdxBarCustomCombo::DoCloseUp() {
   TCustomdxBarCombo::DoCloseUp();
   FListBox->CancelDragSelect();
   if (FListBox->HandleAllocated() && GetCapture() == FListBox->GetHandle()) ReleaseCapture();
+}
+
+void TdxBarCustomCombo::DoCurChange() {
+  TCustomdxBarCombo::DoCurChange();
+  SyncListBox();
+}
+
+void TdxBarCustomCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) {
+  (void)Control;
+  if (!FListCanvas) return;
+  HDC DC = FListCanvas->DeviceContext();
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, R, State);
+  } else {
+    // The plain entry: the canvas's fill and the entry's text.
+    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FListCanvas->BrushObject()->GetColor())));
+    FillRect(DC, &R, Brush);
+    DeleteObject(Brush);
+    if (Index >= 0 && Index < FItems->GetCount()) {
+      RECT Text = R;
+      Text.left += 2;
+      SetBkMode(DC, TRANSPARENT);
+      SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(FListCanvas->FontObject()->GetColor())));
+      DrawTextOnDC(DC, FItems->GetStrings(Index), Text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+  }
+  if (State & ODS_FOCUS) DrawFocusRect(DC, &R);
+}
+
+void TdxBarCustomCombo::DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, TdxBarItemLink* Link,
+                                     const RECT& R) {
+  if (!OnDrawItem) {
+    TCustomdxBarCombo::DrawInterior(Control, Canvas, Link, R);
+    return;
+  }
+  int Index = Link && Link == GetEditingLink() ? GetCurrentItemIndex() : FItemIndex;
+  TcxCanvas* Saved = FListCanvas;
+  bool SavedInterior = FDrawingInterior;
+  FListCanvas = Canvas;
+  FDrawingInterior = true;
+  try {
+    DrawItem(Control, Index, 0, R);
+  } catch (...) {
+    FListCanvas = Saved;
+    FDrawingInterior = SavedInterior;
+    throw;
+  }
+  FListCanvas = Saved;
+  FDrawingInterior = SavedInterior;
+}
+
+void TdxBarCustomCombo::DrawListEntry(HDC DC, int Index, TdxBarOwnerDrawState State, const RECT& R, TFont* Font,
+                                      TColor Back) {
+  TOwned<TCanvas> Canvas(TCanvas::Create());
+  Canvas->SetHandle(DC);
+  bool Selected = (State & ODS_SELECTED) != 0;
+  if (Font) Canvas->SetFont(Font);
+  Canvas->GetFont()->SetColor(Selected ? clHighlightText : Font ? Font->GetColor() : clWindowText);
+  Canvas->GetBrush()->SetColor(Selected ? clHighlight : Back);
+  TOwned<TcxCanvas> Entry(TcxCanvas::Create(Canvas.get()));
+  TdxBarItemLink* Link = GetActiveLink();
+  TcxCanvas* Saved = FListCanvas;
+  FListCanvas = Entry.get();
+  try {
+    DrawItem(Link ? Link->GetControl() : nullptr, Index, State, R);
+  } catch (...) {
+    FListCanvas = Saved;
+    Canvas->SetHandle(nullptr);
+    throw;
+  }
+  FListCanvas = Saved;
+  Canvas->SetHandle(nullptr);
 }
 
 void TdxBarCustomCombo::SyncListBox() {

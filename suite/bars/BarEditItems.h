@@ -14,7 +14,9 @@
 #include "framework/StringLists.h"
 #include "suite/bars/BarItems.h"
 
+class TFont;
 class TcxCanvas;
+class TdxBarCustomEditControl;
 class TdxBarDropDownListBox;
 
 // Owner-drawn combo entries: odSelected, odFocused and the rest of the platform's
@@ -101,6 +103,15 @@ public:
   TdxBarItemStyleViewParams GetStyleEditViewParams() const { return GetStyleViewParams(1); }
   // An edit box after the caption.
   void DrawCustomizingEntry(TdxBarCustomizationFormPainter* Painter, HDC DC, const RECT& R, bool Selected) override;
+  // Whether the glyph has been cleared for reading: a default glyph of a kind
+  // gives way to what (or that nothing) the form stores.
+  bool GetGlyphLoaded() const { return FGlyphLoaded; }
+
+protected:
+  void ReadState(TReader* Reader) override;
+
+private:
+  bool FGlyphLoaded = false;
 };
 
 class TdxBarEdit : public TdxCustomBarEdit {
@@ -112,6 +123,9 @@ public:
   void SetMaxLength(int Value) { FMaxLength = Value < 1 ? 0 : Value; }
   bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
+  // The edit's face while it is not edited: the text Control shows for Link,
+  // drawn into R of Canvas by the control's painter.
+  virtual void DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, TdxBarItemLink* Link, const RECT& R);
 
 private:
   int FMaxLength = 0;
@@ -182,11 +196,26 @@ public:
   // Height of the list: 4 plus the first DropDownCount entries.
   int CalcDropDownHeight();
   void SetListCanvas(TcxCanvas* Canvas) { FListCanvas = Canvas; }
+  // The canvas an entry is drawn on: the closed combo's face while it is drawn,
+  // else the list's while it draws an entry.
+  TcxCanvas* GetListCanvas() const { return FListCanvas; }
+  // True while the closed combo's face is drawn (not an entry of the list).
+  bool IsDrawingInterior() const { return FDrawingInterior; }
+  // Draws entry Index into R of the list canvas for Control: OnDrawItem when set,
+  // else the plain entry; a focused entry gets the focus rectangle.
+  virtual void DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R);
+  // With OnDrawItem the face is an entry too: the editing control's for the link
+  // being edited, else ItemIndex's.
+  void DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, TdxBarItemLink* Link, const RECT& R) override;
+  // The list draws entry Index on DC in the list's font and colours.
+  void DrawListEntry(HDC DC, int Index, TdxBarOwnerDrawState State, const RECT& R, TFont* Font, TColor Back);
   // The combo's own list, dropped down when OnGetDropDownWindow gives no window.
   TdxBarDropDownListBox* GetListBox() const { return FListBox.get(); }
   HWND GetDropDownWindow() override;
   void DoDropDown(POINT At, SIZE ItemSize, bool InVerticalHolder) override;
   void DoCloseUp() override;
+  // Typing moves the open list to the nearest entry.
+  void DoCurChange() override;
 
   TdxBarDrawItemEvent OnDrawItem;
   TdxBarMeasureItemEvent OnMeasureItem;
@@ -202,6 +231,7 @@ private:
   TOwned<TStringList> FItems;
   bool FSorted = false;
   TcxCanvas* FListCanvas = nullptr;
+  bool FDrawingInterior = false;
   TOwned<TdxBarDropDownListBox> FListBox;
 
 protected:

@@ -5,6 +5,7 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
+#include "framework/Screen.h"
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomization.h"
@@ -172,8 +173,10 @@ bool HandleMenuKey(WORD Key, LPARAM KeyData) {
   if (!Manager) return false;
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   bool Press = IsKeyPress(KeyData);
-  bool Repeat = Press && (KeyData & 0x40000000) != 0;
-  if (Press && (!IsMenuKeyNow(Key, Manager) || (Repeat && Hooks.AltPending))) {
+  // A key the bars took repeats as no menu key; Alt held past the repeat delay
+  // is still the menu key.
+  bool NotedRepeat = Press && (KeyData & 0x40000000) != 0 && Hooks.KeyNoted && Key == Hooks.NotedKey;
+  if (Press && (!IsMenuKeyNow(Key, Manager) || NotedRepeat)) {
     Nav->EndKeyTipsWaiting(false);
     return HandleShortCutKey(Manager, Key, KeyData);
   }
@@ -236,9 +239,10 @@ void CloseActiveBarsOnMouse(UINT Msg, HWND Wnd, POINT Pt, bool& Swallow) {
     for (TCustomdxBarControl* W = Active; W && Owner; W = W->GetParentBar())
       if (W == Owner) InChain = true;
     if (OtherButtonUp) {
+      // Only a release outside the open menus that lands on no item is the menus'.
       POINT Client = Pt;
       if (Owner) ScreenToClient(Owner->GetHandle(), &Client);
-      if (!InChain || !Owner || !Owner->ItemControlAtPos(Client)) Swallow = true;
+      if (!InChain && !(Owner && Owner->ItemControlAtPos(Client))) Swallow = true;
     } else if (IsMouseButtonDownMessage(Msg) && !(Active->GetBarManager() && Active->GetBarManager()->IsDragging())) {
       while (TCustomdxBarControl* Top = TopActiveBarControl()) {
         if (InChain) {
@@ -323,41 +327,110 @@ void DispatchOwnerMessage(UINT Msg, WPARAM WParam, LPARAM LParam, HWND Wnd) {
   }
 }
 
+// A bar window of a manager that sits on an MDI child: activating it keeps that
+// child's bars as they are.
+bool IsBarWindowOfMDIChildManager(HWND Wnd) {
+  auto* W = Wnd ? dynamic_cast<TCustomdxBarControl*>(TWinControl::FindControl(Wnd)) : nullptr;
+  TdxBarManager* M = W ? W->GetBarManager() : nullptr;
+  return M && M->IsInMDIChildForm(true);
+}
+
 bool AnyPopupMenuShowing() {
   for (TCustomdxBarControl* W : LiveBarControls())
     if (W->IsSubMenuWindow() && W->HandleAllocated() && IsWindowVisible(W->GetHandle())) return true;
   return false;
 }
-// While a manager customizes, its form is disabled and the mouse over it is
-// refused (hit code HTERROR); presses over one of its bar windows are the
-// customizing user's, so they go to that window as client messages.
-bool RouteCustomizingMouse(UINT Msg, const MOUSEHOOKSTRUCT& Info) {
-  if (Info.wHitTestCode != static_cast<UINT>(HTERROR)) return false;
-  bool Client = Msg >= WM_MOUSEFIRST && Msg <= WM_MBUTTONDBLCLK;
-  bool NonClient = Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK;
-  if (!Client && !NonClient) return false;
-  TdxBarManager* M = BarManagerList() ? BarManagerList()->CustomizingManager() : nullptr;
+bool IsClientMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MBUTTONDBLCLK; }
+bool IsNonClientMouseMessage(UINT Msg) { return Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK; }
+constexpr UINT ClientToNonClient = WM_MOUSEFIRST - WM_NCMOUSEMOVE;
+
+// Whether the window that takes the point, walking down from the top-level window
+// through the visible child windows there, passes Wnd.
+bool PointLiesOver(HWND Wnd, POINT Screen) {
+  HWND W = GetAncestor(Wnd, GA_ROOT);
+  RECT R;
+  if (!W || !GetWindowRect(W, &R) || !PtInRect(&R, Screen)) return false;
+  while (W != Wnd) {
+    POINT P = Screen;
+    ScreenToClient(W, &P);
+    HWND Child = ChildWindowFromPointEx(W, P, CWP_SKIPINVISIBLE);
+    if (!Child || Child == W) return false;
+    W = Child;
+  }
+  return true;
+}
+
+// While a manager customizes, its forms are disabled and refuse the mouse (hit
+// code HTERROR). A manager that sits on a child window hears the mouse over that
+// window the same way, whatever window the system found under the point.
+void RedirectToCustomizingOwner(UINT& Msg, MOUSEHOOKSTRUCT& Info) {
   TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm();
-  if (!M || !Form || !Form->HandleAllocated()) return false;
+  TdxBarManager* M = Form ? Form->GetBarManager() : nullptr;
+  TWinControl* Owner = M ? M->OwnerControl() : nullptr;
+  if (!Owner || !Owner->HandleAllocated()) return;
+  HWND OwnerWnd = Owner->GetHandle();
+  if (!(GetWindowLongPtrW(OwnerWnd, GWL_STYLE) & WS_CHILD) || !PointLiesOver(OwnerWnd, Info.pt)) return;
+  if (IsClientMouseMessage(Msg)) Msg -= ClientToNonClient;
+  Info.hwnd = OwnerWnd;
+  Info.wHitTestCode = static_cast<UINT>(HTERROR);
+}
+
+bool IsScreenForm(HWND Wnd) {
+  for (int I = 0; Screen && I < Screen->GetFormCount(); ++I)
+    if (TCustomForm* F = Screen->GetForms(I); F->HandleAllocated() && F->GetHandle() == Wnd) return true;
+  return false;
+}
+
+// A refused message over a bar window of the customizing manager belongs to that
+// window: the hook structure is aimed at it with its own hit code, and it sets
+// the cursor. Answers the window, null when the message is not the customizing
+// user's.
+TCustomdxBarControl* RouteToCustomizingBar(UINT Msg, MOUSEHOOKSTRUCT& Info) {
+  if (Info.wHitTestCode != static_cast<UINT>(HTERROR)) return nullptr;
+  if (!IsClientMouseMessage(Msg) && !IsNonClientMouseMessage(Msg)) return nullptr;
+  if (!TWinControl::FindControl(Info.hwnd) && !IsScreenForm(Info.hwnd)) return nullptr;
+  TdxBarManager* M = BarManagerList() ? BarManagerList()->CustomizingManager() : nullptr;
+  if (!M) return nullptr;
+  TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm();
+  HWND Active = GetActiveWindow();
+  TWinControl* Owner = M->OwnerControl();
+  bool FormActive = Form && Form->HandleAllocated() && Active == Form->GetHandle();
+  bool InsideOwner = Active && Owner && Owner->HandleAllocated() &&
+                     (Active == Owner->GetHandle() || IsChild(Owner->GetHandle(), Active));
+  if (!FormActive && !InsideOwner) return nullptr;
   for (TCustomdxBarControl* W : LiveBarControls()) {
     if (W->GetBarManager() != M || !W->HandleAllocated() || !IsWindowVisible(W->GetHandle())) continue;
     RECT R;
     GetWindowRect(W->GetHandle(), &R);
     if (!PtInRect(&R, Info.pt)) continue;
-    SendMessageW(W->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(Info.pt.x, Info.pt.y));
-    POINT P = Info.pt;
-    ScreenToClient(W->GetHandle(), &P);
-    bool Swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
-    WPARAM Keys = 0;
-    if (GetAsyncKeyState(VK_CONTROL) < 0) Keys |= MK_CONTROL;
-    if (GetAsyncKeyState(VK_SHIFT) < 0) Keys |= MK_SHIFT;
-    if (GetAsyncKeyState(Swapped ? VK_RBUTTON : VK_LBUTTON) < 0) Keys |= MK_LBUTTON;
-    if (GetAsyncKeyState(Swapped ? VK_LBUTTON : VK_RBUTTON) < 0) Keys |= MK_RBUTTON;
-    if (Msg != WM_MOUSEMOVE && Msg != WM_NCMOUSEMOVE) SetForegroundWindow(Form->GetHandle());
-    PostMessageW(W->GetHandle(), Client ? Msg : Msg + (WM_MOUSEMOVE - WM_NCMOUSEMOVE), Keys, MAKELPARAM(P.x, P.y));
-    return true;
+    HWND Wnd = W->GetHandle();
+    auto Hit = SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM(Info.pt.x, Info.pt.y));
+    Info.hwnd = Wnd;
+    Info.wHitTestCode = static_cast<UINT>(Hit);
+    SendMessageW(Wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(Wnd), MAKELPARAM(static_cast<WORD>(Hit), Msg));
+    return W;
   }
-  return false;
+  return nullptr;
+}
+
+// The routed message reaches its bar window as a client message with the keys and
+// buttons held now; a press brings the customization form to the front first.
+void DeliverRoutedMouse(UINT Msg, const MOUSEHOOKSTRUCT& Info, TCustomdxBarControl* W) {
+  if (!W->HandleAllocated()) return;
+  UINT Client = IsNonClientMouseMessage(Msg) ? Msg + ClientToNonClient : Msg;
+  POINT P = Info.pt;
+  ScreenToClient(W->GetHandle(), &P);
+  bool Swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  WPARAM Keys = 0;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) Keys |= MK_CONTROL;
+  if (GetAsyncKeyState(VK_SHIFT) < 0) Keys |= MK_SHIFT;
+  if (GetAsyncKeyState(VK_MBUTTON) < 0) Keys |= MK_MBUTTON;
+  if (GetAsyncKeyState(Swapped ? VK_RBUTTON : VK_LBUTTON) < 0) Keys |= MK_LBUTTON;
+  if (GetAsyncKeyState(Swapped ? VK_LBUTTON : VK_RBUTTON) < 0) Keys |= MK_RBUTTON;
+  if (Client != WM_MOUSEMOVE)
+    if (TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm(); Form && Form->HandleAllocated())
+      SetForegroundWindow(Form->GetHandle());
+  PostMessageW(W->GetHandle(), Client, Keys, MAKELPARAM(P.x, P.y));
 }
 }  // namespace
 
@@ -586,9 +659,12 @@ LRESULT CALLBACK BarMouseHook(int Code, WPARAM Msg, LPARAM MouseHookStruct) {
       TdxBarItemControl* Selected = Active ? Active->SelectedItemControl() : nullptr;
       if (Active && !(Selected && Selected->IsEditing()) && !Active->AllowsMouseWheel()) Swallow = true;
     } else if (Info && (GetCapture() != Info->hwnd || M == WM_RBUTTONUP)) {
-      if (Code == HC_ACTION && RouteCustomizingMouse(M, *Info)) Swallow = true;
-      if (!Swallow && Code >= 0 && TopActiveBarControl())
-        CloseActiveBarsOnMouse(M, Info->hwnd, Info->pt, Swallow);
+      TCustomdxBarControl* Routed = nullptr;
+      if (Code == HC_ACTION) {
+        RedirectToCustomizingOwner(M, *Info);
+        Routed = RouteToCustomizingBar(M, *Info);
+      }
+      if (Code >= 0 && TopActiveBarControl()) CloseActiveBarsOnMouse(M, Info->hwnd, Info->pt, Swallow);
       if (!Swallow) {
         TdxBarDesignController* Design = BarDesignControllerInstance();
         TCustomdxBarControl* Quick = Design->GetQuickControl();
@@ -599,7 +675,10 @@ LRESULT CALLBACK BarMouseHook(int Code, WPARAM Msg, LPARAM MouseHookStruct) {
         if (IsMouseButtonDownMessage(M) &&
             (Nav->CurrentSelectedObject() || Nav->AwaitingKeyTips() || Nav->IsKeyTipsActive()))
           Nav->EndKeyboardMode();
-        if (M == WM_MOUSEMOVE) {
+        if (Routed && IsBarControlAlive(Routed)) {
+          DeliverRoutedMouse(M, *Info, Routed);
+          Swallow = true;
+        } else if (M == WM_MOUSEMOVE) {
           for (HWND W = Info->hwnd; W; W = GetParent(W)) {
             auto* Bar = dynamic_cast<TCustomdxBarControl*>(TWinControl::FindControl(W));
             if (!Bar) continue;
@@ -634,6 +713,8 @@ LRESULT CALLBACK BarCallWndProcHook(int Code, WPARAM WParam, LPARAM CWPStruct) {
       } else if (Info->message == WM_ACTIVATEAPP) {
         Hooks.DeactivatedToOtherProcess = false;
         Hooks.AppActive = Info->wParam != 0;
+        // A selection made while customizing lapses when another program takes over.
+        BarDesignControllerInstance()->ValidateLastSelected();
       }
       if (!Hooks.LookingUpManager) {
         DispatchOwnerMessage(Info->message, Info->wParam, Info->lParam, Info->hwnd);
@@ -643,7 +724,7 @@ LRESULT CALLBACK BarCallWndProcHook(int Code, WPARAM WParam, LPARAM CWPStruct) {
           if (Info->message == WM_WINDOWPOSCHANGED) {
             if (TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm())
               Form->FollowOwnerVisibility(*reinterpret_cast<WINDOWPOS*>(Info->lParam));
-          } else if (Info->message == WM_ACTIVATE) {
+          } else if (Info->message == WM_ACTIVATE && !IsBarWindowOfMDIChildManager(reinterpret_cast<HWND>(Info->lParam))) {
             HWND Child = ActiveMDIChildWindow();
             TdxBarManagerList* List = BarManagerList();
             for (int I = 0; Child && List && I < List->GetCount(); ++I) {

@@ -339,7 +339,11 @@ void TdxBarItemLink::SetUserCaption(const std::string& Value) {
 
 void TdxBarItemLink::SetUserGlyph(TBitmap* Value) {
   if (Value == FUserGlyph.get()) return;
+  // Taking the mark off empties the glyph: the picture goes in again before it
+  // comes back, so the control hears of it in any case.
+  SetUserDefine(FUserDefine - udGlyph);
   FUserGlyph->Assign(Value);
+  SetUserDefine(FUserDefine + udGlyph);
 }
 
 void TdxBarItemLink::UserGlyphChanged(TObject* Sender) { RefreshControl(); }
@@ -593,6 +597,7 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
   SetUserDefine(L->FUserDefine);
   SetBeginGroup(L->GetBeginGroup());
   SetButtonGroup(L->FButtonGroup);
+  SetDistributed(L->FDistributed);
   SetPosition(L->FPosition);
   SetViewLevels(L->FViewLevels);
   SetVisible(L->FVisible);

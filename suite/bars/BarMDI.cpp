@@ -138,7 +138,11 @@ void TSystemMenuSubItemControl::PaintControl(const RECT& R, int PaintTypeValue) 
   auto* Item = dynamic_cast<TSystemMenuSubItem*>(LinkedItem());
   if (!Item || !Item->GetChildWnd()) return;
   HDC DC = PaintCanvas()->DeviceContext();
-  FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+  // The icon stands on the bar's own background (its look's fill or picture).
+  if (TCustomdxBarControl* W = GetParent())
+    W->FillItemBackground(DC, R, W->BackgroundBrush(), clNone, true);
+  else
+    FillRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
   auto Icon = reinterpret_cast<HICON>(SendMessageW(Item->GetChildWnd(), WM_GETICON, ICON_SMALL, 0));
   if (!Icon) Icon = reinterpret_cast<HICON>(SendMessageW(Item->GetChildWnd(), WM_GETICON, ICON_BIG, 0));
   // A child given no icon of its own shows its class's, as its caption would.

@@ -216,7 +216,7 @@ int TdxBarManager::GetItemsOfCategory(int Index, std::vector<TdxBarItem*>& List)
 int TdxBarManager::GetShownItemsOfCategory(int Index, std::vector<TdxBarItem*>& List) const {
   GetItemsOfCategory(Index, List);
   if (!InDesignMode())
-    std::erase_if(List, [](TdxBarItem* Item) { return !Item->IsVisibleNow() ; });
+    std::erase_if(List, [](TdxBarItem* Item) { return !Item->IsVisibleNow() || Item->IsHiddenInCustomizing(); });
   return static_cast<int>(List.size());
 }
 

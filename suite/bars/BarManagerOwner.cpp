@@ -110,7 +110,14 @@ void TdxBarManager::HandleOwnerMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
     case WM_WINDOWPOSCHANGED: {
       const WINDOWPOS& Pos = *reinterpret_cast<WINDOWPOS*>(LParam);
       if (FCustomizing)
-        if (TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm()) Form->FollowOwnerVisibility(Pos);
+        if (TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm()) {
+          Form->FollowOwnerVisibility(Pos);
+          // The open sub-menu editor comes and goes with the form, without taking the focus.
+          if (HWND Editor = ActiveSubMenuEditor()) {
+            if (Pos.flags & SWP_SHOWWINDOW) ShowWindow(Editor, SW_SHOWNA);
+            else if (Pos.flags & SWP_HIDEWINDOW) ShowWindow(Editor, SW_HIDE);
+          }
+        }
       TCustomForm* Form = OwnerChildOrTopForm();
       if (!(Form && IsRunTimeMDIChild(Form)) && (Pos.flags & SWP_SHOWWINDOW)) SetFormActive(true, true, nullptr);
       break;
@@ -257,6 +264,14 @@ void TdxBarManager::HandleOwnerActivate(WORD State, bool Minimized, HWND OtherWn
       bool IsActive = (FMainFormActive && TopWnd && !IsWindowEnabled(TopWnd) && !InDesignMode()) ||
                       State != WA_INACTIVE || (OtherWnd && OtherWnd == TopWnd);
       SetFormActive(IsActive, false, OtherWnd);
+      // The disabled form activated while customizing: the Customize dialog is
+      // what the user works in, so it hears of it.
+      TdxBarCustomCustomizationForm* Dialog = ActiveCustomizationForm();
+      if (!(FInternalState & bmsfUpdatingActivation) && State != WA_INACTIVE && FCustomizing && Dialog &&
+          Dialog->HandleAllocated() && TopWnd && !IsWindowEnabled(TopWnd) &&
+          !(OtherWnd && (OtherWnd == Dialog->GetHandle() || IsChild(Dialog->GetHandle(), OtherWnd))))
+        SendMessageW(Dialog->GetHandle(), WM_ACTIVATE, MAKEWPARAM(State, Minimized ? 1 : 0),
+                     reinterpret_cast<LPARAM>(TopWnd));
       if (State == WA_INACTIVE && OtherWnd != TopWnd && FMouseTrackedBarControl &&
           IsBarControlAlive(FMouseTrackedBarControl))
         FMouseTrackedBarControl->HandleMouseLeave();
@@ -265,7 +280,6 @@ void TdxBarManager::HandleOwnerActivate(WORD State, bool Minimized, HWND OtherWn
     FInternalState &= ~bmsfInActivate;
     throw;
   }
-  (void)Minimized;
   (void)Wnd;
   FInternalState &= ~bmsfInActivate;
 }
@@ -488,7 +502,7 @@ void TdxBarManager::ShowHintNow() {
     bool Cancelled = false;
     std::string Text, ShortCut;
     if (Provider->GetHintInfo(Cancelled, Text, ShortCut) && (Provider->IsEnabled() || FShowHintForDisabledItems)) {
-      if (!FShowShortCutInHint) ShortCut.clear();
+      if (!FShowShortCutInHint && !(Application && Application->GetHintShortCuts())) ShortCut.clear();
       Activated = ActivateHint(Text, ShortCut);
     }
   }

@@ -3,6 +3,7 @@
 #include "framework/Bitmap.h"
 #include "framework/ImageList.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -93,6 +94,13 @@ int EditMaxLength(TdxBarItem* Item) {
 bool EditReadOnly(TdxBarItem* Item) {
   auto* E = dynamic_cast<TdxBarEdit*>(Item);
   return E && E->GetReadOnly();
+}
+
+bool DrawEditItemInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, const RECT& R) {
+  auto* E = dynamic_cast<TdxBarEdit*>(Control->LinkedItem());
+  if (!E) return false;
+  E->DrawInterior(Control, Canvas, Control->GetItemLink(), R);
+  return true;
 }
 
 std::string ComboEntryText(TdxBarCustomCombo* Combo, int Index) {

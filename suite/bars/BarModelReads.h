@@ -16,6 +16,8 @@ class TStrings;
 class TdxBarCustomCombo;
 class TCustomdxBarSubItem;
 class TCustomdxBarContainerItem;
+class TcxCanvas;
+class TdxBarCustomEditControl;
 
 // Bars.
 TdxBarBorderStyle BarBorderStyleOf(TdxBar* Bar);
@@ -80,6 +82,9 @@ void SetEditTextOf(TdxBarItem* Item, const std::string& Text);
 int EditMaxLength(TdxBarItem* Item);
 bool EditReadOnly(TdxBarItem* Item);
 std::string ComboEntryText(TdxBarCustomCombo* Combo, int Index);
+// The edit item of Control draws the face of its link into R of Canvas; false for
+// another kind of item.
+bool DrawEditItemInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, const RECT& R);
 
 // Window items: their events, fired with the item as sender.
 void FireWindowItemEnter(TdxBarItem* Item);

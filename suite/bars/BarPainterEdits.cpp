@@ -220,7 +220,8 @@ void TdxBarPainter::DrawEditContent(TdxBarCustomEditControl* Control, TcxCanvas*
   Canvas->PushClipRegion();
   try {
     Canvas->IntersectClip(R);
-    DrawEditInterior(Control, Control->CurrentText(), R, Canvas);
+    // The item draws its face (a combo with OnDrawItem lets the application draw it).
+    if (!DrawEditItemInterior(Control, Canvas, R)) DrawEditInterior(Control, Control->CurrentText(), R, Canvas);
   } catch (...) {
     Canvas->PopClipRegion();
     throw;

@@ -591,6 +591,18 @@ void AddRectToDCClip(HDC DC, const RECT& R) {
   BarDeleteObject(Rgn);
 }
 
+void AssignBitmapQuietly(TBitmap* Dest, TBitmap* Source) {
+  TNotifyEvent Handler = Dest->OnChange;
+  Dest->OnChange = nullptr;
+  try {
+    Dest->Assign(Source);
+  } catch (...) {
+    Dest->OnChange = Handler;
+    throw;
+  }
+  Dest->OnChange = Handler;
+}
+
 void TileBitmapInRect(HDC DC, const RECT& R, const RECT& OriginRect, TBitmap* Bitmap) {
   if (!Bitmap || Bitmap->GetEmpty() || IsRectEmpty(&OriginRect)) return;
   int W = Bitmap->GetWidth(), H = Bitmap->GetHeight();

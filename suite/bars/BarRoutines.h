@@ -162,6 +162,9 @@ void AddRectToDCClip(HDC DC, const RECT& R);
 void FillRectByColorOrBitmap(HDC DC, const RECT& R, const RECT& OriginRect, TBitmap* Bitmap, TColor Color,
                              HBRUSH Brush);
 void TileBitmapInRect(HDC DC, const RECT& R, const RECT& OriginRect, TBitmap* Bitmap);
+// Copies Source into Dest without telling Dest's change handler (whose owner then
+// decides what the change needs).
+void AssignBitmapQuietly(TBitmap* Dest, TBitmap* Source);
 void ShiftOriginToForm(TCustomForm* Form, TCustomdxBarControl* BarControl, HDC DC, RECT& R, POINT& OldOrigin,
                        POINT& Offset);
 void RestoreWindowOrigin(HDC DC, POINT OldOrigin);

@@ -185,6 +185,7 @@ void TdxBarScreenTipRepository::Assign(TPersistent* Source) {
     TComponent::Assign(Source);
     return;
   }
+  FItems->Assign(R->FItems.get());
   FStandardFooter->Assign(R->FStandardFooter.get());
   FDescriptionFont->Assign(R->FDescriptionFont.get());
   FFooterFont->Assign(R->FFooterFont.get());

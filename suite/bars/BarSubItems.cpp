@@ -29,6 +29,23 @@ bool IsDash(const std::string& S) { return S == "-"; }
 
 // ---- TCustomdxBarSubItem
 
+SONVELT_PUBLISHED(TCustomdxBarSubItem, P) {
+  P.Integer("BarSize", &TCustomdxBarSubItem::GetBarSize, &TCustomdxBarSubItem::SetBarSize).Default(0);
+  P.Boolean("Detachable", &TCustomdxBarSubItem::GetDetachable, &TCustomdxBarSubItem::SetDetachable).Default(false);
+  P.Integer("DetachingBar", &TCustomdxBarSubItem::GetDetachingBar, &TCustomdxBarSubItem::SetDetachingBar).Default(-1);
+  P.Object("Glyph", &TCustomdxBarSubItem::GetGlyph);
+  P.Integer("ImageIndex", &TCustomdxBarSubItem::GetImageIndex, &TCustomdxBarSubItem::SetImageIndex)
+      .Default(-1)
+      .Stored([](TCustomdxBarSubItem* S) { return S->IsImageIndexStored(); });
+  P.Object("LargeGlyph", &TCustomdxBarSubItem::GetLargeGlyph);
+  P.Integer("LargeImageIndex", &TCustomdxBarSubItem::GetLargeImageIndex, &TCustomdxBarSubItem::SetLargeImageIndex)
+      .Default(-1);
+  P.Boolean("ShowCaption", &TCustomdxBarSubItem::GetShowCaption, &TCustomdxBarSubItem::SetShowCaption).Default(true);
+  P.Event("OnClick", &TCustomdxBarSubItem::OnClick);
+  P.Event("OnDetaching", &TCustomdxBarSubItem::OnDetaching);
+  P.Event("OnPaintBar", &TCustomdxBarSubItem::OnPaintBar);
+}
+
 TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner)
     : TdxBarItem(AOwner), FItemLinks(TdxBarSubMenuControlItemLinks::Create(GetBarManager(), this)) {
   SetShowCaption(true);
@@ -128,22 +145,21 @@ void TCustomdxBarSubItem::SaveLinks(TCustomIniFile* Store, const std::string& Ba
 SONVELT_PUBLISHED(TdxBarSubItem, P) {
   P.Boolean("AllowCustomizing", &TdxBarSubItem::GetAllowCustomizing, &TdxBarSubItem::SetAllowCustomizing)
       .Default(true);
-  P.Integer("BarSize", &TdxBarSubItem::GetBarSize, &TdxBarSubItem::SetBarSize).Default(0);
-  P.Boolean("Detachable", &TdxBarSubItem::GetDetachable, &TdxBarSubItem::SetDetachable).Default(false);
-  P.Integer("DetachingBar", &TdxBarSubItem::GetDetachingBar, &TdxBarSubItem::SetDetachingBar).Default(-1);
-  P.Object("Glyph", &TdxBarSubItem::GetGlyph);
-  P.Integer("ImageIndex", &TdxBarSubItem::GetImageIndex, &TdxBarSubItem::SetImageIndex).Default(-1);
   P.Collection("ItemLinks", [](TdxBarSubItem* S) { return S->GetItemLinks(); });
-  P.Boolean("ShowCaption", &TdxBarSubItem::GetShowCaption, &TdxBarSubItem::SetShowCaption).Default(true);
-  P.Event("OnClick", &TdxBarSubItem::OnClick);
+  P.Object("ItemOptions", &TdxBarSubItem::GetItemOptions);
   P.Event("OnCloseUp", &TdxBarSubItem::OnCloseUp);
-  P.Event("OnDetaching", &TdxBarSubItem::OnDetaching);
   P.Event("OnPopup", &TdxBarSubItem::OnPopup);
 }
+
+TdxBarItemOptions* TdxBarSubItem::GetItemOptions() const { return GetItemLinks()->GetItemOptions(); }
+
+void TdxBarSubItem::SetItemOptions(TdxBarItemOptions* Value) { GetItemLinks()->SetItemOptions(Value); }
 
 bool TdxBarSubItem::AcceptsSubItem(TdxBarItem* Item) const { return dynamic_cast<TdxBarSubItem*>(Item) != nullptr; }
 
 // ---- TCustomdxBarContainerItem
+
+SONVELT_PUBLISHED(TCustomdxBarContainerItem, P) { P.Event("OnGetData", &TCustomdxBarContainerItem::OnGetData); }
 
 void TCustomdxBarContainerItem::AddListItems(TdxBarItemLinks* Links, int Position, TdxBarItemLink* OwnLink,
                                              bool CallGetData) {
@@ -171,10 +187,10 @@ void TCustomdxBarContainerItem::ItemsChanged(TObject* Sender) {
 SONVELT_PUBLISHED(TdxBarListItem, P) {
   P.Integer("ItemIndex", &TdxBarListItem::GetItemIndex, &TdxBarListItem::SetItemIndex).Default(-1);
   P.Object("Items", [](TdxBarListItem* L) { return static_cast<TPersistent*>(L->GetItems()); });
+  // Counted from ItemIndex and the strings: read after them, never written.
+  P.Integer("DataIndex", &TdxBarListItem::GetDataIndex, &TdxBarListItem::SetDataIndex).Stored(false);
   P.Boolean("ShowCheck", &TdxBarListItem::GetShowCheck, &TdxBarListItem::SetShowCheck).Default(false);
   P.Boolean("ShowNumbers", &TdxBarListItem::GetShowNumbers, &TdxBarListItem::SetShowNumbers).Default(true);
-  P.Event("OnClick", &TdxBarListItem::OnClick);
-  P.Event("OnGetData", &TdxBarListItem::OnGetData);
 }
 
 TdxBarListItem::TdxBarListItem(TComponent* AOwner)
@@ -313,7 +329,6 @@ void TdxBarListItem::EntryClick(TObject* Sender) {
 
 SONVELT_PUBLISHED(TdxBarContainerItem, P) {
   P.Collection("ItemLinks", [](TdxBarContainerItem* C) { return C->GetItemLinks(); });
-  P.Event("OnGetData", &TdxBarContainerItem::OnGetData);
 }
 
 TdxBarContainerItem::TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {

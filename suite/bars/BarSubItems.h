@@ -15,6 +15,7 @@
 
 class TComponentList;
 class TcxCanvas;
+class TdxBarItemOptions;
 
 using TdxBarPaintSubMenuBarEvent = TDelegate<void(TdxBarItemLink* Sender, TcxCanvas* Canvas, const RECT& R)>;
 
@@ -23,6 +24,7 @@ class TCustomdxBarSubItem : public TdxBarItem, public IdxBarLinksOwner, public I
 public:
   explicit TCustomdxBarSubItem(TComponent* AOwner);
   ~TCustomdxBarSubItem() override;
+  static void Publish(TPublisher<TCustomdxBarSubItem>& P);
   void BeforeDestruction() override;
 
   TdxBarItemLinks* GetItemLinks() const override { return FItemLinks.get(); }
@@ -88,6 +90,9 @@ public:
   bool AcceptsSubItem(TdxBarItem* Item) const override;
   bool GetAllowCustomizing() const { return FAllowCustomizing; }
   void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+  // The menu options of the item's links.
+  TdxBarItemOptions* GetItemOptions() const;
+  void SetItemOptions(TdxBarItemOptions* Value);
 
 private:
   bool FAllowCustomizing = true;
@@ -97,6 +102,7 @@ class TCustomdxBarContainerItem : public TCustomdxBarSubItem {
   SONVELT_CLASS(TCustomdxBarContainerItem, TCustomdxBarSubItem)
 public:
   using TCustomdxBarSubItem::TCustomdxBarSubItem;
+  static void Publish(TPublisher<TCustomdxBarContainerItem>& P);
   bool HasListData() const override { return static_cast<bool>(OnGetData); }
   // Expands into Links at Position for the container's OwnLink; CallGetData the
   // first time in a window (only then OnGetData runs).

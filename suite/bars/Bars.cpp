@@ -141,6 +141,7 @@ TdxBar::TdxBar(TComponent* AOwner)
   FCaptionButtons.reset(TdxBarCaptionButtons::Create(this));
   FCaptionButtons->OnChange = Bind(this, &TdxBar::CaptionButtonsChanged);
   FFont->OnChange = Bind(this, &TdxBar::FontChanged);
+  FBackgroundBitmap->OnChange = Bind(this, &TdxBar::BackgroundBitmapChanged);
 }
 
 TdxBar::~TdxBar() { ClearLinksToObject(this); }
@@ -248,8 +249,14 @@ void TdxBar::SetAlphaBlendValue(std::uint8_t Value) {
 
 void TdxBar::SetBackgroundBitmap(TBitmap* Value) {
   bool WasEmpty = FBackgroundBitmap->GetEmpty();
-  FBackgroundBitmap->Assign(Value);
+  AssignBitmapQuietly(FBackgroundBitmap.get(), Value);
   if (!WasEmpty || !FBackgroundBitmap->GetEmpty()) RefreshBarControl();
+}
+
+void TdxBar::BackgroundBitmapChanged(TObject* Sender) {
+  (void)Sender;
+  // Changed in place (loaded, resized, drawn on): the window shows it at once.
+  if (!GetComponentState().Contains(csDestroying)) RefreshBarControl();
 }
 
 void TdxBar::SetBorderStyle(TdxBarBorderStyle Value) {
@@ -490,7 +497,8 @@ void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
     FLoadedDockingStyle = Value;
     return;
   }
-  if (Value == GetDockingStyle() && !FDockControl) return;
+  // The style a bar has already keeps the placed site it sits in.
+  if (Value == GetDockingStyle()) return;
   TCustomdxBarControl* W = GetBarControl();
   bool HideAround = W && !FDockingChange && GetVisible() && W->GetDockingStyle() != Value;
   if (HideAround) SetVisible(false);

@@ -258,6 +258,7 @@ private:
   void SetFloatBounds(int Index, int Value);
   void ReportChange() { NotifyChanged(false); }
   void FontChanged(TObject* Sender);
+  void BackgroundBitmapChanged(TObject* Sender);
   void CaptionButtonsChanged(TObject* Sender, TCollectionItem* Item);
   void ForwardToBarControl();
   TdxBarControl* Toolbar() const;

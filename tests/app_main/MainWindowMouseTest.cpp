@@ -15,6 +15,7 @@
 #include "app/dialogs/TextToSpeechForm.h"
 #include "framework/Image.h"
 #include "framework/Label.h"
+#include "framework/Application.h"
 #include "framework/OwnedObject.h"
 #include "Packages/SUIImagePanel.h"
 #include "suite/bars/BarControl.h"
@@ -25,6 +26,7 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarLargeButton.h"
 #include "suite/bars/BarMDI.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
@@ -133,7 +135,8 @@ TEST_F(MainFixture, AClickOnEachToolbarButtonRunsItsCommandOnce) {
 }
 
 // Resting on a toolbar button shows its hint after the pause: the short part of
-// its action's hint, below the cursor.
+// its action's hint with its shortcut, as the application's hints name it, below
+// the cursor.
 TEST_F(MainFixture, RestingOnAToolbarButtonShowsItsHint) {
   StartMain();
   SetForegroundWindow(Main->GetHandle());
@@ -144,6 +147,8 @@ TEST_F(MainFixture, RestingOnAToolbarButtonShowsItsHint) {
   std::string Hint = Link->GetItem()->GetHint();
   Hint = Hint.substr(0, Hint.find('|'));
   ASSERT_FALSE(Hint.empty());
+  ASSERT_TRUE(Application->GetHintShortCuts());
+  Hint += ShortCutCaptionSuffix(Link->GetItem()->GetShortCut());
   POINT At = ScreenCentre(Bar->GetBarControl()->GetHandle(), Link->GetItemRect());
   MoveTo(At);
   auto Shown = [] { return BarHintWindow() && BarHintWindow()->IsShowing(); };
@@ -243,7 +248,8 @@ TEST_F(MaximizedDocumentFixture, TheMenuBarsButtonsMinimizeRestoreAndCloseAMaxim
 
 // The main window and the documents register with the program's own icon, which
 // the caption and the taskbar show; a maximized document's system-menu item on
-// the menu bar draws it, pixel for pixel as the icon's small image.
+// the menu bar draws it, pixel for pixel as the icon's small image drawn over the
+// menu bar's own background.
 TEST_F(MaximizedDocumentFixture, TheWindowsAndTheMaximizedDocumentsSystemMenuShowTheProgramsIcon) {
   const HINSTANCE Inst = GetModuleHandleW(nullptr);
   const HICON Program = LoadIconW(Inst, MAKEINTRESOURCEW(IDI_MAINICON));
@@ -258,8 +264,19 @@ TEST_F(MaximizedDocumentFixture, TheWindowsAndTheMaximizedDocumentsSystemMenuSho
   const HWND BarWnd = MenuBar()->GetHandle();
   const RECT R = Main->BarManager->GetMainMenuBar()->GetItemLinks()->GetLink(0)->GetItemRect();
   const POINT At{R.left + (R.right - R.left - 16) / 2, R.top + (R.bottom - R.top - 16) / 2};
+  // Behind the icon each row is the bar's background there, as beside the item.
   TMemoryDC Want(16, 16);
-  DrawProgramIcon(Want.DC());
+  for (int Y = 0; Y < 16; ++Y) {
+    HBRUSH Row = CreateSolidBrush(ScreenPixel(BarWnd, R.right + 1, At.y + Y));
+    const RECT Line{0, Y, 16, Y + 1};
+    FillRect(Want.DC(), &Line, Row);
+    DeleteObject(Row);
+  }
+  auto Small = static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON), IMAGE_ICON, 16, 16, 0));
+  ASSERT_TRUE(Small);
+  DrawIconEx(Want.DC(), 0, 0, Small, 16, 16, 0, nullptr, DI_NORMAL);
+  DestroyIcon(Small);
   int Differing = 0;
   for (int Y = 0; Y < 16; ++Y)
     for (int X = 0; X < 16; ++X)

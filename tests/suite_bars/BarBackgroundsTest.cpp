@@ -45,4 +45,31 @@ TEST_F(BarFormFixture, ABarBackgroundChangedInPlaceRepaintsTheBars) {
   EXPECT_EQ(RGB(255, 0, 0), ScreenPixelOf(Bar->GetBarControl()->GetHandle(), Empty));
   Free(M);
 }
+
+// The bar's own picture, drawn on in place, shows in its window at once.
+TEST_F(BarFormFixture, ABarsOwnBackgroundChangedInPlaceRepaintsIt) {
+  TdxBarManager* M = NewManager();
+  M->SetStyle(bmsStandard);
+  TdxBar* Bar = M->GetBars()->Add();
+  TdxBarButton* B = TdxBarButton::Create(Form);
+  B->SetCaption("Button");
+  Bar->GetItemLinks()->AddItem(B);
+  Bar->SetDockingStyle(dsTop);
+  Bar->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* W = Bar->GetBarControl();
+  ASSERT_TRUE(W && W->HandleAllocated());
+  RECT Client = W->GetClientRect();
+  POINT Empty{Client.right - 4, (Client.top + Client.bottom) / 2};
+  ASSERT_NE(RGB(0, 255, 0), ScreenPixelOf(W->GetHandle(), Empty));
+  TBitmap* Picture = Bar->GetBackgroundBitmap();
+  Picture->SetSize(8, 8);
+  Picture->GetCanvas()->GetBrush()->SetColor(clLime);
+  Picture->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
+  Pump();
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+  Pump();
+  EXPECT_EQ(RGB(0, 255, 0), ScreenPixelOf(Bar->GetBarControl()->GetHandle(), Empty));
+  Free(M);
+}
 }  // namespace

@@ -30,6 +30,7 @@
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
@@ -327,6 +328,18 @@ TEST_F(CustomizeFixture, CommandsOfTheChosenCategoryWithTheirDescription) {
   Commands[1]->SetCaption("Duplicate");
   EXPECT_EQ((std::vector<std::string>{"Cut", "Duplicate", "Paste"}), Rows(F->lbItems));
   EXPECT_EQ(Commands[1], F->SelectedObjectOf(F->lbItems));
+}
+
+// A command that hosts a control of the form is no command to place: the list
+// leaves it out at run time.
+TEST_F(CustomizeFixture, ControlContainersAreLeftOutOfTheCommandsList) {
+  auto* Host = TdxBarControlContainerItem::Create(M);
+  Host->SetCaption("Host");
+  Host->SetCategory(1);
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  ShowCommandsOf(F, 1);
+  EXPECT_EQ((std::vector<std::string>{"Cut", "Copy", "Paste"}), Rows(F->lbItems));
 }
 
 // The commands list's own actions: the sub-menu editor opens for a sub-item only,
@@ -766,6 +779,53 @@ TEST_F(LinkDragFixture, ASelectedEditIsResizedByEitherEndUnderTheSizingCursor) {
   }
 }
 
+// A manager that sits on a panel of the form: while it customizes, a click on
+// its toolbar reaches the toolbar all the same and selects the link there.
+struct PanelCustomizeFixture : BarFormFixture {
+  TPanel* Panel = nullptr;
+  TdxBarManager* M = nullptr;
+  TdxBar* Bar = nullptr;
+  void AddControls() override {
+    Panel = Add<TPanel>({20, 40, 380, 280});
+    M = TdxBarManager::Create(Panel);
+    M->SetHideFloatingBarsWhenInactive(false);
+    Bar = M->GetBars()->Add();
+    Bar->SetCaption("Panel tools");
+    Bar->SetDockingStyle(dsTop);
+    for (const char* Caption : {"Cut", "Copy"}) {
+      TdxBarButton* B = TdxBarButton::Create(M);
+      B->SetCaption(Caption);
+      B->SetPaintStyle(psCaption);
+      Bar->GetItemLinks()->AddItem(B);
+    }
+    Bar->SetVisible(true);
+  }
+  void TearDown() override {
+    if (M->IsCustomizing()) M->SetCustomizing(false);
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+};
+
+TEST_F(PanelCustomizeFixture, AClickOnTheToolbarOfAManagerOnAPanelSelectsItsLink) {
+  M->SetCustomizing(true);
+  Pump();
+  TdxBarCustomCustomizationForm* F = ActiveCustomizationForm();
+  ASSERT_NE(nullptr, F);
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  ASSERT_FALSE(IsWindowEnabled(Form->GetHandle()));
+  TCustomdxBarControl* W = Bar->GetBarControl();
+  ASSERT_TRUE(W && W->HandleAllocated());
+  TdxBarItemLink* Copy = Bar->GetItemLinks()->GetLink(1);
+  ASSERT_NE(Copy, W->GetSelectedLink());
+  RECT R = W->ItemScreenRect(Copy->GetControl());
+  POINT At{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+  ASSERT_TRUE(TStagedInput::Run({Send({MouseInput(At, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN), ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+  EXPECT_EQ(Copy, W->GetSelectedLink());
+  EXPECT_EQ(F->GetHandle(), GetForegroundWindow()) << "the dialog stays in front";
+}
+
 // A menu entry (sub-item) on Standard, first of its links, holding Cut and Copy.
 struct MenuCustomizeFixture : LinkDragFixture {
   TdxBarSubItem* Sub = nullptr;
@@ -818,6 +878,9 @@ struct MenuCustomizeFixture : LinkDragFixture {
     EXPECT_EQ((std::vector<TdxBarItem*>{Commands[0]}), MenuItems());
     EXPECT_EQ((std::vector<TdxBarItem*>{Commands[2], Commands[1]}), ItemsOf(Mine));
     EXPECT_TRUE(M->GetModified());
+    // The toolbar that took the drop takes over from the open menu.
+    EXPECT_FALSE(MenuShown());
+    EXPECT_EQ(Mine->GetBarControl(), TopActiveBarControl());
   }
 };
 
@@ -1051,6 +1114,41 @@ struct DesignPagesFixture : CustomizeFixture {
     L->Click();
   }
 };
+
+// While designing, a command dragged onto an entry of the Customize dialog's
+// categories list goes to that category; below the entries there is no drop,
+// and the list shows the command's own category again. The designer starts the
+// drag with the button held, as the dialog's commands list would.
+TEST_F(DesignPagesFixture, ACommandDroppedOnACategoryGoesToIt) {
+  Design();
+  ASSERT_NE(nullptr, F);
+  ShowCommandsOf(F, 1);
+  SetForegroundWindow(F->GetHandle());
+  Pump();
+  auto RowRect = [](TListBox* L, int Row) {
+    RECT R{};
+    SendMessageW(L->GetHandle(), LB_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&R));
+    return R;
+  };
+  TdxBarItem* Paste = Commands[2];
+  RECT First = RowRect(F->lbCategories, 0), Last = RowRect(F->lbCategories, 1);
+  ASSERT_LT(Last.bottom + 8, F->lbCategories->GetClientHeight());
+  POINT Default = F->lbCategories->ClientToScreen(POINT{20, (First.top + First.bottom) / 2});
+  POINT Below = F->lbCategories->ClientToScreen(POINT{20, Last.bottom + 8});
+  POINT Label = F->DescriptionLabel->ClientToScreen(POINT{4, 4});
+  std::vector<std::pair<TdxBarDragState, int>> Seen;
+  auto Note = [&] { Seen.emplace_back(M->GetDragInfo()->GetState(), F->lbCategories->GetItemIndex()); };
+  ASSERT_TRUE(TStagedInput::Run({Send({MouseInput(Label, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN)}),
+                                 [&] { M->DragItemOrLink(Paste, nullptr); }, Send({MouseInput(Default, 0)}), Note,
+                                 Send({MouseInput(Below, 0)}), Note, Send({MouseInput({Default.x + 1, Default.y}, 0)}),
+                                 Note, Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+  EXPECT_EQ((std::vector<std::pair<TdxBarDragState, int>>{{bdsCategory, 0}, {bdsNoDrop, 1}, {bdsCategory, 0}}), Seen);
+  EXPECT_EQ(0, Paste->GetCategory());
+  EXPECT_FALSE(M->IsDragging());
+  EXPECT_EQ(0, F->lbCategories->GetItemIndex()) << "the list shows where the command went";
+  Pump();
+  EXPECT_EQ(std::vector<std::string>{"Paste"}, Rows(F->lbItems));
+}
 
 TEST_F(DesignPagesFixture, OnlyADesignedManagerShowsAllCommandsAndGroups) {
   TdxBarCustomizationForm* RunTime = Open();
@@ -1461,6 +1559,23 @@ TEST_F(DesignPagesFixture, TheDesignersSelectionComesBackWhenTheDialogCloses) {
 
 // For a person to judge: the three pages in the standard and the themed style,
 // each with visual styles on and off (the themed rows then draw plainly).
+// The manager's form, disabled while the dialog shows, passes an activation on to
+// the dialog, unless it comes from the dialog.
+TEST_F(CustomizeFixture, TheDisabledFormPassesItsActivationToTheDialog) {
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  ASSERT_FALSE(IsWindowEnabled(Form->GetHandle()));
+  TActivateSpy Spy;
+  Spy.Saved = F->WindowProc;
+  F->WindowProc = Bind(&Spy, &TActivateSpy::WndProc);
+  SendMessageW(Form->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  SendMessageW(Form->GetHandle(), WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(F->lbBarsList->GetHandle()));
+  SendMessageW(Form->GetHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  F->WindowProc = Spy.Saved;
+  EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{WA_ACTIVE, reinterpret_cast<LPARAM>(Form->GetHandle())}}),
+            Spy.Seen);
+}
+
 TEST_F(CustomizeFixture, ScreenshotsOfThePages) {
   if (!std::getenv("SONVELT_SCREENSHOTS")) GTEST_SKIP() << "SONVELT_SCREENSHOTS names no folder";
   const struct {

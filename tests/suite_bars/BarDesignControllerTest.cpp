@@ -238,6 +238,24 @@ TEST_F(DesignControllerFixture, FreedSelectionIsForgotten) {
   EXPECT_EQ(nullptr, D->GetLastSelected());
 }
 
+// The last selection lapses when another program takes over, as the call-window
+// hook hears it from the form; it stays while the program is active.
+TEST_F(DesignControllerFixture, LeavingTheProgramDropsTheLastSelection) {
+  struct TDesigner final : TListDesigner {} Designer;
+  M->SetDesigner(&Designer);
+  SetForegroundWindow(Form->GetHandle());
+  Pump();
+  TdxBarButton* Button = TdxBarButton::Create(M);
+  D->SelectObject(QuerySelectableItem(Button), 2);
+  ASSERT_EQ(Button, D->GetLastSelected());
+  SendMessageW(Form->GetHandle(), WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ(Button, D->GetLastSelected());
+  SendMessageW(Form->GetHandle(), WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(nullptr, D->GetLastSelected());
+  SendMessageW(Form->GetHandle(), WM_ACTIVATEAPP, TRUE, 0);
+  M->SetDesigner(nullptr);
+}
+
 // Outside customizing a selection left over from it is no reason to take Del.
 TEST_F(DesignControllerFixture, DeleteOutsideCustomizingDoesNothing) {
   TdxBar* Bar = NewBar("Standard");

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/Bitmap.h"
+#include "framework/ComponentStreams.h"
 #include "framework/IniFiles.h"
+#include "framework/MemoryStreams.h"
+#include "framework/ObjectText.h"
+#include "framework/OwnedObject.h"
 #include "framework/Messages.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDockControl.h"
@@ -19,6 +24,7 @@
 #include "suite/common/SuiteException.h"
 #include "suite/common/WindowUtils.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/MemoryDC.h"
 
 namespace {
 // What a spy toolbar answers: its smallest and full length along the row, and its thickness.
@@ -340,5 +346,181 @@ TEST_F(DockBeforeShowFixture, SitesNeverGrowWiderThanTheFormBeforeOrAfterShowing
     if (IsChild(Form->GetHandle(), Window)) {
       EXPECT_LE(Width, ClientWidth) << "window " << Window;
     }
+}
+// A placed site given a colour of its own keeps it through the manager's
+// changes; its background bitmap, changed in place, shows at once.
+struct PlacedSiteColourFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  TdxBarDockControl* Site = nullptr;
+  void AddControls() override {
+    M = NewManager();
+    Site = TdxBarDockControl::Create(Form);
+    Site->SetParent(Form);
+    Site->SetBarManager(M);
+    TdxBar* Bar = M->GetBars()->Add();
+    Bar->SetCaption("Tools");
+    Bar->SetDockControl(Site);
+    Bar->GetItemLinks()->AddItem(TdxBarButton::Create(Form))->GetItem()->SetCaption("Go");
+    Bar->SetVisible(true);
+  }
+  void TearDown() override {
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+  // A pixel of the site right of its bar, where only its background shows.
+  COLORREF Background() {
+    Site->Invalidate();
+    Pump();
+    return ScreenPixel(Site->GetHandle(), Site->GetClientWidth() - 4, Site->GetClientHeight() / 2);
+  }
+  static TOwned<TMemoryStream> Binary(const std::string& Text) {
+    TOwned<TMemoryStream> In(TMemoryStream::Create()), Out(TMemoryStream::Create());
+    In->WriteBuffer(Text.data(), static_cast<int>(Text.size()));
+    In->SetPosition(0);
+    ObjectTextToBinary(In.get(), Out.get());
+    Out->SetPosition(0);
+    return Out;
+  }
+  static std::string Text(TComponent* C) {
+    TOwned<TMemoryStream> Out(TMemoryStream::Create()), Txt(TMemoryStream::Create());
+    WriteComponent(Out.get(), C);
+    Out->SetPosition(0);
+    ObjectBinaryToText(Out.get(), Txt.get());
+    return std::string(static_cast<const char*>(Txt->GetMemory()), static_cast<size_t>(Txt->GetSize()));
+  }
+};
+
+TEST_F(PlacedSiteColourFixture, AColourOfItsOwnOutlivesTheManagersChanges) {
+  ASSERT_GT(Site->GetClientHeight(), 0);
+  M->SetDockColor(clYellow);
+  EXPECT_EQ(clYellow, Site->GetColor());
+  EXPECT_FALSE(Site->GetUseOwnColor());
+  Site->SetColor(clRed);
+  EXPECT_TRUE(Site->GetUseOwnColor());
+  M->SetDockColor(clBlue);
+  M->SetAutoDockColor(true);
+  EXPECT_EQ(clRed, Site->GetColor());
+  EXPECT_EQ(ColorToRGB(clRed), Background());
+  std::string Written = Text(Site);
+  EXPECT_NE(std::string::npos, Written.find("\n  Color = clRed")) << Written;
+  EXPECT_NE(std::string::npos, Written.find("UseOwnColor = True")) << Written;
+
+  // Given back, the site follows the manager again: its form's colour.
+  Site->SetUseOwnColor(false);
+  EXPECT_TRUE(Site->GetParentColor());
+  EXPECT_EQ(Form->GetColor(), Site->GetColor());
+  EXPECT_EQ(std::string::npos, Text(Site).find("\n  Color = ")) << Text(Site);
+  // Following the parent is a choice of its own as well.
+  M->SetDockColor(clBlue);
+  Site->SetParentColor(true);
+  EXPECT_TRUE(Site->GetUseOwnColor());
+  M->SetDockColor(clYellow);
+  EXPECT_EQ(Form->GetColor(), Site->GetColor());
+}
+
+TEST_F(PlacedSiteColourFixture, AColourReadFromTheFormIsOwnOnlyWhereTheFormSaysSo) {
+  const struct {
+    const char* Lines;
+    bool Own;
+  } Cases[] = {{"  Color = clRed\n  UseOwnColor = True\n", true}, {"  Color = clRed\n", false}};
+  for (const auto& C : Cases) {
+    TdxBarDockControl* Read = TdxBarDockControl::Create(nullptr);
+    TOwned<TMemoryStream> In = Binary(std::string("object Read: TdxBarDockControl\n") + C.Lines + "end\n");
+    ReadComponent(In.get(), Read);
+    EXPECT_EQ(C.Own, Read->GetUseOwnColor()) << C.Lines;
+    EXPECT_EQ(clRed, Read->GetColor()) << C.Lines;
+    Free(Read);
+  }
+}
+
+TEST_F(PlacedSiteColourFixture, TheBackgroundBitmapChangedInPlaceShowsAtOnce) {
+  ASSERT_FALSE(Site->GetDoubleBuffered());
+  TOwned<TBitmap> Green(TBitmap::Create());
+  Green->SetSize(8, 8);
+  Green->GetCanvas()->GetBrush()->SetColor(clLime);
+  Green->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
+  Site->GetBackgroundBitmap()->Assign(Green.get());
+  EXPECT_TRUE(Site->GetDoubleBuffered());
+  EXPECT_EQ(ColorToRGB(clLime), Background());
+  Site->GetBackgroundBitmap()->Assign(nullptr);
+  EXPECT_FALSE(Site->GetDoubleBuffered());
+  EXPECT_NE(ColorToRGB(clLime), Background());
+}
+
+// A placed site on a form being designed: without bars it stays a thin strip
+// (unless it may shrink to nothing), framed by a dotted rectangle that a resize
+// redraws whole. At run time it has neither.
+struct DesignedSiteFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  void AddControls() override { M = NewManager(); }
+  void TearDown() override {
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+  TdxBarDockControl* NewSite(bool Designing, bool AllowZeroSize) {
+    auto* Site = TdxBarDockControl::Create(Form);
+    if (Designing) {
+      TComponentState State = Site->GetComponentState();
+      State.Include(csDesigning);
+      Site->SetComponentState(State);
+    }
+    Site->SetAllowZeroSizeInDesignTime(AllowZeroSize);
+    Site->SetDockAlign(dalNone);
+    Site->SetBounds(10, 10, 200, 20);
+    Site->SetParent(Form);
+    Site->SetBarManager(M);
+    Pump();
+    return Site;
+  }
+  // Pixels of the site on the screen that differ from a dotted black rectangle
+  // round its client area on its own colour, as the test draws it.
+  static int DifferFromFrame(TdxBarDockControl* Site) {
+    const int W = Site->GetClientWidth(), H = Site->GetClientHeight();
+    TMemoryDC Want(W, H);
+    HBRUSH Back = CreateSolidBrush(ScreenPixel(Site->GetHandle(), W / 2, 1));
+    const RECT All{0, 0, W, H};
+    FillRect(Want.DC(), &All, Back);
+    DeleteObject(Back);
+    HPEN Dots = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
+    HGDIOBJ OldPen = SelectObject(Want.DC(), Dots);
+    HGDIOBJ OldBrush = SelectObject(Want.DC(), GetStockObject(NULL_BRUSH));
+    SetBkMode(Want.DC(), TRANSPARENT);
+    Rectangle(Want.DC(), 0, 0, W, H);
+    SelectObject(Want.DC(), OldBrush);
+    DeleteObject(SelectObject(Want.DC(), OldPen));
+    int Differing = 0;
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) Differing += ScreenPixel(Site->GetHandle(), X, Y) != Want.Pixel(X, Y);
+    return Differing;
+  }
+};
+
+TEST_F(DesignedSiteFixture, AnEmptySiteIsADottedStripOnlyWhileDesigned) {
+  const struct {
+    const char* What;
+    bool Designing, AllowZeroSize;
+    int Height;
+  } Cases[] = {{"designed", true, false, 3}, {"designed, may shrink", true, true, 0}, {"running", false, false, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TdxBarDockControl* Site = NewSite(C.Designing, C.AllowZeroSize);
+    EXPECT_EQ(C.Height, Site->GetHeight());
+    if (C.Height > 0) {
+      EXPECT_EQ(0, DifferFromFrame(Site));
+      // Its top edge is dots, not a line.
+      int Black = 0;
+      for (int X = 0; X < 200; ++X) Black += ScreenPixel(Site->GetHandle(), X, 0) == RGB(0, 0, 0);
+      EXPECT_GT(Black, 20);
+      EXPECT_LT(Black, 180);
+      // Widened, it is framed anew: the old right edge is gone.
+      for (int Width : {260, 120, 300}) {
+        Site->SetWidth(Width);
+        Pump();
+        EXPECT_EQ(0, DifferFromFrame(Site)) << Width;
+      }
+    }
+    Free(Site);
+    Pump();
+  }
 }
 }  // namespace

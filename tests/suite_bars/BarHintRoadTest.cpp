@@ -111,7 +111,7 @@ TEST_F(HintRoadFixture, RestingOnAButtonShowsItsShortHintBelowTheCursorAfterTheP
   MakeBar();
   POINT Open = LinkCentre(0);
   ASSERT_TRUE(RestShowsHint(Open));
-  EXPECT_EQ("Open", HintText()) << "the short part, without the shortcut";
+  EXPECT_EQ("Open (Ctrl+O)", HintText()) << "the short part, with the shortcut as the application's hints have it";
   RECT R = HintRect();
   EXPECT_EQ(Open.x, R.left);
   EXPECT_EQ(Open.y + ScaleByScreenPPI(20), R.top);
@@ -164,11 +164,28 @@ TEST_F(HintRoadFixture, LeavingTheBarOrTypingHidesTheHint) {
   EXPECT_FALSE(HintShown()) << "a key leaves the hint";
 }
 
+struct THintShortCutsScope {
+  bool Saved = Application->GetHintShortCuts();
+  ~THintShortCutsScope() { Application->SetHintShortCuts(Saved); }
+};
+
 TEST_F(HintRoadFixture, ShortcutsAndDisabledItemsFollowTheManagersOptions) {
+  THintShortCutsScope Scope;
   MakeBar();
-  M->SetShowShortCutInHint(true);
-  ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
-  EXPECT_EQ("Open (Ctrl+O)", HintText());
+  // The shortcut is named when the manager or the application asks for it.
+  const struct {
+    bool Manager, Application;
+    const char* Text;
+  } Cases[] = {{false, false, "Open"}, {true, false, "Open (Ctrl+O)"}, {false, true, "Open (Ctrl+O)"}};
+  for (const auto& C : Cases) {
+    M->SetShowShortCutInHint(C.Manager);
+    Application->SetHintShortCuts(C.Application);
+    // Away from the bar long enough that the next hint waits its pause again.
+    MoveTo(Form->ClientToScreen(POINT{200, 200}));
+    Wait(700);
+    ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
+    EXPECT_EQ(C.Text, HintText()) << C.Manager << C.Application;
+  }
   // A disabled item shows its hint unless the manager says otherwise.
   MoveTo(LinkCentre(2));
   Wait(150);

@@ -2,12 +2,16 @@
 // manager hears through the call-window hook.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "framework/Application.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarItems.h"
+#include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
@@ -98,6 +102,108 @@ TEST_F(BarHooksFixture, TheDirectCallAnswersWhetherTheBarsTookTheKeyWithoutChain
   SetHookDirectCall(false);
   EXPECT_TRUE(KeysSeenNext.empty());
   Free(M);
+}
+
+// Windows that count (and keep) the right-button releases they receive.
+struct TReleaseCounter {
+  static inline std::map<HWND, std::pair<WNDPROC, int>> Windows;
+  static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+    auto& Entry = Windows[Wnd];
+    if (Msg == WM_RBUTTONUP) {
+      ++Entry.second;
+      return 0;
+    }
+    return CallWindowProcW(Entry.first, Wnd, Msg, W, L);
+  }
+  static void Watch(HWND Wnd) {
+    Windows[Wnd] = {reinterpret_cast<WNDPROC>(SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc))), 0};
+  }
+  static void Release() {
+    for (auto& [Wnd, Entry] : Windows)
+      if (IsWindow(Wnd)) SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Entry.first));
+    Windows.clear();
+  }
+  static int Count(HWND Wnd) { return Windows[Wnd].second; }
+};
+
+// A menu open from the main menu; a right-button release while it is open.
+struct RightReleaseFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  TdxBar* Menu = nullptr;
+  TdxBar* Tools = nullptr;
+  TdxBarSubItem* File = nullptr;
+  void SetUp() override {
+    BarFormFixture::SetUp();
+    M = NewManager();
+    M->SetMenuAnimations(maNone);
+    Menu = M->GetBars()->Add();
+    Menu->SetCaption("Menu");
+    Menu->SetIsMainMenu(true);
+    Menu->SetDockingStyle(dsTop);
+    File = TdxBarSubItem::Create(Form);
+    File->SetCaption("File");
+    Menu->GetItemLinks()->AddItem(File);
+    for (const char* Caption : {"New", "Open"}) {
+      auto* B = TdxBarButton::Create(Form);
+      B->SetCaption(Caption);
+      File->GetItemLinks()->AddItem(B);
+    }
+    File->GetItemLinks()->GetLink(1)->SetBeginGroup(true);
+    Tools = M->GetBars()->Add();
+    Tools->SetCaption("Tools");
+    // At the bottom, where the open menu covers none of it.
+    Tools->SetDockingStyle(dsBottom);
+    auto* Go = TdxBarButton::Create(Form);
+    Go->SetCaption("Go");
+    Tools->GetItemLinks()->AddItem(Go);
+    Menu->SetVisible(true);
+    Tools->SetVisible(true);
+    SetForegroundWindow(Form->GetHandle());
+    Pump();
+  }
+  void TearDown() override {
+    TReleaseCounter::Release();
+    if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+  TCustomdxBarControl* FileMenu() {
+    TCustomdxBarControl* W = File->GetItemLinks()->GetBarControl();
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle()) ? W : nullptr;
+  }
+  static POINT Centre(TdxBarItemLink* Link) {
+    return CentreOf(Link->GetControl()->GetParent()->ItemScreenRect(Link->GetControl()));
+  }
+  void ReleaseRightAt(POINT P) {
+    MoveTo(P);
+    SendButton(MOUSEEVENTF_RIGHTUP);
+    Pump();
+  }
+};
+
+// A right-button release while a menu is open belongs to the menus only where it
+// meets nothing else: outside them and over no item it is swallowed; over the
+// open menu, or over another bar's item, it arrives.
+TEST_F(RightReleaseFixture, OnlyAReleaseOutsideTheMenusOverNoItemIsSwallowed) {
+  ClickAt(Centre(Menu->GetItemLinks()->GetLink(0)));
+  ASSERT_TRUE(PumpUntil([&] { return FileMenu() != nullptr; }, 2000));
+  TCustomdxBarControl* Open = FileMenu();
+  TCustomdxBarControl* ToolsWindow = Tools->GetBarControl();
+  TReleaseCounter::Watch(Open->GetHandle());
+  TReleaseCounter::Watch(ToolsWindow->GetHandle());
+  TReleaseCounter::Watch(Form->GetHandle());
+  // The gap of the group line between New and Open: the menu's, but no item's.
+  RECT New = File->GetItemLinks()->GetLink(0)->GetItemRect(), Second = File->GetItemLinks()->GetLink(1)->GetItemRect();
+  ASSERT_GT(Second.top, New.bottom);
+  POINT Gap = Open->ClientToScreen(POINT{(New.left + New.right) / 2, (New.bottom + Second.top) / 2});
+  ASSERT_EQ(nullptr, Open->ItemControlAtPos(Open->ScreenToClient(Gap)));
+  ReleaseRightAt(Gap);
+  EXPECT_EQ(1, TReleaseCounter::Count(Open->GetHandle())) << "over the open menu";
+  ASSERT_EQ(Open, FileMenu());
+  ReleaseRightAt(Centre(Tools->GetItemLinks()->GetLink(0)));
+  EXPECT_EQ(1, TReleaseCounter::Count(ToolsWindow->GetHandle())) << "over an item of another bar";
+  ReleaseRightAt(Form->ClientToScreen(POINT{200, 250}));
+  EXPECT_EQ(0, TReleaseCounter::Count(Form->GetHandle())) << "outside the menus over no item";
 }
 
 TEST(BarWorkArea, FloatingRectanglesAreShiftedInside) {

@@ -9,6 +9,8 @@
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
 #include "framework/StringLists.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/Bars.h"
@@ -98,6 +100,48 @@ TEST_F(BarLayoutFixture, ReadingBackRestoresCaptionDockingRowAndLinkOrder) {
   EXPECT_EQ(dsBottom, Tools->GetDockingStyle());
   EXPECT_EQ(2, Tools->GetRow());
   EXPECT_EQ("OpenButton SaveButton ", LinkNames(Tools));
+}
+
+// A bar that sat in a dock site placed on the form comes back there, from the
+// store and from the state the manager kept of its form.
+TEST_F(BarLayoutFixture, ABarInAPlacedSiteComesBackToThatSite) {
+  TdxBarDockControl* Site = TdxBarDockControl::Create(Form);
+  Site->SetName("Site");
+  Site->SetParent(Form);
+  Site->SetDockAlign(dalBottom);
+  Site->SetBarManager(M);
+  Tools->SetDockControl(Site);
+  Tools->SetVisible(true);
+  Pump();
+  ASSERT_EQ(Site, Tools->GetDockControl());
+  ASSERT_EQ(dsBottom, Tools->GetDockingStyle());
+  // The style it has already keeps it where it is.
+  Tools->SetDockingStyle(dsBottom);
+  EXPECT_EQ(Site, Tools->GetDockControl());
+  M->SaveInitialState();
+  M->SaveLayoutToIniFile("");
+  EXPECT_NE(std::string::npos, StoredText().find("DockControl=MainForm.Site")) << StoredText();
+
+  Tools->SetDockControl(nullptr);
+  ASSERT_EQ(nullptr, Tools->GetDockControl());
+  M->ReadLayoutFromIniFile("");
+  Pump();
+  EXPECT_EQ(Site, Tools->GetDockControl());
+  EXPECT_EQ(dsBottom, Tools->GetDockingStyle());
+  ASSERT_TRUE(Tools->GetBarControl());
+  EXPECT_EQ(Site, Tools->GetBarControl()->GetDockSite());
+  EXPECT_TRUE(Tools->GetVisible());
+
+  Tools->SetDockingStyle(dsTop);
+  ASSERT_EQ(nullptr, Tools->GetDockControl());
+  Tools->SetPredefined(true);
+  M->SetUseFullReset(true);
+  Tools->Reset();
+  Pump();
+  EXPECT_EQ(Site, Tools->GetDockControl());
+  ASSERT_TRUE(Tools->GetBarControl());
+  EXPECT_EQ(Site, Tools->GetBarControl()->GetDockSite());
+  Free(Site);
 }
 
 TEST_F(BarLayoutFixture, MissingItemsAreSkippedAndNewItemsKeepTheirPlace) {
@@ -194,7 +238,7 @@ TEST_F(BarLayoutFixture, ALinksOwnGlyphComesBackFromTheRegistryOnly) {
   for (bool Registry : {false, true}) {
     TdxBarItemLink* Link = Tools->GetItemLinks()->GetLink(0);
     Link->SetUserGlyph(Red.get());
-    Link->SetUserDefine(Link->GetUserDefine() + udGlyph);
+    ASSERT_TRUE(Link->GetUserDefine().Contains(udGlyph));
     if (Registry) M->SaveLayoutToRegistry(Key);
     else M->SaveLayoutToIniFile("");
     Link->SetUserDefine(Link->GetUserDefine() - udGlyph);

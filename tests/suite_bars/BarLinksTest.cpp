@@ -2,10 +2,13 @@
 // control hears of them, accelerators, personalised menus, stepping and merging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "framework/Bitmap.h"
+#include "framework/OwnedObject.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItemRegistry.h"
@@ -136,6 +139,36 @@ TEST_F(LinkFixture, UserDefineTellsTheControlExactlyWhatChanged) {
   L->SetUserWidth(80);
   EXPECT_TRUE(L->GetUserDefine().Contains(udWidth));
   EXPECT_EQ(80, L->GetEffectiveWidth());
+  // A picture of its own takes the glyph's place at once.
+  TOwned<TBitmap> Red(TBitmap::Create());
+  Red->SetSize(16, 16);
+  Red->GetCanvas()->GetBrush()->SetColor(clRed);
+  Red->GetCanvas()->FillRect(RECT{0, 0, 16, 16});
+  Seen.clear();
+  L->SetUserGlyph(Red.get());
+  EXPECT_TRUE(L->GetUserDefine().Contains(udGlyph));
+  EXPECT_EQ(L->GetUserGlyph(), L->GetEffectiveGlyph());
+  EXPECT_EQ(16, L->GetEffectiveGlyph()->GetWidth());
+  EXPECT_EQ(ColorToRGB(clRed), ColorToRGB(L->GetEffectiveGlyph()->GetCanvas()->GetPixels(8, 8)));
+  EXPECT_NE(Seen.end(), std::find(Seen.begin(), Seen.end(), "glyph"));
+  L->SetUserDefine(L->GetUserDefine() - udGlyph);
+  EXPECT_TRUE(L->GetUserGlyph()->GetEmpty());
+  EXPECT_EQ(L->GetItem()->GetGlyph(), L->GetEffectiveGlyph());
+}
+
+TEST_F(LinkFixture, AnAssignedLinkCopiesItsPlacement) {
+  TdxBarItemLink* From = AddLink("Open");
+  From->SetDistributed(false);
+  From->SetPosition(ipContinuesRow);
+  From->SetButtonGroup(bgpStart);
+  From->SetViewLevels(TdxBarItemViewLevels{ivlSmallIcon});
+  TdxBarItemLink* To = Links()->Add();
+  To->Assign(From);
+  EXPECT_EQ(From->GetItem(), To->GetItem());
+  EXPECT_FALSE(To->GetDistributed());
+  EXPECT_EQ(ipContinuesRow, To->GetPosition());
+  EXPECT_EQ(bgpStart, To->GetButtonGroup());
+  EXPECT_EQ(TdxBarItemViewLevels{ivlSmallIcon}, To->GetViewLevels());
 }
 
 TEST_F(LinkFixture, AcceleratorsUnderTheUsLayout) {

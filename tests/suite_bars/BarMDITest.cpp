@@ -2,6 +2,7 @@
 // and the frame's main-menu buttons of a maximized child under the real mouse.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "framework/Bitmap.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
+#include "framework/OwnedObject.h"
+#include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -167,6 +170,104 @@ TEST_F(BarMDIFixture, TheIconItemListsTheChildsSystemMenuAndItsDoubleClickCloses
   Control->DblClick();
   ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }));
   Kids.erase(Kids.begin() + 1);
+}
+
+// The frame handing the activation to a floating bar of the active child's
+// manager keeps that child's floating bars; to anything else it dismisses them.
+TEST_F(BarMDIFixture, TheFrameLosingTheFocusToAChildsBarKeepsItsFloatingBars) {
+  ASSERT_EQ(Kids[1], Main->GetActiveMDIChild());
+  TdxBarManager* Kid = FindBarManagerByOwner(Kids[1]);
+  TdxBar* Float = Kid->GetBars()->Add();
+  Float->SetCaption("Float");
+  Float->SetDockingStyle(dsNone);
+  Float->SetFloatLeft(450);
+  Float->SetFloatTop(350);
+  TdxBarButton* B = TdxBarButton::Create(Kids[1]);
+  B->SetCaption("Go");
+  Float->GetItemLinks()->AddItem(B);
+  SetForegroundWindow(Main->GetHandle());
+  Float->SetVisible(true);
+  Pump();
+  ASSERT_TRUE(Float->GetBarControl() && Float->GetBarControl()->HandleAllocated());
+  HWND FloatWnd = Float->GetBarControl()->GetHandle();
+  ASSERT_TRUE(IsWindowVisible(FloatWnd));
+  SendMessageW(Main->GetHandle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(FloatWnd));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(FloatWnd));
+  SendMessageW(Main->GetHandle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(FloatWnd)) << "deactivated towards no window of its own";
+}
+
+// A small icon, red in its middle, its corners left to what lies behind it.
+HICON IconWithClearCorners() {
+  HDC Screen = GetDC(nullptr);
+  HBITMAP Colour = CreateCompatibleBitmap(Screen, 16, 16);
+  HBITMAP Mask = CreateBitmap(16, 16, 1, 1, nullptr);
+  HDC DC = CreateCompatibleDC(Screen);
+  const RECT All{0, 0, 16, 16}, Middle{4, 4, 12, 12};
+  HGDIOBJ Old = SelectObject(DC, Colour);
+  FillRect(DC, &All, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HBRUSH Red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(DC, &Middle, Red);
+  DeleteObject(Red);
+  SelectObject(DC, Mask);
+  FillRect(DC, &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(DC, &Middle, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectObject(DC, Old);
+  DeleteDC(DC);
+  ReleaseDC(nullptr, Screen);
+  ICONINFO Info{TRUE, 0, 0, Mask, Colour};
+  HICON Icon = CreateIconIndirect(&Info);
+  DeleteObject(Mask);
+  DeleteObject(Colour);
+  return Icon;
+}
+
+// The maximized child's icon stands on the menu bar's own background: the look's
+// fill or the manager's bar picture, not a plain button face.
+TEST_F(BarMDIFixture, TheIconItemStandsOnTheBarsOwnBackground) {
+  HICON Icon16 = IconWithClearCorners();
+  SendMessageW(Kids[1]->GetHandle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon16));
+  TOwned<TBitmap> Picture(TBitmap::Create());
+  Picture->SetSize(8, 8);
+  Picture->GetCanvas()->GetBrush()->SetColor(RGB(0, 160, 80));
+  Picture->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
+  const struct {
+    const char* Name;
+    TdxBarManagerStyle Style;
+    bool WithPicture;
+  } Cases[] = {{"office11", bmsOffice11, false}, {"picture", bmsEnhanced, true}};
+  auto Near = [](COLORREF A, COLORREF B) {
+    return std::abs(GetRValue(A) - GetRValue(B)) <= 6 && std::abs(GetGValue(A) - GetGValue(B)) <= 6 &&
+           std::abs(GetBValue(A) - GetBValue(B)) <= 6;
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Frame->SetStyle(C.Style);
+    Frame->GetBackgrounds()->SetBar(C.WithPicture ? Picture.get() : nullptr);
+    Maximize(Kids[1], true);
+    ASSERT_TRUE(IconItem());
+    TCustomdxBarControl* Bar = FrameMenu->GetBarControl();
+    ASSERT_TRUE(Bar && Bar->HandleAllocated());
+    RECT Icon = FrameMenu->GetItemLinks()->GetLink(0)->GetItemRect();
+    RECT Next = FrameMenu->GetItemLinks()->GetLink(1)->GetItemRect();
+    // A clear corner of the icon, and the same row beside the bar's next entry.
+    Bar->Invalidate();
+    Pump();
+    int X = Icon.left + (Icon.right - Icon.left - 16) / 2 + 1, Y = Icon.top + (Icon.bottom - Icon.top - 16) / 2 + 1;
+    EXPECT_EQ(RGB(255, 0, 0), ScreenPixel(Bar->GetHandle(), X + 7, Y + 7)) << "the child's icon";
+    COLORREF Under = ScreenPixel(Bar->GetHandle(), X, Y);
+    COLORREF Beside = ScreenPixel(Bar->GetHandle(), Next.left + 2, Y);
+    SaveScreenshot(std::string("mdi-icon-item-") + C.Name);
+    EXPECT_TRUE(Near(Under, Beside)) << std::hex << Under << " beside " << Beside;
+    if (C.WithPicture) {
+      EXPECT_EQ(RGB(0, 160, 80), Under);
+    }
+    Maximize(Kids[1], false);
+  }
+  SendMessageW(Kids[1]->GetHandle(), WM_SETICON, ICON_SMALL, 0);
+  DestroyIcon(Icon16);
 }
 
 // The frame's main menu with the caption buttons of a maximized child, pressed

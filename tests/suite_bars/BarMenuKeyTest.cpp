@@ -82,6 +82,20 @@ TEST_F(BarMenuKeyFixture, AltAloneEntersMenuModeAndAnotherKeyBetweenCancelsIt) {
   EXPECT_FALSE(AltPressedAlone());
 }
 
+// Alt held past the keyboard's repeat delay repeats its press; let go, it still
+// enters menu mode.
+TEST_F(BarMenuKeyFixture, AltHeldUntilItRepeatsStillEntersMenuMode) {
+  for (int Repeats : {1, 2, 3}) {
+    SendKey(VK_MENU, true);
+    for (int I = 0; I < Repeats; ++I) SendKey(VK_MENU, true);
+    SendKey(VK_MENU, false);
+    Pump();
+    ASSERT_EQ(static_cast<size_t>(Repeats), Spy->Roots.size()) << Repeats << " repeats";
+    EXPECT_EQ(MenuRoot(), Spy->Roots.back());
+    EXPECT_FALSE(AltPressedAlone());
+  }
+}
+
 TEST_F(BarMenuKeyFixture, F10EntersMenuModeOnlyWhenTheManagerSaysSo) {
   SendKeys({{VK_F10, true}, {VK_F10, false}});
   EXPECT_EQ(1u, Spy->Roots.size());

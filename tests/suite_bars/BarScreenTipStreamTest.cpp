@@ -126,4 +126,30 @@ TEST_F(BarFormFixture, FormTextWithScreenTipsReadsWritesAndReadsAgain) {
   EXPECT_EQ(nullptr, dynamic_cast<TdxBarItem*>(Second->FindComponent("Paste"))->GetScreenTip());
   Free(M);
 }
+
+TEST_F(BarFormFixture, AnAssignedRepositoryHoldsCopiesOfTheTips) {
+  TdxBarManager* M = NewManager();
+  TOwned<TTipsRoot> Source = ReadRoot(FormText);
+  auto* From = dynamic_cast<TdxBarScreenTipRepository*>(Source->FindComponent("Tips"));
+  ASSERT_TRUE(From);
+  TOwned<TTipsRoot> Target(TTipsRoot::Create(nullptr));
+  auto* To = TdxBarScreenTipRepository::Create(Target.get());
+  To->GetItems()->Add()->GetHeader()->SetText("Replaced");
+  To->Assign(From);
+  ASSERT_EQ(2, To->GetItems()->NumberOfItems());
+  TdxBarScreenTip* Paste = To->GetItems()->GetTip(0);
+  EXPECT_NE(From->GetItems()->GetTip(0), Paste);
+  EXPECT_EQ("Paste", Paste->GetHeader()->GetText());
+  EXPECT_EQ("Adds the contents of the clipboard.", Paste->GetDescription()->GetText());
+  EXPECT_EQ(stbtaLeft, Paste->GetDescription()->GetTextAlign());
+  EXPECT_EQ(250, Paste->GetWidth());
+  EXPECT_EQ(To, Paste->GetRepository());
+  EXPECT_EQ("Own footer", To->GetItems()->GetTip(1)->GetFooter()->GetText());
+  EXPECT_EQ("Press F1 for help.", To->GetStandardFooter()->GetText());
+  EXPECT_FALSE(To->GetShowDescription());
+  // The copies are the target's own: freeing the source leaves them whole.
+  Source.reset();
+  EXPECT_EQ("Paste", To->GetItems()->GetTip(0)->GetHeader()->GetText());
+  Free(M);
+}
 }  // namespace

@@ -16,6 +16,7 @@
 #include "suite/bars/Bars.h"
 #include "suite/common/cxStyles.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 // A key pressed with Alt held down on the keyboard.
@@ -457,4 +458,95 @@ TEST_F(ComboListFixture, ReleaseWithoutAnActiveLinkStillChooses) {
   ASSERT_EQ(nullptr, Combo->GetActiveLink());
   SendMessageW(Wnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   EXPECT_EQ(1, Combo->GetItemIndex());
+}
+
+// Typing while the list is open moves the list to the nearest entry: scrolled
+// to it while the text only starts it, selected once the text is the entry's.
+TEST_F(InPlaceEditFixture, TypingMovesTheOpenList) {
+  TdxBarCombo* Combo = AddEdit<TdxBarCombo>("");
+  for (const char* S : {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india", "juliet",
+                        "kilo", "lima", "mike", "november", "oscar", "papa"})
+    Combo->GetItems()->Add(S);
+  TOpenCounter Typed;
+  Combo->OnCurChange = Bind(&Typed, &TOpenCounter::Opened);
+  auto* Control = static_cast<TCustomdxBarComboControl*>(StartEditing());
+  TapKey(VK_F4);
+  ASSERT_TRUE(Control->GetDroppedDown());
+  HWND List = Combo->GetListBox()->GetHandle();
+  ASSERT_TRUE(IsWindowVisible(List));
+  ASSERT_EQ(0, SendMessageW(List, LB_GETTOPINDEX, 0, 0));
+  TypeText("ec");
+  EXPECT_EQ(2, Typed.Count) << "each typed letter is a change of the text";
+  EXPECT_EQ(4, SendMessageW(List, LB_GETTOPINDEX, 0, 0)) << "the list shows the nearest entry first";
+  EXPECT_EQ(LB_ERR, SendMessageW(List, LB_GETCURSEL, 0, 0)) << "no entry is the text yet";
+  TypeText("ho");
+  EXPECT_EQ(4, SendMessageW(List, LB_GETCURSEL, 0, 0));
+  EXPECT_EQ(4, static_cast<TdxBarComboControl*>(Control)->GetLocalItemIndex());
+  TapKey(VK_ESCAPE);
+  Free(Combo);
+}
+
+namespace {
+// An application's drawing of combo entries: each entry a colour of its own on
+// the canvas the combo lends.
+struct TEntryPainter {
+  std::vector<std::pair<int, bool>> Drawn;  // the index and whether it was the closed face
+  TdxBarCustomCombo* Combo = nullptr;
+  static COLORREF ColourOf(int Index) { return Index == 1 ? RGB(0, 160, 0) : Index < 0 ? RGB(0, 0, 160) : RGB(160, 0, 0); }
+  void Draw(TObject*, int Index, const RECT& R, TdxBarOwnerDrawState) {
+    Drawn.emplace_back(Index, Combo->IsDrawingInterior());
+    HBRUSH B = CreateSolidBrush(ColourOf(Index));
+    FillRect(Combo->GetListCanvas()->DeviceContext(), &R, B);
+    DeleteObject(B);
+  }
+};
+}  // namespace
+
+// With OnDrawItem the application draws the entries: in the list, where the
+// focused one gets its focus rectangle over the application's drawing, and on the
+// closed combo's face.
+TEST_F(InPlaceEditFixture, OnDrawItemDrawsTheFaceAndTheListsEntries) {
+  TdxBarCombo* Combo = AddEdit<TdxBarCombo>("");
+  for (const char* S : {"one", "two", "three"}) Combo->GetItems()->Add(S);
+  TEntryPainter Painter;
+  Painter.Combo = Combo;
+  Combo->OnDrawItem = TdxBarDrawItemEvent(&Painter, &TEntryPainter::Draw);
+  Combo->SetItemIndex(1);
+  auto* Closed = static_cast<TCustomdxBarComboControl*>(BarControlOf(0));
+  Closed->GetParent()->Invalidate();
+  Pump();
+  RECT Face = Closed->PartRect(0);
+  EXPECT_EQ(RGB(0, 160, 0), ScreenPixel(Closed->GetParent()->GetHandle(), (Face.left + Face.right) / 2,
+                                        (Face.top + Face.bottom) / 2))
+      << "the face shows ItemIndex's entry as the application draws it";
+  ASSERT_FALSE(Painter.Drawn.empty());
+  EXPECT_EQ(std::make_pair(1, true), Painter.Drawn.back());
+
+  auto* Control = static_cast<TCustomdxBarComboControl*>(StartEditing());
+  TapKey(VK_F4);
+  ASSERT_TRUE(Control->GetDroppedDown());
+  HWND List = Combo->GetListBox()->GetHandle();
+  RedrawWindow(List, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+  Pump();
+  ASSERT_EQ(1, SendMessageW(List, LB_GETCURSEL, 0, 0));
+  SaveScreenshot("combo-ondrawitem-list");
+  // The top edge of an entry: all the application's colour, but for the dots of
+  // the focused entry's rectangle.
+  auto OffEdge = [&](int Index) {
+    RECT R{};
+    SendMessageW(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&R));
+    int Off = 0;
+    for (int X = R.left + 2; X < R.right - 2; ++X)
+      if (ScreenPixel(List, X, R.top) != TEntryPainter::ColourOf(Index)) ++Off;
+    return Off;
+  };
+  EXPECT_EQ(0, OffEdge(0));
+  EXPECT_EQ(0, OffEdge(2));
+  EXPECT_GT(OffEdge(1), 3) << "the focused entry's focus rectangle";
+  bool ListDrawn = false;
+  for (auto [Index, Face] : Painter.Drawn) ListDrawn |= !Face && Index == 2;
+  EXPECT_TRUE(ListDrawn);
+  TapKey(VK_ESCAPE);
+  TapKey(VK_ESCAPE);
+  Free(Combo);
 }

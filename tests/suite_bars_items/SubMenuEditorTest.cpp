@@ -129,6 +129,22 @@ TEST_F(SubMenuEditorFixture, OpensTheMenuBelowItsCaptionWhileTheManagerCustomize
   EXPECT_TRUE(MenuShown(Edit));
 }
 
+// The editor hides with the manager's form and shows again with it, without
+// taking the activation.
+TEST_F(SubMenuEditorFixture, TheEditorFollowsTheFormsVisibility) {
+  TdxBarSubMenuEditor* E = Open();
+  ASSERT_NE(nullptr, E);
+  HWND Editor = E->GetHandle();
+  ASSERT_TRUE(IsWindowVisible(Editor));
+  ShowWindow(Form->GetHandle(), SW_HIDE);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(Editor));
+  ShowWindow(Form->GetHandle(), SW_SHOWNA);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(Editor));
+  EXPECT_NE(Editor, GetActiveWindow());
+}
+
 TEST_F(SubMenuEditorFixture, MovingTheCaptionDragsTheMenuAlong) {
   TdxBarSubMenuEditor* E = Open();
   ASSERT_NE(nullptr, E);
