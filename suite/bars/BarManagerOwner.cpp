@@ -475,6 +475,8 @@ void TdxBarManager::ScheduleHint(bool Show, const std::string& Text, TObject* Hi
   if (Window && Window->IsShowing()) Window->HideHint();
   if (Show) {
     StopQuickReshowTimer();
+    // The manager that armed the quick re-show ends it when it goes.
+    Hint.Manager = this;
     Hint.QuickReshow = true;
     Hint.QuickTimer = SetTimer(nullptr, 0, QuickReshowDelay, &QuickReshowTimerProc);
   }

@@ -81,7 +81,11 @@ void TActionRunCounter::Offer(TCustomAction* A) {
   A->Update();
 }
 
-void TActionRunCounter::Execute(TBasicAction* A, bool& Handled) { ++Runs[A], Handled = true; }
+void TActionRunCounter::Execute(TBasicAction* A, bool& Handled) {
+  // The application telling its controls of a new hint is no command.
+  if (dynamic_cast<THintAction*>(A)) return;
+  ++Runs[A], Handled = true;
+}
 
 void TActionRunCounter::Update(TBasicAction* A, bool& Handled) {
   if (!Offered) return;

@@ -3,6 +3,7 @@
 // disabled items and screen tips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,76 @@ TEST_F(HintRoadFixture, TheFormsOwnHintsShowNoSecondTooltipOverABar) {
   Wait(500);
   EXPECT_EQ(0, Counter.Count);
   Application->OnShowHint = TShowHintEvent();
+}
+
+struct THintListener {
+  std::vector<std::string> Heard;
+  void Changed(TObject*) { Heard.push_back(Application->GetHint()); }
+};
+
+// The application hears of the selected item's long hint at once, as a status
+// bar that shows hints needs it: under the mouse on a toolbar (the short part
+// shows in the bar's own hint window only), and for a menu entry the keys
+// choose; none for a disabled item when the manager hides their hints.
+TEST_F(HintRoadFixture, TheApplicationHearsTheSelectedItemsLongHint) {
+  Form->SetShowHint(true);
+  THintListener Listener;
+  Application->OnHint = TNotifyEvent(&Listener, &THintListener::Changed);
+  TShowHintCounter Counter;
+  Application->OnShowHint = TShowHintEvent(&Counter, &TShowHintCounter::Shown);
+  Bar = M->GetBars()->Add();
+  TdxBarSubItem* File = TdxBarSubItem::Create(Form);
+  File->SetCaption("&File");
+  TdxBarButton* New = TdxBarButton::Create(Form);
+  New->SetCaption("&New");
+  New->SetHint("New|Makes an empty document");
+  File->GetItemLinks()->AddItem(New);
+  Bar->GetItemLinks()->AddItem(File);
+  AddButton(TdxBarButton::Create(Form), "Open", "Open|Opens a file", clRed);
+  AddButton(TdxBarButton::Create(Form), "Print", "Print|Prints the document", clBlue)->SetEnabled(false);
+  ShowBar();
+  MoveTo(LinkCentre(1));
+  EXPECT_EQ("Opens a file", Application->GetHint()) << "heard with the move that reached the button";
+  ASSERT_TRUE(PumpUntil([] { return HintShown(); }, 2000));
+  EXPECT_EQ("Open", HintText());
+  Wait(700);
+  EXPECT_EQ(0, Counter.Count) << "a second tooltip";
+  SaveScreenshot("bar_hint_application");
+  MoveTo(LinkCentre(2));
+  EXPECT_EQ("Prints the document", Application->GetHint()) << "a disabled item's hint while the manager shows it";
+  MoveTo(LinkCentre(1));
+  M->SetShowHintForDisabledItems(false);
+  MoveTo(LinkCentre(2));
+  EXPECT_EQ("", Application->GetHint());
+  MoveTo(Form->ClientToScreen(POINT{200, 200}));
+  EXPECT_EQ("", Application->GetHint());
+  // A menu entry chosen by the keys.
+  ClickAt(LinkCentre(0));
+  ASSERT_TRUE(Window()->GetChildBar());
+  Tap(VK_DOWN);
+  Pump();
+  EXPECT_EQ("Makes an empty document", Application->GetHint());
+  Tap(VK_ESCAPE);
+  Tap(VK_ESCAPE);
+  Pump();
+  EXPECT_NE(Listener.Heard.end(), std::find(Listener.Heard.begin(), Listener.Heard.end(), "Opens a file"));
+  EXPECT_EQ(0, Counter.Count);
+  Application->OnHint = TNotifyEvent();
+  Application->OnShowHint = TShowHintEvent();
+}
+
+// Leaving a button arms the quick re-show of hints for a moment; a manager freed
+// within it takes it along, so the next hint elsewhere waits for its pause.
+TEST_F(HintRoadFixture, AFreedManagerLeavesNoQuickReshowBehind) {
+  MakeBar();
+  MoveTo(LinkCentre(1));
+  ASSERT_EQ(Bar->GetItemLinks()->GetShownLink(1), Window()->GetSelectedLink());
+  MoveTo(Form->ClientToScreen(POINT{200, 200}));
+  Free(M);
+  M = NewManager();
+  M->SetHideFloatingBarsWhenInactive(false);
+  MakeBar();
+  EXPECT_TRUE(RestShowsHint(LinkCentre(1), 300));
 }
 
 TEST_F(HintRoadFixture, LeavingTheBarOrTypingHidesTheHint) {
