@@ -9,7 +9,18 @@
 struct TAudioTransform2::TSlot {
   std::string Operation;
   std::vector<double> Values;
+  int Channels = 1;
   std::unique_ptr<dsp::TAudioEffect> Effect;
+};
+
+// A left channel array whose call waits for the right one's.
+struct TAudioTransform2::TLinkedLeft {
+  TSamples *Buffer;
+  std::string Operation;
+  std::vector<double> Values;
+  std::size_t Slot;
+  std::unique_ptr<dsp::TAudioEffect> Single;
+  TMake Make;
 };
 
 namespace {
@@ -17,6 +28,7 @@ namespace {
 // Progress is reported about twenty times per call.
 constexpr std::size_t ProgressSteps = 20;
 constexpr std::size_t MinChunkFrames = 4096;
+constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
 } // namespace
 
@@ -27,6 +39,7 @@ TAudioTransform2::~TAudioTransform2() = default;
 void TAudioTransform2::SetSampleRate(int Value) {
   if (Value < 1000 || Value > 384000)
     throw EAudioTransformError("Unsupported sample rate: %d Hz", {Value});
+  SettleLinked();
   FSampleRate = Value;
   NewRun();
 }
@@ -34,12 +47,15 @@ void TAudioTransform2::SetSampleRate(int Value) {
 void TAudioTransform2::SetChannels(int Value) {
   if (Value < 1 || Value > 8)
     throw EAudioTransformError("Unsupported channel count: %d", {Value});
+  SettleLinked();
   FChannels = Value;
   NewRun();
 }
 
 void TAudioTransform2::SetProcessingFlag(bool Value) {
+  SettleLinked();
   FProcessing = Value;
+  FSplit = TSplit::None;
   if (Value)
     FNextSlot = 0;
 }
@@ -47,6 +63,7 @@ void TAudioTransform2::SetProcessingFlag(bool Value) {
 void TAudioTransform2::NewRun() {
   FSlots.clear();
   FNextSlot = 0;
+  FSplit = TSplit::None;
   FPendingLeft = nullptr;
 }
 
@@ -56,38 +73,49 @@ void TAudioTransform2::CheckWholeFrames(const TSamples &Buffer, int Channels) co
                                {static_cast<int>(Buffer.size()), Channels});
 }
 
-void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
-                                 const std::function<std::unique_ptr<dsp::TAudioEffect>(std::size_t)> &Make) {
-  FPendingLeft = nullptr;
-  const std::size_t frames = Buffer.size() / FChannels;
-  TSlot *slot = nullptr;
+std::size_t TAudioTransform2::TakeSlot(bool Streamed) {
+  if (!FProcessing || !Streamed)
+    return NoSlot;
+  if (FNextSlot == FSlots.size())
+    FSlots.push_back(std::make_unique<TSlot>());
+  return FNextSlot++;
+}
+
+dsp::TAudioEffect &TAudioTransform2::SlotEffect(std::size_t Slot, int Channels, std::size_t Frames,
+                                                const char *Operation, std::vector<double> &Values,
+                                                const TMake &Make) {
+  TSlot &slot = *FSlots[Slot];
+  if (!slot.Effect || slot.Operation != Operation || slot.Values != Values || slot.Channels != Channels) {
+    slot.Effect.reset();
+    slot.Effect = Make(Frames, Channels);
+    slot.Operation = Operation;
+    slot.Values = Values;
+    slot.Channels = Channels;
+  }
+  return *slot.Effect;
+}
+
+void TAudioTransform2::Apply(TSamples &Buffer, int Channels, const char *Operation, std::vector<double> &Values,
+                             std::size_t Slot, std::unique_ptr<dsp::TAudioEffect> &Single, const TMake &Make) {
+  const std::size_t frames = Buffer.size() / Channels;
+  const bool run = Slot != NoSlot;
   // A failed call leaves no array, and a slot left half-way would garble the
   // next block, so it starts afresh.
   auto fail = [&] {
     Buffer.clear();
-    if (slot)
-      slot->Effect.reset();
+    if (run)
+      FSlots[Slot]->Effect.reset();
     OnEndTransform(this);
   };
   try {
-    CheckWholeFrames(Buffer, FChannels);
-    std::unique_ptr<dsp::TAudioEffect> single;
+    CheckWholeFrames(Buffer, Channels);
     dsp::TAudioEffect *effect;
-    bool run = FProcessing && Streamed;
     if (run) {
-      if (FNextSlot == FSlots.size())
-        FSlots.push_back(std::make_unique<TSlot>());
-      slot = FSlots[FNextSlot++].get();
-      if (!slot->Effect || slot->Operation != Operation || slot->Values != Values) {
-        slot->Effect.reset();
-        slot->Effect = Make(frames);
-        slot->Operation = Operation;
-        slot->Values = std::move(Values);
-      }
-      effect = slot->Effect.get();
+      effect = &SlotEffect(Slot, Channels, frames, Operation, Values, Make);
     } else {
-      single = Make(frames);
-      effect = single.get();
+      if (!Single)
+        Single = Make(frames, Channels);
+      effect = Single.get();
       if (effect->NeedsAnalysis())
         effect->Analyze(Buffer.data(), frames);
     }
@@ -99,9 +127,9 @@ void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::v
     for (std::size_t at = 0; at < frames;) {
       std::size_t count = std::min(chunk, frames - at);
       if (inPlace)
-        effect->Apply(Buffer.data() + at * FChannels, count);
+        effect->Apply(Buffer.data() + at * Channels, count);
       else
-        effect->Process(Buffer.data() + at * FChannels, count, out);
+        effect->Process(Buffer.data() + at * Channels, count, out);
       at += count;
       OnTransformBlock(this, static_cast<int>(at * 100 / frames));
     }
@@ -112,7 +140,7 @@ void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::v
       Buffer.swap(out);
     }
     if (run && frames == 0)
-      slot->Effect.reset();
+      FSlots[Slot]->Effect.reset();
   } catch (const dsp::EDspError &E) {
     fail();
     throw EAudioTransformError(std::string(Operation) + ": " + E.what());
@@ -123,6 +151,67 @@ void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::v
   OnEndTransform(this);
 }
 
+void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
+                                 bool Linked, const TMake &Make) {
+  FPendingLeft = nullptr;
+  if (Linked && FChannels == 1 && FSplit == TSplit::Both) {
+    if (FLinked && FLinked->Buffer != &Buffer && FLinked->Operation == Operation && FLinked->Values == Values &&
+        FLinked->Buffer->size() == Buffer.size()) {
+      // The right channel: both go through one stereo effect.
+      std::unique_ptr<TLinkedLeft> left = std::move(FLinked);
+      TSamples &other = *left->Buffer;
+      TSamples stereo(2 * Buffer.size());
+      for (std::size_t f = 0; f < Buffer.size(); ++f) {
+        stereo[2 * f] = other[f];
+        stereo[2 * f + 1] = Buffer[f];
+      }
+      try {
+        Apply(stereo, 2, Operation, Values, left->Slot, left->Single, Make);
+      } catch (...) {
+        other.clear();
+        Buffer.clear();
+        throw;
+      }
+      const std::size_t frames = stereo.size() / 2;
+      other.resize(frames);
+      Buffer.resize(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        other[f] = stereo[2 * f];
+        Buffer[f] = stereo[2 * f + 1];
+      }
+      return;
+    }
+    SettleLinked();
+    // The left channel: its values are checked now, its samples wait.
+    auto left = std::make_unique<TLinkedLeft>(TLinkedLeft{&Buffer, Operation, Values, TakeSlot(Streamed), nullptr, Make});
+    try {
+      if (left->Slot != NoSlot)
+        SlotEffect(left->Slot, 2, Buffer.size(), Operation, Values, Make);
+      else
+        left->Single = Make(Buffer.size(), 2);
+    } catch (const dsp::EDspError &E) {
+      Buffer.clear();
+      OnEndTransform(this);
+      throw EAudioTransformError(std::string(Operation) + ": " + E.what());
+    }
+    FLinked = std::move(left);
+    OnTransformBlock(this, 100);
+    OnEndTransform(this);
+    return;
+  }
+  SettleLinked();
+  std::unique_ptr<dsp::TAudioEffect> single;
+  Apply(Buffer, FChannels, Operation, Values, TakeSlot(Streamed), single, Make);
+}
+
+void TAudioTransform2::SettleLinked() {
+  if (!FLinked)
+    return;
+  std::unique_ptr<TLinkedLeft> left = std::move(FLinked);
+  std::unique_ptr<dsp::TAudioEffect> single;
+  Apply(*left->Buffer, 1, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
+}
+
 namespace {
 
 TAudioEffects Factory(int rate, int channels, std::size_t frames) {
@@ -131,8 +220,12 @@ TAudioEffects Factory(int rate, int channels, std::size_t frames) {
 
 } // namespace
 
-#define SONVELT_TRANSFORM(Name, Streamed, Values, Call)                                                             \
-  Transform(Buffer, Name, Values, Streamed, [&](std::size_t Frames) { return Factory(FSampleRate, FChannels, Frames).Call; })
+#define SONVELT_TRANSFORM(Name, Streamed, Values, Call) SONVELT_TRANSFORM_LINKED(Name, Streamed, false, Values, Call)
+// Make copies the values: a linked call may use it after the call returns.
+#define SONVELT_TRANSFORM_LINKED(Name, Streamed, Linked, Values, Call)                                              \
+  Transform(Buffer, Name, Values, Streamed, Linked, [=, Rate = FSampleRate](std::size_t Frames, int Channels) {     \
+    return Factory(Rate, Channels, Frames).Call;                                                                     \
+  })
 
 void TAudioTransform2::Amplify(TSamples &Buffer, float Percent) {
   SONVELT_TRANSFORM("Amplify", true, {Percent}, Amplify(Percent));
@@ -205,18 +298,20 @@ void TAudioTransform2::SpeedChange(TSamples &Buffer, float Percent) {
 }
 
 void TAudioTransform2::PitchChange(TSamples &Buffer, float Percent) {
-  SONVELT_TRANSFORM("Pitch Change", true, {Percent}, PitchChange(Percent));
+  SONVELT_TRANSFORM_LINKED("Pitch Change", true, true, {Percent}, PitchChange(Percent));
 }
 
 #undef SONVELT_TRANSFORM
+#undef SONVELT_TRANSFORM_LINKED
 
 void TAudioTransform2::MixStereo(TSamples &Buffer, float LL, float LR, float RL, float RR) {
   if (FChannels != 1) {
-    Transform(Buffer, "Mix Stereo Channels", {LL, LR, RL, RR}, true, [&](std::size_t Frames) {
-      return Factory(FSampleRate, FChannels, Frames).MixStereo(LL, LR, RL, RR);
+    Transform(Buffer, "Mix Stereo Channels", {LL, LR, RL, RR}, true, false, [&](std::size_t Frames, int Channels) {
+      return Factory(FSampleRate, Channels, Frames).MixStereo(LL, LR, RL, RR);
     });
     return;
   }
+  SettleLinked();
   std::vector<double> values{LL, LR, RL, RR};
   TSamples *left = FPendingLeft;
   FPendingLeft = nullptr;
@@ -238,9 +333,11 @@ void TAudioTransform2::MixStereo(TSamples &Buffer, float LL, float LR, float RL,
 }
 
 TAudioTransform2::TSamples TAudioTransform2::LeftChannel(const TSamples &Stereo) {
+  SettleLinked();
   FPendingLeft = nullptr;
   FNextSlot = 0;
   CheckWholeFrames(Stereo, 2);
+  FSplit = TSplit::Left;
   TSamples out(Stereo.size() / 2);
   for (std::size_t f = 0; f < out.size(); ++f)
     out[f] = Stereo[2 * f];
@@ -248,8 +345,10 @@ TAudioTransform2::TSamples TAudioTransform2::LeftChannel(const TSamples &Stereo)
 }
 
 TAudioTransform2::TSamples TAudioTransform2::RightChannel(const TSamples &Stereo) {
+  SettleLinked();
   FPendingLeft = nullptr;
   CheckWholeFrames(Stereo, 2);
+  FSplit = FSplit == TSplit::Left ? TSplit::Both : TSplit::None;
   TSamples out(Stereo.size() / 2);
   for (std::size_t f = 0; f < out.size(); ++f)
     out[f] = Stereo[2 * f + 1];
@@ -257,7 +356,9 @@ TAudioTransform2::TSamples TAudioTransform2::RightChannel(const TSamples &Stereo
 }
 
 TAudioTransform2::TSamples TAudioTransform2::MergeChannels(const TSamples &Left, const TSamples &Right) {
+  SettleLinked();
   FPendingLeft = nullptr;
+  FSplit = TSplit::None;
   std::size_t frames = std::max(Left.size(), Right.size());
   TSamples out(2 * frames, 0.0f);
   for (std::size_t f = 0; f < Left.size(); ++f)
@@ -268,6 +369,7 @@ TAudioTransform2::TSamples TAudioTransform2::MergeChannels(const TSamples &Left,
 }
 
 TAudioTransform2::TSamples TAudioTransform2::MonoToStereo(const TSamples &Mono) {
+  SettleLinked();
   FPendingLeft = nullptr;
   TSamples out(2 * Mono.size());
   for (std::size_t f = 0; f < Mono.size(); ++f)

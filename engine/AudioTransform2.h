@@ -28,6 +28,14 @@
 //     block = Transform->MergeChannels(L, R);
 //     Transform->SetProcessingFlag(false);
 //
+// Pitch Change moves all channels of a frame together, so that stereo keeps
+// its image. On one-channel arrays split from a stereo array (LeftChannel,
+// then RightChannel) the batch converter's pair of calls, the left array's
+// and then the right one's with the same values and length, works as one
+// stereo call: the first only checks its values and waits, the second
+// changes both arrays. A first call whose partner does not come next is
+// carried out on its own before anything else.
+//
 // Mix Stereo Channels needs both channels. On stereo arrays it mixes them in
 // place; on one-channel arrays (GetChannels() == 1, as the batch converter
 // calls it on the left array and then on the right one) the first call only
@@ -102,16 +110,31 @@ public:
 
 private:
   struct TSlot;
-  void Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
-                 const std::function<std::unique_ptr<dsp::TAudioEffect>(std::size_t Frames)> &Make);
+  struct TLinkedLeft;
+  using TMake = std::function<std::unique_ptr<dsp::TAudioEffect>(std::size_t Frames, int Channels)>;
+  // Linked: the channels of a frame move together (see Pitch Change above).
+  void Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed, bool Linked,
+                 const TMake &Make);
+  // Runs Buffer (frames of Channels) through the effect of slot Slot (a run)
+  // or through Single, made when missing.
+  void Apply(TSamples &Buffer, int Channels, const char *Operation, std::vector<double> &Values, std::size_t Slot,
+             std::unique_ptr<dsp::TAudioEffect> &Single, const TMake &Make);
+  dsp::TAudioEffect &SlotEffect(std::size_t Slot, int Channels, std::size_t Frames, const char *Operation,
+                                std::vector<double> &Values, const TMake &Make);
+  std::size_t TakeSlot(bool Streamed);
+  // Carries out a waiting left array's call on its own.
+  void SettleLinked();
   void CheckWholeFrames(const TSamples &Buffer, int Channels) const;
   void NewRun();
 
+  enum class TSplit { None, Left, Both };
   int FSampleRate = 44100;
   int FChannels = 1;
   bool FProcessing = false;
   std::vector<std::unique_ptr<TSlot>> FSlots;
   std::size_t FNextSlot = 0;
+  TSplit FSplit = TSplit::None;
+  std::unique_ptr<TLinkedLeft> FLinked;
   TSamples *FPendingLeft = nullptr;
   std::vector<double> FPendingValues;
 };

@@ -183,6 +183,8 @@ void TBatchConverterForm::ApplyCommand(size_t Index, std::vector<float>& Left, s
       if (const auto* S = As<TBatchSpeedChange>(C)) Both([&](auto& B) { T.SpeedChange(B, float(S->Speed)); });
       break;
     case bcPitchChange:
+      // The transformer pairs the left array's call with the right one's: the
+      // channels are stretched together, as the editor stretches stereo.
       if (const auto* P = As<TBatchPitchChange>(C)) Both([&](auto& B) { T.PitchChange(B, float(P->Pitch)); });
       break;
     case bcCompressor:

@@ -12,11 +12,13 @@
 //                                        and writer)
 //   bench_dsp describe FILE.wav          prints "frames N checksum X"
 //   bench_dsp list                       prints the effect names
+// EFFECT is a name of the list or pitch:PERCENT (pitch-tones.sh).
 //
 // Every failure ends with a message and a non-zero exit status.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -70,10 +72,17 @@ const std::vector<TBenchEffect> &Effects() {
   return effects;
 }
 
-const TBenchEffect &FindEffect(const std::string &name) {
+// A name from the list, or "pitch:PERCENT" for a pitch change of another ratio.
+TBenchEffect FindEffect(const std::string &name) {
   for (const TBenchEffect &e : Effects())
     if (name == e.Name)
       return e;
+  if (name.rfind("pitch:", 0) == 0) {
+    char *end = nullptr;
+    const float percent = std::strtof(name.c_str() + 6, &end);
+    if (end != name.c_str() + 6 && *end == 0)
+      return {"pitch", [percent](auto &t, auto &b) { t.PitchChange(b, percent); }, nullptr};
+  }
   throw std::runtime_error("unknown effect " + name);
 }
 
@@ -180,7 +189,7 @@ int main(int argc, char **argv) {
     if (mode == "signal" && argc == 4) {
       WriteSignal(argv[2], std::atof(argv[3]));
     } else if (mode == "file" && argc == 5) {
-      const TBenchEffect &effect = FindEffect(argv[2]);
+      const TBenchEffect effect = FindEffect(argv[2]);
       if (effect.Batch)
         BatchRoad(effect, argv[3], argv[4]);
       else

@@ -254,6 +254,10 @@ TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {
       {"echo, mono", 8000, 1, bcEcho, {300, 50, 60}, [](auto& E) { return E.Echo(300, 50, 60); }},
       {"reverb, mono", 22050, 1, bcReverb, {30, 60, 60, 30, 11025, 8},
        [](auto& E) { return E.Reverb(30, 60, 60, 30, 11025, 8); }},
+      // The channels differ (220 and 330 Hz): the batch's left and right arrays
+      // must find the same joins the editor finds for the stereo frames.
+      {"pitch, stereo", 44100, 2, bcPitchChange, {140}, [](auto& E) { return E.PitchChange(140); }},
+      {"pitch, mono", 22050, 1, bcPitchChange, {60}, [](auto& E) { return E.PitchChange(60); }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

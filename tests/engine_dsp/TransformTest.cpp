@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Roads.h"
 #include "Signals.h"
 #include "engine/AudioEffects.h"
 #include "engine/AudioTransform2.h"
@@ -29,8 +30,6 @@ struct TTransformFixture : ::testing::Test {
   void End(TObject *) { ++Ends; }
 };
 
-using TCommand = std::function<void(TAudioTransform2 &, TSamples &)>;
-
 // Stereo music-like input.
 TSamples Program(std::size_t frames) {
   auto a = Sine(330, 0.4, frames, 44100, 2);
@@ -38,36 +37,6 @@ TSamples Program(std::size_t frames) {
   for (std::size_t i = 0; i < a.size(); ++i)
     a[i] += n[i] * (i % 2 ? 1.0f : 0.5f);
   return a;
-}
-
-// What the batch converter does with one file: one-second blocks, each split
-// into channels, the command list on the left and then the right channel,
-// merged again. flagPerBlock: the flag around each block, or once around all;
-// endRound: one more round on empty arrays after the last block.
-TSamples BatchRun(TAudioTransform2 &t, const TSamples &stereo, const std::vector<TCommand> &commands,
-                  bool flagPerBlock, bool endRound = false, bool newRun = true) {
-  if (newRun)
-    t.SetSampleRate(44100);
-  TSamples out;
-  const std::size_t block = 2 * 44100;
-  if (!flagPerBlock)
-    t.SetProcessingFlag(true);
-  for (std::size_t at = 0; at < stereo.size() + (endRound ? block : 0); at += block) {
-    TSamples part(stereo.begin() + std::min(at, stereo.size()), stereo.begin() + std::min(at + block, stereo.size()));
-    if (flagPerBlock)
-      t.SetProcessingFlag(true);
-    TSamples left = t.LeftChannel(part), right = t.RightChannel(part);
-    for (const auto &command : commands) {
-      command(t, left);
-      command(t, right);
-    }
-    auto merged = t.MergeChannels(left, right);
-    out.insert(out.end(), merged.begin(), merged.end());
-    if (flagPerBlock)
-      t.SetProcessingFlag(false);
-  }
-  t.SetProcessingFlag(false);
-  return out;
 }
 
 } // namespace
@@ -124,10 +93,9 @@ TEST_F(TTransformFixture, BatchBlocksContinueEachEffect) {
 TEST_F(TTransformFixture, SpeedAndPitchLengthsHoldOnEveryRoad) {
   // The editor's effect loop, a whole file and the batch converter's blocks
   // give the same frames, as many as the effect promises: speed
-  // round(input * 100 / percent), pitch the input's. The right channel is the
-  // left one at half level, so that the time stretch, which moves stereo
-  // channels together in the editor and one by one in a batch, finds the
-  // same seams on each road.
+  // round(input * 100 / percent), pitch the input's. The channels differ, so
+  // that a time stretch that moved them one by one on some road and together
+  // on another would find other joins there.
   struct Case {
     bool speed;
     float percent;
@@ -140,24 +108,13 @@ TEST_F(TTransformFixture, SpeedAndPitchLengthsHoldOnEveryRoad) {
           continue; // a hundred times as long: the short file shows it
         std::string name = std::string(c.speed ? "speed " : "pitch ") + std::to_string(c.percent) + " %, " +
                            std::to_string(channels) + " channels, " + std::to_string(frames) + " frames";
-        const TSamples left = Transform->LeftChannel(Program(frames));
-        TSamples input;
-        for (float v : left)
-          for (int ch = 0; ch < channels; ++ch)
-            input.push_back(ch == 0 ? v : 0.5f * v);
+        const TSamples input = channels == 2 ? Program(frames) : Transform->LeftChannel(Program(frames));
         const auto expected = static_cast<std::size_t>(
             c.speed ? std::llround(static_cast<double>(frames) * 100 / c.percent) : static_cast<double>(frames));
 
         TAudioEffects factory({44100, channels}, static_cast<std::int64_t>(frames));
         auto effect = c.speed ? factory.SpeedChange(c.percent) : factory.PitchChange(c.percent);
-        TSamples editor;
-        TAudioEffectIo io;
-        io.Read = [&](std::int64_t at, std::int64_t count, float *dest) {
-          std::copy(input.begin() + at * channels, input.begin() + (at + count) * channels, dest);
-        };
-        io.Write = [&](const float *data, std::int64_t count) { editor.insert(editor.end(), data, data + count * channels); };
-        EXPECT_EQ(RunAudioEffect(*effect, static_cast<std::int64_t>(frames), io), static_cast<std::int64_t>(expected))
-            << name;
+        const TSamples editor = EditorRun(*effect, input);
 
         TSamples file = input;
         Transform->SetSampleRate(44100);
@@ -312,4 +269,28 @@ TEST_F(TTransformFixture, ChannelOperations) {
   EXPECT_EQ(Transform->MonoToStereo({0.5f, -0.25f}), (TSamples{0.5f, 0.5f, -0.25f, -0.25f}));
   EXPECT_THROW(Transform->LeftChannel({1, 2, 3}), EAudioTransformError);
   EXPECT_THROW(Transform->SetSampleRate(0), EAudioTransformError);
+}
+
+TEST_F(TTransformFixture, PitchChangeOnALoneChannelArrayStillHappens) {
+  // The left array's call waits for the right one's; when another call comes
+  // instead, the left array is changed on its own first, exactly as a
+  // one-channel array outside a pair would be.
+  const TSamples stereo = Program(20000);
+  TSamples alone = Transform->LeftChannel(stereo);
+  Transform->SetProcessingFlag(false);
+  Transform->PitchChange(alone, 150);
+  const std::vector<std::pair<const char *, std::function<void(TSamples &)>>> interruptions = {
+      {"another effect", [&](TSamples &left) { Transform->Amplify(left, 100); }},
+      {"merging", [&](TSamples &left) { left = Transform->LeftChannel(Transform->MergeChannels(left, {})); }},
+  };
+  for (const auto &[name, interrupt] : interruptions) {
+    TSamples left = Transform->LeftChannel(stereo), right = Transform->RightChannel(stereo);
+    Transform->PitchChange(left, 150);
+    interrupt(left);
+    EXPECT_EQ(left, alone) << name;
+  }
+  // Values the effect refuses fail at the left array's call.
+  TSamples left = Transform->LeftChannel(stereo), right = Transform->RightChannel(stereo);
+  EXPECT_THROW(Transform->PitchChange(left, 5), EAudioTransformError);
+  EXPECT_TRUE(left.empty());
 }

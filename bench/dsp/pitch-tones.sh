@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Pitch Change on steady tones, the program's file road against sox's pitch at
+# the same ratio, on the same files: 16-bit stereo sines at -6 dBFS, ten
+# seconds, raised by PERCENT (sox: 1200 * log2(PERCENT / 100) cents). Prints
+# per tone the frequency that came out and the signal to noise and distortion
+# ratio of its steady middle: a Blackman-windowed transform of 65536 frames,
+# the tone taken as the 32 bins either side of its peak, everything else
+# (but the lowest bins) as noise; the worse channel counts. With float, the
+# files are 32-bit float, free of the 16-bit floor. Needs sox and python3 with
+# numpy (Debian's python3-numpy).
+#   bench/dsp/pitch-tones.sh [percent] [float] [hz ...]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/env.sh"
+source "$root/bench/lib/paired.sh"
+percent=${1:-140}
+encoding=(-b 16)
+[ "${2:-}" = float ] && encoding=(-e floating-point -b 32)
+shift $(($# < 2 ? $# : 2))
+tones=("$@")
+[ ${#tones[@]} -gt 0 ] || tones=(220 1000 3000 10000)
+command -v sox >/dev/null || { echo "sox is not installed" >&2; exit 2; }
+python=
+for p in python3 /usr/bin/python3; do
+  "$p" -c 'import numpy' 2>/dev/null && { python=$p; break; }
+done
+[ -n "$python" ] || { echo "python3 with numpy is needed (python3-numpy)" >&2; exit 2; }
+"$root/scripts/build" --target bench_dsp >/dev/null || exit 1
+file_exe=$(find "$SONVELT_BUILD_DIR/bench/dsp" -name bench_dsp.exe | head -1)
+work=$(mktemp -d)
+trap 'stop_bench_wineserver; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+start_bench_wineserver
+cents=$(echo "1200 * l($percent / 100) / l(2)" | bc -l)
+status=0
+for hz in "${tones[@]}"; do
+  sox -n -r 44100 "${encoding[@]}" -c 2 in$hz.wav synth 10 sine "$hz" vol 0.5 || exit 1
+  "$SONVELT_WINE" "$file_exe" file pitch:"$percent" in$hz.wav ours$hz.wav || { echo "$hz Hz: FAILED" >&2; status=1; }
+  sox -q in$hz.wav "${encoding[@]}" sox$hz.wav pitch "$cents" || status=1
+  sox -q -D in$hz.wav "${encoding[@]}" soxD$hz.wav pitch "$cents" || status=1
+done
+echo "Pitch Change $percent % (sox pitch $(printf %.1f "$cents")), ${encoding[*]}; load $(cut -d' ' -f1-3 /proc/loadavg)"
+"$python" - "${tones[@]}" <<'EOF' || status=1
+import subprocess, sys
+import numpy as np
+
+def read(path):
+    raw = subprocess.run(['sox', path, '-t', 'f32', '-'], capture_output=True, check=True).stdout
+    channels = int(subprocess.run(['soxi', '-c', path], capture_output=True, text=True, check=True).stdout)
+    return np.frombuffer(raw, dtype='<f4').reshape(-1, channels)
+
+def sinad(x, n=65536, lobe=32):
+    middle = x[len(x) // 2 - n // 2: len(x) // 2 + n // 2].astype(np.float64)
+    power = np.abs(np.fft.rfft(middle * np.blackman(n))) ** 2
+    peak = int(np.argmax(power[lobe + 1:])) + lobe + 1
+    tone = power[peak - lobe: peak + lobe + 1].sum()
+    return peak * 44100.0 / n, 10 * np.log10(tone / (power[lobe + 1:].sum() - tone))
+
+print('%8s %18s %18s %18s' % ('tone Hz', 'ours Hz  dB', 'sox Hz  dB', 'sox -D Hz  dB'))
+for hz in sys.argv[1:]:
+    row = []
+    for side in ('ours', 'sox', 'soxD'):
+        x = read('%s%s.wav' % (side, hz))
+        results = [sinad(x[:, c]) for c in range(x.shape[1])]
+        row.append('%9.1f %6.1f' % (results[0][0], min(r[1] for r in results)))
+    print('%8s %s' % (hz, ' '.join('%18s' % r for r in row)))
+EOF
+exit $status

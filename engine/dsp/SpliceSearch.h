@@ -1,0 +1,53 @@
+#pragma once
+// Where a stretch of audio best continues another: the normalised
+// cross-correlation of a target (overlap frames) with every position of a
+// search region, summed over the channels. The correlation runs by FFT over
+// all positions at once; the few positions that come out (nearly) best are
+// then compared again exactly, so that the rounding of the transform never
+// decides between two near-perfect matches, and the neighbours of the best
+// tell where between two frames the match would be best.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+struct AVTXContext;
+
+namespace dsp {
+
+class TSpliceSearch {
+public:
+  // At most positions candidates, each compared over overlap frames.
+  TSpliceSearch(int channels, std::size_t overlap, std::size_t positions);
+  ~TSpliceSearch();
+  TSpliceSearch(const TSpliceSearch &) = delete;
+  TSpliceSearch &operator=(const TSpliceSearch &) = delete;
+
+  struct TMatch {
+    std::size_t Offset;  // the best start in the region
+    double Fraction;     // -0.5..0.5: where between frames the best would lie
+    double Similarity;   // normalised correlation at Offset, 1 for a perfect match
+  };
+  // region holds positions + overlap - 1 interleaved frames. Among equals
+  // the start nearest to prefer wins. A silent target matches anything:
+  // prefer comes back, with similarity 0.
+  TMatch Find(const float *target, const float *region, std::size_t positions, std::size_t prefer);
+
+private:
+  struct TTxFree {
+    void operator()(AVTXContext *tx) const;
+  };
+  double Exact(const float *target, const float *candidate) const;
+
+  int FChannels;
+  std::size_t FOverlap, FSize;
+  std::unique_ptr<AVTXContext, TTxFree> FForward, FInverse;
+  void (*FForwardFn)(AVTXContext *, void *, void *, std::ptrdiff_t) = nullptr;
+  void (*FInverseFn)(AVTXContext *, void *, void *, std::ptrdiff_t) = nullptr;
+  std::vector<float> FTime, FCorrelation;
+  std::vector<float> FRegionSpectrum, FTargetSpectrum, FSum; // complex, interleaved re/im
+  std::vector<double> FEnergy;                                // running energy of the region
+  std::vector<double> FScore, FWeight;
+  std::vector<std::size_t> FNear;                             // positions compared exactly
+};
+
+} // namespace dsp

@@ -1,0 +1,48 @@
+#include "Roads.h"
+
+#include <algorithm>
+
+#include "engine/AudioEffects.h"
+#include "engine/AudioTransform2.h"
+
+namespace dsp_test {
+
+TSamples BatchRun(TAudioTransform2 &t, const TSamples &stereo, const std::vector<TCommand> &commands,
+                  bool flagPerBlock, bool endRound, bool newRun) {
+  if (newRun)
+    t.SetSampleRate(44100);
+  TSamples out;
+  const std::size_t block = 2 * 44100;
+  if (!flagPerBlock)
+    t.SetProcessingFlag(true);
+  for (std::size_t at = 0; at < stereo.size() + (endRound ? block : 0); at += block) {
+    TSamples part(stereo.begin() + std::min(at, stereo.size()), stereo.begin() + std::min(at + block, stereo.size()));
+    if (flagPerBlock)
+      t.SetProcessingFlag(true);
+    TSamples left = t.LeftChannel(part), right = t.RightChannel(part);
+    for (const auto &command : commands) {
+      command(t, left);
+      command(t, right);
+    }
+    auto merged = t.MergeChannels(left, right);
+    out.insert(out.end(), merged.begin(), merged.end());
+    if (flagPerBlock)
+      t.SetProcessingFlag(false);
+  }
+  t.SetProcessingFlag(false);
+  return out;
+}
+
+TSamples EditorRun(dsp::TAudioEffect &effect, const TSamples &input) {
+  const int channels = effect.GetChannels();
+  TSamples out;
+  TAudioEffectIo io;
+  io.Read = [&](std::int64_t at, std::int64_t count, float *dest) {
+    std::copy(input.begin() + at * channels, input.begin() + (at + count) * channels, dest);
+  };
+  io.Write = [&](const float *data, std::int64_t count) { out.insert(out.end(), data, data + count * channels); };
+  RunAudioEffect(effect, static_cast<std::int64_t>(input.size() / channels), io);
+  return out;
+}
+
+} // namespace dsp_test

@@ -1,0 +1,25 @@
+#pragma once
+// The roads the program takes with an effect, for the tests to go the same way.
+#include <functional>
+#include <vector>
+
+#include "engine/dsp/AudioEffect.h"
+
+class TAudioTransform2;
+
+namespace dsp_test {
+
+using TSamples = std::vector<float>;
+using TCommand = std::function<void(TAudioTransform2 &, TSamples &)>;
+
+// What the batch converter does with one file: one-second blocks, each split
+// into channels, the command list on the left and then the right channel,
+// merged again. flagPerBlock: the flag around each block, or once around all;
+// endRound: one more round on empty arrays after the last block.
+TSamples BatchRun(TAudioTransform2 &t, const TSamples &stereo, const std::vector<TCommand> &commands,
+                  bool flagPerBlock, bool endRound = false, bool newRun = true);
+
+// The editor's effect loop over a selection holding input.
+TSamples EditorRun(dsp::TAudioEffect &effect, const TSamples &input);
+
+} // namespace dsp_test
