@@ -447,7 +447,8 @@ void TdxBarManager::RestoreFloatingBarWindows() {
 // ---- hints
 
 void TdxBarManager::RequestHint(bool Show, const std::string& Text, TObject* HintObject) {
-  if (IsCustomizingOrDesigning() || !FShowHint) return;
+  // Windows going with their manager ask for nothing more.
+  if (IsCustomizingOrDesigning() || !FShowHint || IsDestroying()) return;
   TdxBarHintWindow* Window = BarHintWindow();
   if (Show && Window && Window->IsScreenTip()) ScheduleHint(false, std::string(), nullptr);
   ScheduleHint(Show, Text, HintObject);

@@ -506,17 +506,26 @@ TEST_F(CustomizeFixture, CommandDraggedOntoAToolbarWithTheMouseBecomesALink) {
 }
 
 // While the Customize dialog is open, a bar window given the focus hands it to
-// the dialog, not to its own (disabled) form.
+// the dialog and stays in front of it.
 TEST_F(CustomizeFixture, ABarWindowGivenTheFocusHandsItToTheCustomizeDialog) {
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
-  TCustomdxBarControl* Bar = Standard->GetBarControl();
-  ASSERT_TRUE(Bar && Bar->HandleAllocated());
+  RECT Dialog = QueryWindowRect(F->GetHandle());
+  Mine->SetFloatLeft(Dialog.left + 20);
+  Mine->SetFloatTop(Dialog.top + 40);
+  Mine->SetDockingStyle(dsNone);
+  Mine->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* Bar = Mine->GetBarControl();
+  ASSERT_TRUE(Bar && Bar->HandleAllocated() && IsWindowVisible(Bar->GetHandle()));
+  SetWindowPos(F->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  POINT Over = CentreOf(QueryWindowRect(Bar->GetHandle()));
+  ASSERT_NE(Bar->GetHandle(), WindowFromPoint(Over)) << "the dialog does not cover the bar";
   ::SetFocus(Bar->GetHandle());
   Pump();
   HWND Focus = GetFocus();
   EXPECT_TRUE(Focus == F->GetHandle() || IsChild(F->GetHandle(), Focus)) << "the focus is elsewhere";
-  EXPECT_NE(Bar->GetHandle(), Focus);
+  EXPECT_EQ(Bar->GetHandle(), WindowFromPoint(Over)) << "the bar stays behind the dialog";
 }
 
 // A command let go in the free part of a row lands there: past its last button

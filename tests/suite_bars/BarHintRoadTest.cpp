@@ -11,6 +11,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Menus.h"
+#include "framework/Panel.h"
 #include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarExtItemsUnit.h"
@@ -19,6 +20,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarLargeButton.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarScreenTipViewInfo.h"
 #include "suite/bars/BarScreenTips.h"
@@ -205,17 +207,38 @@ TEST_F(HintRoadFixture, TheApplicationHearsTheSelectedItemsLongHint) {
   Application->OnShowHint = TShowHintEvent();
 }
 
-// Leaving a button arms the quick re-show of hints for a moment; a manager freed
-// within it takes it along, so the next hint elsewhere waits for its pause.
+// Closing a chain of menus walked by the keys arms the quick re-show of hints for
+// a moment; the manager of those menus, freed within it, takes it along, so that
+// the next hint of another manager's bar waits for its pause.
 TEST_F(HintRoadFixture, AFreedManagerLeavesNoQuickReshowBehind) {
   MakeBar();
-  MoveTo(LinkCentre(1));
-  ASSERT_EQ(Bar->GetItemLinks()->GetShownLink(1), Window()->GetSelectedLink());
-  MoveTo(Form->ClientToScreen(POINT{200, 200}));
-  Free(M);
-  M = NewManager();
-  M->SetHideFloatingBarsWhenInactive(false);
-  MakeBar();
+  TPanel* Panel = Add<TPanel>({0, 150, 400, 300});
+  TdxBarManager* Other = NewManager(Panel);
+  TdxBar* Menu = Other->GetBars()->Add();
+  Menu->SetCaption("Menu");
+  TdxBarSubItem* File = TdxBarSubItem::Create(Panel);
+  File->SetCaption("&File");
+  TdxBarSubItem* Recent = TdxBarSubItem::Create(Panel);
+  Recent->SetCaption("&Recent");
+  TdxBarButton* One = TdxBarButton::Create(Panel);
+  One->SetCaption("&One");
+  Recent->GetItemLinks()->AddItem(One);
+  File->GetItemLinks()->AddItem(Recent);
+  Menu->GetItemLinks()->AddItem(File);
+  Menu->SetDockingStyle(dsBottom);
+  Menu->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* MenuBar = Menu->GetBarControl();
+  ASSERT_TRUE(MenuBar);
+  TdxBarItemControl* Entry = Menu->GetItemLinks()->GetLink(0)->GetControl();
+  ASSERT_TRUE(Entry);
+  MenuBar->SelectAndActivate(Entry);
+  MenuBar->OpenEntry(Entry, false);
+  Tap(VK_RIGHT);
+  Pump();
+  ASSERT_TRUE(TopActiveBarControl());
+  TopActiveBarControl()->CloseBar();
+  Free(Other);
   EXPECT_TRUE(RestShowsHint(LinkCentre(1), 300));
 }
 

@@ -358,6 +358,19 @@ TBrightness PrintedBrightness(TCustomdxBarControl* W) {
 }
 }  // namespace
 
+// A bar window is named after its bar; an active one that loses the focus to no
+// window of this program (another program's) closes.
+TEST_F(ToolbarFixture, ABarWindowIsNamedAfterItsBarAndClosesWhenTheFocusLeavesTheProgram) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime});
+  wchar_t Text[32]{};
+  GetWindowTextW(Window(Bar)->GetHandle(), Text, 32);
+  EXPECT_EQ(std::wstring(L"Tools"), Text);
+  Window(Bar)->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(0)->GetControl());
+  ASSERT_TRUE(Window(Bar)->IsActive());
+  SendMessageW(Window(Bar)->GetHandle(), WM_KILLFOCUS, 0, 0);
+  EXPECT_FALSE(Window(Bar)->IsActive());
+}
+
 // A bar printed into a bitmap (WM_PRINT, as a fade or a picture of the form takes
 // it) shows its frame and caption as the screen does, not only its client.
 TEST_F(ToolbarFixture, APrintedBarShowsItsFrameAsTheScreenDoes) {
