@@ -150,19 +150,34 @@ void TCustomdxBarControl::SetActive(bool Value) {
   }
 }
 
+namespace {
+// Whether a window's selected item's long hint is the application's hint now. The
+// application reads the hint of the window under the mouse as the mouse moves
+// there; the selection follows that move, so it is told again at once. Elsewhere
+// only a chain that starts at a popup menu handing its hints on tells it.
+bool SelectedHintGoesToApplication(TCustomdxBarControl* Window) {
+  POINT P;
+  if (Window->HandleAllocated() && GetCursorPos(&P) && DeepestWindowAtPoint(P) == Window->GetHandle()) return true;
+  auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(OutermostParentBar(Window));
+  TdxBarItemLinks* Links = Menu ? Menu->GetItemLinks() : nullptr;
+  auto* Popup = Links ? dynamic_cast<TdxBarCustomPopupMenu*>(Links->GetLinksOwner()) : nullptr;
+  return Popup && Popup->RoutesHintsToApplication();
+}
+}  // namespace
+
 void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   if (Link == FSelectedLink) return;
   FSelectedLink = Link;
   if (!FBarManager) return;
-  // The window's hint is the selected item's long hint, and the application hears
-  // of it at once (its OnHint, a status bar that shows hints); the bar's own hint
-  // window shows the short one.
+  // The window's hint is the selected item's long hint, which the application
+  // hears (its OnHint, a status bar that shows hints) when it reads this window;
+  // the bar's own hint window shows the short one.
   TdxBarItemControl* Selected = Link ? Link->GetControl() : nullptr;
   std::string Hint;
   if (Selected && (Selected->IsEnabled() || FBarManager->GetShowHintForDisabledItems()))
     Hint = GetLongHint(Selected->ControlHintText());
   SetHint(Hint);
-  if (Application) {
+  if (Application && SelectedHintGoesToApplication(this)) {
     TcxObjectLinkGuard Alive(this);
     Application->SetHint(Hint);
     if (!Alive.Alive()) return;

@@ -82,6 +82,9 @@ public:
   bool GetUseRecentItems() const;
   void SetUseRecentItems(bool Value);
   void SetItemLinks(TdxBarItemLinks* Value);
+  // Whether the long hint of the entry selected in the menu (or in a menu opened
+  // from it) becomes the application's hint; none of the library's menus do.
+  virtual bool RoutesHintsToApplication() const { return false; }
   // Fires OnPaintBar for the menu's side band.
   virtual void DoPaintBar(TcxCanvas* Canvas, const RECT& R) { OnPaintBar(nullptr, Canvas, R); }
 

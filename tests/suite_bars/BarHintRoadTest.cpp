@@ -156,10 +156,18 @@ struct THintListener {
   void Changed(TObject*) { Heard.push_back(Application->GetHint()); }
 };
 
+// A popup menu that hands its entries' hints to the application.
+class THintingPopupMenu : public TdxBarPopupMenu {
+public:
+  using TdxBarPopupMenu::TdxBarPopupMenu;
+  bool RoutesHintsToApplication() const override { return true; }
+};
+
 // The application hears of the selected item's long hint at once, as a status
 // bar that shows hints needs it: under the mouse on a toolbar (the short part
-// shows in the bar's own hint window only), and for a menu entry the keys
-// choose; none for a disabled item when the manager hides their hints.
+// shows in the bar's own hint window only), and for an entry the keys choose in a
+// popup menu that hands its hints on, not in an ordinary menu away from the
+// mouse; none for a disabled item when the manager hides their hints.
 TEST_F(HintRoadFixture, TheApplicationHearsTheSelectedItemsLongHint) {
   Form->SetShowHint(true);
   THintListener Listener;
@@ -192,13 +200,28 @@ TEST_F(HintRoadFixture, TheApplicationHearsTheSelectedItemsLongHint) {
   EXPECT_EQ("", Application->GetHint());
   MoveTo(Form->ClientToScreen(POINT{200, 200}));
   EXPECT_EQ("", Application->GetHint());
-  // A menu entry chosen by the keys.
+  // Menu entries chosen by the keys.
   ClickAt(LinkCentre(0));
   ASSERT_TRUE(Window()->GetChildBar());
+  const std::string Before = Application->GetHint();
   Tap(VK_DOWN);
   Pump();
-  EXPECT_EQ("Makes an empty document", Application->GetHint());
+  EXPECT_EQ(Before, Application->GetHint()) << "an ordinary menu away from the mouse";
   Tap(VK_ESCAPE);
+  Tap(VK_ESCAPE);
+  Pump();
+  auto* Popup = Construct<THintingPopupMenu>(Form);
+  TdxBarButton* Cut = TdxBarButton::Create(Form);
+  Cut->SetCaption("Cu&t");
+  Cut->SetHint("Cut|Moves the selection to the clipboard");
+  Popup->GetItemLinks()->AddItem(Cut);
+  const POINT At = Form->ClientToScreen(POINT{250, 220});
+  Popup->PopupForOwner(At.x, At.y, 0, 0, false, nullptr, false, nullptr);
+  Pump();
+  ASSERT_TRUE(Popup->BarWindow() && Popup->BarWindow()->HandleAllocated());
+  Tap(VK_DOWN);
+  Pump();
+  EXPECT_EQ("Moves the selection to the clipboard", Application->GetHint());
   Tap(VK_ESCAPE);
   Pump();
   EXPECT_NE(Listener.Heard.end(), std::find(Listener.Heard.begin(), Listener.Heard.end(), "Opens a file"));
