@@ -87,23 +87,36 @@ void THttpCli::UpdateBasicStates() {
   else if (ProxyAuthBasicState == 2 && StatusCode == 407) ProxyAuthBasicState = 0;
 }
 
+std::string THttpCli::NTLMStatesText(const char* when) const {
+  return std::string("PrepareNTLMAuth ") + when + ", FStatusCode = " + std::to_string(StatusCode) +
+         " FProxyAuthNTLMState=" + std::to_string(ProxyAuthNTLMState) +
+         " FAuthNTLMState=" + std::to_string(AuthNTLMState);
+}
+
+// The caller looks at the token: a handler of the traces may free the client.
 bool THttpCli::PrepareNTLMAuth(bool& restart) {
-  if (Options.Contains(httpoNoNTLMAuth) &&
-      ((StatusCode == 401 && ServerAuth == httpAuthNtlm) || (StatusCode == 407 && ProxyAuth == httpAuthNtlm)))
-    return false;
-  if (StatusCode == 401 && AuthBasicState == 0 && !CurrUser.empty() && !CurrPass.empty() &&
-      FindScheme(AuthHeaders.get(), "NTLM")) {
+  if (!TraceDump(NTLMStatesText("begin"))) return false;
+  auto alive = AliveToken();
+  bool started = false;
+  bool refused = Options.Contains(httpoNoNTLMAuth) &&
+                 ((StatusCode == 401 && ServerAuth == httpAuthNtlm) || (StatusCode == 407 && ProxyAuth == httpAuthNtlm));
+  if (refused) {
+    // The configured scheme was asked for and is switched off: the answer stands.
+  } else if (StatusCode == 401 && AuthBasicState == 0 && !CurrUser.empty() && !CurrPass.empty() &&
+             FindScheme(AuthHeaders.get(), "NTLM")) {
+    started = true;
     StartNTLMAuth();
+    if (!*alive) return true;
     restart = AuthNTLMState == 1 || AuthNTLMState == 3;
-    return true;
-  }
-  if (StatusCode == 407 && ProxyAuthBasicState == 0 && !ProxyUsername.empty() &&
-      !ProxyPassword.empty() && FindScheme(AuthHeaders.get(), "NTLM")) {
+  } else if (StatusCode == 407 && ProxyAuthBasicState == 0 && !ProxyUsername.empty() && !ProxyPassword.empty() &&
+             FindScheme(AuthHeaders.get(), "NTLM")) {
+    started = true;
     StartProxyNTLMAuth();
+    if (!*alive) return true;
     restart = ProxyAuthNTLMState == 1 || ProxyAuthNTLMState == 3;
-    return true;
   }
-  return false;
+  TraceDump(NTLMStatesText("end"));
+  return started;
 }
 
 bool THttpCli::PrepareBasicAuth(bool& restart) {
@@ -112,14 +125,16 @@ bool THttpCli::PrepareBasicAuth(bool& restart) {
     return false;
   if (StatusCode == 401 && AuthNTLMState == 0 && !CurrUser.empty() && !CurrPass.empty() &&
       FindScheme(AuthHeaders.get(), "Basic")) {
+    auto alive = AliveToken();
     StartBasicAuth();
-    restart = AuthBasicState == 1;
+    if (*alive) restart = AuthBasicState == 1;
     return true;
   }
   if (StatusCode == 407 && ProxyAuthNTLMState == 0 && !ProxyUsername.empty() &&
       !ProxyPassword.empty() && FindScheme(AuthHeaders.get(), "Basic")) {
+    auto alive = AliveToken();
     StartProxyBasicAuth();
-    restart = ProxyAuthBasicState == 1;
+    if (*alive) restart = ProxyAuthBasicState == 1;
     return true;
   }
   return false;
@@ -129,7 +144,7 @@ bool THttpCli::PrepareBasicAuth(bool& restart) {
 void THttpCli::NTLMStep(uint8_t& state, uint8_t& basicState, TNTLM_Msg2_Info& challenge, bool proxy) {
   switch (state) {
     case 0:
-      Trace(proxy ? "Starting Proxy NTLM authentication" : "Starting NTLM authentication");
+      if (!Trace(proxy ? "Starting Proxy NTLM authentication" : "Starting NTLM authentication")) return;
       state = 1;
       basicState = 0;
       SetKeepAliveFor(proxy);
@@ -167,7 +182,7 @@ void THttpCli::NTLMStep(uint8_t& state, uint8_t& basicState, TNTLM_Msg2_Info& ch
 void THttpCli::BasicStep(uint8_t& state, uint8_t& ntlmState, bool proxy) {
   switch (state) {
     case 0:
-      Trace(proxy ? "Starting Proxy Basic authentication" : "Starting Basic authentication");
+      if (!Trace(proxy ? "Starting Proxy Basic authentication" : "Starting Basic authentication")) return;
       state = 1;
       ntlmState = 0;
       PostOwn(RestartMsg);

@@ -1,30 +1,97 @@
 #include "net/HttpCli.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "framework/ClassRegistry.h"
+#include "framework/Published.h"
 #include "net/MimeUtils.h"
 #include "net/NetException.h"
+#include "net/PublishedFields.h"
 #include "net/UrlUtils.h"
 
 namespace sonvelt::net {
 namespace {
+
+const bool Registered = (RegisterClass(THttpCli::StaticClass()), true);
 
 const char* const kStateNames[] = {"httpReady",         "httpNotConnected",      "httpConnected",
                                    "httpDnsLookup",     "httpDnsLookupDone",     "httpWaitingHeader",
                                    "httpWaitingBody",   "httpBodyReceived",      "httpWaitingProxyConnect",
                                    "httpClosing",       "httpAborting"};
 
-bool ParseInt64(const std::string& text, int64_t& value) {
-  std::string t = Trim(text);
-  if (t.empty() || t.size() > 18) return false;
-  for (char c : t)
-    if (c < '0' || c > '9') return false;
-  value = std::strtoll(t.c_str(), nullptr, 10);
-  return true;
-}
-
 }  // namespace
+
+SONVELT_PUBLISHED(THttpCli, P) {
+  using H = THttpCli;
+  const auto Read = [](auto field) { return ReadField<H>(field); };
+  const auto Write = [](auto field) { return WriteField<H>(field); };
+  const auto text = [&](const char* name, std::string H::*field) { return P.String(name, Read(field), Write(field)); };
+  text("URL", &H::URL);
+  text("LocalAddr", &H::LocalAddr).Default("0.0.0.0");
+  text("Proxy", &H::Proxy);
+  text("ProxyPort", &H::ProxyPort).Default("80");
+  text("Sender", &H::Sender);
+  text("Agent", &H::Agent).Default("Mozilla/4.0 (compatible; Sonvelt)");
+  text("Accept", &H::Accept).Default("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
+  text("AcceptLanguage", &H::AcceptLanguage);
+  text("Reference", &H::Reference);
+  text("Connection", &H::Connection);
+  text("ProxyConnection", &H::ProxyConnection);
+  text("Username", &H::Username);
+  text("Password", &H::Password);
+  text("ProxyUsername", &H::ProxyUsername);
+  text("ProxyPassword", &H::ProxyPassword);
+  P.Boolean("NoCache", Read(&H::NoCache), Write(&H::NoCache)).Default(false);
+  P.Float("ModifiedSince", Read(&H::ModifiedSince), Write(&H::ModifiedSince)).Default(0.0);
+  text("Cookie", &H::Cookie);
+  text("ContentTypePost", &H::ContentTypePost).Default("application/x-www-form-urlencoded");
+  text("ContentRangeBegin", &H::ContentRangeBegin);
+  text("ContentRangeEnd", &H::ContentRangeEnd);
+  P.String("AcceptRanges", &H::GetAcceptRanges, ReadOnlyProperty<H, const std::string&>("AcceptRanges")).Stored(false);
+  P.Boolean("MultiThreaded", &H::GetMultiThreaded, &H::SetMultiThreaded).Default(false);
+  P.String("RequestVer", &H::GetRequestVer, &H::SetRequestVer).Default("1.0");
+  P.Boolean("FollowRelocation", Read(&H::FollowRelocation), Write(&H::FollowRelocation)).Default(true);
+  P.Integer("LocationChangeMaxCount", Read(&H::LocationChangeMaxCount), Write(&H::LocationChangeMaxCount)).Default(5);
+  P.Integer("LocationChangeCurCount", &H::GetLocationChangeCurCount, ReadOnlyProperty<H, int>("LocationChangeCurCount"))
+      .Stored(false);
+  const std::vector<std::string> auths{"httpAuthNone", "httpAuthBasic", "httpAuthNtlm"};
+  P.Enum("ServerAuth", Read(&H::ServerAuth), Write(&H::ServerAuth), auths).Default(httpAuthNone);
+  P.Enum("ProxyAuth", Read(&H::ProxyAuth), Write(&H::ProxyAuth), auths).Default(httpAuthNone);
+  P.Integer("BandwidthLimit", Read(&H::BandwidthLimit), Write(&H::BandwidthLimit)).Default(10000);
+  P.Integer("BandwidthSampling", Read(&H::BandwidthSampling), Write(&H::BandwidthSampling)).Default(1000);
+  P.Set("Options", &H::GetOptions, &H::SetOptions,
+        {"httpoNoBasicAuth", "httpoNoNTLMAuth", "httpoBandwidthControl", "httpoEnableContentCoding", "httpoUseQuality"})
+      .Default(THttpCliOptions{});
+  P.Component("NetLogger", &H::GetNetLogger, &H::SetNetLogger);
+  text("SocksServer", &H::SocksServer);
+  text("SocksLevel", &H::SocksLevel).Default("5");
+  text("SocksPort", &H::SocksPort);
+  text("SocksUsercode", &H::SocksUsercode);
+  text("SocksPassword", &H::SocksPassword);
+  P.Enum("SocksAuthentication", Read(&H::SocksAuthentication), Write(&H::SocksAuthentication),
+         {"socksNoAuthentication", "socksAuthenticateUsercode"})
+      .Default(socksNoAuthentication);
+  for (auto [name, event] : {std::pair{"OnTrace", &H::OnTrace}, {"OnSessionConnected", &H::OnSessionConnected},
+                             {"OnSessionClosed", &H::OnSessionClosed}, {"OnHeaderData", &H::OnHeaderData},
+                             {"OnHeaderBegin", &H::OnHeaderBegin}, {"OnHeaderEnd", &H::OnHeaderEnd},
+                             {"OnRequestHeaderBegin", &H::OnRequestHeaderBegin},
+                             {"OnRequestHeaderEnd", &H::OnRequestHeaderEnd}, {"OnDocBegin", &H::OnDocBegin},
+                             {"OnDocEnd", &H::OnDocEnd}, {"OnSendBegin", &H::OnSendBegin},
+                             {"OnSendEnd", &H::OnSendEnd}, {"OnStateChange", &H::OnStateChange},
+                             {"OnLocationChange", &H::OnLocationChange}, {"OnDataPush", &H::OnDataPush},
+                             {"OnDataPush2", &H::OnDataPush2}, {"OnSocketError", &H::OnSocketError}})
+    P.Event(name, event);
+  P.Event("OnCommand", &H::OnCommand);
+  P.Event("OnDocData", &H::OnDocData);
+  P.Event("OnSendData", &H::OnSendData);
+  P.Event("OnCookie", &H::OnCookie);
+  P.Event("OnRequestDone", &H::OnRequestDone);
+  P.Event("OnBeforeHeaderSend", &H::OnBeforeHeaderSend);
+  P.Event("OnLocationChangeExceeded", &H::OnLocationChangeExceeded);
+  P.Event("OnSocksConnected", &H::OnSocksConnected);
+  P.Event("OnSocksError", &H::OnSocksError);
+  P.Event("OnSocksAuthState", &H::OnSocksAuthState);
+}
 
 THttpCli::THttpCli(TComponent* AOwner) : TNetWndControl(AOwner) {
   Socket = TWSocket::Create(this);
@@ -78,8 +145,12 @@ void THttpCli::DetachFromThread() {
   TNetWndControl::DetachFromThread();
 }
 
-void THttpCli::Trace(const std::string& text) {
-  if (Socket->LogEnabled(loProtSpecInfo)) Socket->WriteLog(loProtSpecInfo, text);
+bool THttpCli::Trace(const std::string& text, TLogOption option) {
+  if (Socket->LogEnabled(option)) Socket->WriteLog(option, text);
+  if (!OnTrace) return true;
+  auto alive = AliveToken();
+  OnTrace(this);
+  return *alive;
 }
 
 void THttpCli::PostOwn(UINT msg) { PostMessageW(GetHandle(), msg, 0, LPARAM(RequestSerial)); }
@@ -90,9 +161,11 @@ void THttpCli::PostRequestDone() {
 }
 
 void THttpCli::HandleMessage(TNetMessage& msg) {
+  // A handler may free the client and then raise: the token tells, the client cannot.
+  auto alive = AliveToken();
   try {
     if (msg.Msg == RequestDoneMsg && RequestDoneMsg) {
-      Trace("RequestDone");
+      if (!Trace("RequestDone")) return;
       DoneSerial = uint32_t(msg.LParam) >> 8;
       OnRequestDone(this, THttpRequest(msg.LParam & 0xFF), uint16_t(msg.WParam));
     } else if (msg.Msg == SetReadyMsg && SetReadyMsg) {
@@ -103,7 +176,7 @@ void THttpCli::HandleMessage(TNetMessage& msg) {
       TNetWndControl::HandleMessage(msg);
     }
   } catch (const std::exception& e) {
-    HandleBgException(e);
+    if (*alive) HandleBgException(e);
   }
 }
 
@@ -184,7 +257,7 @@ void THttpCli::StartRequest(THttpRequest kind) {
   ConnectionValue = Connection;
   ProxyConnectionValue = ProxyConnection;
   std::string proto, user, pass, host, port, path;
-  SplitUrl(URL, proto, user, pass, host, port, path);
+  SplitUrl(WithoutFragment(URL), proto, user, pass, host, port, path);
   Protocol = proto.empty() ? "http" : proto;
   if (path.empty()) path = "/";
   HostName = host;
@@ -222,17 +295,11 @@ bool THttpCli::SameConnection() const {
 }
 
 void THttpCli::DeriveDocName() {
-  std::string p = Proxy.empty() ? Path : Path.substr(std::min(Path.size(), Path.find('/', Path.find("://") + 3)));
-  std::string head = p.substr(0, p.find('?'));
-  if (head.empty() || head.back() == '/') {
-    DocName = "document.htm";
-    return;
-  }
-  DocName = head.substr(head.rfind('/') + 1);
+  DocName = DocNameOfPath(Proxy.empty() ? Path : Path.substr(std::min(Path.size(), Path.find('/', Path.find("://") + 3))));
 }
 
 void THttpCli::Login() {
-  Trace("Login " + ConnectHost);
+  if (!Trace("Login " + ConnectHost)) return;
   Socket->OnSessionClosed = Bind(this, &THttpCli::SocketSessionClosed);
   if (Socket->GetState() == wsConnected) {
     SessionConnected(0);
@@ -286,7 +353,7 @@ void THttpCli::SocketDnsLookupDone(TObject*, uint16_t error) {
     SessionClosed(0);
     return;
   }
-  Trace("connect to " + Socket->GetAddr() + "/" + ConnectPort);
+  if (!Trace("connect to " + Socket->GetAddr() + "/" + ConnectPort)) return;
   std::string failure;
   try {
     Socket->Connect();
@@ -315,7 +382,7 @@ void THttpCli::SocketSessionConnected(TObject*, uint16_t error) {
 }
 
 void THttpCli::SessionConnected(uint16_t error) {
-  Trace("SessionConnected");
+  if (!Trace("SessionConnected")) return;
   if (error) {
     RequestDoneError = error;
     StatusCode = 404;
@@ -417,9 +484,7 @@ void THttpCli::SendRequest(const std::string& method, const std::string& version
     ContentRangeEnd.clear();
   }
   AcceptRanges.clear();
-  if (Socket->LogEnabled(loProtSpecInfo)) {
-    Trace(std::to_string(lines->GetCount()) + " header lines to send\r\n" + lines->GetText());
-  }
+  if (!Trace(std::to_string(lines->GetCount()) + " header lines to send\r\n" + lines->GetText())) return;
   OnBeforeHeaderSend(this, method, lines.get());
   if (!*alive) return;
   for (int i = 0; i < lines->GetCount(); ++i) {
@@ -432,7 +497,7 @@ void THttpCli::SendRequest(const std::string& method, const std::string& version
   if (!*alive) return;
   if (GetOptions().Contains(httpoBandwidthControl)) StartBandwidthControl();
   Socket->Send(nullptr, 0);  // the whole header leaves in one piece
-  Trace("SendRequest Done");
+  if (*alive) Trace("SendRequest Done");
 }
 
 // ---- the response ----
@@ -459,7 +524,7 @@ void THttpCli::HandleSocketData() {
   } giveBack{this, block, alive};
   int n = Socket->Receive(block.data(), limited ? 8192 : ReceiveBlockSize);
   if (n <= 0) return;
-  Trace("Data available. Len=" + std::to_string(n));
+  if (!TraceDump("Data available. Len=" + std::to_string(n))) return;
   if (State == httpReady || State == httpAborting) {
     OnDataPush(this);
     return;
@@ -554,37 +619,31 @@ void THttpCli::HandleHeaderLine(const std::string& line) {
   ++HeaderLineCount;
   if (!line.empty()) {
     ReceivedHeader->Add(line);
+    THttpStatusLine status;
+    std::string key, value;
     if (first) {
-      if (line.rfind("HTTP/1.0", 0) == 0 || line.rfind("HTTP/1.1", 0) == 0) {
-        ResponseVersion = line.substr(5, 3);
+      if (ParseStatusLine(line, status)) {
+        ResponseVersion = status.Version;
         CloseAfterResponse = !(RequestVer == "1.1" && ResponseVersion == "1.1");
-        size_t d = line.find_first_of("0123456789", std::min<size_t>(9, line.size()));
-        if (d != std::string::npos) {
-          StatusCode = std::atoi(line.substr(d, 3).c_str());
-          StatusText = d + 4 <= line.size() ? line.substr(d + 4) : "";
+        if (status.HasStatus) {
+          StatusCode = status.Status;
+          StatusText = status.Reason;
         }
       } else {
         OnDataPush2(this);
         if (!*alive) return;
       }
     } else {
-      size_t colon = line.find(':');
-      if (colon != std::string::npos) {
-        std::string key = LowerCase(Trim(line.substr(0, colon)));
-        size_t v = colon + 1;
-        while (v < line.size() && line[v] == ' ') ++v;
-        std::string value = line.substr(v);
+      if (SplitHeaderField(line, key, value)) {
         if (key == "location") {
           if (RequestType == httpPUT || !FollowRelocation) Location = value;
           else TakeLocation(value);
         } else if (key == "content-length") {
-          if (!ParseInt64(value, ContentLength)) ContentLength = -1;
+          if (!ParseContentLength(value, ContentLength)) ContentLength = -1;
         } else if (key == "transfer-encoding") {
           TransferEncoding = LowerCase(value);
         } else if (key == "content-range") {
-          size_t dash = value.find('-'), slash = value.find('/');
-          if (dash != std::string::npos && dash > 6) ContentRangeBegin = value.substr(6, dash - 6);
-          if (dash != std::string::npos) ContentRangeEnd = value.substr(dash + 1, slash - dash - 1);
+          ParseContentRange(value, ContentRangeBegin, ContentRangeEnd);
         } else if (key == "accept-ranges") {
           AcceptRanges = value;
         } else if (key == "content-type") {
@@ -606,7 +665,7 @@ void THttpCli::HandleHeaderLine(const std::string& line) {
     OnHeaderData(this);
     return;
   }
-  Trace("End of header");
+  if (!Trace("End of header")) return;
   if (StatusCode == 100 && ResponseVersion == "1.1") {
     // The next lines form the real header, status line first.
     ReceivedHeader->Clear();
@@ -642,14 +701,12 @@ void THttpCli::HandleHeaderLine(const std::string& line) {
 void THttpCli::DocumentWrite(const void* buffer, int count) { OnDocData(this, buffer, count); }
 
 void THttpCli::GetBodyLineNext(const char* data, int len) {
-  Trace("GetBodyLineNext begin");
+  if (!TraceDump("GetBodyLineNext begin")) return;
   auto alive = AliveToken();
   if (BodyCallCount++ == 0) {
-    ChunkState = 0;
-    ChunkLength = ChunkRemaining = 0;
-    ChunkDigits = 0;
+    Chunks.Reset();
     DocStarted = true;
-    Trace("DocBegin");
+    if (!Trace("DocBegin")) return;
     OnDocBegin(this);
     if (!*alive) return;
     ContCod->Prepare(ContentEncoding);
@@ -660,69 +717,42 @@ void THttpCli::GetBodyLineNext(const char* data, int len) {
     if (!*alive) return;
     ReceivedCount += len;
     if (ContentLength >= 0 && ReceivedCount >= ContentLength) {
-      Trace("End of document");
+      if (!Trace("End of document")) return;
       FinishDocument();
       if (*alive) DocumentComplete();
     }
     return;
   }
-  for (int i = 0; i < len && InBody;) {
-    char c = data[i];
-    switch (ChunkState) {
-      case 0:
-        if (IsHexDigitChar(c)) {
-          // More hex digits than any real chunk needs: the size is refused.
-          if (++ChunkDigits > MaxChunkSizeDigits) {
-            RequestDoneError = httperrBadResponse;
-            StatusText = "Chunk size too long";
-            InBody = false;
-            Socket->Abort();
-            return;
-          }
-          ChunkLength = ChunkLength * 16 + HexDigitValue(c);
-          ++i;
-        } else {
-          Trace("ChunkLength = " + std::to_string(ChunkLength));
-          ChunkState = 1;
-        }
+  size_t pos = 0;
+  while (InBody) {
+    const char* span = nullptr;
+    size_t n = 0;
+    switch (Chunks.Next(data, size_t(len), pos, span, n)) {
+      case THttpChunkDecoder::csNeedMore:
+        TraceDump("GetBodyLineNext end");
+        return;
+      case THttpChunkDecoder::csSize:
+        if (!TraceDump("ChunkLength = " + std::to_string(Chunks.Size()))) return;
         break;
-      case 1:
-        if (c == '\n') {
-          ChunkState = ChunkLength == 0 ? 4 : 2;
-          ChunkRemaining = ChunkLength;
-        }
-        ++i;
-        break;
-      case 2: {
-        int n = int(std::min<int64_t>(ChunkRemaining, len - i));
-        ContCod->WriteInput(data + i, n);
+      case THttpChunkDecoder::csData:
+        ContCod->WriteInput(span, int(n));
         if (!*alive) return;
-        ReceivedCount += n;
-        ChunkRemaining -= n;
-        i += n;
-        if (ChunkRemaining == 0) ChunkState = 3;
+        ReceivedCount += int64_t(n);
         break;
-      }
-      case 3:
-        if (c == '\n') {
-          ChunkState = 0;
-          ChunkLength = 0;
-          ChunkDigits = 0;
-        }
-        ++i;
-        break;
-      default:
-        i = len;
-        break;
-    }
-    if (ChunkState == 4) {
-      Trace("httpChunkDone, end of document");
-      FinishDocument();
-      if (*alive) DocumentComplete();
-      return;
+      case THttpChunkDecoder::csBadSize:
+        // More hex digits than any real chunk needs: the size is refused.
+        RequestDoneError = httperrBadResponse;
+        StatusText = "Chunk size too long";
+        InBody = false;
+        Socket->Abort();
+        return;
+      case THttpChunkDecoder::csDone:
+        if (!Trace("httpChunkDone, end of document")) return;
+        FinishDocument();
+        if (*alive) DocumentComplete();
+        return;
     }
   }
-  Trace("GetBodyLineNext end");
 }
 
 void THttpCli::FinishDocument() {
@@ -734,7 +764,7 @@ void THttpCli::FinishDocument() {
   if (!*alive) return;
   StopBandwidthTimer();
   ContCod->Complete();
-  Trace("DocEnd");
+  if (!Trace("DocEnd")) return;
   OnDocEnd(this);
 }
 
@@ -747,7 +777,7 @@ void THttpCli::DocumentComplete() {
 void THttpCli::SocketSessionClosed(TObject*, uint16_t error) { SessionClosed(error); }
 
 void THttpCli::SessionClosed(uint16_t error) {
-  Trace("SessionClosed Error: " + std::to_string(error));
+  if (!Trace("SessionClosed Error: " + std::to_string(error))) return;
   if (error && !RequestDoneError) RequestDoneError = error;
   Connected = false;
   auto alive = AliveToken();
@@ -759,7 +789,9 @@ void THttpCli::SessionClosed(uint16_t error) {
     if (!RequestDoneError) RequestDoneError = httperrTruncated;
   } else if (DocStarted && !DocFinished) {
     StopBandwidthTimer();
-    if ((ContentLength >= 0 || chunked) && !RequestDoneError) RequestDoneError = httperrTruncated;
+    // A chunked body that lacks only its trailer's end is whole.
+    bool whole = chunked ? Chunks.LastChunkSeen() : ContentLength < 0;
+    if (!whole && !RequestDoneError) RequestDoneError = httperrTruncated;
     BodyCallCount = 0;
     InBody = false;
     DocFinished = true;
@@ -780,17 +812,20 @@ void THttpCli::SessionClosed(uint16_t error) {
 void THttpCli::SetState(THttpClientState s) {
   if (s == State) return;
   State = s;
-  Trace(std::string("State = ") + (unsigned(s) <= httpAborting ? kStateNames[s] : "INVALID STATE"));
+  if (!Trace(std::string("State = ") + (unsigned(s) <= httpAborting ? kStateNames[s] : "INVALID STATE"))) return;
   auto alive = AliveToken();
   OnStateChange(this);
   if (!*alive || s != httpReady) return;
   UpdateNTLMStates();
   UpdateBasicStates();
   bool restart = false;
-  if (!PrepareNTLMAuth(restart) && !PrepareBasicAuth(restart)) {
+  bool started = PrepareNTLMAuth(restart);
+  if (!*alive) return;
+  if (!started && !PrepareBasicAuth(restart)) {
     PostRequestDone();
     return;
   }
+  if (!*alive) return;
   if (StatusCode == 401) {
     if (CloseAfterResponse) {
       if (ProxyAuthNTLMState == 4) ProxyAuthNTLMState = 1;

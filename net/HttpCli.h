@@ -11,6 +11,7 @@
 #include "framework/Set.h"
 #include "framework/StringLists.h"
 #include "net/HttpContCod.h"
+#include "net/HttpResponseParser.h"
 #include "net/LineWSocket.h"
 #include "net/NetDate.h"
 #include "net/Ntlm.h"
@@ -45,6 +46,7 @@ class THttpCli : public TNetWndControl {
 public:
   explicit THttpCli(TComponent* AOwner);
   ~THttpCli() override;
+  static void Publish(TPublisher<THttpCli>& P);
 
   // Requests.
   void GetAsync();
@@ -82,6 +84,7 @@ public:
   void SetOptions(THttpCliOptions value);
   bool GetMultiThreaded() const { return MultiThreaded; }
   void SetMultiThreaded(bool value);
+  TNetLogger* GetNetLogger() const { return Socket->GetNetLogger(); }
   void SetNetLogger(TNetLogger* value) { Socket->SetNetLogger(value); }
 
   // Run-time state.
@@ -123,7 +126,6 @@ public:
   // Limits that keep a hostile server from growing the client without end.
   static constexpr size_t MaxHeaderLine = 65536;
   static constexpr int ReceiveBlockSize = 256 * 1024;
-  static constexpr int MaxChunkSizeDigits = 15;
 
 protected:
   void BeforeDestruction() override;
@@ -150,7 +152,10 @@ protected:
   virtual void StartBasicAuth();
   virtual void StartProxyBasicAuth();
 
-  void Trace(const std::string& text);
+  // Logs the line when the logger wants the option and tells OnTrace; false
+  // when a handler freed the client.
+  bool Trace(const std::string& text, TLogOption option = loProtSpecInfo);
+  bool TraceDump(const std::string& text) { return Trace(text, loProtSpecDump); }
   void PostOwn(UINT msg);
   void PostRequestDone();
   void SessionConnected(uint16_t error);
@@ -170,11 +175,13 @@ protected:
   void FinishDocument();
   void DocumentComplete();
   void TakeLocation(const std::string& value);
+  void TakeLocationTarget(const std::string& value);
   void RewindForRestart();
   void ArmPreemptiveAuth();
   void UpdateNTLMStates();
   void UpdateBasicStates();
   bool PrepareNTLMAuth(bool& restart);
+  std::string NTLMStatesText(const char* when) const;
   bool PrepareBasicAuth(bool& restart);
   std::string NTLMMessage1Text();
   std::string NTLMMessage3Text(bool proxy);
@@ -225,10 +232,7 @@ protected:
   std::string Protocol, HostName, TargetPort, Path, ConnectHost, ConnectPort;
   std::string ConnHost, ConnPort, ConnProto;
   bool Connected = false;
-  int ChunkState = 0;
-  int64_t ChunkLength = 0, ChunkRemaining = 0;
-  int ChunkDigits = 0;
-  bool ChunkFailed = false;
+  THttpChunkDecoder Chunks;
   // Authentication states (see the steps of the 401 and 407 answers).
   uint8_t AuthNTLMState = 0, ProxyAuthNTLMState = 0, AuthBasicState = 0, ProxyAuthBasicState = 0;
   TNTLM_Msg2_Info NTLMMsg2Info, ProxyNTLMMsg2Info;

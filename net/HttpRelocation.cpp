@@ -16,8 +16,14 @@ std::string ResolveUrlDots(const std::string& url) {
 }  // namespace
 
 // The new target is asked for with its "." and ".." segments resolved, as a
-// server expects them and as a browser would ask.
+// server expects them and as a browser would ask; its fragment stays in
+// Location but is not sent.
 void THttpCli::TakeLocation(const std::string& v) {
+  TakeLocationTarget(v);
+  Path = WithoutFragment(Path);
+}
+
+void THttpCli::TakeLocationTarget(const std::string& v) {
   Relocating = true;
   bool absolute = StartsTextCi(v, "http://") || StartsTextCi(v, "https://");
   std::string proto, user, pass, host, port, path;
@@ -84,16 +90,16 @@ void THttpCli::RestartAtLocation() {
   auto alive = AliveToken();
   OnLocationChange(this);
   if (!*alive) return;
-  std::string keep = Location;
+  std::string keep = Location, keepDoc = DocName;
   RewindForRestart();
   Location = keep;
-  DeriveDocName();
+  DocName = keepDoc;
   if (RequestType == httpPOST) RequestType = httpGET;
   PostOwn(RestartMsg);
 }
 
 void THttpCli::StartRelocation() {
-  Trace("Starting relocation process");
+  if (!Trace("Starting relocation process")) return;
   ReceivedCount = 0;
   RcvBuf.clear();
   HeaderLineCount = BodyCallCount = 0;
@@ -111,10 +117,14 @@ void THttpCli::StartRelocation() {
     else Socket->CloseLater();
     return;
   }
+  DeriveDocName();
   RestartAtLocation();
 }
 
 void THttpCli::RelocationClosed(TObject*, uint16_t) {
+  std::string proto, user, pass, host, port, path;
+  SplitUrl(WithoutFragment(Location), proto, user, pass, host, port, path);
+  DocName = DocNameOfPath(path);
   Connected = false;
   Relocating = false;
   if (RequestType == httpPOST) RequestType = httpGET;

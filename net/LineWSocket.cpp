@@ -3,7 +3,72 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/ClassRegistry.h"
+#include "framework/Published.h"
+
 namespace sonvelt::net {
+namespace {
+const bool Registered = (RegisterClass(TWSocket::StaticClass()), true);
+}  // namespace
+
+SONVELT_PUBLISHED(TWSocket, P) {
+  using S = TWSocket;
+  P.String("Addr", &S::GetAddr, &S::SetAddr);
+  P.String("Port", &S::GetPort, &S::SetPort);
+  P.String("Proto", &S::GetProto, &S::SetProto).Default("tcp");
+  P.String("LocalAddr", &S::GetLocalAddr, &S::SetLocalAddr).Default("0.0.0.0");
+  P.String("LocalPort", &S::GetLocalPort, &S::SetLocalPort).Default("0");
+  P.Boolean("MultiThreaded", &S::GetMultiThreaded, &S::SetMultiThreaded).Default(false);
+  P.Boolean("MultiCast", &S::GetMultiCast, &S::SetMultiCast).Default(false);
+  P.String("MultiCastAddrStr", &S::GetMultiCastAddrStr, &S::SetMultiCastAddrStr);
+  P.Integer("MultiCastIpTTL", &S::GetMultiCastIpTTL, &S::SetMultiCastIpTTL).Default(1);
+  P.Integer("FlushTimeout", &S::GetFlushTimeout, &S::SetFlushTimeout).Default(60);
+  P.Enum("SendFlags", &S::GetSendFlags, &S::SetSendFlags, {"wsSendNormal", "wsSendUrgent"}).Default(wsSendNormal);
+  P.Enum("LingerOnOff", &S::GetLingerOnOff, &S::SetLingerOnOff, {"wsLingerOff", "wsLingerOn", "wsLingerNoSet"})
+      .Default(wsLingerOff);
+  P.Integer("LingerTimeout", &S::GetLingerTimeout, &S::SetLingerTimeout).Default(0);
+  P.Enum("KeepAliveOnOff", &S::GetKeepAliveOnOff, &S::SetKeepAliveOnOff,
+         {"wsKeepAliveOff", "wsKeepAliveOnCustom", "wsKeepAliveOnSystem"})
+      .Default(wsKeepAliveOff);
+  P.Integer("KeepAliveTime", &S::GetKeepAliveTime, &S::SetKeepAliveTime).Default(0);
+  P.Integer("KeepAliveInterval", &S::GetKeepAliveInterval, &S::SetKeepAliveInterval).Default(0);
+  P.String("SocksLevel", &S::GetSocksLevel, &S::SetSocksLevel).Default("5");
+  P.String("SocksServer", &S::GetSocksServer, &S::SetSocksServer);
+  P.String("SocksPort", &S::GetSocksPort, &S::SetSocksPort);
+  P.String("SocksUsercode", &S::GetSocksUsercode, &S::SetSocksUsercode);
+  P.String("SocksPassword", &S::GetSocksPassword, &S::SetSocksPassword);
+  P.Enum("SocksAuthentication", &S::GetSocksAuthentication, &S::SetSocksAuthentication,
+         {"socksNoAuthentication", "socksAuthenticateUsercode"})
+      .Default(socksNoAuthentication);
+  P.Integer("LastError", &S::GetLastError, &S::SetLastError).Default(0);
+  P.Boolean("ReuseAddr", &S::GetReuseAddr, &S::SetReuseAddr).Default(false);
+  P.Set("ComponentOptions", &S::GetComponentOptions, &S::SetComponentOptions,
+        {"wsoNoReceiveLoop", "wsoTcpNoDelay", "wsoSIO_RCVALL"})
+      .Default(TWSocketOptions{});
+  P.Integer("ListenBacklog", &S::GetListenBacklog, &S::SetListenBacklog).Default(5);
+  P.Integer("ReqVerLow", &S::GetReqVerLow, &S::SetReqVerLow).Default(1);
+  P.Integer("ReqVerHigh", &S::GetReqVerHigh, &S::SetReqVerHigh).Default(1);
+  P.Boolean("LineMode", &S::GetLineMode, &S::SetLineMode).Default(false);
+  P.Integer("LineLimit", &S::GetLineLimit, &S::SetLineLimit).Default(65536);
+  P.String("LineEnd", &S::GetLineEnd, &S::SetLineEnd).Default("\r\n");
+  P.Boolean("LineEcho", &S::GetLineEcho, &S::SetLineEcho).Default(false);
+  P.Boolean("LineEdit", &S::GetLineEdit, &S::SetLineEdit).Default(false);
+  P.Event("OnDataAvailable", &S::OnDataAvailable);
+  P.Event("OnDataSent", &S::OnDataSent);
+  P.Event("OnSendData", &S::OnSendData);
+  P.Event("OnSessionClosed", &S::OnSessionClosed);
+  P.Event("OnSessionAvailable", &S::OnSessionAvailable);
+  P.Event("OnSessionConnected", &S::OnSessionConnected);
+  P.Event("OnSocksConnected", &S::OnSocksConnected);
+  P.Event("OnChangeState", &S::OnChangeState);
+  P.Event("OnDnsLookupDone", &S::OnDnsLookupDone);
+  P.Event("OnError", &S::OnError);
+  P.Event("OnBgException", &S::OnBgException);
+  P.Event("OnSocksError", &S::OnSocksError);
+  P.Event("OnSocksAuthState", &S::OnSocksAuthState);
+  P.Event("OnLineLimitExceeded", &S::OnLineLimitExceeded);
+  P.Component("NetLogger", &S::GetNetLogger, &S::SetNetLogger);
+}
 
 TCustomLineWSocket::TCustomLineWSocket(TComponent* AOwner) : TCustomSocksWSocket(AOwner) {}
 
@@ -46,10 +111,11 @@ int TCustomLineWSocket::RecvRaw(void* buffer, int size, int flags) {
 
 void TCustomLineWSocket::HandleMessage(TNetMessage& msg) {
   if (msg.Msg != LineDataMsg || LineDataMsg == 0) return TCustomSocksWSocket::HandleMessage(msg);
+  auto alive = AliveToken();
   try {
     HandleLineDataMessage();
   } catch (const std::exception& e) {
-    if (*AliveToken()) HandleBgException(e);
+    if (*alive) HandleBgException(e);
   }
 }
 
@@ -196,10 +262,14 @@ void TCustomLineWSocket::TriggerSessionClosed(uint16_t error) {
 
 int TCustomSyncWSocket::WaitForFlag(bool& flag) {
   DWORD stop = GetTickCount() + WaitTimeout;
+  const DWORD timeout = WaitTimeout;
+  // A handler run by the pump may free the socket: the wait then ends.
+  auto alive = AliveToken();
   while (!flag) {
-    if (WaitTimeout > 0 && int32_t(GetTickCount() - stop) > 0) return 12001;
+    if (timeout > 0 && int32_t(GetTickCount() - stop) > 0) return 12001;
     if (IsTerminating()) return 12001;
     PumpPending();
+    if (!*alive) return flag ? 0 : 12001;
     if (!flag) Sleep(0);
   }
   return 0;

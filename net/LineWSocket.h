@@ -67,10 +67,12 @@ protected:
   uint32_t WaitTimeout = 0;
 };
 
+// The published socket: its settings and events stream with a form.
 class TWSocket : public TCustomSyncWSocket {
   SONVELT_CLASS(TWSocket, TCustomSyncWSocket)
 public:
   explicit TWSocket(TComponent* AOwner) : TCustomSyncWSocket(AOwner) {}
+  static void Publish(TPublisher<TWSocket>& P);
 };
 
 }  // namespace sonvelt::net

@@ -8,30 +8,9 @@
 namespace sonvelt::net {
 namespace {
 
-const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 bool InSet(TCharSet set, char c) { return set.find(c) != TCharSet::npos; }
 
-std::string EncodeGroup(const unsigned char* p, size_t n) {
-  std::string g;
-  uint32_t v = uint32_t(p[0]) << 16 | (n > 1 ? p[1] << 8 : 0) | (n > 2 ? p[2] : 0);
-  g += kB64[(v >> 18) & 63];
-  g += kB64[(v >> 12) & 63];
-  g += n > 1 ? kB64[(v >> 6) & 63] : '=';
-  g += n > 2 ? kB64[v & 63] : '=';
-  return g;
-}
-
-int B64Value(char c) {
-  const char* p = std::char_traits<char>::find(kB64, 64, c);
-  return p ? int(p - kB64) : 0;  // unknown characters count as 0, as the decoder never rejected them
-}
-
 }  // namespace
-
-bool StartsTextCi(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && SameText(std::string_view(text).substr(0, prefix.size()), prefix);
-}
 
 std::string ContentTypeOfFile(const std::string& fileName) {
   size_t dot = fileName.rfind('.');
@@ -53,40 +32,6 @@ TOwnedStream OpenFileStream(const std::string& fileName, unsigned shareMode) {
 
 void CloseFileStream(TOwnedStream& stream) { stream.reset(); }
 
-std::string Base64EncodeText(const std::string& text) {
-  std::string out;
-  size_t pos = 0;
-  Base64EncodeSlice(text, SIZE_MAX, pos, out);
-  return out;
-}
-
-void Base64EncodeSlice(const std::string& text, size_t limit, size_t& pos, std::string& out) {
-  auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  while (pos < text.size() && out.size() < limit) {
-    out += EncodeGroup(p + pos, std::min<size_t>(3, text.size() - pos));
-    pos += 3;
-  }
-}
-
-std::string Base64DecodeText(const std::string& text) {
-  std::string out;
-  char group[4];
-  int n = 0;
-  for (char c : text) {
-    if (c == '\r' || c == '\n') continue;
-    group[n++] = c;
-    if (n < 4) continue;
-    n = 0;
-    uint32_t v = B64Value(group[0]) << 18 | B64Value(group[1]) << 12 | B64Value(group[2]) << 6 | B64Value(group[3]);
-    out += char(v >> 16);
-    if (group[2] == '=') continue;
-    out += char(v >> 8);
-    if (group[3] == '=') continue;
-    out += char(v);
-  }
-  return out;
-}
-
 std::string Base64LineOfStream(TStream& stream, bool& more) {
   // The line's 54 bytes in one read where the stream gives them: a read per
   // group of three costs a system call each on a file.
@@ -97,11 +42,8 @@ std::string Base64LineOfStream(TStream& stream, bool& more) {
     if (n <= 0) break;
     got += n;
   }
-  std::string line;
-  line.reserve(72);
-  for (int at = 0; at < got; at += 3) line += EncodeGroup(buf + at, size_t(std::min(3, got - at)));
   more = got == int(sizeof buf);
-  return line;
+  return Base64EncodeText(std::string(reinterpret_cast<const char*>(buf), size_t(got)));
 }
 
 bool NeedsEncoding(const std::string& text) {

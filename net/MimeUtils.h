@@ -11,6 +11,8 @@
 #include "framework/Streams.h"
 #include "framework/StringLists.h"
 #include "framework/StringUtils.h"
+#include "net/AsciiText.h"
+#include "net/Base64.h"
 
 namespace sonvelt::net {
 
@@ -23,10 +25,6 @@ using TOwnedStream = TOwned<TStream>;
 TOwnedStream OpenFileStream(const std::string& fileName, unsigned shareMode);
 void CloseFileStream(TOwnedStream& stream);
 
-std::string Base64EncodeText(const std::string& text);
-// Appends 4-character groups from `pos` while the output is shorter than limit.
-void Base64EncodeSlice(const std::string& text, size_t limit, size_t& pos, std::string& out);
-std::string Base64DecodeText(const std::string& text);
 // One line of at most 72 characters from the stream; `more` tells whether a
 // full group was read last.
 std::string Base64LineOfStream(TStream& stream, bool& more);
@@ -45,7 +43,5 @@ std::string NextFoldPiece(const std::string& text, const std::string& breakText,
                           TCharSet quoteChars, size_t& pos, int maxCol);
 void FoldHdrLine(TStrings* lines, const std::string& text);
 std::string FoldString(const std::string& text, TCharSet breakChars, int maxCol);
-
-bool StartsTextCi(const std::string& text, const std::string& prefix);
 
 }  // namespace sonvelt::net

@@ -2,10 +2,26 @@
 
 #include <cstdio>
 
+#include "framework/ClassRegistry.h"
 #include "framework/FileUtils.h"
+#include "framework/Published.h"
 #include "net/NetException.h"
 
 namespace sonvelt::net {
+namespace {
+const bool Registered = (RegisterClass(TNetLogger::StaticClass()), true);
+}  // namespace
+
+SONVELT_PUBLISHED(TNetLogger, P) {
+  using L = TNetLogger;
+  P.Set("LogOptions", &L::GetLogOptions, &L::SetLogOptions,
+        {"loDestEvent", "loDestFile", "loDestOutDebug", "loAddStamp", "loWsockErr", "loWsockInfo", "loWsockDump",
+         "loSslErr", "loSslInfo", "loSslDump", "loProtSpecErr", "loProtSpecInfo", "loProtSpecDump"})
+      .Default(TLogOptions{});
+  P.String("LogFileName", &L::GetLogFileName, &L::SetLogFileName);
+  P.Enum("LogFileOption", &L::GetLogFileOption, &L::SetLogFileOption, {"lfoAppend", "lfoOverwrite"}).Default(lfoAppend);
+  P.EventAt<TNetLogEvent>("OnNetLogEvent", [](L* l) -> TNetLogEvent& { return l->OnNetLogEvent; });
+}
 
 std::string LogTimeStamp() {
   SYSTEMTIME t;
@@ -50,6 +66,11 @@ void TNetLogger::SetLogFileName(const std::string& value) {
   if (value == LogFileName) return;
   File.reset();
   LogFileName = value;
+}
+
+TLogFileOption TNetLogger::GetLogFileOption() {
+  TLock h(Section.get());
+  return LogFileOption;
 }
 
 void TNetLogger::SetLogFileOption(TLogFileOption value) {

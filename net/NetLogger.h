@@ -28,12 +28,14 @@ class TNetLogger : public TComponent {
 public:
   explicit TNetLogger(TComponent* AOwner);
   ~TNetLogger() override;
+  static void Publish(TPublisher<TNetLogger>& P);
   void BeforeDestruction() override;
 
   TLogOptions GetLogOptions();
   void SetLogOptions(TLogOptions value);
   std::string GetLogFileName();
   void SetLogFileName(const std::string& value);
+  TLogFileOption GetLogFileOption();
   void SetLogFileOption(TLogFileOption value);
   void SetOnNetLogEvent(TNetLogEvent value);
   bool Wants(TLogOption option);

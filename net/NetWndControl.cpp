@@ -273,6 +273,8 @@ LRESULT TNetWndControl::DefaultHandler(const TNetMessage& msg) {
 }
 
 void TNetWndControl::HandleMessage(TNetMessage& msg) {
+  // A handler may free the component and then raise: the token tells, the component cannot.
+  auto alive = AliveToken();
   try {
     if (msg.Msg == ReleaseMsg && ReleaseMsg != 0)
       HandleReleaseMessage(msg);
@@ -281,7 +283,7 @@ void TNetWndControl::HandleMessage(TNetMessage& msg) {
     else
       msg.Result = DefaultHandler(msg);
   } catch (const std::exception& e) {
-    HandleBgException(e);
+    if (*alive) HandleBgException(e);
   }
 }
 
@@ -294,13 +296,14 @@ void TNetWndControl::HandleReleaseMessage(TNetMessage&) { ::Free(this); }
 
 void TNetWndControl::HandleBgException(const std::exception& e) {
   bool canClose = true;
+  auto alive = AliveToken();
   if (OnBgException) {
     try {
       NotifyBgException(e, canClose);
     } catch (...) {
     }
   }
-  if (canClose) {
+  if (canClose && *alive) {
     try {
       AbortAfterError();
     } catch (...) {

@@ -1,44 +1,18 @@
 #include "net/Ntlm.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "framework/StringUtils.h"
 #include "framework/Unicode.h"
+#include "net/Base64.h"
 #include "net/Des.h"
 #include "net/Md4.h"
-#include "net/MimeUtils.h"
+#include "net/NtlmWire.h"
 
 namespace sonvelt::net {
+using namespace ntlm;
 namespace {
-
-void Put16(std::string& m, size_t at, uint32_t v) {
-  m[at] = char(v);
-  m[at + 1] = char(v >> 8);
-}
-
-void Put32(std::string& m, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) m[at + i] = char(v >> (8 * i));
-}
-
-void PutBuffer(std::string& m, size_t at, size_t length, size_t offset) {
-  Put16(m, at, uint32_t(length));
-  Put16(m, at + 2, uint32_t(length));
-  Put32(m, at + 4, uint32_t(offset));
-}
-
-uint32_t Get16(const std::string& m, size_t at) {
-  return uint8_t(m[at]) | uint32_t(uint8_t(m[at + 1])) << 8;
-}
-
-uint32_t Get32(const std::string& m, size_t at) { return Get16(m, at) | Get16(m, at + 2) << 16; }
-
-std::wstring BytesToWide(const std::string& m, size_t at, size_t len) {
-  std::wstring w;
-  for (size_t i = 0; i < len; ++i) w += wchar_t(uint8_t(m[at + i]));
-  return w;
-}
 
 // Three DES encryptions of the challenge with the 21-byte padded hash.
 std::string ThreeDes(std::string hash16, const uint8_t challenge[8]) {
@@ -51,8 +25,6 @@ std::string ThreeDes(std::string hash16, const uint8_t challenge[8]) {
   }
   return out;
 }
-
-const char kSignature[8] = {'N', 'T', 'L', 'M', 'S', 'S', 'P', 0};
 
 }  // namespace
 
@@ -82,33 +54,6 @@ std::string NtlmMessage1(const std::string& workstation, const std::string& doma
   }
   Put32(m, 12, flags);
   return Base64EncodeText(m + ws + dom);
-}
-
-TNTLM_Msg2_Info NtlmParseMessage2(const std::string& base64Text) {
-  TNTLM_Msg2_Info info;
-  if (base64Text.empty()) return info;
-  std::string m = Base64DecodeText(base64Text);
-  constexpr size_t kChallengeEnd = 32, kInfoBufferEnd = 48;
-  if (m.size() < kChallengeEnd || m.compare(0, 8, kSignature, 8) != 0 || Get32(m, 8) != 2) return info;
-  info.Msg2Ok = true;
-  std::memcpy(info.Challenge, m.data() + 24, 8);
-  // The version 1 answer needs only the challenge: a name that some servers
-  // point outside the message is left unread rather than refusing the login.
-  auto inside = [&](size_t off, size_t len) { return off <= m.size() && len <= m.size() - off; };
-  size_t tnLen = Get16(m, 12), tnOff = Get32(m, 16);
-  if (inside(tnOff, tnLen)) info.TargetName = BytesToWide(m, tnOff, tnLen);
-  if (m.size() < kInfoBufferEnd) return info;
-  size_t tiLen = Get16(m, 40), tiOff = Get32(m, 44);
-  if (!inside(tiOff, tiLen)) return info;
-  size_t at = tiOff, end = tiOff + tiLen;
-  while (at + 4 <= end) {
-    uint32_t type = Get16(m, at), len = Get16(m, at + 2);
-    if (type == 0 || at + 4 + len > end) break;
-    if (type == 1) info.ServerName = BytesToWide(m, at + 4, len);
-    if (type == 2) info.DomainName = BytesToWide(m, at + 4, len);
-    at += 4 + len;
-  }
-  return info;
 }
 
 std::string NtlmLmResponse(const std::string& password, const uint8_t challenge[8]) {

@@ -14,18 +14,6 @@ namespace {
 
 uint32_t Bit(TSmtpStep s) { return 1u << unsigned(s); }
 
-// The number at the start of a reply line, and whether a '-' follows it.
-int ReplyCode(const std::string& line, bool& continued) {
-  size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n')) ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-  int code = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) code = code * 10 + (line[i] - '0');
-  continued = i < line.size() && line[i] == '-';
-  return negative ? -code : code;
-}
-
 }  // namespace
 
 TCustomSmtpClient::TCustomSmtpClient(TComponent* AOwner) : TNetWndControl(AOwner) {
@@ -71,6 +59,8 @@ void TCustomSmtpClient::DetachFromThread() {
 }
 
 void TCustomSmtpClient::HandleMessage(TNetMessage& msg) {
+  // A handler may free the client and then raise: the token tells, the client cannot.
+  auto alive = AliveToken();
   try {
     if (msg.Msg == RequestDoneMsg && RequestDoneMsg)
       OnRequestDone(this, TSmtpRequest(msg.WParam), uint16_t(msg.LParam & 0xFFFF));
@@ -79,19 +69,20 @@ void TCustomSmtpClient::HandleMessage(TNetMessage& msg) {
     else
       TNetWndControl::HandleMessage(msg);
   } catch (const std::exception& e) {
-    HandleBgException(e);
+    if (*alive) HandleBgException(e);
   }
 }
 
 void TCustomSmtpClient::HandleBgException(const std::exception& e) {
   bool canClose = true;
+  auto alive = AliveToken();
   if (OnBgException) {
     try {
       OnBgException(this, e, canClose);
     } catch (...) {
     }
   }
-  if (canClose && *AliveToken()) {
+  if (canClose && *alive) {
     try {
       Abort();
     } catch (...) {
@@ -121,25 +112,9 @@ void TCustomSmtpClient::KeepFirstError() {
 }
 
 void TCustomSmtpClient::TriggerResponse(const std::string& msg) {
-  if (CurrentStep == stepEhlo) {
-    // Mechanisms announced in the EHLO reply.
-    std::string l = UpperCase(Trim(msg));
-    if (l.size() > 9) {
-      l = l.substr(4);
-      if (l.rfind("AUTH ", 0) == 0 || l.rfind("AUTH=", 0) == 0) {
-        std::string rest = l.substr(5);
-        std::replace(rest.begin(), rest.end(), '=', ' ');
-        size_t pos = 0;
-        while (pos < rest.size()) {
-          size_t end = rest.find(' ', pos);
-          std::string word = rest.substr(pos, end - pos);
-          if (!word.empty() && AuthTypes->IndexOf(word) < 0) AuthTypes->Add(word);
-          if (end == std::string::npos) break;
-          pos = end + 1;
-        }
-      }
-    }
-  }
+  if (CurrentStep == stepEhlo)
+    for (const std::string& word : SmtpAuthMechanisms(msg))
+      if (AuthTypes->IndexOf(word) < 0) AuthTypes->Add(word);
   OnResponse(this, msg);
 }
 
@@ -189,7 +164,7 @@ void TCustomSmtpClient::Connect() {
   EnsureReady();
   if (Connected) throw SmtpException("SMTP component already connected");
   if (!Composite) RequestType = smtpConnect;
-  ReplyBuffer.clear();
+  ReplyBuffer.Clear();
   RequestResult = StatusCode = 0;
   PendingFailure = 0;
   EsmtpSupported = false;
@@ -264,38 +239,35 @@ void TCustomSmtpClient::HandleSessionClosed(TObject*, uint16_t error) {
 // ---- replies ----
 
 void TCustomSmtpClient::HandleReply(TObject*, uint16_t error) {
-  char buf[ReplyBufferSize];
-  int room = ReplyBufferSize - 1 - int(ReplyBuffer.size());
-  if (room > 0) {
-    int n = Socket->Receive(buf, room);
-    if (n > 0) ReplyBuffer.append(buf, size_t(n));
+  char buf[TSmtpReplyBuffer::Capacity];
+  if (size_t room = ReplyBuffer.Room()) {
+    int n = Socket->Receive(buf, int(room));
+    if (n > 0) ReplyBuffer.Append(buf, size_t(n));
   }
   // Every handler below may free the client: nothing is touched after that.
   auto alive = AliveToken();
-  while (*alive && !ReplyBuffer.empty()) {
-    size_t crlf = ReplyBuffer.find("\r\n");
-    if (crlf == std::string::npos) {
-      if (int(ReplyBuffer.size()) >= ReplyBufferSize - 1) {
-        // A reply line longer than the buffer: the request fails instead of
-        // waiting for an end that cannot fit.
-        ReplyBuffer.clear();
-        PendingFailure = 500;
-        LastResponse = "500 Reply line too long";
-        StatusCode = RequestResult = 500;
-        KeepFirstError();
-        Socket->Abort();
-      }
+  while (*alive && !ReplyBuffer.Empty()) {
+    std::string line;
+    TSmtpReplyBuffer::TNext next = ReplyBuffer.NextLine(line);
+    if (next == TSmtpReplyBuffer::rlWait) return;
+    if (next == TSmtpReplyBuffer::rlTooLong) {
+      // A reply line longer than the buffer: the request fails instead of
+      // waiting for an end that cannot fit.
+      PendingFailure = 500;
+      LastResponse = "500 Reply line too long";
+      StatusCode = RequestResult = 500;
+      KeepFirstError();
+      Socket->Abort();
       return;
     }
-    LastResponse = ReplyBuffer.substr(0, crlf);
-    ReplyBuffer.erase(0, crlf + 2);
+    LastResponse = line;
     TriggerResponse(LastResponse);
     if (!*alive) return;
     if (State == smtpWaitingBanner) {
       TriggerDisplay("< " + LastResponse);
       if (!*alive) return;
       bool more;
-      StatusCode = ReplyCode(LastResponse, more);
+      StatusCode = SmtpReplyCode(LastResponse, more);
       if (more) continue;
       if (StatusCode != 220) {
         KeepFirstError();
@@ -322,9 +294,11 @@ void TCustomSmtpClient::JudgeReply() {
   TriggerDisplay("< " + LastResponse);
   if (!*alive) return;
   bool more;
-  StatusCode = ReplyCode(LastResponse, more);
+  StatusCode = SmtpReplyCode(LastResponse, more);
   if (more) return;
-  if (StatusCode == 0) StatusCode = 20600;
+  // No number, or one that is no reply code: a failure of its own, which the
+  // 16-bit code of OnRequestDone cannot mistake for success (65536 would read 0).
+  if (StatusCode <= 0 || StatusCode > 999) StatusCode = 20600;
   if (!OkResponses.empty()) {
     if (std::find(OkResponses.begin(), OkResponses.end(), StatusCode) != OkResponses.end()) {
       RequestResult = 0;

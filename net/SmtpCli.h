@@ -10,6 +10,7 @@
 #include "framework/Delegate.h"
 #include "net/LineWSocket.h"
 #include "net/MimeUtils.h"
+#include "net/SmtpReply.h"
 
 namespace sonvelt::net {
 
@@ -114,7 +115,6 @@ public:
   TSmtpProcessHeaderEvent OnProcessHeader;
   TNotifyEvent OnStateChange;
 
-  static constexpr int ReplyBufferSize = 4096;
 
 protected:
   using TNextStep = void (TCustomSmtpClient::*)();
@@ -184,7 +184,7 @@ protected:
   int StatusCode = 0;
   int RequestResult = 0;
   uint16_t PendingFailure = 0;  // how a connection that is then lost ends the request
-  std::string ReplyBuffer;
+  TSmtpReplyBuffer ReplyBuffer;
   std::vector<int> OkResponses;
   TNextStep Next = nullptr;
   bool Replying = false;  // a reply handler is set
@@ -213,10 +213,13 @@ class TSmtpCli : public TCustomSmtpClient {
 public:
   explicit TSmtpCli(TComponent* AOwner) : TCustomSmtpClient(AOwner) {}
   ~TSmtpCli() override;
+  static void Publish(TPublisher<TSmtpCli>& P);
 
   TStrings* GetEmailFiles() const { return EmailFiles.get(); }
   void SetEmailFiles(TStrings* files);  // raises SmtpException for a missing file
   TSmtpShareMode ShareMode = smtpShareDenyWrite;
+  TSmtpShareMode GetShareMode() const { return ShareMode; }
+  void SetShareMode(TSmtpShareMode value) { ShareMode = value; }
   void Data() override;
   void Abort() override;
 

@@ -3,16 +3,93 @@
 #include <algorithm>
 #include <climits>
 
+#include "framework/ClassRegistry.h"
 #include "framework/Conversions.h"
 #include "framework/DateTime.h"
 #include "framework/FileUtils.h"
 #include "framework/MathUtils.h"
+#include "framework/Published.h"
 #include "net/NetDate.h"
 #include "net/NetException.h"
+#include "net/PublishedFields.h"
 #include "net/ReadAheadStream.h"
 #include "net/SmtpCli.h"
 
 namespace sonvelt::net {
+namespace {
+const bool Registered = (RegisterClass(TSmtpCli::StaticClass()), true);
+}  // namespace
+
+SONVELT_PUBLISHED(TSmtpCli, P) {
+  using M = TSmtpCli;
+  using C = TCustomSmtpClient;
+  const auto Read = [](auto field) { return ReadField<M>(field); };
+  const auto Write = [](auto field) { return WriteField<M>(field); };
+  const auto text = [&](const char* name, std::string C::*field) { return P.String(name, Read(field), Write(field)); };
+  const auto flag = [&](const char* name, bool C::*field) { return P.Boolean(name, Read(field), Write(field)); };
+  text("Host", &C::Host);
+  text("LocalAddr", &C::LocalAddr).Default("0.0.0.0");
+  text("Port", &C::Port).Default("smtp");
+  text("SignOn", &C::SignOn);
+  text("Username", &C::Username);
+  text("Password", &C::Password);
+  P.Enum("AuthType", Read(&C::AuthType), Write(&C::AuthType),
+         {"smtpAuthNone", "smtpAuthPlain", "smtpAuthLogin", "smtpAuthCramMD5", "smtpAuthCramSha1", "smtpAuthNtlm",
+          "smtpAuthAutoSelect"})
+      .Default(smtpAuthNone);
+  text("FromName", &C::FromName);
+  P.Object("RcptName", &M::GetRcptName);
+  P.Enum("State", &M::GetState, ReadOnlyProperty<M, TSmtpState>("State"),
+         {"smtpReady", "smtpDnsLookup", "smtpConnecting", "smtpConnected", "smtpInternalReady", "smtpWaitingBanner",
+          "smtpWaitingResponse", "smtpAbort"})
+      .Stored(false);
+  P.String("ErrorMessage", &M::GetErrorMessage, ReadOnlyProperty<M, const std::string&>("ErrorMessage")).Stored(false);
+  P.String("LastResponse", &M::GetLastResponse, ReadOnlyProperty<M, const std::string&>("LastResponse")).Stored(false);
+  P.Event("OnDisplay", &M::OnDisplay);
+  P.Event("OnCommand", &M::OnCommand);
+  P.Event("OnResponse", &M::OnResponse);
+  P.Event("OnRcptToError", &M::OnRcptToError);
+  P.Event("OnRequestDone", &M::OnRequestDone);
+  P.Event("OnSessionConnected", &M::OnSessionConnected);
+  P.Event("OnSessionClosed", &M::OnSessionClosed);
+  // The message.
+  text("HdrFrom", &C::HdrFrom);
+  text("HdrTo", &C::HdrTo);
+  text("HdrCc", &C::HdrCc);
+  text("HdrReplyTo", &C::HdrReplyTo);
+  text("HdrReturnPath", &C::HdrReturnPath);
+  text("HdrSubject", &C::HdrSubject);
+  text("HdrSender", &C::HdrSender);
+  P.Enum("HdrPriority", Read(&C::HdrPriority), Write(&C::HdrPriority),
+         {"smtpPriorityNone", "smtpPriorityHighest", "smtpPriorityHigh", "smtpPriorityNormal", "smtpPriorityLow",
+          "smtpPriorityLowest"})
+      .Default(smtpPriorityNone);
+  text("CharSet", &C::CharSet).Default("iso-8859-1");
+  P.Enum("ContentType", &M::GetContentType, &M::SetContentType, {"smtpHtml", "smtpPlainText"}).Default(smtpPlainText);
+  flag("ConfirmReceipt", &C::ConfirmReceipt).Default(false);
+  flag("OwnHeaders", &C::OwnHeaders).Default(false);
+  P.Enum("SendMode", Read(&C::SendMode), Write(&C::SendMode), {"smtpToSocket", "smtpToStream", "smtpCopyToStream"})
+      .Default(smtpToSocket);
+  P.Enum("DefaultEncoding", Read(&C::DefaultEncoding), Write(&C::DefaultEncoding),
+         {"smtpEnc7bit", "smtpEnc8bit", "smtpEncQuotedPrintable", "smtpEncBase64"})
+      .Default(smtpEnc7bit);
+  flag("Allow8bitChars", &C::Allow8bitChars).Default(true);
+  flag("FoldHeaders", &C::FoldHeaders).Default(false);
+  flag("WrapMessageText", &C::WrapMessageText).Default(false);
+  P.Object("MailMessage", &M::GetMailMessage);
+  P.Event("OnGetData", &M::OnGetData);
+  P.Event("OnHeaderLine", &M::OnHeaderLine);
+  P.Event("OnProcessHeader", &M::OnProcessHeader);
+  // The attachments.
+  P.Object("EmailFiles", &M::GetEmailFiles);
+  P.Enum("ShareMode", &M::GetShareMode, &M::SetShareMode,
+         {"smtpShareCompat", "smtpShareExclusive", "smtpShareDenyWrite", "smtpShareDenyRead", "smtpShareDenyNone"})
+      .Default(smtpShareDenyWrite);
+  P.Event("OnAttachContentType", &M::OnAttachContentType);
+  P.Event("OnAttachHeader", &M::OnAttachHeader);
+  P.Event("OnBeforeFileOpen", &M::OnBeforeFileOpen);
+  P.Event("OnAfterFileOpen", &M::OnAfterFileOpen);
+}
 
 // ---- addresses and ids ----
 
@@ -109,10 +186,10 @@ void TCustomSmtpClient::GenerateHeaders() {
   HeaderLines->Add("Content-Type: " + ContentTypeText + "; charset=\"" + CharSet + "\"");
   HeaderLines->Add("Date: " + RfcMailDate(Now()));
   if (HdrPriority != smtpPriorityNone) {
+    const bool high = HdrPriority <= smtpPriorityHigh, normal = HdrPriority == smtpPriorityNormal;
     HeaderLines->Add("X-Priority: " + std::to_string(int(HdrPriority)));
-    HeaderLines->Add(HdrPriority <= smtpPriorityHigh     ? "Priority: urgent"
-                          : HdrPriority == smtpPriorityNormal ? "Priority: Normal"
-                                                               : "Priority: non-urgent");
+    HeaderLines->Add(high ? "Priority: urgent" : normal ? "Priority: Normal" : "Priority: non-urgent");
+    HeaderLines->Add(high ? "X-MSMail-Priority: High" : normal ? "X-MSMail-Priority: Normal" : "X-MSMail-Priority: Low");
   }
   MessageId = NewMessageId();
   HeaderLines->Add("Message-ID: <" + MessageId + ">");
@@ -192,14 +269,18 @@ bool TCustomSmtpClient::SendDataLines() {
       while (MoreLines && !got) {
         ++BodyLineNumber;
         line.clear();
+        // The handler's More is ours to copy back: one that frees the client
+        // and then answers must not write into it.
+        bool more = true;
         try {
-          TriggerGetData(BodyLineNumber, line, MoreLines);
+          TriggerGetData(BodyLineNumber, line, more);
         } catch (...) {
           if (!*alive) return false;
-          MoreLines = false;
+          more = false;
         }
         if (!*alive) return false;
-        got = MoreLines;
+        MoreLines = more;
+        got = more;
       }
       if (!got) {
         Socket->OnDataSent = nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "net/MimeUtils.h"
+#include "net/AsciiText.h"
 
 namespace sonvelt::net {
 namespace {
@@ -35,7 +35,7 @@ void SplitUrl(const std::string& url, std::string& proto, std::string& user, std
   std::string rest;
   size_t sep = url.find("://");
   if (sep != std::string::npos) {
-    std::string pre = LowerCase(url.substr(0, sep));
+    std::string pre = AsciiLowerCase(url.substr(0, sep));
     bool ok = !pre.empty() && std::all_of(pre.begin(), pre.end(), [](char c) {
       return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
     });
@@ -143,6 +143,14 @@ std::string UrlBaseOf(const std::string& path) {
   std::string head = path.substr(0, q);
   size_t last = head.find_last_of("/:");
   return last == std::string::npos ? std::string() : head.substr(0, last + 1);
+}
+
+std::string WithoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+std::string DocNameOfPath(const std::string& path) {
+  std::string head = path.substr(0, path.find('?'));
+  if (head.empty() || head.back() == '/') return "document.htm";
+  return head.substr(head.rfind('/') + 1);
 }
 
 }  // namespace sonvelt::net

@@ -1,4 +1,5 @@
-// Splitting URLs and the small text helpers of the web client.
+// Splitting URLs and the small text helpers of the web client; without system
+// headers, as the Location a server sends goes through them (scripts/fuzz-http-response).
 #pragma once
 #include <string>
 
@@ -16,5 +17,10 @@ int HexDigitValue(char c);
 std::string RemoveDotSegments(const std::string& path);
 // The path up to and including its last "/" or ":" before any "?".
 std::string UrlBaseOf(const std::string& path);
+// A URL or path without its fragment: what follows "#" is never sent.
+std::string WithoutFragment(const std::string& url);
+// The document name of a path: its last segment before any "?", or
+// "document.htm" when the path ends with "/".
+std::string DocNameOfPath(const std::string& path);
 
 }  // namespace sonvelt::net

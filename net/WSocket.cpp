@@ -212,8 +212,9 @@ void TCustomWSocket::WinsockFailure(const std::string& operation) {
     if (HSocket != NoSocket) ws::closesocket(HSocket);
     HSocket = NoSocket;
     if (State != wsClosed) {
+      auto alive = AliveToken();
       TriggerSessionClosed(uint16_t(code));
-      if (!Alive()) return;
+      if (!*alive) return;
     }
     if (!SetState(wsClosed)) return;
   }
@@ -279,8 +280,10 @@ void TCustomWSocket::Connect() {
   ClearSendBuffer();
   HSocket = ws::socket(SocketFamily, SocketType, ProtoNum);
   if (HSocket == NoSocket) return WinsockFailure("Connect (socket)");
+  // A failure below is reported to OnError, whose handler may free the socket.
+  auto alive = AliveToken();
   ReadSocketBufferSizes();
-  if (!Alive() || HSocket == NoSocket) return;
+  if (!*alive || HSocket == NoSocket) return;
   if (!SetState(wsOpened)) return;
   if (State != wsOpened) {
     ws::WSASetLastError(WSAEINVAL);
@@ -288,7 +291,7 @@ void TCustomWSocket::Connect() {
   }
   if (SocketType == SOCK_DGRAM) {
     BindLocal();
-    if (!Alive()) return;
+    if (!*alive || HSocket == NoSocket) return;
     if (MultiCast) {
       if (MultiCastIpTTL != 1 &&
           ws::setsockopt(HSocket, IPPROTO_IP, IP_MULTICAST_TTL, reinterpret_cast<const char*>(&MultiCastIpTTL),
@@ -317,12 +320,12 @@ void TCustomWSocket::Connect() {
             SOCKET_ERROR)
       return WinsockFailure("setsockopt(IPPROTO_TCP, TCP_NODELAY)");
     ApplyLinger();
-    if (!Alive()) return;
+    if (!*alive || HSocket == NoSocket) return;
     ApplyKeepAlive();
-    if (!Alive()) return;
+    if (!*alive || HSocket == NoSocket) return;
     if (LocalPortNum != 0 || LocalAddr != "0.0.0.0") BindLocal();
   }
-  if (!Alive() || HSocket == NoSocket) return;
+  if (!*alive || HSocket == NoSocket) return;
   EventMask = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
   if (ws::WSAAsyncSelect(HSocket, GetHandle(), AsyncSelectMsg, EventMask) == SOCKET_ERROR)
     return WinsockFailure("WSAAsyncSelect");
@@ -396,6 +399,8 @@ void TCustomWSocket::BindLocal() {
 void TCustomWSocket::PostTestException() { PostMessageW(GetHandle(), TestExceptionMsg, 0, 0); }
 
 void TCustomWSocket::HandleMessage(TNetMessage& msg) {
+  // A handler may free the socket and then raise: the token tells, the socket cannot.
+  auto alive = AliveToken();
   try {
     if (msg.Msg == AsyncSelectMsg) HandleSelectMessage(msg);
     else if (msg.Msg == HostByNameMsg) HandleHostByName(msg);
@@ -404,14 +409,15 @@ void TCustomWSocket::HandleMessage(TNetMessage& msg) {
     else if (msg.Msg == TestExceptionMsg) throw ESocketException("Test exception in WSocket");
     else TNetWndControl::HandleMessage(msg);
   } catch (const std::exception& e) {
-    if (Alive()) HandleBgException(e);
+    if (*alive) HandleBgException(e);
   }
 }
 
 void TCustomWSocket::HandleBgException(const std::exception& e) {
   bool canClose = true;
+  auto alive = AliveToken();
   if (OnBgException) Quietly([&] { OnBgException(this, e, canClose); });
-  if (canClose && Alive()) Quietly([&] { Abort(); });
+  if (canClose && *alive) Quietly([&] { Abort(); });
 }
 
 void TCustomWSocket::HandleSelectMessage(const TNetMessage& msg) {
@@ -614,7 +620,7 @@ void TCustomWSocket::TryToSend() {
         bool notified = ClosedNotified;
         ClosedNotified = true;
         DoClose(false, code);
-        if (!notified && Alive()) TriggerSessionClosed(uint16_t(code));
+        if (!notified && *alive) TriggerSessionClosed(uint16_t(code));
         return;
       }
       if (code == WSAEWOULDBLOCK) return;
@@ -799,14 +805,17 @@ void TCustomWSocket::DoClose(bool doShutdown, int error) {
 void TCustomWSocket::Abort() { DoAbort(0); }
 
 void TCustomWSocket::DoAbort(int error) {
+  // The cancelled look-up's OnDnsLookupDone and a linger failure's OnError may free the socket.
+  auto alive = AliveToken();
   Quietly([&] { CancelLookup(); });
-  if (!Alive()) return;
+  if (!*alive) return;
   ClearSendBuffer();
   if (State == wsConnected && ProtoNum == IPPROTO_TCP && HSocket != NoSocket) {
     // A linger of zero seconds: the connection is reset at once.
     LingerOnOff = wsLingerOn;
     LingerTimeout = 0;
     Quietly([&] { ApplyLinger(); });
+    if (!*alive) return;
   }
   DoClose(false, error);
 }

@@ -61,6 +61,7 @@ public:
   TSocketState GetState() const { return State; }
   SOCKET GetHSocket() const { return HSocket; }
   int GetLastError() const { return LastError; }
+  void SetLastError(int value) { LastError = value; }
   int GetCurrentEvent() const { return CurrentEvent; }
   int64_t GetBytesReceived() const { return BytesReceived; }
   int GetBytesQueued() const { return BytesQueued; }
@@ -220,7 +221,6 @@ protected:
   void HandleHostByAddr(const TNetMessage& msg);
   void FillLookupFromHostent(const hostent* h, bool names);
   void PostWriteEvent();
-  bool Alive() const { return *AliveToken(); }
 
   // Addressing state.
   std::string Addr, Port, Proto = "tcp", LocalAddr = "0.0.0.0", LocalPort = "0";

@@ -105,12 +105,14 @@ void TCustomWSocket::Dup(SOCKET handle) {
     if (!SetState(wsClosed)) return;
   }
   HSocket = handle;
+  // A failure below is reported to OnError, whose handler may free the socket.
+  auto alive = AliveToken();
   ReadSocketBufferSizes();
-  if (!Alive() || HSocket == NoSocket) return;
+  if (!*alive || HSocket == NoSocket) return;
   ApplyLinger();
-  if (!Alive()) return;
+  if (!*alive || HSocket == NoSocket) return;
   ApplyKeepAlive();
-  if (!Alive()) return;
+  if (!*alive || HSocket == NoSocket) return;
   EventMask = FD_READ | FD_WRITE | FD_CLOSE;
   if (ws::WSAAsyncSelect(HSocket, GetHandle(), AsyncSelectMsg, EventMask) == SOCKET_ERROR)
     return WinsockFailure("WSAAsyncSelect");
@@ -123,13 +125,15 @@ void TCustomWSocket::DupDone() { SetState(wsConnected); }
 
 void TCustomWSocket::DnsLookup(const std::string& host) {
   if (host.empty()) {
+    auto alive = AliveToken();
     ReportError("DNS lookup: invalid host name.");
-    if (Alive()) TriggerDnsLookupDone(WSAEINVAL);
+    if (*alive) TriggerDnsLookupDone(WSAEINVAL);
     return;
   }
   if (LookupHandle) {
+    auto alive = AliveToken();
     CancelLookup();
-    if (!Alive()) return;
+    if (!*alive) return;
   }
   LookupResult.clear();
   LookupResults->Clear();
@@ -193,13 +197,15 @@ void TCustomWSocket::HandleHostByName(const TNetMessage& msg) {
 
 void TCustomWSocket::ReverseLookup(const std::string& address) {
   if (address.empty()) {
+    auto alive = AliveToken();
     ReportError("Reverse DNS Lookup: Invalid host name.");
-    if (Alive()) TriggerDnsLookupDone(WSAEINVAL);
+    if (*alive) TriggerDnsLookupDone(WSAEINVAL);
     return;
   }
   if (LookupHandle) {
+    auto alive = AliveToken();
     CancelLookup();
-    if (!Alive()) return;
+    if (!*alive) return;
   }
   LookupResult.clear();
   LookupResults->Clear();
@@ -226,8 +232,9 @@ void TCustomWSocket::HandleHostByAddr(const TNetMessage& msg) {
 
 void TCustomWSocket::ReverseLookupSync(const std::string& address) {
   if (address.empty() || address.size() > 256) {
+    auto alive = AliveToken();
     ReportError("Reverse DNS Lookup: Invalid host name.");
-    if (Alive()) TriggerDnsLookupDone(WSAEINVAL);
+    if (*alive) TriggerDnsLookupDone(WSAEINVAL);
     return;
   }
   LookupResult.clear();

@@ -8,8 +8,10 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 
 #include "Loopback.h"
+#include "PoisonedFree.h"
 #include "SocketProbe.h"
 #include "TestStrings.h"
 #include "framework/MemoryStreams.h"
@@ -106,18 +108,44 @@ bool Hook::Hit() { return F->Hit(Name); }
 // Runs the scenario once to count, then frees at every call of every event.
 void FreeAtEveryCall(const std::string& scenario, const std::function<void(EventFreer&)>& run) {
   EventFreer counting;
+  int touches = FreedMemoryTouches();
   run(counting);
   ASSERT_FALSE(counting.Calls.empty()) << scenario;
+  EXPECT_EQ(FreedMemoryTouches(), touches) << scenario << ": freed memory read without any free in an event";
   for (const auto& [event, count] : counting.Calls) {
     for (int n = 1; n <= count; ++n) {
       EventFreer f;
       f.FreeAt = event;
       f.FreeAtCall = n;
+      touches = FreedMemoryTouches();
       run(f);
       // Where timing splits the data differently an event may come fewer times.
       EXPECT_TRUE(f.Freed || f.Calls[event] < n) << scenario << ": " << event << " #" << n;
+      EXPECT_EQ(FreedMemoryTouches(), touches) << scenario << ": freed in " << event << " #" << n
+                                               << ", then read again";
     }
   }
+}
+
+// An address of the documentation range: no interface of this machine has it.
+const char kForeignAddress[] = "192.0.2.1";
+
+// A peer that resets the connection once it has a byte.
+void ResetAfterAByte(SOCKET c) {
+  RecvExactly(c, 1);
+  ResetConnection(c);
+}
+
+// Waits, without running the message loop, until the system knows the peer
+// reset the connection.
+bool PeerResetSeen(TWSocket* s) {
+  for (int i = 0; i < 500; ++i) {
+    sockaddr_in a{};
+    int len = sizeof a;
+    if (getpeername(s->GetHSocket(), reinterpret_cast<sockaddr*>(&a), &len) == SOCKET_ERROR) return true;
+    Sleep(10);
+  }
+  return false;
 }
 
 // A SOCKS 5 proxy that asks for a login and then connects through.
@@ -149,7 +177,8 @@ void BindHttpHooks(THttpCli* c, EventFreer& f) {
                 {"OnDocEnd", &THttpCli::OnDocEnd},                     {"OnSendBegin", &THttpCli::OnSendBegin},
                 {"OnSendEnd", &THttpCli::OnSendEnd},                   {"OnStateChange", &THttpCli::OnStateChange},
                 {"OnLocationChange", &THttpCli::OnLocationChange},     {"OnDataPush", &THttpCli::OnDataPush},
-                {"OnDataPush2", &THttpCli::OnDataPush2},               {"OnSocketError", &THttpCli::OnSocketError}};
+                {"OnDataPush2", &THttpCli::OnDataPush2},               {"OnSocketError", &THttpCli::OnSocketError},
+                {"OnTrace", &THttpCli::OnTrace}};
   for (auto& n : notify) c->*n.event = Bind(f.H(n.name), &Hook::Notify);
   c->OnCommand = Bind(f.H("OnCommand"), &Hook::Line);
   c->OnDocData = Bind(f.H("OnDocData"), &Hook::Data);
@@ -481,6 +510,68 @@ TEST(FreeInEvent, Socket) {
          if (f.Until([&] { return f.Seen("OnSessionConnected"); })) s->PostTestException();
          untilClosed(f);
        }},
+      // The calls below meet the reset before the message loop does: the call
+      // itself closes the socket and reports it.
+      {"a look-up of the peer that finds it reset", ResetAfterAByte,
+       [&](TWSocket* s, EventFreer& f, const ScriptServer& server) {
+         connectTo(s, server);
+         if (!f.Until([&] { return f.Seen("OnSessionConnected"); })) return;
+         s->SendText("x");
+         if (f.Freed || !PeerResetSeen(s)) return;
+         s->PeerAddr();
+       }},
+      {"a send that finds the peer reset", ResetAfterAByte,
+       [&](TWSocket* s, EventFreer& f, const ScriptServer& server) {
+         connectTo(s, server);
+         if (!f.Until([&] { return f.Seen("OnSessionConnected"); })) return;
+         s->SendText("x");
+         if (f.Freed || !PeerResetSeen(s)) return;
+         s->SendText("y");
+       }},
+      {"a local address the system refuses (tcp)", nullptr,
+       [](TWSocket* s, EventFreer&, const ScriptServer&) {
+         s->SetAddr("127.0.0.1");
+         s->SetPort(std::to_string(UnusedPort()));
+         s->SetLocalAddr(kForeignAddress);
+         s->Connect();
+       }},
+      {"a local port in use (udp)", nullptr,
+       [](TWSocket* s, EventFreer&, const ScriptServer&) {
+         SOCKET taken = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+         sockaddr_in a{};
+         a.sin_family = AF_INET;
+         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+         int len = sizeof a;
+         bind(taken, reinterpret_cast<sockaddr*>(&a), len);
+         getsockname(taken, reinterpret_cast<sockaddr*>(&a), &len);
+         s->SetProto("udp");
+         s->SetAddr("127.0.0.1");
+         s->SetPort(std::to_string(UnusedPort()));
+         s->SetLocalAddr("127.0.0.1");
+         s->SetLocalPort(std::to_string(ntohs(a.sin_port)));
+         s->Connect();
+         closesocket(taken);
+       }},
+      {"look-ups replaced and aborted", nullptr,
+       [](TWSocket* s, EventFreer& f, const ScriptServer&) {
+         s->DnsLookup("localhost");
+         if (!f.Freed) s->DnsLookup("localhost");
+         if (!f.Freed) s->ReverseLookup("127.0.0.1");
+         if (!f.Freed) s->ReverseLookup("127.0.0.1");
+         if (!f.Freed) s->Abort();
+       }},
+      {"names refused", nullptr,
+       [](TWSocket* s, EventFreer& f, const ScriptServer&) {
+         s->DnsLookup("");
+         if (!f.Freed) s->ReverseLookup("");
+         if (!f.Freed) s->ReverseLookupSync("");
+       }},
+      {"a handle that is no socket", nullptr,
+       [](TWSocket* s, EventFreer&, const ScriptServer&) {
+         SOCKET h = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+         closesocket(h);
+         s->Dup(h);
+       }},
   };
   for (auto& k : cases) {
     FreeAtEveryCall(k.name, [&](EventFreer& f) {
@@ -505,4 +596,136 @@ TEST(FreeInEvent, Socket) {
       f.Finish();
     });
   }
+}
+
+// A handler that frees the component and then raises: what it raised goes
+// nowhere, and the component, gone, is not asked to handle it. A handler of
+// OnBgException that frees it ends the handling there.
+TEST(FreeInEvent, HandlerThatFreesAndRaises) {
+  struct Raiser {
+    TObject* Target = nullptr;
+    int FreeAtCall = 1;
+    bool RaiseOnly = false;  // raises without freeing; OnBgException frees
+    int Calls = 0;
+    bool Freed = false;
+    void Act() {
+      if (++Calls < FreeAtCall) return;
+      if (!RaiseOnly) {
+        Freed = true;
+        Free(Target);
+      }
+      throw std::runtime_error("raised by the handler");
+    }
+    void Code(TObject*, uint16_t) { Act(); }
+    void Notify(TObject*) { Act(); }
+    void HttpDone(TObject*, THttpRequest, uint16_t) { Act(); }
+    void SmtpDone(TObject*, TSmtpRequest, uint16_t) { Act(); }
+    void Bg(TObject*, const std::exception&, bool&) {
+      Freed = true;
+      Free(Target);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SOCKET)> script;
+    std::function<void(Raiser&, const ScriptServer&)> start;
+  };
+  auto socketTo = [](Raiser& r, const ScriptServer& server) {
+    TWSocket* s = TWSocket::Create(nullptr);
+    r.Target = s;
+    s->OnDataAvailable = Bind(&r, &Raiser::Code);
+    s->SetAddr("127.0.0.1");
+    s->SetPort(server.PortText());
+    s->Connect();
+    return s;
+  };
+  auto http = [](Raiser& r, const ScriptServer& server) {
+    THttpCli* c = THttpCli::Create(nullptr);
+    r.Target = c;
+    c->URL = "http://127.0.0.1:" + server.PortText() + "/";
+    c->OnRequestDone = Bind(&r, &Raiser::HttpDone);
+    c->GetAsync();
+    return c;
+  };
+  auto smtp = [](Raiser& r) {
+    TSmtpCli* c = TSmtpCli::Create(nullptr);
+    r.Target = c;
+    c->OnRequestDone = Bind(&r, &Raiser::SmtpDone);
+    c->Quit();  // not connected: done at once, from a message
+    return c;
+  };
+  auto ok = [](SOCKET c) {
+    ReadRequest(c);
+    SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  };
+  Case cases[] = {
+      {"socket connected", [](SOCKET c) { RecvAll(c); },
+       [&](Raiser& r, const ScriptServer& server) {
+         socketTo(r, server)->OnSessionConnected = Bind(&r, &Raiser::Code);
+       }},
+      {"held line bytes looked at again",
+       [](SOCKET c) {
+         SendAll(c, "one\r\ntwo");
+         RecvAll(c);
+       },
+       [&](Raiser& r, const ScriptServer& server) {
+         r.FreeAtCall = 2;  // the first offer of the line is left unread
+         TWSocket* s = socketTo(r, server);
+         s->SetLineMode(true);
+         if (PumpUntil([&] { return r.Calls > 0; })) s->SetLineMode(false);
+       }},
+      {"timer", nullptr,
+       [](Raiser& r, const ScriptServer&) {
+         TNetWndControl* w = TNetWndControl::Create(nullptr);
+         r.Target = w;
+         w->GetHandle();
+         TNetTimer* t = TNetTimer::Create(w);
+         t->SetInterval(10);
+         t->SetOnTimer(Bind(&r, &Raiser::Notify));
+       }},
+      {"web client's request done", ok, [&](Raiser& r, const ScriptServer& server) { http(r, server); }},
+      {"mail client's request done", nullptr, [&](Raiser& r, const ScriptServer&) { smtp(r); }},
+      {"web client's background exception handler", ok,
+       [&](Raiser& r, const ScriptServer& server) {
+         r.RaiseOnly = true;
+         http(r, server)->OnBgException = Bind(&r, &Raiser::Bg);
+       }},
+      {"mail client's background exception handler", nullptr,
+       [&](Raiser& r, const ScriptServer&) {
+         r.RaiseOnly = true;
+         smtp(r)->OnBgException = Bind(&r, &Raiser::Bg);
+       }},
+  };
+  for (auto& k : cases) {
+    ScriptServer server(k.script ? k.script : [](SOCKET) {}, k.script ? 1 : 0);
+    Raiser r;
+    int touches = FreedMemoryTouches();
+    k.start(r, server);
+    EXPECT_TRUE(PumpUntil([&] { return r.Freed; }, 8000)) << k.name;
+    PumpFor(20);
+    EXPECT_EQ(FreedMemoryTouches(), touches) << k.name;
+    if (!r.Freed) Free(r.Target);
+  }
+}
+
+// A wait whose socket a handler frees ends there, without touching it again.
+TEST(FreeInEvent, WaitEndsWhenItsSocketIsFreed) {
+  ScriptServer server([](SOCKET c) {
+    SendAll(c, "data");
+    RecvAll(c);
+  });
+  struct Freer {
+    TWSocket* Socket;
+    void Data(TObject*, uint16_t) { Free(Socket); }
+  } freer{TWSocket::Create(nullptr)};
+  TWSocket* s = freer.Socket;
+  s->OnDataAvailable = Bind(&freer, &Freer::Data);
+  s->SetWaitTimeout(3000);
+  s->SetAddr("127.0.0.1");
+  s->SetPort(server.PortText());
+  s->Connect();
+  int touches = FreedMemoryTouches();
+  bool flag = false;
+  EXPECT_EQ(s->WaitForFlag(flag), 12001);
+  EXPECT_EQ(FreedMemoryTouches(), touches);
 }

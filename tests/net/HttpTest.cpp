@@ -163,6 +163,53 @@ TEST(Http, BodyFormsAndResponsesWithoutBody) {
   }
 }
 
+// The body of a chunked response ends with the empty line after its last
+// chunk, even when that line comes in a read of its own: on a kept connection
+// it is not taken for the next response's header.
+TEST(Http, ChunkedBodyEndsWithTheLineAfterItsLastChunk) {
+  Recorded rec;
+  ScriptServer server([&](SOCKET c) {
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n");
+    // The end of the body waits until the next request has come, or a second.
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(c, &set);
+    timeval wait{1, 0};
+    select(0, &set, nullptr, nullptr, &wait);
+    SendAll(c, "Trailer: x\r\n\r\n");
+    rec.Add(ReadRequest(c));
+    SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nworld");
+    RecvAll(c);
+  });
+  auto c = Client(Url(server));
+  c->SetRequestVer("1.1");
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait(1));
+  EXPECT_EQ(probe.Text(), "hello");
+  c->GetAsync();
+  ASSERT_TRUE(probe.Wait(2));
+  EXPECT_EQ(probe.Dones[1], "1 0");
+  EXPECT_EQ(c->GetStatusCode(), 200);
+  EXPECT_EQ(probe.Text(), "helloworld");
+  EXPECT_EQ(rec.Get().size(), 2u);
+  EXPECT_EQ(server.Accepted(), 1);
+
+  // A server that closes after the last chunk without the empty line still
+  // delivered the whole body.
+  ScriptServer closing([&](SOCKET c) {
+    ReadRequest(c);
+    SendAll(c, "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n");
+  });
+  auto k = Client(Url(closing));
+  HttpProbe kprobe(k.get());
+  k->GetAsync();
+  ASSERT_TRUE(kprobe.Wait());
+  EXPECT_EQ(kprobe.Dones[0], "1 0");
+  EXPECT_EQ(kprobe.Text(), "abc");
+}
+
 TEST(Http, HeadPostAndPut) {
   Recorded rec;
   ScriptServer server(
@@ -341,6 +388,41 @@ TEST(Http, RelocationIsFollowedUpToItsLimit) {
   EXPECT_EQ(l->GetLocation(), "http://127.0.0.1:" + loop.PortText() + "/a/again");
 }
 
+// After a redirect the document name is the new path's, without the
+// fragment of the location, which is never sent: over a new connection and
+// over the same one.
+TEST(Http, RedirectNamesTheDocumentWithoutTheFragment) {
+  for (const char* version : {"1.0", "1.1"}) {
+    Recorded rec;
+    const bool closes = std::string(version) == "1.0";
+    ScriptServer server(
+        [&](SOCKET c) {
+          for (int i = 0; i < 2; ++i) {
+            std::string r = ReadRequest(c);
+            rec.Add(r);
+            SendAll(c, std::string("HTTP/") + version +
+                           (r.rfind("GET /start", 0) == 0 ? " 302 Found\r\nLocation: /a/b.htm#x\r\nContent-Length: 0\r\n\r\n"
+                                                           : " 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+            if (closes) return;
+          }
+          RecvAll(c);
+        },
+        closes ? 2 : 1);
+    auto c = Client(Url(server, "/start/page.txt"));
+    c->SetRequestVer(version);
+    HttpProbe probe(c.get());
+    c->GetAsync();
+    ASSERT_TRUE(probe.Wait()) << version;
+    EXPECT_EQ(probe.Dones[0], "1 0") << version;
+    EXPECT_EQ(probe.Text(), "ok") << version;
+    EXPECT_EQ(c->GetDocName(), "b.htm") << version;
+    EXPECT_EQ(c->GetLocation(), "http://127.0.0.1:" + server.PortText() + "/a/b.htm#x") << version;
+    auto reqs = rec.Get();
+    ASSERT_EQ(reqs.size(), 2u) << version;
+    EXPECT_EQ(reqs[1].substr(0, reqs[1].find("\r\n")), std::string("GET /a/b.htm HTTP/") + version) << version;
+  }
+}
+
 // The target of a redirect is asked for with its dot segments resolved.
 TEST(Http, RedirectTargetsResolveDotSegments) {
   struct Case {
@@ -427,6 +509,8 @@ TEST(Http, BasicAuthentication) {
 struct NtlmLogin {
   std::vector<std::string> Requests;
   int Connections = 0;
+  std::vector<std::pair<TLogOption, std::string>> Traces;  // of the web client, info and dump
+  size_t TraceEvents = 0;                                   // OnTrace calls
 };
 static NtlmLogin RunNtlmLogin(const std::string& type2, bool proxy) {
   NtlmLogin result;
@@ -452,11 +536,22 @@ static NtlmLogin RunNtlmLogin(const std::string& type2, bool proxy) {
     c->Username = "user";
     c->Password = "Password";
   }
+  struct Sink {
+    NtlmLogin& Into;
+    void Log(TObject*, TLogOption option, const std::string& msg) { Into.Traces.emplace_back(option, msg); }
+    void Trace(TObject*) { ++Into.TraceEvents; }
+  } sink{result};
+  c->OnTrace = Bind(&sink, &Sink::Trace);
+  TNetPtr<TNetLogger> logger(TNetLogger::Create(nullptr));
+  logger->SetLogOptions({loDestEvent, loProtSpecInfo, loProtSpecDump});
+  logger->SetOnNetLogEvent(Bind(&sink, &Sink::Log));
+  c->SetNetLogger(logger.get());
   HttpProbe probe(c.get());
   c->GetAsync();
   EXPECT_TRUE(probe.Wait());
   EXPECT_EQ(probe.Dones.empty() ? std::string() : probe.Dones[0], "1 0");
   EXPECT_EQ(c->GetStatusCode(), 200);
+  c->SetNetLogger(nullptr);
   result.Requests = rec.Get();
   result.Connections = server.Accepted();
   return result;
@@ -474,6 +569,28 @@ TEST(Http, NtlmAuthenticationOnOneConnection) {
   ASSERT_GE(type3.size(), 64u + 24);
   EXPECT_EQ(type3.substr(type3.size() - 24), NtlmNtResponse("Password", challenge));
   EXPECT_EQ(login.Connections, 1);
+  // Each answer's states, before and after the step, go to the dump traces;
+  // the client's other traces are split between info and dump.
+  std::vector<std::string> steps;
+  bool dumpOfData = false, infoOfStates = false;
+  for (const auto& [option, msg] : login.Traces) {
+    if (msg.rfind("PrepareNTLMAuth", 0) == 0) {
+      EXPECT_EQ(option, loProtSpecDump) << msg;
+      steps.push_back(msg);
+    }
+    if (msg.rfind("Data available. Len=", 0) == 0) dumpOfData = option == loProtSpecDump;
+    if (msg == "State = httpReady") infoOfStates = option == loProtSpecInfo;
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "PrepareNTLMAuth begin, FStatusCode = 401 FProxyAuthNTLMState=0 FAuthNTLMState=0",
+                       "PrepareNTLMAuth end, FStatusCode = 401 FProxyAuthNTLMState=0 FAuthNTLMState=1",
+                       "PrepareNTLMAuth begin, FStatusCode = 401 FProxyAuthNTLMState=0 FAuthNTLMState=1",
+                       "PrepareNTLMAuth end, FStatusCode = 401 FProxyAuthNTLMState=0 FAuthNTLMState=3",
+                       "PrepareNTLMAuth begin, FStatusCode = 200 FProxyAuthNTLMState=0 FAuthNTLMState=4",
+                       "PrepareNTLMAuth end, FStatusCode = 200 FProxyAuthNTLMState=0 FAuthNTLMState=4"}));
+  EXPECT_TRUE(dumpOfData);
+  EXPECT_TRUE(infoOfStates);
+  EXPECT_EQ(login.TraceEvents, login.Traces.size());
 }
 
 // A challenge message without its challenge ends the request with an

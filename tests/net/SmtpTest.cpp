@@ -141,6 +141,11 @@ TEST(Smtp, RepliesAndTheirCodes) {
        Done(smtpOpen, 20600)},
       {"line beyond the buffer", "220 ok\r\n",
        [](const std::string&) { return "250 " + std::string(5000, 'x') + "\r\n"; }, Done(smtpOpen, 500)},
+      // No reply code: 65536 must not end as 0, success, in a 16-bit code.
+      {"number beyond the codes", "220 ok\r\n", [](const std::string&) { return std::string("65536 ok\r\n"); },
+       Done(smtpOpen, 20600)},
+      {"number beyond any integer", "220 ok\r\n",
+       [](const std::string&) { return std::string("25000000000000000000 ok\r\n"); }, Done(smtpOpen, 20600)},
   };
   for (auto& k : cases) {
     Dialog d;
@@ -273,6 +278,40 @@ TEST(Smtp, LocalRefusals) {
     FAIL();
   } catch (const SmtpException& e) {
     EXPECT_STREQ(e.what(), "File not found 'no-such-file.bin'");
+  }
+}
+
+// A priority is told in the three ways mail readers look for it.
+TEST(Smtp, PriorityHeaders) {
+  struct Case {
+    TSmtpPriority priority;
+    std::string lines;
+  } cases[] = {{smtpPriorityNone, ""},
+               {smtpPriorityHighest, "X-Priority: 1\r\nPriority: urgent\r\nX-MSMail-Priority: High\r\n"},
+               {smtpPriorityHigh, "X-Priority: 2\r\nPriority: urgent\r\nX-MSMail-Priority: High\r\n"},
+               {smtpPriorityNormal, "X-Priority: 3\r\nPriority: Normal\r\nX-MSMail-Priority: Normal\r\n"},
+               {smtpPriorityLow, "X-Priority: 4\r\nPriority: non-urgent\r\nX-MSMail-Priority: Low\r\n"},
+               {smtpPriorityLowest, "X-Priority: 5\r\nPriority: non-urgent\r\nX-MSMail-Priority: Low\r\n"}};
+  for (const auto& k : cases) {
+    Dialog d;
+    ScriptServer server([&](SOCKET c) { RunSmtp(c, d); });
+    auto c = Client(server);
+    SmtpProbe probe(c.get());
+    c->FromName = "me@test";
+    c->SetRcptName(StringsOf({"you@test"}).get());
+    c->HdrPriority = k.priority;
+    c->Open();
+    ASSERT_TRUE(probe.Wait(1));
+    c->Mail();
+    ASSERT_TRUE(probe.Wait(2));
+    std::string m = d.Message;
+    size_t at = m.find("\r\nMessage-ID: ");
+    ASSERT_NE(at, std::string::npos);
+    size_t from = m.rfind("\r\nDate: ", at);
+    ASSERT_NE(from, std::string::npos);
+    from = m.find("\r\n", from + 2) + 2;
+    EXPECT_EQ(m.substr(from, at + 2 - from), k.lines) << int(k.priority);
+    c->Abort();
   }
 }
 

@@ -1,0 +1,5 @@
+// How often code of this test program read or wrote memory after it was freed
+// (blocks of component size and more; see PoisonedFree.cpp).
+#pragma once
+
+int FreedMemoryTouches();
