@@ -281,6 +281,17 @@ void TCustomdxBarControl::Rebuild() {
 void TCustomdxBarControl::RecreateItemControls() {
   DestroyItemControls();
   CreateItemControls();
+  PostMouseMoveUnderCursor();
+}
+
+void TCustomdxBarControl::PostMouseMoveUnderCursor() {
+  POINT P;
+  if (!GetCursorPos(&P)) return;
+  auto* Window = dynamic_cast<TCustomdxBarControl*>(TWinControl::FindControl(WindowFromPoint(P)));
+  if (!Window || !Window->HandleAllocated()) return;
+  Window->ForgetLastCursorPos();
+  ::ScreenToClient(Window->GetHandle(), &P);
+  PostMessageW(Window->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(P.x, P.y));
 }
 
 void TCustomdxBarControl::CreateItemControls() {

@@ -313,7 +313,12 @@ public:
   virtual bool JoinsSubMenus() const;
   virtual int SeparatorSize() const;
   virtual bool IsOnGlass() const { return false; }
-  virtual void RetrackMouse() {}
+  // Hot tracking starts again in the bar window under the cursor, as if the mouse
+  // had just come there (a control under it may have turned enabled or been made anew).
+  virtual void RetrackMouse() { PostMouseMoveUnderCursor(); }
+  static void PostMouseMoveUnderCursor();
+  // Forgets where the mouse was last seen, so that a move to the same place counts.
+  virtual void ForgetLastCursorPos() {}
   virtual void ItemControlActivated(TdxBarItemControl* Control) { (void)Control; }
   // Esc in a control's editor.
   virtual void EscapeFromItemControl(TdxBarItemControl* Control);
@@ -834,6 +839,7 @@ public:
   // The links changed while the menu is open: it is sized and placed again from its
   // show position and scrolled back so that no empty space is left below.
   void Rebuild() override;
+  void ForgetLastCursorPos() override { FLastMouse = POINT{-1, -1}; }
   int GroupSeparatorExtent() const override;
   // A background picture (the popup menu's or the manager's) is drawn through a buffer.
   bool NeedsDoubleBuffering() const override { return HasBackgroundPicture(); }
