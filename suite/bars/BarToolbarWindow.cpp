@@ -81,6 +81,8 @@ std::vector<TdxToolbarLayoutItem> ToolbarLayoutItemsOf(TdxBarControl* Window, bo
 }
 
 namespace {
+// Where the mouse was at the last move a toolbar saw (one cursor for all of them).
+POINT ToolbarLastMouse{-32000, -32000};
 bool IsVerticalStyle(TdxBarDockingStyle Style) { return Style == dsLeft || Style == dsRight; }
 
 TdxToolbarLayoutParams WrapParams(TdxBarControl* W, TdxBarDockingStyle Style) {
@@ -1136,6 +1138,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
     case WM_MOUSEMOVE: {
       TrackMouseLeave();
       if (CaptionButtonMouseMove(P)) return true;
+      // A move where the cursor already was (hot tracking started again) moves no
+      // open menu to the entry under a resting mouse.
+      const POINT Screen = ClientPointToScreen(P);
+      const bool Moved = Screen.x != ToolbarLastMouse.x || Screen.y != ToolbarLastMouse.y;
+      ToolbarLastMouse = Screen;
       TdxBarItemControl* Control = ItemControlAtPos(P);
       SetHotLink(Control ? Control->GetItemLink() : nullptr, P);
       TdxBarItemControl* Pick = Control && Control->CanSelectByMouse() ? Control : nullptr;
@@ -1150,7 +1157,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
             Invalidate();
           }
         } else if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(Child);
-                   Menu && Pick && IsActive() && Selected && Selected->OpenedWindow() == Menu) {
+                   Moved && Menu && Pick && IsActive() && Selected && Selected->OpenedWindow() == Menu) {
           // A menu bar with a menu open opens the menu of the entry under the mouse
           // in its place; empty space keeps the open one.
           Menu->CloseByEscape();

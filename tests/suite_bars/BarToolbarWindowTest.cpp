@@ -371,6 +371,38 @@ TEST_F(ToolbarFixture, ABarWindowIsNamedAfterItsBarAndClosesWhenTheFocusLeavesTh
   EXPECT_FALSE(Window(Bar)->IsActive());
 }
 
+// A bar window that becomes active brings the commands of its items up to date,
+// so that the keys and clicks to come find them as they are now.
+namespace {
+struct TAllowingUpdate {
+  bool Allowed = true;
+  int Updates = 0;
+  void Update(TObject* Sender) {
+    ++Updates;
+    static_cast<TAction*>(Sender)->SetEnabled(Allowed);
+  }
+};
+}  // namespace
+
+TEST_F(ToolbarFixture, AnActivatedBarBringsItsCommandsUpToDate) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime});
+  TAllowingUpdate Updater;
+  TAction* Print = TAction::Create(Form);
+  Print->SetCaption("Print");
+  Print->OnUpdate = TNotifyEvent(&Updater, &TAllowingUpdate::Update);
+  TdxBarItem* Item = Bar->GetItemLinks()->GetLink(1)->GetItem();
+  Item->SetAction(Print);
+  Pump();
+  ASSERT_TRUE(Item->GetEnabled());
+  Updater.Allowed = false;
+  const int Before = Updater.Updates;
+  Window(Bar)->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(0)->GetControl());
+  ASSERT_TRUE(Window(Bar)->IsActive());
+  EXPECT_GT(Updater.Updates, Before);
+  EXPECT_FALSE(Item->GetEnabled()) << "the command the keys reach next is out of date";
+  Window(Bar)->CloseBar();
+}
+
 // A bar printed into a bitmap (WM_PRINT, as a fade or a picture of the form takes
 // it) shows its frame and caption as the screen does, not only its client.
 TEST_F(ToolbarFixture, APrintedBarShowsItsFrameAsTheScreenDoes) {
