@@ -12,13 +12,115 @@ function(sonvelt_target_options target)
   endif()
 endfunction()
 
+# Compile time. Most of what each source reads is the Windows headers (with the
+# compiler's intrinsics): they are precompiled once per build folder. The
+# standard library's are not: GCC 12 reports its own string code as faulty
+# (-Warray-bounds, -Wstringop-overflow) once that code comes from a
+# precompiled header, whose system headers it no longer treats as such; nor
+# are the project's own, which change daily. The C++ sources of a target are
+# compiled in batches of a few, each batch one translation unit, so that the
+# project's headers and the templates they use are read once per batch.
+# SONVELT_UNITY=OFF compiles every source on its own. A source whose file-local
+# names clash with another's in the same batch ("redefinition of
+# '{anonymous}::...'") is listed below, or sets SKIP_UNITY_BUILD_INCLUSION in
+# its folder's CMakeLists.txt before the target is made, and compiles alone.
+option(SONVELT_UNITY "Compile the C++ sources of a target in batches" ON)
+set(SONVELT_UNITY_BATCH_SIZE 8 CACHE STRING "C++ sources per batch")
+# Libraries whose sources by convention share file-local names (the flag of a
+# class registration, the suite's unit record) compile each source alone.
+set(SONVELT_UNITY_ALONE_TARGETS skins packages deaudio suite_common suite_navbar)
+# Sources, relative to the source root, whose file-local names clash with a
+# neighbour's in their batch, or whose definitions a test
+# program replaces with its own (framework/MemoryManager.cpp, the global
+# operator new): in a batch, the library member that the linker must leave
+# out would hold code it needs. A source with a "using namespace" of its own at
+# file level is always compiled alone: it would change what names mean in the
+# sources after it.
+set(SONVELT_UNITY_ALONE_SOURCES
+    cd/LocalCDDB.cpp engine/TAudioEditor2Edit.cpp engine/dsp/Phaser.cpp framework/MemoryManager.cpp
+    net/Md5.cpp
+    suite/bars/BarItems.cpp suite/bars/BarPainterBars.cpp
+    tests/app_main/MenuMouseTest.cpp tests/engine/FrequencyViewTest.cpp
+    tests/framework_streams/RoundTripTest.cpp tests/skins_png/PngButtonTest.cpp
+    tests/skins_png/PngKeyAndGammaTest.cpp tests/suite_common/StreamingTest.cpp
+    tests/suite_common_more/DateTextTest.cpp tests/suite_common_more/StylesTest.cpp)
+# Angle-bracket names keep build paths out of the precompiled header, so that a
+# clone in another folder still hits the compiler cache.
+set(SONVELT_PCH_HEADERS windows.h)
+# Test sources are compiled with less optimisation and only line tables for
+# debugging (enough for crash backtraces) than the code they test, which
+# keeps its own flags.
+set(SONVELT_TEST_OPTIONS $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo>>:-O1 -g1>)
+
+# _sonvelt_pch_target(name HEADERS...): the target whose precompiled header
+# other targets of the same compile options reuse.
+function(_sonvelt_pch_target name)
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/pch/Stub.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  sonvelt_target_options(${name})
+  set(headers "")
+  foreach(h IN LISTS ARGN)
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${h}$<ANGLE-R>>")
+  endforeach()
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# _sonvelt_batches(out_var target sources...): the sources, with the C++ files of
+# the source tree that may share a batch replaced by generated batch files.
+function(_sonvelt_batches out target)
+  set(result "")
+  set(batchable "")
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs "${src}" ABSOLUTE)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
+    get_source_file_property(alone "${src}" SKIP_UNITY_BUILD_INCLUSION)
+    if(target IN_LIST SONVELT_UNITY_ALONE_TARGETS OR rel IN_LIST SONVELT_UNITY_ALONE_SOURCES)
+      set(alone ON)
+    elseif(abs MATCHES "\\.cpp$")
+      file(STRINGS "${abs}" using REGEX "^using namespace")
+      if(using)
+        set(alone ON)
+      endif()
+    endif()
+    if(SONVELT_UNITY AND abs MATCHES "\\.cpp$" AND NOT rel MATCHES "^\\.\\./" AND NOT alone)
+      list(APPEND batchable "${rel}")
+    else()
+      list(APPEND result "${src}")
+    endif()
+  endforeach()
+  list(LENGTH batchable count)
+  set(index 0)
+  set(batch 0)
+  set(content "")
+  foreach(rel IN LISTS batchable)
+    # Paths relative to the source root, found through its include folder, so
+    # that the batch reads the same in every clone.
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR index "${index} + 1")
+    math(EXPR full "${index} % ${SONVELT_UNITY_BATCH_SIZE}")
+    if(full EQUAL 0 OR index EQUAL count)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch${batch}.cpp)
+      file(GENERATE OUTPUT ${file} CONTENT "// Made by the build: these sources compile as one unit.\n${content}")
+      # A type of one source's anonymous namespace used in a class of that source
+      # is no fault, though the source is now an included file.
+      set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+      list(APPEND result ${file})
+      math(EXPR batch "${batch} + 1")
+      set(content "")
+    endif()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
 # sonvelt_add_library(name SOURCES... [LIBS ...])
 function(sonvelt_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  _sonvelt_batches(sources ${name} ${A_SOURCES})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   sonvelt_target_options(${name})
+  target_precompile_headers(${name} REUSE_FROM sonvelt_pch)
 endfunction()
 
 # Executables run with nothing beside them: static runtime. Sections start on
@@ -30,9 +132,32 @@ endfunction()
 
 # sonvelt_add_test(name SOURCES... [LIBS ...] [GUI]): one GoogleTest executable,
 # listed in test-list.txt for scripts/test. Tests needing an own main() pass NOMAIN.
+# Sources of the libraries named here (code under test built into the test
+# program) are compiled as the libraries are, in a target "<name>_code".
 function(sonvelt_add_test name)
   cmake_parse_arguments(A "NOMAIN" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  set(test_sources "")
+  set(code_sources "")
+  foreach(src IN LISTS A_SOURCES)
+    get_filename_component(abs "${src}" ABSOLUTE)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
+    if(rel MATCHES "\\.(cpp|c)$" AND NOT rel MATCHES "^tests/")
+      list(APPEND code_sources "${src}")
+    else()
+      list(APPEND test_sources "${src}")
+    endif()
+  endforeach()
+  _sonvelt_batches(test_sources ${name} ${test_sources})
+  add_executable(${name} ${test_sources})
+  if(code_sources)
+    _sonvelt_batches(code_sources ${name}_code ${code_sources})
+    add_library(${name}_code OBJECT ${code_sources})
+    target_include_directories(${name}_code PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name}_code PRIVATE ${A_LIBS})
+    sonvelt_target_options(${name}_code)
+    target_precompile_headers(${name}_code REUSE_FROM sonvelt_pch)
+    target_link_libraries(${name} PRIVATE ${name}_code)
+  endif()
   if(A_NOMAIN)
     target_link_libraries(${name} PRIVATE gtest gmock ${A_LIBS})
   else()
@@ -40,6 +165,8 @@ function(sonvelt_add_test name)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   sonvelt_target_options(${name})
+  target_compile_options(${name} PRIVATE ${SONVELT_TEST_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM sonvelt_test_pch)
   sonvelt_link_options(${name})
   set_property(GLOBAL APPEND PROPERTY SONVELT_TESTS ${name})
 endfunction()

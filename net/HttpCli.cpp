@@ -12,7 +12,7 @@
 namespace sonvelt::net {
 namespace {
 
-const bool Registered = (RegisterClass(THttpCli::StaticClass()), true);
+const bool HttpCliRegistered = (RegisterClass(THttpCli::StaticClass()), true);
 
 const char* const kStateNames[] = {"httpReady",         "httpNotConnected",      "httpConnected",
                                    "httpDnsLookup",     "httpDnsLookupDone",     "httpWaitingHeader",

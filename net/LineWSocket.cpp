@@ -8,7 +8,7 @@
 
 namespace sonvelt::net {
 namespace {
-const bool Registered = (RegisterClass(TWSocket::StaticClass()), true);
+const bool LineWSocketRegistered = (RegisterClass(TWSocket::StaticClass()), true);
 }  // namespace
 
 SONVELT_PUBLISHED(TWSocket, P) {

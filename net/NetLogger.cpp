@@ -9,7 +9,7 @@
 
 namespace sonvelt::net {
 namespace {
-const bool Registered = (RegisterClass(TNetLogger::StaticClass()), true);
+const bool NetLoggerRegistered = (RegisterClass(TNetLogger::StaticClass()), true);
 }  // namespace
 
 SONVELT_PUBLISHED(TNetLogger, P) {

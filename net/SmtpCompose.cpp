@@ -17,7 +17,7 @@
 
 namespace sonvelt::net {
 namespace {
-const bool Registered = (RegisterClass(TSmtpCli::StaticClass()), true);
+const bool SmtpComposeRegistered = (RegisterClass(TSmtpCli::StaticClass()), true);
 }  // namespace
 
 SONVELT_PUBLISHED(TSmtpCli, P) {

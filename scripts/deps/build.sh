@@ -5,10 +5,11 @@ source "$(dirname "$0")/../lib/env.sh"
 recipe=$1
 name=$(basename "$recipe" .sh)
 stamp_dir=$SONVELT_DEPS_PREFIX/.stamps
-# Several clones and developers may share the prefix: one recipe builds at a time,
-# and a waiting run then finds the stamp of what the other one built.
+# Several clones and developers may share the prefix: a recipe builds in one of
+# them at a time, and a waiting run then finds the stamp of what the other built.
+# Different recipes build side by side (scripts/setup).
 mkdir -p "$SONVELT_DEPS_PREFIX"
-exec 9>"$SONVELT_DEPS_PREFIX/.lock"
+exec 9>"$SONVELT_DEPS_PREFIX/.lock-$name"
 flock 9
 # A recipe names the recipes it builds on in a "# depends:" line; their changes rebuild it too.
 deps=$(sed -n 's/^# depends://p' "$recipe")

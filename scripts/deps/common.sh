@@ -33,8 +33,13 @@ add_deb_src() {
 # fresh directory; prints that directory.
 debian_source() {
   local pkg=$1 dir=$PREFIX/.build/$1
-  if ! apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:'; then
-    add_deb_src
+  has_src() { apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:'; }
+  if ! has_src; then
+    # Recipes build side by side: one of them refreshes the package lists.
+    exec 8>"$PREFIX/.lock-apt"
+    flock 8
+    has_src || add_deb_src
+    flock -u 8
   fi
   rm -rf "$dir" && mkdir -p "$dir"
   (cd "$dir" && apt-get source -q --download-only "$pkg" >&2 && dpkg-source -x ./*.dsc src >&2)

@@ -28,3 +28,8 @@ export CCACHE_DIR=${CCACHE_DIR:-$SONVELT_CACHE/ccache}
 export CCACHE_BASEDIR=$SONVELT_ROOT
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+# Sources start from a precompiled header (cmake/Sonvelt.cmake), which the
+# cache hashes by its contents: it cannot see macros a source defines before
+# it (ours define none) nor tell __DATE__ apart (unused), and the header is
+# always newer than the compile that reads it.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}

@@ -190,4 +190,6 @@ TEST_F(SuiteControlFixture, FocusOnClickAndFocusNotice) {
   EXPECT_TRUE(Notices.back());
   EXPECT_EQ(Control->GetMouseDownPos().x, 10);
   EXPECT_FALSE(Control->GetMouseButtonPressed());
+  // The sink lives on this stack; the form goes later, taking the focus with it.
+  Control->OnFocusChange = {};
 }
