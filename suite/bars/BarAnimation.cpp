@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarManager.h"
 #include "suite/bars/BarShadow.h"
 #include "suite/common/WindowUtils.h"
 
@@ -183,6 +184,7 @@ void TdxBarSubMenuControl::AnimationFinished(TdxBarAnimationThread* Thread) {
 }
 
 void TdxBarSubMenuControl::BeforeDestruction() {
+  if (TdxBarManager* M = GetBarManager(); M && M->GetChangedSubMenu() == this) M->NoteChangedSubMenu(nullptr);
   StopAnimation();
   CollapseContainerItems();
   DeleteLightBrush();

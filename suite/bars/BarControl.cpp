@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
@@ -11,6 +12,7 @@
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarCanvas.h"
+#include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarItemControl.h"
@@ -18,7 +20,9 @@
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarModelReads.h"
 #include "suite/bars/BarPainter.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarToolbarLayout.h"
 #include "suite/bars/Bars.h"
 #include "suite/bars/BarDockControl.h"
@@ -111,16 +115,28 @@ TdxBarAccessibilityHelper* TCustomdxBarControl::GetIAccessibilityHelper() {
   return FHelper.get();
 }
 
+bool TCustomdxBarControl::IsBarsUpdateLocked() { return FBarManager && FBarManager->IsBarsUpdateLocked(); }
+
 bool TCustomdxBarControl::IsCustomizing() const { return FBarManager && FBarManager->IsCustomizing(); }
 
 void TCustomdxBarControl::SetActive(bool Value) {
   // A press or the keys take over from a hint.
   if (FBarManager) FBarManager->CancelHint();
   if (FActive == Value) return;
+  // A window of an inactive application that the user cannot reach stays out of the chain.
+  if (Value && !CanBeActive()) return;
   FActive = Value;
   if (Value) {
+    // The first window of a chain starts its menus collapsed again (expanded while customizing).
+    if (!TopActiveBarControl()) SetMenusExpanded(FBarManager && FBarManager->IsCustomizing());
     FPreviousActive = TopActiveBarControl();
     SetTopActiveBarControl(this);
+    // The commands of the items are brought up to date for the keys and clicks to come.
+    if (FItemLinks && FBarManager && !FBarManager->IsCustomizingOrDesigning()) {
+      TcxObjectLinkGuard Alive(this);
+      FItemLinks->UpdateActions();
+      if (!Alive.Alive()) return;
+    }
   } else {
     if (TopActiveBarControl() == this) {
       TCustomdxBarControl* Previous = FPreviousActive;
@@ -134,10 +150,39 @@ void TCustomdxBarControl::SetActive(bool Value) {
   }
 }
 
+namespace {
+// Whether a window's selected item's long hint is the application's hint now. The
+// application reads the hint of the window under the mouse as the mouse moves
+// there; the selection follows that move, so it is told again at once. Elsewhere
+// only a chain that starts at a popup menu handing its hints on tells it.
+bool SelectedHintGoesToApplication(TCustomdxBarControl* Window) {
+  POINT P;
+  if (Window->HandleAllocated() && GetCursorPos(&P) && DeepestWindowAtPoint(P) == Window->GetHandle()) return true;
+  auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(OutermostParentBar(Window));
+  TdxBarItemLinks* Links = Menu ? Menu->GetItemLinks() : nullptr;
+  auto* Popup = Links ? dynamic_cast<TdxBarCustomPopupMenu*>(Links->GetLinksOwner()) : nullptr;
+  return Popup && Popup->RoutesHintsToApplication();
+}
+}  // namespace
+
 void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   if (Link == FSelectedLink) return;
   FSelectedLink = Link;
-  if (!FBarManager || FBarManager->IsCustomizingOrDesigning()) return;
+  if (!FBarManager) return;
+  // The window's hint is the selected item's long hint, which the application
+  // hears (its OnHint, a status bar that shows hints) when it reads this window;
+  // the bar's own hint window shows the short one.
+  TdxBarItemControl* Selected = Link ? Link->GetControl() : nullptr;
+  std::string Hint;
+  if (Selected && (Selected->IsEnabled() || FBarManager->GetShowHintForDisabledItems()))
+    Hint = GetLongHint(Selected->ControlHintText());
+  SetHint(Hint);
+  if (Application && SelectedHintGoesToApplication(this)) {
+    TcxObjectLinkGuard Alive(this);
+    Application->SetHint(Hint);
+    if (!Alive.Alive()) return;
+  }
+  if (FBarManager->IsCustomizingOrDesigning()) return;
   // A window clearing its selection after another window selected (a mouse leave
   // arriving late) leaves the newer selection alone.
   TdxBarItemControl* Held = FBarManager->GetSelectedItemControl();
@@ -236,6 +281,17 @@ void TCustomdxBarControl::Rebuild() {
 void TCustomdxBarControl::RecreateItemControls() {
   DestroyItemControls();
   CreateItemControls();
+  PostMouseMoveUnderCursor();
+}
+
+void TCustomdxBarControl::PostMouseMoveUnderCursor() {
+  POINT P;
+  if (!GetCursorPos(&P)) return;
+  auto* Window = dynamic_cast<TCustomdxBarControl*>(TWinControl::FindControl(WindowFromPoint(P)));
+  if (!Window || !Window->HandleAllocated()) return;
+  Window->ForgetLastCursorPos();
+  ::ScreenToClient(Window->GetHandle(), &P);
+  PostMessageW(Window->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(P.x, P.y));
 }
 
 void TCustomdxBarControl::CreateItemControls() {
@@ -258,9 +314,17 @@ void TCustomdxBarControl::UpdateDoubleBuffered() {
                     (P && P->NeedsDoubleBuffer()));
 }
 
+void TCustomdxBarControl::RepaintWithFrame() {
+  if (!HandleAllocated()) return;
+  SendMessageW(GetHandle(), WM_NCPAINT, 1, 0);
+  Invalidate();
+}
+
 void TCustomdxBarControl::DrawDesignFrame(HDC DC, TdxBarItemLink* Link, const RECT& R) {
   TdxBarDesignController* Designer = BarDesignControllerInstance();
-  if (!Link || !Designer || !IsCustomizing() || !Designer->IsLastSelected(Link)) return;
+  if (!Link || !Designer || !FBarManager || !FBarManager->IsCustomizingOrDesigning()) return;
+  // Every selected link is framed; the one the frame is solid for stands out.
+  if (!Link->IsDesignSelected() && !Designer->IsLastSelected(Link)) return;
   if (Designer->UsesSolidFrame(Link))
     DrawDoubleFrame(DC, R, COLOR_WINDOWTEXT);
   else
@@ -318,7 +382,7 @@ void TCustomdxBarControl::DoClose() {
 }
 
 RECT TCustomdxBarControl::GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex) {
-  RECT R = Link->GetItemRect();
+  RECT R = ItemRectForHitTest(Link);
   int Gap = GroupSeparatorExtent();
   bool Column = StacksItemsVertically();
   // A group that starts a row has no separator before it.
@@ -333,11 +397,12 @@ TdxBarItemLink* TCustomdxBarControl::HitTestForDrop(POINT ClientPoint, bool& Beg
   FirstPart = false;
   Vertical = StacksItemsVertically();
   if (!FItemLinks) return nullptr;
-  // A link owns its rectangle and the group separator before it.
+  // A link owns its rectangle and the group separator before it; controls of
+  // others (the MDI child's system menu) take no drops.
   for (int I = 0; I < FItemLinks->ShownLinkCount(); ++I) {
     TdxBarItemLink* Link = FItemLinks->GetShownLink(I);
-    if (!Link->GetControl()) continue;
-    RECT R = Link->GetItemRect(), Separator = GroupSeparatorRectOf(Link, I);
+    if (!Link->GetControl() || !Link->GetControl()->IsOwnItem()) continue;
+    RECT R = ItemRectForHitTest(Link), Separator = GroupSeparatorRectOf(Link, I);
     if (IsRectEmpty(&R)) continue;
     if (!PtInRect(&R, ClientPoint)) {
       if (!PtInRect(&Separator, ClientPoint)) continue;
@@ -351,6 +416,8 @@ TdxBarItemLink* TCustomdxBarControl::HitTestForDrop(POINT ClientPoint, bool& Beg
   }
   return nullptr;
 }
+
+RECT TCustomdxBarControl::ItemRectForHitTest(TdxBarItemLink* Link) { return Link->GetItemRect(); }
 
 RECT TCustomdxBarControl::EmptyBarRect() { return HandleAllocated() ? QueryClientRect(GetHandle()) : RECT{0, 0, 0, 0}; }
 
@@ -385,6 +452,25 @@ void TCustomdxBarControl::PopupWindowParams(TCreateParams& Params) {
   Params.WndParent = Owner && Owner->HandleAllocated() ? TopLevelWindowOf(Owner->GetHandle()) : nullptr;
 }
 
+// WM_PRINT: the frame as the window draws it, then the client at its offset in the
+// window, so that a picture taken of the window (a fade) shows it whole.
+void TCustomdxBarControl::PrintWithFrame(HDC DC, UINT Flags) {
+  if (!DC || !HandleAllocated() || ((Flags & PRF_CHECKVISIBLE) && !IsWindowVisible(GetHandle()))) return;
+  if (Flags & PRF_NONCLIENT) PaintNonClient(DC);
+  if (!(Flags & PRF_CLIENT)) return;
+  int Saved = SaveDC(DC);
+  POINT Offset{0, 0};
+  ::ClientToScreen(GetHandle(), &Offset);
+  RECT W = QueryWindowRect(GetHandle());
+  POINT Org;
+  GetViewportOrgEx(DC, &Org);
+  SetViewportOrgEx(DC, Org.x + Offset.x - W.left, Org.y + Offset.y - W.top, nullptr);
+  RECT Client = GetClientRect();
+  IntersectClipRect(DC, 0, 0, Client.right, Client.bottom);
+  Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(DC), Flags);
+  RestoreDC(DC, Saved);
+}
+
 void TCustomdxBarControl::Paint() {
   RECT R = GetClientRect();
   FillRect(GetCanvas()->GetHandle(), &R, GetSysColorBrush(COLOR_BTNFACE));
@@ -410,17 +496,34 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
        (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSEWHEEL)) &&
       !IsInActiveChain())
     return;
-  // An in-place editor, a child window of the bar window, tells it of its
-  // changes (text typed): they are its item control's.
-  if (Message.Msg == WM_COMMAND && Message.LParam && GetItemLinks()) {
-    TdxBarItemLinks* Links = GetItemLinks();
-    for (int I = 0; I < Links->GetCount(); ++I)
-      if (auto* C = dynamic_cast<TdxBarWinControl*>(Links->GetLink(I)->GetControl());
-          C && C->InnerWindow() == reinterpret_cast<HWND>(Message.LParam)) {
-        bool Handled = false;
-        C->InnerWindowProc(WM_COMMAND, Message.WParam, Message.LParam, Message.Result, Handled);
-        return;
-      }
+  // The in-place editors are plain child windows: their changes and their colours
+  // are asked of this window.
+  if (Message.Msg == WM_COMMAND) {
+    TCustomControl::WndProc(Message);
+    HWND From = reinterpret_cast<HWND>(Message.LParam);
+    if (Message.Result == 0 && HIWORD(Message.WParam) == EN_CHANGE && From && IsWindow(From))
+      Message.Result = SendMessageW(From, WM_COMMAND, Message.WParam, Message.LParam);
+    return;
+  }
+  if ((Message.Msg == WM_CTLCOLOREDIT || Message.Msg == WM_CTLCOLORSTATIC) && ColorInPlaceEditor(Message)) return;
+  // The window's hint is its selected item's, which the bar's own hint window shows.
+  if (Message.Msg == CM_HINTSHOW) {
+    Message.Result = 1;
+    return;
+  }
+  // A bar window's frame draws as its form's: active while the form is.
+  if (Message.Msg == WM_NCACTIVATE) {
+    if (Message.WParam && FBarManager && !FBarManager->IsCustomizingOrDesigning() && HandleAllocated())
+      if (HWND Parent = ::GetParent(GetHandle()); Parent && Parent != GetHandle())
+        SendMessageW(Parent, WM_NCACTIVATE, 1, 0);
+    Message.WParam = 1;
+  }
+  // The focus leaving for no window of this thread ends the window's use.
+  if (Message.Msg == WM_KILLFOCUS) {
+    TcxObjectLinkGuard Alive(this);
+    TCustomControl::WndProc(Message);
+    if (Alive.Alive() && Message.WParam == 0) CloseBar();
+    return;
   }
   // Nor does it keep the focus, unless an edit or combo of it is taking it.
   if (Message.Msg == WM_SETFOCUS) {
@@ -433,6 +536,31 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
 }
 
+bool TCustomdxBarControl::ColorInPlaceEditor(TMessage& Message) {
+  HWND Editor = reinterpret_cast<HWND>(Message.LParam);
+  TdxBarPainter* P = GetPainter();
+  if (!FItemLinks || !Editor || !P) return false;
+  for (int I = 0; I < FItemLinks->ShownLinkCount(); ++I) {
+    auto* Edit = dynamic_cast<TdxBarEditControl*>(FItemLinks->GetShownLink(I)->GetControl());
+    if (!Edit || !Edit->InnerWindow() || Edit->InnerWindow() != Editor) continue;
+    TColor Text = clWindowText, Back = clWindow;
+    P->GetEditColors(Edit, Text, Back);
+    HDC DC = reinterpret_cast<HDC>(Message.WParam);
+    SetTextColor(DC, ColorToRGB(Text));
+    SetBkColor(DC, ColorToRGB(Back));
+    Message.Result = reinterpret_cast<LRESULT>(Edit->GetEditBrush());
+    // On glass the editor repaints itself once more through a buffer.
+    if (IsOnGlass() && Edit->NoteGlassColoring()) PostMessageW(Editor, kGlassEditPaint, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+bool TCustomdxBarControl::CanBeActive() const {
+  auto* Self = const_cast<TCustomdxBarControl*>(this);
+  return IsOwnAppActive() || (HandleAllocated() && IsWindowChainEnabled(Self->GetHandle())) || IsCustomizing();
+}
+
 bool TCustomdxBarControl::IsInActiveChain() const {
   TCustomdxBarControl* W = TopActiveBarControl();
   if (!W) return true;
@@ -442,6 +570,15 @@ bool TCustomdxBarControl::IsInActiveChain() const {
 }
 
 void TCustomdxBarControl::RestoreFocus() {
+  // While customizing, the Customize dialog takes the focus and the window stays in front of it.
+  TdxBarCustomCustomizationForm* Customization = IsCustomizing() ? ActiveCustomizationForm() : nullptr;
+  if (Customization && Customization->HandleAllocated() && HandleAllocated()) {
+    const UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, Flags);
+    ::SetFocus(Customization->GetHandle());
+    SetWindowPos(GetHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, Flags);
+    return;
+  }
   TCustomForm* Form = FBarManager ? FBarManager->OwnerChildOrTopForm() : nullptr;
   HWND Target = nullptr;
   if (Form && Form->HandleAllocated()) {
@@ -487,6 +624,24 @@ void TdxBarControl::ApplyFont() {
 // ---- what item controls and painters read and ask of their window
 
 TFont* TCustomdxBarControl::EditFont() const { return FBarManager ? FBarManager->GetEditFont() : GetFont(); }
+
+TFont* TdxBarControl::EditFont() const {
+  return FBar && FBar->GetUseOwnFont() ? FBar->GetEditFont() : TCustomdxBarControl::EditFont();
+}
+
+void TdxBarSubMenuControl::RestoreFocus() {
+  if (FOwnerHandle && IsWindow(FOwnerHandle) && FOwnerHandle != GetHandle())
+    ::SetFocus(FOwnerHandle);
+  else
+    TCustomdxBarControl::RestoreFocus();
+}
+
+TFont* TdxBarSubMenuControl::EditFont() const {
+  if (TCustomdxBarControl* Parent = GetParentBar()) return Parent->EditFont();
+  TdxBarItemLinks* Links = GetItemLinks();
+  auto* Popup = Links ? dynamic_cast<TdxBarCustomPopupMenu*>(Links->GetLinksOwner()) : nullptr;
+  return Popup && Popup->GetUseOwnFont() ? Popup->GetEditFont() : TCustomdxBarControl::EditFont();
+}
 
 int TCustomdxBarControl::ItemTextHeight(TdxBarItemControl* Control) const {
   int H = Control && Control->GetTextHeight() ? Control->GetTextHeight() : FTextSize;

@@ -139,6 +139,14 @@ public:
 
   // Chains.
   TCustomdxBarControl* GetParentBar() const { return FParentBar; }
+  // Window was opened from this one, directly or through nested menus.
+  bool IsChildChainOf(const TCustomdxBarControl* Window) const {
+    for (const TCustomdxBarControl* W = Window ? Window->GetParentBar() : nullptr; W; W = W->GetParentBar())
+      if (W == this) return true;
+    return false;
+  }
+  // The manager holds its bar-update lock: the window is laid out when it ends.
+  virtual bool IsBarsUpdateLocked();
   void SetParentBar(TCustomdxBarControl* Value) { FParentBar = Value; }
   TCustomdxBarControl* GetPreviousActive() const { return FPreviousActive; }
   bool IsActive() const { return FActive; }
@@ -175,6 +183,8 @@ public:
   // Paints through a buffer when its background asks for it or while another
   // manager customizes (its drag images then pass over this window).
   void UpdateDoubleBuffered();
+  // Paints the frame and the client again.
+  void RepaintWithFrame();
   virtual bool NeedsDoubleBuffering() const;
   // While customizing, the link selected for editing gets a double frame.
   void DrawDesignFrame(HDC DC, TdxBarItemLink* Link, const RECT& R);
@@ -209,6 +219,12 @@ public:
   virtual void RestoreFocus();
   // No chain is active, or walking from its top through the parent bars meets this window.
   virtual bool IsInActiveChain() const;
+  // WM_CTLCOLOREDIT and WM_CTLCOLORSTATIC of an edit control's inner window: the
+  // painter's colours for that control on the DC, its brush as the answer.
+  bool ColorInPlaceEditor(TMessage& Message);
+  // The application is active, or the window and its parents are enabled, or the
+  // manager customizes (menus may always be).
+  virtual bool CanBeActive() const;
   virtual bool AllowsClose() { return true; }
   virtual bool ChainCanClose() { return AllowsClose(); }
   virtual bool CanDeactivateFor(HWND Wnd) { (void)Wnd; return true; }
@@ -231,6 +247,8 @@ public:
   // half along the items, and whether that half is measured vertically.
   virtual TdxBarItemLink* HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart,
                                          bool& Vertical);
+  // The rectangle in which a drop counts on Link's control.
+  virtual RECT ItemRectForHitTest(TdxBarItemLink* Link);
   // The extent of the gap a group separator takes between items.
   virtual int GroupSeparatorExtent() const { return SeparatorSize(); }
   // The separator before a link that begins a group inside a row; empty otherwise.
@@ -295,7 +313,12 @@ public:
   virtual bool JoinsSubMenus() const;
   virtual int SeparatorSize() const;
   virtual bool IsOnGlass() const { return false; }
-  virtual void RetrackMouse() {}
+  // Hot tracking starts again in the bar window under the cursor, as if the mouse
+  // had just come there (a control under it may have turned enabled or been made anew).
+  virtual void RetrackMouse() { PostMouseMoveUnderCursor(); }
+  static void PostMouseMoveUnderCursor();
+  // Forgets where the mouse was last seen, so that a move to the same place counts.
+  virtual void ForgetLastCursorPos() {}
   virtual void ItemControlActivated(TdxBarItemControl* Control) { (void)Control; }
   // Esc in a control's editor.
   virtual void EscapeFromItemControl(TdxBarItemControl* Control);
@@ -353,6 +376,10 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   // A floating or menu window: a tool window owned by the manager's form.
   void PopupWindowParams(TCreateParams& Params);
+  // Draws the window's frame into a DC of the whole window; the base has none.
+  virtual void PaintNonClient(HDC DC) { (void)DC; }
+  // WM_PRINT: the frame (PRF_NONCLIENT) and the client (PRF_CLIENT) into DC.
+  void PrintWithFrame(HDC DC, UINT Flags);
   void Paint() override;
   // What closing does; CloseBar runs it once at a time.
   virtual void DoClose();
@@ -411,6 +438,8 @@ public:
   void CreateItemControls() override;
   // The window font becomes the bar's.
   void ApplyFont();
+  // The bar's own edit font while it uses its own font.
+  TFont* EditFont() const override;
   bool HasBackgroundPicture() const override;
   TBitmap* BackgroundPicture() const override;
   void StorePositionInBar() override;
@@ -488,6 +517,11 @@ public:
   void WndProc(TMessage& Message) override;
   // Creates the shown links' controls and places them where the layout rules say.
   void Rebuild() override;
+  // A link's drop rectangle spans its row across (a short item in a tall row).
+  RECT ItemRectForHitTest(TdxBarItemLink* Link) override;
+  // Beside the items a drop goes to the row under the point: after its last
+  // link, or before its first when the point lies before a row of left-aligned items.
+  TdxBarItemLink* HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart, bool& Vertical) override;
   // Gives each shown link its rectangle in the client (empty for one left out),
   // its control the end of its row, and the window its truncation.
   virtual void PlaceItemLinks();
@@ -587,6 +621,8 @@ protected:
   void DestroyWnd() override;
   void BeforeDestruction() override;
   void DoClose() override;
+  // The frame, hatched while another manager customizes.
+  void PaintNonClient(HDC DC) override;
 
 private:
   // Whether the frame was last measured with a size grip.
@@ -679,6 +715,7 @@ class TdxBarSubMenuControl : public TCustomdxBarControl {
 public:
   explicit TdxBarSubMenuControl(TComponent* AOwner) : TCustomdxBarControl(AOwner) {}
   TdxBarWindowKind Kind() const override { return bwkSubMenu; }
+  bool CanBeActive() const override { return true; }
   // The opener's bits with editors kept selected and client-aligned controls
   // stretched, without the navigation-bar and button-down bits.
   unsigned BehaviorFlags() const override {
@@ -686,6 +723,10 @@ public:
   }
   TBitmap* BackgroundPicture() const override;
   TClass AccessibilityHelperClass() const override;
+  // The opening window's edit font; a popup menu's own while it uses its own font.
+  TFont* EditFont() const override;
+  // The focus goes to the window the popup belongs to, when it has one.
+  void RestoreFocus() override;
 
   // The owner's bar size (its side bar), 0 without owner.
   int GetSideBarWidth() const { return FSideBarWidth; }
@@ -802,9 +843,13 @@ public:
   // Places the window of Size at the show position on the nearest monitor's work
   // area; answers whether it opened leftwards and upwards.
   void CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp);
+  // Under the bar-update lock the menu records itself (the outermost changed menu
+  // is kept) and is laid out once when the lock ends.
+  bool IsBarsUpdateLocked() override;
   // The links changed while the menu is open: it is sized and placed again from its
   // show position and scrolled back so that no empty space is left below.
   void Rebuild() override;
+  void ForgetLastCursorPos() override { FLastMouse = POINT{-1, -1}; }
   int GroupSeparatorExtent() const override;
   // A background picture (the popup menu's or the manager's) is drawn through a buffer.
   bool NeedsDoubleBuffering() const override { return HasBackgroundPicture(); }
@@ -866,6 +911,7 @@ protected:
   void Paint() override;
   void CreateParams(TCreateParams& Params) override;
   void DestroyWnd() override;
+  void PaintNonClient(HDC DC) override { PaintFrame(DC); }
 
 private:
   void PaintFrame();
@@ -873,7 +919,6 @@ private:
   // The painter's drawing around entry Index (at R), with the window's
   // background brush of that entry: DC's origin is the client's.
   void PaintItemExtras(HDC DC, TdxBarItemControl* Control, int Index, const RECT& R);
-  void PrintWindow(HDC DC, UINT Flags);
   // Ends a showing once: animation, timers, shadow, the nested menu, the active
   // chain and the close-up handler (the handle may stay).
   void EndShowing();

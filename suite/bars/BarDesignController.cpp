@@ -17,6 +17,7 @@
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStrings.h"
+#include "suite/bars/BarSubItemControls.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/FreeNotificator.h"
@@ -405,6 +406,8 @@ void TdxBarDesignController::ShowCustomizingPopup(TdxBarManager* Manager, TdxBar
   FCustomizingManager = Manager;
   if (!Manager) return;
   TdxBarCustomizingPopup* Popup = TdxBarCustomizingPopup::Create(Manager);
+  // The popup belongs to the bar window it was opened on.
+  if (BarControl && BarControl->HandleAllocated()) Popup->SetOwnerHandle(BarControl->GetHandle());
   Popup->SetOwnPainter(Painter);
   Popup->OnClosedUp = Bind(this, &TdxBarDesignController::CustomizingPopupClosed);
   Popup->OnDestroyed = Bind(this, &TdxBarDesignController::CustomizingPopupDestroyed);
@@ -535,8 +538,16 @@ void TdxBarDesignController::SetCustomizingPopupTopmost(bool Topmost) {
 void TdxBarDesignController::DesignSelect(TCustomdxBarControl* Window, TdxBarItemControl* Control, bool RightButton,
                                           TShiftState Shift) {
   if (!Window) return;
-  auto* Toolbar = dynamic_cast<TdxBarControl*>(Window);
-  TObject* Object = Control ? static_cast<TObject*>(Control->GetItemLink()) : Toolbar ? Toolbar->GetBar() : nullptr;
+  TcxObjectLinkGuard Alive(Window);
+  // A press beside the items selects what the window shows as a whole; the window
+  // lets go of its items first.
+  if (!Control) {
+    Window->SetSelectedLink(nullptr);
+    if (Alive.Alive() && Window->IsActive()) Window->SetActive(false);
+    if (!Alive.Alive()) return;
+    Window->Invalidate();
+  }
+  TObject* Object = Control ? static_cast<TObject*>(Control->GetItemLink()) : SelectionOwnerOf(Window);
   if (Control && Control->GetItemLink()) {
     TdxBarManager* Manager = Window->GetBarManager();
     if (Manager) Manager->SetSelectedItemControl(Control);
@@ -559,6 +570,37 @@ void TdxBarDesignController::RegisterEditor(TClass EditorClass) { FEditors.push_
 
 void TdxBarDesignController::RegisterDesignHelper(TClass BarControlClass, TClass HelperClass) {
   FDesignHelpers.emplace_back(BarControlClass, HelperClass);
+}
+
+TObject* TdxBarDesignController::SelectionOwnerOf(TCustomdxBarControl* Window) {
+  if (auto* Toolbar = dynamic_cast<TdxBarControl*>(Window)) return Toolbar->GetBar();
+  // A menu: the entry that opened it, else the owner of its links (a sub-item, a popup menu).
+  if (TCustomdxBarControl* Parent = Window ? Window->GetParentBar() : nullptr)
+    if (TdxBarItemLink* Opener = Parent->GetSelectedLink()) return Opener;
+  TdxBarItemLinks* Links = Window ? Window->GetItemLinks() : nullptr;
+  IdxBarLinksOwner* Owner = Links ? Links->GetLinksOwner() : nullptr;
+  return Owner ? Owner->GetOwnerComponent() : nullptr;
+}
+
+bool TdxBarDesignController::HandleDesignLeftButton(TCustomdxBarControl* Window, POINT Client) {
+  TdxBarManager* Manager = Window ? Window->GetBarManager() : nullptr;
+  if (!Manager || !Manager->IsCustomizingOrDesigning() || !Window->HandleAllocated()) return false;
+  // The customizing popups and the menus opened from them are used, not customized.
+  for (TCustomdxBarControl* W = Window; W; W = W->GetParentBar())
+    if (W->IsCustomizingPopup() || W->IsQuickCustomizingWindow()) return false;
+  if (Manager->IsCustomizing() && !Window->IsCustomizing()) return false;
+  TdxBarItemControl* Control = Window->ItemControlAtPos(Client);
+  // A link while customizing: selected and perhaps dragged by the customizing drag.
+  if (Control && Control->GetItemLink() && Manager->IsCustomizing()) return false;
+  TShiftState Shift;
+  if (GetKeyState(VK_SHIFT) < 0) Shift.Include(ssShift);
+  if (GetKeyState(VK_CONTROL) < 0) Shift.Include(ssCtrl);
+  TcxObjectLinkGuard Alive(Window);
+  DesignSelect(Window, Control && Control->GetItemLink() ? Control : nullptr, false, Shift);
+  // A menu entry opens its menu, so that the links inside can be reached.
+  if (auto* Sub = dynamic_cast<TdxBarSubItemControl*>(Control); Sub && Alive.Alive() && Sub->GetParent() == Window)
+    Sub->ClickControl(true, 0);
+  return true;
 }
 
 bool TdxBarDesignController::HandleDesignRightButton(TCustomdxBarControl* Window, UINT Msg, POINT Client) {

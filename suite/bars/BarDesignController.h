@@ -138,6 +138,13 @@ public:
   // selects the link under Client, its release opens that link's customizing
   // popup. False when the window is not being customized.
   bool HandleDesignRightButton(TCustomdxBarControl* Window, UINT Msg, POINT Client);
+  // The left button's press in a bar window while customizing or designing: beside
+  // the items it selects the window's bar (a menu: its opening link or owner);
+  // while designing, on a link it selects that link (opening a sub-item's menu).
+  // False leaves the press to the customizing drag or the window.
+  bool HandleDesignLeftButton(TCustomdxBarControl* Window, POINT Client);
+  // What a press beside a window's items selects.
+  static TObject* SelectionOwnerOf(TCustomdxBarControl* Window);
   TdxBarCustomizingPopup* GetCustomizingPopup() const { return FCustomizingPopup; }
   bool IsCustomizingPopupShown() const { return FCustomizingPopup != nullptr; }
   TdxBarItemLink* GetCustomizedLink() const { return FCustomizedLink; }

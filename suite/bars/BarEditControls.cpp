@@ -43,7 +43,7 @@ void ReturnFocusAfterEditing(TdxBarManager* M) {
 
 const wchar_t* const ControlProperty = L"SonveltBarWinControl";
 // Posted by a bar window on glass after it coloured the edit.
-constexpr UINT WM_GLASSEDITPAINT = 0x8081;
+constexpr UINT WM_GLASSEDITPAINT = kGlassEditPaint;
 
 int XOfParam(LPARAM Value) { return static_cast<short>(LOWORD(Value)); }
 int YOfParam(LPARAM Value) { return static_cast<short>(HIWORD(Value)); }

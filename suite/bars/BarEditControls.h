@@ -39,11 +39,22 @@ private:
   TdxBarManager* FManager;
 };
 
+// Posted to an inner window that its bar window coloured on a glass frame: it
+// repaints itself through a buffer.
+inline constexpr UINT kGlassEditPaint = 0x8081;
+
 class TdxBarWinControl : public TdxBarItemControl {
   SONVELT_CLASS(TdxBarWinControl, TdxBarItemControl)
 public:
   using TdxBarItemControl::TdxBarItemControl;
   ~TdxBarWinControl() override;
+  // The bar window coloured the inner window on glass: true the first time, when
+  // the buffered repaint is to be asked for.
+  bool NoteGlassColoring() {
+    if (FBufferedPaintPending) return false;
+    FBufferedPaintPending = true;
+    return true;
+  }
   TClass AccessibilityHelperClass() const override;
 
   TdxBarWindowItem* WindowItem() const;

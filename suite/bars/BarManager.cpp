@@ -315,9 +315,10 @@ void TdxBarManager::RebuildBars(bool Lock, bool IncludeChangedDocked) {
   }
   if (Lock || !FBars) return;
   try {
+    // The outermost menu changed under the lock is laid out now, and the menus open below it.
     if (TCustomdxBarControl* SubMenu = FChangedSubMenu) {
       FChangedSubMenu = nullptr;
-      if (IsBarControlAlive(SubMenu)) SubMenu->Rebuild();
+      for (TCustomdxBarControl* W = SubMenu; W && IsBarControlAlive(W); W = W->GetChildBar()) W->Rebuild();
     }
     std::vector<TCustomdxBarControl*> Rebuilt;
     for (int I = 0; I < FBars->NumberOfItems(); ++I) {

@@ -118,6 +118,7 @@ public:
   void RebuildBars(bool Lock, bool IncludeChangedDocked);
   // A sub-menu window to rebuild when the lock ends.
   void NoteChangedSubMenu(TCustomdxBarControl* Window) { FChangedSubMenu = Window; }
+  TCustomdxBarControl* GetChangedSubMenu() const { return FChangedSubMenu; }
 
   // ---- published properties
   bool GetAllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }

@@ -459,11 +459,14 @@ void TdxBarManager::SetCustomizing(bool Value) {
       W->UpdateControlState();
       W->Rebuild();
     }
-  // The other managers' windows paint through a buffer while this one customizes.
+  // The other managers' windows paint through a buffer, hatched, while this one customizes.
   for (int I = 0; BarManagerList() && I < BarManagerList()->GetCount(); ++I)
     if (TdxBarManager* Other = BarManagerList()->GetManager(I); Other != this && Other->FBars)
       for (int J = 0; J < Other->FBars->NumberOfItems(); ++J)
-        if (TCustomdxBarControl* W = Other->FBars->GetBar(J)->GetBarControl()) W->UpdateDoubleBuffered();
+        if (TCustomdxBarControl* W = Other->FBars->GetBar(J)->GetBarControl()) {
+          W->UpdateDoubleBuffered();
+          W->RepaintWithFrame();
+        }
 }
 
 void CloseActiveBarControls() {

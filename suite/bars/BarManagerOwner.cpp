@@ -461,7 +461,8 @@ void TdxBarManager::RestoreFloatingBarWindows() {
 // ---- hints
 
 void TdxBarManager::RequestHint(bool Show, const std::string& Text, TObject* HintObject) {
-  if (IsCustomizingOrDesigning() || !FShowHint) return;
+  // Windows going with their manager ask for nothing more.
+  if (IsCustomizingOrDesigning() || !FShowHint || IsDestroying()) return;
   TdxBarHintWindow* Window = BarHintWindow();
   if (Show && Window && Window->IsScreenTip()) ScheduleHint(false, std::string(), nullptr);
   ScheduleHint(Show, Text, HintObject);
@@ -489,6 +490,8 @@ void TdxBarManager::ScheduleHint(bool Show, const std::string& Text, TObject* Hi
   if (Window && Window->IsShowing()) Window->HideHint();
   if (Show) {
     StopQuickReshowTimer();
+    // The manager that armed the quick re-show ends it when it goes.
+    Hint.Manager = this;
     Hint.QuickReshow = true;
     Hint.QuickTimer = SetTimer(nullptr, 0, QuickReshowDelay, &QuickReshowTimerProc);
   }

@@ -40,6 +40,7 @@ TdxBarCustomPopupMenu::TdxBarCustomPopupMenu(TComponent* AOwner) : TdxBarCompone
   FItemLinks->SetRecentModeAllowed(false);
   FBackgroundBitmap.reset(TBitmap::Create());
   FFont.reset(TFont::Create());
+  FEditFont.reset(TFont::Create());
   SetUseOwnFont(false);
   FFont->OnChange = TNotifyEvent(this, &TdxBarCustomPopupMenu::FontChanged);
   M->AddPopupMenu(this);
@@ -81,11 +82,15 @@ void TdxBarCustomPopupMenu::SetFont(TFont* Value) { FFont->Assign(Value); }
 
 void TdxBarCustomPopupMenu::FontChanged(TObject*) {
   if (!FInternalFontChange) FUseOwnFont = true;
+  if (FUseOwnFont) AssignBarFont(FFont.get(), FEditFont.get(), false);
 }
 
 void TdxBarCustomPopupMenu::SetUseOwnFont(bool Value) {
   FUseOwnFont = Value;
-  if (Value) return;
+  if (Value) {
+    AssignBarFont(FFont.get(), FEditFont.get(), false);
+    return;
+  }
   TdxBarManager* M = GetBarManager();
   if (!M || !M->GetFont()) return;
   FInternalFontChange = true;

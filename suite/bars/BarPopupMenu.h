@@ -25,9 +25,10 @@ public:
   ~TdxBarCustomPopupMenu() override;
 
   TdxBarItemLinks* GetItemLinks() override { return FItemLinks.get(); }
-  bool GetEnabled() const override { return StoredEnabled(); }
-  void SetEnabled(bool Value) override { StoreEnabled(Value); }
-  void SetVisible(TdxBarItemVisible Value) override { StoreVisible(Value); }
+  // A popup menu is always enabled and visible; it shows when asked to.
+  bool GetEnabled() const override { return true; }
+  void SetEnabled(bool Value) override { (void)Value; }
+  void SetVisible(TdxBarItemVisible Value) override { (void)Value; }
 
   // The links' items are found by the names the form gave them.
   void Loaded() override;
@@ -73,12 +74,17 @@ public:
   void SetFont(TFont* Value);
   bool GetUseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool Value);
+  // The font of the edits in the menu: made from Font while UseOwnFont is set.
+  TFont* GetEditFont() const { return FEditFont.get(); }
   // The links' item options and whether they may show recently used entries first.
   TdxBarItemOptions* GetItemOptions() const;
   void SetItemOptions(TdxBarItemOptions* Value);
   bool GetUseRecentItems() const;
   void SetUseRecentItems(bool Value);
   void SetItemLinks(TdxBarItemLinks* Value);
+  // Whether the long hint of the entry selected in the menu (or in a menu opened
+  // from it) becomes the application's hint; none of the library's menus do.
+  virtual bool RoutesHintsToApplication() const { return false; }
   // Fires OnPaintBar for the menu's side band.
   virtual void DoPaintBar(TcxCanvas* Canvas, const RECT& R) { OnPaintBar(nullptr, Canvas, R); }
 
@@ -105,6 +111,7 @@ private:
   TdxBarItemControl* FOwnerItemControl = nullptr;
   TOwned<TBitmap> FBackgroundBitmap;
   TOwned<TFont> FFont;
+  TOwned<TFont> FEditFont;
   bool FUseOwnFont = false;
   bool FInternalFontChange = false;
   int FBarSize = 0;

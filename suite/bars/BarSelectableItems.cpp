@@ -1,10 +1,13 @@
 // What customizing and design mode can select among links and items: a link
 // stands for its item in the designer (selecting a link selects its item), is
 // deleted alone and copies the customized link's values when one customizing
-// command is applied to the whole selection.
+// command is applied to the whole selection. A bar is selected as a whole (a press
+// on an empty place of its window) and framed around its window's client.
+#include "framework/ClassRegistry.h"
 #include "framework/Form.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
+#include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -158,4 +161,70 @@ bool TdxBarItem::SelectParent() {
 void TdxBarItem::SelectionChanged() {
   BarDesignControllerInstance()->ValidateLastSelected();
   Update();
+}
+
+// ---- TdxBar
+
+bool TdxBar::IsDesignSelected() const {
+  TdxBarManager* M = GetBarManager();
+  return M && M->IsObjectDesignSelected(const_cast<TdxBar*>(this));
+}
+
+bool TdxBar::CanDelete(bool DeleteItem) {
+  (void)DeleteItem;
+  TdxBarManager* M = GetBarManager();
+  if (!M) return false;
+  // At run time only a bar the user made, and one that may be closed, goes.
+  if (!M->InDesignMode() && (IsPredefined() || !CanClose())) return false;
+  return M->DesignerAllowsDelete(this);
+}
+
+void TdxBar::DeleteSelected(IdxBarSelectableItem*& Intf, bool DeleteItself) {
+  (void)DeleteItself;
+  if (!CanDelete(false)) return;
+  Intf = nullptr;
+  Free(this);
+}
+
+void TdxBar::GetDesignRoots(TObjectList* List) {
+  if (TdxBarManager* M = GetBarManager()) AddObjectOnce(List, M->NearestOwnerForm());
+}
+
+IdxBarSelectableItem* TdxBar::GetNextSelectable() {
+  TdxBars* Bars = GetManagerBars();
+  if (!Bars || Bars->NumberOfItems() < 2) return nullptr;
+  TdxBar* Next = NextBar();
+  return Next ? Next : Bars->GetBar(0);
+}
+
+TObject* TdxBar::GetSelectableParent() {
+  // The nearest control around the bar that a form can hold, else the manager's form.
+  for (TWinControl* C = GetActualDockControl(); C; C = C->GetParent())
+    if (GetClass(C->ClassName()) == C->ClassType()) return C;
+  TdxBarManager* M = GetBarManager();
+  return M ? M->NearestOwnerForm() : nullptr;
+}
+
+int TdxBar::GetSelectionStatus() {
+  TdxBarManager* M = GetBarManager();
+  return M ? M->DesignerSelectionStatus(this) : 0;
+}
+
+void TdxBar::RefreshSelectable() {
+  // The frame lies around the client and is drawn with it.
+  if (TCustomdxBarControl* W = GetBarControl(); W && W->HandleAllocated()) W->Invalidate();
+}
+
+void TdxBar::SelectInDesigner(int Mode) {
+  if (TdxBarManager* M = GetBarManager()) M->DesignerSelect(this, Mode);
+}
+
+bool TdxBar::SelectParent() {
+  BarDesignControllerInstance()->SelectPersistent(GetSelectableParent(), 2);
+  return true;
+}
+
+void TdxBar::SelectionChanged() {
+  BarDesignControllerInstance()->ValidateLastSelected();
+  RefreshSelectable();
 }

@@ -12,6 +12,8 @@
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDragInfo.h"
+#include "suite/bars/BarHintWindow.h"
+#include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -23,6 +25,7 @@
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/common/ObjectLinks.h"
+#include "suite/common/Office11Drawing.h"
 #include "suite/common/WindowUtils.h"
 #include "suite/common/cxCanvas.h"
 
@@ -124,12 +127,6 @@ TShiftState KeyShiftState() {
   return S;
 }
 
-// Is any menu window in the active chain.
-bool MenuChainActive() {
-  for (TCustomdxBarControl* W = TopActiveBarControl(); W; W = W->GetPreviousActive())
-    if (W->IsSubMenuWindow()) return true;
-  return false;
-}
 }  // namespace
 
 TdxBarMenuAnimations ResolveMenuAnimation(TdxBarMenuAnimations Animation) {
@@ -382,9 +379,20 @@ void TdxBarSubMenuControl::RecalcLayout() {
   if (Last) Last->SetLastInRow(true);
 }
 
+bool TdxBarSubMenuControl::IsBarsUpdateLocked() {
+  TdxBarManager* M = GetBarManager();
+  if (!M || !M->IsBarsUpdateLocked()) return false;
+  // The outermost changed menu is kept: the lock's end lays it out with the menus below it.
+  TCustomdxBarControl* Noted = M->GetChangedSubMenu();
+  if (Noted && IsBarControlAlive(Noted) && Noted != this && !IsChildChainOf(Noted)) return true;
+  M->NoteChangedSubMenu(this);
+  return true;
+}
+
 void TdxBarSubMenuControl::Rebuild() {
   bool Open = HandleAllocated() && IsWindowVisible(GetHandle());
   TdxBarManager* M = GetBarManager();
+  if (HandleAllocated() && !IsBeingDestroyed() && IsBarsUpdateLocked()) return;
   if (!Open || FRebuilding || FAnimating || FExpanding || IsBeingDestroyed() || !M || M->IsDestroying() ||
       GetComponentState().Contains(csDestroying)) {
     TCustomdxBarControl::Rebuild();
@@ -523,9 +531,12 @@ void TdxBarSubMenuControl::ShowAnimated() {
     FTopIndex = 0;
     FMarkState = 0;
   }
-  // The owner's band and font (a popup menu may have its own font).
+  // The font of the window the menu opens from, else the owner's own (a popup
+  // menu's), else the manager's; and the owner's band.
   IdxBarSubMenuOwner* Owner = SubMenuOwner();
-  if (TFont* Own = Owner ? Owner->SubMenuFont() : nullptr)
+  if (TCustomdxBarControl* Parent = GetParentBar())
+    GetFont()->Assign(Parent->GetFont());
+  else if (TFont* Own = Owner ? Owner->SubMenuFont() : nullptr)
     GetFont()->Assign(Own);
   else if (M->GetFont())
     GetFont()->Assign(M->GetFont());
@@ -536,8 +547,6 @@ void TdxBarSubMenuControl::ShowAnimated() {
   TdxBarMenuAnimations Animation = ResolveMenuAnimation(AnimationManager->GetMenuAnimations());
   bool MayAnimate = Links->EligibleLinkCount() > 0 && !M->IsCustomizingOrDesigning();
   bool Thread = GetShowAnimation() && MayAnimate && AnimationUsesThread(Animation);
-  // The first menu of a chain starts collapsed again.
-  if (!MenuChainActive() && !FExpanding) SetMenusExpanded(M->IsCustomizing());
   HandleNeeded();
   UpdateDoubleBuffered();
   bool FlipLeft = false, FlipUp = false;
@@ -757,26 +766,6 @@ void TdxBarSubMenuControl::PaintItemExtras(HDC DC, TdxBarItemControl* Control, i
   FPaintingNonRecent = false;
 }
 
-// WM_PRINT: the frame through the painter, then the client at its offset in the
-// window, so that a picture taken of the window (a fade) shows the whole menu.
-void TdxBarSubMenuControl::PrintWindow(HDC DC, UINT Flags) {
-  if (!DC || !HandleAllocated() || ((Flags & PRF_CHECKVISIBLE) && !IsWindowVisible(GetHandle()))) return;
-  if (Flags & PRF_NONCLIENT) PaintFrame(DC);
-  if (!(Flags & PRF_CLIENT)) return;
-  TDCStateScope Saved(DC);
-  POINT Offset{0, 0};
-  ::ClientToScreen(GetHandle(), &Offset);
-  RECT W = QueryWindowRect(GetHandle());
-  Offset.x -= W.left;
-  Offset.y -= W.top;
-  POINT Org;
-  GetViewportOrgEx(DC, &Org);
-  SetViewportOrgEx(DC, Org.x + Offset.x, Org.y + Offset.y, nullptr);
-  RECT Client = GetClientRect();
-  IntersectClipRect(DC, 0, 0, Client.right, Client.bottom);
-  Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(DC), Flags);
-}
-
 void TdxBarSubMenuControl::Paint() {
   // The thread draws the window while it runs.
   if (FAnimating || FDestroyingWnd) return;
@@ -816,8 +805,12 @@ void TdxBarSubMenuControl::Paint() {
         PaintItemExtras(DC, C, I, R);
       }
     }
-    if (IdxBarSubMenuOwner* Owner = SubMenuOwner(); Owner && GetSideBarWidth() > 0)
-      Owner->PaintSubMenuBar(cx, BandRect());
+    // The side band: black to blue while designing, else the owner paints it.
+    TdxBarManager* M = GetBarManager();
+    if (RECT Band = BandRect(); M && M->InDesignMode() && !IsRectEmpty(&Band))
+      PaintGradientRect(DC, Band, clBlack, clBlue, false);
+    else if (IdxBarSubMenuOwner* Owner = SubMenuOwner(); Owner && GetSideBarWidth() > 0)
+      Owner->PaintSubMenuBar(cx, Band);
     if (IsScrolled()) P->DrawMenuScrollButtons(this, cx, false);
     if (HasMoreBelow()) P->DrawMenuScrollButtons(this, cx, true);
     if (HasMark()) P->PaintExpandButton(this, cx, MarkRect(), FMarkState != 0);
@@ -1095,8 +1088,14 @@ void TdxBarSubMenuControl::SetMarkState(int Value) {
   if (!M) return;
   if (M->GetShowFullMenusAfterDelay()) {
     StopExpandTimer();
-    // The delay of the shared hint window.
-    if (Value == 1) StartExpandTimer(500, true);
+    // Resting on the button expands after the pause of the shared hint window.
+    POINT Cursor;
+    RECT Mark = MarkRect();
+    ReadCursorPosition(Cursor);
+    if (Value == 1 && PtInRect(&Mark, ScreenToClient(Cursor))) {
+      TdxBarHintWindow* Hint = BarHintWindow();
+      StartExpandTimer(static_cast<UINT>(Hint ? Hint->GetShowPause() : 1000), true);
+    }
   } else if (Value == 1) {
     M->RequestHint(true, BarString(dxSBAR_EXPAND), this);
   } else {
@@ -1202,7 +1201,7 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
       Message.Result = 0;
       return;
     case WM_PRINT:
-      PrintWindow(reinterpret_cast<HDC>(Message.WParam), static_cast<UINT>(Message.LParam));
+      PrintWithFrame(reinterpret_cast<HDC>(Message.WParam), static_cast<UINT>(Message.LParam));
       Message.Result = 0;
       return;
     case WM_ERASEBKGND:
@@ -1240,7 +1239,8 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
     case WM_MOUSEMOVE: TrackMouse(P); break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (!BeginCustomizingDrag(this, P)) ButtonDown(P);
+      if (!BarDesignControllerInstance()->HandleDesignLeftButton(this, P) && !BeginCustomizingDrag(this, P))
+        ButtonDown(P);
       break;
     case WM_LBUTTONUP: ButtonUp(P); break;
     case WM_RBUTTONDOWN:

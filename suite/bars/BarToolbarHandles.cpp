@@ -5,11 +5,13 @@
 // control, on its default procedure); a docked one waits with no parent. When the
 // drag ends the unused one is destroyed, and the in-place editors, unhooked for the
 // drag, move into the window in use and are hooked again.
+#include "framework/Unicode.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
 
 namespace {
@@ -122,6 +124,9 @@ void TdxBarControl::CreateWnd() {
     UpdateCanvasFont();
     CalcMeasures();
     if (!FSpareKind) UpdateAlphaBlend();
+    // The window is named after its bar, and draws as its active form does.
+    if (FBar) SetWindowTextW(GetHandle(), Utf8ToWide(FBar->GetCaption()).c_str());
+    SendMessageW(GetHandle(), WM_NCACTIVATE, 1, 0);
     return;
   }
   TCreateParams Params;

@@ -83,6 +83,8 @@ std::vector<TdxToolbarLayoutItem> ToolbarLayoutItemsOf(TdxBarControl* Window, bo
 }
 
 namespace {
+// Where the mouse was at the last move a toolbar saw (one cursor for all of them).
+POINT ToolbarLastMouse{-32000, -32000};
 bool IsVerticalStyle(TdxBarDockingStyle Style) { return Style == dsLeft || Style == dsRight; }
 
 TdxToolbarLayoutParams WrapParams(TdxBarControl* W, TdxBarDockingStyle Style) {
@@ -242,6 +244,63 @@ void TdxBarControl::PlaceItemLinks() {
       C->CalcPartRects();
     }
   }
+}
+
+RECT TdxBarControl::ItemRectForHitTest(TdxBarItemLink* Link) {
+  RECT R = Link->GetItemRect();
+  int Row = Link->GetRowHeight();
+  if (IsRectEmpty(&R) || Row <= 0) return R;
+  if (IsVertical()) {
+    R.left -= (Row - (R.right - R.left)) / 2;
+    R.right = R.left + Row;
+  } else {
+    R.top -= (Row - (R.bottom - R.top)) / 2;
+    R.bottom = R.top + Row;
+  }
+  return R;
+}
+
+TdxBarItemLink* TdxBarControl::HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart,
+                                              bool& Vertical) {
+  TdxBarItemLink* Hit = TCustomdxBarControl::HitTestForDrop(ClientPoint, BeginGroupSide, FirstPart, Vertical);
+  TdxBarItemLinks* Links = GetItemLinks();
+  RECT Client = HandleAllocated() ? GetClientRect() : RECT{0, 0, 0, 0};
+  if (Hit || !Links || !PtInRect(&Client, ClientPoint)) return Hit;
+  bool Column = IsVertical();
+  auto Own = [&](int Index) {
+    TdxBarItemControl* C = Links->GetShownLink(Index)->GetControl();
+    return C && C->IsOwnItem();
+  };
+  // The row under the point, found through its last control.
+  for (int I = 0, First = 0; I < Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* Link = Links->GetShownLink(I);
+    TdxBarItemControl* Control = Link->GetControl();
+    if (!Control || !Control->GetLastInRow()) continue;
+    int RowFirst = First;
+    First = I + 1;
+    RECT R = ItemRectForHitTest(Link);
+    bool Across = Column ? ClientPoint.x >= R.left && ClientPoint.x < R.right
+                         : ClientPoint.y >= R.top && ClientPoint.y < R.bottom;
+    if (IsRectEmpty(&R) || !Across) continue;
+    // Before a row of left-aligned items the drop goes before its first link, else
+    // after its last one; links of others (the MDI child's icon, merged items) take none.
+    bool Before = Column ? ClientPoint.y < R.top : ClientPoint.x < R.left;
+    TdxBarItemAlign Align = Control->ActualAlign();
+    bool ToFirst = Before && (Align == iaLeft || Align == iaClient);
+    int Target = -1;
+    if (ToFirst) {
+      for (int J = RowFirst; J <= I && Target < 0; ++J)
+        if (Own(J)) Target = J;
+    } else {
+      for (int J = I; J >= RowFirst && Target < 0; --J)
+        if (Own(J)) Target = J;
+    }
+    if (Target < 0) return nullptr;
+    BeginGroupSide = false;
+    FirstPart = ToFirst || (Before && Target == I);
+    return Links->GetShownLink(Target);
+  }
+  return nullptr;
 }
 
 // ---- frame
@@ -725,6 +784,23 @@ void CALLBACK TdxBarControl::MarkTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWOR
 
 // ---- painting
 
+void TdxBarControl::PaintNonClient(HDC DC) {
+  PaintFrame(DC);
+  TdxBarManager* M = GetBarManager();
+  if (!M || !M->IsAnotherManagerCustomizing() || !HandleAllocated()) return;
+  // Another manager's drags pass over the bar, which is hatched as out of reach.
+  int Saved = SaveDC(DC);
+  RECT W = QueryWindowRect(GetHandle());
+  POINT Origin{0, 0};
+  ::ClientToScreen(GetHandle(), &Origin);
+  RECT C = GetClientRect();
+  OffsetRect(&C, Origin.x - W.left, Origin.y - W.top);
+  OffsetRect(&W, -W.left, -W.top);
+  ExcludeClipRect(DC, C.left, C.top, C.right, C.bottom);
+  HatchInactiveBarRect(DC, W);
+  RestoreDC(DC, Saved);
+}
+
 void TdxBarControl::Paint() {
   if (IsBeingDestroyed()) return;
   TCanvas* Canvas = GetCanvas();
@@ -761,6 +837,16 @@ void TdxBarControl::Paint() {
   // A floating window's mark is drawn with its caption.
   RECT Mark = IsFloating() ? RECT{0, 0, 0, 0} : MarkClientRect();
   if (!IsRectEmpty(&Mark)) P->DrawMark(this, cx, Brush, Mark);
+  // A bar selected while designing is framed as a whole.
+  TdxBarManager* M = GetBarManager();
+  if (M && M->InDesignMode() && FBar && FBar->IsDesignSelected()) {
+    if (BarDesignControllerInstance()->UsesSolidFrame(FBar))
+      DrawDoubleFrame(DC, Client, COLOR_WINDOWTEXT);
+    else
+      DrawDoubleFocusRect(DC, Client);
+  }
+  // While another manager customizes, its drags pass over the bar: hatched as out of reach.
+  if (M && M->IsAnotherManagerCustomizing()) HatchInactiveBarRect(DC, Client);
 }
 
 // ---- the main menu's caption buttons
@@ -1025,7 +1111,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
         ::SetCursor(Screen->GetCursors(crdxBarEditSizing));
         return true;
       }
-      if (BeginCustomizingDrag(this, P)) return true;
+      if (BarDesignControllerInstance()->HandleDesignLeftButton(this, P) || BeginCustomizingDrag(this, P)) return true;
       RECT Mark = MarkClientRect();
       if (HasClickableMark() && PtInRect(&Mark, P)) {
         ShowHiddenItems(FMarkState == 2 ? 1 : 2);
@@ -1090,6 +1176,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       }
       TrackMouseLeave();
       if (CaptionButtonMouseMove(P)) return true;
+      // A move where the cursor already was (hot tracking started again) moves no
+      // open menu to the entry under a resting mouse.
+      const POINT Screen = ClientPointToScreen(P);
+      const bool Moved = Screen.x != ToolbarLastMouse.x || Screen.y != ToolbarLastMouse.y;
+      ToolbarLastMouse = Screen;
       TdxBarItemControl* Control = ItemControlAtPos(P);
       SetHotLink(Control ? Control->GetItemLink() : nullptr, P);
       TdxBarItemControl* Pick = Control && Control->CanSelectByMouse() ? Control : nullptr;
@@ -1104,7 +1195,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
             Invalidate();
           }
         } else if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(Child);
-                   Menu && Pick && IsActive() && Selected && Selected->OpenedWindow() == Menu) {
+                   Moved && Menu && Pick && IsActive() && Selected && Selected->OpenedWindow() == Menu) {
           // A menu bar with a menu open opens the menu of the entry under the mouse
           // in its place; empty space keeps the open one.
           Menu->CloseByEscape();
@@ -1212,12 +1303,25 @@ void TdxBarControl::WndProc(TMessage& Message) {
     case WM_NCPAINT:
       if (HandleAllocated()) {
         HDC DC = GetWindowDC(GetHandle());
-        PaintFrame(DC);
+        PaintNonClient(DC);
         ReleaseDC(GetHandle(), DC);
       }
       Message.Result = 0;
       return;
+    case WM_PRINT:
+      PrintWithFrame(reinterpret_cast<HDC>(Message.WParam), static_cast<UINT>(Message.LParam));
+      Message.Result = 0;
+      return;
     case WM_NCHITTEST: NCHitTest(Message); return;
+    case WM_MOUSEACTIVATE:
+      // A floating bar under another comes to the top on a click, still without activation.
+      TCustomdxBarControl::WndProc(Message);
+      if (IsFloating() && !IsActive() && HandleAllocated())
+        SetWindowPos(GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      return;
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+      return;
     case WM_SETCURSOR:
       if (POINT Cursor; FResizingItem || (GetCursorPos(&Cursor) && IsOverSizingEdge(ScreenPointToClient(Cursor)))) {
         ::SetCursor(Screen->GetCursors(crdxBarEditSizing));

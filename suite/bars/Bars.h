@@ -71,7 +71,7 @@ private:
   bool FVisibleBeforeMerging = false;
 };
 
-class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner {
+class TdxBar : public TcxComponentCollectionItem, public IdxBarLinksOwner, public IdxBarSelectableItem {
   SONVELT_CLASS(TdxBar, TcxComponentCollectionItem)
 public:
   explicit TdxBar(TComponent* AOwner);
@@ -79,7 +79,7 @@ public:
   void BeforeDestruction() override;
   static void Publish(TPublisher<TdxBar>& P);
 
-  TdxBarManager* GetBarManager() const { return FBarManager; }
+  TdxBarManager* GetBarManager() const override { return FBarManager; }
   TdxBars* GetManagerBars() const;
   TdxBarControlItemLinks* GetItemLinks() const { return FItemLinks.get(); }
   // The bar's window; null while the bar is hidden.
@@ -242,6 +242,25 @@ public:
   TCustomdxBarControl* CreateBarControl() override;
   TComponent* GetOwnerComponent() override { return this; }
   TdxBarItemLinks* GetItemLinks() override;
+
+  // IdxBarSelectableItem: a bar is selected, deleted (while designing, or a bar of
+  // the user's that may be closed) and framed as a whole in customizing and design mode.
+  bool IsDesignSelected() const;
+  bool CanDelete(bool OnlyLinks) override;
+  void DeleteSelected(IdxBarSelectableItem*& Intf, bool DeleteItself) override;
+  void ApplyCustomizeAction(int Action) override { (void)Action; }
+  void GetDesignRoots(TObjectList* List) override;
+  IdxBarSelectableItem* GetNextSelectable() override;
+  TObject* GetSelectableParent() override;
+  int GetSelectionStatus() override;
+  std::uint16_t GetCustomizeActions() override { return 2; }
+  void RefreshSelectable() override;
+  bool IsComplex() override { return false; }
+  bool IsSelected() override { return IsDesignSelected(); }
+  void SelectInDesigner(int Mode) override;
+  bool SelectParent() override;
+  void SelectionChanged() override;
+  TObject* SelectableInstance() override { return this; }
 
   void SetParentComponent(TComponent* Value) override;
   void SetName(const std::string& NewName) override;

@@ -71,6 +71,7 @@ TActionRunCounter::TActionRunCounter() {
 }
 
 TActionRunCounter::~TActionRunCounter() {
+  if (Held) Held->OnUpdate = HeldUpdate;
   Application->OnActionExecute = {};
   Application->OnActionUpdate = {};
 }
@@ -81,7 +82,23 @@ void TActionRunCounter::Offer(TCustomAction* A) {
   A->Update();
 }
 
-void TActionRunCounter::Execute(TBasicAction* A, bool& Handled) { ++Runs[A], Handled = true; }
+void TActionRunCounter::Execute(TBasicAction* A, bool& Handled) {
+  // The application telling its controls of a new hint is no command.
+  if (dynamic_cast<THintAction*>(A)) return;
+  ++Runs[A], Handled = true;
+}
+
+void TActionRunCounter::HoldListUpdate(TCustomActionList* List) {
+  Held = List;
+  HeldUpdate = List->OnUpdate;
+  List->OnUpdate = TActionEventHandler(this, &TActionRunCounter::HeldListUpdate);
+}
+
+void TActionRunCounter::HeldListUpdate(TBasicAction* A, bool& Handled) {
+  if (Offered) Offered->SetEnabled(true);
+  Handled = Offered != nullptr;
+  (void)A;
+}
 
 void TActionRunCounter::Update(TBasicAction* A, bool& Handled) {
   if (!Offered) return;

@@ -14,6 +14,7 @@
 
 #include "app/ChildForm.h"
 #include "app/MainForm.h"
+#include "framework/Action.h"
 #include "framework/RangeControls.h"
 #include "framework/Action.h"
 #include "engine/TAudioEditor2.h"
@@ -116,6 +117,13 @@ struct TActionRunCounter {
   void Offer(TCustomAction* A);
   void Execute(TBasicAction* A, bool& Handled);
   void Update(TBasicAction* A, bool& Handled);
+  // For clicks on bar buttons: the list's own update (which disables and enables
+  // again under a press whenever a bar window activates) is held off while the
+  // counter lives; the offered command stays enabled, the others as they were.
+  void HoldListUpdate(TCustomActionList* List);
+  TCustomActionList* Held = nullptr;
+  TActionEventHandler HeldUpdate;
+  void HeldListUpdate(TBasicAction* A, bool& Handled);
 };
 
 // One application, one main window for each test; documents are closed without

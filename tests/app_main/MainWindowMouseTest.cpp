@@ -99,6 +99,7 @@ TEST_F(MainFixture, AClickOnEachToolbarButtonRunsItsCommandOnce) {
   NewDocument(8000, 1, 8000);
   ShowWindow(Main->GetHandle(), SW_MAXIMIZE);
   TActionRunCounter Counter;
+  Counter.HoldListUpdate(Main->ActionList);
   SetForegroundWindow(Main->GetHandle());
   Pump();
   for (const char* Caption : {"Toolbar", "Quick"}) {

@@ -243,3 +243,51 @@ TEST_F(MainFixture, EscClosesOnlyTheInnerMenuAndEnterRunsTheSelectedEntryOnce) {
   EXPECT_FALSE(BarMenuShowing(Main, "dxBarSubItemFile"));
   EXPECT_EQ(nullptr, SelectedMenuBarItem(Main));
 }
+
+// The main window's menus put the entries a user works with first and keep the
+// rest behind the expand button. Once File is expanded (Ctrl+Down), Right shows
+// Edit expanded too, and Left File again, until the menus close.
+TEST_F(MainFixture, AnExpandedMenuShowsTheNextMenusExpanded) {
+  StartMain();
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  auto LinksOf = [&](const char* Name) { return Named(Main, Name)->GetItemLinks(); };
+  auto Expanded = [&](const char* Name) {
+    TdxBarItemLinks* L = LinksOf(Name);
+    return L->ShownLinkCount() == L->EligibleLinkCount();
+  };
+  // Two entries of each menu were used, the others never.
+  for (const char* Name : {"dxBarSubItemFile", "dxBarSubItemEdit"}) {
+    TdxBarItemLinks* L = LinksOf(Name);
+    ASSERT_GT(L->GetCount(), 3) << Name;
+    for (int I : {1, 0}) {
+      L->GetLink(I)->SetUseCount(100);
+      L->MoveInRecentList(L->GetLink(I), 0);
+    }
+  }
+  SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
+  ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000));
+  EXPECT_FALSE(Expanded("dxBarSubItemFile")) << "the menu opens with the entries in use only";
+  SendKey(VK_CONTROL, true), Tap(VK_DOWN), SendKey(VK_CONTROL, false);
+  EXPECT_TRUE(PumpUntil([&] { return Expanded("dxBarSubItemFile"); }, 3000));
+  Tap(VK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEdit"); }, 3000));
+  EXPECT_TRUE(Expanded("dxBarSubItemEdit")) << "Right showed Edit collapsed";
+  SaveScreenshot("main_menu_edit_expanded");
+  Tap(VK_LEFT);
+  ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000));
+  EXPECT_TRUE(Expanded("dxBarSubItemFile"));
+  Tap(VK_ESCAPE);
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return SelectedMenuBarItem(Main) == nullptr; }, 3000));
+  // A new chain of menus starts collapsed.
+  SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
+  ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000));
+  EXPECT_FALSE(Expanded("dxBarSubItemFile"));
+  Tap(VK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEdit"); }, 3000));
+  EXPECT_FALSE(Expanded("dxBarSubItemEdit"));
+  Tap(VK_ESCAPE);
+  Tap(VK_ESCAPE);
+  PumpUntil([&] { return SelectedMenuBarItem(Main) == nullptr; }, 3000);
+}

@@ -11,6 +11,7 @@
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/BitBtn.h"
+#include "framework/Bitmap.h"
 #include "framework/Button.h"
 #include "framework/Exceptions.h"
 #include "framework/ListControls.h"
@@ -32,6 +33,8 @@
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarLargeButton.h"
+#include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
@@ -93,6 +96,16 @@ struct CustomizeFixture : BarFormFixture {
     F->ShowCommandsPage();
     F->lbCategories->SetItemIndex(Category);
     F->lbCategories->Click();
+  }
+  // The dialog in front on the commands of the "Edit" category, with Mine's window shown.
+  TdxBarCustomizationForm* OpenOnEditCommands() {
+    TdxBarCustomizationForm* F = Open();
+    if (!F) return nullptr;
+    ShowCommandsOf(F, 1);
+    SetForegroundWindow(F->GetHandle());
+    Pump();
+    TCustomdxBarControl* Bar = Mine->GetBarControl();
+    return Bar && Bar->HandleAllocated() && IsWindowVisible(Bar->GetHandle()) ? F : nullptr;
   }
   static std::vector<std::string> Rows(TListBox* L) {
     std::vector<std::string> R;
@@ -484,13 +497,9 @@ void DragWithMouse(POINT From, POINT To) {
 
 TEST_F(CustomizeFixture, CommandDraggedOntoAToolbarWithTheMouseBecomesALink) {
   Mine->GetItemLinks()->AddItem(Commands[0]);
-  TdxBarCustomizationForm* F = Open();
+  TdxBarCustomizationForm* F = OpenOnEditCommands();
   ASSERT_NE(nullptr, F);
-  ShowCommandsOf(F, 1);
-  SetForegroundWindow(F->GetHandle());
-  Pump();
   TCustomdxBarControl* Bar = Mine->GetBarControl();
-  ASSERT_TRUE(Bar && Bar->HandleAllocated() && IsWindowVisible(Bar->GetHandle()));
   // The right half of Cut, the bar's only link (its mark follows it).
   RECT CutRect = Bar->ItemScreenRect(Mine->GetItemLinks()->GetLink(0)->GetControl());
   POINT AfterCut{CutRect.right - 3, (CutRect.top + CutRect.bottom) / 2};
@@ -511,6 +520,63 @@ TEST_F(CustomizeFixture, CommandDraggedOntoAToolbarWithTheMouseBecomesALink) {
   EXPECT_EQ(Commands[2], Mine->GetItemLinks()->GetLink(1)->GetItem());
   EXPECT_TRUE(M->GetModified());
   EXPECT_EQ(Commands[2], F->SelectedObjectOf(F->lbItems));
+}
+
+// While the Customize dialog is open, a bar window given the focus hands it to
+// the dialog and stays in front of it.
+TEST_F(CustomizeFixture, ABarWindowGivenTheFocusHandsItToTheCustomizeDialog) {
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  RECT Dialog = QueryWindowRect(F->GetHandle());
+  Mine->SetFloatLeft(Dialog.left + 20);
+  Mine->SetFloatTop(Dialog.top + 40);
+  Mine->SetDockingStyle(dsNone);
+  Mine->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* Bar = Mine->GetBarControl();
+  ASSERT_TRUE(Bar && Bar->HandleAllocated() && IsWindowVisible(Bar->GetHandle()));
+  SetWindowPos(F->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  POINT Over = CentreOf(QueryWindowRect(Bar->GetHandle()));
+  ASSERT_NE(Bar->GetHandle(), WindowFromPoint(Over)) << "the dialog does not cover the bar";
+  ::SetFocus(Bar->GetHandle());
+  Pump();
+  HWND Focus = GetFocus();
+  EXPECT_TRUE(Focus == F->GetHandle() || IsChild(F->GetHandle(), Focus)) << "the focus is elsewhere";
+  EXPECT_EQ(Bar->GetHandle(), WindowFromPoint(Over)) << "the bar stays behind the dialog";
+}
+
+// A command let go in the free part of a row lands there: past its last button
+// after it, above a short button that a large one beside it makes stand in a tall
+// row beside that button.
+TEST_F(CustomizeFixture, ACommandLetGoBesideTheButtonsOfARowLandsThere) {
+  EnsureBarExtItemsUnit();
+  Mine->SetWholeRow(true);
+  Mine->GetItemLinks()->AddItem(Commands[0]);
+  TdxBarLargeButton* Export = TdxBarLargeButton::Create(M);
+  Export->SetCaption("Export");
+  TOwned<TBitmap> Glyph(TBitmap::Create());
+  Glyph->SetSize(32, 32);
+  Export->SetLargeGlyph(Glyph.get());
+  Mine->GetItemLinks()->AddItem(Export);
+  TdxBarCustomizationForm* F = OpenOnEditCommands();
+  ASSERT_NE(nullptr, F);
+  TCustomdxBarControl* Bar = Mine->GetBarControl();
+  RECT Client = Bar->GetClientRect();
+  RECT Cut = Mine->GetItemLinks()->GetLink(0)->GetItemRect();
+  RECT Large = Mine->GetItemLinks()->GetLink(1)->GetItemRect();
+  ASSERT_LT(Large.right + 30, Client.right) << "no free room on the row";
+  ASSERT_GT(Cut.top, Large.top + 3) << "Cut is not shorter than its row";
+  RECT Paste = F->lbItems->ItemRect(2);
+  POINT Row = F->lbItems->ClientToScreen(POINT{40, (Paste.top + Paste.bottom) / 2});
+  DragWithMouse(Row, Bar->ClientPointToScreen(POINT{(Large.right + Client.right) / 2, (Large.top + Large.bottom) / 2}));
+  ASSERT_EQ(3, Mine->GetItemLinks()->GetCount()) << "let go past the last button";
+  EXPECT_EQ(Commands[2], Mine->GetItemLinks()->GetLink(2)->GetItem());
+  Sleep(GetDoubleClickTime() + 50);
+  Cut = Mine->GetItemLinks()->GetLink(0)->GetItemRect();
+  DragWithMouse(Row, Bar->ClientPointToScreen(POINT{Cut.right - 2, Cut.top - 2}));
+  ASSERT_EQ(4, Mine->GetItemLinks()->GetCount()) << "let go above a short button";
+  EXPECT_EQ(Commands[2], Mine->GetItemLinks()->GetLink(1)->GetItem()) << "after Cut";
+  SaveScreenshot("command-dropped-beside-the-buttons");
 }
 
 // Mouse and key input given in steps: the first step at once, each later one

@@ -884,7 +884,7 @@ TEST_F(CustomizedBarsFixture, SelectionQueriesAndTopmostPopup) {
       {"Cut alone", {Items[0]}, true, false, true, true},
       {"Copy alone, with two links", {Items[1]}, true, true, false, true},
       {"Cut and Paste", {Items[0], Items[2]}, false, false, false, false},
-      {"a bar is not selectable", {Standard}, false, false, false, false},
+      {"a bar alone", {Standard}, true, false, true, true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -927,4 +927,116 @@ TEST_F(CustomizedBarsFixture, EscSelectsTheParentOfTheSelection) {
   D->ApplySelection(More->GetItemLinks()->GetLink(0), 2);
   EXPECT_FALSE(D->SelectSelectionParent());
   EXPECT_EQ(std::vector<TObject*>{Items[3]}, Designer.Selection);
+}
+
+namespace {
+// A screen point of a bar window's client beside its items (at its far end).
+POINT BesideTheItems(TCustomdxBarControl* W) {
+  RECT C = W->GetClientRect();
+  return W->ClientPointToScreen(POINT{C.right - 4, C.bottom / 2});
+}
+
+// How many pixels along the top edge of R (a window's client rectangle) show Color.
+int TopEdgePixels(TCustomdxBarControl* W, const RECT& R, COLORREF Color) {
+  int Count = 0;
+  for (int X = R.left; X < R.right; ++X) Count += ScreenPixel(W->GetHandle(), X, R.top) == Color;
+  return Count;
+}
+}  // namespace
+
+// While designing, a press beside a toolbar's items selects the bar, which its
+// window frames; Del deletes it and selects the next bar, Ctrl+Del that one too.
+TEST_F(CustomizedBarsFixture, APressBesideTheItemsSelectsTheBarAndDelDeletesIt) {
+  Design();
+  TdxBar* Format = NewBar("Format");
+  Format->SetDockingStyle(dsTop);
+  TdxBarButton* Bold = TdxBarButton::Create(M);
+  Bold->SetCaption("Bold");
+  Format->GetItemLinks()->AddItem(Bold);
+  Pump();
+  ::SetFocus(Edit->GetHandle());
+  Pump();
+  TCustomdxBarControl* W = Standard->GetBarControl();
+  ASSERT_TRUE(W);
+  ClickAt(BesideTheItems(W));
+  EXPECT_EQ(std::vector<TObject*>{Standard}, Designer.Selection);
+  EXPECT_EQ(Standard, D->GetLastSelected());
+  EXPECT_EQ(nullptr, W->GetSelectedLink()) << "no item stays selected";
+  // The bar alone is selected: a solid double frame around the client.
+  RECT Client = W->GetClientRect();
+  EXPECT_EQ(Client.right, TopEdgePixels(W, Client, GetSysColor(COLOR_WINDOWTEXT)));
+  RECT Inner = Client;
+  InflateRect(&Inner, -1, -1);
+  EXPECT_EQ(Inner.right - Inner.left, TopEdgePixels(W, Inner, GetSysColor(COLOR_WINDOWTEXT)) );
+  SaveScreenshot("design-frame-bar");
+  SendKey(VK_DELETE, true);
+  SendKey(VK_DELETE, false);
+  Pump();
+  ASSERT_EQ(1, M->GetBars()->NumberOfItems());
+  EXPECT_EQ(Format, M->GetBars()->GetBar(0));
+  Standard = nullptr;
+  EXPECT_EQ(std::vector<TObject*>{Format}, Designer.Selection) << "the next bar";
+  SendKey(VK_CONTROL, true);
+  Tap(VK_DELETE);
+  SendKey(VK_CONTROL, false);
+  Pump();
+  EXPECT_EQ(0, M->GetBars()->NumberOfItems());
+  EXPECT_TRUE(std::find(Designer.Selection.begin(), Designer.Selection.end(), Format) == Designer.Selection.end());
+}
+
+// Every selected link is framed, not only the last one: with two selected, each
+// gets the dotted frame; a link not selected gets none.
+TEST_F(CustomizedBarsFixture, EverySelectedLinkIsFramed) {
+  Design();
+  Designer.Selection = {Items[0], Items[2]};
+  D->ApplySelection(Link(2), 0);
+  TCustomdxBarControl* W = Standard->GetBarControl();
+  ASSERT_TRUE(W);
+  W->Repaint();
+  Pump();
+  COLORREF Dots = ColorToRGB(clBtnText);
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    RECT R = Link(I)->GetItemRect();
+    int Width = R.right - R.left;
+    int Count = TopEdgePixels(W, R, Dots);
+    if (I == 1)
+      EXPECT_LT(Count, Width / 4) << "Copy is not selected";
+    else
+      EXPECT_GE(Count, Width / 2 - 1) << "a dotted frame";
+  }
+  SaveScreenshot("design-frames-links");
+}
+
+// A right click beside a floating bar's items while designing opens a popup that
+// belongs to the bar's window, with the add-item entries and "&Delete", which
+// deletes the bar.
+TEST_F(CustomizedBarsFixture, ABarsDesignPopupBelongsToItsWindowAndDeletesIt) {
+  Design();
+  TdxBar* Format = NewBar("Format", false);
+  TdxBarButton* Bold = TdxBarButton::Create(M);
+  Bold->SetCaption("Bold");
+  Format->GetItemLinks()->AddItem(Bold);
+  POINT At = Form->ClientToScreen(POINT{60, 120});
+  Format->SetFloatLeft(At.x);
+  Format->SetFloatTop(At.y);
+  Format->SetFloatClientWidth(120);
+  Format->SetDockingStyle(dsNone);
+  Format->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* W = Format->GetBarControl();
+  ASSERT_TRUE(W && W->IsFloating());
+  ClickAt(BesideTheItems(W), true);
+  TdxBarCustomizingPopup* Popup = D->GetCustomizingPopup();
+  ASSERT_NE(nullptr, Popup);
+  EXPECT_EQ(std::vector<TObject*>{Format}, Designer.Selection);
+  EXPECT_EQ(W->GetHandle(), GetWindow(Popup->GetHandle(), GW_OWNER));
+  EXPECT_EQ((std::vector<std::string>{"Add &SubItem", "Add &Button", "Add &Item", "&Delete"}),
+            Captions(Popup->GetItemLinks()));
+  EXPECT_TRUE(ItemCaptioned(Popup->GetItemLinks(), "&Delete")->GetEnabled());
+  SaveScreenshot("design-popup-bar");
+  ClickEntry(Popup->GetItemLinks(), "&Delete");
+  Pump();
+  EXPECT_EQ(1, M->GetBars()->NumberOfItems());
+  EXPECT_EQ(Standard, M->GetBars()->GetBar(0));
 }

@@ -266,3 +266,35 @@ TEST_F(FloatingSizingFixture, AFloatingBarOfOneButtonIs51PixelsWide) {
   EXPECT_EQ(51, Window()->CalcSizeForWidth(dsNone, 10).cx);
 }
 }  // namespace
+
+namespace {
+// Two floating bars, the second over the first: a click on the part of the first
+// that shows brings it to the top, the form stays the active window. A bar
+// window asks for the arrows, Tab and every key of a dialog.
+TEST_F(FloatingSizingFixture, AClickBringsAFloatingBarUnderAnotherToTheTop) {
+  SetForegroundWindow(Form->GetHandle());
+  MakeBar(6, 0);
+  TdxBar* Under = Bar;
+  MakeBar(6, 0);
+  TdxBar* Over = Bar;
+  Over->SetFloatLeft(230);
+  Over->SetFloatTop(210);
+  Pump();
+  HWND UnderWnd = Under->GetBarControl()->GetHandle(), OverWnd = Over->GetBarControl()->GetHandle();
+  SetWindowPos(OverWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RECT U = QueryWindowRect(UnderWnd), O = QueryWindowRect(OverWnd);
+  RECT Common;
+  ASSERT_TRUE(IntersectRect(&Common, &U, &O)) << "the bars do not overlap";
+  ASSERT_EQ(OverWnd, WindowFromPoint(CentreOf(Common)));
+  // A button of the lower bar that the upper one leaves uncovered.
+  TCustomdxBarControl* W = Under->GetBarControl();
+  POINT Button = CentreOf(W->ItemScreenRect(Under->GetItemLinks()->GetLink(0)->GetControl()));
+  ASSERT_EQ(UnderWnd, WindowFromPoint(Button));
+  ClickAt(Button);
+  Pump();
+  EXPECT_EQ(UnderWnd, WindowFromPoint(CentreOf(Common))) << "the clicked bar stays under the other";
+  EXPECT_EQ(Form->GetHandle(), GetForegroundWindow()) << "the click activated the bar";
+  EXPECT_EQ(static_cast<LRESULT>(DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS),
+            SendMessageW(UnderWnd, WM_GETDLGCODE, 0, 0));
+}
+}  // namespace

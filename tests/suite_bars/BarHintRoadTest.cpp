@@ -3,6 +3,7 @@
 // disabled items and screen tips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Menus.h"
+#include "framework/Panel.h"
 #include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarExtItemsUnit.h"
@@ -19,6 +21,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarLargeButton.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarScreenTipViewInfo.h"
 #include "suite/bars/BarScreenTips.h"
@@ -147,6 +150,120 @@ TEST_F(HintRoadFixture, TheFormsOwnHintsShowNoSecondTooltipOverABar) {
   Wait(500);
   EXPECT_EQ(0, Counter.Count);
   Application->OnShowHint = TShowHintEvent();
+}
+
+struct THintListener {
+  std::vector<std::string> Heard;
+  void Changed(TObject*) { Heard.push_back(Application->GetHint()); }
+};
+
+// A popup menu that hands its entries' hints to the application.
+class THintingPopupMenu : public TdxBarPopupMenu {
+public:
+  using TdxBarPopupMenu::TdxBarPopupMenu;
+  bool RoutesHintsToApplication() const override { return true; }
+};
+
+// The application hears of the selected item's long hint at once, as a status
+// bar that shows hints needs it: under the mouse on a toolbar (the short part
+// shows in the bar's own hint window only), and for an entry the keys choose in a
+// popup menu that hands its hints on, not in an ordinary menu away from the
+// mouse; none for a disabled item when the manager hides their hints.
+TEST_F(HintRoadFixture, TheApplicationHearsTheSelectedItemsLongHint) {
+  Form->SetShowHint(true);
+  THintListener Listener;
+  Application->OnHint = TNotifyEvent(&Listener, &THintListener::Changed);
+  TShowHintCounter Counter;
+  Application->OnShowHint = TShowHintEvent(&Counter, &TShowHintCounter::Shown);
+  Bar = M->GetBars()->Add();
+  TdxBarSubItem* File = TdxBarSubItem::Create(Form);
+  File->SetCaption("&File");
+  TdxBarButton* New = TdxBarButton::Create(Form);
+  New->SetCaption("&New");
+  New->SetHint("New|Makes an empty document");
+  File->GetItemLinks()->AddItem(New);
+  Bar->GetItemLinks()->AddItem(File);
+  AddButton(TdxBarButton::Create(Form), "Open", "Open|Opens a file", clRed);
+  AddButton(TdxBarButton::Create(Form), "Print", "Print|Prints the document", clBlue)->SetEnabled(false);
+  ShowBar();
+  MoveTo(LinkCentre(1));
+  EXPECT_EQ("Opens a file", Application->GetHint()) << "heard with the move that reached the button";
+  ASSERT_TRUE(PumpUntil([] { return HintShown(); }, 2000));
+  EXPECT_EQ("Open", HintText());
+  Wait(700);
+  EXPECT_EQ(0, Counter.Count) << "a second tooltip";
+  SaveScreenshot("bar_hint_application");
+  MoveTo(LinkCentre(2));
+  EXPECT_EQ("Prints the document", Application->GetHint()) << "a disabled item's hint while the manager shows it";
+  MoveTo(LinkCentre(1));
+  M->SetShowHintForDisabledItems(false);
+  MoveTo(LinkCentre(2));
+  EXPECT_EQ("", Application->GetHint());
+  MoveTo(Form->ClientToScreen(POINT{200, 200}));
+  EXPECT_EQ("", Application->GetHint());
+  // Menu entries chosen by the keys.
+  ClickAt(LinkCentre(0));
+  ASSERT_TRUE(Window()->GetChildBar());
+  const std::string Before = Application->GetHint();
+  Tap(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Before, Application->GetHint()) << "an ordinary menu away from the mouse";
+  Tap(VK_ESCAPE);
+  Tap(VK_ESCAPE);
+  Pump();
+  auto* Popup = Construct<THintingPopupMenu>(Form);
+  TdxBarButton* Cut = TdxBarButton::Create(Form);
+  Cut->SetCaption("Cu&t");
+  Cut->SetHint("Cut|Moves the selection to the clipboard");
+  Popup->GetItemLinks()->AddItem(Cut);
+  const POINT At = Form->ClientToScreen(POINT{250, 220});
+  Popup->PopupForOwner(At.x, At.y, 0, 0, false, nullptr, false, nullptr);
+  Pump();
+  ASSERT_TRUE(Popup->BarWindow() && Popup->BarWindow()->HandleAllocated());
+  Tap(VK_DOWN);
+  Pump();
+  EXPECT_EQ("Moves the selection to the clipboard", Application->GetHint());
+  Tap(VK_ESCAPE);
+  Pump();
+  EXPECT_NE(Listener.Heard.end(), std::find(Listener.Heard.begin(), Listener.Heard.end(), "Opens a file"));
+  EXPECT_EQ(0, Counter.Count);
+  Application->OnHint = TNotifyEvent();
+  Application->OnShowHint = TShowHintEvent();
+}
+
+// Closing a chain of menus walked by the keys arms the quick re-show of hints for
+// a moment; the manager of those menus, freed within it, takes it along, so that
+// the next hint of another manager's bar waits for its pause.
+TEST_F(HintRoadFixture, AFreedManagerLeavesNoQuickReshowBehind) {
+  MakeBar();
+  TPanel* Panel = Add<TPanel>({0, 150, 400, 300});
+  TdxBarManager* Other = NewManager(Panel);
+  TdxBar* Menu = Other->GetBars()->Add();
+  Menu->SetCaption("Menu");
+  TdxBarSubItem* File = TdxBarSubItem::Create(Panel);
+  File->SetCaption("&File");
+  TdxBarSubItem* Recent = TdxBarSubItem::Create(Panel);
+  Recent->SetCaption("&Recent");
+  TdxBarButton* One = TdxBarButton::Create(Panel);
+  One->SetCaption("&One");
+  Recent->GetItemLinks()->AddItem(One);
+  File->GetItemLinks()->AddItem(Recent);
+  Menu->GetItemLinks()->AddItem(File);
+  Menu->SetDockingStyle(dsBottom);
+  Menu->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* MenuBar = Menu->GetBarControl();
+  ASSERT_TRUE(MenuBar);
+  TdxBarItemControl* Entry = Menu->GetItemLinks()->GetLink(0)->GetControl();
+  ASSERT_TRUE(Entry);
+  MenuBar->SelectAndActivate(Entry);
+  MenuBar->OpenEntry(Entry, false);
+  Tap(VK_RIGHT);
+  Pump();
+  ASSERT_TRUE(TopActiveBarControl());
+  TopActiveBarControl()->CloseBar();
+  Free(Other);
+  EXPECT_TRUE(RestShowsHint(LinkCentre(1), 300));
 }
 
 TEST_F(HintRoadFixture, LeavingTheBarOrTypingHidesTheHint) {

@@ -119,6 +119,25 @@ TEST_F(BarMDIFixture, MaximizingMergesAndRestoringUnmerges) {
   EXPECT_EQ((std::vector<std::string>{"FrameFile"}), FrameMenuNames());
 }
 
+// The maximized child's icon on the frame's menu is not the frame's own entry: a
+// command dragged onto it goes before the menu's first own entry.
+TEST_F(BarMDIFixture, TheChildsIconTakesNoDrops) {
+  Maximize(Kids[1], true);
+  ASSERT_TRUE(IconItem());
+  TCustomdxBarControl* W = FrameMenu->GetBarControl();
+  ASSERT_TRUE(W);
+  TdxBarItemLink* Icon = FrameMenu->GetItemLinks()->GetLink(0);
+  RECT R = Icon->GetItemRect();
+  ASSERT_FALSE(IsRectEmpty(&R));
+  bool BeginGroupSide = false, FirstPart = false, Vertical = false;
+  TdxBarItemLink* Hit = W->HitTestForDrop(CentreOf(R), BeginGroupSide, FirstPart, Vertical);
+  ASSERT_NE(nullptr, Hit);
+  EXPECT_NE(Icon, Hit);
+  EXPECT_EQ("FrameFile", Hit->GetItem()->GetName());
+  EXPECT_TRUE(FirstPart) << "before it";
+  Maximize(Kids[1], false);
+}
+
 TEST_F(BarMDIFixture, AlwaysMergeMergesWithoutMaximizing) {
   Frame->SetAlwaysMerge(true);
   Activate(Kids[0]);

@@ -630,6 +630,70 @@ TEST_F(PopupLookFixture, TheSideBandThePictureAndTheOwnFontShow) {
   EXPECT_EQ(M->GetFont()->GetSize(), Popup->GetFont()->GetSize()) << "off again, the manager's font comes back";
 }
 
+// While the form is designed the side band shows black to blue from top to
+// bottom instead of the owner's painting.
+TEST_F(PopupLookFixture, WhileDesigningTheSideBandRunsFromBlackToBlue) {
+  Popup->SetBarSize(20);
+  Popup->OnPaintBar = TdxBarPaintSubMenuBarEvent(this, &PopupLookFixture::PaintBand);
+  TComponentState State = M->GetComponentState();
+  State.Include(csDesigning);
+  M->SetComponentState(State);
+  MoveTo(POINT{200, 200});
+  bool Seen = false;
+  DuringPopup = [&] {
+    TdxBarSubMenuControl* W = PopupWindow();
+    if (!W) return;
+    Seen = true;
+    TMenuImage Image(W);
+    RECT B = W->BandRect();
+    COLORREF Top = Image.At(B.left + 5, B.top), Bottom = Image.At(B.left + 5, B.bottom - 1);
+    EXPECT_LT(GetRValue(Top) + GetGValue(Top) + GetBValue(Top), 30) << "black at the top";
+    EXPECT_EQ(0, GetRValue(Bottom));
+    EXPECT_EQ(0, GetGValue(Bottom));
+    EXPECT_GT(GetBValue(Bottom), 220) << "blue at the bottom";
+    EXPECT_TRUE(IsRectEmpty(&Band)) << "the owner painted the band";
+    W->CloseBar();
+  };
+  SetTimer(nullptr, 0, 150, &RunDuringPopup);
+  Popup->PopupAtCursor();
+  DuringPopup = nullptr;
+  State.Exclude(csDesigning);
+  M->SetComponentState(State);
+  EXPECT_TRUE(Seen) << "the menu was not open while the loop ran";
+}
+
+// A popup menu with a font of its own gives the edits inside it an edit font made
+// from that font, which their editor writes in. A popup menu is always enabled.
+TEST_F(PopupMenuFixture, APopupMenusOwnFontIsItsEditsFont) {
+  TdxBarEdit* Find = TdxBarEdit::Create(Form);
+  Find->SetCaption("Find");
+  Find->SetWidth(100);
+  Popup->GetItemLinks()->AddItem(Find);
+  Popup->SetEnabled(false);
+  EXPECT_TRUE(Popup->GetEnabled());
+  Popup->GetFont()->SetHeight(-26);
+  ASSERT_TRUE(Popup->GetUseOwnFont());
+  ASSERT_NE(nullptr, Popup->GetEditFont());
+  EXPECT_EQ(-26, Popup->GetEditFont()->GetLogFont().lfHeight);
+  MoveTo(POINT{200, 200});
+  HFONT Written = nullptr;
+  DuringPopup = [&] {
+    TdxBarSubMenuControl* W = PopupWindow();
+    if (!W) return;
+    auto* C = dynamic_cast<TdxBarEditControl*>(Popup->GetItemLinks()->GetShownLink(2)->GetControl());
+    if (!C) return;
+    RECT R = W->ItemScreenRect(C);
+    ClickAt(POINT{R.right - 10, (R.top + R.bottom) / 2});
+    PumpUntil([&] { return C->IsFocused(); }, 2000);
+    Written = reinterpret_cast<HFONT>(SendMessageW(C->InnerWindow(), WM_GETFONT, 0, 0));
+    W->CloseBar();
+  };
+  SetTimer(nullptr, 0, 150, &RunDuringPopup);
+  Popup->PopupAtCursor();
+  DuringPopup = nullptr;
+  EXPECT_EQ(Popup->GetEditFont()->GetHandle(), Written) << "the editor writes in the manager's edit font";
+}
+
 struct NoManagerFixture : ShownFormFixture {};
 
 TEST_F(NoManagerFixture, APopupMenuNeedsAManager) {
@@ -743,6 +807,64 @@ TEST_F(RecentMenuFixture, DownOnTheLastShownEntryExpandsAndMovesOn) {
   TapAndPump(VK_DOWN);
   EXPECT_EQ(All, Shown());
   EXPECT_EQ("D", SelectedIn(MenuOf(Tools)));
+}
+
+// Once a menu is expanded, the menus the menu bar moves to show expanded too, by
+// the keys or the mouse, until the whole chain closes.
+TEST_F(RecentMenuFixture, TheExpansionHoldsForTheNextMenusOfTheBar) {
+  TdxBarSubItem* Help = SubItem("Help", "&Help", Bar->GetItemLinks());
+  for (const char* Name : {"Index", "About", "Web"}) Button(Name, Name, Help->GetItemLinks());
+  TdxBarItemLinks* L = Help->GetItemLinks();
+  L->GetLink(1)->SetUseCount(100);
+  L->MoveInRecentList(L->GetLink(1), 0);
+  Pump();
+  auto ShownIn = [](TdxBarSubItem* S) { return S->GetItemLinks()->ShownLinkCount(); };
+  OpenTools();
+  SendKey(VK_CONTROL, true);
+  TapAndPump(VK_DOWN);
+  SendKey(VK_CONTROL, false);
+  Pump();
+  ASSERT_EQ(All, Shown());
+  TapAndPump(VK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Help) != nullptr; }, 2000));
+  EXPECT_EQ(3, ShownIn(Help)) << "Right: the next menu shows expanded";
+  EXPECT_FALSE(MenuOf(Help)->HasMark());
+  SaveScreenshot("menu_expanded_after_right");
+  TapAndPump(VK_LEFT);
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Tools) != nullptr; }, 2000));
+  EXPECT_EQ(All, Shown()) << "Left: back, still expanded";
+  // The mouse on the next entry of the bar opens its menu in the same state.
+  TCustomdxBarControl* BarWindow = Bar->GetBarControl();
+  MoveTo(CentreOf(ScreenRectOf(BarWindow, Help)));
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Help) != nullptr; }, 2000));
+  EXPECT_EQ(3, ShownIn(Help)) << "hovered on the bar";
+  MoveTo(CentreOf(ScreenRectOf(BarWindow, Tools)));
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Tools) != nullptr; }, 2000));
+  EXPECT_EQ(All, Shown());
+  // Every menu closed: the next chain starts collapsed.
+  CloseAll();
+  OpenTools();
+  EXPECT_EQ((std::vector<std::string>{"A", "C"}), Shown());
+  TapAndPump(VK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Help) != nullptr; }, 2000));
+  EXPECT_EQ(1, ShownIn(Help));
+}
+
+// With delayed full menus, resting on the expand button expands the menu after
+// the pause of the bar's hint window (a second), not before.
+TEST_F(RecentMenuFixture, RestingOnTheExpandButtonExpandsAfterTheHintPause) {
+  M->SetShowFullMenusAfterDelay(true);
+  OpenTools();
+  TdxBarSubMenuControl* W = MenuOf(Tools);
+  RECT Mark = W->MarkRect();
+  MapWindowPoints(W->GetHandle(), nullptr, reinterpret_cast<POINT*>(&Mark), 2);
+  MoveTo(CentreOf(Mark));
+  DWORD Start = GetTickCount();
+  EXPECT_EQ(1, W->MarkButtonState());
+  Wait(750);
+  EXPECT_EQ((std::vector<std::string>{"A", "C"}), Shown()) << "expanded before the hint's pause";
+  ASSERT_TRUE(PumpUntil([&] { return Shown().size() == All.size(); }, 3000));
+  EXPECT_GE(GetTickCount() - Start, 950u);
 }
 
 TEST_F(RecentMenuFixture, FourSecondsAfterOpeningTheMenuExpands) {
@@ -1099,6 +1221,45 @@ TEST_F(BarMenuFixture, AnOpenMenuWhoseEntriesChangeIsLaidOutAgain) {
     }
   }
   SaveScreenshot("menu-after-entries-changed");
+}
+
+// A menu bar with a font of its own opens its menus, and they their nested menus,
+// in that font.
+TEST_F(BarMenuFixture, MenusTakeTheFontOfTheBarTheyOpenFrom) {
+  Bar->GetFont()->SetHeight(-21);
+  ASSERT_TRUE(Bar->GetUseOwnFont());
+  Pump();
+  ASSERT_EQ(-21, Bar->GetBarControl()->GetFont()->GetHeight()) << "the bar's window";
+  OpenFileByKeys();
+  TdxBarSubMenuControl* W = MenuOf(File);
+  ASSERT_TRUE(W);
+  EXPECT_EQ(-21, W->GetFont()->GetHeight());
+  TapAndPump(VK_END);
+  TapAndPump(VK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Recent) != nullptr; }, 2000));
+  EXPECT_EQ(-21, MenuOf(Recent)->GetFont()->GetHeight());
+}
+
+// Entries added to an open menu under the manager's bar-update lock wait for its
+// end: the menu keeps its size meanwhile and is laid out once when the lock ends.
+TEST_F(BarMenuFixture, AnOpenMenuChangedUnderTheUpdateLockIsLaidOutWhenItEnds) {
+  OpenFileByKeys();
+  TdxBarSubMenuControl* W = MenuOf(File);
+  ASSERT_TRUE(W);
+  const RECT First = W->GetItemLinks()->GetShownLink(0)->GetItemRect();
+  const int Row = First.bottom - First.top, Opened = W->GetHeight();
+  M->LockBarsUpdate();
+  Button("Save", "&Save", File->GetItemLinks());
+  Button("Close", "&Close", File->GetItemLinks());
+  Pump();
+  EXPECT_EQ(Opened, W->GetHeight()) << "laid out under the lock";
+  M->UnlockBarsUpdate();
+  Pump();
+  ASSERT_EQ(W, MenuOf(File));
+  EXPECT_EQ(Opened + 2 * Row, W->GetHeight());
+  EXPECT_EQ(5, W->GetItemLinks()->ShownLinkCount());
+  RECT Last = W->GetItemLinks()->GetShownLink(4)->GetItemRect();
+  EXPECT_FALSE(IsRectEmpty(&Last)) << "the last new entry has its place";
 }
 
 // A fade takes the window's picture through WM_PRINT: printed into a memory

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Action.h"
 #include "framework/Bitmap.h"
 #include "framework/MemoryStreams.h"
 #include "framework/Panel.h"
@@ -327,6 +328,133 @@ TEST_F(ToolbarFixture, AWindowPaintsEachPlacedButtonInItsRectangleAndItsFrameAro
     }
     Bar->SetVisible(false);
   }
+}
+
+namespace {
+// A bar window printed (frame and client) into a memory bitmap: the mean
+// brightness (red + green + blue) of its client and of its frame.
+struct TBrightness {
+  double Client = 0, Frame = 0;
+};
+TBrightness PrintedBrightness(TCustomdxBarControl* W) {
+  HWND Wnd = W->GetHandle();
+  RECT R = QueryWindowRect(Wnd);
+  RECT C = W->GetClientRect();
+  MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT*>(&C), 2);
+  OffsetRect(&C, -R.left, -R.top);
+  TMemoryDC Printed(R.right - R.left, R.bottom - R.top);
+  SendMessageW(Wnd, WM_PRINT, reinterpret_cast<WPARAM>(Printed.DC()), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+  double Sum[2] = {0, 0};
+  int Count[2] = {0, 0};
+  for (int Y = 0; Y < R.bottom - R.top; ++Y)
+    for (int X = 0; X < R.right - R.left; ++X) {
+      COLORREF P = Printed.Pixel(X, Y);
+      POINT At{X, Y};
+      int Part = PtInRect(&C, At) ? 0 : 1;
+      Sum[Part] += GetRValue(P) + GetGValue(P) + GetBValue(P);
+      ++Count[Part];
+    }
+  return TBrightness{Count[0] ? Sum[0] / Count[0] : 0, Count[1] ? Sum[1] / Count[1] : 0};
+}
+}  // namespace
+
+// A bar window is named after its bar; an active one that loses the focus to no
+// window of this program (another program's) closes.
+TEST_F(ToolbarFixture, ABarWindowIsNamedAfterItsBarAndClosesWhenTheFocusLeavesTheProgram) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime});
+  wchar_t Text[32]{};
+  GetWindowTextW(Window(Bar)->GetHandle(), Text, 32);
+  EXPECT_EQ(std::wstring(L"Tools"), Text);
+  Window(Bar)->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(0)->GetControl());
+  ASSERT_TRUE(Window(Bar)->IsActive());
+  SendMessageW(Window(Bar)->GetHandle(), WM_KILLFOCUS, 0, 0);
+  EXPECT_FALSE(Window(Bar)->IsActive());
+}
+
+// A bar window that becomes active brings the commands of its items up to date,
+// so that the keys and clicks to come find them as they are now.
+namespace {
+struct TAllowingUpdate {
+  bool Allowed = true;
+  int Updates = 0;
+  void Update(TObject* Sender) {
+    ++Updates;
+    static_cast<TAction*>(Sender)->SetEnabled(Allowed);
+  }
+};
+}  // namespace
+
+TEST_F(ToolbarFixture, AnActivatedBarBringsItsCommandsUpToDate) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime});
+  TAllowingUpdate Updater;
+  TAction* Print = TAction::Create(Form);
+  Print->SetCaption("Print");
+  Print->OnUpdate = TNotifyEvent(&Updater, &TAllowingUpdate::Update);
+  TdxBarItem* Item = Bar->GetItemLinks()->GetLink(1)->GetItem();
+  Item->SetAction(Print);
+  Pump();
+  ASSERT_TRUE(Item->GetEnabled());
+  Updater.Allowed = false;
+  const int Before = Updater.Updates;
+  Window(Bar)->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(0)->GetControl());
+  ASSERT_TRUE(Window(Bar)->IsActive());
+  EXPECT_GT(Updater.Updates, Before);
+  EXPECT_FALSE(Item->GetEnabled()) << "the command the keys reach next is out of date";
+  Window(Bar)->CloseBar();
+}
+
+// A bar printed into a bitmap (WM_PRINT, as a fade or a picture of the form takes
+// it) shows its frame and caption as the screen does, not only its client.
+TEST_F(ToolbarFixture, APrintedBarShowsItsFrameAsTheScreenDoes) {
+  for (TdxBarDockingStyle Style : {dsNone, dsTop}) {
+    SCOPED_TRACE(Style);
+    TdxBar* Bar = MakeBar("Tools", Style, {clRed, clLime, clBlue});
+    HWND Wnd = Window(Bar)->GetHandle();
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    RECT R = QueryWindowRect(Wnd);
+    const int Width = R.right - R.left, Height = R.bottom - R.top;
+    TMemoryDC Printed(Width, Height), Screen(Width, Height);
+    const COLORREF Unpainted = RGB(255, 0, 255);
+    HBRUSH Fill = CreateSolidBrush(Unpainted);
+    RECT All{0, 0, Width, Height};
+    FillRect(Printed.DC(), &All, Fill);
+    DeleteObject(Fill);
+    SendMessageW(Wnd, WM_PRINT, reinterpret_cast<WPARAM>(Printed.DC()), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    HDC ScreenDC = GetDC(nullptr);
+    BitBlt(Screen.DC(), 0, 0, Width, Height, ScreenDC, R.left, R.top, SRCCOPY);
+    ReleaseDC(nullptr, ScreenDC);
+    int Left = 0, Differ = 0;
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X) {
+        COLORREF P = Printed.Pixel(X, Y);
+        Left += P == Unpainted;
+        Differ += P != Screen.Pixel(X, Y);
+      }
+    EXPECT_EQ(0, Left) << "parts of the window were not printed";
+    EXPECT_EQ(0, Differ) << "of " << Width * Height << " pixels";
+    Bar->SetVisible(false);
+  }
+}
+
+// While another manager customizes, this manager's bars are hatched over their
+// client and frame: its drags cannot reach them.
+TEST_F(ToolbarFixture, WhileAnotherManagerCustomizesTheBarsAreHatched) {
+  TdxBar* Bar = MakeBar("First", dsNone, {clYellow, clYellow});
+  TPanel* Panel = Add<TPanel>({0, 150, 400, 300});
+  TdxBarManager* Other = NewManager(Panel);
+  Pump();
+  const TBrightness Before = PrintedBrightness(Window(Bar));
+  Other->SetCustomizing(true);
+  Pump();
+  const TBrightness While = PrintedBrightness(Window(Bar));
+  EXPECT_LT(While.Client, Before.Client * 0.8) << "the client is not hatched";
+  EXPECT_LT(While.Frame, Before.Frame * 0.8) << "the frame is not hatched";
+  SaveScreenshot("bar-hatched-while-another-customizes");
+  Other->SetCustomizing(false);
+  Pump();
+  EXPECT_EQ(Before.Client, PrintedBrightness(Window(Bar)).Client) << "still hatched after";
+  Free(Other);
 }
 
 // The grip drags a docked bar to another edge and out to float; Ctrl held keeps

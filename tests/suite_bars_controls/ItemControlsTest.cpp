@@ -266,10 +266,11 @@ TEST_F(ToolbarFixture, PopupMenuGoesWithItsManager) {
 
 // The hot part follows the mouse over the toolbar: the part under it, 100 inside
 // the control but in no part (an edit's frame), -1 once it leaves; a disabled
-// control never becomes hot.
+// control never becomes hot, and turns hot under the resting mouse once enabled.
 TEST_F(ToolbarFixture, HotPartFollowsTheMouse) {
   AddToBar<TdxBarButton>("Split")->SetButtonStyle(bsDropDown);
-  AddToBar<TdxBarButton>("Off")->SetEnabled(false);
+  TdxBarButton* OffItem = AddToBar<TdxBarButton>("Off");
+  OffItem->SetEnabled(false);
   AddToBar<TdxBarEdit>("Name");
   TdxBarItemControl* Split = BarControlOf(0);
   TdxBarItemControl* Off = BarControlOf(1);
@@ -294,6 +295,9 @@ TEST_F(ToolbarFixture, HotPartFollowsTheMouse) {
     EXPECT_TRUE(PumpUntil([&] { return C.Control->GetHotPartIndex() == C.Hot; }, 1000))
         << C.Where << ": " << C.Control->GetHotPartIndex();
   }
+  OffItem->SetEnabled(true);
+  EXPECT_TRUE(PumpUntil([&] { return BarControlOf(1)->GetHotPartIndex() >= 0; }, 1000))
+      << "the control enabled under the mouse stays cold until the mouse moves";
   MoveTo(OnScreen(Split, {Main.left + 2, Main.top + 3}));
   ASSERT_TRUE(PumpUntil([&] { return Split->GetHotPartIndex() == 0; }, 1000));
   EXPECT_EQ(-1, Edit->GetHotPartIndex()) << "the edit stays hot after the mouse moved on";
