@@ -6,6 +6,8 @@
 #include <string>
 
 #include "framework/Application.h"
+#include "framework/ClassRegistry.h"
+#include "framework/Published.h"
 #include "framework/Threads.h"
 #include "net/NetException.h"
 
@@ -364,9 +366,20 @@ TNetTimer* TNetTimer::FindLive(UINT_PTR id) {
   return nullptr;
 }
 
-TNetTimer::TNetTimer(TNetWndControl* owner) : TComponent(owner), OwnerControl(owner) {
-  if (!owner) throw ENetException("NetTimer: Owner not assigned");
-  OwnerAlive = owner->AliveToken();
+namespace {
+const bool NetTimerRegistered = (RegisterClass(TNetTimer::StaticClass()), true);
+}  // namespace
+
+SONVELT_PUBLISHED(TNetTimer, P) {
+  P.Integer("Interval", &TNetTimer::GetInterval, &TNetTimer::SetInterval).Default(1000);
+  P.Boolean("Enabled", &TNetTimer::GetEnabled, &TNetTimer::SetEnabled).Default(true);
+  P.EventAt<TNotifyEvent>("OnTimer", [](TNetTimer* t) -> TNotifyEvent& { return t->OnTimer; });
+}
+
+TNetTimer::TNetTimer(TComponent* owner)
+    : TComponent(owner), OwnerControl(dynamic_cast<TNetWndControl*>(owner)) {
+  if (!OwnerControl) throw ENetException("NetTimer: Owner not assigned");
+  OwnerAlive = OwnerControl->AliveToken();
   std::lock_guard<std::mutex> g(TimerLock());
   LiveTimers().insert(this);
 }
@@ -377,6 +390,11 @@ TNetTimer::~TNetTimer() {
   if (*OwnerAlive && OwnerControl->GetThreadId() != 0) RearmTimer();
   std::lock_guard<std::mutex> g(TimerLock());
   LiveTimers().erase(this);
+}
+
+void TNetTimer::Loaded() {
+  TComponent::Loaded();
+  if (OwnerControl->GetThreadId() != 0) RearmTimer();
 }
 
 void TNetTimer::RequireWindow() {

@@ -146,8 +146,11 @@ bool IsHiddenWindowClassRegistered();
 class TNetTimer : public TComponent {
   SONVELT_CLASS(TNetTimer, TComponent)
 public:
-  explicit TNetTimer(TNetWndControl* owner);  // raises ENetException without owner
+  // Raises ENetException unless the owner is a TNetWndControl, whose hidden
+  // window the timer runs on (a form reader gives the form's root as owner).
+  explicit TNetTimer(TComponent* owner);
   ~TNetTimer() override;
+  static void Publish(TPublisher<TNetTimer>& P);
   uint32_t GetInterval() const { return Interval; }
   void SetInterval(uint32_t value);
   bool GetEnabled() const { return Enabled; }
@@ -159,6 +162,10 @@ public:
   UINT_PTR TimerId() const { return reinterpret_cast<UINT_PTR>(this); }
   // The live timer with this id on this window, or nullptr.
   static TNetTimer* FindLive(UINT_PTR id);
+
+protected:
+  // A handler read from form data is set without the setter: arm it now.
+  void Loaded() override;
 
 private:
   void RequireWindow();

@@ -56,6 +56,23 @@ SONVELT_PUBLISHED(TNetForm, P) {
   P.Handler("LogLine", &TNetForm::LogLine);
 }
 
+// A socket whose form text holds its timers: it owns what its text holds, as a
+// form does, and has the handler the timers' text names.
+class TTimerHost : public TWSocket {
+  SONVELT_CLASS(TTimerHost, TWSocket)
+public:
+  explicit TTimerHost(TComponent* AOwner) : TWSocket(AOwner) {}
+  static void Publish(TPublisher<TTimerHost>& P);
+  void GetChildren(TGetChildProc Proc, TComponent*) override {
+    for (int i = 0; i < GetComponentCount(); ++i)
+      if (auto* t = dynamic_cast<TNetTimer*>(GetComponent(i))) Proc(t);
+  }
+  void Tick(TObject* Sender) { Ticks.push_back(Sender); }
+  std::vector<TObject*> Ticks;
+};
+
+SONVELT_PUBLISHED(TTimerHost, P) { P.Handler("Tick", &TTimerHost::Tick); }
+
 namespace {
 
 std::string TextOf(TComponent* root) {
@@ -66,13 +83,14 @@ std::string TextOf(TComponent* root) {
   return std::string(static_cast<const char*>(text->GetMemory()), size_t(text->GetSize()));
 }
 
-TOwned<TNetForm> FormOf(const std::string& text) {
+template <class T = TNetForm>
+TOwned<T> FormOf(const std::string& text) {
   TOwned<TMemoryStream> in(TMemoryStream::Create()), binary(TMemoryStream::Create());
   in->Write(text.data(), int(text.size()));
   in->SetPosition(0);
   ObjectTextToBinary(in.get(), binary.get());
   binary->SetPosition(0);
-  TOwned<TNetForm> form(TNetForm::Create(nullptr));
+  TOwned<T> form(T::Create(nullptr));
   ReadComponent(binary.get(), form.get());
   return form;
 }
@@ -273,5 +291,46 @@ TEST(Published, RunTimeValuesAreRefusedFromFormText) {
                            "    object Mail: TSmtpCli\n      LastResponse = 'x'\n    end\n",
                            "    object Mail: TSmtpCli\n      State = smtpAbort\n    end\n"}) {
     EXPECT_THROW(FormOf(std::string("object NetForm: TNetForm\n") + line + "end\n"), Exception) << line;
+  }
+}
+
+// Timers in form text: read with their settings and handler, written back the
+// same, and the one enabled ticks on its owner's window. A timer whose text
+// gives it an owner that has no such window is refused with the timer's error.
+TEST(Published, TimersReadFromFormTextTickAsTheirTextSays) {
+  const std::string text =
+      "object Host: TTimerHost\n"
+      "  object Running: TNetTimer\n"
+      "    Interval = 20\n"
+      "    OnTimer = Tick\n"
+      "  end\n"
+      "  object Stopped: TNetTimer\n"
+      "    Interval = 25\n"
+      "    Enabled = False\n"
+      "    OnTimer = Tick\n"
+      "  end\n"
+      "end\n";
+  TOwned<TTimerHost> first = FormOf<TTimerHost>(text);
+  const std::string written = TextOf(first.get());
+  first.reset();
+  TOwned<TTimerHost> host = FormOf<TTimerHost>(written);
+  EXPECT_EQ(TextOf(host.get()), written);
+  auto* running = dynamic_cast<TNetTimer*>(host->FindComponent("Running"));
+  auto* stopped = dynamic_cast<TNetTimer*>(host->FindComponent("Stopped"));
+  ASSERT_TRUE(running && stopped);
+  EXPECT_EQ(running->GetInterval(), 20u);
+  EXPECT_TRUE(running->GetEnabled());
+  EXPECT_TRUE(running->IsArmed()) << "a handler read from the text arms the timer";
+  EXPECT_EQ(stopped->GetInterval(), 25u);
+  EXPECT_FALSE(stopped->GetEnabled());
+  EXPECT_FALSE(stopped->IsArmed());
+  ASSERT_TRUE(PumpUntil([&] { return host->Ticks.size() >= 2; }));
+  for (TObject* sender : host->Ticks) EXPECT_EQ(sender, running);
+
+  try {
+    FormOf("object NetForm: TNetForm\n  object Running: TNetTimer\n  end\nend\n");
+    ADD_FAILURE() << "a timer owned by a plain form was read";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("NetTimer: Owner not assigned"), std::string::npos) << e.what();
   }
 }
