@@ -1023,6 +1023,8 @@ void TdxBarControl::SetActive(bool Value) {
   if (!IsBeingDestroyed()) {
     SetSelectedLink(nullptr);
     if (HandleAllocated()) Invalidate();
+    // A resting mouse sends no move: the window under it is asked to hot-track now.
+    PostMouseMoveUnderCursor();
   }
 }
 

@@ -305,6 +305,27 @@ TEST_F(ToolbarFixture, HotPartFollowsTheMouse) {
   EXPECT_TRUE(PumpUntil([&] { return Split->GetHotPartIndex() == -1; }, 2000)) << "leaving the toolbar";
 }
 
+// A menu bar left by the keys hot-tracks again at once: the entry under the
+// resting mouse is selected without the mouse moving.
+TEST_F(ToolbarFixture, LeavingMenuModeHotTracksTheEntryUnderTheRestingMouse) {
+  Bar->SetIsMainMenu(true);
+  AddToBar<TdxBarButton>("One");
+  AddToBar<TdxBarButton>("Two");
+  TdxBarItemControl* Two = BarControlOf(1);
+  ASSERT_TRUE(Two);
+  TCustomdxBarControl* W = Window();
+  MoveTo(CentreOf(Two));
+  ASSERT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == Two->GetItemLink(); }, 1000)) << "hot under the mouse";
+  TapKey(VK_F10);
+  ASSERT_TRUE(PumpUntil([&] { return W->IsActive(); }, 1000)) << "menu mode";
+  ASSERT_TRUE(PumpUntil([&] { return W->GetSelectedLink() != Two->GetItemLink(); }, 1000))
+      << "the keys take the selection from the mouse";
+  TapKey(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !W->IsActive(); }, 1000)) << "menu mode left";
+  EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == Two->GetItemLink(); }, 1000))
+      << "the entry under the resting mouse is hot again";
+}
+
 namespace {
 // A toolbar with a sub-item "File" whose menu holds "Open" and the sub-item
 // "Recent" (with "One" in it).
