@@ -190,6 +190,7 @@ void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   if (Link || (Held && Held->GetParent() == this)) FBarManager->StoreSelectedItemControl(Control);
   // The hint follows the selection: the new control's after the pause, or, as the
   // mouse leaves, none (a hot mark keeps its own).
+  if (FSelectingWithoutHint) return;
   if (Control || IsSubMenuWindow() || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
 }
 
@@ -290,6 +291,7 @@ void TCustomdxBarControl::PostMouseMoveUnderCursor() {
   auto* Window = dynamic_cast<TCustomdxBarControl*>(TWinControl::FindControl(WindowFromPoint(P)));
   if (!Window || !Window->HandleAllocated()) return;
   Window->ForgetLastCursorPos();
+  Window->FRetrackPending = true;
   ::ScreenToClient(Window->GetHandle(), &P);
   PostMessageW(Window->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(P.x, P.y));
 }

@@ -387,6 +387,12 @@ protected:
     return TCustomdxBarControlViewInfo::StaticClass();
   }
 
+protected:
+  // Set while a selection follows a mouse that has not moved: no hint is asked for.
+  bool FSelectingWithoutHint = false;
+  // A mouse move posted to start hot tracking again under a resting mouse is on its way.
+  bool FRetrackPending = false;
+
 private:
   TdxBarManager* FBarManager = nullptr;
   TdxBarItemLinks* FItemLinks = nullptr;

@@ -1183,6 +1183,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       const POINT Screen = ClientPointToScreen(P);
       const bool Moved = Screen.x != ToolbarLastMouse.x || Screen.y != ToolbarLastMouse.y;
       ToolbarLastMouse = Screen;
+      const bool Retracking = FRetrackPending;
+      FRetrackPending = false;
       TdxBarItemControl* Control = ItemControlAtPos(P);
       SetHotLink(Control ? Control->GetItemLink() : nullptr, P);
       TdxBarItemControl* Pick = Control && Control->CanSelectByMouse() ? Control : nullptr;
@@ -1191,8 +1193,12 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
         TCustomdxBarControl* Child = GetChildBar();
         if (!Child) {
           if (!IsActive() || Control) {
+            // Hot tracking started again under a resting mouse (after a press or
+            // the keys) brings no hint back: that waits for the mouse to move.
+            FSelectingWithoutHint = Retracking;
             ChangeSelectedControl(Pick);
             if (!Alive.Alive()) return true;
+            FSelectingWithoutHint = false;
             NoteSelectionOutsideQuickControl(this, Pick);
             Invalidate();
           }
