@@ -152,13 +152,23 @@ def track(scheme, w, h):
     return [[(scheme["frame"] if x in (0, w - 1) else flat) + (255,) for x in range(w)] for y in range(h)]
 
 
+# Elements drawn under every link: at rest the group's background shows through,
+# so only hot and pressed links (and the selected one) have a face.
+CLEAR_AT_REST = {"Item"}
+
+
+def clear(w, h):
+    return [[(0, 0, 0, 0)] * w for y in range(h)]
+
+
 def strip(scheme, states, w, h, count, name=""):
     def marks(i):
         return INDEXED_MARKS[name][i] if name in INDEXED_MARKS else MARKS.get(name)
     if name == "ScrollContentVert":
         cells = [track(scheme, w, h) for i in range(count) for s in states]
     else:
-        cells = [marked(cell(scheme, s, w, h, i), w, h, marks(i), scheme["text"])
+        cells = [clear(w, h) if name in CLEAR_AT_REST and s == "normal"
+                 else marked(cell(scheme, s, w, h, i), w, h, marks(i), scheme["text"])
                  for i in range(count) for s in states]
     rows = [sum((c[y] for c in cells), []) for y in range(h)]
     return png(w * len(cells), h, rows)

@@ -451,7 +451,10 @@ void TcxImageList::DefineProperties(TFiler* Filer) {
 
 void TcxImageList::ReadFormatVersion(TReader* Reader) { FFormatVersion = Reader->ReadInteger(); }
 
-void TcxImageList::WriteFormatVersion(TWriter* Writer) { Writer->WriteInteger(1); }
+void TcxImageList::WriteFormatVersion(TWriter* Writer) {
+  FFormatVersion = 1;
+  Writer->WriteInteger(FFormatVersion);
+}
 
 void TcxImageList::ReadDesignInfo(TReader* Reader) { SetDesignInfo(Reader->ReadInteger()); }
 

@@ -74,7 +74,7 @@ void TdxNavBarSkinBasedPainterHelper::SetName(const std::string& Value) {
   FSkinInfo.reset();
   FTried = false;
   FName = Value;
-  OnChanged(this);
+  DoChanged();
 }
 
 TdxNavBarSkinInfo* TdxNavBarSkinBasedPainterHelper::GetSkinInfo() {
@@ -87,7 +87,7 @@ TdxNavBarSkinInfo* TdxNavBarSkinBasedPainterHelper::GetSkinInfo() {
       Free(Skin);
       throw;
     }
-    FSkinInfo.reset(TdxNavBarSkinInfo::Create(Skin));
+    FSkinInfo.reset(SkinInfoClass().Create(Skin));
     FSkinInfo->InitializeElements();
   }
   return FSkinInfo.get();
@@ -96,6 +96,22 @@ TdxNavBarSkinInfo* TdxNavBarSkinBasedPainterHelper::GetSkinInfo() {
 TdxSkinElement* TdxNavBarSkinBasedPainterHelper::NavBarDragDropItemTarget() {
   TdxNavBarSkinInfo* I = GetSkinInfo();
   return I ? I->NavBarDragDropItemTarget : nullptr;
+}
+
+TdxSkinScrollInfo TdxNavBarSkinBasedPainterHelper::NavBarScrollInfo(int Kind, int Part) {
+  TdxNavBarSkinInfo* I = GetSkinInfo();
+  if (!I || Kind < 0 || Kind > 1 || Part < 0 || Part > 5) return {};
+  return I->ScrollInfo[Kind][Part];
+}
+
+int TdxNavBarSkinBasedPainterHelper::NavPaneCaptionFontSize() {
+  TdxNavBarSkinInfo* I = GetSkinInfo();
+  return I ? I->NavPaneCaptionFontSize : 0;
+}
+
+int TdxNavBarSkinBasedPainterHelper::NavPaneCaptionHeight() {
+  TdxNavBarSkinInfo* I = GetSkinInfo();
+  return I ? I->NavPaneCaptionHeight : 0;
 }
 
 TdxSkinElement* TdxNavBarSkinBasedPainterHelper::NavBarSeparator() {
@@ -137,9 +153,8 @@ TdxNavBarSkinBasedPainterHelper* HelperOf(TdxNavBarPainter* P) {
 TdxSkinScrollInfo TdxNavBarcxOffice12ScrollBar::EntryOf(TcxScrollBarPaintPart Part) const {
   auto* Bar = dynamic_cast<TdxCustomNavBar*>(GetParent());
   TdxNavBarSkinBasedPainterHelper* H = Bar && Bar->HasPainter() ? HelperOf(Bar->GetPainter()) : nullptr;
-  TdxNavBarSkinInfo* S = H ? H->GetSkinInfo() : nullptr;
-  if (!S || Part < sppLineUp || Part > sppPageDown) return {};
-  return S->ScrollInfo[GetKind() == sbVertical ? 0 : 1][Part];
+  if (!H || Part < sppLineUp || Part > sppPageDown) return {};
+  return H->NavBarScrollInfo(GetKind() == sbVertical ? 0 : 1, Part);
 }
 
 void TdxNavBarcxOffice12ScrollBar::DrawPart(TcxCanvas* Canvas, const RECT& R, TcxPaintButtonState State,
@@ -208,7 +223,7 @@ TdxNavBarSkinBasedExplorerBarPainter::~TdxNavBarSkinBasedExplorerBarPainter() {
 
 TdxNavBarSkinBasedPainterHelper* TdxNavBarSkinBasedExplorerBarPainter::CreatePainterHelper() {
   std::string N = GetInitialSkinName();
-  return TdxNavBarSkinBasedPainterHelper::Create(&N);
+  return PainterHelperClass().Create(&N);
 }
 
 void TdxNavBarSkinBasedExplorerBarPainter::DrawGroupBorder(TdxNavBarGroupViewInfo* G) {
@@ -246,15 +261,10 @@ void TdxNavBarSkinBasedExplorerBarPainter::DrawDropTargetLinkMark(TdxNavBarGroup
 void TdxNavBarSkinBasedExplorerBarPainter::DrawGroupControlSplitter(TdxNavBarGroupViewInfo* G) {
   auto* E = dynamic_cast<TdxNavBarExplorerBarGroupViewInfo*>(G);
   if (E && !IsEmpty(E->ControlSplitterRect) &&
-      DrawSkinElement(GetcxCanvas(), FHelper->Info(&TdxSkinInfo::NavPaneSplitter), E->ControlSplitterRect, esNormal,
+      DrawSkinElement(GetcxCanvas(), FHelper->NavPaneSplitter(), E->ControlSplitterRect, esNormal,
                       0, true))
     return;
   TdxNavBarOffice11ExplorerBarPainter::DrawGroupControlSplitter(G);
-}
-
-TdxNavBarSkinBasedPainterHelper* TdxNavBarOffice12ExplorerBarPainter::CreatePainterHelper() {
-  std::string N = GetInitialSkinName();
-  return TdxNavBarOffice12PainterHelper::Create(&N);
 }
 
 void TdxNavBarOffice12ExplorerBarPainter::Assign(TPersistent* Source) {
@@ -328,11 +338,6 @@ void TdxNavBarVistaExplorerBarSelectionPainter::GetSelectionColors(TdxNavBarObje
   FillColor = clActiveCaption;
 }
 
-TdxNavBarSkinBasedPainterHelper* TdxNavBarVistaExplorerBarPainter::CreatePainterHelper() {
-  std::string N = GetInitialSkinName();
-  return TdxNavBarVistaPainterHelper::Create(&N);
-}
-
 void TdxNavBarVistaExplorerBarPainter::DrawBackground() {
   TdxNavBarSkinBasedExplorerBarPainter::DrawBackground();
   TdxNavBarViewInfo* V = GetViewInfo();
@@ -343,7 +348,6 @@ void TdxNavBarVistaExplorerBarPainter::DrawBackground() {
 void TdxNavBarVistaExplorerBarPainter::DrawLinkSelection(TdxNavBarLinkViewInfo* L) {
   RECT R;
   L->GetSelectionRect(R);
-  if (!(L->GetState() & (nsHotTracked | nsPressed | nsSelected))) return;
   if (!DrawSkinElement(GetcxCanvas(), PainterHelper()->NavBarItem(), R, SkinStateOf(L->GetState())))
     TdxNavBarElementPainter::DrawLinkSelection(L);
 }
@@ -367,6 +371,12 @@ TdxNavBarSkinInfo* PaneSkin(TdxNavBarSkinBasedNavPaneViewInfo* V) {
   TdxNavBarSkinBasedPainterHelper* H = V->PainterHelper();
   return H ? H->GetSkinInfo() : nullptr;
 }
+// The pane's element that Get answers, none without a helper.
+template <class F>
+TdxSkinElement* PaneElement(TdxNavBarSkinBasedNavPaneViewInfo* V, F Get) {
+  TdxNavBarSkinBasedPainterHelper* H = V ? V->PainterHelper() : nullptr;
+  return H ? Get(H) : nullptr;
+}
 }  // namespace
 
 void TdxNavBarSkinBasedNavPaneViewInfo::GetGroupEdges(RECT& R) {
@@ -377,8 +387,9 @@ void TdxNavBarSkinBasedNavPaneViewInfo::GetGroupEdges(RECT& R) {
 
 void TdxNavBarSkinBasedNavPaneViewInfo::AssignDefaultNavigationPaneHeaderStyle(TdxNavBarBaseStyle* S) {
   TdxNavBarNavigationPaneViewInfo::AssignDefaultNavigationPaneHeaderStyle(S);
-  TdxNavBarSkinInfo* Skin = PaneSkin(this);
-  if (Skin && Skin->NavPaneCaptionFontSize > 0) S->GetFont()->SetSize(Skin->NavPaneCaptionFontSize);
+  TdxNavBarSkinBasedPainterHelper* H = PainterHelper();
+  const int Size = H ? H->NavPaneCaptionFontSize() : 0;
+  if (Size > 0) S->GetFont()->SetSize(Size);
 }
 
 namespace {
@@ -386,19 +397,22 @@ TdxNavBarSkinInfo* PaneSkinOf(TdxNavBarNavigationPaneViewInfo* V) {
   auto* S = dynamic_cast<TdxNavBarSkinBasedNavPaneViewInfo*>(V);
   return S ? PaneSkin(S) : nullptr;
 }
+TdxNavBarSkinBasedNavPaneViewInfo* SkinPane(TdxNavBarNavigationPaneViewInfo* V) {
+  return dynamic_cast<TdxNavBarSkinBasedNavPaneViewInfo*>(V);
+}
 }  // namespace
 
 void TdxNavBarSkinBasedOverflowPanelViewInfo::GetMargins(RECT& R) {
-  TdxNavBarSkinInfo* S = PaneSkinOf(GetPaneViewInfo());
-  if (S && S->NavPaneOverflowPanel) R = S->NavPaneOverflowPanel->GetContentOffset();
+  TdxSkinElement* E = PaneElement(SkinPane(GetPaneViewInfo()), [](auto* H) { return H->NavPaneOverflowPanel(); });
+  if (E) R = E->GetContentOffset();
   else TdxNavBarOverflowPanelViewInfo::GetMargins(R);
 }
 
 int TdxNavBarSkinBasedOverflowPanelViewInfo::GetSignWidth() {
   int W = TdxNavBarOverflowPanelViewInfo::GetSignWidth();
-  TdxNavBarSkinInfo* S = PaneSkinOf(GetPaneViewInfo());
-  return W != 0 && S && S->NavPaneOverflowPanelExpandItem ? S->NavPaneOverflowPanelExpandItem->GetImage()->CellSize().cx
-                                                          : W;
+  TdxSkinElement* E =
+      PaneElement(SkinPane(GetPaneViewInfo()), [](auto* H) { return H->NavPaneOverflowPanelExpandItem(); });
+  return W != 0 && E ? E->GetImage()->CellSize().cx : W;
 }
 
 void TdxNavBarSkinBasedPopupControlViewInfo::GetMargins(RECT& R) {
@@ -413,16 +427,14 @@ void TdxNavBarSkinBasedNavPaneViewInfo::GetGroupsOffset(POINT& P) {
 }
 
 TColor TdxNavBarSkinBasedNavPaneViewInfo::GetBorderColor() {
-  TdxNavBarSkinInfo* S = PaneSkin(this);
-  return S && S->NavBarBackground && S->NavBarBackground->GetBorder(0)->GetColor() != clNone
-             ? S->NavBarBackground->GetBorder(0)->GetColor()
-             : TdxNavBarNavigationPaneViewInfo::GetBorderColor();
+  TdxSkinElement* E = PaneElement(this, [](auto* H) { return H->NavBarBackground(); });
+  return E && E->GetBorder(0)->GetColor() != clNone ? E->GetBorder(0)->GetColor()
+                                                    : TdxNavBarNavigationPaneViewInfo::GetBorderColor();
 }
 
 TColor TdxNavBarSkinBasedNavPaneViewInfo::GetNavigationPaneHeaderFontColor() {
-  TdxNavBarSkinInfo* S = PaneSkin(this);
-  return S && S->NavPaneCaption ? S->NavPaneCaption->GetTextColor()
-                                : TdxNavBarNavigationPaneViewInfo::GetNavigationPaneHeaderFontColor();
+  TdxSkinElement* E = PaneElement(this, [](auto* H) { return H->NavPaneCaption(); });
+  return E ? E->GetTextColor() : TdxNavBarNavigationPaneViewInfo::GetNavigationPaneHeaderFontColor();
 }
 
 int TdxNavBarSkinBasedNavPaneViewInfo::GetHeaderTextIndent() {
@@ -431,8 +443,8 @@ int TdxNavBarSkinBasedNavPaneViewInfo::GetHeaderTextIndent() {
 
 int TdxNavBarSkinBasedNavPaneViewInfo::GetHeaderHeight() {
   int H = TdxNavBarNavigationPaneViewInfo::GetHeaderHeight();
-  TdxNavBarSkinInfo* S = PaneSkin(this);
-  return H == 0 || !S ? H : std::max(H, S->NavPaneCaptionHeight);
+  TdxNavBarSkinBasedPainterHelper* Helper = PainterHelper();
+  return H == 0 || !PaneSkin(this) ? H : std::max(H, Helper->NavPaneCaptionHeight());
 }
 
 int TdxNavBarSkinBasedNavPaneViewInfo::GetSplitterHeight() {
@@ -441,22 +453,20 @@ int TdxNavBarSkinBasedNavPaneViewInfo::GetSplitterHeight() {
 }
 
 TColor TdxNavBarSkinBasedNavPaneViewInfo::GetCollapseBarFontColor() {
-  TdxNavBarSkinInfo* S = PaneSkin(this);
-  return S && S->NavPaneCollapsedGroupClient ? S->NavPaneCollapsedGroupClient->GetTextColor()
-                                             : TdxNavBarNavigationPaneViewInfo::GetCollapseBarFontColor();
+  TdxSkinElement* E = PaneElement(this, [](auto* H) { return H->NavPaneCollapsedGroupClient(); });
+  return E ? E->GetTextColor() : TdxNavBarNavigationPaneViewInfo::GetCollapseBarFontColor();
 }
 
 TColor TdxNavBarSkinBasedNavPaneGroupViewInfo::GetCaptionFontColor() {
   TdxNavBarSkinBasedPainterHelper* H = HelperOf(GetPainter());
-  TdxNavBarSkinInfo* S = H ? H->GetSkinInfo() : nullptr;
-  return S && S->NavPaneGroupButton ? S->NavPaneGroupButton->GetTextColor()
-                                    : TdxNavBarNavigationPaneGroupViewInfo::GetCaptionFontColor();
+  TdxSkinElement* E = H ? H->NavPaneGroupButton(false) : nullptr;
+  return E ? E->GetTextColor() : TdxNavBarNavigationPaneGroupViewInfo::GetCaptionFontColor();
 }
 
 TColor TdxNavBarSkinBasedNavPaneLinkViewInfo::GetFontColor() {
   TdxNavBarSkinBasedPainterHelper* H = HelperOf(GetPainter());
-  TdxNavBarSkinInfo* S = H ? H->GetSkinInfo() : nullptr;
-  return S && S->NavPaneItem && IsEnabled() ? S->NavPaneItem->GetTextColor() : TdxNavBarLinkViewInfo::GetFontColor();
+  TdxSkinElement* E = H ? H->NavPaneItem(false) : nullptr;
+  return E && IsEnabled() ? E->GetTextColor() : TdxNavBarLinkViewInfo::GetFontColor();
 }
 
 void TdxNavBarSkinBasedNavPaneLinkViewInfo::GetSelectionRect(RECT& R) {
@@ -478,7 +488,7 @@ TdxNavBarSkinBasedNavPanePainter::~TdxNavBarSkinBasedNavPanePainter() {
 
 TdxNavBarSkinBasedPainterHelper* TdxNavBarSkinBasedNavPanePainter::CreatePainterHelper() {
   std::string N = GetInitialSkinName();
-  return TdxNavBarSkinBasedPainterHelper::Create(&N);
+  return PainterHelperClass().Create(&N);
 }
 
 void TdxNavBarOffice12NavPanePainter::Assign(TPersistent* Source) {
@@ -491,15 +501,9 @@ SONVELT_PUBLISHED(TdxNavBarOffice12NavPanePainter, P) {
   P.String("ColorSchemeName", &B::GetColorSchemeName, &B::SetColorSchemeName);
 }
 
-TdxNavBarSkinBasedPainterHelper* TdxNavBarOffice12NavPanePainter::CreatePainterHelper() {
-  std::string N = GetInitialSkinName();
-  return TdxNavBarOffice12PainterHelper::Create(&N);
-}
-
-#define DX_PANE_SKIN(Member) (Skin() ? Skin()->Member : nullptr)
 
 void TdxNavBarSkinBasedNavPanePainter::DrawGroupCaptionButton(TdxNavBarGroupViewInfo* G) {
-  TdxSkinElement* E = (G->GetState() & nsActive) ? DX_PANE_SKIN(NavPaneGroupButtonSelected) : DX_PANE_SKIN(NavPaneGroupButton);
+  TdxSkinElement* E = FHelper->NavPaneGroupButton((G->GetState() & nsActive) != 0);
   RECT R{G->CaptionRect.left, G->CaptionRect.top - 1, G->CaptionRect.right, G->CaptionRect.bottom + 1};
   if (!DrawSkinElement(GetcxCanvas(), E, R, SkinStateOf(G->GetState())))
     TdxNavBarNavigationPanePainter::DrawGroupCaptionButton(G);
@@ -508,13 +512,11 @@ void TdxNavBarSkinBasedNavPanePainter::DrawGroupCaptionButton(TdxNavBarGroupView
 void TdxNavBarSkinBasedNavPanePainter::DrawLinkSelection(TdxNavBarLinkViewInfo* L) {
   TdxNavBarObjectStates S = L->GetState();
   TdxSkinElementState State = SkinStateOf(S);
-  TdxSkinElement* E = (S & nsSelected) && State == esNormal ? DX_PANE_SKIN(NavPaneItemSelected) : DX_PANE_SKIN(NavPaneItem);
+  TdxSkinElement* E = FHelper->NavPaneItem((S & nsSelected) && State == esNormal);
   if (!E) {
     TdxNavBarNavigationPanePainter::DrawLinkSelection(L);
     return;
   }
-  // A link at rest shows no look of its own: the stored item look is a button face.
-  if (!(S & (nsHotTracked | nsPressed | nsSelected))) return;
   RECT R;
   L->GetSelectionRect(R);
   DrawSkinElement(GetcxCanvas(), E, R, State);
@@ -533,56 +535,56 @@ void TdxNavBarSkinBasedNavPanePainter::DrawDropTargetLinkMark(TdxNavBarGroupView
 
 void TdxNavBarSkinBasedNavPanePainter::DrawTopScrollButton() {
   TdxNavBarViewInfo* V = GetViewInfo();
-  if (!DrawSkinElement(GetcxCanvas(), DX_PANE_SKIN(NavPaneScrollUpButton), V->TopScrollButtonRect,
+  if (!DrawSkinElement(GetcxCanvas(), FHelper->NavPaneScrollButton(0), V->TopScrollButtonRect,
                        SkinStateOf(V->GetTopScrollButtonState())))
     TdxNavBarNavigationPanePainter::DrawTopScrollButton();
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawBottomScrollButton() {
   TdxNavBarViewInfo* V = GetViewInfo();
-  if (!DrawSkinElement(GetcxCanvas(), DX_PANE_SKIN(NavPaneScrollDownButton), V->BottomScrollButtonRect,
+  if (!DrawSkinElement(GetcxCanvas(), FHelper->NavPaneScrollButton(1), V->BottomScrollButtonRect,
                        SkinStateOf(V->GetBottomScrollButtonState())))
     TdxNavBarNavigationPanePainter::DrawBottomScrollButton();
 }
 
 void TdxNavBarSkinBasedNavPanePainter::PaintSplitterBar() {
-  if (!DrawSkinElement(GetcxCanvas(), DX_PANE_SKIN(NavPaneSplitter), PaneViewInfo()->SplitterBounds, esNormal,
-                       PaneViewInfo()->IsCollapsed() ? 0 : 1))
+  if (!DrawSkinElement(GetcxCanvas(), FHelper->NavPaneSplitter(), PaneViewInfo()->SplitterBounds, esNormal,
+                       IsPaneExpanded() ? 1 : 0))
     TdxNavBarNavigationPanePainter::PaintSplitterBar();
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawHeaderBackground() {
-  if (!DrawSkinElement(GetcxCanvas(), DX_PANE_SKIN(NavPaneCaption), PaneViewInfo()->HeaderBounds, esNormal))
+  if (!DrawSkinElement(GetcxCanvas(), FHelper->NavPaneCaption(), PaneViewInfo()->HeaderBounds, esNormal))
     TdxNavBarNavigationPanePainter::DrawHeaderBackground();
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawHeaderSign() {
-  TdxSkinElement* E = PaneViewInfo()->IsCollapsed() ? DX_PANE_SKIN(NavPaneExpandButton) : DX_PANE_SKIN(NavPaneCollapseButton);
+  TdxSkinElement* E = FHelper->NavPaneHeaderSign(IsPaneExpanded());
   int State = PartPaintState(TdxNavBarPartRef{npHeaderSign, -1});
   if (!DrawSkinElement(GetcxCanvas(), E, PaneViewInfo()->HeaderSignBounds, SkinStateOfPaintState(State)))
     TdxNavBarNavigationPanePainter::DrawHeaderSign();
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawItemPanelElementBackground(const RECT& R, int PaintState) {
-  if (!DrawSkinElement(GetcxCanvas(), DX_PANE_SKIN(NavPaneCollapsedGroupClient), R, SkinStateOfPaintState(PaintState)))
+  if (!DrawSkinElement(GetcxCanvas(), FHelper->NavPaneCollapsedGroupClient(), R, SkinStateOfPaintState(PaintState)))
     TdxNavBarNavigationPanePainter::DrawItemPanelElementBackground(R, PaintState);
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawOverflowPanelBackground() {
-  if (!DrawSkinElement(GetcxCanvas(), DX_PANE_SKIN(NavPaneOverflowPanel), PaneViewInfo()->GetOverflowPanel()->PanelBounds,
+  if (!DrawSkinElement(GetcxCanvas(), FHelper->NavPaneOverflowPanel(), PaneViewInfo()->GetOverflowPanel()->PanelBounds,
                        esNormal))
     TdxNavBarNavigationPanePainter::DrawOverflowPanelBackground();
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawOverflowPanelSign() {
   int State = PartPaintState(TdxNavBarPartRef{npChevron, -1});
-  if (!DrawSkinElement(GetcxCanvas(), DX_PANE_SKIN(NavPaneOverflowPanelExpandItem),
+  if (!DrawSkinElement(GetcxCanvas(), FHelper->NavPaneOverflowPanelExpandItem(),
                        PaneViewInfo()->GetOverflowPanel()->SignBounds, SkinStateOfPaintState(State)))
     TdxNavBarNavigationPanePainter::DrawOverflowPanelSign();
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawOverflowPanelButtons() {
-  TdxSkinElement* E = DX_PANE_SKIN(NavPaneOverflowPanelItem);
+  TdxSkinElement* E = FHelper->NavPaneOverflowPanelItem();
   if (!E) {
     TdxNavBarNavigationPanePainter::DrawOverflowPanelButtons();
     return;
@@ -605,7 +607,7 @@ void TdxNavBarSkinBasedNavPanePainter::DrawOverflowPanelButtons() {
 }
 
 void TdxNavBarSkinBasedNavPanePainter::DrawPopupControl(TCanvas* Canvas, TdxNavBarPopupControlViewInfo* PV) {
-  TdxSkinElement* E = DX_PANE_SKIN(NavBarBackground);
+  TdxSkinElement* E = FHelper->NavPanePopupBackground();
   if (!E) {
     TdxNavBarNavigationPanePainter::DrawPopupControl(Canvas, PV);
     return;
@@ -619,9 +621,9 @@ void TdxNavBarSkinBasedNavPanePainter::DrawPopupControl(TCanvas* Canvas, TdxNavB
 void TdxNavBarSkinBasedNavPanePainter::DrawOverflowMenuItem(TCanvas* Canvas, const RECT& R, int State,
                                                             const std::string& Caption, int ImageIndex,
                                                             TCustomImageList* ImageList) {
-  TdxNavBarSkinInfo* S = Skin();
-  if (!S || !S->BarsPopupMenu || !S->BarsPopupMenuLinkSelected || !S->BarsPopupMenuSeparator ||
-      !S->BarsPopupMenuSideStrip) {
+  TdxSkinElement *Menu = FHelper->BarsPopupMenu(), *Selected = FHelper->BarsPopupMenuLinkSelected(),
+                 *Separator = FHelper->BarsPopupMenuSeparator(), *SideStrip = FHelper->BarsPopupMenuSideStrip();
+  if (!Menu || !Selected || !Separator || !SideStrip) {
     TdxNavBarNavigationPanePainter::DrawOverflowMenuItem(Canvas, R, State, Caption, ImageIndex, ImageList);
     return;
   }
@@ -636,16 +638,15 @@ void TdxNavBarSkinBasedNavPanePainter::DrawOverflowMenuItem(TCanvas* Canvas, con
   TCanvas* C = Buffer->GetCanvas();
   C->GetFont()->Assign(Canvas->GetFont());
   HDC DC = C->GetHandle();
-  TdxSkinElement* Menu = S->BarsPopupMenu;
   Menu->Draw(DC, RECT{-Menu->GetBorder(0)->GetThin(), -Menu->GetBorder(1)->GetThin(), W + Menu->GetBorder(2)->GetThin(),
                       H + Menu->GetBorder(3)->GetThin()},
              esNormal);
-  S->BarsPopupMenuSideStrip->Draw(DC, RECT{0, 0, Strip + 2, H}, esNormal);
+  SideStrip->Draw(DC, RECT{0, 0, Strip + 2, H}, esNormal);
   if (Caption == "-") {
-    S->BarsPopupMenuSeparator->Draw(DC, RECT{Strip + 4, H / 2, W, H / 2 + 1}, esNormal);
+    Separator->Draw(DC, RECT{Strip + 4, H / 2, W, H / 2 + 1}, esNormal);
   } else {
-    if (State & 0x20) S->BarsPopupMenuLinkSelected->Draw(DC, RECT{0, 0, W, H}, esNormal);
-    if (State & 0x01) S->BarsPopupMenuLinkSelected->Draw(DC, RECT{0, 0, Strip, H}, esNormal);
+    if (State & 0x20) Selected->Draw(DC, RECT{0, 0, W, H}, esNormal);
+    if (State & 0x01) Selected->Draw(DC, RECT{0, 0, Strip, H}, esNormal);
     if (ImageList && ImageIndex >= 0 && ImageIndex < ImageList->GetCount())
       ImageList->Draw(C, Indent, Indent, ImageIndex, !(State & 0x02));
     C->GetFont()->SetColor((State & 0x02) ? clGrayText : clMenuText);
@@ -654,7 +655,6 @@ void TdxNavBarSkinBasedNavPanePainter::DrawOverflowMenuItem(TCanvas* Canvas, con
   }
   BitBlt(Canvas->GetHandle(), R.left, R.top, W, H, DC, 0, 0, SRCCOPY);
 }
-#undef DX_PANE_SKIN
 
 TSuiteUnit& NavBarSkinViewsUnit() {
   static TSuiteUnit Unit(

@@ -49,15 +49,17 @@ public:
 
   using TCreateArg = const std::string*;
   explicit TdxNavBarSkinBasedPainterHelper(const std::string* AName) : FName(AName ? *AName : std::string()) {}
+  virtual void DoChanged() { OnChanged(this); }
   virtual std::string GetSkinName() { return FName; }
   virtual int ColorSchemeCount() { return 0; }
   virtual std::string ColorSchemeNameAt(int Index) { return {}; }
-  const std::string& GetName() const { return FName; }
+  virtual TClassOf<TdxNavBarSkinInfo> SkinInfoClass() { return TdxNavBarSkinInfo::StaticClass(); }
+  virtual std::string GetName() { return FName; }
+  // The skin info, loading the skin on first use; null without GDI+.
+  virtual TdxNavBarSkinInfo* GetSkinInfo();
+  virtual bool IsSkinAvailable() { return GetSkinInfo() != nullptr; }
   // A different name drops the skin and tells the painter.
   virtual void SetName(const std::string& Value);
-  // The skin info, loading the skin on first use; null without GDI+.
-  TdxNavBarSkinInfo* GetSkinInfo();
-  bool IsSkinAvailable() { return GetSkinInfo() != nullptr; }
   TNotifyEvent OnChanged;
 
   virtual TdxSkinElement* NavBarBackground() { return Info(&TdxSkinInfo::NavBarBackground); }
@@ -68,7 +70,40 @@ public:
     return Info(Expanded ? &TdxSkinInfo::NavBarGroupCloseButton : &TdxSkinInfo::NavBarGroupOpenButton);
   }
   virtual TdxSkinElement* NavBarItem() { return Info(&TdxSkinInfo::NavBarItem); }
+  // Kind 0 vertical, 1 horizontal; an empty entry without a skin.
+  virtual TdxSkinScrollInfo NavBarScrollInfo(int Kind, int Part);
   virtual TdxSkinElement* NavBarSeparator();
+  virtual int NavPaneCaptionFontSize();
+  virtual int NavPaneCaptionHeight();
+  virtual TdxSkinElement* NavPaneGroupButton(bool Selected) {
+    return Info(Selected ? &TdxSkinInfo::NavPaneGroupButtonSelected : &TdxSkinInfo::NavPaneGroupButton);
+  }
+  virtual TdxSkinElement* NavPaneGroupClient() { return Info(&TdxSkinInfo::NavPaneGroupClient); }
+  virtual TdxSkinElement* NavPaneCaption() { return Info(&TdxSkinInfo::NavPaneCaption); }
+  // The header sign: the collapse button while the pane is expanded.
+  virtual TdxSkinElement* NavPaneHeaderSign(bool Collapse) {
+    return Info(Collapse ? &TdxSkinInfo::NavPaneCollapseButton : &TdxSkinInfo::NavPaneExpandButton);
+  }
+  virtual TdxSkinElement* NavPaneItem(bool Selected) {
+    return Info(Selected ? &TdxSkinInfo::NavPaneItemSelected : &TdxSkinInfo::NavPaneItem);
+  }
+  virtual TdxSkinElement* NavPaneCollapsedGroupClient() { return Info(&TdxSkinInfo::NavPaneCollapsedGroupClient); }
+  virtual TdxSkinElement* NavPaneOverflowPanel() { return Info(&TdxSkinInfo::NavPaneOverflowPanel); }
+  virtual TdxSkinElement* NavPaneOverflowPanelExpandItem() {
+    return Info(&TdxSkinInfo::NavPaneOverflowPanelExpandItem);
+  }
+  virtual TdxSkinElement* NavPaneOverflowPanelItem() { return Info(&TdxSkinInfo::NavPaneOverflowPanelItem); }
+  virtual TdxSkinElement* NavPanePopupBackground() { return Info(&TdxSkinInfo::NavBarBackground); }
+  virtual TdxSkinElement* BarsPopupMenu() { return Info(&TdxSkinInfo::BarsPopupMenu); }
+  virtual TdxSkinElement* BarsPopupMenuLinkSelected() { return Info(&TdxSkinInfo::BarsPopupMenuLinkSelected); }
+  virtual TdxSkinElement* BarsPopupMenuSeparator() { return Info(&TdxSkinInfo::BarsPopupMenuSeparator); }
+  virtual TdxSkinElement* BarsPopupMenuSideStrip() { return Info(&TdxSkinInfo::BarsPopupMenuSideStrip); }
+  // 0 the up button, 1 the down button.
+  virtual TdxSkinElement* NavPaneScrollButton(int Down) {
+    return Info(Down ? &TdxSkinInfo::NavPaneScrollDownButton : &TdxSkinInfo::NavPaneScrollUpButton);
+  }
+  virtual TdxSkinElement* NavPaneSplitter() { return Info(&TdxSkinInfo::NavPaneSplitter); }
+  virtual TdxSkinElement* NavPanePopupSizeGrip() { return Info(&TdxSkinInfo::NavPanePopupSizeGrip); }
   TdxSkinElement* Info(TdxSkinElement* TdxSkinInfo::*Member) {
     TdxNavBarSkinInfo* I = GetSkinInfo();
     return I ? I->*Member : nullptr;
@@ -185,21 +220,29 @@ public:
   void DrawDropTargetLinkMark(TdxNavBarGroupViewInfo* G, TdxNavBarLinkViewInfo* Before,
                               TdxNavBarLinkViewInfo* After) override;
   void DrawGroupControlSplitter(TdxNavBarGroupViewInfo* G) override;
+  // A helper of PainterHelperClass named by GetInitialSkinName.
   virtual TdxNavBarSkinBasedPainterHelper* CreatePainterHelper();
-  virtual std::string GetInitialSkinName() { return {}; }
-  virtual bool ExtendsGroupCaption(TdxNavBarGroupViewInfo* G) { return false; }
-  TdxNavBarSkinBasedPainterHelper* PainterHelper() const { return FHelper.get(); }
-  std::string GetColorSchemeName() const { return FHelper->GetName(); }
-  void SetColorSchemeName(const std::string& Value) { FHelper->SetName(Value); }
+  virtual TClassOf<TdxNavBarSkinBasedPainterHelper> PainterHelperClass() {
+    return TdxNavBarSkinBasedPainterHelper::StaticClass();
+  }
+  // A new scheme rebuilds and repaints the bar.
+  virtual void PainterHelperChanged() { GetNavBar()->InvalidateAll(ctRecreate); }
+  virtual std::string ColorSchemeNameOf() { return FHelper->GetName(); }
   // The helper's colour schemes; false when it offers none.
-  bool GetSkinPainterData(IdxSkinColorSchemes*& Data) {
+  virtual bool GetSkinPainterData(IdxSkinColorSchemes*& Data) {
     return Supports(static_cast<TcxIUnknownObject*>(FHelper.get()), IID_IdxSkinColorSchemes,
                     reinterpret_cast<void**>(&Data));
   }
-  bool IsSkinAvailable() { return FHelper->IsSkinAvailable(); }
+  virtual std::string GetInitialSkinName() { return {}; }
+  virtual bool IsSkinAvailable() { return FHelper->IsSkinAvailable(); }
+  virtual void ApplyColorSchemeName(const std::string& Value) { FHelper->SetName(Value); }
+  virtual bool ExtendsGroupCaption(TdxNavBarGroupViewInfo* G) { return false; }
+  TdxNavBarSkinBasedPainterHelper* PainterHelper() const { return FHelper.get(); }
+  std::string GetColorSchemeName() { return ColorSchemeNameOf(); }
+  void SetColorSchemeName(const std::string& Value) { ApplyColorSchemeName(Value); }
 
 private:
-  void HelperChanged(TObject*) { GetNavBar()->InvalidateAll(ctRecreate); }
+  void HelperChanged(TObject*) { PainterHelperChanged(); }
   TOwned<TdxNavBarSkinBasedPainterHelper> FHelper;
 };
 
@@ -209,7 +252,9 @@ public:
   using TdxNavBarSkinBasedExplorerBarPainter::TdxNavBarSkinBasedExplorerBarPainter;
   // A painter of the same class gives its scheme.
   void Assign(TPersistent* Source) override;
-  TdxNavBarSkinBasedPainterHelper* CreatePainterHelper() override;
+  TClassOf<TdxNavBarSkinBasedPainterHelper> PainterHelperClass() override {
+    return TdxNavBarOffice12PainterHelper::StaticClass();
+  }
   std::string GetInitialSkinName() override { return Office12DefaultColorScheme(); }
   bool ExtendsGroupCaption(TdxNavBarGroupViewInfo* G) override;
   TClassOf<TcxControlScrollBar> GetScrollBarClass() override { return TdxNavBarcxOffice12ScrollBar::StaticClass(); }
@@ -283,7 +328,9 @@ public:
   const TdxNavBarCustomSelectionPainter* SelectionPainterClass() override {
     return TdxNavBarVistaExplorerBarSelectionPainter::Instance();
   }
-  TdxNavBarSkinBasedPainterHelper* CreatePainterHelper() override;
+  TClassOf<TdxNavBarSkinBasedPainterHelper> PainterHelperClass() override {
+    return TdxNavBarVistaPainterHelper::StaticClass();
+  }
   std::string GetInitialSkinName() override { return "Vista"; }
   bool NeedsRecreateOnThemeChange() override { return true; }
   void DrawBackground() override;
@@ -385,21 +432,30 @@ public:
   TdxNavBarPopupControlViewInfo* CreatePopupControlViewInfo(TdxNavBarNavigationPaneViewInfo* V) override {
     return TdxNavBarSkinBasedPopupControlViewInfo::Create(V);
   }
+  // A helper of PainterHelperClass named by GetInitialSkinName.
   virtual TdxNavBarSkinBasedPainterHelper* CreatePainterHelper();
-  virtual std::string GetInitialSkinName() { return {}; }
-  TdxNavBarSkinInfo* Skin() { return FHelper->GetSkinInfo(); }
-  TdxNavBarSkinBasedPainterHelper* PainterHelper() const { return FHelper.get(); }
-  std::string GetColorSchemeName() const { return FHelper->GetName(); }
-  void SetColorSchemeName(const std::string& Value) { FHelper->SetName(Value); }
+  virtual TClassOf<TdxNavBarSkinBasedPainterHelper> PainterHelperClass() {
+    return TdxNavBarSkinBasedPainterHelper::StaticClass();
+  }
+  // A new scheme rebuilds and repaints the bar.
+  virtual void PainterHelperChanged() { GetNavBar()->InvalidateAll(ctRecreate); }
+  virtual std::string ColorSchemeNameOf() { return FHelper->GetName(); }
   // The helper's colour schemes; false when it offers none.
-  bool GetSkinPainterData(IdxSkinColorSchemes*& Data) {
+  virtual bool GetSkinPainterData(IdxSkinColorSchemes*& Data) {
     return Supports(static_cast<TcxIUnknownObject*>(FHelper.get()), IID_IdxSkinColorSchemes,
                     reinterpret_cast<void**>(&Data));
   }
-  bool IsSkinAvailable() { return FHelper->IsSkinAvailable(); }
+  virtual std::string GetInitialSkinName() { return {}; }
+  virtual bool IsSkinAvailable() { return FHelper->IsSkinAvailable(); }
+  virtual void ApplyColorSchemeName(const std::string& Value) { FHelper->SetName(Value); }
+  virtual bool IsPaneExpanded() { return !PaneViewInfo()->IsCollapsed(); }
+  TdxNavBarSkinInfo* Skin() { return FHelper->GetSkinInfo(); }
+  TdxNavBarSkinBasedPainterHelper* PainterHelper() const { return FHelper.get(); }
+  std::string GetColorSchemeName() { return ColorSchemeNameOf(); }
+  void SetColorSchemeName(const std::string& Value) { ApplyColorSchemeName(Value); }
 
 private:
-  void HelperChanged(TObject*) { GetNavBar()->InvalidateAll(ctRecreate); }
+  void HelperChanged(TObject*) { PainterHelperChanged(); }
   TOwned<TdxNavBarSkinBasedPainterHelper> FHelper;
 };
 
@@ -409,7 +465,9 @@ public:
   using TdxNavBarSkinBasedNavPanePainter::TdxNavBarSkinBasedNavPanePainter;
   // A painter of the same class gives its scheme.
   void Assign(TPersistent* Source) override;
-  TdxNavBarSkinBasedPainterHelper* CreatePainterHelper() override;
+  TClassOf<TdxNavBarSkinBasedPainterHelper> PainterHelperClass() override {
+    return TdxNavBarOffice12PainterHelper::StaticClass();
+  }
   std::string GetInitialSkinName() override { return Office12DefaultColorScheme(); }
   static void Publish(TPublisher<TdxNavBarOffice12NavPanePainter>& P);
 };

@@ -18,6 +18,7 @@ struct TdxSkinScrollInfo {
 class TdxSkinInfo : public TObject, public IdxSkinChangeListener {
   SONVELT_CLASS(TdxSkinInfo, TObject)
 public:
+  using TCreateArg = TdxSkin*;
   // Takes the skin.
   explicit TdxSkinInfo(TdxSkin* ASkin);
   ~TdxSkinInfo() override;

@@ -64,7 +64,9 @@ TEST(ImageListFormData, ImagesKeepTheirAlphaPlainAndCompressed) {
     list->AddImage(strip.get(), nullptr);
     TOwned<TBitmap> keyed(CreateSizedBitmap(16, 16, pf24bit));
     list->AddImageMasked(keyed.get(), clRed);
+    EXPECT_EQ(list->GetFormatVersion(), 0) << "not yet written";
     TOwned<TMemoryStream> data = Written(list.get());
+    EXPECT_EQ(list->GetFormatVersion(), 1) << "set by writing";
     const std::string text = TextOf(data.get());
     EXPECT_NE(text.find("FormatVersion = 1"), std::string::npos) << text;
     EXPECT_NE(text.find("DesignInfo = 15729080"), std::string::npos) << text;

@@ -318,6 +318,21 @@ TEST_F(SkinViewsFixture, PaneLinksTakeTheSkinItemColourAndLookInsetFromTheSides)
   EXPECT_GT(CountIn(Hot->Rect, Text), 0) << "hot link's text";
   // A plain link writes in the item colour too.
   EXPECT_GT(CountIn(LVI(0, 0)->Rect, Text), 0) << "plain link's text";
+  // A link at rest gets the item element at rest: the stored one lets the group
+  // show through; one with a colour of its own shows it inside the inset.
+  TdxNavBarLinkViewInfo* Rest = LVI(0, 0);
+  ASSERT_FALSE(Rest->GetState() & (nsHotTracked | nsPressed | nsSelected));
+  const POINT At{Inset(Rest->Rect).left + 1, Rest->Rect.top + 1};
+  const COLORREF Under = BitmapPixel(Rest->Rect.left + 1, At.y);
+  EXPECT_EQ(BitmapPixel(At.x, At.y), Under) << "resting link, stored skin";
+  const COLORREF Own = RGB(10, 200, 30);
+  const TColor SavedColor = S->NavPaneItem->GetColor();
+  S->NavPaneItem->SetColor(static_cast<TColor>(Own));
+  Bar->Invalidate();
+  Paint();
+  S->NavPaneItem->SetColor(SavedColor);
+  EXPECT_EQ(BitmapPixel(At.x, At.y), Own) << "resting link, item with a colour";
+  EXPECT_EQ(BitmapPixel(LVI(0, 0)->Rect.left + 1, At.y), Under) << "outside the inset";
 }
 
 TEST_F(SkinViewsFixture, ExplorerBarCaptionImageAndTextStandOffByTheHeaderOffset) {
