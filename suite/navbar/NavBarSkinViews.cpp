@@ -371,12 +371,6 @@ TdxNavBarSkinInfo* PaneSkin(TdxNavBarSkinBasedNavPaneViewInfo* V) {
   TdxNavBarSkinBasedPainterHelper* H = V->PainterHelper();
   return H ? H->GetSkinInfo() : nullptr;
 }
-// The pane's element that Get answers, none without a helper.
-template <class F>
-TdxSkinElement* PaneElement(TdxNavBarSkinBasedNavPaneViewInfo* V, F Get) {
-  TdxNavBarSkinBasedPainterHelper* H = V ? V->PainterHelper() : nullptr;
-  return H ? Get(H) : nullptr;
-}
 }  // namespace
 
 void TdxNavBarSkinBasedNavPaneViewInfo::GetGroupEdges(RECT& R) {
@@ -393,30 +387,28 @@ void TdxNavBarSkinBasedNavPaneViewInfo::AssignDefaultNavigationPaneHeaderStyle(T
 }
 
 namespace {
-TdxNavBarSkinInfo* PaneSkinOf(TdxNavBarNavigationPaneViewInfo* V) {
-  auto* S = dynamic_cast<TdxNavBarSkinBasedNavPaneViewInfo*>(V);
-  return S ? PaneSkin(S) : nullptr;
-}
-TdxNavBarSkinBasedNavPaneViewInfo* SkinPane(TdxNavBarNavigationPaneViewInfo* V) {
-  return dynamic_cast<TdxNavBarSkinBasedNavPaneViewInfo*>(V);
+TdxNavBarSkinBasedPainterHelper* PaneHelper(TdxNavBarNavigationPaneViewInfo* V) {
+  return V ? HelperOf(V->GetPainter()) : nullptr;
 }
 }  // namespace
 
 void TdxNavBarSkinBasedOverflowPanelViewInfo::GetMargins(RECT& R) {
-  TdxSkinElement* E = PaneElement(SkinPane(GetPaneViewInfo()), [](auto* H) { return H->NavPaneOverflowPanel(); });
+  TdxNavBarSkinBasedPainterHelper* H = PaneHelper(GetPaneViewInfo());
+  TdxSkinElement* E = H ? H->NavPaneOverflowPanel() : nullptr;
   if (E) R = E->GetContentOffset();
   else TdxNavBarOverflowPanelViewInfo::GetMargins(R);
 }
 
 int TdxNavBarSkinBasedOverflowPanelViewInfo::GetSignWidth() {
   int W = TdxNavBarOverflowPanelViewInfo::GetSignWidth();
-  TdxSkinElement* E =
-      PaneElement(SkinPane(GetPaneViewInfo()), [](auto* H) { return H->NavPaneOverflowPanelExpandItem(); });
+  TdxNavBarSkinBasedPainterHelper* H = PaneHelper(GetPaneViewInfo());
+  TdxSkinElement* E = H ? H->NavPaneOverflowPanelExpandItem() : nullptr;
   return W != 0 && E ? E->GetImage()->CellSize().cx : W;
 }
 
 void TdxNavBarSkinBasedPopupControlViewInfo::GetMargins(RECT& R) {
-  TdxNavBarSkinInfo* S = PaneSkinOf(GetPaneViewInfo());
+  TdxNavBarSkinBasedPainterHelper* H = PaneHelper(GetPaneViewInfo());
+  TdxNavBarSkinInfo* S = H ? H->GetSkinInfo() : nullptr;
   if (S && S->NavPanePopupBorder) R = S->NavPanePopupBorder->GetContentOffset();
   else TdxNavBarPopupControlViewInfo::GetMargins(R);
 }
@@ -427,13 +419,15 @@ void TdxNavBarSkinBasedNavPaneViewInfo::GetGroupsOffset(POINT& P) {
 }
 
 TColor TdxNavBarSkinBasedNavPaneViewInfo::GetBorderColor() {
-  TdxSkinElement* E = PaneElement(this, [](auto* H) { return H->NavBarBackground(); });
+  TdxNavBarSkinBasedPainterHelper* H = PainterHelper();
+  TdxSkinElement* E = H ? H->NavBarBackground() : nullptr;
   return E && E->GetBorder(0)->GetColor() != clNone ? E->GetBorder(0)->GetColor()
                                                     : TdxNavBarNavigationPaneViewInfo::GetBorderColor();
 }
 
 TColor TdxNavBarSkinBasedNavPaneViewInfo::GetNavigationPaneHeaderFontColor() {
-  TdxSkinElement* E = PaneElement(this, [](auto* H) { return H->NavPaneCaption(); });
+  TdxNavBarSkinBasedPainterHelper* H = PainterHelper();
+  TdxSkinElement* E = H ? H->NavPaneCaption() : nullptr;
   return E ? E->GetTextColor() : TdxNavBarNavigationPaneViewInfo::GetNavigationPaneHeaderFontColor();
 }
 
@@ -453,7 +447,8 @@ int TdxNavBarSkinBasedNavPaneViewInfo::GetSplitterHeight() {
 }
 
 TColor TdxNavBarSkinBasedNavPaneViewInfo::GetCollapseBarFontColor() {
-  TdxSkinElement* E = PaneElement(this, [](auto* H) { return H->NavPaneCollapsedGroupClient(); });
+  TdxNavBarSkinBasedPainterHelper* H = PainterHelper();
+  TdxSkinElement* E = H ? H->NavPaneCollapsedGroupClient() : nullptr;
   return E ? E->GetTextColor() : TdxNavBarNavigationPaneViewInfo::GetCollapseBarFontColor();
 }
 

@@ -19,57 +19,45 @@ COLORREF ScreenPixelOf(HWND Wnd, POINT Client) {
   return C;
 }
 
+// The manager's picture for every bar, and a bar's own picture: either, drawn on
+// in place (not assigned), shows in the bar's window at once.
 TEST_F(BarFormFixture, ABarBackgroundChangedInPlaceRepaintsTheBars) {
-  TdxBarManager* M = NewManager();
-  M->SetStyle(bmsStandard);
-  TdxBar* Bar = M->GetBars()->Add();
-  TdxBarButton* B = TdxBarButton::Create(Form);
-  B->SetCaption("Button");
-  Bar->GetItemLinks()->AddItem(B);
-  Bar->SetDockingStyle(dsTop);
-  Bar->SetVisible(true);
-  Pump();
-  TCustomdxBarControl* W = Bar->GetBarControl();
-  ASSERT_TRUE(W && W->HandleAllocated());
-  RECT Client = W->GetClientRect();
-  POINT Empty{Client.right - 4, (Client.top + Client.bottom) / 2};
-  ASSERT_NE(RGB(255, 0, 0), ScreenPixelOf(W->GetHandle(), Empty));
-  // Drawn on in place, not assigned.
-  TBitmap* Picture = M->GetBackgrounds()->GetBar();
-  Picture->SetSize(8, 8);
-  Picture->GetCanvas()->GetBrush()->SetColor(clRed);
-  Picture->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
-  Pump();
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-  Pump();
-  EXPECT_EQ(RGB(255, 0, 0), ScreenPixelOf(Bar->GetBarControl()->GetHandle(), Empty));
-  Free(M);
-}
-
-// The bar's own picture, drawn on in place, shows in its window at once.
-TEST_F(BarFormFixture, ABarsOwnBackgroundChangedInPlaceRepaintsIt) {
-  TdxBarManager* M = NewManager();
-  M->SetStyle(bmsStandard);
-  TdxBar* Bar = M->GetBars()->Add();
-  TdxBarButton* B = TdxBarButton::Create(Form);
-  B->SetCaption("Button");
-  Bar->GetItemLinks()->AddItem(B);
-  Bar->SetDockingStyle(dsTop);
-  Bar->SetVisible(true);
-  Pump();
-  TCustomdxBarControl* W = Bar->GetBarControl();
-  ASSERT_TRUE(W && W->HandleAllocated());
-  RECT Client = W->GetClientRect();
-  POINT Empty{Client.right - 4, (Client.top + Client.bottom) / 2};
-  ASSERT_NE(RGB(0, 255, 0), ScreenPixelOf(W->GetHandle(), Empty));
-  TBitmap* Picture = Bar->GetBackgroundBitmap();
-  Picture->SetSize(8, 8);
-  Picture->GetCanvas()->GetBrush()->SetColor(clLime);
-  Picture->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
-  Pump();
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-  Pump();
-  EXPECT_EQ(RGB(0, 255, 0), ScreenPixelOf(Bar->GetBarControl()->GetHandle(), Empty));
-  Free(M);
+  struct Case {
+    const char* Name;
+    TBitmap* (*Picture)(TdxBarManager*, TdxBar*);
+    TColor Color;
+    COLORREF Shown;
+  };
+  const Case Cases[] = {
+      {"the manager's", [](TdxBarManager* M, TdxBar*) { return M->GetBackgrounds()->GetBar(); }, clRed,
+       RGB(255, 0, 0)},
+      {"the bar's own", [](TdxBarManager*, TdxBar* B) { return B->GetBackgroundBitmap(); }, clLime, RGB(0, 255, 0)},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    TdxBarManager* M = NewManager();
+    M->SetStyle(bmsStandard);
+    TdxBar* Bar = M->GetBars()->Add();
+    TdxBarButton* B = TdxBarButton::Create(Form);
+    B->SetCaption("Button");
+    Bar->GetItemLinks()->AddItem(B);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    Pump();
+    TCustomdxBarControl* W = Bar->GetBarControl();
+    ASSERT_TRUE(W && W->HandleAllocated());
+    RECT Client = W->GetClientRect();
+    POINT Empty{Client.right - 4, (Client.top + Client.bottom) / 2};
+    ASSERT_NE(K.Shown, ScreenPixelOf(W->GetHandle(), Empty));
+    TBitmap* Picture = K.Picture(M, Bar);
+    Picture->SetSize(8, 8);
+    Picture->GetCanvas()->GetBrush()->SetColor(K.Color);
+    Picture->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
+    Pump();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    Pump();
+    EXPECT_EQ(K.Shown, ScreenPixelOf(Bar->GetBarControl()->GetHandle(), Empty));
+    Free(M);
+  }
 }
 }  // namespace

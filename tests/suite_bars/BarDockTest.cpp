@@ -24,6 +24,7 @@
 #include "suite/common/SuiteException.h"
 #include "suite/common/WindowUtils.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/suite_bars/FormTextSupport.h"
 #include "tests/support/MemoryDC.h"
 
 namespace {
@@ -373,21 +374,6 @@ struct PlacedSiteColourFixture : BarFormFixture {
     Pump();
     return ScreenPixel(Site->GetHandle(), Site->GetClientWidth() - 4, Site->GetClientHeight() / 2);
   }
-  static TOwned<TMemoryStream> Binary(const std::string& Text) {
-    TOwned<TMemoryStream> In(TMemoryStream::Create()), Out(TMemoryStream::Create());
-    In->WriteBuffer(Text.data(), static_cast<int>(Text.size()));
-    In->SetPosition(0);
-    ObjectTextToBinary(In.get(), Out.get());
-    Out->SetPosition(0);
-    return Out;
-  }
-  static std::string Text(TComponent* C) {
-    TOwned<TMemoryStream> Out(TMemoryStream::Create()), Txt(TMemoryStream::Create());
-    WriteComponent(Out.get(), C);
-    Out->SetPosition(0);
-    ObjectBinaryToText(Out.get(), Txt.get());
-    return std::string(static_cast<const char*>(Txt->GetMemory()), static_cast<size_t>(Txt->GetSize()));
-  }
 };
 
 TEST_F(PlacedSiteColourFixture, AColourOfItsOwnOutlivesTheManagersChanges) {
@@ -401,7 +387,7 @@ TEST_F(PlacedSiteColourFixture, AColourOfItsOwnOutlivesTheManagersChanges) {
   M->SetAutoDockColor(true);
   EXPECT_EQ(clRed, Site->GetColor());
   EXPECT_EQ(ColorToRGB(clRed), Background());
-  std::string Written = Text(Site);
+  std::string Written = TextOfComponent(Site);
   EXPECT_NE(std::string::npos, Written.find("\n  Color = clRed")) << Written;
   EXPECT_NE(std::string::npos, Written.find("UseOwnColor = True")) << Written;
 
@@ -409,7 +395,7 @@ TEST_F(PlacedSiteColourFixture, AColourOfItsOwnOutlivesTheManagersChanges) {
   Site->SetUseOwnColor(false);
   EXPECT_TRUE(Site->GetParentColor());
   EXPECT_EQ(Form->GetColor(), Site->GetColor());
-  EXPECT_EQ(std::string::npos, Text(Site).find("\n  Color = ")) << Text(Site);
+  EXPECT_EQ(std::string::npos, TextOfComponent(Site).find("\n  Color = ")) << TextOfComponent(Site);
   // Following the parent is a choice of its own as well.
   M->SetDockColor(clBlue);
   Site->SetParentColor(true);
@@ -425,7 +411,7 @@ TEST_F(PlacedSiteColourFixture, AColourReadFromTheFormIsOwnOnlyWhereTheFormSaysS
   } Cases[] = {{"  Color = clRed\n  UseOwnColor = True\n", true}, {"  Color = clRed\n", false}};
   for (const auto& C : Cases) {
     TdxBarDockControl* Read = TdxBarDockControl::Create(nullptr);
-    TOwned<TMemoryStream> In = Binary(std::string("object Read: TdxBarDockControl\n") + C.Lines + "end\n");
+    TOwned<TMemoryStream> In = BinaryOfText(std::string("object Read: TdxBarDockControl\n") + C.Lines + "end\n");
     ReadComponent(In.get(), Read);
     EXPECT_EQ(C.Own, Read->GetUseOwnColor()) << C.Lines;
     EXPECT_EQ(clRed, Read->GetColor()) << C.Lines;

@@ -12,6 +12,7 @@
 #include "framework/OwnedObject.h"
 #include "framework/Published.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/suite_bars/FormTextSupport.h"
 
 class TItemsRoot : public TComponent {
   SONVELT_CLASS(TItemsRoot, TComponent)
@@ -29,23 +30,6 @@ public:
 inline void RegisterItemFormClasses() {
   static const bool Done = (RegisterClasses({TItemsRoot::StaticClass(), TImageAction::StaticClass()}), true);
   (void)Done;
-}
-
-inline TOwned<TMemoryStream> BinaryOfText(const std::string& Text) {
-  TOwned<TMemoryStream> In(TMemoryStream::Create()), Out(TMemoryStream::Create());
-  In->WriteBuffer(Text.data(), static_cast<int>(Text.size()));
-  In->SetPosition(0);
-  ObjectTextToBinary(In.get(), Out.get());
-  Out->SetPosition(0);
-  return Out;
-}
-
-inline std::string TextOfComponent(TComponent* C) {
-  TOwned<TMemoryStream> Binary(TMemoryStream::Create()), Text(TMemoryStream::Create());
-  WriteComponent(Binary.get(), C);
-  Binary->SetPosition(0);
-  ObjectBinaryToText(Binary.get(), Text.get());
-  return std::string(static_cast<const char*>(Text->GetMemory()), static_cast<size_t>(Text->GetSize()));
 }
 
 // Reads "object Root: TItemsRoot ... end" into Root.
