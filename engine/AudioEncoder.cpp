@@ -19,10 +19,12 @@ class TWavEncoder : public TAudioEncoder {
         InChannels(channels),
         Channels(f.Channels) {}
   void Write(const float* frames, int64_t count) override {
-    // Integer samples would saturate an infinity, float ones keep it (and any
-    // sample far beyond full scale, which no reader expects), and a rate
-    // converter would spread it.
-    frames = EncodableSamples(frames, size_t(count) * size_t(InChannels), Limited);
+    // Integer samples would saturate an infinity, float ones keep it, and a
+    // rate converter would spread it. A float file keeps what lies beyond
+    // full scale (Amplify puts it there on purpose); integer ones cannot hold
+    // it, and the converter's filter would ring around a clipped sample.
+    const size_t n = size_t(count) * size_t(InChannels);
+    frames = Writer.GetFormat().Float ? FiniteSamples(frames, n, Limited) : EncodableSamples(frames, n, Limited);
     if (Converter.IsIdentity()) {
       Writer.Write(frames, count);
       return;
@@ -39,9 +41,11 @@ class TWavEncoder : public TAudioEncoder {
   }
 
  private:
-  // The converter's filter rings a little beyond full scale next to a limited sample.
+  // The converter's filter rings a little beyond full scale next to a limited
+  // sample, and may overflow next to a huge one a float file holds.
   void WriteConverted() {
-    LimitToFullScale(Out.data(), Out.size());
+    if (Writer.GetFormat().Float) ZeroNonFinite(Out.data(), Out.size());
+    else LimitToFullScale(Out.data(), Out.size());
     Writer.Write(Out.data(), int64_t(Out.size() / Channels));
   }
 

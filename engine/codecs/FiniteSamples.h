@@ -1,6 +1,7 @@
 // Damaged or foreign files can hold NaN or infinite samples, or finite ones far
-// beyond full scale; nothing after the reading (effects, meters, encoders) is
-// made to survive them.
+// beyond full scale. Nothing after the reading (effects, meters, encoders)
+// survives the non-finite ones; only the encoders of integer and lossy formats
+// need the finite ones limited, a float file keeps them.
 #pragma once
 #include <cmath>
 #include <cstddef>
@@ -34,5 +35,16 @@ inline const float* EncodableSamples(const float* samples, size_t count, std::ve
   if (i == count) return samples;
   scratch.assign(samples, samples + count);
   LimitToFullScale(scratch.data() + i, count - i);
+  return scratch.data();
+}
+
+// The same for a float file: only the non-finite samples become silence.
+inline const float* FiniteSamples(const float* samples, size_t count, std::vector<float>& scratch) {
+  if (!samples) return samples;
+  size_t i = 0;
+  while (i < count && std::isfinite(samples[i])) ++i;
+  if (i == count) return samples;
+  scratch.assign(samples, samples + count);
+  ZeroNonFinite(scratch.data() + i, count - i);
   return scratch.data();
 }

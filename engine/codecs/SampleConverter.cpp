@@ -5,8 +5,10 @@
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/FiniteSamples.h"
 
-TSampleConverter::TSampleConverter(int inRate, int inChannels, int outRate, int outChannels, AVSampleFormat outFormat)
-    : InChannels(inChannels), OutRate(outRate), OutChannels(outChannels), Planar(outFormat == AV_SAMPLE_FMT_FLTP) {
+TSampleConverter::TSampleConverter(int inRate, int inChannels, int outRate, int outChannels, AVSampleFormat outFormat,
+                                   bool toFullScale)
+    : InChannels(inChannels), OutRate(outRate), OutChannels(outChannels), Planar(outFormat == AV_SAMPLE_FMT_FLTP),
+      ToFullScale(toFullScale) {
   if (inRate <= 0 || inChannels <= 0 || outRate <= 0 || outChannels <= 0)
     throw ECodecError("Invalid sample format: " + std::to_string(inRate) + " Hz, " + std::to_string(inChannels) +
                       " channels.");
@@ -31,7 +33,8 @@ TSampleConverter::TSampleConverter(int inRate, int inChannels, int outRate, int 
 const std::vector<float>& TSampleConverter::Convert(const float* in, int64_t count) {
   // An encoder given NaN, infinity or a sample of 1e38 may abort the process;
   // in a rate converter's filter one would spread to its neighbours.
-  in = EncodableSamples(in, size_t(count) * InChannels, Limited);
+  const size_t n = size_t(count) * InChannels;
+  in = ToFullScale ? EncodableSamples(in, n, Limited) : FiniteSamples(in, n, Limited);
   if (!Swr) {
     Out.assign(in, in + (in ? count * InChannels : 0));
     Converted += in ? count : 0;
@@ -49,8 +52,10 @@ const std::vector<float>& TSampleConverter::Convert(const float* in, int64_t cou
     for (int c = 1; c < OutChannels; ++c)
       std::memmove(Out.data() + size_t(c) * done, Out.data() + size_t(c) * capacity, size_t(done) * sizeof(float));
   Out.resize(size_t(done) * OutChannels);
-  // The filter rings a little beyond full scale next to a limited sample.
-  LimitToFullScale(Out.data(), Out.size());
+  // The filter rings a little beyond full scale next to a limited sample, and
+  // may overflow next to a huge one.
+  if (ToFullScale) LimitToFullScale(Out.data(), Out.size());
+  else ZeroNonFinite(Out.data(), Out.size());
   Converted += done;
   return Out;
 }

@@ -1,6 +1,7 @@
 // Changes the rate and channel count of interleaved float frames for an
 // encoder whose target differs from the document (mono is duplicated into
-// stereo, stereo averaged into mono).
+// stereo, stereo averaged into mono), or for a decoder whose later streams
+// differ from the first.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -9,9 +10,12 @@
 
 class TSampleConverter {
  public:
-  // outFormat AV_SAMPLE_FMT_FLT gives interleaved frames, AV_SAMPLE_FMT_FLTP planes.
+  // outFormat AV_SAMPLE_FMT_FLT gives interleaved frames, AV_SAMPLE_FMT_FLTP
+  // planes. An encoder's converter limits samples to full scale; a decoder's
+  // (toFullScale false) keeps what the file holds and silences only NaN and
+  // infinity.
   TSampleConverter(int inRate, int inChannels, int outRate, int outChannels,
-                   AVSampleFormat outFormat = AV_SAMPLE_FMT_FLT);
+                   AVSampleFormat outFormat = AV_SAMPLE_FMT_FLT, bool toFullScale = true);
   int GetOutRate() const { return OutRate; }
   int GetOutChannels() const { return OutChannels; }
   bool IsIdentity() const { return !Swr; }
@@ -22,7 +26,7 @@ class TSampleConverter {
 
  private:
   int InChannels, OutRate, OutChannels;
-  bool Planar;
+  bool Planar, ToFullScale;
   TSwrPtr Swr;
   std::vector<float> Out, Limited;
   int64_t Converted = 0;

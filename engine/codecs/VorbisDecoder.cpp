@@ -253,7 +253,7 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
       Converter.reset();
     }
     if (!Converter) {
-      Converter = std::make_unique<TSampleConverter>(rate, outChannels, Rate, Channels);
+      Converter = std::make_unique<TSampleConverter>(rate, outChannels, Rate, Channels, AV_SAMPLE_FMT_FLT, false);
       ConverterRate = rate, ConverterChannels = outChannels;
     }
     Mixed.resize(size_t(got) * outChannels);

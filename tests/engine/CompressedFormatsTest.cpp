@@ -218,12 +218,83 @@ TEST(CompressedFormats, NonFiniteSamplesSaveAsSilenceInEveryFormat) {
   EXPECT_EQ(saved, files);
 }
 
+// Amplify goes up to 10000 %, so a document can hold peaks beyond full
+// scale, and a 32-bit float WAV is made to keep them: on the editor's road and
+// the block writer's (the batch converter's), at the document's rate or
+// another. A 16-bit WAV and the lossy formats stay within full scale.
+TEST(CompressedFormats, FloatWavKeepsPeaksBeyondFullScale) {
+  TTempFolder dir;
+  const int rate = 22050, frames = 22050;
+  std::vector<float> tone(frames);
+  for (int f = 0; f < frames; ++f) tone[size_t(f)] = float(1.8 * std::sin(2 * M_PI * f / 40));
+  WriteBytes(dir.File("loud.wav"), MakeWav(3, 32, 1, rate, FloatBytes(tone)));
+  auto e = Make<TAudioEditor2>();
+  e->OpenAudioFile(dir.File("loud.wav"), 0);
+  // Away from the ends, where a converted rate rings around the cut-off tone.
+  auto peakOf = [](const std::vector<float>& s) {
+    float most = 0;
+    for (size_t i = s.size() / 4; i < s.size() * 3 / 4; ++i) most = std::max(most, std::abs(s[i]));
+    return most;
+  };
+  auto reopened = [&](const std::string& name) {
+    auto back = Make<TAudioEditor2>();
+    back->OpenAudioFile(dir.File(name), 0);
+    return AllSamples(*back);
+  };
+  // Saved unchanged: the file as it was.
+  e->GetFileFormat()->SetWavFormat(rate, 1, 32);
+  e->SaveAudioFile(dir.File("same.wav"), false, 1);
+  EXPECT_EQ(reopened("same.wav"), tone);
+  // Half as loud again: 2.7.
+  e->SetSelectionActive(true);
+  e->SetSelStart(0);
+  e->SetSelEnd(frames);
+  e->GetEffects()->Amplify(150);
+  const std::vector<float> amplified = AllSamples(*e);
+  ASSERT_NEAR(peakOf(amplified), 2.7f, 1e-5f);
+  {
+    auto w = Make<TAudioFile2>();
+    w->SetWavFormat(rate, 1, 32);
+    w->SetPcmFormat(rate, 1);
+    w->CreateForWriting(dir.File("writer.wav"), 0);
+    for (int at = 0; at < frames; at += 4410)
+      w->WriteBlock(TSampleArray(amplified.begin() + at, amplified.begin() + std::min(at + 4410, frames)));
+    w->CloseFile();
+  }
+  EXPECT_EQ(reopened("writer.wav"), amplified);
+  struct Case {
+    const char* Name;
+    int Code;
+    std::function<void(IAudioEditor2FileFormat&)> Setup;
+    float Low, High;  // the peak read back
+  };
+  const Case cases[] = {
+      {"float.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(rate, 1, 32); }, 2.7f, 2.7f},
+      {"float44.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(44100, 1, 32); }, 2.68f, 2.72f},
+      {"int16.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(rate, 1, 16); }, 1.0f, 1.0f},
+      {"song.mp3", 2, [](IAudioEditor2FileFormat& f) { f.SetMp3Cbr(rate, 64, 1); }, 0.8f, 1.25f},
+      {"song.ogg", 6, [](IAudioEditor2FileFormat& f) { f.SetOggFormat(rate, 1, 64, 0, 0, -1); }, 0.8f, 1.25f},
+      {"song.wma", 11, [](IAudioEditor2FileFormat& f) { f.SetWmaProfile(10); }, 0.8f, 1.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Setup(*e->GetFileFormat());
+    e->SaveAudioFile(dir.File(c.Name), false, c.Code);
+    const std::vector<float> got = reopened(c.Name);
+    EXPECT_GE(peakOf(got), c.Low - 1e-5f);
+    EXPECT_LE(peakOf(got), c.High + 1e-5f);
+    if (std::string(c.Name) == "float.wav") {
+      EXPECT_EQ(got, amplified);
+    }
+  }
+}
+
 // A document opened from a damaged float WAV holds samples far beyond full
 // scale. Every save road (the editor's, and the block writer of the batch
 // converter and of recordings) hands each encoder only samples it can take:
-// NaN and infinity as silence, the rest limited to full scale. Each file
-// written decodes cleanly in a decoder that is not ours, and no temporary file
-// is left behind.
+// NaN and infinity as silence, the rest limited to full scale, but for a
+// float WAV, which keeps them as they are. Each file written decodes cleanly
+// in a decoder that is not ours, and no temporary file is left behind.
 TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
   TTempFolder dir, tools;
   if (!HasLinuxProgram(tools.Path(), "ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed on the Linux side";
@@ -243,6 +314,7 @@ TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
     std::function<void(TAudioFile2&)> Writer;
     int Rate;    // of the file
     bool Exact;  // WAV: the limited samples themselves
+    bool Float = false;  // nothing limited, only NaN and infinity silenced
   };
   const Case cases[] = {
       {"cbr.mp3", 2, [](IAudioEditor2FileFormat& f) { f.SetMp3Cbr(rate, 128, 2); },
@@ -258,9 +330,11 @@ TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
       {"int16.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(rate, 2, 16); },
        [](TAudioFile2& w) { w.SetWavFormat(rate, 2, 16); }, rate, true},
       {"float.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(rate, 2, 32); },
-       [](TAudioFile2& w) { w.SetWavFormat(rate, 2, 32); }, rate, true},
-      {"rate.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(22050, 2, 32); },
-       [](TAudioFile2& w) { w.SetWavFormat(22050, 2, 32); }, 22050, false},
+       [](TAudioFile2& w) { w.SetWavFormat(rate, 2, 32); }, rate, true, true},
+      {"rate.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(22050, 2, 24); },
+       [](TAudioFile2& w) { w.SetWavFormat(22050, 2, 24); }, 22050, false},
+      {"rate-float.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(22050, 2, 32); },
+       [](TAudioFile2& w) { w.SetWavFormat(22050, 2, 32); }, 22050, false, true},
   };
   std::vector<std::string> saved{"damaged.wav"};
   for (const Case& c : cases)
@@ -287,11 +361,12 @@ TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
       const int64_t decoded = int64_t(got.size()) / channels;
       EXPECT_NEAR(double(decoded) * rate / c.Rate, frames, frames / 10);
       // Decoders of lossy formats ring a little past full scale, never far.
-      for (float v : got) ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 1.25f) << v;
+      for (float v : got) ASSERT_TRUE(std::isfinite(v) && (c.Float || std::abs(v) <= 1.25f)) << v;
       if (c.Exact) {
         ASSERT_EQ(got.size(), damaged.size());
         for (size_t i = 0; i < got.size(); ++i) {
-          const float want = std::isfinite(damaged[i]) ? std::clamp(damaged[i], -1.0f, 1.0f) : 0.0f;
+          const float kept = c.Float ? damaged[i] : std::clamp(damaged[i], -1.0f, 1.0f);
+          const float want = std::isfinite(damaged[i]) ? kept : 0.0f;
           ASSERT_NEAR(got[i], want, 1.0f / 32768) << i;
         }
         continue;

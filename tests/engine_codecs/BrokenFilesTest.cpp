@@ -117,3 +117,34 @@ TEST(JoinedFiles, OggStreamsTakeTheFirstOnesFormat) {
   EXPECT_GT(Correlation(want, 2, third, 2, 0, 64), 0.9);
   EXPECT_GT(Correlation(want, 2, third, 2, 1, 64), 0.9);
 }
+
+// A later stream of another rate is converted to the first one's as it is
+// read; what it holds beyond full scale (a decoded square wave overshoots)
+// comes through as the file holds it.
+TEST(JoinedFiles, LaterStreamsKeepWhatLiesBeyondFullScale) {
+  TTestFolder dir;
+  std::vector<float> quiet = Tones(44100, 44100, {440, 660}), square(2 * 22050);
+  for (size_t f = 0; f < square.size() / 2; ++f) square[2 * f] = square[2 * f + 1] = (f / 25) % 2 ? 1.0f : -1.0f;
+  {
+    TOggEncoder a(dir.Path("a.ogg"), 44100, 2, TOggSettings{44100, 2, 96}, {});
+    a.Write(quiet.data(), 44100);
+    a.Finish();
+    TOggEncoder b(dir.Path("b.ogg"), 22050, 2, TOggSettings{22050, 2, 96}, {});
+    b.Write(square.data(), 22050);
+    b.Finish();
+  }
+  auto peak = [](const std::vector<float>& s, size_t from) {
+    float most = 0;
+    for (size_t i = from; i < s.size(); ++i) most = std::max(most, std::abs(s[i]));
+    return most;
+  };
+  const float alone = peak(DecodeAll(dir.Path("b.ogg")).Samples, 0);
+  ASSERT_GT(alone, 1.05f) << "the square wave should overshoot when decoded";
+  std::vector<unsigned char> joined = ReadBytes(dir.Path("a.ogg")), b = ReadBytes(dir.Path("b.ogg"));
+  joined.insert(joined.end(), b.begin(), b.end());
+  WriteBytes(dir.Path("joined.ogg"), joined);
+  const TDecoded d = DecodeAll(dir.Path("joined.ogg"));
+  ASSERT_EQ(d.Rate, 44100);
+  // At twice the rate the peaks between its samples show as well.
+  EXPECT_GT(peak(d.Samples, 2 * 44100 + 2000), alone);
+}
