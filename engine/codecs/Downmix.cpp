@@ -1,5 +1,7 @@
 #include "engine/codecs/Downmix.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kMinus3dB = 0.70710678118654752;
@@ -68,6 +70,11 @@ std::vector<double> DownmixMatrix(const std::vector<AVChannel>& speakers, int ou
         case TSide::Unknown: (i % 2 ? right : left)[i] = kMinus3dB; break;
       }
     }
+    // Summed as they are, six channels at half scale would clip.
+    double l = 0, r = 0;
+    for (size_t i = 0; i < n; ++i) l += left[i], r += right[i];
+    if (const double most = std::max(l, r); most > 1)
+      for (size_t i = 0; i < n; ++i) left[i] /= most, right[i] /= most;
   }
   for (size_t i = 0; i < n; ++i) {
     if (outChannels == 1) {

@@ -183,7 +183,8 @@ TEST(DamagedMpegFiles, OpenAlikeOrFailCleanly) {
 }
 
 // Six channels mix down to the same two on every road and from every file
-// kind: front at its level, centre and back at -3 dB, LFE (1100 Hz here) left out.
+// kind: front at its level, centre and back at -3 dB, LFE (1100 Hz here) left
+// out, all over the sum of those weights so that nothing clips.
 TEST(MultiChannelFiles, MixDownAlike) {
   std::string raw;
   SKIP_UNLESS_MADE(raw, "six44.wav");
@@ -197,8 +198,9 @@ TEST(MultiChannelFiles, MixDownAlike) {
       const unsigned char* p = &bytes[44 + i * 12 + size_t(c) * 2];
       ch[c] = float(int16_t(p[0] | p[1] << 8)) / 32768.0f;
     }
-    want[2 * i] = ch[0] + 0.70710678f * (ch[2] + ch[4]);
-    want[2 * i + 1] = ch[1] + 0.70710678f * (ch[2] + ch[5]);
+    const float k = 0.70710678f, scale = 1 / (1 + 2 * k);
+    want[2 * i] = (ch[0] + k * (ch[2] + ch[4])) * scale;
+    want[2 * i + 1] = (ch[1] + k * (ch[2] + ch[5])) * scale;
   }
   for (const char* name : {"six44.wav", "six44-extensible.wav", "six44.ogg"}) {
     std::string path = MadeFile(name);
