@@ -24,6 +24,7 @@ class TWavDecoder : public TAudioDecoder {
     return f.Rate * f.Channels * f.Bits;
   }
   TAudioTags GetTags() const override { return Reader.GetTags(); }
+  std::string GetWarning() const override { return Reader.GetTruncation(); }
   int64_t Read(float* out, int64_t frames) override { return Reader.Read(out, frames); }
   bool ReadsInt16() const override { return !Reader.GetFormat().Float && Reader.GetFormat().Bits == 16; }
   int64_t ReadInt16(int16_t* out, int64_t frames) override { return Reader.ReadInt16(out, frames); }
@@ -39,18 +40,21 @@ class TWavDecoder : public TAudioDecoder {
 // The format layer's decoders, their errors turned into the engine's.
 class TCodecAudioDecoder : public TAudioDecoder {
  public:
-  explicit TCodecAudioDecoder(std::unique_ptr<TCodecDecoder> d) : Decoder(std::move(d)) {}
+  explicit TCodecAudioDecoder(std::unique_ptr<TCodecDecoder> d, std::string warning = {})
+      : Decoder(std::move(d)), Warning(std::move(warning)) {}
   int GetRate() const override { return Decoder->GetRate(); }
   int GetChannels() const override { return Decoder->GetChannels(); }
   int64_t GetLengthFrames() const override { return Decoder->GetLengthFrames(); }
   int GetBitRate() const override { return Decoder->GetBitRate(); }
   TAudioTags GetTags() const override { return FromCodecTags(Decoder->GetTags()); }
+  std::string GetWarning() const override { return Warning; }
   int64_t Read(float* out, int64_t frames) override {
     return AsAudioError([&] { return Decoder->Read(out, frames); });
   }
 
  private:
   std::unique_ptr<TCodecDecoder> Decoder;
+  std::string Warning;
 };
 
 bool StartsWithRiffWave(const std::string& path) {
@@ -77,7 +81,7 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
       // Compressed and multi-channel audio is the codec layer's; when that
       // cannot read it either, the WAV reader's reason says more.
       try {
-        return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path));
+        return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path), WavTruncation(path));
       } catch (const ECodecError&) {
       }
       throw;

@@ -20,6 +20,9 @@ class TAudioDecoder {
   // Decoders of 16-bit files may hand their samples over as they are.
   virtual bool ReadsInt16() const { return false; }
   virtual int64_t ReadInt16(int16_t*, int64_t) { return 0; }
+  // What the user should be told about a file that opened although it is
+  // damaged (a truncated WAV file); empty when nothing.
+  virtual std::string GetWarning() const { return {}; }
   // Where the file holds its 16-bit frames one after another, as ReadInt16
   // hands them over; false when it does not.
   virtual bool GetInt16DataOffset(uint64_t&) const { return false; }

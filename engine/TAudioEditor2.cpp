@@ -165,6 +165,7 @@ TSampleSequence TAudioEditor2::Converted(const TSampleSequence& audio, int fromR
 
 void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   CheckIdle();
+  OpenWarning.clear();
   std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path);
   CheckFormat(decoder->GetRate(), decoder->GetChannels());
   StopPlayback();
@@ -175,6 +176,7 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
     audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op);
   }
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
+  OpenWarning = decoder->GetWarning();
 }
 
 void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, int format) {

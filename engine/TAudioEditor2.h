@@ -85,6 +85,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // Documents
   void NewAudioFile(int rate, int channels);
   void OpenAudioFile(const std::string& path, int flags = 0);
+  // What the user should know about the file the last OpenAudioFile opened
+  // although it is damaged (a truncated WAV file's missing audio); empty when
+  // nothing, or after a failed open.
+  const std::string& GetOpenWarning() const { return OpenWarning; }
   // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA.
   void SaveAudioFile(const std::string& path, bool selectionOnly, int format);
   void InsertFile(const std::string& path);
@@ -265,6 +269,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TSampleSequence Audio{2};
   int Rate = 44100;
   TAudioTags Tags;
+  std::string OpenWarning;
   TAudioMarkers MarkerList;
   int CurrentMarker = -1;
 

@@ -136,7 +136,31 @@ void FloatToPcm32(const float* s, size_t n, uint8_t* p) {
   }
 }
 
+std::string TruncationText(const std::string& path, uint64_t declared, uint64_t present) {
+  return "The file \"" + path + "\" is truncated: its audio data should be " + std::to_string(declared) +
+         " bytes long but only " + std::to_string(present) + " are there. The audio that is there has been opened.";
+}
+
 }  // namespace
+
+std::string WavTruncation(const std::string& path) {
+  TRawFile file(path, TRawFile::TMode::Read);
+  const uint64_t size = file.GetSize();
+  uint8_t ch[12];
+  if (file.ReadSome(ch, 12) != 12 || std::memcmp(ch, "RIFF", 4) != 0 || std::memcmp(ch + 8, "WAVE", 4) != 0) return {};
+  for (uint64_t pos = 12; pos + 8 <= size;) {
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    const uint32_t n = U32(ch + 4);
+    if (std::memcmp(ch, "data", 4) == 0) {
+      // Sizes of 0 and 0xFFFFFFFF are the streamed files' "up to the end".
+      const bool streamed = n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(file, pos + 8, size));
+      return !streamed && pos + 8 + n > size ? TruncationText(path, n, size - pos - 8) : std::string();
+    }
+    pos += 8 + uint64_t(n) + (n & 1);
+  }
+  return {};
+}
 
 void ValidateWavFormat(const TWavFormat& f) {
   if (f.Channels < 1 || f.Channels > 2)
@@ -177,11 +201,10 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
         haveData = true;
         break;
       }
-      if (body + n > size)
-        throw EAudioError("The file \"" + path + "\" is truncated: its audio data should be " + std::to_string(n) +
-                          " bytes long but only " + std::to_string(size - body) + " are there.");
+      // A recording cut off by a crash: the frames that are there are its audio.
+      if (body + n > size) Truncation = TruncationText(path, n, size - body);
       DataOffset = body;
-      dataSize = n;
+      dataSize = std::min<uint64_t>(n, size - body);
       haveData = true;
     } else if (std::memcmp(ch, "LIST", 4) == 0 && n >= 4 && body + n <= size) {
       std::vector<uint8_t> list(n);

@@ -32,12 +32,16 @@ class TWavReader {
   // usable WAV file, EWavCodingError on one of a coding it leaves to others.
   // A data size of 0 or 0xFFFFFFFF in the last chunk, as programs writing to a
   // pipe leave it, means the data runs to the end of the file.
+  // A data chunk longer than the file gives the frames that are there, and
+  // GetTruncation says so.
   explicit TWavReader(const std::string& path);
   ~TWavReader();
 
   const TWavFormat& GetFormat() const { return Format; }
   int64_t GetLengthFrames() const { return Frames; }
   const TAudioTags& GetTags() const { return Tags; }
+  // For the user: what is missing from a truncated file; empty for a whole one.
+  const std::string& GetTruncation() const { return Truncation; }
   uint64_t GetDataOffset() const { return DataOffset; }  // of the first frame in the file
   // Next frames as interleaved floats; returns the frames read, 0 at the end.
   int64_t Read(float* out, int64_t frames);
@@ -54,6 +58,7 @@ class TWavReader {
   std::unique_ptr<TRawFile> File;
   TWavFormat Format;
   TAudioTags Tags;
+  std::string Truncation;
   uint64_t DataOffset = 0;
   int64_t Frames = 0;
   int64_t Done = 0;
@@ -90,6 +95,8 @@ class TWavWriter {
 
 // Checks a format the caller asks for; raises EAudioError when unsupported.
 void ValidateWavFormat(const TWavFormat& format);
+// The reader's GetTruncation for any RIFF/WAVE file, whatever its coding.
+std::string WavTruncation(const std::string& path);
 // Reads only the header of a WAV file.
 TWavFormat ReadWavFormat(const std::string& path);
 // Rewrites path with tags in place of its own (through a temporary file).

@@ -92,10 +92,45 @@ TEST(ForeignWav, SizesLeftOpenRunToTheEndOfTheFile) {
   e->OpenAudioFile(dir.File("empty.wav"), 0);
   EXPECT_EQ(e->GetLength(), 0);
   EXPECT_EQ(e->GetTitle(), "Nothing");
-  TBytes longer = good;
-  Put32At(longer, kDataSize, uint32_t(pcm.size() * 2 + 100));
-  WriteBytes(dir.File("longer.wav"), longer);
-  EXPECT_THAT(OpenError(*e, dir.File("longer.wav")), testing::HasSubstr("truncated"));
+}
+
+// A recording cut off by a crash: its data chunk says more than the file
+// holds. The frames that are there open (a half frame at the cut is left
+// out), on every road, and the editor says what is missing.
+TEST(ForeignWav, TruncatedFilesOpenWithTheFramesThereAndSaySo) {
+  TTempFolder dir;
+  std::vector<int> pcm;
+  for (int i = 0; i < 420; ++i) pcm.push_back((i * 97) % 20000 - 10000);
+  struct Case { const char* Name; int Channels; size_t Cut; };
+  // Stereo is the reader's own; six channels go through the codec layer.
+  const Case cases[] = {{"stereo", 2, 3}, {"six", 6, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBytes whole = MakeWav(1, 16, c.Channels, 8000, Pcm16(pcm));
+    const size_t frameBytes = size_t(c.Channels) * 2, keptFrames = 50;
+    TBytes cut(whole.begin(), whole.begin() + ptrdiff_t(44 + keptFrames * frameBytes + c.Cut));
+    const std::string path = dir.File(std::string(c.Name) + ".wav");
+    WriteBytes(path, cut);
+    auto e = Make<TAudioEditor2>();
+    e->OpenAudioFile(path, 0);
+    EXPECT_EQ(e->GetLength(), int64_t(keptFrames));
+    EXPECT_EQ(e->GetChannels(), 2);
+    EXPECT_EQ(e->GetOpenWarning(),
+              "The file \"" + path + "\" is truncated: its audio data should be " + std::to_string(pcm.size() * 2) +
+                  " bytes long but only " + std::to_string(keptFrames * frameBytes + c.Cut) +
+                  " are there. The audio that is there has been opened.");
+    if (c.Channels == 2) {
+      const std::vector<float> got = AllSamples(*e);
+      for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], float(pcm[i]) / 32768.0f) << i;
+      int channels = 0, announced = 0;
+      EXPECT_EQ(ReadAllBlocks(path, channels, announced), got);
+      EXPECT_EQ(announced, int(keptFrames));
+    }
+    // A whole file opened next has nothing to say.
+    WriteBytes(dir.File("whole.wav"), whole);
+    e->OpenAudioFile(dir.File("whole.wav"), 0);
+    EXPECT_EQ(e->GetOpenWarning(), "");
+  }
 }
 
 TEST(ForeignWav, CompressedCodingsAreDecoded) {
@@ -115,13 +150,19 @@ TEST(ForeignWav, CompressedCodingsAreDecoded) {
 TEST(ForeignWav, MoreThanTwoChannelsMixDownToStereo) {
   TTempFolder dir;
   const float k = 0.70710678f;
-  // Steady levels per channel, two frames of each.
+  // Steady levels per channel, two frames of each. Each side is scaled by
+  // the sum of its weights, so that channels at full scale do not clip it.
   struct Case { const char* Name; std::vector<int> Levels; float Left, Right; };
   const Case cases[] = {
       // front left, right, centre
-      {"three", {4000, 8000, 2000}, 4000 + k * 2000, 8000 + k * 2000},
+      {"three", {4000, 8000, 2000}, (4000 + k * 2000) / (1 + k), (8000 + k * 2000) / (1 + k)},
       // front left, right, centre, LFE (left out), back left, back right
-      {"six", {4000, 8000, 2000, 16000, 1000, -3000}, 4000 + k * (2000 + 1000), 8000 + k * (2000 - 3000)},
+      {"six", {4000, 8000, 2000, 16000, 1000, -3000}, (4000 + k * (2000 + 1000)) / (1 + 2 * k),
+       (8000 + k * (2000 - 3000)) / (1 + 2 * k)},
+      // without a channel mask, the standard order: front left, right,
+      // centre, LFE, back left, back right, front left and right of centre
+      {"eight", {4000, 8000, 2000, 16000, 1000, -3000, 500, 700}, (4000 + k * (2000 + 1000 + 500)) / (1 + 3 * k),
+       (8000 + k * (2000 - 3000 + 700)) / (1 + 3 * k)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -131,6 +172,42 @@ TEST(ForeignWav, MoreThanTwoChannelsMixDownToStereo) {
     const float l = c.Left / 32768.0f, r = c.Right / 32768.0f;
     ExpectEveryRoadGives(dir.File("multi.wav"), 2, {l, r, l, r}, 1e-6f);
   }
+}
+
+// Six channels at 48 kHz, each the same sine at half scale: summed as they
+// were, the sides reached 1.2 and a save clipped thousands of samples.
+TEST(ForeignWav, SixChannelsAtHalfScaleOpenAndSaveWithoutClipping) {
+  TTempFolder dir;
+  const int rate = 48000, frames = 48000;
+  std::vector<int> pcm;
+  for (int f = 0; f < frames; ++f) {
+    const int v = int(std::lround(16384 * std::sin(2 * M_PI * 440 * f / rate)));
+    for (int c = 0; c < 6; ++c) pcm.push_back(v);
+  }
+  WriteBytes(dir.File("six.wav"), MakeWav(1, 16, 6, rate, Pcm16(pcm)));
+  auto e = Make<TAudioEditor2>();
+  e->OpenAudioFile(dir.File("six.wav"), 0);
+  ASSERT_EQ(e->GetChannels(), 2);
+  EXPECT_EQ(e->GetSampleRate(), rate);
+  ASSERT_EQ(e->GetLength(), frames);
+  // Front, centre and back, LFE left out, over the sum of their weights.
+  for (int c = 0; c < 2; ++c) {
+    const TPeak p = e->GetAudio().Peak(0, frames, c);
+    EXPECT_NEAR(p.Max, 0.5f, 2e-4f) << "channel " << c;
+    EXPECT_NEAR(p.Min, -0.5f, 2e-4f) << "channel " << c;
+  }
+  e->GetFileFormat()->SetWavFormat(rate, 2, 16);
+  e->SaveAudioFile(dir.File("saved.wav"), false, 1);
+  const TBytes data = DataChunk(ReadBytes(dir.File("saved.wav")));
+  ASSERT_EQ(data.size(), size_t(frames) * 4);
+  int clipped = 0, most = 0;
+  for (size_t i = 0; i < data.size(); i += 2) {
+    const int v = int16_t(data[i] | data[i + 1] << 8);
+    clipped += v == 32767 || v == -32768;
+    most = std::max(most, std::abs(v));
+  }
+  EXPECT_EQ(clipped, 0);
+  EXPECT_NEAR(most, 16384, 8);
 }
 
 TEST(ForeignWav, NonFiniteSamplesBecomeSilenceAndTheDocumentSavesAsMp3) {

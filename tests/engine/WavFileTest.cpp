@@ -128,8 +128,6 @@ TEST(WavFile, SavingConvertsToTheChosenFormatAndCanSaveTheSelectionOnly) {
 TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
   TTempFolder dir;
   TBytes good = MakeWav(1, 16, 1, 8000, TBytes(100, 1));
-  TBytes truncated = good;
-  truncated.resize(truncated.size() - 30);
   TBytes noFormat = good;
   std::memcpy(&noFormat[12], "junk", 4);
   TBytes noData = MakeWav(1, 16, 1, 8000, {});
@@ -138,7 +136,6 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
   const Case cases[] = {
       {"empty", {}, "not supported"},
       {"text", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "not supported"},
-      {"truncated", truncated, "truncated"},
       {"no format", noFormat, "no format"},
       {"no data", noData, "no audio data"},
       {"compressed", MakeWav(0x55, 16, 1, 8000, TBytes(100, 1)), "compressed"},
