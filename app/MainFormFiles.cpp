@@ -145,6 +145,9 @@ TChildForm* TMainForm::OpenDocument(const std::string& Path, bool PlayAfter) {
   Doc->AudioEditor->SetTag(DocumentSaved);
   AddRecentFile(Path);
   if (G.OP_TileFormAfter) ActionTileHorizontalExecute(this);
+  // A truncated file opens with what it holds; the user learns what is missing.
+  if (const std::string Warning = Doc->AudioEditor->GetOpenWarning(); !Warning.empty())
+    AskUser(Warning, MB_OK | MB_ICONWARNING);
   if (PlayAfter && G.OP_PlayAfterOpened) ActionPlayExecute(this);
   RefreshPositionDisplay(this);
   TraceStartup("open steps done");

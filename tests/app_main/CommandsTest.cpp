@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
@@ -399,6 +400,39 @@ TEST_F(MainFixture, RecentFileClicksOpenOrReportAMissingFile) {
   EXPECT_EQ(Gone + " was not found.", Main->Questions[0]);
   EXPECT_EQ((std::vector<std::string>{A, B}), Main->RecentFiles());
   EXPECT_EQ(1, Main->GetMDIChildCount());
+}
+
+// A recording cut off by a crash: its header promises 1000 frames, 600 reached
+// the disk. Open File shows those, and then tells the user what is missing.
+TEST_F(MainFixture, ATruncatedWavOpensWhatItHoldsAndSaysWhatIsMissing) {
+  StartMain();
+  const std::string Path = Folder + "cut.wav";
+  WriteTestWav(Path, 8000, 2, 1000);
+  std::string Bytes;
+  {
+    std::ifstream In(Utf8ToWide(Path).c_str(), std::ios::binary);
+    Bytes.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  ASSERT_EQ(44u + 4000u, Bytes.size());
+  {
+    std::ofstream Out(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc);
+    Out.write(Bytes.data(), 44 + 600 * 4);
+  }
+  Main->OpenNames = {Path};
+  Main->ActionOpenFileExecute(nullptr);
+  Pump();
+  ASSERT_EQ(1, Main->GetMDIChildCount());
+  TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
+  EXPECT_EQ(600, E->GetLength());
+  for (int Frame : {0, 321, 599})
+    for (int Channel : {0, 1}) EXPECT_EQ(FixtureSample(Frame, Channel), DocSample(E, Frame, Channel));
+  EXPECT_EQ(Path, Main->ActiveFileName());
+  EXPECT_EQ(DocumentSaved, E->GetTag());
+  ASSERT_EQ(1u, Main->Questions.size());
+  EXPECT_EQ("The file \"" + Path +
+                "\" is truncated: its audio data should be 4000 bytes long but only 2400 are there. The audio that "
+                "is there has been opened.",
+            Main->Questions[0]);
 }
 
 TEST_F(MainFixture, TheListIsStoredWhenTheMainWindowClosesAndReadAtStart) {
