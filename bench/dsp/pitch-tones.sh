@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pitch Change on steady tones, the program's file road against sox's pitch at
 # the same ratio, on the same files: 16-bit stereo sines at -6 dBFS, ten
-# seconds, raised by PERCENT (sox: 1200 * log2(PERCENT / 100) cents). Prints
+# seconds, moved by PERCENT as the program means it, to f * 100 / PERCENT
+# (sox: 1200 * log2(100 / PERCENT) cents; 140 lowers, 60 raises). Prints
 # per tone the frequency that came out and the signal to noise and distortion
 # ratio of its steady middle: a Blackman-windowed transform of 65536 frames,
 # the tone taken as the 32 bins either side of its peak, everything else
@@ -31,7 +32,7 @@ work=$(mktemp -d)
 trap 'stop_bench_wineserver; rm -rf "$work"' EXIT
 cd "$work" || exit 1
 start_bench_wineserver
-cents=$(echo "1200 * l($percent / 100) / l(2)" | bc -l)
+cents=$(echo "1200 * l(100 / $percent) / l(2)" | bc -l)
 status=0
 for hz in "${tones[@]}"; do
   sox -n -r 44100 "${encoding[@]}" -c 2 in$hz.wav synth 10 sine "$hz" vol 0.5 || exit 1

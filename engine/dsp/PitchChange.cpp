@@ -5,7 +5,7 @@
 namespace dsp {
 
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
-    : TAudioEffect(format), FFactor(CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)") / 100) {
+    : TAudioEffect(format), FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")) {
   if (FFactor != 1.0) {
     FStretch = std::make_unique<TTimeStretch>(format.Channels, format.SampleRate, FFactor);
     FResampler = std::make_unique<TResampler>(format.Channels, FFactor);

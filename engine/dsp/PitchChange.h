@@ -7,8 +7,10 @@
 
 namespace dsp {
 
-// Pitch without tempo: 200 % raises every frequency an octave and keeps the
-// length. The audio is first stretched in time by the factor (WSOLA, no
+// Pitch without tempo, the percent read as the dialog's presets read it
+// (Bass 170, Helium 60): a frequency f comes out at f * 100 / percent, so
+// 200 % lowers every frequency an octave and 50 % raises it one; the length
+// stays. The audio is first stretched in time by 100 / percent (WSOLA, no
 // pitch change), then resampled back to its length, which moves the pitch.
 // Process delivers the result a few windows late; Flush delivers the rest,
 // so that the whole has exactly as many frames as the input.

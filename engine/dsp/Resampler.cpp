@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/rational.h>
 #include <libswresample/swresample.h>
 }
 
@@ -28,11 +29,13 @@ constexpr double Cutoff = 0.95;
 void TResampler::TSwrFree::operator()(SwrContext *s) const { swr_free(&s); }
 
 TResampler::TResampler(int channels, double step) : FChannels(channels), FStep(step) {
-  // The step in thousandths of a percent, reduced by the resampler itself,
-  // so that whole percentages get an exact filter bank of few phases.
-  FInRate = static_cast<int>(std::lround(step * 100000));
-  FOutRate = 100000;
-  if (FInRate < 1 || channels < 1)
+  // The step as the nearest ratio of whole numbers up to 100000, so that whole
+  // percentages and their inverses (a pitch of 140 % reads 5 frames for 7)
+  // get an exact filter bank of few phases.
+  const AVRational ratio = step > 0 && step <= 1000 ? av_d2q(step, 100000) : AVRational{0, 1};
+  FInRate = ratio.num;
+  FOutRate = ratio.den;
+  if (FInRate < 1 || FOutRate < 1 || channels < 1)
     throw EDspError("The resampler cannot use this step or format.");
   Reset();
 }

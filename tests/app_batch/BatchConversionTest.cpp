@@ -15,6 +15,7 @@
 #include "app/BatchItems.h"
 #include "app/GlobalVars.h"
 #include "engine/AudioEffects.h"
+#include "engine/WavFile.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
@@ -214,6 +215,42 @@ TEST_F(BatchFixture, AnOutputFolderThatIsGoneWritesBesideTheInputs) {
   }
 }
 
+// Peaks beyond full scale, as Amplify makes them, stay in the 32-bit float WAV
+// the batch converter writes, its input's format kept or chosen at another rate.
+TEST_F(BatchFixture, AFloatWavKeepsWhatLiesBeyondFullScale) {
+  const int Rate = 22050, Frames = 2 * Rate + 1000;
+  std::vector<float> Loud(2 * Frames);
+  for (int F = 0; F < Frames; ++F) Loud[2 * F] = Loud[2 * F + 1] = float(1.8 * std::sin(2 * M_PI * F / 40));
+  {
+    TWavWriter Writer(Folder + "loud.wav", TWavFormat{Rate, 2, 32, true, false}, {});
+    Writer.Write(Loud.data(), Frames);
+    Writer.Commit();
+  }
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.OutputWAVType = 1, G.OutputWAVSampleType = 7, G.OutputWAVMode = 0, G.OutputWAVBitesPerSample = 3;  // 44100, float
+  struct TCase {
+    bool Same;
+    const char* Output;
+    int Rate;
+    float Tolerance;
+  } Cases[] = {{true, "loud(1).wav", Rate, 1e-5f}, {false, "loud(2).wav", 44100, 0.02f}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Output);
+    G.BatchFileFormatUseTheSame = C.Same;
+    G.BatchFileFormatIndex = 0;
+    NewForm();
+    Form->AddBatchFile(Folder + "loud.wav");
+    AddCommand<TBatchAmplify>(Form, bcAmplify, {150});
+    EXPECT_EQ(mrOk, Finish(Form));
+    EXPECT_TRUE(ReadWavFormat(Folder + C.Output).Float);
+    const TAudioContents Out = ReadAudio(Folder + C.Output);
+    EXPECT_EQ(C.Rate, Out.Rate);
+    EXPECT_NEAR(2.7f, Peak(Out.Samples), C.Tolerance);
+    Free(Form);
+    Form = nullptr;
+  }
+}
+
 TEST_F(BatchFixture, TheChosenOutputFormatIsWrittenAsItsSettingsSay) {
   MakeWav(Folder + "in.wav", 32000, 2, 32000, [](int64_t F, int C) { return Music(F, C, 32000); });
   TGlobalVars& G = *GlobalVarsRecord;
@@ -275,6 +312,38 @@ TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {
     const std::vector<float> Expected = EditorEffect(In, C.Editor);
     EXPECT_GT(WorstDifference(In.Samples, Expected), 0.05f);  // the effect changes the audio
     EXPECT_LE(WorstDifference(Expected, Out.Samples), 2 * Lsb);
+    Free(Form);
+    Form = nullptr;
+  }
+}
+
+// "Pitch Adjust (%)" as the dialog's presets mean it: Bass, 170 %, takes a
+// 1000 Hz tone down to 588 Hz, Helium, 60 %, up to 1667 Hz.
+TEST_F(BatchFixture, PitchChangeLowersATonePastAHundredPercent) {
+  const int Rate = 44100;
+  MakeWav(Folder + "tone.wav", Rate, 2, 3 * Rate, [](int64_t F, int) { return 0.5f * float(std::sin(2 * M_PI * F / 44.1)); });
+  int Written = 0;
+  for (int Percent : {170, 60}) {
+    SCOPED_TRACE(Percent);
+    NewForm();
+    Form->AddBatchFile(Folder + "tone.wav");
+    AddCommand<TBatchPitchChange>(Form, bcPitchChange, {Percent});
+    EXPECT_EQ(mrOk, Finish(Form));
+    const TAudioContents Out = ReadAudio(Folder + "tone(" + std::to_string(++Written) + ").wav");
+    ASSERT_EQ(3 * Rate, Out.Frames);
+    // Rising zero crossings of the left channel over the middle second.
+    double First = -1, Last = -1;
+    int Crossings = 0;
+    for (int64_t F = Rate; F < 2 * Rate; ++F) {
+      const float A = Out.Samples[size_t(2 * F)], B = Out.Samples[size_t(2 * F + 2)];
+      if (A < 0 && B >= 0) {
+        const double At = double(F) + A / (A - B);
+        if (First < 0) First = At;
+        Last = At;
+        ++Crossings;
+      }
+    }
+    EXPECT_NEAR((Crossings - 1) * Rate / (Last - First), 1000.0 * 100 / Percent, 0.5);
     Free(Form);
     Form = nullptr;
   }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
@@ -88,6 +90,47 @@ protected:
   int Files = 0;
 };
 
+// An output that plays at once and keeps every frame it was given.
+class TKeptOutput : public TAudioOutput {
+public:
+  static inline std::vector<float> Kept;
+  static std::unique_ptr<TAudioOutput> Create() { return std::make_unique<TKeptOutput>(); }
+  void Open(int, int Channels) override {
+    Width = Channels;
+    Kept.clear();
+  }
+  void Close() override {}
+  int64_t GetFreeFrames() override { return 1 << 20; }
+  void Write(const float* Samples, int64_t Frames) override {
+    Kept.insert(Kept.end(), Samples, Samples + Frames * Width);
+    Heard += Frames;
+  }
+  int64_t GetPlayedFrames() override { return Heard; }
+  void Pause() override {}
+  void Resume() override {}
+  void Reset() override { Heard = 0; }
+  void SetVolume(int) override {}
+
+private:
+  int Width = 1;
+  int64_t Heard = 0;
+};
+
+// The frequency of a steady mono tone in the middle half, from the first and
+// the last of its rising zero crossings there (interpolated between frames).
+double ToneHz(const std::vector<float>& S, int Rate) {
+  double First = -1, Last = -1;
+  int Crossings = 0;
+  for (size_t I = S.size() / 4; I + 1 < S.size() * 3 / 4; ++I)
+    if (S[I] < 0 && S[I + 1] >= 0) {
+      const double At = double(I) + S[I] / (S[I] - S[I + 1]);
+      if (First < 0) First = At;
+      Last = At;
+      ++Crossings;
+    }
+  return Crossings > 1 ? (Crossings - 1) * Rate / (Last - First) : 0;
+}
+
 bool HasForm(TComponent* Owner, const std::string& ClassName) {
   for (int I = 0; I < Owner->GetComponentCount(); ++I)
     if (Owner->GetComponent(I)->ClassName() == ClassName) return true;
@@ -163,6 +206,41 @@ TEST_F(EffectCommands, EachCommandGivesTheEngineEffectOfTheChosenValuesOverTheWh
     EXPECT_NE(Original, Done);
     EXPECT_TRUE(Done == AllOf(Ref->AudioEditor)) << "differs from the engine's effect";
     Close(Ref);
+    Close(Doc);
+  }
+}
+
+// The presets move a tone the way their names say, in the preview and in the
+// document alike: Alto (140 %) and Bass (170 %) lower it, Helium (60 %) and
+// Soprano (80 %) raise it, each to f x 100 / percent.
+TEST_F(EffectCommands, PitchPresetsMoveAToneTheWayTheirNamesSay) {
+  SetAudioOutputFactory(&TKeptOutput::Create);
+  StartMain();
+  const int Rate = 44100;
+  const std::string Path =
+      WavOf(Rate, 1, 2 * Rate, [](int F, int) { return int(std::lround(16000 * std::sin(2 * M_PI * F / 44.1))); });
+  struct TPreset {
+    int Item;
+    const char* Name;
+    int Percent;
+  };
+  const TPreset Presets[] = {{1, "Alto", 140}, {2, "Bass", 170}, {3, "Helium", 60}, {4, "Soprano", 80}};
+  for (const TPreset& P : Presets) {
+    SCOPED_TRACE(P.Name);
+    const double Hz = 1000.0 * 100 / P.Percent;
+    TChildForm* Doc = Open(Path);
+    std::vector<float> Previewed;
+    Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", [&](TEffectForm* D) {
+      ChooseItem(D->ComboBoxPreset, P.Item);
+      EXPECT_EQ(P.Name, D->ComboBoxPreset->GetText());
+      EXPECT_EQ(std::to_string(P.Percent), Find<TEdit>(D, "EditPitchAdjust")->GetText());
+      ClickButton(D->ButtonPreview);
+      EXPECT_TRUE(PumpUntil([&] { return D->ButtonOK->GetEnabled() && TKeptOutput::Kept.size() >= size_t(2 * Rate); }));
+      Previewed = TKeptOutput::Kept;
+      ClickButton(D->ButtonOK);
+    });
+    EXPECT_NEAR(ToneHz(Previewed, Rate), Hz, 0.5) << "previewed";
+    EXPECT_NEAR(ToneHz(AllOf(Doc->AudioEditor), Rate), Hz, 0.5) << "applied";
     Close(Doc);
   }
 }

@@ -54,7 +54,8 @@ TEST(PitchTone, ToneMovesAndNothingElseComesNearIt) {
   const std::size_t frames = 3 * Rate;
   for (double percent : {60.0, 80.0, 140.0, 170.0}) {
     for (double hz : {220.0, 1000.0, 3000.0, 10000.0}) {
-      const double goal = hz == 220 ? 75 : 80, outHz = hz * percent / 100;
+      // A percent above 100 lowers the voice: Bass (170) takes 1000 Hz to 588.
+      const double goal = hz == 220 ? 75 : 80, outHz = hz * 100 / percent;
       for (int channels : {1, 2}) {
         const double amplitudes[] = {0.5, 0.3};
         TSamples input(frames * channels);

@@ -60,10 +60,11 @@ TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
       {true, 50, 13230, false},  {true, 70, 13230, false},  {true, 150, 8820, false},  {true, 200, 6615, false},
       {true, 50, 18000, false},  {true, 70, 18000, false},  {true, 150, 16905, true},  {true, 200, 12679, true},
       {false, 60, 8820, false},  {false, 80, 8820, false},  {false, 140, 8820, false}, {false, 170, 8820, false},
-      {false, 140, 18112, true}, {false, 170, 14916, true},
+      {false, 80, 18112, true},  {false, 60, 14916, true},
   };
   for (const Case &c : cases) {
-    double outHz = c.inHz * c.percent / 100;
+    // Speed plays faster; a pitch above 100 % lowers the tone.
+    double outHz = c.speed ? c.inHz * c.percent / 100 : c.inHz * 100 / c.percent;
     ASSERT_EQ(c.removed, outHz > nyquist);
     std::unique_ptr<TAudioEffect> effect;
     if (c.speed)
@@ -103,12 +104,11 @@ TEST(TimeEffects, PitchChangeKeepsLengthAndScalesFrequency) {
   for (Case c : {Case{140, 44100}, Case{60, 44100}, Case{200, 22050}, Case{80, 8000}, Case{10, 44100}, Case{300, 44100}}) {
     const std::size_t frames = c.rate + 1234;
     TPitchChange pitch({c.rate, 2}, c.percent);
-    auto input = Sine(c.percent > 150 ? 200 : 500, 0.5, frames, c.rate, 2);
-    double inputHz = c.percent > 150 ? 200 : 500;
+    const double inputHz = c.percent < 50 ? 200 : 500, outHz = inputHz * 100 / c.percent;
+    auto input = Sine(inputHz, 0.5, frames, c.rate, 2);
     auto out = Apply(pitch, input, c.rate / 10);
     ASSERT_EQ(out.size(), input.size()) << c.percent;
-    EXPECT_NEAR(MiddleFrequency(out, 2, c.rate), inputHz * c.percent / 100, inputHz * c.percent / 100 * 0.01)
-        << c.percent << " % at " << c.rate;
+    EXPECT_NEAR(MiddleFrequency(out, 2, c.rate), outHz, outHz * 0.01) << c.percent << " % at " << c.rate;
     // Level kept, no gaps: every 10 ms of the middle carries the tone.
     for (std::size_t from = frames / 4; from + c.rate / 100 < frames * 3 / 4; from += c.rate / 100)
       ASSERT_GT(Rms(Channel(out, 2, 0, from, from + c.rate / 100)), 0.25) << c.percent << " at frame " << from;
@@ -116,11 +116,12 @@ TEST(TimeEffects, PitchChangeKeepsLengthAndScalesFrequency) {
 }
 
 TEST(TimeEffects, PitchChangeKeepsTimingOfEvents) {
-  // A click half way through stays half way through.
+  // A click half way through stays half way through. Raised a fifth (the
+  // stretch lengthens, so that it drops nothing a short click could fall in).
   std::vector<float> input(44100, 0.0f);
   for (int i = 0; i < 200; ++i)
     input[22050 + i] = 0.8f * static_cast<float>(std::sin(2 * M_PI * 1000 * i / 44100.0));
-  TPitchChange pitch({44100, 1}, 150);
+  TPitchChange pitch({44100, 1}, 200.0 / 3);
   auto out = Apply(pitch, input, 1000);
   std::size_t loudest = 0;
   for (std::size_t i = 0; i < out.size(); ++i)
