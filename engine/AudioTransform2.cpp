@@ -11,15 +11,20 @@ struct TAudioTransform2::TSlot {
   std::vector<double> Values;
   int Channels = 1;
   std::unique_ptr<dsp::TAudioEffect> Effect;
+  // A linked operation's results, each channel's waiting for its array's call
+  // in the next block.
+  TSamples HeldLeft, HeldRight;
 };
 
-// A left channel array whose call waits for the right one's.
+// A left channel array's samples, taken over while its call waits for the
+// right one's. The caller's array is never touched again: Left only tells
+// the right array from the left one.
 struct TAudioTransform2::TLinkedLeft {
-  TSamples *Buffer;
+  TSamples Samples;
+  const TSamples *Left;
   std::string Operation;
   std::vector<double> Values;
   std::size_t Slot;
-  std::unique_ptr<dsp::TAudioEffect> Single;
   TMake Make;
 };
 
@@ -154,49 +159,12 @@ void TAudioTransform2::Apply(TSamples &Buffer, int Channels, const char *Operati
 void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
                                  bool Linked, const TMake &Make) {
   FPendingLeft = nullptr;
-  if (Linked && FChannels == 1 && FSplit == TSplit::Both) {
-    if (FLinked && FLinked->Buffer != &Buffer && FLinked->Operation == Operation && FLinked->Values == Values &&
-        FLinked->Buffer->size() == Buffer.size()) {
-      // The right channel: both go through one stereo effect.
-      std::unique_ptr<TLinkedLeft> left = std::move(FLinked);
-      TSamples &other = *left->Buffer;
-      TSamples stereo(2 * Buffer.size());
-      for (std::size_t f = 0; f < Buffer.size(); ++f) {
-        stereo[2 * f] = other[f];
-        stereo[2 * f + 1] = Buffer[f];
-      }
-      try {
-        Apply(stereo, 2, Operation, Values, left->Slot, left->Single, Make);
-      } catch (...) {
-        other.clear();
-        Buffer.clear();
-        throw;
-      }
-      const std::size_t frames = stereo.size() / 2;
-      other.resize(frames);
-      Buffer.resize(frames);
-      for (std::size_t f = 0; f < frames; ++f) {
-        other[f] = stereo[2 * f];
-        Buffer[f] = stereo[2 * f + 1];
-      }
-      return;
-    }
-    SettleLinked();
-    // The left channel: its values are checked now, its samples wait.
-    auto left = std::make_unique<TLinkedLeft>(TLinkedLeft{&Buffer, Operation, Values, TakeSlot(Streamed), nullptr, Make});
-    try {
-      if (left->Slot != NoSlot)
-        SlotEffect(left->Slot, 2, Buffer.size(), Operation, Values, Make);
-      else
-        left->Single = Make(Buffer.size(), 2);
-    } catch (const dsp::EDspError &E) {
-      Buffer.clear();
-      OnEndTransform(this);
-      throw EAudioTransformError(std::string(Operation) + ": " + E.what());
-    }
-    FLinked = std::move(left);
-    OnTransformBlock(this, 100);
-    OnEndTransform(this);
+  if (Linked && FChannels == 1 && FSplit == TSplit::Both && FProcessing && Streamed) {
+    if (FLinked && FLinked->Left != &Buffer && FLinked->Operation == Operation && FLinked->Values == Values &&
+        FLinked->Samples.size() == Buffer.size())
+      LinkRight(Buffer);
+    else
+      LinkLeft(Buffer, Operation, std::move(Values), Make);
     return;
   }
   SettleLinked();
@@ -204,12 +172,88 @@ void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::v
   Apply(Buffer, FChannels, Operation, Values, TakeSlot(Streamed), single, Make);
 }
 
+void TAudioTransform2::LinkLeft(TSamples &Buffer, const char *Operation, std::vector<double> Values,
+                                const TMake &Make) {
+  SettleLinked();
+  const std::size_t slotIndex = TakeSlot(true);
+  TSlot &slot = *FSlots[slotIndex];
+  // The values are checked now, so that a refusal reaches the left array's call.
+  if (!slot.Effect || slot.Operation != Operation || slot.Values != Values) {
+    try {
+      SlotEffect(slotIndex, 2, Buffer.size(), Operation, Values, Make);
+    } catch (const dsp::EDspError &E) {
+      Buffer.clear();
+      OnEndTransform(this);
+      throw EAudioTransformError(std::string(Operation) + ": " + E.what());
+    }
+  }
+  auto left = std::make_unique<TLinkedLeft>(TLinkedLeft{{}, &Buffer, Operation, std::move(Values), slotIndex, Make});
+  left->Samples.swap(Buffer);
+  Buffer.swap(slot.HeldLeft);
+  if (left->Samples.empty()) {
+    // The round on empty arrays ends the run: what the effect still owes
+    // comes out now, while this array can still take its share (all of it
+    // when the left arrays went on their own).
+    TSamples rest;
+    const int channels = slot.Channels;
+    std::unique_ptr<dsp::TAudioEffect> single;
+    Apply(rest, channels, Operation, left->Values, slotIndex, single, Make);
+    for (std::size_t f = 0; f < rest.size() / channels; ++f) {
+      Buffer.push_back(rest[channels * f]);
+      if (channels == 2)
+        slot.HeldRight.push_back(rest[2 * f + 1]);
+    }
+  } else {
+    OnTransformBlock(this, 100);
+    OnEndTransform(this);
+  }
+  FLinked = std::move(left);
+}
+
+void TAudioTransform2::LinkRight(TSamples &Buffer) {
+  std::unique_ptr<TLinkedLeft> left = std::move(FLinked);
+  TSlot &slot = *FSlots[left->Slot];
+  TSamples ready;
+  ready.swap(slot.HeldRight);
+  if (!Buffer.empty()) {
+    // Both channels go through one stereo effect.
+    TSamples stereo(2 * Buffer.size());
+    for (std::size_t f = 0; f < Buffer.size(); ++f) {
+      stereo[2 * f] = left->Samples[f];
+      stereo[2 * f + 1] = Buffer[f];
+    }
+    std::unique_ptr<dsp::TAudioEffect> single;
+    try {
+      Apply(stereo, 2, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
+    } catch (...) {
+      Buffer.clear();
+      throw;
+    }
+    for (std::size_t f = 0; f < stereo.size() / 2; ++f) {
+      slot.HeldLeft.push_back(stereo[2 * f]);
+      slot.HeldRight.push_back(stereo[2 * f + 1]);
+    }
+  } else {
+    OnTransformBlock(this, 100);
+    OnEndTransform(this);
+  }
+  Buffer.swap(ready);
+}
+
 void TAudioTransform2::SettleLinked() {
   if (!FLinked)
     return;
+  // A left array whose partner did not come: its samples go through the
+  // effect on their own, and come out at its next call like a pair's.
   std::unique_ptr<TLinkedLeft> left = std::move(FLinked);
+  TSlot &slot = *FSlots[left->Slot];
+  if (left->Samples.empty()) {
+    slot.HeldRight.clear();
+    return;
+  }
   std::unique_ptr<dsp::TAudioEffect> single;
-  Apply(*left->Buffer, 1, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
+  Apply(left->Samples, 1, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
+  slot.HeldLeft.insert(slot.HeldLeft.end(), left->Samples.begin(), left->Samples.end());
 }
 
 namespace {

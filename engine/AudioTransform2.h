@@ -29,12 +29,17 @@
 //     Transform->SetProcessingFlag(false);
 //
 // Pitch Change moves all channels of a frame together, so that stereo keeps
-// its image. On one-channel arrays split from a stereo array (LeftChannel,
-// then RightChannel) the batch converter's pair of calls, the left array's
-// and then the right one's with the same values and length, works as one
-// stereo call: the first only checks its values and waits, the second
-// changes both arrays. A first call whose partner does not come next is
-// carried out on its own before anything else.
+// its image. In a run, on one-channel arrays split from a stereo array
+// (LeftChannel, then RightChannel), the batch converter's pair of calls, the
+// left array's and then the right one's with the same values and length,
+// works as one stereo call a block late: the left call takes its array's
+// samples and gives back the left channel of the previous block's result,
+// the right call runs both channels through the effect and gives back the
+// previous block's right channel. Neither keeps hold of the caller's array,
+// so the arrays may go at any time. The end round gives out the rest. A left
+// array whose partner does not come next goes through the effect on its own
+// and comes out a block late all the same; outside a run every call is a
+// whole of its own, one channel alone.
 //
 // Mix Stereo Channels needs both channels. On stereo arrays it mixes them in
 // place; on one-channel arrays (GetChannels() == 1, as the batch converter
@@ -122,6 +127,9 @@ private:
   dsp::TAudioEffect &SlotEffect(std::size_t Slot, int Channels, std::size_t Frames, const char *Operation,
                                 std::vector<double> &Values, const TMake &Make);
   std::size_t TakeSlot(bool Streamed);
+  // The two calls of a linked operation on a pair of channel arrays in a run.
+  void LinkLeft(TSamples &Buffer, const char *Operation, std::vector<double> Values, const TMake &Make);
+  void LinkRight(TSamples &Buffer);
   // Carries out a waiting left array's call on its own.
   void SettleLinked();
   void CheckWholeFrames(const TSamples &Buffer, int Channels) const;

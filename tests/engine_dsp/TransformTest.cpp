@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "Roads.h"
 #include "Signals.h"
 #include "engine/AudioEffects.h"
 #include "engine/AudioTransform2.h"
+#include "framework/MemoryChecks.h"
 #include "framework/OwnedObject.h"
 
 using namespace dsp_test;
@@ -61,24 +63,34 @@ TEST_F(TTransformFixture, BatchBlocksContinueEachEffect) {
       {"speed", {[](auto &t, auto &b) { t.SpeedChange(b, 70); }}},
   };
   for (const auto &[name, commands] : lists) {
-    // The reference: each channel whole, in one call.
-    TSamples left = Transform->LeftChannel(input), right = Transform->RightChannel(input);
-    for (const auto &command : commands) {
-      command(*Transform, left);
-      command(*Transform, right);
+    // The reference: each channel whole, in one call; the pitch change, whose
+    // channels move together, on the stereo frames.
+    const bool linked = std::string(name) == "pitch";
+    TSamples whole = input;
+    if (linked) {
+      Transform->SetChannels(2);
+      commands[0](*Transform, whole);
+      Transform->SetChannels(1);
+    } else {
+      TSamples left = Transform->LeftChannel(input), right = Transform->RightChannel(input);
+      for (const auto &command : commands) {
+        command(*Transform, left);
+        command(*Transform, right);
+      }
+      whole = Transform->MergeChannels(left, right);
     }
-    TSamples whole = Transform->MergeChannels(left, right);
     for (bool flagPerBlock : {true, false}) {
       for (bool endRound : {false, true}) {
         TSamples blocks = BatchRun(*Transform, input, commands, flagPerBlock, endRound);
         // Pitch and speed hold back a few windows they only give out at the
-        // end of a whole, or in the round on empty arrays; what came out must
+        // end of a whole, or in the round on empty arrays, the pitch change
+        // on a pair of channel arrays a whole block more; what came out must
         // be the same.
         if (endRound) {
           ASSERT_EQ(blocks.size(), whole.size()) << name;
         } else {
           ASSERT_LE(blocks.size(), whole.size()) << name;
-          EXPECT_GT(blocks.size(), whole.size() - 2 * 4410) << name;
+          EXPECT_GT(blocks.size(), whole.size() - 2 * 4410 - (linked ? 2 * 44100 : 0)) << name;
         }
         double worst = 0;
         for (std::size_t i = 0; i < blocks.size(); ++i)
@@ -186,7 +198,8 @@ TEST_F(TTransformFixture, NewSampleRateStartsAFreshRun) {
 
 TEST_F(TTransformFixture, PreviewOfDocumentFormat) {
   // A 22050 Hz stereo preview: the echo comes 100 ms = 2205 frames later in
-  // both channels, and a single call keeps the length of pitch changes.
+  // both channels, and a single call keeps the length of pitch changes (200 %
+  // an octave down).
   Transform->SetSampleRate(22050);
   Transform->SetChannels(2);
   TSamples buffer = Impulse(22050, 2);
@@ -197,7 +210,7 @@ TEST_F(TTransformFixture, PreviewOfDocumentFormat) {
   TSamples tone = Sine(300, 0.5, 22050, 22050, 2);
   Transform->PitchChange(tone, 200);
   ASSERT_EQ(tone.size(), 2u * 22050);
-  EXPECT_NEAR(DominantFrequency(Channel(tone, 2, 1, 5000, 17000), 22050), 600, 6);
+  EXPECT_NEAR(DominantFrequency(Channel(tone, 2, 1, 5000, 17000), 22050), 150, 3);
   TSamples loud = {0.1f, 0.2f, -0.4f, 0.3f};
   Transform->Normalize(loud, 50, -1);
   EXPECT_FLOAT_EQ(loud[2], -0.5f);
@@ -272,25 +285,72 @@ TEST_F(TTransformFixture, ChannelOperations) {
 }
 
 TEST_F(TTransformFixture, PitchChangeOnALoneChannelArrayStillHappens) {
-  // The left array's call waits for the right one's; when another call comes
-  // instead, the left array is changed on its own first, exactly as a
-  // one-channel array outside a pair would be.
+  // Outside a run each call is a whole of its own: split arrays are not
+  // paired, the left one changes on its own, exactly as a one-channel array
+  // outside a pair would.
   const TSamples stereo = Program(20000);
   TSamples alone = Transform->LeftChannel(stereo);
   Transform->SetProcessingFlag(false);
   Transform->PitchChange(alone, 150);
-  const std::vector<std::pair<const char *, std::function<void(TSamples &)>>> interruptions = {
-      {"another effect", [&](TSamples &left) { Transform->Amplify(left, 100); }},
-      {"merging", [&](TSamples &left) { left = Transform->LeftChannel(Transform->MergeChannels(left, {})); }},
-  };
-  for (const auto &[name, interrupt] : interruptions) {
-    TSamples left = Transform->LeftChannel(stereo), right = Transform->RightChannel(stereo);
-    Transform->PitchChange(left, 150);
-    interrupt(left);
-    EXPECT_EQ(left, alone) << name;
-  }
-  // Values the effect refuses fail at the left array's call.
   TSamples left = Transform->LeftChannel(stereo), right = Transform->RightChannel(stereo);
+  Transform->PitchChange(left, 150);
+  EXPECT_EQ(left, alone);
+  // In a run, a left array whose partner does not come goes on its own too,
+  // and comes out a block late like a pair's: at its next call, or in the
+  // end round.
+  Transform->SetSampleRate(44100);
+  Transform->SetProcessingFlag(true);
+  left = Transform->LeftChannel(stereo), right = Transform->RightChannel(stereo);
+  Transform->PitchChange(left, 150);
+  EXPECT_TRUE(left.empty());
+  Transform->Amplify(right, 100);
+  TSamples end;
+  Transform->SetProcessingFlag(false);
+  Transform->SetProcessingFlag(true);
+  Transform->LeftChannel({});
+  Transform->RightChannel({});
+  Transform->PitchChange(end, 150);
+  Transform->SetProcessingFlag(false);
+  EXPECT_EQ(end, alone);
+  // Values the effect refuses fail at the left array's call.
+  Transform->SetProcessingFlag(true);
+  left = Transform->LeftChannel(stereo), right = Transform->RightChannel(stereo);
   EXPECT_THROW(Transform->PitchChange(left, 5), EAudioTransformError);
   EXPECT_TRUE(left.empty());
+  Transform->SetProcessingFlag(false);
+}
+
+TEST_F(TTransformFixture, PitchChangeOnChannelArraysLetsGoOfThemWhenItsCallReturns) {
+  // The batch converter's pair of calls, each array on the heap and freed as
+  // soon as its call has returned, freed memory poisoned: a transformer that
+  // kept the left array to write the pair's result into later would read and
+  // write the poison. What comes out, a block late and the rest in the end
+  // round, is the stereo frames' pitch change.
+  TPoisonFreedMemory poison;
+  const TSamples input = Program(2 * 44100 + 5000);
+  TSamples whole = input;
+  Transform->SetChannels(2);
+  Transform->PitchChange(whole, 140);
+  Transform->SetChannels(1);
+  Transform->SetSampleRate(44100);
+  TSamples left, right;
+  const std::size_t block = 2 * 44100;
+  for (std::size_t at = 0; at < input.size() + block; at += block) {
+    const TSamples part(input.begin() + std::min(at, input.size()), input.begin() + std::min(at + block, input.size()));
+    Transform->SetProcessingFlag(true);
+    auto l = std::make_unique<TSamples>(Transform->LeftChannel(part));
+    auto r = std::make_unique<TSamples>(Transform->RightChannel(part));
+    Transform->PitchChange(*l, 140);
+    left.insert(left.end(), l->begin(), l->end());
+    l.reset();
+    Transform->PitchChange(*r, 140);
+    right.insert(right.end(), r->begin(), r->end());
+    r.reset();
+    Transform->SetProcessingFlag(false);
+  }
+  ASSERT_EQ(Transform->MergeChannels(left, right).size(), whole.size());
+  double worst = 0;
+  for (std::size_t f = 0; f < left.size(); ++f)
+    worst = std::max({worst, std::fabs(double(left[f]) - whole[2 * f]), std::fabs(double(right[f]) - whole[2 * f + 1])});
+  EXPECT_LT(worst, 1e-5);
 }
