@@ -4,7 +4,6 @@
 
 #include "engine/AudioEffects.h"
 #include "engine/dsp/AudioEffect.h"
-#include "engine/dsp/MixStereo.h"
 
 struct TAudioTransform2::TSlot {
   std::string Operation;
@@ -69,7 +68,6 @@ void TAudioTransform2::NewRun() {
   FSlots.clear();
   FNextSlot = 0;
   FSplit = TSplit::None;
-  FPendingLeft = nullptr;
 }
 
 void TAudioTransform2::CheckWholeFrames(const TSamples &Buffer, int Channels) const {
@@ -158,7 +156,6 @@ void TAudioTransform2::Apply(TSamples &Buffer, int Channels, const char *Operati
 
 void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
                                  bool Linked, const TMake &Make) {
-  FPendingLeft = nullptr;
   if (Linked && FChannels == 1 && FSplit == TSplit::Both && FProcessing && Streamed) {
     if (FLinked && FLinked->Left != &Buffer && FLinked->Operation == Operation && FLinked->Values == Values &&
         FLinked->Samples.size() == Buffer.size())
@@ -349,36 +346,18 @@ void TAudioTransform2::PitchChange(TSamples &Buffer, float Percent) {
 #undef SONVELT_TRANSFORM_LINKED
 
 void TAudioTransform2::MixStereo(TSamples &Buffer, float LL, float LR, float RL, float RR) {
-  if (FChannels != 1) {
-    Transform(Buffer, "Mix Stereo Channels", {LL, LR, RL, RR}, true, false, [&](std::size_t Frames, int Channels) {
-      return Factory(FSampleRate, Channels, Frames).MixStereo(LL, LR, RL, RR);
-    });
-    return;
-  }
-  SettleLinked();
-  std::vector<double> values{LL, LR, RL, RR};
-  TSamples *left = FPendingLeft;
-  FPendingLeft = nullptr;
-  try {
-    dsp::TMixStereo mix({FSampleRate, 2}, LL, LR, RL, RR);
-    if (left && left != &Buffer && left->size() == Buffer.size() && FPendingValues == values) {
-      mix.MixChannels(left->data(), Buffer.data(), Buffer.size());
-    } else {
-      FPendingLeft = &Buffer;
-      FPendingValues = std::move(values);
-    }
-  } catch (const dsp::EDspError &E) {
-    Buffer.clear();
-    OnEndTransform(this);
-    throw EAudioTransformError(std::string("Mix Stereo Channels: ") + E.what());
-  }
-  OnTransformBlock(this, 100);
-  OnEndTransform(this);
+  // On a pair of channel arrays the mix needs both, so it is linked as Pitch
+  // Change is; a one-channel array alone has no partner and stays as it was.
+  Transform(Buffer, "Mix Stereo Channels", {LL, LR, RL, RR}, true, true,
+            [=, Rate = FSampleRate](std::size_t Frames, int Channels) {
+              // The values are checked for a lone channel too.
+              TAudioEffects::TEffect mix = Factory(Rate, Channels == 1 ? 2 : Channels, Frames).MixStereo(LL, LR, RL, RR);
+              return Channels == 1 ? Factory(Rate, 1, Frames).Amplify(100) : std::move(mix);
+            });
 }
 
 TAudioTransform2::TSamples TAudioTransform2::LeftChannel(const TSamples &Stereo) {
   SettleLinked();
-  FPendingLeft = nullptr;
   FNextSlot = 0;
   CheckWholeFrames(Stereo, 2);
   FSplit = TSplit::Left;
@@ -390,7 +369,6 @@ TAudioTransform2::TSamples TAudioTransform2::LeftChannel(const TSamples &Stereo)
 
 TAudioTransform2::TSamples TAudioTransform2::RightChannel(const TSamples &Stereo) {
   SettleLinked();
-  FPendingLeft = nullptr;
   CheckWholeFrames(Stereo, 2);
   FSplit = FSplit == TSplit::Left ? TSplit::Both : TSplit::None;
   TSamples out(Stereo.size() / 2);
@@ -401,7 +379,6 @@ TAudioTransform2::TSamples TAudioTransform2::RightChannel(const TSamples &Stereo
 
 TAudioTransform2::TSamples TAudioTransform2::MergeChannels(const TSamples &Left, const TSamples &Right) {
   SettleLinked();
-  FPendingLeft = nullptr;
   FSplit = TSplit::None;
   std::size_t frames = std::max(Left.size(), Right.size());
   TSamples out(2 * frames, 0.0f);
@@ -414,7 +391,6 @@ TAudioTransform2::TSamples TAudioTransform2::MergeChannels(const TSamples &Left,
 
 TAudioTransform2::TSamples TAudioTransform2::MonoToStereo(const TSamples &Mono) {
   SettleLinked();
-  FPendingLeft = nullptr;
   TSamples out(2 * Mono.size());
   for (std::size_t f = 0; f < Mono.size(); ++f)
     out[2 * f] = out[2 * f + 1] = Mono[f];

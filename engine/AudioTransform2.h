@@ -41,13 +41,9 @@
 // and comes out a block late all the same; outside a run every call is a
 // whole of its own, one channel alone.
 //
-// Mix Stereo Channels needs both channels. On stereo arrays it mixes them in
-// place; on one-channel arrays (GetChannels() == 1, as the batch converter
-// calls it on the left array and then on the right one) the first call only
-// remembers its array as the left channel and the second call, with the right
-// one of the same length and values, mixes the two. Both arrays must live
-// until the second call returns; any other operation in between drops the
-// remembered one.
+// Mix Stereo Channels needs both channels: on stereo arrays it mixes them in
+// place, on a pair of channel arrays in a run it is linked as Pitch Change is,
+// and a one-channel array alone stays as it was.
 #pragma once
 
 #include <functional>
@@ -143,6 +139,4 @@ private:
   std::size_t FNextSlot = 0;
   TSplit FSplit = TSplit::None;
   std::unique_ptr<TLinkedLeft> FLinked;
-  TSamples *FPendingLeft = nullptr;
-  std::vector<double> FPendingValues;
 };

@@ -295,6 +295,8 @@ TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {
       // must find the same joins the editor finds for the stereo frames.
       {"pitch, stereo", 44100, 2, bcPitchChange, {140}, [](auto& E) { return E.PitchChange(140); }},
       {"pitch, mono", 22050, 1, bcPitchChange, {60}, [](auto& E) { return E.PitchChange(60); }},
+      // Each new channel takes from both arrays.
+      {"mix stereo", 44100, 2, bcMixStereoChannels, {80, 20, 20, 80}, [](auto& E) { return E.MixStereo(80, 20, 20, 80); }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

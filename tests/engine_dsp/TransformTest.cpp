@@ -248,16 +248,23 @@ TEST_F(TTransformFixture, FailureLeavesNoArrayAndEndsTransform) {
 }
 
 TEST_F(TTransformFixture, MixStereoOnChannelArraysMixesThePair) {
-  // Left 0.4, right 0.2; "Swap Channels" and "Less Stereo -20%".
+  // Left 0.4, right 0.2; "Swap Channels" and "Less Stereo -20%" on the batch
+  // converter's channel arrays: the pair comes out a block late, the rest in
+  // the end round.
   struct Case { float ll, lr, rl, rr, left, right; };
   for (Case c : {Case{0, 100, 100, 0, 0.2f, 0.4f}, Case{80, 20, 20, 80, 0.36f, 0.24f}}) {
-    TSamples left(10, 0.4f), right(10, 0.2f);
-    Transform->SetProcessingFlag(true);
-    Transform->MixStereo(left, c.ll, c.lr, c.rl, c.rr);
-    Transform->MixStereo(right, c.ll, c.lr, c.rl, c.rr);
-    Transform->SetProcessingFlag(false);
-    EXPECT_FLOAT_EQ(left[9], c.left);
-    EXPECT_FLOAT_EQ(right[9], c.right);
+    TSamples stereo;
+    for (int f = 0; f < 2 * 44100 + 10; ++f)
+      stereo.insert(stereo.end(), {0.4f, 0.2f});
+    const TSamples out =
+        BatchRun(*Transform, stereo, {[&](auto &t, auto &b) { t.MixStereo(b, c.ll, c.lr, c.rl, c.rr); }}, true, true);
+    ASSERT_EQ(out.size(), stereo.size());
+    for (std::size_t f = 0; f < out.size() / 2; f += 1000) {
+      ASSERT_FLOAT_EQ(out[2 * f], c.left) << f;
+      ASSERT_FLOAT_EQ(out[2 * f + 1], c.right) << f;
+    }
+    EXPECT_FLOAT_EQ(out[out.size() - 2], c.left);
+    EXPECT_FLOAT_EQ(out.back(), c.right);
   }
   // Interleaved stereo in one call.
   Transform->SetChannels(2);
