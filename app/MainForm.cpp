@@ -355,5 +355,8 @@ void TMainForm::ActionAboutExecute(TObject*) {
 void TMainForm::ActionExitExecute(TObject*) { Close(); }
 
 int TMainForm::AskUser(const std::string& Text, UINT Flags) {
+  // A file named on the command line opens while the splash may still be the
+  // active window; a box it owned would go with it a second later.
+  if (SplashFormInstance && GetActiveWindow() == SplashFormInstance->GetHandle()) SetActiveWindow(GetHandle());
   return Application->MessageBox(Text, Application->GetTitle(), Flags);
 }

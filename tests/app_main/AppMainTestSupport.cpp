@@ -208,9 +208,10 @@ void MainFixture::SetUp() {
   DeleteFileW(Utf8ToWide(GlobalVarsRecord->UserDataFolder + "MRUList").c_str());
 }
 
-void MainFixture::StartMain(std::vector<std::string> Args) {
+void MainFixture::StartMain(std::vector<std::string> Args, const std::function<void()>& Prepare) {
   Application->CreateForm(Main);
   Main->StartupArgs = std::move(Args);
+  if (Prepare) Prepare();
   // Quiet defaults for tests: no prompts, no tiling, no playing.
   GlobalVarsRecord->OP_PromptNewFile = false;
   GlobalVarsRecord->OP_PlayAfterOpened = false;

@@ -36,6 +36,8 @@ public:
   std::deque<int> Answers;
   // Questions go to the real message box instead of the Answers queue.
   bool RealQuestions = false;
+  // Runs before each real question, as the screen stands when it is asked.
+  std::function<void()> BeforeRealQuestion;
   std::vector<std::string> Questions;
   std::vector<POINT> Popups;
 
@@ -62,7 +64,10 @@ protected:
   }
   bool RunNewFileDialog(int&, int&) override { return false; }
   int AskUser(const std::string& Text, UINT Flags) override {
-    if (RealQuestions) return TMainForm::AskUser(Text, Flags);
+    if (RealQuestions) {
+      if (BeforeRealQuestion) BeforeRealQuestion();
+      return TMainForm::AskUser(Text, Flags);
+    }
     Questions.push_back(Text);
     if (Answers.empty()) return IDCANCEL;
     int A = Answers.front();
@@ -132,8 +137,9 @@ class MainFixture : public testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
-  // Creates the main window and runs its start-up with these arguments.
-  void StartMain(std::vector<std::string> Args = {});
+  // Creates the main window and runs its start-up with these arguments;
+  // Prepare runs on the new window before its start-up.
+  void StartMain(std::vector<std::string> Args = {}, const std::function<void()>& Prepare = nullptr);
   TChildForm* Open(const std::string& Path);
   TChildForm* NewDocument(int Rate = 44100, int Channels = 2, int Frames = 0);
 

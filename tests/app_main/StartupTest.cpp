@@ -9,6 +9,7 @@
 #include "framework/Timer.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
+#include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 
 namespace {
@@ -148,6 +149,41 @@ TEST(SplashRegion, KeepsTheRunsOfPixelsThatAreNotTransparent) {
   DeleteObject(Region);
   DestroyWindow(Wnd);
   Free(Bitmap);
+}
+
+// A truncated file named on the command line opens while the splash still
+// shows and is the active window, as it is at a real start: the box that says
+// what is missing stays when the splash goes.
+TEST_F(MainFixture, WhatATruncatedFileOnTheCommandLineLacksIsToldPastTheSplash) {
+  const std::string Path = Folder + "cut.wav";
+  WriteTestWav(Path, 8000, 1, 800);
+  {
+    HANDLE File = CreateFileW(Utf8ToWide(Path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, File);
+    SetFilePointer(File, 44 + 500 * 2, nullptr, FILE_BEGIN);
+    SetEndOfFile(File);
+    CloseHandle(File);
+  }
+  SplashFormInstance = TSplashForm::Create(nullptr);
+  SplashFormInstance->Show();
+  bool Lasted = false;
+  TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND Box) {
+    PumpUntil([] { return SplashFormInstance == nullptr; }, 5000);
+    Lasted = IsWindow(Box) && IsWindowVisible(Box);
+  });
+  StartMain({Path}, [&] {
+    Main->RealQuestions = true;
+    Main->BeforeRealQuestion = [] {
+      if (SplashFormInstance) SetActiveWindow(SplashFormInstance->GetHandle());
+    };
+  });
+  EXPECT_TRUE(PumpUntil([] { return SplashFormInstance == nullptr && TSystemDialogAnswers::AllAnswered(); }, 10000));
+  EXPECT_TRUE(Lasted) << "the box went with the splash";
+  ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+  EXPECT_NE(std::string::npos, TSystemDialogAnswers::Boxes()[0].Text.find("is truncated"));
+  ASSERT_EQ(1, Main->GetMDIChildCount());
+  EXPECT_EQ(500, Main->ActiveDocument()->AudioEditor->GetLength());
+  TSystemDialogAnswers::Clear();
 }
 
 TEST_F(MainFixture, TheSplashGoesOnceTheMainWindowHasShown) {
