@@ -25,6 +25,7 @@
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/FileUtils.h"
+#include "framework/Label.h"
 #include "framework/Menus.h"
 #include "framework/StringLists.h"
 #include "framework/Screen.h"
@@ -261,7 +262,11 @@ void TMainForm::DocumentRenamed(TChildForm* Doc) {
   if (Index >= 0 && Entries->GetStrings(Index) != Text) Entries->SetStrings(Index, Text);
 }
 
-void TMainForm::DocumentActivated(TChildForm* Doc) { FActiveDocument = Doc; }
+// The time labels show the document that came forward, however it came.
+void TMainForm::DocumentActivated(TChildForm* Doc) {
+  FActiveDocument = Doc;
+  RefreshPositionDisplay(Doc);
+}
 
 void TMainForm::DocumentDeactivated(TChildForm* Doc) {
   if (FActiveDocument == Doc) FActiveDocument = nullptr;
@@ -270,6 +275,9 @@ void TMainForm::DocumentDeactivated(TChildForm* Doc) {
 void TMainForm::DocumentDestroyed(TChildForm* Doc) {
   std::erase(FDocuments, Doc);
   DocumentDeactivated(Doc);
+  // With the last document gone the labels show no document's times.
+  if (FDocuments.empty() && LabelStart)
+    for (TLabel* Label : {LabelStart, LabelEnd, LabelSelLength, LabelFileLength}) Label->SetCaption(NoTimeText);
   if (!dxBarListWindows) return;
   TStringList* Entries = dxBarListWindows->GetItems();
   if (const int Index = Entries->IndexOfObject(Doc); Index >= 0) Entries->Delete(Index);
