@@ -16,6 +16,7 @@
 #include "app/FontReplacement.h"
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
+#include "app/RegionForm.h"
 #include "framework/RangeControls.h"
 #include "app/SettingsStorage.h"
 #include "app/ShellFolders.h"
@@ -254,6 +255,8 @@ void TMainForm::DocumentCreated(TChildForm* Doc) {
 }
 
 void TMainForm::DocumentRenamed(TChildForm* Doc) {
+  if (RegionFormInstance)
+    RegionFormInstance->DocumentRenamed(static_cast<int>(Doc->GetTag()), ExtractFileName(Doc->FileName));
   if (!dxBarListWindows) return;
   TStringList* Entries = dxBarListWindows->GetItems();
   const int Index = Entries->IndexOfObject(Doc);
