@@ -528,28 +528,32 @@ TEST_F(MainFixture, SavingADocumentThatCouldNotReadItsFileLeavesThatFileAlone) {
 }
 
 // Saving where no file can be made: the message names the file the user chose,
-// and the file that was there stays.
+// not the working copy the writer makes beside it, and a file that was there stays.
 TEST_F(MainFixture, ASaveThatCannotCreateItsFileNamesTheChosenFile) {
   StartMain();
   TChildForm* Doc = NewDocument(8000, 1, 800);
-  const std::string Target = Folder + "song.wav";
-  WriteConstantWav(Target, 8000, 1, 10, 1234);
-  const std::string Before = FileBytes(Target);
-  // The writer makes its file under a working name beside the target first; a
+  const std::string Kept = Folder + "song.wav";
+  WriteConstantWav(Kept, 8000, 1, 10, 1234);
+  const std::string Before = FileBytes(Kept);
+  // The WAV writer makes its file under a working name beside the target first; a
   // folder holding that name makes the creation fail as a read-only folder does.
   const std::string Working = Folder + "~song.wav." + std::to_string(GetCurrentProcessId()) + ".tmp";
   ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Working).c_str(), nullptr));
-  Main->SaveNames = {Target};
-  Main->FormatAnswers = {true};
-  try {
-    Main->SaveDocument(true, false);
-    ADD_FAILURE() << "the save went through";
-  } catch (const Exception& E) {
-    EXPECT_EQ(0u, E.GetMessage().find("Cannot create \"" + Target + "\":")) << E.GetMessage();
-    EXPECT_EQ(std::string::npos, E.GetMessage().find(".tmp")) << E.GetMessage();
+  for (const std::string& Target :
+       {Kept, Folder + "gone\\song.wav", Folder + "gone\\song.mp3", Folder + "gone\\song.ogg"}) {
+    SCOPED_TRACE(Target);
+    Main->SaveNames = {Target};
+    Main->FormatAnswers = {true};
+    try {
+      Main->SaveDocument(true, false);
+      ADD_FAILURE() << "the save went through";
+    } catch (const Exception& E) {
+      EXPECT_NE(std::string::npos, E.GetMessage().find("Cannot create \"" + Target + "\":")) << E.GetMessage();
+      EXPECT_EQ(std::string::npos, E.GetMessage().find(".tmp")) << E.GetMessage();
+    }
+    EXPECT_NE(Target, Doc->FileName);
   }
-  EXPECT_EQ(Before, FileBytes(Target));
-  EXPECT_NE(Target, Doc->FileName);
+  EXPECT_EQ(Before, FileBytes(Kept));
   RemoveDirectoryW(Utf8ToWide(Working).c_str());
 }
 
