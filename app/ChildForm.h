@@ -39,8 +39,8 @@ public:
 
   std::string FileName;
   bool UpdatingFromScrollBars = false;
-  // True while the document has no file of its own ("Untitled" + number): saving
-  // it asks for a name.
+  // True while the document has no file of its own ("Untitled" + number, or a
+  // file that could not be read): saving it asks for a name.
   bool Untitled = true;
 
   void FormCreate(TObject* Sender);

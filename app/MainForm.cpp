@@ -16,6 +16,7 @@
 #include "app/FontReplacement.h"
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
+#include "app/RegionForm.h"
 #include "framework/RangeControls.h"
 #include "app/SettingsStorage.h"
 #include "app/ShellFolders.h"
@@ -25,6 +26,7 @@
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/FileUtils.h"
+#include "framework/Label.h"
 #include "framework/Menus.h"
 #include "framework/StringLists.h"
 #include "framework/Screen.h"
@@ -253,6 +255,8 @@ void TMainForm::DocumentCreated(TChildForm* Doc) {
 }
 
 void TMainForm::DocumentRenamed(TChildForm* Doc) {
+  if (RegionFormInstance)
+    RegionFormInstance->DocumentRenamed(static_cast<int>(Doc->GetTag()), ExtractFileName(Doc->FileName));
   if (!dxBarListWindows) return;
   TStringList* Entries = dxBarListWindows->GetItems();
   const int Index = Entries->IndexOfObject(Doc);
@@ -261,7 +265,11 @@ void TMainForm::DocumentRenamed(TChildForm* Doc) {
   if (Index >= 0 && Entries->GetStrings(Index) != Text) Entries->SetStrings(Index, Text);
 }
 
-void TMainForm::DocumentActivated(TChildForm* Doc) { FActiveDocument = Doc; }
+// The time labels show the document that came forward, however it came.
+void TMainForm::DocumentActivated(TChildForm* Doc) {
+  FActiveDocument = Doc;
+  RefreshPositionDisplay(Doc);
+}
 
 void TMainForm::DocumentDeactivated(TChildForm* Doc) {
   if (FActiveDocument == Doc) FActiveDocument = nullptr;
@@ -270,6 +278,9 @@ void TMainForm::DocumentDeactivated(TChildForm* Doc) {
 void TMainForm::DocumentDestroyed(TChildForm* Doc) {
   std::erase(FDocuments, Doc);
   DocumentDeactivated(Doc);
+  // With the last document gone the labels show no document's times.
+  if (FDocuments.empty() && LabelStart)
+    for (TLabel* Label : {LabelStart, LabelEnd, LabelSelLength, LabelFileLength}) Label->SetCaption(NoTimeText);
   if (!dxBarListWindows) return;
   TStringList* Entries = dxBarListWindows->GetItems();
   if (const int Index = Entries->IndexOfObject(Doc); Index >= 0) Entries->Delete(Index);

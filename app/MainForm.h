@@ -55,6 +55,9 @@ inline constexpr UINT WM_OPENRECENT = WM_USER + 2;
 // The four formats the save road writes, with the codes the editor takes.
 enum class TSaveFormat { Wav = 1, Mp3 = 2, Ogg = 6, Wma = 11 };
 
+// The time labels' text while no document is open.
+inline constexpr const char* NoTimeText = "00:00:00.000";
+
 // Editor Tag values: the document's modified state.
 inline constexpr int DocumentModified = 10;
 inline constexpr int DocumentSaved = 11;

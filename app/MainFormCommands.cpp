@@ -1,5 +1,5 @@
 // The main window's commands: the actions with their handlers, the plain popup
-// menus that run them, and the recent-files entries of the File menu. The menu bar
+// menu that calls them, and the recent-files entries of the File menu. The menu bar
 // and the toolbars are the bar manager's (form text "MainBars").
 #include <map>
 #include <utility>
@@ -116,9 +116,23 @@ void TMainForm::CreateActions() {
 
 namespace {
 
+// Builds the waveform's context menu. Its entries are not linked to the actions:
+// they show an action's caption, shortcut and picture and call its handler, so
+// they never grey out by the enabling rules (a fade from here takes the whole
+// file, Trim explains what it needs).
 struct TMenuBuilder {
   TMainForm* Form;
   std::map<std::string_view, TAction*> Actions;
+
+  TMenuItem* EntryOf(TAction* A) {
+    TMenuItem* Item = TMenuItem::Create(Form);
+    Item->SetCaption(A->GetCaption());
+    Item->SetShortCut(A->GetShortCut());
+    Item->SetImageIndex(A->GetImageIndex());
+    Item->SetHint(A->GetHint());
+    Item->OnClick = A->OnExecute;
+    return Item;
+  }
 
   void Fill(TMenuItem* Parent, const TMenuRows& Rows) {
     std::vector<TMenuItem*> Stack{Parent};
@@ -127,13 +141,12 @@ struct TMenuBuilder {
         Stack.pop_back();
         continue;
       }
-      TMenuItem* Item = TMenuItem::Create(Form);
-      if (Row == "-") {
-        Item->SetCaption("-");
-      } else if (Row.front() == '>') {
-        Item->SetCaption(std::string(Row.substr(1)));
+      TMenuItem* Item = nullptr;
+      if (Row == "-" || Row.front() == '>') {
+        Item = TMenuItem::Create(Form);
+        Item->SetCaption(Row == "-" ? std::string("-") : std::string(Row.substr(1)));
       } else {
-        Item->SetAction(Actions.at(Row));
+        Item = EntryOf(Actions.at(Row));
       }
       Stack.back()->Add(Item);
       if (Row.front() == '>') Stack.push_back(Item);

@@ -130,8 +130,11 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
     Doc->AudioEditor->OpenAudioFile(Path, 0);
     TraceStartup("file opened");
   } catch (...) {
-    // The window stays, empty: closing it has nothing to save.
+    // The window stays, empty: closing it has nothing to save, and it never read
+    // the file it is named after, so saving it asks for a name rather than
+    // writing over that file.
     Doc->AudioEditor->SetTag(DocumentSaved);
+    Doc->Untitled = true;
     throw;
   }
   ApplyTempDirectoryTo(Doc->AudioEditor);

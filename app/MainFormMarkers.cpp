@@ -1,5 +1,5 @@
 // Bookmarks and regions: naming new markers, their entries in the two list windows,
-// and keeping the entries in step when a marker is dragged.
+// and keeping the entries in step when a marker moves.
 #include "app/BookmarkForm.h"
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
@@ -106,7 +106,8 @@ void TMainForm::SyncMarkerLists(TObject* Sender, int Number) {
   if (Position < 0 || Position > E->GetLength()) return;
   const int Length = Markers->GetLength(), Index = Markers->GetCurrentIndex();
   const int Id = static_cast<int>(Doc->GetTag());
-  if (Length != 0) {
+  // An edit that deletes a region's audio leaves it with no length: still a region.
+  if (Length != 0 || Markers->GetKind() == "Region") {
     if (RegionFormInstance)
       RegionFormInstance->MarkerMoved(Id, Index, Position, Position + Length,
                                       SampleTimeText(E, Position) + "-" + SampleTimeText(E, Position + Length));

@@ -95,7 +95,7 @@ void TMainForm::CreateBottomPanel() {
     Label->GetFont()->SetName("Tahoma");
     Label->GetFont()->SetColor(14320174);
     Label->SetTransparent(true);
-    Label->SetCaption("00:00:00.000");
+    Label->SetCaption(NoTimeText);
     Label->OnMouseUp = Bind(this, &TMainForm::ImageStartMouseUp);
     Label->OnDblClick = Bind(this, &TMainForm::TimeDisplayDblClick);
     this->*L.Field = Label;

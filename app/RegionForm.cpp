@@ -64,6 +64,16 @@ void TRegionForm::MarkerMoved(int DocumentId, int MarkerIndex, int Start, int En
   }
 }
 
+void TRegionForm::DocumentRenamed(int DocumentId, const std::string& FileName) {
+  for (int I = 0; I < FList->GetItems()->GetCount(); ++I) {
+    TListItem* Entry = FList->GetItems()->GetItem(I);
+    auto* R = static_cast<TRegion*>(EntryData(Entry));
+    if (R->DocumentId != DocumentId || R->FileName == FileName) continue;
+    R->FileName = FileName;
+    Entry->GetSubItems()->SetStrings(1, FileName);
+  }
+}
+
 TChildForm* TRegionForm::SelectRegion(TListItem* Entry, bool PlayAfter) {
   TChildForm* Doc = FindDocument(EntryData(Entry)->DocumentId);
   if (!Doc) return nullptr;

@@ -31,6 +31,8 @@ public:
   TListItem* AddRegion(TRegion* Region);
   // The region with this index in this document now spans Start to End.
   void MarkerMoved(int DocumentId, int MarkerIndex, int Start, int End, const std::string& TimeText);
+  // The document with this id took a new file name: its regions show it.
+  void DocumentRenamed(int DocumentId, const std::string& FileName);
   void DeleteRegionItem(TListItem* Entry) { DeleteEntry(Entry); }
   // Writes the entry's region of its document to Folder as its name with the
   // extension of Format (0 WAV, 1 MP3, 2 OGG, 3 WMA).

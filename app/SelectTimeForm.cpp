@@ -146,7 +146,8 @@ void TSelectSpecifiedTimeForm::EditLengthExit(TObject*) {
     EditLength->SetText(SavedLengthText);
     return;
   }
-  SelEndMs = static_cast<int>(std::min<int64_t>(int64_t{SelStartMs} + V, FileLengthMs));
+  // Compared with the room left, so that no typed length can overflow the sum.
+  SelEndMs = V > int64_t{FileLengthMs} - SelStartMs ? FileLengthMs : static_cast<int>(SelStartMs + V);
   EditEnd->SetText(FormatMsTime(SelEndMs));
   UpdateLengthText();
 }

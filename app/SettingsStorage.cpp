@@ -1,5 +1,7 @@
 #include "app/SettingsStorage.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -165,12 +167,35 @@ bool LoadFormPlacement(const std::string& Section, TCustomForm* Form) {
   return true;
 }
 
+namespace {
+
+// The bounds the window takes when restored. A maximized (or minimized) window's
+// own bounds are the screen's (or an icon's): stored, they would bring it back
+// next time as large as the screen when the user restores it.
+RECT NormalBounds(TCustomForm* Form) {
+  RECT R{Form->GetLeft(), Form->GetTop(), Form->GetLeft() + Form->GetWidth(), Form->GetTop() + Form->GetHeight()};
+  if (Form->GetWindowState() == wsNormal || !Form->HandleAllocated()) return R;
+  WINDOWPLACEMENT WP{};
+  WP.length = sizeof WP;
+  if (!GetWindowPlacement(Form->GetHandle(), &WP)) return R;
+  R = WP.rcNormalPosition;
+  // The placement counts from the work area; the stored bounds from the screen.
+  MONITORINFO MI{};
+  MI.cbSize = sizeof MI;
+  if (GetMonitorInfoW(MonitorFromWindow(Form->GetHandle(), MONITOR_DEFAULTTONEAREST), &MI))
+    OffsetRect(&R, MI.rcWork.left - MI.rcMonitor.left, MI.rcWork.top - MI.rcMonitor.top);
+  return R;
+}
+
+}  // namespace
+
 void SaveFormPlacement(const std::string& Section, TCustomForm* Form) {
   TOwned<TRegistry> Reg = OpenSettingsKey(PlacementKeyPath(Section), true);
   if (!Reg) return;
-  Reg->WriteInteger("x", Form->GetLeft());
-  Reg->WriteInteger("y", Form->GetTop());
-  Reg->WriteInteger("height", Form->GetHeight());
-  Reg->WriteInteger("width", Form->GetWidth());
+  const RECT R = NormalBounds(Form);
+  Reg->WriteInteger("x", R.left);
+  Reg->WriteInteger("y", R.top);
+  Reg->WriteInteger("height", R.bottom - R.top);
+  Reg->WriteInteger("width", R.right - R.left);
   Reg->WriteBool("maximized", Form->GetWindowState() == wsMaximized);
 }

@@ -19,6 +19,7 @@ void SaveSettings();
 // Restores Left, Top, Width, Height (clamped to the screen) and the maximized state
 // from the subkey Section; false (nothing changed) when the subkey is missing.
 bool LoadFormPlacement(const std::string& Section, TCustomForm* Form);
+// Writes the bounds the window has when it is restored, and whether it is maximized.
 void SaveFormPlacement(const std::string& Section, TCustomForm* Form);
 
 struct TFormPlacement {

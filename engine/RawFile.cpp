@@ -7,9 +7,10 @@
 
 std::string LastSystemErrorText() { return SystemErrorText(GetLastError()); }
 
-TRawFile::TRawFile(const std::string& path, TMode mode) {
+TRawFile::TRawFile(const std::string& path, TMode mode, const std::string& shownPath) {
   File = AsAudioError([&] {
-    return std::make_unique<TCodecFile>(path, mode == TMode::Read ? TCodecFile::TMode::Read : TCodecFile::TMode::Create);
+    return std::make_unique<TCodecFile>(path, mode == TMode::Read ? TCodecFile::TMode::Read : TCodecFile::TMode::Create,
+                                        shownPath);
   });
 }
 

@@ -10,7 +10,8 @@ class TCodecFile;
 class TRawFile {
  public:
   enum class TMode { Read, Create };
-  TRawFile(const std::string& path, TMode mode);
+  // Failures name shownPath when one is given (see TCodecFile).
+  TRawFile(const std::string& path, TMode mode, const std::string& shownPath = {});
   ~TRawFile();
   TRawFile(const TRawFile&) = delete;
   TRawFile& operator=(const TRawFile&) = delete;

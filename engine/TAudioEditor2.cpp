@@ -228,6 +228,7 @@ void TAudioEditor2::ConvertFormat(int rate, int channels) {
   RememberForUndo();
   StopPlayback();
   auto scale = [&](int64_t x) { return int64_t(std::llround(double(x) * rate / Rate)); };
+  const TAudioMarkers before = MarkerList;
   ScaleMarkers(MarkerList, Rate, rate);
   SelStart = scale(SelStart);
   SelEnd = scale(SelEnd);
@@ -239,6 +240,7 @@ void TAudioEditor2::ConvertFormat(int rate, int channels) {
   Audio = std::move(audio);
   KeepViewInside(oldLength);
   Changed();
+  ReportMovedMarkers(before);
 }
 
 // ---- positions ----

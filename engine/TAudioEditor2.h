@@ -190,7 +190,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TAudioProgressEvent OnBlockOperation;
   TNotifyEvent OnEndOperation;
   TAudioMeterEvent OnMeter;  // 0 (-92 dB and below) .. 92 (full scale)
-  TAudioMarkerEvent OnChangeMarker;  // a marker was dragged
+  TAudioMarkerEvent OnChangeMarker;  // a marker moved: dragged, or shifted by an edit
   TAudioMarkerEvent OnNewMarker;
   TAudioMarkerEvent OnMarkerClick;
   TNotifyEvent OnEndPlay;
@@ -229,6 +229,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void StepBack(std::vector<TState>& from, std::vector<TState>& to);
   std::shared_ptr<TWorkingFile> WorkingFile();
   void Replace(TSampleSequence&& audio);  // after an edit: keep view and positions inside
+  // Raises OnChangeMarker for each marker that is not where it was in before.
+  void ReportMovedMarkers(const TAudioMarkers& before);
   void ReplaceRange(int64_t start, int64_t count, const TSampleSequence& with);
   // The decoder's audio at rate and channels; path names its file.
   TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels,

@@ -22,6 +22,7 @@ TAudioEditor2::TState TAudioEditor2::Snapshot() const {
 void TAudioEditor2::Restore(TState&& s) {
   StopPlayback();
   int64_t oldLength = Audio.GetLength();
+  const TAudioMarkers before = MarkerList;
   Audio = std::move(s.Audio);
   MarkerList = std::move(s.Markers);
   if (CurrentMarker >= int(MarkerList.size())) CurrentMarker = int(MarkerList.size()) - 1;
@@ -32,6 +33,14 @@ void TAudioEditor2::Restore(TState&& s) {
   SelActive = s.SelActive;
   KeepViewInside(oldLength);
   Changed();
+  ReportMovedMarkers(before);
+}
+
+// After the edit is complete, so that a listener reads the document as it now is.
+void TAudioEditor2::ReportMovedMarkers(const TAudioMarkers& before) {
+  for (size_t i = 0; i < before.size() && i < MarkerList.size(); ++i)
+    if (MarkerList[i].Position != before[i].Position || MarkerList[i].Length != before[i].Length)
+      OnChangeMarker(this, int(i));
 }
 
 void TAudioEditor2::RememberForUndo() {
@@ -79,6 +88,7 @@ void TAudioEditor2::ReplaceRange(int64_t start, int64_t count, const TSampleSequ
   next.Insert(start, with);
   RememberForUndo();
   const int64_t n = with.GetLength();
+  const TAudioMarkers before = MarkerList;
   if (n != count) {
     // A new length (a speed change) moves what follows; a selection of the
     // range keeps covering it.
@@ -87,6 +97,7 @@ void TAudioEditor2::ReplaceRange(int64_t start, int64_t count, const TSampleSequ
     if (SelStart == start && SelEnd == start + count) SelEnd = start + n;
   }
   Replace(std::move(next));
+  ReportMovedMarkers(before);
 }
 
 void TAudioEditor2::CopySelection() {
@@ -104,9 +115,11 @@ void TAudioEditor2::DeleteSelection() {
   TSampleSequence next = Audio;
   next.Delete(s, n);
   RememberForUndo();
+  const TAudioMarkers before = MarkerList;
   ShiftMarkersForDelete(MarkerList, s, n);
   SelStart = SelEnd = Cursor = s;
   Replace(std::move(next));
+  ReportMovedMarkers(before);
 }
 
 void TAudioEditor2::CutSelection() {
@@ -120,6 +133,7 @@ void TAudioEditor2::InsertAtCursor(const TSampleSequence& audio, bool select) {
   TSampleSequence next = Audio;
   next.Insert(at, audio);
   RememberForUndo();
+  const TAudioMarkers before = MarkerList;
   ShiftMarkersForInsert(MarkerList, at, n);
   if (select) {
     SelActive = true;
@@ -131,6 +145,7 @@ void TAudioEditor2::InsertAtCursor(const TSampleSequence& audio, bool select) {
     if (SelEnd > at) SelEnd += n;
   }
   Replace(std::move(next));
+  ReportMovedMarkers(before);
 }
 
 void TAudioEditor2::PasteClipboard() {

@@ -324,7 +324,8 @@ TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const 
     : Target(path), TempPath(TemporaryNameBeside(path)), Format(format), Tags(tags) {
   ValidateWavFormat(Format);
   if (Format.Bits > 16 && !Format.Float) Format.Extensible = true;
-  File = std::make_unique<TRawFile>(TempPath, TRawFile::TMode::Create);
+  // Its failures name the file being written, not the temporary one.
+  File = std::make_unique<TRawFile>(TempPath, TRawFile::TMode::Create, path);
   WriteHeader();
 }
 

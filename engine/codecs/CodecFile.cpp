@@ -102,7 +102,8 @@ void ReplaceCodecFile(const std::string& source, const std::string& target) {
     Fail("Cannot replace", target);
 }
 
-TCodecFile::TCodecFile(const std::string& path, TMode mode) : Path(path) {
+TCodecFile::TCodecFile(const std::string& path, TMode mode, const std::string& shownPath)
+    : Path(path), Shown(shownPath.empty() ? path : shownPath) {
   std::wstring w = Utf8ToWide(path);
   HANDLE h = INVALID_HANDLE_VALUE;
   if (mode == TMode::Read)
@@ -111,7 +112,7 @@ TCodecFile::TCodecFile(const std::string& path, TMode mode) : Path(path) {
   else
     h = CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                     mode == TMode::Create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) Fail(mode == TMode::Create ? "Cannot create" : "Cannot open", path);
+  if (h == INVALID_HANDLE_VALUE) Fail(mode == TMode::Create ? "Cannot create" : "Cannot open", Shown);
   Handle = h;
 }
 
@@ -128,7 +129,7 @@ size_t TCodecFile::Read(void* data, size_t bytes) {
     DWORD got = 0;
     if (!ReadFile(Handle, static_cast<char*>(data) + total, DWORD(std::min<size_t>(bytes - total, 1u << 30)), &got,
                   nullptr))
-      Fail("Cannot read", Path);
+      Fail("Cannot read", Shown);
     if (got == 0) break;
     total += got;
   }
@@ -142,7 +143,7 @@ void TCodecFile::Write(const void* data, size_t bytes) {
     DWORD put = 0;
     if (!WriteFile(Handle, static_cast<const char*>(data) + total, DWORD(std::min<size_t>(bytes - total, 1u << 30)),
                    &put, nullptr) || put == 0)
-      Fail("Cannot write", Path);
+      Fail("Cannot write", Shown);
     total += put;
   }
   Position += int64_t(total);
@@ -151,18 +152,18 @@ void TCodecFile::Write(const void* data, size_t bytes) {
 void TCodecFile::Seek(int64_t position) {
   LARGE_INTEGER to;
   to.QuadPart = position;
-  if (!SetFilePointerEx(Handle, to, nullptr, FILE_BEGIN)) Fail("Cannot seek in", Path);
+  if (!SetFilePointerEx(Handle, to, nullptr, FILE_BEGIN)) Fail("Cannot seek in", Shown);
   Position = position;
 }
 
 int64_t TCodecFile::GetSize() const {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(Handle, &size)) Fail("Cannot read the size of", Path);
+  if (!GetFileSizeEx(Handle, &size)) Fail("Cannot read the size of", Shown);
   return size.QuadPart;
 }
 
 void TCodecFile::Truncate() {
-  if (!SetEndOfFile(Handle)) Fail("Cannot write", Path);
+  if (!SetEndOfFile(Handle)) Fail("Cannot write", Shown);
 }
 
 TCodecOutputFile::TCodecOutputFile(const std::string& target) : Target(target) {
@@ -171,7 +172,7 @@ TCodecOutputFile::TCodecOutputFile(const std::string& target) : Target(target) {
     TempPath = target + "." + std::to_string(n % 100000) + ".tmp";
     if (!CodecFileExists(TempPath)) break;
   }
-  Temp = new TCodecFile(TempPath, TCodecFile::TMode::Create);
+  Temp = new TCodecFile(TempPath, TCodecFile::TMode::Create, target);
 }
 
 TCodecOutputFile::~TCodecOutputFile() {

@@ -7,7 +7,9 @@
 class TCodecFile {
  public:
   enum class TMode { Read, ReadWrite, Create };
-  TCodecFile(const std::string& path, TMode mode);
+  // Failures name shownPath when one is given: the file the user knows of, for
+  // a file written under a temporary name in its place.
+  TCodecFile(const std::string& path, TMode mode, const std::string& shownPath = {});
   ~TCodecFile();
   TCodecFile(const TCodecFile&) = delete;
   TCodecFile& operator=(const TCodecFile&) = delete;
@@ -24,7 +26,7 @@ class TCodecFile {
  private:
   void* Handle = nullptr;
   int64_t Position = 0;
-  std::string Path;
+  std::string Path, Shown;
 };
 
 // A new file written under a temporary name beside its target; Commit puts it

@@ -187,6 +187,9 @@ std::string TestFolder() {
   static int Counter = 0;
   std::string Folder = WideToUtf8(Temp) + "sonvelt-app-main-" + std::to_string(GetCurrentProcessId()) + "-" +
                        std::to_string(++Counter) + "\\";
+  // Process ids come round again: what a run that was killed left there goes.
+  std::error_code Ignored;
+  std::filesystem::remove_all(Utf8ToWide(Folder), Ignored);
   ForceDirectories(Folder);
   return Folder;
 }

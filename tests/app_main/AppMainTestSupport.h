@@ -40,6 +40,8 @@ public:
   std::function<void()> BeforeRealQuestion;
   std::vector<std::string> Questions;
   std::vector<POINT> Popups;
+  // The waveform's context menu opens for real instead of being counted.
+  bool RealPopups = false;
 
 protected:
   bool ExecuteOpenDialog(std::string& FileName) override {
@@ -74,7 +76,10 @@ protected:
     Answers.pop_front();
     return A;
   }
-  void PopupContextMenu(int X, int Y) override { Popups.push_back(POINT{X, Y}); }
+  void PopupContextMenu(int X, int Y) override {
+    Popups.push_back(POINT{X, Y});
+    if (RealPopups) TMainForm::PopupContextMenu(X, Y);
+  }
 };
 
 class TdxBarItem;

@@ -23,6 +23,8 @@
 #include "suite/bars/BarMRUListItem.h"
 #include "framework/Unicode.h"
 #include "skins/ImageSlider.h"
+#include "framework/Exceptions.h"
+#include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShellDrop.h"
@@ -491,6 +493,102 @@ TEST_F(MainFixture, AFileThatCannotBeReadLeavesAnEmptyWindowThatClosesWithoutAQu
   Pump();
   EXPECT_EQ(0, Main->GetMDIChildCount());
   EXPECT_TRUE(Main->Questions.empty());
+}
+
+namespace {
+
+std::string FileBytes(const std::string& Path) {
+  std::ifstream In(Utf8ToWide(Path).c_str(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+}
+
+void PressCtrl(WORD Key) {
+  SendKey(VK_CONTROL, true), Tap(Key), SendKey(VK_CONTROL, false);
+  Pump();
+}
+
+}  // namespace
+
+// The window of a file that could not be read keeps the file's name, but Save
+// asks for a name: the file it never read is not written over.
+TEST_F(MainFixture, SavingADocumentThatCouldNotReadItsFileLeavesThatFileAlone) {
+  StartMain();
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Files[] = {{"notes.wav", "Shopping: milk, bread, three lemons.\r\n"}, {"empty.wav", ""}};
+  for (const auto& F : Files) {
+    SCOPED_TRACE(F.Name);
+    const std::string Path = Folder + F.Name;
+    {
+      std::ofstream Out(Utf8ToWide(Path).c_str(), std::ios::binary);
+      Out << F.Bytes;
+    }
+    // Opened as a user opens it: Ctrl+O, the error's box, then the window stays.
+    Main->OpenNames = {Path};
+    TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND) {
+      if (!F.Bytes.empty()) SaveScreenshot("damaged-file-error");
+    });
+    SetForegroundWindow(Main->GetHandle());
+    PressCtrl('O');
+    ASSERT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
+    ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+    EXPECT_NE(std::string::npos, TSystemDialogAnswers::Boxes()[0].Text.find(F.Name));
+    TSystemDialogAnswers::Clear();
+    TChildForm* Doc = Main->ActiveDocument();
+    ASSERT_NE(nullptr, Doc);
+    EXPECT_EQ(Path, Doc->GetCaption());
+    if (!F.Bytes.empty()) SaveScreenshot("damaged-file-window");
+
+    // Save goes to the save dialog, proposing the name; cancelled, nothing is written.
+    Main->SaveProposals.clear();
+    Main->FormatsShown.clear();
+    PressCtrl('S');
+    EXPECT_EQ(std::vector<std::string>{StripFileExt(Path)}, Main->SaveProposals);
+    EXPECT_TRUE(Main->FormatsShown.empty());
+    EXPECT_EQ(F.Bytes, FileBytes(Path));
+    // A name of the user's choice is written; the damaged file stays as it was.
+    const std::string Other = Folder + "saved-" + F.Name;
+    Main->SaveNames = {Other};
+    Main->FormatAnswers = {true};
+    PressCtrl('S');
+    TWavHeader H;
+    EXPECT_TRUE(ReadWavHeader(Other, H));
+    EXPECT_EQ(Other, Doc->FileName);
+    EXPECT_EQ(F.Bytes, FileBytes(Path));
+    Doc->Close();
+    Pump();
+  }
+}
+
+// Saving where no file can be made: the message names the file the user chose,
+// not the working copy the writer makes beside it, and a file that was there stays.
+TEST_F(MainFixture, ASaveThatCannotCreateItsFileNamesTheChosenFile) {
+  StartMain();
+  TChildForm* Doc = NewDocument(8000, 1, 800);
+  const std::string Kept = Folder + "song.wav";
+  WriteConstantWav(Kept, 8000, 1, 10, 1234);
+  const std::string Before = FileBytes(Kept);
+  // The WAV writer makes its file under a working name beside the target first; a
+  // folder holding that name makes the creation fail as a read-only folder does.
+  const std::string Working = Folder + "~song.wav." + std::to_string(GetCurrentProcessId()) + ".tmp";
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Working).c_str(), nullptr));
+  for (const std::string& Target :
+       {Kept, Folder + "gone\\song.wav", Folder + "gone\\song.mp3", Folder + "gone\\song.ogg"}) {
+    SCOPED_TRACE(Target);
+    Main->SaveNames = {Target};
+    Main->FormatAnswers = {true};
+    try {
+      Main->SaveDocument(true, false);
+      ADD_FAILURE() << "the save went through";
+    } catch (const Exception& E) {
+      EXPECT_NE(std::string::npos, E.GetMessage().find("Cannot create \"" + Target + "\":")) << E.GetMessage();
+      EXPECT_EQ(std::string::npos, E.GetMessage().find(".tmp")) << E.GetMessage();
+    }
+    EXPECT_NE(Target, Doc->FileName);
+  }
+  EXPECT_EQ(Before, FileBytes(Kept));
+  RemoveDirectoryW(Utf8ToWide(Working).c_str());
 }
 
 TEST_F(MainFixture, AnMp3SaveWritesTheConstantRateAndModeOfTheSettings) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
@@ -51,6 +52,66 @@ TEST_F(MainFixture, SelectionChangesUpdateTheTimeLabelsAndScrollBars) {
   EXPECT_EQ(49151, Doc->ScrollBarEnd->GetPosition());
   // A position change never makes a saved document modified.
   EXPECT_EQ(DocumentSaved, E->GetTag());
+}
+
+// The labels show the active document however it came forward (keys typed as a
+// user types them), the one left after a close, and no document's times once
+// all are closed.
+TEST_F(MainFixture, TheTimeLabelsFollowTheActiveDocument) {
+  StartMain();
+  struct TDoc {
+    TChildForm* Window;
+    int SelStart, SelEnd;  // ms
+    int LengthMs;
+  };
+  std::vector<TDoc> Docs;
+  const struct {
+    int Seconds, Start, End;
+  } Made[] = {{1, 100, 300}, {2, 1250, 1500}, {3, 2000, 2900}};
+  for (const auto& [Seconds, Start, End] : Made) {
+    TChildForm* Doc = NewDocument(8000, 1, Seconds * 8000);
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(Start * 8);
+    E->SetSelEnd(End * 8);
+    Docs.push_back({Doc, Start, End, Seconds * 1000});
+  }
+  auto Expect = [&](size_t Index, const char* Step) {
+    SCOPED_TRACE(Step);
+    Pump();
+    const TDoc& D = Docs.at(Index);
+    ASSERT_EQ(D.Window, Main->ActiveDocument());
+    EXPECT_EQ(FormatMsTime(D.SelStart), Main->LabelStart->GetCaption());
+    EXPECT_EQ(FormatMsTime(D.SelEnd), Main->LabelEnd->GetCaption());
+    EXPECT_EQ(FormatMsTime(D.SelEnd - D.SelStart), Main->LabelSelLength->GetCaption());
+    EXPECT_EQ(FormatMsTime(D.LengthMs), Main->LabelFileLength->GetCaption());
+  };
+  auto CtrlKey = [&](WORD Key, bool Shift = false) {
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    SendKey(VK_CONTROL, true);
+    if (Shift) SendKey(VK_SHIFT, true);
+    Tap(Key);
+    if (Shift) SendKey(VK_SHIFT, false);
+    SendKey(VK_CONTROL, false);
+    Pump();
+  };
+  Expect(2, "the newest document");
+  CtrlKey(VK_TAB);
+  Expect(0, "Ctrl+Tab");
+  CtrlKey(VK_F6);
+  Expect(1, "Ctrl+F6");
+  CtrlKey(VK_TAB, true);
+  Expect(0, "Ctrl+Shift+Tab");
+  CtrlKey(VK_F4);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 2; }));
+  Docs.erase(Docs.begin());
+  ASSERT_NE(nullptr, Main->ActiveDocument());
+  Expect(Main->ActiveDocument() == Docs[0].Window ? 0 : 1, "Ctrl+F4 closed one");
+  Main->ActionCloseAll->Execute();
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 0; }));
+  for (TLabel* Label : {Main->LabelStart, Main->LabelEnd, Main->LabelSelLength, Main->LabelFileLength})
+    EXPECT_EQ("00:00:00.000", Label->GetCaption());
 }
 
 TEST_F(MainFixture, ScrollBarsWriteTheSelectionInOrder) {

@@ -8,6 +8,7 @@
 #include "app/GlobalVars.h"
 #include "app/MarkerItems.h"
 #include "app/RegionForm.h"
+#include "app/TimeText.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/SelectToBookmarkForm.h"
@@ -209,6 +210,92 @@ TEST_F(Markers, DraggingAMarkerUpdatesOnlyItsDocumentsEntry) {
     EXPECT_EQ(SampleTimeText(E, Rg->StartSample) + "-" + SampleTimeText(E, Rg->EndSample),
               Entry(RegionFormInstance, I)->GetSubItems()->GetStrings(0));
   }
+}
+
+// Edits that move markers move their entries with them, so that the lists show
+// where Go to and Export go; another document's entries stay.
+TEST_F(Markers, EditsThatMoveMarkersMoveTheirEntries) {
+  StartMain();
+  TChildForm* Doc = OpenNamed("song.wav", 16000);
+  TChildForm* Other = OpenNamed("other.wav", 16000);
+  for (TChildForm* D : {Doc, Other}) {
+    AddBookmark(D, 4000, "mark");
+    AddRegion(D, 6000, 8000, "part");
+  }
+  TAudioEditor2* E = Doc->AudioEditor;
+  auto Expect = [&](int Bookmark, int Start, int End, const char* Step) {
+    SCOPED_TRACE(Step);
+    IAudioEditor2Markers* M = E->GetMarkers();
+    M->SetCurrentIndex(0);
+    EXPECT_EQ(Bookmark, M->GetPosition());
+    M->SetCurrentIndex(1);
+    EXPECT_EQ(Start, M->GetPosition());
+    EXPECT_EQ(End - Start, M->GetLength());
+    for (int I = 0; I < 2; ++I) {
+      const bool Moved = I == 0;  // the song's entries come first
+      auto* B = static_cast<TBookmark*>(TMarkerListForm::EntryData(Entry(BookmarkFormInstance, I)));
+      auto* R = static_cast<TRegion*>(TMarkerListForm::EntryData(Entry(RegionFormInstance, I)));
+      ASSERT_EQ((Moved ? Doc : Other)->GetTag(), B->DocumentId);
+      const int Mark = Moved ? Bookmark : 4000, From = Moved ? Start : 6000, To = Moved ? End : 8000;
+      EXPECT_EQ(Mark, B->PositionSample);
+      EXPECT_EQ(FormatMsTime(Mark / 8), Entry(BookmarkFormInstance, I)->GetSubItems()->GetStrings(0));
+      EXPECT_EQ(From, R->StartSample);
+      EXPECT_EQ(To, R->EndSample);
+      EXPECT_EQ(FormatMsTime(From / 8) + "-" + FormatMsTime(To / 8),
+                Entry(RegionFormInstance, I)->GetSubItems()->GetStrings(0));
+    }
+  };
+  Doc->Show();
+  Pump();
+  const std::string Inserted = Folder + "insert.wav";
+  WriteConstantWav(Inserted, 8000, 1, 1000, 700);
+  Main->OpenNames = {Inserted};
+  Main->ActionInsertFileBeginExecute(nullptr);
+  Expect(5000, 7000, 9000, "a file inserted at the start");
+  Select(BookmarkFormInstance, {0});
+  BookmarkFormInstance->ActionGotoBookmarkExecute(nullptr);
+  EXPECT_EQ(5000, E->GetCursor());
+
+  // Split at 0:00:00.250: what follows leaves, the markers there move to the cut
+  // and the region keeps no audio.
+  Doc->Show();
+  Pump();
+  E->SetSelectionActive(false);
+  E->SetCursor(2000);
+  E->SetSelStart(2000);
+  E->SetSelEnd(2000);
+  Main->ActionSplitIntoTwoExecute(nullptr);
+  Pump();
+  Expect(2000, 2000, 2000, "split");
+  E->Undo();
+  Expect(5000, 7000, 9000, "the split undone");
+}
+
+// Save As gives the document a new name: its regions show it in the File column.
+TEST_F(Markers, RegionsShowTheirDocumentsNameAfterSaveAs) {
+  StartMain();
+  TChildForm* Take = OpenNamed("take.wav", 16000);
+  TChildForm* Other = OpenNamed("other.wav", 16000);
+  AddRegion(Take, 1000, 2000, "Verse");
+  AddRegion(Other, 1000, 2000, "Intro");
+  Take->Show();
+  Pump();
+  Main->SaveNames = {Folder + "take two.wav"};
+  Main->FormatAnswers = {true};
+  ASSERT_TRUE(Main->SaveDocument(true, false));
+  EXPECT_EQ((std::vector<std::string>{"Verse", "0:00:00.125-0:00:00.250", "take two.wav", "0"}),
+            EntryTexts(Entry(RegionFormInstance, 0)));
+  EXPECT_EQ("take two.wav", static_cast<TRegion*>(TMarkerListForm::EntryData(Entry(RegionFormInstance, 0)))->FileName);
+  EXPECT_EQ("other.wav", Entry(RegionFormInstance, 1)->GetSubItems()->GetStrings(1));
+  // A selection saved on its own leaves the document, and its regions, as named.
+  TAudioEditor2* E = Take->AudioEditor;
+  E->SetSelectionActive(true);
+  E->SetSelStart(1000);
+  E->SetSelEnd(2000);
+  Main->SaveNames = {Folder + "verse.wav"};
+  Main->FormatAnswers = {true};
+  ASSERT_TRUE(Main->SaveDocument(true, true));
+  EXPECT_EQ("take two.wav", Entry(RegionFormInstance, 0)->GetSubItems()->GetStrings(1));
 }
 
 TEST_F(Markers, DeletingAMarkerRenumbersBothListsOfItsDocument) {

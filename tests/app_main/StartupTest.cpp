@@ -55,6 +55,51 @@ TEST_F(MainFixture, StoredSettingsAreUsedAndTheExplorerVerbFollowsThem) {
   }
 }
 
+// Closed maximized, the window stores the bounds it had before: started again it
+// comes up maximized and a restore gives it those bounds, not the whole screen.
+TEST_F(MainFixture, AWindowClosedMaximizedIsRestoredToItsEarlierBoundsAfterARestart) {
+  const RECT Normal{120, 90, 120 + 820, 90 + 560};
+  StartMain();
+  HWND W = Main->GetHandle();
+  SetWindowPos(W, nullptr, Normal.left, Normal.top, Normal.right - Normal.left, Normal.bottom - Normal.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(W, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Pump();
+  ASSERT_TRUE(IsZoomed(W));
+  TCloseAction Action = caFree;
+  Main->FormClose(Main, Action);
+  Free(Main);
+  Main = nullptr;
+  Pump();
+
+  HKEY Key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt\\2.0\\FormPos", 0, KEY_READ, &Key));
+  auto Stored = [&](const wchar_t* Name) {
+    DWORD Value = 0, Size = sizeof Value;
+    RegQueryValueExW(Key, Name, nullptr, nullptr, reinterpret_cast<BYTE*>(&Value), &Size);
+    return static_cast<int>(Value);
+  };
+  EXPECT_EQ(Normal.left, Stored(L"x"));
+  EXPECT_EQ(Normal.top, Stored(L"y"));
+  EXPECT_EQ(Normal.right - Normal.left, Stored(L"width"));
+  EXPECT_EQ(Normal.bottom - Normal.top, Stored(L"height"));
+  EXPECT_EQ(1, Stored(L"maximized"));
+  RegCloseKey(Key);
+
+  StartMain();
+  W = Main->GetHandle();
+  EXPECT_TRUE(IsZoomed(W));
+  SendMessageW(W, WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  RECT R;
+  GetWindowRect(W, &R);
+  EXPECT_FALSE(IsZoomed(W));
+  EXPECT_EQ(Normal.left, R.left);
+  EXPECT_EQ(Normal.top, R.top);
+  EXPECT_EQ(Normal.right, R.right);
+  EXPECT_EQ(Normal.bottom, R.bottom);
+}
+
 TEST_F(MainFixture, TheFirstArgumentOpensWhenItIsASupportedFile) {
   const std::string Wav = Folder + "take one.wav";
   WriteTestWav(Wav, 8000, 1, 800);

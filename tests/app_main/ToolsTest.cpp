@@ -113,6 +113,9 @@ TEST_F(Tools, SelectSpecifiedTimeKeepsEachEditInsideTheDocument) {
         {D->EditEnd, "8", "0:00:05.005", "0:00:08.000", "0:00:02.995"},
         {D->EditStart, "9", "0:00:09.000", "0:00:09.000", "0:00:00.000"},  // past the end: takes it along
         {D->EditStart, "4", "0:00:04.000", "0:00:09.000", "0:00:05.000"},
+        // The longest length the text can hold stops at the document end too.
+        {D->EditLength, "0.9223372036854775807", "0:00:04.000", "0:00:10.000", "0:00:06.000"},
+        {D->EditEnd, "9", "0:00:04.000", "0:00:09.000", "0:00:05.000"},
     };
     for (const auto& S : Steps) {
       SCOPED_TRACE(S.Typed);
