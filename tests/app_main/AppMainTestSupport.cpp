@@ -209,6 +209,8 @@ void MainFixture::SetUp() {
 }
 
 void MainFixture::StartMain(std::vector<std::string> Args) {
+  // As the program entry: the units' start-up hooks run (once) before the main window.
+  Application->Initialize();
   Application->CreateForm(Main);
   Main->StartupArgs = std::move(Args);
   // Quiet defaults for tests: no prompts, no tiling, no playing.
