@@ -187,8 +187,10 @@ TEST_F(PopupLinkFixture, TwoLinksOnOneControlLeaveInEitherOrder) {
     TdxBarPopupMenuLink* Stays = FirstGoesFirst ? Second : First;
     Free(FirstGoesFirst ? First : Second);
     std::vector<TAsked> A = RightClick(Panel, {30, 100});
-    ASSERT_EQ(1u, A.size()) << "the link that stays still hears the click";
-    EXPECT_EQ(Stays, A[0].Link);
+    EXPECT_EQ(1u, A.size()) << "the link that stays still hears the click";
+    if (!A.empty()) {
+      EXPECT_EQ(Stays, A[0].Link);
+    }
     Free(Stays);
     EXPECT_EQ(0u, RightClick(Panel, {30, 100}).size());
     Panel->SetCaption("still answers");
