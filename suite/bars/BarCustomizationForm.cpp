@@ -210,6 +210,9 @@ void TdxBarCustomizationForm::InitializeOptionsPage() {
     Combo->SetWidth(Widest + 54);
     const int LabelRight = Label->GetLeft() + Label->GetWidth();
     if (Combo->GetLeft() < LabelRight + 10) Combo->SetLeft(LabelRight + 10);
+    // A combo pushed past the page's edge would lose its button: it ends there.
+    if (Combo->GetLeft() + Combo->GetWidth() > OptionsPageWidth - 8)
+      Combo->SetWidth(std::max(OptionsPageWidth - 8 - Combo->GetLeft(), 54));
   };
   CBLargeIcons->SetCaption(BarString(dxSBAR_LARGEICONS));
   CBHint1->SetCaption(BarString(dxSBAR_HINTOPT1));

@@ -113,8 +113,11 @@ void ExpectOptionsLaidOutFromTheirTexts(TdxBarCustomizationForm* F) {
     int Widest = 0;
     for (int I = 0; I < P.Combo->GetItems()->GetCount(); ++I)
       Widest = std::max(Widest, TextWidthInFont(P.Combo->GetFont(), P.Combo->GetItems()->GetStrings(I)));
-    EXPECT_EQ(Widest + 54, P.Combo->GetWidth());
     EXPECT_GE(P.Combo->GetLeft(), P.Label->GetLeft() + P.Label->GetWidth() + 10);
+    // As wide as the widest entry, unless that would take it past the page's edge.
+    const int Edge = F->tsOptions->GetClientWidth() - 8;
+    EXPECT_EQ(std::min(Widest + 54, Edge - P.Combo->GetLeft()), P.Combo->GetWidth());
+    EXPECT_LE(Right(P.Combo), Edge);
   }
   EXPECT_EQ(TextWidthInFont(F->BClose->GetFont(), StripHotkey(F->BClose->GetCaption())) + 49, F->BClose->GetWidth());
   EXPECT_EQ(F->Panel1->GetClientWidth() - F->Panel3->GetWidth(), F->BClose->GetLeft() + F->BClose->GetWidth());
