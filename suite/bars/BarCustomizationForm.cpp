@@ -121,7 +121,7 @@ void TdxBarCustomizationForm::BuildToolbarsPage() {
   TAction* Actions[] = {aNewToolBar, aRenameToolBar, aDeleteToolBar, aResetToolBar};
   TButton** Buttons[] = {&BBarNew, &BBarRename, &BBarDelete, &BBarReset};
   for (int I = 0; I < 4; ++I) {
-    *Buttons[I] = Place<TButton>(this, tsToolbars, 240, 22 + I * 28, 100, 22);
+    *Buttons[I] = Place<TButton>(this, tsToolbars, 240, 22 + I * 28, 104, 22);
     (*Buttons[I])->SetAction(Actions[I]);
   }
 }
