@@ -13,12 +13,10 @@
 #include "framework/Menus.h"
 #include "framework/Published.h"
 #include "framework/StartupTrace.h"
-#include "suite/bars/BarLargeButton.h"
 #include "suite/bars/BarMRUListItem.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPopupMenu.h"
-#include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/cxImageList.h"
@@ -51,11 +49,12 @@ void TMainForm::AfterConstruction() {
 
 void TMainForm::ReadSuiteForms() {
   // Named here, so that the linker keeps the classes the form text names and
-  // their registration runs before the reading needs it.
+  // their registration runs before the reading needs it. The bar library's extra
+  // kinds (large buttons, the recent-files list, static texts) are known from
+  // the program's start.
   RegisterClasses({TcxImageList::StaticClass(), TdxNavBar::StaticClass(), TdxNavBarGroup::StaticClass(),
                    TdxNavBarItem::StaticClass(), TdxStatusBar::StaticClass(), TdxBarManager::StaticClass(),
-                   TdxBar::StaticClass(), TdxBarLargeButton::StaticClass(), TdxBarSubItem::StaticClass(),
-                   TdxBarListItem::StaticClass(), TdxBarMRUListItem::StaticClass(), TdxBarStatic::StaticClass()});
+                   TdxBar::StaticClass(), TdxBarSubItem::StaticClass(), TdxBarListItem::StaticClass()});
   ReadComponentRes("MainImages", this);
   TraceStartup("main: images read");
   ReadComponentRes("MainBars", this);

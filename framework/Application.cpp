@@ -87,7 +87,9 @@ void TApplication::RegisterStartupHook(TStartupHook Hook) { StartupHooks().push_
 void TApplication::Initialize() {
   if (FInitialized) return;
   FInitialized = true;
-  for (TStartupHook Hook : StartupHooks()) Hook();
+  // By index: a hook may start a unit that registers hooks of its own, and those
+  // run too.
+  for (size_t I = 0; I < StartupHooks().size(); ++I) StartupHooks()[I]();
 }
 
 void TApplication::Run() {

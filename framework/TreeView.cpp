@@ -29,6 +29,7 @@ void TTreeNode::SetText(const std::string& Value) {
     SendMessageW(FOwner->GetHandle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&I));
   }
   if (FOwner->SortsByText()) FOwner->SortChildren(FParent, false);
+  FOwner->NodeChanged(this);
 }
 
 // The window asks for the images when it draws the node (OnGetImageIndex may change them).
@@ -37,12 +38,14 @@ void TTreeNode::SetImageIndex(int Value) {
   if (Value == FImageIndex) return;
   FImageIndex = Value;
   if (FItem && FOwner->HandleAllocated()) InvalidateRect(FOwner->GetHandle(), nullptr, TRUE);
+  FOwner->NodeChanged(this);
 }
 
 void TTreeNode::SetSelectedIndex(int Value) {
   if (Value == FSelectedIndex) return;
   FSelectedIndex = Value;
   if (FItem && FOwner->HandleAllocated()) InvalidateRect(FOwner->GetHandle(), nullptr, TRUE);
+  FOwner->NodeChanged(this);
 }
 
 void TTreeNode::SetStateIndex(int Value) {
@@ -55,6 +58,7 @@ void TTreeNode::SetStateIndex(int Value) {
     I.stateMask = TVIS_STATEIMAGEMASK;
     SendMessageW(FOwner->GetHandle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&I));
   }
+  FOwner->NodeChanged(this);
 }
 
 int TTreeNode::GetIndex() const {

@@ -165,6 +165,8 @@ protected:
   void DestroyWnd() override;
   // Node and its children are about to go.
   virtual void Deleting(TTreeNode* Node) { (void)Node; }
+  // Node's text or images were set (the item's data in the window, when it has one).
+  virtual void NodeChanged(TTreeNode* Node) { (void)Node; }
 
 private:
   friend class TTreeNode;

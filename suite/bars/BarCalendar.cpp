@@ -9,6 +9,7 @@
 #include "framework/Form.h"
 #include "framework/FormatSettings.h"
 #include "framework/Unicode.h"
+#include "suite/bars/BarDateCombo.h"
 #include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPainters.h"
@@ -735,10 +736,10 @@ void TdxBarDateNavigator::PaintButtons(TCanvas* C, const RECT& Client) {
   C->GetFont()->Assign(GetFont());
   HDC DC = C->GetHandle();
   if (FShowTodayButton)
-    P->PaintCalendarButton(nullptr, DC, FActiveButton == 1 && FButtonPressed, BarString(dxSBAR_DATETODAY),
+    P->PaintCalendarButton(FOwningCombo, DC, FActiveButton == 1 && FButtonPressed, BarString(dxSBAR_DATETODAY),
                            TodayButtonRect());
   if (FShowClearButton)
-    P->PaintCalendarButton(nullptr, DC, FActiveButton == 2 && FButtonPressed, BarString(dxSBAR_DATECLEAR),
+    P->PaintCalendarButton(FOwningCombo, DC, FActiveButton == 2 && FButtonPressed, BarString(dxSBAR_DATECLEAR),
                            ClearButtonRect());
   ExcludeRect(DC, RECT{FSideMargin, Band - 1, Client.right - FSideMargin, Band});
   for (RECT B : {TodayButtonRect(), ClearButtonRect()}) ExcludeRect(DC, B);

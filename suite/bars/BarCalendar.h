@@ -8,6 +8,7 @@
 #include "framework/DateTime.h"
 
 class TCanvas;
+class TdxBarDateCombo;
 class TdxBarPainter;
 
 class TdxBarCustomCalendar : public TCustomControl {
@@ -104,6 +105,10 @@ public:
 
   bool GetIsPopup() const { return FIsPopup; }
   void SetIsPopup(bool Value) { FIsPopup = Value; }
+  // The date combo the calendar serves; its manager decides whether the buttons
+  // are drawn themed.
+  TdxBarDateCombo* GetOwningCombo() const { return FOwningCombo; }
+  void SetOwningCombo(TdxBarDateCombo* Value) { FOwningCombo = Value; }
   // The popup's Today and Clear buttons (Today only, at first).
   bool GetShowTodayButton() const { return FShowTodayButton; }
   void SetShowTodayButton(bool Value);
@@ -198,5 +203,6 @@ private:
   int FActiveButton = 0;
   bool FButtonPressed = false;
   TdxBarPainter* FPainter = nullptr;
+  TdxBarDateCombo* FOwningCombo = nullptr;
   TAMonthListBox* FMonthList = nullptr;
 };

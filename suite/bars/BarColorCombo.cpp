@@ -245,7 +245,7 @@ TdxBarColorCombo* TdxBarColorComboControl::ColorItem() const { return dynamic_ca
 void TdxBarColorComboControl::UpdateDrawParams(bool Full) {
   TdxBarComboControl::UpdateDrawParams(Full);
   auto* P = static_cast<TdxBarColorComboControlDrawParams*>(GetDrawParams());
-  if (Full) P->CustomButtonPressed = GetPressed();
+  if (Full) P->Pressed = GetPressed();
   TdxBarColorCombo* Item = ColorItem();
   P->ShowsCustomButton = Item && Item->GetShowCustomColorButton();
 }
@@ -300,7 +300,9 @@ void TdxBarColorComboControl::CustomButtonClick() {
   if (!Item) return;
   Item->TrackEntryColor(GetLocalItemIndex());
   bool StaysOpen = ParentStaysOpen();
-  if (TdxBarItemLink* Link = GetItemLink()) Link->RegisterUse(true);
+  // The use counts for the link this one was copied from (a toolbar's, when
+  // shown in its overflow popup).
+  if (TdxBarItemLink* Link = GetItemLink()) Link->GetSourceLink()->RegisterUse(true);
   TcxObjectLinkGuard Alive(this);
   if (StaysOpen)
     SetPressed(true);

@@ -38,7 +38,7 @@ TdxBarCustomizationListBox* PlaceList(TComponent* Owner, TWinControl* Parent, TA
 }
 
 // A tool button: enabled and run by its action, but showing its own symbol with
-// the action's caption as its hint.
+// the action's hint (its caption when it has none) as its hint.
 class TSymbolButton : public TButton {
   SONVELT_CLASS(TSymbolButton, TButton)
 public:
@@ -48,7 +48,7 @@ public:
 protected:
   void ActionChange(TObject* Sender, bool CheckDefaults) override {
     TButton::ActionChange(Sender, CheckDefaults);
-    if (auto* A = dynamic_cast<TCustomAction*>(Sender)) SetHint(A->GetCaption());
+    if (auto* A = dynamic_cast<TCustomAction*>(Sender)) SetHint(A->GetHint().empty() ? A->GetCaption() : A->GetHint());
     SetCaption(Symbol);
   }
 };
@@ -121,6 +121,8 @@ void TdxBarCustomizationForm::BuildGroupsPage() {
   auto Bound = [this](void (TdxBarCustomizationForm::*Method)(TObject*)) { return Bind(this, Method); };
   aAddGroup = NewCustomizationAction(this, "Add Group", Bound(&TdxBarCustomizationForm::aAddGroupExecute));
   aDeleteGroup = NewCustomizationAction(this, "Delete Group", Bound(&TdxBarCustomizationForm::aDeleteGroupExecute));
+  aAddGroup->SetHint("Add Group (Ins)");
+  aDeleteGroup->SetHint("Delete Group (Del)");
   aMoveUpGroup = NewCustomizationAction(this, "Move Up Group", Bound(&TdxBarCustomizationForm::aMoveGroupExecute), -1);
   aMoveDownGroup =
       NewCustomizationAction(this, "Move Down Group", Bound(&TdxBarCustomizationForm::aMoveGroupExecute), 1);

@@ -1,5 +1,8 @@
 #include "suite/bars/BarCustomizationForm.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/BitBtn.h"
@@ -8,14 +11,20 @@
 #include "framework/ListControls.h"
 #include "framework/PageControl.h"
 #include "framework/Panel.h"
+#include "framework/Menus.h"
 #include "framework/Shape.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarCustomizationLists.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/common/SuiteException.h"
+#include "suite/common/cxGraphicsRoutines.h"
 
 namespace {
+// The client width of a page of the dialog as first laid out (366 less the
+// margins and the page frame); lines drawn to its right keep that margin.
+constexpr int OptionsPageWidth = 346;
+
 template <class T>
 T* Place(TComponent* Owner, TWinControl* Parent, int Left, int Top, int Width, int Height) {
   T* C = T::Create(Owner);
@@ -41,10 +50,8 @@ TLabel* PlaceLabel(TComponent* Owner, TWinControl* Parent, int Left, int Top, co
   return L;
 }
 
-TCheckBox* PlaceCheck(TComponent* Owner, TWinControl* Parent, int Left, int Top, const std::string& Caption,
-                      TNotifyEvent Click) {
+TCheckBox* PlaceCheck(TComponent* Owner, TWinControl* Parent, int Left, int Top, TNotifyEvent Click) {
   TCheckBox* C = Place<TCheckBox>(Owner, Parent, Left, Top, 300, 17);
-  C->SetCaption(Caption);
   C->OnClick = Click;
   return C;
 }
@@ -52,25 +59,31 @@ TCheckBox* PlaceCheck(TComponent* Owner, TWinControl* Parent, int Left, int Top,
 TComboBox* PlaceAnimations(TComponent* Owner, TWinControl* Parent, int Left, int Top, TNotifyEvent Change) {
   TComboBox* C = Place<TComboBox>(Owner, Parent, Left, Top, 110, 21);
   C->SetStyle(csDropDownList);
-  for (const TResStringRec* Rec :
-       {&dxSBAR_MENUANIM1, &dxSBAR_MENUANIM2, &dxSBAR_MENUANIM3, &dxSBAR_MENUANIM4, &dxSBAR_MENUANIM5})
-    C->GetItems()->Add(BarString(*Rec));
   C->OnChange = Change;
   return C;
 }
+
+// The etched line of a section, ending at Right (the dialog never grows wider).
+TBevel* SectionLine(TComponent* Owner, TWinControl* Parent, int Top, int Right) {
+  TBevel* B = Place<TBevel>(Owner, Parent, 80, Top, Right - 80, 2);
+  B->SetShape(bsTopLine);
+  return B;
+}
+
+// What a push button's caption takes in its font, without its access-key marks.
+int ButtonCaptionWidth(TButton* Button) { return TextWidthInFont(Button->GetFont(), StripHotkey(Button->GetCaption())); }
 }  // namespace
 
 TdxBarCustomizationForm::TdxBarCustomizationForm(TdxBarManager* AManager) : TdxBarCustomCustomizationForm(AManager) {
   SetClientWidth(366);
   SetClientHeight(310);
   PlainPanel(this, this, alTop, 8);
-  TPanel* Bottom = PlainPanel(this, this, alBottom, 36);
+  Panel1 = PlainPanel(this, this, alBottom, 36);
   PlainPanel(this, this, alLeft, 6);
-  PlainPanel(this, this, alRight, 6);
-  BHelp = Place<TBitBtn>(this, Bottom, 6, 8, 24, 23);
+  Panel3 = PlainPanel(this, this, alRight, 6);
+  BHelp = Place<TBitBtn>(this, Panel1, 6, 8, 24, 23);
   BHelp->OnClick = Bind(this, &TdxBarCustomizationForm::BHelpClick);
-  BClose = Place<TButton>(this, Bottom, 366 - 6 - 75, 8, 75, 23);
-  BClose->SetCaption(BarString(dxSBAR_CLOSE));
+  BClose = Place<TButton>(this, Panel1, 366 - 6 - 75, 8, 75, 23);
   BClose->SetAnchors(TAnchors{akRight, akBottom});
   BClose->SetDefault(true);
   BClose->SetCancel(true);
@@ -86,6 +99,15 @@ TdxBarCustomizationForm::TdxBarCustomizationForm(TdxBarManager* AManager) : TdxB
   PageControl->SetActivePage(tsToolbars);
   FChosenGroupMembers.reset(TdxBarComponentList::Create());
   InitializeForm();
+  // Each section line starts where its label's text ends, whatever the text.
+  for (auto [Label, Bevel] : {std::pair{LabelDescription, Bevel1}, std::pair{Label3, Bevel3}, std::pair{Label2, Bevel2}})
+    StartAfter(Bevel, Label);
+}
+
+void TdxBarCustomizationForm::StartAfter(TBevel* Bevel, TLabel* Label) {
+  const int Right = Bevel->GetLeft() + Bevel->GetWidth();
+  const int Left = Label->GetLeft() + Label->GetWidth();
+  Bevel->SetBounds(Left, Bevel->GetTop(), std::max(Right - Left, 0), Bevel->GetHeight());
 }
 
 void TdxBarCustomizationForm::BuildToolbarsPage() {
@@ -99,7 +121,7 @@ void TdxBarCustomizationForm::BuildToolbarsPage() {
   TAction* Actions[] = {aNewToolBar, aRenameToolBar, aDeleteToolBar, aResetToolBar};
   TButton** Buttons[] = {&BBarNew, &BBarRename, &BBarDelete, &BBarReset};
   for (int I = 0; I < 4; ++I) {
-    *Buttons[I] = Place<TButton>(this, tsToolbars, 240, 22 + I * 28, 100, 22);
+    *Buttons[I] = Place<TButton>(this, tsToolbars, 240, 22 + I * 28, 104, 22);
     (*Buttons[I])->SetAction(Actions[I]);
   }
 }
@@ -116,9 +138,8 @@ void TdxBarCustomizationForm::BuildCommandsPage() {
   TLabel* Categories = LabelCategories;
   TLabel* Commands = LabelCommands;
   TPanel* Description = PlainPanel(this, tsItems, alBottom, 66);
-  PlaceLabel(this, Description, 8, 6, BarString(dxSBAR_DESCRIPTION));
-  TBevel* Bevel = Place<TBevel>(this, Description, 80, 12, 250, 2);
-  Bevel->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  LabelDescription = PlaceLabel(this, Description, 8, 6, BarString(dxSBAR_DESCRIPTION));
+  Bevel1 = SectionLine(this, Description, 12, OptionsPageWidth - 16);
   DescriptionLabel = Place<TLabel>(this, Description, 8, 22, 322, 40);
   DescriptionLabel->SetAutoSize(false);
   DescriptionLabel->SetWordWrap(true);
@@ -142,48 +163,84 @@ void TdxBarCustomizationForm::BuildCommandsPage() {
 void TdxBarCustomizationForm::BuildOptionsPage() {
   tsOptions = TTabSheet::Create(this);
   tsOptions->SetPageControl(PageControl);
-  tsOptions->SetCaption(BarString(dxSBAR_TABSHEET3));
   auto On = [this](void (TdxBarCustomizationForm::*Method)(TObject*)) { return Bind(this, Method); };
-  StandardOptionsPanel = PlainPanel(this, tsOptions, alClient, 100);
-  CBLargeIcons = PlaceCheck(this, StandardOptionsPanel, 12, 12, BarString(dxSBAR_LARGEICONS),
-                            On(&TdxBarCustomizationForm::CBLargeIconsClick));
-  CBHint1 = PlaceCheck(this, StandardOptionsPanel, 12, 36, BarString(dxSBAR_HINTOPT1),
-                       On(&TdxBarCustomizationForm::CBHint1Click));
-  CBHint2 = PlaceCheck(this, StandardOptionsPanel, 12, 60, BarString(dxSBAR_HINTOPT2),
-                       On(&TdxBarCustomizationForm::CBHint2Click));
-  PlaceLabel(this, StandardOptionsPanel, 12, 90, BarString(dxSBAR_MENUANIMATIONS));
+  StandardOptionsPanel = PlainPanel(this, tsOptions, alClient, OptionsPageWidth);
+  CBLargeIcons = PlaceCheck(this, StandardOptionsPanel, 12, 12, On(&TdxBarCustomizationForm::CBLargeIconsClick));
+  CBHint1 = PlaceCheck(this, StandardOptionsPanel, 12, 36, On(&TdxBarCustomizationForm::CBHint1Click));
+  CBHint2 = PlaceCheck(this, StandardOptionsPanel, 12, 60, On(&TdxBarCustomizationForm::CBHint2Click));
+  LabelMenuAnimations = PlaceLabel(this, StandardOptionsPanel, 12, 90, "");
   ComboBoxMenuAnimations =
       PlaceAnimations(this, StandardOptionsPanel, 120, 86, On(&TdxBarCustomizationForm::ComboBoxMenuAnimationsClick));
+  LabelMenuAnimations->SetFocusControl(ComboBoxMenuAnimations);
 
-  EnhancedOptionsPanel = PlainPanel(this, tsOptions, alClient, 100);
-  PlaceLabel(this, EnhancedOptionsPanel, 8, 8, BarString(dxSBAR_PERSMENUSANDTOOLBARS));
-  CBMenusShowRecentItemsFirst = PlaceCheck(this, EnhancedOptionsPanel, 12, 28, BarString(dxSBAR_MENUSSHOWRECENTITEMS),
-                                           On(&TdxBarCustomizationForm::CBMenusShowRecentItemsFirstClick));
+  EnhancedOptionsPanel = PlainPanel(this, tsOptions, alClient, OptionsPageWidth);
+  Label3 = PlaceLabel(this, EnhancedOptionsPanel, 8, 8, "");
+  Bevel3 = SectionLine(this, EnhancedOptionsPanel, 15, OptionsPageWidth - 8);
+  CBMenusShowRecentItemsFirst =
+      PlaceCheck(this, EnhancedOptionsPanel, 12, 28, On(&TdxBarCustomizationForm::CBMenusShowRecentItemsFirstClick));
   CBShowFullMenusAfterDelay =
-      PlaceCheck(this, EnhancedOptionsPanel, 28, 50, BarString(dxSBAR_SHOWFULLMENUSAFTERDELAY),
-                 On(&TdxBarCustomizationForm::CBShowFullMenusAfterDelayClick));
+      PlaceCheck(this, EnhancedOptionsPanel, 28, 50, On(&TdxBarCustomizationForm::CBShowFullMenusAfterDelayClick));
   BResetUsageData = Place<TButton>(this, EnhancedOptionsPanel, 12, 74, 140, 23);
-  BResetUsageData->SetCaption(BarString(dxSBAR_RESETUSAGEDATA));
   BResetUsageData->OnClick = On(&TdxBarCustomizationForm::BResetUsageDataClick);
-  PlaceLabel(this, EnhancedOptionsPanel, 8, 110, BarString(dxSBAR_OTHEROPTIONS));
-  CBLargeIconsEx = PlaceCheck(this, EnhancedOptionsPanel, 12, 130, BarString(dxSBAR_LARGEICONS),
-                              On(&TdxBarCustomizationForm::CBLargeIconsClick));
-  CBHint1Ex = PlaceCheck(this, EnhancedOptionsPanel, 12, 152, BarString(dxSBAR_HINTOPT1),
-                         On(&TdxBarCustomizationForm::CBHint1ExClick));
-  CBHint2Ex = PlaceCheck(this, EnhancedOptionsPanel, 28, 174, BarString(dxSBAR_HINTOPT2),
-                         On(&TdxBarCustomizationForm::CBHint2Click));
-  PlaceLabel(this, EnhancedOptionsPanel, 12, 202, BarString(dxSBAR_MENUANIMATIONS));
+  Label2 = PlaceLabel(this, EnhancedOptionsPanel, 8, 110, "");
+  Bevel2 = SectionLine(this, EnhancedOptionsPanel, 117, OptionsPageWidth - 8);
+  CBLargeIconsEx = PlaceCheck(this, EnhancedOptionsPanel, 12, 130, On(&TdxBarCustomizationForm::CBLargeIconsClick));
+  CBHint1Ex = PlaceCheck(this, EnhancedOptionsPanel, 12, 152, On(&TdxBarCustomizationForm::CBHint1ExClick));
+  CBHint2Ex = PlaceCheck(this, EnhancedOptionsPanel, 28, 174, On(&TdxBarCustomizationForm::CBHint2Click));
+  Label1 = PlaceLabel(this, EnhancedOptionsPanel, 12, 202, "");
   ComboBoxMenuAnimationsEx =
       PlaceAnimations(this, EnhancedOptionsPanel, 120, 198, On(&TdxBarCustomizationForm::ComboBoxMenuAnimationsClick));
+  Label1->SetFocusControl(ComboBoxMenuAnimationsEx);
+}
+
+void TdxBarCustomizationForm::InitializeOptionsPage() {
+  tsOptions->SetCaption(BarString(dxSBAR_TABSHEET3));
+  // Both panels get their texts and sizes, so that a change of style while the
+  // dialog is open shows the other one laid out as well. Each combo is as wide
+  // as its widest entry and clear of its label.
+  auto Animations = [](TLabel* Label, TComboBox* Combo) {
+    Label->SetCaption(BarString(dxSBAR_MENUANIMATIONS));
+    Combo->GetItems()->Clear();
+    int Widest = 0;
+    for (const TResStringRec* Rec :
+         {&dxSBAR_MENUANIM1, &dxSBAR_MENUANIM2, &dxSBAR_MENUANIM3, &dxSBAR_MENUANIM4, &dxSBAR_MENUANIM5}) {
+      Combo->GetItems()->Add(BarString(*Rec));
+      Widest = std::max(Widest, TextWidthInFont(Combo->GetFont(), BarString(*Rec)));
+    }
+    Combo->SetWidth(Widest + 54);
+    const int LabelRight = Label->GetLeft() + Label->GetWidth();
+    if (Combo->GetLeft() < LabelRight + 10) Combo->SetLeft(LabelRight + 10);
+    // A combo pushed past the page's edge would lose its button: it ends there.
+    if (Combo->GetLeft() + Combo->GetWidth() > OptionsPageWidth - 8)
+      Combo->SetWidth(std::max(OptionsPageWidth - 8 - Combo->GetLeft(), 54));
+  };
+  CBLargeIcons->SetCaption(BarString(dxSBAR_LARGEICONS));
+  CBHint1->SetCaption(BarString(dxSBAR_HINTOPT1));
+  CBHint2->SetCaption(BarString(dxSBAR_HINTOPT2));
+  Animations(LabelMenuAnimations, ComboBoxMenuAnimations);
+  Label3->SetCaption(BarString(dxSBAR_PERSMENUSANDTOOLBARS));
+  CBMenusShowRecentItemsFirst->SetCaption(BarString(dxSBAR_MENUSSHOWRECENTITEMS));
+  CBShowFullMenusAfterDelay->SetCaption(BarString(dxSBAR_SHOWFULLMENUSAFTERDELAY));
+  BResetUsageData->SetCaption(BarString(dxSBAR_RESETUSAGEDATA));
+  BResetUsageData->SetWidth(ButtonCaptionWidth(BResetUsageData) + 17);
+  Label2->SetCaption(BarString(dxSBAR_OTHEROPTIONS));
+  CBLargeIconsEx->SetCaption(BarString(dxSBAR_LARGEICONS));
+  CBHint1Ex->SetCaption(BarString(dxSBAR_HINTOPT1));
+  CBHint2Ex->SetCaption(BarString(dxSBAR_HINTOPT2));
+  Animations(Label1, ComboBoxMenuAnimationsEx);
 }
 
 void TdxBarCustomizationForm::InitializePages() {
   BResetUsageData->SetEnabled(!InDesign());
+  BClose->SetCaption(BarString(dxSBAR_CLOSE));
+  BClose->SetWidth(ButtonCaptionWidth(BClose) + 49);
+  BClose->SetLeft(Panel1->GetWidth() - Panel3->GetWidth() - BClose->GetWidth());
   BBarReset->SetVisible(!InDesign() && GetBarManager()->CanResetBars());
   RefreshHelpButton();
   CategoriesPopupButton = ReplacePopupButtonPlace(CategoriesPopupButtonPlace, LabelCategories, CategoriesPopupMenu);
   CommandsPopupButton = ReplacePopupButtonPlace(CommandsPopupButtonPlace, LabelCommands, CommandsPopupMenu);
   CategoriesPopupButtonPlace = CommandsPopupButtonPlace = nullptr;
+  InitializeOptionsPage();
   InitializeDesignPages();
 }
 

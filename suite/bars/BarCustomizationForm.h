@@ -9,6 +9,7 @@
 
 #include "suite/bars/BarCustomization.h"
 
+class TBevel;
 class TBitBtn;
 class TButton;
 class TCheckBox;
@@ -61,6 +62,10 @@ public:
   TButton* BBarReset = nullptr;
   TButton* BClose = nullptr;
   TBitBtn* BHelp = nullptr;
+  TPanel* Panel1 = nullptr;
+  TPanel* Panel3 = nullptr;
+  TLabel* LabelDescription = nullptr;
+  TBevel* Bevel1 = nullptr;
   TLabel* DescriptionLabel = nullptr;
   TLabel* LabelCategories = nullptr;
   TLabel* LabelCommands = nullptr;
@@ -75,13 +80,19 @@ public:
   TCheckBox* CBLargeIcons = nullptr;
   TCheckBox* CBHint1 = nullptr;
   TCheckBox* CBHint2 = nullptr;
+  TLabel* LabelMenuAnimations = nullptr;
   TComboBox* ComboBoxMenuAnimations = nullptr;
+  TLabel* Label3 = nullptr;
+  TBevel* Bevel3 = nullptr;
   TCheckBox* CBMenusShowRecentItemsFirst = nullptr;
   TCheckBox* CBShowFullMenusAfterDelay = nullptr;
   TButton* BResetUsageData = nullptr;
+  TLabel* Label2 = nullptr;
+  TBevel* Bevel2 = nullptr;
   TCheckBox* CBLargeIconsEx = nullptr;
   TCheckBox* CBHint1Ex = nullptr;
   TCheckBox* CBHint2Ex = nullptr;
+  TLabel* Label1 = nullptr;
   TComboBox* ComboBoxMenuAnimationsEx = nullptr;
   TdxBarCustomizationListBox* LAllCommands = nullptr;
   TCheckBox* CBShowCommandsWithShortCut = nullptr;
@@ -107,6 +118,8 @@ private:
   void BuildToolbarsPage();
   void BuildCommandsPage();
   void BuildOptionsPage();
+  void InitializeOptionsPage();
+  static void StartAfter(TBevel* Bevel, TLabel* Label);
   void BuildAllCommandsPage();
   void BuildGroupsPage();
   void InitializeDesignPages();

@@ -16,6 +16,7 @@
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/cxGraphicsRoutines.h"
 
 namespace {
 // The row under a client point of a list; -1 past the last row.
@@ -24,17 +25,15 @@ int RowAt(TListBox* ListBox, POINT P) {
   return HIWORD(R) ? -1 : LOWORD(R);
 }
 
-// The row text's height in the list's font, plus 2.
+// The row text's height in the list's font, plus 2; the list needs no window for it.
 int TextRowHeight(TListBox* ListBox) {
-  HWND W = ListBox->GetHandle();
-  HDC DC = GetDC(W);
-  HGDIOBJ Old = SelectObject(DC, ListBox->GetFont()->GetHandle());
   SIZE S{};
-  GetTextExtentPoint32W(DC, L"Zg", 2, &S);
-  SelectObject(DC, Old);
-  ReleaseDC(W, DC);
+  MeasureTextInFont(ListBox->GetFont(), "Zg", 0, S);
   return S.cy + 2;
 }
+
+// A key pressed alone: no Shift, Ctrl or Alt held with it.
+bool NoModifiers() { return GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0; }
 }  // namespace
 
 // ---- the list box
@@ -95,7 +94,7 @@ TdxBarCustomizationFormBarListHelper::TdxBarCustomizationFormBarListHelper(TdxBa
                                                                            TListBox* AListBox)
     : TdxBarCustomizationFormListBoxHelper(AOwner, AListBox) {
   FListBox->OnClick = Bind(this, &TdxBarCustomizationFormListBoxHelper::PushSelection);
-  if (TdxBarCustomizationListBox* L = OwnerDrawn(); L && L->HandleAllocated()) L->SetItemHeight(TextRowHeight(L));
+  if (TdxBarCustomizationListBox* L = OwnerDrawn()) L->SetItemHeight(TextRowHeight(L));
   FListBox->SetMultiSelect(InDesign());
 }
 
@@ -122,6 +121,11 @@ void TdxBarCustomizationFormBarListHelper::WndProc(TMessage& Message) {
   } else if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
     FSavedListBoxProc(Message);
     MouseDown(PointFromLParam(Message.LParam), Message.Msg == WM_LBUTTONDBLCLK);
+    return;
+  } else if (Message.Msg == CM_FONTCHANGED) {
+    // The rows keep fitting the text when the list takes the dialog's font.
+    FSavedListBoxProc(Message);
+    if (TdxBarCustomizationListBox* L = OwnerDrawn()) L->SetItemHeight(TextRowHeight(L));
     return;
   } else if (Message.Msg == WM_KEYDOWN) {
     switch (Message.WParam) {
@@ -226,8 +230,8 @@ void TdxBarCustomizationFormCategoryListHelper::WndProc(TMessage& Message) {
     }
     if (InDesign() && FOwner->CategoriesPopupMenu) FOwner->CategoriesPopupMenu->PopupAtCursor();
     return;
-  } else if (Message.Msg == WM_KEYDOWN && InDesign() && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
-             GetKeyState(VK_MENU) >= 0 && (Message.WParam == VK_INSERT || Message.WParam == VK_DELETE)) {
+  } else if (Message.Msg == WM_KEYDOWN && InDesign() && NoModifiers() &&
+             (Message.WParam == VK_INSERT || Message.WParam == VK_DELETE)) {
     if (Message.WParam == VK_INSERT) FOwner->CategoriesInsertClick(FListBox);
     else FOwner->CategoriesDeleteClick(FListBox);
     return;
@@ -317,11 +321,11 @@ void TdxBarCustomizationFormItemsListHelper::WndProc(TMessage& Message) {
     return;
   } else if (Message.Msg == WM_KEYDOWN && InDesign()) {
     bool Ctrl = GetKeyState(VK_CONTROL) < 0;
-    if (Message.WParam == VK_INSERT && !Ctrl) {
+    if (Message.WParam == VK_INSERT && NoModifiers()) {
       FOwner->aAddItem->Execute();
       return;
     }
-    if (Message.WParam == VK_DELETE && !Ctrl) {
+    if (Message.WParam == VK_DELETE && NoModifiers()) {
       FOwner->aDeleteItem->Execute();
       return;
     }

@@ -46,6 +46,7 @@ TdxBarDateCombo::TdxBarDateCombo(TComponent* AOwner) : TCustomdxBarCombo(AOwner)
   }
   FCalendar.reset(TdxBarDateNavigator::Create(static_cast<TComponent*>(nullptr)));
   FCalendar->SetIsPopup(true);
+  FCalendar->SetOwningCombo(this);
   FCalendar->SetStyle(1);
   // Shown only by dropping down; a new parent must not show it.
   FCalendar->SetVisible(false);
@@ -219,6 +220,7 @@ TdxBarDateDialog::TdxBarDateDialog(TdxBarDateCombo* Combo) : TForm(nullptr), FCo
   FEdit = Construct<TEdit>(this);
   FEdit->SetParent(this);
   FCalendar = Construct<TdxBarDateNavigator>(this);
+  FCalendar->SetOwningCombo(Combo);
   FCalendar->SetParent(this);
   FCalendar->GetFont()->Assign(GetFont());
   FCalendar->OnSelect = Bind(this, &TdxBarDateDialog::CalendarSelect);

@@ -11,8 +11,8 @@ class TdxBarColorComboControlDrawParams : public TdxBarEditLikeControlDrawParams
   SONVELT_CLASS(TdxBarColorComboControlDrawParams, TdxBarEditLikeControlDrawParams)
 public:
   using TdxBarEditLikeControlDrawParams::TdxBarEditLikeControlDrawParams;
+  // The custom-colour button's pressed state is the params' Pressed flag.
   bool ShowsCustomButton = false;
-  bool CustomButtonPressed = false;
 };
 
 class TdxBarSpinEditDrawParams : public TdxBarEditLikeControlDrawParams {

@@ -113,7 +113,10 @@ TdxBarItemControlViewInfo::~TdxBarItemControlViewInfo() {
 
 TdxBarItemAlign TdxBarItemControlViewInfo::GetAlign() const { return ItemAlignOf(FControl->LinkedItem()); }
 
-bool TdxBarItemControlViewInfo::GetDistributed() const { return false; }
+bool TdxBarItemControlViewInfo::GetDistributed() const {
+  TdxBarItemLink* Link = FControl->GetItemLink();
+  return Link && Link->GetDistributed();
+}
 
 TdxBarItemPosition TdxBarItemControlViewInfo::GetPosition() const {
   TdxBarItemLink* Link = FControl->GetItemLink();

@@ -68,7 +68,7 @@ void TdxBarPainter::DrawEllipsisDots(TdxBarColorComboControlDrawParams* P, const
   Dot.bottom = R.bottom - EllipsisDotLift(U);
   Dot.right = Dot.left + U;
   Dot.top = Dot.bottom - U;
-  ShiftPressedContent(P->CustomButtonPressed, Dot);
+  ShiftPressedContent(P->Pressed, Dot);
   for (int I = 0; I < 3; ++I) {
     DrawEllipsisDot(P, Dot);
     OffsetRect(&Dot, 2 * U, 0);
@@ -113,7 +113,7 @@ void TdxBarPainter::ColorComboAdjustEditArea(TdxBarItemControlDrawParams* P, REC
 }
 
 void TdxBarPainter::DrawCustomColorButton(TdxBarColorComboControlDrawParams* P, const RECT& R) {
-  DrawButtonFrame(P->Control, P->Canvas->DeviceContext(), R, P->Enabled, P->DrawSelected, P->CustomButtonPressed);
+  DrawButtonFrame(P->Control, P->Canvas->DeviceContext(), R, P->Enabled, P->DrawSelected, P->Pressed);
   DrawEllipsisDots(P, R);
 }
 

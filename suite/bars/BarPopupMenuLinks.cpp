@@ -1,5 +1,7 @@
 #include "suite/bars/BarPopupMenuLinks.h"
 
+#include <vector>
+
 #include "framework/Form.h"
 #include "framework/Messages.h"
 #include "suite/bars/BarItemLinks.h"
@@ -32,19 +34,43 @@ TdxBarManager* TdxBarPopupMenuLink::OwningManager() const {
 
 TWinControl* TdxBarPopupMenuLink::WindowedControl() const { return dynamic_cast<TWinControl*>(FControl); }
 
+namespace {
+// The links that hold a control's window procedure now, so that one leaving the
+// middle of a chain (two links on one control) can hand its predecessor on.
+std::vector<TdxBarPopupMenuLink*>& HookingLinks() {
+  static std::vector<TdxBarPopupMenuLink*> Links;
+  return Links;
+}
+}  // namespace
+
 void TdxBarPopupMenuLink::SetControl(TControl* Value) {
   TdxBarManager* M = OwningManager();
   if (Value && !IsControlOfManagerForm(M, Value)) Value = nullptr;
   if (Value == FControl) return;
-  if (FControl) {
-    FControl->WindowProc = FPrevWndProc;
-    FPrevWndProc = nullptr;
-  }
+  if (FControl) Unhook();
   FControl = Value;
   if (!Value) return;
   if (M) Value->FreeNotification(M);
   FPrevWndProc = Value->WindowProc;
   Value->WindowProc = Bind(this, &TdxBarPopupMenuLink::LinkWndProc);
+  HookingLinks().push_back(this);
+}
+
+void TdxBarPopupMenuLink::Unhook() {
+  std::erase(HookingLinks(), this);
+  const TWndMethod Own = Bind(this, &TdxBarPopupMenuLink::LinkWndProc);
+  TdxBarPopupMenuLink* Next = nullptr;
+  if (!(FControl->WindowProc == Own))
+    for (TdxBarPopupMenuLink* L : HookingLinks())
+      if (L->FControl == FControl && L->FPrevWndProc == Own) Next = L;
+  // A link hooked after this one calls this one next: it calls this one's
+  // predecessor instead. Otherwise this link is the first to run (or a foreign
+  // procedure covers it) and the control gets the predecessor back.
+  if (Next)
+    Next->FPrevWndProc = FPrevWndProc;
+  else
+    FControl->WindowProc = FPrevWndProc;
+  FPrevWndProc = nullptr;
 }
 
 void TdxBarPopupMenuLink::SetPopupMenu(TdxBarPopupMenu* Value) {

@@ -46,6 +46,8 @@ public:
   TdxBarPopupMenuLinkActionEvent OnAction;
 
 private:
+  // Gives the control back the window procedure this link took over.
+  void Unhook();
   void LinkWndProc(TMessage& Message);
   void LinkContextPopup(TObject* Sender, POINT MousePos, bool& Handled);
   TControl* FControl = nullptr;

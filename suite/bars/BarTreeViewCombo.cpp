@@ -121,6 +121,11 @@ void TdxBarTreeView::Deleting(TTreeNode* Node) {
   if (FOwningCombo && IsWithin(FOwningCombo->FChosenNode, Node)) FOwningCombo->NodeDeleted(Node);
 }
 
+void TdxBarTreeView::NodeChanged(TTreeNode* Node) {
+  // The chosen node renamed or given other images: the item shows it anew.
+  if (FOwningCombo && Node && Node == FOwningCombo->FChosenNode) FOwningCombo->SelectedNodeChanged();
+}
+
 TTreeNode* TdxBarTreeView::FindNodeByText(const std::string& Text) const {
   return FindIn(GetItems()->GetFirstNode(), Text);
 }
@@ -580,7 +585,7 @@ void TdxBarTreeViewComboControl::DrawInner() {
   Canvas->PushState();
   try {
     if (TFont* Font = EditFont()) Canvas->AssignFontObject(Font);
-    DrawComboEntryText(DC, RECT{R.left + 2, R.top, R.right - 2, R.bottom}, Item->GetText(),
+    DrawComboEntryText(DC, RECT{R.left + 2, R.top, R.right - 2, R.bottom}, CurrentText(),
                        IsEnabled() ? Text : clGrayText);
   } catch (...) {
     Canvas->PopState();

@@ -51,6 +51,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Deleting(TTreeNode* Node) override;
+  void NodeChanged(TTreeNode* Node) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -212,6 +212,8 @@ void MainFixture::SetUp() {
 }
 
 void MainFixture::StartMain(std::vector<std::string> Args, const std::function<void()>& Prepare) {
+  // As the program entry: the units' start-up hooks run (once) before the main window.
+  Application->Initialize();
   Application->CreateForm(Main);
   Main->StartupArgs = std::move(Args);
   if (Prepare) Prepare();

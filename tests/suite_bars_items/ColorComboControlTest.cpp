@@ -117,4 +117,27 @@ TEST_F(ColorControlFixture, ButtonAndCtrlEnterOpenTheDialogFromTheShownEntry) {
   EXPECT_EQ(static_cast<TColor>(0x123456), DialogStarts[1]);
 }
 
+// Themed, the custom-colour button shows pressed while the use it started runs
+// (the toolbar stays open, so the button is held down around the dialog).
+TEST_F(ColorControlFixture, ThemedCustomButtonShowsPressedWhileItsDialogRuns) {
+  Use(TdxBarXPPainter::StaticClass());
+  Combo->SetShowCustomColorButton(true);
+  TdxBarColorComboControl* C = Shown();
+  RECT Button = C->PartRect(4);
+  ASSERT_FALSE(RectIsEmpty(Button));
+  // "ToolBar" button part: state 3 pressed.
+  const COLORREF Pressed = TThemeRecorder::ColourFor(1, 3);
+  EXPECT_EQ(0, Count(C, Button, Pressed)) << "at rest";
+  int DuringDialog = -1;
+  SetBarDialogAnswer([&](TObject*) {
+    DuringDialog = Count(C, Button, Pressed);
+    return false;
+  });
+  C->Click(true);
+  Pump();
+  MouseOnPart(C, C, WM_LBUTTONDOWN, 4);
+  EXPECT_GT(DuringDialog, RectWidth(Button) * RectHeight(Button) / 3);
+  EXPECT_EQ(0, Count(C, Button, Pressed)) << "released after the dialog";
+}
+
 }  // namespace

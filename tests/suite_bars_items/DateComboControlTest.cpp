@@ -196,4 +196,34 @@ TEST_F(DateControlFixture, TodayAndClearButtonsChooseOnRelease) {
   EXPECT_LT(Calendar->GetHeight(), WithBand);
 }
 
+// In the Office 11 look, a manager that found visual styles draws the calendar's
+// Today and Clear buttons with the theme's toolbar button.
+TEST_F(DateControlFixture, Office11CalendarButtonsAreThemedWhenTheManagerHasStyles) {
+  Use(TdxBarOffice11Painter::StaticClass());
+  Theme->Reset(BarThemeClasses(), true);
+  TdxBarXPPainter::MeasureTheme();
+  M->SetStyle(bmsOffice11);
+  ASSERT_TRUE(M->ThemesAvailable());
+  Combo->SetShowClearButton(true);
+  TdxBarDateComboControl* C = Editing();
+  Send(C->InnerWindow(), WM_KEYDOWN, VK_F4);
+  Pump();
+  TdxBarDateNavigator* Calendar = Combo->DropDownCalendar();
+  ASSERT_TRUE(Calendar->HandleAllocated() && IsWindowVisible(Calendar->GetHandle()));
+  RedrawWindow(Calendar->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  // "ToolBar" button part, state 2 (hot) at rest.
+  const COLORREF Themed = TThemeRecorder::ColourFor(1, 2);
+  HDC DC = GetDC(Calendar->GetHandle());
+  for (RECT R : {Calendar->TodayButtonRect(), Calendar->ClearButtonRect()}) {
+    ASSERT_FALSE(IsRectEmpty(&R));
+    int N = 0;
+    for (int Y = R.top; Y < R.bottom; ++Y)
+      for (int X = R.left; X < R.right; ++X) N += GetPixel(DC, X, Y) == Themed;
+    EXPECT_GT(N, (R.right - R.left) * (R.bottom - R.top) / 2);
+  }
+  ReleaseDC(Calendar->GetHandle(), DC);
+  Send(C->InnerWindow(), WM_KEYDOWN, VK_ESCAPE);
+  Pump();
+}
+
 }  // namespace

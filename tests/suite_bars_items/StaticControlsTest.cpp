@@ -3,6 +3,7 @@
 // the part of the window a position change asks to be drawn again.
 #include <gtest/gtest.h>
 
+#include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarPainterUtils.h"
 #include "suite/bars/BarStaticItemControls.h"
 #include "suite/bars/BarStaticItems.h"
@@ -158,6 +159,18 @@ TEST_F(StaticControlFixture, PositionChangeInvalidatesTheMovedStretch) {
     EXPECT_EQ(Bar.top, Update.top);
     EXPECT_EQ(Bar.bottom, Update.bottom);
     P->SetPosition(20);
+  }
+}
+
+// The toolbar layout reads a link's Distributed through the control's view info.
+TEST_F(StaticControlFixture, ViewInfoAnswersTheLinksDistributed) {
+  Add<TdxBarStatic>("Left");
+  Toolbar->Layout();
+  TdxBarItemControl* C = Toolbar->ControlOf(0);
+  TdxBarItemLink* Link = C->GetItemLink();
+  for (bool Value : {true, false, true}) {
+    Link->SetDistributed(Value);
+    EXPECT_EQ(Value, C->GetViewInfo()->GetDistributed());
   }
 }
 

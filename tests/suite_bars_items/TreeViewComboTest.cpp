@@ -14,6 +14,7 @@
 #include "suite/common/DropDownCorners.h"
 #include "tests/net/PoisonedFree.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
+#include "tests/support/MemoryDC.h"
 
 namespace {
 
@@ -231,6 +232,104 @@ TEST_F(TreeComboFixture, ClicksChooseByTheComboRuleAndTheHandlerMayRefuse) {
   ClickNode(Echo, false);
   EXPECT_EQ("Echo", Combo->GetText());
   EXPECT_FALSE(IsWindowVisible(Tree()));
+}
+
+// A renamed chosen node renames the item; a new image of it fires the change
+// too. Other nodes leave the item alone.
+TEST_F(TreeComboFixture, TheChosenNodeRenamedShowsItsNewName) {
+  int Changes = 0;
+  struct TCounter {
+    int* N;
+    void Changed(TObject*) { ++*N; }
+  } Counter{&Changes};
+  Combo->OnChange = Bind(&Counter, &TCounter::Changed);
+  Combo->SetText("Bass");
+  TTreeNode* Bass = Combo->GetSelectedNode();
+  ASSERT_NE(nullptr, Bass);
+  Changes = 0;
+  Bass->SetText("Bass guitar");
+  EXPECT_EQ("Bass guitar", Combo->GetText());
+  EXPECT_EQ(Bass, Combo->GetSelectedNode());
+  EXPECT_EQ(1, Changes);
+  Bass->SetImageIndex(0);
+  EXPECT_EQ(2, Changes) << "same text, the change still fires";
+  Combo->GetTreeView()->FindNodeByText("Snare")->SetText("Rim");
+  EXPECT_EQ("Bass guitar", Combo->GetText());
+  EXPECT_EQ(2, Changes);
+  // Also with the drop-down's window made, where the rename goes through it.
+  DroppedDown();
+  Bass->SetText("Fretless");
+  EXPECT_EQ("Fretless", Combo->GetText());
+}
+
+// An image list of 16-pixel squares, one of each colour.
+TImageList* SquaresOf(TComponent* Owner, std::vector<COLORREF> Colours) {
+  TImageList* List = TImageList::Create(Owner);
+  List->SetWidth(16);
+  List->SetHeight(16);
+  for (COLORREF C : Colours) {
+    TOwned<TBitmap> Image(TBitmap::Create());
+    Image->SetWidth(16);
+    Image->SetHeight(16);
+    Image->GetCanvas()->GetBrush()->SetColor(static_cast<TColor>(C));
+    Image->GetCanvas()->FillRect(RECT{0, 0, 16, 16});
+    List->Add(Image.get(), nullptr);
+  }
+  return List;
+}
+
+// With the editor off (the combo's own look), walking the open tree shows each
+// walked node's image and its text in the edit, not the chosen node's text.
+TEST_F(TreeComboFixture, WalkingTheTreeWithTheEditorOffShowsTheWalkedNode) {
+  const COLORREF Red = RGB(255, 0, 0), Blue = RGB(0, 0, 255);
+  Combo->SetShowEditor(false);
+  Combo->SetImages(SquaresOf(Form, {Red, Blue}));
+  TTreeNodes* N = Combo->GetItems();
+  N->GetFirstNode()->SetImageIndex(0);
+  N->GetFirstNode()->SetSelectedIndex(0);
+  TTreeNode* Effects = Combo->GetTreeView()->FindNodeByText("Effects");
+  Effects->SetImageIndex(1);
+  Effects->SetSelectedIndex(1);
+  Combo->SetText("Sounds");
+  TdxBarTreeViewComboControl* C = DroppedDown();
+  ASSERT_TRUE(IsWindowVisible(Tree()));
+  ASSERT_EQ("Sounds", Combo->GetTreeView()->GetSelected()->GetText());
+  RECT Edit = C->PartRect(0);
+  RECT Image{Edit.left + 1, Edit.top, Edit.left + 1 + 16, Edit.bottom};
+  RECT Text{Image.right + 3, Edit.top, Edit.right, Edit.bottom};
+  struct TShot {
+    int Red, Blue;
+    std::vector<COLORREF> Text;
+  };
+  auto Shoot = [&] {
+    RECT B = C->ItemBounds();
+    TMemoryDC Dc(B.right, B.bottom);
+    Toolbar->PaintTo(Dc.DC(), RECT{0, 0, B.right, B.bottom});
+    TShot S{0, 0, {}};
+    for (int Y = Image.top; Y < Image.bottom; ++Y)
+      for (int X = Image.left; X < Image.right; ++X) {
+        S.Red += Dc.Pixel(X, Y) == Red;
+        S.Blue += Dc.Pixel(X, Y) == Blue;
+      }
+    for (int Y = Text.top; Y < Text.bottom; ++Y)
+      for (int X = Text.left; X < Text.right; ++X) S.Text.push_back(Dc.Pixel(X, Y));
+    return S;
+  };
+  TShot OnSounds = Shoot();
+  EXPECT_GT(OnSounds.Red, 100);
+  // Collapsed, the next node down is Effects.
+  SendMessageW(C->InnerWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  Pump();
+  ASSERT_EQ(Effects, Combo->GetTreeView()->GetSelected());
+  EXPECT_EQ("Sounds", Combo->GetText()) << "walked, not chosen";
+  TShot OnEffects = Shoot();
+  EXPECT_GT(OnEffects.Blue, 100);
+  EXPECT_EQ(0, OnEffects.Red);
+  EXPECT_NE(OnSounds.Text, OnEffects.Text) << "the edit shows the walked node's text";
+  SendMessageW(C->InnerWindow(), WM_KEYDOWN, VK_UP, 1);
+  Pump();
+  EXPECT_EQ(OnSounds.Text, Shoot().Text);
+  Combo->SetImages(nullptr);
 }
 
 // The drop-down tree's own events reach the combo's handlers as the user walks,
