@@ -130,8 +130,10 @@ void TdxBarCustomizationForm::BuildGroupsPage() {
   aDeleteGroupItem = NewCustomizationAction(this, "Delete", Bound(&TdxBarCustomizationForm::aDeleteGroupItemExecute));
   aMoveUpGroupItem =
       NewCustomizationAction(this, "Move Up Item", Bound(&TdxBarCustomizationForm::aMoveGroupItemExecute), -1);
+  // This one action's caption is its own name.
   aMoveDownGroupItem =
-      NewCustomizationAction(this, "Move Down Item", Bound(&TdxBarCustomizationForm::aMoveGroupItemExecute), 1);
+      NewCustomizationAction(this, "aMoveDownGroupItem", Bound(&TdxBarCustomizationForm::aMoveGroupItemExecute), 1);
+  aMoveDownGroupItem->SetName("aMoveDownGroupItem");
 
   TGroupBox* Groups = TGroupBox::Create(this);
   Groups->SetCaption(" Groups ");

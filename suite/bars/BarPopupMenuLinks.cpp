@@ -87,9 +87,9 @@ void TdxBarPopupMenuLink::Assign(TPersistent* Source) {
   }
   TdxBarManager* M = OwningManager();
   TComponent* Form = M ? M->GetOwner() : nullptr;
-  // Any control of the form will do: a graphic control has a context menu too.
+  // A copied link hooks a window procedure, so its control must have a window.
   TComponent* C = Form && L->GetControl() ? Form->FindComponent(L->GetControl()->GetName()) : nullptr;
-  SetControl(As<TControl>(C));
+  SetControl(As<TWinControl>(C));
   TComponent* Menu = Form && L->GetPopupMenu() ? Form->FindComponent(L->GetPopupMenu()->GetName()) : nullptr;
   SetPopupMenu(As<TdxBarPopupMenu>(Menu));
   FProcessChildren = L->FProcessChildren;

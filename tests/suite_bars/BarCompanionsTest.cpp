@@ -129,7 +129,7 @@ TEST_F(BarFormFixture, AFreedImageListLeavesTheImageOptions) {
   Free(M);
 }
 
-TEST_F(BarFormFixture, PopupMenuLinksTakeAnyControlOfTheFormWhenAssigned) {
+TEST_F(BarFormFixture, PopupMenuLinksTakeTheWindowedControlOfTheSameNameWhenAssigned) {
   TdxBarManager* M = NewManager();
   TLabel* Caption = Add<TLabel>({10, 10, 100, 30});
   Caption->SetName("Caption");
@@ -138,18 +138,22 @@ TEST_F(BarFormFixture, PopupMenuLinksTakeAnyControlOfTheFormWhenAssigned) {
   TdxBarPopupMenu* Menu = TdxBarPopupMenu::Create(Form);
   Menu->SetName("Menu");
   TdxBarPopupMenuLink* Source = M->GetPopupMenuLinks()->Add();
-  Source->SetControl(Caption);
+  Source->SetControl(Panel);
   Source->SetPopupMenu(Menu);
   Source->SetProcessChildren(false);
   TdxBarPopupMenuLink* Copy = M->GetPopupMenuLinks()->Add();
   Copy->Assign(Source);
-  EXPECT_EQ(Caption, Copy->GetControl());
+  EXPECT_EQ(Panel, Copy->GetControl());
   EXPECT_EQ(Menu, Copy->GetPopupMenu());
   EXPECT_FALSE(Copy->GetProcessChildren());
   // A control going away leaves every link.
-  Free(Caption);
+  Free(Panel);
   EXPECT_EQ(nullptr, Source->GetControl());
   EXPECT_EQ(nullptr, Copy->GetControl());
+  // A graphic control has no window to hook: copying its link is refused.
+  Source->SetControl(Caption);
+  TdxBarPopupMenuLink* Refused = M->GetPopupMenuLinks()->Add();
+  EXPECT_THROW(Refused->Assign(Source), EInvalidCast);
   Free(M);
 }
 }  // namespace

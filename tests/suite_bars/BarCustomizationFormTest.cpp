@@ -1535,7 +1535,7 @@ TEST_F(DesignPagesFixture, TheManagersLinkHandlersStillRunWhileTheDialogIsOpen) 
   M->OnItemLinkDelete = Bind(&Counter, &TLinkEventCounter::Delete);
   Design();
   ASSERT_NE(nullptr, F);
-  EXPECT_EQ("Move Down Item", F->aMoveDownGroupItem->GetCaption()) << "the button's hint";
+  EXPECT_EQ("aMoveDownGroupItem", F->aMoveDownGroupItem->GetCaption()) << "the button's hint: its own name";
   TdxBarItemLink* Link = Standard->GetItemLinks()->AddItem(Commands[0]);
   Free(Link);
   EXPECT_EQ(1, Counter.Added);
