@@ -259,7 +259,7 @@ void THttpCli::StartRequest(THttpRequest kind) {
   std::string proto, user, pass, host, port, path;
   SplitUrl(WithoutFragment(URL), proto, user, pass, host, port, path);
   Protocol = proto.empty() ? "http" : proto;
-  if (path.empty()) path = "/";
+  path = RequestPathOf(path);
   HostName = host;
   TargetPort = port.empty() ? "80" : port;
   if (Proxy.empty()) {

@@ -460,6 +460,44 @@ TEST(Http, RedirectTargetsResolveDotSegments) {
   }
 }
 
+// A URL or a redirect that names no path before its query or fragment asks
+// for the root: the fragment is neither part of the host nor sent.
+TEST(Http, TargetsWithoutAPathAreAskedForFromTheRoot) {
+  struct Case {
+    std::string target, asked;
+  } cases[] = {{"#top", "/"}, {"?q=1", "/?q=1"}, {"?q=1#top", "/?q=1"}};
+  for (const auto& k : cases) {
+    for (bool redirect : {false, true}) {
+      SCOPED_TRACE(k.target + (redirect ? " redirected" : " asked"));
+      Recorded rec;
+      ScriptServer server([&](SOCKET c) {
+        rec.Add(ReadRequest(c));
+        if (redirect) {
+          sockaddr_in own{};
+          int len = sizeof own;
+          getsockname(c, reinterpret_cast<sockaddr*>(&own), &len);
+          SendAll(c, "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(ntohs(own.sin_port)) + k.target +
+                         "\r\nContent-Length: 0\r\n\r\n");
+          rec.Add(ReadRequest(c));
+        }
+        SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        RecvAll(c);
+      });
+      auto c = Client(redirect ? Url(server, "/r/page") : "http://127.0.0.1:" + server.PortText() + k.target);
+      c->SetRequestVer("1.1");
+      HttpProbe probe(c.get());
+      c->GetAsync();
+      ASSERT_TRUE(probe.Wait());
+      EXPECT_EQ(probe.Dones[0], "1 0");
+      EXPECT_EQ(probe.Text(), "ok");
+      c.reset();
+      auto reqs = rec.Get();
+      ASSERT_EQ(reqs.size(), redirect ? 2u : 1u);
+      EXPECT_EQ(reqs.back().substr(0, reqs.back().find("\r\n")), "GET " + k.asked + " HTTP/1.1");
+    }
+  }
+}
+
 TEST(Http, BasicAuthentication) {
   Recorded rec;
   ScriptServer server(
