@@ -43,6 +43,7 @@ void TCustomWSocket::BeforeDestruction() {
 }
 
 TCustomWSocket::~TCustomWSocket() {
+  KeepUnansweredLookups(CancelledLookups);
   if (HSocket != NoSocket) Quietly([&] { ws::closesocket(HSocket); });
   if (Counted) DecSocketCount();
 }
