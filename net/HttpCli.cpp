@@ -259,7 +259,7 @@ void THttpCli::StartRequest(THttpRequest kind) {
   std::string proto, user, pass, host, port, path;
   SplitUrl(WithoutFragment(URL), proto, user, pass, host, port, path);
   Protocol = proto.empty() ? "http" : proto;
-  if (path.empty()) path = "/";
+  path = RequestPathOf(path);
   HostName = host;
   TargetPort = port.empty() ? "80" : port;
   if (Proxy.empty()) {
@@ -703,6 +703,13 @@ void THttpCli::DocumentWrite(const void* buffer, int count) { OnDocData(this, bu
 void THttpCli::GetBodyLineNext(const char* data, int len) {
   if (!TraceDump("GetBodyLineNext begin")) return;
   auto alive = AliveToken();
+  ReadBody(data, len);
+  // Every way out of the body reader is logged, unless a handler freed the client.
+  if (*alive) TraceDump("GetBodyLineNext end");
+}
+
+void THttpCli::ReadBody(const char* data, int len) {
+  auto alive = AliveToken();
   if (BodyCallCount++ == 0) {
     Chunks.Reset();
     DocStarted = true;
@@ -729,7 +736,6 @@ void THttpCli::GetBodyLineNext(const char* data, int len) {
     size_t n = 0;
     switch (Chunks.Next(data, size_t(len), pos, span, n)) {
       case THttpChunkDecoder::csNeedMore:
-        TraceDump("GetBodyLineNext end");
         return;
       case THttpChunkDecoder::csSize:
         if (!TraceDump("ChunkLength = " + std::to_string(Chunks.Size()))) return;
@@ -868,7 +874,8 @@ void THttpCli::Abort() {
     SetState(httpReady);
     return;
   }
-  State = httpAborting;
+  SetState(httpAborting);
+  if (!*alive) return;
   if (Socket->GetState() != wsClosed) {
     Socket->Abort();
     if (!*alive) return;

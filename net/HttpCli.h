@@ -171,6 +171,8 @@ protected:
   void SocketError(TObject* Sender);
   void DocumentWrite(const void* buffer, int count);
   size_t TakeBodyBytes(const char* data, size_t len);
+  // The work of GetBodyLineNext between its two trace lines.
+  void ReadBody(const char* data, int len);
   void SendBodyBlock();
   void FinishDocument();
   void DocumentComplete();

@@ -34,7 +34,7 @@ void THttpCli::TakeLocationTarget(const std::string& v) {
       Location = "http://" + hostPart + Path;
     } else if (absolute) {
       SplitUrl(v, proto, user, pass, host, port, path);
-      Path = path.empty() ? "/" : RemoveDotSegments(path);
+      Path = RemoveDotSegments(RequestPathOf(path));
       if (!user.empty() && !pass.empty()) {
         CurrUser = user;
         CurrPass = pass;
@@ -69,7 +69,7 @@ void THttpCli::TakeLocationTarget(const std::string& v) {
     }
     if (!host.empty()) HostName = host;
     Location = (proto.empty() ? "http" : proto) + "://" + HostName + (port.empty() ? "" : ":" + port) +
-               (path.empty() ? "/" : RemoveDotSegments(path));
+               RemoveDotSegments(RequestPathOf(path));
     Path = Location;
   } else {
     Path = ResolveUrlDots(UrlBaseOf(Path) + v);

@@ -14,6 +14,14 @@ namespace {
 
 uint32_t Bit(TSmtpStep s) { return 1u << unsigned(s); }
 
+// The code of a reply line. No number, or one that is no reply code, is a
+// failure of its own, which the 16-bit code of OnRequestDone cannot mistake
+// for success (65536 would read 0).
+int ReplyCode(const std::string& line, bool& continued) {
+  int code = SmtpReplyCode(line, continued);
+  return code <= 0 || code > 999 ? 20600 : code;
+}
+
 }  // namespace
 
 TCustomSmtpClient::TCustomSmtpClient(TComponent* AOwner) : TNetWndControl(AOwner) {
@@ -164,6 +172,8 @@ void TCustomSmtpClient::Connect() {
   EnsureReady();
   if (Connected) throw SmtpException("SMTP component already connected");
   if (!Composite) RequestType = smtpConnect;
+  // A QUIT before must not make this connection's loss read as the end of a QUIT.
+  CurrentStep = stepConnect;
   ReplyBuffer.Clear();
   RequestResult = StatusCode = 0;
   PendingFailure = 0;
@@ -267,7 +277,7 @@ void TCustomSmtpClient::HandleReply(TObject*, uint16_t error) {
       TriggerDisplay("< " + LastResponse);
       if (!*alive) return;
       bool more;
-      StatusCode = SmtpReplyCode(LastResponse, more);
+      StatusCode = ReplyCode(LastResponse, more);
       if (more) continue;
       if (StatusCode != 220) {
         KeepFirstError();
@@ -294,11 +304,8 @@ void TCustomSmtpClient::JudgeReply() {
   TriggerDisplay("< " + LastResponse);
   if (!*alive) return;
   bool more;
-  StatusCode = SmtpReplyCode(LastResponse, more);
+  StatusCode = ReplyCode(LastResponse, more);
   if (more) return;
-  // No number, or one that is no reply code: a failure of its own, which the
-  // 16-bit code of OnRequestDone cannot mistake for success (65536 would read 0).
-  if (StatusCode <= 0 || StatusCode > 999) StatusCode = 20600;
   if (!OkResponses.empty()) {
     if (std::find(OkResponses.begin(), OkResponses.end(), StatusCode) != OkResponses.end()) {
       RequestResult = 0;

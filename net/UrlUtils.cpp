@@ -61,7 +61,8 @@ void SplitUrl(const std::string& url, std::string& proto, std::string& user, std
   } else {
     rest = url;
   }
-  size_t cut = std::min(rest.find('/'), rest.find('?'));
+  // A fragment ends the authority too: "http://host#top" names the host "host".
+  size_t cut = rest.find_first_of("/?#");
   std::string auth = rest.substr(0, cut);
   if (cut != std::string::npos) path = rest.substr(cut);
   size_t at = auth.rfind('@'), colon = auth.rfind(':');
@@ -146,6 +147,11 @@ std::string UrlBaseOf(const std::string& path) {
 }
 
 std::string WithoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+std::string RequestPathOf(const std::string& path) {
+  if (path.empty()) return "/";
+  return path[0] == '?' || path[0] == '#' ? "/" + path : path;
+}
 
 std::string DocNameOfPath(const std::string& path) {
   std::string head = path.substr(0, path.find('?'));

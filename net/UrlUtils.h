@@ -19,6 +19,9 @@ std::string RemoveDotSegments(const std::string& path);
 std::string UrlBaseOf(const std::string& path);
 // A URL or path without its fragment: what follows "#" is never sent.
 std::string WithoutFragment(const std::string& url);
+// The path of a URL with no path before its query or fragment ("?q" gives
+// "/?q", "" gives "/"): what a request line and a Location name.
+std::string RequestPathOf(const std::string& path);
 // The document name of a path: its last segment before any "?", or
 // "document.htm" when the path ends with "/".
 std::string DocNameOfPath(const std::string& path);

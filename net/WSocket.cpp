@@ -43,6 +43,9 @@ void TCustomWSocket::BeforeDestruction() {
 }
 
 TCustomWSocket::~TCustomWSocket() {
+  // A plain delete skips the cancel of BeforeDestruction: the running look-up is unanswered too.
+  if (LookupHandle) CancelledLookups.emplace_back(LookupHandle, std::move(LookupBuffer));
+  KeepUnansweredLookups(CancelledLookups);
   if (HSocket != NoSocket) Quietly([&] { ws::closesocket(HSocket); });
   if (Counted) DecSocketCount();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Delegate.h"
@@ -39,6 +40,10 @@ using TSendData = TDelegate<void(TObject* Sender, int BytesSent)>;
 using TChangeState = TDelegate<void(TObject* Sender, TSocketState OldState, TSocketState NewState)>;
 
 constexpr SOCKET NoSocket = INVALID_SOCKET;
+
+// Takes over the buffers of look-ups still unanswered when their socket goes,
+// which the system may yet fill: they are never freed.
+void KeepUnansweredLookups(std::vector<std::pair<HANDLE, std::unique_ptr<char[]>>>& lookups);
 
 class TCustomWSocket : public TNetWndControl {
   SONVELT_CLASS(TCustomWSocket, TNetWndControl)
@@ -219,6 +224,8 @@ protected:
   void HandleSelectMessage(const TNetMessage& msg);
   void HandleHostByName(const TNetMessage& msg);
   void HandleHostByAddr(const TNetMessage& msg);
+  // Frees the buffer of a cancelled look-up whose reply this is; false when it is none.
+  bool CancelledLookupAnswered(const TNetMessage& msg);
   void FillLookupFromHostent(const hostent* h, bool names);
   void PostWriteEvent();
 
@@ -257,6 +264,11 @@ protected:
   TOwned<TStringList> LookupResults = MakeOwned<TStringList>();
   HANDLE LookupHandle = nullptr;
   std::unique_ptr<char[]> LookupBuffer;
+  // The buffers of cancelled look-ups, by handle, each kept until its reply
+  // comes: a system whose cancel is only a stub (Wine's) still fills the
+  // buffer and posts the reply. A socket freed first leaves them to
+  // KeepUnansweredLookups.
+  std::vector<std::pair<HANDLE, std::unique_ptr<char[]>>> CancelledLookups;
   bool EarlyReplySaved = false;
   TNetMessage EarlyReply{};
 

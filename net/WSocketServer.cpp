@@ -1,5 +1,6 @@
 // The server side and the name lookups of the asynchronous socket.
 #include <cstring>
+#include <mutex>
 
 #include "net/MimeUtils.h"
 #include "net/NetException.h"
@@ -9,6 +10,18 @@ namespace sonvelt::net {
 
 namespace {
 constexpr int kLookupBufferSize = 1025;
+}
+
+void KeepUnansweredLookups(std::vector<std::pair<HANDLE, std::unique_ptr<char[]>>>& lookups) {
+  if (lookups.empty()) return;
+  // The replies would come to a window that is gone, so nothing tells when the
+  // system is done with these buffers: they are never given back. Never
+  // destroyed either, so that not even the end of the program frees them.
+  static std::mutex& lock = *new std::mutex;
+  static auto& kept = *new std::vector<std::unique_ptr<char[]>>;
+  std::lock_guard<std::mutex> g(lock);
+  for (auto& lookup : lookups) kept.push_back(std::move(lookup.second));
+  lookups.clear();
 }
 
 void TCustomWSocket::Listen() {
@@ -181,7 +194,17 @@ void TCustomWSocket::FillLookupFromHostent(const hostent* h, bool names) {
   if (LookupResults->GetCount() > 0) LookupResult = LookupResults->GetStrings(0);
 }
 
+bool TCustomWSocket::CancelledLookupAnswered(const TNetMessage& msg) {
+  for (auto at = CancelledLookups.begin(); at != CancelledLookups.end(); ++at)
+    if (at->first == HANDLE(msg.WParam)) {
+      CancelledLookups.erase(at);
+      return true;
+    }
+  return false;
+}
+
 void TCustomWSocket::HandleHostByName(const TNetMessage& msg) {
+  if (CancelledLookupAnswered(msg)) return;
   if (!LookupHandle) {
     // The reply came before WSAAsyncGetHostByName returned its handle.
     EarlyReply = msg;
@@ -223,6 +246,7 @@ void TCustomWSocket::ReverseLookup(const std::string& address) {
 }
 
 void TCustomWSocket::HandleHostByAddr(const TNetMessage& msg) {
+  if (CancelledLookupAnswered(msg)) return;
   if (!LookupHandle || HANDLE(msg.WParam) != LookupHandle) return;
   LookupHandle = nullptr;
   uint16_t error = HIWORD(msg.LParam);
@@ -253,6 +277,9 @@ void TCustomWSocket::CancelLookup() {
   if (!LookupHandle) return;
   HANDLE h = LookupHandle;
   LookupHandle = nullptr;
+  // Its buffer waits for the reply, which may come all the same; the next
+  // look-up gets a buffer of its own.
+  CancelledLookups.emplace_back(h, std::move(LookupBuffer));
   if (ws::WSACancelAsyncRequest(h) == SOCKET_ERROR) return WinsockFailure("WSACancelAsyncRequest");
   if (!IsDestroying()) TriggerDnsLookupDone(WSAEINTR);
 }

@@ -108,8 +108,9 @@ bool TChunktRNS::ReadFrom(TStream& stream, const char type[4], uint32_t size) {
   TChunk::ReadFrom(stream, type, size);
   // A quiet owner keeps the first 256 values, as many as there are entries.
   if (size > 256 && !Owner->QuietFailures()) PngFail<EPNGInvalidPalette>(PngMessages::InvalidPalette);
+  const uint32_t count = std::min<uint32_t>(size, sizeof AlphaValues);
   std::memset(AlphaValues, 255, sizeof AlphaValues);
-  std::memcpy(AlphaValues, Payload.data(), std::min<uint32_t>(size, 256));
+  std::memcpy(AlphaValues, Payload.data(), count);
   switch (HeaderOf()->ColourType) {
     case COLOR_GRAYSCALE:
     case COLOR_RGB: SingleTransparent = true; break;
@@ -117,7 +118,7 @@ bool TChunktRNS::ReadFrom(TStream& stream, const char type[4], uint32_t size) {
       // One colour shown or hidden is drawn by a mask; one half-transparent
       // entry needs blending like several.
       int below = 0, hidden = 0;
-      for (uint32_t i = 0; i < size; ++i) {
+      for (uint32_t i = 0; i < count; ++i) {
         below += AlphaValues[i] != 255;
         hidden += AlphaValues[i] == 0;
       }

@@ -296,7 +296,12 @@ void TPngPicture::AssignBitmapHandle(HBITMAP bitmap, bool transparent, COLORREF 
               DIB_RGB_COLORS);
     DeleteDC(dc);
   }
-  if (palette) palette->EntryCount = 1u << bits;
+  if (palette) {
+    palette->EntryCount = 1u << bits;
+    // Before the transparent colour is looked up: GetDIBits filled the colour
+    // table but cleared its used-colour count, which a skin picture searches by.
+    if (header->Pixels) ColourTableChanged(*header);
+  }
   if (trns) trns->SetTransparentColour(transparentColour);
 }
 

@@ -292,7 +292,6 @@ void TspPngImage::Assign(TPersistent* source) {
   } else if (auto* bitmap = dynamic_cast<TBitmap*>(source)) {
     AssignBitmapHandle(bitmap->GetHandle(), bitmap->GetTransparent(),
                        COLORREF(ColorToRGB(bitmap->GetTransparentColor())));
-    if (!GetEmpty()) ColourTableChanged(*HeaderChunk());
     Changed(this);
   } else {
     TPngPicture::Assign(source);

@@ -87,6 +87,8 @@ std::string ChunkCoded(const std::string& body) {
 void ReadLocation(const std::string& value) {
   std::string proto, user, pass, host, port, path = "/a/b/c.htm?q=1";
   SplitUrl(value, proto, user, pass, host, port, path);
+  // The host ends where the path, the query or the fragment begins.
+  Check(host.find_first_of("/?#") == std::string::npos);
   std::string target = value.empty() || value[0] != '/' ? UrlBaseOf("/a/b/c.htm?q=1") + value : value;
   std::string resolved = WithoutFragment(RemoveDotSegments(target));
   Check(resolved.find('#') == std::string::npos);

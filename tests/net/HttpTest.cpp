@@ -63,6 +63,15 @@ TNetPtr<THttpCli> Client(const std::string& url) {
   return c;
 }
 
+// A logger that hands every trace line of the client to `handler`.
+TNetPtr<TNetLogger> LogTraces(THttpCli* c, TNetLogEvent handler) {
+  TNetPtr<TNetLogger> logger(TNetLogger::Create(nullptr));
+  logger->SetLogOptions({loDestEvent, loProtSpecInfo, loProtSpecDump});
+  logger->SetOnNetLogEvent(handler);
+  c->SetNetLogger(logger.get());
+  return logger;
+}
+
 std::string Url(const ScriptServer& s, const std::string& path = "/doc.txt") {
   return "http://127.0.0.1:" + s.PortText() + path;
 }
@@ -210,6 +219,58 @@ TEST(Http, ChunkedBodyEndsWithTheLineAfterItsLastChunk) {
   EXPECT_EQ(kprobe.Text(), "abc");
 }
 
+// The body reader's trace closes every call it opens: after a plain body, at
+// the end of a chunked one, on a refused chunk size and with each piece of a
+// body read until the server closes.
+TEST(Http, BodyReaderTracesEveryWayOut) {
+  struct Case {
+    const char* name;
+    std::string response;
+    std::string done, inside;  // the request's outcome; a trace that must fall inside a call
+  } cases[] = {
+      {"length", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabc", "1 0", "End of document"},
+      {"chunked", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "1 0",
+       "httpChunkDone, end of document"},
+      {"chunk size refused", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n123456789ABCDEF01\r\n",
+       "1 " + std::to_string(httperrBadResponse), "DocBegin"},
+      {"until close", "HTTP/1.0 200 OK\r\n\r\nread until the end", "1 0", "DocBegin"},
+  };
+  for (const auto& k : cases) {
+    ScriptServer server([&](SOCKET c) {
+      ReadRequest(c);
+      SendAll(c, k.response);
+    });
+    auto c = Client(Url(server));
+    struct Sink {
+      std::vector<std::string> Lines;
+      void Log(TObject*, TLogOption, const std::string& msg) { Lines.push_back(msg); }
+    } sink;
+    TNetPtr<TNetLogger> logger = LogTraces(c.get(), Bind(&sink, &Sink::Log));
+    HttpProbe probe(c.get());
+    c->GetAsync();
+    ASSERT_TRUE(probe.Wait()) << k.name;
+    c->SetNetLogger(nullptr);
+    EXPECT_EQ(probe.Dones[0], k.done) << k.name;
+    int open = 0, calls = 0;
+    bool insideSeen = false;
+    for (const std::string& line : sink.Lines) {
+      if (line == "GetBodyLineNext begin") {
+        EXPECT_EQ(open, 0) << k.name << ": a call begins inside another";
+        ++open;
+        ++calls;
+      } else if (line == "GetBodyLineNext end") {
+        EXPECT_EQ(open, 1) << k.name << ": an end without its begin";
+        --open;
+      } else if (line == k.inside) {
+        insideSeen = open == 1;
+      }
+    }
+    EXPECT_GE(calls, 1) << k.name;
+    EXPECT_EQ(open, 0) << k.name << ": the last call has no end";
+    EXPECT_TRUE(insideSeen) << k.name;
+  }
+}
+
 TEST(Http, HeadPostAndPut) {
   Recorded rec;
   ScriptServer server(
@@ -318,10 +379,18 @@ TEST(Http, HeaderLineBeyondTheLimitFails) {
 TEST(Http, AbortIdleAndBusy) {
   auto idle = Client("http://127.0.0.1/");
   HttpProbe idleProbe(idle.get());
+  struct States {
+    THttpCli* Client;
+    std::vector<THttpClientState> Seen;
+    void Changed(TObject*) { Seen.push_back(Client->GetState()); }
+  } states{idle.get(), {}};
+  idle->OnStateChange = Bind(&states, &States::Changed);
   idle->Abort();
   ASSERT_EQ(idleProbe.Dones.size(), 1u);  // at once, not from the message loop
   EXPECT_EQ(idleProbe.Dones[0], "1 0");
   EXPECT_EQ(idle->GetStatusCode(), 200);
+  // Through aborting and back to ready, each change told.
+  EXPECT_EQ(states.Seen, (std::vector<THttpClientState>{httpAborting, httpReady}));
 
   // A busy abort followed at once by a new request: the old request's stale
   // messages must not complete the new one.
@@ -460,6 +529,44 @@ TEST(Http, RedirectTargetsResolveDotSegments) {
   }
 }
 
+// A URL or a redirect that names no path before its query or fragment asks
+// for the root: the fragment is neither part of the host nor sent.
+TEST(Http, TargetsWithoutAPathAreAskedForFromTheRoot) {
+  struct Case {
+    std::string target, asked;
+  } cases[] = {{"#top", "/"}, {"?q=1", "/?q=1"}, {"?q=1#top", "/?q=1"}};
+  for (const auto& k : cases) {
+    for (bool redirect : {false, true}) {
+      SCOPED_TRACE(k.target + (redirect ? " redirected" : " asked"));
+      Recorded rec;
+      ScriptServer server([&](SOCKET c) {
+        rec.Add(ReadRequest(c));
+        if (redirect) {
+          sockaddr_in own{};
+          int len = sizeof own;
+          getsockname(c, reinterpret_cast<sockaddr*>(&own), &len);
+          SendAll(c, "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(ntohs(own.sin_port)) + k.target +
+                         "\r\nContent-Length: 0\r\n\r\n");
+          rec.Add(ReadRequest(c));
+        }
+        SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        RecvAll(c);
+      });
+      auto c = Client(redirect ? Url(server, "/r/page") : "http://127.0.0.1:" + server.PortText() + k.target);
+      c->SetRequestVer("1.1");
+      HttpProbe probe(c.get());
+      c->GetAsync();
+      ASSERT_TRUE(probe.Wait());
+      EXPECT_EQ(probe.Dones[0], "1 0");
+      EXPECT_EQ(probe.Text(), "ok");
+      c.reset();
+      auto reqs = rec.Get();
+      ASSERT_EQ(reqs.size(), redirect ? 2u : 1u);
+      EXPECT_EQ(reqs.back().substr(0, reqs.back().find("\r\n")), "GET " + k.asked + " HTTP/1.1");
+    }
+  }
+}
+
 TEST(Http, BasicAuthentication) {
   Recorded rec;
   ScriptServer server(
@@ -542,10 +649,7 @@ static NtlmLogin RunNtlmLogin(const std::string& type2, bool proxy) {
     void Trace(TObject*) { ++Into.TraceEvents; }
   } sink{result};
   c->OnTrace = Bind(&sink, &Sink::Trace);
-  TNetPtr<TNetLogger> logger(TNetLogger::Create(nullptr));
-  logger->SetLogOptions({loDestEvent, loProtSpecInfo, loProtSpecDump});
-  logger->SetOnNetLogEvent(Bind(&sink, &Sink::Log));
-  c->SetNetLogger(logger.get());
+  TNetPtr<TNetLogger> logger = LogTraces(c.get(), Bind(&sink, &Sink::Log));
   HttpProbe probe(c.get());
   c->GetAsync();
   EXPECT_TRUE(probe.Wait());

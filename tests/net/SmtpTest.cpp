@@ -137,6 +137,9 @@ TEST(Smtp, RepliesAndTheirCodes) {
   } cases[] = {
       {"banner continues", "220-first line\r\n220 second line\r\n", nullptr, Done(smtpOpen, 0)},
       {"banner refused", "554 no service\r\n", nullptr, Done(smtpOpen, 554)},
+      // A greeting's number is judged like any reply's: none, or none that is a code, fails with 20600.
+      {"banner without number", "welcome\r\n", nullptr, Done(smtpOpen, 20600)},
+      {"banner number beyond the codes", "65536 welcome\r\n", nullptr, Done(smtpOpen, 20600)},
       {"reply without number", "220 ok\r\n", [](const std::string&) { return std::string("what?\r\n"); },
        Done(smtpOpen, 20600)},
       {"line beyond the buffer", "220 ok\r\n",
@@ -157,6 +160,42 @@ TEST(Smtp, RepliesAndTheirCodes) {
     ASSERT_TRUE(probe.Wait(1)) << k.name;
     EXPECT_EQ(probe.Dones[0], k.done) << k.name;
     c->Abort();
+  }
+}
+
+// A connection lost before its greeting is a failure, also when the last
+// request before was a QUIT (sent to a server, or done at once unconnected).
+TEST(Smtp, ConnectAfterQuitToAServerThatHangsUpFails) {
+  struct Case {
+    const char* name;
+    bool quitSession;
+    std::string greeting;  // then the server hangs up
+    std::string done;
+  } cases[] = {
+      {"quit unconnected, no greeting", false, "", Done(smtpConnect, 10004)},
+      {"quit unconnected, greeting without a code", false, "65536 hello\r\n", Done(smtpConnect, 20600)},
+      {"quit after a session, no greeting", true, "", Done(smtpConnect, 10004)},
+  };
+  for (auto& k : cases) {
+    Dialog d;
+    ScriptServer session([&](SOCKET c) { RunSmtp(c, d); });
+    ScriptServer hangsUp([&](SOCKET c) {
+      if (!k.greeting.empty()) SendAll(c, k.greeting);
+    });
+    auto c = Client(session);
+    SmtpProbe probe(c.get());
+    if (k.quitSession) {
+      c->Open();
+      ASSERT_TRUE(probe.Wait(1)) << k.name;
+    }
+    c->Quit();
+    ASSERT_TRUE(probe.Wait(probe.Dones.size() + 1)) << k.name;
+    EXPECT_EQ(probe.Dones.back(), Done(smtpQuit, 0)) << k.name;
+    c->Port = hangsUp.PortText();
+    c->Connect();
+    ASSERT_TRUE(probe.Wait(probe.Dones.size() + 1)) << k.name;
+    EXPECT_EQ(probe.Dones.back(), k.done) << k.name;
+    EXPECT_EQ(c->GetState(), smtpReady) << k.name;
   }
 }
 

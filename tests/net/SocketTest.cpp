@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Loopback.h"
+#include "PoisonedFree.h"
 #include "SocketProbe.h"
 #include "net/NetException.h"
 
@@ -310,4 +311,39 @@ TEST(Socket, DnsLookups) {
   EXPECT_GT(s->GetLookupResults()->GetCount(), 0);
   s->ReverseLookupSync(std::string(257, '1'));
   EXPECT_EQ(r.Seen.back(), "10022");
+}
+
+// A cancelled look-up may still be answered: the system can fill its buffer
+// and post the reply after the cancel (Wine's cancel does nothing), when the
+// socket has started another look-up or is gone. That buffer is neither
+// freed nor shared before then, and its late reply is taken for no other.
+TEST(Socket, CancelledLookUpsAreAnsweredIntoBuffersOfTheirOwn) {
+  const int touches = FreedMemoryTouches();
+  // Another socket keeps the hidden window: freeing one is then quick, as in
+  // a program with several, and comes before the system's late answer.
+  auto holder = MakeSocket();
+  for (int round = 0; round < 20; ++round) {
+    TWSocket* s = TWSocket::Create(nullptr);
+    s->DnsLookup("localhost");
+    Free(s);  // cancels the look-up, without OnDnsLookupDone
+  }
+  struct Reporter {
+    TWSocket* Socket;
+    std::vector<std::string> Seen;
+    void Done(TObject*, uint16_t e) { Seen.push_back(std::to_string(e) + (e ? "" : " " + Socket->GetLookupResult())); }
+  };
+  auto s = MakeSocket();
+  Reporter r{s.get(), {}};
+  s->OnDnsLookupDone = Bind(&r, &Reporter::Done);
+  for (int round = 0; round < 10; ++round) {
+    s->DnsLookup("localhost");
+    s->ReverseLookup("127.0.0.1");  // cancels the name's look-up
+  }
+  s->DnsLookup("localhost");
+  ASSERT_TRUE(PumpUntil([&] { return r.Seen.size() == 21; }));
+  PumpFor(300);  // the cancelled look-ups' replies, where they come, change nothing
+  std::vector<std::string> expected(20, std::to_string(WSAEINTR));
+  expected.push_back("0 127.0.0.1");
+  EXPECT_EQ(r.Seen, expected);
+  EXPECT_EQ(FreedMemoryTouches(), touches);
 }

@@ -228,6 +228,51 @@ TEST(PngColourKey, APictureFromATransparentBitmapSavesItsColour) {
   }
 }
 
+// A paletted bitmap whose transparent colour is entry 5 of its colour table:
+// the picture made from it keeps the palette and hides entry 5, not entry 0,
+// drawn at once and after a save and load.
+TEST(PngColourKey, APictureFromATransparentPalettedBitmapHidesItsEntry) {
+  const COLORREF key = RGB(200, 30, 140);
+  auto entry = [&](int i) { return i == 5 ? key : RGB(i * 9, 250 - i * 7, 20 + i * 3); };
+  auto indexAt = [](int x, int y) { return (x + y) % 4 == 3 ? 5 : (x + 2 * y) % 4; };
+  for (const TPixelFormat format : {pf4bit, pf8bit}) {
+    const int entries = format == pf4bit ? 16 : 256;
+    TOwned<TBitmap> bitmap(TBitmap::Create());
+    bitmap->SetPixelFormat(format);
+    bitmap->SetSize(6, 4);
+    std::vector<uint8_t> logical(sizeof(LOGPALETTE) + entries * sizeof(PALETTEENTRY));
+    auto* palette = reinterpret_cast<LOGPALETTE*>(logical.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = WORD(entries);
+    for (int i = 0; i < entries; ++i)
+      palette->palPalEntry[i] = PALETTEENTRY{GetRValue(entry(i)), GetGValue(entry(i)), GetBValue(entry(i)), 0};
+    bitmap->SetPalette(CreatePalette(palette));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) bitmap->GetCanvas()->SetPixels(x, y, TColor(entry(indexAt(x, y))));
+    bitmap->SetTransparentColor(TColor(key));
+    bitmap->SetTransparent(true);
+    for (const PictureClass& cls : PictureClasses) {
+      SCOPED_TRACE(std::string(cls.Name) + (format == pf4bit ? " 4-bit" : " 8-bit"));
+      TOwned<TPngPicture> png = cls.Make();
+      png->Assign(bitmap.get());
+      const Bytes file = SavePicture(png.get());
+      EXPECT_EQ(PayloadOf(file, "tRNS"), (Bytes{255, 255, 255, 255, 255, 0}));
+      TOwned<TPngPicture> back = LoadAs(cls, file);
+      for (TPngPicture* picture : {png.get(), back.get()}) {
+        ASSERT_EQ(picture->TransparencyKind(), ptmBit);
+        EXPECT_EQ(picture->TransparentColour(), key);
+        MemoryBitmap target(6, 4, Back);
+        picture->Draw(target.Canvas(), RECT{0, 0, 6, 4});
+        for (int y = 0; y < 4; ++y)
+          for (int x = 0; x < 6; ++x) {
+            const int i = indexAt(x, y);
+            EXPECT_EQ(target.Pixel(x, y), i == 5 ? Back : entry(i)) << x << "," << y;
+          }
+      }
+    }
+  }
+}
+
 // A 16-bit picture stores only the high byte of each sample, yet its key is
 // a full 16-bit sample: a pixel whose high bytes match the key's and whose
 // low bytes do not is not hidden, when loaded, after a save and load, and

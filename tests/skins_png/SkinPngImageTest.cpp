@@ -9,6 +9,7 @@
 #include "framework/Canvas.h"
 #include "framework/ComponentStreams.h"
 #include "framework/Exceptions.h"
+#include "framework/MemoryChecks.h"
 #include "framework/MemoryStreams.h"
 #include "skins/PngExceptions.h"
 #include "skins/PngHeaderChunk.h"
@@ -136,6 +137,36 @@ TEST(SkinPngImage, DiffersWhereItIsMeantTo) {
   png->Assign(nullptr);
   EXPECT_TRUE(png->GetEmpty());
   EXPECT_EQ(png->ChunkList->GetCount(), 0u);
+}
+
+// A transparency chunk longer than the palette and than any palette: the
+// skin picture keeps the first 256 values and judges the picture by them
+// alone. Read on, the guard bytes behind the chunk would count as entries
+// shown half-transparent.
+TEST(SkinPngImage, ATransparencyChunkLongerThanAnyPaletteCountsOnlyItsEntries) {
+  TGuardMemoryBlocks guard;
+  const TestImage im{4, 3, 8, 3, 0, [](uint32_t x, uint32_t y) { return Samples{uint16_t((x + y * 4) % 3)}; }};
+  const COLORREF back = RGB(10, 200, 60);
+  for (uint32_t length : {257u, 280u, 1000u}) {
+    SCOPED_TRACE(length);
+    Bytes trns(length, 255);
+    trns[1] = 0;
+    const Bytes file = PngFile::Of(im, {{"PLTE", PalettePayload(3)}, {"tRNS", trns}}).GetBytes();
+    EXPECT_THROW(LoadPng(file), EPNGInvalidPalette);
+    auto png = LoadSkin(file);
+    ASSERT_FALSE(png->GetEmpty());
+    ASSERT_EQ(png->TransparencyKind(), ptmBit);
+    const RGBQUAD hidden = PaletteColour(1);
+    EXPECT_EQ(png->TransparentColour(), RGB(hidden.rgbRed, hidden.rgbGreen, hidden.rgbBlue));
+    MemoryBitmap target(4, 3, back);
+    png->Draw(target.Canvas(), RECT{0, 0, 4, 3});
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const RGBQUAD c = PaletteColour(uint32_t(x + y * 4) % 3);
+        EXPECT_EQ(target.Pixel(x, y), (x + y * 4) % 3 == 1 ? back : RGB(c.rgbRed, c.rgbGreen, c.rgbBlue))
+            << x << "," << y;
+      }
+  }
 }
 
 TEST(SkinPngImage, AssignedToABitmapItPicksThePixelFormat) {
