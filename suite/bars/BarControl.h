@@ -636,6 +636,8 @@ public:
   TCustomForm* MainFormOfSite() const;
   // The window is not hosted inside a suite popup window.
   bool IsOutsidePopup();
+  // The active window lies inside the manager's owner form.
+  bool IsOwnerFormActive() const;
   TdxBarItemLink* GetHotLink() const { return FHotLink; }
   // While customizing, the design-selected control of this window resizes by one
   // of its ends (an edit's width) between a press on that end and the release.

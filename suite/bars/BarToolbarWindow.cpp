@@ -1069,6 +1069,14 @@ TCustomForm* TdxBarControl::MainFormOfSite() const {
 
 bool TdxBarControl::IsOutsidePopup() { return HostPopupWindowOf(this, true) == nullptr; }
 
+bool TdxBarControl::IsOwnerFormActive() const {
+  TdxBarManager* M = GetBarManager();
+  TWinControl* Owner = M ? M->OwnerControl() : nullptr;
+  HWND Active = GetActiveWindow();
+  if (!Owner || !Owner->HandleAllocated() || !Active) return false;
+  return Active == Owner->GetHandle() || IsChild(Owner->GetHandle(), Active);
+}
+
 void TdxBarControl::SelectAndActivate(TdxBarItemControl* Control) {
   TcxObjectLinkGuard Alive(this);
   CancelModeOfActiveForm();
@@ -1249,6 +1257,17 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       }
       TrackMouseLeave();
       if (CaptionButtonMouseMove(P)) return true;
+      // A docked bar of a form out of use (not active, the active window elsewhere)
+      // takes no hot tracking: the mouse counts as outside it.
+      if (!IsFloating() && !IsActive() && !IsFormActive(HostForm()) && !IsOwnerFormActive()) {
+        SetHotLink(nullptr, P);
+        if (SelectedItemControl()) {
+          ChangeSelectedControl(nullptr);
+          if (!Alive.Alive()) return true;
+          Invalidate();
+        }
+        return false;
+      }
       // A move where the cursor already was (hot tracking started again) moves no
       // open menu to the entry under a resting mouse.
       const POINT Screen = ClientPointToScreen(P);

@@ -2099,3 +2099,28 @@ TEST_F(ToolbarFixture, AnActivatedBarFrontsItsFormExceptInsideAPopupWindow) {
   Free(Popup);
   Free(Other);
 }
+
+// A docked bar of a form that is out of use (another form active) shows no hot
+// tracking under the mouse; with its form active again it does.
+TEST_F(ToolbarFixture, ADockedBarOfAnInactiveFormTakesNoHotTracking) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime});
+  TdxBarControl* W = Window(Bar);
+  TForm* Other = nullptr;
+  Application->CreateForm(Other);
+  Other->SetBounds(500, 300, 200, 150);
+  Other->Show();
+  SetForegroundWindow(Other->GetHandle());
+  Pump();
+  ASSERT_EQ(Other->GetHandle(), GetActiveWindow());
+  MoveTo(LinkCentre(Bar, 0));
+  MoveTo(LinkCentre(Bar, 1));
+  EXPECT_EQ(nullptr, W->GetHotLink());
+  EXPECT_EQ(nullptr, W->GetSelectedLink());
+  SetForegroundWindow(Form->GetHandle());
+  Pump();
+  MoveTo(LinkCentre(Bar, 0));
+  EXPECT_EQ(Bar->GetItemLinks()->GetShownLink(0), W->GetHotLink());
+  EXPECT_EQ(Bar->GetItemLinks()->GetShownLink(0), W->GetSelectedLink());
+  MoveTo(Form->ClientToScreen(POINT{300, 250}));
+  Free(Other);
+}
