@@ -301,24 +301,6 @@ TEST_F(CustomizeFixture, NewToolbarIsNamedInTheNameDialogAndSelected) {
   EXPECT_TRUE(F->aRenameToolBar->GetEnabled());
 }
 
-// A toolbar made while customizing (by a program here) becomes the only object
-// selected: what was selected before is no longer.
-TEST_F(CustomizeFixture, ANewToolbarIsSelectedAlone) {
-  TdxBarCustomizationForm* F = Open();
-  ASSERT_NE(nullptr, F);
-  ClickRow(F->lbBarsList, 1, false, false);
-  TOwned<TObjectList> Selection(TObjectList::Create(false));
-  M->GetDesignerSelection(Selection.get());
-  ASSERT_EQ(1, Selection->GetCount());
-  ASSERT_EQ(Mine, Selection->GetItem(0));
-  TdxBar* Made = M->CreateUserBar(false, false);
-  Pump();
-  Selection->Clear();
-  M->GetDesignerSelection(Selection.get());
-  ASSERT_EQ(1, Selection->GetCount());
-  EXPECT_EQ(Made, Selection->GetItem(0));
-}
-
 TEST_F(CustomizeFixture, DeletingTheSelectedToolbarSelectsTheNextAndAnotherCanBeSelected) {
   TdxBar* Third = AddBar("Third", false);
   TdxBarCustomizationForm* F = Open();

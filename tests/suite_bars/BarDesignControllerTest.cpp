@@ -663,6 +663,16 @@ TEST_F(CustomizedBarsFixture, ItemsOfABarOrMenuThatDisallowsCustomizingCannotBeP
   EXPECT_EQ(nullptr, Standard->GetBarControl()->ItemControlAtPos(CentreOf(Link(1)->GetItemRect())));
 }
 
+// A toolbar made while designing becomes the only object the designer selects.
+TEST_F(CustomizedBarsFixture, ANewToolbarIsSelectedAlone) {
+  Design();
+  Designer.Selection = {Items[0], Standard};
+  TdxBar* Made = M->CreateUserBar(false, false);
+  Pump();
+  ASSERT_TRUE(Made);
+  EXPECT_EQ(std::vector<TObject*>{Made}, Designer.Selection);
+}
+
 // An empty nested menu has no entry to customize: a right click inside it opens
 // the popup of the entry that opened it, whose commands act on that entry.
 TEST_F(CustomizedBarsFixture, AnEmptyNestedMenuOffersThePopupOfItsOpeningEntry) {
