@@ -396,17 +396,8 @@ void TdxBarButtonControl::OpenDropDown(bool ByMouse) {
   TCustomdxBarControl* W = GetParent();
   if (W) W->ItemControlActivated(this);
   Repaint();
-  RECT R = ItemBounds();
-  bool Beside = W && (W->Kind() == bwkSubMenu || W->IsVertical());
-  POINT P = Beside ? POINT{R.right, R.top} : POINT{R.left, R.bottom};
-  if (auto* SubMenu = dynamic_cast<TdxBarSubMenuControl*>(W); SubMenu && W->Kind() == bwkSubMenu)
-    P.y -= SubMenu->GetTopOffset();
-  if (W && W->HandleAllocated()) P = W->ClientPointToScreen(P);
-  ShowButtonDropDownMenu(B, this, P, Beside ? R.right - R.left : 0, Beside ? 0 : R.bottom - R.top,
-                         W && W->JoinsSubMenus());
-  if (!ByMouse)
-    if (TCustomdxBarControl* Popup = DropDownWindow(); Popup && Popup->GetItemLinks())
-      Popup->SetSelectedLink(Popup->GetItemLinks()->NextSelectableLink(nullptr, false));
+  POINT P = TdxBarButton::DropDownPoint(this);
+  B->DropDown(this, P.x, P.y, ByMouse);
   if (TdxBarPainter* Painter = GetPainter(); Painter && Painter->RepaintsOnHover()) Repaint();
 }
 

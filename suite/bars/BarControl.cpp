@@ -22,6 +22,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarToolbarLayout.h"
 #include "suite/bars/Bars.h"
@@ -247,12 +248,69 @@ void TCustomdxBarControl::UnselectItemControl(TdxBarItemControl* Control) {
 
 TdxBarItemControl* TCustomdxBarControl::ItemControlAtPos(POINT ClientPoint) {
   if (!FItemLinks) return nullptr;
+  // While customizing, a window whose items may not be customized offers none.
+  bool Customizing = IsCustomizing();
+  if (Customizing && !AllowsDesignSelection()) return nullptr;
   for (int I = 0; I < FItemLinks->ShownLinkCount(); ++I) {
     TdxBarItemLink* Link = FItemLinks->GetShownLink(I);
     RECT R = Link->GetItemRect();
-    if (Link->GetControl() && PtInRect(&R, ClientPoint)) return Link->GetControl();
+    TdxBarItemControl* Control = Link->GetControl();
+    if (!Control || !PtInRect(&R, ClientPoint)) continue;
+    return Customizing && Control->HiddenFromCustomizing() ? nullptr : Control;
   }
   return nullptr;
+}
+
+TdxBarItemControl* TCustomdxBarControl::DesignSelectedControl() const {
+  TdxBarDesignController* Designer = BarDesignControllerInstance();
+  auto* Link = Designer ? dynamic_cast<TdxBarItemLink*>(Designer->GetLastSelected()) : nullptr;
+  TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
+  return Control && Control->GetParent() == this ? Control : nullptr;
+}
+
+bool TCustomdxBarControl::PopupOnRightDown(bool OnPress) const {
+  bool OnRelease = (BehaviorFlags() & 0x100) != 0;
+  bool Press = (!OnRelease && !InQuickPopupChain()) || (FBarManager && FBarManager->IsCustomizing());
+  return OnPress ? Press : OnRelease && !Press;
+}
+
+void TCustomdxBarControl::DesignPopup() {
+  TdxBarItemControl* Control = DesignSelectedControl();
+  if (!Control && !(FBarManager && FBarManager->InDesignMode())) return;
+  BarDesignControllerInstance()->ShowItemPopup(this, Control ? Control->GetItemLink() : nullptr);
+}
+
+void TdxBarControl::DesignPopup() {
+  TdxBarManager* M = GetBarManager();
+  if (!M || M->IsCustomizingOrDesigning())
+    TCustomdxBarControl::DesignPopup();
+  else
+    BarDesignControllerInstance()->ShowToolbarsPopup(M, GetPainter());
+}
+
+void TdxBarSubMenuControl::DesignPopup() {
+  TdxBarItemLinks* Links = GetItemLinks();
+  TCustomdxBarControl* Parent = GetParentBar();
+  // An empty nested menu has nothing to select: its opener's popup stands for it.
+  if (Parent && Links && Links->ShownLinkCount() == 0) {
+    Parent->DesignPopup();
+    return;
+  }
+  TCustomdxBarControl::DesignPopup();
+}
+
+bool TCustomdxBarControl::AllowsDesignSelection() { return FBarManager && FBarManager->InDesignMode(); }
+
+bool TdxBarControl::AllowsDesignSelection() {
+  return TCustomdxBarControl::AllowsDesignSelection() || (FBar && FBar->GetAllowCustomizing());
+}
+
+bool TdxBarSubMenuControl::AllowsDesignSelection() {
+  if (TCustomdxBarControl::AllowsDesignSelection()) return true;
+  TdxBarItemLinks* Links = GetItemLinks();
+  IdxBarLinksOwner* Owner = Links ? Links->GetLinksOwner() : nullptr;
+  if (auto* SubItem = dynamic_cast<TdxBarSubItem*>(Owner)) return SubItem->GetAllowCustomizing();
+  return dynamic_cast<TdxBarCustomPopupMenu*>(Owner) != nullptr;
 }
 
 void TCustomdxBarControl::CalcMeasures() {
@@ -298,7 +356,9 @@ void TCustomdxBarControl::PostMouseMoveUnderCursor() {
 
 void TCustomdxBarControl::CreateItemControls() {
   if (!FItemLinks || FBeingDestroyed) return;
-  for (int I = 0; I < FItemLinks->ShownLinkCount(); ++I) FItemLinks->GetShownLink(I)->CreateControl();
+  // Links kept out of sight (a collapsed menu's less used entries, a toolbar's cut
+  // ones) get theirs too: their accelerators and the mark's popup reach them.
+  for (int I = 0; I < FItemLinks->EligibleLinkCount(); ++I) FItemLinks->GetEligibleLink(I)->CreateControl();
 }
 
 void TCustomdxBarControl::DestroyItemControls() {
@@ -645,10 +705,19 @@ TFont* TdxBarSubMenuControl::EditFont() const {
   return Popup && Popup->GetUseOwnFont() ? Popup->GetEditFont() : TCustomdxBarControl::EditFont();
 }
 
+namespace {
+// Numerator / Denominator (both positive) to the nearest whole number, a half to the even one.
+int RoundHalfToEven(int Numerator, int Denominator) {
+  int Q = Numerator / Denominator, R = Numerator % Denominator;
+  if (2 * R > Denominator || (2 * R == Denominator && Q % 2 != 0)) ++Q;
+  return Q;
+}
+}  // namespace
+
 int TCustomdxBarControl::ItemTextHeight(TdxBarItemControl* Control) const {
-  int H = Control && Control->GetTextHeight() ? Control->GetTextHeight() : FTextSize;
+  int H = Control && Control->TextSize() ? Control->TextSize() : FTextSize;
   if (Kind() == bwkSubMenu && LinksItemSizeOf(FItemLinks) == misLarge)
-    H = LinksShowDescriptions(FItemLinks) ? static_cast<int>(std::lround(H * 2.5)) : 2 * H;
+    H = LinksShowDescriptions(FItemLinks) ? RoundHalfToEven(5 * H, 2) : 2 * H;
   return H;
 }
 

@@ -240,8 +240,21 @@ public:
   }
   virtual void HandleMouseLeave() {}
 
+  // The design popup (right button): the item popup of the design-selected control
+  // while customizing or designing; toolbars show the toolbars list at run time.
+  virtual void DesignPopup();
+  // Whether the design popup opens on the right button's press (OnPress) or its
+  // release: the press in ordinary windows and always while customizing.
+  bool PopupOnRightDown(bool OnPress) const;
+  // The window belongs to a toolbar's mark popup (or the menus opened from it).
+  virtual bool InQuickPopupChain() const { return false; }
+  // The design-selected item control when it lies in this window; null otherwise.
+  TdxBarItemControl* DesignSelectedControl() const;
+
   // Customizing drag targets.
-  virtual bool AllowsDesignSelection() { return true; }
+  // Items of the window may be selected and dropped on while customizing: at
+  // design time; toolbars and menus widen it (BarControl.cpp).
+  virtual bool AllowsDesignSelection();
   // The link under a client point (its rectangle or the group separator before it)
   // and where a drop there goes: on the separator (BeginGroupSide), in the first
   // half along the items, and whether that half is measured vertically.
@@ -485,6 +498,11 @@ public:
   void SetTruncated(bool Value) { FTruncated = Value; }
   // Floating, or the bar's MultiLine: the links wrap into rows.
   virtual bool IsFloatingOrMultiLine() const;
+  // Also at run time while the bar allows customizing.
+  bool AllowsDesignSelection() override;
+  // At run time: the manager's toolbars popup, drawn with this window's painter.
+  void DesignPopup() override;
+  bool InQuickPopupChain() const override { return Kind() == bwkQuickCustomizing; }
 
   // Placement by the dock layout and the drag.
   void SetNewBounds(const RECT& R) { FNewBounds = R; }
@@ -609,6 +627,17 @@ public:
   // the managers of the process.
   void CycleToolbar(bool Forward);
   void SetActive(bool Value) override;
+  // Brings the bar's form to the front (not from inside a popup window) and
+  // remembers the focus, which comes back when the bar stops being active.
+  void SelectAndActivate(TdxBarItemControl* Control) override;
+  // The form holding the bar (its site's nearest, or the manager's) and the
+  // form that comes to the front with it (MDI child or outermost).
+  TCustomForm* HostForm() const;
+  TCustomForm* MainFormOfSite() const;
+  // The window is not hosted inside a suite popup window.
+  bool IsOutsidePopup();
+  // The active window lies inside the manager's owner form.
+  bool IsOwnerFormActive() const;
   TdxBarItemLink* GetHotLink() const { return FHotLink; }
   // While customizing, the design-selected control of this window resizes by one
   // of its ends (an edit's width) between a press on that end and the release.
@@ -653,8 +682,6 @@ private:
   void CloseMarkPopup();
   static void CALLBACK MarkTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWORD Time);
   void SetHotLink(TdxBarItemLink* Link, POINT P);
-  // The design-selected item control when it lies in this window; null otherwise.
-  TdxBarItemControl* DesignSelectedControl() const;
   // The client point lies on a sizing end of the design-selected control.
   bool IsOverSizingEdge(POINT P) const;
   // The resize ends: applied on the release, dropped when the capture went elsewhere.
@@ -680,6 +707,7 @@ private:
   bool FFrameMouseTracked = false;
   bool FSwallowNextClick = false;
   bool FResizingItem = false;
+  HWND FFocusBeforeActivation = nullptr;
   TdxBarItemLink* FHotLink = nullptr;
   TCustomdxBarControl* FQuickPopup = nullptr;
   TdxBar* FBar = nullptr;
@@ -729,6 +757,11 @@ public:
   }
   TBitmap* BackgroundPicture() const override;
   TClass AccessibilityHelperClass() const override;
+  // Also at run time for a sub-item's menu that allows customizing and a popup menu.
+  bool AllowsDesignSelection() override;
+  // An empty nested menu offers its opener's popup.
+  void DesignPopup() override;
+  bool InQuickPopupChain() const override { return GetParentBar() && GetParentBar()->InQuickPopupChain(); }
   // The opening window's edit font; a popup menu's own while it uses its own font.
   TFont* EditFont() const override;
   // The focus goes to the window the popup belongs to, when it has one.
@@ -894,6 +927,9 @@ public:
   bool IsExpanding() const { return FExpanding; }
   // The window's mouse and key handling (also what the hook sends it).
   virtual void HandleKey(WORD Key, TShiftState Shift);
+  // Selects the link's control and, unless its accelerator is shared (Duplicate),
+  // runs it as Enter would; a link the collapsed menu hides may expand it first.
+  void SelectAndClick(TdxBarItemLink* Link, bool Duplicate);
   void ChangeSelectedControl(TdxBarItemControl* Control) override;
   void SelectItemControl(TdxBarItemControl* Control) override;
   void Dismiss() override;

@@ -22,6 +22,7 @@ public:
   TdxBarPainter* GetPainter() const override;
   void SetOwnPainter(TdxBarPainter* Value);
   bool IsCustomizing() const override { return false; }
+  bool InQuickPopupChain() const override { return true; }
   void ShowAnimated() override;
   bool IsCustomizingPopup() const override { return true; }
   // Frees itself once it has closed (after the closing handlers have run).

@@ -606,14 +606,17 @@ bool TdxBarDesignController::HandleDesignLeftButton(TCustomdxBarControl* Window,
 bool TdxBarDesignController::HandleDesignRightButton(TCustomdxBarControl* Window, UINT Msg, POINT Client) {
   TdxBarManager* Manager = Window ? Window->GetBarManager() : nullptr;
   if (!Manager || !Manager->IsCustomizingOrDesigning() || !Window->HandleAllocated()) return false;
-  if (Msg != WM_RBUTTONDOWN && Msg != WM_RBUTTONUP) return false;
-  TdxBarItemControl* Control = Window->ItemControlAtPos(Client);
-  if (Msg == WM_RBUTTONDOWN) {
-    DesignSelect(Window, Control, true, TShiftState{});
-    return true;
+  if (Msg != WM_RBUTTONDOWN && Msg != WM_RBUTTONDBLCLK && Msg != WM_RBUTTONUP) return false;
+  // The customizing popups are used, not customized: their buttons act as in a menu.
+  if (!Window->IsCustomizing() && !Manager->InDesignMode()) return false;
+  TcxObjectLinkGuard Alive(Window);
+  // A second press soon after the first is a press as well.
+  if (Msg != WM_RBUTTONUP) {
+    DesignSelect(Window, Window->ItemControlAtPos(Client), true, TShiftState{});
+    if (Alive.Alive() && Window->PopupOnRightDown(true)) Window->DesignPopup();
+  } else if (Window->PopupOnRightDown(false)) {
+    Window->DesignPopup();
   }
-  // At run time only a link has commands.
-  if (Control || Manager->InDesignMode()) ShowItemPopup(Window, Control ? Control->GetItemLink() : nullptr);
   return true;
 }
 

@@ -169,6 +169,19 @@ void TdxDockControl::SetBarManager(TdxBarManager* Value) {
   ManagerSettingsChanged();
 }
 
+namespace {
+TCustomForm* SiteForm(const TdxDockControl* Site, int Kind) {
+  auto* Self = const_cast<TdxDockControl*>(Site);
+  if (TCustomForm* Form = FormOfControl(Self, Kind)) return Form;
+  TdxBarManager* M = Site->GetBarManager();
+  return M ? ManagerForm(M, Kind) : nullptr;
+}
+}  // namespace
+
+TCustomForm* TdxDockControl::GetTopForm() const { return SiteForm(this, 0); }
+TCustomForm* TdxDockControl::GetMainForm() const { return SiteForm(this, 1); }
+TCustomForm* TdxDockControl::GetAnyParentForm() const { return SiteForm(this, 2); }
+
 TdxBarDockingStyle TdxDockControl::GetDockingStyle() const {
   if (FIsFormDockSite) return FFormEdgeStyle;
   switch (GetAlign()) {

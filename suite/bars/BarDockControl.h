@@ -90,6 +90,11 @@ public:
   bool IsVertical() const { return !IsHorizontal(); }
   // Left and top are the near edges.
   bool IsNearEdge() const { return GetDockingStyle() == dsLeft || GetDockingStyle() == dsTop; }
+  // The form holding the site: outermost, MDI child or outermost, nearest; without
+  // one (no window yet) the manager's form of that kind.
+  TCustomForm* GetTopForm() const;
+  TCustomForm* GetMainForm() const;
+  TCustomForm* GetAnyParentForm() const;
   bool GetAllowDocking() const { return FAllowDocking; }
   void SetAllowDocking(bool Value) { FAllowDocking = Value; }
   TBitmap* GetBackgroundBitmap() const { return FBackgroundBitmap.get(); }

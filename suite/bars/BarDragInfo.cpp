@@ -557,7 +557,8 @@ void TdxBarManager::DragItemOrLink(TdxBarItem* Item, TdxBarItemLink* Link) {
 
 bool BeginCustomizingDrag(TCustomdxBarControl* Window, POINT Client) {
   TdxBarManager* M = Window->GetBarManager();
-  if (!M || !M->IsCustomizing() || !Window->HandleAllocated()) return false;
+  // The window's own answer: the customizing popups are used, not customized.
+  if (!M || !M->IsCustomizing() || !Window->IsCustomizing() || !Window->HandleAllocated()) return false;
   TdxBarItemControl* Control = Window->ItemControlAtPos(Client);
   TdxBarItemLink* Link = Control ? Control->GetItemLink() : nullptr;
   if (!Link) return true;

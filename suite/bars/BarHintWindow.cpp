@@ -53,7 +53,7 @@ bool TdxBarHintWindow::ActivateForManager(TdxBarManager* Manager, const std::str
   int Height = B.bottom - B.top;
   POINT P = Provider    ? Provider->CalcHintPosition(Cursor, Height)
             : BarWindow ? BarWindow->CalcHintPosition(RECT{0, 0, 0, 0}, Cursor, Height)
-                        : POINT{Cursor.x, Cursor.y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3};
+                        : Cursor;
   SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ActivateHint(RECT{P.x, P.y, P.x + B.right - B.left, P.y + Height}, GetText());
   return true;

@@ -1,6 +1,8 @@
 #include "suite/bars/BarHooks.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
@@ -199,6 +201,22 @@ bool HandleMenuKey(WORD Key, LPARAM KeyData) {
   return false;
 }
 
+// The managers after Start in the FindNextManager cycle, until Try takes one. Each
+// step chooses the next manager for the form of the one it stands on, so the cycle
+// may leave Start out (a manager of an inactive MDI child): the walk also ends at
+// the first manager it meets a second time.
+template <class TTry>
+bool WalkNextManagers(TdxBarManager* Start, TTry Try) {
+  TdxBarManagerList* List = BarManagerList();
+  std::vector<TdxBarManager*> Met{Start};
+  for (TdxBarManager* M = List ? List->FindNextManager(Start, true) : nullptr;
+       M && std::find(Met.begin(), Met.end(), M) == Met.end(); M = List->FindNextManager(M, true)) {
+    if (Try(M)) return true;
+    Met.push_back(M);
+  }
+  return false;
+}
+
 // The manager found by climbing from Wnd through the parents of child windows.
 TdxBarManager* ClimbForManager(HWND Wnd, bool MenuKey, TdxBarAccessibilityHelper*& Root) {
   for (HWND W = Wnd; W; W = GetParent(W)) {
@@ -217,13 +235,8 @@ TdxBarManager* ClimbForManager(HWND Wnd, bool MenuKey, TdxBarAccessibilityHelper
 }
 
 bool FormHasFocusedBarWindow(TdxBarManager* Manager) {
-  TdxBarManagerList* List = BarManagerList();
-  TdxBarManager* M = Manager;
-  do {
-    if (M->HasFocusedBarControl()) return true;
-    M = List->FindNextManager(M, true);
-  } while (M && M != Manager);
-  return false;
+  if (Manager->HasFocusedBarControl()) return true;
+  return WalkNextManagers(Manager, [](TdxBarManager* M) { return M->HasFocusedBarControl(); });
 }
 
 void CloseActiveBarsOnMouse(UINT Msg, HWND Wnd, POINT Pt, bool& Swallow) {
@@ -624,10 +637,7 @@ bool WalkManagers(TdxBarManager* Manager, TTry Try) {
     if (TdxBarManager* M = ManagerOfWindow(W); M && Try(M)) return true;
     if (!(GetWindowLongPtrW(W, GWL_STYLE) & WS_CHILD)) break;
   }
-  TdxBarManagerList* List = BarManagerList();
-  for (TdxBarManager* M = List->FindNextManager(Manager, true); M && M != Manager; M = List->FindNextManager(M, true))
-    if (Try(M)) return true;
-  return false;
+  return WalkNextManagers(Manager, Try);
 }
 }  // namespace
 

@@ -278,6 +278,8 @@ public:
   virtual bool AllowsButtonGroup() const { return false; }
   virtual bool IsClickable() const { return true; }
   virtual bool IsOwnItem() const;
+  // Customize-time hit testing passes over the control.
+  virtual bool HiddenFromCustomizing() const { return false; }
   virtual bool CanDeactivateFor(TdxBarManager* Manager) const { (void)Manager; return CanClose(); }
   virtual bool CanClose() const { return true; }
   virtual bool CanSelectByMouse() const { return CanSelect(); }

@@ -11,6 +11,7 @@
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarScreenTips.h"
 #include "suite/common/SuiteException.h"
+#include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarHooks.h"
@@ -949,17 +950,38 @@ std::uint16_t TdxBarButton::GetCustomizeActions() {
 POINT TdxBarButton::DropDownPoint(TdxBarItemControl* Control) {
   TCustomdxBarControl* W = Control ? Control->GetParent() : nullptr;
   if (!W || !W->HandleAllocated()) return POINT{0, 0};
-  RECT R;
-  Control->ItemBounds(R);
+  RECT R = Control->ItemBounds();
   MapWindowPoints(W->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
-  if (W->IsSubMenuWindow() || W->IsVertical()) return POINT{R.right, R.top - W->SubMenuTopOffset()};
+  if (W->Kind() == bwkSubMenu || W->IsVertical()) return POINT{R.right, R.top - W->SubMenuTopOffset()};
   return POINT{R.left, R.bottom};
 }
 
 void TdxBarButton::DropDown(TdxBarItemControl* Control, int X, int Y, bool ByMouse) {
-  (void)ByMouse;
-  if (!FDropDownMenu || !Control) return;
-  FDropDownMenu->PopupAtPoint(X, Y);
+  TdxBarPopupMenu* Menu = FDropDownMenu;
+  if (!Menu || !Control) return;
+  TCustomdxBarControl* W = Control->GetParent();
+  // Only a window that joins its popups to their owner hands the owner's bounds on.
+  RECT Bounds = W && W->JoinsSubMenus() ? W->ItemScreenRect(Control) : RECT{0, 0, 0, 0};
+  RECT R = Control->ItemBounds();
+  bool Beside = W && (W->Kind() == bwkSubMenu || W->IsVertical());
+  // Opened by the keys the menu shows at once; the control says how it was opened.
+  auto* Button = dynamic_cast<TdxBarButtonLikeControl*>(Control);
+  bool Animate = Button && Button->GetShowAnimation();
+  TcxObjectLinkGuard MenuAlive(Menu);
+  // The menu knows its opener while it shows (its entries' use counts reach the opener).
+  Menu->SetOwnerItemControl(Control);
+  try {
+    Menu->PopupForOwner(X, Y, Beside ? R.right - R.left : 0, Beside ? 0 : R.bottom - R.top, Animate, &Bounds, false,
+                        W);
+  } catch (...) {
+    if (MenuAlive.Alive()) Menu->SetOwnerItemControl(nullptr);
+    throw;
+  }
+  if (ByMouse || !MenuAlive.Alive()) return;
+  // From the keyboard the menu starts at its first entry.
+  TdxBarItemLinks* Links = Menu->GetItemLinks();
+  TCustomdxBarControl* Window = Links ? Links->GetBarControl() : nullptr;
+  if (Window) Window->SetSelectedLink(Links->FirstSelectableLink());
 }
 
 // ---- TdxBarLabel

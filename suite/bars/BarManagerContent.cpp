@@ -520,7 +520,8 @@ TdxBar* TdxBarManager::CreateUserBar(bool AsMainMenu, bool AskCaption) {
   }
   FBars->UnlockUpdates(false);
   UnlockBarsUpdate();
-  BarDesignControllerInstance()->SelectObject(QuerySelectableItem(Bar), 0);
+  // The new bar becomes the only one selected.
+  BarDesignControllerInstance()->SelectObject(QuerySelectableItem(Bar), 2);
   return Bar;
 }
 

@@ -113,17 +113,6 @@ TdxBarItemLinks* ButtonDropDownLinks(TdxBarButton* Button) {
   return Menu ? Menu->GetItemLinks() : nullptr;
 }
 
-void ShowButtonDropDownMenu(TdxBarButton* Button, TdxBarItemControl* Control, POINT P, int OwnerWidth,
-                            int OwnerHeight, bool Joined) {
-  TdxBarPopupMenu* Menu = Button ? Button->GetDropDownMenu() : nullptr;
-  if (!Menu) return;
-  TCustomdxBarControl* W = Control ? Control->GetParent() : nullptr;
-  // Only a window that joins its popups to their owner hands the owner's bounds on.
-  RECT Bounds = W && Joined ? W->ItemScreenRect(Control) : RECT{0, 0, 0, 0};
-  Menu->SetOwnerItemControl(Control);
-  Menu->PopupForOwner(P.x, P.y, OwnerWidth, OwnerHeight, true, &Bounds, false, W);
-}
-
 void FireSubItemPopup(TCustomdxBarSubItem* Item) {
   if (Item) Item->DoPopup();
 }

@@ -56,12 +56,8 @@ bool ButtonUnclickAfterDoing(TdxBarButton* Button);
 bool ButtonLowered(TdxBarButton* Button);
 bool ButtonDropDownEnabled(TdxBarButton* Button);
 bool ButtonCloseSubMenuOnClick(TdxBarButton* Button);
-// The links of a button's DropDownMenu (null without one), and showing that menu
-// for a control at a screen point (beside or below the control's size; joined
-// to the control when its window joins sub-menus).
+// The links of a button's DropDownMenu (null without one).
 TdxBarItemLinks* ButtonDropDownLinks(TdxBarButton* Button);
-void ShowButtonDropDownMenu(TdxBarButton* Button, TdxBarItemControl* Control, POINT P, int OwnerWidth,
-                            int OwnerHeight, bool Joined);
 // Sub-items fire these when their menu opens and closes.
 void FireSubItemPopup(TCustomdxBarSubItem* Item);
 void FireSubItemCloseUp(TCustomdxBarSubItem* Item);

@@ -26,6 +26,7 @@
 #include "suite/common/ThemeManager.h"
 #include "suite/common/UxTheme.h"
 #include "suite/common/WindowUtils.h"
+#include "suite/common/cxCustomPopupWindow.h"
 #include "suite/common/cxCanvas.h"
 #include "suite/common/cxImageDrawing.h"
 
@@ -296,6 +297,23 @@ TCustomdxBarControl* OutermostParentBar(TCustomdxBarControl* BarControl) {
     BarControl = Parent;
   }
   return BarControl;
+}
+
+TcxCustomPopupWindow* HostPopupWindowOf(TCustomdxBarControl* BarControl, bool ThroughParentBars) {
+  if (!BarControl || !BarControl->HandleAllocated() || BarControl->IsBeingDestroyed()) return nullptr;
+  HWND Start = BarControl->GetHandle(), W = Start;
+  // Windows nest a few levels deep; the bound stops a chain that loops.
+  for (int Guard = 0; Guard < 256; ++Guard) {
+    auto* Bar = ThroughParentBars ? dynamic_cast<TCustomdxBarControl*>(TWinControl::FindControl(W)) : nullptr;
+    if (TCustomdxBarControl* Parent = Bar ? Bar->GetParentBar() : nullptr; Parent && Parent->HandleAllocated()) {
+      W = Parent->GetHandle();
+      continue;
+    }
+    HWND Up = GetWindowLongPtrW(W, GWL_STYLE) & WS_CHILD ? GetParent(W) : nullptr;
+    if (!Up) break;
+    W = Up;
+  }
+  return W == Start ? nullptr : dynamic_cast<TcxCustomPopupWindow*>(TWinControl::FindControl(W));
 }
 
 TCustomdxBarControl* RootToolbarOfBar(TCustomdxBarControl* BarControl) {

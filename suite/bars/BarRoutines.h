@@ -24,6 +24,7 @@ class TCustomImageList;
 class TFont;
 class TWinControl;
 class TcxCanvas;
+class TcxCustomPopupWindow;
 class TcxObjectLink;
 class TdxBarCanvas;
 class TdxBarDesignController;
@@ -91,6 +92,11 @@ HWND TopLevelWindowOf(HWND Wnd);
 
 // ---- bars, links and item controls
 TCustomdxBarControl* OutermostParentBar(TCustomdxBarControl* BarControl);
+// The suite popup window (a drop-down of the common layer) that hosts the bar
+// window: the outermost window above it through the parents of child windows
+// and, with ThroughParentBars, through the bar windows it was opened from; null
+// when that is no popup, or is the window itself, or without a handle.
+TcxCustomPopupWindow* HostPopupWindowOf(TCustomdxBarControl* BarControl, bool ThroughParentBars);
 TCustomdxBarControl* RootToolbarOfBar(TCustomdxBarControl* BarControl);
 TCustomdxBarControl* OutermostBarOfItemControl(TdxBarItemControl* Control);
 TCustomdxBarControl* RootToolbarOfItemControl(TdxBarItemControl* Control);

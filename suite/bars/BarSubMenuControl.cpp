@@ -1063,9 +1063,27 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
   TdxBarItemLink* Found = Links->FindLinkByAccelerator(Key, Shift, SelectedLink);
   if (!Found || !Found->GetControl() || !Found->GetItem() || !Found->GetItem()->GetEnabled()) return;
   TdxBarItemLink* Again = Links->FindLinkByAccelerator(Key, Shift, Found);
-  SelectItemControl(Found->GetControl());
-  if (!Alive.Alive() || (Again && Again != Found)) return;
-  Found->GetControl()->Click(false);
+  SelectAndClick(Found, Again && Again != Found);
+}
+
+void TdxBarSubMenuControl::SelectAndClick(TdxBarItemLink* Link, bool Duplicate) {
+  TcxObjectLinkGuard Alive(this);
+  TdxBarItemLinks* Links = GetItemLinks();
+  TdxBarManager* M = GetBarManager();
+  TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
+  if (!Links || !Control) return;
+  // An entry the collapsed menu keeps out of sight: the menu expands first when the
+  // entry stays selected (a shared accelerator, or an entry that keeps menus open).
+  if (Links->IndexOfShown(Link) < 0 && M && M->HasEnhancedStyle() && (Duplicate || !Control->ClosesMenusOnClick())) {
+    Expand();
+    if (!Alive.Alive()) return;
+    // The expanded window made its controls anew.
+    Control = Link->GetControl();
+    if (!Control) return;
+  }
+  SelectItemControl(Control);
+  if (!Alive.Alive() || Duplicate || !HandleAllocated()) return;
+  SendMessageW(GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
 }
 
 // ---- personalised menus

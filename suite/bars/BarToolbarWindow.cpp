@@ -4,6 +4,7 @@
 
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
+#include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarCaptionButtons.h"
 #include "framework/Form.h"
 #include "framework/Screen.h"
@@ -529,6 +530,11 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
 // clicks it: the close button hides the bar and tells the manager once.
 void TdxBarControl::TrackCloseButton() {
   TcxObjectLinkGuard Alive(this);
+  // A bar inside a popup window ends its use of the keyboard first.
+  if (!IsOutsidePopup()) {
+    CloseBar();
+    if (!Alive.Alive()) return;
+  }
   HWND Wnd = GetHandle();
   TdxBarCaptionButtons* Buttons = CaptionButtonsOf(this);
   if (Buttons) LayoutCaptionButtons(this);
@@ -576,7 +582,14 @@ void TdxBarControl::TrackCloseButton() {
   Show(false);
   if (!Released || !FBar) return;
   if (Pressed >= 0) {
-    if (Buttons && Pressed < Buttons->GetCount()) Buttons->GetButton(Pressed)->DoClick();
+    if (!Buttons || Pressed >= Buttons->GetCount()) return;
+    // Inside a popup window, a mark popup of the parent bar closes first.
+    if (!IsOutsidePopup())
+      if (auto* Parent = dynamic_cast<TdxBarControl*>(GetParentBar())) {
+        Parent->ShowHiddenItems(0);
+        if (!Alive.Alive()) return;
+      }
+    Buttons->GetButton(Pressed)->DoClick();
     return;
   }
   TdxBar* Bar = FBar;
@@ -627,19 +640,27 @@ void TdxBarControl::ToggleDocking() {
   if (!Bar || !M || M->InDesignMode()) return;
   TdxBarDockingStyle Style = dsNone;
   TdxDockControl* Site = nullptr;
+  bool NeverDocked = false;
   if (IsFloating()) {
     Style = Bar->GetDockedDockingStyle();
-    if (Style == dsNone) Style = dsTop;
+    NeverDocked = Style == dsNone;
+    if (NeverDocked) Style = dsTop;
     Site = Bar->GetDockedDockControl();
     if (!Site) Site = M->GetBars()->FormDockSite(Style);
   }
   if (!M->CanDock(Bar, Style, Site)) return;
   // Hiding the bar frees this window; the bar shows a new one at the new place.
   Bar->SetVisible(false);
-  if (Style == dsNone)
+  if (Style == dsNone) {
     Bar->SetDockingStyle(dsNone);
-  else
+  } else {
     Bar->ChangeDocking(Style, Site);
+    // A bar that never stood in a row gets a new last row of its own.
+    if (NeverDocked) {
+      Bar->SetOneOnRow(true);
+      Bar->SetRow(Site ? Site->RowCount() : 0);
+    }
+  }
   Bar->SetVisible(true);
 }
 
@@ -1020,12 +1041,57 @@ void TdxBarControl::SetActive(bool Value) {
   }
   if (M && M->GetFocusedBarControl() == this) M->SetFocusedBarControl(nullptr);
   SetPressed(false);
+  HWND Focus = FFocusBeforeActivation;
+  FFocusBeforeActivation = nullptr;
   if (!IsBeingDestroyed()) {
     SetSelectedLink(nullptr);
     if (HandleAllocated()) Invalidate();
     // A resting mouse sends no move: the window under it is asked to hot-track now.
     PostMouseMoveUnderCursor();
   }
+  // The focus goes back where it was when the bar became active (its form still active).
+  if (Focus && Focus != GetFocus() && IsWindow(Focus) && IsWindowVisible(Focus) && IsOwnAppActive() &&
+      IsFormActive(HostForm()))
+    ::SetFocus(Focus);
+}
+
+TCustomForm* TdxBarControl::HostForm() const {
+  if (TdxDockControl* Site = GetDockSite()) return Site->GetAnyParentForm();
+  TdxBarManager* M = GetBarManager();
+  return M ? M->NearestOwnerForm() : nullptr;
+}
+
+TCustomForm* TdxBarControl::MainFormOfSite() const {
+  if (TdxDockControl* Site = GetDockSite()) return Site->GetMainForm();
+  TdxBarManager* M = GetBarManager();
+  return M ? M->OwnerChildOrTopForm() : nullptr;
+}
+
+bool TdxBarControl::IsOutsidePopup() { return HostPopupWindowOf(this, true) == nullptr; }
+
+bool TdxBarControl::IsOwnerFormActive() const {
+  TdxBarManager* M = GetBarManager();
+  TWinControl* Owner = M ? M->OwnerControl() : nullptr;
+  HWND Active = GetActiveWindow();
+  if (!Owner || !Owner->HandleAllocated() || !Active) return false;
+  return Active == Owner->GetHandle() || IsChild(Owner->GetHandle(), Active);
+}
+
+void TdxBarControl::SelectAndActivate(TdxBarItemControl* Control) {
+  TcxObjectLinkGuard Alive(this);
+  CancelModeOfActiveForm();
+  if (!Alive.Alive()) return;
+  FFocusBeforeActivation = GetFocus();
+  TdxBarManager* M = GetBarManager();
+  // Its form comes to the front with the bar's keyboard use; not for a mark popup of
+  // the focused bar, nor for a bar inside a popup window (activating the form would close it).
+  bool PopupOfFocused = Kind() == bwkQuickCustomizing && M && GetParentBar() && M->GetFocusedBarControl() == GetParentBar();
+  if (M && !M->IsCustomizing() && !PopupOfFocused && IsOutsidePopup())
+    if (TCustomForm* Form = MainFormOfSite(); Form && Form->HandleAllocated() && !IsFormActive(Form)) {
+      SetWindowZOrder(Form->GetHandle(), HWND_TOP, true);
+      if (!Alive.Alive()) return;
+    }
+  TCustomdxBarControl::SelectAndActivate(Control);
 }
 
 void TdxBarControl::DoClose() {
@@ -1040,13 +1106,6 @@ void TdxBarControl::ActivateOwnerForPress() {
   if (!M || !IsFloating() || M->GetHideFloatingBarsWhenInactive()) return;
   if (TWinControl* Owner = M->OwnerControl(); Owner && Owner->HandleAllocated())
     ActivateTopLevelWindowOf(Owner->GetHandle());
-}
-
-TdxBarItemControl* TdxBarControl::DesignSelectedControl() const {
-  TdxBarDesignController* Designer = BarDesignControllerInstance();
-  auto* Link = Designer ? dynamic_cast<TdxBarItemLink*>(Designer->GetLastSelected()) : nullptr;
-  TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
-  return Control && Control->GetParent() == this ? Control : nullptr;
 }
 
 bool TdxBarControl::IsOverSizingEdge(POINT P) const {
@@ -1072,6 +1131,21 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
   }
   if (BarDesignControllerInstance()->HandleDesignRightButton(this, Msg, P)) return true;
   switch (Msg) {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: {
+      // A right press ends a press of the left button and the keyboard's use of the
+      // bar elsewhere; the bar's popup then opens (the toolbars list at run time).
+      if (GetCapture() == GetHandle()) ReleaseCapture();
+      if (ItemControlAtPos(P) != SelectedItemControl()) {
+        DeactivateIfFocused();
+        if (!Alive.Alive()) return true;
+      }
+      if (PopupOnRightDown(true)) DesignPopup();
+      return true;
+    }
+    case WM_RBUTTONUP:
+      if (PopupOnRightDown(false)) DesignPopup();
+      return true;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       if (Message.WParam == HTCLOSE) {
@@ -1138,8 +1212,13 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       }
       if (SelectedItemControl() != Control || !IsActive()) SelectAndActivate(Control);
       SetPressed(true);
+      // A menu the click opens unfolds (one opened by the keys shows at once).
+      auto* Button = dynamic_cast<TdxBarButtonLikeControl*>(SelectedItemControl());
+      TcxObjectLinkGuard ButtonAlive(Button);
+      if (Button) Button->SetShowAnimation(true);
       Control->ClickControl(true, 0);
       if (!Alive.Alive()) return true;
+      if (Button && ButtonAlive.Alive()) Button->SetShowAnimation(false);
       // A button is clicked on its release over it; a control that opened a
       // window (a menu) leaves the mouse to that window.
       if (ControlAlive.Alive() && !Control->OpenedWindow() && !Control->IsDroppedDown() && !Control->IsWindowControl())
@@ -1178,6 +1257,17 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       }
       TrackMouseLeave();
       if (CaptionButtonMouseMove(P)) return true;
+      // A docked bar of a form out of use (not active, the active window elsewhere)
+      // takes no hot tracking: the mouse counts as outside it.
+      if (!IsFloating() && !IsActive() && !IsFormActive(HostForm()) && !IsOwnerFormActive()) {
+        SetHotLink(nullptr, P);
+        if (SelectedItemControl()) {
+          ChangeSelectedControl(nullptr);
+          if (!Alive.Alive()) return true;
+          Invalidate();
+        }
+        return false;
+      }
       // A move where the cursor already was (hot tracking started again) moves no
       // open menu to the entry under a resting mouse.
       const POINT Screen = ClientPointToScreen(P);

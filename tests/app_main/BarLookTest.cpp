@@ -1,12 +1,16 @@
 // The look of the main window's bars follows the visual style: the style the
 // window asks for draws themed while the style is on and falls back to the
-// enhanced classic look while it is off. The two toolbars show no mark.
+// enhanced classic look while it is off. A toolbar cut short by the window shows
+// its mark, whose popup offers the buttons that did not fit.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "framework/Action.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
@@ -16,6 +20,7 @@
 #include "suite/common/UxTheme.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/MemoryDC.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 // The colour the visual style itself draws a band background with at a point
@@ -78,49 +83,103 @@ TEST_F(MainFixture, TheBarsDrawThemedWhileTheVisualStyleIsOnAndEnhancedWhileOff)
   }
 }
 
-// The Toolbar and Quick bars are set to show no mark: cut off by a narrow main
-// window, each ends in its plain band background, with no chevron after the
-// last button that fits.
-TEST_F(MainFixture, TheToolbarsCutOffByANarrowWindowShowNoMark) {
-  ASSERT_TRUE(UxIsThemeActive()) << "the test prefix has its light visual style on";
-  StartMain();
-  SetWindowPos(Main->GetHandle(), nullptr, 0, 0, 600, 480, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
-  Pump();
-  for (const char* Caption : {"Toolbar", "Quick"}) {
-    SCOPED_TRACE(Caption);
-    TdxBar* Bar = Main->BarManager->BarByCaption(Caption);
-    ASSERT_TRUE(Bar);
-    EXPECT_FALSE(Bar->GetShowMark());
-    auto* W = dynamic_cast<TdxBarControl*>(Bar->GetBarControl());
-    ASSERT_TRUE(W && W->HandleAllocated());
-    ASSERT_TRUE(W->GetTruncated()) << "the window is too narrow for the whole bar";
-    EXPECT_FALSE(W->HasMark());
-    const RECT Mark = W->MarkClientRect();
-    EXPECT_TRUE(IsRectEmpty(&Mark));
-
-    TdxBarItemLinks* Links = Bar->GetItemLinks();
-    int LastRight = 0;
-    for (int I = 0; I < Links->GetCount(); ++I) {
-      const RECT R = Links->GetLink(I)->GetItemRect();
-      if (R.left < R.right) LastRight = std::max<int>(LastRight, R.right);
-    }
-    RECT Client;
-    GetClientRect(W->GetHandle(), &Client);
-    // Where a mark would lie: the bar's right end, past the last button.
-    const int From = std::max<int>(LastRight, Client.right - W->MarkSize());
-    ASSERT_LT(From, Client.right) << "no free end to look at";
-    HWND Dock = GetParent(W->GetHandle());
-    RECT DockClient;
-    GetClientRect(Dock, &DockClient);
-    TMemoryDC Band(DockClient.right, DockClient.bottom);
-    ASSERT_TRUE(PaintThemeBand(Band, SIZE{DockClient.right, DockClient.bottom}));
-    int Differing = 0;
-    for (int Y = Client.top; Y < Client.bottom; ++Y)
-      for (int X = From; X < Client.right; ++X) {
-        POINT InDock{X, Y};
-        MapWindowPoints(W->GetHandle(), Dock, &InDock, 1);
-        if (ScreenPixel(W->GetHandle(), X, Y) != Band.Pixel(InDock.x, InDock.y)) ++Differing;
-      }
-    EXPECT_EQ(0, Differing) << "pixels past the last button that are not the band background";
+namespace {
+// The buttons of a bar that its window leaves without a rectangle (cut off).
+std::vector<TdxBarItemLink*> CutLinks(TdxBar* Bar) {
+  std::vector<TdxBarItemLink*> Cut;
+  TdxBarItemLinks* Links = Bar->GetItemLinks();
+  for (int I = 0; I < Links->EligibleLinkCount(); ++I) {
+    TdxBarItemLink* L = Links->GetEligibleLink(I);
+    const RECT R = L->GetItemRect();
+    if (Links->IndexOfShown(L) < 0 || IsRectEmpty(&R)) Cut.push_back(L);
   }
+  return Cut;
+}
+}  // namespace
+
+// Maximized on the 1280 pixel wide screen and 800 pixels wide, each toolbar that
+// the window cuts short ends in its mark, drawn over the band past the last
+// button that fits. A click on the mark opens a popup of the buttons that did not
+// fit, in their order; a click on one of them runs its command once.
+TEST_F(MainFixture, ACutToolbarShowsItsMarkWhosePopupRunsTheButtonsThatDidNotFit) {
+  ASSERT_TRUE(UxIsThemeActive()) << "the test prefix has its light visual style on";
+  ASSERT_EQ(1280, GetSystemMetrics(SM_CXSCREEN));
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  TActionRunCounter Counter;
+  Counter.HoldListUpdate(Main->ActionList);
+  int MarksSeen = 0;
+  for (int Width : {1280, 800}) {
+    SCOPED_TRACE(Width);
+    if (Width == 1280) {
+      ShowWindow(Main->GetHandle(), SW_MAXIMIZE);
+    } else {
+      ShowWindow(Main->GetHandle(), SW_RESTORE);
+      SetWindowPos(Main->GetHandle(), nullptr, 0, 0, Width, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    Wait(100);
+    for (const char* Caption : {"Toolbar", "Quick"}) {
+      SCOPED_TRACE(Caption);
+      TdxBar* Bar = Main->BarManager->BarByCaption(Caption);
+      ASSERT_TRUE(Bar);
+      auto* W = dynamic_cast<TdxBarControl*>(Bar->GetBarControl());
+      ASSERT_TRUE(W && W->HandleAllocated());
+      const std::vector<TdxBarItemLink*> Cut = CutLinks(Bar);
+      if (Cut.empty()) {
+        EXPECT_FALSE(W->HasMark()) << "a bar that shows all its buttons shows no mark";
+        continue;
+      }
+      ++MarksSeen;
+      ASSERT_TRUE(W->GetTruncated());
+      ASSERT_TRUE(W->HasMark());
+      const RECT Mark = W->MarkClientRect();
+      ASSERT_FALSE(IsRectEmpty(&Mark));
+      RECT Client;
+      GetClientRect(W->GetHandle(), &Client);
+      EXPECT_EQ(Client.right, Mark.right) << "the mark ends the bar";
+      TdxBarItemLinks* Links = Bar->GetItemLinks();
+      for (int I = 0; I < Links->ShownLinkCount(); ++I)
+        EXPECT_LE(Links->GetShownLink(I)->GetItemRect().right, Mark.left) << "a button under the mark";
+      // The chevron: pixels of the mark that are not the band's background.
+      HWND Dock = GetParent(W->GetHandle());
+      RECT DockClient;
+      GetClientRect(Dock, &DockClient);
+      TMemoryDC Band(DockClient.right, DockClient.bottom);
+      ASSERT_TRUE(PaintThemeBand(Band, SIZE{DockClient.right, DockClient.bottom}));
+      int Drawn = 0;
+      for (int Y = Mark.top; Y < Mark.bottom; ++Y)
+        for (int X = Mark.left; X < Mark.right; ++X) {
+          POINT InDock{X, Y};
+          MapWindowPoints(W->GetHandle(), Dock, &InDock, 1);
+          if (ScreenPixel(W->GetHandle(), X, Y) != Band.Pixel(InDock.x, InDock.y)) ++Drawn;
+        }
+      EXPECT_GT(Drawn, 6) << "no chevron drawn in the mark";
+
+      POINT OnMark{(Mark.left + Mark.right) / 2, (Mark.top + Mark.bottom) / 2};
+      ClientToScreen(W->GetHandle(), &OnMark);
+      ClickAt(OnMark);
+      TCustomdxBarControl* Popup = W->GetQuickPopup();
+      ASSERT_TRUE(Popup && IsWindowVisible(Popup->GetHandle())) << "the click opened no popup";
+      Wait(150);
+      TdxBarItemLinks* Offered = Popup->GetItemLinks();
+      ASSERT_EQ(Cut.size(), static_cast<size_t>(Offered->ShownLinkCount()));
+      for (size_t I = 0; I < Cut.size(); ++I)
+        EXPECT_EQ(Cut[I]->GetItem(), Offered->GetShownLink(static_cast<int>(I))->GetItem());
+      SaveScreenshot("main-window-" + std::to_string(Width) + "-" + Caption + "-mark-popup");
+      // The last button that did not fit runs from the popup.
+      TdxBarItemLink* Entry = Offered->GetShownLink(Offered->ShownLinkCount() - 1);
+      auto* A = dynamic_cast<TCustomAction*>(Entry->GetItem()->GetAction());
+      ASSERT_TRUE(A);
+      Counter.Offer(A);
+      Pump();
+      ClickAt(CentreOf(Popup->ItemScreenRect(Entry->GetControl())));
+      PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+      PumpUntil([] { return false; }, 50);  // a second run would come now
+      EXPECT_EQ((std::map<TBasicAction*, int>{{A, 1}}), Counter.Runs);
+      EXPECT_EQ(nullptr, W->GetQuickPopup()) << "the popup closes with the command";
+    }
+  }
+  EXPECT_GE(MarksSeen, 2) << "the Quick bar at 1280 and both bars at 800 are cut short";
 }

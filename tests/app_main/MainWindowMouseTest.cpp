@@ -19,6 +19,8 @@
 #include "framework/OwnedObject.h"
 #include "Packages/SUIImagePanel.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarCustomizingPopups.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarHintWindow.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarScreenTips.h"
@@ -342,4 +344,50 @@ TEST_F(MainFixture, ADoubleClickOnTheTimeDisplayRunsSelectSpecifiedTime) {
     Wait(GetDoubleClickTime() + 50);  // the next part's clicks make a pair of their own
     EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionSelectSpecifiedTime, 1}}), Counter.Runs);
   }
+}
+
+// A right click on the main window's toolbar asks for the toolbars list, which
+// holds the bars a user may close. The window's three bars may not be closed (and
+// the manager may not be customized): nothing opens. Bars made closable show there
+// checked, and a click on one hides or shows it.
+TEST_F(MainFixture, ARightClickOnTheMainToolbarListsTheBarsThatMayClose) {
+  StartMain();
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TdxBarDesignController* D = BarDesignControllerInstance();
+  TdxBar* Toolbar = Main->BarManager->BarByCaption("Toolbar");
+  TdxBar* Quick = Main->BarManager->BarByCaption("Quick");
+  ASSERT_TRUE(Toolbar && Quick && Toolbar->GetBarControl());
+  const HWND BarWnd = Toolbar->GetBarControl()->GetHandle();
+  auto RightClick = [&](POINT P) {
+    MoveTo(P);
+    SendMouse(P, MOUSEEVENTF_RIGHTDOWN);
+    Pump();
+    SendMouse(P, MOUSEEVENTF_RIGHTUP);
+    Pump();
+  };
+  const POINT OnButton = ScreenCentre(BarWnd, Toolbar->GetItemLinks()->GetLink(1)->GetItemRect());
+  RightClick(OnButton);
+  EXPECT_EQ(nullptr, D->GetToolbarsPopup()) << "no bar of the window may close";
+  EXPECT_EQ(nullptr, TopActiveBarControl());
+
+  Toolbar->SetAllowClose(true);
+  Quick->SetAllowClose(true);
+  for (bool Shown : {false, true}) {
+    RightClick(OnButton);
+    TdxBarToolbarsPopup* Popup = D->GetToolbarsPopup();
+    ASSERT_TRUE(Popup && IsWindowVisible(Popup->GetHandle()));
+    TdxBarItemLinks* Links = Popup->GetItemLinks();
+    ASSERT_EQ(2, Links->ShownLinkCount());
+    EXPECT_EQ("Toolbar", Links->GetShownLink(0)->GetItem()->GetCaption());
+    EXPECT_EQ("Quick", Links->GetShownLink(1)->GetItem()->GetCaption());
+    EXPECT_TRUE(static_cast<TdxBarButton*>(Links->GetShownLink(0)->GetItem())->GetDown());
+    EXPECT_EQ(!Shown, static_cast<TdxBarButton*>(Links->GetShownLink(1)->GetItem())->GetDown());
+    if (!Shown) SaveScreenshot("main-window-toolbars-list");
+    ClickAt(CentreOf(Popup->ItemScreenRect(Links->GetShownLink(1)->GetControl())));
+    EXPECT_EQ(Shown, Quick->GetVisible());
+    EXPECT_EQ(nullptr, D->GetToolbarsPopup());
+  }
+  Toolbar->SetAllowClose(false);
+  Quick->SetAllowClose(false);
 }

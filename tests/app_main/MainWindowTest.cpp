@@ -459,7 +459,8 @@ TEST_F(MainFixture, TheBarManagerHoldsItsCategoriesAndThreeBarsDockedAtTheTop) {
     EXPECT_EQ(dsTop, Bar->GetDockingStyle());
     EXPECT_EQ(I, Bar->GetRow());
     EXPECT_FALSE(Bar->GetAllowClose());
-    EXPECT_FALSE(Bar->GetShowMark());
+    // The toolbars end in their mark when cut short; the menu bar wraps instead.
+    EXPECT_EQ(!Bars[I].MainMenu, Bar->GetShowMark());
     // Shown: a window of its own on the top dock site, one below the other.
     TCustomdxBarControl* W = Bar->GetBarControl();
     ASSERT_TRUE(W && W->HandleAllocated());

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "framework/Action.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -18,6 +20,7 @@
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarSubItems.h"
 #include "suite/common/UxTheme.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
@@ -161,4 +164,91 @@ TEST_F(PersonalisedMenuFixture, LessUsedEntriesAtTheEndReachTheMenusBottom) {
   EXPECT_EQ(Light, Screen((E.left + E.right) / 2, Bottom)) << "the bottom border's first row";
   EXPECT_EQ(Light, Screen((E.left + E.right) / 2, Bottom + 1)) << "its second row";
   EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), Screen(E.left - 2, Bottom + 1)) << "the light corner";
+}
+
+// Once the Edit menu has collapsed to the entries used most, the accelerators of
+// the entries it keeps out of sight still reach them. "&Insert File..." answers I
+// alone: the menu expands, the entry is selected and its nested menu opens with
+// its first command selected, which Enter runs. C is shared by the shown "&Copy"
+// and the hidden "Insert Silen&ce...": the first C selects Copy, the second
+// expands the menu and selects Insert Silence, whose menu Enter opens.
+TEST_F(MainFixture, EntriesTheCollapsedEditMenuHidesAnswerTheirAccelerators) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  auto* Edit = dynamic_cast<TdxBarSubItem*>(Main->FindComponent("dxBarSubItemEdit"));
+  ASSERT_TRUE(Edit);
+  TdxBarItemLinks* L = Edit->GetItemLinks();
+  for (int I = L->GetCount() - 1; I >= 0; --I) {
+    const std::string Name = L->GetLink(I)->GetItem()->GetName();
+    if (Name == "dxBarLargeButtonUndo" || Name == "dxBarLargeButtonCut" || Name == "dxBarLargeButtonCopy" ||
+        Name == "dxBarLargeButtonPaste") {
+      L->GetLink(I)->SetUseCount(100);
+      L->MoveInRecentList(L->GetLink(I), 0);
+    }
+  }
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TActionRunCounter Counter;
+  auto LinkOf = [&](const char* Name) -> TdxBarItemLink* {
+    for (int I = 0; I < L->GetCount(); ++I)
+      if (L->GetLink(I)->GetItem()->GetName() == Name) return L->GetLink(I);
+    return nullptr;
+  };
+  auto EditWindow = [&] { return dynamic_cast<TdxBarSubMenuControl*>(L->GetBarControl()); };
+  // Alt+E; while "&Effects" shares the E, that only selects Edit on the menu bar,
+  // and Down opens it.
+  auto OpenCollapsed = [&] {
+    SendKey(VK_MENU, true), Tap('E'), SendKey(VK_MENU, false);
+    auto Showing = [&] { return BarMenuShowing(Main, "dxBarSubItemEdit"); };
+    if (!PumpUntil(Showing, 500)) Tap(VK_DOWN);
+    return PumpUntil(Showing, 3000) && EditWindow()->HasMark();
+  };
+  // Enter on the nested menu's first command runs it once, and the menus close.
+  auto RunFirstOf = [&](const char* Nested) {
+    auto* Menu = dynamic_cast<TdxBarItem*>(Main->FindComponent(Nested));
+    ASSERT_TRUE(Menu);
+    TCustomdxBarControl* Inner = Menu->GetItemLinks()->GetBarControl();
+    ASSERT_TRUE(Inner);
+    TdxBarItemLink* First = Inner->GetSelectedLink();
+    ASSERT_TRUE(First && First->GetItem()) << "the nested menu opened by the keys selects its first entry";
+    auto* A = dynamic_cast<TCustomAction*>(First->GetItem()->GetAction());
+    ASSERT_TRUE(A);
+    Counter.Offer(A);
+    Tap(VK_RETURN);
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    PumpUntil([] { return false; }, 100);  // a second run would come now
+    EXPECT_EQ((std::map<TBasicAction*, int>{{A, 1}}), Counter.Runs);
+    EXPECT_FALSE(BarMenuShowing(Main, "dxBarSubItemEdit"));
+  };
+
+  ASSERT_TRUE(OpenCollapsed()) << "the Edit menu did not open collapsed";
+  TdxBarItemLink* InsertFile = LinkOf("dxBarSubItemInsertFile");
+  ASSERT_TRUE(InsertFile);
+  ASSERT_LT(L->IndexOfShown(InsertFile), 0) << "Insert File is out of sight";
+  Tap('I');
+  ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemInsertFile"); }, 3000));
+  EXPECT_FALSE(EditWindow()->HasMark()) << "the menu expanded";
+  EXPECT_EQ(InsertFile, EditWindow()->GetSelectedLink());
+  RunFirstOf("dxBarSubItemInsertFile");
+
+  // Copy needs a selection to be enabled (a disabled entry's accelerator does nothing).
+  Counter.Offer(Main->ActionCopy);
+  Pump();
+  ASSERT_TRUE(OpenCollapsed()) << "a new chain opens the menu collapsed again";
+  TdxBarItemLink* InsertSilence = LinkOf("dxBarSubItemInsertSilence");
+  ASSERT_TRUE(InsertSilence);
+  ASSERT_LT(L->IndexOfShown(InsertSilence), 0);
+  Tap('C');
+  ASSERT_TRUE(PumpUntil([&] { return EditWindow()->GetSelectedLink() == LinkOf("dxBarLargeButtonCopy"); }, 3000));
+  EXPECT_TRUE(EditWindow()->HasMark()) << "Copy is shown: the menu stays collapsed";
+  SaveScreenshot("collapsed-edit-menu-after-alt-e-c");
+  Tap('C');
+  ASSERT_TRUE(PumpUntil([&] { return EditWindow() && EditWindow()->GetSelectedLink() == InsertSilence; }, 3000));
+  EXPECT_FALSE(EditWindow()->HasMark()) << "the menu expanded";
+  EXPECT_FALSE(BarMenuShowing(Main, "dxBarSubItemInsertSilence")) << "a shared accelerator only selects";
+  SaveScreenshot("edit-menu-after-alt-e-c-c");
+  EXPECT_TRUE(Counter.Runs.empty()) << "nothing ran on the way";
+  Tap(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemInsertSilence"); }, 3000));
+  RunFirstOf("dxBarSubItemInsertSilence");
 }

@@ -561,9 +561,15 @@ struct CustomizedBarsFixture : DesignControllerFixture {
     for (int I = 0; I < Standard->GetItemLinks()->GetCount(); ++I) R.push_back(Link(I)->GetItem()->GetCaption());
     return R;
   }
-  // The popup a real right click on the link opens.
+  // The popup a real right click on the link opens (on the press: the release
+  // follows once it has opened).
   TdxBarCustomizingPopup* RightClick(TdxBarItemLink* L) {
-    ClickAt(LinkPoint(L), true);
+    POINT P = LinkPoint(L);
+    MoveTo(P);
+    SendMouse(P, MOUSEEVENTF_RIGHTDOWN);
+    Pump();
+    SendMouse(P, MOUSEEVENTF_RIGHTUP);
+    Pump();
     return D->GetCustomizingPopup();
   }
   // A real click on the entry of the open customizing popup (or its open sub-menu).
@@ -599,6 +605,111 @@ TEST_F(CustomizedBarsFixture, RunTimeDelFreesTheSelectedLinkAndTheKeyGoesOn) {
   SendKey(VK_DELETE, false);
   Pump();
   EXPECT_EQ((std::vector<std::string>{"Cut", "Paste", "More"}), BarCaptions());
+}
+
+// While customizing at run time the customizing popup is used, not customized:
+// it opens on the right button's press, and a real click on one of its entries
+// runs that command (no drag of the entry starts).
+TEST_F(CustomizedBarsFixture, RunTimeCustomizingPopupEntriesRunOnAClick) {
+  M->SetCanCustomize(true);
+  M->SetCustomizing(true);
+  Pump();
+  MoveTo(LinkPoint(Link(1)));
+  SendMouse(LinkPoint(Link(1)), MOUSEEVENTF_RIGHTDOWN);
+  Pump();
+  TdxBarCustomizingPopup* Popup = D->GetCustomizingPopup();
+  ASSERT_NE(nullptr, Popup) << "the popup opens on the press";
+  EXPECT_TRUE(IsWindowVisible(Popup->GetHandle()));
+  SendMouse(LinkPoint(Link(1)), MOUSEEVENTF_RIGHTUP);
+  Pump();
+  ASSERT_EQ(Popup, D->GetCustomizingPopup()) << "the release leaves it open";
+  ClickEntry(Popup->GetItemLinks(), "Begin a &Group");
+  Pump();
+  EXPECT_TRUE(Link(1)->GetBeginGroup());
+  EXPECT_EQ(nullptr, D->GetCustomizingPopup());
+  Popup = RightClick(Link(1));
+  ASSERT_NE(nullptr, Popup);
+  ClickEntry(Popup->GetItemLinks(), "&Delete");
+  Pump();
+  EXPECT_EQ((std::vector<std::string>{"Cut", "Paste", "More"}), BarCaptions());
+}
+
+// While customizing at run time only the items of bars and menus that allow it
+// can be picked: a bar or a sub-item with AllowCustomizing off offers none (a
+// press there picks the bar or menu as a whole, or nothing).
+TEST_F(CustomizedBarsFixture, ItemsOfABarOrMenuThatDisallowsCustomizingCannotBePicked) {
+  M->SetCanCustomize(true);
+  M->SetCustomizing(true);
+  Pump();
+  TdxBarItemLink* Undo = More->GetItemLinks()->GetLink(0);
+  for (bool Allow : {true, false}) {
+    SCOPED_TRACE(Allow);
+    D->RememberLastSelected(nullptr);
+    More->SetAllowCustomizing(Allow);
+    ClickAt(LinkPoint(Link(3)));
+    TCustomdxBarControl* Menu = More->GetItemLinks()->GetBarControl();
+    ASSERT_TRUE(Menu && IsWindowVisible(Menu->GetHandle())) << "a click on the sub-item opens its menu";
+    ASSERT_TRUE(Undo->GetControl());
+    EXPECT_EQ(Allow ? Undo->GetControl() : nullptr, Menu->ItemControlAtPos(CentreOf(Undo->GetItemRect())));
+    ClickAt(LinkPoint(Undo));
+    EXPECT_EQ(Allow, D->GetLastSelected() == Undo);
+    if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Pump();
+  }
+  Standard->SetAllowCustomizing(false);
+  D->RememberLastSelected(nullptr);
+  ClickAt(LinkPoint(Link(1)));
+  EXPECT_NE(Link(1), D->GetLastSelected());
+  EXPECT_EQ(nullptr, Standard->GetBarControl()->ItemControlAtPos(CentreOf(Link(1)->GetItemRect())));
+}
+
+// A toolbar made while designing becomes the only object the designer selects.
+TEST_F(CustomizedBarsFixture, ANewToolbarIsSelectedAlone) {
+  Design();
+  Designer.Selection = {Items[0], Standard};
+  TdxBar* Made = M->CreateUserBar(false, false);
+  Pump();
+  ASSERT_TRUE(Made);
+  EXPECT_EQ(std::vector<TObject*>{Made}, Designer.Selection);
+}
+
+// An empty nested menu has no entry to customize: a right click inside it opens
+// the popup of the entry that opened it, whose commands act on that entry.
+TEST_F(CustomizedBarsFixture, AnEmptyNestedMenuOffersThePopupOfItsOpeningEntry) {
+  TdxBarSubItem* Empty = TdxBarSubItem::Create(M);
+  Empty->SetCaption("Empty");
+  More->GetItemLinks()->AddItem(Empty);
+  M->SetCanCustomize(true);
+  M->SetCustomizing(true);
+  Pump();
+  ClickAt(LinkPoint(Link(3)));
+  TCustomdxBarControl* MoreMenu = More->GetItemLinks()->GetBarControl();
+  ASSERT_TRUE(MoreMenu && IsWindowVisible(MoreMenu->GetHandle()));
+  TdxBarItemLink* Opener = More->GetItemLinks()->GetLink(1);
+  auto EmptyShown = [&] {
+    TCustomdxBarControl* W = Empty->GetItemLinks()->GetBarControl();
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  };
+  // Resting on the entry may open its menu already; a click then would close it.
+  MoveTo(LinkPoint(Opener));
+  if (!PumpUntil(EmptyShown, 800)) ClickAt(LinkPoint(Opener));
+  ASSERT_TRUE(PumpUntil(EmptyShown, 2000)) << "the nested menu opens";
+  TCustomdxBarControl* EmptyMenu = Empty->GetItemLinks()->GetBarControl();
+  RECT R;
+  GetWindowRect(EmptyMenu->GetHandle(), &R);
+  POINT Inside{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+  MoveTo(Inside);
+  SendMouse(Inside, MOUSEEVENTF_RIGHTDOWN);
+  Pump();
+  SendMouse(Inside, MOUSEEVENTF_RIGHTUP);
+  Pump();
+  TdxBarCustomizingPopup* Popup = D->GetCustomizingPopup();
+  ASSERT_NE(nullptr, Popup);
+  EXPECT_EQ(Opener, D->GetCustomizedLink());
+  ClickEntry(Popup->GetItemLinks(), "&Delete");
+  Pump();
+  ASSERT_EQ(1, More->GetItemLinks()->GetCount()) << "Delete took the opening entry away";
+  EXPECT_EQ(Items[3], More->GetItemLinks()->GetLink(0)->GetItem());
 }
 
 // Del and Ctrl+Del while designing: what the designer selected goes (an item

@@ -266,6 +266,22 @@ TEST_F(HintRoadFixture, AFreedManagerLeavesNoQuickReshowBehind) {
   EXPECT_TRUE(RestShowsHint(LinkCentre(1), 300));
 }
 
+// A hint asked for with a text and no hint object (no bar window places it, no
+// screen tip draws it) is a plain one that stands at the cursor.
+TEST_F(HintRoadFixture, APlainHintWithoutHintObjectStandsAtTheCursor) {
+  MakeBar();
+  const POINT At = Form->ClientToScreen(POINT{200, 150});
+  MoveTo(At);
+  M->RequestHint(true, "Plain words", nullptr);
+  ASSERT_TRUE(PumpUntil([] { return HintShown(); }, 2500));
+  EXPECT_EQ("Plain words", HintText());
+  const RECT Hint = HintRect();
+  EXPECT_EQ(At.x, Hint.left);
+  EXPECT_EQ(At.y, Hint.top);
+  M->CancelHint();
+  Pump();
+}
+
 TEST_F(HintRoadFixture, LeavingTheBarOrTypingHidesTheHint) {
   MakeBar();
   ASSERT_TRUE(RestShowsHint(LinkCentre(1)));

@@ -2,13 +2,21 @@
 // manager hears through the call-window hook.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "framework/Application.h"
+#include "framework/Form.h"
+#include "framework/Panel.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarSubItems.h"
@@ -204,6 +212,65 @@ TEST_F(RightReleaseFixture, OnlyAReleaseOutsideTheMenusOverNoItemIsSwallowed) {
   EXPECT_EQ(1, TReleaseCounter::Count(ToolsWindow->GetHandle())) << "over an item of another bar";
   ReleaseRightAt(Form->ClientToScreen(POINT{200, 250}));
   EXPECT_EQ(0, TReleaseCounter::Count(Form->GetHandle())) << "outside the menus over no item";
+}
+
+// An MDI frame whose inactive document has a manager, while the active document
+// has another one on a panel. From the inactive document's manager, the next
+// manager for the form is the panel's, and the panel's has none but itself: the
+// walks over the managers that look for a shortcut, an accelerator or a focused
+// bar window must still end.
+struct TWalkKid : TForm {
+  explicit TWalkKid(TComponent* O) : TForm(O) {
+    SetFormStyle(fsMDIChild);
+    SetBounds(0, 0, 200, 150);
+  }
+};
+
+TEST(BarManagerWalks, EndWhenTheNextManagersCycleLeavesTheStartOut) {
+  TTestApplication App;
+  TForm* Main = nullptr;
+  Application->CreateForm(Main);
+  Main->SetFormStyle(fsMDIForm);
+  Main->SetBounds(0, 0, 640, 480);
+  Main->Show();
+  auto* Inactive = Construct<TWalkKid>(Application);
+  TdxBarManager* OnInactive = TdxBarManager::Create(Inactive);
+  auto* Active = Construct<TWalkKid>(Application);
+  TPanel* Panel = TPanel::Create(Active);
+  Panel->SetParent(Active);
+  TdxBarManager* OnPanel = TdxBarManager::Create(Panel);
+  SendMessageW(Main->GetClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Active->GetHandle()), 0);
+  Pump();
+  ASSERT_EQ(Active->GetHandle(), ActiveMDIChildWindow());
+  TdxBarManagerList* List = BarManagerList();
+  ASSERT_EQ(OnPanel, List->FindNextManager(OnInactive, true));
+  ASSERT_EQ(OnPanel, List->FindNextManager(OnPanel, true)) << "the arrangement: the panel's manager finds none after it";
+
+  // A walk that never ends leaves nothing to wait for: the watch ends the program.
+  std::atomic<bool> Done{false};
+  std::thread Watch([&] {
+    for (int I = 0; I < 200 && !Done; ++I) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!Done) {
+      std::fprintf(stderr, "the walk over the managers did not end\n");
+      std::fflush(stderr);
+      std::_Exit(3);
+    }
+  });
+  const bool Taken = HandleShortCutGlobally(OnInactive, ShortCut('K', TShiftState{ssCtrl}));
+  TdxBarItemLink* Found = FindAcceleratorLink(OnInactive, 'K', TShiftState{});
+  TdxBarAccessibilityHelper* Root = nullptr;
+  SetFocus(Inactive->GetHandle());
+  TdxBarManager* Keyboard = FindKeyboardManager(false, Root);
+  Done = true;
+  Watch.join();
+  EXPECT_FALSE(Taken);
+  EXPECT_EQ(nullptr, Found);
+  (void)Keyboard;
+  Free(OnPanel);
+  Free(OnInactive);
+  Free(Active);
+  Free(Inactive);
+  Free(Main);
 }
 
 TEST(BarWorkArea, FloatingRectanglesAreShiftedInside) {

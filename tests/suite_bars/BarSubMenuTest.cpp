@@ -222,6 +222,28 @@ TEST_F(BarMenuFixture, KeysWalkTheMenusAndTheMenuBar) {
   EXPECT_FALSE(TopActiveBarControl());
 }
 
+// Large entries with descriptions are two and a half text heights high, a half
+// pixel going to the even neighbour; large ones without descriptions twice.
+TEST_F(BarMenuFixture, LargeEntriesAreTwoAndAHalfTextHeightsHighWithDescriptions) {
+  File->GetItemLinks()->GetItemOptions()->SetSize(misLarge);
+  OpenFileByKeys();
+  TdxBarSubMenuControl* W = MenuOf(File);
+  TdxBarItemControl* Entry = File->GetItemLinks()->GetLink(0)->GetControl();
+  ASSERT_TRUE(Entry);
+  const int Saved = W->GetTextSize();
+  const struct {
+    int Text;
+    bool Descriptions;
+    int Height;
+  } Cases[] = {{13, true, 32}, {15, true, 38}, {14, true, 35}, {11, true, 28}, {13, false, 26}};
+  for (const auto& C : Cases) {
+    File->GetItemLinks()->GetItemOptions()->SetShowDescriptions(C.Descriptions);
+    W->SetTextSize(C.Text);
+    EXPECT_EQ(C.Height, W->ItemTextHeight(Entry)) << C.Text << (C.Descriptions ? " with" : " without") << " descriptions";
+  }
+  W->SetTextSize(Saved);
+}
+
 TEST_F(BarMenuFixture, AnAcceleratorInsideAMenuRunsItsEntry) {
   OpenFileByKeys();
   TapAndPump('R');
@@ -798,6 +820,34 @@ TEST_F(RecentMenuFixture, AnExpandedMenuShowsTheLessUsedEntriesOnALighterFace) {
     if (Image.At(R.right - 3, R.top + 2) == Light) Lit += L->GetShownLink(I)->GetItem()->GetName();
   }
   EXPECT_EQ("BDE", Lit);
+}
+
+// The accelerator of an entry the collapsed menu keeps out of sight still reaches
+// it: a unique one runs the entry (the menu closes, nothing to expand); one shared
+// with a shown entry or another hidden one expands the menu and selects.
+TEST_F(RecentMenuFixture, AHiddenEntrysAcceleratorRunsItOrExpandsTheMenuToSelectIt) {
+  OpenTools();
+  ASSERT_EQ((std::vector<std::string>{"A", "C"}), Shown());
+  TapAndPump('D');
+  EXPECT_EQ(std::vector<std::string>{"D"}, Clicked);
+  EXPECT_FALSE(MenuOf(Tools)) << "the run entry closed the menu";
+  EXPECT_FALSE(MenusExpanded());
+
+  // B and its twin share an accelerator: the first press expands and selects B.
+  // B2 is new, so counted as used; B is still out of sight.
+  Button("B2", "&Beta", Tools->GetItemLinks());
+  Clicked.clear();
+  OpenTools();
+  ASSERT_EQ((std::vector<std::string>{"A", "C", "D", "B2"}), Shown());
+  TapAndPump('B');
+  ASSERT_TRUE(MenuOf(Tools));
+  EXPECT_EQ((std::vector<std::string>{"A", "B", "C", "D", "E", "B2"}), Shown());
+  EXPECT_EQ("B", SelectedIn(MenuOf(Tools)));
+  TapAndPump('B');
+  EXPECT_EQ("B2", SelectedIn(MenuOf(Tools)));
+  EXPECT_TRUE(Clicked.empty()) << "a shared accelerator only selects";
+  TapAndPump(VK_RETURN);
+  EXPECT_EQ(std::vector<std::string>{"B2"}, Clicked);
 }
 
 TEST_F(RecentMenuFixture, DownOnTheLastShownEntryExpandsAndMovesOn) {

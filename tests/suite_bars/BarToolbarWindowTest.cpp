@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,15 @@
 #include "framework/Panel.h"
 #include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarDockControl.h"
+#include "suite/bars/BarCustomizingPopups.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarGdiObjects.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarPainter.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarQuickControl.h"
 #include "suite/bars/BarQuickCustControls.h"
@@ -29,6 +33,7 @@
 #include "suite/bars/Bars.h"
 #include "suite/common/Office11Colors.h"
 #include "suite/common/WindowUtils.h"
+#include "suite/common/cxCustomPopupWindow.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/support/MemoryDC.h"
@@ -1908,3 +1913,214 @@ TEST_F(ToolbarFixture, EachLookFramesTheMarkPopupAndFillsItsSeamInItsOwnColours)
   ReleaseOffice11ColorSet();
 }
 }  // namespace
+
+namespace {
+std::vector<std::string> CaptionsOf(TdxBarItemLinks* Links) {
+  std::vector<std::string> Captions;
+  for (int I = 0; I < Links->ShownLinkCount(); ++I) Captions.push_back(Links->GetShownLink(I)->GetItem()->GetCaption());
+  return Captions;
+}
+
+POINT ScreenCentreOf(TCustomdxBarControl* W, TdxBarItemLink* Link) {
+  return CentreOf(W->ItemScreenRect(Link->GetControl()));
+}
+}  // namespace
+
+// A right click on a toolbar, docked or floating, opens the toolbars list at the
+// cursor, drawn by the bar's painter: the bars a user may close, each checked
+// while shown. A click on an entry hides or shows that bar.
+TEST_F(ToolbarFixture, ARightClickOnADockedOrFloatingToolbarOpensTheToolbarsList) {
+  M->SetCanCustomize(false);
+  TdxBar* Docked = MakeBar("Docked", dsTop, {clRed, clLime});
+  TdxBar* Floating = MakeBar("Floating", dsNone, {clBlue});
+  TdxBarDesignController* D = BarDesignControllerInstance();
+  for (TdxBar* Bar : {Docked, Floating}) {
+    SCOPED_TRACE(Bar->GetCaption());
+    POINT At = Bar == Docked ? LinkCentre(Bar, 1) : CaptionPoint(Bar);
+    ClickAt(At, true);
+    TdxBarToolbarsPopup* Popup = D->GetToolbarsPopup();
+    ASSERT_TRUE(Popup);
+    EXPECT_TRUE(IsWindowVisible(Popup->GetHandle()));
+    RECT R = QueryWindowRect(Popup->GetHandle());
+    EXPECT_EQ(At.x, R.left);
+    EXPECT_EQ(At.y, R.top);
+    EXPECT_EQ(Window(Bar)->GetPainter(), Popup->GetPainter());
+    EXPECT_EQ((std::vector<std::string>{"Docked", "Floating"}), CaptionsOf(Popup->GetItemLinks()));
+    for (int I = 0; I < 2; ++I)
+      EXPECT_TRUE(static_cast<TdxBarButton*>(Popup->GetItemLinks()->GetShownLink(I)->GetItem())->GetDown());
+    if (Bar == Docked) SaveScreenshot("toolbars-list-over-a-docked-bar");
+    Tap(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(nullptr, D->GetToolbarsPopup());
+  }
+  // A click on the floating bar's entry hides it; from the docked bar again, it comes back.
+  for (bool Shown : {false, true}) {
+    ClickAt(LinkCentre(Docked, 0), true);
+    TdxBarToolbarsPopup* Popup = D->GetToolbarsPopup();
+    ASSERT_TRUE(Popup);
+    ClickAt(ScreenCentreOf(Popup, Popup->GetItemLinks()->GetShownLink(1)));
+    EXPECT_EQ(Shown, Floating->GetVisible());
+    EXPECT_EQ(nullptr, D->GetToolbarsPopup());
+  }
+  EXPECT_TRUE(Clicks.empty()) << "the right button runs no button of the bar";
+}
+
+// A floating bar that never stood docked has no stored docked style: a double
+// click on its caption docks it at the top, alone on a new row after the others.
+TEST_F(ToolbarFixture, ADoubleClickDocksANeverDockedBarOnANewLastRow) {
+  TdxBar* First = MakeBar("First", dsTop, {clRed});
+  MakeBar("Second", dsTop, {clLime});
+  TdxBar* Loose = MakeBar("Loose", dsNone, {clBlue});
+  Loose->SetDockedDockingStyle(dsNone);
+  TdxDockControl* Top = M->GetBars()->FormDockSite(dsTop);
+  ASSERT_TRUE(Top);
+  const int Rows = Top->RowCount();
+  DoubleClick(CaptionPoint(Loose));
+  ASSERT_EQ(dsTop, Loose->GetDockingStyle());
+  EXPECT_EQ(Rows + 1, Top->RowCount());
+  EXPECT_EQ(Rows, Loose->GetRow());
+  EXPECT_TRUE(Loose->GetOneOnRow());
+  ASSERT_TRUE(Window(Loose));
+  EXPECT_GE(ScreenRect(Loose).top, ScreenRect(First).bottom) << "below the rows that were there";
+}
+
+// A split button's menu unfolds when a click opens it and shows at once when the
+// keys open it (the arrow on the selected button): the control's own flag.
+TEST_F(ToolbarFixture, ASplitButtonsMenuAnimatesOnlyWhenTheMouseOpensIt) {
+  M->SetMenuAnimations(maUnfold);
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime}, {"&Beta", "&Bravo"});
+  auto* Split = static_cast<TdxBarButton*>(Bar->GetItemLinks()->GetLink(0)->GetItem());
+  TdxBarPopupMenu* Menu = TdxBarPopupMenu::Create(Form);
+  Menu->SetBarManager(M);
+  for (const char* Caption : {"One", "Two"}) {
+    TdxBarButton* B = TdxBarButton::Create(Form);
+    B->SetCaption(Caption);
+    Menu->GetItemLinks()->AddItem(B);
+  }
+  Split->SetButtonStyle(bsDropDown);
+  Split->SetDropDownMenu(Menu);
+  for (int I = 0; I < 2; ++I)
+    static_cast<TdxBarButton*>(Bar->GetItemLinks()->GetLink(I)->GetItem())->SetPaintStyle(psCaptionGlyph);
+  Pump();
+  TdxBarControl* W = Window(Bar);
+  auto MenuWindow = [&]() -> TdxBarSubMenuControl* {
+    auto* W = dynamic_cast<TdxBarSubMenuControl*>(Menu->GetItemLinks()->GetBarControl());
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle()) ? W : nullptr;
+  };
+
+  // The keys: Alt+B selects (the accelerator is shared), Down opens the menu.
+  SendInput(4, std::vector<INPUT>{KeyInput(VK_MENU, true), KeyInput('B', true), KeyInput('B', false),
+                                  KeyInput(VK_MENU, false)}.data(), sizeof(INPUT));
+  Pump();
+  ASSERT_EQ(Split, W->GetSelectedLink() ? W->GetSelectedLink()->GetItem() : nullptr);
+  Tap(VK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return MenuWindow() != nullptr; }, 2000));
+  EXPECT_FALSE(MenuWindow()->GetShowAnimation()) << "opened by the keys";
+  ASSERT_TRUE(MenuWindow()->SelectedItemControl());
+  EXPECT_EQ("One", MenuWindow()->SelectedItemControl()->GetItemLink()->GetItem()->GetCaption());
+  for (int I = 0; I < 3 && TopActiveBarControl(); ++I) Tap(VK_ESCAPE), Pump();
+  ASSERT_FALSE(MenuWindow());
+  Wait(100);
+
+  // The mouse: a press on the button's arrow (the release follows once it opened).
+  RECT R = W->ItemScreenRect(Bar->GetItemLinks()->GetLink(0)->GetControl());
+  POINT Arrow{R.right - 3, (R.top + R.bottom) / 2};
+  MoveTo(Arrow);
+  SendMouse(Arrow, MOUSEEVENTF_LEFTDOWN);
+  Pump();
+  SendMouse(Arrow, MOUSEEVENTF_LEFTUP);
+  // The unfolding menu shows once its animation has run.
+  ASSERT_TRUE(PumpUntil([&] { return MenuWindow() != nullptr; }, 2000));
+  EXPECT_TRUE(MenuWindow()->GetShowAnimation()) << "opened by the mouse";
+  MenuWindow()->CloseBar();
+  Pump();
+  EXPECT_TRUE(Clicks.empty());
+}
+
+// Made active by the keys or a program, a bar brings its form to the front,
+// unless the bar lies inside a popup window of the suite: that popup would close
+// as its owner form activated.
+TEST_F(ToolbarFixture, AnActivatedBarFrontsItsFormExceptInsideAPopupWindow) {
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime});
+  TForm* Other = nullptr;
+  Application->CreateForm(Other);
+  Other->SetBounds(500, 300, 200, 150);
+  Other->Show();
+  SetForegroundWindow(Other->GetHandle());
+  Pump();
+  ASSERT_EQ(Other->GetHandle(), GetActiveWindow());
+  TdxBarControl* W = Window(Bar);
+  EXPECT_TRUE(W->IsOutsidePopup());
+  W->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(1)->GetControl());
+  Pump();
+  EXPECT_EQ(Form->GetHandle(), GetActiveWindow());
+  EXPECT_EQ(Bar->GetItemLinks()->GetShownLink(1), W->GetSelectedLink());
+  W->CloseBar();
+  Pump();
+
+  // A bar of a site inside a popup window.
+  TcxCustomPopupWindow* Popup = TcxCustomPopupWindow::CreateForControl(Form);
+  Popup->SetBounds(300, 200, 240, 80);
+  TdxBarDockControl* Site = TdxBarDockControl::Create(Popup);
+  Site->SetParent(Popup);
+  Site->SetBarManager(M);
+  TdxBar* Inside = M->GetBars()->Add();
+  Inside->SetCaption("Inside");
+  TdxBarButton* B = TdxBarButton::Create(Form);
+  B->SetCaption("In");
+  B->OnClick = TNotifyEvent(this, &ToolbarFixture::Clicked);
+  Inside->GetItemLinks()->AddItem(B)->SetBeginGroup(false);
+  Inside->SetDockControl(Site);
+  Inside->SetVisible(true);
+  // The popup takes the focus and runs its own loop until it closes: the steps run
+  // from a timer inside that loop.
+  static std::function<void()> Step;
+  bool Hosted = false, OutsideAnswer = true, StayedOpen = false;
+  Step = [&] {
+    TdxBarControl* InsideWindow = Window(Inside);
+    if (!InsideWindow || !InsideWindow->HandleAllocated()) return Popup->CloseUp();
+    Hosted = HostPopupWindowOf(InsideWindow, true) == Popup;
+    OutsideAnswer = InsideWindow->IsOutsidePopup();
+    ClickAt(LinkCentre(Inside, 0));
+    StayedOpen = IsWindowVisible(Popup->GetHandle()) != 0;
+    if (StayedOpen) Popup->CloseUp();
+  };
+  SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    Step();
+  });
+  Popup->ShowPopup(nullptr);
+  Pump();
+  EXPECT_TRUE(Hosted);
+  EXPECT_FALSE(OutsideAnswer);
+  EXPECT_EQ((std::vector<std::string>{"In"}), Clicks);
+  EXPECT_TRUE(StayedOpen) << "a click on the bar leaves the popup open";
+  Free(Inside);
+  Free(Popup);
+  Free(Other);
+}
+
+// A docked bar of a form that is out of use (another form active) shows no hot
+// tracking under the mouse; with its form active again it does.
+TEST_F(ToolbarFixture, ADockedBarOfAnInactiveFormTakesNoHotTracking) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime});
+  TdxBarControl* W = Window(Bar);
+  TForm* Other = nullptr;
+  Application->CreateForm(Other);
+  Other->SetBounds(500, 300, 200, 150);
+  Other->Show();
+  SetForegroundWindow(Other->GetHandle());
+  Pump();
+  ASSERT_EQ(Other->GetHandle(), GetActiveWindow());
+  MoveTo(LinkCentre(Bar, 0));
+  MoveTo(LinkCentre(Bar, 1));
+  EXPECT_EQ(nullptr, W->GetHotLink());
+  EXPECT_EQ(nullptr, W->GetSelectedLink());
+  SetForegroundWindow(Form->GetHandle());
+  Pump();
+  MoveTo(LinkCentre(Bar, 0));
+  EXPECT_EQ(Bar->GetItemLinks()->GetShownLink(0), W->GetHotLink());
+  EXPECT_EQ(Bar->GetItemLinks()->GetShownLink(0), W->GetSelectedLink());
+  MoveTo(Form->ClientToScreen(POINT{300, 250}));
+  Free(Other);
+}
