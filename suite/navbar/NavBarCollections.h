@@ -318,8 +318,8 @@ private:
   std::unique_ptr<TdxNavBarItemActionLink> FActionLink;
 };
 
-// Ties an item to an action: a value the item still shares with the action
-// follows it.
+// Ties an item to an action: every change of the action is taken over by the
+// item; a value the item shares with the action is not stored with the item.
 class TdxNavBarItemActionLink : public TBasicActionLink {
   SONVELT_CLASS(TdxNavBarItemActionLink, TBasicActionLink)
 public:
@@ -330,15 +330,10 @@ public:
   bool IsHintLinked() const;
   bool IsImageIndexLinked() const;
   bool IsVisibleLinked() const;
-  // The action's values as last taken over.
-  void Remember();
 
 private:
   TCustomAction* Custom() const { return dynamic_cast<TCustomAction*>(GetAction()); }
   TdxNavBarItem* FClient;
-  std::string FCaption, FHint;
-  bool FEnabled = true, FVisible = true;
-  int FImageIndex = -1;
 };
 
 class TdxNavBarCustomItems : public TdxNavBarComponentCollection {

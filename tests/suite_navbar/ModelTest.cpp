@@ -63,6 +63,70 @@ TEST(NavBarViewsRegistry, KeepsIDsSortedAndFallsBackToTheHighest) {
   Free(Bar);
 }
 
+// Each view's painter names the classes of its view infos and controller, and the
+// bar is built of exactly those classes.
+TEST_F(NavBarFixture, EachViewIsBuiltOfTheClassesItsPainterNames) {
+  struct Row {
+    int View;
+    const char *ViewInfo, *GroupViewInfo, *LinkViewInfo, *Controller;
+  } Rows[] = {
+      {0, "TdxNavBarBaseViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {1, "TdxNavBarBaseViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {2, "TdxNavBarOffice1ViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {3, "TdxNavBarOffice1ViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {4, "TdxNavBarOffice3ViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarOffice3LinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {5, "TdxNavBarVSToolBoxViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarVSToolBoxLinkViewInfo",
+       "TdxNavBarVSToolBoxController"},
+      {6, "TdxNavBarXP1ViewInfo", "TdxNavBarXP1GroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {7, "TdxNavBarOffice1ViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {8, "TdxNavBarExplorerBarViewInfo", "TdxNavBarExplorerBarGroupViewInfo", "TdxNavBarExplorerBarLinkViewInfo",
+       "TdxNavBarExplorerBarController"},
+      {9, "TdxNavBarExplorerBarViewInfo", "TdxNavBarExplorerBarGroupViewInfo", "TdxNavBarExplorerBarLinkViewInfo",
+       "TdxNavBarExplorerBarController"},
+      {10, "TdxNavBarAdvExplorerBarViewInfo", "TdxNavBarAdvExplorerBarGroupViewInfo",
+       "TdxNavBarAdvExplorerBarLinkViewInfo", "TdxNavBarExplorerBarController"},
+      {11, "TdxNavBarXPExplorerBarViewInfo", "TdxNavBarXPExplorerBarGroupViewInfo",
+       "TdxNavBarXPExplorerBarLinkViewInfo", "TdxNavBarExplorerBarController"},
+      {12, "TdxNavBarOffice11ViewInfo", "TdxNavBarOffice11GroupViewInfo", "TdxNavBarOffice11LinkViewInfo",
+       "TdxNavBarExplorerBarController"},
+      {13, "TdxNavBarOffice11NavPaneViewInfo", "TdxNavBarOffice11NavPaneGroupViewInfo",
+       "TdxNavBarOffice11NavPaneLinkViewInfo", "TdxNavBarNavigationPaneController"},
+      {16, "TdxNavBarOffice11ExplorerBarViewInfo", "TdxNavBarOffice11ExplorerBarGroupViewInfo",
+       "TdxNavBarExplorerBarLinkViewInfo", "TdxNavBarOffice11ExplorerBarController"},
+      {17, "TdxNavBarSkinBasedNavPaneViewInfo", "TdxNavBarSkinBasedNavPaneGroupViewInfo",
+       "TdxNavBarSkinBasedNavPaneLinkViewInfo", "TdxNavBarNavigationPaneController"},
+      {18, "TdxNavBarSkinBasedExplorerBarViewInfo", "TdxNavBarSkinBasedExplorerBarGroupViewInfo",
+       "TdxNavBarSkinBasedExplorerBarLinkViewInfo", "TdxNavBarOffice11ExplorerBarController"},
+      {19, "TdxNavBarVistaExplorerBarViewInfo", "TdxNavBarVistaExplorerBarGroupViewInfo",
+       "TdxNavBarVistaExplorerBarLinkViewInfo", "TdxNavBarOffice11ExplorerBarController"},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.View);
+    Bar->SetView(R.View);
+    // The pane shows the links of its active group.
+    Bar->SetActiveGroup(G[0]);
+    Layout();
+    TdxNavBarPainter* P = Bar->GetPainter();
+    EXPECT_EQ(P->ViewInfoClassOf()->ClassName(), R.ViewInfo);
+    EXPECT_EQ(P->GetGroupViewInfoClass()->ClassName(), R.GroupViewInfo);
+    EXPECT_EQ(P->GetLinkViewInfoClass()->ClassName(), R.LinkViewInfo);
+    EXPECT_EQ(P->GetControllerClass()->ClassName(), R.Controller);
+    EXPECT_EQ(VI()->ClassName(), R.ViewInfo);
+    ASSERT_NE(GVI(0), nullptr);
+    EXPECT_EQ(GVI(0)->ClassName(), R.GroupViewInfo);
+    ASSERT_NE(LVI(0, 0), nullptr);
+    EXPECT_EQ(LVI(0, 0)->ClassName(), R.LinkViewInfo);
+    EXPECT_EQ(P->GetController()->ClassName(), R.Controller);
+  }
+}
+
 TEST(NavBarViewsRegistry, RefusesASecondRegistrationOfAnID) {
   try {
     RegisterView(10, "Again", TCountingPainter::StaticClass());
@@ -362,6 +426,38 @@ TEST_F(NavBarFixture, ItemsFollowTheirActions) {
   EXPECT_EQ(I[0]->GetCaption(), "Open file");
   Free(A);
   EXPECT_EQ(I[0]->GetAction(), nullptr);
+}
+
+// The action's change notice hands the item every value, also those the item was
+// given of its own since; values the item shares with the action are not stored.
+TEST_F(NavBarFixture, AnActionChangeReachesAnItemWithValuesOfItsOwn) {
+  TAction* A = TAction::Create(Form);
+  A->SetCaption("Open...");
+  A->SetHint("Opens a file");
+  A->SetImageIndex(3);
+  I[0]->SetAction(A);
+  I[0]->SetCaption("My open");
+  I[0]->SetHint("Mine");
+  I[0]->SetEnabled(false);
+  I[0]->SetVisible(false);
+  I[0]->SetSmallImageIndex(7);
+  EXPECT_TRUE(I[0]->IsLinkedStored(0)) << "its own caption is stored";
+  A->SetImageIndex(4);
+  EXPECT_EQ(I[0]->GetCaption(), "Open...");
+  EXPECT_EQ(I[0]->GetHint(), "Opens a file");
+  EXPECT_TRUE(I[0]->GetEnabled());
+  EXPECT_TRUE(I[0]->GetVisible());
+  EXPECT_EQ(I[0]->GetSmallImageIndex(), 4);
+  EXPECT_EQ(I[0]->GetLargeImageIndex(), 4);
+  for (int What = 0; What < 5; ++What) EXPECT_FALSE(I[0]->IsLinkedStored(What)) << What;
+  // The link shows the action's state too.
+  A->SetEnabled(false);
+  EXPECT_FALSE(G[0]->Links(0)->IsEnabled());
+  // An item that left the action hears it no more.
+  I[0]->SetAction(nullptr);
+  I[0]->SetCaption("Gone");
+  A->SetCaption("Open again");
+  EXPECT_EQ(I[0]->GetCaption(), "Gone");
 }
 
 TEST_F(NavBarFixture, HidingAndShowingGroupsMovesTheActiveGroup) {
