@@ -587,6 +587,7 @@ void TdxNavBarItem::SetAction(TBasicAction* Value) {
   if (!FActionLink) FActionLink = std::make_unique<TdxNavBarItemActionLink>(this);
   FActionLink->SetAction(Value);
   ActionChange(Value, Value->GetComponentState().Contains(csLoading));
+  FActionLink->Remember();
   Value->FreeNotification(this);
 }
 
@@ -626,7 +627,10 @@ void TdxNavBarItem::Assign(TPersistent* Source) {
 
 void TdxNavBarItem::Loaded() {
   TdxNavBarCustomItem::Loaded();
-  if (TBasicAction* A = GetAction()) ActionChange(A, true);
+  if (TBasicAction* A = GetAction()) {
+    ActionChange(A, true);
+    FActionLink->Remember();
+  }
 }
 
 void TdxNavBarItem::Notification(TComponent* AComponent, TOperation Operation) {
@@ -705,9 +709,31 @@ bool TdxNavBarItemActionLink::IsVisibleLinked() const {
   return A && FClient->GetVisible() == A->GetVisible();
 }
 
+void TdxNavBarItemActionLink::Remember() {
+  if (TCustomAction* A = Custom()) {
+    FCaption = A->GetCaption();
+    FHint = A->GetHint();
+    FEnabled = A->GetEnabled();
+    FVisible = A->GetVisible();
+    FImageIndex = A->GetImageIndex();
+  }
+}
+
 void TdxNavBarItemActionLink::Change() {
-  // Every value is taken over, also one the item was given of its own.
-  if (TBasicAction* A = GetAction()) FClient->ActionChange(A, false);
+  TCustomAction* A = Custom();
+  if (!A) return;
+  // What the action changed reaches the item, also over a value the item was
+  // given of its own; what it did not change stays (forms give items captions of
+  // their own and let the actions enable them).
+  if (A->GetCaption() != FCaption) FClient->SetCaption(A->GetCaption());
+  if (A->GetEnabled() != FEnabled) FClient->SetEnabled(A->GetEnabled());
+  if (A->GetHint() != FHint) FClient->SetHint(A->GetHint());
+  if (A->GetImageIndex() != FImageIndex) {
+    FClient->SetLargeImageIndex(A->GetImageIndex());
+    FClient->SetSmallImageIndex(A->GetImageIndex());
+  }
+  if (A->GetVisible() != FVisible) FClient->SetVisible(A->GetVisible());
+  Remember();
 }
 
 // ---- collections

@@ -318,7 +318,7 @@ private:
   std::unique_ptr<TdxNavBarItemActionLink> FActionLink;
 };
 
-// Ties an item to an action: every change of the action is taken over by the
+// Ties an item to an action: each value the action changes is taken over by the
 // item; a value the item shares with the action is not stored with the item.
 class TdxNavBarItemActionLink : public TBasicActionLink {
   SONVELT_CLASS(TdxNavBarItemActionLink, TBasicActionLink)
@@ -330,10 +330,15 @@ public:
   bool IsHintLinked() const;
   bool IsImageIndexLinked() const;
   bool IsVisibleLinked() const;
+  // The action's values as last taken over: a change is what differs from them.
+  void Remember();
 
 private:
   TCustomAction* Custom() const { return dynamic_cast<TCustomAction*>(GetAction()); }
   TdxNavBarItem* FClient;
+  std::string FCaption, FHint;
+  bool FEnabled = true, FVisible = true;
+  int FImageIndex = -1;
 };
 
 class TdxNavBarCustomItems : public TdxNavBarComponentCollection {

@@ -428,8 +428,10 @@ TEST_F(NavBarFixture, ItemsFollowTheirActions) {
   EXPECT_EQ(I[0]->GetAction(), nullptr);
 }
 
-// The action's change notice hands the item every value, also those the item was
-// given of its own since; values the item shares with the action are not stored.
+// What the action changes reaches the item, also over values the item was given
+// of its own; the item's own values the action leaves alone stay, as the main
+// window's side bar keeps its own captions while its actions are enabled and
+// disabled. Values the item shares with the action are not stored.
 TEST_F(NavBarFixture, AnActionChangeReachesAnItemWithValuesOfItsOwn) {
   TAction* A = TAction::Create(Form);
   A->SetCaption("Open...");
@@ -442,22 +444,41 @@ TEST_F(NavBarFixture, AnActionChangeReachesAnItemWithValuesOfItsOwn) {
   I[0]->SetVisible(false);
   I[0]->SetSmallImageIndex(7);
   EXPECT_TRUE(I[0]->IsLinkedStored(0)) << "its own caption is stored";
-  A->SetImageIndex(4);
-  EXPECT_EQ(I[0]->GetCaption(), "Open...");
-  EXPECT_EQ(I[0]->GetHint(), "Opens a file");
-  EXPECT_TRUE(I[0]->GetEnabled());
-  EXPECT_TRUE(I[0]->GetVisible());
-  EXPECT_EQ(I[0]->GetSmallImageIndex(), 4);
-  EXPECT_EQ(I[0]->GetLargeImageIndex(), 4);
+  struct Step {
+    const char* What;
+    std::function<void()> Change;
+    std::string Caption, Hint;
+    bool Enabled, Visible;
+    int Small, Large;
+  } Steps[] = {
+      {"image", [&] { A->SetImageIndex(4); }, "My open", "Mine", false, false, 4, 4},
+      {"caption", [&] { A->SetCaption("Open file"); }, "Open file", "Mine", false, false, 4, 4},
+      {"hint", [&] { A->SetHint("Opens a sound"); }, "Open file", "Opens a sound", false, false, 4, 4},
+      {"disabled", [&] { A->SetEnabled(false); }, "Open file", "Opens a sound", false, false, 4, 4},
+      {"enabled", [&] { A->SetEnabled(true); }, "Open file", "Opens a sound", true, false, 4, 4},
+      {"hidden", [&] { A->SetVisible(false); }, "Open file", "Opens a sound", true, false, 4, 4},
+      {"shown", [&] { A->SetVisible(true); }, "Open file", "Opens a sound", true, true, 4, 4},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.What);
+    S.Change();
+    EXPECT_EQ(I[0]->GetCaption(), S.Caption);
+    EXPECT_EQ(I[0]->GetHint(), S.Hint);
+    EXPECT_EQ(I[0]->GetEnabled(), S.Enabled);
+    EXPECT_EQ(I[0]->GetVisible(), S.Visible);
+    EXPECT_EQ(I[0]->GetSmallImageIndex(), S.Small);
+    EXPECT_EQ(I[0]->GetLargeImageIndex(), S.Large);
+  }
   for (int What = 0; What < 5; ++What) EXPECT_FALSE(I[0]->IsLinkedStored(What)) << What;
-  // The link shows the action's state too.
+  // An item given a caption of its own keeps it while the action is enabled and disabled.
+  I[0]->SetCaption("Open an existing file");
   A->SetEnabled(false);
+  EXPECT_EQ(I[0]->GetCaption(), "Open an existing file");
   EXPECT_FALSE(G[0]->Links(0)->IsEnabled());
   // An item that left the action hears it no more.
   I[0]->SetAction(nullptr);
-  I[0]->SetCaption("Gone");
   A->SetCaption("Open again");
-  EXPECT_EQ(I[0]->GetCaption(), "Gone");
+  EXPECT_EQ(I[0]->GetCaption(), "Open an existing file");
 }
 
 TEST_F(NavBarFixture, HidingAndShowingGroupsMovesTheActiveGroup) {
