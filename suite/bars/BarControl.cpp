@@ -27,6 +27,7 @@
 #include "suite/bars/BarToolbarLayout.h"
 #include "suite/bars/Bars.h"
 #include "suite/bars/BarDockControl.h"
+#include "suite/common/ListIndex.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
 #include "suite/common/dxFading.h"
@@ -70,7 +71,7 @@ void TCustomdxBarControlViewInfo::AddSeparator(const RECT& R, int Kind, TdxBarIt
 }
 
 int TCustomdxBarControlViewInfo::GetSeparatorInfo(int Index, RECT& R) const {
-  const TSeparator& S = FSeparators.at(static_cast<size_t>(Index));
+  const TSeparator& S = ListItemAt(FSeparators, Index);
   R = S.Bounds;
   return S.Kind;
 }

@@ -12,6 +12,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/ListIndex.h"
 #include "suite/common/WindowUtils.h"
 
 namespace {
@@ -72,7 +73,7 @@ void TdxDockRow::RemoveColumnOf(TCustomdxBarControl* BarControl) {
 }
 
 void TdxDockRow::DeleteColumn(int Index) {
-  TdxDockCol* Col = FCols.at(static_cast<size_t>(Index));
+  TdxDockCol* Col = ListItemAt(FCols, Index);
   FCols.erase(FCols.begin() + Index);
   Free(Col);
   UpdateOneOnRow();

@@ -15,6 +15,7 @@
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarTypes.h"
+#include "suite/common/ListIndex.h"
 
 class TBitmap;
 class TdxBarPainter;
@@ -49,14 +50,14 @@ public:
 
   TdxDockControl* GetDockControl() const { return FDockControl; }
   int ColumnCount() const { return static_cast<int>(FCols.size()); }
-  TdxDockCol* ColumnAt(int Index) const { return FCols.at(static_cast<size_t>(Index)); }
+  TdxDockCol* ColumnAt(int Index) const { return ListItemAt(FCols, Index); }
   int IndexOfColumnOf(TCustomdxBarControl* BarControl) const;
   TdxDockCol* AddColumn(TCustomdxBarControl* BarControl);
   TdxDockCol* InsertColumn(int Index, TCustomdxBarControl* BarControl);
   void RemoveColumnOf(TCustomdxBarControl* BarControl);
   void DeleteColumn(int Index);
   int BarCount() const { return static_cast<int>(FBars.size()); }
-  TdxBar* BarAt(int Index) const { return FBars.at(static_cast<size_t>(Index)); }
+  TdxBar* BarAt(int Index) const { return ListItemAt(FBars, Index); }
   void AddBar(TdxBar* Bar);
   // With RemoveEmptyRow the row frees itself when its last bar leaves.
   void RemoveBar(TdxBar* Bar, bool RemoveEmptyRow);
@@ -104,7 +105,7 @@ public:
 
   // Rows.
   int RowCount() const { return static_cast<int>(FRows.size()); }
-  TdxDockRow* GetRow(int Index) const { return FRows.at(static_cast<size_t>(Index)); }
+  TdxDockRow* GetRow(int Index) const { return ListItemAt(FRows, Index); }
   int IndexOfRow(const TdxDockRow* Row) const;
   TdxDockRow* AddRow();
   TdxDockRow* InsertRow(int Index);

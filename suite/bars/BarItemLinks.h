@@ -22,6 +22,7 @@
 #include "framework/Set.h"
 #include "suite/bars/BarTypes.h"
 #include "suite/common/BaseClasses.h"
+#include "suite/common/ListIndex.h"
 
 class TBitmap;
 class TCustomIniFile;
@@ -283,11 +284,11 @@ public:
 
   // The three lists.
   int PresentLinkCount() const { return static_cast<int>(FPresent.size()); }
-  TdxBarItemLink* GetPresentLink(int Index) const { return FPresent.at(static_cast<size_t>(Index)); }
+  TdxBarItemLink* GetPresentLink(int Index) const { return ListItemAt(FPresent, Index); }
   int EligibleLinkCount() const { return static_cast<int>(FEligible.size()); }
-  TdxBarItemLink* GetEligibleLink(int Index) const { return FEligible.at(static_cast<size_t>(Index)); }
+  TdxBarItemLink* GetEligibleLink(int Index) const { return ListItemAt(FEligible, Index); }
   int ShownLinkCount() const { return static_cast<int>(FShown.size()); }
-  TdxBarItemLink* GetShownLink(int Index) const { return FShown.at(static_cast<size_t>(Index)); }
+  TdxBarItemLink* GetShownLink(int Index) const { return ListItemAt(FShown, Index); }
   int IndexOfShown(const TdxBarItemLink* Link) const;
   int IndexOfEligible(const TdxBarItemLink* Link) const;
   void RefreshLinkLists();

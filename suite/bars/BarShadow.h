@@ -11,6 +11,7 @@
 
 #include "framework/CustomControl.h"
 #include "framework/OwnedObject.h"
+#include "suite/common/ListIndex.h"
 
 class TBitmap;
 class TCustomdxBarControl;
@@ -74,7 +75,7 @@ public:
   void SetShown(bool Value);
   void Rebuild();
   int PartCount() const { return static_cast<int>(FParts.size()); }
-  TdxBarShadowPart* Part(int Index) const { return FParts.at(static_cast<size_t>(Index)); }
+  TdxBarShadowPart* Part(int Index) const { return ListItemAt(FParts, Index); }
 
   // Layered shadows need UpdateLayeredWindow and more than 8 bits per pixel.
   static bool IsLayered();

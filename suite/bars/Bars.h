@@ -18,6 +18,7 @@
 #include "suite/bars/BarTypes.h"
 #include "suite/common/ComponentCollection.h"
 #include "suite/common/FreeNotificator.h"
+#include "suite/common/ListIndex.h"
 
 using TCustomdxBarControlClass = TClassOf<TCustomdxBarControl>;
 
@@ -50,7 +51,7 @@ public:
   void SetKeptVisibility(bool Value) { FKeptVisibility = Value; }
 
   int MergedCount() const { return static_cast<int>(FMerged.size()); }
-  TdxBar* MergedBar(int Index) const { return FMerged.at(static_cast<size_t>(Index)); }
+  TdxBar* MergedBar(int Index) const { return ListItemAt(FMerged, Index); }
   void AddMerged(TdxBar* Bar) { FMerged.push_back(Bar); }
   void RemoveMerged(TdxBar* Bar) { std::erase(FMerged, Bar); }
   bool HasMerged(TdxBar* Bar) const;
@@ -58,7 +59,7 @@ public:
   // watched so that one freed meanwhile leaves it.
   void CopyMergedBars(std::vector<TdxBar*>* List);
   int SavedCount() const { return static_cast<int>(FSaved.size()); }
-  TdxBar* SavedBar(int Index) const { return FSaved.at(static_cast<size_t>(Index)); }
+  TdxBar* SavedBar(int Index) const { return ListItemAt(FSaved, Index); }
   void ClearSaved();
 
 private:

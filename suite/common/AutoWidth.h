@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Object.h"
+#include "suite/common/ListIndex.h"
 
 class TcxAutoWidthItem : public TObject {
   SONVELT_CLASS(TcxAutoWidthItem, TObject)
@@ -26,7 +27,7 @@ public:
 
   TcxAutoWidthItem* NewItem();
   int NumberOfItems() const { return static_cast<int>(FItems.size()); }
-  TcxAutoWidthItem* ItemAt(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  TcxAutoWidthItem* ItemAt(int Index) const { return ListItemAt(FItems, Index); }
   int TotalWidth() const;
   // Items that already have an automatic width keep it.
   void SpreadWidths();

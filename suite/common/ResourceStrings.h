@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/Object.h"
+#include "suite/common/ListIndex.h"
 
 // One string of a module's string table; a null Module means the program itself.
 struct TResStringRec {
@@ -48,8 +49,8 @@ public:
   const std::string& GetName() const { return FName; }
   int GetStringCount() const { return static_cast<int>(FNames.size()); }
   // Names in ascending order, letter case ignored.
-  const std::string& GetStringName(int Index) const { return FNames.at(static_cast<size_t>(Index)).first; }
-  const TResStringRec* GetStringRecord(int Index) const { return FNames.at(static_cast<size_t>(Index)).second; }
+  const std::string& GetStringName(int Index) const { return ListItemAt(FNames, Index).first; }
+  const TResStringRec* GetStringRecord(int Index) const { return ListItemAt(FNames, Index).second; }
   // The record registered under Name; null when none.
   const TResStringRec* FindString(const std::string& Name) const;
 
@@ -81,7 +82,7 @@ public:
   void RemoveListener(IdxResourceStringsListener* Listener);
 
   int GetProductCount() const { return static_cast<int>(FProducts.size()); }
-  TdxProductResourceStrings* GetProduct(int Index) const { return FProducts.at(static_cast<size_t>(Index)); }
+  TdxProductResourceStrings* GetProduct(int Index) const { return ListItemAt(FProducts, Index); }
   // Index of the first product of that name, or -1.
   int IndexOfProduct(const std::string& Name) const;
   int GetListenerCount() const { return static_cast<int>(FListeners.size()); }

@@ -128,8 +128,10 @@ void TcxScrollBar::SetKind(TScrollBarKind Value) {
   if (FKind == Value) return;
   FKind = Value;
   UpdateMinThumbLength();
-  if (GetComponentState().Contains(csLoading)) FViewInfo->Recalculate();
-  else SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+  if (!GetComponentState().Contains(csLoading)) SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+  // Unchanged bounds recalculate nothing: the arrows, thumb and page areas of the
+  // new kind are worked out here.
+  FViewInfo->Recalculate();
   Invalidate();
 }
 

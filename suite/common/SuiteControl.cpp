@@ -241,8 +241,20 @@ void TcxControl::WndProc(TMessage& Message) {
     }
   }
   if (Msg == WM_RBUTTONUP) FMouseRightButtonReleased = true;
-  TCustomControl::WndProc(Message);
-  if (Link.Alive()) AfterWndProc(Message);
+  // A button's release gives the capture up before the release itself arrives:
+  // that loss ends no drag, the release does.
+  const bool Releasing = Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP;
+  const bool WasReleasing = FReleasingMouseButton;
+  if (Releasing) FReleasingMouseButton = true;
+  try {
+    TCustomControl::WndProc(Message);
+  } catch (...) {
+    if (Link.Alive()) FReleasingMouseButton = WasReleasing;
+    throw;
+  }
+  if (!Link.Alive()) return;
+  FReleasingMouseButton = WasReleasing;
+  AfterWndProc(Message);
 }
 
 void TcxControl::AfterWndProc(TMessage& Message) {
@@ -296,6 +308,14 @@ void TcxControl::Dispatch(TMessage& Message) {
       FinishDragAndDrop(false);
       CancelMouseState();
       return;
+    case WM_CAPTURECHANGED: {
+      TCustomControl::Dispatch(Message);
+      // Another window took the mouse: a drag inside this control ends, refused.
+      const HWND Taker = reinterpret_cast<HWND>(Message.LParam);
+      if (!FReleasingMouseButton && FDragAndDropState != ddsNone && !(HandleAllocated() && Taker == GetHandle()))
+        FinishDragAndDrop(false);
+      return;
+    }
     case WM_SETCURSOR:
       if (InDesignMode() && FDragAndDropState == ddsNone) {
         POINT P;

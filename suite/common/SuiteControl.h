@@ -270,6 +270,7 @@ private:
   bool FMouseButtonPressed = false;
   POINT FMouseDownPos{0, 0};
   bool FMouseRightButtonReleased = false;
+  bool FReleasingMouseButton = false;
   TComponent* FPopupMenu = nullptr;
   TScrollStyle FScrollBars = ssBoth;
   int FScrollBarsLockCount = 0;

@@ -170,7 +170,7 @@ HRESULT TcxCustomStyles::QueryInterface(REFIID riid, void** ppv) {
 }
 
 void TcxCustomStyles::DeleteItem(int Position) {
-  TItem Item = FItems.at(static_cast<size_t>(Position));
+  TItem Item = ListItemAt(FItems, Position);
   FItems.erase(FItems.begin() + Position);
   // The style keeps telling this set while another element still uses it.
   bool StillHeld = std::any_of(FItems.begin(), FItems.end(), [&](const TItem& I) { return I.Style == Item.Style; });

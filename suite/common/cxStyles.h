@@ -16,6 +16,7 @@
 #include "framework/Published.h"
 #include "framework/Set.h"
 #include "suite/common/BaseClasses.h"
+#include "suite/common/ListIndex.h"
 
 enum TcxStyleValue : std::uint8_t { svBitmap, svColor, svFont, svTextColor };
 using TcxStyleValues = TSet<TcxStyleValue>;
@@ -108,8 +109,8 @@ public:
   virtual void SignalChanged(int Index);
 
   int GetCount() const { return static_cast<int>(FItems.size()); }
-  int GetItemIndex(int Position) const { return FItems.at(static_cast<size_t>(Position)).Index; }
-  TcxCustomStyle* GetItemStyle(int Position) const { return FItems.at(static_cast<size_t>(Position)).Style; }
+  int GetItemIndex(int Position) const { return ListItemAt(FItems, Position).Index; }
+  TcxCustomStyle* GetItemStyle(int Position) const { return ListItemAt(FItems, Position).Style; }
   void DeleteItem(int Position);
   void Clear();
   // The style of an element; null when none is set.
@@ -201,9 +202,9 @@ public:
   void SetScalable(bool Value) { FScalable = Value; }
   int GetPixelsPerInch() const { return FPixelsPerInch; }
   int GetStyleCount() const { return static_cast<int>(FStyles.size()); }
-  TcxCustomStyle* GetStyle(int Index) const { return FStyles.at(static_cast<size_t>(Index)); }
+  TcxCustomStyle* GetStyle(int Index) const { return ListItemAt(FStyles, Index); }
   int GetStyleSheetCount() const { return static_cast<int>(FStyleSheets.size()); }
-  TcxCustomStyleSheet* GetStyleSheet(int Index) const { return FStyleSheets.at(static_cast<size_t>(Index)); }
+  TcxCustomStyleSheet* GetStyleSheet(int Index) const { return ListItemAt(FStyleSheets, Index); }
 
 protected:
   void DefineProperties(TFiler* Filer) override;

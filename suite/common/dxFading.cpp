@@ -204,3 +204,12 @@ void TdxFader::TimerTick() {
     if (alive != FElements.end()) (*alive)->Tick();
   }
 }
+
+// ---------------------------------------------------------------- TdxFadingObjectHelper
+
+void TdxFadingObjectHelper::BeforeDestruction() {
+  FDestroying = true;
+  if (!IsIdle())
+    if (TdxFader* F = FaderInstance()) F->StopFading(this);
+  TcxIUnknownObject::BeforeDestruction();
+}

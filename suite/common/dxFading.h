@@ -127,16 +127,21 @@ private:
 TdxFader* FaderInstance();
 
 // The base of the fading helpers of bar windows: idle until a fade hands it its data.
+// A helper goes with its owner's window: a fade still running when it goes ends
+// without painting its last picture there.
 class TdxFadingObjectHelper : public TcxIUnknownObject, public IdxFadingObject {
   SONVELT_CLASS(TdxFadingObjectHelper, TcxIUnknownObject)
 public:
+  void BeforeDestruction() override;
   bool IsIdle() const { return FData == nullptr; }
   void PaintFadingFrame(HDC DC, const RECT& R) {
     if (FData) FData->DrawFrame(DC, R);
   }
 
   bool CanFadeNow() override { return false; }
-  void RepaintFadeFrame() override { RepaintOwner(); }
+  void RepaintFadeFrame() override {
+    if (!FDestroying) RepaintOwner();
+  }
   void AttachFadingData(IdxFadingElementData* Data) override { FData = Data; }
   void DetachFadingData() override { FData = nullptr; }
   void BuildFadeImages(TBitmap*&, TBitmap*&, int&, int&, int&, int&) override {}
@@ -146,4 +151,5 @@ protected:
 
 private:
   IdxFadingElementData* FData = nullptr;
+  bool FDestroying = false;
 };

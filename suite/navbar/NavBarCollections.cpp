@@ -19,6 +19,21 @@
 #include "suite/navbar/NavBarPainter.h"
 #include "suite/navbar/NavBarViewInfo.h"
 
+namespace {
+// The style slots of a group or an item under their shortcut names, in slot order.
+template <class C>
+void PublishStyleShortcuts(TPublisher<C>& P, std::initializer_list<const char*> Names) {
+  int Index = 0;
+  for (const char* Name : Names) {
+    P.Component(
+         Name, [Index](C* E) { return E->GetStyle(Index); },
+         [Index](C* E, TdxNavBarStyleItem* V) { E->SetStyle(Index, V); })
+        .Stored(false);
+    ++Index;
+  }
+}
+}  // namespace
+
 // ---- TdxNavBarCustomItem
 
 TdxCustomNavBar* TdxNavBarCustomItem::GetNavBar() const {
@@ -530,6 +545,17 @@ SONVELT_PUBLISHED(TdxNavBarGroup, P) {
             &TdxNavBarGroup::SetVisibleForCustomization)
       .Default(true);
   P.Object("CustomStyles", &TdxNavBarGroup::GetCustomStyles);
+  // Shortcuts into the option objects and the style slots, which store the values:
+  // read (older forms set them), never written.
+  P.Boolean("Expandable", &TdxNavBarGroup::GetExpandable, &TdxNavBarGroup::SetExpandable).Stored(false);
+  P.Boolean("Expanded", &TdxNavBarGroup::GetExpanded, &TdxNavBarGroup::SetExpanded).Stored(false);
+  P.Boolean("ShowExpandButton", &TdxNavBarGroup::GetShowExpandButton, &TdxNavBarGroup::SetShowExpandButton)
+      .Stored(false);
+  P.Boolean("ShowControl", &TdxNavBarGroup::GetShowControl, &TdxNavBarGroup::SetShowControl).Stored(false);
+  P.Boolean("UseControl", &TdxNavBarGroup::GetUseControl, &TdxNavBarGroup::SetUseControl).Stored(false);
+  PublishStyleShortcuts(P, {"StyleBackground", "StyleControl", "StyleHeader", "StyleHeaderActive",
+                            "StyleHeaderActiveHotTracked", "StyleHeaderActivePressed", "StyleHeaderHotTracked",
+                            "StyleHeaderPressed"});
   P.Event("OnClick", &TdxNavBarGroup::OnClick);
   P.Event("OnCollapsed", &TdxNavBarGroup::OnCollapsed);
   P.Event("OnExpanded", &TdxNavBarGroup::OnExpanded);
@@ -655,20 +681,11 @@ SONVELT_PUBLISHED(TdxNavBarItem, P) {
       .Default(true)
       .Stored([](TdxNavBarItem* I) { return I->IsLinkedStored(4); });
   P.Object("CustomStyles", &TdxNavBarItem::GetCustomStyles);
+  PublishStyleShortcuts(P, {"Style", "StyleDisabled", "StyleHotTracked", "StylePressed"});
   P.Event("OnClick", &TdxNavBarItem::OnClick);
 }
 
 // ---- action link
-
-void TdxNavBarItemActionLink::Remember() {
-  if (TCustomAction* A = Custom()) {
-    FCaption = A->GetCaption();
-    FHint = A->GetHint();
-    FEnabled = A->GetEnabled();
-    FVisible = A->GetVisible();
-    FImageIndex = A->GetImageIndex();
-  }
-}
 
 bool TdxNavBarItemActionLink::IsCaptionLinked() const {
   TCustomAction* A = Custom();
@@ -692,18 +709,30 @@ bool TdxNavBarItemActionLink::IsVisibleLinked() const {
   return A && FClient->GetVisible() == A->GetVisible();
 }
 
+void TdxNavBarItemActionLink::Remember() {
+  if (TCustomAction* A = Custom()) {
+    FCaption = A->GetCaption();
+    FHint = A->GetHint();
+    FEnabled = A->GetEnabled();
+    FVisible = A->GetVisible();
+    FImageIndex = A->GetImageIndex();
+  }
+}
+
 void TdxNavBarItemActionLink::Change() {
   TCustomAction* A = Custom();
   if (!A) return;
-  // A value follows the action while the item still holds what the action had.
-  if (FClient->GetCaption() == FCaption) FClient->SetCaption(A->GetCaption());
-  if (FClient->GetEnabled() == FEnabled) FClient->SetEnabled(A->GetEnabled());
-  if (FClient->GetHint() == FHint) FClient->SetHint(A->GetHint());
-  if (FClient->GetLargeImageIndex() == FImageIndex && FClient->GetSmallImageIndex() == FImageIndex) {
+  // What the action changed reaches the item, also over a value the item was
+  // given of its own; what it did not change stays (forms give items captions of
+  // their own and let the actions enable them).
+  if (A->GetCaption() != FCaption) FClient->SetCaption(A->GetCaption());
+  if (A->GetEnabled() != FEnabled) FClient->SetEnabled(A->GetEnabled());
+  if (A->GetHint() != FHint) FClient->SetHint(A->GetHint());
+  if (A->GetImageIndex() != FImageIndex) {
     FClient->SetLargeImageIndex(A->GetImageIndex());
     FClient->SetSmallImageIndex(A->GetImageIndex());
   }
-  if (FClient->GetVisible() == FVisible) FClient->SetVisible(A->GetVisible());
+  if (A->GetVisible() != FVisible) FClient->SetVisible(A->GetVisible());
   Remember();
 }
 
@@ -925,7 +954,8 @@ SONVELT_PUBLISHED(TdxNavBarGroupControl, P) {
 }
 
 namespace {
-const bool Registered = (RegisterClasses({TdxNavBarItemLink::StaticClass(), TdxNavBarGroupControl::StaticClass(),
+const bool Registered = (RegisterClasses({TdxNavBarItemLink::StaticClass(), TdxNavBarItemLinks::StaticClass(),
+                                          TdxNavBarGroupControl::StaticClass(),
                                           TdxNavBarGroup::StaticClass(), TdxNavBarItem::StaticClass()}),
                          true);
 }

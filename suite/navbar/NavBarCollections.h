@@ -318,8 +318,8 @@ private:
   std::unique_ptr<TdxNavBarItemActionLink> FActionLink;
 };
 
-// Ties an item to an action: a value the item still shares with the action
-// follows it.
+// Ties an item to an action: each value the action changes is taken over by the
+// item; a value the item shares with the action is not stored with the item.
 class TdxNavBarItemActionLink : public TBasicActionLink {
   SONVELT_CLASS(TdxNavBarItemActionLink, TBasicActionLink)
 public:
@@ -330,7 +330,7 @@ public:
   bool IsHintLinked() const;
   bool IsImageIndexLinked() const;
   bool IsVisibleLinked() const;
-  // The action's values as last taken over.
+  // The action's values as last taken over: a change is what differs from them.
   void Remember();
 
 private:

@@ -322,6 +322,8 @@ public:
                                             bool ImageVisible) override {
     return TdxNavBarVistaExplorerBarLinkViewInfo::Create(G, Link, CaptionVisible, ImageVisible);
   }
+  TClass GetGroupViewInfoClass() override { return TdxNavBarVistaExplorerBarGroupViewInfo::StaticClass(); }
+  TClass GetLinkViewInfoClass() override { return TdxNavBarVistaExplorerBarLinkViewInfo::StaticClass(); }
   const TdxNavBarCustomButtonPainter* ButtonPainterClass() override {
     return TdxNavBarVistaExplorerBarButtonPainter::Instance();
   }

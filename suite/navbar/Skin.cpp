@@ -1,7 +1,9 @@
 #include "suite/navbar/Skin.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "framework/ClassRegistry.h"
 #include "framework/MemoryStreams.h"
 #include "framework/Unicode.h"
 #include "suite/common/dxGdiPlusApi.h"
@@ -115,6 +117,51 @@ std::int64_t TdxSkinPartStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
   return P - FStart;
 }
 
+// ---- unit
+
+namespace {
+TdxSkinElement* EmptyElement = nullptr;
+
+// The classes form data may name; the property classes are what the skin stream names.
+TClass StreamedSkinClass(int Index) {
+  const TClass Classes[] = {TdxSkinControlGroup::StaticClass(),   TdxSkinElement::StaticClass(),
+                            TdxSkinImage::StaticClass(),          TdxSkinIntegerProperty::StaticClass(),
+                            TdxSkinColor::StaticClass(),          TdxSkinRectProperty::StaticClass(),
+                            TdxSkinSizeProperty::StaticClass(),   TdxSkinBooleanProperty::StaticClass(),
+                            TdxSkinStringProperty::StaticClass()};
+  return Index < static_cast<int>(std::size(Classes)) ? Classes[Index] : nullptr;
+}
+
+void StartSkinUnit() {
+  EnsureGdiPlusLoaded();
+  EmptyElement = TdxSkinEmptyElement::Create(nullptr, std::string());
+  for (int I = 0; TClass C = StreamedSkinClass(I); ++I) RegisterClass(C);
+}
+
+void EndSkinUnit() {
+  for (int I = 0; TClass C = StreamedSkinClass(I); ++I) UnRegisterClass(C);
+  FreeAndNil(EmptyElement);
+}
+
+const bool SkinUnitStarted = (UnitsLoaderInstance()->RegisterUnit(StartSkinUnit, EndSkinUnit), true);
+}  // namespace
+
+TdxSkinElement* SkinEmptyElement() { return EmptyElement; }
+
+// ---- objects
+
+TdxSkinCustomPersistentObject* TdxSkinCustomPersistentObject::Clone() const {
+  const TdxSkinObjectCreateArgs Args{nullptr, FName};
+  TdxSkinCustomPersistentObject* Copy = TClassOf<TdxSkinCustomPersistentObject>(ClassType()).Create(&Args);
+  try {
+    Copy->Assign(const_cast<TdxSkinCustomPersistentObject*>(this));
+  } catch (...) {
+    Free(Copy);
+    throw;
+  }
+  return Copy;
+}
+
 // ---- properties
 
 std::string TdxSkinProperty::Description() const {
@@ -142,7 +189,7 @@ bool TdxSkinProperty::IsEqual(const TdxSkinProperty* Other) const {
 
 void TdxSkinProperty::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TdxSkinProperty*>(Source);
-  if (!S || S->Kind() != Kind()) {
+  if (!S || S->ClassType() != ClassType()) {
     TdxSkinCustomPersistentObject::Assign(Source);
     return;
   }
@@ -186,6 +233,30 @@ DX_SKIN_PROPERTY_BODY(TdxSkinSizeProperty, V.cx == FValue.cx && V.cy == FValue.c
 DX_SKIN_PROPERTY_BODY(TdxSkinStringProperty, V == FValue, P.Text = FValue, SetValue(P.Text))
 #undef DX_SKIN_PROPERTY_BODY
 
+namespace {
+const char* const BorderSides[4] = {"Left", "Top", "Right", "Bottom"};
+int BorderSideOf(const std::string& Name) {
+  for (int I = 0; I < 4; ++I)
+    if (Name == BorderSides[I]) return I;
+  return 0;
+}
+}  // namespace
+
+TdxSkinBorder::TdxSkinBorder(TCreateArg Args)
+    : TdxSkinProperty(Args->Owner, Args->Name), FSide(BorderSideOf(Args->Name)) {}
+
+void TdxSkinBorder::ToData(TdxSkinStreamProperty& P) const {
+  P.Kind = Kind();
+  P.Name = GetName();
+  P.Integer = FromColor(FColor);
+  P.Rect.Left = FThin;
+}
+
+void TdxSkinBorder::FromData(const TdxSkinStreamProperty& P) {
+  SetColor(ToColor(P.Integer));
+  SetThin(P.Rect.Left);
+}
+
 void TdxSkinBorder::SetColor(TColor Value) {
   if (FColor == Value) return;
   FColor = Value;
@@ -220,6 +291,14 @@ void TdxSkinPersistent::EnsureSorted() {
 }
 
 void TdxSkinPersistent::Sort() { SortByName(FProperties); }
+
+TdxSkinProperty* TdxSkinPersistent::AddPropertyClone(const TdxSkinProperty* Source) {
+  auto* P = static_cast<TdxSkinProperty*>(Source->Clone());
+  P->SetOwner(this);
+  AdoptProperty(P);
+  Changed();
+  return P;
+}
 
 TdxSkinProperty* TdxSkinPersistent::PropertyByName(const std::string& Name) {
   EnsureSorted();
@@ -349,9 +428,8 @@ void TdxSkinImage::FromData(const TdxSkinStreamImage& D) {
 // ---- element
 
 TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const std::string& AName) : TdxSkinPersistent(AOwner, AName) {
-  static const char* const Sides[4] = {"Left", "Top", "Right", "Bottom"};
   for (int I = 0; I < 4; ++I) {
-    FBorders[I].reset(TdxSkinBorder::Create(this, Sides[I], I));
+    FBorders[I].reset(TdxSkinBorder::Create(this, BorderSides[I], I));
     FBorders[I]->OnChange = Bind(this, &TdxSkinElement::SubChanged);
   }
   FGlyph.reset(TdxSkinImage::Create(this));
@@ -395,16 +473,10 @@ void TdxSkinElement::Assign(TPersistent* Source) {
   SetAlpha(S->FAlpha);
   SetContentOffset(S->FContentOffset);
   SetImageCount(S->FImageCount);
-  for (int I = 0; I < 4; ++I) {
-    FBorders[I]->SetColor(S->FBorders[I]->GetColor());
-    FBorders[I]->SetThin(S->FBorders[I]->GetThin());
-  }
+  for (int I = 0; I < 4; ++I) FBorders[I]->Assign(S->FBorders[I].get());
   SetMinSize(S->FMinSize);
   SetTextColor(S->FTextColor);
-  for (int I = 0; I < S->PropertyCount(); ++I) {
-    TdxSkinProperty* P = AddProperty(S->Properties(I)->GetName(), S->Properties(I)->Kind());
-    P->Assign(S->Properties(I));
-  }
+  for (int I = 0; I < S->PropertyCount(); ++I) AddPropertyClone(S->Properties(I));
   EndUpdate();
 }
 
@@ -465,11 +537,15 @@ void TdxSkinElement::FromData(const TdxSkinStreamElement& D) {
 // ---- group
 
 TdxSkinElement* TdxSkinControlGroup::AddElement(const std::string& Name) {
-  TdxSkinElement* E = TdxSkinElement::Create(this, Name);
-  E->OnChange = Bind(this, &TdxSkinControlGroup::PartItemChanged);
-  FElements.emplace_back(E);
+  return AdoptElement(TdxSkinElement::Create(this, Name));
+}
+
+TdxSkinElement* TdxSkinControlGroup::AdoptElement(TdxSkinElement* Element) {
+  Element->SetOwner(this);
+  Element->OnChange = Bind(this, &TdxSkinControlGroup::PartItemChanged);
+  FElements.emplace_back(Element);
   Changed();
-  return E;
+  return Element;
 }
 
 TdxSkinElement* TdxSkinControlGroup::ElementByName(const std::string& Name) {
@@ -489,9 +565,8 @@ void TdxSkinControlGroup::Assign(TPersistent* Source) {
     return;
   }
   BeginUpdate();
-  for (const auto& E : S->FElements) AddElement(E->GetName())->Assign(E.get());
-  for (int I = 0; I < S->PropertyCount(); ++I)
-    AddProperty(S->Properties(I)->GetName(), S->Properties(I)->Kind())->Assign(S->Properties(I));
+  for (const auto& E : S->FElements) AdoptElement(static_cast<TdxSkinElement*>(E->Clone()));
+  for (int I = 0; I < S->PropertyCount(); ++I) AddPropertyClone(S->Properties(I));
   EndUpdate();
 }
 
@@ -502,13 +577,18 @@ TdxSkin::~TdxSkin() = default;
 
 TdxSkinColor* TdxSkin::AddColor(const std::string& Name, TColor Value) {
   BeginUpdate();
-  TdxSkinColor* C = TdxSkinColor::Create(this, Name);
-  C->OnChange = Bind(this, &TdxSkin::PartItemChanged);
-  FColors.emplace_back(C);
+  TdxSkinColor* C = AdoptColor(TdxSkinColor::Create(this, Name));
   C->SetValue(Value);
-  Changed();
   EndUpdate();
   return C;
+}
+
+TdxSkinColor* TdxSkin::AdoptColor(TdxSkinColor* Color) {
+  Color->SetOwner(this);
+  Color->OnChange = Bind(this, &TdxSkin::PartItemChanged);
+  FColors.emplace_back(Color);
+  Changed();
+  return Color;
 }
 
 TdxSkinColor* TdxSkin::ColorByName(const std::string& Name) {
@@ -517,11 +597,15 @@ TdxSkinColor* TdxSkin::ColorByName(const std::string& Name) {
 }
 
 TdxSkinControlGroup* TdxSkin::AddGroup(const std::string& Name) {
-  TdxSkinControlGroup* G = TdxSkinControlGroup::Create(this, Name);
-  G->OnChange = Bind(this, &TdxSkin::PartItemChanged);
-  FGroups.emplace_back(G);
+  return AdoptGroup(TdxSkinControlGroup::Create(this, Name));
+}
+
+TdxSkinControlGroup* TdxSkin::AdoptGroup(TdxSkinControlGroup* Group) {
+  Group->SetOwner(this);
+  Group->OnChange = Bind(this, &TdxSkin::PartItemChanged);
+  FGroups.emplace_back(Group);
   Changed();
-  return G;
+  return Group;
 }
 
 TdxSkinControlGroup* TdxSkin::GroupByName(const std::string& Name) {
@@ -561,12 +645,13 @@ void TdxSkin::Assign(TPersistent* Source) {
     return;
   }
   BeginUpdate();
-  for (const auto& C : S->FColors) AddColor(C->GetName(), C->GetValue());
-  for (const auto& G : S->FGroups) AddGroup(G->GetName())->Assign(G.get());
-  for (int I = 0; I < S->PropertyCount(); ++I)
-    AddProperty(S->Properties(I)->GetName(), S->Properties(I)->Kind())->Assign(S->Properties(I));
+  for (const auto& C : S->FColors) AdoptColor(static_cast<TdxSkinColor*>(C->Clone()));
+  for (const auto& G : S->FGroups) AdoptGroup(static_cast<TdxSkinControlGroup*>(G->Clone()));
+  for (int I = 0; I < S->PropertyCount(); ++I) AddPropertyClone(S->Properties(I));
   EndUpdate();
 }
+
+TdxSkin* TdxSkin::Clone() const { return static_cast<TdxSkin*>(TdxSkinPersistent::Clone()); }
 
 void TdxSkin::AddListener(IdxSkinChangeListener* Listener) {
   if (Listener && std::find(FListeners.begin(), FListeners.end(), Listener) == FListeners.end())

@@ -16,6 +16,7 @@
 #include "framework/OwnedObject.h"
 #include "framework/Persistent.h"
 #include "framework/Streams.h"
+#include "suite/common/ListIndex.h"
 #include "suite/common/SuiteException.h"
 #include "suite/common/dxPNGImage.h"
 #include "suite/navbar/NavBarStyles.h"
@@ -35,11 +36,22 @@ using TdxSkinGradientMode = TdxBarStyleGradientMode;
 
 class TdxSkin;
 
+// What the virtual constructor of a skin object is given.
+struct TdxSkinObjectCreateArgs {
+  TPersistent* Owner;
+  std::string Name;
+};
+
 // 0 untouched, 1 looked up by a skin info, 2 made by one as a placeholder.
 class TdxSkinCustomPersistentObject : public TPersistent {
   SONVELT_CLASS(TdxSkinCustomPersistentObject, TPersistent)
 public:
+  using TCreateArg = const TdxSkinObjectCreateArgs*;
   TdxSkinCustomPersistentObject(TPersistent* AOwner, const std::string& AName) : FOwner(AOwner), FName(AName) {}
+  explicit TdxSkinCustomPersistentObject(TCreateArg Args)
+      : TdxSkinCustomPersistentObject(Args->Owner, Args->Name) {}
+  // A new object of this class with the same name and no owner, assigned from this one.
+  virtual TdxSkinCustomPersistentObject* Clone() const;
   const std::string& GetName() const { return FName; }
   void SetName(const std::string& Value) { FName = Value; }
   TPersistent* GetOwner() const override { return FOwner; }
@@ -102,8 +114,10 @@ public:
   using TdxSkinCustomPersistentObject::TdxSkinCustomPersistentObject;
   TdxSkinProperty* AddProperty(const std::string& Name, TdxSkinStreamPropertyKind Kind);
   TdxSkinProperty* PropertyByName(const std::string& Name);
+  // Adds a clone of Source, owned by this object.
+  TdxSkinProperty* AddPropertyClone(const TdxSkinProperty* Source);
   int PropertyCount() const { return static_cast<int>(FProperties.size()); }
-  TdxSkinProperty* Properties(int Index) const { return FProperties[static_cast<size_t>(Index)].get(); }
+  TdxSkinProperty* Properties(int Index) const { return ListItemAt(FProperties, Index).get(); }
   // Removes and frees an owned property; another object is ignored.
   virtual void DeleteItem(TObject* Item);
   void BeginUpdate() { ++FUpdateCount; }
@@ -139,6 +153,7 @@ class TdxSkinCanvas;
 class TdxSkinImage : public TPersistent {
   SONVELT_CLASS(TdxSkinImage, TPersistent)
 public:
+  using TCreateArg = TdxSkinElement*;
   explicit TdxSkinImage(TdxSkinElement* AOwner);
   ~TdxSkinImage() override;
   TPersistent* GetOwner() const override;
@@ -205,9 +220,12 @@ class TdxSkinBorder : public TdxSkinProperty {
 public:
   TdxSkinBorder(TPersistent* AOwner, const std::string& AName, int ASide)
       : TdxSkinProperty(AOwner, AName), FSide(ASide) {}
+  // The side follows the name ("Left", "Top", "Right", "Bottom").
+  explicit TdxSkinBorder(TCreateArg Args);
   TdxSkinStreamPropertyKind Kind() const override { return spkColor; }
-  void ToData(TdxSkinStreamProperty&) const override {}
-  void FromData(const TdxSkinStreamProperty&) override {}
+  // The colour, and the width in Rect.Left.
+  void ToData(TdxSkinStreamProperty& P) const override;
+  void FromData(const TdxSkinStreamProperty& P) override;
   TColor GetColor() const { return FColor; }
   void SetColor(TColor Value);
   int GetThin() const { return FThin; }
@@ -224,6 +242,7 @@ class TdxSkinElement : public TdxSkinPersistent {
   SONVELT_CLASS(TdxSkinElement, TdxSkinPersistent)
 public:
   TdxSkinElement(TPersistent* AOwner, const std::string& AName);
+  explicit TdxSkinElement(TCreateArg Args) : TdxSkinElement(Args->Owner, Args->Name) {}
   ~TdxSkinElement() override;
   void Assign(TPersistent* Source) override;
   bool IsEqual(TdxSkinElement* Other);
@@ -251,7 +270,7 @@ public:
   void ToData(TdxSkinStreamElement& D) const;
   void FromData(const TdxSkinStreamElement& D);
   // Background, image, borders and glyph over R.
-  void Draw(HDC DC, const RECT& R, TdxSkinElementState State, int ImageIndex = 0);
+  virtual void Draw(HDC DC, const RECT& R, TdxSkinElementState State, int ImageIndex = 0);
   // The content offset when any side is set, else the borders' widths.
   RECT ContentMargins() const;
 
@@ -267,14 +286,27 @@ private:
   TOwned<TdxSkinImage> FGlyph, FImage;
 };
 
+// Stands for an element a skin lacks: a white rectangle framed in red.
+class TdxSkinEmptyElement : public TdxSkinElement {
+  SONVELT_CLASS(TdxSkinEmptyElement, TdxSkinElement)
+public:
+  using TdxSkinElement::TdxSkinElement;
+  void Draw(HDC DC, const RECT& R, TdxSkinElementState State, int ImageIndex = 0) override;
+};
+
+// The shared empty element; null outside the skin unit's life.
+TdxSkinElement* SkinEmptyElement();
+
 class TdxSkinControlGroup : public TdxSkinPersistent {
   SONVELT_CLASS(TdxSkinControlGroup, TdxSkinPersistent)
 public:
   using TdxSkinPersistent::TdxSkinPersistent;
   TdxSkinElement* AddElement(const std::string& Name);
+  // Takes Element (no owner, as a clone comes) into this group.
+  TdxSkinElement* AdoptElement(TdxSkinElement* Element);
   TdxSkinElement* ElementByName(const std::string& Name);
   int ElementCount() const { return static_cast<int>(FElements.size()); }
-  TdxSkinElement* Elements(int Index) const { return FElements[static_cast<size_t>(Index)].get(); }
+  TdxSkinElement* Elements(int Index) const { return ListItemAt(FElements, Index).get(); }
   void Assign(TPersistent* Source) override;
 
 protected:
@@ -295,18 +327,25 @@ class TdxSkin : public TdxSkinPersistent {
   SONVELT_CLASS(TdxSkin, TdxSkinPersistent)
 public:
   explicit TdxSkin(const std::string& AName);
+  explicit TdxSkin(TCreateArg Args) : TdxSkin(Args->Name) {}
   ~TdxSkin() override;
+  // A skin of this class named like this one, not loaded, assigned from this one.
+  TdxSkin* Clone() const override;
   double GetVersion() const { return FVersion; }
   void SetVersion(double Value) { FVersion = Value; }
 
   TdxSkinColor* AddColor(const std::string& Name, TColor Value);
+  // Takes Color (no owner, as a clone comes) into this skin.
+  TdxSkinColor* AdoptColor(TdxSkinColor* Color);
   TdxSkinColor* ColorByName(const std::string& Name);
   int ColorCount() const { return static_cast<int>(FColors.size()); }
-  TdxSkinColor* Colors(int Index) const { return FColors[static_cast<size_t>(Index)].get(); }
+  TdxSkinColor* Colors(int Index) const { return ListItemAt(FColors, Index).get(); }
   TdxSkinControlGroup* AddGroup(const std::string& Name);
+  // Takes Group (no owner, as a clone comes) into this skin.
+  TdxSkinControlGroup* AdoptGroup(TdxSkinControlGroup* Group);
   TdxSkinControlGroup* GroupByName(const std::string& Name);
   int GroupCount() const { return static_cast<int>(FGroups.size()); }
-  TdxSkinControlGroup* Groups(int Index) const { return FGroups[static_cast<size_t>(Index)].get(); }
+  TdxSkinControlGroup* Groups(int Index) const { return ListItemAt(FGroups, Index).get(); }
   void Clear();
   void DeleteItem(TObject* Item) override;
   void Assign(TPersistent* Source) override;

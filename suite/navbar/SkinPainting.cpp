@@ -251,3 +251,12 @@ void TdxSkinElement::Draw(HDC DC, const RECT& R, TdxSkinElementState State, int 
   }
   C.EndPaint();
 }
+
+void TdxSkinEmptyElement::Draw(HDC DC, const RECT& R, TdxSkinElementState, int) {
+  if (!Drawable(R)) return;
+  HBRUSH White = CreateSolidBrush(RGB(255, 255, 255)), Red = CreateSolidBrush(ColorToRGB(clRed));
+  FillRect(DC, &R, White);
+  FrameRect(DC, &R, Red);
+  DeleteObject(White);
+  DeleteObject(Red);
+}

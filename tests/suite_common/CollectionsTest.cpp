@@ -11,10 +11,13 @@
 #include "framework/Edit.h"
 #include "framework/Exceptions.h"
 #include "framework/OwnedObject.h"
+#include "suite/common/AutoWidth.h"
 #include "suite/common/ComponentCollection.h"
 #include "suite/common/ComponentList.h"
 #include "suite/common/RegisteredClasses.h"
+#include "suite/common/ResourceStrings.h"
 #include "suite/common/UniqueNames.h"
+#include "tests/suite_common/ListErrorSupport.h"
 
 namespace {
 std::vector<std::string> Log;
@@ -276,21 +279,28 @@ TEST(RegisteredClasses, BadIndexesRaiseTheListIndexError) {
   Pairs->RegisterPair(TButton::StaticClass(), TEdit::StaticClass());
   TOwned<TcxRegisteredClasses> Described(TcxRegisteredClasses::CreateRegistry(false));
   Described->RegisterWithDescription(TEdit::StaticClass(), "Text field");
-  auto Raised = [](const std::function<void()>& Call) -> std::string {
-    try {
-      Call();
-    } catch (const EListError& E) {
-      return E.GetMessage();
-    } catch (...) {
-      return "another exception";
-    }
-    return "nothing";
-  };
-  EXPECT_EQ(Raised([&] { Pairs->ItemClassAt(1); }), "List index out of bounds (1)");
-  EXPECT_EQ(Raised([&] { Pairs->RegisteredClassAt(-1); }), "List index out of bounds (-1)");
-  EXPECT_EQ(Raised([&] { Described->GetClass(1); }), "List index out of bounds (1)");
-  EXPECT_EQ(Raised([&] { Described->GetDescription(5); }), "List index out of bounds (5)");
-  EXPECT_EQ(Raised([&] { Described->GetDescription(0); }), "nothing");
+  EXPECT_EQ(ListErrorRaised([&] { Pairs->ItemClassAt(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(ListErrorRaised([&] { Pairs->RegisteredClassAt(-1); }), "List index out of bounds (-1)");
+  EXPECT_EQ(ListErrorRaised([&] { Described->GetClass(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(ListErrorRaised([&] { Described->GetDescription(5); }), "List index out of bounds (5)");
+  EXPECT_EQ(ListErrorRaised([&] { Described->GetDescription(0); }), "nothing");
+}
+
+// The same for the width distribution's items and the named-string lists.
+TEST(SuiteLists, BadIndexesRaiseTheListIndexError) {
+  TOwned<TcxAutoWidthObject> Widths(TcxAutoWidthObject::CreateWithCapacity(1));
+  Widths->NewItem();
+  static const TResStringRec Greeting{nullptr, 1};
+  TOwned<TdxProductResourceStrings> Product(TdxProductResourceStrings::CreateProduct(
+      "Index test", [](TdxProductResourceStrings* P) { P->RegisterString("Greeting", &Greeting); }));
+  TOwned<TdxResourceStringsRepository> Repository(TdxResourceStringsRepository::Create());
+  EXPECT_EQ(ListErrorRaised([&] { Widths->ItemAt(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(ListErrorRaised([&] { Widths->ItemAt(-1); }), "List index out of bounds (-1)");
+  EXPECT_EQ(ListErrorRaised([&] { Widths->ItemAt(0); }), "nothing");
+  EXPECT_EQ(ListErrorRaised([&] { Product->GetStringName(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(ListErrorRaised([&] { Product->GetStringRecord(-2); }), "List index out of bounds (-2)");
+  EXPECT_EQ(ListErrorRaised([&] { Product->GetStringName(0); }), "nothing");
+  EXPECT_EQ(ListErrorRaised([&] { Repository->GetProduct(0); }), "List index out of bounds (0)");
 }
 
 namespace {

@@ -85,6 +85,39 @@ TEST_F(InternalDragFixture, EscapeEndsTheDragRefusedAndGivesTheCursorBack) {
   EXPECT_EQ(DragLog.size(), 5u);
 }
 
+// Another window taking the mouse ends the drag refused, without a cancel-mode
+// message; a drag that is only starting ends too.
+TEST_F(InternalDragFixture, LosingTheMouseEndsTheDragRefused) {
+  Screen->SetCursor(crHourGlass);
+  PutCursor(20, 20);
+  PostMessageW(Wnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  PostMessageW(Wnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 20));
+  Pump();
+  ASSERT_EQ(Control->GetDragAndDropState(), ddsInProcess);
+  SetCapture(Form->GetHandle());
+  EXPECT_EQ(DragLog, (std::vector<std::string>{"create", "begin", "stop refused", "not dropped", "free"}));
+  EXPECT_EQ(Control->GetDragAndDropState(), ddsNone);
+  EXPECT_EQ(Screen->GetCursor(), crHourGlass);
+  EXPECT_EQ(GetCapture(), Form->GetHandle()) << "the new holder keeps the mouse";
+  ReleaseCapture();
+  Screen->SetCursor(crDefault);
+
+  DragLog.clear();
+  // Sent: after a posted press the system's own move starts the drag at once.
+  SendMessageW(Wnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  ASSERT_EQ(Control->GetDragAndDropState(), ddsStarting);
+  ReleaseCapture();
+  EXPECT_EQ(Control->GetDragAndDropState(), ddsNone);
+  EXPECT_EQ(DragLog, (std::vector<std::string>{"create", "free"}));
+  // The button's own release still drops.
+  DragLog.clear();
+  PostMessageW(Wnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  PostMessageW(Wnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 20));
+  PostMessageW(Wnd(), WM_LBUTTONUP, 0, MAKELPARAM(70, 20));
+  Pump();
+  EXPECT_EQ(DragLog, (std::vector<std::string>{"create", "begin", "stop accepted", "dropped", "free"}));
+}
+
 namespace {
 struct TTarget {
   std::vector<std::string> Log;

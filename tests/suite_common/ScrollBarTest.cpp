@@ -10,6 +10,7 @@
 #include "suite/common/ScrollBar.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_common/FormFixture.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 struct TScrollLog {
@@ -87,6 +88,56 @@ TEST_F(ScrollBarFixture, ShortBarsHaveNoThumb) {
   Bar->SetKind(sbVertical);
   Bar->SetBounds(10, 50, Arrow, 100);
   EXPECT_EQ(V->TopLeftArrowRect.bottom, std::min(50, GetSystemMetrics(SM_CXVSCROLL)));
+}
+
+// A bar turned on its side where it stands: parts, clicks and pixels are the
+// new kind's at once, as a bar made vertical from the start has them.
+TEST_F(ScrollBarFixture, AKindChangedInPlaceTakesTheNewPartsAtOnce) {
+  const int W = 3 * Arrow, H = 160;
+  SetCursorPos(0, 0);  // nothing hot
+  Bar->SetBounds(10, 50, W, H);
+  Bar->AssignScrollRange(0, 100, 50, 10, true);
+  TcxScrollBar* Made = TcxScrollBar::Create(Form);
+  Made->SetKind(sbVertical);
+  // Eight pixels on, or a multiple: the track's pattern starts alike in both.
+  Made->SetBounds(10 + (W + 17) / 8 * 8, 50, W, H);
+  Made->SetParent(Form);
+  Made->AssignScrollRange(0, 100, 50, 10, true);
+  Pump();
+  ASSERT_NE(Bar->HitTest(POINT{W / 2, 2}), sppLineUp) << "horizontal: the arrows are at the sides";
+
+  Bar->SetKind(sbVertical);
+  const TcxScrollBarViewInfo* V = Bar->GetViewInfo();
+  const TcxScrollBarViewInfo* Ref = Made->GetViewInfo();
+  for (auto Part : {&TcxScrollBarViewInfo::TopLeftArrowRect, &TcxScrollBarViewInfo::BottomRightArrowRect,
+                    &TcxScrollBarViewInfo::ThumbRect, &TcxScrollBarViewInfo::PageUpRect,
+                    &TcxScrollBarViewInfo::PageDownRect})
+    EXPECT_TRUE(EqualRect(&(V->*Part), &(Ref->*Part)));
+  EXPECT_EQ(V->TopLeftArrowRect.bottom, std::min(H / 2, GetSystemMetrics(SM_CXVSCROLL)));
+  struct Case {
+    POINT P;
+    TcxScrollBarPaintPart Part;
+  } Cases[] = {{{W / 2, 2}, sppLineUp}, {{W / 2, H - 2}, sppLineDown}, {{W - 2, H / 2}, sppThumb}};
+  for (const Case& C : Cases) EXPECT_EQ(Bar->HitTest(C.P), C.Part) << C.P.x << "," << C.P.y;
+
+  // In their windows the two bars are one picture.
+  auto Picture = [&](TWinControl* C) {
+    UpdateWindow(C->GetHandle());
+    std::vector<COLORREF> P;
+    HDC DC = GetDC(C->GetHandle());
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) P.push_back(GetPixel(DC, X, Y));
+    ReleaseDC(C->GetHandle(), DC);
+    return P;
+  };
+  SaveScreenshot("scrollbar-kind-changed");
+  EXPECT_TRUE(Picture(Bar) == Picture(Made));
+
+  // A click on the bottom arrow steps down, as on a vertical bar.
+  PostMouse(Wnd(), WM_LBUTTONDOWN, W / 2, H - 2, MK_LBUTTON);
+  PostMouse(Wnd(), WM_LBUTTONUP, W / 2, H - 2);
+  Pump();
+  EXPECT_EQ(Bar->GetPosition(), 51);
 }
 
 TEST_F(ScrollBarFixture, AnOutOfRangeSettingIsRefusedAndChangesNothing) {

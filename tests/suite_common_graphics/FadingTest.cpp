@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/MemoryChecks.h"
 #include "suite/common/cxBitmap.h"
 #include "suite/common/dxFading.h"
 
@@ -216,4 +217,86 @@ TEST(Fading, FadesStartedDuringATickDoNotDisturbIt) {
   EXPECT_EQ(running[5]->Frames.back(), 64) << "the others went on";
   for (auto* list : {&running, &late})
     for (auto& t : *list) fader->StopFading(t.get());
+}
+
+namespace {
+struct TOwnerState {
+  int Width = 4;
+};
+
+class TFadingOwner;
+
+// A part of a window that fades, as a toolbar's mark does: its helper stops its
+// fade when it goes, and goes with the window.
+class TPartFadingHelper : public TdxFadingObjectHelper {
+  SONVELT_CLASS(TPartFadingHelper, TdxFadingObjectHelper)
+ public:
+  explicit TPartFadingHelper(TFadingOwner* AOwner) : FOwner(AOwner) {}
+  ~TPartFadingHelper() override {
+    if (TdxFader* F = FaderInstance()) F->StopFading(this, true);
+  }
+  bool CanFadeNow() override { return true; }
+  void BuildFadeImages(TBitmap*& FadeOut, TBitmap*& FadeIn, int&, int&, int&, int&) override {
+    auto Picture = [](std::uint32_t Pixel) {
+      TBitmap* B = TBitmap::Create();
+      B->SetPixelFormat(pf32bit);
+      B->SetSize(4, 2);
+      WriteBitmapPixels(B, TcxPixels(8, Pixel));
+      return B;
+    };
+    FadeOut = Picture(0xFF000000);
+    FadeIn = Picture(0xFFFFFFFF);
+  }
+
+ protected:
+  void RepaintOwner() override;
+
+ private:
+  TFadingOwner* FOwner;
+};
+
+class TFadingOwner : public TObject {
+  SONVELT_CLASS(TFadingOwner, TObject)
+ public:
+  TFadingOwner() : FState(new TOwnerState) {}
+  ~TFadingOwner() override {
+    Going = true;
+    delete FState;
+  }
+  TPartFadingHelper* Helper() const { return FHelper.get(); }
+  // What each repaint found: the window going, and the width of its part.
+  std::vector<std::pair<bool, int>>* Repaints = nullptr;
+
+ private:
+  friend class TPartFadingHelper;
+  // The helper is the first member: it goes last, after the window's own state.
+  TOwned<TPartFadingHelper> FHelper{TPartFadingHelper::Create(this)};
+  TOwnerState* FState;
+  bool Going = false;
+};
+
+void TPartFadingHelper::RepaintOwner() { FOwner->Repaints->emplace_back(FOwner->Going, FOwner->FState->Width); }
+}  // namespace
+
+// A window that goes while its part fades is not painted on its way out: the fade
+// ends without a last picture, and no freed state of the window is read.
+TEST(Fading, AHelperGoingWithItsWindowPaintsNothingThere) {
+  TMenuAnimation on(true);
+  TPoisonFreedMemory poison;
+  TdxFader* fader = FaderInstance();
+  std::vector<std::pair<bool, int>> repaints;
+  TFadingOwner* owner = TFadingOwner::Create();
+  owner->Repaints = &repaints;
+  fader->FadeIn(owner->Helper());
+  ASSERT_FALSE(owner->Helper()->IsIdle());
+  fader->TimerTick();
+  EXPECT_EQ(repaints.size(), 2u) << "the first picture and one frame";
+  Free(owner);
+  EXPECT_EQ(fader->ElementCount(), 0);
+  EXPECT_FALSE(fader->TimerEnabled());
+  for (const auto& [going, width] : repaints) {
+    EXPECT_FALSE(going);
+    EXPECT_EQ(width, 4);
+  }
+  EXPECT_EQ(repaints.size(), 2u);
 }

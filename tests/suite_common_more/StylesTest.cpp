@@ -7,6 +7,7 @@
 
 #include "framework/ClassRegistry.h"
 #include "suite/common/cxStyles.h"
+#include "tests/suite_common/ListErrorSupport.h"
 #include "tests/suite_common_more/StreamSupport.h"
 
 namespace {
@@ -110,6 +111,24 @@ TEST(Styles, ASetHearsItsStylesByElement) {
   EXPECT_EQ(Set->GetValue(2), Other.get());
   Set->Clear();
   EXPECT_EQ(Other->GetListenerCount(), 0);
+}
+
+// A position outside a set or a repository raises the framework's list index
+// error, as the framework's lists do.
+TEST(Styles, BadPositionsRaiseTheListIndexError) {
+  TOwned<TTestStyles> Set(TTestStyles::Create(nullptr));
+  TOwned<TcxStyle> Style(TcxStyle::Create(nullptr));
+  Set->Set(3, Style.get());
+  TOwned<TcxStyleRepository> Repository(TcxStyleRepository::Create(nullptr));
+  TOwned<TcxCustomStyle> Kept(Repository->NewStyleOwnedBy(TcxStyle::StaticClass(), nullptr));
+  EXPECT_EQ(ListErrorRaised([&] { Set->GetItemIndex(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(ListErrorRaised([&] { Set->GetItemStyle(-1); }), "List index out of bounds (-1)");
+  EXPECT_EQ(ListErrorRaised([&] { Set->DeleteItem(2); }), "List index out of bounds (2)");
+  EXPECT_EQ(Set->GetCount(), 1) << "nothing deleted";
+  EXPECT_EQ(ListErrorRaised([&] { Repository->GetStyle(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(ListErrorRaised([&] { Repository->GetStyleSheet(0); }), "List index out of bounds (0)");
+  EXPECT_EQ(ListErrorRaised([&] { Repository->GetStyle(0); }), "nothing");
+  Set->Clear();
 }
 
 TEST(Styles, AListenerThatStaysIsStillToldOnceWhenTheStyleGoes) {

@@ -26,12 +26,6 @@ struct InteractionFixture : NavBarFixture {
     Paint();
   }
   POINT Screen(POINT P) { return Bar->ClientToScreen(P); }
-  void Move(POINT P, WPARAM Keys = 0) {
-    POINT S = Screen(P);
-    SetCursorPos(S.x, S.y);
-    PostMouse(Wnd(), WM_MOUSEMOVE, P.x, P.y, Keys);
-    Pump();
-  }
   void Down(POINT P) {
     Move(P);
     PostMouse(Wnd(), WM_LBUTTONDOWN, P.x, P.y, MK_LBUTTON);

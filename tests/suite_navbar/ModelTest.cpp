@@ -63,6 +63,70 @@ TEST(NavBarViewsRegistry, KeepsIDsSortedAndFallsBackToTheHighest) {
   Free(Bar);
 }
 
+// Each view's painter names the classes of its view infos and controller, and the
+// bar is built of exactly those classes.
+TEST_F(NavBarFixture, EachViewIsBuiltOfTheClassesItsPainterNames) {
+  struct Row {
+    int View;
+    const char *ViewInfo, *GroupViewInfo, *LinkViewInfo, *Controller;
+  } Rows[] = {
+      {0, "TdxNavBarBaseViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {1, "TdxNavBarBaseViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {2, "TdxNavBarOffice1ViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {3, "TdxNavBarOffice1ViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {4, "TdxNavBarOffice3ViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarOffice3LinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {5, "TdxNavBarVSToolBoxViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarVSToolBoxLinkViewInfo",
+       "TdxNavBarVSToolBoxController"},
+      {6, "TdxNavBarXP1ViewInfo", "TdxNavBarXP1GroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {7, "TdxNavBarOffice1ViewInfo", "TdxNavBarGroupViewInfo", "TdxNavBarLinkViewInfo",
+       "TdxNavBarNavigationBarController"},
+      {8, "TdxNavBarExplorerBarViewInfo", "TdxNavBarExplorerBarGroupViewInfo", "TdxNavBarExplorerBarLinkViewInfo",
+       "TdxNavBarExplorerBarController"},
+      {9, "TdxNavBarExplorerBarViewInfo", "TdxNavBarExplorerBarGroupViewInfo", "TdxNavBarExplorerBarLinkViewInfo",
+       "TdxNavBarExplorerBarController"},
+      {10, "TdxNavBarAdvExplorerBarViewInfo", "TdxNavBarAdvExplorerBarGroupViewInfo",
+       "TdxNavBarAdvExplorerBarLinkViewInfo", "TdxNavBarExplorerBarController"},
+      {11, "TdxNavBarXPExplorerBarViewInfo", "TdxNavBarXPExplorerBarGroupViewInfo",
+       "TdxNavBarXPExplorerBarLinkViewInfo", "TdxNavBarExplorerBarController"},
+      {12, "TdxNavBarOffice11ViewInfo", "TdxNavBarOffice11GroupViewInfo", "TdxNavBarOffice11LinkViewInfo",
+       "TdxNavBarExplorerBarController"},
+      {13, "TdxNavBarOffice11NavPaneViewInfo", "TdxNavBarOffice11NavPaneGroupViewInfo",
+       "TdxNavBarOffice11NavPaneLinkViewInfo", "TdxNavBarNavigationPaneController"},
+      {16, "TdxNavBarOffice11ExplorerBarViewInfo", "TdxNavBarOffice11ExplorerBarGroupViewInfo",
+       "TdxNavBarExplorerBarLinkViewInfo", "TdxNavBarOffice11ExplorerBarController"},
+      {17, "TdxNavBarSkinBasedNavPaneViewInfo", "TdxNavBarSkinBasedNavPaneGroupViewInfo",
+       "TdxNavBarSkinBasedNavPaneLinkViewInfo", "TdxNavBarNavigationPaneController"},
+      {18, "TdxNavBarSkinBasedExplorerBarViewInfo", "TdxNavBarSkinBasedExplorerBarGroupViewInfo",
+       "TdxNavBarSkinBasedExplorerBarLinkViewInfo", "TdxNavBarOffice11ExplorerBarController"},
+      {19, "TdxNavBarVistaExplorerBarViewInfo", "TdxNavBarVistaExplorerBarGroupViewInfo",
+       "TdxNavBarVistaExplorerBarLinkViewInfo", "TdxNavBarOffice11ExplorerBarController"},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.View);
+    Bar->SetView(R.View);
+    // The pane shows the links of its active group.
+    Bar->SetActiveGroup(G[0]);
+    Layout();
+    TdxNavBarPainter* P = Bar->GetPainter();
+    EXPECT_EQ(P->ViewInfoClassOf()->ClassName(), R.ViewInfo);
+    EXPECT_EQ(P->GetGroupViewInfoClass()->ClassName(), R.GroupViewInfo);
+    EXPECT_EQ(P->GetLinkViewInfoClass()->ClassName(), R.LinkViewInfo);
+    EXPECT_EQ(P->GetControllerClass()->ClassName(), R.Controller);
+    EXPECT_EQ(VI()->ClassName(), R.ViewInfo);
+    ASSERT_NE(GVI(0), nullptr);
+    EXPECT_EQ(GVI(0)->ClassName(), R.GroupViewInfo);
+    ASSERT_NE(LVI(0, 0), nullptr);
+    EXPECT_EQ(LVI(0, 0)->ClassName(), R.LinkViewInfo);
+    EXPECT_EQ(P->GetController()->ClassName(), R.Controller);
+  }
+}
+
 TEST(NavBarViewsRegistry, RefusesASecondRegistrationOfAnID) {
   try {
     RegisterView(10, "Again", TCountingPainter::StaticClass());
@@ -362,6 +426,59 @@ TEST_F(NavBarFixture, ItemsFollowTheirActions) {
   EXPECT_EQ(I[0]->GetCaption(), "Open file");
   Free(A);
   EXPECT_EQ(I[0]->GetAction(), nullptr);
+}
+
+// What the action changes reaches the item, also over values the item was given
+// of its own; the item's own values the action leaves alone stay, as the main
+// window's side bar keeps its own captions while its actions are enabled and
+// disabled. Values the item shares with the action are not stored.
+TEST_F(NavBarFixture, AnActionChangeReachesAnItemWithValuesOfItsOwn) {
+  TAction* A = TAction::Create(Form);
+  A->SetCaption("Open...");
+  A->SetHint("Opens a file");
+  A->SetImageIndex(3);
+  I[0]->SetAction(A);
+  I[0]->SetCaption("My open");
+  I[0]->SetHint("Mine");
+  I[0]->SetEnabled(false);
+  I[0]->SetVisible(false);
+  I[0]->SetSmallImageIndex(7);
+  EXPECT_TRUE(I[0]->IsLinkedStored(0)) << "its own caption is stored";
+  struct Step {
+    const char* What;
+    std::function<void()> Change;
+    std::string Caption, Hint;
+    bool Enabled, Visible;
+    int Small, Large;
+  } Steps[] = {
+      {"image", [&] { A->SetImageIndex(4); }, "My open", "Mine", false, false, 4, 4},
+      {"caption", [&] { A->SetCaption("Open file"); }, "Open file", "Mine", false, false, 4, 4},
+      {"hint", [&] { A->SetHint("Opens a sound"); }, "Open file", "Opens a sound", false, false, 4, 4},
+      {"disabled", [&] { A->SetEnabled(false); }, "Open file", "Opens a sound", false, false, 4, 4},
+      {"enabled", [&] { A->SetEnabled(true); }, "Open file", "Opens a sound", true, false, 4, 4},
+      {"hidden", [&] { A->SetVisible(false); }, "Open file", "Opens a sound", true, false, 4, 4},
+      {"shown", [&] { A->SetVisible(true); }, "Open file", "Opens a sound", true, true, 4, 4},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.What);
+    S.Change();
+    EXPECT_EQ(I[0]->GetCaption(), S.Caption);
+    EXPECT_EQ(I[0]->GetHint(), S.Hint);
+    EXPECT_EQ(I[0]->GetEnabled(), S.Enabled);
+    EXPECT_EQ(I[0]->GetVisible(), S.Visible);
+    EXPECT_EQ(I[0]->GetSmallImageIndex(), S.Small);
+    EXPECT_EQ(I[0]->GetLargeImageIndex(), S.Large);
+  }
+  for (int What = 0; What < 5; ++What) EXPECT_FALSE(I[0]->IsLinkedStored(What)) << What;
+  // An item given a caption of its own keeps it while the action is enabled and disabled.
+  I[0]->SetCaption("Open an existing file");
+  A->SetEnabled(false);
+  EXPECT_EQ(I[0]->GetCaption(), "Open an existing file");
+  EXPECT_FALSE(G[0]->Links(0)->IsEnabled());
+  // An item that left the action hears it no more.
+  I[0]->SetAction(nullptr);
+  A->SetCaption("Open again");
+  EXPECT_EQ(I[0]->GetCaption(), "Open an existing file");
 }
 
 TEST_F(NavBarFixture, HidingAndShowingGroupsMovesTheActiveGroup) {

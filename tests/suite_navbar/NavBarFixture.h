@@ -73,6 +73,13 @@ struct NavBarFixture : ShownFormFixture {
     }
   }
   HWND Wnd() { return Bar->GetHandle(); }
+  // The mouse to P of the bar, the real cursor along.
+  void Move(POINT P, WPARAM Keys = 0) {
+    POINT S = Bar->ClientToScreen(P);
+    SetCursorPos(S.x, S.y);
+    PostMouse(Wnd(), WM_MOUSEMOVE, P.x, P.y, Keys);
+    Pump();
+  }
   // Lets the window paint what is pending.
   void Paint() {
     InvalidateRect(Wnd(), nullptr, FALSE);
@@ -89,5 +96,12 @@ struct NavBarFixture : ShownFormFixture {
   TdxNavBarLinkViewInfo* LVI(int Group, int Link) { return VI()->GetLinkViewInfoByLink(G[Group]->Links(Link)); }
   HDC BitmapDC() { return Bar->GetOffscreenBitmap()->GetCanvas()->GetHandle(); }
   COLORREF BitmapPixel(int X, int Y) { return GetPixel(BitmapDC(), X, Y); }
+  // Whether some pixel of R in the off-screen bitmap has colour C.
+  bool Holds(const RECT& R, COLORREF C) {
+    for (int Y = R.top; Y < R.bottom; ++Y)
+      for (int X = R.left; X < R.right; ++X)
+        if (BitmapPixel(X, Y) == C) return true;
+    return false;
+  }
   POINT Center(const RECT& R) { return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 };

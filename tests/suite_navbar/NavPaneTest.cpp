@@ -71,12 +71,6 @@ struct PaneFixture : NavBarFixture {
   std::vector<TdxNavBarItemLink*> ClickedLinks;
   void LinkClick(TObject*, TdxNavBarItemLink* Link) { ClickedLinks.push_back(Link); }
   TdxNavBarNavigationPaneBehaviorOptions* PaneOptions() { return Bar->GetOptionsBehavior()->GetNavigationPane(); }
-  void Move(POINT P, WPARAM Keys = 0) {
-    POINT S = Bar->ClientToScreen(P);
-    SetCursorPos(S.x, S.y);
-    PostMouse(Wnd(), WM_MOUSEMOVE, P.x, P.y, Keys);
-    Pump();
-  }
   void ClickAt(POINT P) {
     Move(P);
     PostMouse(Wnd(), WM_LBUTTONDOWN, P.x, P.y, MK_LBUTTON);
@@ -300,6 +294,63 @@ TEST_F(PaneFixture, OnAWhiteButtonFaceActiveHotAndPressedCaptionsTakeTheHighligh
   EXPECT_EQ(Bar->GetHotTrackedGroup(), G[1]);
   EXPECT_EQ(Count(G[1], Highlight), 0) << "hot caption on a grey face";
   EXPECT_GT(Count(G[1], Text), 0) << "hot caption on a grey face";
+}
+
+// The pane's own parts, which the side-bar view it derives from has none of: a
+// one-pixel border, caption buttons and the overflow row under a line in the
+// border colour, the splitter's white top line; collapsed, a strip of blended
+// overflow colours with black lines under its parts; the popup's two-line frame.
+TEST_F(PaneFixture, PaneDrawsItsBorderLinesSplitterStripAndPopupFrame) {
+  Form->SetBounds(100, 100, 400, 420);  // the whole pane on the screen
+  Bar->SetActiveGroup(G[0]);
+  Bar->GetOptionsView()->GetNavigationPane()->SetMaxVisibleGroups(3);
+  Paint();
+  SaveScreenshot("navbar-pane-parts");
+  const COLORREF Border = ColorToRGB(Pane()->GetBorderColor());
+  for (POINT P : {POINT{0, 200}, POINT{179, 200}, POINT{90, 0}, POINT{90, 399}})
+    EXPECT_EQ(BitmapPixel(P.x, P.y), Border) << P.x << "," << P.y;
+  ASSERT_EQ(CaptionButtons().size(), 3u);
+  for (int K = Pane()->PanelGroupCount(); K < Pane()->GroupCount(); ++K) {
+    TdxNavBarGroupViewInfo* Gv = Pane()->Groups(K);
+    RECT C = Gv->CaptionRect;
+    EXPECT_EQ(BitmapPixel(C.left + 5, C.top), ColorToRGB(Gv->GetCaptionBorderColor())) << K;
+    EXPECT_NE(BitmapPixel(C.left + 5, C.top + 1), ColorToRGB(Gv->GetCaptionBorderColor())) << K;
+  }
+  RECT O = Overflow()->PanelBounds;
+  EXPECT_EQ(BitmapPixel(O.left + 5, O.top), Border);
+  RECT S = Pane()->SplitterBounds;
+  ASSERT_FALSE(IsRectEmpty(&S));
+  EXPECT_EQ(BitmapPixel(S.left + 5, S.top), RGB(255, 255, 255));
+  EXPECT_EQ(BitmapPixel(S.right - 5, S.top), RGB(255, 255, 255));
+  EXPECT_NE(BitmapPixel(S.left + 5, S.top + 1), RGB(255, 255, 255));
+
+  TdxNavBarStyleValues V = Pane()->OverflowPanelValues();
+  const COLORREF Strip = ColorToRGB(BlendColors(V.BackColor, V.BackColor2, 50));
+  ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl* P) {
+    SaveScreenshot("navbar-pane-collapsed-popup");
+    RECT W;
+    GetWindowRect(P->GetHandle(), &W);
+    HWND Popup = P->GetHandle();
+    EXPECT_EQ(ScreenPixel(Popup, 0, 0), Border);
+    EXPECT_EQ(ScreenPixel(Popup, W.right - W.left - 1, 20), Border);
+    EXPECT_EQ(ScreenPixel(Popup, 1, 1), RGB(169, 198, 238));
+    EXPECT_EQ(ScreenPixel(Popup, 1, 20), RGB(169, 198, 238));
+    EXPECT_EQ(ScreenPixel(Popup, W.right - W.left - 2, W.bottom - W.top - 2), RGB(169, 198, 238));
+    P->CloseUp();
+  }));
+  Paint();
+  SaveScreenshot("navbar-pane-collapsed");
+  // The strip and the entries under it (the mouse rests on the strip: it is hot).
+  TdxNavBarItemPanelViewInfo* Items = Pane()->GetItemPanel();
+  ASSERT_GE(Items->ItemCount(), 1);
+  for (RECT R : {Items->CollapseBarBounds, Items->Entries[0].EntryBounds}) {
+    ASSERT_FALSE(IsRectEmpty(&R));
+    EXPECT_EQ(BitmapPixel(R.left + 2, R.bottom - 1), RGB(0, 0, 0));
+    EXPECT_EQ(BitmapPixel(R.right - 3, R.bottom - 1), RGB(0, 0, 0));
+    EXPECT_NE(BitmapPixel(R.left + 2, R.bottom - 2), RGB(0, 0, 0));
+  }
+  RECT Entry = Items->Entries[0].EntryBounds;
+  EXPECT_EQ(BitmapPixel(Entry.left + 2, Entry.top + 2), Strip);
 }
 
 TEST_F(PaneFixture, PopupBesideTheStripWritesLinkOrderBack) {

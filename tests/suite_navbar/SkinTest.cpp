@@ -1,6 +1,6 @@
-// Skins: the model's lookups and change notices, the stream read back equal, the
-// stored skins read to their end, and bad streams refused without touching the
-// skin.
+// Skins: the model's lookups, change notices and clones, the stream read back
+// equal, the stored skins read to their end, and bad streams refused without
+// touching the skin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +8,10 @@
 #include <limits>
 
 #include "framework/Bitmap.h"
+#include "framework/ClassRegistry.h"
 #include "framework/MemoryStreams.h"
 #include "suite/navbar/Skin.h"
+#include "tests/suite_common/ListErrorSupport.h"
 
 namespace {
 struct TBytes {
@@ -295,4 +297,91 @@ TEST(SkinStreamFormat, PartStreamHoldsToItsWindow) {
   EXPECT_EQ(P.Seek(-10, soCurrent), 0);
   EXPECT_EQ(P.Seek(2, soEnd), 4);
   EXPECT_EQ(P.Read(Buf, 1), 0);
+}
+
+TEST(SkinModel, AClonedSkinIsAnEqualSkinOfItsOwn) {
+  TOwned<TResourceStream> Res(TResourceStream::Create(GetModuleHandleW(nullptr), "VISTA", L"DXNAVBARSKINS"));
+  TOwned<TdxSkin> A(TdxSkin::Create("VISTA"));
+  A->LoadFromStream(Res.get());
+  static_cast<TdxSkinStringProperty*>(A->AddProperty("Title", spkString))->SetValue("Vista");
+  TdxSkinElement* Item = A->GroupByName("NavBar")->ElementByName("Item");
+  ASSERT_NE(Item, nullptr);
+  Item->GetBorder(3)->SetColor(clGreen);
+  Item->GetBorder(3)->SetThin(2);
+  const std::vector<std::uint8_t> Original = Saved(A.get());
+
+  TOwned<TdxSkin> B(A->Clone());
+  EXPECT_EQ(B->ClassType(), A->ClassType());
+  EXPECT_EQ(B->GetName(), A->GetName());
+  EXPECT_EQ(B->GetOwner(), nullptr);
+  ASSERT_EQ(B->GroupCount(), A->GroupCount());
+  ASSERT_EQ(B->ColorCount(), A->ColorCount());
+  for (int I = 0; I < A->ColorCount(); ++I) {
+    EXPECT_TRUE(A->Colors(I)->IsEqual(B->Colors(I))) << A->Colors(I)->GetName();
+    EXPECT_NE(A->Colors(I), B->Colors(I));
+    EXPECT_EQ(B->Colors(I)->GetOwner(), B.get());
+  }
+  for (int I = 0; I < A->GroupCount(); ++I) {
+    TdxSkinControlGroup *GA = A->Groups(I), *GB = B->Groups(I);
+    EXPECT_EQ(GB->GetName(), GA->GetName());
+    EXPECT_EQ(GB->GetOwner(), B.get());
+    ASSERT_EQ(GB->ElementCount(), GA->ElementCount()) << GA->GetName();
+    for (int K = 0; K < GA->ElementCount(); ++K) {
+      EXPECT_TRUE(GA->Elements(K)->IsEqual(GB->Elements(K))) << GA->GetName() << " " << GA->Elements(K)->GetName();
+      EXPECT_EQ(GB->Elements(K)->GetOwner(), GB);
+      EXPECT_EQ(GB->Elements(K)->GetImage()->SourceName(), GA->Elements(K)->GetImage()->SourceName());
+    }
+  }
+  EXPECT_TRUE(A->PropertyByName("Title")->IsEqual(B->PropertyByName("Title")));
+  EXPECT_EQ(B->GroupByName("NavBar")->ElementByName("Item")->GetBorder(3)->GetThin(), 2);
+  // Byte for byte the same stream, and the two go their own ways afterwards.
+  EXPECT_EQ(Saved(B.get()), Original);
+  B->GroupByName("NavBar")->ElementByName("Item")->SetColor(clRed);
+  EXPECT_EQ(Saved(A.get()), Original);
+
+  // One element alone: same class and name, no owner, equal.
+  TOwned<TdxSkinCustomPersistentObject> E(Item->Clone());
+  auto* EC = dynamic_cast<TdxSkinElement*>(E.get());
+  ASSERT_NE(EC, nullptr);
+  EXPECT_EQ(EC->GetOwner(), nullptr);
+  EXPECT_TRUE(Item->IsEqual(EC));
+}
+
+TEST(SkinModel, TheEmptyElementAndTheStreamedClasses) {
+  TdxSkinElement* E = SkinEmptyElement();
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(E->ClassType(), TdxSkinEmptyElement::StaticClass());
+  TOwned<TBitmap> B(TBitmap::Create());
+  B->SetPixelFormat(pf32bit);
+  B->SetSize(20, 10);
+  HDC DC = B->GetCanvas()->GetHandle();
+  const COLORREF Before = GetPixel(DC, 1, 1);
+  E->Draw(DC, RECT{2, 2, 18, 8}, esHot);
+  EXPECT_EQ(GetPixel(DC, 2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(DC, 17, 7), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(DC, 10, 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(DC, 10, 5), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(DC, 1, 1), Before) << "nothing outside";
+  for (const char* Name : {"TdxSkinControlGroup", "TdxSkinElement", "TdxSkinImage", "TdxSkinIntegerProperty",
+                           "TdxSkinColor", "TdxSkinRectProperty", "TdxSkinSizeProperty", "TdxSkinBooleanProperty",
+                           "TdxSkinStringProperty"})
+    EXPECT_NE(GetClass(Name), nullptr) << Name;
+  // The streamed classes are made by name through their virtual constructors.
+  const TdxSkinObjectCreateArgs Args{nullptr, "Made"};
+  TOwned<TdxSkinCustomPersistentObject> Made(
+      TClassOf<TdxSkinCustomPersistentObject>(GetClass("TdxSkinColor")).Create(&Args));
+  EXPECT_EQ(Made->ClassType(), TdxSkinColor::StaticClass());
+  EXPECT_EQ(Made->GetName(), "Made");
+}
+
+TEST(SkinModel, BadIndexesRaiseTheListIndexError) {
+  TOwned<TdxSkin> S(TdxSkin::Create("Lists"));
+  S->AddColor("Back", clRed);
+  TdxSkinControlGroup* G = S->AddGroup("NavBar");
+  TdxSkinElement* E = G->AddElement("Item");
+  EXPECT_EQ(ListErrorRaised([&] { S->Colors(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(ListErrorRaised([&] { S->Groups(-1); }), "List index out of bounds (-1)");
+  EXPECT_EQ(ListErrorRaised([&] { G->Elements(1); }), "List index out of bounds (1)");
+  EXPECT_EQ(ListErrorRaised([&] { E->Properties(0); }), "List index out of bounds (0)");
+  EXPECT_EQ(ListErrorRaised([&] { S->Groups(0); }), "nothing");
 }

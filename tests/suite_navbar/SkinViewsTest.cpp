@@ -45,17 +45,29 @@ struct SkinViewsFixture : NavBarFixture {
     DeleteDC(DC);
     return C;
   }
+  // The pixel at At of element E drawn over R on a surface of colour Under.
+  COLORREF ElementOver(TdxSkinElement* E, RECT R, POINT At, COLORREF Under, TdxSkinElementState State = esNormal) {
+    HDC Screen = GetDC(nullptr);
+    HDC DC = CreateCompatibleDC(Screen);
+    HBITMAP B = CreateCompatibleBitmap(Screen, Bar->GetClientWidth(), Bar->GetClientHeight());
+    ReleaseDC(nullptr, Screen);
+    HGDIOBJ Old = SelectObject(DC, B);
+    HBRUSH Brush = CreateSolidBrush(Under);
+    RECT All{0, 0, Bar->GetClientWidth(), Bar->GetClientHeight()};
+    FillRect(DC, &All, Brush);
+    DeleteObject(Brush);
+    E->Draw(DC, R, State);
+    COLORREF C = GetPixel(DC, At.x, At.y);
+    SelectObject(DC, Old);
+    DeleteObject(B);
+    DeleteDC(DC);
+    return C;
+  }
   int CountIn(const RECT& R, COLORREF Color) {
     int N = 0;
     for (int Y = R.top; Y < R.bottom; ++Y)
       for (int X = R.left; X < R.right; ++X) N += BitmapPixel(X, Y) == Color;
     return N;
-  }
-  void Move(POINT P) {
-    POINT S = Bar->ClientToScreen(P);
-    SetCursorPos(S.x, S.y);
-    PostMouse(Wnd(), WM_MOUSEMOVE, P.x, P.y);
-    Pump();
   }
 };
 }  // namespace
@@ -131,6 +143,72 @@ TEST_F(SkinViewsFixture, VistaBarFollowsTheVisualStyle) {
   EXPECT_EQ(BitmapPixel(C.right - 30, C.top + 2), static_cast<COLORREF>(ColorToRGB(clWindow)));
   EXPECT_EQ(GVI(1)->GetCaptionFontColor(), clWindowText);
   SubstituteUxTheme(Saved);
+}
+
+// What view 19 draws that the skin-based explorer bar it derives from does not:
+// with the visual style the skin's background over the whole bar and its Item
+// element as the hot link's selection; without it solid captions and selections
+// in the system colours; always a four-row splitter band under a group control.
+TEST_F(SkinViewsFixture, VistaBarDrawsItsBackgroundSelectionsCaptionsAndSplitter) {
+  Bar->SetBounds(0, 0, 180, 400);
+  const POINT Bottom{90, 396};
+  TUxThemeEntries Saved = SubstituteUxTheme(TUxThemeEntries{});
+  Bar->SetView(0);
+  Bar->SetView(19);
+  Paint();
+  ASSERT_LT(GVI(2)->ClientRect.bottom, Bottom.y) << "room below the groups";
+  const COLORREF Plain = BitmapPixel(Bottom.x, Bottom.y);
+  // Without the visual style: a hot caption and a hot link in the caption colour.
+  Move(Center(GVI(1)->CaptionRect));
+  Paint();
+  SaveScreenshot("navbar-vista-plain-hot-caption");
+  RECT C = GVI(1)->CaptionRect;
+  EXPECT_EQ(BitmapPixel(C.right - 30, C.top + 2), static_cast<COLORREF>(ColorToRGB(clActiveCaption)));
+  EXPECT_EQ(GVI(1)->GetCaptionFontColor(), clHighlightText);
+  Move(Center(LVI(0, 0)->CaptionRect));
+  Paint();
+  ASSERT_EQ(Bar->GetHotTrackedLink(), G[0]->Links(0));
+  RECT Sel;
+  LVI(0, 0)->GetSelectionRect(Sel);
+  EXPECT_EQ(BitmapPixel(Sel.left + 2, (Sel.top + Sel.bottom) / 2), static_cast<COLORREF>(ColorToRGB(clActiveCaption)));
+  EXPECT_FALSE(LVI(0, 0)->GetFont()->GetStyle().Contains(fsUnderline)) << "a hot link is not underlined";
+  SubstituteUxTheme(Saved);
+
+  Bar->SetView(0);
+  Bar->SetView(19);
+  Paint();
+  Move(Center(GVI(2)->CaptionRect));  // away from the links
+  Paint();
+  ASSERT_EQ(Bar->GetHotTrackedLink(), nullptr);
+  SaveScreenshot("navbar-vista-styled");
+  auto* Painter = dynamic_cast<TdxNavBarVistaExplorerBarPainter*>(Bar->GetPainter());
+  ASSERT_NE(Painter, nullptr);
+  TdxSkinElement* Background = Painter->PainterHelper()->NavBarBackground();
+  TdxSkinElement* Item = Painter->PainterHelper()->NavBarItem();
+  ASSERT_TRUE(Background && Item);
+  const RECT Client{0, 0, Bar->GetClientWidth(), Bar->GetClientHeight()};
+  EXPECT_EQ(BitmapPixel(Bottom.x, Bottom.y), ElementOver(Background, Client, Bottom, Plain));
+  // The hot link: the skin's Item element in its hot state over what lay there.
+  LVI(0, 0)->GetSelectionRect(Sel);
+  const POINT In{Sel.right - 4, (Sel.top + Sel.bottom) / 2};
+  const COLORREF Resting = BitmapPixel(In.x, In.y);
+  Move(Center(LVI(0, 0)->CaptionRect));
+  Paint();
+  ASSERT_EQ(Bar->GetHotTrackedLink(), G[0]->Links(0));
+  EXPECT_EQ(BitmapPixel(In.x, In.y), ElementOver(Item, Sel, In, Resting, esHot));
+  EXPECT_NE(BitmapPixel(In.x, In.y), Resting);
+
+  // A group control's sizing band: highlight, face, face, highlight.
+  G[0]->SetUseControl(true);
+  G[0]->GetOptionsGroupControl()->SetAllowControlResizing(true);
+  Paint();
+  auto* E = dynamic_cast<TdxNavBarExplorerBarGroupViewInfo*>(GVI(0));
+  ASSERT_TRUE(E && !IsRectEmpty(&E->ControlSplitterRect));
+  const RECT& Band = E->ControlSplitterRect;
+  const TColor Rows[4] = {clBtnHighlight, clBtnFace, clBtnFace, clBtnHighlight};
+  for (int Row = 0; Row < 4; ++Row)
+    for (int X : {Band.left + 1, (Band.left + Band.right) / 2, Band.right - 2})
+      EXPECT_EQ(BitmapPixel(X, Band.top + Row), static_cast<COLORREF>(ColorToRGB(Rows[Row]))) << Row << "," << X;
 }
 
 TEST_F(SkinViewsFixture, DropMarkAndControlSplitterComeFromTheSkin) {

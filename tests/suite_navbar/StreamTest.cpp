@@ -102,8 +102,15 @@ namespace {
 
 const bool ShortcutClasses = (RegisterClasses({TShortcutForm::StaticClass(), TImageList::StaticClass()}), true);
 
+// Eight style items S0 to S7 inside a bar.
+std::string StyleItemsText() {
+  std::string Text;
+  for (int I = 0; I < 8; ++I) Text += "    object S" + std::to_string(I) + ": TdxNavBarStyleItem\n    end\n";
+  return Text;
+}
+
 // Every shortcut of the bar set away from its default, as older forms wrote them.
-const char ShortcutText[] = R"(object ShortcutForm: TShortcutForm
+const std::string ShortcutText = R"(object ShortcutForm: TShortcutForm
   object Large: TImageList
   end
   object Small: TImageList
@@ -150,23 +157,7 @@ const char ShortcutText[] = R"(object ShortcutForm: TShortcutForm
     OnCustomDrawNavigationPaneOverflowPanelHint = DrawGroupHint
     OnCustomDrawNavigationPaneSplitter = DrawView
     OnCustomDrawTopScrollButton = DrawView
-    object S0: TdxNavBarStyleItem
-    end
-    object S1: TdxNavBarStyleItem
-    end
-    object S2: TdxNavBarStyleItem
-    end
-    object S3: TdxNavBarStyleItem
-    end
-    object S4: TdxNavBarStyleItem
-    end
-    object S5: TdxNavBarStyleItem
-    end
-    object S6: TdxNavBarStyleItem
-    end
-    object S7: TdxNavBarStyleItem
-    end
-  end
+)" + StyleItemsText() + R"(  end
 end
 )";
 
@@ -391,4 +382,94 @@ end
 end
 )";
   EXPECT_EQ(EdxMessageReading(Loose), Refused);
+}
+
+namespace {
+
+// Groups and an item set through the shortcuts older forms wrote: a group's
+// expansion and control flags and its style slots, an item's style slots.
+const std::string AliasText = R"(object F: TForm
+  object Bar: TdxNavBar
+    Width = 180
+    Height = 300
+)" + StyleItemsText() + R"(    object Files: TdxNavBarGroup
+      Caption = 'Files'
+      Expandable = False
+      Expanded = False
+      ShowExpandButton = False
+      StyleBackground = S0
+      StyleControl = S1
+      StyleHeader = S2
+      StyleHeaderActive = S3
+      StyleHeaderActiveHotTracked = S4
+      StyleHeaderActivePressed = S5
+      StyleHeaderHotTracked = S6
+      StyleHeaderPressed = S7
+    end
+    object Tools: TdxNavBarGroup
+      Caption = 'Tools'
+      UseControl = True
+      ShowControl = False
+    end
+    object ToolsControl: TdxNavBarGroupControl
+      Width = 180
+      Height = 80
+      GroupIndex = 1
+      OriginalHeight = 80
+    end
+    object Open: TdxNavBarItem
+      Caption = 'Open'
+      Style = S4
+      StyleDisabled = S5
+      StyleHotTracked = S6
+      StylePressed = S7
+    end
+  end
+end
+)";
+
+void ExpectAliases(TComponent* Root) {
+  auto* Bar = dynamic_cast<TdxNavBar*>(Root->FindComponent("Bar"));
+  ASSERT_NE(Bar, nullptr);
+  TdxNavBarGroup* Files = Bar->GetGroups()->Items(0);
+  TdxNavBarGroupExpansionOptions* X = Files->GetOptionsExpansion();
+  EXPECT_FALSE(X->GetExpandable());
+  EXPECT_FALSE(X->GetExpanded());
+  EXPECT_FALSE(X->GetShowExpandButton());
+  for (int I = 0; I < 8; ++I)
+    EXPECT_EQ(Files->GetCustomStyles()->StyleSlotAt(I), Root->FindComponent("S" + std::to_string(I))) << I;
+  TdxNavBarGroupControlOptions* C = Bar->GetGroups()->Items(1)->GetOptionsGroupControl();
+  EXPECT_TRUE(C->GetUseControl());
+  EXPECT_FALSE(C->GetShowControl());
+  TdxNavBarItem* Open = Bar->GetItems()->Items(0);
+  for (int I = 0; I < 4; ++I)
+    EXPECT_EQ(Open->GetCustomStyles()->StyleSlotAt(I), Root->FindComponent("S" + std::to_string(I + 4))) << I;
+}
+
+}  // namespace
+
+TEST(NavBarStream, GroupAndItemShortcutsAreReadAndWrittenUnderTheirPaths) {
+  TOwned<TForm> First = ReadFormText<TForm>(AliasText);
+  ExpectAliases(First.get());
+
+  const std::string Written = FormTextOf(First.get());
+  for (const char* Path : {"OptionsExpansion.Expandable = False", "OptionsExpansion.Expanded = False",
+                           "OptionsExpansion.ShowExpandButton = False", "OptionsGroupControl.UseControl = True",
+                           "CustomStyles.Background = S0", "CustomStyles.HeaderPressed = S7",
+                           "CustomStyles.Item = S4", "CustomStyles.ItemPressed = S7"})
+    EXPECT_NE(Written.find(Path), std::string::npos) << Path;
+  for (const char* Line : {" Expandable =", " Expanded =", " ShowExpandButton =", " UseControl =", " ShowControl =",
+                           " StyleBackground =", " StyleHeaderPressed =", " Style =", " StylePressed ="})
+    EXPECT_EQ(Written.find(std::string("\n     ") + Line), std::string::npos) << Line;
+
+  TOwned<TForm> Second = ReadFormText<TForm>(Written);
+  ExpectAliases(Second.get());
+  EXPECT_EQ(FormTextOf(Second.get()), Written);
+}
+
+TEST(NavBarStream, TheContentClassesAreRegistered) {
+  for (TClass C : {TdxNavBarItemLink::StaticClass(), TdxNavBarItemLinks::StaticClass(),
+                   TdxNavBarGroupControl::StaticClass(), TdxNavBarGroup::StaticClass(),
+                   TdxNavBarItem::StaticClass()})
+    EXPECT_EQ(GetClass(C->ClassName()), C) << C->ClassName();
 }

@@ -10,7 +10,7 @@
 #include "tests/support/MemoryDC.h"
 
 namespace {
-bool Near(COLORREF A, COLORREF B, int Tolerance) {
+bool NearColour(COLORREF A, COLORREF B, int Tolerance) {
   return std::abs(GetRValue(A) - GetRValue(B)) <= Tolerance && std::abs(GetGValue(A) - GetGValue(B)) <= Tolerance &&
          std::abs(GetBValue(A) - GetBValue(B)) <= Tolerance;
 }
@@ -21,13 +21,6 @@ struct View10Fixture : NavBarFixture {
     NavBarFixture::SetUp();
     Bar->SetBounds(0, 0, 180, 400);
     Paint();
-  }
-  // Whether some pixel of R has colour C.
-  bool Holds(const RECT& R, COLORREF C) {
-    for (int Y = R.top; Y < R.bottom; ++Y)
-      for (int X = R.left; X < R.right; ++X)
-        if (BitmapPixel(X, Y) == C) return true;
-    return false;
   }
 };
 }  // namespace
@@ -45,14 +38,14 @@ TEST_F(View10Fixture, CaptionsAreGradientsWithRoundedTopCorners) {
   } Corners[] = {{{C.left + 1, C.top}, GroupBackground}, {{C.right - 2, C.top}, GroupBackground},
                  {{C.left, C.top}, Border},          {{C.right - 1, C.top + 1}, Border}};
   for (const Corner& K : Corners) EXPECT_EQ(BitmapPixel(K.P.x, K.P.y), K.Shows) << K.P.x << ", " << K.P.y;
-  EXPECT_TRUE(Near(BitmapPixel(C.right - 3, C.top), Header2, 8));
-  EXPECT_TRUE(Near(BitmapPixel(C.right - 2, C.top + 1), Header2, 8));
-  EXPECT_TRUE(Near(BitmapPixel(C.left + 2, C.top + 2), Header1, 8));
-  EXPECT_TRUE(Near(BitmapPixel(C.right - 3, C.bottom - 2), Header2, 8));
+  EXPECT_TRUE(NearColour(BitmapPixel(C.right - 3, C.top), Header2, 8));
+  EXPECT_TRUE(NearColour(BitmapPixel(C.right - 2, C.top + 1), Header2, 8));
+  EXPECT_TRUE(NearColour(BitmapPixel(C.left + 2, C.top + 2), Header1, 8));
+  EXPECT_TRUE(NearColour(BitmapPixel(C.right - 3, C.bottom - 2), Header2, 8));
   // Horizontal: the middle lies between the two.
   COLORREF Mid = BitmapPixel((C.left + C.right) / 2, C.bottom - 2);
-  EXPECT_FALSE(Near(Mid, Header1, 4));
-  EXPECT_FALSE(Near(Mid, Header2, 4));
+  EXPECT_FALSE(NearColour(Mid, Header1, 4));
+  EXPECT_FALSE(NearColour(Mid, Header2, 4));
   // Below the caption the group background, then the bar's.
   EXPECT_EQ(BitmapPixel(C.left + 3, GVI(1)->ClientRect.top + 3), GroupBackground);
   EXPECT_EQ(BitmapPixel(4, 4), Background);
@@ -68,8 +61,8 @@ TEST_F(View10Fixture, SignsTakeTheSignColourOnTheirBluePixels) {
   // The magenta surround drops out; the disc stays near white.
   COLORREF Under = BitmapPixel(S.left - 1, S.top);
   EXPECT_FALSE(Holds(S, RGB(255, 0, 255)));
-  EXPECT_TRUE(Near(BitmapPixel(S.left, S.top), Under, 16));
-  EXPECT_TRUE(Near(BitmapPixel(S.left + 10, S.top + 4), RGB(252, 252, 252), 6));
+  EXPECT_TRUE(NearColour(BitmapPixel(S.left, S.top), Under, 16));
+  EXPECT_TRUE(NearColour(BitmapPixel(S.left + 10, S.top + 4), RGB(252, 252, 252), 6));
   // A collapsed group shows the other sign: chevrons pointing down.
   G[0]->SetExpanded(false);
   Paint();
