@@ -38,6 +38,8 @@ public:
   bool RealQuestions = false;
   std::vector<std::string> Questions;
   std::vector<POINT> Popups;
+  // The waveform's context menu opens for real instead of being noted in Popups.
+  bool RealPopups = false;
 
 protected:
   bool ExecuteOpenDialog(std::string& FileName) override {
@@ -69,7 +71,10 @@ protected:
     Answers.pop_front();
     return A;
   }
-  void PopupContextMenu(int X, int Y) override { Popups.push_back(POINT{X, Y}); }
+  void PopupContextMenu(int X, int Y) override {
+    if (RealPopups) TMainForm::PopupContextMenu(X, Y);
+    else Popups.push_back(POINT{X, Y});
+  }
 };
 
 class TdxBarItem;
