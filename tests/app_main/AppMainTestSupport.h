@@ -40,6 +40,8 @@ public:
   std::vector<POINT> Popups;
   // The waveform's context menu opens for real instead of being noted in Popups.
   bool RealPopups = false;
+  // The file and format dialogs run the queued messages, as their modal loops do.
+  bool PumpInDialogs = false;
 
 protected:
   bool ExecuteOpenDialog(std::string& FileName) override {
@@ -49,6 +51,7 @@ protected:
     return !FileName.empty();
   }
   bool ExecuteSaveDialog(std::string& FileName) override {
+    if (PumpInDialogs) Pump();
     SaveProposals.push_back(FileName);
     if (SaveNames.empty()) return false;
     FileName = SaveNames.front();
@@ -56,6 +59,7 @@ protected:
     return !FileName.empty();
   }
   bool RunFormatDialog(TSaveFormat Format) override {
+    if (PumpInDialogs) Pump();
     FormatsShown.push_back(Format);
     if (FormatAnswers.empty()) return false;
     bool Ok = FormatAnswers.front();
