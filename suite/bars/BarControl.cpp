@@ -138,16 +138,6 @@ void TCustomdxBarControl::SetActive(bool Value) {
       if (!Alive.Alive()) return;
     }
   } else {
-    // The selection goes with the activity: a menu kept for its next showing would
-    // come back with the entry that opened its inner menu still selected and still
-    // counted open, which then no move of the mouse could open again.
-    if (FBarManager && FBarManager->IsCustomizing()) {
-      FSelectedLink = nullptr;
-    } else {
-      TcxObjectLinkGuard Alive(this);
-      SelectItemControl(nullptr);
-      if (!Alive.Alive()) return;
-    }
     if (TopActiveBarControl() == this) {
       TCustomdxBarControl* Previous = FPreviousActive;
       SetTopActiveBarControl(IsBarControlAlive(Previous) ? Previous : nullptr);
