@@ -885,3 +885,108 @@ TEST_F(MainFixture, TheCaptionButtonsShowMinimizeMaximizeAndCloseSymbols) {
     for (int X = 0; X < Close.Width; ++X) Mirrored += Close.At(X, Y) == Close.At(Close.Width - 1 - X, Y);
   EXPECT_GE(Mirrored * 10, Close.Width * Close.Height * 9) << "close: symmetric";
 }
+
+namespace {
+
+// A window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND Wnd) {
+  RECT R;
+  GetWindowRect(Wnd, &R);
+  MapWindowPoints(nullptr, GetParent(Wnd), reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
+
+}  // namespace
+
+// With one of three documents minimized, both tilings share the whole client area
+// above the minimized one's row among the other two (they used its top half), and
+// the icon stays uncovered.
+TEST_F(MainFixture, TilingLeavesOnlyTheMinimizedRowToTheIcons) {
+  StartMain();
+  TChildForm* Docs[] = {NewDocument(8000, 1, 800), NewDocument(8000, 1, 800), NewDocument(8000, 1, 800)};
+  Docs[1]->SetWindowState(wsMinimized);
+  Pump();
+  ASSERT_TRUE(IsIconic(Docs[1]->GetHandle()));
+  HWND Client = Main->GetClientHandle();
+  RECT Area;
+  GetClientRect(Client, &Area);
+  for (TTileMode Mode : {tbVertical, tbHorizontal}) {
+    SCOPED_TRACE(Mode == tbVertical ? "vertical" : "horizontal");
+    (Main->*(Mode == tbVertical ? &TMainForm::ActionTileVerticalExecute : &TMainForm::ActionTileHorizontalExecute))(
+        nullptr);
+    Pump();
+    const RECT Icon = RectInParent(Docs[1]->GetHandle());
+    EXPECT_GE(Icon.top, Area.bottom - 2 * GetSystemMetrics(SM_CYMINSPACING)) << "the icon is not in the bottom row";
+    RECT A = RectInParent(Docs[0]->GetHandle()), C = RectInParent(Docs[2]->GetHandle()), Both, Overlap;
+    UnionRect(&Both, &A, &C);
+    EXPECT_EQ(Area.left, Both.left);
+    EXPECT_EQ(Area.top, Both.top);
+    EXPECT_GE(Both.right, Area.right - 1);
+    EXPECT_GE(Both.bottom, Icon.top - 2) << "the documents leave room above the icon";
+    EXPECT_FALSE(IntersectRect(&Overlap, &Both, &Icon)) << "a document covers the icon";
+    // Side by side, or one above the other.
+    if (Mode == tbVertical) EXPECT_EQ(A.top, C.top);
+    else EXPECT_EQ(A.left, C.left);
+  }
+  SaveScreenshot("main-tiled-with-one-minimized");
+}
+
+// A minimized document chosen in the Window menu's list comes back to work in:
+// restored and active.
+TEST_F(MainFixture, AMinimizedDocumentChosenInTheWindowListIsRestored) {
+  StartMain();
+  TChildForm* First = NewDocument();
+  TChildForm* Second = NewDocument();
+  First->SetWindowState(wsMinimized);
+  Second->Show();
+  Pump();
+  ASSERT_TRUE(IsIconic(First->GetHandle()));
+  TWindowMenu Menu = OpenWindowMenu(Main);
+  ASSERT_EQ(2u, Menu.Entries.size());
+  SendKey('1', true), SendKey('1', false);
+  EXPECT_TRUE(PumpUntil([&] { return !Menu.IsOpen(); }, 3000));
+  Pump();
+  EXPECT_EQ(static_cast<TCustomForm*>(First), Main->GetActiveMDIChild());
+  EXPECT_FALSE(IsIconic(First->GetHandle()));
+}
+
+// Documents left outside the client area (placed while the main window was
+// maximized, then it was restored) are reached with the client's scroll bars.
+TEST_F(MainFixture, DocumentsOutsideTheClientAreaBringItsScrollBars) {
+  StartMain();
+  TChildForm* Doc = NewDocument();
+  HWND Client = Main->GetClientHandle();
+  auto Bars = [&] { return GetWindowLongPtrW(Client, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+  Pump();
+  EXPECT_EQ(0, Bars());
+  Main->SetWindowState(wsMaximized);
+  Pump();
+  RECT Area;
+  GetClientRect(Client, &Area);
+  Doc->SetBounds(Area.right - 200, Area.bottom - 150, 180, 140);
+  Pump();
+  Main->SetWindowState(wsNormal);
+  Pump();
+  GetClientRect(Client, &Area);
+  const RECT R = RectInParent(Doc->GetHandle());
+  ASSERT_TRUE(R.right > Area.right || R.bottom > Area.bottom) << "the document is not outside";
+  EXPECT_TRUE(PumpUntil([&] { return Bars() != 0; }, 2000));
+  // Each bar of a side the document passes is shown and reaches its far edge.
+  const struct {
+    bool Outside;
+    int Bar;
+    LONG_PTR Style;
+    LONG Edge;
+  } Sides[] = {{R.right > Area.right, SB_HORZ, WS_HSCROLL, R.right}, {R.bottom > Area.bottom, SB_VERT, WS_VSCROLL, R.bottom}};
+  Pump();
+  GetClientRect(Client, &Area);  // less the bars
+  const LONG Far[] = {Area.right, Area.bottom};
+  for (int I = 0; I < 2; ++I) {
+    if (!Sides[I].Outside) continue;
+    EXPECT_TRUE(Bars() & Sides[I].Style);
+    SCROLLINFO Info{sizeof Info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(Client, Sides[I].Bar, &Info);
+    // The range counts how far the documents reach past the area.
+    EXPECT_GE(Info.nMax - Info.nPos, Sides[I].Edge - Far[I]) << "the bar cannot reach the document";
+  }
+}
