@@ -320,8 +320,12 @@ void TCustomForm::AlignControls(TControl* AControl, RECT& Rect) {
   GetWindowRect(FClientHandle, &Now);
   MapWindowPoints(nullptr, GetHandle(), reinterpret_cast<POINT*>(&Now), 2);
   if (EqualRect(&Now, &Rect) && GetWindow(FClientHandle, GW_HWNDLAST) == FClientHandle) return;
+  // Moved (a bar aligned to the other side), the client and its documents are
+  // drawn anew: the copied old picture kept parts of what stood beside it.
+  const bool Moved = Now.left != Rect.left || Now.top != Rect.top;
   SetWindowPos(FClientHandle, HWND_BOTTOM, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top,
-               SWP_NOACTIVATE);
+               SWP_NOACTIVATE | (Moved ? SWP_NOCOPYBITS : 0));
+  if (Moved) RedrawWindow(FClientHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 RECT TCustomForm::GetClientRect() {

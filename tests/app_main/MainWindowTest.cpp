@@ -990,3 +990,68 @@ TEST_F(MainFixture, DocumentsOutsideTheClientAreaBringItsScrollBars) {
     EXPECT_GE(Info.nMax - Info.nPos, Sides[I].Edge - Far[I]) << "the bar cannot reach the document";
   }
 }
+
+// The side bar moved to the right and back by the View menu's keys: what shows is
+// what a full repaint draws, with no copy of the bar left over the documents.
+TEST_F(MainFixture, MovingTheSideBarLeavesNoCopyOfItBehind) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  Main->ActionCascadeExecute(nullptr);
+  SetForegroundWindow(Main->GetHandle());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
+  Pump();
+  auto ClientOnScreen = [&] {
+    Pump();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 150, QS_ALLINPUT);
+    Pump();
+    RECT R;
+    GetClientRect(Main->GetHandle(), &R);
+    MapWindowPoints(Main->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    // One copy of the screen, row by row from the top (pixel by pixel is slow).
+    const int W = R.right - R.left, H = R.bottom - R.top;
+    HDC Screen = GetDC(nullptr);
+    HDC Mem = CreateCompatibleDC(Screen);
+    BITMAPINFO Info{};
+    Info.bmiHeader = {sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* Bits = nullptr;
+    HBITMAP Bitmap = CreateDIBSection(Mem, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    HGDIOBJ Old = SelectObject(Mem, Bitmap);
+    BitBlt(Mem, 0, 0, W, H, Screen, R.left, R.top, SRCCOPY);
+    GdiFlush();
+    std::vector<COLORREF> Pixels(static_cast<const COLORREF*>(Bits), static_cast<const COLORREF*>(Bits) + W * H);
+    SelectObject(Mem, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(Mem);
+    ReleaseDC(nullptr, Screen);
+    return Pixels;
+  };
+  for (bool Right : {true, false}) {
+    SCOPED_TRACE(Right ? "to the right" : "back to the left");
+    // View > Command bar: Show Command Bar, On the Left, On the Right.
+    SendKey(VK_MENU, true), Tap('V'), SendKey(VK_MENU, false);
+    Tap(VK_RIGHT);
+    Tap(VK_DOWN);
+    if (Right) Tap(VK_DOWN);
+    Tap(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return Main->dxNavBar->GetAlign() == (Right ? alRight : alLeft); }, 3000));
+    const std::vector<COLORREF> Shown = ClientOnScreen();
+    SaveScreenshot(Right ? "main-side-bar-right" : "main-side-bar-left");
+    RedrawWindow(Main->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::vector<COLORREF> Repainted = ClientOnScreen();
+    ASSERT_EQ(Repainted.size(), Shown.size());
+    int Stale = 0;
+    RECT C;
+    GetClientRect(Main->GetHandle(), &C);
+    const int W = C.right;
+    RECT Box{INT_MAX, INT_MAX, -1, -1};
+    for (size_t I = 0; I < Shown.size(); ++I)
+      if (Shown[I] != Repainted[I]) {
+        ++Stale;
+        const int X = static_cast<int>(I) % W, Y = static_cast<int>(I) / W;
+        Box = RECT{std::min<LONG>(Box.left, X), std::min<LONG>(Box.top, Y), std::max<LONG>(Box.right, X + 1),
+                   std::max<LONG>(Box.bottom, Y + 1)};
+      }
+    EXPECT_EQ(0, Stale) << "pixels that a full repaint changes, within (" << Box.left << ", " << Box.top << ")-("
+                        << Box.right << ", " << Box.bottom << ") of the client area";
+  }
+}
