@@ -929,6 +929,13 @@ TEST_F(MainFixture, TilingLeavesOnlyTheMinimizedRowToTheIcons) {
     else EXPECT_EQ(A.left, C.left);
   }
   SaveScreenshot("main-tiled-with-one-minimized");
+  Main->ActionCascadeExecute(nullptr);
+  Pump();
+  const RECT Icon = RectInParent(Docs[1]->GetHandle());
+  for (TChildForm* Doc : {Docs[0], Docs[2]}) {
+    RECT R = RectInParent(Doc->GetHandle()), Overlap;
+    EXPECT_FALSE(IntersectRect(&Overlap, &R, &Icon)) << "cascaded over the icon";
+  }
 }
 
 // A minimized document chosen in the Window menu's list comes back to work in:
