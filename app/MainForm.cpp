@@ -295,8 +295,14 @@ void TMainForm::dxBarListWindowsClick(TObject*) {
   const int Index = dxBarListWindows->GetItemIndex();
   if (Index < 0 || Index >= Entries->GetCount()) return;
   TObject* Doc = Entries->GetObjects(Index);
-  for (int I = 0; I < GetMDIChildCount(); ++I)
-    if (GetMDIChildren(I) == Doc) GetMDIChildren(I)->Show();
+  for (int I = 0; I < GetMDIChildCount(); ++I) {
+    TCustomForm* Child = GetMDIChildren(I);
+    if (Child != Doc) continue;
+    // Chosen from the list, a minimized document comes back to work in, as the
+    // system's own window list brings it back.
+    if (Child->GetWindowState() == wsMinimized) Child->SetWindowState(wsNormal);
+    Child->Show();
+  }
 }
 
 TChildForm* TMainForm::NewDocumentWindow() {

@@ -17,6 +17,50 @@ struct TDisabledWindows {
   std::vector<HWND> List;
 };
 
+const wchar_t kClientProcProp[] = L"SonveltMDIClientProc";
+// The MDI client's own message to recalculate its bars, posted after a document
+// or the client moved or changed size.
+constexpr UINT kMDICalcChildScroll = 0x003F;
+
+// The MDI client scrolls to documents that reach past its area. The system's
+// recalculation sets a bar only while the client's style still has it, and hiding
+// a bar takes that style away: once hidden, a bar would never come back. So the
+// bars are set from the documents' extent first, in the system's own terms (the
+// range is how far the documents reach past the area), which it then repeats.
+void SetClientScrollBars(HWND Client) {
+  RECT Area, Extent;
+  ::GetClientRect(Client, &Area);
+  Extent = Area;
+  for (HWND W = GetWindow(Client, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(W) || GetWindow(W, GW_OWNER)) continue;
+    // A maximized document fills the client: no bars.
+    if (IsZoomed(W)) return;
+    RECT R;
+    GetWindowRect(W, &R);
+    MapWindowPoints(nullptr, Client, reinterpret_cast<POINT*>(&R), 2);
+    UnionRect(&Extent, &Extent, &R);
+  }
+  SCROLLINFO Info{sizeof Info, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
+  Info.nMin = Extent.left;
+  Info.nMax = Extent.right - Area.right;
+  Info.nPos = Area.left - Extent.left;
+  SetScrollInfo(Client, SB_HORZ, &Info, TRUE);
+  Info.nMin = Extent.top;
+  Info.nMax = Extent.bottom - Area.bottom;
+  Info.nPos = Area.top - Extent.top;
+  SetScrollInfo(Client, SB_VERT, &Info, TRUE);
+}
+
+LRESULT CALLBACK MDIClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  auto Inherited = reinterpret_cast<WNDPROC>(GetPropW(Wnd, kClientProcProp));
+  if (Msg == kMDICalcChildScroll) SetClientScrollBars(Wnd);
+  if (Msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Inherited));
+    RemovePropW(Wnd, kClientProcProp);
+  }
+  return Inherited ? CallWindowProcW(Inherited, Wnd, Msg, WParam, LParam) : DefWindowProcW(Wnd, Msg, WParam, LParam);
+}
+
 BOOL CALLBACK DisableWindow(HWND Wnd, LPARAM Data) {
   auto* D = reinterpret_cast<TDisabledWindows*>(Data);
   if (Wnd != D->Keep && IsWindowVisible(Wnd) && IsWindowEnabled(Wnd)) {
@@ -238,6 +282,8 @@ void TCustomForm::CreateWnd() {
                                     WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0,
                                     R.right, R.bottom, H, nullptr, GetModuleHandleW(nullptr), &CCS);
     if (!FClientHandle) RaiseLastOSError();
+    SetPropW(FClientHandle, kClientProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtrW(FClientHandle, GWLP_WNDPROC)));
+    SetWindowLongPtrW(FClientHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MDIClientProc));
     // The bars show once documents reach past the client area. Hidden now,
     // while the frame is, rather than by the client's first scroll update
     // after the frame is on screen, which redraws the frame of a shown window.
@@ -274,8 +320,12 @@ void TCustomForm::AlignControls(TControl* AControl, RECT& Rect) {
   GetWindowRect(FClientHandle, &Now);
   MapWindowPoints(nullptr, GetHandle(), reinterpret_cast<POINT*>(&Now), 2);
   if (EqualRect(&Now, &Rect) && GetWindow(FClientHandle, GW_HWNDLAST) == FClientHandle) return;
+  // Moved (a bar aligned to the other side), the client and its documents are
+  // drawn anew: the copied old picture kept parts of what stood beside it.
+  const bool Moved = Now.left != Rect.left || Now.top != Rect.top;
   SetWindowPos(FClientHandle, HWND_BOTTOM, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top,
-               SWP_NOACTIVATE);
+               SWP_NOACTIVATE | (Moved ? SWP_NOCOPYBITS : 0));
+  if (Moved) RedrawWindow(FClientHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 RECT TCustomForm::GetClientRect() {
@@ -605,9 +655,56 @@ void TCustomForm::Cascade() {
   if (FClientHandle) SendMessageW(FClientHandle, WM_MDICASCADE, 0, 0);
 }
 
+// Tiled as the system tiles an MDI client's documents, but above the row of the
+// minimized ones (its own tiling here leaves a band far taller than that row).
 void TCustomForm::Tile() {
-  if (FClientHandle)
-    SendMessageW(FClientHandle, WM_MDITILE, FTileMode == tbHorizontal ? MDITILE_HORIZONTAL : MDITILE_VERTICAL, 0);
+  if (!FClientHandle) return;
+  BOOL Maximized = FALSE;
+  HWND Active = reinterpret_cast<HWND>(SendMessageW(FClientHandle, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&Maximized)));
+  if (Active && Maximized) SendMessageW(FClientHandle, WM_MDIRESTORE, reinterpret_cast<WPARAM>(Active), 0);
+  std::vector<HWND> Documents;
+  bool Icons = false;
+  for (HWND W = GetWindow(FClientHandle, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(W) || GetWindow(W, GW_OWNER)) continue;
+    if (IsIconic(W)) Icons = true;
+    else Documents.push_back(W);
+  }
+  if (Icons) ArrangeIcons();
+  if (Documents.empty()) return;
+  RECT Area;
+  ::GetClientRect(FClientHandle, &Area);
+  if (Icons) {
+    int Top = Area.bottom;
+    for (HWND W = GetWindow(FClientHandle, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT))
+      if (IsWindowVisible(W) && IsIconic(W) && !GetWindow(W, GW_OWNER)) {
+        RECT R;
+        GetWindowRect(W, &R);
+        MapWindowPoints(nullptr, FClientHandle, reinterpret_cast<POINT*>(&R), 2);
+        Top = std::min(Top, static_cast<int>(R.top));
+      }
+    // Icons filling the client leave the documents the whole of it.
+    if (Top - Area.top >= GetSystemMetrics(SM_CYCAPTION) * 2) Area.bottom = Top;
+  }
+  const int Count = static_cast<int>(Documents.size());
+  int Rows = 1;
+  while ((Rows + 1) * (Rows + 1) <= Count) ++Rows;
+  int Columns = Count / Rows;
+  if (FTileMode == tbHorizontal) std::swap(Rows, Columns);
+  const int Width = Area.right - Area.left, Height = Area.bottom - Area.top;
+  int Index = 0, X = Area.left;
+  for (int Column = 1; Column <= Columns && Index < Count; ++Column) {
+    // The last column takes the documents left over.
+    if (Column == Columns) Rows = Count - Index;
+    const int ColumnWidth = Width / Columns, RowHeight = Height / Rows;
+    int Y = Area.top;
+    for (int Row = 1; Row <= Rows && Index < Count; ++Row, ++Index) {
+      UINT Flags = SWP_NOACTIVATE | SWP_NOZORDER;
+      if (!(GetWindowLongPtrW(Documents[Index], GWL_STYLE) & WS_THICKFRAME)) Flags |= SWP_NOSIZE;
+      SetWindowPos(Documents[Index], nullptr, X, Y, ColumnWidth, RowHeight, Flags);
+      Y += RowHeight;
+    }
+    X += ColumnWidth;
+  }
 }
 
 void TCustomForm::ArrangeIcons() {

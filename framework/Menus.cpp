@@ -482,9 +482,15 @@ void TPopupMenu::Popup(int X, int Y) {
   GetItems()->InitiateActions();
   UINT Flags = TPM_RIGHTBUTTON | (FAlignment == paRight ? TPM_RIGHTALIGN : FAlignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN);
   // The menu needs a foreground owner to close when the user clicks elsewhere.
+  HWND Active = GetActiveWindow();
   SetForegroundWindow(FWindow);
   TrackPopupMenu(GetHandle(), Flags, X, Y, 0, FWindow, nullptr);
   PostMessageW(FWindow, WM_NULL, 0, 0);
+  // That owner is hidden: left active, the window the menu was opened over would
+  // show an inactive caption until something else is activated. The chosen
+  // command, posted, runs after this.
+  if (Active && Active != FWindow && IsWindow(Active) && GetForegroundWindow() == FWindow)
+    SetForegroundWindow(Active);
 }
 
 void TPopupMenu::WndProc(TMessage& Message) {

@@ -169,7 +169,11 @@ bool SelectedHintGoesToApplication(TCustomdxBarControl* Window) {
 
 void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   if (Link == FSelectedLink) return;
+  TdxBarItemControl* Previous = SelectedItemControl();
   FSelectedLink = Link;
+  // The keys select without the mouse's hot tracking, which would repaint them.
+  RepaintItemControl(Previous);
+  RepaintItemControl(SelectedItemControl());
   if (!FBarManager) return;
   // The window's hint is the selected item's long hint, which the application
   // hears (its OnHint, a status bar that shows hints) when it reads this window;
@@ -586,6 +590,14 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
     TcxObjectLinkGuard Alive(this);
     TCustomControl::WndProc(Message);
     if (Alive.Alive() && Message.WParam == 0) CloseBar();
+    return;
+  }
+  // The menu keys the bar hooks route here are the bars': the default window
+  // procedure would answer their release with the system's own menu loop.
+  if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_KEYUP) &&
+      (Message.WParam == VK_MENU || Message.WParam == VK_F10)) {
+    if (Message.Msg == WM_KEYDOWN) DoKeyDown(Message);
+    else DoKeyUp(Message);
     return;
   }
   // Nor does it keep the focus, unless an edit or combo of it is taking it.

@@ -44,6 +44,13 @@ struct THookState {
   bool LookingUpManager = false;
   bool AppActive = true;
   bool DeactivatedToOtherProcess = false;
+  // The key message the hook is handling. What the bars do with a key (run a
+  // command, show a dialog) may pump messages before the hook has answered; the
+  // system then offers the same message again, first of all, to that loop.
+  bool InFlight = false;
+  bool AwaitingRepeatOffer = false;
+  WPARAM InFlightKey = 0;
+  LPARAM InFlightData = 0;
 };
 THookState Hooks;
 
@@ -127,7 +134,10 @@ bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
   if (Press) NoteKey(Key);
   if (Active->HandleAllocated())
     SendMessageW(Active->GetHandle(), Press ? WM_KEYDOWN : WM_KEYUP, Key, KeyData);
-  if (!TopActiveBarControl() || !Press) Hooks.KeyNoted = false;
+  // A menu key that closed the bars keeps its note: its release, left to the
+  // windows, would enter menu mode again (F10) or start the system's menu loop.
+  bool MenuKey = Key == VK_MENU || Key == VK_F10;
+  if ((!TopActiveBarControl() && !(Press && MenuKey)) || !Press) Hooks.KeyNoted = false;
   return true;
 }
 
@@ -534,14 +544,55 @@ bool AppDeactivatedToOtherProcess() { return Hooks.DeactivatedToOtherProcess; }
 
 // ---- keyboard
 
+namespace {
+// Marks the key message the hook is handling, for the calls that handling nests.
+class TInFlightScope {
+public:
+  TInFlightScope(WPARAM Key, LPARAM Data)
+      : FSaved{Hooks.InFlight, Hooks.AwaitingRepeatOffer, Hooks.InFlightKey, Hooks.InFlightData} {
+    Hooks.InFlight = !Hooks.DirectCall;
+    Hooks.AwaitingRepeatOffer = Hooks.InFlight;
+    Hooks.InFlightKey = Key;
+    Hooks.InFlightData = Data;
+  }
+  ~TInFlightScope() {
+    Hooks.InFlight = FSaved.InFlight;
+    Hooks.AwaitingRepeatOffer = FSaved.Awaiting;
+    Hooks.InFlightKey = FSaved.Key;
+    Hooks.InFlightData = FSaved.Data;
+  }
+  TInFlightScope(const TInFlightScope&) = delete;
+  TInFlightScope& operator=(const TInFlightScope&) = delete;
+
+private:
+  struct {
+    bool InFlight, Awaiting;
+    WPARAM Key;
+    LPARAM Data;
+  } FSaved;
+};
+
+// Whether this key message is the one being handled, offered again to a loop the
+// handling runs: only the first key message such a loop takes can be that one.
+bool IsOfferedAgain(WPARAM Key, LPARAM KeyData) {
+  if (!Hooks.InFlight || !Hooks.AwaitingRepeatOffer || Hooks.DirectCall) return false;
+  Hooks.AwaitingRepeatOffer = false;
+  return Key == Hooks.InFlightKey && KeyData == Hooks.InFlightData;
+}
+}  // namespace
+
 LRESULT CALLBACK BarKeyboardHook(int Code, WPARAM Key, LPARAM KeyData) {
   LRESULT Result = 0;
   std::exception_ptr Error;
   if (Code == HC_NOREMOVE) {
   } else if (Code < 0 || Key == VK_PROCESSKEY) {
     // Negative codes belong to the next hook alone, whatever the caption buttons hold.
+  } else if (IsOfferedAgain(Key, KeyData)) {
+    // The key already went to the bars: the dialog it opened must not get it too.
+    Result = 1;
   } else {
     if (Hooks.CaptionButtonCapture) Result = 1;
+    TInFlightScope InFlight(Key, KeyData);
     try {
       // Typing takes over from a shown hint.
       if (IsKeyPress(KeyData) && Hooks.HintWindow && Hooks.HintWindow->IsShowing())

@@ -626,7 +626,15 @@ void TdxBarSubMenuControl::EndShowing() {
   if (FShadow) FShadow->SetShown(false);
   if (TCustomdxBarControl* Child = GetChildBar(); Child && Child->HandleAllocated()) Child->CloseBar();
   if (!Alive.Alive()) return;
-  if (!FExpanding) SetActive(false);
+  if (!FExpanding) {
+    SetActive(false);
+    // A menu kept for its next showing forgets its selection: it would come back
+    // with the entry that opened its inner menu still selected and counted open,
+    // which no move of the mouse could then open again.
+    if (!Alive.Alive()) return;
+    if (TdxBarManager* M = GetBarManager(); !(M && M->IsCustomizing())) SelectItemControl(nullptr);
+    if (!Alive.Alive()) return;
+  }
   FPressedControl = nullptr;
   if (GetCapture() == GetHandle()) ReleaseCapture();
   FDestroyingWnd = false;

@@ -40,8 +40,10 @@ public:
   std::function<void()> BeforeRealQuestion;
   std::vector<std::string> Questions;
   std::vector<POINT> Popups;
-  // The waveform's context menu opens for real instead of being counted.
+  // The waveform's context menu opens for real as well as being counted.
   bool RealPopups = false;
+  // The file and format dialogs run the queued messages, as their modal loops do.
+  bool PumpInDialogs = false;
 
 protected:
   bool ExecuteOpenDialog(std::string& FileName) override {
@@ -51,6 +53,7 @@ protected:
     return !FileName.empty();
   }
   bool ExecuteSaveDialog(std::string& FileName) override {
+    if (PumpInDialogs) Pump();
     SaveProposals.push_back(FileName);
     if (SaveNames.empty()) return false;
     FileName = SaveNames.front();
@@ -58,6 +61,7 @@ protected:
     return !FileName.empty();
   }
   bool RunFormatDialog(TSaveFormat Format) override {
+    if (PumpInDialogs) Pump();
     FormatsShown.push_back(Format);
     if (FormatAnswers.empty()) return false;
     bool Ok = FormatAnswers.front();

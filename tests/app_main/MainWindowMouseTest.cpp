@@ -391,3 +391,45 @@ TEST_F(MainFixture, ARightClickOnTheMainToolbarListsTheBarsThatMayClose) {
   Toolbar->SetAllowClose(false);
   Quick->SetAllowClose(false);
 }
+
+// The waveform's context menu closed with Esc hands the activation back: the main
+// window's caption is drawn active again at once (it stayed inactive until some
+// dialog opened and closed).
+TEST_F(MainFixture, TheWaveformMenuClosedWithEscLeavesTheMainWindowActive) {
+  StartMain();
+  Main->RealPopups = true;
+  TChildForm* Doc = NewDocument(8000, 1, 8000);
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  RECT Frame;
+  GetWindowRect(Main->GetHandle(), &Frame);
+  const int Top = Frame.top + GetSystemMetrics(SM_CYFRAME) + 4;
+  const RECT Caption{Frame.left + 60, Top, Frame.left + 260, Top + 8};
+  auto CaptionNow = [&] {
+    Pump();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    Pump();
+    return ScreenPixels(Caption);
+  };
+  const std::vector<COLORREF> Active = CaptionNow();
+  // Esc once the menu is open (its loop holds the thread until then).
+  static bool MenuSeen;
+  MenuSeen = false;
+  UINT_PTR Timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    GUITHREADINFO Info{};
+    Info.cbSize = sizeof Info;
+    if (MenuSeen || !GetGUIThreadInfo(GetCurrentThreadId(), &Info) || !(Info.flags & GUI_INMENUMODE)) return;
+    MenuSeen = true;
+    Tap(VK_ESCAPE);
+  });
+  RECT Wave;
+  GetClientRect(Doc->AudioEditor->GetHandle(), &Wave);
+  ClickAt(ScreenCentre(Doc->AudioEditor->GetHandle(), Wave), true);
+  EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 3000));
+  Wait(200);
+  KillTimer(nullptr, Timer);
+  EXPECT_EQ(Main->GetHandle(), GetActiveWindow());
+  EXPECT_TRUE(Active == CaptionNow()) << "the caption is drawn inactive";
+  EXPECT_NE(CaptionNow(), ScreenPixels(RECT{Frame.left + 60, Top + 40, Frame.left + 260, Top + 48}))
+      << "the strip looked at is no caption";
+}

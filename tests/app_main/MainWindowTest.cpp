@@ -886,3 +886,180 @@ TEST_F(MainFixture, TheCaptionButtonsShowMinimizeMaximizeAndCloseSymbols) {
     for (int X = 0; X < Close.Width; ++X) Mirrored += Close.At(X, Y) == Close.At(Close.Width - 1 - X, Y);
   EXPECT_GE(Mirrored * 10, Close.Width * Close.Height * 9) << "close: symmetric";
 }
+
+namespace {
+
+// A window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND Wnd) {
+  RECT R;
+  GetWindowRect(Wnd, &R);
+  MapWindowPoints(nullptr, GetParent(Wnd), reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
+
+}  // namespace
+
+// With one of three documents minimized, both tilings share the whole client area
+// above the minimized one's row among the other two (they used its top half), and
+// the icon stays uncovered.
+TEST_F(MainFixture, TilingLeavesOnlyTheMinimizedRowToTheIcons) {
+  StartMain();
+  TChildForm* Docs[] = {NewDocument(8000, 1, 800), NewDocument(8000, 1, 800), NewDocument(8000, 1, 800)};
+  Docs[1]->SetWindowState(wsMinimized);
+  Pump();
+  ASSERT_TRUE(IsIconic(Docs[1]->GetHandle()));
+  HWND Client = Main->GetClientHandle();
+  RECT Area;
+  GetClientRect(Client, &Area);
+  for (TTileMode Mode : {tbVertical, tbHorizontal}) {
+    SCOPED_TRACE(Mode == tbVertical ? "vertical" : "horizontal");
+    (Main->*(Mode == tbVertical ? &TMainForm::ActionTileVerticalExecute : &TMainForm::ActionTileHorizontalExecute))(
+        nullptr);
+    Pump();
+    const RECT Icon = RectInParent(Docs[1]->GetHandle());
+    EXPECT_GE(Icon.top, Area.bottom - 2 * GetSystemMetrics(SM_CYMINSPACING)) << "the icon is not in the bottom row";
+    RECT A = RectInParent(Docs[0]->GetHandle()), C = RectInParent(Docs[2]->GetHandle()), Both, Overlap;
+    UnionRect(&Both, &A, &C);
+    EXPECT_EQ(Area.left, Both.left);
+    EXPECT_EQ(Area.top, Both.top);
+    EXPECT_GE(Both.right, Area.right - 1);
+    EXPECT_GE(Both.bottom, Icon.top - 2) << "the documents leave room above the icon";
+    EXPECT_FALSE(IntersectRect(&Overlap, &Both, &Icon)) << "a document covers the icon";
+    // Side by side, or one above the other.
+    if (Mode == tbVertical) EXPECT_EQ(A.top, C.top);
+    else EXPECT_EQ(A.left, C.left);
+  }
+  SaveScreenshot("main-tiled-with-one-minimized");
+  Main->ActionCascadeExecute(nullptr);
+  Pump();
+  const RECT Icon = RectInParent(Docs[1]->GetHandle());
+  for (TChildForm* Doc : {Docs[0], Docs[2]}) {
+    RECT R = RectInParent(Doc->GetHandle()), Overlap;
+    EXPECT_FALSE(IntersectRect(&Overlap, &R, &Icon)) << "cascaded over the icon";
+  }
+}
+
+// A minimized document chosen in the Window menu's list comes back to work in:
+// restored and active.
+TEST_F(MainFixture, AMinimizedDocumentChosenInTheWindowListIsRestored) {
+  StartMain();
+  TChildForm* First = NewDocument();
+  TChildForm* Second = NewDocument();
+  First->SetWindowState(wsMinimized);
+  Second->Show();
+  Pump();
+  ASSERT_TRUE(IsIconic(First->GetHandle()));
+  TWindowMenu Menu = OpenWindowMenu(Main);
+  ASSERT_EQ(2u, Menu.Entries.size());
+  SendKey('1', true), SendKey('1', false);
+  EXPECT_TRUE(PumpUntil([&] { return !Menu.IsOpen(); }, 3000));
+  Pump();
+  EXPECT_EQ(static_cast<TCustomForm*>(First), Main->GetActiveMDIChild());
+  EXPECT_FALSE(IsIconic(First->GetHandle()));
+}
+
+// Documents left outside the client area (placed while the main window was
+// maximized, then it was restored) are reached with the client's scroll bars.
+TEST_F(MainFixture, DocumentsOutsideTheClientAreaBringItsScrollBars) {
+  StartMain();
+  TChildForm* Doc = NewDocument();
+  HWND Client = Main->GetClientHandle();
+  auto Bars = [&] { return GetWindowLongPtrW(Client, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+  Pump();
+  EXPECT_EQ(0, Bars());
+  Main->SetWindowState(wsMaximized);
+  Pump();
+  RECT Area;
+  GetClientRect(Client, &Area);
+  Doc->SetBounds(Area.right - 200, Area.bottom - 150, 180, 140);
+  Pump();
+  Main->SetWindowState(wsNormal);
+  Pump();
+  GetClientRect(Client, &Area);
+  const RECT R = RectInParent(Doc->GetHandle());
+  ASSERT_TRUE(R.right > Area.right || R.bottom > Area.bottom) << "the document is not outside";
+  EXPECT_TRUE(PumpUntil([&] { return Bars() != 0; }, 2000));
+  // Each bar of a side the document passes is shown and reaches its far edge.
+  const struct {
+    bool Outside;
+    int Bar;
+    LONG_PTR Style;
+    LONG Edge;
+  } Sides[] = {{R.right > Area.right, SB_HORZ, WS_HSCROLL, R.right}, {R.bottom > Area.bottom, SB_VERT, WS_VSCROLL, R.bottom}};
+  Pump();
+  GetClientRect(Client, &Area);  // less the bars
+  const LONG Far[] = {Area.right, Area.bottom};
+  for (int I = 0; I < 2; ++I) {
+    if (!Sides[I].Outside) continue;
+    EXPECT_TRUE(Bars() & Sides[I].Style);
+    SCROLLINFO Info{sizeof Info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(Client, Sides[I].Bar, &Info);
+    // The range counts how far the documents reach past the area.
+    EXPECT_GE(Info.nMax - Info.nPos, Sides[I].Edge - Far[I]) << "the bar cannot reach the document";
+  }
+}
+
+// The side bar moved to the right and back by the View menu's keys: what shows is
+// what a full repaint draws, with no copy of the bar left over the documents.
+TEST_F(MainFixture, MovingTheSideBarLeavesNoCopyOfItBehind) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  Main->ActionCascadeExecute(nullptr);
+  SetForegroundWindow(Main->GetHandle());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
+  Pump();
+  auto ClientOnScreen = [&] {
+    Pump();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 150, QS_ALLINPUT);
+    Pump();
+    RECT R;
+    GetClientRect(Main->GetHandle(), &R);
+    MapWindowPoints(Main->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    // One copy of the screen, row by row from the top (pixel by pixel is slow).
+    const int W = R.right - R.left, H = R.bottom - R.top;
+    HDC Screen = GetDC(nullptr);
+    HDC Mem = CreateCompatibleDC(Screen);
+    BITMAPINFO Info{};
+    Info.bmiHeader = {sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* Bits = nullptr;
+    HBITMAP Bitmap = CreateDIBSection(Mem, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    HGDIOBJ Old = SelectObject(Mem, Bitmap);
+    BitBlt(Mem, 0, 0, W, H, Screen, R.left, R.top, SRCCOPY);
+    GdiFlush();
+    std::vector<COLORREF> Pixels(static_cast<const COLORREF*>(Bits), static_cast<const COLORREF*>(Bits) + W * H);
+    SelectObject(Mem, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(Mem);
+    ReleaseDC(nullptr, Screen);
+    return Pixels;
+  };
+  for (bool Right : {true, false}) {
+    SCOPED_TRACE(Right ? "to the right" : "back to the left");
+    // View > Command bar: Show Command Bar, On the Left, On the Right.
+    SendKey(VK_MENU, true), Tap('V'), SendKey(VK_MENU, false);
+    Tap(VK_RIGHT);
+    Tap(VK_DOWN);
+    if (Right) Tap(VK_DOWN);
+    Tap(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return Main->dxNavBar->GetAlign() == (Right ? alRight : alLeft); }, 3000));
+    const std::vector<COLORREF> Shown = ClientOnScreen();
+    SaveScreenshot(Right ? "main-side-bar-right" : "main-side-bar-left");
+    RedrawWindow(Main->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::vector<COLORREF> Repainted = ClientOnScreen();
+    ASSERT_EQ(Repainted.size(), Shown.size());
+    int Stale = 0;
+    RECT C;
+    GetClientRect(Main->GetHandle(), &C);
+    const int W = C.right;
+    RECT Box{INT_MAX, INT_MAX, -1, -1};
+    for (size_t I = 0; I < Shown.size(); ++I)
+      if (Shown[I] != Repainted[I]) {
+        ++Stale;
+        const int X = static_cast<int>(I) % W, Y = static_cast<int>(I) / W;
+        Box = RECT{std::min<LONG>(Box.left, X), std::min<LONG>(Box.top, Y), std::max<LONG>(Box.right, X + 1),
+                   std::max<LONG>(Box.bottom, Y + 1)};
+      }
+    EXPECT_EQ(0, Stale) << "pixels that a full repaint changes, within (" << Box.left << ", " << Box.top << ")-("
+                        << Box.right << ", " << Box.bottom << ") of the client area";
+  }
+}

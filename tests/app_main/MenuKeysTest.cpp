@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GlobalVars.h"
 #include "app/MainActions.h"
+#include "app/dialogs/EffectForm.h"
 #include "framework/Menus.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarControl.h"
@@ -16,6 +18,7 @@
 #include "suite/bars/BarManager.h"
 #include "suite/bars/Bars.h"
 #include "suite/navbar/NavBar.h"
+#include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/Screenshot.h"
 
@@ -290,4 +293,196 @@ TEST_F(MainFixture, AnExpandedMenuShowsTheNextMenusExpanded) {
   Tap(VK_ESCAPE);
   Tap(VK_ESCAPE);
   PumpUntil([&] { return SelectedMenuBarItem(Main) == nullptr; }, 3000);
+}
+
+namespace {
+
+// The two roads keys take in these tests: SendInput as the other tests send them,
+// and as a keyboard delivers them (scan codes, extended bits, a held key repeating).
+struct TKeyRoad {
+  const char* Name;
+  void (*Send)(WORD Key, bool Down, int Repeats);
+  void Tap(WORD Key) const {
+    Send(Key, true, 0);
+    Send(Key, false, 0);
+  }
+  // Key pressed with Alt held.
+  void AltTap(WORD Key) const {
+    Send(VK_MENU, true, 0);
+    Tap(Key);
+    Send(VK_MENU, false, 0);
+  }
+};
+
+const TKeyRoad KeyRoads[] = {
+    {"SendInput", [](WORD Key, bool Down, int Repeats) {
+       for (int I = 0; I <= (Down ? Repeats : 0); ++I) SendKey(Key, Down);
+     }},
+    {"keyboard", [](WORD Key, bool Down, int Repeats) { SendKeyboardKey(Key, Down, Repeats); }},
+};
+
+// Notes whether the system's own menu loop ran, and ends it, as it would hold the
+// test (it waits for keys).
+class TSystemMenuWatch {
+public:
+  TSystemMenuWatch() { FTimer = SetTimer(nullptr, 0, 10, &Tick); }
+  ~TSystemMenuWatch() { KillTimer(nullptr, FTimer); }
+  static inline bool Seen = false;
+
+private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    GUITHREADINFO Info{};
+    Info.cbSize = sizeof Info;
+    if (!GetGUIThreadInfo(GetCurrentThreadId(), &Info) || !(Info.flags & GUI_INMENUMODE)) return;
+    Seen = true;
+    EndMenu();
+  }
+  UINT_PTR FTimer;
+};
+
+bool MenuBarActive(TMainForm* Main) {
+  TCustomdxBarControl* C = Main->BarManager->MainMenuBarControl();
+  return C && C->IsActive();
+}
+
+// The screen rectangle of the menu bar's entry for Item.
+RECT MenuBarEntryRect(TMainForm* Main, TdxBarItem* Item) {
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  TdxBarItemLinks* Links = Bar->GetItemLinks();
+  for (int I = 0; I < Links->ShownLinkCount(); ++I)
+    if (Links->GetShownLink(I)->GetItem() == Item) {
+      RECT R = Links->GetShownLink(I)->GetItemRect();
+      MapWindowPoints(Bar->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+      return R;
+    }
+  return RECT{};
+}
+
+// The screen as it stands once the painting waiting in the queue is done.
+std::vector<COLORREF> PaintedPixels(const RECT& R) {
+  Pump();
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+  Pump();
+  return ScreenPixels(R);
+}
+
+int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B) {
+  int N = 0;
+  for (size_t I = 0; I < A.size() && I < B.size(); ++I) N += A[I] != B[I];
+  return N;
+}
+
+}  // namespace
+
+// F10 or Alt alone enters the menu bar, and the arrow that then selects an entry
+// shows it selected; the same key again leaves the bar for good, even when its
+// release comes after (F10 entered it again, Alt's release started the system's
+// menu loop, whose menu took the next Down). Alt+E, shared by Edit and Effects,
+// selects Edit, E alone moves on to Effects and back, and Down opens the menu
+// selected, not the system menu. Each through both roads keys take.
+TEST_F(MainFixture, MenuKeysEnterTheMenuBarVisiblyAndLeaveItWholly) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  SetForegroundWindow(Main->GetHandle());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});  // no hot tracking
+  Pump();
+  TdxBarItem* File = Named(Main, "dxBarSubItemFile");
+  TdxBarItem* Edit = Named(Main, "dxBarSubItemEdit");
+  TdxBarItem* Effects = Named(Main, "dxBarSubItemEffects");
+  TSystemMenuWatch Watch;
+  for (const TKeyRoad& Road : KeyRoads) {
+    SCOPED_TRACE(Road.Name);
+    TSystemMenuWatch::Seen = false;
+    for (WORD MenuKey : {WORD(VK_F10), WORD(VK_MENU)}) {
+      SCOPED_TRACE(MenuKey == VK_MENU ? "Alt" : "F10");
+      const RECT FileRect = MenuBarEntryRect(Main, File);
+      const std::vector<COLORREF> Resting = PaintedPixels(FileRect);
+      // Held a while, as a hand holds it.
+      Road.Send(MenuKey, true, 3);
+      Road.Send(MenuKey, false, 0);
+      ASSERT_TRUE(PumpUntil([&] { return MenuBarActive(Main); }, 3000));
+      Road.Tap(VK_DOWN);
+      ASSERT_TRUE(PumpUntil([&] { return SelectedMenuBarItem(Main) == File; }, 3000));
+      EXPECT_GT(DifferingPixels(Resting, PaintedPixels(FileRect)), 0) << "the selected entry looks as it did";
+      Road.Tap(MenuKey);
+      EXPECT_TRUE(PumpUntil([&] { return !MenuBarActive(Main); }, 3000));
+      Wait(200);  // the release would have entered the bar again by now
+      EXPECT_FALSE(MenuBarActive(Main));
+      EXPECT_EQ(0, DifferingPixels(Resting, PaintedPixels(FileRect))) << "the entry stays drawn selected";
+    }
+    // Entered and left at once; the Down after it is the document's.
+    Road.Tap(VK_MENU);
+    ASSERT_TRUE(PumpUntil([&] { return MenuBarActive(Main); }, 3000));
+    Road.Tap(VK_MENU);
+    Road.Tap(VK_DOWN);
+    Wait(200);
+    EXPECT_FALSE(MenuBarActive(Main));
+    EXPECT_FALSE(TSystemMenuWatch::Seen) << "Down opened the system menu";
+
+    Road.AltTap('E');
+    EXPECT_TRUE(PumpUntil([&] { return SelectedMenuBarItem(Main) == Edit; }, 3000));
+    EXPECT_FALSE(BarMenuShowing(Main, "dxBarSubItemEdit")) << "a shared access key only selects";
+    Road.Tap('E');
+    EXPECT_TRUE(PumpUntil([&] { return SelectedMenuBarItem(Main) == Effects; }, 3000));
+    Road.Tap('E');
+    EXPECT_TRUE(PumpUntil([&] { return SelectedMenuBarItem(Main) == Edit; }, 3000));
+    Road.AltTap('E');  // Alt leaves the bar, Alt+E comes back to Edit
+    EXPECT_TRUE(PumpUntil([&] { return SelectedMenuBarItem(Main) == Edit; }, 3000));
+    Road.Tap(VK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEdit"); }, 3000));
+    Wait(100);
+    EXPECT_FALSE(TSystemMenuWatch::Seen) << "Alt's release started the system's menu loop";
+    Road.Tap(VK_ESCAPE);
+    Road.Tap(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !MenuBarActive(Main); }, 3000));
+  }
+}
+
+// Enter on a menu entry that opens a dialog shows the dialog: the key that chose
+// the entry does not reach it (it took the dialog's default button unseen). The
+// document changes only with the dialog's OK.
+TEST_F(MainFixture, EnterOnAMenuEntryOpensItsDialogWithoutAnsweringIt) {
+  StartMain();
+  const std::string Path = Folder + "quiet.wav";
+  std::filesystem::create_directories(Utf8ToWide(Folder));
+  WriteConstantWav(Path, 8000, 1, 800, 1000);
+  TChildForm* Doc = Open(Path);
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  GlobalVarsRecord->DefAmplify = 200;
+  for (const TKeyRoad& Road : KeyRoads) {
+    SCOPED_TRACE(Road.Name);
+    const int Before = DocSample(Doc->AudioEditor, 400);
+    bool Shown = false;
+    TModalAnswers::Add("TAmplifyForm", [&](TCustomForm* F) {
+      Shown = true;
+      EXPECT_EQ(Before, DocSample(Doc->AudioEditor, 400)) << "amplified before OK";
+      SaveScreenshot(std::string("main-amplify-after-down-enter-") + Road.Name);
+      ClickButton(static_cast<TEffectForm*>(F)->ButtonOK);
+    });
+    // Effects is the third entry: the first key selects File.
+    Road.Tap(VK_F10);
+    for (int I = 0; I < 3; ++I) Road.Tap(VK_RIGHT);
+    Road.Tap(VK_DOWN);  // opens Effects on its first entry, Amplify
+    ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEffects"); }, 3000));
+    Road.Tap(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return Shown && TModalAnswers::AllAnswered(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return DocSample(Doc->AudioEditor, 400) == 2 * Before; }, 5000));
+
+    // About is the last entry of the last menu: Left from the first wraps round.
+    bool AboutShown = false;
+    TModalAnswers::Add("TAboutForm", [&](TCustomForm* F) {
+      AboutShown = true;
+      F->SetModalResult(mrOk);
+    });
+    Road.Tap(VK_F10);
+    Road.Tap(VK_RIGHT);
+    Road.Tap(VK_LEFT);
+    Road.Tap(VK_DOWN);
+    Road.Tap(VK_UP);
+    Road.Tap(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return AboutShown && TModalAnswers::AllAnswered(); }, 5000));
+    TModalAnswers::Clear();
+    Pump();
+  }
 }

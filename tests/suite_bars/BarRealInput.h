@@ -83,6 +83,28 @@ inline void Tap(WORD Key) {
   SendKey(Key, false);
 }
 
+// A key as a keyboard delivers it: with its scan code and, for the keys of the
+// arrow and editing blocks, the extended bit; held down, it repeats as a held key
+// does (the later presses carry the previous-state bit).
+inline void SendKeyboardKey(WORD Key, bool Down, int Repeats = 0) {
+  INPUT In = KeyInput(Key, Down);
+  In.ki.wScan = static_cast<WORD>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC));
+  switch (Key) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+      In.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+      break;
+    default:
+      break;
+  }
+  for (int I = 0; I <= (Down ? Repeats : 0); ++I) SendInput(1, &In, sizeof(INPUT));
+}
+
+inline void TapKeyboardKey(WORD Key) {
+  SendKeyboardKey(Key, true);
+  SendKeyboardKey(Key, false);
+}
+
 struct TInputScript {
   static inline std::vector<INPUT> Queue;
   static inline size_t Next = 0;
