@@ -126,6 +126,16 @@ struct ToolbarFixture : BarFormFixture {
   void Clicked(TObject* Sender) { Clicks.push_back(static_cast<TdxBarItem*>(Sender)->GetCaption()); }
   int CaptionClicks = 0;
   void CaptionClicked(TObject*) { ++CaptionClicks; }
+  // Another form of the application, shown and made the active one.
+  TForm* ShowOtherForm() {
+    TForm* Other = nullptr;
+    Application->CreateForm(Other);
+    Other->SetBounds(500, 300, 200, 150);
+    Other->Show();
+    SetForegroundWindow(Other->GetHandle());
+    Pump();
+    return Other;
+  }
 
   // A bar of buttons with 16-pixel glyphs of the given colours, a group starting at Group.
   TdxBar* MakeBar(const std::string& Caption, TdxBarDockingStyle Style, std::vector<TColor> Colours,
@@ -2042,12 +2052,7 @@ TEST_F(ToolbarFixture, ASplitButtonsMenuAnimatesOnlyWhenTheMouseOpensIt) {
 // as its owner form activated.
 TEST_F(ToolbarFixture, AnActivatedBarFrontsItsFormExceptInsideAPopupWindow) {
   TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime});
-  TForm* Other = nullptr;
-  Application->CreateForm(Other);
-  Other->SetBounds(500, 300, 200, 150);
-  Other->Show();
-  SetForegroundWindow(Other->GetHandle());
-  Pump();
+  TForm* Other = ShowOtherForm();
   ASSERT_EQ(Other->GetHandle(), GetActiveWindow());
   TdxBarControl* W = Window(Bar);
   EXPECT_TRUE(W->IsOutsidePopup());
@@ -2105,12 +2110,7 @@ TEST_F(ToolbarFixture, AnActivatedBarFrontsItsFormExceptInsideAPopupWindow) {
 TEST_F(ToolbarFixture, ADockedBarOfAnInactiveFormTakesNoHotTracking) {
   TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime});
   TdxBarControl* W = Window(Bar);
-  TForm* Other = nullptr;
-  Application->CreateForm(Other);
-  Other->SetBounds(500, 300, 200, 150);
-  Other->Show();
-  SetForegroundWindow(Other->GetHandle());
-  Pump();
+  TForm* Other = ShowOtherForm();
   ASSERT_EQ(Other->GetHandle(), GetActiveWindow());
   MoveTo(LinkCentre(Bar, 0));
   MoveTo(LinkCentre(Bar, 1));
