@@ -395,6 +395,14 @@ void TCustomForm::ControlRemoved(TWinControl* Control) {
 
 void TCustomForm::SetWindowFocus() {
   if (!HandleAllocated()) return;
+  // A frame's focus goes back to its document, unless the user had put it on
+  // one of the frame's own controls.
+  if (FFormStyle == fsMDIForm && (FFocusInMDIChild || !FActiveControl)) {
+    if (TCustomForm* Child = GetActiveMDIChild(); Child && Child->HandleAllocated()) {
+      ::SetFocus(Child->GetHandle());
+      return;
+    }
+  }
   if (FActiveControl && FActiveControl->CanFocus()) ::SetFocus(FActiveControl->GetHandle());
   else ::SetFocus(GetHandle());
 }
@@ -402,11 +410,18 @@ void TCustomForm::SetWindowFocus() {
 void TCustomForm::SetActive(bool Value) {
   FActive = Value;
   if (Value) {
-    if (!FActiveControl) FActiveControl = FindNextControl(nullptr, true, true, false);
+    // A frame starts with the focus on itself (its documents): none of its own
+    // controls has it until the user puts it there.
+    if (!FActiveControl && FFormStyle != fsMDIForm) FActiveControl = FindNextControl(nullptr, true, true, false);
     if (Screen) Screen->SetActiveForm(this);
     SetWindowFocus();
     NotifyActivation(CM_ACTIVATE);
   } else {
+    // The form is told before the focus leaves it.
+    if (FFormStyle == fsMDIForm) {
+      HWND Focus = ::GetFocus();
+      FFocusInMDIChild = Focus && FClientHandle && IsChild(FClientHandle, Focus);
+    }
     NotifyActivation(CM_DEACTIVATE);
   }
 }

@@ -157,6 +157,7 @@ private:
   TModalResult FModalResult = mrNone;
   TFormState FFormState;
   bool FActive = false;
+  bool FFocusInMDIChild = false;  // a document had the focus when the frame went inactive
   bool FShownOnce = false;
   HWND FClientHandle = nullptr;
   TTileMode FTileMode = tbHorizontal;

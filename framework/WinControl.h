@@ -181,6 +181,11 @@ protected:
   // A form-level dialog key (Tab, arrows, Enter, Esc) the focused control did not want.
   virtual void CMDialogKey(TMessage& Message);
   virtual void CNKeyDown(TMessage& Message);
+  // Characters before they reach the window: an access key is offered to the
+  // form's controls (CM_DIALOGCHAR), with Alt or where the control takes no
+  // characters; a control that takes it swallows the character.
+  void CNChar(TMessage& Message);
+  void CNSysChar(TMessage& Message);
   bool IsMenuKey(TMessage& Message);
   // Sets the window's font from Font (WM_SETFONT).
   void UpdateWindowFont();

@@ -402,7 +402,9 @@ void TImageCustomSlider::Paint() {
     if (FOptions.Contains(soRulerOpaque)) canvas->Draw(FRulerOrg.x, FRulerOrg.y, FRuler);
     else DrawBitmapTransparent(canvas, FRulerOrg.x, FRulerOrg.y, FRuler, FRuler->GetTransparentColor());
   }
-  if (FOptions.Contains(soShowFocus) && FFocused && !GetComponentState().Contains(csDesigning)) {
+  // A focused slider always shows it: one that takes the keys unseen leaves the
+  // user guessing where they go.
+  if (FFocused && !GetComponentState().Contains(csDesigning)) {
     RECT focus = SliderRect();
     InflateRect(&focus, -2, -2);
     canvas->DrawFocusRect(focus);
@@ -585,7 +587,7 @@ void TImageCustomSlider::WndProc(TMessage& Message) {
     case WM_KILLFOCUS:
       TCustomControl::WndProc(Message);
       FFocused = Message.Msg == WM_SETFOCUS;
-      if (FOptions.Contains(soShowFocus)) Invalidate();
+      Invalidate();
       return;
     case CM_ENABLEDCHANGED:
       TCustomControl::WndProc(Message);

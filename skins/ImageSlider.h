@@ -3,6 +3,8 @@
 // of images fits any length. Horizontal or vertical (minimum at the bottom),
 // with tick marks, snapping to Increment without soSmooth, and driven by
 // dragging the thumb, pressing on the ruler (a step every 400 ms) or the keys.
+// A focused slider draws a focus rectangle whatever its options: soShowFocus is
+// kept and stored for the forms that name it.
 #pragma once
 #include <windows.h>
 
