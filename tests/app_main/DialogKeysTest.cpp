@@ -43,19 +43,24 @@ int MarkedPixelsInRow(TWinControl* Control, int Y) {
 // line along row 2.
 bool ShowsFocusRectangle(TImageSlider* Slider) { return MarkedPixelsInRow(Slider, 2) > Slider->GetWidth() / 4; }
 
+void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps) {
+  SetForegroundWindow(F->GetHandle());
+  Wait(60);
+  Steps(F);
+  Wait(60);
+  if (F->GetModalResult() == mrNone) F->SetModalResult(mrCancel);
+}
+
 class DialogKeys : public MainFixture {
 protected:
   void TearDown() override {
     TModalAnswers::Clear();
     MainFixture::TearDown();
   }
-  // Runs the command; Steps drive its dialog with keys once it shows.
+  // Runs the command; Steps drive its dialog with keys once it shows. A dialog
+  // the steps leave open (a failed assertion) is cancelled.
   void Run(void (TMainForm::*Command)(TObject*), const char* Dialog, std::function<void(TCustomForm*)> Steps) {
-    TModalAnswers::Add(Dialog, [Steps](TCustomForm* F) {
-      SetForegroundWindow(F->GetHandle());
-      Wait(60);
-      Steps(F);
-    });
+    TModalAnswers::Add(Dialog, [Steps](TCustomForm* F) { Drive(F, Steps); });
     (Main->*Command)(nullptr);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     Pump();
@@ -249,9 +254,7 @@ TEST_F(DialogKeys, TheWaveFileSetupSliderShowsItsFocus) {
   StartMain();
   TOwned<TWaveFormatForm> Dialog(TWaveFormatForm::Create(Main));
   Dialog->ReadSettings();
-  TModalAnswers::Add("TWaveFormatForm", [&](TCustomForm* F) {
-    SetForegroundWindow(F->GetHandle());
-    Wait(60);
+  auto Steps = [&](TCustomForm*) {
     TImageSlider* Slider = Dialog->ImageSliderPreset;
     EXPECT_FALSE(ShowsFocusRectangle(Slider));
     for (int Stop = 0; Stop < 8 && FocusedControl() != Slider; ++Stop) PressKeys({}, VK_TAB);
@@ -261,7 +264,8 @@ TEST_F(DialogKeys, TheWaveFileSetupSliderShowsItsFocus) {
     PressKeys({}, VK_TAB);
     EXPECT_FALSE(ShowsFocusRectangle(Slider));
     PressKeys({}, VK_ESCAPE);
-  });
+  };
+  TModalAnswers::Add("TWaveFormatForm", [&](TCustomForm* F) { Drive(F, Steps); });
   EXPECT_EQ(mrCancel, Dialog->ShowModal());
   EXPECT_TRUE(TModalAnswers::AllAnswered());
 }
