@@ -387,6 +387,29 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   return true;
 }
 
+void TCustomForm::DialogChar(TMessage& Message) {
+  // The controls are asked in the order they were placed, from the focused one
+  // on and round, as the platform's dialogs ask: a key two captions share
+  // reaches each of them in turn.
+  std::vector<TControl*> List;
+  GetPlacedControls(List);
+  auto From = std::find(List.begin(), List.end(), static_cast<TControl*>(FActiveControl));
+  if (From != List.end()) std::rotate(List.begin(), From, List.end());
+  const bool Was = OfferingAccessKeyToEach;
+  OfferingAccessKeyToEach = true;
+  Message.Result = 0;
+  try {
+    for (TControl* C : List) {
+      Message.Result = C->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam);
+      if (Message.Result != 0) break;
+    }
+  } catch (...) {
+    OfferingAccessKeyToEach = Was;
+    throw;
+  }
+  OfferingAccessKeyToEach = Was;
+}
+
 void TCustomForm::ControlRemoved(TWinControl* Control) {
   if (FActiveControl && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
   if (FFocusedControl && Control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
@@ -699,6 +722,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case CM_ACTIONEXECUTE:
       Message.Result = OfferAction(reinterpret_cast<TBasicAction*>(Message.LParam)) ? 1 : 0;
       return;
+    case CM_DIALOGCHAR: DialogChar(Message); return;
     case CM_DIALOGKEY:
       if (GetKeyState(VK_MENU) >= 0) {
         WORD Key = static_cast<WORD>(Message.WParam);

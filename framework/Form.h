@@ -132,6 +132,8 @@ protected:
 private:
   // The active control first, then the form, then every visible control in turn.
   bool OfferAction(TBasicAction* Action);
+  // An access key (CM_DIALOGCHAR) offered to the controls one by one.
+  void DialogChar(TMessage& Message);
   void SetActive(bool Value);
   void NotifyActivation(UINT Msg);
   void SetWindowFocus();

@@ -6,18 +6,6 @@
 #include "framework/Unicode.h"
 #include "framework/WinControl.h"
 
-namespace {
-// The controls inside Parent, depth first, in the order they were placed: the
-// order of their windows, which the platform's dialog keys follow.
-void PlacedControls(TWinControl* Parent, std::vector<TControl*>& List) {
-  for (int I = 0; I < Parent->GetControlCount(); ++I) {
-    TControl* C = Parent->GetControl(I);
-    List.push_back(C);
-    if (auto* W = dynamic_cast<TWinControl*>(C)) PlacedControls(W, List);
-  }
-}
-}  // namespace
-
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetControlStyle(GetControlStyle() + csOpaque + csReplicatable);
   SetBounds(0, 0, 65, 17);
@@ -51,7 +39,7 @@ TWinControl* TLabel::NextTabStop() {
   auto* Root = dynamic_cast<TWinControl*>(Top);
   if (!Root) return nullptr;
   std::vector<TControl*> List;
-  PlacedControls(Root, List);
+  Root->GetPlacedControls(List);
   size_t At = 0;
   while (At < List.size() && List[At] != this) ++At;
   for (size_t Step = 1; Step < List.size(); ++Step) {

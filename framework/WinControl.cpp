@@ -607,6 +607,13 @@ void TWinControl::SetTabOrder(int Value) {
   L.insert(L.begin() + Value, this);
 }
 
+void TWinControl::GetPlacedControls(std::vector<TControl*>& List) {
+  for (TControl* C : FControls) {
+    List.push_back(C);
+    if (auto* W = dynamic_cast<TWinControl*>(C)) W->GetPlacedControls(List);
+  }
+}
+
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
   for (TWinControl* W : FTabList) {
     List.push_back(W);
@@ -1212,7 +1219,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CN_SYSKEYDOWN: CNKeyDown(Message); return;
     case CM_DIALOGKEY: CMDialogKey(Message); return;
     // An access key: the first control whose caption has it takes it.
-    case CM_DIALOGCHAR: Broadcast(Message); return;
+    case CM_DIALOGCHAR:
+      if (!OfferingAccessKeyToEach) Broadcast(Message);
+      return;
     case CN_CHAR: CNChar(Message); return;
     case CN_SYSCHAR: CNSysChar(Message); return;
     // The control that took the focus (LParam), told to every control below.

@@ -141,7 +141,8 @@ TEST(EditAutoSelect, IsReadAndWrittenWithTheForm) {
 // Alt with a caption's access key: a label moves the focus to its control (with
 // none, to the next tab stop after it), a button is pressed, a check box toggles,
 // a radio button is chosen and a group box's goes to the first tab stop inside. A key no
-// caption has, and the key of a control that cannot take the focus, do nothing.
+// caption has, and the key of a control that cannot take the focus, do nothing; a
+// key two captions share reaches them in turn, from the focus on.
 TEST_F(DialogKeys, AltWithAnAccessKeyReachesTheControlOfItsCaption) {
   auto* LabelName = Add<TLabel>({10, 12, 70, 26}, "&Name:");
   auto* Name = Add<TEdit>({80, 10, 200, 31}, "");
@@ -160,6 +161,11 @@ TEST_F(DialogKeys, AltWithAnAccessKeyReachesTheControlOfItsCaption) {
   auto* Hidden = Add<TButton>({100, 180, 180, 205}, "&Hidden");
   Hidden->OnClick = Bind(this, &DialogKeys::Note);
   Hidden->SetVisible(false);
+  auto* LabelPresets = Add<TLabel>({210, 12, 270, 26}, "&Presets:");
+  auto* Presets = Add<TComboBox>({280, 10, 400, 31}, "");
+  LabelPresets->SetFocusControl(Presets);
+  auto* Preview = Add<TButton>({210, 180, 290, 205}, "&Preview");
+  Preview->OnClick = Bind(this, &DialogKeys::Note);
   ShowForm();
   Apply->SetFocus();
   Pump();
@@ -189,6 +195,11 @@ TEST_F(DialogKeys, AltWithAnAccessKeyReachesTheControlOfItsCaption) {
   EXPECT_EQ(std::vector<std::string>{"&Apply"}, Log) << "a hidden button's key, and one nobody has";
   EXPECT_EQ(Left, Focus());
   EXPECT_EQ("Intro", Name->GetText());
+  // A key two captions share reaches the first after the focus, then the next.
+  PressKeys({VK_MENU}, 'P');
+  EXPECT_EQ(Presets, Focus()) << "the first Alt+P";
+  PressKeys({VK_MENU}, 'P');
+  EXPECT_EQ((std::vector<std::string>{"&Apply", "&Preview"}), Log) << "the second Alt+P";
 }
 
 // A check box or radio button that a click or its access key changes keeps
