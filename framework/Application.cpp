@@ -154,6 +154,9 @@ bool TApplication::IsMDIMsg(MSG& Msg) {
   // active child is a sent message, too dear for every message of the loop.
   if (Msg.message != WM_KEYDOWN && Msg.message != WM_SYSKEYDOWN) return false;
   if (!FMainForm || FMainForm->GetFormStyle() != fsMDIForm || !FMainForm->GetClientHandle()) return false;
+  // Keys typed in another window (a dialog over the frame) are not the documents'.
+  HWND Frame = FMainForm->GetHandle();
+  if (Msg.hwnd != Frame && !IsChild(Frame, Msg.hwnd)) return false;
   if (!FMainForm->GetActiveMDIChild()) return false;
   return TranslateMDISysAccel(FMainForm->GetClientHandle(), &Msg) != 0;
 }

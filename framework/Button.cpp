@@ -2,6 +2,7 @@
 
 #include "framework/Action.h"
 #include "framework/Form.h"
+#include "framework/Menus.h"
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
   SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
@@ -12,6 +13,14 @@ TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {
 void TButtonControl::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, L"BUTTON");
+}
+
+void TButtonControl::ShowCheck(int State) {
+  if (!HandleAllocated()) return;
+  SendMessageW(GetHandle(), BM_SETCHECK, State, 0);
+  // The button redraws only its mark for a new state, which takes its focus
+  // rectangle off: drawn whole, it shows the focus again.
+  if (Focused()) InvalidateRect(GetHandle(), nullptr, TRUE);
 }
 
 // --- TButton ---
@@ -66,6 +75,13 @@ void TButton::Dispatch(TMessage& Message) {
       }
       return;
     }
+    case CM_DIALOGCHAR:
+      // The access key presses the button where the focus is.
+      if (IsAccel(Message.WParam, GetCaption()) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+      }
+      return;
     case CM_ENTER:
     case CM_EXIT:
       TButtonControl::Dispatch(Message);
@@ -92,7 +108,7 @@ void TCheckBox::CreateWnd() {
 void TCheckBox::SetState(TCheckBoxState Value) {
   if (FState == Value) return;
   FState = Value;
-  if (HandleAllocated()) SendMessageW(GetHandle(), BM_SETCHECK, Value, 0);
+  ShowCheck(Value);
   Click();
 }
 
@@ -108,13 +124,22 @@ void TCheckBox::ActionChange(TObject* Sender, bool CheckDefaults) {
   TButtonControl::ActionChange(Sender, CheckDefaults);
   if (auto* A = dynamic_cast<TCustomAction*>(Sender)) {
     FState = A->GetChecked() ? cbChecked : cbUnchecked;
-    if (HandleAllocated()) SendMessageW(GetHandle(), BM_SETCHECK, FState, 0);
+    ShowCheck(FState);
   }
 }
 
 void TCheckBox::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_COMMAND) {
     if (HIWORD(Message.WParam) == BN_CLICKED) Toggle();
+    return;
+  }
+  if (Message.Msg == CM_DIALOGCHAR) {
+    // The access key takes the focus there and toggles the box.
+    if (IsAccel(Message.WParam, GetCaption()) && CanFocus()) {
+      SetFocus();
+      if (Focused()) Toggle();
+      Message.Result = 1;
+    }
     return;
   }
   TButtonControl::Dispatch(Message);
@@ -138,7 +163,7 @@ void TRadioButton::SetChecked(bool Value) {
   if (FChecked == Value) return;
   FChecked = Value;
   SetTabStop(Value);
-  if (HandleAllocated()) SendMessageW(GetHandle(), BM_SETCHECK, Value, 0);
+  ShowCheck(Value);
   if (!Value) return;
   if (TWinControl* P = GetParent()) {
     for (int I = 0; I < P->GetControlCount(); ++I)
@@ -150,6 +175,15 @@ void TRadioButton::SetChecked(bool Value) {
 void TRadioButton::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_COMMAND) {
     if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(true);
+    return;
+  }
+  if (Message.Msg == CM_DIALOGCHAR) {
+    // The access key takes the focus there and chooses the button.
+    if (IsAccel(Message.WParam, GetCaption()) && CanFocus()) {
+      SetFocus();
+      if (Focused()) SetChecked(true);
+      Message.Result = 1;
+    }
     return;
   }
   TButtonControl::Dispatch(Message);

@@ -11,6 +11,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  // Shows a check state (BST_*) on the window, keeping the focus rectangle.
+  void ShowCheck(int State);
 };
 
 class TButton : public TButtonControl {

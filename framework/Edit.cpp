@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/Published.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -165,12 +166,47 @@ void TCustomEdit::SetSelText(const std::string& Value) {
 
 void TCustomEdit::SelectAll() { SendMessageW(GetHandle(), EM_SETSEL, 0, -1); }
 
-void TCustomEdit::Dispatch(TMessage& Message) {
-  if (Message.Msg == CN_COMMAND) {
-    if (HIWORD(Message.WParam) == EN_CHANGE) Change();
-    return;
+void TCustomEdit::KeyPress(char& Key) {
+  TWinControl::KeyPress(Key);
+  // The edit itself takes Ctrl+A as a character it cannot type.
+  if (Key == 1 && GetKeyState(VK_CONTROL) < 0) {
+    SelectAll();
+    Key = 0;
   }
-  TWinControl::Dispatch(Message);
+}
+
+void TCustomEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_COMMAND:
+      if (HIWORD(Message.WParam) == EN_CHANGE) Change();
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // The press focuses the edit before it places the caret: that focus keeps
+      // the caret where the click puts it.
+      const bool Was = FClickFocusing;
+      FClickFocusing = true;
+      try {
+        TWinControl::Dispatch(Message);
+      } catch (...) {
+        FClickFocusing = Was;
+        throw;
+      }
+      FClickFocusing = Was;
+      return;
+    }
+    case CM_ENTER:
+      if (FAutoSelect && !FClickFocusing && HandleAllocated() &&
+          !(GetWindowLongPtrW(GetHandle(), GWL_STYLE) & ES_MULTILINE))
+        SelectAll();
+      TWinControl::Dispatch(Message);
+      return;
+    default: TWinControl::Dispatch(Message); return;
+  }
+}
+
+SONVELT_PUBLISHED(TCustomEdit, P) {
+  P.Boolean("AutoSelect", &TCustomEdit::GetAutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
 }
 
 // --- TMemo ---

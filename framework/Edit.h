@@ -33,18 +33,27 @@ public:
   void SetSelLength(int Value);
   std::string GetSelText();
   void SetSelText(const std::string& Value);
+  // Whether the whole text is selected when the focus comes from the keyboard
+  // or from code (not from a click, which places the caret); single-line only.
+  bool GetAutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
   void SelectAll();
   void Clear() { SetText(""); }
   void Dispatch(TMessage& Message) override;
+  static void Publish(TPublisher<TCustomEdit>& P);
   TNotifyEvent OnChange;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  // Ctrl+A selects the whole text.
+  void KeyPress(char& Key) override;
   virtual void Change() { OnChange(this); }
 
 private:
   void SetStyleBit(DWORD Bit, bool On);
+  bool FAutoSelect = true;
+  bool FClickFocusing = false;  // a mouse press is giving the edit the focus
   bool FReadOnly = false;
   int FMaxLength = 0;
   bool FNumbersOnly = false;

@@ -437,6 +437,29 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   return true;
 }
 
+void TCustomForm::DialogChar(TMessage& Message) {
+  // The controls are asked in the order they were placed, from the one after
+  // the focused one and round, as the platform's dialogs ask: a key two
+  // captions share reaches each of them in turn.
+  std::vector<TControl*> List;
+  GetPlacedControls(List);
+  auto From = std::find(List.begin(), List.end(), static_cast<TControl*>(FActiveControl));
+  if (From != List.end()) std::rotate(List.begin(), From + 1, List.end());
+  const bool Was = OfferingAccessKeyToEach;
+  OfferingAccessKeyToEach = true;
+  Message.Result = 0;
+  try {
+    for (TControl* C : List) {
+      Message.Result = C->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam);
+      if (Message.Result != 0) break;
+    }
+  } catch (...) {
+    OfferingAccessKeyToEach = Was;
+    throw;
+  }
+  OfferingAccessKeyToEach = Was;
+}
+
 void TCustomForm::ControlRemoved(TWinControl* Control) {
   if (FActiveControl && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
   if (FFocusedControl && Control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
@@ -445,6 +468,14 @@ void TCustomForm::ControlRemoved(TWinControl* Control) {
 
 void TCustomForm::SetWindowFocus() {
   if (!HandleAllocated()) return;
+  // A frame's focus goes back to its document, unless the user had put it on
+  // one of the frame's own controls.
+  if (FFormStyle == fsMDIForm && (FFocusInMDIChild || !FActiveControl)) {
+    if (TCustomForm* Child = GetActiveMDIChild(); Child && Child->HandleAllocated()) {
+      ::SetFocus(Child->GetHandle());
+      return;
+    }
+  }
   if (FActiveControl && FActiveControl->CanFocus()) ::SetFocus(FActiveControl->GetHandle());
   else ::SetFocus(GetHandle());
 }
@@ -452,11 +483,18 @@ void TCustomForm::SetWindowFocus() {
 void TCustomForm::SetActive(bool Value) {
   FActive = Value;
   if (Value) {
-    if (!FActiveControl) FActiveControl = FindNextControl(nullptr, true, true, false);
+    // A frame starts with the focus on itself (its documents): none of its own
+    // controls has it until the user puts it there.
+    if (!FActiveControl && FFormStyle != fsMDIForm) FActiveControl = FindNextControl(nullptr, true, true, false);
     if (Screen) Screen->SetActiveForm(this);
     SetWindowFocus();
     NotifyActivation(CM_ACTIVATE);
   } else {
+    // The form is told before the focus leaves it.
+    if (FFormStyle == fsMDIForm) {
+      HWND Focus = ::GetFocus();
+      FFocusInMDIChild = Focus && FClientHandle && IsChild(FClientHandle, Focus);
+    }
     NotifyActivation(CM_DEACTIVATE);
   }
 }
@@ -781,6 +819,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case CM_ACTIONEXECUTE:
       Message.Result = OfferAction(reinterpret_cast<TBasicAction*>(Message.LParam)) ? 1 : 0;
       return;
+    case CM_DIALOGCHAR: DialogChar(Message); return;
     case CM_DIALOGKEY:
       if (GetKeyState(VK_MENU) >= 0) {
         WORD Key = static_cast<WORD>(Message.WParam);

@@ -132,6 +132,8 @@ protected:
 private:
   // The active control first, then the form, then every visible control in turn.
   bool OfferAction(TBasicAction* Action);
+  // An access key (CM_DIALOGCHAR) offered to the controls one by one.
+  void DialogChar(TMessage& Message);
   void SetActive(bool Value);
   void NotifyActivation(UINT Msg);
   void SetWindowFocus();
@@ -157,6 +159,7 @@ private:
   TModalResult FModalResult = mrNone;
   TFormState FFormState;
   bool FActive = false;
+  bool FFocusInMDIChild = false;  // a document had the focus when the frame went inactive
   bool FShownOnce = false;
   HWND FClientHandle = nullptr;
   TTileMode FTileMode = tbHorizontal;

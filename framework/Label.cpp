@@ -1,5 +1,8 @@
 #include "framework/Label.h"
 
+#include <vector>
+
+#include "framework/Menus.h"
 #include "framework/Unicode.h"
 #include "framework/WinControl.h"
 
@@ -28,6 +31,22 @@ void TLabel::SetFocusControl(TWinControl* Value) {
   if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
   FFocusControl = Value;
   if (Value) Value->FreeNotification(this);
+}
+
+TWinControl* TLabel::NextTabStop() {
+  TControl* Top = this;
+  while (Top->GetParent()) Top = Top->GetParent();
+  auto* Root = dynamic_cast<TWinControl*>(Top);
+  if (!Root) return nullptr;
+  std::vector<TControl*> List;
+  Root->GetPlacedControls(List);
+  size_t At = 0;
+  while (At < List.size() && List[At] != this) ++At;
+  for (size_t Step = 1; Step < List.size(); ++Step) {
+    auto* W = dynamic_cast<TWinControl*>(List[(At + Step) % List.size()]);
+    if (W && W->GetTabStop() && W->CanFocus()) return W;
+  }
+  return nullptr;
 }
 
 void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
@@ -97,13 +116,12 @@ void TLabel::Dispatch(TMessage& Message) {
       Invalidate();
       return;
     case CM_DIALOGCHAR:
-      // Alt with the label's access key moves focus to its control.
-      if (FFocusControl && FShowAccelChar && GetEnabled() && FFocusControl->CanFocus()) {
-        std::string T = GetText();
-        auto P = T.find('&');
-        if (P != std::string::npos && P + 1 < T.size() &&
-            toupper(static_cast<unsigned char>(T[P + 1])) == toupper(static_cast<int>(Message.WParam))) {
-          FFocusControl->SetFocus();
+      // The access key moves the focus to the label's control, or without one to
+      // the next tab stop after the label, as the platform's dialogs do.
+      if (FShowAccelChar && GetEnabled() && IsShowing() && IsAccel(Message.WParam, GetText())) {
+        TWinControl* Target = FFocusControl ? FFocusControl : NextTabStop();
+        if (Target && Target->CanFocus()) {
+          Target->SetFocus();
           Message.Result = 1;
         }
       }

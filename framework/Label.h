@@ -33,6 +33,9 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // The first tab stop after the label in the order the controls were placed,
+  // round to the start.
+  TWinControl* NextTabStop();
   UINT TextFlags() const;
   void AdjustBounds();
   TAlignment FAlignment = taLeftJustify;

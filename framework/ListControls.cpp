@@ -308,6 +308,14 @@ void TComboBox::Clear() {
 }
 
 void TComboBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_KEYDOWN && (Message.WParam == VK_ESCAPE || Message.WParam == VK_RETURN) &&
+      FStyle != csSimple && GetDroppedDown()) {
+    // With the list open, Esc and Enter close only the list: the box's own
+    // window takes them (from its edit, too), not the dialog.
+    SendMessageW(GetHandle(), WM_KEYDOWN, Message.WParam, Message.LParam);
+    Message.Result = 1;
+    return;
+  }
   if (Message.Msg == CN_COMMAND) {
     switch (HIWORD(Message.WParam)) {
       case CBN_SELCHANGE:

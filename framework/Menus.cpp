@@ -103,6 +103,22 @@ std::string StripHotkey(const std::string& Caption) {
   return R;
 }
 
+bool IsAccel(WPARAM Char, const std::string& Caption) {
+  if (Char < 0x20 || Char > 0xFFFF) return false;
+  // The last marked character counts: it is the one the caption shows underlined.
+  const std::wstring Text = Utf8ToWide(Caption);
+  wchar_t Key = 0;
+  for (size_t I = 0; I + 1 < Text.size(); ++I) {
+    if (Text[I] != L'&') continue;
+    if (Text[I + 1] != L'&') Key = Text[I + 1];
+    ++I;
+  }
+  auto Upper = [](wchar_t C) {
+    return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(C)))));
+  };
+  return Key != 0 && Upper(Key) == Upper(static_cast<wchar_t>(Char));
+}
+
 // --- action link ---
 
 class TMenuActionLink::TLink : public TBasicActionLink {

@@ -28,6 +28,10 @@ TShortCut TextToShortCut(const std::string& Text);
 TShortCut ShortCutFromKey(WORD Key);
 // The caption without its '&' marks ("&&" stays one '&').
 std::string StripHotkey(const std::string& Caption);
+// Whether Char (a character message's UTF-16 unit) is the caption's access key,
+// the character after the last single '&' (the one drawn underlined), whatever
+// its case.
+bool IsAccel(WPARAM Char, const std::string& Caption);
 
 class TMenu;
 class TMenuItem;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/Form.h"
 #include "framework/Unicode.h"
 
 // --- TTabSheet ---
@@ -139,6 +140,32 @@ void TPageControl::UpdateTabs() {
   Realign();
 }
 
+void TPageControl::FollowWithFocus(TTabSheet* Old) {
+  // A focus left on a page that hides would be lost: it goes to the first tab
+  // stop of the page shown, or to the tabs.
+  TCustomForm* Form = ::GetParentForm(this);
+  TWinControl* Active = Form ? Form->GetActiveControl() : nullptr;
+  if (!Old || !Active || !Old->ContainsControl(Active) || !Form->GetActive()) return;
+  TWinControl* First = FActivePage ? FActivePage->FindNextControl(nullptr, true, true, false) : nullptr;
+  if (First && First->CanFocus()) First->SetFocus();
+  else if (CanFocus()) SetFocus();
+}
+
+bool TPageControl::TakesPageKeys() {
+  if (!IsShowing() || !GetEnabled()) return false;
+  // The inner window of a control (a combo box's edit) speaks for it.
+  HWND Wnd = GetFocus();
+  while (Wnd && !FindControl(Wnd)) Wnd = ::GetParent(Wnd);
+  TWinControl* Focus = FindControl(Wnd);
+  if (!Focus) return false;
+  if (ContainsControl(Focus)) return true;
+  // Focus outside every page control: the form's first one turns.
+  if (::GetParentForm(Focus) != ::GetParentForm(this)) return false;
+  for (TControl* C = Focus; C; C = C->GetParent())
+    if (dynamic_cast<TPageControl*>(C)) return false;
+  return true;
+}
+
 void TPageControl::ShowActivePage() {
   for (TTabSheet* P : FPages) P->SetVisible(P == FActivePage);
   if (FActivePage) FActivePage->BringToFront();
@@ -146,8 +173,10 @@ void TPageControl::ShowActivePage() {
 
 void TPageControl::SetActivePage(TTabSheet* Value) {
   if (Value && Value->FPageControl != this) return;
+  TTabSheet* Old = FActivePage;
   FActivePage = Value;
   ShowActivePage();
+  if (Old != Value) FollowWithFocus(Old);
   if (HandleAllocated()) SendMessageW(GetHandle(), TCM_SETCURSEL, Value ? Value->GetTabIndex() : -1, 0);
   Realign();
 }
@@ -182,6 +211,17 @@ void TPageControl::SelectNextPage(bool GoForward) {
 }
 
 void TPageControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGKEY) {
+    // Ctrl+Tab and Ctrl+PageDown turn to the next page, with Shift or PageUp back.
+    const bool Ctrl = GetKeyState(VK_CONTROL) < 0;
+    const WORD Key = static_cast<WORD>(Message.WParam);
+    if (Ctrl && (Key == VK_TAB || Key == VK_NEXT || Key == VK_PRIOR) && TakesPageKeys()) {
+      const bool Forward = Key == VK_TAB ? GetKeyState(VK_SHIFT) >= 0 : Key == VK_NEXT;
+      SelectNextPage(Forward);
+      Message.Result = 1;
+      return;
+    }
+  }
   if (Message.Msg == CN_NOTIFY) {
     auto* Hdr = reinterpret_cast<NMHDR*>(Message.LParam);
     Message.Result = 0;
@@ -191,8 +231,10 @@ void TPageControl::Dispatch(TMessage& Message) {
       Message.Result = Allow ? 0 : 1;
     } else if (Hdr->code == static_cast<UINT>(TCN_SELCHANGE)) {
       int Tab = static_cast<int>(SendMessageW(GetHandle(), TCM_GETCURSEL, 0, 0));
+      TTabSheet* Old = FActivePage;
       FActivePage = PageForTab(Tab);
       ShowActivePage();
+      if (Old != FActivePage) FollowWithFocus(Old);
       OnChange(this);
     }
     return;

@@ -60,6 +60,11 @@ private:
   void RemovePage(TTabSheet* Page);
   void UpdateTabs();
   void ShowActivePage();
+  // Moves the focus out of Old, the page just hidden, when it was there.
+  void FollowWithFocus(TTabSheet* Old);
+  // Whether Ctrl+Tab turns this control's pages: the focus is inside it, or
+  // inside no page control of its form.
+  bool TakesPageKeys();
   TTabSheet* PageForTab(int TabIndex) const;
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/DrawingHelpers.h"
+#include "framework/Menus.h"
 
 namespace {
 
@@ -116,6 +117,14 @@ void TGroupBox::Paint() {
 void TGroupBox::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_TEXTCHANGED) Invalidate();
   if (Message.Msg == CM_FONTCHANGED) Realign();
+  if (Message.Msg == CM_DIALOGCHAR && IsAccel(Message.WParam, GetText()) && CanFocus()) {
+    // The caption's access key goes to the first tab stop inside the box.
+    if (TWinControl* First = FindNextControl(nullptr, true, true, false)) {
+      First->SetFocus();
+      Message.Result = 1;
+      return;
+    }
+  }
   TCustomControl::Dispatch(Message);
 }
 

@@ -607,6 +607,13 @@ void TWinControl::SetTabOrder(int Value) {
   L.insert(L.begin() + Value, this);
 }
 
+void TWinControl::GetPlacedControls(std::vector<TControl*>& List) {
+  for (TControl* C : FControls) {
+    List.push_back(C);
+    if (auto* W = dynamic_cast<TWinControl*>(C)) W->GetPlacedControls(List);
+  }
+}
+
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
   for (TWinControl* W : FTabList) {
     List.push_back(W);
@@ -1102,6 +1109,22 @@ void TWinControl::DoExit() { OnExit(this); }
 
 void TWinControl::CMDialogKey(TMessage& Message) { Broadcast(Message); }
 
+void TWinControl::CNChar(TMessage& Message) {
+  // A character the focused control does not take is an access key without Alt.
+  Message.Result = 0;
+  if (GetComponentState().Contains(csDesigning) || (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS)) return;
+  if (TCustomForm* Form = ::GetParentForm(this))
+    Message.Result = Form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0 ? 1 : 0;
+}
+
+void TWinControl::CNSysChar(TMessage& Message) {
+  // Alt+Space stays the window menu's.
+  Message.Result = 0;
+  if (GetComponentState().Contains(csDesigning) || Message.WParam == VK_SPACE) return;
+  if (TCustomForm* Form = ::GetParentForm(this))
+    Message.Result = Form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0 ? 1 : 0;
+}
+
 bool TWinControl::IsMenuKey(TMessage& Message) {
   for (TControl* C = this; C; C = C->GetParent()) {
     TPopupMenu* M = C->GetPopupMenu();
@@ -1121,6 +1144,11 @@ void TWinControl::CNKeyDown(TMessage& Message) {
       case VK_TAB: Mask = DLGC_WANTTAB; break;
       case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: Mask = DLGC_WANTARROWS; break;
       case VK_RETURN: case VK_EXECUTE: case VK_ESCAPE: case VK_CANCEL: Mask = DLGC_WANTALLKEYS; break;
+      // Ctrl+PageDown and Ctrl+PageUp turn a page control's pages unless the
+      // control takes every key.
+      case VK_NEXT: case VK_PRIOR:
+        if (GetKeyState(VK_CONTROL) < 0) Mask = DLGC_WANTALLKEYS;
+        break;
       default: break;
     }
     if (Mask) {
@@ -1190,6 +1218,12 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: CNKeyDown(Message); return;
     case CM_DIALOGKEY: CMDialogKey(Message); return;
+    // An access key: the first control whose caption has it takes it.
+    case CM_DIALOGCHAR:
+      if (!OfferingAccessKeyToEach) Broadcast(Message);
+      return;
+    case CN_CHAR: CNChar(Message); return;
+    case CN_SYSCHAR: CNSysChar(Message); return;
     // The control that took the focus (LParam), told to every control below.
     case CM_FOCUSCHANGED: Broadcast(Message); return;
     case WM_COMMAND:

@@ -83,6 +83,9 @@ public:
   int GetTabOrder() const;
   void SetTabOrder(int Value);
   void GetTabOrderList(std::vector<TWinControl*>& List);
+  // Every control inside, depth first, in the order they were placed: the order
+  // of their windows, which the platform's dialog keys follow.
+  void GetPlacedControls(std::vector<TControl*>& List);
   // The next (or previous) focusable control after CurControl among the descendants.
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
@@ -180,7 +183,15 @@ protected:
   virtual void DoExit();
   // A form-level dialog key (Tab, arrows, Enter, Esc) the focused control did not want.
   virtual void CMDialogKey(TMessage& Message);
+  // Set while a form offers an access key to its controls one by one: a
+  // container then answers for itself, not for its children again.
+  static inline bool OfferingAccessKeyToEach = false;
   virtual void CNKeyDown(TMessage& Message);
+  // Characters before they reach the window: an access key is offered to the
+  // form's controls (CM_DIALOGCHAR), with Alt or where the control takes no
+  // characters; a control that takes it swallows the character.
+  void CNChar(TMessage& Message);
+  void CNSysChar(TMessage& Message);
   bool IsMenuKey(TMessage& Message);
   // Sets the window's font from Font (WM_SETFONT).
   void UpdateWindowFont();
