@@ -87,6 +87,12 @@ bool IsChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
   return pos + 8 + U32(ch + 4) <= size;
 }
 
+// Sizes of 0 and 0xFFFFFFFF are the streamed files' "up to the end" (a 0 with
+// a chunk after it is an empty data chunk).
+bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
+  return n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(file, body, size));
+}
+
 // Samples become integers by rounding the scaled value to the nearest, ties to
 // even (the processor's default mode), saturating at full scale; NaN becomes
 // silence. Scaling by a power of two is exact in single precision, so the
@@ -153,8 +159,7 @@ std::string WavTruncation(const std::string& path) {
     file.ReadExact(ch, 8);
     const uint32_t n = U32(ch + 4);
     if (std::memcmp(ch, "data", 4) == 0) {
-      // Sizes of 0 and 0xFFFFFFFF are the streamed files' "up to the end".
-      const bool streamed = n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(file, pos + 8, size));
+      const bool streamed = DataRunsToEnd(file, pos + 8, n, size);
       return !streamed && pos + 8 + n > size ? TruncationText(path, n, size - pos - 8) : std::string();
     }
     pos += 8 + uint64_t(n) + (n & 1);
@@ -195,7 +200,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       ParseFormat(fmt);
       haveFormat = true;
     } else if (std::memcmp(ch, "data", 4) == 0) {
-      if (n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(*File, body, size))) {
+      if (DataRunsToEnd(*File, body, n, size)) {
         DataOffset = body;
         dataSize = size - body;
         haveData = true;

@@ -22,6 +22,22 @@ const wchar_t kClientProcProp[] = L"SonveltMDIClientProc";
 // or the client moved or changed size.
 constexpr UINT kMDICalcChildScroll = 0x003F;
 
+// The client's document windows that show, minimized ones too (the system's
+// icon titles beside them are owned windows, not documents).
+std::vector<HWND> ShownDocumentWindows(HWND Client) {
+  std::vector<HWND> List;
+  for (HWND W = GetWindow(Client, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT))
+    if (IsWindowVisible(W) && !GetWindow(W, GW_OWNER)) List.push_back(W);
+  return List;
+}
+
+RECT RectInClient(HWND W, HWND Client) {
+  RECT R;
+  GetWindowRect(W, &R);
+  MapWindowPoints(nullptr, Client, reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
+
 // The MDI client scrolls to documents that reach past its area. The system's
 // recalculation sets a bar only while the client's style still has it, and hiding
 // a bar takes that style away: once hidden, a bar would never come back. So the
@@ -31,13 +47,10 @@ void SetClientScrollBars(HWND Client) {
   RECT Area, Extent;
   ::GetClientRect(Client, &Area);
   Extent = Area;
-  for (HWND W = GetWindow(Client, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(W) || GetWindow(W, GW_OWNER)) continue;
+  for (HWND W : ShownDocumentWindows(Client)) {
     // A maximized document fills the client: no bars.
     if (IsZoomed(W)) return;
-    RECT R;
-    GetWindowRect(W, &R);
-    MapWindowPoints(nullptr, Client, reinterpret_cast<POINT*>(&R), 2);
+    const RECT R = RectInClient(W, Client);
     UnionRect(&Extent, &Extent, &R);
   }
   SCROLLINFO Info{sizeof Info, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
@@ -700,29 +713,21 @@ void TCustomForm::Tile() {
   BOOL Maximized = FALSE;
   HWND Active = reinterpret_cast<HWND>(SendMessageW(FClientHandle, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&Maximized)));
   if (Active && Maximized) SendMessageW(FClientHandle, WM_MDIRESTORE, reinterpret_cast<WPARAM>(Active), 0);
-  std::vector<HWND> Documents;
-  bool Icons = false;
-  for (HWND W = GetWindow(FClientHandle, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(W) || GetWindow(W, GW_OWNER)) continue;
-    if (IsIconic(W)) Icons = true;
-    else Documents.push_back(W);
-  }
+  std::vector<HWND> Documents = ShownDocumentWindows(FClientHandle);
+  const auto FirstIcon = std::stable_partition(Documents.begin(), Documents.end(), [](HWND W) { return !IsIconic(W); });
+  const bool Icons = FirstIcon != Documents.end();
   if (Icons) ArrangeIcons();
-  if (Documents.empty()) return;
   RECT Area;
   ::GetClientRect(FClientHandle, &Area);
   if (Icons) {
     int Top = Area.bottom;
-    for (HWND W = GetWindow(FClientHandle, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT))
-      if (IsWindowVisible(W) && IsIconic(W) && !GetWindow(W, GW_OWNER)) {
-        RECT R;
-        GetWindowRect(W, &R);
-        MapWindowPoints(nullptr, FClientHandle, reinterpret_cast<POINT*>(&R), 2);
-        Top = std::min(Top, static_cast<int>(R.top));
-      }
+    for (auto It = FirstIcon; It != Documents.end(); ++It)
+      Top = std::min(Top, static_cast<int>(RectInClient(*It, FClientHandle).top));
     // Icons filling the client leave the documents the whole of it.
     if (Top - Area.top >= GetSystemMetrics(SM_CYCAPTION) * 2) Area.bottom = Top;
   }
+  Documents.erase(FirstIcon, Documents.end());
+  if (Documents.empty()) return;
   const int Count = static_cast<int>(Documents.size());
   int Rows = 1;
   while ((Rows + 1) * (Rows + 1) <= Count) ++Rows;
