@@ -18,32 +18,18 @@
 # and to 22050 Hz mono, whole process against whole process, RUNS rounds
 # after one warm-up (sox with its default dither and with -D); medians of the
 # wall seconds and of the round by round ratios (program / sox, below 1 is
-# faster); RUNS 0 leaves the speed out. Needs sox and python3 with numpy (Debian's python3-numpy).
+# faster); RUNS 0 leaves the speed out. Needs sox and python3 with numpy
+# (Debian's python3-numpy).
 #   bench/dsp/convert.sh [minutes] [runs]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/env.sh"
 source "$root/bench/lib/paired.sh"
+source "$root/bench/lib/dsp-roads.sh"
 minutes=${1:-10} runs=${2:-5}
 command -v sox >/dev/null || { echo "sox is not installed" >&2; exit 2; }
-python=
-for p in python3 /usr/bin/python3; do
-  "$p" -c 'import numpy' 2>/dev/null && { python=$p; break; }
-done
-[ -n "$python" ] || { echo "python3 with numpy is needed (python3-numpy)" >&2; exit 2; }
-"$root/scripts/build" --target bench_dsp bench_dsp_editor >/dev/null || exit 1
-file_exe=$(find "$SONVELT_BUILD_DIR/bench/dsp" -name bench_dsp.exe | head -1)
-editor_exe=$(find "$SONVELT_BUILD_DIR/bench/dsp" -name bench_dsp_editor.exe | head -1)
-work=$(mktemp -d)
-holder=
-trap 'exec 9>&-; [ -n "$holder" ] && wait "$holder"; stop_bench_wineserver; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-start_bench_wineserver
-# One resident process keeps Wine's desktop open, as compare.sh does.
-mkfifo desktop.fifo
-"$SONVELT_WINE" "$editor_exe" desktop <desktop.fifo >/dev/null 2>&1 &
-holder=$!
-exec 9>desktop.fifo
+find_numpy
+start_dsp_roads
 status=0
 
 # convert IN RATE NAME: ours and sox's conversion of IN to RATE Hz, mono.
