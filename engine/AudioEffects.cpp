@@ -1,6 +1,7 @@
 #include "engine/AudioEffects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/dsp/Amplify.h"
 #include "engine/dsp/Compressor.h"
@@ -97,6 +98,47 @@ TAudioEffects::TEffect TAudioEffects::Reverse() const { return std::make_unique<
 
 TAudioEffects::TEffect TAudioEffects::Silence() const { return std::make_unique<TSilence>(FFormat); }
 
+namespace {
+
+// The fade of an effect's own voice at the selection's edges: a raised cosine
+// over 10 ms (half the selection at most), from almost nothing at the edge
+// frame to the whole voice.
+class TEdgeFade {
+public:
+  TEdgeFade(const TAudioEffect &effect, std::int64_t selectionFrames, const TAudioEffectIo &io)
+      : FBefore(io.AudioBefore), FAfter(io.AudioAfter), FFrames(selectionFrames) {
+    if (!effect.IsInPlace() || !effect.AddsOwnVoice() || !(FBefore || FAfter))
+      return;
+    const std::int64_t room = FBefore && FAfter ? selectionFrames / 2 : selectionFrames;
+    FEdge = std::max<std::int64_t>(1, std::min<std::int64_t>(effect.GetSampleRate() / 100, room));
+  }
+  // Whether frames [at, at + frames) of the selection reach into a fade.
+  bool Touches(std::int64_t at, std::int64_t frames) const {
+    return FEdge > 0 && ((FBefore && at < FEdge) || (FAfter && at + frames > FFrames - FEdge));
+  }
+  // Brings the processed frames from at on back towards the input, dry.
+  void Apply(float *processed, const float *dry, std::int64_t at, std::int64_t frames, int channels) const {
+    for (std::int64_t f = 0; f < frames; ++f) {
+      const std::int64_t p = at + f;
+      const std::int64_t fromEdge = std::min(FBefore ? p : FFrames, FAfter ? FFrames - 1 - p : FFrames);
+      if (fromEdge >= FEdge)
+        continue;
+      const double x = (static_cast<double>(fromEdge) + 0.5) / static_cast<double>(FEdge);
+      const auto voice = static_cast<float>(0.5 - 0.5 * std::cos(M_PI * x));
+      for (int c = 0; c < channels; ++c) {
+        const std::size_t i = static_cast<std::size_t>(f * channels + c);
+        processed[i] = dry[i] + voice * (processed[i] - dry[i]);
+      }
+    }
+  }
+
+private:
+  bool FBefore, FAfter;
+  std::int64_t FFrames, FEdge = 0;
+};
+
+} // namespace
+
 std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
                             std::int64_t BlockFrames) {
   if (SelectionFrames <= 0)
@@ -107,16 +149,18 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   const bool twoPasses = Effect.NeedsAnalysis();
   const std::int64_t total = twoPasses ? 2 * SelectionFrames : SelectionFrames;
   std::int64_t done = 0;
-  std::vector<float> block, out;
+  std::vector<float> block, out, dry;
+  const TEdgeFade edges(Effect, SelectionFrames, Io);
 
-  // Calls visit(block, frames) for every block in the effect's order.
+  // Calls visit(at, frames) with the block read for every block in the
+  // effect's order.
   auto eachBlock = [&](auto &&visit) {
     for (std::int64_t read = 0; read < SelectionFrames;) {
       std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
       std::int64_t at = backward ? SelectionFrames - read - frames : read;
       block.resize(static_cast<std::size_t>(frames) * channels);
       Io.Read(at, frames, block.data());
-      visit(frames);
+      visit(at, frames);
       read += frames;
       done += frames;
       if (Io.Progress)
@@ -125,7 +169,9 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   };
 
   if (twoPasses)
-    eachBlock([&](std::int64_t frames) { Effect.Analyze(block.data(), static_cast<std::size_t>(frames)); });
+    eachBlock([&](std::int64_t, std::int64_t frames) {
+      Effect.Analyze(block.data(), static_cast<std::size_t>(frames));
+    });
   std::int64_t written = 0;
   auto emit = [&] {
     std::int64_t frames = static_cast<std::int64_t>(out.size() / channels);
@@ -134,9 +180,14 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     written += frames;
     out.clear();
   };
-  eachBlock([&](std::int64_t frames) {
+  eachBlock([&](std::int64_t at, std::int64_t frames) {
     if (Effect.IsInPlace()) {
+      const bool fades = edges.Touches(at, frames);
+      if (fades)
+        dry = block;
       Effect.ProcessBlock(block);
+      if (fades)
+        edges.Apply(block.data(), dry.data(), at, frames, channels);
       Io.Write(block.data(), frames);
       written += frames;
       return;

@@ -18,7 +18,11 @@
 // - Reverse reads the blocks from the last to the first; the effect reverses
 //   each block, so the results are written in order, as always;
 // - Speed Change returns fewer or more frames than the selection: the
-//   written total, which RunAudioEffect returns, replaces the selection.
+//   written total, which RunAudioEffect returns, replaces the selection;
+// - Flanger, Chorus and Phaser add a voice of their own to the input: where
+//   untouched audio adjoins the selection (Io.AudioBefore, Io.AudioAfter),
+//   that voice fades in over the selection's first 10 ms and out over its
+//   last, so that the selection meets its neighbours without a step.
 // Every other effect writes exactly as many frames as the selection holds.
 #pragma once
 
@@ -71,6 +75,8 @@ struct TAudioEffectIo {
   std::function<void(const float *Data, std::int64_t Frames)> Write;
   // Optional: Done of Total units of work.
   std::function<void(std::int64_t Done, std::int64_t Total)> Progress;
+  // Whether untouched audio comes before and after the selection.
+  bool AudioBefore = false, AudioAfter = false;
 };
 
 // Runs the effect over a selection of selectionFrames frames; returns the

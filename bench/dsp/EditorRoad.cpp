@@ -1,6 +1,8 @@
 // The editor's road for one effect: open a WAV file in the editor control,
 // select all, the effect, save as WAV; with the settings of FileRoad.cpp.
 //   bench_dsp_editor EFFECT IN.wav OUT.wav [phases]
+// EFFECT convert:RATE:CHANNELS is Convert Sample Rate and Channels instead
+// (convert.sh), saved in the sample format of IN.wav.
 //   bench_dsp_editor desktop     holds the desktop until its input ends
 // "phases" prints the milliseconds of each step (the process's start up to
 // main, open, effect, save, free). On a desktop the desktop is always there;
@@ -21,6 +23,7 @@
 #include "bench/BenchClock.h"
 #include "engine/AudioEditorEffects.h"
 #include "engine/TAudioEditor2.h"
+#include "engine/WavFile.h"
 
 namespace {
 
@@ -57,6 +60,23 @@ double ProcessAge() {
   return (ticks(now) - ticks(created)) / 1e4;
 }
 
+// The effect of that name, or for "convert:RATE:CHANNELS" the document's
+// conversion, saved with the input's sample format; nothing for another name.
+std::function<void(TAudioEditor2 &)> FindCall(const std::string &name, const std::string &in) {
+  for (const auto &[effect, call] : Effects)
+    if (name == effect)
+      return [call](TAudioEditor2 &e) { call(*e.GetEffects()); };
+  int rate = 0, channels = 0;
+  char rest = 0;
+  if (std::sscanf(name.c_str(), "convert:%d:%d%c", &rate, &channels, &rest) != 2)
+    return nullptr;
+  const int bits = TWavReader(in).GetFormat().Bits;
+  return [=](TAudioEditor2 &e) {
+    e.ConvertFormat(rate, channels);
+    e.GetFileFormat()->SetWavFormat(rate, channels, bits);
+  };
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -74,33 +94,32 @@ int main(int argc, char **argv) {
     return 2;
   }
   const std::string name = argv[1];
-  for (const auto &[effect, call] : Effects) {
-    if (name != effect)
-      continue;
-    try {
-      double t[5];
-      t[0] = BenchMillis();
-      TAudioEditor2 *e = TAudioEditor2::Create(nullptr);
-      e->OpenAudioFile(argv[2], 0);
-      t[1] = BenchMillis();
-      e->SetSelectionActive(true);
-      e->SetSelStart(0);
-      e->SetSelEnd(e->GetLength());
-      call(*e->GetEffects());
-      t[2] = BenchMillis();
-      e->SaveAudioFile(argv[3], false, 1);
-      t[3] = BenchMillis();
-      Free(e);
-      t[4] = BenchMillis();
-      if (argc == 5)
-        std::fprintf(stderr, "start %.0f ms, open %.0f ms, effect %.0f ms, save %.0f ms, free %.0f ms\n", started,
-                     t[1] - t[0], t[2] - t[1], t[3] - t[2], t[4] - t[3]);
-      return 0;
-    } catch (const std::exception &x) {
-      std::fprintf(stderr, "bench_dsp_editor %s: %s\n", name.c_str(), x.what());
-      return 1;
+  try {
+    const std::function<void(TAudioEditor2 &)> call = FindCall(name, argv[2]);
+    if (!call) {
+      std::fprintf(stderr, "bench_dsp_editor: unknown effect %s\n", name.c_str());
+      return 2;
     }
+    double t[5];
+    t[0] = BenchMillis();
+    TAudioEditor2 *e = TAudioEditor2::Create(nullptr);
+    e->OpenAudioFile(argv[2], 0);
+    t[1] = BenchMillis();
+    e->SetSelectionActive(true);
+    e->SetSelStart(0);
+    e->SetSelEnd(e->GetLength());
+    call(*e);
+    t[2] = BenchMillis();
+    e->SaveAudioFile(argv[3], false, 1);
+    t[3] = BenchMillis();
+    Free(e);
+    t[4] = BenchMillis();
+    if (argc == 5)
+      std::fprintf(stderr, "start %.0f ms, open %.0f ms, effect %.0f ms, save %.0f ms, free %.0f ms\n", started,
+                   t[1] - t[0], t[2] - t[1], t[3] - t[2], t[4] - t[3]);
+    return 0;
+  } catch (const std::exception &x) {
+    std::fprintf(stderr, "bench_dsp_editor %s: %s\n", name.c_str(), x.what());
+    return 1;
   }
-  std::fprintf(stderr, "bench_dsp_editor: unknown effect %s\n", name.c_str());
-  return 2;
 }

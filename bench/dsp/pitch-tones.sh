@@ -14,6 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/env.sh"
 source "$root/bench/lib/paired.sh"
+source "$root/bench/lib/dsp-roads.sh"
 percent=${1:-140}
 encoding=(-b 16)
 [ "${2:-}" = float ] && encoding=(-e floating-point -b 32)
@@ -21,11 +22,7 @@ shift $(($# < 2 ? $# : 2))
 tones=("$@")
 [ ${#tones[@]} -gt 0 ] || tones=(220 1000 3000 10000)
 command -v sox >/dev/null || { echo "sox is not installed" >&2; exit 2; }
-python=
-for p in python3 /usr/bin/python3; do
-  "$p" -c 'import numpy' 2>/dev/null && { python=$p; break; }
-done
-[ -n "$python" ] || { echo "python3 with numpy is needed (python3-numpy)" >&2; exit 2; }
+find_numpy
 "$root/scripts/build" --target bench_dsp >/dev/null || exit 1
 file_exe=$(find "$SONVELT_BUILD_DIR/bench/dsp" -name bench_dsp.exe | head -1)
 work=$(mktemp -d)

@@ -69,6 +69,11 @@ public:
   // Frame-local effects: the next frames processed sit at position of the
   // selection.
   virtual void Seek(std::uint64_t position) {}
+  // True for in-place effects that mix a voice of their own (a delayed or
+  // phase-shifted copy of the input) into the input: on part of the audio,
+  // that voice has to fade in and out where untouched audio adjoins, or the
+  // output steps from the mix to the plain input there.
+  virtual bool AddsOwnVoice() const { return false; }
 
 protected:
   virtual void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) = 0;

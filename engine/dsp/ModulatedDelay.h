@@ -19,6 +19,7 @@ namespace dsp {
 class TModulatedDelay : public TInPlaceEffect {
 public:
   void Reset() override;
+  bool AddsOwnVoice() const override { return true; }
 
 protected:
   struct TRanges {

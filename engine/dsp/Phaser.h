@@ -13,6 +13,7 @@ class TPhaser : public TInPlaceEffect {
 public:
   TPhaser(TAudioFormat format, double delayMs, double mixPercent, double feedbackPercent);
   void Reset() override;
+  bool AddsOwnVoice() const override { return true; }
 
 protected:
   void ProcessInPlace(float *data, std::size_t frames) override;

@@ -1,6 +1,7 @@
 #include "engine/dsp/Resampler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/dsp/AudioEffect.h"
@@ -33,9 +34,21 @@ TResampler::TResampler(int channels, double step) : FChannels(channels), FStep(s
   // percentages and their inverses (a pitch of 140 % reads 5 frames for 7)
   // get an exact filter bank of few phases.
   const AVRational ratio = step > 0 && step <= 1000 ? av_d2q(step, 100000) : AVRational{0, 1};
-  FInRate = ratio.num;
-  FOutRate = ratio.den;
-  if (FInRate < 1 || FOutRate < 1 || channels < 1)
+  Start(ratio.num, ratio.den);
+}
+
+TResampler::TResampler(int channels, int inRate, int outRate)
+    : FChannels(channels), FStep(outRate > 0 ? static_cast<double>(inRate) / outRate : 0) {
+  int in = 0, out = 0;
+  if (inRate > 0 && outRate > 0)
+    av_reduce(&in, &out, inRate, outRate, INT_MAX);
+  Start(in, out);
+}
+
+void TResampler::Start(int inRate, int outRate) {
+  FInRate = inRate;
+  FOutRate = outRate;
+  if (FInRate < 1 || FOutRate < 1 || FChannels < 1)
     throw EDspError("The resampler cannot use this step or format.");
   Reset();
 }

@@ -15,6 +15,8 @@ namespace dsp {
 class TResampler {
 public:
   TResampler(int channels, double step);
+  // From inRate to outRate frames a second, exactly (step inRate / outRate).
+  TResampler(int channels, int inRate, int outRate);
   ~TResampler();
   void Reset();
   // Appends what the input so far allows.
@@ -32,6 +34,7 @@ private:
   struct TSwrFree {
     void operator()(SwrContext *s) const;
   };
+  void Start(int inRate, int outRate);
   void Convert(const float *input, std::size_t frames, std::vector<float> &output);
   int FChannels;
   double FStep;

@@ -277,6 +277,48 @@ TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsIt) {
   EXPECT_EQ(DocumentModified, E->GetTag());
 }
 
+// The effects that mix a voice of their own into the sound, at their defaults on
+// part of a 200 Hz sine: the selection meets the untouched sound at both ends
+// without a step (a click) larger than the sine's own from one sample to the
+// next, while in between the voice is there.
+TEST_F(EffectCommands, FlangerPhaserAndChorusMeetTheUntouchedSoundWithoutAStep) {
+  StartMain();
+  const int Rate = 44100;
+  const std::string Path = WavOf(Rate, 1, 5 * Rate, [](int F, int) {
+    return int(std::lround(16384 * std::sin(2 * M_PI * 200 * F / 44100.0)));
+  });
+  struct TCase {
+    const char* Name;
+    void (TMainForm::*Command)(TObject*);
+    const char* Dialog;
+  };
+  const TCase Cases[] = {{"flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm"},
+                         {"phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm"},
+                         {"chorus", &TMainForm::ActionChorusExecute, "TChorusForm"}};
+  // Neither end on a zero crossing of the sine.
+  const int Start = Rate + 23, End = 3 * Rate + 11;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TChildForm* Doc = Open(Path);
+    TAudioEditor2* E = Doc->AudioEditor;
+    const std::vector<float> Original = AllOf(E);
+    float OwnStep = 0;
+    for (size_t I = 1; I < Original.size(); ++I) OwnStep = std::max(OwnStep, std::fabs(Original[I] - Original[I - 1]));
+    E->SetSelectionActive(true);
+    E->SetSelStart(Start);
+    E->SetSelEnd(End);
+    Run(C.Command, C.Dialog, [](TEffectForm* D) { ClickButton(D->ButtonOK); });
+    const std::vector<float> Done = AllOf(E);
+    ASSERT_EQ(Original.size(), Done.size());
+    EXPECT_LE(std::fabs(Done[Start] - Done[Start - 1]), 1.05f * OwnStep) << "at the start";
+    EXPECT_LE(std::fabs(Done[End] - Done[End - 1]), 1.05f * OwnStep) << "at the end";
+    float Voice = 0;
+    for (int F = Start + Rate / 2; F < End - Rate / 2; ++F) Voice = std::max(Voice, std::fabs(Done[F] - Original[F]));
+    EXPECT_GT(Voice, 0.05f);
+    Close(Doc);
+  }
+}
+
 TEST_F(EffectCommands, CancelChangesNeitherTheSettingsNorTheDocument) {
   StartMain();
   TAudioEditor2* E = NewDocument(44100, 2, 4410)->AudioEditor;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "EngineTestSupport.h"
 #include "engine/EngineError.h"
 #include "engine/FormatConverter.h"
+#include "tests/engine_dsp/Signals.h"
 
 namespace {
 
@@ -43,10 +46,48 @@ TEST(FormatConverter, RateChangeKeepsLengthAndTone) {
   }
 }
 
-TEST(FormatConverter, DownsamplingRemovesWhatCannotBeRepresented) {
-  // 15 kHz cannot exist at 22050 Hz: it must not fold back as 7050 Hz.
-  std::vector<float> out = TFormatConverter::Convert(Sine(44100, 15000, 44100, 1), 44100, 1, 22050, 1);
-  EXPECT_LT(Level(out, 22050, 7050), 0.01);
+// Convert Sample Rate and Channels on a document of two tones: one the new rate
+// can hold keeps its level, one it cannot leaves nothing folded back (and
+// raising the rate adds no image of the first); nothing but the kept tone
+// comes within 90 dB of it, below what a 16-bit file can hold.
+TEST(FormatConverter, ConvertedDocumentFoldsNothingBackAndKeepsWhatTheNewRateHolds) {
+  struct Case {
+    const char* Name;
+    int From, Channels, To, ToChannels;
+    double KeptHz, RemovedHz;  // 0: none
+  };
+  const Case Cases[] = {
+      {"44.1 kHz stereo to 22.05 kHz mono, 15 kHz folds to 7050 Hz", 44100, 2, 22050, 1, 9000, 15000},
+      {"44.1 to 22.05 kHz, just above the new Nyquist frequency", 44100, 1, 22050, 1, 1000, 11500},
+      {"48 to 44.1 kHz", 48000, 2, 44100, 2, 20000, 22500},
+      {"22.05 to 44.1 kHz, image at 13050 Hz", 22050, 1, 44100, 2, 9000, 0},
+  };
+  const double Amplitude = 0.25;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<float> In = dsp_test::Sine(C.KeptHz, Amplitude, size_t(C.From), C.From, C.Channels);
+    if (C.RemovedHz > 0) {
+      const std::vector<float> Removed = dsp_test::Sine(C.RemovedHz, Amplitude, size_t(C.From), C.From, C.Channels);
+      for (size_t I = 0; I < In.size(); ++I) In[I] += Removed[I];
+    }
+    auto E = EditorWith(In, C.Channels, C.From);
+    E->ConvertFormat(C.To, C.ToChannels);
+    ASSERT_EQ(C.To, E->GetSampleRate());
+    const std::vector<float> Out = AllSamples(*E);
+    ASSERT_EQ(size_t(C.To) * C.ToChannels, Out.size());
+    for (int Ch = 0; Ch < C.ToChannels; ++Ch) {
+      const size_t Size = 16384, From = (size_t(C.To) - Size) / 2;
+      const std::vector<double> Spectrum =
+          dsp_test::Spectrum(dsp_test::Channel(Out, C.ToChannels, Ch, From, From + Size));
+      const size_t Kept = size_t(std::lround(C.KeptHz * Size / C.To));
+      double Other = 0;
+      for (size_t Bin = 8; Bin < Spectrum.size(); ++Bin)
+        if (Bin + 16 < Kept || Bin > Kept + 16) Other = std::max(Other, Spectrum[Bin]);
+      const double KeptLevel = Level(dsp_test::Channel(Out, C.ToChannels, Ch), C.To, C.KeptHz);
+      EXPECT_NEAR(0, dsp_test::Db(KeptLevel / Amplitude), 0.05);
+      EXPECT_LT(dsp_test::Db(Other / Amplitude), -90);
+    }
+  }
 }
 
 TEST(FormatConverter, ChannelsAreCopiedOrAveraged) {
