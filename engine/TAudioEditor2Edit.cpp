@@ -16,7 +16,7 @@ constexpr int64_t kChunk = TAudioBlock::kFrames;
 }  // namespace
 
 TAudioEditor2::TState TAudioEditor2::Snapshot() const {
-  return TState{Audio, MarkerList, Rate, SelStart, SelEnd, Cursor, SelActive};
+  return TState{Audio, MarkerList, Rate, SelStart, SelEnd, Cursor, SelActive, Revision};
 }
 
 void TAudioEditor2::Restore(TState&& s) {
@@ -31,6 +31,7 @@ void TAudioEditor2::Restore(TState&& s) {
   SelEnd = s.SelEnd;
   Cursor = s.Cursor;
   SelActive = s.SelActive;
+  Revision = s.Revision;
   KeepViewInside(oldLength);
   Changed();
   ReportMovedMarkers(before);
@@ -38,19 +39,22 @@ void TAudioEditor2::Restore(TState&& s) {
 
 // After the edit is complete, so that a listener reads the document as it now is.
 void TAudioEditor2::ReportMovedMarkers(const TAudioMarkers& before) {
-  for (size_t i = 0; i < before.size() && i < MarkerList.size(); ++i)
-    if (MarkerList[i].Position != before[i].Position || MarkerList[i].Length != before[i].Length)
+  for (size_t i = 0; i < MarkerList.size(); ++i) {
+    const TAudioMarker& now = MarkerList[i];
+    auto was = std::find_if(before.begin(), before.end(), [&](const TAudioMarker& m) { return m.Id == now.Id; });
+    if (was != before.end() && (now.Position != was->Position || now.Length != was->Length))
       OnChangeMarker(this, int(i));
+  }
 }
 
-void TAudioEditor2::RememberForUndo() {
-  if (CompoundDepth > 0) {
-    if (CompoundRemembered) return;
-    CompoundRemembered = true;
+void TAudioEditor2::RememberForUndo(bool audioChanges) {
+  if (CompoundDepth == 0 || !CompoundRemembered) {
+    CompoundRemembered = CompoundDepth > 0;
+    UndoSteps.push_back(Snapshot());
+    if (UndoSteps.size() > kUndoLimit) UndoSteps.erase(UndoSteps.begin());
+    RedoSteps.clear();
   }
-  UndoSteps.push_back(Snapshot());
-  if (UndoSteps.size() > kUndoLimit) UndoSteps.erase(UndoSteps.begin());
-  RedoSteps.clear();
+  if (audioChanges) Revision = ++LastRevision;
 }
 
 void TAudioEditor2::Undo() { StepBack(UndoSteps, RedoSteps); }
