@@ -260,7 +260,15 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
     if (!ExecuteSaveDialog(Name)) return false;
   }
   // The document keeps its name and the list stays as it was until a file is written.
-  if (!SaveFormatOf(Name, Format) || !RunFormatDialog(Format)) return false;
+  if (!SaveFormatOf(Name, Format)) return false;
+  // Refused before the format is asked for; the file keeps its audio and its attributes.
+  if (FileIsReadOnly(Name)) {
+    AskUser("\"" + Name + "\" is read-only and cannot be overwritten. Save the document under another name "
+            "with Save File As.",
+            MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (!RunFormatDialog(Format)) return false;
   TAudioEditor2* E = Doc->AudioEditor;
   ApplyOutputFormatTo(E, Format);
   E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));

@@ -454,3 +454,56 @@ TEST_F(MainFixture, UndoAndRedoAskToSaveUnlessBackAtTheSavedAudio) {
   EXPECT_EQ(1u, Main->Questions.size());
   EXPECT_EQ(0, Main->GetMDIChildCount());
 }
+
+// A read-only file is never written over: Save, Save As onto it and the close
+// question's Yes say so, naming the file, and leave the file, its attributes and
+// the document's unsaved changes as they were.
+TEST_F(MainFixture, SavingOntoAReadOnlyFileIsRefused) {
+  StartMain();
+  const std::string ReadOnly = Folder + "ro.wav";
+  WriteTestWav(ReadOnly, 8000, 1, 8000);
+  ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(ReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string Bytes = FileBytes(ReadOnly);
+  const std::string Refusal =
+      "\"" + ReadOnly + "\" is read-only and cannot be overwritten. Save the document under another name with "
+      "Save File As.";
+  TChildForm* Opened = Open(ReadOnly);
+  TChildForm* Other = NewDocument(8000, 1, 4000);
+  const std::string OtherName = Other->FileName;
+  const struct {
+    const char* Name;
+    TChildForm* Doc;
+    bool SaveAs, Close;
+  } Cases[] = {
+      {"save", Opened, false, false},
+      {"save as onto it", Other, true, false},
+      {"yes to the close question", Opened, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Doc->Show();
+    Pump();
+    C.Doc->AudioEditor->GetEffects()->SilenceSelection();
+    Main->SetModified(true);
+    Main->Questions.clear();
+    Main->FormatsShown.clear();
+    Main->SaveNames = {ReadOnly};
+    Main->FormatAnswers = {true};
+    if (C.Close) {
+      Main->Answers = {IDYES};
+      C.Doc->Close();
+      Pump();
+    } else {
+      EXPECT_FALSE(Main->SaveDocument(C.SaveAs, false));
+    }
+    ASSERT_FALSE(Main->Questions.empty());
+    EXPECT_EQ(Refusal, Main->Questions.back());
+    EXPECT_TRUE(Main->FormatsShown.empty()) << "refused before the format is asked for";
+    EXPECT_EQ(Bytes, FileBytes(ReadOnly));
+    EXPECT_TRUE(FileIsReadOnly(ReadOnly));
+    EXPECT_EQ(2, Main->GetMDIChildCount());
+    EXPECT_TRUE(C.Doc->IsModified());
+  }
+  EXPECT_EQ(OtherName, Other->FileName);
+  SetFileAttributesW(Utf8ToWide(ReadOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
