@@ -200,10 +200,12 @@ TSampleSequence TAudioEditor2::Mixed(int64_t start, int64_t count, const TSample
   return builder.Finish();
 }
 
+// Mixes the whole of source in from the selection start: a source longer than
+// the selection mixes on past its end, and the selection grows over it.
 void TAudioEditor2::MixIn(const TSampleSequence& source, float ownPercent, float otherPercent) {
-  int64_t s = GetSelStart(), n = GetSelEnd() - s;
-  if (n <= 0) n = source.GetLength();
+  const int64_t s = GetSelStart(), n = std::max<int64_t>(GetSelEnd() - s, source.GetLength());
   if (n <= 0) return;
+  const bool grows = n > GetSelEnd() - s;
   TSampleSequence next = Audio;
   int64_t missing = s + n - Audio.GetLength();
   if (missing > 0) {
@@ -227,6 +229,11 @@ void TAudioEditor2::MixIn(const TSampleSequence& source, float ownPercent, float
   next.Delete(s, n);
   next.Insert(s, mixed);
   RememberForUndo();
+  if (grows) {
+    SelActive = true;
+    SelStart = s;
+    SelEnd = s + n;
+  }
   Replace(std::move(next));
 }
 

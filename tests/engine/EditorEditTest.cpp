@@ -148,6 +148,14 @@ TEST(EditorEdits, PasteMixWeighsBothSidesAndLengthensWhenNeeded) {
   e->SetCursor(3);
   e->PasteMix(100, 50);  // from the cursor over the clipboard's length, past the end
   EXPECT_EQ(AllSamples(*e), V({8, 12, 12, 12, 4}));
+  EXPECT_EQ(e->GetSelStart(), 3);  // the selection grew over the mixed audio
+  EXPECT_EQ(e->GetSelEnd(), 5);
+  // Longer than the selection: mixed in whole, over what follows.
+  Select(*e, 0, 1);
+  e->PasteMix(50, 50);
+  EXPECT_EQ(AllSamples(*e), V({8, 10, 12, 12, 4}));
+  EXPECT_EQ(e->GetSelEnd(), 2);
+  e->Undo();
   e->Undo();
   e->Undo();
   EXPECT_EQ(AllSamples(*e), V({8, 8, 8, 8}));
