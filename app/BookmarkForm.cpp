@@ -51,12 +51,19 @@ TListItem* TBookmarkForm::AddBookmark(TBookmark* Bookmark) {
 void TBookmarkForm::MarkerMoved(int DocumentId, int MarkerIndex, int Position, const std::string& TimeText) {
   for (int I = 0; I < FList->GetItems()->GetCount(); ++I) {
     TListItem* Entry = FList->GetItems()->GetItem(I);
-    auto* B = static_cast<TBookmark*>(EntryData(Entry));
-    if (B->MarkerIndex != MarkerIndex || B->DocumentId != DocumentId) continue;
-    B->PositionSample = Position;
-    B->TimeText = TimeText;
-    Entry->GetSubItems()->SetStrings(0, TimeText);
+    const TMarkerItem* B = EntryData(Entry);
+    if (B->MarkerIndex == MarkerIndex && B->DocumentId == DocumentId)
+      ShowMarker(Entry, MarkerIndex, Position, TimeText);
   }
+}
+
+void TBookmarkForm::ShowMarker(TListItem* Entry, int MarkerIndex, int Position, const std::string& TimeText) {
+  auto* B = static_cast<TBookmark*>(EntryData(Entry));
+  B->MarkerIndex = MarkerIndex;
+  B->PositionSample = Position;
+  B->TimeText = TimeText;
+  Entry->GetSubItems()->SetStrings(0, TimeText);
+  Entry->GetSubItems()->SetStrings(1, std::to_string(MarkerIndex));
 }
 
 void TBookmarkForm::ActionGotoBookmarkExecute(TObject*) {

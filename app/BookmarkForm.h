@@ -26,6 +26,8 @@ public:
   TListItem* AddBookmark(TBookmark* Bookmark);
   // The bookmark with this index in this document moved to Position.
   void MarkerMoved(int DocumentId, int MarkerIndex, int Position, const std::string& TimeText);
+  // The entry's bookmark now has this index and position.
+  void ShowMarker(TListItem* Entry, int MarkerIndex, int Position, const std::string& TimeText);
   void DeleteBookmarkItem(TListItem* Entry) { DeleteEntry(Entry); }
 
   static int BookmarkListCompare(TListItem* A, TListItem* B, int Column) { return CompareEntries(A, B, Column); }

@@ -170,6 +170,18 @@ void TChildForm::SetDocumentFileName(const std::string& Path) {
 
 bool TChildForm::IsModified() const { return AudioEditor->GetTag() != DocumentSaved; }
 
+void TChildForm::MarkSaved() {
+  HasSavedRevision = true;
+  SavedRevision = AudioEditor->GetRevision();
+  AudioEditor->SetTag(DocumentSaved);
+}
+
+void TChildForm::FollowRevision() {
+  // A document never saved (a CD track, a copy) stays unsaved whatever is undone.
+  const bool Saved = HasSavedRevision && AudioEditor->GetRevision() == SavedRevision;
+  AudioEditor->SetTag(Saved ? DocumentSaved : DocumentModified);
+}
+
 void TChildForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
 void TChildForm::FormCloseQuery(TObject*, bool& CanClose) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ProgramForm.h"
+#include "engine/TAudioEditor2.h"
 
 class TAction;
 class TActionList;
@@ -61,6 +62,15 @@ public:
   void ActionListUpdate(TBasicAction* Action, bool& Handled);
 
   bool IsModified() const;
+  // The document now holds what its file holds (opened, saved, or new and empty).
+  void MarkSaved();
+  // After an undo or redo: the document is saved exactly when it is back at the
+  // revision it was saved at.
+  void FollowRevision();
+
+private:
+  bool HasSavedRevision = false;
+  TAudioEditor2::TRevision SavedRevision;
 };
 
 // The view halves around the cursor.

@@ -416,6 +416,16 @@ private:
   void TileIfAsked();
   // Mixes the file (null: the clipboard) into the selection after the "Paste Mix" dialog.
   void MixIntoSelection(const std::string* Path);
+  // After an undo or redo in the document: its saved state and its list entries
+  // follow what it now holds.
+  void UndoPositionChanged(TChildForm* Doc);
+  // The two lists show exactly the document's markers: entries of markers gone
+  // leave, markers without an entry get one, and each entry takes its marker's
+  // index and place (and keeps the name it has).
+  void MarkerListsFollow(TChildForm* Doc);
+  // The list entry of the markers' current marker, in Doc.
+  void AddBookmarkEntry(TChildForm* Doc, IAudioEditor2Markers* Markers);
+  void AddRegionEntry(TChildForm* Doc, IAudioEditor2Markers* Markers);
   // A new active document named "Untitled" + number, empty, in this format.
   TChildForm* NewUntitledDocument(int Rate, int Channels);
   // A new document holding what the last copy took from the active one.

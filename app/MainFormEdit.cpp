@@ -104,11 +104,23 @@ void TMainForm::TileIfAsked() {
 }
 
 void TMainForm::ActionUndoExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) E->Undo();
+  if (TChildForm* Doc = ActiveDocument()) {
+    Doc->AudioEditor->Undo();
+    UndoPositionChanged(Doc);
+  }
 }
 
 void TMainForm::ActionRedoExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) E->Redo();
+  if (TChildForm* Doc = ActiveDocument()) {
+    Doc->AudioEditor->Redo();
+    UndoPositionChanged(Doc);
+  }
+}
+
+// A step back or forth may bring back or take away audio and markers alike.
+void TMainForm::UndoPositionChanged(TChildForm* Doc) {
+  Doc->FollowRevision();
+  MarkerListsFollow(Doc);
 }
 
 void TMainForm::ActionCutExecute(TObject*) {

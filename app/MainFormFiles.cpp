@@ -133,7 +133,7 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
     // The window stays, empty: closing it has nothing to save, and it never read
     // the file it is named after, so saving it asks for a name rather than
     // writing over that file.
-    Doc->AudioEditor->SetTag(DocumentSaved);
+    Doc->MarkSaved();
     Doc->Untitled = true;
     throw;
   }
@@ -145,7 +145,7 @@ TChildForm* TMainForm::OpenDocument(const std::string& Path, bool PlayAfter) {
   TGlobalVars& G = *GlobalVarsRecord;
   TChildForm* Doc = OpenIntoNewDocument(Path, false);
   G.LastOpenDir = ExtractFilePath(Path);
-  Doc->AudioEditor->SetTag(DocumentSaved);
+  Doc->MarkSaved();
   AddRecentFile(Path);
   if (G.OP_TileFormAfter) ActionTileHorizontalExecute(this);
   // A truncated file opens with what it holds; the user learns what is missing.
@@ -222,7 +222,7 @@ void TMainForm::ActionNewFileExecute(TObject*) {
   int Rate = G.OP_DefSample, Channels = G.OP_DefChannel;
   if (G.OP_PromptNewFile && !RunNewFileDialog(Rate, Channels)) return;
   TChildForm* Doc = NewUntitledDocument(Rate, Channels);
-  Doc->AudioEditor->SetTag(DocumentSaved);
+  Doc->MarkSaved();
   if (G.OP_TileFormAfter) ActionTileHorizontalExecute(this);
   RefreshPositionDisplay(this);
 }
@@ -260,7 +260,15 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
     if (!ExecuteSaveDialog(Name)) return false;
   }
   // The document keeps its name and the list stays as it was until a file is written.
-  if (!SaveFormatOf(Name, Format) || !RunFormatDialog(Format)) return false;
+  if (!SaveFormatOf(Name, Format)) return false;
+  // Refused before the format is asked for; the file keeps its audio and its attributes.
+  if (FileIsReadOnly(Name)) {
+    AskUser("\"" + Name + "\" is read-only and cannot be overwritten. Save the document under another name "
+            "with Save File As.",
+            MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (!RunFormatDialog(Format)) return false;
   TAudioEditor2* E = Doc->AudioEditor;
   ApplyOutputFormatTo(E, Format);
   E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
@@ -268,7 +276,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
     // Only a whole-document save makes the document that file.
     Doc->SetDocumentFileName(Name);
     Doc->Untitled = false;
-    E->SetTag(DocumentSaved);
+    Doc->MarkSaved();
   }
   AddRecentFile(Name);
   return true;

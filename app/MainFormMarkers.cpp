@@ -1,5 +1,7 @@
 // Bookmarks and regions: naming new markers, their entries in the two list windows,
-// and keeping the entries in step when a marker moves.
+// and keeping the entries in step when a marker moves or an undo changes them.
+#include <set>
+
 #include "app/BookmarkForm.h"
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
@@ -67,32 +69,66 @@ void TMainForm::ActionAddRegionExecute(TObject*) {
   if (RegionFormInstance && !RegionFormInstance->GetVisible()) ActionOpenRegionListExecute(this);
 }
 
-void TMainForm::AddBookmarkListItem(IAudioEditor2Markers* Markers) {
-  TChildForm* Doc = ActiveDocument();
+void TMainForm::AddBookmarkListItem(IAudioEditor2Markers* Markers) { AddBookmarkEntry(ActiveDocument(), Markers); }
+
+void TMainForm::AddRegionListItem(IAudioEditor2Markers* Markers) { AddRegionEntry(ActiveDocument(), Markers); }
+
+void TMainForm::AddBookmarkEntry(TChildForm* Doc, IAudioEditor2Markers* Markers) {
   if (!BookmarkFormInstance || !Doc) return;
   TOwned<TBookmark> B(TBookmark::Create());
   B->Name = Markers->GetName();
   B->PositionSample = Markers->GetPosition();
   B->TimeText = SampleTimeText(Doc->AudioEditor, B->PositionSample);
   B->MarkerIndex = Markers->GetCurrentIndex();
+  B->MarkerId = Markers->GetId();
   B->DocumentId = static_cast<int>(Doc->GetTag());
   BookmarkFormInstance->AddBookmark(B.get());
   B.release();
 }
 
-void TMainForm::AddRegionListItem(IAudioEditor2Markers* Markers) {
-  TChildForm* Doc = ActiveDocument();
+void TMainForm::AddRegionEntry(TChildForm* Doc, IAudioEditor2Markers* Markers) {
   if (!RegionFormInstance || !Doc) return;
   TOwned<TRegion> R(TRegion::Create());
   R->Name = Markers->GetName();
   R->StartSample = Markers->GetPosition();
   R->EndSample = R->StartSample + Markers->GetLength();
   R->MarkerIndex = Markers->GetCurrentIndex();
+  R->MarkerId = Markers->GetId();
   R->FileName = ExtractFileName(Doc->FileName);
   R->DocumentId = static_cast<int>(Doc->GetTag());
   R->TimeText = SampleTimeText(Doc->AudioEditor, R->StartSample) + "-" + SampleTimeText(Doc->AudioEditor, R->EndSample);
   RegionFormInstance->AddRegion(R.get());
   R.release();
+}
+
+void TMainForm::MarkerListsFollow(TChildForm* Doc) {
+  TAudioEditor2* E = Doc->AudioEditor;
+  IAudioEditor2Markers* Markers = E->GetMarkers();
+  const int Id = static_cast<int>(Doc->GetTag());
+  std::set<uint64_t> Bookmarks, Regions;
+  for (int I = 0; I < Markers->GetCount(); ++I) {
+    Markers->SetCurrentIndex(I);
+    (Markers->GetKind() == "Region" ? Regions : Bookmarks).insert(Markers->GetId());
+  }
+  if (BookmarkFormInstance) BookmarkFormInstance->DropEntriesOfMarkersGone(Id, Bookmarks);
+  if (RegionFormInstance) RegionFormInstance->DropEntriesOfMarkersGone(Id, Regions);
+  for (int I = 0; I < Markers->GetCount(); ++I) {
+    Markers->SetCurrentIndex(I);
+    const int Position = Markers->GetPosition(), End = Position + Markers->GetLength();
+    if (Regions.count(Markers->GetId())) {
+      if (!RegionFormInstance) continue;
+      if (TListItem* Entry = RegionFormInstance->EntryOfMarker(Id, Markers->GetId()))
+        RegionFormInstance->ShowMarker(Entry, I, Position, End,
+                                       SampleTimeText(E, Position) + "-" + SampleTimeText(E, End));
+      else
+        AddRegionEntry(Doc, Markers);
+    } else if (BookmarkFormInstance) {
+      if (TListItem* Entry = BookmarkFormInstance->EntryOfMarker(Id, Markers->GetId()))
+        BookmarkFormInstance->ShowMarker(Entry, I, Position, SampleTimeText(E, Position));
+      else
+        AddBookmarkEntry(Doc, Markers);
+    }
+  }
 }
 
 void TMainForm::SyncMarkerLists(TObject* Sender, int Number) {

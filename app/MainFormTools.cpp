@@ -35,8 +35,14 @@ void TMainForm::ActionSelectSpecifiedTimeExecute(TObject*) {
   Dialog->FileLengthMs = static_cast<int>(E->SamplesToMs(E->GetLength()));
   Dialog->CursorMs = static_cast<int>(E->SamplesToMs(E->GetCursor()));
   if (Dialog->ShowModal() != mrOk) return;
+  // The cursor goes to the start too, as a selection made with the mouse puts it:
+  // the edits that act at the cursor and its drawn line follow the times typed,
+  // also when start and end are one time and nothing is selected.
+  const int Start = E->MsToSamples(SpecifiedSelStart);
+  E->SetSelectionActive(false);
+  E->SetCursor(Start);
   E->SetSelectionActive(true);
-  E->SetSelStart(E->MsToSamples(SpecifiedSelStart));
+  E->SetSelStart(Start);
   E->SetSelEnd(E->MsToSamples(SpecifiedSelEnd));
 }
 

@@ -3,6 +3,7 @@
 // the marker's index in that editor; the list entry that holds one owns it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "framework/Object.h"
@@ -13,6 +14,8 @@ public:
   std::string Name;
   std::string TimeText;
   int MarkerIndex = 0;
+  // The marker's identity in its editor, which outlives index changes and undo.
+  uint64_t MarkerId = 0;
   int DocumentId = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "app/MarkerListForm.h"
 
+#include <algorithm>
+
 #include "app/BookmarkForm.h"
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
@@ -117,6 +119,24 @@ void TMarkerListForm::MarkerDeleted(int DocumentId, int Index) {
   }
 }
 
+TListItem* TMarkerListForm::EntryOfMarker(int DocumentId, uint64_t MarkerId) const {
+  for (int I = 0; I < FList->GetItems()->GetCount(); ++I) {
+    TListItem* Entry = FList->GetItems()->GetItem(I);
+    if (EntryData(Entry)->DocumentId == DocumentId && EntryData(Entry)->MarkerId == MarkerId) return Entry;
+  }
+  return nullptr;
+}
+
+void TMarkerListForm::DropEntriesOfMarkersGone(int DocumentId, const std::set<uint64_t>& MarkerIds) {
+  for (int I = FList->GetItems()->GetCount() - 1; I >= 0; --I) {
+    TListItem* Entry = FList->GetItems()->GetItem(I);
+    TMarkerItem* Data = EntryData(Entry);
+    if (Data->DocumentId != DocumentId || MarkerIds.count(Data->MarkerId)) continue;
+    Entry->Delete();
+    Free(Data);
+  }
+}
+
 void TMarkerListForm::ShowAtStoredBounds() {
   const TGlobalVars& G = *GlobalVarsRecord;
   SetBounds(G.*FBounds.Left, G.*FBounds.Top, G.*FBounds.Width, G.*FBounds.Height);
@@ -188,17 +208,29 @@ void TMarkerListForm::RenameFirstSelected(const std::string& Prompt) {
 void TMarkerListForm::DeleteSelected(const std::string& Question) {
   if (Application->MessageBox(Question, Application->GetTitle(), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) return;
   if (FList->GetSelCount() == 0) return;
+  // One undo step of each document brings back all that this Delete took from it.
+  std::vector<TAudioEditor2*> Grouped;
+  auto EndGroups = [&] {
+    for (TAudioEditor2* E : Grouped) E->EndCompoundEdit();
+    FList->EndUpdate();
+  };
   FList->BeginUpdate();
   try {
     for (int I = FList->GetItems()->GetCount() - 1; I >= 0; --I) {
       TListItem* Entry = FList->GetItems()->GetItem(I);
-      if (Entry->GetSelected()) DeleteItem(Entry);
+      if (!Entry->GetSelected()) continue;
+      if (TChildForm* Doc = FindDocument(EntryData(Entry)->DocumentId);
+          Doc && std::find(Grouped.begin(), Grouped.end(), Doc->AudioEditor) == Grouped.end()) {
+        Doc->AudioEditor->BeginCompoundEdit();
+        Grouped.push_back(Doc->AudioEditor);
+      }
+      DeleteItem(Entry);
     }
   } catch (...) {
-    FList->EndUpdate();
+    EndGroups();
     throw;
   }
-  FList->EndUpdate();
+  EndGroups();
 }
 
 void TMarkerListForm::DeleteEntry(TListItem* Entry) {

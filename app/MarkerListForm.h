@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
   // The editor closed the gap of a deleted marker: entries of that document above
   // Index move down by one.
   void MarkerDeleted(int DocumentId, int Index);
+  // The entry of the document's marker with this id; null when it has none.
+  TListItem* EntryOfMarker(int DocumentId, uint64_t MarkerId) const;
+  // Deletes the document's entries whose marker is not among MarkerIds (an undo
+  // took it away); the markers are not touched.
+  void DropEntriesOfMarkersGone(int DocumentId, const std::set<uint64_t>& MarkerIds);
   // Shows the window at the bounds kept in the settings.
   void ShowAtStoredBounds();
 

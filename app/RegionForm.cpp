@@ -55,13 +55,20 @@ TListItem* TRegionForm::AddRegion(TRegion* Region) {
 void TRegionForm::MarkerMoved(int DocumentId, int MarkerIndex, int Start, int End, const std::string& TimeText) {
   for (int I = 0; I < FList->GetItems()->GetCount(); ++I) {
     TListItem* Entry = FList->GetItems()->GetItem(I);
-    auto* R = static_cast<TRegion*>(EntryData(Entry));
-    if (R->MarkerIndex != MarkerIndex || R->DocumentId != DocumentId) continue;
-    R->StartSample = Start;
-    R->EndSample = End;
-    R->TimeText = TimeText;
-    Entry->GetSubItems()->SetStrings(0, TimeText);
+    const TMarkerItem* R = EntryData(Entry);
+    if (R->MarkerIndex == MarkerIndex && R->DocumentId == DocumentId)
+      ShowMarker(Entry, MarkerIndex, Start, End, TimeText);
   }
+}
+
+void TRegionForm::ShowMarker(TListItem* Entry, int MarkerIndex, int Start, int End, const std::string& TimeText) {
+  auto* R = static_cast<TRegion*>(EntryData(Entry));
+  R->MarkerIndex = MarkerIndex;
+  R->StartSample = Start;
+  R->EndSample = End;
+  R->TimeText = TimeText;
+  Entry->GetSubItems()->SetStrings(0, TimeText);
+  Entry->GetSubItems()->SetStrings(2, std::to_string(MarkerIndex));
 }
 
 void TRegionForm::DocumentRenamed(int DocumentId, const std::string& FileName) {

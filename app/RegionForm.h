@@ -31,6 +31,8 @@ public:
   TListItem* AddRegion(TRegion* Region);
   // The region with this index in this document now spans Start to End.
   void MarkerMoved(int DocumentId, int MarkerIndex, int Start, int End, const std::string& TimeText);
+  // The entry's region now has this index and span.
+  void ShowMarker(TListItem* Entry, int MarkerIndex, int Start, int End, const std::string& TimeText);
   // The document with this id took a new file name: its regions show it.
   void DocumentRenamed(int DocumentId, const std::string& FileName);
   void DeleteRegionItem(TListItem* Entry) { DeleteEntry(Entry); }

@@ -19,7 +19,8 @@ void IAudioEditor2Markers::AddMarker(int position, int length, const std::string
   if (kind != "Bookmark" && kind != "Region") throw EAudioError("Unknown marker kind \"" + kind + "\".");
   int64_t p = Editor.Clamp(position);
   int64_t l = kind == "Region" ? std::clamp<int64_t>(length, 0, Editor.Audio.GetLength() - p) : 0;
-  Editor.MarkerList.push_back(TAudioMarker{p, l, name, kind});
+  Editor.RememberForUndo(false);
+  Editor.MarkerList.push_back(TAudioMarker{p, l, name, kind, ++Editor.LastMarkerId});
   Editor.CurrentMarker = int(Editor.MarkerList.size()) - 1;
   Editor.RefreshView();
   Editor.OnNewMarker(&Editor, Editor.CurrentMarker);
@@ -41,9 +42,11 @@ int IAudioEditor2Markers::GetPosition() const {
   return int(Current(Editor.MarkerList, Editor.CurrentMarker).Position);
 }
 int IAudioEditor2Markers::GetLength() const { return int(Current(Editor.MarkerList, Editor.CurrentMarker).Length); }
+uint64_t IAudioEditor2Markers::GetId() const { return Current(Editor.MarkerList, Editor.CurrentMarker).Id; }
 
 void IAudioEditor2Markers::DeleteCurrent() {
   Current(Editor.MarkerList, Editor.CurrentMarker);
+  Editor.RememberForUndo(false);
   Editor.MarkerList.erase(Editor.MarkerList.begin() + Editor.CurrentMarker);
   Editor.CurrentMarker = std::min(Editor.CurrentMarker, GetCount() - 1);
   Editor.RefreshView();

@@ -1,6 +1,8 @@
 // The editor's bookmarks and regions, numbered from 0 in the order they were
-// added. One of them is current; the read and delete calls act on it.
+// added. One of them is current; the read and delete calls act on it. Adding
+// and deleting a marker are undo steps of their own.
 #pragma once
+#include <cstdint>
 #include <string>
 
 class TAudioEditor2;
@@ -19,6 +21,8 @@ class IAudioEditor2Markers {
   std::string GetKind() const;
   int GetPosition() const;
   int GetLength() const;
+  // The current marker's identity (TAudioMarker::Id).
+  uint64_t GetId() const;
   void DeleteCurrent();
 
  private:

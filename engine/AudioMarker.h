@@ -11,6 +11,9 @@ struct TAudioMarker {
   int64_t Length = 0;
   std::string Name;
   std::string Kind;  // "Bookmark" or "Region"
+  // Names the marker for as long as its document lives, whatever its index
+  // becomes and whichever undo step brings it back; never 0.
+  uint64_t Id = 0;
   bool operator==(const TAudioMarker&) const = default;
 };
 

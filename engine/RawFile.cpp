@@ -46,6 +46,10 @@ void ReplaceFile(const std::string& source, const std::string& target) {
   AsAudioError([&] { ReplaceCodecFile(source, target); });
 }
 
+void RefuseReadOnly(const std::string& target) {
+  AsAudioError([&] { RefuseReadOnlyTarget(target); });
+}
+
 std::string TemporaryNameBeside(const std::string& path) {
   size_t slash = path.find_last_of("\\/");
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);

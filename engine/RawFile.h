@@ -31,7 +31,9 @@ class TRawFile {
 
 // The calling thread's last Win32 error as text.
 std::string LastSystemErrorText();
-// Replaces target by source, also when target exists.
+// Replaces target by source, also when target exists, unless it is read-only.
 void ReplaceFile(const std::string& source, const std::string& target);
+// Raises when target exists and is read-only.
+void RefuseReadOnly(const std::string& target);
 // A name for a temporary file in the folder of path.
 std::string TemporaryNameBeside(const std::string& path);

@@ -88,6 +88,7 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
   CurrentMarker = -1;
   UndoSteps.clear();
   RedoSteps.clear();
+  Revision = ++LastRevision;
   SelStart = SelEnd = Cursor = 0;
   SelActive = false;
   ViewStart = 0;

@@ -94,6 +94,15 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void InsertFile(const std::string& path);
   void ConvertFormat(int rate, int channels);
 
+  // What a save of the whole document would write, as a token: two equal
+  // revisions hold the same audio, rate and tags. An edit gives a new one, an
+  // undo or redo the one of the step it goes back to; markers keep it.
+  struct TRevision {
+    uint64_t Audio = 0, Tags = 0;
+    bool operator==(const TRevision&) const = default;
+  };
+  TRevision GetRevision() const { return {Revision, TagsRevision}; }
+
   // Editing
   void Undo();
   void Redo();
@@ -162,17 +171,17 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int GetSampleRate() const override { return Rate; }
   int GetChannels() const override { return Audio.GetChannels(); }
   std::string GetTitle() const override { return Tags.Title; }
-  void SetTitle(const std::string& v) override { Tags.Title = v; }
+  void SetTitle(const std::string& v) override { ChangeTag(Tags.Title, v); }
   std::string GetArtist() const override { return Tags.Artist; }
-  void SetArtist(const std::string& v) override { Tags.Artist = v; }
+  void SetArtist(const std::string& v) override { ChangeTag(Tags.Artist, v); }
   std::string GetAlbum() const override { return Tags.Album; }
-  void SetAlbum(const std::string& v) override { Tags.Album = v; }
+  void SetAlbum(const std::string& v) override { ChangeTag(Tags.Album, v); }
   int GetYear() const override { return Tags.Year; }
-  void SetYear(int v) override { Tags.Year = v; }
+  void SetYear(int v) override { ChangeTag(Tags.Year, v); }
   std::string GetComment() const override { return Tags.Comment; }
-  void SetComment(const std::string& v) override { Tags.Comment = v; }
+  void SetComment(const std::string& v) override { ChangeTag(Tags.Comment, v); }
   int GetGenre() const override { return Tags.Genre; }
-  void SetGenre(int v) override { Tags.Genre = v >= 0 && v < kGenreCount ? v : -1; }
+  void SetGenre(int v) override { ChangeTag(Tags.Genre, v >= 0 && v < kGenreCount ? v : -1); }
   std::string GetGenreName(int index) const override { return GenreName(index); }
 
   // Draws the whole control into a device context of the given size.
@@ -218,18 +227,30 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
     int Rate;
     int64_t SelStart, SelEnd, Cursor;
     bool SelActive;
+    uint64_t Revision;
   };
 
   // Editing machinery
   class TOperation;  // busy guard with progress events
   TState Snapshot() const;
   void Restore(TState&& state);
-  void RememberForUndo();
+  // Before a change: the present state becomes an undo step (one for a whole
+  // compound edit); a change of the audio or rate gives a new revision.
+  void RememberForUndo(bool audioChanges = true);
+  // Tags are no undo step: a change is a revision of its own, which no undo
+  // takes back.
+  template <class T>
+  void ChangeTag(T& tag, const T& value) {
+    if (tag == value) return;
+    tag = value;
+    ++TagsRevision;
+  }
   // Restores the last state of from; the present one goes onto to.
   void StepBack(std::vector<TState>& from, std::vector<TState>& to);
   std::shared_ptr<TWorkingFile> WorkingFile();
   void Replace(TSampleSequence&& audio);  // after an edit: keep view and positions inside
-  // Raises OnChangeMarker for each marker that is not where it was in before.
+  // Raises OnChangeMarker for each marker that is not where it was in before
+  // (a marker is known by its id: an undo may bring back other markers).
   void ReportMovedMarkers(const TAudioMarkers& before);
   void ReplaceRange(int64_t start, int64_t count, const TSampleSequence& with);
   // The decoder's audio at rate and channels; path names its file.
@@ -280,6 +301,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int64_t ViewStart = 0, ViewEnd = 0;
 
   std::vector<TState> UndoSteps, RedoSteps;
+  uint64_t Revision = 0, LastRevision = 0, TagsRevision = 0;
+  uint64_t LastMarkerId = 0;
   int CompoundDepth = 0;
   bool CompoundRemembered = false;
 

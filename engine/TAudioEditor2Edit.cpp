@@ -16,7 +16,7 @@ constexpr int64_t kChunk = TAudioBlock::kFrames;
 }  // namespace
 
 TAudioEditor2::TState TAudioEditor2::Snapshot() const {
-  return TState{Audio, MarkerList, Rate, SelStart, SelEnd, Cursor, SelActive};
+  return TState{Audio, MarkerList, Rate, SelStart, SelEnd, Cursor, SelActive, Revision};
 }
 
 void TAudioEditor2::Restore(TState&& s) {
@@ -31,6 +31,7 @@ void TAudioEditor2::Restore(TState&& s) {
   SelEnd = s.SelEnd;
   Cursor = s.Cursor;
   SelActive = s.SelActive;
+  Revision = s.Revision;
   KeepViewInside(oldLength);
   Changed();
   ReportMovedMarkers(before);
@@ -38,19 +39,22 @@ void TAudioEditor2::Restore(TState&& s) {
 
 // After the edit is complete, so that a listener reads the document as it now is.
 void TAudioEditor2::ReportMovedMarkers(const TAudioMarkers& before) {
-  for (size_t i = 0; i < before.size() && i < MarkerList.size(); ++i)
-    if (MarkerList[i].Position != before[i].Position || MarkerList[i].Length != before[i].Length)
+  for (size_t i = 0; i < MarkerList.size(); ++i) {
+    const TAudioMarker& now = MarkerList[i];
+    auto was = std::find_if(before.begin(), before.end(), [&](const TAudioMarker& m) { return m.Id == now.Id; });
+    if (was != before.end() && (now.Position != was->Position || now.Length != was->Length))
       OnChangeMarker(this, int(i));
+  }
 }
 
-void TAudioEditor2::RememberForUndo() {
-  if (CompoundDepth > 0) {
-    if (CompoundRemembered) return;
-    CompoundRemembered = true;
+void TAudioEditor2::RememberForUndo(bool audioChanges) {
+  if (CompoundDepth == 0 || !CompoundRemembered) {
+    CompoundRemembered = CompoundDepth > 0;
+    UndoSteps.push_back(Snapshot());
+    if (UndoSteps.size() > kUndoLimit) UndoSteps.erase(UndoSteps.begin());
+    RedoSteps.clear();
   }
-  UndoSteps.push_back(Snapshot());
-  if (UndoSteps.size() > kUndoLimit) UndoSteps.erase(UndoSteps.begin());
-  RedoSteps.clear();
+  if (audioChanges) Revision = ++LastRevision;
 }
 
 void TAudioEditor2::Undo() { StepBack(UndoSteps, RedoSteps); }
@@ -196,10 +200,12 @@ TSampleSequence TAudioEditor2::Mixed(int64_t start, int64_t count, const TSample
   return builder.Finish();
 }
 
+// Mixes the whole of source in from the selection start: a source longer than
+// the selection mixes on past its end, and the selection grows over it.
 void TAudioEditor2::MixIn(const TSampleSequence& source, float ownPercent, float otherPercent) {
-  int64_t s = GetSelStart(), n = GetSelEnd() - s;
-  if (n <= 0) n = source.GetLength();
+  const int64_t s = GetSelStart(), n = std::max<int64_t>(GetSelEnd() - s, source.GetLength());
   if (n <= 0) return;
+  const bool grows = n > GetSelEnd() - s;
   TSampleSequence next = Audio;
   int64_t missing = s + n - Audio.GetLength();
   if (missing > 0) {
@@ -223,6 +229,11 @@ void TAudioEditor2::MixIn(const TSampleSequence& source, float ownPercent, float
   next.Delete(s, n);
   next.Insert(s, mixed);
   RememberForUndo();
+  if (grows) {
+    SelActive = true;
+    SelStart = s;
+    SelEnd = s + n;
+  }
   Replace(std::move(next));
 }
 

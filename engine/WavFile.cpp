@@ -328,6 +328,7 @@ int64_t TWavReader::Read(float* out, int64_t frames) {
 TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags)
     : Target(path), TempPath(TemporaryNameBeside(path)), Format(format), Tags(tags) {
   ValidateWavFormat(Format);
+  RefuseReadOnly(path);  // before any of the work
   if (Format.Bits > 16 && !Format.Float) Format.Extensible = true;
   // Its failures name the file being written, not the temporary one.
   File = std::make_unique<TRawFile>(TempPath, TRawFile::TMode::Create, path);

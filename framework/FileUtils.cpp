@@ -123,6 +123,11 @@ bool FileExists(std::string_view FileName) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool FileIsReadOnly(std::string_view FileName) {
+  DWORD a = Attributes(FileName);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+}
+
 bool DirectoryExists(std::string_view Directory) {
   DWORD a = Attributes(Directory);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);

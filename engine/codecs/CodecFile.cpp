@@ -95,7 +95,15 @@ std::string SystemErrorText(unsigned long error) {
   return reason;
 }
 
+void RefuseReadOnlyTarget(const std::string& target) {
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(target).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw ECodecError("Cannot write \"" + target + "\": the file is read-only.");
+}
+
 void ReplaceCodecFile(const std::string& source, const std::string& target) {
+  // The system would put the new file in its place all the same.
+  RefuseReadOnlyTarget(target);
   LetGoOfFile(target);
   if (!MoveFileExW(Utf8ToWide(source).c_str(), Utf8ToWide(target).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -167,6 +175,7 @@ void TCodecFile::Truncate() {
 }
 
 TCodecOutputFile::TCodecOutputFile(const std::string& target) : Target(target) {
+  RefuseReadOnlyTarget(target);  // before any of the work
   // Beside the target, so that the final rename stays on one volume.
   for (unsigned n = GetTickCount();; ++n) {
     TempPath = target + "." + std::to_string(n % 100000) + ".tmp";

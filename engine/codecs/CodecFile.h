@@ -70,8 +70,11 @@ class THeldFile {
 void LetGoOfFile(const std::string& path);
 
 // Puts source in target's place, also when target exists; holders of target
-// let go of it first.
+// let go of it first. A read-only target is refused.
 void ReplaceCodecFile(const std::string& source, const std::string& target);
+// Raises when a file exists at target and is read-only: nothing may be put in
+// its place.
+void RefuseReadOnlyTarget(const std::string& target);
 // The system's text for a Win32 error code, in UTF-8, without the final stop.
 std::string SystemErrorText(unsigned long error);
 

@@ -112,6 +112,11 @@ bool BarMenuShowing(TMainForm* Main, const char* SubItemName) {
   return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
 }
 
+std::string FileBytes(const std::string& Path) {
+  std::ifstream In(Utf8ToWide(Path).c_str(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+}
+
 int FixtureSample(int Frame, int Channel) { return (Frame * 7 + Channel * 1000) % 20000 - 10000; }
 
 namespace {

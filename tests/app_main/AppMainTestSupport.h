@@ -104,6 +104,8 @@ void WriteConstantWav(const std::string& Path, int Rate, int Channels, int Frame
 // A 16-bit PCM WAV file of Sample(frame, channel).
 void WriteSampleWav(const std::string& Path, int Rate, int Channels, int Frames,
                     const std::function<int(int, int)>& Sample);
+// The whole file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::string& Path);
 // The document's sample at this frame and channel, as a 16-bit value.
 int DocSample(TAudioEditor2* Editor, int Frame, int Channel = 0);
 

@@ -497,11 +497,6 @@ TEST_F(MainFixture, AFileThatCannotBeReadLeavesAnEmptyWindowThatClosesWithoutAQu
 
 namespace {
 
-std::string FileBytes(const std::string& Path) {
-  std::ifstream In(Utf8ToWide(Path).c_str(), std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-}
-
 void PressCtrl(WORD Key) {
   SendKey(VK_CONTROL, true), Tap(Key), SendKey(VK_CONTROL, false);
   Pump();

@@ -10,13 +10,18 @@
 #include "app/GlobalVars.h"
 #include "framework/RangeControls.h"
 #include "app/TimeText.h"
+#include "app/dialogs/EditID3Form.h"
+#include "app/dialogs/EffectForm.h"
 #include "engine/AudioEditorPainter.h"
 #include "engine/TAmpBar2.h"
+#include "framework/Button.h"
+#include "framework/Edit.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
 #include "framework/Timer.h"
 #include "framework/Unicode.h"
 #include "skins/PngSpeedButton.h"
+#include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/Screenshot.h"
 
@@ -386,4 +391,119 @@ TEST_F(MainFixture, ThreeTiledDocumentsShowRoundTimesAndLevelLabelsThatFit) {
         << "each channel keeps its 0";
   }
   SaveScreenshot("three-tiled-documents-44k");
+}
+
+// Amplify, Save, Ctrl+Z: the waveform is no longer what the file holds, so closing
+// asks; back at the saved audio (Redo, or Undo to what was opened) nothing is lost.
+// Tags are no undo step and keep the document unsaved; markers are not in the file.
+TEST_F(MainFixture, UndoAndRedoAskToSaveUnlessBackAtTheSavedAudio) {
+  StartMain();
+  TChildForm* Doc = NewDocument(8000, 1, 8000);
+  TAudioEditor2* E = Doc->AudioEditor;
+  auto Amplify = [&] {
+    TModalAnswers::Add("TAmplifyForm",
+                       [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
+    Main->ActionAmplifyExecute(nullptr);
+  };
+  Amplify();
+  Main->ActionUndoExecute(nullptr);
+  EXPECT_FALSE(Doc->IsModified()) << "back at the audio opened";
+  Main->ActionRedoExecute(nullptr);
+  EXPECT_TRUE(Doc->IsModified());
+  Main->FormatAnswers = {true};
+  ASSERT_TRUE(Main->SaveDocument(false, false));
+  EXPECT_FALSE(Doc->IsModified());
+
+  // Ctrl+Z typed in the waveform, then File > Close File.
+  E->SetFocus();
+  {
+    THeldKeys Ctrl({VK_CONTROL});
+    PressKey('Z');
+  }
+  EXPECT_FALSE(E->CanUndo());
+  EXPECT_TRUE(Doc->IsModified());
+  Main->Answers = {IDCANCEL};
+  Main->ActionCloseFileExecute(nullptr);
+  Pump();
+  ASSERT_EQ(1u, Main->Questions.size());
+  EXPECT_EQ(1, Main->GetMDIChildCount());
+
+  Main->ActionRedoExecute(nullptr);
+  EXPECT_FALSE(Doc->IsModified()) << "the audio saved";
+  // A bookmark is not saved in the file: set and undone, the document stays saved.
+  E->GetMarkers()->AddMarker(100, 0, "mark", "Bookmark");
+  Main->ActionUndoExecute(nullptr);
+  EXPECT_EQ(0, E->GetMarkers()->GetCount());
+  EXPECT_FALSE(Doc->IsModified());
+  // New tags, then an edit undone: the tags stay, unsaved.
+  TModalAnswers::Add("TEditID3Form", [](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    D->EditTitle->SetText("New title");
+    ClickButton(D->ButtonOK);
+  });
+  Main->ActionEditID3Execute(nullptr);
+  Amplify();
+  Main->ActionUndoExecute(nullptr);
+  EXPECT_EQ("New title", E->GetTitle());
+  EXPECT_TRUE(Doc->IsModified());
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+  Main->Questions.clear();
+  Main->Answers = {IDNO};
+  Main->ActionCloseFileExecute(nullptr);
+  Pump();
+  EXPECT_EQ(1u, Main->Questions.size());
+  EXPECT_EQ(0, Main->GetMDIChildCount());
+}
+
+// A read-only file is never written over: Save, Save As onto it and the close
+// question's Yes say so, naming the file, and leave the file, its attributes and
+// the document's unsaved changes as they were.
+TEST_F(MainFixture, SavingOntoAReadOnlyFileIsRefused) {
+  StartMain();
+  const std::string ReadOnly = Folder + "ro.wav";
+  WriteTestWav(ReadOnly, 8000, 1, 8000);
+  ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(ReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string Bytes = FileBytes(ReadOnly);
+  const std::string Refusal =
+      "\"" + ReadOnly + "\" is read-only and cannot be overwritten. Save the document under another name with "
+      "Save File As.";
+  TChildForm* Opened = Open(ReadOnly);
+  TChildForm* Other = NewDocument(8000, 1, 4000);
+  const std::string OtherName = Other->FileName;
+  const struct {
+    const char* Name;
+    TChildForm* Doc;
+    bool SaveAs, Close;
+  } Cases[] = {
+      {"save", Opened, false, false},
+      {"save as onto it", Other, true, false},
+      {"yes to the close question", Opened, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Doc->Show();
+    Pump();
+    C.Doc->AudioEditor->GetEffects()->SilenceSelection();
+    Main->SetModified(true);
+    Main->Questions.clear();
+    Main->FormatsShown.clear();
+    Main->SaveNames = {ReadOnly};
+    Main->FormatAnswers = {true};
+    if (C.Close) {
+      Main->Answers = {IDYES};
+      C.Doc->Close();
+      Pump();
+    } else {
+      EXPECT_FALSE(Main->SaveDocument(C.SaveAs, false));
+    }
+    ASSERT_FALSE(Main->Questions.empty());
+    EXPECT_EQ(Refusal, Main->Questions.back());
+    EXPECT_TRUE(Main->FormatsShown.empty()) << "refused before the format is asked for";
+    EXPECT_EQ(Bytes, FileBytes(ReadOnly));
+    EXPECT_TRUE(FileIsReadOnly(ReadOnly));
+    EXPECT_EQ(2, Main->GetMDIChildCount());
+    EXPECT_TRUE(C.Doc->IsModified());
+  }
+  EXPECT_EQ(OtherName, Other->FileName);
+  SetFileAttributesW(Utf8ToWide(ReadOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
 }

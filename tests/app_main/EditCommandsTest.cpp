@@ -311,6 +311,64 @@ TEST_F(EditCommands, MixingPadsTheSelectionWithSilenceAtTheDocumentsRate) {
   EXPECT_EQ(Folder, GlobalVarsRecord->LastOpenDir);
 }
 
+// "Increase selection": five seconds mixed at 50 % into a selection of two mix in
+// whole, over what follows the selection (and on past the document's end, which
+// grows), and the selection grows over them.
+TEST_F(EditCommands, MixingMoreThanTheSelectionIncreasesTheSelection) {
+  StartMain();
+  const std::string Five = Folder + "five seconds.wav";
+  WriteConstantWav(Five, 8000, 1, 40000, 2000);
+  const struct {
+    const char* Name;
+    bool File;
+    int Start, End;  // the selection
+    int Length;      // the document's afterwards
+  } Cases[] = {
+      {"paste mix", false, 16000, 32000, 64000},
+      {"mix file", true, 16000, 32000, 64000},
+      {"paste mix past the end", false, 48000, 56000, 88000},
+      {"mix file, nothing selected", true, 24000, 24000, 64000},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (!C.File) {
+      TChildForm* Source = Open(Five);
+      SelectWithCursor(Source->AudioEditor, 0, 0, 40000);
+      Main->ActionCopyExecute(nullptr);
+    }
+    const std::string Target = Folder + "target " + C.Name + ".wav";
+    WriteConstantWav(Target, 8000, 1, 64000, 1000);  // 8 s
+    TChildForm* Doc = Open(Target);
+    TAudioEditor2* E = Doc->AudioEditor;
+    SelectWithCursor(E, C.Start, C.Start, C.End);
+    Main->OpenNames = {C.File ? Five : ""};
+    GlobalVarsRecord->IncreaseSelection = true;
+    TModalAnswers::Add("TPasteMixForm", [](TCustomForm* F) {
+      auto* D = static_cast<TPasteMixForm*>(F);
+      EXPECT_TRUE(D->RadioButtonIncreaseSelection->GetChecked());
+      D->EditSelectPart->SetText("50");
+      D->EditAudioInBuffer->SetText("50");
+      ClickButton(D->ButtonOK);
+    });
+    if (C.File) Main->ActionMixFileExecute(nullptr);
+    else Main->ActionPasteMixExecute(nullptr);
+    ASSERT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_EQ(C.Length, E->GetLength());
+    EXPECT_EQ(C.Start, E->GetSelStart());
+    EXPECT_EQ(C.Start + 40000, E->GetSelEnd());
+    // Half of each inside the document, half of the mixed-in audio past its old end.
+    for (int Frame : {C.Start, C.Start + 20000, C.Start + 39999})
+      EXPECT_NEAR(Frame < 64000 ? 1500 : 1000, DocSample(E, Frame), 1) << Frame;
+    EXPECT_EQ(1000, DocSample(E, C.Start - 1));
+    if (C.Start + 40000 < C.Length) {
+      EXPECT_EQ(1000, DocSample(E, C.Start + 40000));
+    }
+    Main->ActionUndoExecute(nullptr);
+    EXPECT_EQ(64000, E->GetLength());
+    EXPECT_EQ(1000, DocSample(E, C.Start));
+  }
+}
+
 TEST_F(EditCommands, MixingIntoAnEmptyDocumentCannotIncreaseTheSelection) {
   StartMain();
   const std::string File = Folder + "short.wav";

@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "app/BookmarkForm.h"
 #include "app/GlobalVars.h"
 #include "app/MarkerItems.h"
@@ -13,6 +16,7 @@
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/SelectToBookmarkForm.h"
 #include "engine/AudioEditorPainter.h"
+#include "engine/WavFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -668,5 +672,186 @@ TEST_F(Markers, ListColumnsSizeThemselvesToTheirTexts) {
     ExpectFilled();
     SaveScreenshot(Regions ? "region-list-columns" : "bookmark-list-columns");
     List->Hide();
+  }
+}
+
+namespace {
+
+// A marker as the lists should show it; End = Start for a bookmark.
+struct TListed {
+  std::string Name;
+  int Start, End;
+  bool operator<(const TListed& O) const { return std::tie(Name, Start, End) < std::tie(O.Name, O.Start, O.End); }
+  bool operator==(const TListed&) const = default;
+};
+
+// The 16-bit frames of a mono WAV file.
+std::vector<int> WavFrames(const std::string& Path) {
+  TWavReader Reader(Path);
+  std::vector<int16_t> Frames(static_cast<size_t>(Reader.GetLengthFrames()));
+  Reader.ReadInt16(Frames.data(), Reader.GetLengthFrames());
+  return {Frames.begin(), Frames.end()};
+}
+
+}  // namespace
+
+class MarkerUndo : public Markers {
+protected:
+  void SetUp() override {
+    Markers::SetUp();
+    StartMain();
+    Doc = OpenNamed("song.wav", 80000);  // 10 s
+    E = Doc->AudioEditor;
+    BookmarkFormInstance->ShowAtStoredBounds();
+    RegionFormInstance->ShowAtStoredBounds();
+  }
+  void SelectTimes(int Start, int End) {
+    E->SetSelectionActive(false);
+    E->SetCursor(Start);
+    if (Start == End) return;
+    E->SetSelectionActive(true);
+    E->SetSelStart(Start);
+    E->SetSelEnd(End);
+  }
+  std::string Proposal(int Start, int End = -1) {
+    return "song.wav@" + SampleTimeText(E, Start) + (End < 0 ? "" : "-" + SampleTimeText(E, End));
+  }
+  // Ctrl+B at Frame, named Name.
+  void SetBookmark(int Frame, const std::string& Name) {
+    SelectTimes(Frame, Frame);
+    AnswerName("Enter Bookmark Name", Proposal(Frame), Name);
+    Main->ActionSetBookmarkExecute(nullptr);
+  }
+  // Ctrl+R over Start to End, named Name.
+  void AddRegionOver(int Start, int End, const std::string& Name) {
+    SelectTimes(Start, End);
+    AnswerName("Enter Region Name", Proposal(Start, End), Name);
+    Main->ActionAddRegionExecute(nullptr);
+  }
+  void DeleteTimes(int Start, int End) {
+    SelectTimes(Start, End);
+    Main->ActionDeleteExecute(nullptr);
+  }
+  // Each list shows exactly these markers of the document, by name and time, the
+  // waveform holds them, and each entry goes to or selects its own marker.
+  void ExpectListed(std::vector<TListed> Bookmarks, std::vector<TListed> Regions, const char* Step) {
+    SCOPED_TRACE(Step);
+    EXPECT_EQ(static_cast<int>(Bookmarks.size() + Regions.size()), E->GetMarkers()->GetCount());
+    for (TMarkerListForm* List : {static_cast<TMarkerListForm*>(BookmarkFormInstance),
+                                  static_cast<TMarkerListForm*>(RegionFormInstance)}) {
+      const bool IsRegions = List == RegionFormInstance;
+      std::vector<TListed> Want = IsRegions ? Regions : Bookmarks, Shown;
+      for (int I = 0; I < EntryCount(List); ++I) {
+        TListItem* Item = Entry(List, I);
+        const std::string Time = Item->GetSubItems()->GetStrings(0);
+        // What the entry's command finds in the document.
+        Select(List, {I});
+        if (IsRegions) {
+          RegionFormInstance->ActionSelectExecute(nullptr);
+          Shown.push_back({Item->GetCaption(), E->GetSelStart(), E->GetSelEnd()});
+          EXPECT_EQ(SampleTimeText(E, E->GetSelStart()) + "-" + SampleTimeText(E, E->GetSelEnd()), Time);
+        } else {
+          BookmarkFormInstance->ActionGotoBookmarkExecute(nullptr);
+          Shown.push_back({Item->GetCaption(), E->GetCursor(), E->GetCursor()});
+          EXPECT_EQ(SampleTimeText(E, E->GetCursor()), Time);
+        }
+      }
+      std::sort(Want.begin(), Want.end());
+      std::sort(Shown.begin(), Shown.end());
+      EXPECT_EQ(Want, Shown) << (IsRegions ? "regions" : "bookmarks");
+    }
+  }
+  void Undo() { Main->ActionUndoExecute(nullptr); }
+  void Redo() { Main->ActionRedoExecute(nullptr); }
+
+  TChildForm* Doc = nullptr;
+  TAudioEditor2* E = nullptr;
+};
+
+// Markers set after an edit: each Undo takes back the last of them first, and the
+// lists lose and regain their entries, names and all, with the waveform.
+TEST_F(MarkerUndo, MarkersSetAfterADeleteComeAndGoWithUndoAndRedo) {
+  DeleteTimes(8000, 16000);
+  SetBookmark(24000, "three");
+  AddRegionOver(40000, 48000, "five to six");
+  Undo();
+  ExpectListed({{"three", 24000, 24000}}, {}, "the region undone");
+  Undo();
+  ExpectListed({}, {}, "the bookmark undone");
+  Undo();
+  EXPECT_EQ(80000, E->GetLength());
+  ExpectListed({}, {}, "the delete undone");
+  Redo();
+  Redo();
+  ExpectListed({{"three", 24000, 24000}}, {}, "the bookmark redone");
+  Redo();
+  ExpectListed({{"three", 24000, 24000}}, {{"five to six", 40000, 48000}}, "all redone");
+  EXPECT_EQ(72000, E->GetLength());
+}
+
+// A bookmark deleted from the list comes back with Undo, and every entry keeps
+// going to its own marker, before and after the edit that moved them is undone.
+TEST_F(MarkerUndo, ABookmarkDeletedFromTheListComesBackWithUndo) {
+  SetBookmark(16000, "A");
+  SetBookmark(32000, "B");
+  SetBookmark(48000, "C");
+  DeleteTimes(4000, 8000);
+  Select(BookmarkFormInstance, {1});
+  ASSERT_EQ("B", Entry(BookmarkFormInstance, 1)->GetCaption());
+  TSystemDialogAnswers::AnswerBox(IDYES);
+  BookmarkFormInstance->ActionDeleteExecute(nullptr);
+  ExpectListed({{"A", 12000, 12000}, {"C", 44000, 44000}}, {}, "B deleted");
+  Undo();
+  ExpectListed({{"A", 12000, 12000}, {"B", 28000, 28000}, {"C", 44000, 44000}}, {}, "B back");
+  Undo();
+  ExpectListed({{"A", 16000, 16000}, {"B", 32000, 32000}, {"C", 48000, 48000}}, {}, "the delete undone");
+  // One Delete of several entries is one step to undo.
+  BookmarkFormInstance->ActionSelectAllExecute(nullptr);
+  TSystemDialogAnswers::AnswerBox(IDYES);
+  BookmarkFormInstance->ActionDeleteExecute(nullptr);
+  ExpectListed({}, {}, "all deleted");
+  Undo();
+  ExpectListed({{"A", 16000, 16000}, {"B", 32000, 32000}, {"C", 48000, 48000}}, {}, "all back");
+}
+
+// A region added after an edit leaves the list with Undo; the region left behind
+// saves and exports its own audio, and the one redone its own under its name.
+TEST_F(MarkerUndo, RegionsSaveAndExportTheirOwnAudioAfterUndoAndRedo) {
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.OutputWAVType = 1;
+  G.OutputWAVSampleType = 0;  // 8000 Hz
+  G.OutputWAVMode = 1;        // mono
+  G.OutputWAVBitesPerSample = 1;
+  AddRegionOver(56000, 64000, "R78");
+  DeleteTimes(0, 8000);
+  AddRegionOver(16000, 24000, "R2");
+  Undo();
+  ExpectListed({}, {{"R78", 48000, 56000}}, "R2 undone");
+
+  Select(RegionFormInstance, {0});
+  Main->SaveNames = {Folder + "saved.wav"};
+  Main->FormatAnswers = {true};
+  RegionFormInstance->ActionSaveExecute(nullptr);
+  std::vector<int> Saved = WavFrames(Folder + "saved.wav");
+  ASSERT_EQ(8000u, Saved.size());
+  for (int I : {0, 4000, 7999}) EXPECT_EQ(FixtureSample(56000 + I, 0), Saved[I]) << I;
+
+  Redo();
+  ExpectListed({}, {{"R78", 48000, 56000}, {"R2", 16000, 24000}}, "R2 redone");
+  const std::string Out = Folder + "export\\";
+  ForceDirectories(Out);
+  G.ExportFolder = Out;
+  G.ExportFormat = 0;
+  RegionFormInstance->ActionSelectAllExecute(nullptr);
+  TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
+    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
+  });
+  RegionFormInstance->ActionExportExecute(nullptr);
+  const std::vector<int> R2 = WavFrames(Out + "R2.wav"), R78 = WavFrames(Out + "R78.wav");
+  ASSERT_EQ(8000u, R2.size());
+  ASSERT_EQ(8000u, R78.size());
+  for (int I : {0, 7999}) {
+    EXPECT_EQ(FixtureSample(24000 + I, 0), R2[I]) << I;  // 2 s on after the first second went
+    EXPECT_EQ(FixtureSample(56000 + I, 0), R78[I]) << I;
   }
 }

@@ -2,24 +2,30 @@
 // conversion, the tags and the options.
 #include <gtest/gtest.h>
 
+#include "app/BookmarkForm.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/OptionsForm.h"
 #include "app/SelectTimeForm.h"
+#include "app/dialogs/AddRegionOrBookmarkForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EditID3Form.h"
+#include "app/dialogs/InsertSilenceForm.h"
+#include "engine/AudioEditorPainter.h"
 #include "engine/AudioTags.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/ListControls.h"
+#include "framework/ListView.h"
 #include "framework/PageControl.h"
 #include "framework/Panel.h"
 #include "framework/StringLists.h"
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -151,6 +157,116 @@ TEST_F(Tools, SelectSpecifiedTimeKeepsEachEditInsideTheDocument) {
   EXPECT_EQ(4000, Main->SpecifiedSelStart);
   EXPECT_EQ(6500, Main->SpecifiedSelEnd);
   EXPECT_EQ(32000, E->GetSelStart());
+}
+
+namespace {
+
+// Ctrl+G answered: Start and End typed into "Set Selection", then OK.
+void AnswerSelection(const char* Start, const char* End) {
+  TModalAnswers::Add("TSelectSpecifiedTimeForm", [=](TCustomForm* F) {
+    auto* D = static_cast<TSelectSpecifiedTimeForm*>(F);
+    D->EditStart->SetFocus();
+    D->EditStart->SetText(Start);
+    D->EditEnd->SetFocus();
+    D->EditEnd->SetText(End);
+    D->EditLength->SetFocus();
+    ClickButton(D->ButtonOK);
+  });
+}
+
+void AnswerSilence(const char* Ms) {
+  TModalAnswers::Add("TInsertSilenceForm", [=](TCustomForm* F) {
+    static_cast<TInsertSilenceForm*>(F)->EditSilenceTime->SetText(Ms);
+    ClickButton(static_cast<TInsertSilenceForm*>(F)->ButtonOK);
+  });
+}
+
+void AnswerBookmarkName(const char* Name) {
+  TModalAnswers::Add("TAddRegionOrBookmarkForm", [=](TCustomForm* F) {
+    static_cast<TAddRegionOrBookmarkForm*>(F)->EditName->SetText(Name);
+    ClickButton(static_cast<TAddRegionOrBookmarkForm*>(F)->ButtonOK);
+  });
+}
+
+// Whether the editor draws its cursor line at Frame: the cursor's colour down the
+// whole height of the waveform.
+bool DrawsCursorAt(TAudioEditor2* E, int Frame) {
+  const int W = E->GetClientWidth(), H = E->GetClientHeight();
+  TMemoryDC Shot(W, H);
+  E->PaintTo(Shot.DC(), W, H);
+  const TAudioEditorLayout L = LayoutAudioEditor(*E, W, H);
+  const COLORREF Line = E->GetColors()->Get(IAudioEditor2Colors::B);
+  for (int Y = L.Wave.top; Y < L.Wave.bottom; ++Y)
+    if (Shot.Pixel(L.XOf(Frame), Y) != Line) return false;
+  return true;
+}
+
+}  // namespace
+
+// Start = End selects nothing but puts the cursor there: the drawn line, Insert
+// Silence, Paste and Set Bookmark all take that time, also after a bookmark's Go to
+// left the cursor elsewhere.
+TEST_F(Tools, SelectSpecifiedTimeMovesTheCursorTheEditsUse) {
+  StartMain();
+  TChildForm* Doc = NewDocument(8000, 1, 240000);  // 30 s
+  TAudioEditor2* E = Doc->AudioEditor;
+  std::vector<int> Before(800);
+  for (int I = 0; I < 800; ++I) Before[I] = DocSample(E, I);
+
+  AnswerSelection("1.000", "1.000");
+  Main->ActionSelectSpecifiedTimeExecute(nullptr);
+  EXPECT_EQ(8000, E->GetCursor());
+  EXPECT_EQ(8000, E->GetSelStart());
+  EXPECT_EQ(8000, E->GetSelEnd());
+  EXPECT_TRUE(DrawsCursorAt(E, 8000));
+  EXPECT_FALSE(DrawsCursorAt(E, 0));
+  AnswerSilence("500");
+  Main->ActionInsertSilenceCurrentExecute(nullptr);
+  ASSERT_EQ(244000, E->GetLength());
+  EXPECT_EQ(FixtureSample(7999, 0), DocSample(E, 7999));
+  for (int Frame : {8000, 10000, 11999}) EXPECT_EQ(0, DocSample(E, Frame)) << Frame;
+  EXPECT_EQ(FixtureSample(8000, 0), DocSample(E, 12000));
+
+  // A bookmark's Go to leaves the cursor at 0:00:12.275.
+  E->SetCursor(98200);
+  AnswerBookmarkName("mark");
+  Main->ActionSetBookmarkExecute(nullptr);
+  E->SetCursor(0);
+  BookmarkFormInstance->GetList()->GetItems()->GetItem(0)->SetSelected(true);
+  BookmarkFormInstance->ActionGotoBookmarkExecute(nullptr);
+  ASSERT_EQ(98200, E->GetCursor());
+  AnswerSelection("20", "20");
+  Main->ActionSelectSpecifiedTimeExecute(nullptr);
+  EXPECT_TRUE(DrawsCursorAt(E, 160000));
+  EXPECT_FALSE(DrawsCursorAt(E, 98200));
+  AnswerBookmarkName("twenty");
+  Main->ActionSetBookmarkExecute(nullptr);
+  IAudioEditor2Markers* M = E->GetMarkers();
+  ASSERT_EQ(2, M->GetCount());
+  M->SetCurrentIndex(1);
+  EXPECT_EQ(160000, M->GetPosition());
+  EXPECT_TRUE(DrawsCursorAt(E, 160000));
+  const int AtTwenty = DocSample(E, 160000);
+  AnswerSilence("500");
+  Main->ActionInsertSilenceCurrentExecute(nullptr);
+  ASSERT_EQ(248000, E->GetLength());
+  EXPECT_NE(0, DocSample(E, 98200));
+  EXPECT_EQ(0, DocSample(E, 160000));
+  EXPECT_EQ(0, DocSample(E, 163999));
+  EXPECT_EQ(AtTwenty, DocSample(E, 164000));
+
+  // The first 0.1 s copied, pasted at 0:00:10.000.
+  AnswerSelection("0", "0.100");
+  Main->ActionSelectSpecifiedTimeExecute(nullptr);
+  Main->ActionCopyExecute(nullptr);
+  AnswerSelection("10", "10");
+  Main->ActionSelectSpecifiedTimeExecute(nullptr);
+  const int AtTen = DocSample(E, 80000);
+  Main->ActionPasteExecute(nullptr);
+  ASSERT_EQ(248800, E->GetLength());
+  for (int I : {0, 1, 799}) EXPECT_EQ(Before[I], DocSample(E, 80000 + I)) << I;
+  EXPECT_EQ(AtTen, DocSample(E, 80800));
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
 }
 
 TEST_F(Tools, ConvertSampleRateOffersTheDocumentsFormat) {

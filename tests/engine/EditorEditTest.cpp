@@ -148,6 +148,14 @@ TEST(EditorEdits, PasteMixWeighsBothSidesAndLengthensWhenNeeded) {
   e->SetCursor(3);
   e->PasteMix(100, 50);  // from the cursor over the clipboard's length, past the end
   EXPECT_EQ(AllSamples(*e), V({8, 12, 12, 12, 4}));
+  EXPECT_EQ(e->GetSelStart(), 3);  // the selection grew over the mixed audio
+  EXPECT_EQ(e->GetSelEnd(), 5);
+  // Longer than the selection: mixed in whole, over what follows.
+  Select(*e, 0, 1);
+  e->PasteMix(50, 50);
+  EXPECT_EQ(AllSamples(*e), V({8, 10, 12, 12, 4}));
+  EXPECT_EQ(e->GetSelEnd(), 2);
+  e->Undo();
   e->Undo();
   e->Undo();
   EXPECT_EQ(AllSamples(*e), V({8, 8, 8, 8}));
@@ -244,6 +252,91 @@ TEST(EditorEdits, MarkerListBookkeeping) {
   EXPECT_EQ(m.GetPosition(), 100);
   EXPECT_EQ(m.GetLength(), 0);
   EXPECT_THROW(m.AddMarker(1, 1, "x", "Chapter"), EAudioError);
+}
+
+// Adding and deleting a marker are undo steps; a marker keeps its id whatever index
+// it has and whichever step brings it back, and moves are reported by that id.
+TEST(EditorEdits, MarkersAreUndoStepsAndKeepTheirIds) {
+  auto e = EditorWith(Ramp(20));
+  IAudioEditor2Markers& m = *e->GetMarkers();
+  std::vector<uint64_t> ids;
+  for (int i = 0; i < 3; ++i) {
+    m.AddMarker(4 + 4 * i, 0, std::string(1, char('A' + i)), "Bookmark");
+    ids.push_back(m.GetId());
+  }
+  EXPECT_NE(ids[0], 0u);
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[1], ids[2]);
+  auto Listed = [&] {
+    std::vector<std::pair<std::string, uint64_t>> l;
+    for (int i = 0; i < m.GetCount(); ++i) {
+      m.SetCurrentIndex(i);
+      l.push_back({m.GetName(), m.GetId()});
+    }
+    return l;
+  };
+  using L = std::vector<std::pair<std::string, uint64_t>>;
+  const L all{{"A", ids[0]}, {"B", ids[1]}, {"C", ids[2]}};
+  e->Undo();
+  EXPECT_EQ(Listed(), (L{{"A", ids[0]}, {"B", ids[1]}}));
+  e->Redo();
+  EXPECT_EQ(Listed(), all);
+
+  Select(*e, 1, 3);  // A, B and C move back by two
+  e->DeleteSelection();
+  m.SetCurrentIndex(1);
+  m.DeleteCurrent();
+  EXPECT_EQ(Listed(), (L{{"A", ids[0]}, {"C", ids[2]}}));
+  TEventLog log;
+  log.Attach(*e);
+  e->Undo();
+  EXPECT_EQ(Listed(), all);
+  EXPECT_TRUE(log.Markers.empty()) << "B came back where it was; nothing moved";
+  e->Undo();
+  EXPECT_EQ(log.Markers, (std::vector<int>{0, 1, 2}));
+  m.SetCurrentIndex(2);
+  EXPECT_EQ(m.GetPosition(), 12);
+}
+
+// A revision names what a save would write: edits and tags change it, markers do
+// not, and undo and redo give back the one of the step they reach.
+TEST(EditorEdits, TheRevisionFollowsAudioAndTagsButNotMarkers) {
+  auto e = EditorWith(Ramp(20));
+  const TAudioEditor2::TRevision opened = e->GetRevision();
+  Select(*e, 2, 4);
+  e->DeleteSelection();
+  const TAudioEditor2::TRevision edited = e->GetRevision();
+  EXPECT_NE(edited, opened);
+  e->GetMarkers()->AddMarker(1, 0, "m", "Bookmark");
+  EXPECT_EQ(e->GetRevision(), edited);
+  e->Undo();
+  e->Undo();
+  EXPECT_EQ(e->GetRevision(), opened);
+  e->Redo();
+  EXPECT_EQ(e->GetRevision(), edited);
+  {
+    // A compound edit is one revision, as it is one step.
+    e->BeginCompoundEdit();
+    e->GetEffects()->SilenceSelection();
+    Select(*e, 0, 2);
+    e->DeleteSelection();
+    e->EndCompoundEdit();
+    const TAudioEditor2::TRevision compound = e->GetRevision();
+    e->Undo();
+    EXPECT_EQ(e->GetRevision(), edited);
+    e->Redo();
+    EXPECT_EQ(e->GetRevision(), compound);
+  }
+  // A tag set to what it holds changes nothing; a new one stays through undo.
+  const TAudioEditor2::TRevision before = e->GetRevision();
+  e->SetTitle(e->GetTitle());
+  e->SetGenre(500);  // not a genre: none, as it was
+  EXPECT_EQ(e->GetRevision(), before);
+  e->SetTitle("new");
+  EXPECT_NE(e->GetRevision(), before);
+  e->Undo();
+  e->Redo();
+  EXPECT_NE(e->GetRevision(), before);
 }
 
 namespace {

@@ -212,6 +212,32 @@ TEST(WavFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_THROW(e->SaveAudioFile(dir.File("no such folder\\x.wav"), false, 1), EAudioError);
 }
 
+// A read-only file is refused by every writer, before any work: it keeps its bytes
+// and its attribute, and no temporary is left beside it.
+TEST(WavFile, SavingOntoAReadOnlyFileIsRefused) {
+  TTempFolder dir;
+  auto e = EditorWith(std::vector<float>(8000, 0.5f));
+  for (const char* name : {"ro.wav", "ro.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string target = dir.File(name);
+    const TBytes old = MakeWav(1, 16, 1, 8000, TBytes(10, 7));
+    WriteBytes(target, old);
+    ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(target).c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+      e->SaveAudioFile(target, false, std::string(name) == "ro.wav" ? 1 : 6);
+      ADD_FAILURE() << "saved";
+    } catch (const EAudioError& error) {
+      EXPECT_EQ("Cannot write \"" + target + "\": the file is read-only.", error.GetMessage());
+    }
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_TRUE(GetFileAttributesW(Utf8ToWide(target).c_str()) & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(Utf8ToWide(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  std::vector<std::string> left = dir.List();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"ro.ogg", "ro.wav"}));
+}
+
 TEST(WavFile, BlockFilesConvertBetweenTheFileAndThePcmFormat) {
   TTempFolder dir;
   TBytes data;
