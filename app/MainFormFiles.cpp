@@ -263,8 +263,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   if (!SaveFormatOf(Name, Format)) return false;
   // Refused before the format is asked for; the file keeps its audio and its attributes.
   if (FileIsReadOnly(Name)) {
-    AskUser("\"" + Name + "\" is read-only and cannot be overwritten. Save the document under another name "
-            "with Save File As.",
+    AskUser("\"" + Name + "\" is read-only and cannot be overwritten. Save the document under another name.",
             MB_OK | MB_ICONERROR);
     return false;
   }

@@ -465,8 +465,7 @@ TEST_F(MainFixture, SavingOntoAReadOnlyFileIsRefused) {
   ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(ReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
   const std::string Bytes = FileBytes(ReadOnly);
   const std::string Refusal =
-      "\"" + ReadOnly + "\" is read-only and cannot be overwritten. Save the document under another name with "
-      "Save File As.";
+      "\"" + ReadOnly + "\" is read-only and cannot be overwritten. Save the document under another name.";
   TChildForm* Opened = Open(ReadOnly);
   TChildForm* Other = NewDocument(8000, 1, 4000);
   const std::string OtherName = Other->FileName;
