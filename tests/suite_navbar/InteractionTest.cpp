@@ -10,9 +10,26 @@
 #include "suite/navbar/NavBarController.h"
 #include "suite/navbar/NavBarExplorerViews.h"
 #include "suite/navbar/NavBarScrollBar.h"
+#include "suite/navbar/NavBarViewsFactory.h"
 #include "tests/net/PoisonedFree.h"
 
 namespace {
+// View 10 with a controller as big as a component: the fenced allocator takes
+// its pages away when it is freed, so that a touch afterwards is counted.
+class TFencedController : public TdxNavBarExplorerBarController {
+  SONVELT_CLASS(TFencedController, TdxNavBarExplorerBarController)
+public:
+  using TdxNavBarExplorerBarController::TdxNavBarExplorerBarController;
+  char Padding[256] = {};
+};
+class TFencedPainter : public TdxNavBarAdvExplorerBarPainter {
+  SONVELT_CLASS(TFencedPainter, TdxNavBarAdvExplorerBarPainter)
+public:
+  using TdxNavBarAdvExplorerBarPainter::TdxNavBarAdvExplorerBarPainter;
+  TClassOf<TdxNavBarController> GetControllerClass() override { return TFencedController::StaticClass(); }
+};
+constexpr int FencedView = 40;
+
 struct InteractionFixture : NavBarFixture {
   std::vector<std::string> Log;
   void LinkHotTrack(TObject*, TdxNavBarItemLink* L) { Log.push_back(L ? "link " + L->GetItem()->GetCaption() : "no link"); }
@@ -126,7 +143,11 @@ TEST_F(InteractionFixture, ClickRunsTheItemsHandlerElseItsActionElseTheBars) {
 
 // The handler runs inside the old view's controller, which the new view frees.
 TEST_F(InteractionFixture, AClickHandlerMaySwitchTheView) {
-  for (int View : {8, 9, 10, 11, 12, 16, 18, 19}) {
+  RegisterView(FencedView, "Fenced", TFencedPainter::StaticClass());
+  struct TUnregister {
+    ~TUnregister() { UnregisterView(FencedView); }
+  } Unregister;
+  for (int View : {FencedView, 8, 9, 10, 11, 12, 16, 18, 19}) {
     SCOPED_TRACE(View);
     const int Touches = FreedMemoryTouches();
     Use(View, 400);
