@@ -286,8 +286,7 @@ SONVELT_PUBLISHED(TdxSkinBorders, P) {
 }
 SONVELT_PUBLISHED(TdxSkinImage, P) {
   using I = TdxSkinImage;
-  const std::vector<std::string> Modes{"gmHorizontal", "gmVertical", "gmForwardDiagonal", "gmBackwardDiagonal"};
-  P.Enum("Gradient", &I::GetGradient, &I::SetGradient, Modes).Default(gmHorizontal);
+  P.Enum("Gradient", &I::GetGradient, &I::SetGradient, GradientModeNames()).Default(gmHorizontal);
   P.Integer("GradientBeginColor", &I::GetGradientBeginColor, &I::SetGradientBeginColor)
       .Idents(ColorToIdent, IdentToColor)
       .Default(clNone);
@@ -414,6 +413,19 @@ void TdxSkinPersistent::EnsureSorted() {
 }
 
 void TdxSkinPersistent::Sort() { SortByName(FProperties); }
+
+template <class T>
+void TdxSkinPersistent::AddSorted(std::vector<TOwned<T>>& List, T* Item) {
+  const bool WasSorted = FSorted;
+  auto At = List.end();
+  if (WasSorted)
+    At = std::upper_bound(List.begin(), List.end(), Item->GetName(), [](const std::string& N, const TOwned<T>& B) {
+      return SkinCompareNames(N, B->GetName()) < 0;
+    });
+  List.emplace(At, Item);
+  Changed();
+  FSorted = WasSorted;
+}
 
 TdxSkinProperty* TdxSkinPersistent::AddPropertyClone(const TdxSkinProperty* Source) {
   auto* P = static_cast<TdxSkinProperty*>(Source->Clone());
@@ -667,8 +679,7 @@ TdxSkinElement* TdxSkinControlGroup::AddElement(const std::string& Name) {
 TdxSkinElement* TdxSkinControlGroup::AdoptElement(TdxSkinElement* Element) {
   Element->SetOwner(this);
   Element->OnChange = Bind(this, &TdxSkinControlGroup::PartItemChanged);
-  FElements.emplace_back(Element);
-  Changed();
+  AddSorted(FElements, Element);
   return Element;
 }
 
@@ -729,8 +740,7 @@ TdxSkinControlGroup* TdxSkin::AddGroup(const std::string& Name) {
 TdxSkinControlGroup* TdxSkin::AdoptGroup(TdxSkinControlGroup* Group) {
   Group->SetOwner(this);
   Group->OnChange = Bind(this, &TdxSkin::PartItemChanged);
-  FGroups.emplace_back(Group);
-  Changed();
+  AddSorted(FGroups, Group);
   return Group;
 }
 

@@ -159,6 +159,11 @@ protected:
   void AdoptProperty(TdxSkinProperty* P);
   virtual void Sort();
   void EnsureSorted();
+  // Adds Item to List: at its place by name while the lists are sorted (they stay
+  // so: a binding that adds placeholders between lookups sorts nothing again),
+  // else at the end; then the change.
+  template <class T>
+  void AddSorted(std::vector<TOwned<T>>& List, T* Item);
   std::vector<TOwned<TdxSkinProperty>> FProperties;
 
 private:

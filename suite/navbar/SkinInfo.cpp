@@ -13,7 +13,7 @@ std::string Key(const std::string& Group, const std::string& Element, const std:
 
 // White with two red diagonals of width 2, corner to corner.
 void DrawRedCross(TdxPNGImage* Picture) {
-  TBitmap* B = TBitmap::Create();
+  TOwned<TBitmap> B(TBitmap::Create());
   B->SetPixelFormat(pf32bit);
   B->SetSize(32, 32);
   for (int Y = 0; Y < 32; ++Y) {
@@ -23,9 +23,21 @@ void DrawRedCross(TdxPNGImage* Picture) {
       Row[X] = Cross ? 0xFFFF0000u : 0xFFFFFFFFu;
     }
   }
-  Picture->TakeFrom(B);
-  Free(B);
+  Picture->TakeFrom(B.get());
 }
+
+// Holds the skin's change notices back and ends without one: what a binding adds
+// becomes part of the skin quietly, as a notice would start the binding again.
+class TQuietUpdate {
+public:
+  explicit TQuietUpdate(TdxSkin* Skin) : FSkin(Skin) { FSkin->BeginUpdate(); }
+  ~TQuietUpdate() { FSkin->EndUpdateQuietly(); }
+  TQuietUpdate(const TQuietUpdate&) = delete;
+  TQuietUpdate& operator=(const TQuietUpdate&) = delete;
+
+private:
+  TdxSkin* FSkin;
+};
 
 constexpr TdxSkinElementStates StateBit(TdxSkinElementState S) { return static_cast<TdxSkinElementStates>(1u << S); }
 }  // namespace
@@ -64,10 +76,9 @@ TdxSkinControlGroup* TdxSkinInfo::GroupByName(const std::string& Name) {
     G->UsageMark = 1;
     return G;
   }
-  FSkin->BeginUpdate();
+  TQuietUpdate Quiet(FSkin);
   G = FSkin->AddGroup(Name);
   G->UsageMark = 2;
-  FSkin->EndUpdateQuietly();
   ++FPlaceholders;
   return G;
 }
@@ -80,13 +91,18 @@ TdxSkinElement* TdxSkinInfo::ElementByName(TdxSkinControlGroup* Group, const std
     return E;
   }
   if (!Allow) return nullptr;
-  FSkin->BeginUpdate();
+  TQuietUpdate Quiet(FSkin);
   E = Group->AddElement(Name);
   E->UsageMark = 2;
   E->GetImage()->SetStates(StateBit(esNormal));
   E->GetImage()->SetStretch(smStretch);
-  DrawRedCross(E->GetImage()->GetPicture());
-  FSkin->EndUpdateQuietly();
+  // Drawn once, copied into every placeholder of the binding.
+  if (!FRedCross) {
+    FRedCross.reset(TdxPNGImage::Create());
+    DrawRedCross(FRedCross.get());
+  }
+  E->GetImage()->GetPicture()->Assign(FRedCross.get());
+  E->GetImage()->MarkDirty();
   ++FPlaceholders;
   return E;
 }
@@ -158,16 +174,8 @@ void TdxSkinInfo::FinalizeElements() {
 void TdxSkinInfo::InitializeElements() {
   FPlaceholders = 0;
   if (!FSkin) return;
-  // Placeholders and adjustments become part of the skin without a change
-  // notice: the notice would start this binding again.
-  FSkin->BeginUpdate();
-  try {
-    BindAll();
-  } catch (...) {
-    FSkin->EndUpdateQuietly();
-    throw;
-  }
-  FSkin->EndUpdateQuietly();
+  TQuietUpdate Quiet(FSkin);
+  BindAll();
 }
 
 void TdxSkinInfo::BindAll() {
@@ -405,9 +413,8 @@ void TdxSkinInfo::BindScrollParts() {
 void TdxNavBarSkinInfo::InitializeElements() {
   TdxSkinInfo::InitializeElements();
   if (!GetSkin()) return;
-  GetSkin()->BeginUpdate();
+  TQuietUpdate Quiet(GetSkin());
   TdxSkinControlGroup* NavBar = GroupByName("NavBar");
   NavBarDragDropItemTarget = ElementByName(NavBar, "DragDropItemTarget");
   NavBarSeparator = ElementByName(NavBar, "Separator");
-  GetSkin()->EndUpdateQuietly();
 }

@@ -95,6 +95,7 @@ private:
   void BindFormFrames();
   void BindScrollParts();
   TdxSkin* FSkin;
+  TOwned<TdxPNGImage> FRedCross;
   std::map<std::string, TdxSkinControlGroup*> FGroups;
   std::map<std::string, TdxSkinElement*> FElements;
   std::map<std::string, TColor> FColors;

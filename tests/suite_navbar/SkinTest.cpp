@@ -149,6 +149,11 @@ TEST(SkinModel, LookupsAreExactSortOnceAndChangesClimbToTheSkin) {
   int Sorts = S->SortCount();
   for (int K = 0; K < 50; ++K) S->GroupByName("Bars");
   EXPECT_EQ(S->SortCount(), Sorts);
+  // Added to sorted lists, a group takes its place: the next lookups sort nothing.
+  TdxSkinControlGroup* Common = S->AddGroup("Common");
+  EXPECT_EQ(S->GroupByName("Common"), Common);
+  EXPECT_EQ(S->GroupByName("NavBar"), G);
+  EXPECT_EQ(S->SortCount(), Sorts);
   // A change deep down reaches the skin once, listeners first.
   TdxSkinElement* E = G->AddElement("Item");
   Log.clear();
