@@ -123,8 +123,12 @@ void TcxControl::DoStartDrag(TDragObject*& DragObject) {
   }
 }
 
-void TcxControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+void TcxControl::NoteDragObject(TObject* Source, TDragState State) {
   FCurrentDragObject = State == dsDragLeave ? nullptr : Source;
+}
+
+void TcxControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  NoteDragObject(Source, State);
   TCustomControl::DragOver(Source, X, Y, State, Accept);
 }
 

@@ -131,15 +131,27 @@ void TcxPopupWindow::InnerClientRect(RECT& R) {
 
 void TcxPopupWindow::FitToControls() {
   if (!FAdjustable) return;
+  // The children's places without the frame: a child still where the last fit put
+  // it is taken back by the inset added then, so that every opening has the size
+  // of the first; one moved since counts where it is now.
+  std::vector<TPlacedChild> Content;
   int MaxRight = 0, MaxBottom = 0;
   for (int I = 0; I < GetControlCount(); ++I) {
     TControl* C = GetControl(I);
-    MaxRight = std::max(MaxRight, C->GetLeft() + C->GetWidth());
-    MaxBottom = std::max(MaxBottom, C->GetTop() + C->GetHeight());
+    POINT At{C->GetLeft(), C->GetTop()};
+    auto Placed = std::find_if(FPlaced.begin(), FPlaced.end(), [C](const TPlacedChild& P) { return P.Control == C; });
+    if (Placed != FPlaced.end() && Placed->At.x == At.x && Placed->At.y == At.y)
+      At = POINT{At.x - FInsetApplied.x, At.y - FInsetApplied.y};
+    Content.push_back(TPlacedChild{C, At});
+    MaxRight = std::max(MaxRight, static_cast<int>(At.x) + C->GetWidth());
+    MaxBottom = std::max(MaxBottom, static_cast<int>(At.y) + C->GetHeight());
   }
-  for (int I = 0; I < GetControlCount(); ++I) {
-    TControl* C = GetControl(I);
-    C->SetBounds(C->GetLeft() + SideInset(0), C->GetTop() + SideInset(1), C->GetWidth(), C->GetHeight());
+  FInsetApplied = POINT{SideInset(0), SideInset(1)};
+  FPlaced.clear();
+  for (const TPlacedChild& P : Content) {
+    const POINT At{P.At.x + FInsetApplied.x, P.At.y + FInsetApplied.y};
+    P.Control->SetBounds(At.x, At.y, P.Control->GetWidth(), P.Control->GetHeight());
+    FPlaced.push_back(TPlacedChild{P.Control, POINT{P.Control->GetLeft(), P.Control->GetTop()}});
   }
   if (MaxRight == 0 && GetControlCount() == 0) return;
   SetWidth(SideInset(0) + MaxRight + SideInset(2));

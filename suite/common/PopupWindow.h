@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "framework/Form.h"
 #include "framework/OwnedObject.h"
@@ -96,4 +97,12 @@ private:
   TControl* FOwnerParent = nullptr;
   HWND FPrevActiveWindow = nullptr;
   TcxWorkAreaFunc FWorkAreaAt;
+  // Where the last fit put each child, and the inset it added then: a popup kept
+  // for the next opening must not move its children by the inset again.
+  struct TPlacedChild {
+    TControl* Control;
+    POINT At;
+  };
+  std::vector<TPlacedChild> FPlaced;
+  POINT FInsetApplied{0, 0};
 };

@@ -210,6 +210,9 @@ public:
   virtual void BeginDragAndDrop();
 
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  // The drag object over the control, kept for the painting (DragOver does it
+  // before OnDragOver; a descendant that fires OnDragOver itself calls this).
+  void NoteDragObject(TObject* Source, TDragState State);
   void DoStartDrag(TDragObject*& DragObject) override;
   void DoEndDrag(TObject* Target, int X, int Y) override;
   TDragImageList* GetDragImages() override;

@@ -479,7 +479,8 @@ TcxStyleController::TcxStyleController(TComponent* AOwner) : TComponent(AOwner) 
 
 void TcxStyleController::AfterConstruction() {
   TComponent::AfterConstruction();
-  FStyles.reset(TcxContainerStyles::CreateStates(this, StyleClassOf()));
+  const TcxContainerStylesArgs Args{this, StyleClassOf()};
+  FStyles.reset(StylesClassOf().Create(&Args));
   FStyles->SetOnChanged(Bind(this, &TcxStyleController::StylesChanged));
 }
 

@@ -179,11 +179,20 @@ private:
   TColor FTextColor = clBtnText;
 };
 
+// What the virtual constructor of a set of four styles takes.
+struct TcxContainerStylesArgs {
+  TPersistent* Owner = nullptr;
+  TcxContainerStyleClass StyleClass;
+};
+
 // The four styles of a container, state 0 to 3.
 class TcxContainerStyles : public TObject {
   SONVELT_CLASS(TcxContainerStyles, TObject)
 public:
+  using TCreateArg = const TcxContainerStylesArgs*;
   TcxContainerStyles(TPersistent* Owner, TcxContainerStyleClass StyleClass);
+  // The virtual constructor: a class of sets makes its own kind.
+  explicit TcxContainerStyles(TCreateArg Args) : TcxContainerStyles(Args->Owner, Args->StyleClass) {}
   static TcxContainerStyles* CreateStates(TPersistent* Owner, TcxContainerStyleClass StyleClass) {
     return Create(Owner, StyleClass);
   }
@@ -208,6 +217,7 @@ public:
   virtual void AttachStyle(TcxContainerStyle* Style);
   virtual void DetachStyle(TcxContainerStyle* Style);
   virtual TcxContainerStyleClass StyleClassOf() const { return TcxContainerStyle::StaticClass(); }
+  virtual TClassOf<TcxContainerStyles> StylesClassOf() const { return TcxContainerStyles::StaticClass(); }
   TcxContainerStyles* GetStyles() const { return FStyles.get(); }
   TcxContainerStyle* GetStyle() const { return FStyles->GetStyle(0); }
   int ListenerCount() const { return static_cast<int>(FListeners.size()); }

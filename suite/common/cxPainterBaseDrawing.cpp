@@ -49,8 +49,9 @@ void TcxCustomLookAndFeelPainter::FillBackground(TcxCanvas* Canvas, RECT R, bool
 }
 
 void TcxCustomLookAndFeelPainter::PaintDropDownGlyph(TcxCanvas* Canvas, RECT R, TColor Color) const {
+  // An odd glyph width, so that the triangle has a middle column.
   int x = (R.right - R.left) / 2;
-  if ((R.right - R.left) % 2 == 0) ++x;
+  if (x % 2 == 0) ++x;
   const int y = x / 2 + 1;
   const POINT p0{(R.left + R.right - x) / 2, MulDiv(R.top + R.bottom - y, 1, 2)};
   const TcxArrowPoints p{p0, {p0.x + x - 1, p0.y}, {p0.x + x / 2, p0.y + y - 1}};

@@ -6,7 +6,9 @@
 #include "framework/ClassRegistry.h"
 #include "framework/DragObject.h"
 #include "framework/Published.h"
+#include "framework/Reader.h"
 #include "framework/Screen.h"
+#include "framework/Writer.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/navbar/NavBarAccessibility.h"
 #include "suite/navbar/NavBarConsts.h"
@@ -40,7 +42,7 @@ TdxCustomNavBar::TdxCustomNavBar(TComponent* AOwner) : TcxControl(AOwner) {
   FOptionsImage.reset(TdxNavBarImageOptions::Create(this));
   FOptionsImage->OnChange = Bind(this, &TdxCustomNavBar::ImagesChanged);
   SetDragCursor(dxcrDrag);
-  SetControlStyle(GetControlStyle() - csSetCaption);
+  SetControlStyle(GetControlStyle() - csSetCaption - csAcceptsControls + csActionClient);
   SetBounds(GetLeft(), GetTop(), 150, 300);
   SetShowHint(true);
 }
@@ -326,18 +328,32 @@ RECT TdxCustomNavBar::GetClientRect() {
 
 void TdxCustomNavBar::CreateParams(TCreateParams& Params) {
   TcxControl::CreateParams(Params);
-  if (FBorderStyleValue == 1) {
+  if (FBorderStyle == bsSingle) {
     if (GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
     else Params.Style |= WS_BORDER;
   }
   Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
 }
 
-void TdxCustomNavBar::SetBorderStyleValue(int Value) {
-  if (FBorderStyleValue == Value) return;
-  FBorderStyleValue = Value;
+void TdxCustomNavBar::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
   if (HandleAllocated()) RecreateWnd();
 }
+
+// The width a collapsed pane goes back to when it expands: without it a pane read
+// collapsed would expand to its minimum width.
+void TdxCustomNavBar::DefineProperties(TFiler* Filer) {
+  TcxControl::DefineProperties(Filer);
+  auto* Ancestor = dynamic_cast<TdxCustomNavBar*>(Filer->GetAncestor());
+  bool HasData = FOptionsBehavior->GetNavigationPane()->GetCollapsed() &&
+                 (!Ancestor || Ancestor->FOriginalWidth != FOriginalWidth);
+  Filer->DefineProperty("OriginalWidth", Bind(this, &TdxCustomNavBar::ReadOriginalWidth),
+                        Bind(this, &TdxCustomNavBar::WriteOriginalWidth), HasData);
+}
+
+void TdxCustomNavBar::ReadOriginalWidth(TReader* Reader) { FOriginalWidth = Reader->ReadInteger(); }
+void TdxCustomNavBar::WriteOriginalWidth(TWriter* Writer) { Writer->WriteInteger(FOriginalWidth); }
 
 void TdxCustomNavBar::CreateWnd() {
   TcxControl::CreateWnd();
@@ -534,6 +550,24 @@ void TdxCustomNavBar::Loaded() {
   CheckCollapseState();
   FInsideLoaded = false;
   InvalidateAll(ctRecreate);
+}
+
+void TdxCustomNavBar::SetName(const std::string& NewName) {
+  const std::string Old = GetName();
+  TcxControl::SetName(NewName);
+  if (!GetComponentState().Contains(csDesigning) || Old.empty() || Old == NewName) return;
+  auto Follow = [&](TComponent* C) {
+    if (C->GetName().rfind(Old, 0) != 0) return;
+    try {
+      C->SetName(NewName + C->GetName().substr(Old.size()));
+    } catch (...) {
+      // A name the owner refuses stays as it was.
+    }
+  };
+  for (int I = 0; I < FGroups->Count(); ++I) Follow(FGroups->Items(I));
+  for (int I = 0; I < FItems->Count(); ++I) Follow(FItems->Items(I));
+  TdxNavBarStyleRepository* R = FOptionsStyle->GetCustomStyleRepository();
+  for (int I = 0; I < R->Count(); ++I) Follow(R->Items(I));
 }
 
 void TdxCustomNavBar::Notification(TComponent* AComponent, TOperation Operation) {
@@ -903,6 +937,9 @@ SONVELT_PUBLISHED(TdxNavBar, P) {
   using B = TdxNavBar;
   using E = TdxNavBarCustomDrawEvents;
   P.Integer("ActiveGroupIndex", &B::GetActiveGroupIndex, &B::SetActiveGroupIndex).NoDefault();
+  P.Enum("BorderStyle", &B::GetBorderStyle, &B::SetBorderStyle, {"bsNone", "bsSingle"}).Default(bsNone);
+  // As the platform's controls: written only when it does not follow the parent.
+  P.Boolean("Ctl3D", &B::GetCtl3D, &B::SetCtl3D).Stored([](B* Bar) { return !Bar->GetParentCtl3D(); });
   P.Object("Cursors", &B::GetCursors);
   P.Integer("DragCopyCursor", &B::GetDragCopyCursor, &B::SetDragCopyCursor)
       .Idents(NavBarCursorIdent, NavBarIdentCursor)
@@ -969,6 +1006,7 @@ SONVELT_PUBLISHED(TdxNavBar, P) {
   P.Event("OnCalcGroupClientHeight", &B::OnCalcGroupClientHeight);
   P.Event("OnCalcGroupHintRect", &B::OnCalcGroupHintRect);
   P.Event("OnCalcLinkHintRect", &B::OnCalcLinkHintRect);
+  P.Event("OnCalcNavigationPaneOverflowPanelHintRect", &B::OnCalcNavigationPaneOverflowPanelHintRect);
   P.Event("OnGetGroupHint", &B::OnGetGroupHint);
   P.Event("OnGetLinkHint", &B::OnGetLinkHint);
   P.Event("OnGroupClick", &B::OnGroupClick);

@@ -258,8 +258,9 @@ public:
   void DoEndDrag(TObject* Target, int X, int Y) override;
   // A drag source that goes away is let go by the running drag.
   void EndOfDrag();
-  int GetBorderStyleValue() const { return FBorderStyleValue; }
-  void SetBorderStyleValue(int Value);
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  // bsNone or bsSingle; a change makes the window again.
+  void SetBorderStyle(TBorderStyle Value);
 
   TdxNavBarGroupEvent OnGroupClick, OnGroupHotTrack, OnGroupPress;
   TdxNavBarGroupChangingEvent OnActiveGroupChanging;
@@ -275,7 +276,11 @@ public:
   // Unpublished: told first whenever the pane collapses or expands.
   TNotifyEvent CollapseStateNotification;
 
+  // At design time the groups, items and style items named after the bar follow its new name.
+  void SetName(const std::string& NewName) override;
+
 protected:
+  void DefineProperties(TFiler* Filer) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
@@ -314,6 +319,8 @@ private:
   // Scrolls on a scroll button or arms the auto-expand of the caption under the
   // pointer; true when on a scroll button.
   bool HoverWhileDragging();
+  void ReadOriginalWidth(TReader* Reader);
+  void WriteOriginalWidth(TWriter* Writer);
 
   TdxNavBarGroup* FActiveGroup = nullptr;
   int FLoadedActiveGroupIndex = -1;
@@ -355,7 +362,7 @@ private:
   TdxNavBarItemLink* FPressedLink = nullptr;
   bool FBottomHeld = false;
   bool FTopHeld = false;
-  int FBorderStyleValue = 0;  // 0 none, 1 single
+  TBorderStyle FBorderStyle = bsNone;
 };
 
 class TdxNavBar : public TdxCustomNavBar {

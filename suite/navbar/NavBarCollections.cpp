@@ -652,10 +652,11 @@ void TdxNavBarItem::DrawLink(TdxNavBarPainter* Painter, TdxNavBarLinkViewInfo* L
 }
 
 bool TdxNavBarItem::IsLinkedStored(int What) const {
+  // Enabled is written only when off, and then only when the action does not give it.
+  if (What == 1) return !FEnabled && (!FActionLink || !FActionLink->IsEnabledLinked());
   if (!FActionLink) return true;
   switch (What) {
     case 0: return !FActionLink->IsCaptionLinked();
-    case 1: return !FActionLink->IsEnabledLinked() && !FEnabled;
     case 2: return !FActionLink->IsHintLinked();
     case 3: return !FActionLink->IsImageIndexLinked();
     default: return !FActionLink->IsVisibleLinked();

@@ -46,9 +46,13 @@ void TdxNavBarController::MouseUp(TMouseButton Button, TShiftState Shift, POINT 
   TdxNavBarPartRef Part;
   GetPartAtPos(P, Part);
   SetHotPart(Part);
+  // Clicks run the application's handlers, which may free this controller (a new
+  // View) or the bar itself.
+  TcxObjectLinkGuard Self(this), BarLink(Bar);
   if (Part == FPressedPart && !(Part == dxNavBarPartNone)) {
     SetPressedPart(dxNavBarPartNone);
     DoPartClick(Part);
+    if (!Self.Alive() || !BarLink.Alive()) return;
   } else {
     SetPressedPart(dxNavBarPartNone);
   }
@@ -66,6 +70,7 @@ void TdxNavBarController::MouseUp(TMouseButton Button, TShiftState Shift, POINT 
   }
   if (TdxNavBarGroup* G = Bar->GetMouseDownGroup())
     if (G == Bar->GetHotTrackedGroup() || Bar->InDesignMode()) Bar->DoGroupMouseUp(G);
+  if (!BarLink.Alive()) return;
   if (TdxNavBarItemLink* L = Bar->GetMouseDownLink())
     if (L == Bar->GetHotTrackedLink() || Bar->InDesignMode()) Bar->DoLinkMouseUp(L);
 }

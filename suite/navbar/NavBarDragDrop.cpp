@@ -96,7 +96,8 @@ void TdxCustomNavBar::DoStartDrag(TDragObject*& DragObject) {
 }
 
 void TdxCustomNavBar::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
-  TcxControl::DragOver(Source, X, Y, State, Accept);
+  // Not the inherited handling: OnDragOver runs once, last, with the computed target.
+  NoteDragObject(Source, State);
   Accept = false;
   FLastMousePoint = POINT{X, Y};
   FTopHeld = FBottomHeld = false;

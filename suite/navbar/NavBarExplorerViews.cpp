@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Screen.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/Office11Colors.h"
 #include "suite/common/UnitLifetime.h"
 #include "suite/navbar/NavBar.h"
@@ -242,7 +243,10 @@ void TdxNavBarExplorerBarController::MouseUp(TMouseButton Button, TShiftState Sh
     FSizingGroup = nullptr;
     if (GetCapture() == GetNavBar()->GetHandle()) ReleaseCapture();
   } else {
+    // A click handler that sets the bar's View frees this controller with its painter.
+    TcxObjectLinkGuard Self(this);
     TdxNavBarController::MouseUp(Button, Shift, P);
+    if (!Self.Alive()) return;
   }
   SetPressedPart(dxNavBarPartNone);
 }

@@ -67,7 +67,12 @@ void TdxNavBarPainter::SetChanged(TdxNavBarChangeType Change) {
 
 void TdxNavBarPainter::PrepareBitmap() {
   TdxCustomNavBar* Bar = GetNavBar();
-  if (Bar->GetUpdateLock() != 0) return;
+  // Under an update lock the window keeps the last picture, but a focused
+  // element that can no longer take the focus still lets it go.
+  if (Bar->GetUpdateLock() != 0) {
+    Bar->RefreshFocusedObject();
+    return;
+  }
   TBitmap* B = Bar->GetOffscreenBitmap();
   if (B->GetWidth() == 0 || B->GetHeight() == 0)
     B->SetSize(B->GetWidth() ? B->GetWidth() : Bar->GetClientWidth(),

@@ -88,7 +88,6 @@ TdxNavBarSkinInfo* TdxNavBarSkinBasedPainterHelper::GetSkinInfo() {
       throw;
     }
     FSkinInfo.reset(SkinInfoClass().Create(Skin));
-    FSkinInfo->InitializeElements();
   }
   return FSkinInfo.get();
 }

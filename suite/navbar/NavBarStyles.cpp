@@ -101,6 +101,11 @@ void TdxNavBarBaseStyle::Reset() {
   FResetting = false;
 }
 
+const std::vector<std::string>& GradientModeNames() {
+  static const std::vector<std::string> Names{"gmHorizontal", "gmVertical", "gmForwardDiagonal", "gmBackwardDiagonal"};
+  return Names;
+}
+
 SONVELT_PUBLISHED(TdxNavBarBaseStyle, P) {
   P.Integer("AlphaBlending", &TdxNavBarBaseStyle::GetAlphaBlending, &TdxNavBarBaseStyle::SetAlphaBlending)
       .Default(255);
@@ -111,7 +116,7 @@ SONVELT_PUBLISHED(TdxNavBarBaseStyle, P) {
   P.Integer("BackColor2", &TdxNavBarBaseStyle::GetBackColor2, &TdxNavBarBaseStyle::SetBackColor2)
       .Idents(ColorToIdent, IdentToColor);
   P.Enum("GradientMode", &TdxNavBarBaseStyle::GetGradientMode, &TdxNavBarBaseStyle::SetGradientMode,
-         {"gmHorizontal", "gmVertical", "gmForwardDiagonal", "gmBackwardDiagonal"})
+         GradientModeNames())
       .Default(gmHorizontal);
   P.Object("Font", &TdxNavBarBaseStyle::GetFont);
   P.Object("Image", &TdxNavBarBaseStyle::GetImage);

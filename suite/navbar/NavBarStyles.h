@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/Colors.h"
@@ -20,6 +21,8 @@
 enum TdxBarStyleHAlignment : std::uint8_t { haLeft, haCenter, haRight };
 enum TdxBarStyleVAlignment : std::uint8_t { svaTop, svaCenter, svaBottom };
 enum TdxBarStyleGradientMode : std::uint8_t { gmHorizontal, gmVertical, gmForwardDiagonal, gmBackwardDiagonal };
+// The gradient modes' names in form data, by ordinal.
+const std::vector<std::string>& GradientModeNames();
 enum TdxBarStyleAssignedValue : std::uint8_t {
   savAlphaBlending, savAlphaBlending2, savBackColor, savBackColor2, savFont, savGradientMode, savHAlignment,
   savVAlignment, savImage

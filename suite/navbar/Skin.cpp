@@ -5,6 +5,7 @@
 
 #include "framework/ClassRegistry.h"
 #include "framework/MemoryStreams.h"
+#include "framework/Published.h"
 #include "framework/Unicode.h"
 #include "suite/common/dxGdiPlusApi.h"
 
@@ -104,7 +105,7 @@ int TdxSkinPartStream::Read(void* Buffer, int Count) {
 
 int TdxSkinPartStream::Write(const void* Buffer, int Count) {
   int N = FSource->Write(Buffer, Count);
-  FEnd = std::max(FEnd, FSource->GetPosition());
+  FEnd = FSource->GetPosition();
   return N;
 }
 
@@ -226,12 +227,94 @@ TdxSkinProperty* TdxSkinProperty::CreateOfKind(TdxSkinStreamPropertyKind Kind, T
 DX_SKIN_PROPERTY_BODY(TdxSkinIntegerProperty, V == FValue, P.Integer = FValue, SetValue(P.Integer))
 DX_SKIN_PROPERTY_BODY(TdxSkinBooleanProperty, V == FValue, P.Integer = FValue ? 1 : 0, SetValue(P.Integer != 0))
 DX_SKIN_PROPERTY_BODY(TdxSkinColor, V == FValue, P.Integer = FromColor(FValue), SetValue(ToColor(P.Integer)))
-DX_SKIN_PROPERTY_BODY(TdxSkinRectProperty, SameRect(V, FValue), P.Rect = FromRect(FValue), SetValue(ToRect(P.Rect)))
 DX_SKIN_PROPERTY_BODY(TdxSkinSizeProperty, V.cx == FValue.cx && V.cy == FValue.cy,
                       (P.Rect.Left = FValue.cx, P.Rect.Top = FValue.cy),
                       SetValue(SIZE{P.Rect.Left, P.Rect.Top}))
 DX_SKIN_PROPERTY_BODY(TdxSkinStringProperty, V == FValue, P.Text = FValue, SetValue(P.Text))
 #undef DX_SKIN_PROPERTY_BODY
+
+TdxSkinRectProperty::TdxSkinRectProperty(TPersistent* AOwner, const std::string& AName)
+    : TdxSkinProperty(AOwner, AName), FValue(TcxRect::Create(this)) {
+  FValue->OnChange = Bind(this, &TdxSkinRectProperty::RectChanged);
+}
+
+void TdxSkinRectProperty::ToData(TdxSkinStreamProperty& P) const {
+  P.Kind = Kind();
+  P.Name = GetName();
+  P.Rect = FromRect(GetValue());
+}
+
+void TdxSkinRectProperty::FromData(const TdxSkinStreamProperty& P) { SetValue(ToRect(P.Rect)); }
+
+// ---- what form data holds of the skin objects
+
+SONVELT_PUBLISHED(TdxSkinIntegerProperty, P) {
+  P.Integer("Value", &TdxSkinIntegerProperty::GetValue, &TdxSkinIntegerProperty::SetValue).Default(0);
+}
+SONVELT_PUBLISHED(TdxSkinBooleanProperty, P) {
+  P.Boolean("Value", &TdxSkinBooleanProperty::GetValue, &TdxSkinBooleanProperty::SetValue).Default(false);
+}
+SONVELT_PUBLISHED(TdxSkinColor, P) {
+  P.Integer("Value", &TdxSkinColor::GetValue, &TdxSkinColor::SetValue)
+      .Idents(ColorToIdent, IdentToColor)
+      .Default(clDefault);
+}
+SONVELT_PUBLISHED(TdxSkinSizeProperty, P) {
+  using S = TdxSkinSizeProperty;
+  P.Integer("cx", [](S* Size) { return static_cast<int>(Size->GetValue().cx); },
+            [](S* Size, int V) { Size->SetValue(SIZE{V, Size->GetValue().cy}); })
+      .Default(0);
+  P.Integer("cy", [](S* Size) { return static_cast<int>(Size->GetValue().cy); },
+            [](S* Size, int V) { Size->SetValue(SIZE{Size->GetValue().cx, V}); })
+      .Default(0);
+}
+SONVELT_PUBLISHED(TdxSkinStringProperty, P) {
+  P.String("Value", &TdxSkinStringProperty::GetValue, &TdxSkinStringProperty::SetValue);
+}
+SONVELT_PUBLISHED(TdxSkinRectProperty, P) { P.Object("Value", &TdxSkinRectProperty::GetValueObject); }
+SONVELT_PUBLISHED(TdxSkinBorder, P) {
+  P.Integer("Color", &TdxSkinBorder::GetColor, &TdxSkinBorder::SetColor)
+      .Idents(ColorToIdent, IdentToColor)
+      .Default(clNone);
+  P.Integer("Thin", &TdxSkinBorder::GetThin, &TdxSkinBorder::SetThin).Default(1);
+}
+SONVELT_PUBLISHED(TdxSkinBorders, P) {
+  P.Object("Left", &TdxSkinBorders::GetLeft);
+  P.Object("Top", &TdxSkinBorders::GetTop);
+  P.Object("Right", &TdxSkinBorders::GetRight);
+  P.Object("Bottom", &TdxSkinBorders::GetBottom);
+}
+SONVELT_PUBLISHED(TdxSkinImage, P) {
+  using I = TdxSkinImage;
+  P.Enum("Gradient", &I::GetGradient, &I::SetGradient, GradientModeNames()).Default(gmHorizontal);
+  P.Integer("GradientBeginColor", &I::GetGradientBeginColor, &I::SetGradientBeginColor)
+      .Idents(ColorToIdent, IdentToColor)
+      .Default(clNone);
+  P.Integer("GradientEndColor", &I::GetGradientEndColor, &I::SetGradientEndColor)
+      .Idents(ColorToIdent, IdentToColor)
+      .Default(clNone);
+  P.Enum("ImageLayout", &I::GetImageLayout, &I::SetImageLayout, {"ilHorizontal", "ilVertical"}).Default(ilHorizontal);
+  P.Object("Margins", &I::GetMarginsObject);
+  P.Event("OnChange", &I::OnChange);
+  P.Set("States", [](I* Image) { return TSet<TdxSkinElementState>::FromBits(Image->GetStates()); },
+        [](I* Image, TSet<TdxSkinElementState> V) { Image->SetStates(static_cast<TdxSkinElementStates>(V.Bits())); },
+        {"esNormal", "esHot", "esPressed", "esDisabled", "esActive", "esFocused", "esDroppedDown", "esChecked",
+         "esHotCheck", "esActiveDisabled", "esCheckPressed"})
+      .Default(TSet<TdxSkinElementState>());
+  P.Enum("Stretch", &I::GetStretch, &I::SetStretch, {"smStretch", "smTile", "smNoResize"}).Default(smStretch);
+}
+SONVELT_PUBLISHED(TdxSkinElement, P) {
+  using E = TdxSkinElement;
+  P.Integer("Color", &E::GetColor, &E::SetColor).Idents(ColorToIdent, IdentToColor).Default(clDefault);
+  P.Integer("Alpha", &E::GetAlpha, &E::SetAlpha).Default(255);
+  P.Object("Borders", &E::GetBorders);
+  P.Object("ContentOffset", &E::GetContentOffsetObject);
+  P.Object("Glyph", &E::GetGlyph);
+  P.Object("Image", &E::GetImage);
+  P.Integer("ImageCount", &E::GetImageCount, &E::SetImageCount).Default(1);
+  P.Object("MinSize", &E::GetMinSizeObject);
+  P.Integer("TextColor", &E::GetTextColor, &E::SetTextColor).Idents(ColorToIdent, IdentToColor).Default(clDefault);
+}
 
 namespace {
 const char* const BorderSides[4] = {"Left", "Top", "Right", "Bottom"};
@@ -269,6 +352,45 @@ void TdxSkinBorder::SetThin(int Value) {
   ValueChanged();
 }
 
+TdxSkinBorders::TdxSkinBorders(TPersistent* AOwner) : TdxSkinProperty(AOwner, "Borders") {
+  for (int I = 0; I < 4; ++I) {
+    FItems[I].reset(TdxSkinBorder::Create(this, BorderSides[I], I));
+    FItems[I]->OnChange = Bind(this, &TdxSkinBorders::ItemChanged);
+  }
+}
+
+TdxSkinBorders::~TdxSkinBorders() = default;
+
+void TdxSkinBorders::ToData(TdxSkinStreamProperty& P) const {
+  P.Kind = Kind();
+  P.Name = GetName();
+  P.Rect = TdxSkinStreamRect{FItems[0]->GetThin(), FItems[1]->GetThin(), FItems[2]->GetThin(), FItems[3]->GetThin()};
+}
+
+void TdxSkinBorders::FromData(const TdxSkinStreamProperty& P) {
+  FItems[0]->SetThin(P.Rect.Left);
+  FItems[1]->SetThin(P.Rect.Top);
+  FItems[2]->SetThin(P.Rect.Right);
+  FItems[3]->SetThin(P.Rect.Bottom);
+}
+
+bool TdxSkinBorders::IsEqual(const TdxSkinProperty* Other) const {
+  auto* O = dynamic_cast<const TdxSkinBorders*>(Other);
+  if (!O || O->GetName() != GetName()) return false;
+  for (int I = 0; I < 4; ++I)
+    if (!FItems[I]->IsEqual(O->FItems[I].get())) return false;
+  return true;
+}
+
+void TdxSkinBorders::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TdxSkinBorders*>(Source);
+  if (!S) {
+    TdxSkinProperty::Assign(Source);
+    return;
+  }
+  for (int I = 0; I < 4; ++I) FItems[I]->Assign(S->FItems[I].get());
+}
+
 // ---- persistent
 
 void TdxSkinPersistent::AdoptProperty(TdxSkinProperty* P) {
@@ -291,6 +413,19 @@ void TdxSkinPersistent::EnsureSorted() {
 }
 
 void TdxSkinPersistent::Sort() { SortByName(FProperties); }
+
+template <class T>
+void TdxSkinPersistent::AddSorted(std::vector<TOwned<T>>& List, T* Item) {
+  const bool WasSorted = FSorted;
+  auto At = List.end();
+  if (WasSorted)
+    At = std::upper_bound(List.begin(), List.end(), Item->GetName(), [](const std::string& N, const TOwned<T>& B) {
+      return SkinCompareNames(N, B->GetName()) < 0;
+    });
+  List.emplace(At, Item);
+  Changed();
+  FSorted = WasSorted;
+}
 
 TdxSkinProperty* TdxSkinPersistent::AddPropertyClone(const TdxSkinProperty* Source) {
   auto* P = static_cast<TdxSkinProperty*>(Source->Clone());
@@ -325,7 +460,10 @@ void TdxSkinPersistent::Changed() {
 
 // ---- image
 
-TdxSkinImage::TdxSkinImage(TdxSkinElement* AOwner) : FOwner(AOwner), FPicture(TdxPNGImage::Create()) {}
+TdxSkinImage::TdxSkinImage(TdxSkinElement* AOwner)
+    : FOwner(AOwner), FPicture(TdxPNGImage::Create()), FMargins(TcxRect::Create(this)) {
+  FMargins->OnChange = Bind(this, &TdxSkinImage::MarginsChanged);
+}
 TdxSkinImage::~TdxSkinImage() = default;
 TPersistent* TdxSkinImage::GetOwner() const { return FOwner; }
 
@@ -358,7 +496,6 @@ DX_SKIN_IMAGE_SETTER(Gradient, TdxSkinGradientMode, FGradient, FGradient == Valu
 DX_SKIN_IMAGE_SETTER(GradientBeginColor, TColor, FGradientBeginColor, FGradientBeginColor == Value)
 DX_SKIN_IMAGE_SETTER(GradientEndColor, TColor, FGradientEndColor, FGradientEndColor == Value)
 DX_SKIN_IMAGE_SETTER(ImageLayout, TdxSkinImageLayout, FImageLayout, FImageLayout == Value)
-DX_SKIN_IMAGE_SETTER(Margins, const RECT&, FMargins, SameRect(FMargins, Value))
 DX_SKIN_IMAGE_SETTER(States, TdxSkinElementStates, FStates, FStates == Value)
 DX_SKIN_IMAGE_SETTER(Stretch, TdxSkinStretchMode, FStretch, FStretch == Value)
 #undef DX_SKIN_IMAGE_SETTER
@@ -369,6 +506,7 @@ void TdxSkinImage::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
+  if (S == this) return;
   if (S->FPicture->GetEmpty()) {
     FPicture->ReplaceImage(nullptr);
     FSourceName.clear();
@@ -380,7 +518,7 @@ void TdxSkinImage::Assign(TPersistent* Source) {
   FGradientEndColor = S->FGradientEndColor;
   FGradient = S->FGradient;
   FImageLayout = S->FImageLayout;
-  FMargins = S->FMargins;
+  FMargins->AssignRect(S->GetMargins());
   FStates = S->FStates;
   FStretch = S->FStretch;
   Changed();
@@ -392,11 +530,11 @@ bool TdxSkinImage::IsEqual(TdxSkinImage* O) {
                      (FPicture->GetEmpty() || FPicture->SamePixels(O->FPicture.get()));
   return SamePicture && FGradient == O->FGradient && FGradientBeginColor == O->FGradientBeginColor &&
          FGradientEndColor == O->FGradientEndColor && FImageLayout == O->FImageLayout &&
-         SameRect(FMargins, O->FMargins) && FStates == O->FStates && FStretch == O->FStretch;
+         SameRect(GetMargins(), O->GetMargins()) && FStates == O->FStates && FStretch == O->FStretch;
 }
 
 void TdxSkinImage::ToData(TdxSkinStreamImage& D) const {
-  D.Margins = FromRect(FMargins);
+  D.Margins = FromRect(GetMargins());
   D.Layout = FImageLayout;
   D.States = FStates;
   D.Stretch = FStretch;
@@ -413,7 +551,7 @@ void TdxSkinImage::ToData(TdxSkinStreamImage& D) const {
 }
 
 void TdxSkinImage::FromData(const TdxSkinStreamImage& D) {
-  FMargins = ToRect(D.Margins);
+  FMargins->AssignRect(ToRect(D.Margins));
   FImageLayout = static_cast<TdxSkinImageLayout>(D.Layout);
   FStates = D.States;
   FStretch = static_cast<TdxSkinStretchMode>(D.Stretch);
@@ -427,11 +565,12 @@ void TdxSkinImage::FromData(const TdxSkinStreamImage& D) {
 
 // ---- element
 
-TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const std::string& AName) : TdxSkinPersistent(AOwner, AName) {
-  for (int I = 0; I < 4; ++I) {
-    FBorders[I].reset(TdxSkinBorder::Create(this, BorderSides[I], I));
-    FBorders[I]->OnChange = Bind(this, &TdxSkinElement::SubChanged);
-  }
+TdxSkinElement::TdxSkinElement(TPersistent* AOwner, const std::string& AName)
+    : TdxSkinPersistent(AOwner, AName),
+      FContentOffset(TcxRect::Create(this)),
+      FMinSize(TcxSize::Create(this)),
+      FBorders(TdxSkinBorders::Create(this)) {
+  FContentOffset->OnChange = FMinSize->OnChange = FBorders->OnChange = Bind(this, &TdxSkinElement::SubChanged);
   FGlyph.reset(TdxSkinImage::Create(this));
   FImage.reset(TdxSkinImage::Create(this));
   FGlyph->OnChange = FImage->OnChange = Bind(this, &TdxSkinElement::SubChanged);
@@ -452,10 +591,6 @@ std::string TdxSkinElement::ImageFileName(const TdxSkinImage* Image) const {
 DX_SKIN_ELEMENT_SETTER(Color, TColor, FColor, FColor == Value, FColor = Value)
 DX_SKIN_ELEMENT_SETTER(Alpha, std::uint8_t, FAlpha, FAlpha == Value, FAlpha = Value)
 DX_SKIN_ELEMENT_SETTER(TextColor, TColor, FTextColor, FTextColor == Value, FTextColor = Value)
-DX_SKIN_ELEMENT_SETTER(ContentOffset, const RECT&, FContentOffset, SameRect(FContentOffset, Value),
-                       FContentOffset = Value)
-DX_SKIN_ELEMENT_SETTER(MinSize, SIZE, FMinSize, FMinSize.cx == Value.cx && FMinSize.cy == Value.cy,
-                       FMinSize = Value)
 DX_SKIN_ELEMENT_SETTER(ImageCount, int, FImageCount, std::max(1, Value) == FImageCount,
                        (FImageCount = std::max(1, Value), FGlyph->MarkDirty(), FImage->MarkDirty()))
 #undef DX_SKIN_ELEMENT_SETTER
@@ -466,15 +601,17 @@ void TdxSkinElement::Assign(TPersistent* Source) {
     TdxSkinPersistent::Assign(Source);
     return;
   }
+  // An element is already a copy of itself (adding clones of its own properties would never end).
+  if (S == this) return;
   BeginUpdate();
   FImage->Assign(S->FImage.get());
   FGlyph->Assign(S->FGlyph.get());
   SetColor(S->FColor);
   SetAlpha(S->FAlpha);
-  SetContentOffset(S->FContentOffset);
+  SetContentOffset(S->GetContentOffset());
   SetImageCount(S->FImageCount);
-  for (int I = 0; I < 4; ++I) FBorders[I]->Assign(S->FBorders[I].get());
-  SetMinSize(S->FMinSize);
+  FBorders->Assign(S->FBorders.get());
+  SetMinSize(S->GetMinSize());
   SetTextColor(S->FTextColor);
   for (int I = 0; I < S->PropertyCount(); ++I) AddPropertyClone(S->Properties(I));
   EndUpdate();
@@ -482,12 +619,11 @@ void TdxSkinElement::Assign(TPersistent* Source) {
 
 bool TdxSkinElement::IsEqual(TdxSkinElement* O) {
   if (!O || O->GetName() != GetName() || O->FColor != FColor || O->FAlpha != FAlpha ||
-      O->FImageCount != FImageCount || O->FTextColor != FTextColor || !SameRect(O->FContentOffset, FContentOffset) ||
-      O->FMinSize.cx != FMinSize.cx || O->FMinSize.cy != FMinSize.cy || O->PropertyCount() != PropertyCount())
+      O->FImageCount != FImageCount || O->FTextColor != FTextColor ||
+      !SameRect(O->GetContentOffset(), GetContentOffset()) || O->GetMinSize().cx != GetMinSize().cx ||
+      O->GetMinSize().cy != GetMinSize().cy || O->PropertyCount() != PropertyCount() ||
+      !FBorders->IsEqual(O->FBorders.get()))
     return false;
-  for (int I = 0; I < 4; ++I)
-    if (O->FBorders[I]->GetColor() != FBorders[I]->GetColor() || O->FBorders[I]->GetThin() != FBorders[I]->GetThin())
-      return false;
   for (int I = 0; I < PropertyCount(); ++I)
     if (!Properties(I)->IsEqual(O->Properties(I))) return false;
   return FGlyph->IsEqual(O->FGlyph.get()) && FImage->IsEqual(O->FImage.get());
@@ -498,17 +634,17 @@ void TdxSkinElement::ToData(TdxSkinStreamElement& D) const {
   D.Color = FromColor(FColor);
   D.Alpha = FAlpha;
   D.ImageCount = FImageCount;
-  D.ContentOffset = FromRect(FContentOffset);
+  D.ContentOffset = FromRect(GetContentOffset());
   FGlyph->ToData(D.Glyph);
   FImage->ToData(D.Image);
   for (int I = 0; I < 4; ++I) {
-    D.Borders[I].Name = FBorders[I]->GetName();
-    D.Borders[I].Color = FromColor(FBorders[I]->GetColor());
-    D.Borders[I].Thin = FBorders[I]->GetThin();
+    D.Borders[I].Name = GetBorder(I)->GetName();
+    D.Borders[I].Color = FromColor(GetBorder(I)->GetColor());
+    D.Borders[I].Thin = GetBorder(I)->GetThin();
   }
   D.TextColor = FromColor(FTextColor);
-  D.MinWidth = FMinSize.cx;
-  D.MinHeight = FMinSize.cy;
+  D.MinWidth = GetMinSize().cx;
+  D.MinHeight = GetMinSize().cy;
   D.Properties.clear();
   for (const auto& P : FProperties) {
     D.Properties.emplace_back();
@@ -521,15 +657,15 @@ void TdxSkinElement::FromData(const TdxSkinStreamElement& D) {
   FColor = ToColor(D.Color);
   FAlpha = D.Alpha;
   FImageCount = std::max(1, D.ImageCount);
-  FContentOffset = ToRect(D.ContentOffset);
+  FContentOffset->AssignRect(ToRect(D.ContentOffset));
   FGlyph->FromData(D.Glyph);
   FImage->FromData(D.Image);
   for (int I = 0; I < 4; ++I) {
-    FBorders[I]->SetColor(ToColor(D.Borders[I].Color));
-    FBorders[I]->SetThin(D.Borders[I].Thin);
+    GetBorder(I)->SetColor(ToColor(D.Borders[I].Color));
+    GetBorder(I)->SetThin(D.Borders[I].Thin);
   }
   FTextColor = ToColor(D.TextColor);
-  FMinSize = SIZE{D.MinWidth, D.MinHeight};
+  FMinSize->AssignSize(SIZE{D.MinWidth, D.MinHeight});
   for (const auto& P : D.Properties) AddProperty(P.Name, P.Kind)->FromData(P);
   EndUpdate();
 }
@@ -543,8 +679,7 @@ TdxSkinElement* TdxSkinControlGroup::AddElement(const std::string& Name) {
 TdxSkinElement* TdxSkinControlGroup::AdoptElement(TdxSkinElement* Element) {
   Element->SetOwner(this);
   Element->OnChange = Bind(this, &TdxSkinControlGroup::PartItemChanged);
-  FElements.emplace_back(Element);
-  Changed();
+  AddSorted(FElements, Element);
   return Element;
 }
 
@@ -564,6 +699,8 @@ void TdxSkinControlGroup::Assign(TPersistent* Source) {
     TdxSkinPersistent::Assign(Source);
     return;
   }
+  // Adding clones of its own elements while walking them would never end.
+  if (S == this) return;
   BeginUpdate();
   for (const auto& E : S->FElements) AdoptElement(static_cast<TdxSkinElement*>(E->Clone()));
   for (int I = 0; I < S->PropertyCount(); ++I) AddPropertyClone(S->Properties(I));
@@ -603,8 +740,7 @@ TdxSkinControlGroup* TdxSkin::AddGroup(const std::string& Name) {
 TdxSkinControlGroup* TdxSkin::AdoptGroup(TdxSkinControlGroup* Group) {
   Group->SetOwner(this);
   Group->OnChange = Bind(this, &TdxSkin::PartItemChanged);
-  FGroups.emplace_back(Group);
-  Changed();
+  AddSorted(FGroups, Group);
   return Group;
 }
 
@@ -644,6 +780,9 @@ void TdxSkin::Assign(TPersistent* Source) {
     TdxSkinPersistent::Assign(Source);
     return;
   }
+  // A skin is already a copy of itself: cloning its own lists while walking them
+  // would never end.
+  if (S == this) return;
   BeginUpdate();
   for (const auto& C : S->FColors) AdoptColor(static_cast<TdxSkinColor*>(C->Clone()));
   for (const auto& G : S->FGroups) AdoptGroup(static_cast<TdxSkinControlGroup*>(G->Clone()));

@@ -17,6 +17,7 @@
 #include "framework/Persistent.h"
 #include "framework/Streams.h"
 #include "suite/common/ListIndex.h"
+#include "suite/common/PersistentGeometry.h"
 #include "suite/common/SuiteException.h"
 #include "suite/common/dxPNGImage.h"
 #include "suite/navbar/NavBarStyles.h"
@@ -76,7 +77,8 @@ public:
   std::string Description() const;
   virtual void ToData(TdxSkinStreamProperty& P) const = 0;
   virtual void FromData(const TdxSkinStreamProperty& P) = 0;
-  bool IsEqual(const TdxSkinProperty* Other) const;
+  // Same class, same name and same value.
+  virtual bool IsEqual(const TdxSkinProperty* Other) const;
   void Assign(TPersistent* Source) override;
   // A property of Kind owned by Owner.
   static TdxSkinProperty* CreateOfKind(TdxSkinStreamPropertyKind Kind, TPersistent* Owner, const std::string& Name);
@@ -95,6 +97,7 @@ protected:
     void SetValue(const Type& V);                                                            \
     void ToData(TdxSkinStreamProperty& P) const override;                                    \
     void FromData(const TdxSkinStreamProperty& P) override;                                  \
+    static void Publish(TPublisher<Class>& P);                                               \
                                                                                              \
   private:                                                                                   \
     Type FValue = Default;                                                                   \
@@ -102,10 +105,28 @@ protected:
 DX_SKIN_PROPERTY(TdxSkinIntegerProperty, spkInteger, int, 0)
 DX_SKIN_PROPERTY(TdxSkinBooleanProperty, spkBoolean, bool, false)
 DX_SKIN_PROPERTY(TdxSkinColor, spkColor, TColor, clDefault)
-DX_SKIN_PROPERTY(TdxSkinRectProperty, spkRect, RECT, (RECT{0, 0, 0, 0}))
 DX_SKIN_PROPERTY(TdxSkinSizeProperty, spkSize, SIZE, (SIZE{0, 0}))
 DX_SKIN_PROPERTY(TdxSkinStringProperty, spkString, std::string, std::string())
 #undef DX_SKIN_PROPERTY
+
+// Its value is an owned rectangle, published as Value.Left ... Value.Bottom.
+class TdxSkinRectProperty : public TdxSkinProperty {
+  SONVELT_CLASS(TdxSkinRectProperty, TdxSkinProperty)
+public:
+  TdxSkinRectProperty(TPersistent* AOwner, const std::string& AName);
+  explicit TdxSkinRectProperty(TCreateArg Args) : TdxSkinRectProperty(Args->Owner, Args->Name) {}
+  TdxSkinStreamPropertyKind Kind() const override { return spkRect; }
+  RECT GetValue() const { return FValue->GetRect(); }
+  void SetValue(const RECT& V) { FValue->AssignRect(V); }
+  TcxRect* GetValueObject() const { return FValue.get(); }
+  void ToData(TdxSkinStreamProperty& P) const override;
+  void FromData(const TdxSkinStreamProperty& P) override;
+  static void Publish(TPublisher<TdxSkinRectProperty>& P);
+
+private:
+  void RectChanged(TObject*) { ValueChanged(); }
+  TOwned<TcxRect> FValue;
+};
 
 // An owner of properties, with the update counter and the sorted flag.
 class TdxSkinPersistent : public TdxSkinCustomPersistentObject {
@@ -138,6 +159,11 @@ protected:
   void AdoptProperty(TdxSkinProperty* P);
   virtual void Sort();
   void EnsureSorted();
+  // Adds Item to List: at its place by name while the lists are sorted (they stay
+  // so: a binding that adds placeholders between lookups sorts nothing again),
+  // else at the end; then the change.
+  template <class T>
+  void AddSorted(std::vector<TOwned<T>>& List, T* Item);
   std::vector<TOwned<TdxSkinProperty>> FProperties;
 
 private:
@@ -175,8 +201,9 @@ public:
   void SetGradientEndColor(TColor Value);
   TdxSkinImageLayout GetImageLayout() const { return FImageLayout; }
   void SetImageLayout(TdxSkinImageLayout Value);
-  RECT GetMargins() const { return FMargins; }
-  void SetMargins(const RECT& Value);
+  RECT GetMargins() const { return FMargins->GetRect(); }
+  void SetMargins(const RECT& Value) { FMargins->AssignRect(Value); }
+  TcxRect* GetMarginsObject() const { return FMargins.get(); }
   TdxSkinElementStates GetStates() const { return FStates; }
   void SetStates(TdxSkinElementStates Value);
   TdxSkinStretchMode GetStretch() const { return FStretch; }
@@ -185,6 +212,7 @@ public:
   bool IsDirty() const { return FDirty; }
   void ClearDirty() { FDirty = false; }
   TNotifyEvent OnChange;
+  static void Publish(TPublisher<TdxSkinImage>& P);
 
   void ToData(TdxSkinStreamImage& D) const;
   void FromData(const TdxSkinStreamImage& D);
@@ -198,6 +226,7 @@ public:
 
 private:
   void Changed();
+  void MarginsChanged(TObject*) { Changed(); }
   void CalculateCells();
   SIZE FCellSize{0, 0};
   int FStateCount = 0;
@@ -209,7 +238,7 @@ private:
   TColor FGradientBeginColor = clNone;
   TColor FGradientEndColor = clNone;
   TdxSkinImageLayout FImageLayout = ilHorizontal;
-  RECT FMargins{0, 0, 0, 0};
+  TOwned<TcxRect> FMargins;
   TdxSkinElementStates FStates = 0;
   TdxSkinStretchMode FStretch = smStretch;
   bool FDirty = true;
@@ -231,11 +260,44 @@ public:
   int GetThin() const { return FThin; }
   void SetThin(int Value);
   int GetSide() const { return FSide; }
+  // A band Thin pixels wide inside R on the border's side; nothing for clNone.
+  void Draw(TdxSkinCanvas* Canvas, const RECT& R) const;
+  void Draw(HDC DC, const RECT& R) const;
+  static void Publish(TPublisher<TdxSkinBorder>& P);
 
 private:
   TColor FColor = clNone;
   int FThin = 1;
   int FSide;
+};
+
+// The four borders of an element, named "Left", "Top", "Right" and "Bottom". They
+// are written inside the element's record, never in a property list.
+class TdxSkinBorders : public TdxSkinProperty {
+  SONVELT_CLASS(TdxSkinBorders, TdxSkinProperty)
+public:
+  explicit TdxSkinBorders(TPersistent* AOwner);
+  explicit TdxSkinBorders(TCreateArg Args) : TdxSkinBorders(Args->Owner) {}
+  ~TdxSkinBorders() override;
+  TdxSkinStreamPropertyKind Kind() const override { return spkRect; }
+  // The widths as a rectangle.
+  void ToData(TdxSkinStreamProperty& P) const override;
+  void FromData(const TdxSkinStreamProperty& P) override;
+  bool IsEqual(const TdxSkinProperty* Other) const override;
+  void Assign(TPersistent* Source) override;
+  TdxSkinBorder* Items(int Side) const { return FItems[Side & 3].get(); }
+  TdxSkinBorder* GetLeft() const { return Items(0); }
+  TdxSkinBorder* GetTop() const { return Items(1); }
+  TdxSkinBorder* GetRight() const { return Items(2); }
+  TdxSkinBorder* GetBottom() const { return Items(3); }
+  // Left, Top, Right, Bottom.
+  void Draw(TdxSkinCanvas* Canvas, const RECT& R) const;
+  void Draw(HDC DC, const RECT& R) const;
+  static void Publish(TPublisher<TdxSkinBorders>& P);
+
+private:
+  void ItemChanged(TObject*) { ValueChanged(); }
+  TOwned<TdxSkinBorder> FItems[4];
 };
 
 class TdxSkinElement : public TdxSkinPersistent {
@@ -256,11 +318,15 @@ public:
   void SetImageCount(int Value);
   TColor GetTextColor() const { return FTextColor; }
   void SetTextColor(TColor Value);
-  RECT GetContentOffset() const { return FContentOffset; }
-  void SetContentOffset(const RECT& Value);
-  SIZE GetMinSize() const { return FMinSize; }
-  void SetMinSize(SIZE Value);
-  TdxSkinBorder* GetBorder(int Side) const { return FBorders[Side].get(); }
+  RECT GetContentOffset() const { return FContentOffset->GetRect(); }
+  void SetContentOffset(const RECT& Value) { FContentOffset->AssignRect(Value); }
+  TcxRect* GetContentOffsetObject() const { return FContentOffset.get(); }
+  SIZE GetMinSize() const { return *FMinSize->SizeAddress(); }
+  // Parts below 0 become 0.
+  void SetMinSize(SIZE Value) { FMinSize->AssignSize(Value); }
+  TcxSize* GetMinSizeObject() const { return FMinSize.get(); }
+  TdxSkinBorders* GetBorders() const { return FBorders.get(); }
+  TdxSkinBorder* GetBorder(int Side) const { return FBorders->Items(Side); }
   TdxSkinImage* GetGlyph() const { return FGlyph.get(); }
   TdxSkinImage* GetImage() const { return FImage.get(); }
   bool HasColor() const { return FColor != clDefault && FColor != clNone; }
@@ -273,6 +339,7 @@ public:
   virtual void Draw(HDC DC, const RECT& R, TdxSkinElementState State, int ImageIndex = 0);
   // The content offset when any side is set, else the borders' widths.
   RECT ContentMargins() const;
+  static void Publish(TPublisher<TdxSkinElement>& P);
 
 private:
   void SubChanged(TObject*) { Changed(); }
@@ -280,9 +347,9 @@ private:
   std::uint8_t FAlpha = 255;
   int FImageCount = 1;
   TColor FTextColor = clDefault;
-  RECT FContentOffset{0, 0, 0, 0};
-  SIZE FMinSize{0, 0};
-  TOwned<TdxSkinBorder> FBorders[4];
+  TOwned<TcxRect> FContentOffset;
+  TOwned<TcxSize> FMinSize;
+  TOwned<TdxSkinBorders> FBorders;
   TOwned<TdxSkinImage> FGlyph, FImage;
 };
 

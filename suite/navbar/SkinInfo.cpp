@@ -1,18 +1,72 @@
 #include "suite/navbar/SkinInfo.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "framework/Bitmap.h"
+
+namespace {
+std::string Key(const std::string& Group, const std::string& Element, const std::string& Name = std::string()) {
+  return Group + "/" + Element + "/" + Name;
+}
+
+// White with two red diagonals of width 2, corner to corner.
+void DrawRedCross(TdxPNGImage* Picture) {
+  TOwned<TBitmap> B(TBitmap::Create());
+  B->SetPixelFormat(pf32bit);
+  B->SetSize(32, 32);
+  for (int Y = 0; Y < 32; ++Y) {
+    auto* Row = static_cast<std::uint32_t*>(B->ScanLine(Y));
+    for (int X = 0; X < 32; ++X) {
+      bool Cross = std::abs(X - Y) <= 1 || std::abs(X + Y - 31) <= 1;
+      Row[X] = Cross ? 0xFFFF0000u : 0xFFFFFFFFu;
+    }
+  }
+  Picture->TakeFrom(B.get());
+}
+
+// Holds the skin's change notices back and ends without one: what a binding adds
+// becomes part of the skin quietly, as a notice would start the binding again.
+class TQuietUpdate {
+public:
+  explicit TQuietUpdate(TdxSkin* Skin) : FSkin(Skin) { FSkin->BeginUpdate(); }
+  ~TQuietUpdate() { FSkin->EndUpdateQuietly(); }
+  TQuietUpdate(const TQuietUpdate&) = delete;
+  TQuietUpdate& operator=(const TQuietUpdate&) = delete;
+
+private:
+  TdxSkin* FSkin;
+};
+
+constexpr TdxSkinElementStates StateBit(TdxSkinElementState S) { return static_cast<TdxSkinElementStates>(1u << S); }
+}  // namespace
 
 TdxSkinInfo::TdxSkinInfo(TdxSkin* ASkin) : FSkin(ASkin) {
   if (FSkin) FSkin->AddListener(this);
 }
 
-TdxSkinInfo::~TdxSkinInfo() {
-  if (FSkin) {
-    FSkin->RemoveListener(this);
-    FreeAndNil(FSkin);
+void TdxSkinInfo::AfterConstruction() {
+  TObject::AfterConstruction();
+  if (FSkin) InitializeElements();
+}
+
+TdxSkinInfo::~TdxSkinInfo() { Free(AttachSkin(nullptr)); }
+
+TdxSkin* TdxSkinInfo::AttachSkin(TdxSkin* Value) {
+  if (Value == FSkin) return nullptr;
+  TdxSkin* Old = FSkin;
+  if (Old) {
+    FinalizeElements();
+    Old->RemoveListener(this);
   }
+  FSkin = Value;
+  FPlaceholders = 0;
+  if (FSkin) {
+    FSkin->AddListener(this);
+    InitializeElements();
+  }
+  return Old;
 }
 
 TdxSkinControlGroup* TdxSkinInfo::GroupByName(const std::string& Name) {
@@ -22,10 +76,9 @@ TdxSkinControlGroup* TdxSkinInfo::GroupByName(const std::string& Name) {
     G->UsageMark = 1;
     return G;
   }
-  FSkin->BeginUpdate();
+  TQuietUpdate Quiet(FSkin);
   G = FSkin->AddGroup(Name);
   G->UsageMark = 2;
-  FSkin->EndUpdateQuietly();
   ++FPlaceholders;
   return G;
 }
@@ -38,25 +91,18 @@ TdxSkinElement* TdxSkinInfo::ElementByName(TdxSkinControlGroup* Group, const std
     return E;
   }
   if (!Allow) return nullptr;
-  FSkin->BeginUpdate();
+  TQuietUpdate Quiet(FSkin);
   E = Group->AddElement(Name);
   E->UsageMark = 2;
-  E->GetImage()->SetStates(1u << esNormal);
+  E->GetImage()->SetStates(StateBit(esNormal));
   E->GetImage()->SetStretch(smStretch);
-  // White with two red diagonals of width 2, corner to corner.
-  TBitmap* B = TBitmap::Create();
-  B->SetPixelFormat(pf32bit);
-  B->SetSize(32, 32);
-  for (int Y = 0; Y < 32; ++Y) {
-    auto* Row = static_cast<std::uint32_t*>(B->ScanLine(Y));
-    for (int X = 0; X < 32; ++X) {
-      bool Cross = std::abs(X - Y) <= 1 || std::abs(X + Y - 31) <= 1;
-      Row[X] = Cross ? 0xFFFF0000u : 0xFFFFFFFFu;
-    }
+  // Drawn once, copied into every placeholder of the binding.
+  if (!FRedCross) {
+    FRedCross.reset(TdxPNGImage::Create());
+    DrawRedCross(FRedCross.get());
   }
-  E->GetImage()->GetPicture()->TakeFrom(B);
-  Free(B);
-  FSkin->EndUpdateQuietly();
+  E->GetImage()->GetPicture()->Assign(FRedCross.get());
+  E->GetImage()->MarkDirty();
   ++FPlaceholders;
   return E;
 }
@@ -75,54 +121,299 @@ int TdxSkinInfo::IntegerOf(TdxSkinPersistent* Owner, const std::string& Name, in
   return P->GetValue();
 }
 
+bool TdxSkinInfo::BooleanOf(TdxSkinPersistent* Owner, const std::string& Name, bool Default) {
+  auto* P = Owner ? dynamic_cast<TdxSkinBooleanProperty*>(Owner->PropertyByName(Name)) : nullptr;
+  if (!P) return Default;
+  P->UsageMark = 1;
+  return P->GetValue();
+}
+
+TdxSkinControlGroup* TdxSkinInfo::Group(const std::string& Name) const {
+  auto It = FGroups.find(Name);
+  return It == FGroups.end() ? nullptr : It->second;
+}
+
+TdxSkinElement* TdxSkinInfo::Element(const std::string& Group, const std::string& Name) const {
+  auto It = FElements.find(Key(Group, Name));
+  return It == FElements.end() ? nullptr : It->second;
+}
+
+TColor TdxSkinInfo::Color(const std::string& Group, const std::string& Element, const std::string& Name) const {
+  auto It = FColors.find(Key(Group, Element, Name));
+  return It == FColors.end() ? clDefault : It->second;
+}
+
+int TdxSkinInfo::Integer(const std::string& Group, const std::string& Element, const std::string& Name) const {
+  auto It = FIntegers.find(Key(Group, Element, Name));
+  return It == FIntegers.end() ? 0 : It->second;
+}
+
+TdxSkinElement* TdxSkinInfo::Bind(const char* Group, const char* Name, bool AllowPlaceholder) {
+  TdxSkinElement* E = ElementByName(this->Group(Group), Name, AllowPlaceholder);
+  FElements[Key(Group, Name)] = E;
+  return E;
+}
+
+void TdxSkinInfo::BindColor(const char* Group, TdxSkinPersistent* Owner, const char* Element, const char* Name) {
+  FColors[Key(Group, Element, Name)] = ColorOf(Owner, Name);
+}
+
+void TdxSkinInfo::BindInteger(const char* Group, TdxSkinPersistent* Owner, const char* Element, const char* Name) {
+  FIntegers[Key(Group, Element, Name)] = IntegerOf(Owner, Name);
+}
+
+void TdxSkinInfo::FinalizeElements() {
+  for (auto& Row : ScrollInfo)
+    for (TdxSkinScrollInfo& Cell : Row) Cell = TdxSkinScrollInfo{};
+  FGroups.clear();
+  FElements.clear();
+  FColors.clear();
+  FIntegers.clear();
+}
+
 void TdxSkinInfo::InitializeElements() {
   FPlaceholders = 0;
   if (!FSkin) return;
-  TdxSkinControlGroup* NavBar = GroupByName("NavBar");
-  TdxSkinControlGroup* NavPane = GroupByName("NavPane");
-  TdxSkinControlGroup* Bars = GroupByName("Bars");
-  TdxSkinControlGroup* Common = GroupByName("Common");
-  NavBarBackground = ElementByName(NavBar, "Background");
-  NavBarGroupClient = ElementByName(NavBar, "GroupClient");
-  NavBarItem = ElementByName(NavBar, "Item");
-  NavBarGroupHeader = ElementByName(NavBar, "GroupHeader");
-  NavBarGroupCloseButton = ElementByName(NavBar, "GroupCloseButton");
-  NavBarGroupOpenButton = ElementByName(NavBar, "GroupOpenButton");
-  NavPaneCollapseButton = ElementByName(NavPane, "CollapseButton");
-  NavPaneCollapsedGroupClient = ElementByName(NavPane, "CollapsedGroupClient");
-  NavPaneExpandButton = ElementByName(NavPane, "ExpandButton");
-  NavPanePopupBorder = ElementByName(NavPane, "PopupBorder");
-  NavPanePopupSizeGrip = ElementByName(NavPane, "PopupSizeGrip");
-  NavPaneGroupButton = ElementByName(NavPane, "GroupButton");
-  NavPaneGroupButtonSelected = ElementByName(NavPane, "GroupButtonSelected");
-  NavPaneCaption = ElementByName(NavPane, "Caption");
+  TQuietUpdate Quiet(FSkin);
+  BindAll();
+}
+
+void TdxSkinInfo::BindAll() {
+  auto Elements = [this](const char* Group, std::initializer_list<const char*> Names) {
+    for (const char* N : Names) Bind(Group, N);
+  };
+  auto GroupColors = [this](const char* Group, std::initializer_list<const char*> Names) {
+    for (const char* N : Names) BindColor(Group, this->Group(Group), "", N);
+  };
+  auto GroupIntegers = [this](const char* Group, std::initializer_list<const char*> Names) {
+    for (const char* N : Names) BindInteger(Group, this->Group(Group), "", N);
+  };
+
+  for (const char* Name : {"Bars", "Common", "Docking", "Editors", "Ribbon", "Form", "Grid", "PageControl",
+                           "Scheduler", "VerticalGrid", "NavBar", "NavPane"})
+    FGroups[Name] = GroupByName(Name);
+
+  // Bars (the screen tips come near the end).
+  Elements("Bars", {"Bar", "BarCustomize", "BarCustomizeVertical", "BarDragGrip", "BarDragGripVertical",
+                    "BarSeparator", "BarVertical", "BarSeparatorVertical", "Dock", "FloatBar", "LinkStatic",
+                    "LinkSelected", "MainMenu"});
+  Bind("Bars", "MainMenuCustomize", false);
+  Bind("Bars", "MainMenuDrag", false);
+  Elements("Bars", {"MainMenuLinkSelected", "MainMenuVertical", "PopupMenu", "PopupMenuCheck",
+                    "PopupMenuExpandButton", "PopupMenuLinkSelected", "PopupMenuSeparator", "PopupMenuSideStrip",
+                    "PopupMenuSideStripNonRecent", "PopupMenuDropDownButtonLabel", "PopupMenuDropDownButtonArrow",
+                    "StatusBar"});
+  GroupColors("Bars", {"DisabledTextColor"});
+
+  // Form.
+  Elements("Form", {"SmallFormButtonClose", "FormButtonClose", "FormButtonMinimize", "FormButtonMaximize",
+                    "FormButtonRestore", "FormButtonHelp", "FormContent"});
+  BindFormFrames();
+  GroupColors("Form", {"TextColorInactive", "TextShadowColor"});
+
+  // Docking.
+  Elements("Docking", {"TabHeaderBackground", "TabHeaderLine", "TabHeaderAutoHideBar", "DockWindowButton",
+                       "DockWindowButtonGlyphs", "TabHeader", "AutoHideBar", "AutoHideBarLeft", "AutoHideBarRight",
+                       "AutoHideBarBottom"});
+  BindColor("Docking", Bind("Docking", "DockWindowCaption"), "DockWindowCaption", "InactiveCaptionTextColor");
+  Bind("Docking", "DockWindowBorder");
+  GroupIntegers("Docking", {"ActiveTabHeaderDownGrow", "ActiveTabHeaderHGrow", "ActiveTabHeaderUpGrow"});
+  GroupColors("Docking", {"TabHeaderTextColor", "TabHeaderTextColorActive"});
+
+  // Common button, grid plus-minus and footer.
+  BindColor("Common", Bind("Common", "Button"), "Button", "DisabledText");
+  Bind("Grid", "PlusMinus");
+  Elements("Grid", {"FooterCell", "FooterPanel"});
+
+  // Editors: check box, clock, buttons and labels.
+  Bind("Editors", "Checkbox");
+  Elements("Editors", {"ClockFace", "ClockGlass", "LabelLine", "LabelLineVert", "EditorButton", "CloseButton"});
+  const char* const Buttons[8] = {"CloseButton", "ComboButtonGlyph", "EditorButton", "EditorButton",
+                                  "SpinUpGlyph", "SpinDownGlyph",    "SpinLeftGlyph", "SpinRightGlyph"};
+  for (int I = 0; I < 8; ++I) EditorButtons[I] = Bind("Editors", Buttons[I]);
+  GroupColors("Editors", {"TextColor", "BackgroundColor", "TextDisabledColor", "BackgroundDisabledColor",
+                          "TextInactiveColor", "BackgroundInactiveColor", "TextReadOnlyColor",
+                          "BackgroundReadOnlyColor"});
+
+  // Common group panels; grid lines; the grid's indicator images.
+  Elements("Common", {"GroupPanelNoBorder", "GroupPanelTop", "GroupPanelBottom", "GroupPanelLeft", "GroupPanelRight",
+                      "GroupPanel", "GroupPanelCaptionTop", "GroupPanelCaptionBottom", "GroupPanelCaptionLeft",
+                      "GroupPanelCaptionRight"});
+  Elements("Grid", {"GridFixedLine", "CardSeparator"});
+  if (TdxSkinElement* Panel = Bind("Grid", "GridGroupPanel"); Panel && Panel->GetImage()->GetPicture()->GetEmpty())
+    Panel->SetColor(clNone);
+  Elements("Grid", {"GroupRow", "GridLine"});
+  Elements("VerticalGrid", {"Category", "GridLine", "BandBorder"});
+  Bind("Grid", "IndicatorImages");
+
+  // The navigation bar and pane.
+  NavBarBackground = Bind("NavBar", "Background");
+  NavBarGroupClient = Bind("NavBar", "GroupClient");
+  NavBarItem = Bind("NavBar", "Item");
+  NavBarGroupHeader = Bind("NavBar", "GroupHeader");
+  NavBarGroupCloseButton = Bind("NavBar", "GroupCloseButton");
+  NavBarGroupOpenButton = Bind("NavBar", "GroupOpenButton");
+  NavPaneCollapseButton = Bind("NavPane", "CollapseButton");
+  NavPaneCollapsedGroupClient = Bind("NavPane", "CollapsedGroupClient");
+  NavPaneExpandButton = Bind("NavPane", "ExpandButton");
+  NavPanePopupBorder = Bind("NavPane", "PopupBorder");
+  NavPanePopupSizeGrip = Bind("NavPane", "PopupSizeGrip");
+  NavPaneGroupButton = Bind("NavPane", "GroupButton");
+  NavPaneGroupButtonSelected = Bind("NavPane", "GroupButtonSelected");
+  NavPaneCaption = Bind("NavPane", "Caption");
   NavPaneCaptionHeight = IntegerOf(NavPaneCaption, "Height");
   NavPaneCaptionFontSize = IntegerOf(NavPaneCaption, "FontSize");
-  NavPaneSplitter = ElementByName(NavPane, "Splitter");
-  NavPaneScrollUpButton = ElementByName(NavPane, "ScrollUpButton");
-  NavPaneScrollDownButton = ElementByName(NavPane, "ScrollDownButton");
-  NavPaneOverflowPanel = ElementByName(NavPane, "OverflowPanel");
-  NavPaneOverflowPanelItem = ElementByName(NavPane, "OverflowPanelItem");
-  NavPaneOverflowPanelExpandItem = ElementByName(NavPane, "OverflowPanelExpandItem");
-  NavPaneGroupClient = ElementByName(NavPane, "GroupClient");
-  NavPaneItem = ElementByName(NavPane, "Item");
-  NavPaneItemSelected = ElementByName(NavPane, "ItemSelected");
-  BarsPopupMenu = ElementByName(Bars, "PopupMenu");
-  BarsPopupMenuLinkSelected = ElementByName(Bars, "PopupMenuLinkSelected");
-  BarsPopupMenuSeparator = ElementByName(Bars, "PopupMenuSeparator");
-  BarsPopupMenuSideStrip = ElementByName(Bars, "PopupMenuSideStrip");
-  TdxSkinElement* Button = ElementByName(Common, "ScrollButton");
+  FIntegers[Key("NavPane", "Caption", "Height")] = NavPaneCaptionHeight;
+  FIntegers[Key("NavPane", "Caption", "FontSize")] = NavPaneCaptionFontSize;
+  NavPaneSplitter = Bind("NavPane", "Splitter");
+  NavPaneScrollUpButton = Bind("NavPane", "ScrollUpButton");
+  NavPaneScrollDownButton = Bind("NavPane", "ScrollDownButton");
+  NavPaneOverflowPanel = Bind("NavPane", "OverflowPanel");
+  NavPaneOverflowPanelItem = Bind("NavPane", "OverflowPanelItem");
+  NavPaneOverflowPanelExpandItem = Bind("NavPane", "OverflowPanelExpandItem");
+  NavPaneGroupClient = Bind("NavPane", "GroupClient");
+  NavPaneItem = Bind("NavPane", "Item");
+  NavPaneItemSelected = Bind("NavPane", "ItemSelected");
+
+  // Editors navigator; Scheduler.
+  Elements("Editors", {"Navigator", "NavigatorVert"});
+  Elements("Scheduler", {"TimeGridHeader", "TimeGridHeaderSelected", "DefaultTimeLine", "Ruler", "MoreButton",
+                         "AppointmentRightBorder"});
+  TdxSkinElement* Appointment = Bind("Scheduler", "Appointment");
+  BindInteger("Scheduler", Appointment, "Appointment", "BorderSize");
+  BindColor("Scheduler", Appointment, "Appointment", "SeparatorColor");
+  Elements("Scheduler", {"AllDayArea", "AllDayAreaSelected", "CurrentTimeIndicator", "AppointmentBottomShadow",
+                         "AppointmentRightShadow", "AppointmentMask", "NavButtonPrev", "NavButtonNext",
+                         "NavButtonPrevArrow", "NavButtonNextArrow"});
+  Bind("Scheduler", "TimeGridCurrentTimeIndicator", false);
+  GroupColors("Scheduler", {"NavigatorColor"});
+
+  // Common headers; grid filter; page control.
+  Elements("Common", {"Header", "HeaderSpecial"});
+  Elements("Grid", {"FilterButton", "FilterButtonActive", "GridFilterPanel"});
+  TdxSkinElement* TabHeader = Bind("PageControl", "TabHeader");
+  for (const char* N : {"TextColor", "TextColorSelected", "TextColorDisabled", "TextColorHot"})
+    BindColor("PageControl", TabHeader, "TabHeader", N);
+  TdxSkinElement* FormContent = Element("Form", "FormContent");
+  for (const char* N : {"TabButtonHorz", "TabButtonVert"})
+    if (TdxSkinElement* E = Bind("PageControl", N); E && FormContent) E->SetColor(FormContent->GetColor());
+  Bind("PageControl", "TabPane");
+  GroupIntegers("PageControl", {"RowIndentFar", "RowIndentNear", "SelectedHeaderDownGrow", "SelectedHeaderHGrow",
+                                "SelectedHeaderUpGrow", "HeaderDownGrow"});
+
+  // Editors progress and radio button; the scroll parts.
+  Elements("Editors", {"ProgressBorder", "ProgressBorderVert", "ProgressChunk", "ProgressChunkVert", "RadioButton"});
+  BindScrollParts();
+
+  // Ribbon.
+  BindInteger("Ribbon", Bind("Ribbon", "FormAppButton"), "FormAppButton", "RightIndent");
+  Elements("Ribbon", {"AppMenuBackground", "AppMenuBackgroundBottom", "TabGroupCollapsed", "TabGroupCollapsedBox"});
+  TdxSkinElement* RibbonCaption = Bind("Ribbon", "FormCaption");
+  BindColor("Ribbon", RibbonCaption, "FormCaption", "TextColorInactive");
+  BindColor("Ribbon", RibbonCaption, "FormCaption", "DocumentNameTextColor");
+  BindInteger("Ribbon", RibbonCaption, "FormCaption", "FontDelta");
+  Elements("Ribbon", {"FormFrameBottom", "DialogFrameBottom", "FormFrameLeft", "DialogFrameLeft", "FormFrameRight",
+                      "DialogFrameRight"});
+  BindColor("Ribbon", Bind("Ribbon", "Tab"), "Tab", "TextColorSelected");
+  Elements("Ribbon", {"TabPanel", "TabGroupButton", "TabGroup", "TabGroupCaption", "DropDownGalleryBackground",
+                      "InRibbonGalleryButtonDown", "InRibbonGalleryButtonDropDown", "InRibbonGalleryButtonUp",
+                      "DropDownGalleryGroupHeader", "InRibbonGalleryPane", "DropDownGallerySizePanel",
+                      "DropDownGallerySizeGrip", "TabBackground", "Button", "SplitButtonLeft", "SplitButtonRight",
+                      "LargeButton", "LargeSplitButtonTop", "LargeSplitButtonBottom", "ButtonArrow", "ButtonGroup",
+                      "StatusBarBackground"});
+  TdxSkinElement* StatusButton = Bind("Ribbon", "StatusBarButton");
+  for (const char* N : {"TextColor", "TextColorHot", "TextColorDisabled"})
+    BindColor("Ribbon", StatusButton, "StatusBarButton", N);
+  Bind("Ribbon", "StatusBarSeparator");
+  TdxSkinElement* InRibbon = Bind("Ribbon", "QATInRibbonBackground");
+  BindInteger("Ribbon", InRibbon, "QATInRibbonBackground", "Offset");
+  TdxSkinElement* Above = Bind("Ribbon", "QATAboveBackground");
+  Elements("Ribbon", {"QATBelowBackground", "QATButtonGlyph", "QATOverflow", "QATCustomizeButton",
+                      "ButtonGroupButton", "ButtonGroupSeparator", "TabGroupLeftScrollButton",
+                      "TabGroupRightScrollButton"});
+  for (auto [Name, Owner] : {std::pair{"QATAboveBackground", Above}, std::pair{"QATInRibbonBackground", InRibbon}}) {
+    FIntegers[Key("Ribbon", Name, "DisplayCustomizeButtonOutsideQAT")] =
+        BooleanOf(Owner, "DisplayCustomizeButtonOutsideQAT");
+    BindInteger("Ribbon", Owner, Name, "IndentBeforeCustomizeButton");
+  }
+  GroupColors("Ribbon", {"AppMenuExtraPaneColor", "ButtonDisabled"});
+  GroupIntegers("Ribbon", {"TabHeaderDownGrow"});
+
+  // Common size grip and splitters; Editors track bar; the screen tips.
+  Elements("Common", {"SizeGrip", "Splitter", "SplitterHorz"});
+  Elements("Editors", {"TrackBarTrack", "TrackBarTrackVert", "TrackBarThumb", "TrackBarThumbUp", "TrackBarThumbBoth",
+                       "TrackBarThumbVert", "TrackBarThumbVertUp", "TrackBarThumbVertBoth"});
+  TdxSkinElement* Tip = Bind("Bars", "ScreenTipWindow");
+  BindColor("Bars", Tip, "ScreenTipWindow", "ScreenTipItem");
+  BindColor("Bars", Tip, "ScreenTipWindow", "ScreenTipTitleItem");
+  Bind("Bars", "ScreenTipSeparator");
+
+  // The skin's own colours.
+  for (const char* N : {"ContainerBorderColor", "ContainerHighlightBorderColor", "ContentColor", "ContentEvenColor",
+                        "ContentOddColor", "ContentTextColor", "DockControlHiddenBarTextColor",
+                        "DockControlHiddenBarTextHotColor", "HeaderBackgroundColor", "HeaderBackgroundTextColor",
+                        "LayoutControlColor", "SelectionColor", "SelectionTextColor"}) {
+    TdxSkinColor* C = FSkin->ColorByName(N);
+    if (C) C->UsageMark = 1;
+    FColors[Key("", "", N)] = C ? C->GetValue() : clDefault;
+  }
+
+  BarsPopupMenu = Element("Bars", "PopupMenu");
+  BarsPopupMenuLinkSelected = Element("Bars", "PopupMenuLinkSelected");
+  BarsPopupMenuSeparator = Element("Bars", "PopupMenuSeparator");
+  BarsPopupMenuSideStrip = Element("Bars", "PopupMenuSideStrip");
+}
+
+void TdxSkinInfo::BindFormFrames() {
+  const char* const Sets[2][4] = {{"FormFrameLeft", "SmallFormCaption", "FormFrameRight", "FormFrameBottom"},
+                                  {"FormFrameLeft", "FormCaption", "FormFrameRight", "FormFrameBottom"}};
+  for (int Set = 0; Set < 2; ++Set) {
+    for (int K = 0; K < 4; ++K) {
+      TdxSkinElement* E = Bind("Form", Sets[Set][K]);
+      FormFrames[Set][K] = E;
+      // Frames are drawn in the active states only.
+      TdxSkinImage* I = E->GetImage();
+      I->SetStates(static_cast<TdxSkinElementStates>((I->GetStates() | StateBit(esActive) | StateBit(esActiveDisabled)) &
+                                                     ~StateBit(esNormal)));
+    }
+    TdxSkinImage* Left = FormFrames[Set][0]->GetImage();
+    TdxSkinImage* Right = FormFrames[Set][2]->GetImage();
+    TdxSkinImage* Bottom = FormFrames[Set][3]->GetImage();
+    FormFrameWidths[Set] = RECT{Left->CellSize().cx, 0, Right->CellSize().cx, Bottom->CellSize().cy};
+    // A frame one pixel thick keeps that pixel on its outer side.
+    RECT M = Left->GetMargins();
+    if (Left->CellSize().cx == 1) Left->SetMargins(RECT{1, M.top, 0, M.bottom});
+    M = Right->GetMargins();
+    if (Right->CellSize().cx == 1) Right->SetMargins(RECT{0, M.top, 1, M.bottom});
+    M = Bottom->GetMargins();
+    if (Bottom->CellSize().cy == 1) Bottom->SetMargins(RECT{M.left, 0, M.right, 1});
+  }
+  BindInteger("Form", FormFrames[1][1], "FormCaption", "FontDelta");
+  FormFontDelta = std::max(1, Integer("Form", "FormCaption", "FontDelta"));
+}
+
+void TdxSkinInfo::BindScrollParts() {
+  TdxSkinElement* Button = Bind("Common", "ScrollButton");
+  if (TdxSkinElement* FormContent = Element("Form", "FormContent"); Button && FormContent)
+    Button->SetColor(FormContent->GetColor());
+  TdxSkinElement* ThumbVert = Bind("Common", "ScrollThumbVert");
+  TdxSkinElement* ThumbHorz = Bind("Common", "ScrollThumbHorz");
+  TdxSkinElement* ContentVert = Bind("Common", "ScrollContentVert");
+  TdxSkinElement* ContentHorz = Bind("Common", "ScrollContentHorz");
   ScrollInfo[0][1] = {Button, 0};
   ScrollInfo[0][2] = {Button, 1};
   ScrollInfo[1][1] = {Button, 2};
   ScrollInfo[1][2] = {Button, 3};
-  ScrollInfo[0][3] = {ElementByName(Common, "ScrollThumbVert"), 0};
-  ScrollInfo[0][4] = ScrollInfo[0][5] = {ElementByName(Common, "ScrollContentVert"), 0};
+  ScrollInfo[0][3] = {ThumbVert, 0};
+  ScrollInfo[1][3] = {ThumbHorz, 0};
+  ScrollInfo[0][4] = ScrollInfo[0][5] = {ContentVert, 0};
+  ScrollInfo[1][4] = ScrollInfo[1][5] = {ContentHorz, 0};
 }
 
 void TdxNavBarSkinInfo::InitializeElements() {
   TdxSkinInfo::InitializeElements();
   if (!GetSkin()) return;
+  TQuietUpdate Quiet(GetSkin());
   TdxSkinControlGroup* NavBar = GroupByName("NavBar");
   NavBarDragDropItemTarget = ElementByName(NavBar, "DragDropItemTarget");
   NavBarSeparator = ElementByName(NavBar, "Separator");

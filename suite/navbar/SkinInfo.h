@@ -1,9 +1,10 @@
-// Binds a skin's groups, elements and colours by name for painting: missing
-// groups and elements are made on the spot as visible placeholders (a red cross),
-// and the binding is made again after every change of the skin. A skin info owns
-// its skin.
+// Binds a skin's groups, elements, colours and properties by name for painting:
+// missing groups and elements are made on the spot as visible placeholders (a
+// red cross), which become part of the skin, and the binding is made again
+// after every change of the skin. A skin info owns its skin.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,18 @@ class TdxSkinInfo : public TObject, public IdxSkinChangeListener {
   SONVELT_CLASS(TdxSkinInfo, TObject)
 public:
   using TCreateArg = TdxSkin*;
-  // Takes the skin.
+  // Takes the skin; the binding is made once the object is whole.
   explicit TdxSkinInfo(TdxSkin* ASkin);
+  void AfterConstruction() override;
   ~TdxSkinInfo() override;
   TdxSkin* GetSkin() const { return FSkin; }
+  // Binds Value and takes it; the skin held before is the caller's again (null
+  // detaches).
+  TdxSkin* AttachSkin(TdxSkin* Value);
   void SkinChanged(TdxSkin* Skin) override { Refresh(); }
 
   virtual void InitializeElements();
-  virtual void FinalizeElements() {}
+  virtual void FinalizeElements();
   void Refresh() {
     FinalizeElements();
     InitializeElements();
@@ -39,8 +44,19 @@ public:
   // The colour property of Owner (a group or an element) of that name; clDefault when none.
   TColor ColorOf(TdxSkinPersistent* Owner, const std::string& Name);
   int IntegerOf(TdxSkinPersistent* Owner, const std::string& Name, int Default = 0);
+  bool BooleanOf(TdxSkinPersistent* Owner, const std::string& Name, bool Default = false);
   // How many placeholders the last binding made.
   int PlaceholderCount() const { return FPlaceholders; }
+
+  // What the last binding found. A group of the list, by name.
+  TdxSkinControlGroup* Group(const std::string& Name) const;
+  // An element of the list; null for one the skin lacks that takes no placeholder.
+  TdxSkinElement* Element(const std::string& Group, const std::string& Name) const;
+  // A bound colour: of the skin (Group empty), of a group (Element empty) or of an
+  // element; clDefault when the skin has none.
+  TColor Color(const std::string& Group, const std::string& Element, const std::string& Name) const;
+  // A bound integer or Boolean (0 or 1) in the same way; 0 when the skin has none.
+  int Integer(const std::string& Group, const std::string& Element, const std::string& Name) const;
 
   // The bound elements of the navigation bar's views.
   TdxSkinElement *NavBarBackground = nullptr, *NavBarGroupClient = nullptr, *NavBarItem = nullptr,
@@ -55,6 +71,15 @@ public:
   TdxSkinElement *BarsPopupMenu = nullptr, *BarsPopupMenuLinkSelected = nullptr, *BarsPopupMenuSeparator = nullptr,
                  *BarsPopupMenuSideStrip = nullptr;
   int NavPaneCaptionHeight = 0, NavPaneCaptionFontSize = 0;
+  // The editors' buttons in order: CloseButton, ComboButtonGlyph, EditorButton
+  // (twice), SpinUpGlyph, SpinDownGlyph, SpinLeftGlyph, SpinRightGlyph.
+  TdxSkinElement* EditorButtons[8] = {};
+  // Two sets of form frames: left, caption (small, then normal), right, bottom.
+  TdxSkinElement* FormFrames[2][4] = {};
+  // Per set: the left frame's cell width, 0, the right frame's cell width, the
+  // bottom frame's cell height.
+  RECT FormFrameWidths[2] = {};
+  int FormFontDelta = 1;
   // Row 0 vertical, 1 horizontal; columns 1 to 5: arrow buttons, thumb, track.
   TdxSkinScrollInfo ScrollInfo[2][6];
 
@@ -62,7 +87,19 @@ protected:
   int FPlaceholders = 0;
 
 private:
+  void BindAll();
+  // The element, kept under "Group/Name".
+  TdxSkinElement* Bind(const char* Group, const char* Name, bool AllowPlaceholder = true);
+  void BindColor(const char* Group, TdxSkinPersistent* Owner, const char* Element, const char* Name);
+  void BindInteger(const char* Group, TdxSkinPersistent* Owner, const char* Element, const char* Name);
+  void BindFormFrames();
+  void BindScrollParts();
   TdxSkin* FSkin;
+  TOwned<TdxPNGImage> FRedCross;
+  std::map<std::string, TdxSkinControlGroup*> FGroups;
+  std::map<std::string, TdxSkinElement*> FElements;
+  std::map<std::string, TColor> FColors;
+  std::map<std::string, int> FIntegers;
 };
 
 class TdxNavBarSkinInfo : public TdxSkinInfo {

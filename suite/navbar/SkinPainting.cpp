@@ -192,7 +192,7 @@ void TdxSkinImage::DrawEx(TdxSkinCanvas* Canvas, const RECT& R, TdxSkinElementSt
   int Flags[9], Unused[9];
   if (FPicture->GetEmpty()) {
     if (FGradientBeginColor == clNone) return;
-    SkinNineParts(R, FMargins, true, Dest, Flags);
+    SkinNineParts(R, GetMargins(), true, Dest, Flags);
     Canvas->Gradient(Dest[4], FGradientBeginColor, FGradient, FGradientEndColor);
     return;
   }
@@ -202,8 +202,8 @@ void TdxSkinImage::DrawEx(TdxSkinCanvas* Canvas, const RECT& R, TdxSkinElementSt
     Canvas->DrawNatural(FPicture.get(), RECT{L, T, L + W(Cell), T + H(Cell)}, Cell);
     return;
   }
-  SkinNineParts(Cell, FMargins, false, Src, Unused);
-  SkinNineParts(R, FMargins, true, Dest, Flags);
+  SkinNineParts(Cell, GetMargins(), false, Src, Unused);
+  SkinNineParts(R, GetMargins(), true, Dest, Flags);
   for (int I = 0; I < 9; ++I) {
     if (!Drawable(Src[I]) || !Drawable(Dest[I])) continue;
     if (I == 4 && FGradientBeginColor != clNone) Canvas->Gradient(Dest[I], FGradientBeginColor, FGradient, FGradientEndColor);
@@ -213,12 +213,44 @@ void TdxSkinImage::DrawEx(TdxSkinCanvas* Canvas, const RECT& R, TdxSkinElementSt
   }
 }
 
+// ---- borders
+
+void TdxSkinBorder::Draw(TdxSkinCanvas* Canvas, const RECT& R) const {
+  if (FColor == clNone) return;
+  const int T = FThin;
+  const RECT Band = FSide == 0   ? RECT{R.left, R.top, R.left + T, R.bottom}
+                    : FSide == 1 ? RECT{R.left, R.top, R.right, R.top + T}
+                    : FSide == 2 ? RECT{R.right - T, R.top, R.right, R.bottom}
+                                 : RECT{R.left, R.bottom - T, R.right, R.bottom};
+  Canvas->Fill(Band, FColor);
+}
+
+void TdxSkinBorder::Draw(HDC DC, const RECT& R) const {
+  if (FColor == clNone || !Drawable(R)) return;
+  TdxSkinCanvas Canvas;
+  Canvas.BeginPaint(DC, R);
+  Draw(&Canvas, R);
+  Canvas.EndPaint();
+}
+
+void TdxSkinBorders::Draw(TdxSkinCanvas* Canvas, const RECT& R) const {
+  for (const auto& B : FItems) B->Draw(Canvas, R);
+}
+
+void TdxSkinBorders::Draw(HDC DC, const RECT& R) const {
+  if (!Drawable(R)) return;
+  TdxSkinCanvas Canvas;
+  Canvas.BeginPaint(DC, R);
+  Draw(&Canvas, R);
+  Canvas.EndPaint();
+}
+
 // ---- element
 
 RECT TdxSkinElement::ContentMargins() const {
-  if (FContentOffset.left || FContentOffset.top || FContentOffset.right || FContentOffset.bottom)
-    return FContentOffset;
-  return RECT{FBorders[0]->GetThin(), FBorders[1]->GetThin(), FBorders[2]->GetThin(), FBorders[3]->GetThin()};
+  const RECT O = GetContentOffset();
+  if (O.left || O.top || O.right || O.bottom) return O;
+  return RECT{GetBorder(0)->GetThin(), GetBorder(1)->GetThin(), GetBorder(2)->GetThin(), GetBorder(3)->GetThin()};
 }
 
 void TdxSkinElement::Draw(HDC DC, const RECT& R, TdxSkinElementState State, int ImageIndex) {
@@ -232,18 +264,9 @@ void TdxSkinElement::Draw(HDC DC, const RECT& R, TdxSkinElementState State, int 
       else C.FillAlpha(R, FColor, FAlpha);
     }
     FImage->DrawEx(&C, R, State, ImageIndex);
-    for (int Side = 0; Side < 4; ++Side) {
-      TdxSkinBorder* B = FBorders[Side].get();
-      if (B->GetColor() == clNone) continue;
-      int T = B->GetThin();
-      RECT Band = Side == 0 ? RECT{R.left, R.top, R.left + T, R.bottom}
-                  : Side == 1 ? RECT{R.left, R.top, R.right, R.top + T}
-                  : Side == 2 ? RECT{R.right - T, R.top, R.right, R.bottom}
-                              : RECT{R.left, R.bottom - T, R.right, R.bottom};
-      C.Fill(Band, B->GetColor());
-    }
-    RECT G{R.left + FContentOffset.left, R.top + FContentOffset.top, R.right - FContentOffset.right,
-           R.bottom - FContentOffset.bottom};
+    FBorders->Draw(&C, R);
+    const RECT O = GetContentOffset();
+    RECT G{R.left + O.left, R.top + O.top, R.right - O.right, R.bottom - O.bottom};
     FGlyph->DrawEx(&C, G, State, ImageIndex);
   } catch (...) {
     C.EndPaint();

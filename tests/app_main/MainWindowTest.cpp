@@ -347,6 +347,142 @@ TEST_F(MainFixture, ToolbarButtonsAreDrawnEnabledOrGreyedWithTheirCommands) {
   }
 }
 
+namespace {
+
+// The pixels of R in a window, copied at once.
+class TWindowPixels {
+public:
+  TWindowPixels(HWND Wnd, const RECT& R) : FW(R.right - R.left), FH(R.bottom - R.top), FCopy(FW, FH) {
+    UpdateWindow(Wnd);
+    HDC DC = GetDC(Wnd);
+    BitBlt(FCopy.DC(), 0, 0, FW, FH, DC, R.left, R.top, SRCCOPY);
+    ReleaseDC(Wnd, DC);
+  }
+  // Text over the light bar: the darker half of the pixels.
+  bool Ink(int X, int Y) const {
+    const COLORREF C = FCopy.Pixel(X, Y);
+    return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 160;
+  }
+  // Columns from the first to the last that hold ink.
+  int InkWidth() const {
+    int First = -1, Last = -1;
+    for (int X = 0; X < FW; ++X)
+      for (int Y = 0; Y < FH; ++Y)
+        if (Ink(X, Y)) {
+          if (First < 0) First = X;
+          Last = X;
+          break;
+        }
+    return First < 0 ? 0 : Last - First + 1;
+  }
+  // The longest unbroken run of ink along a row: an underline runs under the whole text.
+  int LongestInkRun() const {
+    int Best = 0;
+    for (int Y = 0; Y < FH; ++Y)
+      for (int X = 0, Run = 0; X < FW; ++X) {
+        Run = Ink(X, Y) ? Run + 1 : 0;
+        Best = std::max(Best, Run);
+      }
+    return Best;
+  }
+  // The darkest pixel, as the sum of its channels.
+  int Darkest() const {
+    int Best = INT_MAX;
+    for (int Y = 0; Y < FH; ++Y)
+      for (int X = 0; X < FW; ++X) {
+        const COLORREF C = FCopy.Pixel(X, Y);
+        Best = std::min(Best, GetRValue(C) + GetGValue(C) + GetBValue(C));
+      }
+    return Best;
+  }
+  bool Holds(COLORREF Color) const {
+    for (int Y = 0; Y < FH; ++Y)
+      for (int X = 0; X < FW; ++X)
+        if (FCopy.Pixel(X, Y) == Color) return true;
+    return false;
+  }
+
+private:
+  int FW, FH;
+  TMemoryDC FCopy;
+};
+
+// The ink width of Text drawn black on white in Font with Style.
+int ReferenceInkWidth(const std::string& Text, TFont* Font, TFontStyles Style) {
+  TOwned<TFont> F(TFont::Create());
+  F->Assign(Font);
+  F->SetStyle(Style);
+  F->SetColor(clBlack);
+  TMemoryDC DC(300, 40);
+  RECT R{0, 0, 300, 40};
+  FillRect(DC.DC(), &R, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ Old = SelectObject(DC.DC(), F->GetHandle());
+  SetBkMode(DC.DC(), TRANSPARENT);
+  SetTextColor(DC.DC(), RGB(0, 0, 0));
+  const std::wstring W = Utf8ToWide(Text);
+  DrawTextW(DC.DC(), W.c_str(), static_cast<int>(W.size()), &R, DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(DC.DC(), Old);
+  int First = -1, Last = -1;
+  for (int X = 0; X < 300; ++X)
+    for (int Y = 0; Y < 40; ++Y) {
+      const COLORREF C = DC.Pixel(X, Y);
+      if (GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 160) {
+        if (First < 0) First = X;
+        Last = X;
+        break;
+      }
+    }
+  return First < 0 ? 0 : Last - First + 1;
+}
+
+}  // namespace
+
+// The side bar as its form text sets it: group captions in bold, the link under
+// the mouse underlined, links whose command is unavailable in grey text.
+TEST_F(MainFixture, TheSideBarShowsBoldCaptionsUnderlinedHotLinksAndGreyDisabledLinks) {
+  StartMain();
+  TdxNavBar* Nav = Main->dxNavBar;
+  SetCursorPos(0, 0);
+  Idle(Main);
+  Pump();
+  Nav->Update();
+  TdxNavBarViewInfo* V = Nav->GetViewInfo();
+  TdxNavBarGroup* Files = Nav->GetGroups()->Items(0);
+  TdxNavBarGroupViewInfo* Group = V->GetGroupViewInfoByGroup(Files);
+  ASSERT_NE(nullptr, Group);
+  TFont* CaptionFont = Group->GetCaptionFont();
+  const TFontStyles Plain = CaptionFont->GetStyle() - fsBold;
+  const int Bold = ReferenceInkWidth(Files->GetCaption(), CaptionFont, Plain + fsBold);
+  const int Regular = ReferenceInkWidth(Files->GetCaption(), CaptionFont, Plain);
+  ASSERT_NE(Bold, Regular);
+  EXPECT_EQ(Bold, TWindowPixels(Nav->GetHandle(), Group->CaptionTextRect).InkWidth());
+
+  // No document: Open is enabled, Save is not.
+  auto LinkOf = [&](int Index) { return V->GetLinkViewInfoByLink(Files->Links(Index)); };
+  ASSERT_TRUE(Files->Links(0)->IsEnabled());
+  ASSERT_FALSE(Files->Links(3)->IsEnabled());
+  const TWindowPixels Open(Nav->GetHandle(), LinkOf(0)->CaptionRect);
+  const TWindowPixels Save(Nav->GetHandle(), LinkOf(3)->CaptionRect);
+  EXPECT_LT(Open.Darkest(), 3 * 64);
+  const COLORREF Grey = GetSysColor(COLOR_GRAYTEXT);
+  EXPECT_GE(Save.Darkest(), GetRValue(Grey) + GetGValue(Grey) + GetBValue(Grey)) << "no text darker than grey";
+  EXPECT_TRUE(Save.Holds(Grey));
+  const int Text = Open.InkWidth();
+  EXPECT_LT(Open.LongestInkRun(), Text / 2);
+
+  // The mouse over Open underlines it.
+  const RECT R = LinkOf(0)->CaptionRect;
+  const POINT At{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+  const POINT S = Nav->ClientToScreen(At);
+  SetCursorPos(S.x, S.y);
+  PostMessageW(Nav->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(At.x, At.y));
+  Pump();
+  ASSERT_EQ(Files->Links(0), Nav->GetHotTrackedLink());
+  const TWindowPixels Hot(Nav->GetHandle(), V->GetLinkViewInfoByLink(Files->Links(0))->CaptionRect);
+  EXPECT_GE(Hot.LongestInkRun(), Text * 9 / 10);
+  SaveScreenshot("main-window-side-bar-hot-link");
+}
+
 TEST_F(MainFixture, ClickingASideBarLinkRunsItsCommand) {
   StartMain();
   const std::string Path = Folder + "linked.wav";

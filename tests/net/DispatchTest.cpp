@@ -1,6 +1,7 @@
 // Hidden-window dispatch, window timers and the send chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -114,6 +115,7 @@ TEST(SendChain, BlocksFillAndReturnToTheSpareList) {
   EXPECT_EQ(sizes, (std::vector<int>{1460, 1460, 80}));
 
   TNetBuffer* head = chain.UsedBlocks.Head;
+  const std::vector<TNetBuffer*> blocks{head, head->Next, head->Next->Next};
   const uint8_t* span = nullptr;
   EXPECT_EQ(chain.Peek(span), 1460);  // only the head block is offered
   EXPECT_EQ(chain.Remove(5000), 1460);
@@ -124,8 +126,16 @@ TEST(SendChain, BlocksFillAndReturnToTheSpareList) {
   chain.Remove(80);
   EXPECT_TRUE(chain.HasNoData());
   chain.Write(data.data(), 10);
+  // The block written into is one of the spare ones, not a new one; the other two wait.
   EXPECT_EQ(chain.UsedBlocks.Head->GetSize(), 1460);
-  EXPECT_TRUE(chain.UsedBlocks.Head == head || chain.UsedBlocks.Head->Next == nullptr);  // reused, not new
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), chain.UsedBlocks.Head), blocks.end());
+  int spare = 0;
+  for (TNetBuffer* b = chain.SpareBlocks.Head; b; b = b->Next) {
+    ++spare;
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), b), blocks.end());
+    EXPECT_NE(b, chain.UsedBlocks.Head);
+  }
+  EXPECT_EQ(spare, 2);
 }
 
 TEST(SendChain, PartialRemoveKeepsWritingAfterTheData) {

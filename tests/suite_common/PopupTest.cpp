@@ -128,6 +128,27 @@ TEST_F(PopupFixture, OpensBelowItsOwnerSizedAroundItsControlsWithItsFrame) {
   SetActiveWindow(Form->GetHandle());
   Pump();
   EXPECT_FALSE(IsWindowVisible(Wnd));
+
+  // The popup is kept: opened again and again, it has the size and the
+  // children the places of its first opening.
+  for (int Opening = 2; Opening <= 3; ++Opening) {
+    Popup->OpenPopup();
+    Pump();
+    EXPECT_EQ(Popup->GetWidth(), 66) << Opening;
+    EXPECT_EQ(Popup->GetHeight(), 46) << Opening;
+    EXPECT_EQ(Inside->GetLeft(), 3) << Opening;
+    EXPECT_EQ(Inside->GetTop(), 3) << Opening;
+    EXPECT_EQ(ScreenPixel(Wnd, 1, 1), RGB(255, 255, 255)) << Opening;
+    Popup->CloseUp();
+    Pump();
+  }
+  // A child moved while it was closed counts from where it now is.
+  Inside->SetBounds(10, 0, 60, 40);
+  Popup->OpenPopup();
+  Pump();
+  EXPECT_EQ(Inside->GetLeft(), 13);
+  EXPECT_EQ(Popup->GetWidth(), 76);
+  Popup->CloseUp();
 }
 
 TEST_F(PopupFixture, HintShowsWithoutActivationInsideTheWorkArea) {

@@ -110,6 +110,26 @@ TEST(PainterBase, DisabledStateArrowIsEmbossed) {
   EXPECT_EQ(light.box.bottom, 11);
 }
 
+// The drop-down triangle is an odd number of pixels wide, so that it has a middle
+// column under its tip, centred in the rectangle.
+TEST(PainterBase, DropDownGlyphHasAMiddleColumn) {
+  struct Case {
+    int Width, Base;
+  } Cases[] = {{10, 5}, {12, 7}, {13, 7}, {14, 7}};
+  for (const Case& C : Cases) {
+    TSurface s(20, 20, clRed);
+    TcxCustomLookAndFeelPainter::Instance()->PaintDropDownGlyph(s.Canvas.get(), RECT{0, 0, C.Width, 16}, clBlue);
+    const TInk ink = InkOf(s, Rgb(clBlue));
+    EXPECT_EQ(ink.box.right - ink.box.left, C.Base) << C.Width;
+    EXPECT_EQ(ink.box.bottom - ink.box.top, C.Base / 2 + 1) << C.Width;
+    EXPECT_EQ(ink.box.left, (C.Width - C.Base) / 2) << C.Width;
+    const int Tip = ink.box.bottom - 1, Middle = ink.box.left + C.Base / 2;
+    EXPECT_EQ(s.Pixel(Middle, Tip), Rgb(clBlue)) << C.Width;
+    EXPECT_EQ(s.Pixel(Middle - 1, Tip), Rgb(clRed)) << C.Width;
+    EXPECT_EQ(s.Pixel(Middle + 1, Tip), Rgb(clRed)) << C.Width;
+  }
+}
+
 TEST(PainterStandard, ScrollBarPartsInEveryState) {
   const auto* p = TcxStandardLookAndFeelPainter::Instance();
   for (bool horizontal : {false, true})

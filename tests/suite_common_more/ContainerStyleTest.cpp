@@ -154,6 +154,34 @@ TEST(ContainerStyle, ControllersLendTheirValuesUntilTheyGo) {
   EXPECT_EQ(S[0]->GetLookAndFeel()->GetKind(), lfUltraFlat);
 }
 
+namespace {
+// A set of four styles whose disabled state starts with grey text, and a
+// controller that owns such a set.
+class TDimmedStyles : public TcxContainerStyles {
+  SONVELT_CLASS(TDimmedStyles, TcxContainerStyles)
+public:
+  explicit TDimmedStyles(TCreateArg Args) : TcxContainerStyles(Args) { GetStyle(2)->SetTextColor(clGray); }
+};
+class TDimmedController : public TcxStyleController {
+  SONVELT_CLASS(TDimmedController, TcxStyleController)
+public:
+  using TcxStyleController::TcxStyleController;
+  TClassOf<TcxContainerStyles> StylesClassOf() const override { return TDimmedStyles::StaticClass(); }
+};
+}  // namespace
+
+TEST(ContainerStyle, AControllerOwnsASetOfTheClassItNames) {
+  TOwned<TComponent> Owner(TComponent::Create(nullptr));
+  auto* Dimmed = TDimmedController::Create(Owner.get());
+  EXPECT_EQ(Dimmed->GetStyles()->ClassType(), TDimmedStyles::StaticClass());
+  EXPECT_EQ(Dimmed->GetStyle()->ClassType(), Dimmed->StyleClassOf().Get());
+  States S;
+  S[0]->SetStyleController(Dimmed);
+  EXPECT_EQ(S[2]->GetTextColor(), clGray);
+  auto* Plain = TcxStyleController::Create(Owner.get());
+  EXPECT_EQ(Plain->GetStyles()->ClassType(), TcxContainerStyles::StaticClass());
+}
+
 TEST(ContainerStyle, ControllersCannotFollowEachOtherInACircle) {
   TOwned<TComponent> Owner(TComponent::Create(nullptr));
   auto* A = TcxStyleController::Create(Owner.get());

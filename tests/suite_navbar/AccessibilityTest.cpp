@@ -139,6 +139,18 @@ TEST_F(AccessibilityFixture, CaptionKeysDependOnTheView) {
   EXPECT_EQ(Focused(), Caption(2));
 }
 
+// Under an update lock the picture stays, but a focus that can no longer stay goes.
+TEST_F(AccessibilityFixture, APaintUnderAnUpdateLockStillLetsAnUnfocusableLinkGo) {
+  Focus(10);
+  Key(VK_DOWN);
+  ASSERT_EQ(Focused(), Link(0, 0));
+  Bar->BeginUpdate();
+  I[0]->SetEnabled(false);
+  Paint();
+  EXPECT_EQ(Focused(), Caption(0));
+  Bar->EndUpdate();
+}
+
 TEST_F(AccessibilityFixture, ClickingALinkFocusesItAndRemovingItDropsTheFocus) {
   Focus(10);
   POINT P = Center(LVI(1, 1)->ImageRect);

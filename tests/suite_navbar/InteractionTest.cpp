@@ -10,8 +10,26 @@
 #include "suite/navbar/NavBarController.h"
 #include "suite/navbar/NavBarExplorerViews.h"
 #include "suite/navbar/NavBarScrollBar.h"
+#include "suite/navbar/NavBarViewsFactory.h"
+#include "tests/net/PoisonedFree.h"
 
 namespace {
+// View 10 with a controller as big as a component: the fenced allocator takes
+// its pages away when it is freed, so that a touch afterwards is counted.
+class TFencedController : public TdxNavBarExplorerBarController {
+  SONVELT_CLASS(TFencedController, TdxNavBarExplorerBarController)
+public:
+  using TdxNavBarExplorerBarController::TdxNavBarExplorerBarController;
+  char Padding[256] = {};
+};
+class TFencedPainter : public TdxNavBarAdvExplorerBarPainter {
+  SONVELT_CLASS(TFencedPainter, TdxNavBarAdvExplorerBarPainter)
+public:
+  using TdxNavBarAdvExplorerBarPainter::TdxNavBarAdvExplorerBarPainter;
+  TClassOf<TdxNavBarController> GetControllerClass() override { return TFencedController::StaticClass(); }
+};
+constexpr int FencedView = 40;
+
 struct InteractionFixture : NavBarFixture {
   std::vector<std::string> Log;
   void LinkHotTrack(TObject*, TdxNavBarItemLink* L) { Log.push_back(L ? "link " + L->GetItem()->GetCaption() : "no link"); }
@@ -20,6 +38,19 @@ struct InteractionFixture : NavBarFixture {
   void BarLinkClick(TObject*, TdxNavBarItemLink*) { Log.push_back("bar"); }
   void ItemClick(TObject*) { Log.push_back("item"); }
   void ActionExecute(TObject*) { Log.push_back("action"); }
+  int NextView = 0;
+  void SwitchView(TObject*) { Bar->SetView(NextView); }
+  struct TDragOverCall {
+    TDragState State;
+    bool Accept;
+    TdxNavBarGroup* Target;
+    int Index;
+  };
+  std::vector<TDragOverCall> DragOvers;
+  void BarDragOver(TObject*, TObject*, int, int, TDragState State, bool& Accept) {
+    DragOvers.push_back(TDragOverCall{State, Accept, Bar->GetDropTargetGroup(), Bar->GetDropIndex()});
+    Accept = true;
+  }
   void Use(int View, int Height = 300) {
     Bar->SetView(View);
     Bar->SetBounds(0, 0, 180, Height);
@@ -108,6 +139,38 @@ TEST_F(InteractionFixture, ClickRunsTheItemsHandlerElseItsActionElseTheBars) {
   Paint();
   ClickAt(LinkAt(0, 2));
   EXPECT_TRUE(Log.empty());
+}
+
+// The handler runs inside the old view's controller, which the new view frees.
+TEST_F(InteractionFixture, AClickHandlerMaySwitchTheView) {
+  RegisterView(FencedView, "Fenced", TFencedPainter::StaticClass());
+  struct TUnregister {
+    ~TUnregister() { UnregisterView(FencedView); }
+  } Unregister;
+  for (int View : {FencedView, 8, 9, 10, 11, 12, 16, 18, 19}) {
+    SCOPED_TRACE(View);
+    const int Touches = FreedMemoryTouches();
+    Use(View, 400);
+    NextView = View == 10 ? 8 : 10;
+    I[1]->OnClick = Bind(this, &InteractionFixture::SwitchView);
+    ClickAt(LinkAt(0, 1));
+    EXPECT_EQ(Bar->GetView(), NextView);
+    EXPECT_EQ(FreedMemoryTouches(), Touches);
+    // A group's caption click as well (the task pane shows the active group's only).
+    Use(View, 400);
+    TdxNavBarGroup* Clicked = GVI(2) ? G[2] : G[0];
+    Clicked->OnClick = Bind(this, &InteractionFixture::SwitchView);
+    ClickAt(Center(VI()->GetGroupViewInfoByGroup(Clicked)->CaptionRect));
+    EXPECT_EQ(Bar->GetView(), NextView);
+    EXPECT_EQ(FreedMemoryTouches(), Touches);
+    Clicked->OnClick = TNotifyEvent();
+    // The bar goes on working in the new view.
+    Paint();
+    Log.clear();
+    I[0]->OnClick = Bind(this, &InteractionFixture::ItemClick);
+    ClickAt(LinkAt(0, 0));
+    EXPECT_EQ(Log, std::vector<std::string>{"item"});
+  }
 }
 
 TEST_F(InteractionFixture, ClickingACaptionActivatesItsGroup) {
@@ -346,6 +409,38 @@ TEST_F(InteractionFixture, DroppingALinkBesideItselfIsRefused) {
   Pump();
   EXPECT_FALSE(Bar->IsDragging());
   EXPECT_EQ(Captions(G[0]), (std::vector<std::string>{"Open", "Save", "Close"}));
+}
+
+// The application's handler runs once per drag-over, last, and sees the target
+// the bar computed and the bar's own answer.
+TEST_F(InteractionFixture, OnDragOverHasTheLastWordOnceWithTheComputedTarget) {
+  Use(10, 400);
+  Bar->OnDragOver = Bind(this, &InteractionFixture::BarDragOver);
+  StartDrag(LinkAt(0, 1));
+  DragTo(POINT{60, LVI(0, 2)->Rect.bottom - 3});
+  // Beside itself: the bar refuses, the handler accepts.
+  DragOvers.clear();
+  bool Accept = false;
+  Bar->DragOver(nullptr, 60, LVI(0, 1)->Rect.bottom - 3, dsDragMove, Accept);
+  ASSERT_EQ(DragOvers.size(), 1u);
+  EXPECT_FALSE(DragOvers[0].Accept);
+  EXPECT_EQ(DragOvers[0].Target, G[0]);
+  EXPECT_EQ(DragOvers[0].Index, 2);
+  EXPECT_TRUE(Accept);
+  // Moved into the next group (the platform may report a move more than once):
+  // every call has the bar's acceptance and the new target.
+  DragOvers.clear();
+  DragTo(POINT{60, LVI(1, 0)->Rect.top + 3});
+  ASSERT_FALSE(DragOvers.empty());
+  for (const TDragOverCall& C : DragOvers) {
+    EXPECT_EQ(C.State, dsDragMove);
+    EXPECT_TRUE(C.Accept);
+    EXPECT_EQ(C.Target, G[1]);
+    EXPECT_EQ(C.Index, 0);
+  }
+  PostMessageW(GetCapture(), WM_KEYDOWN, VK_ESCAPE, 1);
+  Pump();
+  EXPECT_FALSE(Bar->IsDragging());
 }
 
 TEST_F(InteractionFixture, DraggingAGroupCaptionReordersGroups) {

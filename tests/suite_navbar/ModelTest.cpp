@@ -510,3 +510,45 @@ TEST_F(NavBarFixture, RemovedElementsAreForgottenEverywhere) {
   EXPECT_EQ(Bar->GetMouseDownGroup(), nullptr);
   EXPECT_EQ(Bar->GetPressedGroup(), nullptr);
 }
+
+namespace {
+// A form in the designer: what it owns is designed too.
+class TDesignedOwner : public TComponent {
+  SONVELT_CLASS(TDesignedOwner, TComponent)
+public:
+  explicit TDesignedOwner(TComponent* AOwner) : TComponent(AOwner) {}
+  void Design() { SetDesigning(true); }
+};
+}  // namespace
+
+// At design time the bar's groups, items and style items named after it follow
+// a new name; other names, and every name at run time, stay.
+TEST(NavBarNames, AtDesignTimeTheContentNamedAfterTheBarFollowsItsName) {
+  TOwned<TDesignedOwner> Owner(TDesignedOwner::Create(nullptr));
+  TdxNavBar* Bar = TdxNavBar::Create(Owner.get());
+  Bar->SetName("NavBar1");
+  TdxNavBarGroup* Group = Bar->GetGroups()->Add();
+  Group->SetName("NavBar1Group1");
+  TdxNavBarItem* Item = Bar->GetItems()->Add();
+  Item->SetName("NavBar1Item1");
+  TdxNavBarItem* Open = Bar->GetItems()->Add();
+  Open->SetName("OpenItem");
+  TdxNavBarStyleItem* Style = Bar->GetOptionsStyle()->GetCustomStyleRepository()->Add();
+  Style->SetName("NavBar1StyleItem1");
+  // Taken already: this one keeps its name.
+  TComponent::Create(Owner.get())->SetName("SideItem2");
+  TdxNavBarItem* Clash = Bar->GetItems()->Add();
+  Clash->SetName("NavBar1Item2");
+
+  Bar->SetName("Run");
+  EXPECT_EQ(Group->GetName(), "NavBar1Group1") << "not at run time";
+  Bar->SetName("NavBar1");
+  Owner->Design();
+  Bar->SetName("Side");
+  EXPECT_EQ(Group->GetName(), "SideGroup1");
+  EXPECT_EQ(Item->GetName(), "SideItem1");
+  EXPECT_EQ(Style->GetName(), "SideStyleItem1");
+  EXPECT_EQ(Open->GetName(), "OpenItem");
+  EXPECT_EQ(Clash->GetName(), "NavBar1Item2");
+  EXPECT_EQ(Bar->GetName(), "Side");
+}

@@ -130,7 +130,6 @@ TEST(SkinInfoBinding, MissingElementsBecomeRedCrossPlaceholders) {
   TdxSkin* Skin = TdxSkin::Create("Bare");
   Skin->AddGroup("Bars");
   TOwned<TdxNavBarSkinInfo> Info(TdxNavBarSkinInfo::Create(Skin));
-  Info->InitializeElements();
   TdxSkinControlGroup* NavBar = Skin->GroupByName("NavBar");
   ASSERT_NE(NavBar, nullptr);
   EXPECT_EQ(NavBar->ElementCount(), 8);
@@ -144,14 +143,160 @@ TEST(SkinInfoBinding, MissingElementsBecomeRedCrossPlaceholders) {
   EXPECT_EQ(GetPixel(DC, 16, 3), RGB(255, 255, 255));
 }
 
-TEST(SkinInfoBinding, StoredSkinsBindWithoutPlaceholders) {
+// Every element the navigation views draw is the stored skin's own; what the
+// views never draw (grids, ribbons ...) the skins lack and binding adds.
+TEST(SkinInfoBinding, StoredSkinsCarryEverythingTheViewsDraw) {
   for (const char* Name : {"OFFICE12_BLUE", "OFFICE12_BLACK", "OFFICE12_SILVER", "VISTA"}) {
     TdxSkin* Skin = TdxSkin::Create(Name);
     TOwned<TResourceStream> R(TResourceStream::Create(GetModuleHandleW(nullptr), Name, L"DXNAVBARSKINS"));
     Skin->LoadFromStream(R.get());
     TOwned<TdxNavBarSkinInfo> Info(TdxNavBarSkinInfo::Create(Skin));
-    Info->InitializeElements();
-    EXPECT_EQ(Info->PlaceholderCount(), 0) << Name;
+    for (const char* Group : {"NavBar", "NavPane"}) {
+      TdxSkinControlGroup* G = Info->Group(Group);
+      ASSERT_NE(G, nullptr) << Name;
+      EXPECT_EQ(G->UsageMark, 1) << Name << " " << Group;
+      for (int K = 0; K < G->ElementCount(); ++K)
+        EXPECT_EQ(G->Elements(K)->UsageMark, 1) << Name << " " << Group << " " << G->Elements(K)->GetName();
+    }
+    for (TdxSkinElement* E : {Info->BarsPopupMenu, Info->BarsPopupMenuLinkSelected, Info->BarsPopupMenuSeparator,
+                              Info->BarsPopupMenuSideStrip})
+      EXPECT_EQ(E->UsageMark, 1) << Name << " " << E->GetName();
     EXPECT_EQ(Info->NavPaneCaptionHeight, 28) << Name;
+    EXPECT_GT(Info->PlaceholderCount(), 0) << Name;
   }
+}
+
+namespace {
+struct TNoticeCounter : IdxSkinChangeListener {
+  int Count = 0;
+  void SkinChanged(TdxSkin*) override { ++Count; }
+};
+}  // namespace
+
+// Binding makes every group and element of the list that the skin lacks (all but
+// the three that take no placeholder), and a stream written afterwards holds them.
+TEST(SkinInfoBinding, ABareSkinGainsTheWholeListAsPlaceholders) {
+  TdxSkin* Skin = TdxSkin::Create("Bare");
+  TNoticeCounter Notices;
+  Skin->AddListener(&Notices);
+  TOwned<TdxSkinInfo> Info(TdxSkinInfo::Create(Skin));
+  EXPECT_EQ(Notices.Count, 0) << "binding sends no change notice";
+  const std::pair<const char*, int> Groups[] = {
+      {"Bars", 27},  {"Common", 21},     {"Docking", 12},     {"Editors", 27},      {"Ribbon", 47}, {"Form", 12},
+      {"Grid", 12},  {"PageControl", 4}, {"Scheduler", 17},   {"VerticalGrid", 3},  {"NavBar", 6},  {"NavPane", 17}};
+  int Elements = 0;
+  for (const auto& [Name, Count] : Groups) {
+    TdxSkinControlGroup* G = Skin->GroupByName(Name);
+    ASSERT_NE(G, nullptr) << Name;
+    EXPECT_EQ(G->UsageMark, 2) << Name;
+    EXPECT_EQ(G->ElementCount(), Count) << Name;
+    Elements += Count;
+  }
+  EXPECT_EQ(Skin->GroupCount(), 12);
+  EXPECT_EQ(Info->PlaceholderCount(), 12 + Elements);
+  for (const auto& [Group, Name] : {std::pair{"Bars", "MainMenuCustomize"}, std::pair{"Bars", "MainMenuDrag"},
+                                    std::pair{"Scheduler", "TimeGridCurrentTimeIndicator"}}) {
+    EXPECT_EQ(Skin->GroupByName(Group)->ElementByName(Name), nullptr) << Name;
+    EXPECT_EQ(Info->Element(Group, Name), nullptr) << Name;
+  }
+  // What a caller reaches through the binding.
+  TdxSkinElement* SpinUp = Skin->GroupByName("Editors")->ElementByName("SpinUpGlyph");
+  EXPECT_EQ(Info->EditorButtons[4], SpinUp);
+  EXPECT_EQ(Info->EditorButtons[2], Info->EditorButtons[3]);
+  EXPECT_EQ(Info->Element("Editors", "SpinUpGlyph"), SpinUp);
+  EXPECT_EQ(Info->Element("Ribbon", "QATOverflow")->UsageMark, 2);
+  EXPECT_EQ(Info->FormFrames[0][1]->GetName(), "SmallFormCaption");
+  EXPECT_EQ(Info->FormFrames[1][1]->GetName(), "FormCaption");
+  EXPECT_EQ(Info->FormFontDelta, 1);
+  const struct {
+    int Row, Column;
+    const char* Element;
+    int Index;
+  } Scroll[] = {{0, 1, "ScrollButton", 0},       {0, 2, "ScrollButton", 1},      {1, 1, "ScrollButton", 2},
+                {1, 2, "ScrollButton", 3},       {0, 3, "ScrollThumbVert", 0},   {1, 3, "ScrollThumbHorz", 0},
+                {0, 4, "ScrollContentVert", 0},  {0, 5, "ScrollContentVert", 0}, {1, 4, "ScrollContentHorz", 0},
+                {1, 5, "ScrollContentHorz", 0}};
+  for (const auto& C : Scroll) {
+    EXPECT_EQ(Info->ScrollInfo[C.Row][C.Column].Element, Info->Element("Common", C.Element)) << C.Row << C.Column;
+    EXPECT_EQ(Info->ScrollInfo[C.Row][C.Column].ImageIndex, C.Index) << C.Row << C.Column;
+  }
+  // The placeholders are part of the skin and of a stream written from it.
+  TOwned<TMemoryStream> M(TMemoryStream::Create());
+  Skin->SaveToStream(M.get());
+  M->SetPosition(0);
+  TOwned<TdxSkin> Read(TdxSkin::Create("Read"));
+  Read->LoadFromStream(M.get());
+  EXPECT_EQ(Read->GroupCount(), 12);
+  ASSERT_NE(Read->GroupByName("Ribbon"), nullptr);
+  TdxSkinElement* Overflow = Read->GroupByName("Ribbon")->ElementByName("QATOverflow");
+  ASSERT_NE(Overflow, nullptr);
+  EXPECT_EQ(Overflow->GetImage()->GetPicture()->GetWidth(), 32);
+  Skin->RemoveListener(&Notices);
+
+  // Another skin attached is bound at once; the first is the caller's again and
+  // no longer followed.
+  TdxSkin* Back = Info->AttachSkin(Read.release());
+  ASSERT_EQ(Back, Skin);
+  EXPECT_EQ(Info->GetSkin()->GetName(), "Bare");
+  EXPECT_EQ(Info->Element("Ribbon", "QATOverflow"), Info->GetSkin()->GroupByName("Ribbon")->ElementByName("QATOverflow"));
+  EXPECT_EQ(Info->PlaceholderCount(), 0) << "the stream held every placeholder";
+  Back->GroupByName("Form")->ElementByName("FormContent")->SetColor(clLime);
+  EXPECT_NE(Info->Element("Common", "ScrollButton")->GetColor(), clLime);
+  Free(Back);
+}
+
+TEST(SkinInfoBinding, TheBindingAdjustsPanelsButtonsFramesAndTheFontDelta) {
+  TdxSkin* Skin = TdxSkin::Create("Adjusted");
+  Skin->AddGroup("Grid")->AddElement("GridGroupPanel")->SetColor(clRed);
+  TdxSkinControlGroup* Form = Skin->AddGroup("Form");
+  Form->AddElement("FormContent")->SetColor(clBlue);
+  Skin->AddGroup("PageControl")->AddElement("TabButtonHorz")->SetColor(clRed);
+  Skin->AddGroup("Common")->AddElement("ScrollButton")->SetColor(clRed);
+  // Frames with margins of 2: a left one whose cells (two active states) are a
+  // pixel wide, a right one of three 2-pixel cells, a bottom one a pixel high.
+  auto Frame = [&](const char* Name, int W, int H, TdxSkinElementStates States) {
+    TdxSkinElement* E = Form->AddElement(Name);
+    TOwned<TdxPNGImage> P(Picture(W, H, [](int, int) { return 0xFF808080u; }));
+    E->GetImage()->GetPicture()->Assign(P.get());
+    E->GetImage()->SetStates(States);
+    E->GetImage()->SetMargins(RECT{2, 2, 2, 2});
+    return E;
+  };
+  const TdxSkinElementStates NormalAndHot = (1u << esNormal) | (1u << esHot);
+  Frame("FormFrameLeft", 2, 10, 1u << esNormal);
+  Frame("FormFrameRight", 6, 10, NormalAndHot);
+  Frame("FormFrameBottom", 10, 1, 1u << esNormal);
+  static_cast<TdxSkinIntegerProperty*>(Form->AddElement("FormCaption")->AddProperty("FontDelta", spkInteger))
+      ->SetValue(3);
+  TOwned<TdxSkinInfo> Info(TdxSkinInfo::Create(Skin));
+
+  EXPECT_EQ(Info->Element("Grid", "GridGroupPanel")->GetColor(), clNone) << "no picture";
+  EXPECT_EQ(Info->Element("PageControl", "TabButtonHorz")->GetColor(), clBlue);
+  EXPECT_EQ(Info->Element("PageControl", "TabButtonVert")->GetColor(), clBlue) << "a placeholder too";
+  EXPECT_EQ(Info->Element("Common", "ScrollButton")->GetColor(), clBlue);
+  const TdxSkinElementStates Active = (1u << esActive) | (1u << esActiveDisabled);
+  EXPECT_EQ(Info->Element("Form", "FormFrameLeft")->GetImage()->GetStates(), Active);
+  EXPECT_EQ(Info->Element("Form", "FormFrameRight")->GetImage()->GetStates(), Active | (1u << esHot));
+  EXPECT_EQ(Info->Element("Form", "SmallFormCaption")->GetImage()->GetStates(), Active) << "a placeholder too";
+  for (int Set = 0; Set < 2; ++Set) {
+    const RECT W = Info->FormFrameWidths[Set];
+    EXPECT_EQ(W.left, 1);
+    EXPECT_EQ(W.top, 0);
+    EXPECT_EQ(W.right, 2);
+    EXPECT_EQ(W.bottom, 1);
+  }
+  const RECT L = Info->Element("Form", "FormFrameLeft")->GetImage()->GetMargins();
+  EXPECT_EQ(L.left, 1);
+  EXPECT_EQ(L.right, 0);
+  EXPECT_EQ(L.top, 2);
+  const RECT B = Info->Element("Form", "FormFrameBottom")->GetImage()->GetMargins();
+  EXPECT_EQ(B.top, 0);
+  EXPECT_EQ(B.bottom, 1);
+  EXPECT_EQ(B.left, 2);
+  EXPECT_EQ(Info->Element("Form", "FormFrameRight")->GetImage()->GetMargins().left, 2) << "wider than a pixel";
+  EXPECT_EQ(Info->FormFontDelta, 3);
+  EXPECT_EQ(Info->Integer("Form", "FormCaption", "FontDelta"), 3);
+  // A change of the skin binds it again.
+  Skin->GroupByName("Form")->ElementByName("FormContent")->SetColor(clGreen);
+  EXPECT_EQ(Info->Element("Common", "ScrollButton")->GetColor(), clGreen);
 }

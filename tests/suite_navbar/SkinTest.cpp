@@ -10,7 +10,9 @@
 #include "framework/Bitmap.h"
 #include "framework/ClassRegistry.h"
 #include "framework/MemoryStreams.h"
+#include "framework/Published.h"
 #include "suite/navbar/Skin.h"
+#include "tests/suite_common_more/StreamSupport.h"
 #include "tests/suite_common/ListErrorSupport.h"
 
 namespace {
@@ -146,6 +148,11 @@ TEST(SkinModel, LookupsAreExactSortOnceAndChangesClimbToTheSkin) {
   EXPECT_EQ(S->GroupByName("navbar"), nullptr);
   int Sorts = S->SortCount();
   for (int K = 0; K < 50; ++K) S->GroupByName("Bars");
+  EXPECT_EQ(S->SortCount(), Sorts);
+  // Added to sorted lists, a group takes its place: the next lookups sort nothing.
+  TdxSkinControlGroup* Common = S->AddGroup("Common");
+  EXPECT_EQ(S->GroupByName("Common"), Common);
+  EXPECT_EQ(S->GroupByName("NavBar"), G);
   EXPECT_EQ(S->SortCount(), Sorts);
   // A change deep down reaches the skin once, listeners first.
   TdxSkinElement* E = G->AddElement("Item");
@@ -297,6 +304,13 @@ TEST(SkinStreamFormat, PartStreamHoldsToItsWindow) {
   EXPECT_EQ(P.Seek(-10, soCurrent), 0);
   EXPECT_EQ(P.Seek(2, soEnd), 4);
   EXPECT_EQ(P.Read(Buf, 1), 0);
+  // A write ends the window where it ends, shorter or longer than before.
+  P.Seek(0, soBeginning);
+  EXPECT_EQ(P.Write("ab", 2), 2);
+  EXPECT_EQ(P.GetSize(), 2);
+  EXPECT_EQ(P.Write("cdefg", 5), 5);
+  EXPECT_EQ(P.GetSize(), 7);
+  EXPECT_EQ(P.Seek(0, soEnd), 7);
 }
 
 TEST(SkinModel, AClonedSkinIsAnEqualSkinOfItsOwn) {
@@ -384,4 +398,112 @@ TEST(SkinModel, BadIndexesRaiseTheListIndexError) {
   EXPECT_EQ(ListErrorRaised([&] { G->Elements(1); }), "List index out of bounds (1)");
   EXPECT_EQ(ListErrorRaised([&] { E->Properties(0); }), "List index out of bounds (0)");
   EXPECT_EQ(ListErrorRaised([&] { S->Groups(0); }), "nothing");
+}
+
+// An object given itself to copy is already its copy: nothing is added twice.
+TEST(SkinModel, AssigningAnObjectItselfChangesNothing) {
+  TOwned<TResourceStream> Res(TResourceStream::Create(GetModuleHandleW(nullptr), "VISTA", L"DXNAVBARSKINS"));
+  TOwned<TdxSkin> S(TdxSkin::Create("VISTA"));
+  S->LoadFromStream(Res.get());
+  static_cast<TdxSkinStringProperty*>(S->AddProperty("Title", spkString))->SetValue("Vista");
+  TdxSkinControlGroup* G = S->GroupByName("NavBar");
+  TdxSkinElement* E = G->ElementByName("Item");
+  static_cast<TdxSkinIntegerProperty*>(E->AddProperty("Height", spkInteger))->SetValue(4);
+  const std::vector<std::uint8_t> Before = Saved(S.get());
+  S->Assign(S.get());
+  G->Assign(G);
+  E->Assign(E);
+  E->GetImage()->Assign(E->GetImage());
+  E->GetBorders()->Assign(E->GetBorders());
+  EXPECT_EQ(Saved(S.get()), Before);
+}
+
+namespace {
+
+// A component holding a skin element and one property of each kind, published
+// as form data holds them.
+class TSkinHolder : public TComponent {
+  SONVELT_CLASS(TSkinHolder, TComponent)
+public:
+  explicit TSkinHolder(TComponent* AOwner) : TComponent(AOwner) {
+    Element = Skin->AddGroup("NavBar")->AddElement("Item");
+    Pad = static_cast<TdxSkinRectProperty*>(Element->AddProperty("Pad", spkRect));
+    Cell = static_cast<TdxSkinSizeProperty*>(Element->AddProperty("Cell", spkSize));
+    Shade = static_cast<TdxSkinColor*>(Element->AddProperty("Shade", spkColor));
+    Flat = static_cast<TdxSkinBooleanProperty*>(Element->AddProperty("Flat", spkBoolean));
+    Title = static_cast<TdxSkinStringProperty*>(Element->AddProperty("Title", spkString));
+    Height = static_cast<TdxSkinIntegerProperty*>(Element->AddProperty("Height", spkInteger));
+  }
+  static void Publish(TPublisher<TSkinHolder>& P);
+  TOwned<TdxSkin> Skin{TdxSkin::Create("Held")};
+  TdxSkinElement* Element;
+  TdxSkinRectProperty* Pad;
+  TdxSkinSizeProperty* Cell;
+  TdxSkinColor* Shade;
+  TdxSkinBooleanProperty* Flat;
+  TdxSkinStringProperty* Title;
+  TdxSkinIntegerProperty* Height;
+};
+
+}  // namespace
+
+SONVELT_PUBLISHED(TSkinHolder, P) {
+  P.Object("Element", [](TSkinHolder* H) { return H->Element; });
+  P.Object("Pad", [](TSkinHolder* H) { return H->Pad; });
+  P.Object("Cell", [](TSkinHolder* H) { return H->Cell; });
+  P.Object("Shade", [](TSkinHolder* H) { return H->Shade; });
+  P.Object("Flat", [](TSkinHolder* H) { return H->Flat; });
+  P.Object("Title", [](TSkinHolder* H) { return H->Title; });
+  P.Object("Height", [](TSkinHolder* H) { return H->Height; });
+}
+
+namespace {
+const bool HolderRegistered = (RegisterClass(TSkinHolder::StaticClass()), true);
+}  // namespace
+
+TEST(SkinModel, SkinObjectsGoThroughFormDataByTheirPublishedProperties) {
+  TOwned<TSkinHolder> A(TSkinHolder::Create(nullptr));
+  A->SetName("Holder");
+  TdxSkinElement* E = A->Element;
+  E->SetColor(clRed);
+  E->SetAlpha(128);
+  E->GetBorder(0)->SetColor(clBlue);
+  E->GetBorder(1)->SetThin(3);
+  E->SetContentOffset(RECT{1, 2, 3, 4});
+  E->GetGlyph()->SetMargins(RECT{2, 0, 0, 0});
+  E->GetImage()->SetStates((1u << esNormal) | (1u << esHot));
+  E->GetImage()->SetStretch(smTile);
+  E->GetImage()->SetImageLayout(ilVertical);
+  E->GetImage()->SetGradient(gmVertical);
+  E->GetImage()->SetGradientBeginColor(clYellow);
+  E->GetImage()->SetGradientEndColor(clWhite);
+  E->SetImageCount(3);
+  E->SetMinSize(SIZE{7, 8});
+  E->SetTextColor(clMaroon);
+  A->Pad->SetValue(RECT{1, 2, 3, 4});
+  A->Cell->SetValue(SIZE{5, 6});
+  A->Shade->SetValue(clNavy);
+  A->Flat->SetValue(true);
+  A->Title->SetValue("Hi");
+  A->Height->SetValue(42);
+  const std::string Text = FormTextOf(A.get());
+  for (const char* Line :
+       {"Element.Color = clRed", "Element.Alpha = 128", "Element.Borders.Left.Color = clBlue",
+        "Element.Borders.Top.Thin = 3", "Element.ContentOffset.Bottom = 4", "Element.Glyph.Margins.Left = 2",
+        "Element.Image.States = [esNormal, esHot]", "Element.Image.Stretch = smTile",
+        "Element.Image.ImageLayout = ilVertical", "Element.Image.Gradient = gmVertical",
+        "Element.Image.GradientBeginColor = clYellow", "Element.ImageCount = 3", "Element.MinSize.Width = 7",
+        "Element.TextColor = clMaroon", "Pad.Value.Right = 3", "Cell.cx = 5", "Cell.cy = 6", "Shade.Value = clNavy",
+        "Flat.Value = True", "Title.Value = 'Hi'", "Height.Value = 42"})
+    EXPECT_NE(Text.find(Line), std::string::npos) << Line << "\n" << Text;
+  // Values at their defaults stay out.
+  for (const char* Line : {"Borders.Right", "Glyph.Stretch", "Glyph.States", "Element.Image.Margins"})
+    EXPECT_EQ(Text.find(Line), std::string::npos) << Line;
+
+  TOwned<TSkinHolder> B(TSkinHolder::Create(nullptr));
+  ReadComponent(BinaryOf(Text).get(), B.get());
+  EXPECT_TRUE(A->Element->IsEqual(B->Element));
+  for (int I = 0; I < A->Element->PropertyCount(); ++I)
+    EXPECT_TRUE(A->Element->Properties(I)->IsEqual(B->Element->Properties(I))) << A->Element->Properties(I)->GetName();
+  EXPECT_EQ(FormTextOf(B.get()), Text);
 }

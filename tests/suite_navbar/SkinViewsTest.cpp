@@ -78,7 +78,9 @@ TEST_F(SkinViewsFixture, TheSchemePicksTheStoredSkinAndUnknownOnesAreRefused) {
   Paint();
   ASSERT_NE(Pane()->Skin(), nullptr);
   EXPECT_EQ(Pane()->Skin()->GetSkin()->GetName(), "Office12_Black");
-  EXPECT_EQ(Pane()->Skin()->PlaceholderCount(), 0);
+  // The pane's own elements are the stored skin's, not placeholders.
+  EXPECT_EQ(Pane()->Skin()->Group("NavPane")->UsageMark, 1);
+  EXPECT_EQ(Pane()->Skin()->NavPaneCaption->UsageMark, 1);
   COLORREF Black = HeaderPixel();
   Pane()->SetColorSchemeName("Silver");
   EXPECT_TRUE(Pane()->IsRecreatePending());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Action.h"
 #include "framework/ClassRegistry.h"
 #include "framework/ComponentStreams.h"
 #include "framework/Edit.h"
@@ -86,6 +87,7 @@ public:
   void DrawLink(TObject*, TCanvas*, TdxNavBarLinkViewInfo*, bool&) {}
   void DrawGroupHint(TObject*, TCanvas*, TdxNavBarGroup*, const std::string&, const RECT&, bool&) {}
   void DrawLinkHint(TObject*, TCanvas*, TdxNavBarItemLink*, const std::string&, const RECT&, bool&) {}
+  void CalcPaneHint(TObject*, TObject*, TdxNavBarViewInfo*, RECT&) {}
 };
 
 }  // namespace
@@ -96,6 +98,7 @@ SONVELT_PUBLISHED(TShortcutForm, P) {
   P.Handler("DrawLink", &TShortcutForm::DrawLink);
   P.Handler("DrawGroupHint", &TShortcutForm::DrawGroupHint);
   P.Handler("DrawLinkHint", &TShortcutForm::DrawLinkHint);
+  P.Handler("CalcPaneHint", &TShortcutForm::CalcPaneHint);
 }
 
 namespace {
@@ -472,4 +475,87 @@ TEST(NavBarStream, TheContentClassesAreRegistered) {
                    TdxNavBarGroupControl::StaticClass(), TdxNavBarGroup::StaticClass(),
                    TdxNavBarItem::StaticClass()})
     EXPECT_EQ(GetClass(C->ClassName()), C) << C->ClassName();
+}
+
+namespace {
+
+// A collapsed navigation pane with a single frame, its hint event bound.
+const std::string CollapsedPaneText = R"(object ShortcutForm: TShortcutForm
+  object Bar: TdxNavBar
+    Width = 230
+    Height = 300
+    BorderStyle = bsSingle
+    Ctl3D = False
+    View = 13
+    OptionsBehavior.NavigationPane.Collapsible = True
+    OptionsBehavior.NavigationPane.Collapsed = True
+    OnCalcNavigationPaneOverflowPanelHintRect = CalcPaneHint
+    OriginalWidth = 230
+    object Files: TdxNavBarGroup
+      Caption = 'Files'
+    end
+  end
+end
+)";
+
+}  // namespace
+
+TEST(NavBarStream, ACollapsedPaneComesBackWithTheWidthItExpandsTo) {
+  TOwned<TShortcutForm> First = ReadFormText<TShortcutForm>(CollapsedPaneText);
+  auto* Bar = static_cast<TdxNavBar*>(First->FindComponent("Bar"));
+  EXPECT_EQ(Bar->GetOriginalWidth(), 230);
+  EXPECT_LT(Bar->GetWidth(), 230);
+  EXPECT_EQ(Bar->GetBorderStyle(), bsSingle);
+  EXPECT_FALSE(Bar->GetCtl3D());
+  EXPECT_TRUE(Bar->OnCalcNavigationPaneOverflowPanelHintRect == Bind(First.get(), &TShortcutForm::CalcPaneHint));
+
+  const std::string Written = FormTextOf(First.get());
+  for (const char* Line : {"OriginalWidth = 230", "BorderStyle = bsSingle", "Ctl3D = False",
+                           "OnCalcNavigationPaneOverflowPanelHintRect = CalcPaneHint"})
+    EXPECT_NE(Written.find(Line), std::string::npos) << Line << "\n" << Written;
+  TOwned<TShortcutForm> Second = ReadFormText<TShortcutForm>(Written);
+  EXPECT_EQ(FormTextOf(Second.get()), Written);
+  // Expanded, the pane takes the width it had.
+  auto* Again = static_cast<TdxNavBar*>(Second->FindComponent("Bar"));
+  EXPECT_EQ(Again->GetOriginalWidth(), 230);
+  Again->GetOptionsBehavior()->GetNavigationPane()->SetCollapsed(false);
+  Again->CheckCollapseState();
+  EXPECT_EQ(Again->GetWidth(), 230);
+  // An expanded pane writes no width; a bar without a frame and following its
+  // parent's look writes neither.
+  EXPECT_EQ(FormTextOf(Second.get()).find("OriginalWidth"), std::string::npos);
+  Again->SetBorderStyle(bsNone);
+  Again->SetParentCtl3D(true);
+  const std::string Plain = FormTextOf(Second.get());
+  for (const char* Line : {"BorderStyle", "Ctl3D"}) EXPECT_EQ(Plain.find(Line), std::string::npos) << Line;
+}
+
+TEST(NavBarStream, AnItemWritesEnabledOnlyWhenOffAndNotTakenFromItsAction) {
+  TOwned<TForm> Form(TForm::Create(nullptr));
+  auto* Bar = TdxNavBar::Create(Form.get());
+  Bar->SetName("Bar");
+  Bar->SetParent(Form.get());
+  TAction* Off = TAction::Create(Form.get());
+  Off->SetName("OffAction");
+  Off->SetEnabled(false);
+  struct Row {
+    const char* Name;
+    bool Enabled;
+    TAction* Action;
+    bool Written;
+  } Rows[] = {{"Plain", true, nullptr, false}, {"Disabled", false, nullptr, true}, {"FromAction", false, Off, false}};
+  for (const Row& R : Rows) {
+    TdxNavBarItem* Item = Bar->GetItems()->Add();
+    Item->SetName(R.Name);
+    Item->SetAction(R.Action);
+    Item->SetEnabled(R.Enabled);
+  }
+  const std::string Text = FormTextOf(Form.get());
+  for (const Row& R : Rows) {
+    size_t At = Text.find(std::string("object ") + R.Name + ": TdxNavBarItem");
+    ASSERT_NE(At, std::string::npos) << R.Name;
+    const std::string Block = Text.substr(At, Text.find("\n    end", At) - At);
+    EXPECT_EQ(Block.find("Enabled = False") != std::string::npos, R.Written) << Block;
+    EXPECT_EQ(Block.find("Enabled = True"), std::string::npos) << Block;
+  }
 }

@@ -1,12 +1,14 @@
 // The views that follow the visual style: without it they draw exactly as the
-// views they derive from; the XP explorer bar's sign blending keeps transparent
-// pixels; the Office 11 task pane recolours its signs.
+// views they derive from, with it they draw the style's parts and take its
+// colours; the XP explorer bar's sign blending keeps transparent pixels; the
+// Office 11 task pane recolours its signs.
 #include "tests/suite_navbar/NavBarFixture.h"
 
 #include <cstring>
 
 #include "suite/common/ThemeManager.h"
 #include "suite/navbar/NavBarXPViews.h"
+#include "tests/suite_common/ThemeFake.h"
 
 namespace {
 struct ThemedViewsFixture : NavBarFixture {
@@ -28,6 +30,63 @@ TEST_F(ThemedViewsFixture, WithoutVisualStylesTheyDrawAsTheirParents) {
   } Rows[] = {{7, 2}, {11, 8}};
   for (const Row& R : Rows) EXPECT_TRUE(Picture(R.Themed) == Picture(R.Parent)) << R.Themed;
   SubstituteUxTheme(Saved);
+}
+
+namespace {
+bool DrawnWith(const wchar_t* ClassList, int Part, int State, const RECT& R) {
+  for (const TFakeTheme::TDrawn& D : TFakeTheme::Drawn)
+    if (D.ClassList == ClassList && D.Part == Part && D.State == State && EqualRect(&D.Rect, &R)) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(ThemedViewsFixture, WithVisualStylesTheXPViewsDrawTheStylesParts) {
+  TFakeThemeScope Theme(true, true);
+  const COLORREF Body = TFakeTheme::PartColor(L"Tab", 10, 0);
+  // View 7: the tab's body behind everything, captions as push buttons by state
+  // (the active group's 5, the others' 1), a hot link on a pressed-in toolbar button.
+  Bar->SetView(7);
+  Paint();
+  const RECT Client = Bar->GetClientRect();
+  EXPECT_TRUE(DrawnWith(L"Tab", 10, 0, Client)) << "background";
+  EXPECT_TRUE(DrawnWith(L"Tab", 10, 0, GVI(0)->Rect)) << "group background";
+  const RECT Items = GVI(0)->Rect;
+  EXPECT_EQ(BitmapPixel(Items.right - 3, Items.bottom - 3), Body);
+  for (int K : {0, 1}) {
+    const RECT C = GVI(K)->CaptionRect;
+    EXPECT_EQ(BitmapPixel(C.left + 2, C.top + 2), TFakeTheme::PartColor(L"Button", 1, K == 0 ? 5 : 1)) << K;
+  }
+  Move(Center(LVI(0, 1)->ImageRect));
+  Paint();
+  const RECT Hot = LVI(0, 1)->ImageRect;
+  EXPECT_EQ(BitmapPixel(Hot.left, Hot.top), TFakeTheme::PartColor(L"ToolBar", 1, 2));
+  Move(Center(GVI(1)->CaptionRect));
+  Paint();
+  const RECT C1 = GVI(1)->CaptionRect;
+  EXPECT_EQ(BitmapPixel(C1.left + 2, C1.top + 2), TFakeTheme::PartColor(L"Button", 1, 2)) << "hot caption";
+  // Too short for its links: the scroll buttons are the style's arrows.
+  Move(POINT{-10, -10});
+  Bar->SetBounds(0, 0, 180, 120);
+  Paint();
+  ASSERT_TRUE(VI()->IsBottomScrollButtonVisible());
+  const RECT Down = VI()->BottomScrollButtonRect;
+  EXPECT_EQ(BitmapPixel(Down.left + 1, Down.top + 1), TFakeTheme::PartColor(L"ScrollBar", 1, 5));
+
+  // View 11: the explorer bar's colours and sign size.
+  TFakeTheme::Colors = {{{L"ExplorerBar", 1, 3810}, RGB(10, 20, 30)},  {{L"ExplorerBar", 1, 3811}, RGB(10, 20, 30)},
+                        {{L"ExplorerBar", 5, 3802}, RGB(200, 210, 220)}, {{L"ExplorerBar", 5, 3801}, RGB(1, 2, 3)},
+                        {{L"ExplorerBar", 8, 3810}, RGB(50, 60, 70)},  {{L"ExplorerBar", 8, 3811}, RGB(50, 60, 70)}};
+  Bar->SetBounds(0, 0, 180, 400);
+  Bar->SetView(11);
+  Paint();
+  EXPECT_EQ(BitmapPixel(2, 2), RGB(10, 20, 30)) << "background";
+  const RECT G0 = GVI(0)->Rect;
+  EXPECT_EQ(BitmapPixel(G0.right - 3, G0.bottom - 3), RGB(200, 210, 220)) << "group client";
+  EXPECT_EQ(BitmapPixel(G0.left, G0.bottom - 1), RGB(1, 2, 3)) << "group border";
+  const RECT Cap = GVI(0)->CaptionRect;
+  EXPECT_EQ(BitmapPixel(Cap.left + 2, Cap.top + 2), RGB(50, 60, 70)) << "caption";
+  EXPECT_EQ(GVI(0)->SignRect.right - GVI(0)->SignRect.left, 22);
+  TFakeTheme::Colors.clear();
 }
 
 // Whether no device context holds Bitmap: the system selects a bitmap into one
