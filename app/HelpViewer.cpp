@@ -9,10 +9,10 @@
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 
+THtmlHelpEntry HtmlHelpEntry = nullptr;
+
 namespace {
 
-using THtmlHelpW = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-THtmlHelpW HtmlHelpEntry = nullptr;
 DWORD HelpCookie = 0;
 constexpr UINT HH_INITIALIZE = 0x001C;
 
@@ -20,7 +20,7 @@ void LoadViewer() {
   // Kept until the program ends: the viewer's windows live in this library.
   const HMODULE Lib = LoadLibraryW(Utf8ToWide(SystemDir() + "\\HHCTRL.OCX").c_str());
   if (!Lib) throw Exception("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!");
-  auto Entry = reinterpret_cast<THtmlHelpW>(reinterpret_cast<void*>(GetProcAddress(Lib, "HtmlHelpW")));
+  auto Entry = reinterpret_cast<THtmlHelpEntry>(reinterpret_cast<void*>(GetProcAddress(Lib, "HtmlHelpW")));
   if (!Entry) {
     FreeLibrary(Lib);
     throw Exception("Function HTMLHELP cannot loaded!");

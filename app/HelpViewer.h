@@ -25,6 +25,11 @@ enum class THelpTopic {
 const char* HelpTopicName(THelpTopic Topic);
 const std::vector<THelpTopic>& AllHelpTopics();
 
+// The viewer's entry point, HtmlHelpW of the system's HHCTRL.OCX, bound by the
+// first HtmlHelp call; a test may put its own in place to see what is asked.
+using THtmlHelpEntry = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
+extern THtmlHelpEntry HtmlHelpEntry;
+
 // Raises an Exception when the viewer library or its entry is missing.
 HWND HtmlHelp(HWND Window, const std::string& FileAndTopic, UINT Command, uintptr_t Data);
 // "<program>.chm": the help file beside the program.

@@ -1,5 +1,7 @@
 #include "framework/Button.h"
 
+#include <algorithm>
+
 #include "framework/Action.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
@@ -172,7 +174,49 @@ void TRadioButton::SetChecked(bool Value) {
   Click();
 }
 
+std::vector<TRadioButton*> TRadioButton::Group() {
+  std::vector<TRadioButton*> Result;
+  TWinControl* P = GetParent();
+  if (!P) return {this};
+  std::vector<TWinControl*> List;
+  P->GetTabOrderList(List);
+  for (TWinControl* W : List)
+    if (auto* R = dynamic_cast<TRadioButton*>(W); R && R->GetParent() == P) Result.push_back(R);
+  return Result;
+}
+
+bool TRadioButton::IsTabStop() {
+  const std::vector<TRadioButton*> G = Group();
+  auto Stop = std::find_if(G.begin(), G.end(), [](TRadioButton* R) { return R->GetChecked() && R->CanFocus(); });
+  if (Stop == G.end()) Stop = std::find_if(G.begin(), G.end(), [](TRadioButton* R) { return R->CanFocus(); });
+  return Stop != G.end() && *Stop == this;
+}
+
+void TRadioButton::KeyDown(WORD& Key, TShiftState Shift) {
+  TButtonControl::KeyDown(Key, Shift);
+  const bool Forward = Key == VK_RIGHT || Key == VK_DOWN;
+  if ((!Forward && Key != VK_LEFT && Key != VK_UP) || Shift.Contains(ssAlt) || Shift.Contains(ssCtrl)) return;
+  Key = 0;
+  const std::vector<TRadioButton*> G = Group();
+  const auto At = std::find(G.begin(), G.end(), this);
+  if (At == G.end()) return;
+  const int N = static_cast<int>(G.size()), Here = static_cast<int>(At - G.begin());
+  for (int Step = 1; Step < N; ++Step) {
+    TRadioButton* Next = G[static_cast<size_t>((Here + (Forward ? Step : N - Step)) % N)];
+    if (!Next->CanFocus()) continue;
+    Next->SetFocus();
+    if (Next->Focused()) Next->SetChecked(true);
+    return;
+  }
+}
+
 void TRadioButton::Dispatch(TMessage& Message) {
+  // The group takes the arrow keys, which otherwise move between any controls.
+  if (Message.Msg == CM_WANTSPECIALKEY) {
+    const WPARAM Key = Message.WParam;
+    Message.Result = (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) ? 1 : 0;
+    return;
+  }
   if (Message.Msg == CN_COMMAND) {
     if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(true);
     return;

@@ -2,6 +2,8 @@
 // ModalResult answer a dialog), check boxes and radio buttons.
 #pragma once
 
+#include <vector>
+
 #include "framework/WinControl.h"
 
 class TButtonControl : public TWinControl {
@@ -65,6 +67,10 @@ private:
   bool FAllowGrayed = false;
 };
 
+// The radio buttons of one parent are a group, as in the platform's dialogs:
+// one checked at a time, one Tab stop (the checked button, or the first when
+// none is), and the arrow keys move round the group, checking the button they
+// reach. Tab alone chooses nothing: a group with none checked stays so.
 class TRadioButton : public TButtonControl {
   SONVELT_CLASS(TRadioButton, TButtonControl)
 public:
@@ -72,12 +78,16 @@ public:
   bool GetChecked() const { return FChecked; }
   // Checking one unchecks the other radio buttons of the same parent.
   void SetChecked(bool Value);
+  bool IsTabStop() override;
   void Dispatch(TMessage& Message) override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
 
 private:
+  // The radio buttons of this one's parent, in tab order.
+  std::vector<TRadioButton*> Group();
   bool FChecked = false;
 };

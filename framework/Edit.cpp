@@ -240,10 +240,17 @@ void TMemo::SetWordWrap(bool Value) {
 }
 
 void TMemo::Dispatch(TMessage& Message) {
+  // The system's multi-line edit wants every key; the memo keeps only Enter
+  // (WantReturns) and Tab (WantTabs), so that Esc, and Tab and Shift+Tab by
+  // default, reach the dialog.
   if (Message.Msg == WM_GETDLGCODE) {
     TCustomEdit::Dispatch(Message);
-    if (!FWantTabs) Message.Result &= ~DLGC_WANTTAB;
-    if (!FWantReturns) Message.Result &= ~DLGC_WANTALLKEYS;
+    Message.Result &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+    if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+    return;
+  }
+  if (Message.Msg == CM_WANTSPECIALKEY) {
+    Message.Result = Message.WParam == VK_RETURN && FWantReturns ? 1 : 0;
     return;
   }
   TCustomEdit::Dispatch(Message);

@@ -44,7 +44,7 @@ TWinControl* TLabel::NextTabStop() {
   while (At < List.size() && List[At] != this) ++At;
   for (size_t Step = 1; Step < List.size(); ++Step) {
     auto* W = dynamic_cast<TWinControl*>(List[(At + Step) % List.size()]);
-    if (W && W->GetTabStop() && W->CanFocus()) return W;
+    if (W && W->IsTabStop() && W->CanFocus()) return W;
   }
   return nullptr;
 }

@@ -636,7 +636,7 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
     I = GoForward ? (I + 1) % N : (I - 1 + N) % N;
     TWinControl* C = List[I];
     if (C == CurControl) break;
-    if ((!CheckTabStop || C->GetTabStop()) && (!CheckParent || C->GetParent() == this) && C->CanFocus())
+    if ((!CheckTabStop || C->IsTabStop()) && (!CheckParent || C->GetParent() == this) && C->CanFocus())
       return C;
   }
   return nullptr;

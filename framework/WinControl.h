@@ -80,6 +80,9 @@ public:
 
   bool GetTabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
+  // Whether Tab stops on the control: its TabStop, unless it belongs to a group
+  // that shares one stop (radio buttons).
+  virtual bool IsTabStop() { return GetTabStop(); }
   int GetTabOrder() const;
   void SetTabOrder(int Value);
   void GetTabOrderList(std::vector<TWinControl*>& List);

@@ -208,7 +208,7 @@ bool TCustomLineWSocket::TriggerDataAvailable(uint16_t error) {
   return true;
 }
 
-void TCustomLineWSocket::EditReceivedText(size_t heldBefore) {
+void TCustomLineWSocket::EditReceivedText(size_t& heldBefore) {
   std::string out = LineBuffer.substr(0, heldBefore);
   std::string echo;
   size_t lowest = heldBefore;
@@ -231,6 +231,7 @@ void TCustomLineWSocket::EditReceivedText(size_t heldBefore) {
     }
   }
   LineBuffer = out;
+  heldBefore = lowest;
   if (!echo.empty()) SendText(echo);
 }
 

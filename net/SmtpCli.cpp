@@ -280,9 +280,10 @@ void TCustomSmtpClient::HandleReply(TObject*, uint16_t error) {
       StatusCode = ReplyCode(LastResponse, more);
       if (more) continue;
       if (StatusCode != 220) {
+        // The request ends with the close, as a lost connection (10004); a
+        // composite request ends with the greeting's code.
         KeepFirstError();
         RequestResult = StatusCode;
-        PendingFailure = uint16_t(StatusCode);
         Socket->Close();
         return;
       }

@@ -1,12 +1,11 @@
 #include "skins/SkinButton.h"
 
-#include <cctype>
-
 #include "framework/Action.h"
 #include "framework/Bitmap.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Form.h"
 #include "framework/ImageList.h"
+#include "framework/Menus.h"
 #include "framework/Published.h"
 #include "skins/SkinData.h"
 #include "skins/SkinEffectBitmap.h"
@@ -475,7 +474,7 @@ void TspSkinButton::WndProc(TMessage& Message) {
       break;
     }
     case CM_DIALOGCHAR:
-      if (IsSkinAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {
+      if (IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {
         SetFocus();
         ExecuteClick();
         Message.Result = 1;

@@ -4,6 +4,7 @@
 #include "framework/Bitmap.h"
 #include "framework/ClassRegistry.h"
 #include "framework/ImageList.h"
+#include "framework/Menus.h"
 #include "framework/Published.h"
 #include "skins/SkinData.h"
 #include "skins/SkinEffectBitmap.h"
@@ -397,7 +398,7 @@ void TspSkinCheckRadioBox::WndProc(TMessage& Message) {
       StartMorph();
       return;
     case CM_DIALOGCHAR:
-      if (IsSkinAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {
+      if (IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {
         SetFocus();
         Toggle();
         Message.Result = 1;

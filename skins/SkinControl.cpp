@@ -1,7 +1,5 @@
 #include "skins/SkinControl.h"
 
-#include <cctype>
-
 #include "framework/Bitmap.h"
 #include "framework/ImageList.h"
 #include "framework/Published.h"
@@ -387,19 +385,6 @@ void TspSkinCustomControl::CreateSkinImage(TBitmap* Bitmap, const RECT& R) {
     case 3: ComposeSkinImageV(Bitmap, h, Picture, R, g.LT.y, RectHeight(g.S) - g.LB.y, FStretch.Effect); break;
     default: break;
   }
-}
-
-// Whether Key is the accelerator ("&x") of Caption.
-bool IsSkinAccel(WPARAM Key, const std::string& Caption) {
-  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
-    if (Caption[i] != '&') continue;
-    if (Caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return std::toupper(static_cast<unsigned char>(Caption[i + 1])) == std::toupper(int(Key & 0xFF));
-  }
-  return false;
 }
 
 // The skin's text font, or the control's own, for a canvas.

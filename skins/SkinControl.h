@@ -155,8 +155,6 @@ class TspSkinCustomControl : public TspSkinControl {
   int FDefaultWidth = 0, FDefaultHeight = 0;
 };
 
-// Whether Key is the accelerator ("&x") of Caption.
-bool IsSkinAccel(WPARAM Key, const std::string& Caption);
 // Sets Canvas's font: the control's DefaultFont, with the skin's name, height
 // and style when it has a descriptor and UseSkinFont, and the character set of
 // the skin's resource strings when there are any.

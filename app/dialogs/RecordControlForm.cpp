@@ -72,8 +72,6 @@ TOwned<TResourceStream> ProgramResource(int Id) {
 
 }  // namespace
 
-const char* const TRecordControlForm::AdjustSourceHelpAddress = "https://sonvelt.example/help/recording-source";
-
 void TRecordControlForm::SystemLaunch(const std::string& CommandLine) {
   std::wstring Line = Utf8ToWide(CommandLine);
   STARTUPINFOW Start{};
@@ -643,4 +641,5 @@ void TRecordControlForm::CheckRecordingWithoutSilenceClick(TObject*) {
   GlobalVarsRecord->AccuEnabled = CheckRecordingWithoutSilence->GetChecked();
 }
 
-void TRecordControlForm::LabelAdjustInVistaClick(TObject*) { ShellOpen(AdjustSourceHelpAddress); }
+// The help's page of this window begins with choosing the input.
+void TRecordControlForm::LabelAdjustInVistaClick(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::RecordControl); }

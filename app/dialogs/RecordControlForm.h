@@ -99,8 +99,6 @@ public:
   // Runs the mixer's command line; tests look instead.
   static void SystemLaunch(const std::string& CommandLine);
   static inline void (*Launch)(const std::string& CommandLine) = &SystemLaunch;
-  // Where "Adjust audio source in Vista" leads.
-  static const char* const AdjustSourceHelpAddress;
 
   void ListInputLines();
   void ApplySelectedLine();

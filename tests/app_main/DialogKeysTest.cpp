@@ -9,11 +9,14 @@
 
 #include "app/GlobalVars.h"
 #include "app/OptionsForm.h"
+#include "app/dialogs/ConvertSampleRateForm.h"
+#include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/EffectForm.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/ListControls.h"
 #include "framework/PageControl.h"
+#include "framework/Panel.h"
 #include "skins/ImageSlider.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
@@ -213,6 +216,86 @@ TEST_F(DialogKeys, CtrlTabTurnsTheOptionsPages) {
   EXPECT_EQ(2, Main->GetMDIChildCount());
   EXPECT_FALSE(GlobalVarsRecord->OP_PromptNewFile);
   EXPECT_TRUE(GlobalVarsRecord->OP_UseDefFolder);
+}
+
+// In Edit Audio Tags the comment keeps what is typed but not Tab: Tab moves on to
+// OK and Shift+Tab back, and Esc there cancels the dialog, leaving the tags as they
+// were. Enter on OK stores the comment typed.
+TEST_F(DialogKeys, TheTagsCommentLeavesTabAndEscToTheDialog) {
+  StartMain();
+  TChildForm* Doc = ConstantDocument(1000);
+  Doc->AudioEditor->SetComment("old");
+  // Tab from the title, the first field, round to the comment, whose text is replaced.
+  auto ToComment = [](TEditID3Form* D, const char* Text) {
+    ASSERT_EQ(D->EditTitle, FocusedControl());
+    for (int Stop = 0; Stop < 5; ++Stop) PressKeys({}, VK_TAB);
+    ASSERT_EQ(D->MemoComment, FocusedControl());
+    PressKeys({VK_CONTROL}, 'A');
+    TypeText(Text);
+  };
+  Run(&TMainForm::ActionEditID3Execute, "TEditID3Form", [&](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    ToComment(D, "new");
+    PressKeys({}, VK_TAB);
+    EXPECT_EQ(D->ButtonOK, FocusedControl()) << "Tab";
+    PressKeys({VK_SHIFT}, VK_TAB);
+    ASSERT_EQ(D->MemoComment, FocusedControl()) << "Shift+Tab";
+    EXPECT_EQ("new", D->MemoComment->GetText()) << "no tab typed";
+    SaveScreenshot("edit-tags-comment");
+    PressKeys({}, VK_ESCAPE);
+    EXPECT_EQ(mrCancel, F->GetModalResult()) << "Esc";
+  });
+  EXPECT_EQ("old", Doc->AudioEditor->GetComment());
+  EXPECT_FALSE(Doc->IsModified());
+
+  Run(&TMainForm::ActionEditID3Execute, "TEditID3Form", [&](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    ToComment(D, "kept");
+    PressKeys({}, VK_TAB);
+    ASSERT_EQ(D->ButtonOK, FocusedControl());
+    PressKeys({}, VK_RETURN);
+  });
+  EXPECT_EQ("kept", Doc->AudioEditor->GetComment());
+}
+
+// Options' "Set Default Sample Rate and Channels": the channels are one Tab stop,
+// the checked one, and the arrow keys choose; the choice is stored at once.
+TEST_F(DialogKeys, TheRateDialogsChannelsAreOneTabStopChosenByTheArrows) {
+  StartMain();
+  GlobalVarsRecord->OP_PromptNewFile = false;
+  GlobalVarsRecord->OP_DefSample = 44100;
+  GlobalVarsRecord->OP_DefChannel = 2;
+  auto ChooseMono = [](TCustomForm* F) {
+    auto* D = static_cast<TConvertSampleRateForm*>(F);
+    TRadioButton* Mono = D->GroupBoxSChannels->GetButton(0);
+    TRadioButton* Stereo = D->GroupBoxSChannels->GetButton(1);
+    ASSERT_EQ(D->ComboBoxRate, FocusedControl());
+    PressKeys({}, VK_TAB);
+    EXPECT_EQ(Stereo, FocusedControl()) << "Tab: the checked choice";
+    PressKeys({}, VK_TAB);
+    EXPECT_EQ(D->ButtonOK, FocusedControl()) << "the group is one stop";
+    PressKeys({VK_SHIFT}, VK_TAB);
+    ASSERT_EQ(Stereo, FocusedControl()) << "Shift+Tab";
+    EXPECT_EQ(1, D->GroupBoxSChannels->GetItemIndex()) << "reaching a choice changes nothing";
+    PressKeys({}, VK_LEFT);
+    EXPECT_EQ(Mono, FocusedControl()) << "Left";
+    EXPECT_EQ(0, D->GroupBoxSChannels->GetItemIndex());
+    PressKeys({}, VK_DOWN);
+    EXPECT_EQ(Stereo, FocusedControl()) << "Down";
+    EXPECT_EQ(1, D->GroupBoxSChannels->GetItemIndex());
+    PressKeys({}, VK_UP);
+    EXPECT_EQ(0, D->GroupBoxSChannels->GetItemIndex()) << "Up";
+    SaveScreenshot("rate-dialog-mono");
+    PressKeys({}, VK_RETURN);
+  };
+  Run(&TMainForm::ActionOptionsExecute, "TOptionsForm", [&](TCustomForm*) {
+    TModalAnswers::Add("TConvertSampleRateForm", [&](TCustomForm* F) { Drive(F, ChooseMono); });
+    PressKeys({VK_MENU}, 'S');  // "&Set Default Sample Rate and Channels"
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    PressKeys({}, VK_ESCAPE);
+  });
+  EXPECT_EQ(1, GlobalVarsRecord->OP_DefChannel);
+  EXPECT_EQ(44100, GlobalVarsRecord->OP_DefSample);
 }
 
 // Tab through Echo: every field shows where the focus is, with its caret and its

@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "app/HelpViewer.h"
 #include "app/ShellFolders.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "app/dialogs/RecordingTimerForm.h"
@@ -362,6 +364,41 @@ TEST_F(RecordWindow, TheMixerCommandTheSettingsAndTheCheckBox) {
   GlobalVarsRecord->AccuEnabled = false;
   ClickMouse(Window->CheckRecordingWithoutSilence);
   EXPECT_TRUE(GlobalVarsRecord->AccuEnabled);
+}
+
+// The link "Adjust audio source in Vista" opens the help's page of this window,
+// which begins with choosing the input, in the help viewer over the window.
+TEST_F(RecordWindow, TheAdjustSourceLinkOpensTheHelpPageOnChoosingTheInput) {
+  struct TAsked {
+    HWND Owner;
+    std::wstring Topic;
+    UINT Command;
+  };
+  static std::vector<TAsked> Asked;
+  Asked.clear();
+  const THtmlHelpEntry Viewer = HtmlHelpEntry;
+  HtmlHelpEntry = [](HWND Owner, LPCWSTR Topic, UINT Command, DWORD_PTR) {
+    Asked.push_back({Owner, Topic, Command});
+    return Owner;
+  };
+  // The viewer is asked only when the help file is there.
+  const bool MadeHelpFile = !FileExists(HelpFilePath());
+  if (MadeHelpFile) std::ofstream(Utf8ToWide(HelpFilePath()).c_str());
+  Show();
+  TLabel* Link = Window->LabelAdjustInVista;
+  ASSERT_TRUE(Link->GetVisible());
+  const size_t Boxes = TSystemDialogAnswers::Boxes().size();
+  const RECT R = Link->GetBoundsRect();
+  const LPARAM At = MAKELPARAM((R.left + R.right) / 2, (R.top + R.bottom) / 2);
+  SendMessageW(Window->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, At);
+  SendMessageW(Window->GetHandle(), WM_LBUTTONUP, 0, At);
+  HtmlHelpEntry = Viewer;
+  if (MadeHelpFile) DeleteFile(HelpFilePath());
+  ASSERT_EQ(1u, Asked.size());
+  EXPECT_EQ(Utf8ToWide(HelpFilePath() + "::/recordcontrol.htm"), Asked[0].Topic);
+  EXPECT_EQ(0u, Asked[0].Command) << "display the topic";
+  EXPECT_EQ(Window->GetHandle(), Asked[0].Owner);
+  EXPECT_EQ(Boxes, TSystemDialogAnswers::Boxes().size()) << "no message";
 }
 
 // The window's caption names it; its title stands in the free corner beside

@@ -181,8 +181,8 @@ TEST_F(DialogKeys, AltWithAnAccessKeyReachesTheControlOfItsCaption) {
   PressKeys({VK_MENU}, 'L');
   EXPECT_FALSE(Loud->GetChecked()) << "a second Alt+L";
   PressKeys({VK_MENU}, 'I');
-  EXPECT_EQ(Left, Focus()) << "Alt+I: the group's first tab stop";
-  EXPECT_TRUE(Right->GetChecked()) << "the focus alone chooses nothing";
+  EXPECT_EQ(Right, Focus()) << "Alt+I: the group's tab stop, its checked button";
+  EXPECT_TRUE(Right->GetChecked());
   PressKeys({VK_MENU}, 'E');
   EXPECT_EQ(Left, Focus()) << "Alt+E";
   EXPECT_TRUE(Left->GetChecked());
@@ -267,6 +267,117 @@ TEST_F(DialogKeys, AnAccessKeyWithoutAltWorksWhereTheFocusTakesNoCharacters) {
   TypeText("l");
   EXPECT_EQ("l", Edit->GetText());
   EXPECT_TRUE(Loud->GetChecked());
+}
+
+// A memo keeps Enter for its new lines, but Tab and Shift+Tab move on and Esc
+// presses the cancel button, unless it wants tabs (which it then types). A memo
+// that does not want Enter leaves it to the default button.
+TEST_F(DialogKeys, AMemoLeavesTabAndEscToTheDialog) {
+  auto* Before = Add<TEdit>({10, 10, 150, 31}, "");
+  auto* Memo = Add<TMemo>({10, 40, 200, 120}, "");
+  auto* Ok = Add<TButton>({10, 200, 90, 225}, "OK");
+  Ok->SetDefault(true);
+  auto* Cancel = Add<TButton>({100, 200, 180, 225}, "Cancel");
+  Cancel->SetCancel(true);
+  Ok->OnClick = Bind(this, &DialogKeys::Note);
+  Cancel->OnClick = Bind(this, &DialogKeys::Note);
+  ShowForm();
+  struct TCase {
+    const char* Name;
+    bool WantTabs, WantReturns;
+    std::vector<WORD> Held;
+    WORD Key;
+    TWinControl* Focus;  // where the focus is after the key
+    std::string Text;    // the memo's text after "ab" and the key
+    std::vector<std::string> Pressed;
+  };
+  const TCase Cases[] = {
+      {"Tab", false, true, {}, VK_TAB, Ok, "ab", {}},
+      {"Shift+Tab", false, true, {VK_SHIFT}, VK_TAB, Before, "ab", {}},
+      {"Esc", false, true, {}, VK_ESCAPE, Memo, "ab", {"Cancel"}},
+      {"Enter", false, true, {}, VK_RETURN, Memo, "ab\r\n", {}},
+      {"Tab, tabs wanted", true, true, {}, VK_TAB, Memo, "ab\t", {}},
+      {"Esc, tabs wanted", true, true, {}, VK_ESCAPE, Memo, "ab", {"Cancel"}},
+      {"Enter, returns not wanted", false, false, {}, VK_RETURN, Memo, "ab", {"OK"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Memo->SetWantTabs(C.WantTabs);
+    Memo->SetWantReturns(C.WantReturns);
+    Memo->SetText("");
+    Log.clear();
+    Memo->SetFocus();
+    Pump();
+    TypeText("ab");
+    PressKeys(C.Held, C.Key);
+    EXPECT_EQ(C.Focus, Focus());
+    EXPECT_EQ(C.Text, Memo->GetText());
+    EXPECT_EQ(C.Pressed, Log);
+  }
+}
+
+// Radio buttons of one parent are one Tab stop, at the checked button (the first
+// when none is checked, which the focus alone does not check); the arrow keys
+// move round the group, checking where they land, and never leave it. A button
+// that cannot take the focus is passed over.
+TEST_F(DialogKeys, ARadioGroupIsOneTabStopAndTheArrowsMoveTheChoice) {
+  auto* Before = Add<TEdit>({10, 10, 150, 31}, "");
+  auto* Channels = Add<TRadioGroup>({10, 40, 260, 90}, "Channels");
+  Channels->SetColumns(2);
+  Channels->GetItems()->Add("Mono");
+  Channels->GetItems()->Add("Stereo");
+  Channels->SetItemIndex(1);
+  auto* Box = Add<TGroupBox>({10, 100, 260, 220}, "Size");
+  TRadioButton* Sizes[3];
+  for (int I = 0; I < 3; ++I) Sizes[I] = Add<TRadioButton>({10, 20 + 25 * I, 120, 37 + 25 * I}, "", Box);
+  Sizes[0]->SetCaption("Small");
+  Sizes[1]->SetCaption("Medium");
+  Sizes[2]->SetCaption("Large");
+  auto* Apply = Add<TButton>({130, 20, 210, 45}, "Apply", Box);
+  Channels->OnClick = Bind(this, &DialogKeys::Note);
+  ShowForm();
+  TRadioButton* Mono = Channels->GetButton(0);
+  TRadioButton* Stereo = Channels->GetButton(1);
+  ASSERT_EQ(Before, Focus());
+
+  PressKeys({}, VK_TAB);
+  EXPECT_EQ(Stereo, Focus()) << "Tab: the checked button";
+  PressKeys({}, VK_TAB);
+  EXPECT_EQ(Sizes[0], Focus()) << "Tab: into a group with none checked, its first";
+  EXPECT_FALSE(Sizes[0]->GetChecked()) << "the focus alone chooses nothing";
+  PressKeys({}, VK_TAB);
+  EXPECT_EQ(Apply, Focus());
+  PressKeys({VK_SHIFT}, VK_TAB);
+  PressKeys({VK_SHIFT}, VK_TAB);
+  EXPECT_EQ(Stereo, Focus()) << "Shift+Tab";
+  EXPECT_EQ(1, Channels->GetItemIndex());
+  EXPECT_TRUE(Log.empty()) << "reaching a choice changes nothing";
+
+  PressKeys({}, VK_LEFT);
+  EXPECT_EQ(Mono, Focus());
+  EXPECT_EQ(0, Channels->GetItemIndex());
+  EXPECT_TRUE(Mono->GetChecked());
+  EXPECT_FALSE(Stereo->GetChecked());
+  EXPECT_EQ(std::vector<std::string>{"Channels"}, Log);
+  PressKeys({}, VK_TAB);
+  PressKeys({VK_SHIFT}, VK_TAB);
+  EXPECT_EQ(Mono, Focus()) << "the stop moved with the choice";
+
+  Sizes[1]->SetEnabled(false);
+  Sizes[0]->SetFocus();
+  Pump();
+  struct TStep {
+    WORD Key;
+    TRadioButton* Lands;
+  };
+  const TStep Steps[] = {{VK_DOWN, Sizes[2]}, {VK_DOWN, Sizes[0]}, {VK_RIGHT, Sizes[2]},
+                         {VK_UP, Sizes[0]},   {VK_LEFT, Sizes[2]}, {VK_UP, Sizes[0]}};
+  for (const TStep& S : Steps) {
+    PressKeys({}, S.Key);
+    ASSERT_EQ(S.Lands, Focus()) << "key " << S.Key;
+    for (TRadioButton* R : Sizes) EXPECT_EQ(R == S.Lands, R->GetChecked()) << R->GetCaption();
+  }
+  EXPECT_EQ(0, Channels->GetItemIndex()) << "the other group keeps its choice";
 }
 
 // Esc or Enter with a drop-down list open closes the list and nothing else; the

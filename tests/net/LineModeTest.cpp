@@ -190,3 +190,23 @@ TEST(LineMode, EditingAndEcho) {
   PumpUntil([&] { return s->GetState() == wsClosed; });
   EXPECT_EQ(echoed, "ab\b \bc      d\r\n");
 }
+
+// Backspaces that erase more held bytes than a line end is long still let the
+// line end after them be found at once, not only when the peer closes.
+TEST(LineMode, BackspacesIntoHeldBytesDoNotHoldTheLineBack) {
+  ScriptServer server([](SOCKET c) {
+    SendAll(c, "abcdef");
+    Sleep(80);
+    SendAll(c, "\b\b\b\b\r\n");
+    RecvLine(c);
+  });
+  auto s = LineSocket(server);
+  SocketProbe probe(s.get());
+  s->SetLineEdit(true);
+  s->Connect();
+  ASSERT_TRUE(PumpUntil([&] { return !probe.Lines.empty(); }));
+  EXPECT_EQ(probe.Lines[0], "ab\r\n");
+  EXPECT_FALSE(probe.Has("closed 0")) << "the line came only with the close";
+  s->SendText("bye\n");
+  PumpUntil([&] { return s->GetState() == wsClosed; });
+}

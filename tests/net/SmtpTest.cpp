@@ -163,6 +163,28 @@ TEST(Smtp, RepliesAndTheirCodes) {
   }
 }
 
+// A plain Connect whose greeting refuses ends as the connection closes: 10004,
+// told after OnSessionClosed, with the greeting kept as the response and the error.
+TEST(Smtp, AConnectRefusedAtTheGreetingEndsWithTheClose) {
+  struct Probe : SmtpProbe {
+    using SmtpProbe::SmtpProbe;
+    void Closed(TObject*, uint16_t err) { Dones.push_back("closed " + std::to_string(err)); }
+  };
+  ScriptServer server([](SOCKET c) {
+    SendAll(c, "554 no service\r\n");
+    RecvAll(c);
+  });
+  auto c = Client(server);
+  Probe probe(c.get());
+  c->OnSessionClosed = Bind(&probe, &Probe::Closed);
+  c->Connect();
+  ASSERT_TRUE(probe.Wait(2));
+  EXPECT_EQ(probe.Dones, (std::vector<std::string>{"closed 0", Done(smtpConnect, 10004)}));
+  EXPECT_EQ(c->GetLastResponse(), "554 no service");
+  EXPECT_EQ(c->GetErrorMessage(), "554 no service");
+  EXPECT_EQ(c->GetState(), smtpReady);
+}
+
 // A connection lost before its greeting is a failure, also when the last
 // request before was a QUIT (sent to a server, or done at once unconnected).
 TEST(Smtp, ConnectAfterQuitToAServerThatHangsUpFails) {
@@ -173,7 +195,7 @@ TEST(Smtp, ConnectAfterQuitToAServerThatHangsUpFails) {
     std::string done;
   } cases[] = {
       {"quit unconnected, no greeting", false, "", Done(smtpConnect, 10004)},
-      {"quit unconnected, greeting without a code", false, "65536 hello\r\n", Done(smtpConnect, 20600)},
+      {"quit unconnected, greeting without a code", false, "65536 hello\r\n", Done(smtpConnect, 10004)},
       {"quit after a session, no greeting", true, "", Done(smtpConnect, 10004)},
   };
   for (auto& k : cases) {

@@ -637,6 +637,33 @@ TEST_F(SkinnedForm, TheDefaultButtonsHighlightFollowsTheFocus) {
   EXPECT_FALSE(ok->MorphTimerActive());
 }
 
+// Alt with a character reaches the button or box whose caption marks that whole
+// character, in either case: 'š' (U+0161, whose low byte is 'a') is not the
+// "&A" of a button, and 'Š' and 'š' are one key.
+TEST_F(SkinnedForm, AccessKeysMatchWholeCharacters) {
+  auto* edit = TEdit::Create(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 220, 100, 21);
+  auto* apply = Add<TspSkinButton>("button", {10, 100, 97, 129});
+  apply->SetCaption("&Apply\xE2\x80\xA6");
+  auto* box = Add<TspSkinCheckRadioBox>("checkbox", {110, 100, 260, 125});
+  box->SetCaption("&\xC5\xA0koda");  // "&Škoda"
+  box->OnClick = Bind(this, &SkinnedForm::Changed);
+  struct Case {
+    wchar_t key;
+    int clicks, changes;
+  } cases[] = {{L'\u0161', 0, 1}, {L'\u0160', 0, 2}, {L'a', 1, 2}, {L'A', 2, 2}, {L'\u00E1', 2, 2}};
+  for (const Case& c : cases) {
+    edit->SetFocus();
+    Pump();
+    PostMessageW(GetFocus(), WM_SYSCHAR, c.key, 0x20000001);
+    Pump();
+    EXPECT_EQ(Clicks, c.clicks) << int(c.key);
+    EXPECT_EQ(Changes, c.changes) << int(c.key);
+  }
+  EXPECT_FALSE(box->GetChecked()) << "toggled twice";
+}
+
 // Without a skin the box is drawn plainly: the caption from x = 22 when flat
 // and from x = 19 beside a face, an image before it moving it by the image's
 // width + 5.
