@@ -348,6 +348,13 @@ void TCustomdxBarControl::RecreateItemControls() {
   PostMouseMoveUnderCursor();
 }
 
+void TCustomdxBarControl::HandleMouseLeave() {
+  ForgetLastCursorPos();
+  if (!FBarManager || !FBarManager->IsMouseLeaveTracked(this)) return;
+  FBarManager->UntrackMouseLeave(this);
+  MouseLeave();
+}
+
 void TCustomdxBarControl::PostMouseMoveUnderCursor() {
   POINT P;
   if (!GetCursorPos(&P)) return;
