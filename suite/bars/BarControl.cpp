@@ -330,10 +330,20 @@ void TCustomdxBarControl::CalcMeasures() {
   P->CalcMenuMetrics(Screen, Text, ArrowHeight, ArrowWidth);
   SetMenuArrowHeight(ArrowHeight);
   SetMenuArrowWidth(ArrowWidth);
-  SetComboArrowWidth(P->ComboArrowWidth(this, 6));
+  // A text larger than the default scales large glyphs, large menu items and insets.
+  int Default = P->DefaultTextHeight();
+  SetScaleRatio(Default > 0 ? std::max(1.0, static_cast<double>(Text) / Default) : 1.0);
+  // Edits and their drop-down buttons follow a "0" of the edit font.
   Screen->AssignFontObject(EditFont());
-  SetEditTextHeight(P->EditTextHeight(this, Screen->HeightOfText("Qq")));
+  SIZE Zero = Screen->MeasureText("0");
+  SetComboArrowWidth(P->ComboArrowWidth(this, Zero.cx));
+  SetEditTextHeight(P->EditTextHeight(this, Zero.cy));
   SetMarkSize(P->MarkButtonExtent(this));
+}
+
+int TCustomdxBarControl::DefaultTextHeight() const {
+  TdxBarPainter* P = GetPainter();
+  return P ? P->DefaultTextHeight() : GetTextSize();
 }
 
 void TCustomdxBarControl::Rebuild() {

@@ -302,7 +302,9 @@ public:
   void SetComboArrowWidth(int Value) { FComboArrowWidth = Value; }
   int GetEditTextHeight() const { return FEditTextHeight; }
   void SetEditTextHeight(int Value) { FEditTextHeight = Value; }
+  // The text size against the painter's default text height, never below 1.
   double GetScaleRatio() const { return FScaleRatio; }
+  int DefaultTextHeight() const;
   void SetScaleRatio(double Value) { FScaleRatio = Value; }
   // The font the window's controls measure with (the manager's edit font for edits).
   virtual TFont* ItemFont() const { return GetFont(); }

@@ -5,7 +5,9 @@
 #include <map>
 
 #include "framework/Bitmap.h"
+#include "framework/Font.h"
 #include "framework/ImageList.h"
+#include "framework/OwnedObject.h"
 #include "framework/StringLists.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
@@ -169,6 +171,13 @@ int TdxBarPainter::HalfFontHeight(TdxBarItemControl* SubItem) {
 }
 
 int TdxBarPainter::ItemHeightForCanvas(TcxCanvas* Canvas) { return TextExtentOnDC(Canvas->DeviceContext(), "Wg").cy + 6; }
+
+int TdxBarPainter::DefaultTextHeight() {
+  TOwned<TFont> Default(TFont::Create());
+  TcxCanvas* Screen = SharedScreenCanvas();
+  Screen->AssignFontObject(Default.get());
+  return ItemHeightForCanvas(Screen);
+}
 
 // ---- glyphs
 

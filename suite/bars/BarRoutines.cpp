@@ -736,7 +736,7 @@ void DrawItemControlGlyph(TdxBarItemControl* Control, HDC DC, HBRUSH Brush, cons
     // shadow needs), since that is the look hovering repaints most.
     TBitmap* Source = Glyph && !Glyph->GetEmpty() ? Glyph : nullptr;
     TdxCachedImageOptions* Cache = Control->GetCachedImageOptions();
-    if (!Cache->IsValidFor(Mode, Source, ImageList))
+    if (!Cache->IsValidFor(Mode, Source, ImageList) || !Cache->FitsSize(GlyphRect))
       Cache->Render(DC, GlyphRect, Source, ImageIndex, ImageList, Mode, Brush, ImageListBkColor,
                     UseLeftBottomPixelAsTransparent);
     if (Cache->IsValid()) {
