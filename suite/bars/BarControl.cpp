@@ -195,9 +195,9 @@ void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
   if (Link || (Held && Held->GetParent() == this)) FBarManager->StoreSelectedItemControl(Control);
   // The hint follows the selection: the new control's after the pause, or, as the
-  // mouse leaves, none (a hot mark keeps its own).
+  // mouse leaves, none (a hot mark, a menu's expand button too, keeps its own).
   if (FSelectingWithoutHint) return;
-  if (Control || IsSubMenuWindow() || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
+  if (Control || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
 }
 
 TdxBarItemControl* TCustomdxBarControl::SelectedItemControl() const {

@@ -975,6 +975,8 @@ private:
   // chain and the close-up handler (the handle may stay).
   void EndShowing();
   void TrackMouse(POINT P);
+  // The nested menu's opener, the scroll and expand buttons and the entries follow a move.
+  void TrackMouseInItems(POINT P);
   void MouseLeft();
   void ButtonDown(POINT P);
   void ButtonUp(POINT P);

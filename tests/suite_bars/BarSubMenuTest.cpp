@@ -16,6 +16,8 @@
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
+#include "suite/bars/BarHintWindow.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -900,6 +902,28 @@ TEST_F(RecentMenuFixture, TheExpansionHoldsForTheNextMenusOfTheBar) {
   EXPECT_EQ(1, ShownIn(Help));
 }
 
+// The text of the bar hint on screen; empty when none shows.
+std::string ShownHint() {
+  TdxBarHintWindow* H = BarHintWindow();
+  auto* Info = H && H->IsShowing() ? dynamic_cast<TdxBarHintViewInfo*>(H->GetViewInfo()) : nullptr;
+  return Info ? Info->GetText() : std::string();
+}
+
+// Resting on the expand button shows its hint; a move of the mouse, even on the
+// button, takes it away.
+TEST_F(RecentMenuFixture, TheExpandButtonsHintGoesWhenTheMouseMoves) {
+  OpenTools();
+  TdxBarSubMenuControl* W = MenuOf(Tools);
+  RECT Mark = W->MarkRect();
+  MapWindowPoints(W->GetHandle(), nullptr, reinterpret_cast<POINT*>(&Mark), 2);
+  const POINT At = CentreOf(Mark);
+  MoveTo(At);
+  ASSERT_TRUE(PumpUntil([] { return ShownHint() == "Expand (Ctrl-Down)"; }, 3000));
+  MoveTo(POINT{At.x + 2, At.y});
+  EXPECT_EQ(1, W->MarkButtonState()) << "still on the button";
+  EXPECT_TRUE(PumpUntil([] { return ShownHint().empty(); }, 500)) << "the hint stays up";
+}
+
 // With delayed full menus, resting on the expand button expands the menu after
 // the pause of the bar's hint window (a second), not before.
 TEST_F(RecentMenuFixture, RestingOnTheExpandButtonExpandsAfterTheHintPause) {
@@ -1109,6 +1133,17 @@ TEST_F(TearOffFixture, TheCaptionOfADetachableMenuLiesAboveItsEntriesAndLightsUn
   ASSERT_TRUE(PumpUntil([&] { return MenuOf(Edit) != nullptr; }, 2000));
   RECT None = MenuOf(Edit)->DetachCaptionRect();
   EXPECT_TRUE(IsRectEmpty(&None));
+}
+
+TEST_F(TearOffFixture, TheCaptionsHintGoesWhenTheMouseMoves) {
+  TdxBarSubMenuControl* W = OpenFileByClick();
+  ASSERT_TRUE(W);
+  const POINT Grip = CentreOf(W->DetachCaptionRect());
+  MoveTo(Grip);
+  ASSERT_TRUE(PumpUntil([] { return ShownHint() == "Drag to make this menu float"; }, 3000));
+  MoveTo(POINT{Grip.x + 3, Grip.y});
+  EXPECT_EQ(1, W->GetTearOffState()) << "still on the caption";
+  EXPECT_TRUE(PumpUntil([] { return ShownHint().empty(); }, 500)) << "the hint stays up";
 }
 
 TEST_F(TearOffFixture, DraggingTheCaptionAwayFloatsTheBarAndTheEndOfTheDragDecidesItsFate) {
