@@ -10,6 +10,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
+#include "framework/MathUtils.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarAccessibility.h"
@@ -856,7 +857,11 @@ void DrawXPSizeGrip(HDC DC, RECT& R, int Corner) {
 }
 
 int ScaleByScreenPPI(int Value, int BasePPI) {
-  return static_cast<int>(std::lround(static_cast<double>(Value) * (Screen ? Screen->GetPixelsPerInch() : 96) / BasePPI));
+  return ScaleByPPI(Value, Screen ? Screen->GetPixelsPerInch() : 96, BasePPI);
+}
+
+int ScaleByPPI(int Value, int PixelsPerInch, int BasePPI) {
+  return static_cast<int>(Round(static_cast<long double>(Value) * PixelsPerInch / BasePPI));
 }
 
 RECT MonitorWorkAreaAt(POINT P) { return NearestWorkArea(P); }
