@@ -625,7 +625,7 @@ void TdxBarCustomCustomizationForm::aDeleteToolBarExecute(TObject*) {
 }
 
 void TdxBarCustomCustomizationForm::aResetToolBarExecute(TObject*) {
-  if (auto* Bar = dynamic_cast<TdxBar*>(SelectedObjectOf(BarsListBox()))) Bar->ConfirmAndReset();
+  FBarManager->AskResetBar(dynamic_cast<TdxBar*>(SelectedObjectOf(BarsListBox())));
   BringToFront();
 }
 

@@ -280,6 +280,62 @@ void CALLBACK ConfirmNameDialog(HWND, UINT, UINT_PTR Id, DWORD) {
   Tap(VK_RETURN);
 }
 
+// The questions a step puts up as message boxes, each answered with Answer.
+std::vector<std::wstring> Questions;
+int QuestionAnswer = IDOK;
+std::vector<std::wstring> AnsweringQuestions(int Answer, const std::function<void()>& Step) {
+  Questions.clear();
+  QuestionAnswer = Answer;
+  UINT_PTR Timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND Wnd, LPARAM) -> BOOL {
+          wchar_t Class[16]{};
+          GetClassNameW(Wnd, Class, 16);
+          if (std::wstring(Class) != L"#32770" || !IsWindowVisible(Wnd)) return TRUE;
+          wchar_t Text[256]{};
+          GetDlgItemTextW(Wnd, 0xFFFF, Text, 256);
+          Questions.push_back(Text);
+          PostMessageW(Wnd, WM_COMMAND, QuestionAnswer, 0);
+          return FALSE;
+        },
+        0);
+  });
+  Step();
+  KillTimer(nullptr, Timer);
+  Pump();
+  return Questions;
+}
+
+// Resetting a toolbar asks first, through the manager, whether callers or the
+// dialog's Reset button do it: Cancel keeps the changes, OK brings back the
+// toolbar the form was loaded with. Renaming or resetting no toolbar does nothing.
+TEST_F(CustomizeFixture, ResetAsksFirstAndNoToolbarIsNeitherRenamedNorReset) {
+  // The stored state names the items of the links.
+  Commands[0]->SetName("CutButton");
+  Commands[1]->SetName("CopyButton");
+  Standard->GetItemLinks()->AddItem(Commands[0]);
+  M->SaveInitialState();
+  Standard->GetItemLinks()->AddItem(Commands[1]);
+  const std::wstring Question = L"Are you sure you want to reset the changes made to the 'Standard' toolbar?";
+  EXPECT_EQ(std::vector<std::wstring>{Question}, AnsweringQuestions(IDCANCEL, [&] { M->AskResetBar(Standard); }));
+  EXPECT_EQ(2, Standard->GetItemLinks()->GetCount()) << "Cancel keeps the changes";
+
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  ClickRow(F->lbBarsList, 0, false, false);
+  ASSERT_EQ(Standard, F->SelectedObjectOf(F->lbBarsList));
+  EXPECT_EQ(std::vector<std::wstring>{Question}, AnsweringQuestions(IDOK, [&] { F->aResetToolBar->Execute(); }));
+  ASSERT_EQ(1, Standard->GetItemLinks()->GetCount());
+  EXPECT_EQ(Commands[0], Standard->GetItemLinks()->GetLink(0)->GetItem());
+
+  EXPECT_TRUE(AnsweringQuestions(IDOK, [&] {
+                M->AskRenameBar(nullptr);
+                M->AskResetBar(nullptr);
+                Wait(200);
+              }).empty());
+}
+
 TEST_F(CustomizeFixture, NewToolbarIsNamedInTheNameDialogAndSelected) {
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
