@@ -377,6 +377,43 @@ TEST_F(CustomizeFixture, DeletingTheSelectedToolbarSelectsTheNextAndAnotherCanBe
   EXPECT_EQ(Standard, Selection->GetItem(0));
 }
 
+// A refilled list keeps its top row, then brings its selected row into view.
+TEST_F(CustomizeFixture, ARefilledListBringsItsSelectionIntoView) {
+  for (int I = 0; I < 40; ++I) {
+    TdxBarItem* Item = TdxBarButton::Create(M);
+    Item->SetCaption("Command " + std::to_string(I));
+    Item->SetCategory(1);
+    Commands.push_back(Item);
+  }
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  ShowCommandsOf(F, 1);
+  TListBox* L = F->lbItems;
+  const HWND W = L->GetHandle();
+  auto InView = [&](TObject* Object) {
+    int Row = L->GetItems()->IndexOfObject(Object);
+    int Top = static_cast<int>(SendMessageW(W, LB_GETTOPINDEX, 0, 0));
+    int Rows = QueryClientRect(W).bottom / static_cast<int>(SendMessageW(W, LB_GETITEMHEIGHT, 0, 0));
+    return Row >= Top && Row < Top + Rows;
+  };
+  TdxBarItem* Last = Commands.back();
+  F->SelectObject(Last);
+  Pump();
+  ASSERT_EQ(Last, F->SelectedObjectOf(L));
+  ASSERT_TRUE(InView(Last)) << "a selection comes into view";
+  SendMessageW(W, LB_SETTOPINDEX, 0, 0);  // the user scrolls back up
+  ASSERT_FALSE(InView(Last));
+  F->RefreshList(L, nullptr, 0);
+  EXPECT_EQ(Last, F->SelectedObjectOf(L));
+  EXPECT_TRUE(InView(Last));
+  TdxBarItem* First = Commands[0];
+  F->SelectObject(First);
+  Pump();
+  F->RefreshList(L, nullptr, 0);
+  EXPECT_TRUE(InView(First));
+  EXPECT_EQ(0, SendMessageW(W, LB_GETTOPINDEX, 0, 0)) << "a top row that shows the selection stays";
+}
+
 TEST_F(CustomizeFixture, CommandsOfTheChosenCategoryWithTheirDescription) {
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
