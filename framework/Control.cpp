@@ -672,6 +672,12 @@ void TControl::SetBiDiMode(TBiDiMode Value) {
   Perform(CM_BIDIMODECHANGED);
 }
 
+UINT TControl::DrawTextBiDiModeFlags(UINT Flags) const {
+  if (UseRightToLeftAlignment() && !(Flags & DT_CENTER)) Flags ^= DT_RIGHT;
+  if (UseRightToLeftReading()) Flags |= DT_RTLREADING;
+  return Flags;
+}
+
 void TControl::SetParentBiDiMode(bool Value) {
   if (FParentBiDiMode == Value) return;
   FParentBiDiMode = Value;

@@ -156,6 +156,11 @@ public:
   bool GetParentBiDiMode() const { return FParentBiDiMode; }
   void SetParentBiDiMode(bool Value);
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  // DrawText flags as the control's reading order and alignment want them: a left
+  // and a right alignment swap with right-to-left alignment (centring stays), and
+  // right-to-left reading adds DT_RTLREADING.
+  UINT DrawTextBiDiModeFlags(UINT Flags) const;
   TCursor GetDragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/Action.h"
@@ -235,6 +236,42 @@ TEST_F(CustomizeFixture, ToolbarCheckBoxTakesSingleClicksAndTheCaptionDoubleClic
     EXPECT_EQ(C.Toggles ? !Before : Before, Mine->GetVisible()) << C.OnBox << C.Double;
   }
   EXPECT_EQ(Mine, F->SelectedObjectOf(F->lbBarsList));
+}
+
+// A toolbar's caption follows its check box, 2 pixels in; in a list aligned right
+// to left it ends 2 pixels before the row's right end.
+TEST_F(CustomizeFixture, RightToLeftTheToolbarsCaptionEndsAtTheRowsRight) {
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  TListBox* L = F->lbBarsList;
+  // The columns the caption of row 1 ("Mine", not selected) covers on screen.
+  auto CaptionSpan = [&] {
+    L->Invalidate();
+    L->Update();
+    Pump();
+    RECT R{};
+    SendMessageW(L->GetHandle(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&R));
+    const int Square = R.bottom - R.top;
+    MapWindowPoints(L->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    const std::vector<COLORREF> Pixels = ScreenPixels(R);
+    const int Width = R.right - R.left;
+    const COLORREF Back = ColorToRGB(L->GetColor());
+    std::pair<int, int> Span{Width, -1};
+    for (size_t I = 0; I < Pixels.size(); ++I) {
+      int X = static_cast<int>(I) % Width;
+      if (X >= Square && Pixels[I] != Back) Span = {std::min(Span.first, X), std::max(Span.second, X)};
+    }
+    return std::tuple{Span.first, Span.second, Square, Width};
+  };
+  auto [Left, Right, Square, Width] = CaptionSpan();
+  EXPECT_GE(Left, Square + 2);
+  EXPECT_LE(Left, Square + 4);
+  EXPECT_LT(Right, Width / 2);
+  L->SetBiDiMode(bdRightToLeft);
+  std::tie(Left, Right, Square, Width) = CaptionSpan();
+  EXPECT_LE(Right, Width - 3);
+  EXPECT_GE(Right, Width - 5);
+  EXPECT_GT(Left, Width / 2);
 }
 
 TEST_F(CustomizeFixture, RenameAndDeleteAreOnlyForToolbarsTheUserMade) {
