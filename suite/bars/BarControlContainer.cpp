@@ -307,7 +307,8 @@ void TdxBarControlContainerControl::ShowPlacedControl() {
 
 std::string TdxBarControlContainerControl::PlaceholderText() const {
   TdxBarItem* Item = LinkedItem();
-  return "The place for the " + (HostedControl() ? HostedControl()->GetName() : Item ? Item->GetName() : std::string());
+  return BarString(dxSBAR_PLACEFORCONTROL) +
+         (HostedControl() ? HostedControl()->GetName() : Item ? Item->GetName() : std::string());
 }
 
 void TdxBarControlContainerControl::PaintPlaceholder(const RECT& R) {

@@ -1,7 +1,7 @@
 // The control container item: an edit of the form carried onto a toolbar inside
 // the place form, the bars relaying out when the edit is resized (not when it is
-// moved), surviving a re-created window, and the hatched placeholder once the
-// edit is gone.
+// moved; a control without a window too), surviving a re-created window, and the
+// hatched placeholder with its named text once the edit is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/Edit.h"
+#include "framework/Shape.h"
 #include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/common/SuiteException.h"
@@ -113,6 +114,26 @@ TEST_F(ContainerFixture, ResizingRelaysOutTheBarsMovingDoesNot) {
   EXPECT_EQ(Before + 2, Bar->Rebuilds);
 }
 
+// A control without a window of its own relays the bars out as well when it is
+// resized, and not when it is only moved.
+TEST_F(ContainerFixture, AResizedControlWithoutAWindowRelaysOutTheBars) {
+  TShape* Shape = Construct<TShape>(Form);
+  Shape->SetParent(Form);
+  Shape->SetBounds(0, 140, 40, 20);
+  Item->SetControl(Shape);
+  TdxBarControlContainerControl* C = Painted();
+  EXPECT_EQ(40, C->ItemBounds().right - C->ItemBounds().left);
+  int Before = Bar->Rebuilds;
+  Shape->SetBounds(2, 1, Shape->GetWidth(), Shape->GetHeight());
+  Pump();
+  EXPECT_EQ(Before, Bar->Rebuilds) << "a move";
+  Shape->SetWidth(70);
+  Pump();
+  EXPECT_EQ(Before + 1, Bar->Rebuilds) << "a resize";
+  C = Painted();
+  EXPECT_EQ(70, C->ItemBounds().right - C->ItemBounds().left);
+}
+
 TEST_F(ContainerFixture, OneControlPerManagerWithTheBuiltInText) {
   EnsureBarStrings();
   ResourceStringsRepository()->SetReplacement("dxSBAR_CANTASSIGNCONTROL", "replaced");
@@ -128,6 +149,24 @@ TEST_F(ContainerFixture, OneControlPerManagerWithTheBuiltInText) {
   ResourceStringsRepository()->RemoveReplacement("dxSBAR_CANTASSIGNCONTROL");
   EXPECT_EQ(Other, Second->GetControl()) << "the item keeps its control";
   EXPECT_EQ(Edit, Item->GetControl());
+}
+
+// The placeholder reads the library's named string, so a text registered in its
+// place takes its room too.
+TEST_F(ContainerFixture, ThePlaceholderTextIsTheNamedString) {
+  Free(Edit);
+  auto Width = [&] {
+    RECT R = Painted()->ItemBounds();
+    return R.right - R.left;
+  };
+  const int Plain = Width();
+  EnsureBarStrings();
+  ResourceStringsRepository()->SetReplacement("dxSBAR_PLACEFORCONTROL",
+                                              "The space this toolbar keeps for the control named ");
+  const int Replaced = Width();
+  ResourceStringsRepository()->RemoveReplacement("dxSBAR_PLACEFORCONTROL");
+  EXPECT_GT(Replaced, Plain + 60);
+  EXPECT_EQ(Plain, Width());
 }
 
 // The placeholder's hatch lies over the bar's own background: the button face
