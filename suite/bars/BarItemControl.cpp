@@ -758,7 +758,8 @@ RECT TdxBarItemControl::PartMargins(int Part) const {
 }
 
 int TdxBarItemControl::ShortCutAreaWidth() {
-  if (!ShowsShortCuts() || !ShortCut() || FDrawParams->ShortCutText.empty()) return 0;
+  // An item with a shortcut keeps the room even when its control writes no text for it.
+  if (!ShowsShortCuts() || !ShortCut()) return 0;
   return TextWidth(FDrawParams->ShortCutText) + (FParent ? FParent->GetTextSize() : 0) - 6;
 }
 
