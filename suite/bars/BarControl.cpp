@@ -8,6 +8,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
+#include "framework/MathUtils.h"
 #include "framework/Messages.h"
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarButtonControls.h"
@@ -325,14 +326,18 @@ void TCustomdxBarControl::CalcMeasures() {
   Screen->AssignFontObject(GetFont());
   int Text = P->ItemHeightForCanvas(Screen);
   SetTextSize(Text);
-  SetIconAreaWidth(std::max(Text + 4, P->MinIconAreaWidth()));
+  // A text larger than the default scales large glyphs, large menu items and insets.
+  int Default = P->DefaultTextHeight();
+  SetScaleRatio(Default > 0 ? std::max(1.0, static_cast<double>(Text) / Default) : 1.0);
+  // A menu of large items keeps a column of 40 pixels for their icons, scaled so.
+  if (Kind() == bwkSubMenu && LinksItemSizeOf(FItemLinks) == misLarge)
+    SetIconAreaWidth(static_cast<int>(Round(40 * FScaleRatio)));
+  else
+    SetIconAreaWidth(std::max(Text + 4, P->MinIconAreaWidth()));
   int ArrowHeight = 0, ArrowWidth = 0;
   P->CalcMenuMetrics(Screen, Text, ArrowHeight, ArrowWidth);
   SetMenuArrowHeight(ArrowHeight);
   SetMenuArrowWidth(ArrowWidth);
-  // A text larger than the default scales large glyphs, large menu items and insets.
-  int Default = P->DefaultTextHeight();
-  SetScaleRatio(Default > 0 ? std::max(1.0, static_cast<double>(Text) / Default) : 1.0);
   // Edits and their drop-down buttons follow a "0" of the edit font.
   Screen->AssignFontObject(EditFont());
   SIZE Zero = Screen->MeasureText("0");

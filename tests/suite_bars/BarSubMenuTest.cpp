@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/Bitmap.h"
@@ -244,6 +246,30 @@ TEST_F(BarMenuFixture, LargeEntriesAreTwoAndAHalfTextHeightsHighWithDescriptions
     EXPECT_EQ(C.Height, W->ItemTextHeight(Entry)) << C.Text << (C.Descriptions ? " with" : " without") << " descriptions";
   }
   W->SetTextSize(Saved);
+}
+
+// A menu of large entries keeps a column of 40 pixels for their icons, wider by as
+// much as the font is larger than the default; a menu of normal entries keeps one
+// as wide as its text.
+TEST_F(BarMenuFixture, LargeEntriesKeepAFortyPixelIconColumnThatGrowsWithTheFont) {
+  auto IconColumn = [&] {
+    OpenFileByKeys();
+    TdxBarSubMenuControl* W = MenuOf(File);
+    std::tuple Measured{W ? W->GetIconAreaWidth() : 0, W ? W->GetTextSize() : 0, W ? W->DefaultTextHeight() : 0};
+    if (W) W->CloseBar();
+    Pump();
+    return Measured;
+  };
+  auto [Normal, Text, Default] = IconColumn();
+  EXPECT_LT(Normal, 40);
+  File->GetItemLinks()->GetItemOptions()->SetSize(misLarge);
+  auto [Large, LargeText, LargeDefault] = IconColumn();
+  EXPECT_EQ(std::lround(40 * std::max(1.0, static_cast<double>(LargeText) / LargeDefault)), Large);
+  Bar->GetFont()->SetHeight(2 * M->GetFont()->GetHeight());  // the menu takes its bar's font
+  Pump();
+  auto [Wider, WiderText, WiderDefault] = IconColumn();
+  ASSERT_GT(WiderText, WiderDefault * 3 / 2);
+  EXPECT_NEAR(40.0 * WiderText / WiderDefault, Wider, 0.5);
 }
 
 TEST_F(BarMenuFixture, AnAcceleratorInsideAMenuRunsItsEntry) {
