@@ -1637,7 +1637,8 @@ TEST_F(ToolbarFixture, TheMarkShowsForCutOffLinksOrQuickCustomizing) {
 // A floating toolbar with a mark shows it in its caption (at the right beside the
 // close button, the standard-like looks at the left), clear of the bar's own
 // caption buttons. The mark turns hot under the mouse, a click opens the quick
-// customization popup below it and a second click closes it; a bar that may not
+// customization popup below it (lined up with its left edge where the look asks
+// for it, else with its right edge) and a second click closes it; a bar that may not
 // be customized quickly shows no mark at all.
 TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
   const struct {
@@ -1732,8 +1733,11 @@ TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
     EXPECT_EQ("&Add or Remove Buttons", Popup->GetItemLinks()->GetShownLink(0)->GetItem()->GetCaption());
     RECT P = QueryWindowRect(Popup->GetHandle());
     EXPECT_EQ(W->MarkScreenRect().bottom, P.top) << "below the mark";
-    EXPECT_EQ(W->MarkScreenRect().left, P.left) << "lined up with the mark's left edge";
-    EXPECT_GE(P.left, Win.left) << "not hanging out left of the bar";
+    if (W->GetPainter()->QuickPopupQuery()) {
+      EXPECT_EQ(W->MarkScreenRect().left, P.left) << "lined up with the mark's left edge, as the look asks";
+    } else {
+      EXPECT_EQ(W->MarkScreenRect().right, P.right) << "lined up with the mark's right edge";
+    }
     SaveScreenshot(std::string("floating-caption-mark-open-") + C.What);
     Sleep(600);  // not a double click
     DragAlong(On, {On});
