@@ -510,27 +510,8 @@ TEST_F(CustomizeFixture, SubMenuEditorAndClearActOnTheCommandsList) {
   EXPECT_NE(nullptr, ActiveSubMenuEditor());
 
   ASSERT_TRUE(F->aClearItemList->GetEnabled());
-  static std::wstring Question;
-  Question.clear();
-  UINT_PTR Timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND Wnd, LPARAM) -> BOOL {
-          wchar_t Class[16]{};
-          GetClassNameW(Wnd, Class, 16);
-          if (std::wstring(Class) != L"#32770" || !IsWindowVisible(Wnd)) return TRUE;
-          wchar_t Text[256]{};
-          GetDlgItemTextW(Wnd, 0xFFFF, Text, 256);
-          Question = Text;
-          PostMessageW(Wnd, WM_COMMAND, IDOK, 0);
-          return FALSE;
-        },
-        0);
-  });
-  F->aClearItemList->Execute();
-  KillTimer(nullptr, Timer);
-  Pump();
-  EXPECT_EQ(L"Are you sure you want to delete all commands in the 'Edit' category?", Question);
+  EXPECT_EQ(std::vector<std::wstring>{L"Are you sure you want to delete all commands in the 'Edit' category?"},
+            AnsweringQuestions(IDOK, [&] { F->aClearItemList->Execute(); }));
   EXPECT_TRUE(Rows(F->lbItems).empty());
   EXPECT_EQ(0, M->ItemList()->GetCount()) << "every command of the category is gone";
   EXPECT_EQ(nullptr, ActiveSubMenuEditor()) << "the editor goes with its sub-item";

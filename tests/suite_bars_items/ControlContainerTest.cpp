@@ -72,6 +72,19 @@ struct ContainerFixture : ToolbarItemFixture {
     Pump();
     return static_cast<TdxBarControlContainerControl*>(Bar->ControlOf(0));
   }
+  // A move of the hosted control leaves the bars alone; a resize to Width relays
+  // them out once, the item as wide as the control.
+  void ExpectRelayoutOnResizeOnly(TControl* Hosted, int Width) {
+    int Before = Bar->Rebuilds;
+    Hosted->SetBounds(5, 3, Hosted->GetWidth(), Hosted->GetHeight());
+    Pump();
+    EXPECT_EQ(Before, Bar->Rebuilds) << "a move";
+    Hosted->SetWidth(Width);
+    Pump();
+    EXPECT_EQ(Before + 1, Bar->Rebuilds) << "a resize";
+    TdxBarControlContainerControl* C = Painted();
+    EXPECT_EQ(Width, C->ItemBounds().right - C->ItemBounds().left);
+  }
 };
 
 TEST_F(ContainerFixture, EditSitsInThePlaceFormOverTheItem) {
@@ -93,14 +106,7 @@ TEST_F(ContainerFixture, EditSitsInThePlaceFormOverTheItem) {
 TEST_F(ContainerFixture, ResizingRelaysOutTheBarsMovingDoesNot) {
   Painted();
   int Before = Bar->Rebuilds;
-  Edit->SetBounds(5, 3, Edit->GetWidth(), Edit->GetHeight());
-  Pump();
-  EXPECT_EQ(Before, Bar->Rebuilds) << "a move";
-  Edit->SetWidth(120);
-  Pump();
-  EXPECT_EQ(Before + 1, Bar->Rebuilds) << "a resize";
-  TdxBarControlContainerControl* C = Painted();
-  EXPECT_EQ(120, C->ItemBounds().right - C->ItemBounds().left);
+  ExpectRelayoutOnResizeOnly(Edit, 120);
 
   // A new window keeps the edit in the bar and the size watch in place.
   HWND Old = Edit->GetHandle();
@@ -123,15 +129,7 @@ TEST_F(ContainerFixture, AResizedControlWithoutAWindowRelaysOutTheBars) {
   Item->SetControl(Shape);
   TdxBarControlContainerControl* C = Painted();
   EXPECT_EQ(40, C->ItemBounds().right - C->ItemBounds().left);
-  int Before = Bar->Rebuilds;
-  Shape->SetBounds(2, 1, Shape->GetWidth(), Shape->GetHeight());
-  Pump();
-  EXPECT_EQ(Before, Bar->Rebuilds) << "a move";
-  Shape->SetWidth(70);
-  Pump();
-  EXPECT_EQ(Before + 1, Bar->Rebuilds) << "a resize";
-  C = Painted();
-  EXPECT_EQ(70, C->ItemBounds().right - C->ItemBounds().left);
+  ExpectRelayoutOnResizeOnly(Shape, 70);
 }
 
 TEST_F(ContainerFixture, OneControlPerManagerWithTheBuiltInText) {
