@@ -57,6 +57,8 @@ void TMainForm::ReadSuiteForms() {
                    TdxBar::StaticClass(), TdxBarSubItem::StaticClass(), TdxBarListItem::StaticClass()});
   ReadComponentRes("MainImages", this);
   TraceStartup("main: images read");
+  // The Toolbar and Quick bars show their marks (ShowMark in the form text): the
+  // buttons a narrow window cuts off stay reachable through the mark's popup.
   ReadComponentRes("MainBars", this);
   TraceStartup("main: bars read");
   ReadComponentRes("MainSuite", this);

@@ -200,6 +200,10 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   UpdateAnchorRules();
   RequestAlign();
   if (Resized) Resize();
+  // Without a window of its own to report it, the control tells its new bounds
+  // itself, as a window would, without position data: those who hook its messages
+  // (a bar hosting it) follow.
+  Perform(WM_WINDOWPOSCHANGED, 0, 0);
 }
 
 RECT TControl::GetClientRect() { return RECT{0, 0, FWidth, FHeight}; }
@@ -670,6 +674,12 @@ void TControl::SetBiDiMode(TBiDiMode Value) {
   if (FBiDiMode == Value) return;
   FBiDiMode = Value;
   Perform(CM_BIDIMODECHANGED);
+}
+
+UINT TControl::DrawTextBiDiModeFlags(UINT Flags) const {
+  if (UseRightToLeftAlignment() && !(Flags & DT_CENTER)) Flags ^= DT_RIGHT;
+  if (UseRightToLeftReading()) Flags |= DT_RTLREADING;
+  return Flags;
 }
 
 void TControl::SetParentBiDiMode(bool Value) {

@@ -91,7 +91,8 @@ public:
   void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
   // Every new bounds are negotiated first: OnCanResize may change or refuse the
   // size (a refusal keeps the bounds as they are, position included), then
-  // OnConstrainedResize and Constraints limit it.
+  // OnConstrainedResize and Constraints limit it. A control without a window then
+  // performs WM_WINDOWPOSCHANGED with no position data (lParam 0).
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   RECT GetBoundsRect() const { return RECT{FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
   void SetBoundsRect(const RECT& R) { SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top); }
@@ -156,6 +157,11 @@ public:
   bool GetParentBiDiMode() const { return FParentBiDiMode; }
   void SetParentBiDiMode(bool Value);
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  // DrawText flags as the control's reading order and alignment want them: a left
+  // and a right alignment swap with right-to-left alignment (centring stays), and
+  // right-to-left reading adds DT_RTLREADING.
+  UINT DrawTextBiDiModeFlags(UINT Flags) const;
   TCursor GetDragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
 

@@ -102,15 +102,6 @@ TdxBarItemLinks* TdxBarApplicationMenuControl::ExtraPaneLinks() const {
   return FExtraPaneBar ? FExtraPaneBar->GetItemLinks() : nullptr;
 }
 
-int TdxBarApplicationMenuControl::DefaultTextHeight() const {
-  TdxBarPainter* P = GetPainter();
-  if (!P) return GetTextSize();
-  TOwned<TFont> Default(TFont::Create());
-  TcxCanvas* Screen = SharedScreenCanvas();
-  Screen->AssignFontObject(Default.get());
-  return P->ItemHeightForCanvas(Screen);
-}
-
 // ---- layout
 
 SIZE TdxBarApplicationMenuControl::CalcSize() {

@@ -43,8 +43,6 @@ public:
   RECT GetButtonsRect() const { return FButtonsRect; }
   RECT GetExtraPaneRect() const { return FExtraPaneRect; }
   int GetExtraPaneWidth() const { return FExtraPaneWidth; }
-  // The text height of the default font with the window's painter.
-  int DefaultTextHeight() const;
 
   unsigned BehaviorFlags() const override { return 0x9E; }
   TClass AccessibilityHelperClass() const override;

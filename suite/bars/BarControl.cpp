@@ -8,6 +8,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
+#include "framework/MathUtils.h"
 #include "framework/Messages.h"
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarButtonControls.h"
@@ -195,9 +196,9 @@ void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
   if (Link || (Held && Held->GetParent() == this)) FBarManager->StoreSelectedItemControl(Control);
   // The hint follows the selection: the new control's after the pause, or, as the
-  // mouse leaves, none (a hot mark keeps its own).
+  // mouse leaves, none (a hot mark, a menu's expand button too, keeps its own).
   if (FSelectingWithoutHint) return;
-  if (Control || IsSubMenuWindow() || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
+  if (Control || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
 }
 
 TdxBarItemControl* TCustomdxBarControl::SelectedItemControl() const {
@@ -325,15 +326,29 @@ void TCustomdxBarControl::CalcMeasures() {
   Screen->AssignFontObject(GetFont());
   int Text = P->ItemHeightForCanvas(Screen);
   SetTextSize(Text);
-  SetIconAreaWidth(std::max(Text + 4, P->MinIconAreaWidth()));
+  // A text larger than the default scales large glyphs, large menu items and insets.
+  int Default = P->DefaultTextHeight();
+  SetScaleRatio(Default > 0 ? std::max(1.0, static_cast<double>(Text) / Default) : 1.0);
+  // A menu of large items keeps a column of 40 pixels for their icons, scaled so.
+  if (Kind() == bwkSubMenu && LinksItemSizeOf(FItemLinks) == misLarge)
+    SetIconAreaWidth(static_cast<int>(Round(40 * FScaleRatio)));
+  else
+    SetIconAreaWidth(std::max(Text + 4, P->MinIconAreaWidth()));
   int ArrowHeight = 0, ArrowWidth = 0;
   P->CalcMenuMetrics(Screen, Text, ArrowHeight, ArrowWidth);
   SetMenuArrowHeight(ArrowHeight);
   SetMenuArrowWidth(ArrowWidth);
-  SetComboArrowWidth(P->ComboArrowWidth(this, 6));
+  // Edits and their drop-down buttons follow a "0" of the edit font.
   Screen->AssignFontObject(EditFont());
-  SetEditTextHeight(P->EditTextHeight(this, Screen->HeightOfText("Qq")));
+  SIZE Zero = Screen->MeasureText("0");
+  SetComboArrowWidth(P->ComboArrowWidth(this, Zero.cx));
+  SetEditTextHeight(P->EditTextHeight(this, Zero.cy));
   SetMarkSize(P->MarkButtonExtent(this));
+}
+
+int TCustomdxBarControl::DefaultTextHeight() const {
+  TdxBarPainter* P = GetPainter();
+  return P ? P->DefaultTextHeight() : GetTextSize();
 }
 
 void TCustomdxBarControl::Rebuild() {
@@ -346,6 +361,13 @@ void TCustomdxBarControl::RecreateItemControls() {
   DestroyItemControls();
   CreateItemControls();
   PostMouseMoveUnderCursor();
+}
+
+void TCustomdxBarControl::HandleMouseLeave() {
+  ForgetLastCursorPos();
+  if (!FBarManager || !FBarManager->IsMouseLeaveTracked(this)) return;
+  FBarManager->UntrackMouseLeave(this);
+  MouseLeave();
 }
 
 void TCustomdxBarControl::PostMouseMoveUnderCursor() {

@@ -238,7 +238,11 @@ public:
     (void)Msg, (void)Wnd, (void)ScreenPoint;
     return false;
   }
-  virtual void HandleMouseLeave() {}
+  // The mouse counts as gone from the window (a leave the system did not send: its
+  // form lost the activation, another bar window took the keys): the position last
+  // seen is forgotten and, while the manager watches this window, it stops and the
+  // window leaves its hot state.
+  void HandleMouseLeave();
 
   // The design popup (right button): the item popup of the design-selected control
   // while customizing or designing; toolbars show the toolbars list at run time.
@@ -298,7 +302,9 @@ public:
   void SetComboArrowWidth(int Value) { FComboArrowWidth = Value; }
   int GetEditTextHeight() const { return FEditTextHeight; }
   void SetEditTextHeight(int Value) { FEditTextHeight = Value; }
+  // The text size against the painter's default text height, never below 1.
   double GetScaleRatio() const { return FScaleRatio; }
+  int DefaultTextHeight() const;
   void SetScaleRatio(double Value) { FScaleRatio = Value; }
   // The font the window's controls measure with (the manager's edit font for edits).
   virtual TFont* ItemFont() const { return GetFont(); }
@@ -332,6 +338,8 @@ public:
   static void PostMouseMoveUnderCursor();
   // Forgets where the mouse was last seen, so that a move to the same place counts.
   virtual void ForgetLastCursorPos() {}
+  // What the mouse leaving the window undoes (hot item, hover selection, hot mark).
+  virtual void MouseLeave() {}
   virtual void ItemControlActivated(TdxBarItemControl* Control) { (void)Control; }
   // Esc in a control's editor.
   virtual void EscapeFromItemControl(TdxBarItemControl* Control);
@@ -627,8 +635,9 @@ public:
   // the managers of the process.
   void CycleToolbar(bool Forward);
   void SetActive(bool Value) override;
-  // Brings the bar's form to the front (not from inside a popup window) and
-  // remembers the focus, which comes back when the bar stops being active.
+  // Another bar window under the cursor leaves its hover state first (the keys take
+  // over from the mouse); the bar's form comes to the front (not from inside a popup
+  // window) and the focus is remembered, to come back when the bar stops being active.
   void SelectAndActivate(TdxBarItemControl* Control) override;
   // The form holding the bar (its site's nearest, or the manager's) and the
   // form that comes to the front with it (MDI child or outermost).
@@ -687,6 +696,7 @@ private:
   // The resize ends: applied on the release, dropped when the capture went elsewhere.
   void EndItemResize(bool Apply);
   void TrackMouseLeave();
+  void MouseLeave() override;
   // Caption and close buttons follow the mouse at a screen point.
   void TrackCaptionHover(POINT Screen);
   POINT CursorOverCaption();
@@ -965,6 +975,8 @@ private:
   // chain and the close-up handler (the handle may stay).
   void EndShowing();
   void TrackMouse(POINT P);
+  // The nested menu's opener, the scroll and expand buttons and the entries follow a move.
+  void TrackMouseInItems(POINT P);
   void MouseLeft();
   void ButtonDown(POINT P);
   void ButtonUp(POINT P);

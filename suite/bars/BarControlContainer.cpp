@@ -91,7 +91,9 @@ SONVELT_PUBLISHED(TdxBarControlContainerItem, P) {
 }
 
 TdxBarControlContainerItem::TdxBarControlContainerItem(TComponent* AOwner)
-    : TdxBarItem(AOwner), FPlaceForm(MakeOwned<TPlaceForm>(static_cast<TComponent*>(nullptr))) {
+    : TdxBarItem(AOwner),
+      FPlaceForm(MakeOwned<TPlaceForm>(static_cast<TComponent*>(nullptr))),
+      FHook(Bind(this, &TdxBarControlContainerItem::HookProc)) {
   EnsureBarExtItemsUnit();
 }
 
@@ -110,8 +112,7 @@ void TdxBarControlContainerItem::SetControl(TControl* Value) {
   }
   if (Value == FControl) return;
   if (FControl) {
-    FControl->WindowProc = FSavedWindowProc;
-    FSavedWindowProc = TWndMethod();
+    FHook.Remove();
     FControl->RemoveFreeNotification(this);
     TdxBarManager* M = GetBarManager();
     if (!FControl->GetComponentState().Contains(csDestroying) && !(M && M->InDesignMode())) FControl->SetParent(nullptr);
@@ -119,8 +120,7 @@ void TdxBarControlContainerItem::SetControl(TControl* Value) {
   FControl = Value;
   if (FControl) {
     FControl->FreeNotification(this);
-    FSavedWindowProc = FControl->WindowProc;
-    FControl->WindowProc = Bind(this, &TdxBarControlContainerItem::HookProc);
+    FHook.Install(FControl);
     FLastWidth = FControl->GetWidth();
     FLastHeight = FControl->GetHeight();
   } else if (FPlaceForm) {
@@ -166,19 +166,21 @@ void TdxBarControlContainerItem::HideHostedControl(TdxBarControlContainerControl
 
 void TdxBarControlContainerItem::HookProc(TMessage& Message) {
   TControl* Hosted = FControl;
-  if (Message.Msg == CM_RECREATEWND) {
-    // The control makes its window anew through its own procedure.
-    Hosted->WindowProc = FSavedWindowProc;
+  if (Message.Msg == CM_RECREATEWND && FHook.IsOnTop()) {
+    // The control makes its window anew through its own procedure; the hook comes
+    // back on top afterwards. (Under another hook the item only passes it on.)
+    const TWndMethod Own = Hosted->WindowProc;
+    Hosted->WindowProc = FHook.Previous();
     try {
       Hosted->WindowProc(Message);
     } catch (...) {
-      if (FControl == Hosted) Hosted->WindowProc = Bind(this, &TdxBarControlContainerItem::HookProc);
+      if (FControl == Hosted) Hosted->WindowProc = Own;
       throw;
     }
-    if (FControl == Hosted) Hosted->WindowProc = Bind(this, &TdxBarControlContainerItem::HookProc);
+    if (FControl == Hosted) Hosted->WindowProc = Own;
     return;
   }
-  FSavedWindowProc(Message);
+  FHook.CallPrevious(Message);
   if (FControl != Hosted || !FControl || IsPlacing()) return;
   bool Resized = Message.Msg == WM_SIZE || (Message.Msg == WM_WINDOWPOSCHANGED && Message.LParam == 0);
   if (!Resized || (FControl->GetWidth() == FLastWidth && FControl->GetHeight() == FLastHeight)) return;
@@ -307,7 +309,8 @@ void TdxBarControlContainerControl::ShowPlacedControl() {
 
 std::string TdxBarControlContainerControl::PlaceholderText() const {
   TdxBarItem* Item = LinkedItem();
-  return "The place for the " + (HostedControl() ? HostedControl()->GetName() : Item ? Item->GetName() : std::string());
+  return BarString(dxSBAR_PLACEFORCONTROL) +
+         (HostedControl() ? HostedControl()->GetName() : Item ? Item->GetName() : std::string());
 }
 
 void TdxBarControlContainerControl::PaintPlaceholder(const RECT& R) {

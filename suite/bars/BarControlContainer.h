@@ -9,6 +9,7 @@
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/BarWndProcHook.h"
 
 class TdxBarControlContainerControl;
 
@@ -61,7 +62,8 @@ private:
   void HookProc(TMessage& Message);
   TControl* FControl = nullptr;
   TOwned<TPlaceForm> FPlaceForm;
-  TWndMethod FSavedWindowProc;
+  // The item's place among the procedures hooking the control.
+  TdxBarWndProcHook FHook;
   int FLastWidth = 0;
   int FLastHeight = 0;
 };

@@ -47,6 +47,23 @@ bool RowSelected(TListBox* ListBox, int Row) {
   if (ListBox->GetMultiSelect()) return ListBox->GetSelected(Row);
   return ListBox->GetItemIndex() == Row;
 }
+
+// The first selected row comes into view: up to the top when above it, else just
+// into the last whole row.
+void ScrollSelectionIntoView(TListBox* ListBox) {
+  int First = -1;
+  for (int I = 0; I < ListCount(ListBox) && First < 0; ++I)
+    if (RowSelected(ListBox, I)) First = I;
+  if (First < 0 || !ListBox->HandleAllocated()) return;
+  HWND W = ListBox->GetHandle();
+  int Top = static_cast<int>(SendMessageW(W, LB_GETTOPINDEX, 0, 0));
+  int RowHeight = std::max(1, static_cast<int>(SendMessageW(W, LB_GETITEMHEIGHT, 0, 0)));
+  RECT R;
+  ::GetClientRect(W, &R);
+  int Visible = std::max(1, static_cast<int>(R.bottom / RowHeight));
+  if (First < Top) SendMessageW(W, LB_SETTOPINDEX, First, 0);
+  else if (First >= Top + Visible) SendMessageW(W, LB_SETTOPINDEX, First - Visible + 1, 0);
+}
 }  // namespace
 
 TAction* NewCustomizationAction(TComponent* Owner, const std::string& Caption, TNotifyEvent Execute, int Tag) {
@@ -385,27 +402,17 @@ void TdxBarCustomCustomizationForm::SelectObjectsInList(TListBox* ListBox, const
   auto Wanted = [&](int Row) {
     return std::find(Objects.begin(), Objects.end(), ObjectAt(ListBox, Row)) != Objects.end();
   };
-  int First = -1;
   if (ListBox->GetMultiSelect()) {
-    for (int I = 0; I < ListCount(ListBox); ++I) {
-      ListBox->SetSelected(I, Wanted(I));
-      if (First < 0 && Wanted(I)) First = I;
-    }
+    for (int I = 0; I < ListCount(ListBox); ++I) ListBox->SetSelected(I, Wanted(I));
   } else {
+    int Last = -1;
     for (int I = 0; I < ListCount(ListBox); ++I)
-      if (Wanted(I)) First = I;
-    ListBox->SetItemIndex(First);
+      if (Wanted(I)) Last = I;
+    ListBox->SetItemIndex(Last);
+    if (Last < 0) return;
   }
-  if (First < 0 || !ListBox->HandleAllocated()) return;
-  HWND W = ListBox->GetHandle();
-  int Top = static_cast<int>(SendMessageW(W, LB_GETTOPINDEX, 0, 0));
-  int RowHeight = std::max(1, static_cast<int>(SendMessageW(W, LB_GETITEMHEIGHT, 0, 0)));
-  RECT R;
-  ::GetClientRect(W, &R);
-  int Visible = std::max(1, static_cast<int>(R.bottom / RowHeight));
-  if (First < Top) SendMessageW(W, LB_SETTOPINDEX, First, 0);
-  else if (First >= Top + Visible) SendMessageW(W, LB_SETTOPINDEX, First - Visible + 1, 0);
-  if (!ListBox->GetMultiSelect()) SendMessageW(W, WM_NCPAINT, 1, 0);
+  ScrollSelectionIntoView(ListBox);
+  if (!ListBox->GetMultiSelect() && ListBox->HandleAllocated()) SendMessageW(ListBox->GetHandle(), WM_NCPAINT, 1, 0);
 }
 
 void TdxBarCustomCustomizationForm::PushSelectionToDesigner(TListBox* ListBox) {
@@ -470,6 +477,7 @@ void TdxBarCustomCustomizationForm::RefreshList(TListBox* ListBox, TObject* Obje
   }
   ListBox->GetItems()->EndUpdate();
   if (W) SendMessageW(W, LB_SETTOPINDEX, Top, 0);
+  ScrollSelectionIntoView(ListBox);
 }
 
 void TdxBarCustomCustomizationForm::PostListRefresh(TListBox* ListBox) {
@@ -625,7 +633,7 @@ void TdxBarCustomCustomizationForm::aDeleteToolBarExecute(TObject*) {
 }
 
 void TdxBarCustomCustomizationForm::aResetToolBarExecute(TObject*) {
-  if (auto* Bar = dynamic_cast<TdxBar*>(SelectedObjectOf(BarsListBox()))) Bar->ConfirmAndReset();
+  FBarManager->AskResetBar(dynamic_cast<TdxBar*>(SelectedObjectOf(BarsListBox())));
   BringToFront();
 }
 

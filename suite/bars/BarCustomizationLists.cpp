@@ -150,13 +150,15 @@ void TdxBarCustomizationFormBarListHelper::DrawRow(const DRAWITEMSTRUCT& Item) {
   int Square = R.bottom - R.top;
   RECT Box{R.left, R.top, R.left + Square, R.bottom};
   PainterClass()->DrawCheckBox(DC, Box, Bar->CanClose(), Bar->GetVisible());
-  RECT Text{Box.right + 2, R.top, R.right - 2, R.bottom};
+  // 2 pixels in after the box, or 2 from the row's end with right-to-left alignment.
+  const bool RightAligned = FListBox->UseRightToLeftAlignment();
+  RECT Text{RightAligned ? Box.right : Box.right + 2, R.top, R.right - 2, R.bottom};
   HGDIOBJ OldFont = SelectObject(DC, FListBox->GetFont()->GetHandle());
   SetBkMode(DC, TRANSPARENT);
   SetTextColor(DC, ColorToRGB(Selected ? clHighlightText : FListBox->GetFont()->GetColor()));
   std::wstring Caption = Utf8ToWide(Bar->GetCaption());
   DrawTextW(DC, Caption.c_str(), static_cast<int>(Caption.size()), &Text,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+            FListBox->DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS));
   SelectObject(DC, OldFont);
   if (Item.itemState & ODS_FOCUS) DrawFocusRect(DC, &R);
 }

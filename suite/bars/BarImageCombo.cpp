@@ -22,6 +22,7 @@ SONVELT_PUBLISHED(TdxBarImageCombo, P) {
   P.Component("Images", &TdxBarImageCombo::GetImages, &TdxBarImageCombo::SetImages);
   // The entries before the index that picks one of them.
   P.Object("Items", [](TdxBarImageCombo* C) { return static_cast<TPersistent*>(C->GetItems()); });
+  P.Boolean("Sorted", &TdxBarImageCombo::GetSorted, &TdxBarImageCombo::SetSorted).Default(false);
   P.Integer("ItemIndex", &TdxBarImageCombo::GetItemIndex, &TdxBarImageCombo::SetItemIndex).Default(-1);
   P.Boolean("ShowEditor", &TdxBarImageCombo::GetShowEditor, &TdxBarImageCombo::SetShowEditor).Default(false);
   P.Boolean("ShowText", &TdxBarImageCombo::GetShowText, &TdxBarImageCombo::SetShowText).Default(true);

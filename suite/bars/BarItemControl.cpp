@@ -80,6 +80,11 @@ void TdxCachedImageOptions::Render(HDC DC, const RECT& R, TBitmap* Glyph, int Im
   FValid = true;
 }
 
+bool TdxCachedImageOptions::FitsSize(const RECT& R) const {
+  return FBitmap->GetWidth() == R.right - R.left + 2 * CacheMargin &&
+         FBitmap->GetHeight() == R.bottom - R.top + 2 * CacheMargin;
+}
+
 void TdxCachedImageOptions::Draw(HDC DC, const RECT& R, const RECT& Bounds) const {
   if (!FValid) return;
   RECT Picture{R.left - CacheMargin, R.top - CacheMargin, 0, 0};
@@ -753,7 +758,8 @@ RECT TdxBarItemControl::PartMargins(int Part) const {
 }
 
 int TdxBarItemControl::ShortCutAreaWidth() {
-  if (!ShowsShortCuts() || !ShortCut() || FDrawParams->ShortCutText.empty()) return 0;
+  // An item with a shortcut keeps the room even when its control writes no text for it.
+  if (!ShowsShortCuts() || !ShortCut()) return 0;
   return TextWidth(FDrawParams->ShortCutText) + (FParent ? FParent->GetTextSize() : 0) - 6;
 }
 

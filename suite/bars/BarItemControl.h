@@ -98,6 +98,9 @@ public:
   // margin of CacheMargin around it (a shadowed glyph reaches into the margin).
   void Render(HDC DC, const RECT& R, TBitmap* Glyph, int ImageIndex, TCustomImageList* ImageList, int DrawMode,
               HBRUSH Brush, TColor TransparentColor, bool UseLeftBottomPixelAsTransparent);
+  // The picture was rendered for a rectangle of R's size (a glyph the window's
+  // scale ratio sized anew is rendered again).
+  bool FitsSize(const RECT& R) const;
   // Blends the cached picture over R and its margin, as far as it lies in Bounds.
   void Draw(HDC DC, const RECT& R, const RECT& Bounds) const;
   static constexpr int CacheMargin = 1;

@@ -390,6 +390,7 @@ public:
   bool IsAnotherManagerCustomizing() const;
   bool OwnerAcceptsNewComponents() const;
   TdxBar* CreateUserBar(bool AsMainMenu, bool AskCaption);
+  // The name dialog renames Bar; asking first, Bar is reset. Both do nothing for null.
   void AskRenameBar(TdxBar* Bar);
   void AskResetBar(TdxBar* Bar);
   void AskResetUsageData();

@@ -526,8 +526,13 @@ TdxBar* TdxBarManager::CreateUserBar(bool AsMainMenu, bool AskCaption) {
 }
 
 void TdxBarManager::AskRenameBar(TdxBar* Bar) {
+  if (!Bar) return;
   std::string Caption = Bar->GetCaption();
   if (ExecuteBarNameDialog(Caption, bndToolbar, bndmRename, Bar, this)) Bar->SetCaption(Caption);
+}
+
+void TdxBarManager::AskResetBar(TdxBar* Bar) {
+  if (Bar) Bar->ConfirmAndReset();
 }
 
 void TdxBarManager::AskResetUsageData() {

@@ -41,15 +41,18 @@ void TdxBarManager::CheckMDIState() {
   if (!Structural) {
     const HWND Prev = FPrevActiveMDIChild;
     FPrevActiveMDIChild = Child;
-    if (Prev) MDIStateChanged(mdiscDeactivated, Prev);
-    if (Child) MDIStateChanged(mdiscActivated, Child);
+    MDIStateChanged(mdiscDeactivated, Prev);
+    MDIStateChanged(mdiscActivated, Child);
     return;
   }
   LockBarsUpdate();
   try {
     if (Child != FPrevActiveMDIChild) {
-      if (FPrevActiveMDIChild) MDIStateChanged(mdiscDeactivated, FPrevActiveMDIChild);
-      if (Child) MDIStateChanged(mdiscActivated, Child);
+      // Both halves of the change are told, the one with no child too: handlers
+      // hear the last document go (activated, no child) and the first come
+      // (deactivated, no child).
+      MDIStateChanged(mdiscDeactivated, FPrevActiveMDIChild);
+      MDIStateChanged(mdiscActivated, Child);
     } else if (WasMaximized != FMDIChildMaximized) {
       MDIStateChanged(mdiscMaximizedChanged, Child);
     }

@@ -5,7 +5,10 @@
 #include <map>
 
 #include "framework/Bitmap.h"
+#include "framework/Font.h"
 #include "framework/ImageList.h"
+#include "framework/MathUtils.h"
+#include "framework/OwnedObject.h"
 #include "framework/StringLists.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
@@ -169,6 +172,13 @@ int TdxBarPainter::HalfFontHeight(TdxBarItemControl* SubItem) {
 }
 
 int TdxBarPainter::ItemHeightForCanvas(TcxCanvas* Canvas) { return TextExtentOnDC(Canvas->DeviceContext(), "Wg").cy + 6; }
+
+int TdxBarPainter::DefaultTextHeight() {
+  TOwned<TFont> Default(TFont::Create());
+  TcxCanvas* Screen = SharedScreenCanvas();
+  Screen->AssignFontObject(Default.get());
+  return ItemHeightForCanvas(Screen);
+}
 
 // ---- glyphs
 
@@ -339,8 +349,8 @@ void TdxBarPainter::PlaceAndDrawGlyph(TdxBarItemControl* Control, HDC DC, const 
       }
       TCustomdxBarControl* W = Control->GetParent();
       if (W && W->GetScaleRatio() != 1.0) {
-        Image.cx = static_cast<int>(std::lround(Image.cx * W->GetScaleRatio()));
-        Image.cy = static_cast<int>(std::lround(Image.cy * W->GetScaleRatio()));
+        Image.cx = static_cast<int>(Round(Image.cx * W->GetScaleRatio()));
+        Image.cy = static_cast<int>(Round(Image.cy * W->GetScaleRatio()));
         int AW = DrawArea.right - DrawArea.left, AH = DrawArea.bottom - DrawArea.top;
         if ((Image.cx - AW) % 2 != 0 && (Image.cy - AH) % 2 != 0) {
           --Image.cx;
@@ -471,7 +481,7 @@ void TdxBarPainter::AdjustButtonParts(TdxBarButtonLikeControlDrawParams* P, std:
 int TdxBarPainter::MenuItemHeight(TCustomdxBarControl* BarControl) {
   int H = BarControl->GetTextSize();
   if (LinksItemSizeOf(BarControl->GetItemLinks()) == misLarge)
-    H = static_cast<int>(std::lround(40 * BarControl->GetScaleRatio()));
+    H = static_cast<int>(Round(40 * BarControl->GetScaleRatio()));
   AdjustMenuItemHeight(H);
   return H;
 }

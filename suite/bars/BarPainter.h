@@ -190,6 +190,9 @@ public:
   virtual int MenuItemHeight(TCustomdxBarControl* BarControl);
   virtual int HalfFontHeight(TdxBarItemControl* SubItem);
   virtual int ItemHeightForCanvas(TcxCanvas* Canvas);
+  // The item height of the default font: a window's text measured against it
+  // scales its large glyphs, large menu items and insets.
+  virtual int DefaultTextHeight();
   virtual int PopupBorderWidth() const { return 2; }
 
   // ---- glyph placement and the shared fills

@@ -1,7 +1,5 @@
 #include "suite/bars/BarPopupMenuLinks.h"
 
-#include <vector>
-
 #include "framework/Form.h"
 #include "framework/Messages.h"
 #include "suite/bars/BarItemLinks.h"
@@ -34,43 +32,15 @@ TdxBarManager* TdxBarPopupMenuLink::OwningManager() const {
 
 TWinControl* TdxBarPopupMenuLink::WindowedControl() const { return dynamic_cast<TWinControl*>(FControl); }
 
-namespace {
-// The links that hold a control's window procedure now, so that one leaving the
-// middle of a chain (two links on one control) can hand its predecessor on.
-std::vector<TdxBarPopupMenuLink*>& HookingLinks() {
-  static std::vector<TdxBarPopupMenuLink*> Links;
-  return Links;
-}
-}  // namespace
-
 void TdxBarPopupMenuLink::SetControl(TControl* Value) {
   TdxBarManager* M = OwningManager();
   if (Value && !IsControlOfManagerForm(M, Value)) Value = nullptr;
   if (Value == FControl) return;
-  if (FControl) Unhook();
+  FHook.Remove();
   FControl = Value;
   if (!Value) return;
   if (M) Value->FreeNotification(M);
-  FPrevWndProc = Value->WindowProc;
-  Value->WindowProc = Bind(this, &TdxBarPopupMenuLink::LinkWndProc);
-  HookingLinks().push_back(this);
-}
-
-void TdxBarPopupMenuLink::Unhook() {
-  std::erase(HookingLinks(), this);
-  const TWndMethod Own = Bind(this, &TdxBarPopupMenuLink::LinkWndProc);
-  TdxBarPopupMenuLink* Next = nullptr;
-  if (!(FControl->WindowProc == Own))
-    for (TdxBarPopupMenuLink* L : HookingLinks())
-      if (L->FControl == FControl && L->FPrevWndProc == Own) Next = L;
-  // A link hooked after this one calls this one next: it calls this one's
-  // predecessor instead. Otherwise this link is the first to run (or a foreign
-  // procedure covers it) and the control gets the predecessor back.
-  if (Next)
-    Next->FPrevWndProc = FPrevWndProc;
-  else
-    FControl->WindowProc = FPrevWndProc;
-  FPrevWndProc = nullptr;
+  FHook.Install(Value);
 }
 
 void TdxBarPopupMenuLink::SetPopupMenu(TdxBarPopupMenu* Value) {
@@ -97,7 +67,7 @@ void TdxBarPopupMenuLink::Assign(TPersistent* Source) {
 
 void TdxBarPopupMenuLink::LinkWndProc(TMessage& Message) {
   if (Message.Msg != WM_CONTEXTMENU || !FControl || FControl->GetComponentState().Contains(csDesigning)) {
-    FPrevWndProc(Message);
+    FHook.CallPrevious(Message);
     return;
   }
   TContextPopupEvent Own = Bind(this, &TdxBarPopupMenuLink::LinkContextPopup);
@@ -106,7 +76,7 @@ void TdxBarPopupMenuLink::LinkWndProc(TMessage& Message) {
   FControl->OnContextPopup = Own;
   TControl* Control = FControl;
   try {
-    FPrevWndProc(Message);
+    FHook.CallPrevious(Message);
   } catch (...) {
     Control->OnContextPopup = FPrevContextPopup;
     FPrevContextPopup = nullptr;

@@ -12,6 +12,7 @@
 #include "framework/Menus.h"
 #include "framework/Published.h"
 #include "suite/bars/BarTypes.h"
+#include "suite/bars/BarWndProcHook.h"
 
 class TdxBarPopupMenu;
 class TdxBarPopupMenuLink;
@@ -22,7 +23,8 @@ using TdxBarPopupMenuLinkActionEvent =
 class TdxBarPopupMenuLink : public TCollectionItem {
   SONVELT_CLASS(TdxBarPopupMenuLink, TCollectionItem)
 public:
-  explicit TdxBarPopupMenuLink(TCollection* Collection) : TCollectionItem(Collection) {}
+  explicit TdxBarPopupMenuLink(TCollection* Collection)
+      : TCollectionItem(Collection), FHook(Bind(this, &TdxBarPopupMenuLink::LinkWndProc)) {}
   ~TdxBarPopupMenuLink() override;
   void BeforeDestruction() override;
   static void Publish(TPublisher<TdxBarPopupMenuLink>& P);
@@ -46,13 +48,12 @@ public:
   TdxBarPopupMenuLinkActionEvent OnAction;
 
 private:
-  // Gives the control back the window procedure this link took over.
-  void Unhook();
   void LinkWndProc(TMessage& Message);
   void LinkContextPopup(TObject* Sender, POINT MousePos, bool& Handled);
   TControl* FControl = nullptr;
   TdxBarPopupMenu* FPopupMenu = nullptr;
-  TWndMethod FPrevWndProc;
+  // The link's place among the procedures hooking the control.
+  TdxBarWndProcHook FHook;
   bool FProcessChildren = true;
   TContextPopupEvent FPrevContextPopup;
 };

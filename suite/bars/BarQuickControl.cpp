@@ -30,12 +30,7 @@ POINT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLe
   return P;
 }
 
-bool QuickPopupAlignsLeft(const RECT& Mark, const RECT& Bar, bool Floating, bool PainterAsks) {
-  if (!Floating) return false;
-  // A mark at the left end of a floating bar's caption would hang its popup,
-  // aligned at the right, out left of the bar.
-  return PainterAsks || Mark.left - Bar.left < Bar.right - Mark.right;
-}
+bool QuickPopupAlignsLeft(bool Floating, bool PainterAsks) { return Floating && PainterAsks; }
 
 TdxBarQuickControl::TdxBarQuickControl(TComponent* AOwner) : TdxBarControl(AOwner) {
   FCloseTimer.reset(TcxTimer::Create(nullptr));
@@ -114,9 +109,7 @@ void TdxBarQuickControl::ShowAsPopup(const RECT& R) {
   TdxBarControl* Toolbar = GetToolbar();
   TdxBarPainter* P = GetPainter();
   bool Vertical = Toolbar && Toolbar->IsVertical();
-  bool AlignLeft = Toolbar && Toolbar->HandleAllocated() &&
-                   QuickPopupAlignsLeft(R, QueryWindowRect(Toolbar->GetHandle()), Toolbar->IsFloating(),
-                                        P && P->QuickPopupQuery());
+  bool AlignLeft = Toolbar && QuickPopupAlignsLeft(Toolbar->IsFloating(), P && P->QuickPopupQuery());
   HandleNeeded();
   CalcMeasures();
   Rebuild();

@@ -74,10 +74,9 @@ private:
 // another window that the user never entered starts closing.
 void NoteSelectionOutsideQuickControl(TCustomdxBarControl* Window, TdxBarItemControl* Control);
 
-// Whether the popup of Mark (screen) on a toolbar of window bounds Bar aligns with
-// the mark's left edge: under a floating bar when the painter asks for it, or when
-// the mark lies towards the bar's left end; never under a docked bar.
-bool QuickPopupAlignsLeft(const RECT& Mark, const RECT& Bar, bool Floating, bool PainterAsks);
+// Whether a mark's popup aligns with the mark's left edge (else its right edge):
+// under a floating bar when the painter asks for it; never under a docked bar.
+bool QuickPopupAlignsLeft(bool Floating, bool PainterAsks);
 
 // Where a popup of Size goes against Anchor (screen): beside it, at its right
 // edge, for a vertical owner (flipped to its left edge when the right runs off

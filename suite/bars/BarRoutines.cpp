@@ -10,6 +10,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
+#include "framework/MathUtils.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarAccessibility.h"
@@ -736,7 +737,7 @@ void DrawItemControlGlyph(TdxBarItemControl* Control, HDC DC, HBRUSH Brush, cons
     // shadow needs), since that is the look hovering repaints most.
     TBitmap* Source = Glyph && !Glyph->GetEmpty() ? Glyph : nullptr;
     TdxCachedImageOptions* Cache = Control->GetCachedImageOptions();
-    if (!Cache->IsValidFor(Mode, Source, ImageList))
+    if (!Cache->IsValidFor(Mode, Source, ImageList) || !Cache->FitsSize(GlyphRect))
       Cache->Render(DC, GlyphRect, Source, ImageIndex, ImageList, Mode, Brush, ImageListBkColor,
                     UseLeftBottomPixelAsTransparent);
     if (Cache->IsValid()) {
@@ -856,7 +857,11 @@ void DrawXPSizeGrip(HDC DC, RECT& R, int Corner) {
 }
 
 int ScaleByScreenPPI(int Value, int BasePPI) {
-  return static_cast<int>(std::lround(static_cast<double>(Value) * (Screen ? Screen->GetPixelsPerInch() : 96) / BasePPI));
+  return ScaleByPPI(Value, Screen ? Screen->GetPixelsPerInch() : 96, BasePPI);
+}
+
+int ScaleByPPI(int Value, int PixelsPerInch, int BasePPI) {
+  return static_cast<int>(Round(static_cast<long double>(Value) * PixelsPerInch / BasePPI));
 }
 
 RECT MonitorWorkAreaAt(POINT P) { return NearestWorkArea(P); }

@@ -201,7 +201,10 @@ void XPCloseButtonSize(SIZE& Size);
 void DrawXPCloseButton(HDC DC, RECT& R, bool Hot, bool Pressed, int Position);
 void XPSizeGripSize(SIZE& Size);
 void DrawXPSizeGrip(HDC DC, RECT& R, int Corner);
+// Value measured at BasePPI, at the screen's pixels per inch (ScaleByPPI at
+// PixelsPerInch), rounded to the nearest pixel with halves to the even one.
 int ScaleByScreenPPI(int Value, int BasePPI = 96);
+int ScaleByPPI(int Value, int PixelsPerInch, int BasePPI = 96);
 RECT MonitorWorkAreaAt(POINT P);
 void ClampToMinWidth(int& Width, int Min);
 void RefreshScreenColorDepth();

@@ -106,11 +106,11 @@ void TdxBarScreenTip::Assign(TPersistent* Source) {
   FWidth = T->FWidth;
 }
 
-int TdxBarScreenTip::GetRealWidth() const { return GetRealWidthFor(ScaleByScreenPPI(96)); }
+int TdxBarScreenTip::GetRealWidth() const { return GetRealWidthFor(Screen ? Screen->GetPixelsPerInch() : 96); }
 
 int TdxBarScreenTip::GetRealWidthFor(int PixelsPerInch) const {
   if (FWidth != 0) return FWidth;
-  return MulDiv(FDescription->GetGlyph()->GetEmpty() ? 318 : 210, PixelsPerInch, 96);
+  return ScaleByPPI(FDescription->GetGlyph()->GetEmpty() ? 318 : 210, PixelsPerInch);
 }
 
 std::string TdxBarScreenTip::GetDisplayName() const { return Format("%s - '%s'", {GetName(), FHeader->GetText()}); }

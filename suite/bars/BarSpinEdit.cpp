@@ -2,6 +2,8 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "framework/Conversions.h"
 #include "framework/FormatSettings.h"
@@ -36,6 +38,7 @@ SONVELT_PUBLISHED(TdxBarSpinEdit, P) {
   // After the limits and the prefix, so that a stored value reads as it was written.
   P.Float("Value", &TdxBarSpinEdit::GetValue, &TdxBarSpinEdit::SetValue)
       .Stored([](TdxBarSpinEdit* S) { return S->GetValue() != 0; });
+  P.Event("OnButtonClick", &TdxBarSpinEdit::OnButtonClick);
 }
 
 TdxBarSpinEdit::TdxBarSpinEdit(TComponent* AOwner) : TdxBarEdit(AOwner) {
@@ -45,6 +48,13 @@ TdxBarSpinEdit::TdxBarSpinEdit(TComponent* AOwner) : TdxBarEdit(AOwner) {
 
 TdxBarSpinEdit::Extended TdxBarSpinEdit::RoundIfInteger(Extended Value) const {
   if (FValueType == svtFloat) return Value;
+  // An integer number is what its text reads back as: 32 bits. Beyond them it
+  // stops at the nearest end of that range, and what is no number at all at 0.
+  constexpr Extended Lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr Extended Highest = std::numeric_limits<std::int32_t>::max();
+  if (std::isnan(Value)) return 0;
+  if (Value <= Lowest) return Lowest;
+  if (Value >= Highest) return Highest;
   const int Mode = std::fegetround();
   std::fesetround(FE_TONEAREST);
   Extended R = std::nearbyintl(Value);

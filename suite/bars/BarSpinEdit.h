@@ -50,7 +50,7 @@ public:
   // Steps the current value by Increment, then OnButtonClick.
   void Step(TdxBarSpinEditButton Button);
 
-  // Integers round halves to the even neighbour.
+  // Integers round halves to the even neighbour and stay within 32 bits.
   Extended RoundIfInteger(Extended Value) const;
   Extended Clamp(Extended Value) const;
   bool HasLimits() const { return FMinValue != FMaxValue || FMinValue != 0; }

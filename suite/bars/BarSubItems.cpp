@@ -60,7 +60,6 @@ void TCustomdxBarSubItem::BeforeDestruction() {
   TdxBarItem::BeforeDestruction();
 }
 
-std::string TCustomdxBarSubItem::GetDefaultCaption() const { return BarString(dxSBAR_NEWSUBITEMCAPTION); }
 
 std::uint16_t TCustomdxBarSubItem::GetCustomizeActions() {
   TdxBarManager* M = GetBarManager();
@@ -154,6 +153,8 @@ SONVELT_PUBLISHED(TdxBarSubItem, P) {
 TdxBarItemOptions* TdxBarSubItem::GetItemOptions() const { return GetItemLinks()->GetItemOptions(); }
 
 void TdxBarSubItem::SetItemOptions(TdxBarItemOptions* Value) { GetItemLinks()->SetItemOptions(Value); }
+
+std::string TdxBarSubItem::GetDefaultCaption() const { return BarString(dxSBAR_NEWSUBITEMCAPTION); }
 
 bool TdxBarSubItem::AcceptsSubItem(TdxBarItem* Item) const { return dynamic_cast<TdxBarSubItem*>(Item) != nullptr; }
 

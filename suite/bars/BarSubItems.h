@@ -72,7 +72,6 @@ public:
 
 protected:
   void BarManagerChanged() override;
-  std::string GetDefaultCaption() const override;
 
 private:
   int FBarSize = 0;
@@ -93,6 +92,10 @@ public:
   // The menu options of the item's links.
   TdxBarItemOptions* GetItemOptions() const;
   void SetItemOptions(TdxBarItemOptions* Value);
+
+protected:
+  // "New SubItem"; the other kinds with links of their own are new items.
+  std::string GetDefaultCaption() const override;
 
 private:
   bool FAllowCustomizing = true;

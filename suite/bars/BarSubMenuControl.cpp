@@ -879,8 +879,13 @@ void TdxBarSubMenuControl::TrackMouse(POINT P) {
     FMouseTracked = true;
   }
   TcxObjectLinkGuard Alive(this);
-  SetDetachCaptionSelected(IsCursorOverDetachCaption());
-  if (!Alive.Alive()) return;
+  TrackMouseInItems(P);
+  // Last, whichever way the move went, the tear-off caption follows the cursor.
+  if (Alive.Alive()) SetDetachCaptionSelected(IsCursorOverDetachCaption());
+}
+
+void TdxBarSubMenuControl::TrackMouseInItems(POINT P) {
+  TcxObjectLinkGuard Alive(this);
   // The mouse in a nested menu keeps the entry that opened it selected.
   TdxBarSubMenuControl* Parent = AsMenu(GetParentBar());
   if (Parent && GetOwnerControl() && Parent->SelectedItemControl() != GetOwnerControl())
@@ -917,6 +922,9 @@ void TdxBarSubMenuControl::TrackMouse(POINT P) {
   if (C != Selected && (C || !(Selected && Selected->IsDroppedDown()))) ChangeSelectedControl(C);
   if (!Alive.Alive()) return;
   if (C) C->MouseMove(TShiftState(), P.x, P.y);
+  if (!Alive.Alive()) return;
+  // A hint shown in a menu ("Expand", "Drag to make this menu float") goes as the mouse moves.
+  if (TdxBarManager* M = GetBarManager(); M && M->IsHintWindowShowing()) M->CancelHint();
 }
 
 void TdxBarSubMenuControl::MouseLeft() {

@@ -1026,9 +1026,26 @@ void TdxBarControl::TrackCaptionHover(POINT Screen) {
 }
 
 void TdxBarControl::TrackMouseLeave() {
+  // The manager watches the window the mouse is in: leaves the system does not
+  // report (the form deactivated, the keys taking over) reach it that way.
+  if (TdxBarManager* M = GetBarManager(); M && !M->IsMouseLeaveTracked(this)) M->TrackMouseLeave(this);
   if (FMouseTracked || !HandleAllocated()) return;
   TRACKMOUSEEVENT T{sizeof(T), TME_LEAVE, GetHandle(), 0};
   FMouseTracked = TrackMouseEvent(&T) != 0;
+}
+
+void TdxBarControl::MouseLeave() {
+  SetHotLink(nullptr, POINT{-1, -1});
+  TcxObjectLinkGuard Alive(this);
+  if (!IsActive() && SelectedItemControl()) {
+    ChangeSelectedControl(nullptr);
+    if (!Alive.Alive()) return;
+    Invalidate();
+  }
+  if (FMarkState == 1 && !IsFloating()) ShowHiddenItems(0);
+  if (!Alive.Alive()) return;
+  if (!IsActive() && !CaptionButtonPress().Pressed) CancelCaptionButtonPress();
+  TrackCaptionHover(CursorOverCaption());
 }
 
 void TdxBarControl::SetActive(bool Value) {
@@ -1079,6 +1096,13 @@ bool TdxBarControl::IsOwnerFormActive() const {
 
 void TdxBarControl::SelectAndActivate(TdxBarItemControl* Control) {
   TcxObjectLinkGuard Alive(this);
+  // A bar the mouse rests on gives up its hover selection: the keys work here now.
+  if (POINT Cursor; GetCursorPos(&Cursor))
+    if (auto* Under = dynamic_cast<TCustomdxBarControl*>(TWinControl::FindControl(WindowFromPoint(Cursor)));
+        Under && Under != this) {
+      Under->HandleMouseLeave();
+      if (!Alive.Alive()) return;
+    }
   CancelModeOfActiveForm();
   if (!Alive.Alive()) return;
   FFocusBeforeActivation = GetFocus();
@@ -1323,14 +1347,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       return false;
     case WM_MOUSELEAVE:
       FMouseTracked = false;
-      SetHotLink(nullptr, POINT{-1, -1});
-      if (!IsActive() && SelectedItemControl()) {
-        ChangeSelectedControl(nullptr);
-        Invalidate();
-      }
-      if (FMarkState == 1 && !IsFloating()) ShowHiddenItems(0);
-      if (!IsActive() && !CaptionButtonPress().Pressed) CancelCaptionButtonPress();
-      TrackCaptionHover(CursorOverCaption());
+      if (TdxBarManager* M = GetBarManager()) M->UntrackMouseLeave(this);
+      MouseLeave();
       return false;
     default: return false;
   }

@@ -34,6 +34,14 @@ RECT ClientToScreenRect(HWND Wnd, RECT R) {
   return R;
 }
 
+// A rectangle of Wnd's window coordinates (a caption button's) in screen coordinates.
+RECT WindowToScreenRect(HWND Wnd, RECT R) {
+  RECT W = WindowRectOf(Wnd);
+  if (!Wnd) return EmptyRect;
+  OffsetRect(&R, W.left, W.top);
+  return R;
+}
+
 TdxBarAccessibilityHelper* HelperOfControl(TdxBarItemControl* Control) {
   return Control ? Control->GetIAccessibilityHelper() : nullptr;
 }
@@ -536,7 +544,7 @@ TcxAccessibilityHelper* TdxBarCaptionButtonsAccessibilityHelper::ParentHelper() 
 }
 
 RECT TdxBarCaptionButtonsAccessibilityHelper::ScreenBoundsOf(int) {
-  return SelfVisible() ? ClientToScreenRect(OwnerWindow(), Buttons()->CalcButtonsBounds()) : EmptyRect;
+  return SelfVisible() ? WindowToScreenRect(OwnerWindow(), Buttons()->CalcButtonsBounds()) : EmptyRect;
 }
 
 int TdxBarCaptionButtonsAccessibilityHelper::StateOf(int) {
@@ -616,7 +624,7 @@ HWND TdxBarCaptionButtonAccessibilityHelper::OwnerWindow() { return Collection()
 TcxAccessibilityHelper* TdxBarCaptionButtonAccessibilityHelper::ParentHelper() { return Collection(); }
 
 RECT TdxBarCaptionButtonAccessibilityHelper::ScreenBoundsOf(int) {
-  return SelfVisible() ? ClientToScreenRect(OwnerWindow(), Button()->GetRect()) : EmptyRect;
+  return SelfVisible() ? WindowToScreenRect(OwnerWindow(), Button()->GetRect()) : EmptyRect;
 }
 
 int TdxBarCaptionButtonAccessibilityHelper::StateOf(int) {

@@ -166,6 +166,54 @@ TEST_F(MainFixture, RestingOnAToolbarButtonShowsItsHint) {
   MoveTo(POINT{2, 2});
 }
 
+// The mouse resting on a Quick button selects it; Alt hands the main window to the
+// keys: the button looks as it did before the mouse came, stays so while the keys
+// walk the menu bar and the mouse moves, and is selected again under the mouse
+// once the keys let go.
+TEST_F(MainFixture, AltTakesTheSelectionFromAHoveredQuickButtonUntilTheKeysLetGo) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  SetForegroundWindow(Main->GetHandle());
+  MoveTo(POINT{2, 2});
+  Pump();
+  TdxBar* Quick = Main->BarManager->BarByCaption("Quick");
+  ASSERT_TRUE(Quick && Quick->GetBarControl() && Quick->GetBarControl()->HandleAllocated());
+  TCustomdxBarControl* W = Quick->GetBarControl();
+  TdxBarItemLink* Link = nullptr;
+  for (int I = 0; I < Quick->GetItemLinks()->GetCount() && !Link; ++I) {
+    TdxBarItemLink* L = Quick->GetItemLinks()->GetLink(I);
+    RECT R = L->GetItemRect();
+    if (L->GetItem()->GetEnabled() && !IsRectEmpty(&R)) Link = L;
+  }
+  ASSERT_TRUE(Link) << "an enabled Quick button in view";
+  RECT OnScreen = Link->GetItemRect();
+  MapWindowPoints(W->GetHandle(), nullptr, reinterpret_cast<POINT*>(&OnScreen), 2);
+  const std::vector<COLORREF> Plain = ScreenPixels(OnScreen);
+  const POINT At = CentreOf(OnScreen);
+  MoveTo(At);
+  ASSERT_TRUE(PumpUntil([&] { return W->SelectedItemControl() == Link->GetControl(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixels(OnScreen) != Plain; }, 3000)) << "drawn selected";
+
+  TCustomdxBarControl* MenuBar = Main->BarManager->MainMenuBarControl();
+  Tap(VK_MENU);
+  ASSERT_TRUE(PumpUntil([&] { return MenuBar->IsActive(); }, 3000));
+  EXPECT_EQ(nullptr, W->SelectedItemControl());
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(OnScreen) == Plain; }, 3000)) << "drawn as without the mouse";
+  SaveScreenshot("main_quick_button_after_alt");
+  Tap(VK_RIGHT);
+  MoveTo(POINT{At.x + 3, At.y + 2});
+  Wait(100);
+  EXPECT_TRUE(MenuBar->IsActive());
+  EXPECT_EQ(nullptr, W->SelectedItemControl()) << "the keys have the main window";
+  EXPECT_EQ(Plain, ScreenPixels(OnScreen));
+
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !MenuBar->IsActive(); }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return W->SelectedItemControl() == Link->GetControl(); }, 3000))
+      << "the mouse has it again";
+  MoveTo(POINT{2, 2});
+}
+
 namespace {
 
 // The main window with two documents, the second one maximized the way its caption

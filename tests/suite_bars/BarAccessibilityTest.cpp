@@ -25,6 +25,7 @@
 #include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarWindowAccessibility.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/WindowUtils.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 
@@ -259,6 +260,48 @@ TEST_F(BarKeyboardFixture, SpaceAndEnterOnACaptionButtonClickIt) {
     EXPECT_EQ(nullptr, Nav->CurrentSelectedObject());
     EXPECT_EQ(cbsNormal, B[C.Button]->GetState());
   }
+}
+
+// A floating toolbar's caption buttons stand in its caption, above the first row
+// of items: Up from that row reaches the button above, Down from the button the
+// item of the first row below it, Up from the second row that first row.
+TEST_F(BarKeyboardFixture, UpAndDownReachTheCaptionButtonsOfAFloatingToolbar) {
+  TdxBar* Float = NewBar("Float", dsNone, 0);
+  for (const char* Name : {"Aaaaaa", "Bbbbbb", "Cccccc", "Dddddd"}) Button(Float, Name);
+  TdxBarCaptionButton* Caption = Float->GetCaptionButtons()->AddButton();
+  Float->SetFloatClientWidth(1);
+  Show({Float});
+  TCustomdxBarControl* W = Float->GetBarControl();
+  ASSERT_TRUE(W && W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
+  TdxBarItemLinks* Links = Float->GetItemLinks();
+  auto Rect = [&](int I) { return W->ItemScreenRect(Links->GetLink(I)->GetControl()); };
+  // The link of the first row under the caption button.
+  RECT Button = Caption->GetIAccessibilityHelper()->ScreenBounds();
+  ASSERT_FALSE(IsRectEmpty(&Button));
+  const RECT Frame = QueryWindowRect(W->GetHandle());
+  EXPECT_EQ(Frame.top, Button.top - Caption->GetRect().top) << "the caption's place on the screen";
+  ASSERT_LT(Rect(0).bottom, Rect(Links->GetCount() - 1).bottom) << "more than one row";
+  int Below = -1;
+  for (int I = 0; I < Links->GetCount(); ++I) {
+    RECT R = Rect(I);
+    if (R.top == Rect(0).top && R.left < Button.right && Button.left < R.right) Below = I;
+  }
+  ASSERT_GE(Below, 0) << "a first-row item under the caption button";
+  TdxBarItem* Under = Links->GetLink(Below)->GetItem();
+  int Second = -1;
+  for (int I = 0; I < Links->GetCount() && Second < 0; ++I) {
+    RECT R = Rect(I);
+    if (R.top >= Rect(Below).bottom && R.left < Rect(Below).right && Rect(Below).left < R.right) Second = I;
+  }
+  ASSERT_GE(Second, 0) << "a second-row item under that one";
+
+  Nav->ChangeSelectedObject(HelperOf(Links->GetLink(Second)->GetItem(), Float));
+  Press({}, VK_UP);
+  EXPECT_EQ(HelperOf(Under, Float), Nav->CurrentSelectedObject()) << "Up from the second row";
+  Press({}, VK_UP);
+  EXPECT_EQ(Caption->GetIAccessibilityHelper(), Nav->CurrentSelectedObject()) << "Up from the first row";
+  Press({}, VK_DOWN);
+  EXPECT_EQ(HelperOf(Under, Float), Nav->CurrentSelectedObject()) << "Down from the caption button";
 }
 
 TEST_F(BarKeyboardFixture, TheHelperTreeFollowsRowsColumnsAndReversedCaptionButtons) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/Action.h"
@@ -237,6 +238,42 @@ TEST_F(CustomizeFixture, ToolbarCheckBoxTakesSingleClicksAndTheCaptionDoubleClic
   EXPECT_EQ(Mine, F->SelectedObjectOf(F->lbBarsList));
 }
 
+// A toolbar's caption follows its check box, 2 pixels in; in a list aligned right
+// to left it ends 2 pixels before the row's right end.
+TEST_F(CustomizeFixture, RightToLeftTheToolbarsCaptionEndsAtTheRowsRight) {
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  TListBox* L = F->lbBarsList;
+  // The columns the caption of row 1 ("Mine", not selected) covers on screen.
+  auto CaptionSpan = [&] {
+    L->Invalidate();
+    L->Update();
+    Pump();
+    RECT R{};
+    SendMessageW(L->GetHandle(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&R));
+    const int Square = R.bottom - R.top;
+    MapWindowPoints(L->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    const std::vector<COLORREF> Pixels = ScreenPixels(R);
+    const int Width = R.right - R.left;
+    const COLORREF Back = ColorToRGB(L->GetColor());
+    std::pair<int, int> Span{Width, -1};
+    for (size_t I = 0; I < Pixels.size(); ++I) {
+      int X = static_cast<int>(I) % Width;
+      if (X >= Square && Pixels[I] != Back) Span = {std::min(Span.first, X), std::max(Span.second, X)};
+    }
+    return std::tuple{Span.first, Span.second, Square, Width};
+  };
+  auto [Left, Right, Square, Width] = CaptionSpan();
+  EXPECT_GE(Left, Square + 2);
+  EXPECT_LE(Left, Square + 4);
+  EXPECT_LT(Right, Width / 2);
+  L->SetBiDiMode(bdRightToLeft);
+  std::tie(Left, Right, Square, Width) = CaptionSpan();
+  EXPECT_LE(Right, Width - 3);
+  EXPECT_GE(Right, Width - 5);
+  EXPECT_GT(Left, Width / 2);
+}
+
 TEST_F(CustomizeFixture, RenameAndDeleteAreOnlyForToolbarsTheUserMade) {
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
@@ -280,6 +317,62 @@ void CALLBACK ConfirmNameDialog(HWND, UINT, UINT_PTR Id, DWORD) {
   Tap(VK_RETURN);
 }
 
+// The questions a step puts up as message boxes, each answered with Answer.
+std::vector<std::wstring> Questions;
+int QuestionAnswer = IDOK;
+std::vector<std::wstring> AnsweringQuestions(int Answer, const std::function<void()>& Step) {
+  Questions.clear();
+  QuestionAnswer = Answer;
+  UINT_PTR Timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND Wnd, LPARAM) -> BOOL {
+          wchar_t Class[16]{};
+          GetClassNameW(Wnd, Class, 16);
+          if (std::wstring(Class) != L"#32770" || !IsWindowVisible(Wnd)) return TRUE;
+          wchar_t Text[256]{};
+          GetDlgItemTextW(Wnd, 0xFFFF, Text, 256);
+          Questions.push_back(Text);
+          PostMessageW(Wnd, WM_COMMAND, QuestionAnswer, 0);
+          return FALSE;
+        },
+        0);
+  });
+  Step();
+  KillTimer(nullptr, Timer);
+  Pump();
+  return Questions;
+}
+
+// Resetting a toolbar asks first, through the manager, whether callers or the
+// dialog's Reset button do it: Cancel keeps the changes, OK brings back the
+// toolbar the form was loaded with. Renaming or resetting no toolbar does nothing.
+TEST_F(CustomizeFixture, ResetAsksFirstAndNoToolbarIsNeitherRenamedNorReset) {
+  // The stored state names the items of the links.
+  Commands[0]->SetName("CutButton");
+  Commands[1]->SetName("CopyButton");
+  Standard->GetItemLinks()->AddItem(Commands[0]);
+  M->SaveInitialState();
+  Standard->GetItemLinks()->AddItem(Commands[1]);
+  const std::wstring Question = L"Are you sure you want to reset the changes made to the 'Standard' toolbar?";
+  EXPECT_EQ(std::vector<std::wstring>{Question}, AnsweringQuestions(IDCANCEL, [&] { M->AskResetBar(Standard); }));
+  EXPECT_EQ(2, Standard->GetItemLinks()->GetCount()) << "Cancel keeps the changes";
+
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  ClickRow(F->lbBarsList, 0, false, false);
+  ASSERT_EQ(Standard, F->SelectedObjectOf(F->lbBarsList));
+  EXPECT_EQ(std::vector<std::wstring>{Question}, AnsweringQuestions(IDOK, [&] { F->aResetToolBar->Execute(); }));
+  ASSERT_EQ(1, Standard->GetItemLinks()->GetCount());
+  EXPECT_EQ(Commands[0], Standard->GetItemLinks()->GetLink(0)->GetItem());
+
+  EXPECT_TRUE(AnsweringQuestions(IDOK, [&] {
+                M->AskRenameBar(nullptr);
+                M->AskResetBar(nullptr);
+                Wait(200);
+              }).empty());
+}
+
 TEST_F(CustomizeFixture, NewToolbarIsNamedInTheNameDialogAndSelected) {
   TdxBarCustomizationForm* F = Open();
   ASSERT_NE(nullptr, F);
@@ -319,6 +412,43 @@ TEST_F(CustomizeFixture, DeletingTheSelectedToolbarSelectsTheNextAndAnotherCanBe
   M->GetDesignerSelection(Selection.get());
   ASSERT_EQ(1, Selection->GetCount());
   EXPECT_EQ(Standard, Selection->GetItem(0));
+}
+
+// A refilled list keeps its top row, then brings its selected row into view.
+TEST_F(CustomizeFixture, ARefilledListBringsItsSelectionIntoView) {
+  for (int I = 0; I < 40; ++I) {
+    TdxBarItem* Item = TdxBarButton::Create(M);
+    Item->SetCaption("Command " + std::to_string(I));
+    Item->SetCategory(1);
+    Commands.push_back(Item);
+  }
+  TdxBarCustomizationForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  ShowCommandsOf(F, 1);
+  TListBox* L = F->lbItems;
+  const HWND W = L->GetHandle();
+  auto InView = [&](TObject* Object) {
+    int Row = L->GetItems()->IndexOfObject(Object);
+    int Top = static_cast<int>(SendMessageW(W, LB_GETTOPINDEX, 0, 0));
+    int Rows = QueryClientRect(W).bottom / static_cast<int>(SendMessageW(W, LB_GETITEMHEIGHT, 0, 0));
+    return Row >= Top && Row < Top + Rows;
+  };
+  TdxBarItem* Last = Commands.back();
+  F->SelectObject(Last);
+  Pump();
+  ASSERT_EQ(Last, F->SelectedObjectOf(L));
+  ASSERT_TRUE(InView(Last)) << "a selection comes into view";
+  SendMessageW(W, LB_SETTOPINDEX, 0, 0);  // the user scrolls back up
+  ASSERT_FALSE(InView(Last));
+  F->RefreshList(L, nullptr, 0);
+  EXPECT_EQ(Last, F->SelectedObjectOf(L));
+  EXPECT_TRUE(InView(Last));
+  TdxBarItem* First = Commands[0];
+  F->SelectObject(First);
+  Pump();
+  F->RefreshList(L, nullptr, 0);
+  EXPECT_TRUE(InView(First));
+  EXPECT_EQ(0, SendMessageW(W, LB_GETTOPINDEX, 0, 0)) << "a top row that shows the selection stays";
 }
 
 TEST_F(CustomizeFixture, CommandsOfTheChosenCategoryWithTheirDescription) {
@@ -380,27 +510,8 @@ TEST_F(CustomizeFixture, SubMenuEditorAndClearActOnTheCommandsList) {
   EXPECT_NE(nullptr, ActiveSubMenuEditor());
 
   ASSERT_TRUE(F->aClearItemList->GetEnabled());
-  static std::wstring Question;
-  Question.clear();
-  UINT_PTR Timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND Wnd, LPARAM) -> BOOL {
-          wchar_t Class[16]{};
-          GetClassNameW(Wnd, Class, 16);
-          if (std::wstring(Class) != L"#32770" || !IsWindowVisible(Wnd)) return TRUE;
-          wchar_t Text[256]{};
-          GetDlgItemTextW(Wnd, 0xFFFF, Text, 256);
-          Question = Text;
-          PostMessageW(Wnd, WM_COMMAND, IDOK, 0);
-          return FALSE;
-        },
-        0);
-  });
-  F->aClearItemList->Execute();
-  KillTimer(nullptr, Timer);
-  Pump();
-  EXPECT_EQ(L"Are you sure you want to delete all commands in the 'Edit' category?", Question);
+  EXPECT_EQ(std::vector<std::wstring>{L"Are you sure you want to delete all commands in the 'Edit' category?"},
+            AnsweringQuestions(IDOK, [&] { F->aClearItemList->Execute(); }));
   EXPECT_TRUE(Rows(F->lbItems).empty());
   EXPECT_EQ(0, M->ItemList()->GetCount()) << "every command of the category is gone";
   EXPECT_EQ(nullptr, ActiveSubMenuEditor()) << "the editor goes with its sub-item";

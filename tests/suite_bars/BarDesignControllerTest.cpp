@@ -821,7 +821,8 @@ TEST_F(CustomizedBarsFixture, DesignPopupOffersEditorsAndTheSelectionsCommonActi
   Free(Menu);
 }
 
-// The add-item entries make an item of their class, named and captioned as new,
+// The add-item entries make an item of their class, named and captioned as new
+// (a sub-item "New SubItem", a list or container "New Item"),
 // linked right after the clicked link and selected; "Add Item" lists the
 // registered item classes by name.
 TEST_F(CustomizedBarsFixture, AddItemEntriesInsertANewItemAfterTheLinkAndSelectIt) {
@@ -835,6 +836,9 @@ TEST_F(CustomizedBarsFixture, AddItemEntriesInsertANewItemAfterTheLinkAndSelectI
       {"Add &Button", nullptr, "TdxBarButton", "dxBarButton1", "New Button"},
       {"Add &SubItem", nullptr, "TdxBarSubItem", "dxBarSubItem2", "New SubItem"},
       {"Add &Item", "TdxBarButton", "TdxBarButton", "dxBarButton3", "New Button"},
+      // Kinds with links of their own other than sub-items are plain new items.
+      {"Add &Item", "TdxBarListItem", "TdxBarListItem", "dxBarListItem4", "New Item"},
+      {"Add &Item", "TdxBarContainerItem", "TdxBarContainerItem", "dxBarContainerItem5", "New Item"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Entry);

@@ -138,6 +138,38 @@ TEST_F(BarMDIFixture, TheChildsIconTakesNoDrops) {
   Maximize(Kids[1], false);
 }
 
+// Every change of the active child is told in two halves, the one without a child
+// too: closing the last child is heard as (deactivated, it), (activated, none);
+// the first child after none as (deactivated, none), (activated, it).
+TEST_F(BarMDIFixture, StateHandlersHearBothHalvesOfEveryChangeWithOrWithoutAChild) {
+  using THeard = std::vector<std::pair<int, HWND>>;
+  struct TRecorder {
+    THeard Heard;
+    void Note(TObject*, const void* Args) {
+      auto* D = static_cast<const TdxBarMDIStateChangeData*>(Args);
+      Heard.emplace_back(D->Change, D->ChildWnd);
+    }
+  } Recorder;
+  const TcxEventHandler Handler(&Recorder, &TRecorder::Note);
+  Frame->MDIStateChangedHandlers()->AddHandler(Handler);
+  const HWND First = Kids[0]->GetHandle(), Second = Kids[1]->GetHandle();
+  ASSERT_EQ(Kids[1], Main->GetActiveMDIChild());
+  Free(Kids[1]);
+  Kids.pop_back();
+  Pump();
+  EXPECT_EQ((THeard{{mdiscDeactivated, Second}, {mdiscActivated, First}}), Recorder.Heard);
+  Recorder.Heard.clear();
+  Free(Kids[0]);
+  Kids.pop_back();
+  Pump();
+  EXPECT_EQ((THeard{{mdiscDeactivated, First}, {mdiscActivated, nullptr}}), Recorder.Heard);
+  Recorder.Heard.clear();
+  Kids.push_back(Construct<TKid>(Application));
+  Pump();
+  EXPECT_EQ((THeard{{mdiscDeactivated, nullptr}, {mdiscActivated, Kids[0]->GetHandle()}}), Recorder.Heard);
+  Frame->MDIStateChangedHandlers()->RemoveHandler(Handler);
+}
+
 TEST_F(BarMDIFixture, AlwaysMergeMergesWithoutMaximizing) {
   Frame->SetAlwaysMerge(true);
   Activate(Kids[0]);

@@ -5,6 +5,7 @@
 
 #include "framework/Colors.h"
 #include "framework/Menus.h"
+#include "framework/Screen.h"
 #include "suite/bars/BarRoutines.h"
 #include "tests/framework_controls/UiTestSupport.h"
 
@@ -103,5 +104,21 @@ TEST(BarKeysAndTexts, AcceleratorsShortcutsAndLevels) {
 
   EXPECT_EQ(255, HighestViewLevel(TdxBarItemViewLevels{}));
   EXPECT_EQ(int(ivlSmallIcon), HighestViewLevel(TdxBarItemViewLevels{ivlLargeIconWithText, ivlSmallIcon}));
+}
+
+// Sizes measured at 96 pixels per inch scale to the screen's, a half pixel going
+// to the even neighbour (away from zero would give 263, 3, -3 and 1).
+TEST(BarScaling, HalfPixelsGoToTheEvenNeighbour) {
+  const struct {
+    int Value, PixelsPerInch, BasePPI, Expected;
+  } Cases[] = {{210, 120, 96, 262}, {318, 120, 96, 398}, {5, 96, 192, 2},  {7, 96, 192, 4},
+               {-5, 96, 192, -2},   {1, 96, 192, 0},     {20, 144, 96, 30}, {20, 96, 96, 20}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(C.Expected, ScaleByPPI(C.Value, C.PixelsPerInch, C.BasePPI)) << C.Value << " at " << C.PixelsPerInch;
+  if (Screen->GetPixelsPerInch() != 96) GTEST_SKIP() << "the screen is not at 96 pixels per inch";
+  EXPECT_EQ(2, ScaleByScreenPPI(5, 192));
+  EXPECT_EQ(-2, ScaleByScreenPPI(-5, 192));
+  EXPECT_EQ(4, ScaleByScreenPPI(7, 192));
+  EXPECT_EQ(318, ScaleByScreenPPI(318));
 }
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/Bitmap.h"
@@ -16,6 +18,8 @@
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
+#include "suite/bars/BarHintWindow.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -242,6 +246,30 @@ TEST_F(BarMenuFixture, LargeEntriesAreTwoAndAHalfTextHeightsHighWithDescriptions
     EXPECT_EQ(C.Height, W->ItemTextHeight(Entry)) << C.Text << (C.Descriptions ? " with" : " without") << " descriptions";
   }
   W->SetTextSize(Saved);
+}
+
+// A menu of large entries keeps a column of 40 pixels for their icons, wider by as
+// much as the font is larger than the default; a menu of normal entries keeps one
+// as wide as its text.
+TEST_F(BarMenuFixture, LargeEntriesKeepAFortyPixelIconColumnThatGrowsWithTheFont) {
+  auto IconColumn = [&] {
+    OpenFileByKeys();
+    TdxBarSubMenuControl* W = MenuOf(File);
+    std::tuple Measured{W ? W->GetIconAreaWidth() : 0, W ? W->GetTextSize() : 0, W ? W->DefaultTextHeight() : 0};
+    if (W) W->CloseBar();
+    Pump();
+    return Measured;
+  };
+  auto [Normal, Text, Default] = IconColumn();
+  EXPECT_LT(Normal, 40);
+  File->GetItemLinks()->GetItemOptions()->SetSize(misLarge);
+  auto [Large, LargeText, LargeDefault] = IconColumn();
+  EXPECT_EQ(std::lround(40 * std::max(1.0, static_cast<double>(LargeText) / LargeDefault)), Large);
+  Bar->GetFont()->SetHeight(2 * M->GetFont()->GetHeight());  // the menu takes its bar's font
+  Pump();
+  auto [Wider, WiderText, WiderDefault] = IconColumn();
+  ASSERT_GT(WiderText, WiderDefault * 3 / 2);
+  EXPECT_NEAR(40.0 * WiderText / WiderDefault, Wider, 0.5);
 }
 
 TEST_F(BarMenuFixture, AnAcceleratorInsideAMenuRunsItsEntry) {
@@ -900,6 +928,28 @@ TEST_F(RecentMenuFixture, TheExpansionHoldsForTheNextMenusOfTheBar) {
   EXPECT_EQ(1, ShownIn(Help));
 }
 
+// The text of the bar hint on screen; empty when none shows.
+std::string ShownHint() {
+  TdxBarHintWindow* H = BarHintWindow();
+  auto* Info = H && H->IsShowing() ? dynamic_cast<TdxBarHintViewInfo*>(H->GetViewInfo()) : nullptr;
+  return Info ? Info->GetText() : std::string();
+}
+
+// Resting on the expand button shows its hint; a move of the mouse, even on the
+// button, takes it away.
+TEST_F(RecentMenuFixture, TheExpandButtonsHintGoesWhenTheMouseMoves) {
+  OpenTools();
+  TdxBarSubMenuControl* W = MenuOf(Tools);
+  RECT Mark = W->MarkRect();
+  MapWindowPoints(W->GetHandle(), nullptr, reinterpret_cast<POINT*>(&Mark), 2);
+  const POINT At = CentreOf(Mark);
+  MoveTo(At);
+  ASSERT_TRUE(PumpUntil([] { return ShownHint() == "Expand (Ctrl-Down)"; }, 3000));
+  MoveTo(POINT{At.x + 2, At.y});
+  EXPECT_EQ(1, W->MarkButtonState()) << "still on the button";
+  EXPECT_TRUE(PumpUntil([] { return ShownHint().empty(); }, 500)) << "the hint stays up";
+}
+
 // With delayed full menus, resting on the expand button expands the menu after
 // the pause of the bar's hint window (a second), not before.
 TEST_F(RecentMenuFixture, RestingOnTheExpandButtonExpandsAfterTheHintPause) {
@@ -1109,6 +1159,17 @@ TEST_F(TearOffFixture, TheCaptionOfADetachableMenuLiesAboveItsEntriesAndLightsUn
   ASSERT_TRUE(PumpUntil([&] { return MenuOf(Edit) != nullptr; }, 2000));
   RECT None = MenuOf(Edit)->DetachCaptionRect();
   EXPECT_TRUE(IsRectEmpty(&None));
+}
+
+TEST_F(TearOffFixture, TheCaptionsHintGoesWhenTheMouseMoves) {
+  TdxBarSubMenuControl* W = OpenFileByClick();
+  ASSERT_TRUE(W);
+  const POINT Grip = CentreOf(W->DetachCaptionRect());
+  MoveTo(Grip);
+  ASSERT_TRUE(PumpUntil([] { return ShownHint() == "Drag to make this menu float"; }, 3000));
+  MoveTo(POINT{Grip.x + 3, Grip.y});
+  EXPECT_EQ(1, W->GetTearOffState()) << "still on the caption";
+  EXPECT_TRUE(PumpUntil([] { return ShownHint().empty(); }, 500)) << "the hint stays up";
 }
 
 TEST_F(TearOffFixture, DraggingTheCaptionAwayFloatsTheBarAndTheEndOfTheDragDecidesItsFate) {

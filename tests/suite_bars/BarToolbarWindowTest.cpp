@@ -1296,10 +1296,9 @@ TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
 }
 
 // Under a floating bar the popup lines up with the mark's left edge when the look
-// asks for it or the mark stands at the caption's left end, so that it never hangs
-// out left of the bar; under a docked bar it lines up with the mark's right edge.
-TEST(QuickPopupPlacement, UnderAFloatingBarTheLeftEdgesAlignWhereTheMarkAsks) {
-  const RECT Bar{200, 100, 400, 160};
+// asks for it; otherwise, and always under a docked bar, with its right edge (kept
+// on the monitor).
+TEST(QuickPopupPlacement, UnderAFloatingBarTheLeftEdgesAlignWhenTheLookAsks) {
   const RECT AtRight{370, 104, 386, 120}, AtLeft{204, 104, 217, 120};
   struct {
     const char* What;
@@ -1310,18 +1309,19 @@ TEST(QuickPopupPlacement, UnderAFloatingBarTheLeftEdgesAlignWhereTheMarkAsks) {
       {"docked, the look asking", {380, 100, 391, 160}, false, true, false},
       {"floating, mark at the right, the look asking", AtRight, true, true, true},
       {"floating, mark at the right", AtRight, true, false, false},
-      {"floating, mark at the caption's left end", AtLeft, true, false, true},
+      {"floating, mark at the caption's left end", AtLeft, true, false, false},
+      {"floating, mark at the caption's left end, the look asking", AtLeft, true, true, true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
-    bool Left = QuickPopupAlignsLeft(C.Mark, Bar, C.Floating, C.PainterAsks);
+    bool Left = QuickPopupAlignsLeft(C.Floating, C.PainterAsks);
     EXPECT_EQ(C.AlignLeft, Left);
     POINT P = PlaceQuickPopup(C.Mark, SIZE{100, 150}, false, Left, RECT{0, 0, 800, 600});
     EXPECT_EQ(Left ? C.Mark.left : C.Mark.right - 100, P.x);
   }
-  POINT P = PlaceQuickPopup(AtLeft, SIZE{100, 150}, false, QuickPopupAlignsLeft(AtLeft, Bar, true, false),
+  POINT P = PlaceQuickPopup(RECT{4, 104, 17, 120}, SIZE{100, 150}, false, QuickPopupAlignsLeft(true, false),
                             RECT{0, 0, 800, 600});
-  EXPECT_GE(P.x, Bar.left) << "a left-end mark's popup stays under the bar";
+  EXPECT_EQ(0, P.x) << "a popup that would hang off the monitor's left stays on it";
 }
 }  // namespace
 
@@ -1637,7 +1637,8 @@ TEST_F(ToolbarFixture, TheMarkShowsForCutOffLinksOrQuickCustomizing) {
 // A floating toolbar with a mark shows it in its caption (at the right beside the
 // close button, the standard-like looks at the left), clear of the bar's own
 // caption buttons. The mark turns hot under the mouse, a click opens the quick
-// customization popup below it and a second click closes it; a bar that may not
+// customization popup below it (lined up with its left edge where the look asks
+// for it, else with its right edge) and a second click closes it; a bar that may not
 // be customized quickly shows no mark at all.
 TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
   const struct {
@@ -1732,8 +1733,11 @@ TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
     EXPECT_EQ("&Add or Remove Buttons", Popup->GetItemLinks()->GetShownLink(0)->GetItem()->GetCaption());
     RECT P = QueryWindowRect(Popup->GetHandle());
     EXPECT_EQ(W->MarkScreenRect().bottom, P.top) << "below the mark";
-    EXPECT_EQ(W->MarkScreenRect().left, P.left) << "lined up with the mark's left edge";
-    EXPECT_GE(P.left, Win.left) << "not hanging out left of the bar";
+    if (W->GetPainter()->QuickPopupQuery()) {
+      EXPECT_EQ(W->MarkScreenRect().left, P.left) << "lined up with the mark's left edge, as the look asks";
+    } else {
+      EXPECT_EQ(W->MarkScreenRect().right, P.right) << "lined up with the mark's right edge";
+    }
     SaveScreenshot(std::string("floating-caption-mark-open-") + C.What);
     Sleep(600);  // not a double click
     DragAlong(On, {On});

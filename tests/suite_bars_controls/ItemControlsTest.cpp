@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Menus.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarPopupMenu.h"
@@ -426,6 +427,26 @@ TEST_F(SubItemFixture, HoverOpensAfterTheDelayInMenusOnly) {
   EXPECT_GE(Took, 350u);
   EXPECT_LE(Took, 1500u);
   EXPECT_EQ(1, Counter.Count) << "only File's own opening clicked it";
+}
+
+// A menu entry with a shortcut keeps room for it, the window's text height less 6
+// beyond the shortcut's text, also when it writes no text of its own (a sub-item).
+TEST_F(SubItemFixture, AShortCutWidensAMenuEntryThatWritesNoShortCutText) {
+  Recent->SetCaption("Recently opened files");
+  auto MenuWidth = [&] {
+    ClickAtScreen(CentreOf(FileControl()));
+    EXPECT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+    TCustomdxBarControl* Menu = MenuOf(File);
+    if (!Menu) return std::pair{0, 0};
+    std::pair Measured{ControlIn(Menu, 1)->Width(), Menu->GetTextSize()};
+    ClickAtScreen(Away());
+    EXPECT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr; }, 2000));
+    return Measured;
+  };
+  const int Plain = MenuWidth().first;
+  Recent->SetShortCut(TextToShortCut("Ctrl+R"));
+  auto [WithShortCut, TextSize] = MenuWidth();
+  EXPECT_EQ(Plain + TextSize - 6, WithShortCut);
 }
 
 // An in-place sub-item in a menu shows its links in that menu: resting on it

@@ -1,6 +1,7 @@
 // The colour combo on a toolbar: the swatch and name its edit shows, the
 // custom-colour button's place, and the button and Ctrl+Enter opening the colour
-// dialog from the entry the open editor shows.
+// dialog from the entry the open editor shows, counting a use of the link the
+// shown one was copied from.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "suite/bars/BarColorCombo.h"
 #include "suite/bars/BarDialogSeam.h"
 #include "suite/bars/BarPainterUtils.h"
+#include "suite/bars/Bars.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
 
 namespace {
@@ -138,6 +140,24 @@ TEST_F(ColorControlFixture, ThemedCustomButtonShowsPressedWhileItsDialogRuns) {
   MouseOnPart(C, C, WM_LBUTTONDOWN, 4);
   EXPECT_GT(DuringDialog, RectWidth(Button) * RectHeight(Button) / 3);
   EXPECT_EQ(0, Count(C, Button, Pressed)) << "released after the dialog";
+}
+
+// The custom-colour button of a link copied from another (a toolbar's link shown
+// in its mark's popup) counts a use of the link it was copied from.
+TEST_F(ColorControlFixture, TheCustomButtonCountsAUseOfTheLinkItWasCopiedFrom) {
+  Combo->SetShowCustomColorButton(true);
+  TdxBar* Source = M->GetBars()->Add();
+  TdxBarItemLink* Original = Source->GetItemLinks()->AddItem(Combo);
+  TdxBarItemLink* Copy = ToolbarLinks->Links()->GetLink(0);
+  Copy->SetSourceLink(Original);
+  TdxBarColorComboControl* C = Shown();
+  C->Click(true);
+  Pump();
+  const int OriginalUses = Original->GetUseCount(), CopyUses = Copy->GetUseCount();
+  MouseOnPart(C, C, WM_LBUTTONDOWN, 4);
+  ASSERT_EQ(1u, DialogStarts.size());
+  EXPECT_EQ(OriginalUses + 1, Original->GetUseCount());
+  EXPECT_EQ(CopyUses, Copy->GetUseCount());
 }
 
 }  // namespace

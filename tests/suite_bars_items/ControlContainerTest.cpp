@@ -1,7 +1,7 @@
 // The control container item: an edit of the form carried onto a toolbar inside
 // the place form, the bars relaying out when the edit is resized (not when it is
-// moved), surviving a re-created window, and the hatched placeholder once the
-// edit is gone.
+// moved; a control without a window too), surviving a re-created window, and the
+// hatched placeholder with its named text once the edit is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/Edit.h"
+#include "framework/Shape.h"
 #include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/common/SuiteException.h"
@@ -71,6 +72,19 @@ struct ContainerFixture : ToolbarItemFixture {
     Pump();
     return static_cast<TdxBarControlContainerControl*>(Bar->ControlOf(0));
   }
+  // A move of the hosted control leaves the bars alone; a resize to Width relays
+  // them out once, the item as wide as the control.
+  void ExpectRelayoutOnResizeOnly(TControl* Hosted, int Width) {
+    int Before = Bar->Rebuilds;
+    Hosted->SetBounds(5, 3, Hosted->GetWidth(), Hosted->GetHeight());
+    Pump();
+    EXPECT_EQ(Before, Bar->Rebuilds) << "a move";
+    Hosted->SetWidth(Width);
+    Pump();
+    EXPECT_EQ(Before + 1, Bar->Rebuilds) << "a resize";
+    TdxBarControlContainerControl* C = Painted();
+    EXPECT_EQ(Width, C->ItemBounds().right - C->ItemBounds().left);
+  }
 };
 
 TEST_F(ContainerFixture, EditSitsInThePlaceFormOverTheItem) {
@@ -92,14 +106,7 @@ TEST_F(ContainerFixture, EditSitsInThePlaceFormOverTheItem) {
 TEST_F(ContainerFixture, ResizingRelaysOutTheBarsMovingDoesNot) {
   Painted();
   int Before = Bar->Rebuilds;
-  Edit->SetBounds(5, 3, Edit->GetWidth(), Edit->GetHeight());
-  Pump();
-  EXPECT_EQ(Before, Bar->Rebuilds) << "a move";
-  Edit->SetWidth(120);
-  Pump();
-  EXPECT_EQ(Before + 1, Bar->Rebuilds) << "a resize";
-  TdxBarControlContainerControl* C = Painted();
-  EXPECT_EQ(120, C->ItemBounds().right - C->ItemBounds().left);
+  ExpectRelayoutOnResizeOnly(Edit, 120);
 
   // A new window keeps the edit in the bar and the size watch in place.
   HWND Old = Edit->GetHandle();
@@ -111,6 +118,18 @@ TEST_F(ContainerFixture, ResizingRelaysOutTheBarsMovingDoesNot) {
   Edit->SetWidth(90);
   Pump();
   EXPECT_EQ(Before + 2, Bar->Rebuilds);
+}
+
+// A control without a window of its own relays the bars out as well when it is
+// resized, and not when it is only moved.
+TEST_F(ContainerFixture, AResizedControlWithoutAWindowRelaysOutTheBars) {
+  TShape* Shape = Construct<TShape>(Form);
+  Shape->SetParent(Form);
+  Shape->SetBounds(0, 140, 40, 20);
+  Item->SetControl(Shape);
+  TdxBarControlContainerControl* C = Painted();
+  EXPECT_EQ(40, C->ItemBounds().right - C->ItemBounds().left);
+  ExpectRelayoutOnResizeOnly(Shape, 70);
 }
 
 TEST_F(ContainerFixture, OneControlPerManagerWithTheBuiltInText) {
@@ -128,6 +147,24 @@ TEST_F(ContainerFixture, OneControlPerManagerWithTheBuiltInText) {
   ResourceStringsRepository()->RemoveReplacement("dxSBAR_CANTASSIGNCONTROL");
   EXPECT_EQ(Other, Second->GetControl()) << "the item keeps its control";
   EXPECT_EQ(Edit, Item->GetControl());
+}
+
+// The placeholder reads the library's named string, so a text registered in its
+// place takes its room too.
+TEST_F(ContainerFixture, ThePlaceholderTextIsTheNamedString) {
+  Free(Edit);
+  auto Width = [&] {
+    RECT R = Painted()->ItemBounds();
+    return R.right - R.left;
+  };
+  const int Plain = Width();
+  EnsureBarStrings();
+  ResourceStringsRepository()->SetReplacement("dxSBAR_PLACEFORCONTROL",
+                                              "The space this toolbar keeps for the control named ");
+  const int Replaced = Width();
+  ResourceStringsRepository()->RemoveReplacement("dxSBAR_PLACEFORCONTROL");
+  EXPECT_GT(Replaced, Plain + 60);
+  EXPECT_EQ(Plain, Width());
 }
 
 // The placeholder's hatch lies over the bar's own background: the button face

@@ -1,9 +1,12 @@
 // The image combo: entries' image indexes kept through the form's "ImageIndexes"
 // list (fewer values leave entries without images, more are a read error), and
-// the sizes the images add to an entry, and where an entry's image and text go.
+// the sizes the images add to an entry, and where an entry's image and text go;
+// sorted entries keep their images.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/Exceptions.h"
 #include "framework/ImageList.h"
@@ -40,6 +43,27 @@ TEST_F(ImageComboFixture, ImageIndexesRoundTripInEntryOrder) {
   EXPECT_EQ(4, C->GetImageIndex(0));
   EXPECT_EQ(-1, C->GetImageIndex(1));
   EXPECT_EQ(0, C->GetImageIndex(2));
+}
+
+// Sorted entries take their images along, and the form keeps Sorted.
+TEST_F(ImageComboFixture, SortedEntriesKeepTheirImagesAndTheFormKeepsSorted) {
+  C->SetImageIndex(0, 4);
+  C->SetImageIndex(2, 0);
+  C->SetSorted(true);
+  auto Entries = [&] {
+    std::vector<std::pair<std::string, int>> E;
+    for (int I = 0; I < C->GetItems()->GetCount(); ++I) E.emplace_back(C->GetItems()->GetStrings(I), C->GetImageIndex(I));
+    return E;
+  };
+  const std::vector<std::pair<std::string, int>> Sorted{{"Circle", -1}, {"Square", 4}, {"Star", 0}};
+  EXPECT_EQ(Sorted, Entries());
+  const std::string Text = TextOfComponent(C);
+  EXPECT_NE(std::string::npos, Text.find("Sorted = True")) << Text;
+  ASSERT_TRUE(Reload(Text)) << Text;
+  EXPECT_TRUE(C->GetSorted());
+  EXPECT_EQ(Sorted, Entries());
+  C->GetItems()->Add("Heart");
+  EXPECT_EQ("Heart", C->GetItems()->GetStrings(1)) << "a new entry goes to its sorted place";
 }
 
 TEST_F(ImageComboFixture, FewerStoredIndexesLeaveEntriesWithoutImagesAndMoreAreAnError) {

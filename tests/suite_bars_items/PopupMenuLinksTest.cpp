@@ -1,7 +1,8 @@
 // Popup-menu links: a right click or the menu key on a linked control reaches
 // the link (and opens its menu where the click was), children count with
 // ProcessChildren, the menu's shortcuts work while a linked control has the
-// focus, and two links on one control leave it in either order.
+// focus, and two links on one control, or a link and a control-container item,
+// leave it in either order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,9 @@
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarControlContainer.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/Bars.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarPopupMenuLinks.h"
@@ -196,6 +200,60 @@ TEST_F(PopupLinkFixture, TwoLinksOnOneControlLeaveInEitherOrder) {
     Panel->SetCaption("still answers");
     RedrawWindow(Panel->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(Touches, FreedMemoryTouches()) << "a freed link was called";
+  }
+}
+
+// A popup-menu link and a control-container item hook the same control, one
+// after the other in either order, and leave it in either order: the one that
+// stays goes on working (the link hears right clicks, the item follows the
+// control's width), and once both are gone the control answers as before with
+// neither called.
+TEST_F(PopupLinkFixture, ALinkAndAContainerItemOnOneControlLeaveInEitherOrder) {
+  TdxBar* Bar = M->GetBars()->Add();
+  Bar->SetDockingStyle(dsTop);
+  Bar->SetVisible(true);
+  const struct {
+    bool LinkFirst, LinkLeavesFirst;
+  } Cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.LinkFirst ? "link hooked first, " : "item hooked first, ") +
+                 (C.LinkLeavesFirst ? "link leaves first" : "item leaves first"));
+    const int Touches = FreedMemoryTouches();
+    TPanel* Hosted = Add<TPanel>({230, 150, 290, 180});
+    TdxBarControlContainerItem* Item = TdxBarControlContainerItem::Create(Form);
+    TdxBarPopupMenuLink* L = nullptr;
+    if (C.LinkFirst) L = Link(Hosted);
+    Item->SetControl(Hosted);
+    if (!C.LinkFirst) L = Link(Hosted);
+    TdxBarItemLink* OnBar = Bar->GetItemLinks()->AddItem(Item);
+    Pump();
+    ASSERT_EQ(Hosted->GetWidth(), OnBar->GetItemRect().right - OnBar->GetItemRect().left);
+    EXPECT_EQ(1u, RightClick(Hosted, {5, 5}).size()) << "the link on the hosted control";
+
+    if (C.LinkLeavesFirst) {
+      Free(L);
+      Hosted->SetWidth(Hosted->GetWidth() + 20);
+      Pump();
+      EXPECT_EQ(Hosted->GetWidth(), OnBar->GetItemRect().right - OnBar->GetItemRect().left)
+          << "the item follows the control";
+      Free(Item);
+    } else {
+      Free(Item);
+      Hosted->SetParent(Form);
+      Hosted->SetBounds(230, 150, 60, 30);
+      Pump();
+      EXPECT_EQ(1u, RightClick(Hosted, {5, 5}).size()) << "the link still hears the click";
+      Free(L);
+    }
+    Hosted->SetParent(Form);
+    Pump();
+    EXPECT_EQ(0u, RightClick(Hosted, {5, 5}).size());
+    Hosted->SetCaption("still answers");
+    Hosted->SetWidth(50);
+    RedrawWindow(Hosted->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(Touches, FreedMemoryTouches()) << "a freed link or item was called";
+    Free(Hosted);
   }
 }
 

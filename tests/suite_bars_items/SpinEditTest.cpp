@@ -1,13 +1,28 @@
 // The spin edit: the number its text holds, the limits and rounding it is kept
-// to, its prefix, the steps and the characters its editor takes.
+// to (32 bits for integers), its prefix, the steps, the characters its editor
+// takes and the handler a form names for its buttons.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/ClassRegistry.h"
 #include "framework/FormatSettings.h"
+#include "framework/OwnedObject.h"
 #include "suite/bars/BarSpinEdit.h"
 #include "tests/suite_bars_items/ItemFormSupport.h"
+
+// A root whose handler a spin edit's OnButtonClick may name.
+class TSpinRoot : public TItemsRoot {
+  SONVELT_CLASS(TSpinRoot, TItemsRoot)
+public:
+  using TItemsRoot::TItemsRoot;
+  static void Publish(TPublisher<TSpinRoot>& P);
+  void SpinButtonClick(TObject*, TdxBarSpinEditButton B) { Heard.push_back(B); }
+  std::vector<TdxBarSpinEditButton> Heard;
+};
+
+SONVELT_PUBLISHED(TSpinRoot, P) { P.Handler("SpinButtonClick", &TSpinRoot::SpinButtonClick); }
 
 namespace {
 
@@ -177,6 +192,45 @@ TEST_F(SpinFixture, FormKeepsTheSettingsAndTheValue) {
   EXPECT_EQ(-1, S->GetMinValue());
   EXPECT_EQ(9, S->GetMaxValue());
   EXPECT_EQ("2.5 dB", S->GetText()) << Text;
+}
+
+// A handler named in the form hears every step with its button.
+TEST_F(SpinFixture, TheFormNamesTheButtonClickHandler) {
+  RegisterClasses({TSpinRoot::StaticClass()});
+  TOwned<TSpinRoot> Spins(TSpinRoot::Create(Form));
+  Spins->SetName("Spins");
+  ReadItemsText(Spins.get(), "object Spins: TSpinRoot\n object Spin: TdxBarSpinEdit\n  OnButtonClick = SpinButtonClick\n"
+                             " end\nend\n");
+  auto* Read = dynamic_cast<TdxBarSpinEdit*>(Spins->FindComponent("Spin"));
+  ASSERT_TRUE(Read);
+  Read->Step(sbUp);
+  Read->Step(sbDown);
+  EXPECT_EQ((std::vector<TdxBarSpinEditButton>{sbUp, sbDown}), Spins->Heard);
+}
+
+// An integer spin edit holds 32 bits: a larger number stops at the end of that
+// range and reads back as itself, not as the minimum.
+TEST_F(SpinFixture, IntegersBeyondThirtyTwoBitsStopAtTheRangesEnds) {
+  const struct {
+    long double Value;
+    const char* Text;
+  } Cases[] = {{3e9L, "2147483647"}, {1e30L, "2147483647"}, {2147483647.4L, "2147483647"}};
+  for (const auto& C : Cases) {
+    S->SetValue(C.Value);
+    EXPECT_EQ(C.Text, S->GetText()) << static_cast<double>(C.Value);
+    EXPECT_EQ(2147483647.0L, S->GetValue());
+  }
+  S->SetMinValue(-1e12L);
+  EXPECT_EQ(-2147483648.0L, S->GetMinValue());
+  S->SetValue(-5e9L);
+  EXPECT_EQ("-2147483648", S->GetText());
+  EXPECT_EQ(-2147483648.0L, S->GetValue());
+  S->SetValueType(svtFloat);
+  S->SetMaxValue(1e12L);
+  S->SetValue(5e11L);
+  S->SetValueType(svtInteger);
+  EXPECT_EQ("2147483647", S->GetText()) << "switching to integers";
+  EXPECT_EQ(2147483647.0L, S->GetMaxValue());
 }
 
 TEST(BarSpinRepeat, FirstRepeatFollowsTheDoubleClickTimeButNeverBelowTenMilliseconds) {
