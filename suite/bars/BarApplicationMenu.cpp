@@ -1,7 +1,6 @@
 #include "suite/bars/BarApplicationMenu.h"
 
-#include <cmath>
-
+#include "framework/MathUtils.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarManager.h"
@@ -11,7 +10,7 @@
 int ApplicationMenuExtraPaneWidth(int FixedWidth, double Ratio, int ContentWidth, int TextSize,
                                   int DefaultTextHeight) {
   if (FixedWidth != 0) return DefaultTextHeight > 0 ? MulDiv(FixedWidth, TextSize, DefaultTextHeight) : FixedWidth;
-  return static_cast<int>(std::lround(Ratio * ContentWidth));
+  return static_cast<int>(Round(Ratio * ContentWidth));
 }
 
 TdxBarApplicationMenuAreas ApplicationMenuAreas(const RECT& SubMenuItems, const RECT& ClientContent,
@@ -27,7 +26,7 @@ TdxBarApplicationMenuAreas ApplicationMenuAreas(const RECT& SubMenuItems, const 
 }
 
 RECT ApplicationMenuInsets(const RECT& SubMenuInsets, const RECT& PainterInsets, double Scale) {
-  auto Scaled = [Scale](LONG V) { return static_cast<LONG>(std::lround(V * Scale)); };
+  auto Scaled = [Scale](LONG V) { return static_cast<LONG>(Round(V * Scale)); };
   return RECT{SubMenuInsets.left + Scaled(PainterInsets.left), SubMenuInsets.top + Scaled(PainterInsets.top),
               SubMenuInsets.right + Scaled(PainterInsets.right), SubMenuInsets.bottom + Scaled(PainterInsets.bottom)};
 }

@@ -22,7 +22,8 @@ TEST(ApplicationMenuLayout, ExtraPaneWidth) {
   } Cases[] = {
       {200, 0.5, 300, 13, 13, 200},  // fixed, text of the default height
       {200, 0.5, 300, 26, 13, 400},  // fixed, keeps its proportion to a larger text
-      {0, 0.5, 301, 13, 13, 151},    // the ratio of the content width, rounded
+      {0, 0.5, 301, 13, 13, 150},    // the ratio of the content width, halves to even
+      {0, 0.5, 303, 13, 13, 152},
       {0, 0.25, 300, 13, 13, 75},
       {0, 0.0, 300, 13, 13, 0},
   };
@@ -47,7 +48,8 @@ TEST(ApplicationMenuLayout, AreasWithAndWithoutTheExtraPane) {
 
 TEST(ApplicationMenuLayout, InsetsAddThePaintersScaled) {
   EXPECT_EQ((std::vector<LONG>{3, 4, 3, 7}), Flat(ApplicationMenuInsets({1, 2, 3, 4}, {2, 2, 0, 3}, 1.0)));
-  EXPECT_EQ((std::vector<LONG>{4, 5, 3, 9}), Flat(ApplicationMenuInsets({1, 2, 3, 4}, {2, 2, 0, 3}, 1.5)));
+  // 3 x 1.5 = 4.5 goes to the even 4.
+  EXPECT_EQ((std::vector<LONG>{4, 5, 3, 8}), Flat(ApplicationMenuInsets({1, 2, 3, 4}, {2, 2, 0, 3}, 1.5)));
 }
 
 TEST(ApplicationMenuLayout, ButtonRowIsRightAlignedAndDropsWhatDoesNotFit) {
