@@ -876,6 +876,8 @@ public:
   // Sizes and places the window at its left and top (the show position), makes it
   // active and shows it with the manager's animation, fade or none.
   void ShowAnimated() override;
+  // Puts the window in front of every other window, topmost ones included.
+  void BringToTop();
   // The size the shown links need: content, frame and item-area insets; an empty
   // menu is 100 wide and one row high.
   virtual SIZE CalcSize();
