@@ -541,6 +541,9 @@ public:
   void WndProc(TMessage& Message) override;
   // Creates the shown links' controls and places them where the layout rules say.
   void Rebuild() override;
+  // Another set of links fits (a button used from the mark's popup came forward):
+  // the bar is laid out again.
+  void LinksChanged() override;
   // A link's drop rectangle spans its row across (a short item in a tall row).
   RECT ItemRectForHitTest(TdxBarItemLink* Link) override;
   // Beside the items a drop goes to the row under the point: after its last

@@ -122,6 +122,12 @@ bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
           ReleaseCapture();
           return true;
         }
+        // A mark's popup, opened by the mouse, takes no keys of its own: Esc closes it.
+        if (!Active && Design->GetQuickControl() && !(Design->GetQuickControl()->IsCustomizing())) {
+          if (Press) NoteKey(Key);
+          Design->CloseQuickControl();
+          return true;
+        }
         return Press && Design->SelectSelectionParent();
       case VK_DELETE:
         return Press && Design->DeleteSelectedObjects(Shift.Contains(ssCtrl));

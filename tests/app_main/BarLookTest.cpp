@@ -183,3 +183,71 @@ TEST_F(MainFixture, ACutToolbarShowsItsMarkWhosePopupRunsTheButtonsThatDidNotFit
   }
   EXPECT_GE(MarksSeen, 2) << "the Quick bar at 1280 and both bars at 800 are cut short";
 }
+
+// At 800 pixels the toolbar is cut short. Esc closes its mark's popup; a button
+// run from the popup comes forward as the most recently used and takes its place
+// on the bar at once: the bar's buttons stand side by side without a gap, those
+// it pushed out are offered by the mark instead (the bar kept the old layout,
+// with a gap, until the window was resized).
+TEST_F(MainFixture, AButtonRunFromTheMarkTakesItsPlaceOnTheBar) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  TActionRunCounter Counter;
+  Counter.HoldListUpdate(Main->ActionList);
+  SetWindowPos(Main->GetHandle(), nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TdxBar* Bar = Main->BarManager->BarByCaption("Toolbar");
+  auto* W = dynamic_cast<TdxBarControl*>(Bar->GetBarControl());
+  ASSERT_TRUE(W && W->HandleAllocated());
+  const std::vector<TdxBarItemLink*> Cut = CutLinks(Bar);
+  ASSERT_GE(Cut.size(), 2u);
+  auto OpenMark = [&] {
+    const RECT Mark = W->MarkClientRect();
+    POINT OnMark{(Mark.left + Mark.right) / 2, (Mark.top + Mark.bottom) / 2};
+    ClientToScreen(W->GetHandle(), &OnMark);
+    ClickAt(OnMark);
+    Pump();
+    return W->GetQuickPopup();
+  };
+  TCustomdxBarControl* Popup = OpenMark();
+  ASSERT_TRUE(Popup && IsWindowVisible(Popup->GetHandle()));
+  HWND PopupWnd = Popup->GetHandle();
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !W->GetQuickPopup() && !IsWindowVisible(PopupWnd); }, 2000)) << "Esc left it open";
+
+  Popup = OpenMark();
+  ASSERT_TRUE(Popup);
+  Wait(150);
+  TdxBarItemLinks* Offered = Popup->GetItemLinks();
+  TdxBarItemLink* Entry = Offered->GetShownLink(Offered->ShownLinkCount() - 1);
+  TdxBarItem* Item = Entry->GetItem();
+  auto* A = dynamic_cast<TCustomAction*>(Item->GetAction());
+  ASSERT_TRUE(A);
+  Counter.Offer(A);
+  Pump();
+  ClickAt(CentreOf(Popup->ItemScreenRect(Entry->GetControl())));
+  ASSERT_TRUE(PumpUntil([&] { return !Counter.Runs.empty() && !W->GetQuickPopup(); }, 2000));
+  Pump();
+  SaveScreenshot("main-toolbar-after-mark-command");
+
+  const RECT Mark = W->MarkClientRect();
+  TdxBarItemLinks* Links = Bar->GetItemLinks();
+  TdxBarItemLink* Used = nullptr;
+  std::vector<RECT> Placed;
+  for (int I = 0; I < Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Links->GetShownLink(I);
+    const RECT R = L->GetItemRect();
+    EXPECT_FALSE(IsRectEmpty(&R)) << "a button counted on the bar has no place there";
+    if (!IsRectEmpty(&R)) Placed.push_back(R);
+    if (L->GetItem() == Item) Used = L;
+  }
+  ASSERT_TRUE(Used) << "the button used is not on the bar";
+  EXPECT_LE(Used->GetItemRect().right, Mark.left);
+  std::sort(Placed.begin(), Placed.end(), [](const RECT& X, const RECT& Y) { return X.left < Y.left; });
+  for (size_t I = 1; I < Placed.size(); ++I)
+    EXPECT_LT(Placed[I].left - Placed[I - 1].right, 16) << "a gap before the button at " << Placed[I].left;
+  const std::vector<TdxBarItemLink*> NowCut = CutLinks(Bar);
+  EXPECT_FALSE(NowCut.empty()) << "the buttons pushed out wait under the mark";
+  EXPECT_TRUE(std::none_of(NowCut.begin(), NowCut.end(), [&](TdxBarItemLink* L) { return L->GetItem() == Item; }));
+}
