@@ -251,3 +251,74 @@ TEST_F(MainFixture, AButtonRunFromTheMarkTakesItsPlaceOnTheBar) {
   EXPECT_FALSE(NowCut.empty()) << "the buttons pushed out wait under the mark";
   EXPECT_TRUE(std::none_of(NowCut.begin(), NowCut.end(), [&](TdxBarItemLink* L) { return L->GetItem() == Item; }));
 }
+
+// A maximized document's minimize, restore and close buttons on the menu bar
+// wear the dark glyphs of working caption buttons (they were drawn grey, as the
+// theme draws its resting buttons). Alt+- opens the document's system menu: from
+// the icon on the menu bar while it is maximized, below its own icon when it is
+// not; an entry chosen there acts on the document.
+TEST_F(MainFixture, AMaximizedDocumentsButtonsLookEnabledAndAltMinusOpensItsSystemMenu) {
+  StartMain();
+  TChildForm* Doc = NewDocument(8000, 1, 8000);
+  SetForegroundWindow(Main->GetHandle());
+  SendMessageW(Main->GetClientHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(Doc->GetHandle()), 0);
+  Pump();
+  ASSERT_TRUE(IsZoomed(Doc->GetHandle()));
+  auto* Menu = dynamic_cast<TdxBarControl*>(Main->BarManager->MainMenuBarControl());
+  ASSERT_TRUE(Menu && Menu->ShowsMDIButtons());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
+  Pump();
+  SaveScreenshot("main-menu-bar-mdi-buttons");
+  const COLORREF Ink = GetSysColor(COLOR_BTNTEXT);
+  for (int Index = 0; Index < 3; ++Index) {
+    SCOPED_TRACE(Index);
+    RECT R = Menu->CaptionButtonRect(Index);
+    MapWindowPoints(Menu->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    const std::vector<COLORREF> Pixels = ScreenPixels(R);
+    EXPECT_GE(std::count(Pixels.begin(), Pixels.end(), Ink), 4) << "no glyph in the text colour";
+  }
+
+  auto AltMinus = [] {
+    SendKey(VK_MENU, true);
+    Tap(VK_OEM_MINUS);
+    SendKey(VK_MENU, false);
+  };
+  TdxBarItemLinks* Bar = Menu->GetItemLinks();
+  TdxBarItem* Icon = nullptr;
+  for (int I = 0; I < Bar->ShownLinkCount(); ++I)
+    if (std::string(Bar->GetShownLink(I)->GetItem()->ClassName()) == "TSystemMenuSubItem")
+      Icon = Bar->GetShownLink(I)->GetItem();
+  ASSERT_TRUE(Icon);
+  AltMinus();
+  ASSERT_TRUE(PumpUntil([&] {
+    TCustomdxBarControl* W = Icon->GetItemLinks()->GetBarControl();
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  }, 3000)) << "no system menu from the icon";
+  std::vector<std::string> Captions;
+  for (int I = 0; I < Icon->GetItemLinks()->ShownLinkCount(); ++I)
+    Captions.push_back(Icon->GetItemLinks()->GetShownLink(I)->GetItem()->GetCaption());
+  EXPECT_NE(Captions.end(), std::find(Captions.begin(), Captions.end(), "&Restore"));
+  SaveScreenshot("main-maximized-document-system-menu");
+  Tap(VK_ESCAPE);
+  Tap(VK_ESCAPE);
+  Pump();
+
+  SendMessageW(Main->GetClientHandle(), WM_MDIRESTORE, reinterpret_cast<WPARAM>(Doc->GetHandle()), 0);
+  Pump();
+  ASSERT_FALSE(IsZoomed(Doc->GetHandle()));
+  // The system's menu runs a loop of its own: a timer inside it looks at it and
+  // chooses Maximize by its key.
+  static HWND Seen;
+  Seen = nullptr;
+  UINT_PTR Timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND Popup = FindWindowW(L"#32768", nullptr);
+    if (Seen || !Popup || !IsWindowVisible(Popup)) return;
+    Seen = Popup;
+    Tap('X');
+  });
+  AltMinus();
+  PumpUntil([&] { return IsZoomed(Doc->GetHandle()); }, 3000);
+  KillTimer(nullptr, Timer);
+  EXPECT_TRUE(Seen) << "no system menu below the document's icon";
+  EXPECT_TRUE(IsZoomed(Doc->GetHandle())) << "Maximize chosen from the menu did not reach the document";
+}
