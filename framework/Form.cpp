@@ -890,3 +890,35 @@ void TCustomForm::DefaultHandler(TMessage& Message) {
   else
     TScrollingWinControl::DefaultHandler(Message);
 }
+
+void KeepStayOnTopFormsInFront(HWND Focus) {
+  HWND Root = Focus ? GetAncestor(Focus, GA_ROOT) : nullptr;
+  if (!Screen || !Root || (GetWindowLongPtrW(Root, GWL_EXSTYLE) & WS_EX_TOPMOST)) return;
+  auto OwnedBy = [](HWND W, HWND Owner) {
+    for (; W; W = GetWindow(W, GW_OWNER))
+      if (W == Owner) return true;
+    return false;
+  };
+  std::vector<HWND> Forms;
+  for (int I = 0; I < Screen->GetFormCount(); ++I) {
+    TCustomForm* F = Screen->GetForms(I);
+    if (F->GetFormStyle() == fsStayOnTop && !F->GetParent() && F->HandleAllocated() && IsWindowVisible(F->GetHandle()) &&
+        !OwnedBy(Root, F->GetHandle()))
+      Forms.push_back(F->GetHandle());
+  }
+  if (Forms.empty()) return;
+  // Each form with the windows it owns (a question it asks), the one in front last.
+  std::vector<HWND> BottomFirst;
+  for (HWND W = GetWindow(Forms.front(), GW_HWNDLAST); W; W = GetWindow(W, GW_HWNDPREV))
+    if (IsWindowVisible(W) &&
+        std::any_of(Forms.begin(), Forms.end(), [&](HWND Form) { return OwnedBy(W, Form); }))
+      BottomFirst.push_back(W);
+  // The display raises a window only when it becomes the first one shown, and a
+  // window already first is not moved at all: each steps out of the topmost
+  // windows and back in, on its own, without the windows it owns.
+  const UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  for (HWND H : BottomFirst) {
+    SetWindowPos(H, HWND_NOTOPMOST, 0, 0, 0, 0, Flags);
+    SetWindowPos(H, HWND_TOPMOST, 0, 0, 0, 0, Flags);
+  }
+}

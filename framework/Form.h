@@ -173,3 +173,10 @@ public:
 };
 
 using TFormClass = TClassOf<TCustomForm>;
+
+// The display puts the window that takes the focus in front of every other one,
+// those that stay on top included (Wine without a window manager); the visible
+// forms that stay on top come back in front, keeping their order among
+// themselves. Focus is the window that took the focus; nothing moves when it is
+// a topmost window itself or one of such a form's own windows.
+void KeepStayOnTopFormsInFront(HWND Focus);

@@ -952,6 +952,7 @@ void TWinControl::WMEraseBkgnd(TMessage& Message) {
 }
 
 void TWinControl::WMSetFocus(TMessage& Message) {
+  if (HandleAllocated()) KeepStayOnTopFormsInFront(GetHandle());
   if (TCustomForm* Form = ::GetParentForm(this)) {
     if (!Form->SetFocusedControl(this)) return;
   }

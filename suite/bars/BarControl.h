@@ -549,6 +549,9 @@ public:
   void WndProc(TMessage& Message) override;
   // Creates the shown links' controls and places them where the layout rules say.
   void Rebuild() override;
+  // Another set of links fits (a button used from the mark's popup came forward):
+  // the bar is laid out again.
+  void LinksChanged() override;
   // A link's drop rectangle spans its row across (a short item in a tall row).
   RECT ItemRectForHitTest(TdxBarItemLink* Link) override;
   // Beside the items a drop goes to the row under the point: after its last
@@ -886,6 +889,8 @@ public:
   // Sizes and places the window at its left and top (the show position), makes it
   // active and shows it with the manager's animation, fade or none.
   void ShowAnimated() override;
+  // Puts the window in front of every other window, topmost ones included.
+  void BringToTop();
   // The size the shown links need: content, frame and item-area insets; an empty
   // menu is 100 wide and one row high.
   virtual SIZE CalcSize();

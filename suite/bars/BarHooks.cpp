@@ -16,6 +16,7 @@
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/BarMDI.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarPopupMenu.h"
@@ -122,6 +123,12 @@ bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
           ReleaseCapture();
           return true;
         }
+        // A mark's popup, opened by the mouse, takes no keys of its own: Esc closes it.
+        if (!Active && Design->GetQuickControl() && !(Design->GetQuickControl()->IsCustomizing())) {
+          if (Press) NoteKey(Key);
+          Design->CloseQuickControl();
+          return true;
+        }
         return Press && Design->SelectSelectionParent();
       case VK_DELETE:
         return Press && Design->DeleteSelectedObjects(Shift.Contains(ssCtrl));
@@ -153,6 +160,14 @@ bool HandleShortCutKey(TdxBarManager* Manager, WORD Key, LPARAM KeyData) {
   TShiftState Shift = CurrentShiftState();
   Shift.Exclude(ssAlt);
   TdxBarItemLink* Link = FindAcceleratorLink(Manager, Key, Shift);
+  // The platform's MDI key opens the document's system menu: a maximized one's
+  // from its icon on the menu bar, another one's below its own icon.
+  if (!Link) Link = FindSystemMenuLink(Manager, Key, Shift);
+  if (!Link && IsSystemMenuKey(Key, Shift) && ShowChildSystemMenu(ActiveMDIChildWindow())) {
+    // The menu takes the keys from here: Alt's release must not enter the menu bar.
+    Hooks.AltPending = false;
+    return true;
+  }
   TdxBarItem* Item = Link ? Link->GetItem() : nullptr;
   if (!Item || !Item->GetEnabled()) return false;
   TdxBarItemLinks* Owner = Link->GetOwnerLinks();
@@ -703,6 +718,51 @@ bool HandleShortCutGlobally(TdxBarManager* Manager, TShortCut ShortCut) {
 TdxBarItemLink* FindAcceleratorLink(TdxBarManager* Manager, WORD Key, TShiftState Shift) {
   TdxBarItemLink* Found = nullptr;
   WalkManagers(Manager, [&](TdxBarManager* M) { return (Found = M->FindAcceleratorLinkInBars(Key, Shift)) != nullptr; });
+  return Found;
+}
+
+bool IsSystemMenuKey(WORD Key, TShiftState Shift) {
+  return Shift.Empty() && MapVirtualKeyW(Key, MAPVK_VK_TO_CHAR) == '-';
+}
+
+namespace {
+HWND SystemMenuChild = nullptr;
+
+// The menu runs a loop of its own, which must not start inside the hook: the key
+// that asked for it would come to that loop again.
+void CALLBACK TrackChildSystemMenu(HWND, UINT, UINT_PTR Timer, DWORD) {
+  KillTimer(nullptr, Timer);
+  HWND Child = SystemMenuChild;
+  SystemMenuChild = nullptr;
+  HMENU Menu = Child && IsWindow(Child) ? GetSystemMenu(Child, FALSE) : nullptr;
+  if (!Menu) return;
+  RECT R;
+  GetWindowRect(Child, &R);
+  int Border = GetSystemMetrics(SM_CXFRAME);
+  int Command = TrackPopupMenu(Menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, R.left + Border,
+                               R.top + Border + GetSystemMetrics(SM_CYCAPTION), 0, Child, nullptr);
+  if (Command && IsWindow(Child)) SendMessageW(Child, WM_SYSCOMMAND, static_cast<WPARAM>(Command), 0);
+}
+}  // namespace
+
+bool ShowChildSystemMenu(HWND Child) {
+  if (!Child || !(GetWindowLongPtrW(Child, GWL_STYLE) & WS_SYSMENU) || IsZoomed(Child) || !GetSystemMenu(Child, FALSE))
+    return false;
+  SystemMenuChild = Child;
+  SetTimer(nullptr, 0, 0, TrackChildSystemMenu);
+  return true;
+}
+
+TdxBarItemLink* FindSystemMenuLink(TdxBarManager* Manager, WORD Key, TShiftState Shift) {
+  if (!IsSystemMenuKey(Key, Shift)) return nullptr;
+  TdxBarItemLink* Found = nullptr;
+  WalkManagers(Manager, [&](TdxBarManager* M) {
+    TdxBar* Menu = M->ActiveMainMenuBar();
+    TdxBarItemLinks* Links = Menu ? Menu->GetItemLinks() : nullptr;
+    for (int I = 0; Links && !Found && I < Links->GetCount(); ++I)
+      if (dynamic_cast<TSystemMenuSubItem*>(Links->GetLink(I)->GetItem())) Found = Links->GetLink(I);
+    return Found != nullptr;
+  });
   return Found;
 }
 

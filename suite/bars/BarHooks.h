@@ -60,6 +60,13 @@ bool AppDeactivatedToOtherProcess();
 TdxBarManager* FindKeyboardManager(bool MenuKey, TdxBarAccessibilityHelper*& Root);
 bool HandleShortCutGlobally(TdxBarManager* Manager, TShortCut ShortCut);
 TdxBarItemLink* FindAcceleratorLink(TdxBarManager* Manager, WORD Key, TShiftState Shift);
+// Alt+- (Shift empty, Key typing '-') names the system-menu item of the maximized
+// MDI child, the icon at the start of the main menu bar; null otherwise.
+TdxBarItemLink* FindSystemMenuLink(TdxBarManager* Manager, WORD Key, TShiftState Shift);
+bool IsSystemMenuKey(WORD Key, TShiftState Shift);
+// The system menu of an MDI child that is not maximized, below its icon; false
+// when there is none to show.
+bool ShowChildSystemMenu(HWND Child);
 
 // Notified when a manager registers and unregisters (nothing sets them in this program).
 using TdxBarManagerNotifyProc = void (*)(TdxBarManager* Manager);

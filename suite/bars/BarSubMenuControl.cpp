@@ -558,6 +558,7 @@ void TdxBarSubMenuControl::ShowAnimated() {
   ReadCursorPosition(FLastMouse);
   if (!FExpanding) PlayMenuSound(0);
   TdxAnimateWindowEntry Fade = MenuAnimateWindowEntry();
+  BringToTop();
   if (Thread) {
     StartAnimation(MenuAnimationParamsFor(this, Animation, FlipLeft, FlipUp));
   } else if (Animation == maFade && MayAnimate && Fade) {
@@ -568,12 +569,25 @@ void TdxBarSubMenuControl::ShowAnimated() {
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   }
   if (!Alive.Alive() || !HandleAllocated()) return;
+  // A show may have put it back beside its owner, under other topmost windows.
+  BringToTop();
   if (!GetVisible()) SetVisible(true);
   // The shadow normally follows the show itself; a show that moved nothing still gets it.
   if (FShadow) FShadow->SetShown(ShadowVisible());
   Invalidate();
   if (InRecentMode() && HasMark() && !MenusExpanded() && M->GetShowFullMenusAfterDelay())
     StartExpandTimer(kMenuExpandDelay, true);
+}
+
+void TdxBarSubMenuControl::BringToTop() {
+  // A menu kept hidden for its next showing still stands where it stood in the
+  // z-order, below every window raised since (the main window after a dialog, a
+  // list that stays on top), and a show in place would leave it drawn under them
+  // with only its shadow, made anew, in front. The display raises a window only
+  // when nothing shown stands above it, so this comes before the shadow's parts,
+  // which stand above their menu.
+  if (HandleAllocated())
+    SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool TdxBarSubMenuControl::PainterWantsShadow() const {

@@ -199,6 +199,18 @@ void TdxBarControl::Rebuild() {
   TCustomdxBarControl::Rebuild();
 }
 
+namespace {
+// Posted by a toolbar to itself when another set of its links fits.
+constexpr UINT kLinksChanged = WM_APP + 0x68;
+}  // namespace
+
+void TdxBarControl::LinksChanged() {
+  // Laid out once the message that changed the links is done: the click that used
+  // a link may still run on the bar's controls. A mark's popup is filled before it shows.
+  if (Kind() == bwkToolbar && HandleAllocated() && IsWindowVisible(GetHandle()))
+    PostMessageW(GetHandle(), kLinksChanged, 0, 0);
+}
+
 void TdxBarControl::Resize() {
   TCustomdxBarControl::Resize();
   PlaceItemLinks();
@@ -1429,6 +1441,9 @@ void TdxBarControl::WndProc(TMessage& Message) {
       Message.Result = 0;
       return;
     case WM_NCHITTEST: NCHitTest(Message); return;
+    case kLinksChanged:
+      if (!IsBarsUpdateLocked()) Rebuild();
+      return;
     case WM_MOUSEACTIVATE:
       // A floating bar under another comes to the top on a click, still without activation.
       TCustomdxBarControl::WndProc(Message);

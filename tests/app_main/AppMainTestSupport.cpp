@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -217,7 +218,9 @@ void MainFixture::SetUp() {
 }
 
 void MainFixture::StartMain(std::vector<std::string> Args, const std::function<void()>& Prepare) {
-  // As the program entry: the units' start-up hooks run (once) before the main window.
+  // As the program entry: the application's window (made when the entry sets the
+  // title) and the units' start-up hooks (run once) come before the main window.
+  Application->GetHandle();
   Application->Initialize();
   Application->CreateForm(Main);
   Main->StartupArgs = std::move(Args);
@@ -271,4 +274,42 @@ TChildForm* MainFixture::NewDocument(int Rate, int Channels, int Frames) {
   const std::string Path = Folder + "fixture" + std::to_string(Main->GetDocumentCounter() + 1) + ".wav";
   WriteTestWav(Path, Rate, Channels, Frames);
   return Open(Path);
+}
+
+std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R) {
+  const int W = R.right - R.left, H = R.bottom - R.top;
+  HDC Mem = CreateCompatibleDC(Source);
+  BITMAPINFO Info{};
+  Info.bmiHeader = {sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* Bits = nullptr;
+  HBITMAP Bitmap = CreateDIBSection(Mem, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HGDIOBJ Old = SelectObject(Mem, Bitmap);
+  BitBlt(Mem, 0, 0, W, H, Source, R.left, R.top, SRCCOPY);
+  GdiFlush();
+  std::vector<COLORREF> Pixels(static_cast<const DWORD*>(Bits), static_cast<const DWORD*>(Bits) + W * H);
+  for (COLORREF& C : Pixels) C &= 0xFFFFFF;
+  SelectObject(Mem, Old);
+  DeleteObject(Bitmap);
+  DeleteDC(Mem);
+  return Pixels;
+}
+
+double ShownAsPainted(HWND Wnd, const RECT& ScreenRect, bool* Varied) {
+  RedrawWindow(Wnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Painted windows reach the display when its driver flushes them, while the thread waits.
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+  const int W = ScreenRect.right - ScreenRect.left, H = ScreenRect.bottom - ScreenRect.top;
+  if (W <= 0 || H <= 0) return 0;
+  POINT Origin{ScreenRect.left, ScreenRect.top};
+  ScreenToClient(Wnd, &Origin);
+  HDC WindowDC = GetDC(Wnd);
+  const std::vector<COLORREF> Painted = CopyPixels(WindowDC, RECT{Origin.x, Origin.y, Origin.x + W, Origin.y + H});
+  ReleaseDC(Wnd, WindowDC);
+  HDC Screen = GetDC(nullptr);
+  const std::vector<COLORREF> Shown = CopyPixels(Screen, ScreenRect);
+  ReleaseDC(nullptr, Screen);
+  if (Varied) *Varied = std::any_of(Painted.begin(), Painted.end(), [&](COLORREF C) { return C != Painted[0]; });
+  size_t Same = 0;
+  for (size_t I = 0; I < Painted.size(); ++I) Same += Painted[I] == Shown[I];
+  return static_cast<double>(Same) / static_cast<double>(Painted.size());
 }

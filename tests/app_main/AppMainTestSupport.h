@@ -44,6 +44,8 @@ public:
   bool RealPopups = false;
   // The file and format dialogs run the queued messages, as their modal loops do.
   bool PumpInDialogs = false;
+  // The format dialogs show for real (answered by the test as modal forms).
+  bool RealFormatDialogs = false;
 
 protected:
   bool ExecuteOpenDialog(std::string& FileName) override {
@@ -63,6 +65,7 @@ protected:
   bool RunFormatDialog(TSaveFormat Format) override {
     if (PumpInDialogs) Pump();
     FormatsShown.push_back(Format);
+    if (RealFormatDialogs) return TMainForm::RunFormatDialog(Format);
     if (FormatAnswers.empty()) return false;
     bool Ok = FormatAnswers.front();
     FormatAnswers.pop_front();
@@ -94,6 +97,13 @@ TdxBarItem* MenuItemOf(TMainForm* Main, const char* SubItemName, TBasicAction* A
 void PostItemClick(TdxBarItem* Item);
 // Whether the main window's bar menu SubItemName is open on screen.
 bool BarMenuShowing(TMainForm* Main, const char* SubItemName);
+// The pixels of Source's rectangle R, row by row from the top, as 0x00BBGGRR (one
+// copy: pixel by pixel is slow on the screen).
+std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R);
+// The share (0 to 1) of the pixels of ScreenRect that the screen shows as Wnd
+// painted them there: 1 when no other window covers that part of Wnd. Varied is
+// set when Wnd painted more than one colour there (a check that can tell).
+double ShownAsPainted(HWND Wnd, const RECT& ScreenRect, bool* Varied = nullptr);
 
 // The sample WriteTestWav stores at this frame and channel: a ramp in every channel.
 int FixtureSample(int Frame, int Channel);

@@ -183,3 +183,142 @@ TEST_F(MainFixture, ACutToolbarShowsItsMarkWhosePopupRunsTheButtonsThatDidNotFit
   }
   EXPECT_GE(MarksSeen, 2) << "the Quick bar at 1280 and both bars at 800 are cut short";
 }
+
+// At 800 pixels the toolbar is cut short. Esc closes its mark's popup; a button
+// run from the popup comes forward as the most recently used and takes its place
+// on the bar at once: the bar's buttons stand side by side without a gap, those
+// it pushed out are offered by the mark instead (the bar kept the old layout,
+// with a gap, until the window was resized).
+TEST_F(MainFixture, AButtonRunFromTheMarkTakesItsPlaceOnTheBar) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  TActionRunCounter Counter;
+  Counter.HoldListUpdate(Main->ActionList);
+  SetWindowPos(Main->GetHandle(), nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TdxBar* Bar = Main->BarManager->BarByCaption("Toolbar");
+  auto* W = dynamic_cast<TdxBarControl*>(Bar->GetBarControl());
+  ASSERT_TRUE(W && W->HandleAllocated());
+  const std::vector<TdxBarItemLink*> Cut = CutLinks(Bar);
+  ASSERT_GE(Cut.size(), 2u);
+  auto OpenMark = [&] {
+    const RECT Mark = W->MarkClientRect();
+    POINT OnMark{(Mark.left + Mark.right) / 2, (Mark.top + Mark.bottom) / 2};
+    ClientToScreen(W->GetHandle(), &OnMark);
+    ClickAt(OnMark);
+    Pump();
+    return W->GetQuickPopup();
+  };
+  TCustomdxBarControl* Popup = OpenMark();
+  ASSERT_TRUE(Popup && IsWindowVisible(Popup->GetHandle()));
+  HWND PopupWnd = Popup->GetHandle();
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !W->GetQuickPopup() && !IsWindowVisible(PopupWnd); }, 2000)) << "Esc left it open";
+
+  Popup = OpenMark();
+  ASSERT_TRUE(Popup);
+  Wait(150);
+  TdxBarItemLinks* Offered = Popup->GetItemLinks();
+  TdxBarItemLink* Entry = Offered->GetShownLink(Offered->ShownLinkCount() - 1);
+  TdxBarItem* Item = Entry->GetItem();
+  auto* A = dynamic_cast<TCustomAction*>(Item->GetAction());
+  ASSERT_TRUE(A);
+  Counter.Offer(A);
+  Pump();
+  ClickAt(CentreOf(Popup->ItemScreenRect(Entry->GetControl())));
+  ASSERT_TRUE(PumpUntil([&] { return !Counter.Runs.empty() && !W->GetQuickPopup(); }, 2000));
+  Pump();
+  SaveScreenshot("main-toolbar-after-mark-command");
+
+  const RECT Mark = W->MarkClientRect();
+  TdxBarItemLinks* Links = Bar->GetItemLinks();
+  TdxBarItemLink* Used = nullptr;
+  std::vector<RECT> Placed;
+  for (int I = 0; I < Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Links->GetShownLink(I);
+    const RECT R = L->GetItemRect();
+    EXPECT_FALSE(IsRectEmpty(&R)) << "a button counted on the bar has no place there";
+    if (!IsRectEmpty(&R)) Placed.push_back(R);
+    if (L->GetItem() == Item) Used = L;
+  }
+  ASSERT_TRUE(Used) << "the button used is not on the bar";
+  EXPECT_LE(Used->GetItemRect().right, Mark.left);
+  std::sort(Placed.begin(), Placed.end(), [](const RECT& X, const RECT& Y) { return X.left < Y.left; });
+  for (size_t I = 1; I < Placed.size(); ++I)
+    EXPECT_LT(Placed[I].left - Placed[I - 1].right, 16) << "a gap before the button at " << Placed[I].left;
+  const std::vector<TdxBarItemLink*> NowCut = CutLinks(Bar);
+  EXPECT_FALSE(NowCut.empty()) << "the buttons pushed out wait under the mark";
+  EXPECT_TRUE(std::none_of(NowCut.begin(), NowCut.end(), [&](TdxBarItemLink* L) { return L->GetItem() == Item; }));
+}
+
+// A maximized document's minimize, restore and close buttons on the menu bar
+// wear the dark glyphs of working caption buttons (they were drawn grey, as the
+// theme draws its resting buttons). Alt+- opens the document's system menu: from
+// the icon on the menu bar while it is maximized, below its own icon when it is
+// not; an entry chosen there acts on the document.
+TEST_F(MainFixture, AMaximizedDocumentsButtonsLookEnabledAndAltMinusOpensItsSystemMenu) {
+  StartMain();
+  TChildForm* Doc = NewDocument(8000, 1, 8000);
+  SetForegroundWindow(Main->GetHandle());
+  SendMessageW(Main->GetClientHandle(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(Doc->GetHandle()), 0);
+  Pump();
+  ASSERT_TRUE(IsZoomed(Doc->GetHandle()));
+  auto* Menu = dynamic_cast<TdxBarControl*>(Main->BarManager->MainMenuBarControl());
+  ASSERT_TRUE(Menu && Menu->ShowsMDIButtons());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
+  Pump();
+  SaveScreenshot("main-menu-bar-mdi-buttons");
+  const COLORREF Ink = GetSysColor(COLOR_BTNTEXT);
+  for (int Index = 0; Index < 3; ++Index) {
+    SCOPED_TRACE(Index);
+    RECT R = Menu->CaptionButtonRect(Index);
+    MapWindowPoints(Menu->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    const std::vector<COLORREF> Pixels = ScreenPixels(R);
+    EXPECT_GE(std::count(Pixels.begin(), Pixels.end(), Ink), 4) << "no glyph in the text colour";
+  }
+
+  auto AltMinus = [] {
+    SendKey(VK_MENU, true);
+    Tap(VK_OEM_MINUS);
+    SendKey(VK_MENU, false);
+  };
+  TdxBarItemLinks* Bar = Menu->GetItemLinks();
+  TdxBarItem* Icon = nullptr;
+  for (int I = 0; I < Bar->ShownLinkCount(); ++I)
+    if (std::string(Bar->GetShownLink(I)->GetItem()->ClassName()) == "TSystemMenuSubItem")
+      Icon = Bar->GetShownLink(I)->GetItem();
+  ASSERT_TRUE(Icon);
+  AltMinus();
+  ASSERT_TRUE(PumpUntil([&] {
+    TCustomdxBarControl* W = Icon->GetItemLinks()->GetBarControl();
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  }, 3000)) << "no system menu from the icon";
+  std::vector<std::string> Captions;
+  for (int I = 0; I < Icon->GetItemLinks()->ShownLinkCount(); ++I)
+    Captions.push_back(Icon->GetItemLinks()->GetShownLink(I)->GetItem()->GetCaption());
+  EXPECT_NE(Captions.end(), std::find(Captions.begin(), Captions.end(), "&Restore"));
+  SaveScreenshot("main-maximized-document-system-menu");
+  Tap(VK_ESCAPE);
+  Tap(VK_ESCAPE);
+  Pump();
+
+  SendMessageW(Main->GetClientHandle(), WM_MDIRESTORE, reinterpret_cast<WPARAM>(Doc->GetHandle()), 0);
+  Pump();
+  ASSERT_FALSE(IsZoomed(Doc->GetHandle()));
+  // The system's menu runs a loop of its own: a timer inside it looks at it and
+  // chooses Maximize by its key.
+  static HWND Seen;
+  Seen = nullptr;
+  UINT_PTR Timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND Popup = FindWindowW(L"#32768", nullptr);
+    if (Seen || !Popup || !IsWindowVisible(Popup)) return;
+    Seen = Popup;
+    Tap('X');
+  });
+  AltMinus();
+  PumpUntil([&] { return IsZoomed(Doc->GetHandle()); }, 3000);
+  KillTimer(nullptr, Timer);
+  EXPECT_TRUE(Seen) << "no system menu below the document's icon";
+  EXPECT_TRUE(IsZoomed(Doc->GetHandle())) << "Maximize chosen from the menu did not reach the document";
+}

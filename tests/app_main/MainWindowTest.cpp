@@ -1151,21 +1151,8 @@ TEST_F(MainFixture, MovingTheSideBarLeavesNoCopyOfItBehind) {
     RECT R;
     GetClientRect(Main->GetHandle(), &R);
     MapWindowPoints(Main->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
-    // One copy of the screen, row by row from the top (pixel by pixel is slow).
-    const int W = R.right - R.left, H = R.bottom - R.top;
     HDC Screen = GetDC(nullptr);
-    HDC Mem = CreateCompatibleDC(Screen);
-    BITMAPINFO Info{};
-    Info.bmiHeader = {sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* Bits = nullptr;
-    HBITMAP Bitmap = CreateDIBSection(Mem, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
-    HGDIOBJ Old = SelectObject(Mem, Bitmap);
-    BitBlt(Mem, 0, 0, W, H, Screen, R.left, R.top, SRCCOPY);
-    GdiFlush();
-    std::vector<COLORREF> Pixels(static_cast<const COLORREF*>(Bits), static_cast<const COLORREF*>(Bits) + W * H);
-    SelectObject(Mem, Old);
-    DeleteObject(Bitmap);
-    DeleteDC(Mem);
+    std::vector<COLORREF> Pixels = CopyPixels(Screen, R);
     ReleaseDC(nullptr, Screen);
     return Pixels;
   };

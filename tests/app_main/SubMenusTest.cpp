@@ -7,6 +7,9 @@
 #include <string>
 
 #include "app/OptionsForm.h"
+#include "app/dialogs/EffectForm.h"
+#include "app/dialogs/OutputFormatForm.h"
+#include "engine/TAudioEditor2.h"
 #include "framework/Button.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarControl.h"
@@ -121,6 +124,80 @@ TEST_F(SubMenus, SpecialEffectsOpenAgainAfterASaveAs) {
     TModalAnswers::Clear();
     CloseMenus();
   }
+}
+
+// The road a user took: three effects on part of a tone, each from its menu, a
+// save, three undos by keys, a save, three redos from the Edit menu, a save.
+// Speciall Effects then opens in front of the document with its entries on
+// screen (only its shadow was drawn, the menu kept behind the main window).
+TEST_F(SubMenus, SpecialEffectsShowsInFrontAfterEffectsSavesUndosAndRedos) {
+  Start();
+  WriteConstantWav(Folder + "long.wav", 8000, 1, 40000, 4000);
+  TAudioEditor2* E = Open(Folder + "long.wav")->AudioEditor;
+  E->SetSelectionActive(true);
+  E->SetSelStart(4000);
+  E->SetSelEnd(28000);
+  SetForegroundWindow(Main->GetHandle());
+  Main->PumpInDialogs = true;
+  auto AnswerOk = [](const char* Dialog) {
+    TModalAnswers::Add(Dialog, [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
+  };
+  Main->RealFormatDialogs = true;
+  auto Save = [&] {
+    TModalAnswers::Add("TWaveFormatForm", [](TCustomForm* F) { ClickButton(static_cast<TOutputFormatForm*>(F)->ButtonOK); });
+    SendKey(VK_CONTROL, true);
+    Tap('S');
+    SendKey(VK_CONTROL, false);
+    ASSERT_TRUE(PumpUntil([&] { return TModalAnswers::AllAnswered(); }, 5000));
+    Pump();
+  };
+  AnswerOk("TPhaserForm");
+  ASSERT_TRUE(ShowSpecialEffects());
+  PointAtEntry(Main, "dxBarSubItemSpecialEffects", nullptr, Main->ActionPhaser, true);
+  ASSERT_TRUE(PumpUntil([&] { return TModalAnswers::AllAnswered() && E->CanUndo(); }, 5000));
+  for (const auto& [Dialog, Action] :
+       {std::pair{"TReverbForm", &TMainForm::ActionReverb}, std::pair{"TNoiseReductionForm", &TMainForm::ActionNoiseReduction}}) {
+    AnswerOk(Dialog);
+    ClickMenuBarEntry(Main, "dxBarSubItemEffects");
+    ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEffects"); }, 3000));
+    PointAtEntry(Main, "dxBarSubItemEffects", nullptr, Main->*Action, true);
+    ASSERT_TRUE(PumpUntil([&] { return TModalAnswers::AllAnswered(); }, 5000));
+    Pump();
+  }
+  Save();
+  for (int I = 0; I < 3; ++I) {
+    SendKey(VK_CONTROL, true);
+    Tap('Z');
+    SendKey(VK_CONTROL, false);
+    Pump();
+  }
+  EXPECT_TRUE(E->CanRedo());
+  Save();
+  for (int I = 0; I < 3; ++I) {
+    ClickMenuBarEntry(Main, "dxBarSubItemEdit");
+    ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEdit"); }, 3000));
+    PointAtEntry(Main, "dxBarSubItemEdit", nullptr, Main->ActionRedo, true);
+    ASSERT_TRUE(PumpUntil([&] { return !BarMenuShowing(Main, "dxBarSubItemEdit"); }, 3000));
+    Pump();
+  }
+  EXPECT_TRUE(E->CanUndo());
+  Save();
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
+
+  ASSERT_TRUE(ShowSpecialEffects());
+  SaveScreenshot("main-special-effects-after-undo-redo");
+  TdxBarItemLinks* Links = Named(Main, "dxBarSubItemSpecialEffects")->GetItemLinks();
+  HWND Menu = Links->GetBarControl()->GetHandle();
+  ASSERT_EQ(3, Links->ShownLinkCount());
+  for (TAction* TMainForm::*Action : {&TMainForm::ActionPhaser, &TMainForm::ActionFlanger, &TMainForm::ActionChorus}) {
+    RECT R;
+    ASSERT_TRUE(EntryRect(Links, [&](TdxBarItem* I) { return I->GetAction() == Main->*Action; }, R));
+    SCOPED_TRACE((Main->*Action)->GetName());
+    bool Varied = false;
+    EXPECT_GT(ShownAsPainted(Menu, R, &Varied), 0.98) << "the entry is not on screen";
+    EXPECT_TRUE(Varied) << "the entry painted no caption";
+  }
+  CloseMenus();
 }
 
 // The recent-files list deleted from Tools > Options (Yes to the question): the

@@ -1,0 +1,195 @@
+// The bookmark and region lists stay in front of the main window whatever takes
+// the focus there, and the main window's menus open in front of the lists.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/BookmarkForm.h"
+#include "app/GlobalVars.h"
+#include "app/RegionForm.h"
+#include "app/dialogs/AddRegionOrBookmarkForm.h"
+#include "app/dialogs/ExportRegionForm.h"
+#include "engine/TAudioEditor2.h"
+#include "framework/FileUtils.h"
+#include "framework/ListView.h"
+#include "framework/Unicode.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarItems.h"
+#include "suite/bars/BarManager.h"
+#include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/AppMainTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+namespace {
+
+RECT ScreenRectOf(HWND Wnd, RECT R) {
+  MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
+
+// The share of a window's client area that the screen shows as the window painted it.
+double ClientShown(TWinControl* W) {
+  RECT R;
+  GetClientRect(W->GetHandle(), &R);
+  return ShownAsPainted(W->GetHandle(), ScreenRectOf(W->GetHandle(), R));
+}
+
+RECT EntryScreenRect(TMarkerListForm* List, int Index) {
+  RECT R{LVIR_LABEL, 0, 0, 0};
+  SendMessageW(List->GetList()->GetHandle(), LVM_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&R));
+  return ScreenRectOf(List->GetList()->GetHandle(), R);
+}
+
+class ListWindows : public MainFixture {
+protected:
+  void TearDown() override {
+    TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
+    MainFixture::TearDown();
+  }
+  TChildForm* Start() {
+    StartMain();
+    ForceDirectories(Folder);
+    WriteConstantWav(Folder + "tone.wav", 8000, 1, 40000, 4000);
+    TChildForm* Doc = Open(Folder + "tone.wav");
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    return Doc;
+  }
+  // The list over the document, where the main window would cover it.
+  void PlaceOverMain(TMarkerListForm* List, int Down) {
+    RECT M;
+    GetWindowRect(Main->GetHandle(), &M);
+    List->SetBounds(M.left + 240, M.top + Down, 420, 150);
+    Pump();
+  }
+  void ClickMainCaption() {
+    RECT M;
+    GetWindowRect(Main->GetHandle(), &M);
+    ClickAt(POINT{M.right - 160, M.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2});
+    Pump();
+  }
+  void Keys(std::initializer_list<WORD> Held, WORD Key) {
+    for (WORD H : Held) SendKey(H, true);
+    Tap(Key);
+    for (WORD H : Held) SendKey(H, false);
+  }
+  // Opens the menu bar's menu by a click; the menu's whole window is on screen.
+  void ExpectMenuInFront(const char* Menu) {
+    SCOPED_TRACE(Menu);
+    auto* Item = dynamic_cast<TdxBarItem*>(Main->FindComponent(Menu));
+    ASSERT_TRUE(Item);
+    TdxBarItemLinks* Bar = Main->BarManager->MainMenuBarControl()->GetItemLinks();
+    TdxBarItemLink* Link = nullptr;
+    for (int I = 0; I < Bar->ShownLinkCount(); ++I)
+      if (Bar->GetShownLink(I)->GetItem() == Item) Link = Bar->GetShownLink(I);
+    ASSERT_TRUE(Link);
+    ClickAt(CentreOf(ScreenRectOf(Main->BarManager->MainMenuBarControl()->GetHandle(), Link->GetItemRect())));
+    ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, Menu); }, 3000));
+    MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
+    TCustomdxBarControl* W = Item->GetItemLinks()->GetBarControl();
+    bool Varied = false;
+    RECT R;
+    GetClientRect(W->GetHandle(), &R);
+    EXPECT_GT(ShownAsPainted(W->GetHandle(), ScreenRectOf(W->GetHandle(), R), &Varied), 0.98)
+        << "the menu is not on screen";
+    EXPECT_TRUE(Varied);
+    for (int I = 0; I < 3 && BarMenuShowing(Main, Menu); ++I) {
+      Tap(VK_ESCAPE);
+      Pump();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !BarMenuShowing(Main, Menu); }, 3000));
+  }
+};
+
+}  // namespace
+
+// Ctrl+B names a bookmark and opens the Bookmark List; back in the main window,
+// each menu opens in front of the document and the list (they opened as a
+// shadow only). Shift+Ctrl+R opens the Region List; the Bookmark menu beside it.
+TEST_F(ListWindows, TheMainMenusOpenInFrontBesideEitherList) {
+  Start();
+  TModalAnswers::Add("TAddRegionOrBookmarkForm",
+                     [](TCustomForm* F) { ClickButton(static_cast<TAddRegionOrBookmarkForm*>(F)->ButtonOK); });
+  Keys({VK_CONTROL}, 'B');
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered() && BookmarkFormInstance->GetVisible(); }, 5000));
+  PlaceOverMain(BookmarkFormInstance, 200);
+  ClickMainCaption();
+  for (const char* Menu :
+       {"dxBarSubItemWindow", "dxBarSubItemEffects", "dxBarSubItemView", "dxBarSubItemFile", "dxBarSubItemEdit"})
+    ExpectMenuInFront(Menu);
+  SaveScreenshot("main-menus-beside-bookmark-list");
+  EXPECT_GT(ClientShown(BookmarkFormInstance), 0.98);
+
+  BookmarkFormInstance->Close();
+  ClickMainCaption();
+  Keys({VK_SHIFT, VK_CONTROL}, 'R');
+  ASSERT_TRUE(PumpUntil([] { return RegionFormInstance->GetVisible(); }, 3000));
+  PlaceOverMain(RegionFormInstance, 200);
+  ClickMainCaption();
+  ExpectMenuInFront("dxBarSubItemBookmark");
+  EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
+}
+
+// Both lists stay in front of the main window after a click on its caption, a Go
+// to by a double click on a bookmark, a Delete by the Del key and an Export, and
+// the next click on a list lands on it (they fell behind the main window).
+TEST_F(ListWindows, TheListsStayInFrontAfterGoToDeleteAndExport) {
+  TChildForm* Doc = Start();
+  IAudioEditor2Markers* Markers = Doc->AudioEditor->GetMarkers();
+  auto Add = [&](int Position, int Length, const char* Name) {
+    Markers->AddMarker(Position, Length, Name, Length ? "Region" : "Bookmark");
+    Markers->SetCurrentIndex(Markers->GetCount());
+    if (Length) Main->AddRegionListItem(Markers);
+    else Main->AddBookmarkListItem(Markers);
+  };
+  Add(8000, 0, "one");
+  Add(16000, 0, "two");
+  Add(4000, 8000, "first");
+  Add(20000, 4000, "second");
+  BookmarkFormInstance->Show();
+  RegionFormInstance->Show();
+  PlaceOverMain(BookmarkFormInstance, 160);
+  PlaceOverMain(RegionFormInstance, 330);
+  auto ExpectBothInFront = [&](const char* After) {
+    SCOPED_TRACE(After);
+    EXPECT_GT(ClientShown(BookmarkFormInstance), 0.98);
+    EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
+  };
+
+  ClickMainCaption();
+  ExpectBothInFront("a click on the main caption");
+
+  const POINT One = CentreOf(EntryScreenRect(BookmarkFormInstance, 0));
+  ClickAt(One);
+  ClickAt(One);
+  ASSERT_TRUE(PumpUntil([&] { return Doc->AudioEditor->GetCursor() == 8000; }, 3000));
+  Pump();
+  EXPECT_EQ(Main->GetHandle(), GetForegroundWindow()) << "Go to gives the main window the focus";
+  ExpectBothInFront("Go to");
+  // The next click is the list's.
+  ClickAt(CentreOf(EntryScreenRect(BookmarkFormInstance, 1)));
+  ASSERT_TRUE(PumpUntil([] { return BookmarkFormInstance->GetList()->GetSelected() &&
+                                   BookmarkFormInstance->GetList()->GetSelected()->GetCaption() == "two"; },
+                        3000));
+
+  TSystemDialogAnswers::AnswerBox(IDYES);
+  Tap(VK_DELETE);
+  ASSERT_TRUE(PumpUntil([] { return BookmarkFormInstance->GetList()->GetItems()->GetCount() == 1; }, 5000));
+  Pump();
+  ExpectBothInFront("Delete");
+
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.ExportFolder = Folder;
+  G.ExportFormat = 0;
+  RegionFormInstance->GetList()->GetItems()->GetItem(0)->SetSelected(true);
+  TModalAnswers::Add("TExportRegionForm",
+                     [](TCustomForm* F) { ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK); });
+  RegionFormInstance->ActionExport->Execute();
+  ASSERT_TRUE(TModalAnswers::AllAnswered());
+  EXPECT_TRUE(FileExists(Folder + "first.wav"));
+  Pump();
+  SaveScreenshot("lists-in-front-after-export");
+  ExpectBothInFront("Export");
+}
