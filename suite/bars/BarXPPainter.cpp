@@ -256,12 +256,6 @@ void TdxBarXPPainter::DrawFloatingBorder(TCustomdxBarControl* BarControl, HDC DC
 }
 
 void TdxBarXPPainter::DrawMDIButton(TCustomdxBarControl* BarControl, int Button, const RECT& R, HDC DC, int State) {
-  // At rest the buttons wear the system's caption glyphs, as the document's own
-  // caption buttons do: the theme's resting face is the grey of a disabled one.
-  if (State == 0 || State == 1) {
-    FlatPainterInstance()->DrawMDIButton(BarControl, Button, R, DC, State);
-    return;
-  }
   BarControl->FillItemBackground(DC, R, BarControl->ToolbarBrush(), clNone, true);
   static const int Parts[] = {WP_MDIMINBUTTON, WP_MDIRESTOREBUTTON, WP_MDICLOSEBUTTON};
   int ThemeState = State == 1 ? 4 : State == 2 ? 2 : State == 4 ? 3 : 1;

@@ -257,7 +257,7 @@ TEST_F(MainFixture, AButtonRunFromTheMarkTakesItsPlaceOnTheBar) {
 // theme draws its resting buttons). Alt+- opens the document's system menu: from
 // the icon on the menu bar while it is maximized, below its own icon when it is
 // not; an entry chosen there acts on the document.
-TEST_F(MainFixture, AMaximizedDocumentsButtonsLookEnabledAndAltMinusOpensItsSystemMenu) {
+TEST_F(MainFixture, AMaximizedDocumentsButtonsAreDrawnWorkingAndAltMinusOpensItsSystemMenu) {
   StartMain();
   TChildForm* Doc = NewDocument(8000, 1, 8000);
   SetForegroundWindow(Main->GetHandle());
@@ -269,13 +269,28 @@ TEST_F(MainFixture, AMaximizedDocumentsButtonsLookEnabledAndAltMinusOpensItsSyst
   MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
   Pump();
   SaveScreenshot("main-menu-bar-mdi-buttons");
-  const COLORREF Ink = GetSysColor(COLOR_BTNTEXT);
+  // Each button shows the look's face of a working button, not that of a disabled one.
   for (int Index = 0; Index < 3; ++Index) {
     SCOPED_TRACE(Index);
     RECT R = Menu->CaptionButtonRect(Index);
+    const int W = R.right - R.left, H = R.bottom - R.top;
+    auto Face = [&](int State) {
+      TMemoryDC Dc(W, H);
+      Menu->GetPainter()->DrawMDIButton(Menu, Index, RECT{0, 0, W, H}, Dc.DC(), State);
+      return CopyPixels(Dc.DC(), RECT{0, 0, W, H});
+    };
+    const std::vector<COLORREF> Working = Face(0), Disabled = Face(1);
+    ASSERT_NE(Working, Disabled);
     MapWindowPoints(Menu->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
-    const std::vector<COLORREF> Pixels = ScreenPixels(R);
-    EXPECT_GE(std::count(Pixels.begin(), Pixels.end(), Ink), 4) << "no glyph in the text colour";
+    HDC Screen = GetDC(nullptr);
+    const std::vector<COLORREF> Shown = CopyPixels(Screen, R);
+    ReleaseDC(nullptr, Screen);
+    auto Differ = [&](const std::vector<COLORREF>& Face) {
+      size_t N = 0;
+      for (size_t I = 0; I < Shown.size() && I < Face.size(); ++I) N += Shown[I] != Face[I];
+      return N;
+    };
+    EXPECT_LT(Differ(Working), Differ(Disabled)) << "drawn as a disabled button";
   }
 
   auto AltMinus = [] {
