@@ -87,9 +87,11 @@ bool TCustomdxBarControlViewInfo::FindSeparatorOfControl(TdxBarItemControl* Cont
 
 // ---- TCustomdxBarControl
 
-TCustomdxBarControl::TCustomdxBarControl(TComponent* AOwner) : TCustomControl(AOwner) {
+TCustomdxBarControl::TCustomdxBarControl(TComponent* AOwner) : TCustomControl(AOwner) { RegisterBarControl(this); }
+
+void TCustomdxBarControl::AfterConstruction() {
   FViewInfo.reset(ViewInfoClass().Create(this));
-  RegisterBarControl(this);
+  TCustomControl::AfterConstruction();
 }
 
 TCustomdxBarControl::~TCustomdxBarControl() { ClearLinksToObject(this); }
@@ -338,7 +340,8 @@ void TCustomdxBarControl::CalcMeasures() {
 
 void TCustomdxBarControl::Rebuild() {
   CreateItemControls();
-  FViewInfo->Recalculate();
+  // (None yet while a derived constructor runs.)
+  if (FViewInfo) FViewInfo->Recalculate();
   Invalidate();
 }
 
