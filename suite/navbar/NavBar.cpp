@@ -41,7 +41,7 @@ TdxCustomNavBar::TdxCustomNavBar(TComponent* AOwner) : TcxControl(AOwner) {
   FOptionsImage->OnChange = Bind(this, &TdxCustomNavBar::ImagesChanged);
   SetDragCursor(dxcrDrag);
   SetControlStyle(GetControlStyle() - csSetCaption);
-  SetBounds(GetLeft(), GetTop(), 150, 300);
+  TdxCustomNavBar::SetBounds(GetLeft(), GetTop(), 150, 300);
   SetShowHint(true);
 }
 
