@@ -11,6 +11,7 @@
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarPopupMenuLinks.h"
