@@ -218,11 +218,8 @@ TEST_F(ToolbarFixture, ACaptionOnlyButtonIsAsThickAsTheGlyphArea) {
 // A split button: a mouse click on its arrow part opens its DropDownMenu below
 // it and fires no click; a click on the main part fires the click.
 TEST_F(ToolbarFixture, SplitButtonArrowOpensTheMenuWithoutTheClick) {
-  TdxBarButton* B = AddToBar<TdxBarButton>("Save");
-  B->SetButtonStyle(bsDropDown);
-  TdxBarPopupMenu* Menu = TdxBarPopupMenu::Create(Form);
-  Menu->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
-  B->SetDropDownMenu(Menu);
+  TdxBarPopupMenu* Menu = nullptr;
+  TdxBarButton* B = AddSplitButton("Save", Menu);
   ClickCounter Counter;
   B->OnClick = Bind(&Counter, &ClickCounter::Clicked);
   TdxBarItemControl* C = BarControlOf(0);
@@ -255,11 +252,8 @@ TEST_F(ToolbarFixture, SplitButtonArrowOpensTheMenuWithoutTheClick) {
 // the freed control (freed memory is fenced in this program: a touch is
 // counted). For a split button's DropDownMenu and a sub-item's menu.
 TEST_F(ToolbarFixture, AControlFreedWithItsDropDownOpenClosesItFirst) {
-  TdxBarButton* Split = AddToBar<TdxBarButton>("Save");
-  Split->SetButtonStyle(bsDropDown);
-  TdxBarPopupMenu* Menu = TdxBarPopupMenu::Create(Form);
-  Menu->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
-  Split->SetDropDownMenu(Menu);
+  TdxBarPopupMenu* Menu = nullptr;
+  AddSplitButton("Save", Menu);
   TdxBarSubItem* File = AddToBar<TdxBarSubItem>("File");
   AddTo<TdxBarButton>(File->GetItemLinks(), "Open");
   for (int Index : {0, 1}) {
