@@ -65,6 +65,10 @@ template <class... Fs>
 struct TOverload : Fs... {
   using Fs::operator()...;
 };
+// Spelled out: clang before 17 (the one scripts/check-virtual-calls runs) cannot
+// deduce the arguments from the aggregate alone.
+template <class... Fs>
+TOverload(Fs...) -> TOverload<Fs...>;
 
 TOwned<TRegistry> OpenSettingsKey(const std::string& Path, bool CanCreate) {
   TOwned<TRegistry> Reg = MakeOwned<TRegistry>();

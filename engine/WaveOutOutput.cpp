@@ -13,7 +13,7 @@ namespace {
 constexpr int kBuffers = 8;
 constexpr int kBufferMs = 50;
 
-class TWaveOutOutput : public TAudioOutput {
+class TWaveOutOutput final : public TAudioOutput {
  public:
   ~TWaveOutOutput() override { Close(); }
 

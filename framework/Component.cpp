@@ -64,7 +64,7 @@ TComponent::~TComponent() {
     FFreeNotifies.clear();
     if (FOwner) FOwner->Remove(this);
   }
-  DestroyComponents();
+  FreeOwnedComponents(false);
 }
 
 void TComponent::Insert(TComponent* AComponent) {
@@ -144,11 +144,18 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   Remove(AComponent);
 }
 
-void TComponent::DestroyComponents() {
+void TComponent::DestroyComponents() { FreeOwnedComponents(true); }
+
+void TComponent::FreeOwnedComponents(bool Whole) {
   while (!FComponents.empty()) {
     TComponent* c = FComponents.back();
-    if (c->FComponentState.Contains(csFreeNotification)) RemoveComponent(c);
-    else Remove(c);
+    if (c->FComponentState.Contains(csFreeNotification)) {
+      // In the destructor the derived parts are gone: only this class's own
+      // Notification is left to hear of it.
+      if (Whole) Notification(c, opRemove);
+      else TComponent::Notification(c, opRemove);
+    }
+    Remove(c);
     Free(c);
   }
 }

@@ -131,6 +131,8 @@ private:
   void Insert(TComponent* AComponent);
   void Remove(TComponent* AComponent);
   void RemoveNotification(TComponent* AComponent);
+  // Whole: the object is complete, and its Notification reaches the final class.
+  void FreeOwnedComponents(bool Whole);
 
   TComponent* FOwner = nullptr;
   std::string FName;

@@ -202,7 +202,7 @@ void TListBox::Dispatch(TMessage& Message) {
 
 // --- TComboBox ---
 
-TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner) { SetBounds(0, 0, 145, 21); }
+TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner) { TComboBox::SetBounds(0, 0, 145, 21); }
 
 void TComboBox::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);

@@ -149,6 +149,14 @@ UINT TNetWndHandler::TakeMessageSlot(TNetWndControl* control) {
   return MsgLow + UINT(i);
 }
 
+void TNetWndHandler::ReleaseSlotsOf(const TNetWndControl* control) {
+  for (TNetWndControl*& slot : SlotTable)
+    if (slot == control) {
+      slot = nullptr;
+      if (--SlotsUsed == 0) DestroyHiddenWindow();
+    }
+}
+
 void TNetWndHandler::ReleaseMessageSlot(UINT msg) {
   if (MsgLow < WM_USER) throw ENetException("MsgLow not defined");
   if (msg < MsgLow || msg >= MsgLow + MaxSlots) throw ENetException("Msg value out of bound");
@@ -185,12 +193,15 @@ TNetWndControl::TNetWndControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TNetWndControl::~TNetWndControl() {
   *Alive = false;
-  // Normally done in BeforeDestruction; this covers a plain delete.
+  // Normally done in BeforeDestruction; this covers a plain delete, after which
+  // the derived classes can no longer give back the numbers they took: all of
+  // this control's go back here, so that none is left naming it.
   if (!Finalized && Handle) {
-    try {
-      ReleaseWindow();
-    } catch (...) {
-    }
+    TNetWndHandlerPool& pool = WndHandlerPool();
+    pool.Lock();
+    Handler->ReleaseSlotsOf(this);
+    if (Handler->GetSlotsUsed() == 0) pool.DropHandler(Handler);
+    pool.Unlock();
   }
 }
 

@@ -101,6 +101,8 @@ public:
   int FreeSlots() const { return MaxSlots - SlotsUsed; }
   UINT TakeMessageSlot(TNetWndControl* control);
   void ReleaseMessageSlot(UINT msg);
+  // Every number that names control, whichever class of it took the number.
+  void ReleaseSlotsOf(const TNetWndControl* control);
   void CreateHiddenWindow();
   void DestroyHiddenWindow();
   LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);

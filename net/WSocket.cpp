@@ -23,11 +23,15 @@ void Quietly(F&& f) {
 }  // namespace
 
 TCustomWSocket::TCustomWSocket(TComponent* AOwner) : TNetWndControl(AOwner) {
-  AttachSocketWindow();
+  TCustomWSocket::AttachSocketWindow();
   SendChain = std::make_unique<TNetBufferHandler>(1460);
-  ResetDefaults();
   IncSocketCount();
   Counted = true;
+}
+
+void TCustomWSocket::AfterConstruction() {
+  ResetDefaults();
+  TNetWndControl::AfterConstruction();
 }
 
 void TCustomWSocket::BeforeDestruction() {

@@ -50,6 +50,8 @@ class TCustomWSocket : public TNetWndControl {
 public:
   explicit TCustomWSocket(TComponent* AOwner);
   ~TCustomWSocket() override;
+  // The defaults are set here, by the final class's ResetDefaults.
+  void AfterConstruction() override;
 
   // Addressing; refused unless closed.
   const std::string& GetAddr() const { return Addr; }

@@ -88,7 +88,9 @@ int main(int Argc, char** Argv) {
                 "uncached ms", "ratio", Repaints);
     for (auto& [Name, Class] : Painters) {
       // Names on the command line pick painters; none runs all five.
-      if (Named && std::none_of(Argv + 1, Argv + Argc, [&](const char* A) { return std::strcmp(A, Name) == 0; }))
+      // A copy: clang before 16 captures no structured binding.
+      const char* Wanted = Name;
+      if (Named && std::none_of(Argv + 1, Argv + Argc, [&](const char* A) { return std::strcmp(A, Wanted) == 0; }))
         continue;
       if (Class.Get() == TdxBarXPPainter::StaticClass()) TdxBarXPPainter::MeasureTheme();
       Toolbar->V.Painter = PainterInstanceOf(Class);

@@ -8,7 +8,7 @@
 
 static_assert(sizeof(WAVEFORMATEX) == TdeWaveFormat::HeaderSize, "the record's stored size");
 
-TdeWaveFormat::TdeWaveFormat() { SetDefaults(); }
+TdeWaveFormat::TdeWaveFormat() { TdeWaveFormat::SetDefaults(); }
 
 void TdeWaveFormat::SetDefaults() {
   std::memset(FFormat.Bytes, 0, sizeof FFormat.Bytes);

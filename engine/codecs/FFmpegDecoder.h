@@ -6,7 +6,7 @@
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/DecodedAudio.h"
 
-class TFFmpegDecoder : public TCodecDecoder {
+class TFFmpegDecoder final : public TCodecDecoder {
  public:
   explicit TFFmpegDecoder(const std::string& path);
   ~TFFmpegDecoder() override;

@@ -20,7 +20,7 @@ TModulatedDelay::TModulatedDelay(TAudioFormat format, const TRanges &ranges, dou
   FBase = std::max(FBase, 1.0);
   FLineSize = static_cast<std::size_t>(FBase + FSweep) + 3;
   FLine.assign(FLineSize * format.Channels, 0.0f);
-  Reset();
+  TModulatedDelay::Reset();
 }
 
 double TModulatedDelay::DelayAt(double phase, int channel) const {

@@ -46,9 +46,20 @@ bool CustomizingOrDesigning(TdxBarItemControl* C) {
 
 // ---- TdxBarButtonLikeControl
 
-TdxBarButtonLikeControl::~TdxBarButtonLikeControl() {
+TdxBarButtonLikeControl::~TdxBarButtonLikeControl() { CancelTimers(); }
+
+void TdxBarButtonLikeControl::BeforeDestruction() {
   CancelTimers();
-  if (TCustomdxBarControl* W = DropDownWindow(); W && W->HandleAllocated() && W->GetVisible()) W->CloseBar();
+  if (TCustomdxBarControl* W = DropDownWindow()) {
+    // The window lets go of this control before it closes, so that closing calls
+    // nothing back; a menu open for another control (another link of the item,
+    // the same DropDownMenu) stays open.
+    auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(W);
+    TdxBarItemControl* Owner = Menu ? Menu->GetOwnerControl() : nullptr;
+    if (Owner == this) Menu->SetOwnerControl(nullptr);
+    if ((!Owner || Owner == this) && W->HandleAllocated() && W->GetVisible()) W->CloseBar();
+  }
+  TdxBarItemControl::BeforeDestruction();
 }
 
 void TdxBarButtonLikeControl::StartOpening() {

@@ -43,6 +43,8 @@ class TdxBarButtonLikeControl : public TdxBarItemControl {
 public:
   using TdxBarItemControl::TdxBarItemControl;
   ~TdxBarButtonLikeControl() override;
+  // Hides an open drop-down while the derived parts can still name its window.
+  void BeforeDestruction() override;
   TdxBarButtonLikeControlDrawParams* ButtonDrawParams() const {
     return static_cast<TdxBarButtonLikeControlDrawParams*>(GetDrawParams());
   }

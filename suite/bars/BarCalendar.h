@@ -97,7 +97,7 @@ private:
   UINT FScrollInterval = 0;
 };
 
-class TdxBarDateNavigator : public TdxBarCustomCalendar {
+class TdxBarDateNavigator final : public TdxBarCustomCalendar {
   SONVELT_CLASS(TdxBarDateNavigator, TdxBarCustomCalendar)
 public:
   explicit TdxBarDateNavigator(TComponent* AOwner);

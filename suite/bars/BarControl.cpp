@@ -88,9 +88,11 @@ bool TCustomdxBarControlViewInfo::FindSeparatorOfControl(TdxBarItemControl* Cont
 
 // ---- TCustomdxBarControl
 
-TCustomdxBarControl::TCustomdxBarControl(TComponent* AOwner) : TCustomControl(AOwner) {
+TCustomdxBarControl::TCustomdxBarControl(TComponent* AOwner) : TCustomControl(AOwner) { RegisterBarControl(this); }
+
+void TCustomdxBarControl::AfterConstruction() {
   FViewInfo.reset(ViewInfoClass().Create(this));
-  RegisterBarControl(this);
+  TCustomControl::AfterConstruction();
 }
 
 TCustomdxBarControl::~TCustomdxBarControl() { ClearLinksToObject(this); }
@@ -353,7 +355,8 @@ int TCustomdxBarControl::DefaultTextHeight() const {
 
 void TCustomdxBarControl::Rebuild() {
   CreateItemControls();
-  FViewInfo->Recalculate();
+  // (None yet while a derived constructor runs.)
+  if (FViewInfo) FViewInfo->Recalculate();
   Invalidate();
 }
 

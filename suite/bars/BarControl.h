@@ -90,6 +90,8 @@ public:
   // Registers itself in the list of live bar windows for its whole life.
   explicit TCustomdxBarControl(TComponent* AOwner);
   ~TCustomdxBarControl() override;
+  // The view info, of the class the final class names, exists from here on.
+  void AfterConstruction() override;
   void BeforeDestruction() override;
 
   TdxBarManager* GetBarManager() const { return FBarManager; }

@@ -68,7 +68,7 @@ private:
   int FLastHeight = 0;
 };
 
-class TdxBarControlContainerControl : public TdxBarItemControl {
+class TdxBarControlContainerControl final : public TdxBarItemControl {
   SONVELT_CLASS(TdxBarControlContainerControl, TdxBarItemControl)
 public:
   using TdxBarItemControl::TdxBarItemControl;

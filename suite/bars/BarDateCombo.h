@@ -16,7 +16,7 @@ class TdxBarDateNavigator;
 
 enum TdxBarDateOnStart : std::uint8_t { bdsToday, bdsNullDate, bdsCustom };
 
-class TdxBarDateCombo : public TCustomdxBarCombo {
+class TdxBarDateCombo final : public TCustomdxBarCombo {
   SONVELT_CLASS(TdxBarDateCombo, TCustomdxBarCombo)
 public:
   explicit TdxBarDateCombo(TComponent* AOwner);

@@ -73,7 +73,7 @@ SONVELT_PUBLISHED(TdxCustomBarEdit, P) {
   P.Event("OnClick", &TdxCustomBarEdit::OnClick);
 }
 
-TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) { SetWidth(100); }
+TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) { TdxCustomBarEdit::SetWidth(100); }
 
 void TdxCustomBarEdit::ReadState(TReader* Reader) {
   if (!FGlyphLoaded) {

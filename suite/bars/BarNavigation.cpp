@@ -49,7 +49,7 @@ private:
 
 TdxBarNavigationController::~TdxBarNavigationController() {
   FreeShownKeyTips();
-  EndKeyTipsWaiting(false);
+  TdxBarNavigationController::EndKeyTipsWaiting(false);
   DropWaitingTimer();
 }
 

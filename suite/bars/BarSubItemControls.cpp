@@ -10,10 +10,9 @@
 
 // ---- TdxBarSubItemControl
 
-TdxBarSubItemControl::~TdxBarSubItemControl() {
+void TdxBarSubItemControl::BeforeDestruction() {
   SetActiveFlag(false);
-  if (auto* W = dynamic_cast<TdxBarSubMenuControl*>(DropDownWindow()); W && W->GetOwnerControl() == this)
-    W->SetOwnerControl(nullptr);
+  TdxBarButtonLikeControl::BeforeDestruction();
 }
 
 TCustomdxBarSubItem* TdxBarSubItemControl::SubItem() const { return dynamic_cast<TCustomdxBarSubItem*>(LinkedItem()); }

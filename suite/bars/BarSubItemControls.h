@@ -15,7 +15,7 @@ class TdxBarSubItemControl : public TdxBarButtonLikeControl {
   SONVELT_CLASS(TdxBarSubItemControl, TdxBarButtonLikeControl)
 public:
   using TdxBarButtonLikeControl::TdxBarButtonLikeControl;
-  ~TdxBarSubItemControl() override;
+  void BeforeDestruction() override;
 
   TCustomdxBarSubItem* SubItem() const;
   // The window of the item's links, made on demand.

@@ -101,7 +101,7 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FBitmapCanvas.reset(TcxCanvas::Create(FBitmap->GetCanvas()));
   FLookAndFeel.reset(TcxLookAndFeel::CreateWithOwner(this));
   FLookAndFeel->OnValuesChanged = TcxLookAndFeelValuesChangedEvent(this, &TcxScrollBar::LookAndFeelChanged);
-  FViewInfo.reset(CreateViewInfo());
+  FViewInfo.reset(TcxScrollBar::CreateViewInfo());
   SetControlStyle(TControlStyle{csCaptureMouse, csFramed, csOpaque});
   FThemeNotificator.reset(TdxThemeChangedNotificator::CreateSubscribed());
   FThemeNotificator->ThemeChangeHandler = TDelegate<void()>(this, &TcxScrollBar::ThemeChanged);
@@ -109,9 +109,13 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FTimer->SetEnabled(false);
   FTimer->SetInterval(FirstRepeatDelay);
   FTimer->SetOnTimer(TNotifyEvent(this, &TcxScrollBar::TimerTick));
+}
+
+void TcxScrollBar::AfterConstruction() {
   UpdateMinThumbLength();
   SetBounds(GetLeft(), GetTop(), 121, GetSystemMetrics(SM_CYHSCROLL));
   FViewInfo->Recalculate();
+  TCustomControl::AfterConstruction();
 }
 
 TcxScrollBar::~TcxScrollBar() = default;

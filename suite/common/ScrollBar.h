@@ -54,6 +54,8 @@ class TcxScrollBar : public TCustomControl {
 public:
   explicit TcxScrollBar(TComponent* AOwner);
   ~TcxScrollBar() override;
+  // Sizes the bar and its parts as the final class measures them.
+  void AfterConstruction() override;
 
   TScrollBarKind GetKind() const { return FKind; }
   void SetKind(TScrollBarKind Value);

@@ -1,6 +1,7 @@
 #include "suite/common/SuiteControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
@@ -549,12 +550,23 @@ void TcxControl::StartMouseAction(TMouseButton Button, int X, int Y) {
 }
 
 TcxControlChildComponent::TcxControlChildComponent(TcxControl* AControl, bool AssignOwner)
-    : TcxComponent(AssignOwner && AControl ? AControl->GetOwner() : nullptr) {
+    : TcxComponent(AssignOwner && AControl ? AControl->GetOwner() : nullptr), FCreatedFor(AControl) {}
+
+void TcxControlChildComponent::AfterConstruction() {
   Initialize();
-  SetControl(AControl);
+  SetControl(std::exchange(FCreatedFor, nullptr));
+  TcxComponent::AfterConstruction();
 }
 
-TcxControlChildComponent::~TcxControlChildComponent() { SetControl(nullptr); }
+void TcxControlChildComponent::BeforeDestruction() {
+  SetControl(nullptr);
+  TcxComponent::BeforeDestruction();
+}
+
+// After a plain delete, which skips BeforeDestruction.
+TcxControlChildComponent::~TcxControlChildComponent() {
+  if (FControl) FControl->RemoveChildComponent(this);
+}
 
 void TcxControlChildComponent::SetControl(TcxControl* Value) {
   if (FControl == Value) return;

@@ -293,10 +293,14 @@ private:
 class TcxControlChildComponent : public TcxComponent {
   SONVELT_CLASS(TcxControlChildComponent, TcxComponent)
 public:
-  explicit TcxControlChildComponent(TComponent* AOwner) : TcxComponent(AOwner) { Initialize(); }
+  explicit TcxControlChildComponent(TComponent* AOwner) : TcxComponent(AOwner) {}
   // Owned by the control's owner when AssignOwner, else by no one.
   TcxControlChildComponent(TcxControl* AControl, bool AssignOwner);
   ~TcxControlChildComponent() override;
+  // The final class initialises itself and takes the control here, and lets go
+  // of it in BeforeDestruction.
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
   TcxControl* GetControl() const { return FControl; }
   virtual void SetControl(TcxControl* Value);
   bool HasParent() const override { return FControl != nullptr; }
@@ -308,4 +312,5 @@ protected:
 
 private:
   TcxControl* FControl = nullptr;
+  TcxControl* FCreatedFor = nullptr;
 };

@@ -124,17 +124,20 @@ TBitmap* CreateBitmapForRect(const RECT& R, TPixelFormat APixelFormat) {
 
 // ---------------------------------------------------------------- TcxCustomBitmap
 
-TcxCustomBitmap::TcxCustomBitmap() { InitBitmap(0, 0, pf24bit); }
+TcxCustomBitmap::TcxCustomBitmap() : TcxCustomBitmap(0, 0, pf24bit) {}
 
-TcxCustomBitmap::TcxCustomBitmap(int AWidth, int AHeight, TPixelFormat APixelFormat) {
-  InitBitmap(AWidth, AHeight, APixelFormat);
-}
+TcxCustomBitmap::TcxCustomBitmap(int AWidth, int AHeight, TPixelFormat APixelFormat)
+    : FInitWidth(AWidth), FInitHeight(AHeight), FInitPixelFormat(APixelFormat) {}
 
-TcxCustomBitmap::TcxCustomBitmap(const RECT& R, TPixelFormat APixelFormat) {
-  InitBitmap(R.right - R.left, R.bottom - R.top, APixelFormat);
-}
+TcxCustomBitmap::TcxCustomBitmap(const RECT& R, TPixelFormat APixelFormat)
+    : TcxCustomBitmap(R.right - R.left, R.bottom - R.top, APixelFormat) {}
 
 TcxCustomBitmap::~TcxCustomBitmap() = default;
+
+void TcxCustomBitmap::AfterConstruction() {
+  TBitmap::AfterConstruction();
+  InitBitmap(FInitWidth, FInitHeight, FInitPixelFormat);
+}
 
 void TcxCustomBitmap::InitBitmap(int AWidth, int AHeight, TPixelFormat APixelFormat) {
   FcxCanvas.reset(TcxCanvas::Create(GetCanvas()));
@@ -286,18 +289,17 @@ void TcxCustomBitmap::DecompressStream(TStream* Source, TStream* Dest, std::int6
 
 TcxBitmap::TcxBitmap() : TcxBitmap(0, 0, pf32bit) {}
 
-TcxBitmap::TcxBitmap(int AWidth, int AHeight, TPixelFormat) : TcxCustomBitmap(AWidth, AHeight, pf32bit) {
-  BitmapChanged();
-  ClearPixels();
-}
+TcxBitmap::TcxBitmap(int AWidth, int AHeight, TPixelFormat) : TcxCustomBitmap(AWidth, AHeight, pf32bit) {}
 
 TcxBitmap::TcxBitmap(int AWidth, int AHeight, std::uint32_t ATransparentBkColor)
-    : TcxCustomBitmap(AWidth, AHeight, pf32bit), FTransparentBkColor(ATransparentBkColor) {
-  BitmapChanged();
-  ClearPixels();
-}
+    : TcxCustomBitmap(AWidth, AHeight, pf32bit), FTransparentBkColor(ATransparentBkColor) {}
 
 TcxBitmap::~TcxBitmap() = default;
+
+void TcxBitmap::AfterConstruction() {
+  TcxCustomBitmap::AfterConstruction();
+  ClearPixels();
+}
 
 void TcxBitmap::BitmapChanged() { InitDIBHeader(FHeader.bmiHeader, GetWidth(), GetHeight(), false); }
 

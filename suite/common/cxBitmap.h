@@ -53,6 +53,9 @@ public:
   TcxCustomBitmap(int AWidth, int AHeight, TPixelFormat APixelFormat = pf24bit);
   explicit TcxCustomBitmap(const RECT& R, TPixelFormat APixelFormat = pf24bit);
   ~TcxCustomBitmap() override;
+  // Sets the size and format asked for at creation: the one change notice that
+  // follows reaches the final class.
+  void AfterConstruction() override;
 
   static TcxCustomBitmap* CreateSized(int AWidth, int AHeight, TPixelFormat APixelFormat) {
     return Create(AWidth, AHeight, APixelFormat);
@@ -94,6 +97,10 @@ protected:
 private:
   void InitBitmap(int AWidth, int AHeight, TPixelFormat APixelFormat);
 
+  // What the constructor was asked for, until AfterConstruction sets it.
+  int FInitWidth;
+  int FInitHeight;
+  TPixelFormat FInitPixelFormat;
   bool FCompressData = false;
   TOwned<TcxCanvas> FcxCanvas;
   int FLockCount = 0;
@@ -108,6 +115,8 @@ public:
   TcxBitmap(int AWidth, int AHeight, TPixelFormat APixelFormat = pf32bit);
   TcxBitmap(int AWidth, int AHeight, std::uint32_t ATransparentBkColor);
   ~TcxBitmap() override;
+  // Cleared once the inherited set-up made it.
+  void AfterConstruction() override;
 
   static TcxBitmap* CreateSized(int AWidth, int AHeight) { return Create(AWidth, AHeight, pf32bit); }
   static TcxBitmap* CreateWithBkColor(int AWidth, int AHeight, std::uint32_t ATransparentBkColor) {

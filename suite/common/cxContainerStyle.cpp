@@ -81,9 +81,14 @@ TcxContainerStyle::TcxContainerStyle(const TcxContainerStyleArgs* Args)
     FFont->OnChange = Bind(this, &TcxContainerStyle::FontChangeHandler);
     FLookAndFeel.reset(TcxLookAndFeel::CreateWithOwner(this));
     FLookAndFeel->OnValuesChanged = Bind(this, &TcxContainerStyle::LookAndFeelChanged);
-    FStyleController = DefaultStyleControllerOf();
-    if (FStyleController) FStyleController->AttachStyle(this);
   }
+}
+
+void TcxContainerStyle::AfterConstruction() {
+  TcxInterfacedPersistent::AfterConstruction();
+  if (FParentStyle) return;
+  FStyleController = DefaultStyleControllerOf();
+  if (FStyleController) FStyleController->AttachStyle(this);
 }
 
 TcxContainerStyle* TcxContainerStyle::CreateForState(TPersistent* Owner, int State, TcxContainerStyle* ParentStyle) {

@@ -65,6 +65,8 @@ public:
   using TCreateArg = const TcxContainerStyleArgs*;
   explicit TcxContainerStyle(const TcxContainerStyleArgs* Args);
   ~TcxContainerStyle() override;
+  // A base style takes its default controller here, as its final class names it.
+  void AfterConstruction() override;
   static TcxContainerStyle* CreateForState(TPersistent* Owner, int State, TcxContainerStyle* ParentStyle);
   static void Publish(TPublisher<TcxContainerStyle>& P);
 

@@ -340,11 +340,16 @@ TcxCustomPopupWindow::TcxCustomPopupWindow(TComponent* AOwner)
   EnsurePopupHooks();
   SetFormStyle(fsNormal);
   SetVisible(false);
+  SetKeyPreview(true);
+}
+
+void TcxCustomPopupWindow::AfterConstruction() {
   TcxContainerStyleArgs Args{this, 0, nullptr};
   FStyle.reset(StyleClass().Create(&Args));
   FStyle->OnChanged = Bind(this, &TcxCustomPopupWindow::StyleChanged);
   FViewInfo.reset(ViewInfoClass().Create());
-  SetKeyPreview(true);
+  // The form's own completion (its OnCreate) comes last, with both in place.
+  TcxPopupWindow::AfterConstruction();
 }
 
 TcxCustomPopupWindow::~TcxCustomPopupWindow() {
@@ -499,8 +504,9 @@ void TcxCustomPopupWindow::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TcxCustomPopupWindow::AdjustClientRect(RECT& Rect) {
-  const RECT& C = FViewInfo->ClientRect;
-  // Until a derived popup lays its view info out, the whole client area is free.
+  // Until a derived popup lays its view info out (or in a derived constructor,
+  // before the view info exists), the whole client area is free.
+  const RECT C = FViewInfo ? FViewInfo->ClientRect : RECT{};
   if (C.right > C.left && C.bottom > C.top) Rect = C;
   else TcxPopupWindow::AdjustClientRect(Rect);
 }

@@ -31,6 +31,9 @@ public:
   explicit TcxCustomPopupWindow(TComponent* AOwner);
   static TcxCustomPopupWindow* CreateForControl(TControl* OwnerControl) { return Create(OwnerControl); }
   ~TcxCustomPopupWindow() override;
+  // Makes the style and the view info of the classes the final class names:
+  // they exist from here on (not yet in a derived class's constructor).
+  void AfterConstruction() override;
 
   virtual void ShowPopup(TWinControl* FocusedControl);
   void CloseUp() override;

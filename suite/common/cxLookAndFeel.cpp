@@ -161,6 +161,10 @@ TcxLookAndFeel::TcxLookAndFeel(TPersistent* AOwner) : TcxInterfacedPersistent(AO
   FCurrent = FOwn;
   FPaletteNotifier.reset(TcxSystemPaletteChangedNotifier::Create(false));
   FPaletteNotifier->OnPaletteChanged = Bind(this, &TcxLookAndFeel::HandlePaletteChange);
+}
+
+void TcxLookAndFeel::AfterConstruction() {
+  TcxInterfacedPersistent::AfterConstruction();
   // The root is being made while this runs for the root itself.
   TcxLookAndFeel* root = RootUnit.Running() ? Root : (RootUnit.Ended() ? nullptr : RootLookAndFeelInstance());
   if (root && root != this) {

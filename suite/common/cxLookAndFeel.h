@@ -72,6 +72,8 @@ public:
   static void Publish(TPublisher<TcxLookAndFeel>& P);
   explicit TcxLookAndFeel(TPersistent* AOwner);
   ~TcxLookAndFeel() override;
+  // Joins the root and takes the current values as the final class resolves them.
+  void AfterConstruction() override;
   static TcxLookAndFeel* CreateWithOwner(TPersistent* AOwner) { return Create(AOwner); }
 
   void Assign(TPersistent* Source) override;

@@ -156,8 +156,11 @@ void TcxStyle::ReadState(TReader* Reader) {
 
 TcxCustomStyles::~TcxCustomStyles() {
   FDestroying = true;
-  while (!FItems.empty()) DeleteItem(GetCount() - 1);
-  FollowStyleSheet(nullptr);
+  // Nothing is told while the set goes (a set being destroyed signals no
+  // change): the styles and the followed sheet only let go of it.
+  while (!FItems.empty()) RemoveItem(GetCount() - 1);
+  if (FStyleSheet) std::erase(FStyleSheet->FFollowers, this);
+  FStyleSheet = nullptr;
 }
 
 HRESULT TcxCustomStyles::QueryInterface(REFIID riid, void** ppv) {
@@ -169,13 +172,15 @@ HRESULT TcxCustomStyles::QueryInterface(REFIID riid, void** ppv) {
   return TcxInterfacedPersistent::QueryInterface(riid, ppv);
 }
 
-void TcxCustomStyles::DeleteItem(int Position) {
+void TcxCustomStyles::DeleteItem(int Position) { SignalChanged(RemoveItem(Position)); }
+
+int TcxCustomStyles::RemoveItem(int Position) {
   TItem Item = ListItemAt(FItems, Position);
   FItems.erase(FItems.begin() + Position);
   // The style keeps telling this set while another element still uses it.
   bool StillHeld = std::any_of(FItems.begin(), FItems.end(), [&](const TItem& I) { return I.Style == Item.Style; });
   if (!StillHeld && Item.Style) Item.Style->DetachListener(this);
-  SignalChanged(Item.Index);
+  return Item.Index;
 }
 
 void TcxCustomStyles::Clear() {

@@ -11,7 +11,7 @@
 
 class TBitmap;
 
-class TdxPNGImage : public TGraphic {
+class TdxPNGImage final : public TGraphic {
   SONVELT_CLASS(TdxPNGImage, TGraphic)
 public:
   TdxPNGImage() = default;

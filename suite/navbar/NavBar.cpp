@@ -43,7 +43,7 @@ TdxCustomNavBar::TdxCustomNavBar(TComponent* AOwner) : TcxControl(AOwner) {
   FOptionsImage->OnChange = Bind(this, &TdxCustomNavBar::ImagesChanged);
   SetDragCursor(dxcrDrag);
   SetControlStyle(GetControlStyle() - csSetCaption - csAcceptsControls + csActionClient);
-  SetBounds(GetLeft(), GetTop(), 150, 300);
+  TdxCustomNavBar::SetBounds(GetLeft(), GetTop(), 150, 300);
   SetShowHint(true);
 }
 

@@ -248,13 +248,16 @@ void TdxNavBarBaseCustomStyles::AfterConstruction() {
   FSlots.assign(static_cast<size_t>(GetCount()), nullptr);
 }
 
-TdxNavBarBaseCustomStyles::~TdxNavBarBaseCustomStyles() {
+TdxNavBarBaseCustomStyles::~TdxNavBarBaseCustomStyles() = default;
+
+void TdxNavBarBaseCustomStyles::BeforeDestruction() {
   for (int I = 0; I < static_cast<int>(FSlots.size()); ++I)
     if (FSlots[I]) {
       UnlinkStyle(I);
       Notificator()->UnwatchComponent(FSlots[I]);
       FSlots[I] = nullptr;
     }
+  TdxNavBarNexusPersistent::BeforeDestruction();
 }
 
 TdxNavBarStyleItem* TdxNavBarBaseCustomStyles::StyleSlotAt(int Index) const {

@@ -194,6 +194,8 @@ public:
   explicit TdxNavBarBaseCustomStyles(TPersistent* AOwner) : TdxNavBarNexusPersistent(AOwner) {}
   ~TdxNavBarBaseCustomStyles() override;
   void AfterConstruction() override;
+  // Empties the slots while the final class can still unlink them.
+  void BeforeDestruction() override;
   void Assign(TPersistent* Source) override;
   TdxNavBarStyleItem* StyleSlotAt(int Index) const;
   void AssignStyleSlot(int Index, TdxNavBarStyleItem* Item);

@@ -11,7 +11,7 @@
 TdxStatusBarPanelStyle::TdxStatusBarPanelStyle(TdxStatusBarPanel* AOwner)
     : FOwner(AOwner), FFont(TFont::Create()) {
   FFont->OnChange = Bind(this, &TdxStatusBarPanelStyle::FontChanged);
-  ParentFontChanged();
+  TdxStatusBarPanelStyle::ParentFontChanged();
 }
 
 TdxStatusBarPanelStyle::~TdxStatusBarPanelStyle() { FFont->OnChange = nullptr; }

@@ -13,6 +13,7 @@
 #include "framework/Action.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/Bars.h"

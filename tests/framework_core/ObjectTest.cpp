@@ -109,7 +109,8 @@ TEST(ClassReference, CreatesTheReferencedClassWithItsOwner) {
 TEST(ClassReference, RefusesAbstractAndUnrelatedClasses) {
   TClassOf<TShape> abstract = TShape::StaticClass();
   EXPECT_THROW(abstract.Create(nullptr), EInvalidOperation);
-  EXPECT_THROW(TClassOf<TShape>(TComponent::StaticClass()), EInvalidCast);
+  // (void): an expression, not the declaration the statement could also be read as.
+  EXPECT_THROW((void)TClassOf<TShape>(TComponent::StaticClass()), EInvalidCast);
   TObject* square = TSquare::Create(nullptr);
   EXPECT_TRUE(Is<TShape>(square));
   EXPECT_FALSE(Is<TTriangle>(square));

@@ -44,6 +44,17 @@ TEST(HiddenWindows, LateMessageOfAFreedSlotGoesToTheDefaultProcedure) {
   EXPECT_TRUE(IsWindow(keep->GetHandle()));
 }
 
+// A socket deleted without Free (its BeforeDestruction skipped) still gives back
+// every message number it held, its socket's as well: the window goes with the
+// last of them, and no number is left naming the deleted socket.
+TEST(HiddenWindows, ADeleteWithoutFreeGivesBackEveryMessageNumber) {
+  auto* s = TWSocket::Create(nullptr);
+  HWND wnd = s->GetHandle();
+  delete s;
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_EQ(WndHandlerPool().HandlerCount(GetCurrentThreadId()), 0);
+}
+
 TEST(HiddenWindows, ReleaseLaterFreesFromTheMessageLoop) {
   struct Watcher : TComponent {
     using TComponent::TComponent;

@@ -16,6 +16,7 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/common/ObjectLinks.h"
+#include "tests/net/PoisonedFree.h"
 #include "tests/support/DemoPictures.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
 
@@ -218,11 +219,8 @@ TEST_F(ToolbarFixture, ACaptionOnlyButtonIsAsThickAsTheGlyphArea) {
 // A split button: a mouse click on its arrow part opens its DropDownMenu below
 // it and fires no click; a click on the main part fires the click.
 TEST_F(ToolbarFixture, SplitButtonArrowOpensTheMenuWithoutTheClick) {
-  TdxBarButton* B = AddToBar<TdxBarButton>("Save");
-  B->SetButtonStyle(bsDropDown);
-  TdxBarPopupMenu* Menu = TdxBarPopupMenu::Create(Form);
-  Menu->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
-  B->SetDropDownMenu(Menu);
+  TdxBarPopupMenu* Menu = nullptr;
+  TdxBarButton* B = AddSplitButton("Save", Menu);
   ClickCounter Counter;
   B->OnClick = Bind(&Counter, &ClickCounter::Clicked);
   TdxBarItemControl* C = BarControlOf(0);
@@ -247,6 +245,47 @@ TEST_F(ToolbarFixture, SplitButtonArrowOpensTheMenuWithoutTheClick) {
   EXPECT_TRUE(PumpUntil([&] { return Counter.Count == 1; }, 2000)) << "the main part clicks";
   // Freed after its closed menu window: the window and its controls go with it.
   Free(Menu);
+}
+
+// A control freed while its drop-down is open (the window rebuilding its
+// controls, as the manager has it after a locked update) closes the drop-down
+// first: the menu is gone, and neither the closing nor what comes after reaches
+// the freed control (freed memory is fenced in this program: a touch is
+// counted). For a split button's DropDownMenu and a sub-item's menu.
+TEST_F(ToolbarFixture, AControlFreedWithItsDropDownOpenClosesItFirst) {
+  TdxBarPopupMenu* Menu = nullptr;
+  AddSplitButton("Save", Menu);
+  TdxBarSubItem* File = AddToBar<TdxBarSubItem>("File");
+  AddTo<TdxBarButton>(File->GetItemLinks(), "Open");
+  for (int Index : {0, 1}) {
+    SCOPED_TRACE(Index == 0 ? "split button" : "sub-item");
+    TdxBarItemLink* Link = Bar->GetItemLinks()->GetLink(Index);
+    Pump();
+    auto* C = static_cast<TdxBarButtonLikeControl*>(Link->GetControl());
+    ASSERT_NE(nullptr, C);
+    RECT Arrow = C->PartRect(1);
+    ClickAtScreen(Index == 0 ? OnScreen(C, POINT{Arrow.left + 2, Arrow.top + 4}) : CentreOf(C));
+    ASSERT_TRUE(PumpUntil([&] { return C->IsDroppedDown(); }, 2000));
+    TCustomdxBarControl* DropDown = C->DropDownWindow();
+    ASSERT_NE(nullptr, DropDown);
+    HWND Shown = DropDown->GetHandle();
+    ASSERT_TRUE(IsWindowVisible(Shown));
+    RECT Where;
+    GetWindowRect(Shown, &Where);
+
+    const int Touches = FreedMemoryTouches();
+    Window()->RecreateItemControls();
+    ASSERT_NE(C, Link->GetControl());
+    EXPECT_FALSE(IsWindow(Shown) && IsWindowVisible(Shown)) << "the drop-down closed with its control";
+    EXPECT_EQ(nullptr, Menu->GetOwnerItemControl());
+    // What a user does next: a key, the mouse over where the menu was, a click away.
+    TapKey(VK_ESCAPE);
+    MoveTo(POINT{(Where.left + Where.right) / 2, Where.top + 8});
+    Wait(100);
+    ClickAtScreen(Away());
+    Pump();
+    EXPECT_EQ(Touches, FreedMemoryTouches()) << "the freed control was reached";
+  }
 }
 
 // A popup menu goes with the manager it belongs to, its window with it: the

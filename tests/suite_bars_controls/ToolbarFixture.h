@@ -5,6 +5,7 @@
 #include <string>
 
 #include "suite/bars/Bars.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItems.h"
 #include "tests/framework_controls/UiTestSupport.h"
@@ -58,6 +59,15 @@ struct ToolbarFixture : PainterFixture {
   template <class T>
   T* AddToBar(const std::string& Caption) {
     return AddTo<T>(Bar->GetItemLinks(), Caption);
+  }
+  // A split button on the bar whose DropDownMenu (in Menu) holds one entry.
+  TdxBarButton* AddSplitButton(const std::string& Caption, TdxBarPopupMenu*& Menu) {
+    TdxBarButton* B = AddToBar<TdxBarButton>(Caption);
+    B->SetButtonStyle(bsDropDown);
+    Menu = TdxBarPopupMenu::Create(Form);
+    Menu->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
+    B->SetDropDownMenu(Menu);
+    return B;
   }
   // The live control of the bar's shown link Index, once the window has laid it out.
   TdxBarItemControl* BarControlOf(int Index) {

@@ -182,6 +182,45 @@ TEST(ContainerStyle, AControllerOwnsASetOfTheClassItNames) {
   EXPECT_EQ(Plain->GetStyles()->ClassType(), TcxContainerStyles::StaticClass());
 }
 
+namespace {
+// A style class that names a default controller of its own.
+TcxStyleController* OwnDefaultController = nullptr;
+class TOwnDefaultStyle : public TcxContainerStyle {
+  SONVELT_CLASS(TOwnDefaultStyle, TcxContainerStyle)
+public:
+  using TcxContainerStyle::TcxContainerStyle;
+
+protected:
+  TcxStyleController* DefaultStyleControllerOf() const override { return OwnDefaultController; }
+};
+}  // namespace
+
+// Its styles follow that controller from creation on, as its getter and setter
+// do later: the controller counts as none, and its going leaves no controller.
+TEST(ContainerStyle, AStyleClassFollowsItsOwnDefaultControllerFromCreation) {
+  TOwned<TComponent> Owner(TComponent::Create(nullptr));
+  auto* Ctrl = TcxStyleController::Create(Owner.get());
+  Ctrl->GetStyle()->SetColor(clYellow);
+  Ctrl->GetStyle()->GetLookAndFeel()->SetKind(lfOffice11);
+  OwnDefaultController = Ctrl;
+  TOwned<TcxContainerStyles> S(TcxContainerStyles::CreateStates(nullptr, TOwnDefaultStyle::StaticClass()));
+  OwnDefaultController = nullptr;
+  TcxContainerStyle* Base = S->GetStyle(0);
+  EXPECT_TRUE(Ctrl->IsListening(Base));
+  EXPECT_EQ(Ctrl->ListenerCount(), 1) << "the state styles follow their base style's controller";
+  EXPECT_EQ(Base->GetColor(), clYellow);
+  EXPECT_EQ(S->GetStyle(3)->GetColor(), clYellow);
+  EXPECT_EQ(Base->GetLookAndFeel()->GetKind(), lfOffice11);
+  OwnDefaultController = Ctrl;
+  EXPECT_EQ(Base->GetStyleController(), nullptr) << "the default controller reads as none";
+  Base->SetStyleController(nullptr);
+  EXPECT_EQ(Base->GetColor(), clYellow) << "none means the default: nothing changes";
+  Free(Ctrl);
+  OwnDefaultController = nullptr;
+  EXPECT_EQ(Base->GetColor(), clBtnFace);
+  EXPECT_EQ(Base->GetLookAndFeel()->GetKind(), lfUltraFlat);
+}
+
 TEST(ContainerStyle, ControllersCannotFollowEachOtherInACircle) {
   TOwned<TComponent> Owner(TComponent::Create(nullptr));
   auto* A = TcxStyleController::Create(Owner.get());

@@ -34,6 +34,38 @@ protected:
   }
 };
 
+// A popup of its own style and view info classes, as a derived drop-down has:
+// the style's default colour, and a view info that fills the whole window.
+class TLimeStyle : public TcxContainerStyle {
+  SONVELT_CLASS(TLimeStyle, TcxContainerStyle)
+public:
+  using TcxContainerStyle::TcxContainerStyle;
+
+protected:
+  TColor ColorDefault() const override { return clLime; }
+};
+
+class TFillingViewInfo : public TcxContainerViewInfo {
+  SONVELT_CLASS(TFillingViewInfo, TcxContainerViewInfo)
+public:
+  void PaintContent(TcxCanvas* Canvas) override { Canvas->FillRectColor(RECT{0, 0, 4096, 4096}, BackgroundColor); }
+};
+
+class TStyledPopup : public TTestPopup {
+  SONVELT_CLASS(TStyledPopup, TTestPopup)
+public:
+  using TTestPopup::TTestPopup;
+
+protected:
+  TcxContainerStyleClass StyleClass() const override { return TLimeStyle::StaticClass(); }
+  TcxContainerViewInfoClass ViewInfoClass() const override { return TFillingViewInfo::StaticClass(); }
+  // The view info takes its colours from the style, as a popup lays it out before showing.
+  void DoShowing() override {
+    GetViewInfo()->AssignBackgroundColor(GetStyle()->GetColor());
+    TTestPopup::DoShowing();
+  }
+};
+
 // Records the clicks a panel receives.
 struct TClickLog {
   std::vector<std::string> Clicks;
@@ -157,6 +189,23 @@ TEST_F(PopupFixture, AClickElsewhereClosesTheDropDownAndStillArrives) {
   SendClick(CenterOf(Other));
   EXPECT_FALSE(P->IsListed());
   EXPECT_EQ(Log.Clicks, std::vector<std::string>{"Other"});
+}
+
+// A derived popup's style and view info are of the classes it names, from its
+// creation on: they are what it shows.
+TEST_F(PopupFixture, ADerivedPopupShowsWithTheStyleAndViewInfoItNames) {
+  TStyledPopup* P = TStyledPopup::Create(OwnerPanel);
+  EXPECT_TRUE(Is<TLimeStyle>(P->GetStyle()));
+  EXPECT_TRUE(Is<TFillingViewInfo>(P->GetViewInfo()));
+  EXPECT_EQ(P->GetStyle()->GetOwner(), P);
+  P->SetCaptureFocus(false);
+  P->SetBounds(0, 0, 120, 80);
+  P->SetOwnerParent(OwnerPanel->GetParent());
+  P->SetOwnerBounds(OwnerPanel->GetBoundsRect());
+  P->ShowPopup(nullptr);
+  ASSERT_TRUE(P->IsListed());
+  EXPECT_EQ(ScreenPixel(P->GetHandle(), 60, 40), RGB(0, 255, 0));
+  P->CloseUp();
 }
 
 TEST_F(PopupFixture, AClickOnTheOwnerSetsTheJustClosedFlagOnlyWhenAskedTo) {
