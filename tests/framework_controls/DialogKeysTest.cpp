@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Button.h"
@@ -57,6 +58,16 @@ struct DialogKeys : ::testing::Test {
     Wait(60);
   }
   TWinControl* Focus() { return FocusedControl(); }
+  // A default OK and a cancel button below, whose clicks are noted.
+  std::pair<TButton*, TButton*> AddOkCancel() {
+    auto* Ok = Add<TButton>({10, 200, 90, 225}, "OK");
+    Ok->SetDefault(true);
+    auto* Cancel = Add<TButton>({100, 200, 180, 225}, "Cancel");
+    Cancel->SetCancel(true);
+    Ok->OnClick = Bind(this, &DialogKeys::Note);
+    Cancel->OnClick = Bind(this, &DialogKeys::Note);
+    return {Ok, Cancel};
+  }
 };
 
 // The first control of the form and every edit reached by Tab or Shift+Tab shows
@@ -275,12 +286,7 @@ TEST_F(DialogKeys, AnAccessKeyWithoutAltWorksWhereTheFocusTakesNoCharacters) {
 TEST_F(DialogKeys, AMemoLeavesTabAndEscToTheDialog) {
   auto* Before = Add<TEdit>({10, 10, 150, 31}, "");
   auto* Memo = Add<TMemo>({10, 40, 200, 120}, "");
-  auto* Ok = Add<TButton>({10, 200, 90, 225}, "OK");
-  Ok->SetDefault(true);
-  auto* Cancel = Add<TButton>({100, 200, 180, 225}, "Cancel");
-  Cancel->SetCancel(true);
-  Ok->OnClick = Bind(this, &DialogKeys::Note);
-  Cancel->OnClick = Bind(this, &DialogKeys::Note);
+  auto [Ok, Cancel] = AddOkCancel();
   ShowForm();
   struct TCase {
     const char* Name;
@@ -383,12 +389,7 @@ TEST_F(DialogKeys, ARadioGroupIsOneTabStopAndTheArrowsMoveTheChoice) {
 // Esc or Enter with a drop-down list open closes the list and nothing else; the
 // next Esc presses the cancel button. Both list kinds behave alike.
 TEST_F(DialogKeys, EscOrEnterWithTheListOpenClosesOnlyTheList) {
-  auto* Ok = Add<TButton>({10, 200, 90, 225}, "OK");
-  Ok->SetDefault(true);
-  auto* Cancel = Add<TButton>({100, 200, 180, 225}, "Cancel");
-  Cancel->SetCancel(true);
-  Ok->OnClick = Bind(this, &DialogKeys::Note);
-  Cancel->OnClick = Bind(this, &DialogKeys::Note);
+  AddOkCancel();
   TComboBox* Boxes[2];
   for (int I = 0; I < 2; ++I) {
     Boxes[I] = Add<TComboBox>({10, 10 + 40 * I, 200, 31 + 40 * I}, "");
