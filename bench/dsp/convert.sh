@@ -18,7 +18,9 @@
 # and to 22050 Hz mono, whole process against whole process, RUNS rounds
 # after one warm-up (sox with its default dither and with -D); medians of the
 # wall seconds and of the round by round ratios (program / sox, below 1 is
-# faster); RUNS 0 leaves the speed out. Needs sox and python3 with numpy
+# faster); RUNS 0 leaves the speed out. Each output's rate, channels and
+# length are checked; a failed or wrong conversion prints FAILED, never a
+# figure, and makes the script exit non-zero. Needs sox and python3 with numpy
 # (Debian's python3-numpy).
 #   bench/dsp/convert.sh [minutes] [runs]
 set -uo pipefail
@@ -32,10 +34,29 @@ find_numpy
 start_dsp_roads
 status=0
 
-# convert IN RATE NAME: ours and sox's conversion of IN to RATE Hz, mono.
+# wrong FILE RATE CHANNELS IN_RATE IN_FRAMES: says what is wrong with a
+# conversion's output (its rate, its channels, or a length other than
+# round(IN_FRAMES * RATE / IN_RATE)); false when nothing is.
+wrong() {
+  local got want
+  [ -s "$1" ] || { echo "no output"; return 0; }
+  got=$(soxi -r "$1")/$(soxi -c "$1")/$(soxi -s "$1")
+  want=$2/$3/$(((2 * $5 * $2 + $4) / (2 * $4)))
+  [ "$got" != "$want" ] && echo "output of $got Hz/channels/frames, $want expected"
+}
+
+# convert IN RATE NAME: ours and sox's conversion of IN to RATE Hz, mono; an
+# output that is missing or wrong is removed, and measures as FAILED.
 convert() {
-  "$SONVELT_WINE" "$editor_exe" "convert:$2:1" "$1" "ours-$3.wav" || { echo "$3: FAILED" >&2; status=1; }
-  sox -q "$1" -e floating-point -b 32 "sox-$3.wav" rate "$2" || status=1
+  local why=
+  "$SONVELT_WINE" "$editor_exe" "convert:$2:1" "$1" "ours-$3.wav" || why="exit status $?"
+  [ -n "$why" ] || why=$(wrong "ours-$3.wav" "$2" 1 "$(soxi -r "$1")" "$(soxi -s "$1")")
+  if [ -n "$why" ]; then
+    echo "$3: ours FAILED: $why" >&2
+    rm -f "ours-$3.wav"
+    status=1
+  fi
+  sox -q "$1" -e floating-point -b 32 "sox-$3.wav" rate "$2" || { echo "$3: sox FAILED" >&2; rm -f "sox-$3.wav"; status=1; }
 }
 tone() { sox -n -r "$1" -e floating-point -b 32 -c 1 "$3" synth 4 sine "$2" vol 0.5 || exit 1; }
 
@@ -86,22 +107,38 @@ def level(path, rate, hz):
 sides = ('ours', 'sox')
 alias_tones = sys.argv[1].split()
 pass_tones = sys.argv[2].split()
+failed = False
+
+# measure(side) for each side; None where the side's output is missing.
+def each(measure):
+    global failed
+    values = []
+    for side in sides:
+        try:
+            values.append(measure(side))
+        except subprocess.CalledProcessError:
+            values.append(None)
+            failed = True
+    return values
+
 print('%-40s %9s %9s' % ('', 'ours', 'sox rate'))
 def row(label, values, form='%9.1f'):
-    print(('%-40s ' + form + ' ' + form) % (label, values[0], values[1]))
+    print('%-40s %s' % (label, ' '.join('%9s' % 'FAILED' if v is None else form % v for v in values)))
 for hz in alias_tones:
-    row('alias 44.1 -> 22.05 kHz of %s Hz' % hz, [strongest('%s-alias-%s.wav' % (s, hz), 22050) for s in sides])
+    row('alias 44.1 -> 22.05 kHz of %s Hz' % hz, each(lambda s: strongest('%s-alias-%s.wav' % (s, hz), 22050)))
 for hz in (22500, 23000):
-    row('alias 48 -> 44.1 kHz of %s Hz' % hz, [strongest('%s-alias48-%s.wav' % (s, hz), 44100) for s in sides])
-row('image 22.05 -> 44.1 kHz of 9000 Hz', [strongest('%s-image.wav' % s, 44100, 9000) for s in sides])
-levels = [[level('%s-pass-%s.wav' % (s, hz), 22050, float(hz)) for hz in pass_tones] for s in sides]
-for i, hz in enumerate(pass_tones):
-    row('passband 44.1 -> 22.05 kHz, %s Hz' % hz, [levels[0][i], levels[1][i]], '%9.3f')
-row('passband ripple (highest - lowest)', [max(l) - min(l) for l in levels], '%9.3f')
+    row('alias 48 -> 44.1 kHz of %s Hz' % hz, each(lambda s: strongest('%s-alias48-%s.wav' % (s, hz), 44100)))
+row('image 22.05 -> 44.1 kHz of 9000 Hz', each(lambda s: strongest('%s-image.wav' % s, 44100, 9000)))
+levels = [each(lambda s: level('%s-pass-%s.wav' % (s, hz), 22050, float(hz))) for hz in pass_tones]
+for hz, values in zip(pass_tones, levels):
+    row('passband 44.1 -> 22.05 kHz, %s Hz' % hz, values, '%9.3f')
+row('passband ripple (highest - lowest)', [None if None in l else max(l) - min(l) for l in zip(*levels)], '%9.3f')
+sys.exit(1 if failed else 0)
 EOF
 
 [ "$runs" -gt 0 ] || exit $status
 "$SONVELT_WINE" "$file_exe" signal sig.wav "$minutes" || { echo "cannot write the signal" >&2; exit 1; }
+frames=$(soxi -s sig.wav) || { echo "cannot read the signal" >&2; exit 1; }
 echo "speed: $minutes min stereo 44.1 kHz 16-bit; $runs rounds after one warm-up; load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-22s %7s %7s %7s %8s %8s %6s %6s\n' conversion ours sox sox-D ours/sox ours/soxD oursMB soxMB
 for channels in 2 1; do
@@ -109,6 +146,10 @@ for channels in 2 1; do
   declare -A WALL USER PEAK FAILED
   paired_runs "$runs" "ours=$SONVELT_WINE $editor_exe convert:22050:$channels sig.wav ours.wav" \
     "sox=sox -q sig.wav -c $channels sox.wav rate 22050" "soxD=sox -q -D sig.wav -c $channels soxD.wav rate 22050"
+  # The outputs of the last round.
+  for side in ours sox soxD; do
+    [ -z "${FAILED[$side]:-}" ] && why=$(wrong $side.wav 22050 "$channels" 44100 "$frames") && FAILED[$side]=$why
+  done
   printf '%-22s %7s %7s %7s %8s %8s %6s %6s\n' "44.1 -> 22.05 kHz, $channels ch" "$(figure ours WALL "$runs")" \
     "$(figure sox WALL "$runs")" "$(figure soxD WALL "$runs")" "$(ratio ours sox "$runs")" "$(ratio ours soxD "$runs")" \
     "$(figure ours PEAK "$runs")" "$(figure sox PEAK "$runs")"

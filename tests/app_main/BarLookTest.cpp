@@ -20,6 +20,7 @@
 #include "suite/common/ThemeManager.h"
 #include "suite/common/UxTheme.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
 #include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
@@ -294,11 +295,7 @@ TEST_F(MainFixture, AMaximizedDocumentsButtonsAreDrawnWorkingAndAltMinusOpensIts
     EXPECT_LT(Differ(Working), Differ(Disabled)) << "drawn as a disabled button";
   }
 
-  auto AltMinus = [] {
-    SendKey(VK_MENU, true);
-    Tap(VK_OEM_MINUS);
-    SendKey(VK_MENU, false);
-  };
+  auto AltMinus = [] { PressKeys({VK_MENU}, VK_OEM_MINUS); };
   TdxBarItemLinks* Bar = Menu->GetItemLinks();
   TdxBarItem* Icon = nullptr;
   for (int I = 0; I < Bar->ShownLinkCount(); ++I)

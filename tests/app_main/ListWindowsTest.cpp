@@ -19,6 +19,7 @@
 #include "suite/bars/BarManager.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -70,11 +71,6 @@ protected:
     ClickAt(POINT{M.right - 160, M.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2});
     Pump();
   }
-  void Keys(std::initializer_list<WORD> Held, WORD Key) {
-    for (WORD H : Held) SendKey(H, true);
-    Tap(Key);
-    for (WORD H : Held) SendKey(H, false);
-  }
   // Opens the menu bar's menu by a click; the menu's whole window is on screen.
   void ExpectMenuInFront(const char* Menu) {
     SCOPED_TRACE(Menu);
@@ -112,7 +108,7 @@ TEST_F(ListWindows, TheMainMenusOpenInFrontBesideEitherList) {
   Start();
   TModalAnswers::Add("TAddRegionOrBookmarkForm",
                      [](TCustomForm* F) { ClickButton(static_cast<TAddRegionOrBookmarkForm*>(F)->ButtonOK); });
-  Keys({VK_CONTROL}, 'B');
+  PressKeys({VK_CONTROL}, 'B');
   ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered() && BookmarkFormInstance->GetVisible(); }, 5000));
   PlaceOverMain(BookmarkFormInstance, 200);
   ClickMainCaption();
@@ -124,7 +120,7 @@ TEST_F(ListWindows, TheMainMenusOpenInFrontBesideEitherList) {
 
   BookmarkFormInstance->Close();
   ClickMainCaption();
-  Keys({VK_SHIFT, VK_CONTROL}, 'R');
+  PressKeys({VK_SHIFT, VK_CONTROL}, 'R');
   ASSERT_TRUE(PumpUntil([] { return RegionFormInstance->GetVisible(); }, 3000));
   PlaceOverMain(RegionFormInstance, 200);
   ClickMainCaption();

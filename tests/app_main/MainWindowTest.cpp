@@ -349,6 +349,22 @@ TEST_F(MainFixture, ToolbarButtonsAreDrawnEnabledOrGreyedWithTheirCommands) {
 
 namespace {
 
+// Text over a light ground: the darker half of the pixels.
+bool IsInk(COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 160; }
+
+// Of the W by H pixels in Copy, the columns from the first to the last that hold ink.
+int InkWidth(const TMemoryDC& Copy, int W, int H) {
+  int First = -1, Last = -1;
+  for (int X = 0; X < W; ++X)
+    for (int Y = 0; Y < H; ++Y)
+      if (IsInk(Copy.Pixel(X, Y))) {
+        if (First < 0) First = X;
+        Last = X;
+        break;
+      }
+  return First < 0 ? 0 : Last - First + 1;
+}
+
 // The pixels of R in a window, copied at once.
 class TWindowPixels {
 public:
@@ -358,23 +374,8 @@ public:
     BitBlt(FCopy.DC(), 0, 0, FW, FH, DC, R.left, R.top, SRCCOPY);
     ReleaseDC(Wnd, DC);
   }
-  // Text over the light bar: the darker half of the pixels.
-  bool Ink(int X, int Y) const {
-    const COLORREF C = FCopy.Pixel(X, Y);
-    return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 160;
-  }
-  // Columns from the first to the last that hold ink.
-  int InkWidth() const {
-    int First = -1, Last = -1;
-    for (int X = 0; X < FW; ++X)
-      for (int Y = 0; Y < FH; ++Y)
-        if (Ink(X, Y)) {
-          if (First < 0) First = X;
-          Last = X;
-          break;
-        }
-    return First < 0 ? 0 : Last - First + 1;
-  }
+  bool Ink(int X, int Y) const { return IsInk(FCopy.Pixel(X, Y)); }
+  int InkWidth() const { return ::InkWidth(FCopy, FW, FH); }
   // The longest unbroken run of ink along a row: an underline runs under the whole text.
   int LongestInkRun() const {
     int Best = 0;
@@ -422,17 +423,7 @@ int ReferenceInkWidth(const std::string& Text, TFont* Font, TFontStyles Style) {
   const std::wstring W = Utf8ToWide(Text);
   DrawTextW(DC.DC(), W.c_str(), static_cast<int>(W.size()), &R, DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(DC.DC(), Old);
-  int First = -1, Last = -1;
-  for (int X = 0; X < 300; ++X)
-    for (int Y = 0; Y < 40; ++Y) {
-      const COLORREF C = DC.Pixel(X, Y);
-      if (GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 160) {
-        if (First < 0) First = X;
-        Last = X;
-        break;
-      }
-    }
-  return First < 0 ? 0 : Last - First + 1;
+  return InkWidth(DC, 300, 40);
 }
 
 }  // namespace

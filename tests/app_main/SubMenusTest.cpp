@@ -18,6 +18,7 @@
 #include "suite/bars/BarManager.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -145,9 +146,7 @@ TEST_F(SubMenus, SpecialEffectsShowsInFrontAfterEffectsSavesUndosAndRedos) {
   Main->RealFormatDialogs = true;
   auto Save = [&] {
     TModalAnswers::Add("TWaveFormatForm", [](TCustomForm* F) { ClickButton(static_cast<TOutputFormatForm*>(F)->ButtonOK); });
-    SendKey(VK_CONTROL, true);
-    Tap('S');
-    SendKey(VK_CONTROL, false);
+    PressKeys({VK_CONTROL}, 'S');
     ASSERT_TRUE(PumpUntil([&] { return TModalAnswers::AllAnswered(); }, 5000));
     Pump();
   };
@@ -165,12 +164,7 @@ TEST_F(SubMenus, SpecialEffectsShowsInFrontAfterEffectsSavesUndosAndRedos) {
     Pump();
   }
   Save();
-  for (int I = 0; I < 3; ++I) {
-    SendKey(VK_CONTROL, true);
-    Tap('Z');
-    SendKey(VK_CONTROL, false);
-    Pump();
-  }
+  for (int I = 0; I < 3; ++I) PressKeys({VK_CONTROL}, 'Z');
   EXPECT_TRUE(E->CanRedo());
   Save();
   for (int I = 0; I < 3; ++I) {
