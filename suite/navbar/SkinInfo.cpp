@@ -154,12 +154,21 @@ TdxSkinElement* TdxSkinInfo::Bind(const char* Group, const char* Name, bool Allo
   return E;
 }
 
-void TdxSkinInfo::BindColor(const char* Group, TdxSkinPersistent* Owner, const char* Element, const char* Name) {
-  FColors[Key(Group, Element, Name)] = ColorOf(Owner, Name);
+TdxSkinPersistent* TdxSkinInfo::OwnerOf(const char* Group, const char* Element) const {
+  if (*Element) return this->Element(Group, Element);
+  return this->Group(Group);
 }
 
-void TdxSkinInfo::BindInteger(const char* Group, TdxSkinPersistent* Owner, const char* Element, const char* Name) {
-  FIntegers[Key(Group, Element, Name)] = IntegerOf(Owner, Name);
+void TdxSkinInfo::BindColors(const char* Group, const char* Element, std::initializer_list<const char*> Names) {
+  for (const char* N : Names) FColors[Key(Group, Element, N)] = ColorOf(OwnerOf(Group, Element), N);
+}
+
+void TdxSkinInfo::BindIntegers(const char* Group, const char* Element, std::initializer_list<const char*> Names) {
+  for (const char* N : Names) FIntegers[Key(Group, Element, N)] = IntegerOf(OwnerOf(Group, Element), N);
+}
+
+void TdxSkinInfo::BindBoolean(const char* Group, const char* Element, const char* Name) {
+  FIntegers[Key(Group, Element, Name)] = BooleanOf(OwnerOf(Group, Element), Name);
 }
 
 void TdxSkinInfo::FinalizeElements() {
@@ -182,12 +191,6 @@ void TdxSkinInfo::BindAll() {
   auto Elements = [this](const char* Group, std::initializer_list<const char*> Names) {
     for (const char* N : Names) Bind(Group, N);
   };
-  auto GroupColors = [this](const char* Group, std::initializer_list<const char*> Names) {
-    for (const char* N : Names) BindColor(Group, this->Group(Group), "", N);
-  };
-  auto GroupIntegers = [this](const char* Group, std::initializer_list<const char*> Names) {
-    for (const char* N : Names) BindInteger(Group, this->Group(Group), "", N);
-  };
 
   for (const char* Name : {"Bars", "Common", "Docking", "Editors", "Ribbon", "Form", "Grid", "PageControl",
                            "Scheduler", "VerticalGrid", "NavBar", "NavPane"})
@@ -203,25 +206,27 @@ void TdxSkinInfo::BindAll() {
                     "PopupMenuExpandButton", "PopupMenuLinkSelected", "PopupMenuSeparator", "PopupMenuSideStrip",
                     "PopupMenuSideStripNonRecent", "PopupMenuDropDownButtonLabel", "PopupMenuDropDownButtonArrow",
                     "StatusBar"});
-  GroupColors("Bars", {"DisabledTextColor"});
+  BindColors("Bars", "", {"DisabledTextColor"});
 
   // Form.
   Elements("Form", {"SmallFormButtonClose", "FormButtonClose", "FormButtonMinimize", "FormButtonMaximize",
                     "FormButtonRestore", "FormButtonHelp", "FormContent"});
   BindFormFrames();
-  GroupColors("Form", {"TextColorInactive", "TextShadowColor"});
+  BindColors("Form", "", {"TextColorInactive", "TextShadowColor"});
 
   // Docking.
   Elements("Docking", {"TabHeaderBackground", "TabHeaderLine", "TabHeaderAutoHideBar", "DockWindowButton",
                        "DockWindowButtonGlyphs", "TabHeader", "AutoHideBar", "AutoHideBarLeft", "AutoHideBarRight",
                        "AutoHideBarBottom"});
-  BindColor("Docking", Bind("Docking", "DockWindowCaption"), "DockWindowCaption", "InactiveCaptionTextColor");
+  Bind("Docking", "DockWindowCaption");
+  BindColors("Docking", "DockWindowCaption", {"InactiveCaptionTextColor"});
   Bind("Docking", "DockWindowBorder");
-  GroupIntegers("Docking", {"ActiveTabHeaderDownGrow", "ActiveTabHeaderHGrow", "ActiveTabHeaderUpGrow"});
-  GroupColors("Docking", {"TabHeaderTextColor", "TabHeaderTextColorActive"});
+  BindIntegers("Docking", "", {"ActiveTabHeaderDownGrow", "ActiveTabHeaderHGrow", "ActiveTabHeaderUpGrow"});
+  BindColors("Docking", "", {"TabHeaderTextColor", "TabHeaderTextColorActive"});
 
   // Common button, grid plus-minus and footer.
-  BindColor("Common", Bind("Common", "Button"), "Button", "DisabledText");
+  Bind("Common", "Button");
+  BindColors("Common", "Button", {"DisabledText"});
   Bind("Grid", "PlusMinus");
   Elements("Grid", {"FooterCell", "FooterPanel"});
 
@@ -231,9 +236,9 @@ void TdxSkinInfo::BindAll() {
   const char* const Buttons[8] = {"CloseButton", "ComboButtonGlyph", "EditorButton", "EditorButton",
                                   "SpinUpGlyph", "SpinDownGlyph",    "SpinLeftGlyph", "SpinRightGlyph"};
   for (int I = 0; I < 8; ++I) EditorButtons[I] = Bind("Editors", Buttons[I]);
-  GroupColors("Editors", {"TextColor", "BackgroundColor", "TextDisabledColor", "BackgroundDisabledColor",
-                          "TextInactiveColor", "BackgroundInactiveColor", "TextReadOnlyColor",
-                          "BackgroundReadOnlyColor"});
+  BindColors("Editors", "", {"TextColor", "BackgroundColor", "TextDisabledColor", "BackgroundDisabledColor",
+                             "TextInactiveColor", "BackgroundInactiveColor", "TextReadOnlyColor",
+                             "BackgroundReadOnlyColor"});
 
   // Common group panels; grid lines; the grid's indicator images.
   Elements("Common", {"GroupPanelNoBorder", "GroupPanelTop", "GroupPanelBottom", "GroupPanelLeft", "GroupPanelRight",
@@ -261,10 +266,9 @@ void TdxSkinInfo::BindAll() {
   NavPaneGroupButton = Bind("NavPane", "GroupButton");
   NavPaneGroupButtonSelected = Bind("NavPane", "GroupButtonSelected");
   NavPaneCaption = Bind("NavPane", "Caption");
-  NavPaneCaptionHeight = IntegerOf(NavPaneCaption, "Height");
-  NavPaneCaptionFontSize = IntegerOf(NavPaneCaption, "FontSize");
-  FIntegers[Key("NavPane", "Caption", "Height")] = NavPaneCaptionHeight;
-  FIntegers[Key("NavPane", "Caption", "FontSize")] = NavPaneCaptionFontSize;
+  BindIntegers("NavPane", "Caption", {"Height", "FontSize"});
+  NavPaneCaptionHeight = Integer("NavPane", "Caption", "Height");
+  NavPaneCaptionFontSize = Integer("NavPane", "Caption", "FontSize");
   NavPaneSplitter = Bind("NavPane", "Splitter");
   NavPaneScrollUpButton = Bind("NavPane", "ScrollUpButton");
   NavPaneScrollDownButton = Bind("NavPane", "ScrollDownButton");
@@ -279,73 +283,70 @@ void TdxSkinInfo::BindAll() {
   Elements("Editors", {"Navigator", "NavigatorVert"});
   Elements("Scheduler", {"TimeGridHeader", "TimeGridHeaderSelected", "DefaultTimeLine", "Ruler", "MoreButton",
                          "AppointmentRightBorder"});
-  TdxSkinElement* Appointment = Bind("Scheduler", "Appointment");
-  BindInteger("Scheduler", Appointment, "Appointment", "BorderSize");
-  BindColor("Scheduler", Appointment, "Appointment", "SeparatorColor");
+  Bind("Scheduler", "Appointment");
+  BindIntegers("Scheduler", "Appointment", {"BorderSize"});
+  BindColors("Scheduler", "Appointment", {"SeparatorColor"});
   Elements("Scheduler", {"AllDayArea", "AllDayAreaSelected", "CurrentTimeIndicator", "AppointmentBottomShadow",
                          "AppointmentRightShadow", "AppointmentMask", "NavButtonPrev", "NavButtonNext",
                          "NavButtonPrevArrow", "NavButtonNextArrow"});
   Bind("Scheduler", "TimeGridCurrentTimeIndicator", false);
-  GroupColors("Scheduler", {"NavigatorColor"});
+  BindColors("Scheduler", "", {"NavigatorColor"});
 
   // Common headers; grid filter; page control.
   Elements("Common", {"Header", "HeaderSpecial"});
   Elements("Grid", {"FilterButton", "FilterButtonActive", "GridFilterPanel"});
-  TdxSkinElement* TabHeader = Bind("PageControl", "TabHeader");
-  for (const char* N : {"TextColor", "TextColorSelected", "TextColorDisabled", "TextColorHot"})
-    BindColor("PageControl", TabHeader, "TabHeader", N);
+  Bind("PageControl", "TabHeader");
+  BindColors("PageControl", "TabHeader", {"TextColor", "TextColorSelected", "TextColorDisabled", "TextColorHot"});
   TdxSkinElement* FormContent = Element("Form", "FormContent");
   for (const char* N : {"TabButtonHorz", "TabButtonVert"})
     if (TdxSkinElement* E = Bind("PageControl", N); E && FormContent) E->SetColor(FormContent->GetColor());
   Bind("PageControl", "TabPane");
-  GroupIntegers("PageControl", {"RowIndentFar", "RowIndentNear", "SelectedHeaderDownGrow", "SelectedHeaderHGrow",
-                                "SelectedHeaderUpGrow", "HeaderDownGrow"});
+  BindIntegers("PageControl", "", {"RowIndentFar", "RowIndentNear", "SelectedHeaderDownGrow",
+                                   "SelectedHeaderHGrow", "SelectedHeaderUpGrow", "HeaderDownGrow"});
 
   // Editors progress and radio button; the scroll parts.
   Elements("Editors", {"ProgressBorder", "ProgressBorderVert", "ProgressChunk", "ProgressChunkVert", "RadioButton"});
   BindScrollParts();
 
   // Ribbon.
-  BindInteger("Ribbon", Bind("Ribbon", "FormAppButton"), "FormAppButton", "RightIndent");
+  Bind("Ribbon", "FormAppButton");
+  BindIntegers("Ribbon", "FormAppButton", {"RightIndent"});
   Elements("Ribbon", {"AppMenuBackground", "AppMenuBackgroundBottom", "TabGroupCollapsed", "TabGroupCollapsedBox"});
-  TdxSkinElement* RibbonCaption = Bind("Ribbon", "FormCaption");
-  BindColor("Ribbon", RibbonCaption, "FormCaption", "TextColorInactive");
-  BindColor("Ribbon", RibbonCaption, "FormCaption", "DocumentNameTextColor");
-  BindInteger("Ribbon", RibbonCaption, "FormCaption", "FontDelta");
+  Bind("Ribbon", "FormCaption");
+  BindColors("Ribbon", "FormCaption", {"TextColorInactive", "DocumentNameTextColor"});
+  BindIntegers("Ribbon", "FormCaption", {"FontDelta"});
   Elements("Ribbon", {"FormFrameBottom", "DialogFrameBottom", "FormFrameLeft", "DialogFrameLeft", "FormFrameRight",
                       "DialogFrameRight"});
-  BindColor("Ribbon", Bind("Ribbon", "Tab"), "Tab", "TextColorSelected");
+  Bind("Ribbon", "Tab");
+  BindColors("Ribbon", "Tab", {"TextColorSelected"});
   Elements("Ribbon", {"TabPanel", "TabGroupButton", "TabGroup", "TabGroupCaption", "DropDownGalleryBackground",
                       "InRibbonGalleryButtonDown", "InRibbonGalleryButtonDropDown", "InRibbonGalleryButtonUp",
                       "DropDownGalleryGroupHeader", "InRibbonGalleryPane", "DropDownGallerySizePanel",
                       "DropDownGallerySizeGrip", "TabBackground", "Button", "SplitButtonLeft", "SplitButtonRight",
                       "LargeButton", "LargeSplitButtonTop", "LargeSplitButtonBottom", "ButtonArrow", "ButtonGroup",
                       "StatusBarBackground"});
-  TdxSkinElement* StatusButton = Bind("Ribbon", "StatusBarButton");
-  for (const char* N : {"TextColor", "TextColorHot", "TextColorDisabled"})
-    BindColor("Ribbon", StatusButton, "StatusBarButton", N);
+  Bind("Ribbon", "StatusBarButton");
+  BindColors("Ribbon", "StatusBarButton", {"TextColor", "TextColorHot", "TextColorDisabled"});
   Bind("Ribbon", "StatusBarSeparator");
-  TdxSkinElement* InRibbon = Bind("Ribbon", "QATInRibbonBackground");
-  BindInteger("Ribbon", InRibbon, "QATInRibbonBackground", "Offset");
-  TdxSkinElement* Above = Bind("Ribbon", "QATAboveBackground");
+  Bind("Ribbon", "QATInRibbonBackground");
+  BindIntegers("Ribbon", "QATInRibbonBackground", {"Offset"});
+  Bind("Ribbon", "QATAboveBackground");
   Elements("Ribbon", {"QATBelowBackground", "QATButtonGlyph", "QATOverflow", "QATCustomizeButton",
                       "ButtonGroupButton", "ButtonGroupSeparator", "TabGroupLeftScrollButton",
                       "TabGroupRightScrollButton"});
-  for (auto [Name, Owner] : {std::pair{"QATAboveBackground", Above}, std::pair{"QATInRibbonBackground", InRibbon}}) {
-    FIntegers[Key("Ribbon", Name, "DisplayCustomizeButtonOutsideQAT")] =
-        BooleanOf(Owner, "DisplayCustomizeButtonOutsideQAT");
-    BindInteger("Ribbon", Owner, Name, "IndentBeforeCustomizeButton");
+  for (const char* Name : {"QATAboveBackground", "QATInRibbonBackground"}) {
+    BindBoolean("Ribbon", Name, "DisplayCustomizeButtonOutsideQAT");
+    BindIntegers("Ribbon", Name, {"IndentBeforeCustomizeButton"});
   }
-  GroupColors("Ribbon", {"AppMenuExtraPaneColor", "ButtonDisabled"});
-  GroupIntegers("Ribbon", {"TabHeaderDownGrow"});
+  BindColors("Ribbon", "", {"AppMenuExtraPaneColor", "ButtonDisabled"});
+  BindIntegers("Ribbon", "", {"TabHeaderDownGrow"});
 
   // Common size grip and splitters; Editors track bar; the screen tips.
   Elements("Common", {"SizeGrip", "Splitter", "SplitterHorz"});
   Elements("Editors", {"TrackBarTrack", "TrackBarTrackVert", "TrackBarThumb", "TrackBarThumbUp", "TrackBarThumbBoth",
                        "TrackBarThumbVert", "TrackBarThumbVertUp", "TrackBarThumbVertBoth"});
-  TdxSkinElement* Tip = Bind("Bars", "ScreenTipWindow");
-  BindColor("Bars", Tip, "ScreenTipWindow", "ScreenTipItem");
-  BindColor("Bars", Tip, "ScreenTipWindow", "ScreenTipTitleItem");
+  Bind("Bars", "ScreenTipWindow");
+  BindColors("Bars", "ScreenTipWindow", {"ScreenTipItem", "ScreenTipTitleItem"});
   Bind("Bars", "ScreenTipSeparator");
 
   // The skin's own colours.
@@ -388,7 +389,7 @@ void TdxSkinInfo::BindFormFrames() {
     M = Bottom->GetMargins();
     if (Bottom->CellSize().cy == 1) Bottom->SetMargins(RECT{M.left, 0, M.right, 1});
   }
-  BindInteger("Form", FormFrames[1][1], "FormCaption", "FontDelta");
+  BindIntegers("Form", "FormCaption", {"FontDelta"});
   FormFontDelta = std::max(1, Integer("Form", "FormCaption", "FontDelta"));
 }
 

@@ -4,6 +4,7 @@
 // after every change of the skin. A skin info owns its skin.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,8 +91,12 @@ private:
   void BindAll();
   // The element, kept under "Group/Name".
   TdxSkinElement* Bind(const char* Group, const char* Name, bool AllowPlaceholder = true);
-  void BindColor(const char* Group, TdxSkinPersistent* Owner, const char* Element, const char* Name);
-  void BindInteger(const char* Group, TdxSkinPersistent* Owner, const char* Element, const char* Name);
+  // The bound element (Element empty: the group) whose values the next three read.
+  TdxSkinPersistent* OwnerOf(const char* Group, const char* Element) const;
+  // Its colours, integers or Boolean, kept under "Group/Element/Name".
+  void BindColors(const char* Group, const char* Element, std::initializer_list<const char*> Names);
+  void BindIntegers(const char* Group, const char* Element, std::initializer_list<const char*> Names);
+  void BindBoolean(const char* Group, const char* Element, const char* Name);
   void BindFormFrames();
   void BindScrollParts();
   TdxSkin* FSkin;

@@ -300,3 +300,46 @@ TEST(SkinInfoBinding, TheBindingAdjustsPanelsButtonsFramesAndTheFontDelta) {
   Skin->GroupByName("Form")->ElementByName("FormContent")->SetColor(clGreen);
   EXPECT_EQ(Info->Element("Common", "ScrollButton")->GetColor(), clGreen);
 }
+
+// Each bound value comes from its own owner: the skin, a group or an element.
+TEST(SkinInfoBinding, ValuesAreReadFromTheirOwners) {
+  TdxSkin* Skin = TdxSkin::Create("Valued");
+  struct Row {
+    const char *Group, *Element, *Name;
+    TdxSkinStreamPropertyKind Kind;
+    int Value;
+  } Rows[] = {{"Bars", "", "DisabledTextColor", spkColor, 0x000011},
+              {"Docking", "DockWindowCaption", "InactiveCaptionTextColor", spkColor, 0x000022},
+              {"PageControl", "TabHeader", "TextColorHot", spkColor, 0x000033},
+              {"Bars", "ScreenTipWindow", "ScreenTipTitleItem", spkColor, 0x000044},
+              {"Docking", "", "ActiveTabHeaderHGrow", spkInteger, 5},
+              {"Scheduler", "Appointment", "BorderSize", spkInteger, 6},
+              {"Ribbon", "QATInRibbonBackground", "Offset", spkInteger, 7},
+              {"Ribbon", "QATAboveBackground", "DisplayCustomizeButtonOutsideQAT", spkBoolean, 1},
+              {"Ribbon", "QATInRibbonBackground", "IndentBeforeCustomizeButton", spkInteger, 8},
+              {"NavPane", "Caption", "FontSize", spkInteger, 9}};
+  for (const Row& R : Rows) {
+    TdxSkinControlGroup* G = Skin->GroupByName(R.Group) ? Skin->GroupByName(R.Group) : Skin->AddGroup(R.Group);
+    TdxSkinPersistent* Owner = G;
+    if (*R.Element) Owner = G->ElementByName(R.Element) ? G->ElementByName(R.Element) : G->AddElement(R.Element);
+    TdxSkinProperty* P = Owner->AddProperty(R.Name, R.Kind);
+    if (auto* C = dynamic_cast<TdxSkinColor*>(P)) C->SetValue(static_cast<TColor>(R.Value));
+    if (auto* I = dynamic_cast<TdxSkinIntegerProperty*>(P)) I->SetValue(R.Value);
+    if (auto* B = dynamic_cast<TdxSkinBooleanProperty*>(P)) B->SetValue(R.Value != 0);
+  }
+  // A colour of another kind is no colour.
+  Skin->GroupByName("Bars")->AddProperty("ScreenTipItem", spkInteger);
+  Skin->AddColor("ContentColor", static_cast<TColor>(0x000055));
+  TOwned<TdxSkinInfo> Info(TdxSkinInfo::Create(Skin));
+
+  for (const Row& R : Rows) {
+    const int Bound = R.Kind == spkColor ? static_cast<int>(Info->Color(R.Group, R.Element, R.Name))
+                                         : Info->Integer(R.Group, R.Element, R.Name);
+    EXPECT_EQ(Bound, R.Value) << R.Group << "/" << R.Element << "/" << R.Name;
+  }
+  EXPECT_EQ(Info->Color("Bars", "ScreenTipWindow", "ScreenTipItem"), clDefault);
+  EXPECT_EQ(Info->Color("", "", "ContentColor"), static_cast<TColor>(0x000055));
+  EXPECT_EQ(Info->Color("", "", "SelectionColor"), clDefault);
+  EXPECT_EQ(Info->Integer("Ribbon", "QATInRibbonBackground", "DisplayCustomizeButtonOutsideQAT"), 0);
+  EXPECT_EQ(Info->NavPaneCaptionFontSize, 9);
+}
