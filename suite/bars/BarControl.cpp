@@ -743,19 +743,10 @@ TFont* TdxBarSubMenuControl::EditFont() const {
   return Popup && Popup->GetUseOwnFont() ? Popup->GetEditFont() : TCustomdxBarControl::EditFont();
 }
 
-namespace {
-// Numerator / Denominator (both positive) to the nearest whole number, a half to the even one.
-int RoundHalfToEven(int Numerator, int Denominator) {
-  int Q = Numerator / Denominator, R = Numerator % Denominator;
-  if (2 * R > Denominator || (2 * R == Denominator && Q % 2 != 0)) ++Q;
-  return Q;
-}
-}  // namespace
-
 int TCustomdxBarControl::ItemTextHeight(TdxBarItemControl* Control) const {
   int H = Control && Control->TextSize() ? Control->TextSize() : FTextSize;
   if (Kind() == bwkSubMenu && LinksItemSizeOf(FItemLinks) == misLarge)
-    H = LinksShowDescriptions(FItemLinks) ? RoundHalfToEven(5 * H, 2) : 2 * H;
+    H = LinksShowDescriptions(FItemLinks) ? static_cast<int>(Round(2.5 * H)) : 2 * H;
   return H;
 }
 
