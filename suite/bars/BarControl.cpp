@@ -331,9 +331,8 @@ void TCustomdxBarControl::CalcMeasures() {
   // A text larger than the default scales large glyphs, large menu items and insets.
   int Default = P->DefaultTextHeight();
   SetScaleRatio(Default > 0 ? std::max(1.0, static_cast<double>(Text) / Default) : 1.0);
-  // A menu of large items keeps a column of 40 pixels for their icons, scaled so.
   if (Kind() == bwkSubMenu && LinksItemSizeOf(FItemLinks) == misLarge)
-    SetIconAreaWidth(static_cast<int>(Round(40 * FScaleRatio)));
+    SetIconAreaWidth(LargeMenuItemExtent());
   else
     SetIconAreaWidth(std::max(Text + 4, P->MinIconAreaWidth()));
   int ArrowHeight = 0, ArrowWidth = 0;
@@ -352,6 +351,8 @@ int TCustomdxBarControl::DefaultTextHeight() const {
   TdxBarPainter* P = GetPainter();
   return P ? P->DefaultTextHeight() : GetTextSize();
 }
+
+int TCustomdxBarControl::LargeMenuItemExtent() const { return static_cast<int>(Round(40 * FScaleRatio)); }
 
 void TCustomdxBarControl::Rebuild() {
   CreateItemControls();
@@ -743,19 +744,10 @@ TFont* TdxBarSubMenuControl::EditFont() const {
   return Popup && Popup->GetUseOwnFont() ? Popup->GetEditFont() : TCustomdxBarControl::EditFont();
 }
 
-namespace {
-// Numerator / Denominator (both positive) to the nearest whole number, a half to the even one.
-int RoundHalfToEven(int Numerator, int Denominator) {
-  int Q = Numerator / Denominator, R = Numerator % Denominator;
-  if (2 * R > Denominator || (2 * R == Denominator && Q % 2 != 0)) ++Q;
-  return Q;
-}
-}  // namespace
-
 int TCustomdxBarControl::ItemTextHeight(TdxBarItemControl* Control) const {
   int H = Control && Control->TextSize() ? Control->TextSize() : FTextSize;
   if (Kind() == bwkSubMenu && LinksItemSizeOf(FItemLinks) == misLarge)
-    H = LinksShowDescriptions(FItemLinks) ? RoundHalfToEven(5 * H, 2) : 2 * H;
+    H = LinksShowDescriptions(FItemLinks) ? static_cast<int>(Round(2.5 * H)) : 2 * H;
   return H;
 }
 

@@ -306,8 +306,10 @@ public:
   void SetEditTextHeight(int Value) { FEditTextHeight = Value; }
   // The text size against the painter's default text height, never below 1.
   double GetScaleRatio() const { return FScaleRatio; }
-  int DefaultTextHeight() const;
   void SetScaleRatio(double Value) { FScaleRatio = Value; }
+  int DefaultTextHeight() const;
+  // A large menu entry's height and icon column: 40 pixels at the default text, scaled.
+  int LargeMenuItemExtent() const;
   // The font the window's controls measure with (the manager's edit font for edits).
   virtual TFont* ItemFont() const { return GetFont(); }
   virtual TFont* EditFont() const;

@@ -481,7 +481,7 @@ void TdxBarPainter::AdjustButtonParts(TdxBarButtonLikeControlDrawParams* P, std:
 int TdxBarPainter::MenuItemHeight(TCustomdxBarControl* BarControl) {
   int H = BarControl->GetTextSize();
   if (LinksItemSizeOf(BarControl->GetItemLinks()) == misLarge)
-    H = static_cast<int>(Round(40 * BarControl->GetScaleRatio()));
+    H = BarControl->LargeMenuItemExtent();
   AdjustMenuItemHeight(H);
   return H;
 }

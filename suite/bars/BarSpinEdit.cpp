@@ -1,12 +1,12 @@
 #include "suite/bars/BarSpinEdit.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "framework/Conversions.h"
 #include "framework/FormatSettings.h"
+#include "framework/MathUtils.h"
 #include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarExtItemsUnit.h"
@@ -55,11 +55,7 @@ TdxBarSpinEdit::Extended TdxBarSpinEdit::RoundIfInteger(Extended Value) const {
   if (std::isnan(Value)) return 0;
   if (Value <= Lowest) return Lowest;
   if (Value >= Highest) return Highest;
-  const int Mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  Extended R = std::nearbyintl(Value);
-  std::fesetround(Mode);
-  return R;
+  return static_cast<Extended>(Round(Value));
 }
 
 TdxBarSpinEdit::Extended TdxBarSpinEdit::Clamp(Extended Value) const {

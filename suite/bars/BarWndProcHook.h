@@ -19,7 +19,6 @@ public:
   void Install(TControl* Control);
   // Leaves the chain; nothing when not installed.
   void Remove();
-  TControl* GetControl() const { return FControl; }
   // The hook is the control's procedure now (no other hook above it).
   bool IsOnTop() const;
   // The procedure the hook found, which its own procedure calls on.
