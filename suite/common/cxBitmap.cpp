@@ -136,14 +136,10 @@ TcxCustomBitmap::~TcxCustomBitmap() = default;
 
 void TcxCustomBitmap::AfterConstruction() {
   TBitmap::AfterConstruction();
-  InitBitmap(FInitWidth, FInitHeight, FInitPixelFormat);
-}
-
-void TcxCustomBitmap::InitBitmap(int AWidth, int AHeight, TPixelFormat APixelFormat) {
   FcxCanvas.reset(TcxCanvas::Create(GetCanvas()));
   BeginUpdate();
-  SetPixelFormat(APixelFormat);
-  SetSize(AWidth, AHeight);
+  SetPixelFormat(FInitPixelFormat);
+  SetSize(FInitWidth, FInitHeight);
   EndUpdate(true);
 }
 

@@ -95,8 +95,6 @@ protected:
   virtual void BitmapChanged() {}
 
 private:
-  void InitBitmap(int AWidth, int AHeight, TPixelFormat APixelFormat);
-
   // What the constructor was asked for, until AfterConstruction sets it.
   int FInitWidth;
   int FInitHeight;

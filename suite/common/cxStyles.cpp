@@ -155,12 +155,11 @@ void TcxStyle::ReadState(TReader* Reader) {
 // ---------------------------------------------------------------- style sets
 
 TcxCustomStyles::~TcxCustomStyles() {
-  FDestroying = true;
-  // Nothing is told while the set goes (a set being destroyed signals no
-  // change): the styles and the followed sheet only let go of it.
-  while (!FItems.empty()) RemoveItem(GetCount() - 1);
+  // A set being destroyed signals no change: its styles and the sheet it
+  // follows only let go of it.
+  for (const TItem& I : FItems)
+    if (I.Style) I.Style->DetachListener(this);
   if (FStyleSheet) std::erase(FStyleSheet->FFollowers, this);
-  FStyleSheet = nullptr;
 }
 
 HRESULT TcxCustomStyles::QueryInterface(REFIID riid, void** ppv) {
@@ -172,15 +171,13 @@ HRESULT TcxCustomStyles::QueryInterface(REFIID riid, void** ppv) {
   return TcxInterfacedPersistent::QueryInterface(riid, ppv);
 }
 
-void TcxCustomStyles::DeleteItem(int Position) { SignalChanged(RemoveItem(Position)); }
-
-int TcxCustomStyles::RemoveItem(int Position) {
+void TcxCustomStyles::DeleteItem(int Position) {
   TItem Item = ListItemAt(FItems, Position);
   FItems.erase(FItems.begin() + Position);
   // The style keeps telling this set while another element still uses it.
   bool StillHeld = std::any_of(FItems.begin(), FItems.end(), [&](const TItem& I) { return I.Style == Item.Style; });
   if (!StillHeld && Item.Style) Item.Style->DetachListener(this);
-  return Item.Index;
+  SignalChanged(Item.Index);
 }
 
 void TcxCustomStyles::Clear() {
@@ -219,7 +216,6 @@ void TcxCustomStyles::StyleDetached(TcxCustomStyle* Style) {
 }
 
 void TcxCustomStyles::SignalChanged(int Index) {
-  if (FDestroying) return;
   ValueChanged(Index);
   if (FOwningStyleSheet) FOwningStyleSheet->StyleChanged(Index);
 }
@@ -255,7 +251,7 @@ void TcxCustomStyles::FollowStyleSheet(TcxCustomStyleSheet* Sheet) {
   if (Sheet == FStyleSheet || !CanFollow(Sheet)) return;
   std::vector<int> Indexes;
   if (FStyleSheet) {
-    if (!FDestroying) CollectIndexes(FStyleSheet, Indexes);
+    CollectIndexes(FStyleSheet, Indexes);
     std::erase(FStyleSheet->FFollowers, this);
   }
   FStyleSheet = Sheet;

@@ -131,12 +131,8 @@ private:
     TcxCustomStyle* Style;
   };
   bool CanFollow(TcxCustomStyleSheet* Sheet) const;
-  // Takes the item out, its style letting go of this set unless another item
-  // still holds it; answers the item's index. Tells no one.
-  int RemoveItem(int Position);
   static void CollectIndexes(TcxCustomStyleSheet* Sheet, std::vector<int>& Indexes);
   std::vector<TItem> FItems;
-  bool FDestroying = false;
   TcxCustomStyleSheet* FStyleSheet = nullptr;
   TcxCustomStyleSheet* FOwningStyleSheet = nullptr;
 };
