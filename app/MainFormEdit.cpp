@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/ChildForm.h"
+#include "app/CompoundEdit.h"
 #include "app/DialogPlacement.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
@@ -20,18 +21,6 @@
 #include "framework/OwnedObject.h"
 
 namespace {
-
-// One undo step for everything done while it lives, closed also when a call raises.
-class TCompoundEdit {
-public:
-  explicit TCompoundEdit(TAudioEditor2* Editor) : FEditor(Editor) { FEditor->BeginCompoundEdit(); }
-  ~TCompoundEdit() { FEditor->EndCompoundEdit(); }
-  TCompoundEdit(const TCompoundEdit&) = delete;
-  TCompoundEdit& operator=(const TCompoundEdit&) = delete;
-
-private:
-  TAudioEditor2* FEditor;
-};
 
 void SelectRange(TAudioEditor2* E, int Start, int End) {
   E->SetSelectionActive(true);

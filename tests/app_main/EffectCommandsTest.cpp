@@ -262,10 +262,13 @@ TEST_F(EffectCommands, EqualizerPassesTheBandsOverAHundredAndTheFixedFrequencies
   EXPECT_TRUE(AllOf(Doc->AudioEditor) == AllOf(Ref->AudioEditor));
 }
 
-TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsIt) {
+// One command, one step: Undo gives back the whole original, Redo the faded and
+// shortened document.
+TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsItInOneUndoStep) {
   StartMain();
   const std::string Path = WavOf(8000, 1, 8000, [](int, int) { return 8000; });
   TAudioEditor2* E = Open(Path)->AudioEditor;
+  const std::vector<float> Original = AllOf(E);
   E->SetSelectionActive(true);
   E->SetSelStart(2000);
   E->SetSelEnd(4000);
@@ -275,6 +278,15 @@ TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsIt) {
   EXPECT_NEAR(4000, DocSample(E, 3000), 10);
   EXPECT_NEAR(0, DocSample(E, 3999), 10);
   EXPECT_EQ(DocumentModified, E->GetTag());
+  const std::vector<float> Done = AllOf(E);
+
+  Run(&TMainForm::ActionUndoExecute);
+  EXPECT_TRUE(Original == AllOf(E)) << "the selection is no longer faded";
+  EXPECT_EQ(DocumentSaved, E->GetTag());
+  EXPECT_EQ(2000, E->GetSelStart());
+  EXPECT_EQ(4000, E->GetSelEnd());
+  Run(&TMainForm::ActionRedoExecute);
+  EXPECT_TRUE(Done == AllOf(E));
 }
 
 // The effects that mix a voice of their own into the sound, at their defaults on
