@@ -293,7 +293,7 @@ TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsItInOne
 // part of a 200 Hz sine: the selection meets the untouched sound at both ends
 // without a step (a click) larger than the sine's own from one sample to the
 // next, while in between the voice is there.
-TEST_F(EffectCommands, FlangerPhaserAndChorusMeetTheUntouchedSoundWithoutAStep) {
+TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAStep) {
   StartMain();
   const int Rate = 44100;
   const std::string Path = WavOf(Rate, 1, 5 * Rate, [](int F, int) {
@@ -306,7 +306,9 @@ TEST_F(EffectCommands, FlangerPhaserAndChorusMeetTheUntouchedSoundWithoutAStep) 
   };
   const TCase Cases[] = {{"flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm"},
                          {"phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm"},
-                         {"chorus", &TMainForm::ActionChorusExecute, "TChorusForm"}};
+                         {"chorus", &TMainForm::ActionChorusExecute, "TChorusForm"},
+                         {"echo", &TMainForm::ActionEchoExecute, "TEchoForm"},
+                         {"reverb", &TMainForm::ActionReverbExecute, "TReverbForm"}};
   // Neither end on a zero crossing of the sine.
   const int Start = Rate + 23, End = 3 * Rate + 11;
   for (const TCase& C : Cases) {
