@@ -112,11 +112,16 @@ void TMainForm::UndoPositionChanged(TChildForm* Doc) {
   MarkerListsFollow(Doc);
 }
 
+void TMainForm::AudioCutOut() {
+  if (TChildForm* Doc = ActiveDocument()) MarkerListsFollow(Doc);
+}
+
 void TMainForm::ActionCutExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
   const int Length = E->GetSelEnd() - E->GetSelStart();
   E->CutSelection();
+  AudioCutOut();
   ClipboardHasData = true;
   ClipboardLength = Length;
   ClipboardRate = E->GetSampleRate();
@@ -144,6 +149,7 @@ void TMainForm::ActionDeleteExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
   E->DeleteSelection();
+  AudioCutOut();
   EditDone(true);
 }
 
@@ -265,6 +271,7 @@ void TMainForm::ActionTrimExecute(TObject*) {
       E->DeleteSelection();
     }
   }
+  AudioCutOut();
   SetModified(true);
   TileIfAsked();
 }
@@ -274,6 +281,7 @@ void TMainForm::ActionTrimStartExecute(TObject*) {
   if (!E) return;
   SelectRange(E, 0, SelectionEnd(E));
   E->DeleteSelection();
+  AudioCutOut();
   SetModified(true);
   TileIfAsked();
 }
@@ -283,6 +291,7 @@ void TMainForm::ActionTrimEndExecute(TObject*) {
   if (!E) return;
   SelectRange(E, SelectionEnd(E), E->GetLength());
   E->DeleteSelection();
+  AudioCutOut();
   SetModified(true);
   TileIfAsked();
 }
@@ -300,6 +309,7 @@ void TMainForm::ActionSplitIntoTwoExecute(TObject*) {
   ActionSelectToEndExecute(this);
   E->CopySelection();
   E->DeleteSelection();
+  AudioCutOut();
   SetModified(true);
   PasteIntoNewDocument(DerivedRate(E->GetSampleRate()), DerivedChannels(E->GetChannels()));
 }
