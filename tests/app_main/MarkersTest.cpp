@@ -845,6 +845,46 @@ TEST_F(MarkerUndo, MarkersWhoseAudioAnEditRemovesGoWithItAndComeBackWithUndo) {
   }
 }
 
+// An entry renamed in its list keeps the name the user gave it when an Undo or a
+// Redo brings it back, and its region exports under that name.
+TEST_F(MarkerUndo, ARenamedEntryKeepsItsNameThroughUndoAndRedo) {
+  SetBookmark(8000, "B1");
+  AddRegionOver(16000, 24000, "R1");
+  auto Rename = [&](TMarkerListForm* List, const char* Prompt, const std::string& Old, const std::string& New) {
+    Select(List, {0});
+    AnswerName(Prompt, Old, New);
+    if (List == RegionFormInstance) RegionFormInstance->ActionRenameExecute(nullptr);
+    else BookmarkFormInstance->ActionRenameExecute(nullptr);
+    ASSERT_TRUE(TModalAnswers::AllAnswered());
+  };
+  Rename(BookmarkFormInstance, "Enter Bookmark Name", "B1", "Intro");
+  Rename(RegionFormInstance, "Enter Region Name", "R1", "Chorus");
+  const std::vector<TListed> Renamed[2] = {{{"Intro", 8000, 8000}}, {{"Chorus", 16000, 24000}}};
+
+  // The region's adding undone and redone.
+  Undo();
+  ExpectListed(Renamed[0], {}, "the region undone");
+  Redo();
+  ExpectListed(Renamed[0], Renamed[1], "the region redone");
+  // Both taken away by a delete and brought back.
+  DeleteTimes(4000, 30000);
+  ExpectListed({}, {}, "deleted with their audio");
+  Undo();
+  ExpectListed(Renamed[0], Renamed[1], "the delete undone");
+
+  const std::string Out = Folder + "export\\";
+  ForceDirectories(Out);
+  GlobalVarsRecord->ExportFolder = Out;
+  GlobalVarsRecord->ExportFormat = 0;
+  Select(RegionFormInstance, {0});
+  TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
+    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
+  });
+  RegionFormInstance->ActionExportExecute(nullptr);
+  EXPECT_TRUE(FileExists(Out + "Chorus.wav"));
+  EXPECT_FALSE(FileExists(Out + "R1.wav"));
+}
+
 // A bookmark deleted from the list comes back with Undo, and every entry keeps
 // going to its own marker, before and after the edit that moved them is undone.
 TEST_F(MarkerUndo, ABookmarkDeletedFromTheListComesBackWithUndo) {
