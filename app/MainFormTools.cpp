@@ -70,12 +70,14 @@ void TMainForm::ActionEditID3Execute(TObject*) {
   Dialog->EditArtist->SetText(E->GetArtist());
   Dialog->EditAlbum->SetText(E->GetAlbum());
   Dialog->ComboBoxGenre->SetItemIndex(E->GetGenre());
-  Dialog->EditYear->SetText(IntToStr(E->GetYear()));
+  // A file without a year holds 0: the field shows nothing.
+  Dialog->EditYear->SetText(E->GetYear() ? IntToStr(E->GetYear()) : std::string());
   Dialog->MemoComment->SetText(E->GetComment());
   if (Dialog->ShowModal() != mrOk) return;
   // The year is read before anything is written: a year that is not a number
-  // leaves every tag as it was.
-  const int Year = StrToInt(Dialog->EditYear->GetText());
+  // leaves every tag as it was (the dialog took none). An empty one is no year.
+  const std::string YearText = Dialog->EditYear->GetText();
+  const int Year = YearText.empty() ? 0 : StrToInt(YearText);
   E->SetTitle(Dialog->EditTitle->GetText());
   E->SetArtist(Dialog->EditArtist->GetText());
   E->SetAlbum(Dialog->EditAlbum->GetText());

@@ -515,13 +515,16 @@ TEST_F(EffectCommands, OkStopsAPlayingPreviewOfTheFirstThirtySecondsThenApplies)
   FreeAndNil(FormProgressInstance);
 }
 
-TEST_F(EffectCommands, AValueThatCannotBeStoredStopsThePreviewAndChangesNothing) {
+// An emptied field refuses OK with a message naming it, and the dialog stays with
+// the field as it is; cancelled then, the dialog stops its preview and the
+// document stays as it was.
+TEST_F(EffectCommands, AFieldWithoutANumberKeepsTheDialogOpenAndChangesNothing) {
   SetAudioOutputFactory(&SilentOutput);
   StartMain();
   TAudioEditor2* E = NewDocument(8000, 1, 8000 * 5)->AudioEditor;
   const std::vector<float> Original = AllOf(E);
   TSystemDialogAnswers::AnswerBox(IDOK);
-  bool Playing = false;
+  bool Playing = false, StillOpen = false;
   Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [&](TEffectForm* D) {
     Retype(Find<TEdit>(D, "EditAmplify"), "60");
     ClickButton(D->ButtonPreview);
@@ -529,10 +532,15 @@ TEST_F(EffectCommands, AValueThatCannotBeStoredStopsThePreviewAndChangesNothing)
     EXPECT_TRUE(PumpUntil([&] { return D->ButtonOK->GetEnabled(); }));
     Retype(Find<TEdit>(D, "EditAmplify"), "");
     ClickButton(D->ButtonOK);
+    Pump();
+    StillOpen = D->GetModalResult() == mrNone && D->GetVisible();
+    EXPECT_EQ("", Find<TEdit>(D, "EditAmplify")->GetText());
+    ClickButton(D->ButtonCancel);
   });
   EXPECT_TRUE(Playing);
+  EXPECT_TRUE(StillOpen);
   ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
-  EXPECT_EQ("'' is not a valid integer value.", TSystemDialogAnswers::Boxes()[0].Text);
+  EXPECT_EQ("Amplify Gain (%) must be a whole number. Please try again.", TSystemDialogAnswers::Boxes()[0].Text);
   EXPECT_FALSE(Main->PreviewPlaying);
   EXPECT_FALSE(Main->AudioPlayer->IsPlaying());
   EXPECT_FALSE(HasForm(Main, "TAmplifyForm"));
