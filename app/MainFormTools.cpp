@@ -30,10 +30,10 @@ void TMainForm::ActionSelectSpecifiedTimeExecute(TObject*) {
   if (!E) return;
   TOwned<TSelectSpecifiedTimeForm> Dialog(TSelectSpecifiedTimeForm::Create(this));
   CentreOnOpener(Dialog.get(), this);
-  Dialog->InitialStartMs = static_cast<int>(E->SamplesToMs(E->GetSelStart()));
-  Dialog->InitialEndMs = static_cast<int>(E->SamplesToMs(E->GetSelEnd()));
-  Dialog->FileLengthMs = static_cast<int>(E->SamplesToMs(E->GetLength()));
-  Dialog->CursorMs = static_cast<int>(E->SamplesToMs(E->GetCursor()));
+  Dialog->InitialStartMs = SampleMs(E, E->GetSelStart());
+  Dialog->InitialEndMs = SampleMs(E, E->GetSelEnd());
+  Dialog->FileLengthMs = SampleMs(E, E->GetLength());
+  Dialog->CursorMs = SampleMs(E, E->GetCursor());
   if (Dialog->ShowModal() != mrOk) return;
   // The cursor goes to the start too, as a selection made with the mouse puts it:
   // the edits that act at the cursor and its drawn line follow the times typed,

@@ -25,6 +25,7 @@
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
 #include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
@@ -266,6 +267,53 @@ TEST_F(Tools, SelectSpecifiedTimeMovesTheCursorTheEditsUse) {
   ASSERT_EQ(248800, E->GetLength());
   for (int I : {0, 1, 799}) EXPECT_EQ(Before[I], DocSample(E, 80000 + I)) << I;
   EXPECT_EQ(AtTen, DocSample(E, 80800));
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+}
+
+// Ctrl+G with the keys: a start that is no time is refused by name and stays as
+// typed; 0:00:02.001 to 0:00:03.999 then reads back as typed, in the main window and
+// in the dialog, and both show the length as 0:00:01.998.
+TEST_F(Tools, SelectSpecifiedTimeTakesTypedTimesAsTyped) {
+  StartMain();
+  TAudioEditor2* E = NewDocument(44100, 2, 5 * 44100)->AudioEditor;
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TSystemDialogAnswers::AnswerBox(IDOK);
+  TModalAnswers::Add("TSelectSpecifiedTimeForm", [](TCustomForm* F) {
+    auto* D = static_cast<TSelectSpecifiedTimeForm*>(F);
+    SetForegroundWindow(D->GetHandle());
+    Wait(60);
+    ASSERT_EQ(D->EditStart, FocusedControl());
+    TypeText("abc");
+    PressKeys({}, VK_RETURN);
+    EXPECT_EQ(mrNone, D->GetModalResult());
+    EXPECT_EQ("abc", D->EditStart->GetText());
+    EXPECT_EQ(D->EditStart, FocusedControl());
+    PressKeys({VK_CONTROL}, 'A');
+    TypeText("0:00:02.001");
+    PressKeys({}, VK_TAB);
+    TypeText("0:00:03.999");
+    PressKeys({}, VK_RETURN);
+  });
+  PressKeys({VK_CONTROL}, 'G');
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+  Pump();
+  EXPECT_EQ(std::vector<std::string>{"Specified Time Start must be a time such as 0:01:05.250. Please try again."},
+            TSystemDialogAnswers::Texts());
+  EXPECT_EQ(88244, E->GetSelStart());
+  EXPECT_EQ(176356, E->GetSelEnd());
+  EXPECT_EQ("0:00:02.001", Main->LabelStart->GetCaption());
+  EXPECT_EQ("0:00:03.999", Main->LabelEnd->GetCaption());
+  EXPECT_EQ("0:00:01.998", Main->LabelSelLength->GetCaption());
+
+  TModalAnswers::Add("TSelectSpecifiedTimeForm", [](TCustomForm* F) {
+    auto* D = static_cast<TSelectSpecifiedTimeForm*>(F);
+    EXPECT_EQ("0:00:02.001", D->EditStart->GetText());
+    EXPECT_EQ("0:00:03.999", D->EditEnd->GetText());
+    EXPECT_EQ("0:00:01.998", D->EditLength->GetText());
+    ClickButton(D->ButtonCancel);
+  });
+  Main->ActionSelectSpecifiedTimeExecute(nullptr);
   EXPECT_TRUE(TModalAnswers::AllAnswered());
 }
 
