@@ -217,9 +217,9 @@ void ZoomToSelectionUnlessShown(TAudioEditor2* E) {
   E->ZoomToSelection();
 }
 
-std::string SampleTimeText(const TAudioEditor2* E, int64_t Samples) {
-  return FormatMsTime(static_cast<int>(E->SamplesToMs(Samples)));
-}
+int SampleMs(const TAudioEditor2* E, int64_t Samples) { return static_cast<int>(std::llround(E->SamplesToMs(Samples))); }
+
+std::string SampleTimeText(const TAudioEditor2* E, int64_t Samples) { return FormatMsTime(SampleMs(E, Samples)); }
 
 bool ViewSpansDocument(TAudioEditor2* E) { return E->GetViewStart() == 0 && E->GetViewEnd() == E->GetLength(); }
 

@@ -77,7 +77,10 @@ private:
 void ZoomInAroundCursor(TAudioEditor2* Editor);
 // Zooms to the selection unless the view shows exactly it already.
 void ZoomToSelectionUnlessShown(TAudioEditor2* Editor);
-// A position of the editor's document as time text (0:01:05.250).
+// A position of the editor's document in milliseconds, to the nearest: a time
+// typed in reads back as typed.
+int SampleMs(const TAudioEditor2* Editor, int64_t Samples);
+// The same as time text (0:01:05.250).
 std::string SampleTimeText(const TAudioEditor2* Editor, int64_t Samples);
 // True when the view spans the whole document.
 bool ViewSpansDocument(TAudioEditor2* Editor);

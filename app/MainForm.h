@@ -419,6 +419,9 @@ private:
   // After an undo or redo in the document: its saved state and its list entries
   // follow what it now holds.
   void UndoPositionChanged(TChildForm* Doc);
+  // After an edit that cut audio out of the active document: the entries of the
+  // markers that went with it leave the lists, the others follow their markers.
+  void AudioCutOut();
   // The two lists show exactly the document's markers: entries of markers gone
   // leave, markers without an entry get one, and each entry takes its marker's
   // index and place (and keeps the name it has).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/ChildForm.h"
+#include "app/CompoundEdit.h"
 #include "app/DialogPlacement.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
@@ -20,18 +21,6 @@
 #include "framework/OwnedObject.h"
 
 namespace {
-
-// One undo step for everything done while it lives, closed also when a call raises.
-class TCompoundEdit {
-public:
-  explicit TCompoundEdit(TAudioEditor2* Editor) : FEditor(Editor) { FEditor->BeginCompoundEdit(); }
-  ~TCompoundEdit() { FEditor->EndCompoundEdit(); }
-  TCompoundEdit(const TCompoundEdit&) = delete;
-  TCompoundEdit& operator=(const TCompoundEdit&) = delete;
-
-private:
-  TAudioEditor2* FEditor;
-};
 
 void SelectRange(TAudioEditor2* E, int Start, int End) {
   E->SetSelectionActive(true);
@@ -123,11 +112,16 @@ void TMainForm::UndoPositionChanged(TChildForm* Doc) {
   MarkerListsFollow(Doc);
 }
 
+void TMainForm::AudioCutOut() {
+  if (TChildForm* Doc = ActiveDocument()) MarkerListsFollow(Doc);
+}
+
 void TMainForm::ActionCutExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
   const int Length = E->GetSelEnd() - E->GetSelStart();
   E->CutSelection();
+  AudioCutOut();
   ClipboardHasData = true;
   ClipboardLength = Length;
   ClipboardRate = E->GetSampleRate();
@@ -155,6 +149,7 @@ void TMainForm::ActionDeleteExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
   E->DeleteSelection();
+  AudioCutOut();
   EditDone(true);
 }
 
@@ -276,6 +271,7 @@ void TMainForm::ActionTrimExecute(TObject*) {
       E->DeleteSelection();
     }
   }
+  AudioCutOut();
   SetModified(true);
   TileIfAsked();
 }
@@ -285,6 +281,7 @@ void TMainForm::ActionTrimStartExecute(TObject*) {
   if (!E) return;
   SelectRange(E, 0, SelectionEnd(E));
   E->DeleteSelection();
+  AudioCutOut();
   SetModified(true);
   TileIfAsked();
 }
@@ -294,6 +291,7 @@ void TMainForm::ActionTrimEndExecute(TObject*) {
   if (!E) return;
   SelectRange(E, SelectionEnd(E), E->GetLength());
   E->DeleteSelection();
+  AudioCutOut();
   SetModified(true);
   TileIfAsked();
 }
@@ -311,6 +309,7 @@ void TMainForm::ActionSplitIntoTwoExecute(TObject*) {
   ActionSelectToEndExecute(this);
   E->CopySelection();
   E->DeleteSelection();
+  AudioCutOut();
   SetModified(true);
   PasteIntoNewDocument(DerivedRate(E->GetSampleRate()), DerivedChannels(E->GetChannels()));
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/CompoundEdit.h"
 #include "app/DialogPlacement.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
@@ -222,8 +223,12 @@ void TMainForm::ActionFadeOutAndTrimExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
   SelectAllIfEmpty();
-  E->GetEffects()->Fade(100.0f, 0.0f);
-  ActionTrimEndExecute(this);
+  {
+    // One command, one step back.
+    TCompoundEdit Edit(E);
+    E->GetEffects()->Fade(100.0f, 0.0f);
+    ActionTrimEndExecute(this);
+  }
   // Played, when the options ask so, once both steps are done.
   EditDone(true);
 }

@@ -30,10 +30,10 @@ void TMainForm::ActionSelectSpecifiedTimeExecute(TObject*) {
   if (!E) return;
   TOwned<TSelectSpecifiedTimeForm> Dialog(TSelectSpecifiedTimeForm::Create(this));
   CentreOnOpener(Dialog.get(), this);
-  Dialog->InitialStartMs = static_cast<int>(E->SamplesToMs(E->GetSelStart()));
-  Dialog->InitialEndMs = static_cast<int>(E->SamplesToMs(E->GetSelEnd()));
-  Dialog->FileLengthMs = static_cast<int>(E->SamplesToMs(E->GetLength()));
-  Dialog->CursorMs = static_cast<int>(E->SamplesToMs(E->GetCursor()));
+  Dialog->InitialStartMs = SampleMs(E, E->GetSelStart());
+  Dialog->InitialEndMs = SampleMs(E, E->GetSelEnd());
+  Dialog->FileLengthMs = SampleMs(E, E->GetLength());
+  Dialog->CursorMs = SampleMs(E, E->GetCursor());
   if (Dialog->ShowModal() != mrOk) return;
   // The cursor goes to the start too, as a selection made with the mouse puts it:
   // the edits that act at the cursor and its drawn line follow the times typed,
@@ -70,12 +70,14 @@ void TMainForm::ActionEditID3Execute(TObject*) {
   Dialog->EditArtist->SetText(E->GetArtist());
   Dialog->EditAlbum->SetText(E->GetAlbum());
   Dialog->ComboBoxGenre->SetItemIndex(E->GetGenre());
-  Dialog->EditYear->SetText(IntToStr(E->GetYear()));
+  // A file without a year holds 0: the field shows nothing.
+  Dialog->EditYear->SetText(E->GetYear() ? IntToStr(E->GetYear()) : std::string());
   Dialog->MemoComment->SetText(E->GetComment());
   if (Dialog->ShowModal() != mrOk) return;
   // The year is read before anything is written: a year that is not a number
-  // leaves every tag as it was.
-  const int Year = StrToInt(Dialog->EditYear->GetText());
+  // leaves every tag as it was (the dialog took none). An empty one is no year.
+  const std::string YearText = Dialog->EditYear->GetText();
+  const int Year = YearText.empty() ? 0 : StrToInt(YearText);
   E->SetTitle(Dialog->EditTitle->GetText());
   E->SetArtist(Dialog->EditArtist->GetText());
   E->SetAlbum(Dialog->EditAlbum->GetText());

@@ -250,7 +250,8 @@ std::string TMainForm::SelEndText() {
 
 std::string TMainForm::SelLengthText() {
   TAudioEditor2* E = ActiveEditor();
-  return E ? SampleTimeText(E, std::abs(E->GetSelStart() - E->GetSelEnd())) : std::string();
+  // The difference of the two times shown, as the selection dialog reckons it.
+  return E ? FormatMsTime(std::abs(SampleMs(E, E->GetSelEnd()) - SampleMs(E, E->GetSelStart()))) : std::string();
 }
 
 std::string TMainForm::FileLengthText() {

@@ -103,6 +103,8 @@ void TMarkerListForm::FormShortCut(WORD Key, LPARAM, bool& Handled) {
 }
 
 TListItem* TMarkerListForm::AddEntry(TMarkerItem* Data, const std::vector<std::string>& SubItems) {
+  if (auto Given = FGivenNames.find({Data->DocumentId, Data->MarkerId}); Given != FGivenNames.end())
+    Data->Name = Given->second;
   TListItem* Entry = FList->GetItems()->Add();
   Entry->SetData(Data);
   Entry->SetCaption(Data->Name);
@@ -201,8 +203,10 @@ void TMarkerListForm::RenameFirstSelected(const std::string& Prompt) {
   Dialog->SetPrompt(Prompt);
   Dialog->EditName->SetText(EntryData(Entry)->Name);
   if (Dialog->ShowModal() != mrOk) return;
-  EntryData(Entry)->Name = Dialog->EditName->GetText();
-  Entry->SetCaption(EntryData(Entry)->Name);
+  TMarkerItem* Data = EntryData(Entry);
+  Data->Name = Dialog->EditName->GetText();
+  FGivenNames[{Data->DocumentId, Data->MarkerId}] = Data->Name;
+  Entry->SetCaption(Data->Name);
 }
 
 void TMarkerListForm::DeleteSelected(const std::string& Question) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
 
   TListView* GetList() const { return FList; }
   // Appends an entry showing Data's name and the sub-items; the entry owns Data.
+  // An entry of a marker the user renamed (one that an undo or redo brings back)
+  // takes the name the user gave it.
   TListItem* AddEntry(TMarkerItem* Data, const std::vector<std::string>& SubItems);
   static TMarkerItem* EntryData(TListItem* Entry);
   // The editor closed the gap of a deleted marker: entries of that document above
@@ -91,6 +94,9 @@ private:
   void ListUpdate(TBasicAction* Action, bool& Handled);
   void FormShortCut(WORD Key, LPARAM KeyData, bool& Handled);
   TStoredBounds FBounds{};
+  // The names given by Rename, by document id and marker id: they outlive the
+  // entry, which an undo may take away and a redo bring back.
+  std::map<std::pair<int, uint64_t>, std::string> FGivenNames;
   std::vector<TAction*> FEntryActions;
   TAction* FSelectAll = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "app/SelectTimeForm.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/ControlLayout.h"
+#include "app/FieldCheck.h"
 #include "app/FontReplacement.h"
 #include "app/MainForm.h"
 #include "app/TimeText.h"
@@ -83,6 +85,8 @@ TSelectSpecifiedTimeForm::TSelectSpecifiedTimeForm(TComponent* AOwner) : TProgra
   labLength->SetFocusControl(EditLength);
   Bevel = AddControl<TBevel>(this, 8, 102, 284, 2);
   AddOkCancelButtons(this, 132, 114, ButtonOK, ButtonCancel);
+  // OK closes once every field holds a time.
+  ButtonOK->SetModalResult(mrNone);
   ButtonOK->OnClick = TNotifyEvent(this, &TSelectSpecifiedTimeForm::ButtonOKClick);
   EditStart->OnEnter = TNotifyEvent(this, &TSelectSpecifiedTimeForm::EditStartEnter);
   EditStart->OnExit = TNotifyEvent(this, &TSelectSpecifiedTimeForm::EditStartExit);
@@ -153,9 +157,19 @@ void TSelectSpecifiedTimeForm::EditLengthExit(TObject*) {
 }
 
 void TSelectSpecifiedTimeForm::ButtonOKClick(TObject*) {
+  // Text that is no time stays as typed, for the user to mend: leaving the field
+  // would put back its old text and the dialog would close on a time not asked for.
+  const std::pair<TEdit*, TLabel*> Fields[] = {{EditStart, LabelStart}, {EditEnd, labEnd}, {EditLength, labLength}};
+  for (const auto& [Edit, Label] : Fields)
+    if (ParseTimeText(Edit->GetText()) < 0) {
+      RefuseField(Edit, FieldName(Label), "a time such as 0:01:05.250");
+      return;
+    }
   // Leaving the edit being typed in runs its exit rule first.
   ButtonOK->SetFocus();
-  if (!MainFormInstance) return;
-  MainFormInstance->SpecifiedSelStart = SelStartMs;
-  MainFormInstance->SpecifiedSelEnd = SelEndMs;
+  if (MainFormInstance) {
+    MainFormInstance->SpecifiedSelStart = SelStartMs;
+    MainFormInstance->SpecifiedSelEnd = SelEndMs;
+  }
+  SetModalResult(mrOk);
 }

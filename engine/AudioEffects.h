@@ -19,10 +19,11 @@
 //   each block, so the results are written in order, as always;
 // - Speed Change returns fewer or more frames than the selection: the
 //   written total, which RunAudioEffect returns, replaces the selection;
-// - Flanger, Chorus and Phaser add a voice of their own to the input: where
-//   untouched audio adjoins the selection (Io.AudioBefore, Io.AudioAfter),
-//   that voice fades in over the selection's first 10 ms and out over its
-//   last, so that the selection meets its neighbours without a step.
+// - Echo, Reverb, Flanger, Chorus and Phaser add a voice of their own to the
+//   input: where untouched audio adjoins the selection (Io.AudioBefore,
+//   Io.AudioAfter), that voice fades in over the selection's first 10 ms and
+//   out over its last, so that the selection meets its neighbours without a
+//   step.
 // Every other effect writes exactly as many frames as the selection holds.
 #pragma once
 

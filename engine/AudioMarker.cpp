@@ -1,6 +1,7 @@
 #include "engine/AudioMarker.h"
 
 #include <cmath>
+#include <vector>
 
 void ShiftMarkersForInsert(TAudioMarkers& markers, int64_t at, int64_t count) {
   for (auto& m : markers) {
@@ -16,6 +17,16 @@ void ShiftMarkersForDelete(TAudioMarkers& markers, int64_t start, int64_t count)
     m.Position = a;
     m.Length = b - a;
   }
+}
+
+void CutMarkers(TAudioMarkers& markers, int64_t start, int64_t count) {
+  if (count <= 0) return;
+  const int64_t end = start + count;
+  std::erase_if(markers, [&](const TAudioMarker& m) {
+    if (m.Length == 0) return m.Position > start && m.Position < end;
+    return m.Position >= start && m.Position + m.Length <= end;
+  });
+  ShiftMarkersForDelete(markers, start, count);
 }
 
 void ScaleMarkers(TAudioMarkers& markers, int from, int to) {

@@ -1,6 +1,6 @@
 // A bookmark (length 0) or region inside a document, and how markers follow
-// edits: they keep pointing at the same audio, and a marker whose audio is
-// deleted moves to the cut instead of being lost.
+// edits: they keep pointing at the same audio, and a marker whose audio is cut
+// out goes with it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,7 +21,12 @@ using TAudioMarkers = std::vector<TAudioMarker>;
 
 // Audio of count frames was inserted at 'at'.
 void ShiftMarkersForInsert(TAudioMarkers& markers, int64_t at, int64_t count);
-// Frames [start, start + count) were deleted.
+// Frames [start, start + count) were deleted to make room for others (a speed
+// change): a marker inside moves to the cut.
 void ShiftMarkersForDelete(TAudioMarkers& markers, int64_t start, int64_t count);
+// Frames [start, start + count) were cut out: a bookmark strictly inside and a
+// region lying wholly there go with them; a region cut in part keeps what is
+// left, and the rest follow their audio.
+void CutMarkers(TAudioMarkers& markers, int64_t start, int64_t count);
 // The rate changed from 'from' to 'to' Hz.
 void ScaleMarkers(TAudioMarkers& markers, int from, int to);

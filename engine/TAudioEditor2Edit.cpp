@@ -120,7 +120,8 @@ void TAudioEditor2::DeleteSelection() {
   next.Delete(s, n);
   RememberForUndo();
   const TAudioMarkers before = MarkerList;
-  ShiftMarkersForDelete(MarkerList, s, n);
+  CutMarkers(MarkerList, s, n);
+  CurrentMarker = std::min(CurrentMarker, int(MarkerList.size()) - 1);
   SelStart = SelEnd = Cursor = s;
   Replace(std::move(next));
   ReportMovedMarkers(before);

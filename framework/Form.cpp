@@ -899,6 +899,12 @@ void KeepStayOnTopFormsInFront(HWND Focus) {
       if (W == Owner) return true;
     return false;
   };
+  // A modal window of the program, and whatever it owns (a question it asks),
+  // stays in front of them while it shows: the modal loop keeps the user from
+  // moving them out of its way.
+  for (HWND W = Root; W; W = GetWindow(W, GW_OWNER))
+    if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(W)); F && F->GetFormState().Contains(fsModal))
+      return;
   std::vector<HWND> Forms;
   for (int I = 0; I < Screen->GetFormCount(); ++I) {
     TCustomForm* F = Screen->GetForms(I);

@@ -178,5 +178,6 @@ using TFormClass = TClassOf<TCustomForm>;
 // those that stay on top included (Wine without a window manager); the visible
 // forms that stay on top come back in front, keeping their order among
 // themselves. Focus is the window that took the focus; nothing moves when it is
-// a topmost window itself or one of such a form's own windows.
+// a topmost window itself or one of such a form's own windows, or a window shown
+// modally (or one it owns).
 void KeepStayOnTopFormsInFront(HWND Focus);

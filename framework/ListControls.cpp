@@ -307,6 +307,17 @@ void TComboBox::Clear() {
   SetText("");
 }
 
+void TComboBox::DefaultHandler(TMessage& Message) {
+  // The system's box keeps Alt+F4 to itself when it has the focus: the window it
+  // sits in closes, as from any other control.
+  if (Message.Msg == WM_SYSKEYDOWN && Message.WParam == VK_F4 && (HIWORD(Message.LParam) & KF_ALTDOWN) &&
+      HandleAllocated()) {
+    Message.Result = DefWindowProcW(GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  TCustomListControl::DefaultHandler(Message);
+}
+
 void TComboBox::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_KEYDOWN && (Message.WParam == VK_ESCAPE || Message.WParam == VK_RETURN) &&
       FStyle != csSimple && GetDroppedDown()) {

@@ -117,6 +117,7 @@ public:
   void SetText(const std::string& Value) override;
   void Clear();
   void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;

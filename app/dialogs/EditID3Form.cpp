@@ -1,6 +1,7 @@
 #include "app/dialogs/EditID3Form.h"
 
 #include "app/ControlLayout.h"
+#include "app/FieldCheck.h"
 #include "app/FontReplacement.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -28,10 +29,17 @@ TEditID3Form::TEditID3Form(TComponent* AOwner) : TProgramForm(AOwner) {
   Row(LabelComment, "Comment:", 124);
   MemoComment = AddControl<TMemo>(this, 80, 124, 238, 80);
   AddOkCancelButtons(this, 164, 216, ButtonOK, ButtonCancel);
+  ButtonOK->SetModalResult(mrNone);
+  ButtonOK->OnClick = TNotifyEvent(this, &TEditID3Form::ButtonOKClick);
   OnShow = TNotifyEvent(this, &TEditID3Form::FormShow);
 }
 
 void TEditID3Form::FormShow(TObject*) {
   ApplyHintFont(this);
   EditYear->SetNumbersOnly(true);
+}
+
+void TEditID3Form::ButtonOKClick(TObject*) {
+  int Year = 0;
+  if (EditYear->GetText().empty() || ReadWholeNumber(EditYear, FieldName(LabelYear), Year)) SetModalResult(mrOk);
 }

@@ -31,4 +31,6 @@ public:
   TButton* ButtonCancel = nullptr;
 
   void FormShow(TObject* Sender);
+  // OK closes once the year is empty (no year) or a whole number.
+  void ButtonOKClick(TObject* Sender);
 };

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/BusyCursor.h"
 #include "app/ControlLayout.h"
 #include "app/EffectPreviewService.h"
+#include "app/FieldCheck.h"
 #include "app/FontReplacement.h"
 #include "app/HelpViewer.h"
 #include "app/dialogs/LevelKeyFilter.h"
@@ -171,8 +174,13 @@ void TEffectForm::AddButtons(int Top, int ClientWidth, bool WithBevel) {
   ButtonCancel->SetName("ButtonCancel");
   // AddOkCancelButtons puts Cancel 82 to the right; the four keep one spacing.
   ButtonCancel->SetLeft(Left + 81);
-  if (FOk != TEffectOk::Plain) ButtonOK->OnClick = TNotifyEvent(this, &TEffectForm::ButtonOKClick);
-  if (FOk == TEffectOk::Validates) ButtonOK->SetModalResult(mrNone);
+  // A dialog with an edit of its own checks it before it closes.
+  const bool Checks =
+      FOk == TEffectOk::Validates || std::any_of(FParams.begin(), FParams.end(), [](const TParameter& P) {
+        return P.Edit && !P.Slider;
+      });
+  if (FOk != TEffectOk::Plain || Checks) ButtonOK->OnClick = TNotifyEvent(this, &TEffectForm::ButtonOKClick);
+  if (Checks) ButtonOK->SetModalResult(mrNone);
   ButtonHelp = AddNamed<TButton>(this, this, "ButtonHelp", Left + 162, ButtonTop, 75, 25, "&Help");
   ButtonHelp->OnClick = TNotifyEvent(this, &TEffectForm::ButtonHelpClick);
   SetClientHeight(ButtonTop + 25 + 8);
@@ -257,6 +265,7 @@ void TEffectForm::ButtonPreviewClick(TObject*) {
     Service->StopPreview();
     return;
   }
+  if (!CheckNumbers()) return;
   EnableControls(false);
   ButtonPreview->SetCaption("&Stop");
   try {
@@ -281,9 +290,19 @@ void TEffectForm::TimerMonitorTimer(TObject*) {
 
 // --- OK ---
 
+bool TEffectForm::CheckNumbers() {
+  for (const TParameter& P : FParams) {
+    int Value = 0;
+    if (P.Edit && !P.Slider && !ReadWholeNumber(P.Edit, FieldName(P.Label), Value)) return false;
+  }
+  return true;
+}
+
 bool TEffectForm::CheckValue() {
-  TEdit* Edit = FParams.front().Edit;
-  const int Value = StrToInt(Edit->GetText());
+  const TParameter& P = FParams.front();
+  TEdit* Edit = P.Edit;
+  int Value = 0;
+  if (!ReadWholeNumber(Edit, FieldName(P.Label), Value)) return false;
   const char* Refusal = Value > FCheck.Max ? FCheck.TooHigh : Value < FCheck.Min ? FCheck.TooLow : nullptr;
   if (!Refusal) return true;
   Edit->SetFocus();
@@ -294,12 +313,13 @@ bool TEffectForm::CheckValue() {
 void TEffectForm::EditCheckExit(TObject*) { CheckValue(); }
 
 void TEffectForm::ButtonOKClick(TObject*) {
-  if (FOk == TEffectOk::FocusesFirst) {
-    // The edit being left settles its value before the dialog closes.
-    ButtonOK->SetFocus();
+  // The edit being left settles its value before the dialog closes.
+  if (FOk == TEffectOk::FocusesFirst) ButtonOK->SetFocus();
+  if (FOk != TEffectOk::Validates) {
+    // The button closes by itself unless there are edits to check.
+    if (ButtonOK->GetModalResult() == mrNone && CheckNumbers()) SetModalResult(mrOk);
     return;
   }
-  if (FOk != TEffectOk::Validates) return;
   TEdit* Edit = FParams.front().Edit;
   if (FCheck.OnExit && Edit->Focused()) {
     // Leaving the edit checks it and tells the user; OK then only looks.

@@ -84,7 +84,8 @@ public:
   void ReadSettings();
   // The controls into the settings record, the preview id first. Every edit is
   // checked before anything is stored: one that is not a whole number raises
-  // EConvertError and leaves the record as it was.
+  // EConvertError and leaves the record as it was (OK and Preview check first
+  // and tell the user).
   void WriteSettings();
   // Locks (false) or unlocks the dialog while a preview transforms; edits stay
   // enabled but become read-only.
@@ -148,8 +149,11 @@ protected:
   // Sets the parameters' controls to these values, in parameter order.
   void ApplyValues(std::span<const int> Values);
   // The edit-only dialog's value against its check: false (with the message and
-  // the focus on the edit) when refused; a text that is not a number raises.
+  // the focus on the edit) when refused, a text that is not a number too.
   bool CheckValue();
+  // Every edit without a slider holds a whole number: false, with the message
+  // naming the first that does not and the focus on it, otherwise.
+  bool CheckNumbers();
 
 private:
   TParameter* ParameterOf(TObject* Control);

@@ -1,6 +1,7 @@
 #include "app/dialogs/InsertSilenceForm.h"
 
 #include "app/ControlLayout.h"
+#include "app/FieldCheck.h"
 #include "app/FontReplacement.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -14,10 +15,17 @@ TInsertSilenceForm::TInsertSilenceForm(TComponent* AOwner) : TProgramForm(AOwner
   EditSilenceTime->SetText("0");
   LabelSilenceTime->SetFocusControl(EditSilenceTime);
   AddOkCancelButtons(this, 84, 48, ButtonOK, ButtonCancel);
+  ButtonOK->SetModalResult(mrNone);
+  ButtonOK->OnClick = TNotifyEvent(this, &TInsertSilenceForm::ButtonOKClick);
   OnShow = TNotifyEvent(this, &TInsertSilenceForm::FormShow);
 }
 
 void TInsertSilenceForm::FormShow(TObject*) {
   ApplyHintFont(this);
   EditSilenceTime->SetNumbersOnly(true);
+}
+
+void TInsertSilenceForm::ButtonOKClick(TObject*) {
+  int Value = 0;
+  if (ReadWholeNumber(EditSilenceTime, FieldName(LabelSilenceTime), Value)) SetModalResult(mrOk);
 }

@@ -1,6 +1,9 @@
 #include "app/dialogs/PasteMixForm.h"
 
+#include <utility>
+
 #include "app/ControlLayout.h"
+#include "app/FieldCheck.h"
 #include "app/FontReplacement.h"
 #include "app/HelpViewer.h"
 #include "framework/Application.h"
@@ -44,9 +47,12 @@ void TPasteMixForm::FormShow(TObject*) {
 }
 
 void TPasteMixForm::ButtonOKClick(TObject*) {
-  for (TEdit* E : {EditSelectPart, EditAudioInBuffer}) {
+  const std::pair<TEdit*, TLabel*> Fields[] = {{EditSelectPart, LabelSelectPart},
+                                               {EditAudioInBuffer, LabelAudioInBuffer}};
+  for (const auto& [E, Label] : Fields) {
     int Percent = 0;
-    if (TryStrToInt(E->GetText(), Percent) && Percent > 100) {
+    if (!ReadWholeNumber(E, FieldName(Label), Percent)) return;
+    if (Percent > 100) {
       Application->MessageBox("Mix Volume must be less than 100%. Please try again.", Application->GetTitle(),
                               MB_OK | MB_ICONERROR);
       E->SetFocus();

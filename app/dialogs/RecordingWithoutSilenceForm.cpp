@@ -1,8 +1,10 @@
 #include "app/dialogs/RecordingWithoutSilenceForm.h"
 
 #include <string>
+#include <utility>
 
 #include "app/ControlLayout.h"
+#include "app/FieldCheck.h"
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
 #include "app/dialogs/LevelKeyFilter.h"
@@ -80,6 +82,14 @@ void TRecordingWithoutSilenceForm::EditLevelKeyPress(TObject* Sender, char& Key)
 }
 
 void TRecordingWithoutSilenceForm::ButtonOKClick(TObject*) {
+  const std::pair<TEdit*, const char*> Fields[] = {{EditAttackTime, "Attack Time"},
+                                                   {EditAttackLevel, "Attack Level"},
+                                                   {EditReleaseLevel, "Release Level"},
+                                                   {EditReleaseTime, "Release Time"}};
+  for (const auto& [Edit, Field] : Fields) {
+    int Value = 0;
+    if (!ReadWholeNumber(Edit, Field, Value)) return;
+  }
   const struct {
     TEdit* Edit;
     const char* Message;

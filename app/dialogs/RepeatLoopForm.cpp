@@ -1,6 +1,7 @@
 #include "app/dialogs/RepeatLoopForm.h"
 
 #include "app/ControlLayout.h"
+#include "app/FieldCheck.h"
 #include "app/FontReplacement.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -14,10 +15,17 @@ TRepeatLoopForm::TRepeatLoopForm(TComponent* AOwner) : TProgramForm(AOwner) {
   EditRepeatTimes->SetText("1");
   LabelRepeatTimes->SetFocusControl(EditRepeatTimes);
   AddOkCancelButtons(this, 84, 48, ButtonOK, ButtonCancel);
+  ButtonOK->SetModalResult(mrNone);
+  ButtonOK->OnClick = TNotifyEvent(this, &TRepeatLoopForm::ButtonOKClick);
   OnShow = TNotifyEvent(this, &TRepeatLoopForm::FormShow);
 }
 
 void TRepeatLoopForm::FormShow(TObject*) {
   ApplyHintFont(this);
   EditRepeatTimes->SetNumbersOnly(true);
+}
+
+void TRepeatLoopForm::ButtonOKClick(TObject*) {
+  int Value = 0;
+  if (ReadWholeNumber(EditRepeatTimes, FieldName(LabelRepeatTimes), Value)) SetModalResult(mrOk);
 }

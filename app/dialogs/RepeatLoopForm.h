@@ -18,4 +18,6 @@ public:
   TButton* ButtonCancel = nullptr;
 
   void FormShow(TObject* Sender);
+  // OK closes once the field holds a whole number.
+  void ButtonOKClick(TObject* Sender);
 };

@@ -12,6 +12,9 @@ class TEcho : public TInPlaceEffect {
 public:
   TEcho(TAudioFormat format, double delayMs, double mixPercent, double feedbackPercent);
   void Reset() override;
+  // The echoes are a voice of their own: on part of the audio they fade out
+  // where untouched audio follows, rather than stop in one sample.
+  bool AddsOwnVoice() const override { return true; }
 
 protected:
   void ProcessInPlace(float *data, std::size_t frames) override;

@@ -19,6 +19,9 @@ public:
           double frequency, int taps);
   ~TReverb() override;
   void Reset() override;
+  // The reverberation is a voice of its own, and the input is mixed down under
+  // it: on part of the audio both come and go over the edges.
+  bool AddsOwnVoice() const override { return true; }
 
 protected:
   void ProcessInPlace(float *data, std::size_t frames) override;

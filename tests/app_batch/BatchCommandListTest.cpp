@@ -23,6 +23,8 @@
 #include "skins/ImageSlider.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
+#include "tests/app_core/Typing.h"
+#include "tests/framework_controls/UiTestSupport.h"
 
 namespace {
 
@@ -215,6 +217,46 @@ TEST_F(BatchFixture, EveryCommandTakesTheStoredDefaultsAndIsEditedThroughItsOwnD
   EXPECT_EQ(Before.EqualizerBuf12, After.EqualizerBuf12);
   EXPECT_EQ(Before.DefNormalize, After.DefNormalize);
   EXPECT_EQ(Before.InsertSilenceTime, After.InsertSilenceTime);
+}
+
+// A command's field emptied by the keys and Enter pressed: a message names the
+// field and the dialog stays with the field as it is; the number typed then is
+// the command's.
+TEST_F(BatchFixture, AnEmptiedFieldKeepsTheCommandDialogOpenUntilItHoldsANumber) {
+  SetDistinctDefaults();
+  NewForm(true);
+  const std::pair<int, std::string> Fields[] = {
+      {bcInsertSilenceAtTheStart, "Silence Time (ms)"}, {bcAmplify, "Amplify Gain (%)"},
+      {bcNormalize, "Normalize Peak Level"},            {bcHighPass, "Frequency (Hz)"},
+      {bcSpeedChange, "Speed Adjust (%)"},              {bcPitchChange, "Pitch Adjust (%)"}};
+  for (const auto& [Kind, Field] : Fields) {
+    const TCommandCase& C = Cases()[static_cast<size_t>(Kind)];
+    SCOPED_TRACE(C.Caption);
+    TSystemDialogAnswers::Clear();
+    Form->AddCommand(Kind);
+    TListItems* Items = Form->ListViewCommand->GetItems();
+    TListItem* Item = Items->GetItem(Items->GetCount() - 1);
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    bool StayedOpen = false;
+    std::string Kept = "?";
+    TModalAnswers::Add(C.Dialog, [&](TCustomForm* Dialog) {
+      auto* Edit = static_cast<TCustomEdit*>(Dialog->FindComponent(C.Controls[0]));
+      Retype(Edit, "");
+      PressKey(VK_RETURN);
+      StayedOpen = Dialog->GetModalResult() == mrNone && IsWindowVisible(Dialog->GetHandle());
+      Kept = Edit->GetText();
+      Enter(Dialog, C.Controls[0], C.NewValues[0]);
+      PressKey(VK_RETURN);
+    });
+    EXPECT_TRUE(Form->EditCommand(Item));
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_EQ(std::vector<std::string>{Field + " must be a whole number. Please try again."},
+              TSystemDialogAnswers::Texts());
+    EXPECT_TRUE(StayedOpen);
+    EXPECT_EQ("", Kept);
+    EXPECT_EQ(C.NewText, SettingsText(Item));
+  }
+  TSystemDialogAnswers::Clear();
 }
 
 TEST_F(BatchFixture, ConvertSampleRateCommandKeepsTheListIndexes) {

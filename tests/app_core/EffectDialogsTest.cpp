@@ -547,7 +547,9 @@ TEST_F(EffectDialogsTest, ThresholdEditFiltersKeys) {
   EXPECT_EQ(-7, Dialog->ImageSliderThreshold->GetValue());
 }
 
-TEST_F(EffectDialogsTest, ValidatingOkButtonsRefuseWithTheirMessages) {
+// The dialogs of one edit: OK closes only on a value they take; a refusal names the
+// field or the limit and leaves the field as typed.
+TEST_F(EffectDialogsTest, EditDialogsRefuseOkWithTheirMessages) {
   struct TCase {
     const char* Name;
     TEffectForm* (*Make)(TComponent*);
@@ -561,19 +563,23 @@ TEST_F(EffectDialogsTest, ValidatingOkButtonsRefuseWithTheirMessages) {
   const std::string SpeedHigh = "Speed Change Percent must be less than 300. Please try again.";
   const std::string SpeedZero = "Speed Change Percent must be more than 0. Please try again.";
   const std::string Pitch = "Pitch Change Percent must be less than 300 and more than 10. Please try again.";
-  const std::string NotANumber = "'' is not a valid integer value.";
+  auto NotANumber = [](const std::string& Field) { return Field + " must be a whole number. Please try again."; };
   const TCase Cases[] = {
+      {"amplify 50", &MakeForm<TAmplifyForm>, "50", false, {}},
+      {"amplify empty", &MakeForm<TAmplifyForm>, "", false, {NotANumber("Amplify Gain (%)")}},
+      {"high-pass empty", &MakeForm<THighPassForm>, "", false, {NotANumber("Frequency (Hz)")}},
       {"normalize 100", &MakeForm<TNormalizeForm>, "100", false, {}},
       {"normalize 0", &MakeForm<TNormalizeForm>, "0", false, {}},
       {"normalize 101", &MakeForm<TNormalizeForm>, "101", false, {Normalize}},
       {"normalize 101 left first", &MakeForm<TNormalizeForm>, "101", true, {Normalize}},
-      {"normalize empty", &MakeForm<TNormalizeForm>, "", false, {NotANumber}},
+      {"normalize empty", &MakeForm<TNormalizeForm>, "", false, {NotANumber("Normalize Peak Level")}},
       {"speed 300", &MakeForm<TSpeedChangeForm>, "300", false, {}},
       {"speed 1 left first", &MakeForm<TSpeedChangeForm>, "1", true, {}},
       {"speed 500", &MakeForm<TSpeedChangeForm>, "500", false, {SpeedHigh}},
       {"speed 301 left first", &MakeForm<TSpeedChangeForm>, "301", true, {SpeedHigh}},
       {"speed 0", &MakeForm<TSpeedChangeForm>, "0", false, {SpeedZero}},
-      {"speed empty", &MakeForm<TSpeedChangeForm>, "", false, {NotANumber}},
+      {"speed empty", &MakeForm<TSpeedChangeForm>, "", false, {NotANumber("Speed Adjust (%)")}},
+      {"speed empty left first", &MakeForm<TSpeedChangeForm>, "", true, {NotANumber("Speed Adjust (%)")}},
       {"pitch 10", &MakeForm<TPitchChangeForm>, "10", false, {}},
       {"pitch 300", &MakeForm<TPitchChangeForm>, "300", false, {}},
       {"pitch 9", &MakeForm<TPitchChangeForm>, "9", false, {Pitch}},
@@ -600,7 +606,11 @@ TEST_F(EffectDialogsTest, ValidatingOkButtonsRefuseWithTheirMessages) {
       }
       Pump();
       StillOpen = D->GetModalResult() == mrNone;
-      if (StillOpen) PressKey(VK_ESCAPE);
+      // Refused, the field keeps what was typed.
+      if (StillOpen) {
+        EXPECT_EQ(C.Typed, Edit->GetText());
+        PressKey(VK_ESCAPE);
+      }
     });
     EXPECT_EQ(!C.Messages.empty(), StillOpen);
     EXPECT_EQ(C.Messages.empty() ? mrOk : mrCancel, Result);
@@ -704,7 +714,7 @@ TEST_F(EffectDialogsTest, APreviewThatCannotStoreItsValuesGivesTheDialogBack) {
   TSystemDialogAnswers::AnswerBox(IDOK);
   ClickButton(Dialog->ButtonPreview);
   ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
-  EXPECT_EQ("'' is not a valid integer value.", TSystemDialogAnswers::Boxes()[0].Text);
+  EXPECT_EQ("Amplify Gain (%) must be a whole number. Please try again.", TSystemDialogAnswers::Boxes()[0].Text);
   EXPECT_EQ(0, Preview.Starts);
   EXPECT_EQ("&Preview", Dialog->ButtonPreview->GetCaption());
   EXPECT_TRUE(Dialog->ButtonOK->GetEnabled());

@@ -45,8 +45,10 @@ TEST_F(RecordingDialogsTest, SilenceSettingsAcceptLevelsFromMinus90To0AndStoreEv
   const struct {
     const char *AttackLevel, *ReleaseLevel;
     std::vector<std::string> Said;
-  } Cases[] = {{"0", "-90", {}}, {"-90", "0", {}}, {"1", "-20", {Attack}}, {"-20", "-91", {Release}},
-               {"-91", "1", {Attack}}};
+  } Cases[] = {{"0", "-90", {}},         {"-90", "0", {}},
+               {"1", "-20", {Attack}},     {"-20", "-91", {Release}},
+               {"-91", "1", {Attack}},     {"-", "-20", {"Attack Level must be a whole number. Please try again."}},
+               {"-20", "", {"Release Level must be a whole number. Please try again."}}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.AttackLevel) + " " + C.ReleaseLevel);
     TSystemDialogAnswers::Clear();
@@ -67,7 +69,7 @@ TEST_F(RecordingDialogsTest, SilenceSettingsAcceptLevelsFromMinus90To0AndStoreEv
       ClickButton(F->ButtonOK);
       EXPECT_EQ(C.Said, TSystemDialogAnswers::Texts());
       if (!C.Said.empty()) {
-        TEdit* Refused = C.Said[0] == Attack ? F->EditAttackLevel : F->EditReleaseLevel;
+        TEdit* Refused = C.Said[0].starts_with("Attack") ? F->EditAttackLevel : F->EditReleaseLevel;
         EXPECT_EQ(Refused->GetHandle(), GetFocus());
         EXPECT_EQ(mrNone, F->GetModalResult());
         ClickButton(F->ButtonCancel);

@@ -22,6 +22,7 @@
 #include "framework/ListControls.h"
 #include "framework/Panel.h"
 #include "skins/ImageSlider.h"
+#include "tests/framework_controls/UiTestSupport.h"
 
 namespace {
 
@@ -44,6 +45,16 @@ protected:
   }
   TForm* Owner = nullptr;
 };
+
+template <class T>
+TForm* MakeDialog(TComponent* Owner) {
+  return T::Create(Owner);
+}
+
+template <class T, TEdit* T::*Edit>
+TEdit* FieldOf(TForm* Dialog) {
+  return static_cast<T*>(Dialog)->*Edit;
+}
 
 LONG_PTR StyleOf(TWinControl* C) { return GetWindowLongPtrW(C->GetHandle(), GWL_STYLE); }
 int LimitOf(TEdit* E) { return static_cast<int>(SendMessageW(E->GetHandle(), EM_GETLIMITTEXT, 0, 0)); }
@@ -142,6 +153,64 @@ TEST_F(SmallDialogsTest, PasteMixRefusesAVolumeAbove100InEitherEdit) {
     EXPECT_EQ(mrOk, Result);
     EXPECT_EQ(1u, TSystemDialogAnswers::Boxes().size());
     TSystemDialogAnswers::Clear();
+    Free(Dialog);
+  }
+}
+
+// Enter in a number field that holds no number (emptied by the keys, or pasted
+// text) names the field and leaves the dialog open as typed, the focus there; a
+// number then closes it. An empty year is no year, and is taken.
+TEST_F(SmallDialogsTest, NumberFieldsTakeOkOnlyWithANumber) {
+  struct TCase {
+    const char* Name;
+    TForm* (*Make)(TComponent*);
+    TEdit* (*Field)(TForm*);
+    std::string Typed;   // "" empties the field with the keys; otherwise set as pasted
+    std::string Said;    // "" when OK is taken at once
+  };
+  const TCase Cases[] = {
+      {"silence", &MakeDialog<TInsertSilenceForm>, &FieldOf<TInsertSilenceForm, &TInsertSilenceForm::EditSilenceTime>,
+       "", "Silence Time (ms) must be a whole number. Please try again."},
+      {"repeat", &MakeDialog<TRepeatLoopForm>, &FieldOf<TRepeatLoopForm, &TRepeatLoopForm::EditRepeatTimes>, "",
+       "Repeat number of times must be a whole number. Please try again."},
+      {"paste mix part", &MakeDialog<TPasteMixForm>, &FieldOf<TPasteMixForm, &TPasteMixForm::EditSelectPart>, "",
+       "Select Part (%) must be a whole number. Please try again."},
+      {"paste mix buffer", &MakeDialog<TPasteMixForm>, &FieldOf<TPasteMixForm, &TPasteMixForm::EditAudioInBuffer>, "",
+       "Audio in the Buffer (%) must be a whole number. Please try again."},
+      {"year pasted", &MakeDialog<TEditID3Form>, &FieldOf<TEditID3Form, &TEditID3Form::EditYear>, "19x9",
+       "Year must be a whole number. Please try again."},
+      {"year empty", &MakeDialog<TEditID3Form>, &FieldOf<TEditID3Form, &TEditID3Form::EditYear>, "", ""},
+  };
+
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSystemDialogAnswers::Clear();
+    TForm* Dialog = C.Make(Owner);
+    TEdit* Field = C.Field(Dialog);
+    Field->SetText("12");
+    if (!C.Said.empty()) TSystemDialogAnswers::AnswerBox(IDOK);
+    const TModalResult Result = RunModal<TForm>(Dialog, [&](TForm* D) {
+      if (C.Typed.empty()) {
+        Field->SetFocus();
+        SendMessageW(Field->GetHandle(), EM_SETSEL, 0, -1);
+        SendMessageW(Field->GetHandle(), WM_CHAR, VK_BACK, 1);
+      } else {
+        Field->SetText(C.Typed);
+        Field->SetFocus();
+      }
+      PressKey(VK_RETURN);
+      if (C.Said.empty()) return;
+      EXPECT_EQ(mrNone, D->GetModalResult());
+      EXPECT_TRUE(D->GetVisible());
+      EXPECT_EQ(C.Typed, Field->GetText());
+      EXPECT_EQ(Field->GetHandle(), GetFocus());
+      Field->SetText("7");
+      PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(mrOk, Result);
+    std::vector<std::string> Said;
+    if (!C.Said.empty()) Said.push_back(C.Said);
+    EXPECT_EQ(Said, TSystemDialogAnswers::Texts());
     Free(Dialog);
   }
 }

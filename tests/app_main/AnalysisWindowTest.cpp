@@ -20,6 +20,7 @@
 #include "framework/Screen.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
 #include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
@@ -193,6 +194,24 @@ TEST_F(AnalysisFixture, ClosingStoresTheBoundsAndResetsTheReadOuts) {
   EXPECT_EQ(120, Window->GetLeft());
   EXPECT_EQ(640, Window->GetWidth());
   EXPECT_EQ(3, View->GetVisType());
+}
+
+// Alt+F4 closes the window as its Close does, whichever of its lists has the
+// focus (one of them has it when the window shows); the main window stays.
+TEST_F(AnalysisFixture, AltF4ClosesTheWindowFromEitherList) {
+  NewDocument(44100, 2, 5000);
+  for (TComboBox* List : {Window->ComboBoxFFTSize, Window->ComboBoxViewType}) {
+    SCOPED_TRACE(List->GetName());
+    ShowWindow();
+    SetForegroundWindow(Window->GetHandle());
+    List->SetFocus();
+    Pump();
+    ASSERT_EQ(List, FocusedControl());
+    PressKeys({VK_MENU}, VK_F4);
+    EXPECT_TRUE(PumpUntil([&] { return !Window->GetVisible(); }, 3000));
+    EXPECT_TRUE(Main->GetVisible());
+    EXPECT_FALSE(Application->GetTerminated());
+  }
 }
 
 TEST_F(AnalysisFixture, SixLooksDrawSixDifferentPictures) {

@@ -262,10 +262,13 @@ TEST_F(EffectCommands, EqualizerPassesTheBandsOverAHundredAndTheFixedFrequencies
   EXPECT_TRUE(AllOf(Doc->AudioEditor) == AllOf(Ref->AudioEditor));
 }
 
-TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsIt) {
+// One command, one step: Undo gives back the whole original, Redo the faded and
+// shortened document.
+TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsItInOneUndoStep) {
   StartMain();
   const std::string Path = WavOf(8000, 1, 8000, [](int, int) { return 8000; });
   TAudioEditor2* E = Open(Path)->AudioEditor;
+  const std::vector<float> Original = AllOf(E);
   E->SetSelectionActive(true);
   E->SetSelStart(2000);
   E->SetSelEnd(4000);
@@ -275,13 +278,22 @@ TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsIt) {
   EXPECT_NEAR(4000, DocSample(E, 3000), 10);
   EXPECT_NEAR(0, DocSample(E, 3999), 10);
   EXPECT_EQ(DocumentModified, E->GetTag());
+  const std::vector<float> Done = AllOf(E);
+
+  Run(&TMainForm::ActionUndoExecute);
+  EXPECT_TRUE(Original == AllOf(E)) << "the selection is no longer faded";
+  EXPECT_EQ(DocumentSaved, E->GetTag());
+  EXPECT_EQ(2000, E->GetSelStart());
+  EXPECT_EQ(4000, E->GetSelEnd());
+  Run(&TMainForm::ActionRedoExecute);
+  EXPECT_TRUE(Done == AllOf(E));
 }
 
 // The effects that mix a voice of their own into the sound, at their defaults on
 // part of a 200 Hz sine: the selection meets the untouched sound at both ends
 // without a step (a click) larger than the sine's own from one sample to the
 // next, while in between the voice is there.
-TEST_F(EffectCommands, FlangerPhaserAndChorusMeetTheUntouchedSoundWithoutAStep) {
+TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAStep) {
   StartMain();
   const int Rate = 44100;
   const std::string Path = WavOf(Rate, 1, 5 * Rate, [](int F, int) {
@@ -294,7 +306,9 @@ TEST_F(EffectCommands, FlangerPhaserAndChorusMeetTheUntouchedSoundWithoutAStep) 
   };
   const TCase Cases[] = {{"flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm"},
                          {"phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm"},
-                         {"chorus", &TMainForm::ActionChorusExecute, "TChorusForm"}};
+                         {"chorus", &TMainForm::ActionChorusExecute, "TChorusForm"},
+                         {"echo", &TMainForm::ActionEchoExecute, "TEchoForm"},
+                         {"reverb", &TMainForm::ActionReverbExecute, "TReverbForm"}};
   // Neither end on a zero crossing of the sine.
   const int Start = Rate + 23, End = 3 * Rate + 11;
   for (const TCase& C : Cases) {
@@ -501,13 +515,16 @@ TEST_F(EffectCommands, OkStopsAPlayingPreviewOfTheFirstThirtySecondsThenApplies)
   FreeAndNil(FormProgressInstance);
 }
 
-TEST_F(EffectCommands, AValueThatCannotBeStoredStopsThePreviewAndChangesNothing) {
+// An emptied field refuses OK with a message naming it, and the dialog stays with
+// the field as it is; cancelled then, the dialog stops its preview and the
+// document stays as it was.
+TEST_F(EffectCommands, AFieldWithoutANumberKeepsTheDialogOpenAndChangesNothing) {
   SetAudioOutputFactory(&SilentOutput);
   StartMain();
   TAudioEditor2* E = NewDocument(8000, 1, 8000 * 5)->AudioEditor;
   const std::vector<float> Original = AllOf(E);
   TSystemDialogAnswers::AnswerBox(IDOK);
-  bool Playing = false;
+  bool Playing = false, StillOpen = false;
   Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [&](TEffectForm* D) {
     Retype(Find<TEdit>(D, "EditAmplify"), "60");
     ClickButton(D->ButtonPreview);
@@ -515,10 +532,15 @@ TEST_F(EffectCommands, AValueThatCannotBeStoredStopsThePreviewAndChangesNothing)
     EXPECT_TRUE(PumpUntil([&] { return D->ButtonOK->GetEnabled(); }));
     Retype(Find<TEdit>(D, "EditAmplify"), "");
     ClickButton(D->ButtonOK);
+    Pump();
+    StillOpen = D->GetModalResult() == mrNone && D->GetVisible();
+    EXPECT_EQ("", Find<TEdit>(D, "EditAmplify")->GetText());
+    ClickButton(D->ButtonCancel);
   });
   EXPECT_TRUE(Playing);
+  EXPECT_TRUE(StillOpen);
   ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
-  EXPECT_EQ("'' is not a valid integer value.", TSystemDialogAnswers::Boxes()[0].Text);
+  EXPECT_EQ("Amplify Gain (%) must be a whole number. Please try again.", TSystemDialogAnswers::Boxes()[0].Text);
   EXPECT_FALSE(Main->PreviewPlaying);
   EXPECT_FALSE(Main->AudioPlayer->IsPlaying());
   EXPECT_FALSE(HasForm(Main, "TAmplifyForm"));

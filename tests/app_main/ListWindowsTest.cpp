@@ -189,3 +189,51 @@ TEST_F(ListWindows, TheListsStayInFrontAfterGoToDeleteAndExport) {
   SaveScreenshot("lists-in-front-after-export");
   ExpectBothInFront("Export");
 }
+
+// A dialog of the program shown modally over both lists stays in front of them
+// while the focus moves in it, and so does a message box it shows and the dialog
+// again after it; once the dialog closes, the lists come back in front of the main
+// window.
+TEST_F(ListWindows, AModalDialogAndItsMessageStayInFrontOfTheLists) {
+  Start();
+  BookmarkFormInstance->Show();
+  RegionFormInstance->Show();
+  // Both over the middle of the main window, where the dialog opens.
+  RECT M;
+  GetWindowRect(Main->GetHandle(), &M);
+  const POINT Centre{(M.left + M.right) / 2, (M.top + M.bottom) / 2};
+  BookmarkFormInstance->SetBounds(Centre.x - 260, Centre.y - 150, 520, 140);
+  RegionFormInstance->SetBounds(Centre.x - 260, Centre.y, 520, 140);
+  Pump();
+  ClickMainCaption();
+  ASSERT_GT(ClientShown(BookmarkFormInstance), 0.98);
+  ASSERT_GT(ClientShown(RegionFormInstance), 0.98);
+
+  double Dialog = 0, Box = 0, DialogAfterBox = 0;
+  TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND Wnd) {
+    RECT R;
+    GetClientRect(Wnd, &R);
+    Box = ShownAsPainted(Wnd, ScreenRectOf(Wnd, R));
+  });
+  TModalAnswers::Add("TSelectSpecifiedTimeForm", [&](TCustomForm* F) {
+    SetForegroundWindow(F->GetHandle());
+    Wait(60);
+    PressKeys({}, VK_TAB);
+    PressKeys({}, VK_TAB);
+    Dialog = ClientShown(F);
+    SaveScreenshot("set-selection-over-the-lists");
+    TypeText("abc");
+    PressKeys({}, VK_RETURN);  // refused: a message box
+    DialogAfterBox = ClientShown(F);
+    PressKeys({}, VK_ESCAPE);
+  });
+  PressKeys({VK_CONTROL}, 'G');
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+  Pump();
+  EXPECT_GT(Dialog, 0.98) << "the dialog is covered";
+  EXPECT_GT(Box, 0.98) << "the message is covered";
+  EXPECT_GT(DialogAfterBox, 0.98) << "the dialog is covered after its message";
+  EXPECT_TRUE(TSystemDialogAnswers::AllAnswered());
+  EXPECT_GT(ClientShown(BookmarkFormInstance), 0.98);
+  EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
+}

@@ -260,19 +260,16 @@ TEST_F(Markers, EditsThatMoveMarkersMoveTheirEntries) {
   BookmarkFormInstance->ActionGotoBookmarkExecute(nullptr);
   EXPECT_EQ(5000, E->GetCursor());
 
-  // Split at 0:00:00.250: what follows leaves, the markers there move to the cut
-  // and the region keeps no audio.
+  // Deleting audio before them moves them back; Undo moves them again.
   Doc->Show();
   Pump();
-  E->SetSelectionActive(false);
-  E->SetCursor(2000);
-  E->SetSelStart(2000);
-  E->SetSelEnd(2000);
-  Main->ActionSplitIntoTwoExecute(nullptr);
-  Pump();
-  Expect(2000, 2000, 2000, "split");
-  E->Undo();
-  Expect(5000, 7000, 9000, "the split undone");
+  E->SetSelectionActive(true);
+  E->SetSelStart(0);
+  E->SetSelEnd(1600);
+  Main->ActionDeleteExecute(nullptr);
+  Expect(3400, 5400, 7400, "audio before them deleted");
+  Main->ActionUndoExecute(nullptr);
+  Expect(5000, 7000, 9000, "the delete undone");
 }
 
 // Save As gives the document a new name: its regions show it in the File column.
@@ -787,6 +784,105 @@ TEST_F(MarkerUndo, MarkersSetAfterADeleteComeAndGoWithUndoAndRedo) {
   Redo();
   ExpectListed({{"three", 24000, 24000}}, {{"five to six", 40000, 48000}}, "all redone");
   EXPECT_EQ(72000, E->GetLength());
+}
+
+// Split, Delete, Cut, Trim, Trim Start and Trim End with markers all about: a
+// bookmark or region whose audio the command takes away goes with it, from the
+// waveform and the lists; a region cut in part keeps what is left, the rest
+// follow their audio. Undo brings everything back, Redo takes it away again.
+TEST_F(MarkerUndo, MarkersWhoseAudioAnEditRemovesGoWithItAndComeBackWithUndo) {
+  const std::vector<TListed> AllBookmarks = {{"before", 8000, 8000}, {"inside", 32000, 32000},
+                                             {"after", 64000, 64000}};
+  const std::vector<TListed> AllRegions = {
+      {"early", 4000, 12000}, {"across", 20000, 36000}, {"within", 28000, 34000}, {"late", 60000, 70000}};
+  for (const TListed& B : AllBookmarks) SetBookmark(B.Start, B.Name);
+  for (const TListed& R : AllRegions) AddRegionOver(R.Start, R.End, R.Name);
+  ExpectListed(AllBookmarks, AllRegions, "all set");
+
+  struct TCase {
+    const char* Name;
+    void (TMainForm::*Command)(TObject*);
+    int Start, End;  // the selection; the cursor at its start
+    std::vector<TListed> Bookmarks, Regions;
+  };
+  const TCase Cases[] = {
+      {"split at 30000", &TMainForm::ActionSplitIntoTwoExecute, 30000, 30000,
+       {{"before", 8000, 8000}},
+       {{"early", 4000, 12000}, {"across", 20000, 30000}, {"within", 28000, 30000}}},
+      {"delete 24000-40000", &TMainForm::ActionDeleteExecute, 24000, 40000,
+       {{"before", 8000, 8000}, {"after", 48000, 48000}},
+       {{"early", 4000, 12000}, {"across", 20000, 24000}, {"late", 44000, 54000}}},
+      {"cut 24000-40000", &TMainForm::ActionCutExecute, 24000, 40000,
+       {{"before", 8000, 8000}, {"after", 48000, 48000}},
+       {{"early", 4000, 12000}, {"across", 20000, 24000}, {"late", 44000, 54000}}},
+      {"trim to 24000-40000", &TMainForm::ActionTrimExecute, 24000, 40000,
+       {{"inside", 8000, 8000}},
+       {{"across", 0, 12000}, {"within", 4000, 10000}}},
+      {"trim start to 40000", &TMainForm::ActionTrimStartExecute, 24000, 40000,
+       {{"after", 24000, 24000}},
+       {{"late", 20000, 30000}}},
+      {"trim end from 40000", &TMainForm::ActionTrimEndExecute, 24000, 40000,
+       {{"before", 8000, 8000}, {"inside", 32000, 32000}},
+       {{"early", 4000, 12000}, {"across", 20000, 36000}, {"within", 28000, 34000}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Doc->Show();
+    Pump();
+    SelectTimes(C.Start, C.End);
+    (Main->*C.Command)(nullptr);
+    Pump();
+    ExpectListed(C.Bookmarks, C.Regions, "after the command");
+    Doc->Show();
+    Pump();
+    Undo();
+    EXPECT_EQ(80000, E->GetLength());
+    ExpectListed(AllBookmarks, AllRegions, "undone");
+    Redo();
+    ExpectListed(C.Bookmarks, C.Regions, "redone");
+    Undo();
+    ExpectListed(AllBookmarks, AllRegions, "undone again");
+  }
+}
+
+// An entry renamed in its list keeps the name the user gave it when an Undo or a
+// Redo brings it back, and its region exports under that name.
+TEST_F(MarkerUndo, ARenamedEntryKeepsItsNameThroughUndoAndRedo) {
+  SetBookmark(8000, "B1");
+  AddRegionOver(16000, 24000, "R1");
+  auto Rename = [&](TMarkerListForm* List, const char* Prompt, const std::string& Old, const std::string& New) {
+    Select(List, {0});
+    AnswerName(Prompt, Old, New);
+    if (List == RegionFormInstance) RegionFormInstance->ActionRenameExecute(nullptr);
+    else BookmarkFormInstance->ActionRenameExecute(nullptr);
+    ASSERT_TRUE(TModalAnswers::AllAnswered());
+  };
+  Rename(BookmarkFormInstance, "Enter Bookmark Name", "B1", "Intro");
+  Rename(RegionFormInstance, "Enter Region Name", "R1", "Chorus");
+  const std::vector<TListed> Renamed[2] = {{{"Intro", 8000, 8000}}, {{"Chorus", 16000, 24000}}};
+
+  // The region's adding undone and redone.
+  Undo();
+  ExpectListed(Renamed[0], {}, "the region undone");
+  Redo();
+  ExpectListed(Renamed[0], Renamed[1], "the region redone");
+  // Both taken away by a delete and brought back.
+  DeleteTimes(4000, 30000);
+  ExpectListed({}, {}, "deleted with their audio");
+  Undo();
+  ExpectListed(Renamed[0], Renamed[1], "the delete undone");
+
+  const std::string Out = Folder + "export\\";
+  ForceDirectories(Out);
+  GlobalVarsRecord->ExportFolder = Out;
+  GlobalVarsRecord->ExportFormat = 0;
+  Select(RegionFormInstance, {0});
+  TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
+    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
+  });
+  RegionFormInstance->ActionExportExecute(nullptr);
+  EXPECT_TRUE(FileExists(Out + "Chorus.wav"));
+  EXPECT_FALSE(FileExists(Out + "R1.wav"));
 }
 
 // A bookmark deleted from the list comes back with Undo, and every entry keeps

@@ -25,6 +25,7 @@
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
 #include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
@@ -269,6 +270,53 @@ TEST_F(Tools, SelectSpecifiedTimeMovesTheCursorTheEditsUse) {
   EXPECT_TRUE(TModalAnswers::AllAnswered());
 }
 
+// Ctrl+G with the keys: a start that is no time is refused by name and stays as
+// typed; 0:00:02.001 to 0:00:03.999 then reads back as typed, in the main window and
+// in the dialog, and both show the length as 0:00:01.998.
+TEST_F(Tools, SelectSpecifiedTimeTakesTypedTimesAsTyped) {
+  StartMain();
+  TAudioEditor2* E = NewDocument(44100, 2, 5 * 44100)->AudioEditor;
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TSystemDialogAnswers::AnswerBox(IDOK);
+  TModalAnswers::Add("TSelectSpecifiedTimeForm", [](TCustomForm* F) {
+    auto* D = static_cast<TSelectSpecifiedTimeForm*>(F);
+    SetForegroundWindow(D->GetHandle());
+    Wait(60);
+    ASSERT_EQ(D->EditStart, FocusedControl());
+    TypeText("abc");
+    PressKeys({}, VK_RETURN);
+    EXPECT_EQ(mrNone, D->GetModalResult());
+    EXPECT_EQ("abc", D->EditStart->GetText());
+    EXPECT_EQ(D->EditStart, FocusedControl());
+    PressKeys({VK_CONTROL}, 'A');
+    TypeText("0:00:02.001");
+    PressKeys({}, VK_TAB);
+    TypeText("0:00:03.999");
+    PressKeys({}, VK_RETURN);
+  });
+  PressKeys({VK_CONTROL}, 'G');
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+  Pump();
+  EXPECT_EQ(std::vector<std::string>{"Specified Time Start must be a time such as 0:01:05.250. Please try again."},
+            TSystemDialogAnswers::Texts());
+  EXPECT_EQ(88244, E->GetSelStart());
+  EXPECT_EQ(176356, E->GetSelEnd());
+  EXPECT_EQ("0:00:02.001", Main->LabelStart->GetCaption());
+  EXPECT_EQ("0:00:03.999", Main->LabelEnd->GetCaption());
+  EXPECT_EQ("0:00:01.998", Main->LabelSelLength->GetCaption());
+
+  TModalAnswers::Add("TSelectSpecifiedTimeForm", [](TCustomForm* F) {
+    auto* D = static_cast<TSelectSpecifiedTimeForm*>(F);
+    EXPECT_EQ("0:00:02.001", D->EditStart->GetText());
+    EXPECT_EQ("0:00:03.999", D->EditEnd->GetText());
+    EXPECT_EQ("0:00:01.998", D->EditLength->GetText());
+    ClickButton(D->ButtonCancel);
+  });
+  Main->ActionSelectSpecifiedTimeExecute(nullptr);
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+}
+
 TEST_F(Tools, ConvertSampleRateOffersTheDocumentsFormat) {
   StartMain();
   TAudioEditor2* E = NewDocument(24000, 1, 24000)->AudioEditor;
@@ -288,45 +336,59 @@ TEST_F(Tools, ConvertSampleRateOffersTheDocumentsFormat) {
   EXPECT_EQ(DocumentModified, E->GetTag());
 }
 
-TEST_F(Tools, EditTagsWritesAllOrNothing) {
+// A year that is no number is refused with a message naming the field, the
+// dialog staying as typed, and nothing is written until OK is taken; a file
+// without a year shows the field empty and keeps no year.
+TEST_F(Tools, EditTagsRefusesAYearThatIsNoNumberAndShowsNoYearEmpty) {
   StartMain();
   TAudioEditor2* E = NewDocument(8000, 1, 800)->AudioEditor;
   E->SetTitle("Old title");
   E->SetYear(1999);
   E->SetGenre(17);
-  auto Answer = [](const char* Year) {
-    TModalAnswers::Add("TEditID3Form", [Year](TCustomForm* F) {
-      auto* D = static_cast<TEditID3Form*>(F);
-      ASSERT_EQ(kGenreCount, D->ComboBoxGenre->GetItems()->GetCount());
-      EXPECT_EQ(GenreName(0), D->ComboBoxGenre->GetItems()->GetStrings(0));
-      EXPECT_EQ(GenreName(147), D->ComboBoxGenre->GetItems()->GetStrings(147));
-      EXPECT_EQ(17, D->ComboBoxGenre->GetItemIndex());
-      EXPECT_EQ("Old title", D->EditTitle->GetText());
-      EXPECT_EQ("1999", D->EditYear->GetText());
-      D->EditTitle->SetText("New title");
-      D->EditArtist->SetText("Band");
-      ChooseItem(D->ComboBoxGenre, 5);
-      D->EditYear->SetText(Year);
-      D->MemoComment->SetText("first\r\nsecond");
-      SaveScreenshot("edit-tags");
-      ClickButton(D->ButtonOK);
-    });
-  };
-  // A year that is not a number: its error, and no tag is changed.
-  Answer("");
-  EXPECT_THROW(Main->ActionEditID3Execute(nullptr), EConvertError);
-  EXPECT_EQ("Old title", E->GetTitle());
-  EXPECT_EQ("", E->GetArtist());
-  EXPECT_EQ(17, E->GetGenre());
-  EXPECT_EQ(DocumentSaved, E->GetTag());
-  Answer("2024");
+  TSystemDialogAnswers::AnswerBox(IDOK);
+  TModalAnswers::Add("TEditID3Form", [E](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    ASSERT_EQ(kGenreCount, D->ComboBoxGenre->GetItems()->GetCount());
+    EXPECT_EQ(GenreName(0), D->ComboBoxGenre->GetItems()->GetStrings(0));
+    EXPECT_EQ(GenreName(147), D->ComboBoxGenre->GetItems()->GetStrings(147));
+    EXPECT_EQ(17, D->ComboBoxGenre->GetItemIndex());
+    EXPECT_EQ("Old title", D->EditTitle->GetText());
+    EXPECT_EQ("1999", D->EditYear->GetText());
+    D->EditTitle->SetText("New title");
+    D->EditArtist->SetText("Band");
+    ChooseItem(D->ComboBoxGenre, 5);
+    D->EditYear->SetText("19x9");  // pasted: the field takes digits only from the keys
+    D->MemoComment->SetText("first\r\nsecond");
+    SaveScreenshot("edit-tags");
+    ClickButton(D->ButtonOK);
+    Pump();
+    EXPECT_EQ(mrNone, D->GetModalResult());
+    EXPECT_EQ("19x9", D->EditYear->GetText());
+    EXPECT_EQ("Old title", E->GetTitle());
+    D->EditYear->SetText("2024");
+    ClickButton(D->ButtonOK);
+  });
   Main->ActionEditID3Execute(nullptr);
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+  EXPECT_EQ(std::vector<std::string>{"Year must be a whole number. Please try again."}, TSystemDialogAnswers::Texts());
   EXPECT_EQ("New title", E->GetTitle());
   EXPECT_EQ("Band", E->GetArtist());
   EXPECT_EQ(5, E->GetGenre());
   EXPECT_EQ(2024, E->GetYear());
   EXPECT_EQ("first\r\nsecond", E->GetComment());
   EXPECT_EQ(DocumentModified, E->GetTag());
+
+  TAudioEditor2* NoYear = NewDocument(8000, 1, 800)->AudioEditor;
+  TModalAnswers::Add("TEditID3Form", [](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    EXPECT_EQ("", D->EditYear->GetText());
+    D->EditTitle->SetText("Untimed");
+    ClickButton(D->ButtonOK);
+  });
+  Main->ActionEditID3Execute(nullptr);
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+  EXPECT_EQ("Untimed", NoYear->GetTitle());
+  EXPECT_EQ(0, NoYear->GetYear());
 }
 
 TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {

@@ -214,10 +214,12 @@ TEST(EditorEdits, MarkersFollowTheirAudioThroughEditsAndUndo) {
   EXPECT_EQ(m.GetCount(), 3);
   EXPECT_EQ(m.GetCurrentIndex(), 2);
 
-  Select(*e, 5, 8);  // cuts into the region and over the inner bookmark
+  Select(*e, 5, 8);  // cuts into the region; the inner bookmark goes with its audio
   e->DeleteSelection();
   struct Want { int Index, Position, Length; };
-  for (Want w : {Want{0, 9, 0}, Want{1, 4, 3}, Want{2, 5, 0}}) {
+  ASSERT_EQ(m.GetCount(), 2);
+  EXPECT_EQ(m.GetCurrentIndex(), 1);
+  for (Want w : {Want{0, 9, 0}, Want{1, 4, 3}}) {
     m.SetCurrentIndex(w.Index);
     EXPECT_EQ(m.GetPosition(), w.Position) << w.Index;
     EXPECT_EQ(m.GetLength(), w.Length) << w.Index;
@@ -229,10 +231,56 @@ TEST(EditorEdits, MarkersFollowTheirAudioThroughEditsAndUndo) {
   EXPECT_EQ(m.GetPosition(), 6);
   e->Undo();
   e->Undo();
+  ASSERT_EQ(m.GetCount(), 3);
   m.SetCurrentIndex(0);
   EXPECT_EQ(m.GetPosition(), 12);
   m.SetCurrentIndex(1);
   EXPECT_EQ(m.GetLength(), 6);
+  m.SetCurrentIndex(2);
+  EXPECT_EQ(m.GetName(), "inside");
+  EXPECT_EQ(m.GetPosition(), 6);
+}
+
+// What a cut takes with it: a bookmark strictly inside the cut and a region lying
+// wholly there; a bookmark at either edge stays at the cut, a region reaching out
+// of it keeps the part outside.
+TEST(EditorEdits, ACutTakesTheMarkersOfItsAudioWithIt) {
+  struct TCase {
+    const char* Name;
+    int Position, Length;  // the marker
+    bool Stays;
+    int NewPosition, NewLength;
+  };
+  // The cut is frames 10 .. 20 of 40.
+  const TCase Cases[] = {
+      {"bookmark before", 5, 0, true, 5, 0},      {"bookmark at the start", 10, 0, true, 10, 0},
+      {"bookmark inside", 15, 0, false, 0, 0},    {"bookmark at the end", 20, 0, true, 10, 0},
+      {"bookmark after", 30, 0, true, 20, 0},     {"region over the cut", 10, 10, false, 0, 0},
+      {"region inside", 12, 5, false, 0, 0},      {"region into the cut", 5, 10, true, 5, 5},
+      {"region out of the cut", 15, 10, true, 10, 5}, {"region round the cut", 5, 20, true, 5, 10},
+      {"region after", 25, 5, true, 15, 5},
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    auto e = EditorWith(Ramp(40));
+    IAudioEditor2Markers& m = *e->GetMarkers();
+    m.AddMarker(c.Position, c.Length, c.Name, c.Length ? "Region" : "Bookmark");
+    Select(*e, 10, 20);
+    e->DeleteSelection();
+    ASSERT_EQ(m.GetCount(), c.Stays ? 1 : 0);
+    if (c.Stays) {
+      m.SetCurrentIndex(0);
+      EXPECT_EQ(m.GetPosition(), c.NewPosition);
+      EXPECT_EQ(m.GetLength(), c.NewLength);
+    } else {
+      EXPECT_THROW(m.GetName(), EAudioError) << "no current marker is left";
+    }
+    e->Undo();
+    ASSERT_EQ(m.GetCount(), 1);
+    m.SetCurrentIndex(0);
+    EXPECT_EQ(m.GetPosition(), c.Position);
+    EXPECT_EQ(m.GetLength(), c.Length);
+  }
 }
 
 TEST(EditorEdits, MarkerListBookkeeping) {
