@@ -45,6 +45,8 @@ class TdxBarPopupMenu;
 class TdxNavBar;
 class TdxNavBarGroup;
 class TdxStatusBar;
+struct TAudioShape;
+struct TOutputChoice;
 
 // Posted to the main window once it is created; the handler runs after the message
 // loop has started.
@@ -272,10 +274,14 @@ public:
   bool SaveDocument(bool SaveAs, bool SelectionOnly);
   bool SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly);
   void ApplyTempDirectory();
+  // The output format of the settings on the active document, keeping its own
+  // format where the settings choose no other.
   void ApplyWavOutputFormat();
   void ApplyMp3OutputFormat();
   void ApplyOggOutputFormat();
   void ApplyWmaOutputFormat();
+  // The same on Editor, with what the user chose over its format in a format dialog.
+  void ApplyOutputFormatTo(TAudioEditor2* Editor, TSaveFormat Format, const TOutputChoice& Choice);
 
   // Edit commands.
   void ActionUndoExecute(TObject* Sender);
@@ -379,7 +385,9 @@ protected:
   virtual bool ExecuteOpenDialog(std::string& FileName);
   // FileName comes in as the proposal and goes out as the choice.
   virtual bool ExecuteSaveDialog(std::string& FileName);
-  virtual bool RunFormatDialog(TSaveFormat Format);
+  // Over a document of the shape Document; what the user chose over its own
+  // format goes into Choice.
+  virtual bool RunFormatDialog(TSaveFormat Format, const TAudioShape& Document, TOutputChoice& Choice);
   virtual bool RunNewFileDialog(int& Rate, int& Channels);
   // The Load CD dialog; true with the chosen track's path.
   virtual bool RunLoadCDDialog(std::string& TrackPath);
@@ -464,7 +472,6 @@ private:
   // number, its temporary folder set.
   TChildForm* OpenIntoNewDocument(const std::string& Path, bool Untitled);
   void Play(int Mode, bool PauseWhenPlaying);
-  void ApplyOutputFormatTo(TAudioEditor2* Editor, TSaveFormat Format);
   TAudioEditor2* EditorOf(TChildForm* Doc);
 
   int DocumentCounter = 0;

@@ -15,11 +15,8 @@
 #include "app/NewFileForm.h"
 #include "app/OutputFormatSettings.h"
 #include "app/ValueTables.h"
+#include "app/dialogs/FormatSettingsDialog.h"
 #include "app/dialogs/LoadCDForm.h"
-#include "app/dialogs/Mp3FormatForm.h"
-#include "app/dialogs/OGGFormatForm.h"
-#include "app/dialogs/WMAFormatForm.h"
-#include "app/dialogs/WaveFormatForm.h"
 #include "engine/AudioLameEnc.h"
 #include "engine/AudioTransform2.h"
 #include "engine/TAudioEditor2.h"
@@ -37,6 +34,26 @@ namespace {
 
 const char* const SaveFilter =
     "Wave (*.wav)|*.wav|MPEG Layer-3  (*.mp3)|*.mp3|OGG Vorbis (*.ogg)|*.ogg|Windows Media Audio (*.wma)|*.wma";
+
+// The index of the format lists: 0 WAV, 1 MP3, 2 OGG, 3 WMA.
+int FormatListIndex(TSaveFormat Format) {
+  switch (Format) {
+    case TSaveFormat::Wav: return 0;
+    case TSaveFormat::Mp3: return 1;
+    case TSaveFormat::Ogg: return 2;
+    case TSaveFormat::Wma: return 3;
+  }
+  return -1;
+}
+
+TOutputFormatKind OutputKind(TSaveFormat Format) {
+  switch (Format) {
+    case TSaveFormat::Mp3: return TOutputFormatKind::Mp3;
+    case TSaveFormat::Ogg: return TOutputFormatKind::Ogg;
+    case TSaveFormat::Wma: return TOutputFormatKind::Wma;
+    default: return TOutputFormatKind::Wav;
+  }
+}
 
 // The format a file name asks for; false for any other extension.
 bool SaveFormatOf(const std::string& FileName, TSaveFormat& Format) {
@@ -86,14 +103,8 @@ bool TMainForm::ExecuteSaveDialog(std::string& FileName) {
   return true;
 }
 
-bool TMainForm::RunFormatDialog(TSaveFormat Format) {
-  switch (Format) {
-    case TSaveFormat::Wav: return RunSettingsDialog<TWaveFormatForm>(this);
-    case TSaveFormat::Mp3: return RunSettingsDialog<TMp3FormatForm>(this);
-    case TSaveFormat::Ogg: return RunSettingsDialog<TOGGFormatForm>(this);
-    case TSaveFormat::Wma: return RunSettingsDialog<TWMAFormatForm>(this);
-  }
-  return false;
+bool TMainForm::RunFormatDialog(TSaveFormat Format, const TAudioShape& Document, TOutputChoice& Choice) {
+  return RunFormatSettingsDialog(this, FormatListIndex(Format), Document, Choice);
 }
 
 bool TMainForm::RunLoadCDDialog(std::string& TrackPath) {
@@ -267,9 +278,18 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
             MB_OK | MB_ICONERROR);
     return false;
   }
-  if (!RunFormatDialog(Format)) return false;
   TAudioEditor2* E = Doc->AudioEditor;
-  ApplyOutputFormatTo(E, Format);
+  // The mix of a file of more channels would replace the file itself.
+  if (const int Mixed = E->GetMixedChannels();
+      Mixed > 0 && !Doc->Untitled && AnsiSameText(ExpandFileName(Name), ExpandFileName(Doc->FileName)) &&
+      AskUser("\"" + Name + "\" has " + std::to_string(Mixed) + " channels; the document holds their stereo mix. "
+              "Saving replaces the " + std::to_string(Mixed) + " channels of the file with the 2 of the mix.\r\n\r\n"
+              "Do you want to replace it?",
+              MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    return false;
+  TOutputChoice Choice;
+  if (!RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
+  ApplyOutputFormatTo(E, Format, Choice);
   E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
   if (!SelectionOnly) {
     // Only a whole-document save makes the document that file.
@@ -299,16 +319,12 @@ TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels) {
   return Doc;
 }
 
-void TMainForm::ApplyWavOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Wav); }
-void TMainForm::ApplyMp3OutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Mp3); }
-void TMainForm::ApplyOggOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Ogg); }
-void TMainForm::ApplyWmaOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Wma); }
+void TMainForm::ApplyWavOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Wav, TOutputChoice{}); }
+void TMainForm::ApplyMp3OutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Mp3, TOutputChoice{}); }
+void TMainForm::ApplyOggOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Ogg, TOutputChoice{}); }
+void TMainForm::ApplyWmaOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Wma, TOutputChoice{}); }
 
-void TMainForm::ApplyOutputFormatTo(TAudioEditor2* Editor, TSaveFormat Format) {
+void TMainForm::ApplyOutputFormatTo(TAudioEditor2* Editor, TSaveFormat Format, const TOutputChoice& Choice) {
   if (!Editor) return;
-  const TOutputFormatKind Kind = Format == TSaveFormat::Mp3   ? TOutputFormatKind::Mp3
-                                 : Format == TSaveFormat::Ogg ? TOutputFormatKind::Ogg
-                                 : Format == TSaveFormat::Wma ? TOutputFormatKind::Wma
-                                                              : TOutputFormatKind::Wav;
-  ApplyOutputFormatSettings(*Editor->GetFileFormat(), *LameEnc, Kind);
+  ApplyOutputFormatSettings(*Editor->GetFileFormat(), *LameEnc, OutputKind(Format), DocumentShape(*Editor), Choice);
 }

@@ -2,35 +2,66 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "app/GlobalVars.h"
 #include "app/ValueTables.h"
 #include "engine/AudioEditorParts.h"
 #include "engine/AudioLameEnc.h"
+#include "engine/TAudioEditor2.h"
 #include "engine/TAudioFile2.h"
+#include "engine/codecs/WmaProfiles.h"
+#include "framework/Format.h"
+#include "framework/OwnedObject.h"
 
 namespace {
+
+constexpr int OggPresetKbps[] = {64, 96, 128, 160, 192, 256, 320};
+constexpr int Mp3StereoModes[] = {1, 2, 4};
 
 void UseEncoder(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc) {
   Target.SetMp3Encoder(LameEnc.GetEncoderInterface());
 }
 void UseEncoder(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc) { Target.SetMp3Encoder(&LameEnc); }
 
+// The variable bit-rate choices of the settings, on the encoder settings object;
+// the channels are set by the caller.
+template <class TEncoder>
+void SetVariableBitRate(const TGlobalVars& G, TEncoder& LameEnc) {
+  LameEnc.SetVbrMaxBitRate(Mp3VbrMaxBitRateFromIndex(G.OutputMP3VBRBitRateMax));
+  LameEnc.SetVbrMinBitRate(Mp3VbrMinBitRateFromIndex(G.OutputMP3VBRBitRateMin));
+  if (G.OutputMP3QualityLevel) {
+    LameEnc.SetVbrMethod(0);
+    // A hand-edited value is brought to the nearest level the dialog offers.
+    LameEnc.SetVbrQuality(9 - std::clamp<int32_t>(G.OutputMP3QualityLevelValue, 0, 9));
+  } else {
+    LameEnc.SetVbrMethod(4);
+    LameEnc.SetAbrBitRate(Mp3AbrBitRateFromIndex(G.OutputMP3ABRBitRate));
+  }
+  LameEnc.SetXingHeader(G.OutputMP3WriteXING ? -1 : 0);
+  LameEnc.SetChecksum(G.OutputMP3Checksum ? -1 : 0);
+}
+
+// Clamped to the dialog's 1..100 % before scaling, so a hand-edited value cannot
+// wrap into the bit-rate mode or another quality.
+int16_t OggQuality(const TGlobalVars& G) {
+  return static_cast<int16_t>(std::clamp<int32_t>(G.OutputOGGQualityValue, 1, 100) * 10);
+}
+
+// The settings as they are, for audio whose format the output may change.
 template <class TTarget, class TEncoder>
-void Apply(TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind) {
-  const TGlobalVars& G = *GlobalVarsRecord;
+void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind) {
   switch (Kind) {
-    case TOutputFormatKind::Wav: {
+    case TOutputFormatKind::Wav:
       if (G.OutputWAVType != 0) {
         F.SetWavFormat(SampleRateFromIndex(G.OutputWAVSampleType), ChannelsFromModeIndex(G.OutputWAVMode),
-                       BitsFromIndex(G.OutputWAVBitesPerSample));
+                       BitsFromIndex(G.OutputWAVBitesPerSample), FloatFromBitsIndex(G.OutputWAVBitesPerSample));
       } else {
         const TWavFormatValues V = WavPresetFormat(G.OutputWAVPersets);
         F.SetWavFormat(V.SampleRate, V.Channels, V.Bits);
       }
       break;
-    }
-    case TOutputFormatKind::Mp3: {
+    case TOutputFormatKind::Mp3:
       if (G.OutputMP3Type == 0) {
         if (G.OutputMP3Presets > 10) break;
         LameEnc.SetPreset(G.OutputMP3Presets + 1);
@@ -38,45 +69,26 @@ void Apply(TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind) {
       } else if (G.OutputMP3CBR) {
         F.SetMp3Cbr(44100, Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate), Mp3ChannelsFromMode(G.OutputMP3Mode));
       } else {
-        static const int StereoModes[] = {1, 2, 4};
         if (G.OutputMP3Mode < 3) {
           LameEnc.SetChannels(2);
-          LameEnc.SetStereoMode(StereoModes[G.OutputMP3Mode]);
+          LameEnc.SetStereoMode(Mp3StereoModes[G.OutputMP3Mode]);
         } else if (G.OutputMP3Mode == 3) {
           LameEnc.SetChannels(1);
         }
-        LameEnc.SetVbrMaxBitRate(Mp3VbrMaxBitRateFromIndex(G.OutputMP3VBRBitRateMax));
-        LameEnc.SetVbrMinBitRate(Mp3VbrMinBitRateFromIndex(G.OutputMP3VBRBitRateMin));
-        if (G.OutputMP3QualityLevel) {
-          LameEnc.SetVbrMethod(0);
-          // A hand-edited value is brought to the nearest level the dialog offers.
-          LameEnc.SetVbrQuality(9 - std::clamp<int32_t>(G.OutputMP3QualityLevelValue, 0, 9));
-        } else {
-          LameEnc.SetVbrMethod(4);
-          LameEnc.SetAbrBitRate(Mp3AbrBitRateFromIndex(G.OutputMP3ABRBitRate));
-        }
-        LameEnc.SetXingHeader(G.OutputMP3WriteXING ? -1 : 0);
-        LameEnc.SetChecksum(G.OutputMP3Checksum ? -1 : 0);
+        SetVariableBitRate(G, LameEnc);
         UseEncoder(F, LameEnc);
       }
       break;
-    }
-    case TOutputFormatKind::Ogg: {
-      static const int PresetKbps[] = {64, 96, 128, 160, 192, 256, 320};
+    case TOutputFormatKind::Ogg:
       if (G.OutputOGGType == 0) {
         if (G.OutputOGGPresets <= 6)
-          F.SetOggFormat(44100, G.OutputOGGPresets == 0 ? 1 : 2, PresetKbps[G.OutputOGGPresets], 0, 0, -1);
+          F.SetOggFormat(44100, G.OutputOGGPresets == 0 ? 1 : 2, OggPresetKbps[G.OutputOGGPresets], 0, 0, -1);
       } else if (G.OutputOGGType == 1) {
         const int Channels = ChannelsFromModeIndex(G.OutputOGGMode);
         if (G.OutputOGGABR) F.SetOggFormat(44100, Channels, OggBitRateFromIndex(G.OutputOGGABRBitRate), 0, 0, -1);
-        // Clamped to the dialog's 1..100 % before scaling, so a hand-edited value cannot
-        // wrap into the bit-rate mode or another quality.
-        else
-          F.SetOggFormat(44100, Channels, 0, 0, 0,
-                         static_cast<int16_t>(std::clamp<int32_t>(G.OutputOGGQualityValue, 1, 100) * 10));
+        else F.SetOggFormat(44100, Channels, 0, 0, 0, OggQuality(G));
       }
       break;
-    }
     case TOutputFormatKind::Wma: {
       const int Profile = WmaProfileFromPreset(G.OutputWMAPresets);
       if (Profile >= 0) F.SetWmaProfile(Profile);
@@ -85,13 +97,166 @@ void Apply(TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind) {
   }
 }
 
+// The settings for audio of the shape Keep: the rate and channels stay where the
+// format holds them, the settings give the bit rate or quality (and, for WAV
+// from a batch, the sample size).
+template <class TTarget, class TEncoder>
+void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind,
+                  const TAudioShape& Keep, const TOutputChoice& Choice) {
+  switch (Kind) {
+    case TOutputFormatKind::Wav: {
+      TAudioShape S = Choice.Wav.value_or(Keep);
+      if (S.Bits == 0) {
+        const bool Custom = G.OutputWAVType != 0;
+        S.Bits = Custom ? BitsFromIndex(G.OutputWAVBitesPerSample) : WavPresetFormat(G.OutputWAVPersets).Bits;
+        S.Float = Custom && FloatFromBitsIndex(G.OutputWAVBitesPerSample);
+      }
+      F.SetWavFormat(S.Rate, S.Channels, S.Bits, S.Float);
+      break;
+    }
+    case TOutputFormatKind::Mp3: {
+      const int Rate = ValidMp3Rate(Keep.Rate);
+      if (G.OutputMP3Type == 0) {
+        if (G.OutputMP3Presets > 10) break;
+        LameEnc.SetPreset(G.OutputMP3Presets + 1);
+        LameEnc.FitTo(Rate, Keep.Channels);
+        UseEncoder(F, LameEnc);
+        break;
+      }
+      const int Channels = Choice.Mp3Channels ? Choice.Mp3Channels : Keep.Channels;
+      if (G.OutputMP3CBR) {
+        F.SetMp3Cbr(Rate, NearestMp3BitRate(Rate, Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate)), Channels);
+      } else {
+        // A mono mode of the settings kept for a stereo document codes it as joint stereo.
+        LameEnc.SetChannels(Channels);
+        if (Channels == 2) LameEnc.SetStereoMode(G.OutputMP3Mode < 3 ? Mp3StereoModes[G.OutputMP3Mode] : 2);
+        SetVariableBitRate(G, LameEnc);
+        UseEncoder(F, LameEnc);
+      }
+      break;
+    }
+    case TOutputFormatKind::Ogg: {
+      const int Rate = ValidOggRate(Keep.Rate);
+      int Channels = Keep.Channels, Kbps = 0;
+      if (G.OutputOGGType == 0) {
+        if (G.OutputOGGPresets > 6) break;
+        Kbps = OggPresetKbps[G.OutputOGGPresets];
+      } else if (G.OutputOGGType == 1) {
+        if (Choice.OggChannels) Channels = Choice.OggChannels;
+        if (!G.OutputOGGABR) {
+          F.SetOggFormat(Rate, Channels, 0, 0, 0, OggQuality(G));
+          break;
+        }
+        Kbps = OggBitRateFromIndex(G.OutputOGGABRBitRate);
+      } else {
+        break;
+      }
+      // A rate and channel count hold only some bit rates: the nearest of them,
+      // or the quality nearest to it where the coder steers no bit rate.
+      if (const int Nearest = NearestOggBitRate(Rate, Channels, Kbps))
+        F.SetOggFormat(Rate, Channels, Nearest, 0, 0, -1);
+      else
+        F.SetOggFormat(Rate, Channels, 0, 0, 0, OggQualityForBitRate(Kbps, Channels));
+      break;
+    }
+    case TOutputFormatKind::Wma: {
+      TWmaFormat Profile{};
+      if (!WmaProfileFormat(WmaProfileFromPreset(G.OutputWMAPresets), Profile)) break;
+      F.SetWmaFormat(ValidWmaRate(Keep.Rate), Keep.Channels, ValidWmaBitRate(Profile.Kbps));
+      break;
+    }
+  }
+}
+
+std::string ChannelsText(int Channels) { return Channels == 1 ? "Mono" : "Stereo"; }
+
+std::string Mp3ModeWord(const TLameSettings& S) {
+  switch (S.GetMode()) {
+    case TLameSettings::TMode::Stereo: return "Stereo";
+    case TLameSettings::TMode::JointStereo: return "Joint Stereo";
+    case TLameSettings::TMode::DualChannel: return "Dual Channels";
+    default: return "Mono";
+  }
+}
+
+// As the encoder takes the settings (Mp3Encoder.cpp).
+std::string DescribeMp3(const TLameSettings& S, int SourceRate, bool AsPreset) {
+  const int Rate = S.GetRate() ? S.GetRate() : ValidMp3Rate(SourceRate);
+  const char* Version = Rate >= 32000 ? "1" : Rate >= 16000 ? "2" : "2.5";
+  std::string Body;
+  if (S.GetKind() == TLameSettings::TKind::Vbr) {
+    int Low = NearestMp3BitRate(Rate, S.GetVbrMinBitRate()), High = NearestMp3BitRate(Rate, S.GetVbrMaxBitRate());
+    if (Low > High) std::swap(Low, High);
+    const std::string Inner = S.GetAverage()
+                                  ? Format("Average %dkbps", {std::clamp(S.GetAbrBitRate(), Low, High)})
+                                  : Format("Quality %d", {9 - S.GetVbrQuality()});
+    Body = Format("Variable %dkbps - %dkbps, %s, %s, %s", {Low, High, Inner, Mp3ModeWord(S), RateText(Rate)});
+    if (S.GetXingHeader()) Body += ", XING compatible variable bit rate header";
+  } else {
+    Body = Format("%dkbps, %s, %s", {S.GetBitRate(), Mp3ModeWord(S), RateText(Rate)});
+  }
+  if (S.GetChecksum()) Body += ", Checksum on";
+  const std::string Text = Format("MPEG %s, Layer 3, %s", {Version, Body});
+  return AsPreset ? "[" + Text + "]" : Text;
+}
+
 }  // namespace
+
+TAudioShape DocumentShape(const TAudioEditor2& Editor) {
+  const TSampleSize Size = Editor.GetSampleSize();
+  return TAudioShape{Editor.GetSampleRate(), Editor.GetChannels(), Size.Bits, Size.Float};
+}
 
 void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc,
                                TOutputFormatKind Kind) {
-  Apply(Target, LameEnc, Kind);
+  ApplyAsSet(*GlobalVarsRecord, Target, LameEnc, Kind);
 }
 
 void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind) {
-  Apply(Target, LameEnc, Kind);
+  ApplyAsSet(*GlobalVarsRecord, Target, LameEnc, Kind);
+}
+
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc,
+                               TOutputFormatKind Kind, const TAudioShape& Keep, const TOutputChoice& Choice) {
+  ApplyKeeping(*GlobalVarsRecord, Target, LameEnc, Kind, Keep, Choice);
+}
+
+void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind,
+                               const TAudioShape& Keep) {
+  ApplyKeeping(*GlobalVarsRecord, Target, LameEnc, Kind, Keep, TOutputChoice{});
+}
+
+std::string RateText(int Rate) {
+  std::string Digits = std::to_string(Rate);
+  for (int At = static_cast<int>(Digits.size()) - 3; At > 0; At -= 3) Digits.insert(static_cast<size_t>(At), ",");
+  return Digits + " Hz";
+}
+
+std::string WavFormatText(const TAudioShape& S) {
+  const std::string Bits = std::to_string(S.Bits) + " bits" + (S.Bits == 32 ? S.Float ? " float" : " integer" : "");
+  return Format("WAV, %s, %s, %s", {RateText(S.Rate), Bits, ChannelsText(S.Channels)});
+}
+
+std::string DescribeOutput(const TGlobalVars& G, TOutputFormatKind Kind, const TAudioShape& Keep,
+                           const TOutputChoice& Choice, bool AsPreset) {
+  // What the writer is given is what is described.
+  IAudioEditor2FileFormat Writer;
+  TOwned<TAudioEditor2LameEnc> LameEnc(TAudioEditor2LameEnc::Create(nullptr));
+  ApplyKeeping(G, Writer, *LameEnc, Kind, Keep, Choice);
+  const TAudioOutputFormat& F = Writer.GetFormat();
+  switch (Kind) {
+    case TOutputFormatKind::Wav:
+      return WavFormatText({F.Wav.Rate, F.Wav.Channels, F.Wav.Bits, F.Wav.Float});
+    case TOutputFormatKind::Mp3:
+      return DescribeMp3(F.Mp3, Keep.Rate, AsPreset);
+    case TOutputFormatKind::Ogg: {
+      const TOggSettings& O = F.Ogg;
+      const std::string Shape = ChannelsText(O.Channels) + ", " + RateText(O.Rate);
+      if (O.Quality >= 0) return Format("Variable bit rate %d%%, %s", {O.Quality / 10, Shape});
+      return Format(AsPreset ? "%d kbps, %s" : "Average Bit Rate: %d kbps, %s", {O.Kbps, Shape});
+    }
+    case TOutputFormatKind::Wma:
+      return Format("[WMA, %d kbps, %s, %s]", {F.WmaKbps, RateText(F.WmaRate), ChannelsText(F.WmaChannels)});
+  }
+  return {};
 }

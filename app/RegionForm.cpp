@@ -116,16 +116,20 @@ void TRegionForm::ActionCopyToNewExecute(TObject*) {
 void TRegionForm::ActionExportExecute(TObject*) {
   TOwned<TExportRegionForm> Dialog(TExportRegionForm::Create(this));
   CentreOnOpener(Dialog.get(), MainFormInstance);
+  // Its format settings show what the active document is written in.
+  if (TAudioEditor2* E = MainFormInstance ? MainFormInstance->ActiveEditor() : nullptr)
+    Dialog->SetDocument(DocumentShape(*E));
   Dialog->ReadSettings();
   if (Dialog->ShowModal() != mrOk) return;
   Dialog->WriteSettings();
+  const TOutputChoice Choice = Dialog->GetChoice();
   const TGlobalVars& G = *GlobalVarsRecord;
   FList->SetEnabled(false);
   FExportedNames.clear();
   try {
     for (int I = FList->GetItems()->GetCount() - 1; I >= 0; --I) {
       TListItem* Entry = FList->GetItems()->GetItem(I);
-      if (Entry->GetSelected()) ExportRegionItem(Entry, G.ExportFormat, G.ExportFolder);
+      if (Entry->GetSelected()) ExportRegionItem(Entry, G.ExportFormat, G.ExportFolder, Choice);
     }
   } catch (...) {
     FExportedNames.clear();
@@ -136,17 +140,15 @@ void TRegionForm::ActionExportExecute(TObject*) {
   FList->SetEnabled(true);
 }
 
-void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::string& Folder) {
+void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::string& Folder,
+                                   const TOutputChoice& Choice) {
   TChildForm* Doc = SelectRegion(Entry, false);
   if (!Doc) return;
   static const struct {
     const char* Ext;
     TSaveFormat Code;
-    void (TMainForm::*Apply)();
-  } Formats[] = {{".wav", TSaveFormat::Wav, &TMainForm::ApplyWavOutputFormat},
-                 {".mp3", TSaveFormat::Mp3, &TMainForm::ApplyMp3OutputFormat},
-                 {".ogg", TSaveFormat::Ogg, &TMainForm::ApplyOggOutputFormat},
-                 {".wma", TSaveFormat::Wma, &TMainForm::ApplyWmaOutputFormat}};
+  } Formats[] = {{".wav", TSaveFormat::Wav}, {".mp3", TSaveFormat::Mp3}, {".ogg", TSaveFormat::Ogg},
+                 {".wma", TSaveFormat::Wma}};
   if (Format < 0 || Format > 3 || !MainFormInstance) return;
   const std::string FileName = ReplaceInvalidFileChars(EntryData(Entry)->Name, "_") + Formats[Format].Ext;
   std::string Path = IncludeBackslash(Folder) + FileName;
@@ -156,6 +158,6 @@ void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::stri
     Path = MakeUniqueFileName(FileName, Folder);
     FExportedNames.insert(AnsiLowerCase(Path));
   }
-  (MainFormInstance->*Formats[Format].Apply)();
+  MainFormInstance->ApplyOutputFormatTo(Doc->AudioEditor, Formats[Format].Code, Choice);
   Doc->AudioEditor->SaveAudioFile(Path, true, static_cast<int>(Formats[Format].Code));
 }

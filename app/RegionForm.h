@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "app/OutputFormatSettings.h"
 #include "app/MarkerListForm.h"
 
 class TChildForm;
@@ -37,8 +38,10 @@ public:
   void DocumentRenamed(int DocumentId, const std::string& FileName);
   void DeleteRegionItem(TListItem* Entry) { DeleteEntry(Entry); }
   // Writes the entry's region of its document to Folder as its name with the
-  // extension of Format (0 WAV, 1 MP3, 2 OGG, 3 WMA).
-  void ExportRegionItem(TListItem* Entry, int Format, const std::string& Folder);
+  // extension of Format (0 WAV, 1 MP3, 2 OGG, 3 WMA), in the document's own format
+  // but for what the user chose over it (Choice).
+  void ExportRegionItem(TListItem* Entry, int Format, const std::string& Folder,
+                        const TOutputChoice& Choice = TOutputChoice{});
 
   static int RegionListCompare(TListItem* A, TListItem* B, int Column) { return CompareEntries(A, B, Column); }
   static int RegionListCompareDesc(TListItem* A, TListItem* B, int Column) { return -CompareEntries(A, B, Column); }

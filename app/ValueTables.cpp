@@ -10,7 +10,7 @@ int Lookup(const std::array<int, N>& Table, unsigned Index, int Otherwise) {
 }
 
 constexpr std::array<int, 10> SampleRates = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 96000};
-constexpr std::array<int, 4> Bits = {8, 16, 24, 32};
+constexpr std::array<int, 5> Bits = {8, 16, 24, 32, 32};
 constexpr std::array<int, 14> Mp3BitRates = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 constexpr std::array<int, 7> OggBitRates = {64, 96, 128, 160, 192, 256, 350};
 constexpr std::array<int, 7> WmaProfiles = {36, 23, 16, 13, 11, 10, 8};
@@ -21,6 +21,7 @@ constexpr std::array<int, 12> NewFileRates = {96000, 88200, 48000, 44100, 32000,
 
 int SampleRateFromIndex(uint8_t Index) { return Lookup(SampleRates, Index, 44100); }
 int BitsFromIndex(uint8_t Index) { return Lookup(Bits, Index, 16); }
+bool FloatFromBitsIndex(uint8_t Index) { return Index == 3; }
 int ChannelsFromModeIndex(uint8_t Index) { return Index == 1 ? 1 : 2; }
 int Mp3ChannelsFromMode(uint8_t Index) { return Index == 3 ? 1 : 2; }
 int Mp3CbrBitRateFromIndex(uint8_t Index) { return Lookup(Mp3BitRates, Index, 192); }

@@ -24,6 +24,7 @@ class TWavDecoder : public TAudioDecoder {
     return f.Rate * f.Channels * f.Bits;
   }
   TAudioTags GetTags() const override { return Reader.GetTags(); }
+  TSampleSize GetSampleSize() const override { return {Reader.GetFormat().Bits, Reader.GetFormat().Float}; }
   std::string GetWarning() const override { return Reader.GetTruncation(); }
   int64_t Read(float* out, int64_t frames) override { return Reader.Read(out, frames); }
   bool ReadsInt16() const override { return !Reader.GetFormat().Float && Reader.GetFormat().Bits == 16; }
@@ -46,6 +47,7 @@ class TCodecAudioDecoder : public TAudioDecoder {
   int GetChannels() const override { return Decoder->GetChannels(); }
   int64_t GetLengthFrames() const override { return Decoder->GetLengthFrames(); }
   int GetBitRate() const override { return Decoder->GetBitRate(); }
+  int GetFileChannels() const override { return Decoder->GetFileChannels(); }
   TAudioTags GetTags() const override { return FromCodecTags(Decoder->GetTags()); }
   std::string GetWarning() const override { return Warning; }
   int64_t Read(float* out, int64_t frames) override {

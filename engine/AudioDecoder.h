@@ -7,6 +7,13 @@
 
 #include "engine/AudioTags.h"
 
+// How a file stores its samples: integers of Bits bits, or 32-bit floating point.
+struct TSampleSize {
+  int Bits = 16;
+  bool Float = false;
+  bool operator==(const TSampleSize&) const = default;
+};
+
 class TAudioDecoder {
  public:
   virtual ~TAudioDecoder() = default;
@@ -14,6 +21,10 @@ class TAudioDecoder {
   virtual int GetChannels() const = 0;
   virtual int64_t GetLengthFrames() const = 0;
   virtual int GetBitRate() const = 0;  // bits per second of the file's own coding
+  // Coded audio has no sample size of its own: it counts as 16 bits.
+  virtual TSampleSize GetSampleSize() const { return {}; }
+  // The channels the file holds: more than GetChannels when it is read as their mix.
+  virtual int GetFileChannels() const { return GetChannels(); }
   virtual TAudioTags GetTags() const = 0;
   // Next frames, interleaved floats; returns how many, 0 at the end.
   virtual int64_t Read(float* out, int64_t frames) = 0;

@@ -31,7 +31,11 @@ void IAudioEditor2Output::SetVolume(int volume) {
 }
 
 void IAudioEditor2FileFormat::SetWavFormat(int rate, int channels, int bits) {
-  TWavFormat f{rate, channels, bits, bits == 32, false};
+  SetWavFormat(rate, channels, bits, bits == 32);
+}
+
+void IAudioEditor2FileFormat::SetWavFormat(int rate, int channels, int bits, bool floating) {
+  TWavFormat f{rate, channels, bits, floating, false};
   ValidateWavFormat(f);
   Format.Wav = f;
   Format.WavSet = true;
@@ -51,7 +55,15 @@ void IAudioEditor2FileFormat::SetOggFormat(int rate, int channels, int kbps, int
   Format.Ogg = TOggSettings{rate, channels, kbps, minKbps, maxKbps, quality};
 }
 
-void IAudioEditor2FileFormat::SetWmaProfile(int profile) { Format.WmaProfile = profile; }
+void IAudioEditor2FileFormat::SetWmaProfile(int profile) {
+  Format.WmaProfile = profile;
+  Format.WmaSet = false;
+}
+
+void IAudioEditor2FileFormat::SetWmaFormat(int rate, int channels, int kbps) {
+  Format.WmaSet = true;
+  Format.WmaRate = rate, Format.WmaChannels = channels, Format.WmaKbps = kbps;
+}
 
 TAudioOutputFormat OutputFormatForCode(const TAudioOutputFormat& settings, int code) {
   TAudioOutputFormat f = settings;

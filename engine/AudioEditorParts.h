@@ -77,12 +77,16 @@ class IAudioEditor2FileFormat {
  public:
   // bits 8, 16, 24 or 32 (32 is floating point).
   void SetWavFormat(int rate, int channels, int bits);
+  // bits 8, 16, 24 or 32 integer, or 32 floating point.
+  void SetWavFormat(int rate, int channels, int bits, bool floating);
   void SetMp3Cbr(int rate, int kbps, int channels);
   // encoder: the GetEncoderInterface of a TAudioEditor2LameEnc; its settings
   // are taken now.
   void SetMp3Encoder(const TLameSettings* encoder);
   void SetOggFormat(int rate, int channels, int kbps, int minKbps, int maxKbps, int quality);
   void SetWmaProfile(int profile);
+  // WMA at this rate, channel count and bit rate (brought to ones the encoder holds).
+  void SetWmaFormat(int rate, int channels, int kbps);
 
   const TAudioOutputFormat& GetFormat() const { return Format; }
 

@@ -83,6 +83,9 @@ std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const
   return std::make_unique<TCodecAudioEncoder>(AsAudioError([&]() -> std::unique_ptr<TCodecEncoder> {
     if (format.Kind == TKind::Mp3) return std::make_unique<TMp3Encoder>(path, rate, channels, format.Mp3, t);
     if (format.Kind == TKind::Ogg) return std::make_unique<TOggEncoder>(path, rate, channels, format.Ogg, t);
+    if (format.WmaSet)
+      return std::make_unique<TWmaEncoder>(path, rate, channels,
+                                           TWmaFormat{format.WmaRate, format.WmaChannels, format.WmaKbps}, t);
     return std::make_unique<TWmaEncoder>(path, rate, channels, format.WmaProfile, t);
   }));
 }

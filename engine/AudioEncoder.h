@@ -18,6 +18,9 @@ struct TAudioOutputFormat {
   TLameSettings Mp3;
   TOggSettings Ogg;
   int WmaProfile = 10;
+  // Set, WMA is written in this rate, channel count and kbit/s instead of the profile's.
+  bool WmaSet = false;
+  int WmaRate = 44100, WmaChannels = 2, WmaKbps = 128;
 };
 
 class TAudioEncoder {

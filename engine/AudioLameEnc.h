@@ -21,6 +21,7 @@ class TAudioEditor2LameEnc : public TComponent {
   // -1 on, 0 off.
   void SetXingHeader(int on) { Settings.SetXingHeader(on != 0); }
   void SetChecksum(int on) { Settings.SetChecksum(on != 0); }
+  void FitTo(int rate, int channels) { Settings.FitTo(rate, channels); }
 
   const TLameSettings& GetSettings() const { return Settings; }
   // What the editor's SetMp3Encoder takes.

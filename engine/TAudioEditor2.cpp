@@ -78,6 +78,8 @@ void TAudioEditor2::NewAudioFile(int rate, int channels) {
   CheckFormat(rate, channels);
   StopPlayback();
   TakeDocument(TSampleSequence(channels), rate, {});
+  SampleSize = {};
+  MixedChannels = 0;
 }
 
 void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudioTags& tags) {
@@ -177,7 +179,16 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
     audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op);
   }
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
+  SampleSize = decoder->GetSampleSize();
+  const int fileChannels = decoder->GetFileChannels();
+  MixedChannels = fileChannels > decoder->GetChannels() ? fileChannels : 0;
   OpenWarning = decoder->GetWarning();
+  if (MixedChannels) {
+    if (!OpenWarning.empty()) OpenWarning += "\r\n\r\n";
+    OpenWarning += "The file \"" + path + "\" has " + std::to_string(fileChannels) +
+                   " channels: it is opened as their stereo mix. Saving it under its own name replaces the " +
+                   std::to_string(fileChannels) + " channels with the 2 of the mix.";
+  }
 }
 
 void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, int format) {
@@ -203,6 +214,13 @@ void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, i
     op.Progress(done);
   }
   encoder->Finish();
+  if (!selectionOnly) {
+    if (output.Kind == TAudioOutputFormat::TKind::Wav && output.WavSet)
+      SampleSize = {output.Wav.Bits, output.Wav.Float};
+    else if (output.Kind == TAudioOutputFormat::TKind::Wav)
+      SampleSize = {};
+    MixedChannels = 0;
+  }
 }
 
 void TAudioEditor2::InsertFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AudioDecoder.h"
 #include "engine/AudioEditorEffects.h"
 #include "engine/AudioEditorMarkers.h"
 #include "engine/AudioEditorParts.h"
@@ -20,7 +21,6 @@
 #include "framework/CustomControl.h"
 #include "framework/Delegate.h"
 
-class TAudioDecoder;
 class TWorkingFile;
 
 class IAudioEditor2Position {
@@ -89,7 +89,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // although it is damaged (a truncated WAV file's missing audio); empty when
   // nothing, or after a failed open.
   const std::string& GetOpenWarning() const { return OpenWarning; }
-  // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA.
+  // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
+  // file holds: its sample size (a WAV file's) and its channels.
   void SaveAudioFile(const std::string& path, bool selectionOnly, int format);
   void InsertFile(const std::string& path);
   void ConvertFormat(int rate, int channels);
@@ -166,6 +167,13 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void SetSelectionActive(bool value) override;
   double SamplesToMs(int64_t samples) const override { return double(samples) * 1000.0 / Rate; }
   int MsToSamples(double ms) const override;
+
+  // How the document's samples are stored: those of the file it was opened from
+  // or last saved to as WAV; 16-bit integers for a new one or coded audio.
+  TSampleSize GetSampleSize() const { return SampleSize; }
+  // The channels of the file the document was opened from, when it holds them
+  // as their stereo mix; 0 when it holds the file's own channels.
+  int GetMixedChannels() const { return MixedChannels; }
 
   // IAudioEditor2FileInfo
   int GetSampleRate() const override { return Rate; }
@@ -291,6 +299,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
 
   TSampleSequence Audio{2};
   int Rate = 44100;
+  TSampleSize SampleSize;
+  int MixedChannels = 0;
   TAudioTags Tags;
   std::string OpenWarning;
   TAudioMarkers MarkerList;

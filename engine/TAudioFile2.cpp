@@ -61,8 +61,8 @@ void TAudioFile2::OutputShape(int& rate, int& channels) const {
     rate = Output.Ogg.Rate;
     channels = Output.Ogg.Channels;
   } else if (Output.Kind == TKind::Wma) {
-    TWmaFormat f{44100, 2, 128};
-    WmaProfileFormat(Output.WmaProfile, f);
+    TWmaFormat f{ValidWmaRate(Output.WmaRate), Output.WmaChannels, Output.WmaKbps};
+    if (!Output.WmaSet) WmaProfileFormat(Output.WmaProfile, f);
     rate = f.Rate;
     channels = f.Channels;
   }
@@ -107,8 +107,10 @@ TSampleArray TAudioFile2::ReadBlock(int count) {
   return out;
 }
 
-void TAudioFile2::SetWavFormat(int rate, int channels, int bits) {
-  TWavFormat f{rate, channels, bits, bits == 32, false};
+void TAudioFile2::SetWavFormat(int rate, int channels, int bits) { SetWavFormat(rate, channels, bits, bits == 32); }
+
+void TAudioFile2::SetWavFormat(int rate, int channels, int bits, bool floating) {
+  TWavFormat f{rate, channels, bits, floating, false};
   ValidateWavFormat(f);
   Output.Kind = TAudioOutputFormat::TKind::Wav;
   Output.Wav = f;
@@ -116,8 +118,17 @@ void TAudioFile2::SetWavFormat(int rate, int channels, int bits) {
 }
 
 void TAudioFile2::CopyWavFormatFrom(const std::string& path) {
+  TWavFormat f;
+  try {
+    f = ReadWavFormat(path);
+  } catch (const EWavCodingError&) {
+    TWavCoding coding;
+    if (!ReadWavCoding(path, coding)) throw;
+    f = TWavFormat{coding.Rate, coding.Channels == 1 ? 1 : 2, 16, false, false};
+    ValidateWavFormat(f);
+  }
   Output.Kind = TAudioOutputFormat::TKind::Wav;
-  Output.Wav = ReadWavFormat(path);
+  Output.Wav = f;
   Output.WavSet = true;
 }
 
@@ -140,6 +151,13 @@ void TAudioFile2::SetOggFormat(int rate, int channels, int kbps, int minKbps, in
 void TAudioFile2::SetWmaProfile(int profile) {
   Output.Kind = TAudioOutputFormat::TKind::Wma;
   Output.WmaProfile = profile;
+  Output.WmaSet = false;
+}
+
+void TAudioFile2::SetWmaFormat(int rate, int channels, int kbps) {
+  Output.Kind = TAudioOutputFormat::TKind::Wma;
+  Output.WmaSet = true;
+  Output.WmaRate = rate, Output.WmaChannels = channels, Output.WmaKbps = kbps;
 }
 
 bool TAudioFile2::CanWriteMp3(int rate, int kbps, int channels) const { return ::CanWriteMp3(rate, kbps, channels); }

@@ -167,6 +167,32 @@ std::string WavTruncation(const std::string& path) {
   return {};
 }
 
+bool ReadWavCoding(const std::string& path, TWavCoding& coding) {
+  TRawFile file(path, TRawFile::TMode::Read);
+  const uint64_t size = file.GetSize();
+  uint8_t ch[12];
+  if (file.ReadSome(ch, 12) != 12 || std::memcmp(ch, "RIFF", 4) != 0 || std::memcmp(ch + 8, "WAVE", 4) != 0)
+    return false;
+  for (uint64_t pos = 12; pos + 8 <= size;) {
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    const uint32_t n = U32(ch + 4);
+    if (std::memcmp(ch, "fmt ", 4) == 0) {
+      if (n < 16 || pos + 8 + n > size) return false;
+      std::vector<uint8_t> f(n);
+      file.ReadExact(f.data(), n);
+      coding.Tag = U16(&f[0]);
+      if (coding.Tag == kTagExtensible && n >= 26) coding.Tag = U16(&f[24]);
+      coding.Channels = U16(&f[2]);
+      coding.Rate = int(U32(&f[4]));
+      coding.Bits = U16(&f[14]);
+      return true;
+    }
+    pos += 8 + uint64_t(n) + (n & 1);
+  }
+  return false;
+}
+
 void ValidateWavFormat(const TWavFormat& f) {
   if (f.Channels < 1 || f.Channels > 2)
     throw EAudioError("Only mono and stereo WAV files are supported (this one has " + std::to_string(f.Channels) +

@@ -99,5 +99,15 @@ void ValidateWavFormat(const TWavFormat& format);
 std::string WavTruncation(const std::string& path);
 // Reads only the header of a WAV file.
 TWavFormat ReadWavFormat(const std::string& path);
+
+// What the format chunk of a RIFF/WAVE file says, whatever its coding: the
+// format tag (of the extensible header's sub-format, when it has one; 1 integer
+// PCM, 3 floating point, 6 A-law, 7 mu-law, 2 and 0x11 ADPCM), the channels,
+// the rate and the bits per sample as written.
+struct TWavCoding {
+  int Tag = 0, Channels = 0, Rate = 0, Bits = 0;
+};
+// False when the file has no readable format chunk.
+bool ReadWavCoding(const std::string& path, TWavCoding& coding);
 // Rewrites path with tags in place of its own (through a temporary file).
 void RewriteWavTags(const std::string& path, const TAudioTags& tags);

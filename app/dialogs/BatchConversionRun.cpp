@@ -25,6 +25,7 @@
 #include "engine/TAudioFile2.h"
 #include "engine/TAudioInformation2.h"
 #include "engine/WavFile.h"
+#include "engine/codecs/WmaProfiles.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
@@ -74,34 +75,81 @@ void TBatchConverterForm::ApplyWmaWriterFormat() {
   ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TOutputFormatKind::Wma);
 }
 
-std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath, int Rate, int Channels) {
+namespace {
+
+std::string WavCodingName(int Tag) {
+  switch (Tag) {
+    case 2:
+    case 0x11: return "ADPCM";
+    case 6: return "A-law";
+    case 7: return "\xC2\xB5-law";
+    default: return Format("compressed (format %d)", {Tag});
+  }
+}
+
+// What the WAV writer cannot keep of the WAV file at Path, for the user; empty
+// when it keeps the whole format.
+std::string WavCopyNote(const std::string& Path) {
+  TWavCoding C;
+  if (!ReadWavCoding(Path, C)) return {};
+  std::vector<std::string> Lost;
+  if (C.Tag != 1 && C.Tag != 3) Lost.push_back("its " + WavCodingName(C.Tag) + " audio is written as 16-bit PCM");
+  if (C.Channels > 2) Lost.push_back(Format("its %d channels as their stereo mix", {C.Channels}));
+  if (Lost.empty()) return {};
+  return "\"" + Path + "\": " + Lost[0] + (Lost.size() > 1 ? ", and " + Lost[1] : "") + ".";
+}
+
+}  // namespace
+
+std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath, const TAudioShape* Keep) {
   const TGlobalVars& G = *GlobalVarsRecord;
   TAudioFile2& W = *AudioFileOut;
   if (!G.BatchFileFormatUseTheSame) {
-    switch (G.BatchFileFormatIndex) {
-      case 0: ApplyWavWriterFormat(); return ".wav";
-      case 2: ApplyOggWriterFormat(); return ".ogg";
-      case 3: ApplyWmaWriterFormat(); return ".wma";
-      // An index of no format writes MP3, as its name says, rather than whatever
-      // format the writer last had.
-      default: ApplyMp3WriterFormat(); return ".mp3";
-    }
+    static const struct {
+      TOutputFormatKind Kind;
+      const char* Ext;
+    } Formats[] = {{TOutputFormatKind::Wav, ".wav"},
+                   {TOutputFormatKind::Mp3, ".mp3"},
+                   {TOutputFormatKind::Ogg, ".ogg"},
+                   {TOutputFormatKind::Wma, ".wma"}};
+    // An index of no format writes MP3, as its name says, rather than whatever
+    // format the writer last had.
+    const auto& F = Formats[G.BatchFileFormatIndex >= 0 && G.BatchFileFormatIndex < 4 ? G.BatchFileFormatIndex : 1];
+    if (Keep) ApplyOutputFormatSettings(W, *LameEnc, F.Kind, *Keep);
+    else ApplyOutputFormatSettings(W, *LameEnc, F.Kind);
+    return F.Ext;
   }
   // ".WAV" is a WAV file too.
   const std::string Ext = AnsiLowerCase(ExtractFileExt(InputPath));
   const int BitRate = AudioFileIn->GetBitRate(), Kbps = BitRate / 1000;
+  // The same format keeps the input's rate and channels, or those converted to.
+  const int Rate = Keep ? Keep->Rate : AudioFileIn->GetFileSampleRate();
+  const int Channels = Keep ? Keep->Channels : AudioFileIn->GetFileChannels();
   if (Ext == ".wav") {
     W.CopyWavFormatFrom(InputPath);
+    FFormatNote = WavCopyNote(InputPath);
+    if (Keep) {
+      const TWavFormat& Copied = W.GetOutputFormat().Wav;
+      W.SetWavFormat(Rate, Channels, Copied.Bits, Copied.Float);
+    }
     return ".wav";
   }
   if (Ext == ".mp3") {
+    // A bit rate the rate cannot hold (the average of a variable one) becomes the nearest it can.
     if (W.CanWriteMp3(Rate, Kbps, Channels)) W.SetMp3Cbr(Rate, Kbps, Channels);
-    else W.SetMp3Cbr(44100, 128, 2);
+    else W.SetMp3Cbr(ValidMp3Rate(Rate), NearestMp3BitRate(ValidMp3Rate(Rate), Kbps > 0 ? Kbps : 128), Channels);
     return ".mp3";
   }
   if (Ext == ".ogg") {
-    if (W.CanWriteOgg(Rate, Channels, Kbps, 0, 0)) W.SetOggFormat(Rate, Channels, Kbps, 0, 0, -1);
-    else W.SetOggFormat(44100, 2, 128, 0, 0, -1);
+    if (W.CanWriteOgg(Rate, Channels, Kbps, 0, 0)) {
+      W.SetOggFormat(Rate, Channels, Kbps, 0, 0, -1);
+    } else {
+      const int OggRate = ValidOggRate(Rate), Wanted = Kbps > 0 ? Kbps : 128;
+      if (const int Nearest = NearestOggBitRate(OggRate, Channels, Wanted))
+        W.SetOggFormat(OggRate, Channels, Nearest, 0, 0, -1);
+      else
+        W.SetOggFormat(OggRate, Channels, 0, 0, 0, OggQualityForBitRate(Wanted, Channels));
+    }
     return ".ogg";
   }
   if (Ext == ".wma") {
@@ -114,10 +162,13 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
         Profile = P.Profile;
         break;
       }
-    W.SetWmaProfile(Profile);
+    TWmaFormat F{};
+    WmaProfileFormat(Profile, F);
+    W.SetWmaFormat(ValidWmaRate(Rate), Channels, ValidWmaBitRate(F.Kbps));
     return ".wma";
   }
-  ApplyMp3WriterFormat();
+  if (Keep) ApplyOutputFormatSettings(W, *LameEnc, TOutputFormatKind::Mp3, *Keep);
+  else ApplyMp3WriterFormat();
   return ".mp3";
 }
 
@@ -353,17 +404,11 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   // format then decides the channels written.
   const int Rate = Convert ? Convert->GetRate() : Run.Rate;
   const int Channels = Convert ? Convert->GetChannels() : Count > 0 ? 2 : AudioFileIn->GetPcmChannels();
-  const std::string Ext = Convert ? ChooseWriterFormat(InputPath, Rate, Channels)
-                                  : ChooseWriterFormat(InputPath, AudioFileIn->GetFileSampleRate(),
-                                                       AudioFileIn->GetFileChannels());
-  if (Convert && Ext == ".wav") {
-    // A WAV output takes the converted rate and channels in the bits it would have.
-    const TGlobalVars& G = *GlobalVarsRecord;
-    const int Bits = G.BatchFileFormatUseTheSame ? ReadWavFormat(InputPath).Bits
-                     : G.OutputWAVType != 0     ? BitsFromIndex(G.OutputWAVBitesPerSample)
-                                                : WavPresetFormat(G.OutputWAVPersets).Bits;
-    AudioFileOut->SetWavFormat(Rate, Channels, Bits);
-  }
+  // Every output format keeps the converted rate and channels, in the sample
+  // size (bits 0) or bit rate it would have.
+  const TAudioShape Converted{Rate, Channels, 0, false};
+  FFormatNote.clear();
+  const std::string Ext = ChooseWriterFormat(InputPath, Convert ? &Converted : nullptr);
   AudioFileOut->SetPcmFormat(Rate, Channels);
   AudioTransform->SetSampleRate(Run.Rate);
 
@@ -417,6 +462,7 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   } catch (const std::exception&) {
     // The audio is written; tags the output cannot take do not undo it.
   }
+  if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
   return true;
 }
 
@@ -477,6 +523,7 @@ void TBatchConverterForm::ConvertAllFiles() {
   EnableWizardControls(false);
   FTotal = ListViewFiles->GetItems()->GetCount();
   FConverted = FFailed = 0;
+  FFormatNotes.clear();
   std::string FirstFailed;
   auto Finish = [&] {
     ResetRun();
@@ -510,6 +557,11 @@ void TBatchConverterForm::ConvertAllFiles() {
       ProgressBarBatch->SetPosition(static_cast<int>(std::lround((FConverted + FFailed) * 100.0 / FTotal)));
       LabelBatch->SetCaption(Format("Batch = %d%%", {ProgressBarBatch->GetPosition()}));
       if (FConverted + FFailed == FTotal) {
+        if (!FFormatNotes.empty()) {
+          std::string Text = "Some files have a format that Sonvelt does not write; they were written as follows:";
+          for (const std::string& Note : FFormatNotes) Text += "\r\n\r\n" + Note;
+          AskUser(Text, MB_OK | MB_ICONINFORMATION);
+        }
         if (FFailed > 0) {
           AskUser(Format("Encoding finished. %d file(s) not been encoded.", {FFailed}), MB_OK | MB_ICONINFORMATION);
           ShowStep(0);

@@ -29,6 +29,7 @@ class TBasicAction;
 class TActionList;
 class TAudioFile2;
 class TAudioFile2LameEnc;
+struct TAudioShape;
 class TAudioInformation2;
 class TAudioTransform2;
 class TBatchCommand;
@@ -214,8 +215,9 @@ private:
   static void FocusListItem(TListView* List, int Index);
   void ClearLists();
   // The writer's format for the input by its extension or the settings; the
-  // output's extension.
-  std::string ChooseWriterFormat(const std::string& InputPath, int Rate, int Channels);
+  // output's extension. Keep, when set, is the rate and channels of the audio the
+  // commands convert to, which every format keeps.
+  std::string ChooseWriterFormat(const std::string& InputPath, const TAudioShape* Keep);
   bool ConvertOpenedFile(const std::string& InputPath, const std::string& OutputFolder);
   // A run's state before a file begins.
   void ResetRun();
@@ -233,4 +235,7 @@ private:
   int FTotal = 0, FConverted = 0, FFailed = 0;
   std::string FOutputPath;
   std::unique_ptr<TFileRun> FRun;  // the file being converted
+  // What the run's outputs could not keep of their inputs' formats, for the user.
+  std::vector<std::string> FFormatNotes;
+  std::string FFormatNote;  // of the file being converted
 };

@@ -32,13 +32,18 @@ TConvertSampleRateForm::TConvertSampleRateForm(TComponent* AOwner) : TProgramFor
 }
 
 void TConvertSampleRateForm::SelectRate(int Rate) {
-  const int* It = std::find(std::begin(Rates), std::end(Rates), Rate);
-  ComboBoxRate->SetItemIndex(It == std::end(Rates) ? 3 : static_cast<int>(It - std::begin(Rates)));
+  auto It = std::find(FRates.begin(), FRates.end(), Rate);
+  if (It == FRates.end()) {
+    // The list runs from the highest rate down.
+    It = FRates.insert(std::find_if(FRates.begin(), FRates.end(), [Rate](int R) { return R < Rate; }), Rate);
+    ComboBoxRate->GetItems()->Insert(static_cast<int>(It - FRates.begin()), std::to_string(Rate) + " Hz");
+  }
+  ComboBoxRate->SetItemIndex(static_cast<int>(It - FRates.begin()));
 }
 
 int TConvertSampleRateForm::ChosenRate() {
   const int Index = ComboBoxRate->GetItemIndex();
-  return Index >= 0 && Index < static_cast<int>(std::size(Rates)) ? Rates[Index] : 44100;
+  return Index >= 0 && Index < static_cast<int>(FRates.size()) ? FRates[static_cast<size_t>(Index)] : 44100;
 }
 
 void TConvertSampleRateForm::SelectChannels(int Channels) { GroupBoxSChannels->SetItemIndex(Channels == 1 ? 0 : 1); }

@@ -2,6 +2,9 @@
 // convert a document and to choose the default format of new documents.
 #pragma once
 
+#include <iterator>
+#include <vector>
+
 #include "app/ProgramForm.h"
 
 class TButton;
@@ -24,7 +27,8 @@ public:
 
   // The list's rates in order.
   static const int Rates[10];
-  // Selects Rate, or 44100 Hz when the list does not hold it.
+  // Selects Rate; a rate the list does not hold is offered as itself, in its
+  // place in the list (OK must not convert what the user did not ask to).
   void SelectRate(int Rate);
   // The chosen rate; 44100 when nothing is chosen.
   int ChosenRate();
@@ -33,4 +37,7 @@ public:
   int ChosenChannels() const;
 
   void FormShow(TObject* Sender);
+
+private:
+  std::vector<int> FRates{std::begin(Rates), std::end(Rates)};  // of the list, in order
 };

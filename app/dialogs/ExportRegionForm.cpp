@@ -31,7 +31,7 @@ TExportRegionForm::TExportRegionForm(TComponent* AOwner) : TProgramForm(AOwner) 
 void TExportRegionForm::ReadSettings() {
   const TGlobalVars& G = *GlobalVarsRecord;
   EditFolder->SetText(G.ExportFolder);
-  ComboBoxFormat->SetItemIndex(G.ExportFormat >= 0 && G.ExportFormat < 4 ? G.ExportFormat : -1);
+  ComboBoxFormat->SetItemIndex(G.ExportFormat >= 0 && G.ExportFormat < 4 ? G.ExportFormat : 0);
 }
 
 void TExportRegionForm::WriteSettings() {
@@ -48,5 +48,6 @@ void TExportRegionForm::ButtonFolderClick(TObject*) {
 }
 
 void TExportRegionForm::ButtonFormatSettingsClick(TObject*) {
-  RunFormatSettingsDialog(this, ComboBoxFormat->GetItemIndex());
+  if (FDocument) RunFormatSettingsDialog(this, ComboBoxFormat->GetItemIndex(), *FDocument, FChoice);
+  else RunFormatSettingsDialog(this, ComboBoxFormat->GetItemIndex());
 }

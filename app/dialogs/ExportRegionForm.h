@@ -3,6 +3,9 @@
 // button then closes the dialog.
 #pragma once
 
+#include <optional>
+
+#include "app/OutputFormatSettings.h"
 #include "app/ProgramForm.h"
 
 class TButton;
@@ -24,10 +27,19 @@ public:
   TButton* ButtonOK = nullptr;
   TButton* ButtonCancel = nullptr;
 
-  // ExportFolder and ExportFormat into the controls and back.
+  // ExportFolder and ExportFormat into the controls and back; a stored format
+  // outside the list shows the first, ".wav".
   void ReadSettings();
   void WriteSettings();
+  // "Format Settings" then shows what is written of a document of this shape.
+  void SetDocument(const TAudioShape& Shape) { FDocument = Shape; }
+  // What the user chose over the documents' own formats in "Format Settings".
+  const TOutputChoice& GetChoice() const { return FChoice; }
 
   void ButtonFolderClick(TObject* Sender);
   void ButtonFormatSettingsClick(TObject* Sender);
+
+private:
+  std::optional<TAudioShape> FDocument;
+  TOutputChoice FChoice;
 };

@@ -49,10 +49,10 @@ const TPresetText WmaPresetTexts[7] = {
 std::string TWaveFormatForm::SummaryText(uint8_t RateIndex, uint8_t BitsIndex, uint8_t Mode) {
   static const char* const Rates[] = {"8,000 Hz",  "11,025 Hz", "12,000 Hz", "16,000 Hz", "22,050 Hz",
                                       "24,000 Hz", "32,000 Hz", "44,100 Hz", "48,000 Hz", "96,000 Hz"};
-  static const char* const Bits[] = {"8 bits", "16 bits", "24 bits", "32 bits"};
+  static const char* const Bits[] = {"8 bits", "16 bits", "24 bits", "32 bits float", "32 bits integer"};
   static const char* const Modes[] = {"Stereo", "Mono"};
   return Format("WAV, %s, %s, %s", {RateIndex < 10 ? Rates[RateIndex] : "Unknow Hz",
-                                    BitsIndex < 4 ? Bits[BitsIndex] : "Unknow bits",
+                                    BitsIndex < 5 ? Bits[BitsIndex] : "Unknow bits",
                                     Mode < 2 ? Modes[Mode] : "Unknow"});
 }
 

@@ -96,7 +96,7 @@ void TMp3SettingsSpecifyForm::ReadSettings() {
 
 void TMp3SettingsSpecifyForm::WriteSettings() {
   TGlobalVars& V = *GlobalVarsRecord;
-  StoreIndex(ComboBoxMode, V.OutputMP3Mode);
+  if (ComboBoxMode->GetItemIndex() != FShownMode) StoreIndex(ComboBoxMode, V.OutputMP3Mode);
   V.OutputMP3CBR = RadioButtonConstant->GetChecked();
   StoreIndex(ComboBoxConstant, V.OutputMP3CBRBitRate);
   StoreIndex(ComboBoxMin, V.OutputMP3VBRBitRateMin);
@@ -107,6 +107,16 @@ void TMp3SettingsSpecifyForm::WriteSettings() {
   V.OutputMP3WriteXING = CheckBoxXing->GetChecked();
   V.OutputMP3Checksum = CheckBoxChecksum->GetChecked();
 }
+
+void TMp3SettingsSpecifyForm::ShowChannels(int Channels) {
+  const int Mode = ComboBoxMode->GetItemIndex();
+  // A stereo document keeps a stereo mode of the settings, joint stereo otherwise.
+  if (Channels == 1) ComboBoxMode->SetItemIndex(3);
+  else if (Mode < 0 || Mode == 3) ComboBoxMode->SetItemIndex(1);
+  FShownMode = ComboBoxMode->GetItemIndex();
+}
+
+int TMp3SettingsSpecifyForm::ChosenChannels() const { return ComboBoxMode->GetItemIndex() == 3 ? 1 : 2; }
 
 void TMp3SettingsSpecifyForm::FormShow(TObject*) {
   ApplyHintFont(this);

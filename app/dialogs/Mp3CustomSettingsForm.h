@@ -39,6 +39,10 @@ public:
 
   void ReadSettings();
   void WriteSettings();
+  // Over a document (after ReadSettings): the mode shows its channels, and
+  // WriteSettings stores the mode only when the user changed it.
+  void ShowChannels(int Channels);
+  int ChosenChannels() const;
 
   void FormShow(TObject* Sender);
   void RadioButtonClick(TObject* Sender);
@@ -46,4 +50,7 @@ public:
   // The maximum never stays below the minimum: changing one pulls the other along.
   void ComboBoxMinChange(TObject* Sender);
   void ComboBoxMaxChange(TObject* Sender);
+
+private:
+  int FShownMode = -2;  // none: not over a document
 };

@@ -21,6 +21,9 @@ public:
                                  uint8_t VbrMaxIndex, bool QualityLevel, int QualityValue,
                                  uint8_t AbrIndex, bool Xing, bool Checksum);
 
+  // The channels chosen in the custom settings.
+  void TakeChoice(TOutputChoice& Choice) const override { Choice.Mp3Channels = FChoice.Mp3Channels; }
+
 protected:
   std::string CurrentSummary() const override;
   bool RunCustomDialog() override;

@@ -57,12 +57,20 @@ void TOGGSettingsSpecifyForm::ReadSettings() {
 
 void TOGGSettingsSpecifyForm::WriteSettings() {
   TGlobalVars& V = *GlobalVarsRecord;
-  if (GroupBoxMode->GetItemIndex() >= 0) V.OutputOGGMode = static_cast<uint8_t>(GroupBoxMode->GetItemIndex());
+  if (GroupBoxMode->GetItemIndex() >= 0 && GroupBoxMode->GetItemIndex() != FShownMode)
+    V.OutputOGGMode = static_cast<uint8_t>(GroupBoxMode->GetItemIndex());
   V.OutputOGGABR = RadioButtonAverage->GetChecked();
   if (ComboBoxSetAverage->GetItemIndex() >= 0)
     V.OutputOGGABRBitRate = static_cast<uint8_t>(ComboBoxSetAverage->GetItemIndex());
   V.OutputOGGQualityValue = ImageSliderQuality->GetValue();
 }
+
+void TOGGSettingsSpecifyForm::ShowChannels(int Channels) {
+  GroupBoxMode->SetItemIndex(Channels == 1 ? 1 : 0);
+  FShownMode = GroupBoxMode->GetItemIndex();
+}
+
+int TOGGSettingsSpecifyForm::ChosenChannels() const { return GroupBoxMode->GetItemIndex() == 1 ? 1 : 2; }
 
 void TOGGSettingsSpecifyForm::FormShow(TObject*) {
   ApplyHintFont(this);

@@ -28,8 +28,15 @@ public:
 
   void ReadSettings();
   void WriteSettings();
+  // Over a document (after ReadSettings): the mode shows its channels, and
+  // WriteSettings stores the mode only when the user changed it.
+  void ShowChannels(int Channels);
+  int ChosenChannels() const;
 
   void FormShow(TObject* Sender);
   void RadioButtonClick(TObject* Sender);
   void ImageSliderQualityChange(TObject* Sender);
+
+private:
+  int FShownMode = -2;  // none: not over a document
 };

@@ -12,6 +12,9 @@ public:
   // "Average Bit Rate: 350 kbps, Stereo" or "Variable bit rate 60%, Stereo".
   static std::string SummaryText(uint8_t Mode, bool Average, int QualityValue, uint8_t BitRateIndex);
 
+  // The channels chosen in the custom settings.
+  void TakeChoice(TOutputChoice& Choice) const override { Choice.OggChannels = FChoice.OggChannels; }
+
 protected:
   std::string CurrentSummary() const override;
   bool RunCustomDialog() override;

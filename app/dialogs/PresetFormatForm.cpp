@@ -13,10 +13,11 @@ TPresetFormatForm::TPresetFormatForm(TComponent* AOwner) : TProgramForm(AOwner) 
   OnShow = TNotifyEvent(this, &TPresetFormatForm::FormShow);
 }
 
-void TPresetFormatForm::BuildPresetControls(const std::string& Caption, std::span<const TPresetText> Presets,
-                                            uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic,
-                                            int Top) {
+void TPresetFormatForm::BuildPresetControls(TOutputFormatKind Kind, const std::string& Caption,
+                                            std::span<const TPresetText> Presets,
+                                            uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic, int Top) {
   InitDialogForm(this, Caption, 400, Top + 120);
+  FKind = Kind;
   FPresets = Presets;
   FPresetsField = PresetsField;
   FHelpTopic = HelpTopic;
@@ -52,11 +53,21 @@ void TPresetFormatForm::WriteSettings() {
   GlobalVarsRecord->*FPresetsField = static_cast<uint8_t>(ImageSliderPreset->GetValue());
 }
 
+void TPresetFormatForm::TakeChoice(TOutputChoice&) const {}
+
 void TPresetFormatForm::ImageSliderPresetChange(TObject*) {
   const int Position = ImageSliderPreset->GetValue();
   if (Position < 0 || Position >= static_cast<int>(FPresets.size())) return;
   LabelPresetQuality1->SetCaption(FPresets[Position].Quality);
-  LabelPresetQuality2->SetCaption(FPresets[Position].Description);
+  LabelPresetQuality2->SetCaption(PresetDescription(Position));
+}
+
+std::string TPresetFormatForm::PresetDescription(int Position) const {
+  if (!FDocument || FKind == TOutputFormatKind::Wav) return FPresets[Position].Description;
+  TGlobalVars G = *GlobalVarsRecord;
+  G.*FPresetsField = static_cast<uint8_t>(Position);
+  if (FTypeField) G.*FTypeField = 0;
+  return DescribeOutput(G, FKind, *FDocument, FChoice, true);
 }
 
 void TPresetFormatForm::FormShow(TObject*) { DoFormShow(); }

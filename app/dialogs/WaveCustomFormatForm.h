@@ -1,6 +1,10 @@
 // "Configure Wave Settings": rate, bit depth and channels of custom WAV output.
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include "app/OutputFormatSettings.h"
 #include "app/ProgramForm.h"
 
 class TLabel;
@@ -23,4 +27,14 @@ public:
   void ReadSettings();
   void WriteSettings();
   void FormShow(TObject* Sender);
+
+  // Over a document (after ReadSettings): shows Shape, its rate added to the list
+  // when the list lacks it; WriteSettings then stores only what the user changed.
+  void ShowShape(const TAudioShape& Shape);
+  // What the controls hold.
+  TAudioShape ChosenShape() const;
+
+private:
+  std::vector<int> FRates;  // of the rate list, in order
+  std::optional<TAudioShape> FShown;
 };

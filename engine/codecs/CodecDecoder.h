@@ -15,6 +15,8 @@ class TCodecDecoder {
   virtual int GetChannels() const = 0;
   virtual int64_t GetLengthFrames() const = 0;
   virtual int GetBitRate() const = 0;  // bits per second of the coded file
+  // The channels the file holds, before the mix down to stereo.
+  virtual int GetFileChannels() const { return GetChannels(); }
   virtual TCodecTags GetTags() const = 0;
   // Up to frames frames into out; returns how many, 0 at the end.
   virtual int64_t Read(float* out, int64_t frames) = 0;

@@ -10,7 +10,8 @@
 TDecodedAudio::TDecodedAudio(TAVCodecPtr decoder, const std::string& path)
     : Decoder(std::move(decoder)), Path(path), Frame(av_frame_alloc()) {
   Rate = Decoder->sample_rate;
-  Channels = Decoder->ch_layout.nb_channels == 1 ? 1 : 2;
+  FileChannels = Decoder->ch_layout.nb_channels;
+  Channels = FileChannels == 1 ? 1 : 2;
 }
 
 TDecodedAudio::~TDecodedAudio() { av_channel_layout_uninit(&InLayout); }

@@ -15,6 +15,7 @@ class TDecodedAudio {
   ~TDecodedAudio();
   int GetRate() const { return Rate; }
   int GetChannels() const { return Channels; }
+  int GetFileChannels() const { return FileChannels; }  // before the mix down
   // Drops the first frames the decoder gives: its delay, not audio.
   void SkipFrames(int64_t frames) { Skip = frames; }
   // Decodes one packet (nullptr: the end of the stream, drains the decoder).
@@ -40,7 +41,7 @@ class TDecodedAudio {
   int InRate = 0, InFormat = -1;
   AVChannelLayout InLayout{};
   TAVFramePtr Frame;
-  int Rate = 0, Channels = 0;
+  int Rate = 0, Channels = 0, FileChannels = 0;
   int Rejected = 0;
   bool EverRejected = false, Decoded = false;
   int64_t Skip = 0;

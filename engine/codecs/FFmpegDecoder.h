@@ -12,6 +12,7 @@ class TFFmpegDecoder final : public TCodecDecoder {
   ~TFFmpegDecoder() override;
   int GetRate() const override { return Audio->GetRate(); }
   int GetChannels() const override { return Audio->GetChannels(); }
+  int GetFileChannels() const override { return Audio->GetFileChannels(); }
   int64_t GetLengthFrames() const override { return Length; }
   int GetBitRate() const override { return BitRate; }
   TCodecTags GetTags() const override { return Tags; }

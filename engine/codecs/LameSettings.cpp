@@ -46,6 +46,15 @@ void TLameSettings::SetStereoMode(int code) {
   if (Mode != TMode::Mono) Mode = StereoMode;
 }
 
+void TLameSettings::FitTo(int rate, int channels) {
+  if (Kind != TKind::Vbr) {
+    Rate = ValidMp3Rate(rate);
+    Kbps = NearestMp3BitRate(Rate, Kbps);
+  }
+  if (channels == 1) Mode = TMode::Mono;
+  else if (Mode == TMode::Mono) Mode = TMode::JointStereo;
+}
+
 void TLameSettings::SetVbrMethod(int code) {
   Kind = TKind::Vbr, Rate = 0;
   Average = code == 4;

@@ -20,6 +20,11 @@ class TLameSettings {
   void SetVbrMinBitRate(int kbps);
   void SetVbrMaxBitRate(int kbps);
   void SetAbrBitRate(int kbps);
+  // Keeps a preset's or constant bit rate's choice for audio of this rate and
+  // channel count: the MP3 rate closest to rate, the bit rate closest to the
+  // chosen one that it holds, and one channel or the stereo mode chosen (joint
+  // stereo for a mono choice). A variable bit rate follows the source's rate.
+  void FitTo(int rate, int channels);
   void SetXingHeader(bool on) { Xing = on; }
   void SetChecksum(bool on) { Checksum = on; }
 

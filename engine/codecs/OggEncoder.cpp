@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
@@ -31,6 +32,38 @@ bool CanWriteOgg(int rate, int channels, int kbps, int minKbps, int maxKbps) {
   bool ok = SetUp(&vi, rate, channels, kbps, minKbps, maxKbps, -1) == 0;
   vorbis_info_clear(&vi);
   return ok;
+}
+
+int ValidOggRate(int rate) { return std::clamp(rate, 8000, 192000); }
+
+int NearestOggBitRate(int rate, int channels, int kbps) {
+  // The coder's setup tables bound the bit rate a rate and channel count can
+  // have; looking them up is cheap, the whole setup is tried only on a match.
+  auto fits = [&](int k) {
+    if (k < 1) return false;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    bool ok = vorbis_encode_setup_managed(&vi, channels, rate, -1, k * 1000, -1) == 0;
+    vorbis_info_clear(&vi);
+    return ok && CanWriteOgg(rate, channels, k, 0, 0);
+  };
+  for (int d = 0; d <= 1000; ++d) {
+    if (fits(kbps - d)) return kbps - d;
+    if (fits(kbps + d)) return kbps + d;
+  }
+  return 0;
+}
+
+int OggQualityForBitRate(int kbps, int channels) {
+  // The coder's nominal bit rates of its qualities 0 to 10 for stereo at 44.1
+  // kHz; a mono stream takes about half.
+  static const int Nominal[11] = {64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 500};
+  const double k = channels == 1 ? kbps * 2.0 : kbps;
+  if (k <= Nominal[0]) return 0;
+  for (int q = 1; q <= 10; ++q)
+    if (k <= Nominal[q])
+      return int(std::lround((q - 1 + (k - Nominal[q - 1]) / double(Nominal[q] - Nominal[q - 1])) * 100));
+  return 1000;
 }
 
 void AddVorbisComments(vorbis_comment* vc, const TCodecTags& tags) {

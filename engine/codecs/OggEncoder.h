@@ -18,6 +18,14 @@ struct TOggSettings {
 
 // True when libvorbis can encode this rate, channel count and bit rate.
 bool CanWriteOgg(int rate, int channels, int kbps, int minKbps, int maxKbps);
+// The Vorbis rate closest to rate (8 to 192 kHz).
+int ValidOggRate(int rate);
+// The average bit rate closest to kbps that a Vorbis stream of this (valid)
+// rate and channel count can have; the lower one on a tie; 0 when none (the
+// coder steers bit rates only up to 50 kHz; above, it codes by quality alone).
+int NearestOggBitRate(int rate, int channels, int kbps);
+// The quality (tenths of a per cent) whose streams come nearest to kbps.
+int OggQualityForBitRate(int kbps, int channels);
 
 class TOggEncoder : public TConvertingEncoder {
  public:

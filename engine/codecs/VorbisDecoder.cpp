@@ -198,7 +198,7 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
   vorbis_info* vi = ov_info(&State->Vf, -1);
   if (!vi || vi->channels < 1 || vi->rate <= 0)
     throw ECodecError("The file \"" + path + "\" is damaged: it has no sample rate or channels.");
-  Rate = int(vi->rate), Channels = vi->channels == 1 ? 1 : 2;
+  Rate = int(vi->rate), FileChannels = vi->channels, Channels = FileChannels == 1 ? 1 : 2;
   BitRate = int(vi->bitrate_nominal > 0 ? vi->bitrate_nominal : ov_bitrate(&State->Vf, -1));
   vorbis_comment* vc = ov_comment(&State->Vf, -1);
   Tags.Title = Comment(vc, "TITLE");

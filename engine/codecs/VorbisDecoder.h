@@ -15,6 +15,7 @@ class TVorbisDecoder : public TCodecDecoder {
   ~TVorbisDecoder() override;
   int GetRate() const override { return Rate; }
   int GetChannels() const override { return Channels; }
+  int GetFileChannels() const override { return FileChannels; }
   int64_t GetLengthFrames() const override { return Length; }
   int GetBitRate() const override { return BitRate; }
   TCodecTags GetTags() const override { return Tags; }
@@ -33,7 +34,7 @@ class TVorbisDecoder : public TCodecDecoder {
   bool Ended = false;
   std::unique_ptr<TCodecFile> File;
   std::unique_ptr<TState> State;
-  int Rate = 0, Channels = 0, BitRate = 0;
+  int Rate = 0, Channels = 0, FileChannels = 0, BitRate = 0;
   int64_t Length = 0;
   TCodecTags Tags;
 };

@@ -5,19 +5,15 @@
 
 #include "engine/codecs/CodecError.h"
 
-bool WmaProfileFormat(int profile, TWmaFormat& format) {
-  switch (profile) {
-    case 8: format = {44100, 2, 192}; return true;
-    case 10: format = {44100, 2, 128}; return true;
-    case 11: format = {44100, 2, 96}; return true;
-    case 13: format = {44100, 2, 64}; return true;
-    case 16: format = {44100, 1, 48}; return true;
-    case 23: format = {22050, 2, 32}; return true;
-    // The encoder's lowest rate is 24 kbit/s: the phone profile gets that.
-    case 36: format = {8000, 1, 24}; return true;
-    default: return false;
-  }
+namespace {
+
+TWmaFormat ProfileFormat(int profile) {
+  TWmaFormat wf{};
+  if (!WmaProfileFormat(profile, wf)) throw ECodecError("There is no WMA profile " + std::to_string(profile) + ".");
+  return wf;
 }
+
+}  // namespace
 
 void SetAsfMetadata(AVDictionary** metadata, const TCodecTags& tags) {
   auto set = [&](const char* key, const std::string& value) {
@@ -32,9 +28,12 @@ void SetAsfMetadata(AVDictionary** metadata, const TCodecTags& tags) {
 }
 
 TWmaEncoder::TWmaEncoder(const std::string& path, int inRate, int inChannels, int profile, const TCodecTags& tags)
+    : TWmaEncoder(path, inRate, inChannels, ProfileFormat(profile), tags) {}
+
+TWmaEncoder::TWmaEncoder(const std::string& path, int inRate, int inChannels, const TWmaFormat& format,
+                         const TCodecTags& tags)
     : TConvertingEncoder(path, inChannels), Frame(av_frame_alloc()), Packet(av_packet_alloc()) {
-  TWmaFormat wf{};
-  if (!WmaProfileFormat(profile, wf)) throw ECodecError("There is no WMA profile " + std::to_string(profile) + ".");
+  const TWmaFormat wf{ValidWmaRate(format.Rate), format.Channels == 1 ? 1 : 2, ValidWmaBitRate(format.Kbps)};
   auto fail = [&](const std::string& what, int r) {
     return ECodecError("Cannot write the WMA file \"" + path + "\": " + what + " (" + AVErrorText(r) + ").");
   };

@@ -8,20 +8,15 @@
 #include "engine/codecs/CodecTags.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/SampleConverter.h"
+#include "engine/codecs/WmaProfiles.h"
 
-struct TWmaFormat {
-  int Rate, Channels, Kbps;
-};
-
-// The editor's WMA profiles: 8 "Studio" 192 kbit/s, 10 "CD" 128, 11 "Tape" 96 and
-// 13 "Radio" 64 kbit/s (44.1 kHz stereo), 16 48 kbit/s (44.1 kHz mono), 23 32
-// kbit/s (22.05 kHz stereo) and 36 "Phone" (8 kHz mono). False for any other.
-bool WmaProfileFormat(int profile, TWmaFormat& format);
 
 class TWmaEncoder : public TConvertingEncoder {
  public:
   // Raises ECodecError for a profile WmaProfileFormat does not know.
   TWmaEncoder(const std::string& path, int inRate, int inChannels, int profile, const TCodecTags& tags);
+  // Any rate and bit rate, brought to ones the encoder holds.
+  TWmaEncoder(const std::string& path, int inRate, int inChannels, const TWmaFormat& format, const TCodecTags& tags);
   ~TWmaEncoder() override;
   void Finish() override;
 

@@ -434,3 +434,82 @@ TEST_F(BatchFixture, CommandsThatChangeTheLengthGiveTheWholeOfIt) {
     DeleteFile(Folder + "in(1).wav");
   }
 }
+
+// A conversion of rate and channels in the command list holds in every output
+// format (the settings ask for 44.1 kHz stereo in each); the settings give the
+// bit rate, or for WAV the sample size.
+TEST_F(BatchFixture, AConvertedRateAndChannelsHoldInEveryOutputFormat) {
+  MakeWav(Folder + "in.wav", 44100, 2, 44100, [](int64_t F, int C) { return Music(F, C, 44100); });
+  MakeCoded(Folder + "song.mp3", TCoded::Mp3, 44100, 2, 44100, 128, {});
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.OutputWAVType = 1, G.OutputWAVSampleType = 7, G.OutputWAVMode = 0, G.OutputWAVBitesPerSample = 2;  // 24 bits
+  G.OutputMP3Type = 0, G.OutputMP3Presets = 8;
+  G.OutputOGGType = 0, G.OutputOGGPresets = 4;
+  G.OutputWMAPresets = 5;
+  struct TCase {
+    bool Same;
+    int Index;
+    const char *Input, *Output;
+    int RateIndex, Rate;
+  } Cases[] = {{false, 0, "in.wav", "in(1).wav", 5, 22050}, {false, 1, "in.wav", "in.mp3", 5, 22050},
+               {false, 2, "in.wav", "in.ogg", 5, 22050},    {false, 3, "in.wav", "in.wma", 5, 22050},
+               {true, 0, "song.mp3", "song(1).mp3", 8, 8000}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Output);
+    G.BatchFileFormatUseTheSame = C.Same;
+    G.BatchFileFormatIndex = C.Index;
+    NewForm();
+    Form->AddBatchFile(Folder + C.Input);
+    AddCommand<TBatchConvertSampleType>(Form, bcConvertSampleType, {C.RateIndex, 1});
+    EXPECT_EQ(mrOk, Finish(Form));
+    const TAudioContents Out = ReadAudio(Folder + C.Output);
+    EXPECT_EQ(C.Rate, Out.Rate);
+    EXPECT_EQ(1, Out.Channels);
+    EXPECT_NEAR(static_cast<double>(C.Rate), static_cast<double>(Out.Frames), 1200.0);
+    if (ExtractFileExt(C.Output) == ".wav") {
+      EXPECT_EQ(24, ReadWavFormat(Folder + C.Output).Bits);
+    }
+    Free(Form);
+    Form = nullptr;
+  }
+}
+
+// With the same format kept, a WAV input of a coding the writer lacks (mu-law,
+// A-law, ADPCM) or of more than two channels converts to what the writer has:
+// 16-bit PCM, the stereo mix; one box at the end says so, file by file.
+TEST_F(BatchFixture, WavInputsTheWriterCannotCopyAreWrittenAsItCanAndSaySo) {
+  const char* Made = std::getenv("SONVELT_CODEC_FIXTURES");
+  const struct {
+    const char* Name;
+    int Rate, Channels;
+    const char* Note;
+  } Inputs[] = {{"mulaw.wav", 44100, 2, "its \xC2\xB5-law audio is written as 16-bit PCM."},
+                {"alaw.wav", 44100, 2, "its A-law audio is written as 16-bit PCM."},
+                {"ima-adpcm.wav", 22050, 1, "its ADPCM audio is written as 16-bit PCM."},
+                {"ms-adpcm.wav", 22050, 1, "its ADPCM audio is written as 16-bit PCM."},
+                {"six44.wav", 44100, 2, "its 6 channels as their stereo mix."}};
+  for (const auto& In : Inputs) {
+    if (!Made || !CopyFileW(Utf8ToWide(std::string(Made) + "\\" + In.Name).c_str(),
+                            Utf8ToWide(Folder + In.Name).c_str(), FALSE)) {
+      GTEST_SKIP() << In.Name << " was not made: run through scripts/test, which needs sox and ffmpeg";
+    }
+  }
+  NewForm();
+  Form->AddBatchFolder(Folder);
+  EXPECT_EQ(mrOk, Finish(Form));
+  ASSERT_EQ(1u, Form->Boxes.size());
+  const std::string& Box = Form->Boxes[0];
+  EXPECT_EQ(0u, Box.find("Some files have a format that Sonvelt does not write; they were written as follows:"))
+      << Box;
+  for (const auto& In : Inputs) {
+    SCOPED_TRACE(In.Name);
+    EXPECT_NE(std::string::npos, Box.find("\"" + Folder + In.Name + "\": " + In.Note)) << Box;
+    const std::string Output = Folder + ChangeFileExt(In.Name, "(1).wav");
+    const TWavFormat F = ReadWavFormat(Output);
+    EXPECT_EQ(In.Rate, F.Rate);
+    EXPECT_EQ(In.Channels, F.Channels);
+    EXPECT_EQ(16, F.Bits);
+    EXPECT_FALSE(F.Float);
+    EXPECT_GT(ReadAudio(Output).Frames, In.Rate);  // the two seconds the fixtures hold
+  }
+}

@@ -200,3 +200,32 @@ TEST_F(FormatDialogsTest, OggCustomSettingsRoundTrip) {
   EXPECT_EQ(GlobalVarsRecord->OutputOGGQualityValue, 35);
   Free(Dlg);
 }
+
+// Over a document the summary names the rate it keeps too: the longest one, of a
+// variable bit rate with its header and checksum, shows whole in its label.
+TEST_F(FormatDialogsTest, TheLongestSummaryOverADocumentShowsWhole) {
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.OutputMP3Type = 1;
+  G.OutputMP3CBR = false;
+  G.OutputMP3QualityLevel = false;
+  G.OutputMP3WriteXING = true;
+  G.OutputMP3Checksum = true;
+  auto* Mp3 = TMp3FormatForm::Create(Owner);
+  Mp3->SetDocument(TAudioShape{22050, 1, 16, false});
+  Mp3->ReadSettings();
+  Mp3->Show();
+  TLabel* Summary = Mp3->LabelSpecifySettings;
+  const std::string Text = Summary->GetCaption();
+  EXPECT_NE(std::string::npos, Text.find("Mono, 22,050 Hz")) << Text;
+  EXPECT_NE(std::string::npos, Text.find("Checksum on")) << Text;
+  HDC Dc = GetDC(Mp3->GetHandle());
+  HGDIOBJ Old = SelectObject(Dc, Summary->GetFont()->GetHandle());
+  RECT R{0, 0, Summary->GetWidth(), 0};
+  const std::wstring Wide = Utf8ToWide(Text);
+  DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &R, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(Dc, Old);
+  ReleaseDC(Mp3->GetHandle(), Dc);
+  EXPECT_LE(R.bottom, Summary->GetHeight()) << Text;
+  EXPECT_LE(Summary->GetTop() + Summary->GetHeight(), Mp3->ButtonOK->GetTop());
+  Free(Mp3);
+}

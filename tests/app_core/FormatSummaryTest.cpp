@@ -6,8 +6,10 @@
 
 TEST(FormatSummary, Wave) {
   EXPECT_EQ(TWaveFormatForm::SummaryText(7, 1, 0), "WAV, 44,100 Hz, 16 bits, Stereo");
-  EXPECT_EQ(TWaveFormatForm::SummaryText(0, 3, 1), "WAV, 8,000 Hz, 32 bits, Mono");
-  EXPECT_EQ(TWaveFormatForm::SummaryText(7, 4, 0), "WAV, 44,100 Hz, Unknow bits, Stereo");
+  // The summary names what 32 bits are written as.
+  EXPECT_EQ(TWaveFormatForm::SummaryText(0, 3, 1), "WAV, 8,000 Hz, 32 bits float, Mono");
+  EXPECT_EQ(TWaveFormatForm::SummaryText(0, 4, 1), "WAV, 8,000 Hz, 32 bits integer, Mono");
+  EXPECT_EQ(TWaveFormatForm::SummaryText(7, 5, 0), "WAV, 44,100 Hz, Unknow bits, Stereo");
   EXPECT_EQ(TWaveFormatForm::SummaryText(10, 0, 2), "WAV, Unknow Hz, 8 bits, Unknow");
 }
 

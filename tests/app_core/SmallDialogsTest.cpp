@@ -113,21 +113,22 @@ TEST_F(SmallDialogsTest, CaptionsLimitsNumberStylesAndFonts) {
   Screen->GetHintFont()->SetName(HintFont);
 }
 
-TEST_F(SmallDialogsTest, RateChoiceFallsBackTo44100) {
+// A rate off the list is offered as itself, in its place, so that OK keeps it.
+TEST_F(SmallDialogsTest, RateChoiceOffersARateOffTheListAsItself) {
   auto* Dialog = TConvertSampleRateForm::Create(Owner);
   const struct {
     int Rate, Channels;
-    std::string Shown;
-    int Chosen, ChosenChannels;
-  } Cases[] = {{22050, 1, "22050 Hz", 22050, 1}, {24000, 2, "44100 Hz", 44100, 2}, {12000, 6, "44100 Hz", 44100, 2},
-               {6000, 2, "6000 Hz", 6000, 2}};
+    int Index, ChosenChannels;
+  } Cases[] = {{22050, 1, 5, 1}, {24000, 2, 5, 2}, {12000, 6, 8, 2}, {6000, 2, 11, 2}, {192000, 1, 0, 1}};
   for (const auto& C : Cases) {
     Dialog->SelectRate(C.Rate);
     Dialog->SelectChannels(C.Channels);
-    EXPECT_EQ(C.Shown, Dialog->ComboBoxRate->GetText()) << C.Rate;
-    EXPECT_EQ(C.Chosen, Dialog->ChosenRate());
+    EXPECT_EQ(std::to_string(C.Rate) + " Hz", Dialog->ComboBoxRate->GetText()) << C.Rate;
+    EXPECT_EQ(C.Index, Dialog->ComboBoxRate->GetItemIndex()) << C.Rate;
+    EXPECT_EQ(C.Rate, Dialog->ChosenRate());
     EXPECT_EQ(C.ChosenChannels, Dialog->ChosenChannels());
   }
+  EXPECT_EQ(13, Dialog->ComboBoxRate->GetItems()->GetCount());
   Dialog->ComboBoxRate->SetItemIndex(-1);
   EXPECT_EQ(44100, Dialog->ChosenRate());
 }

@@ -14,6 +14,7 @@
 
 #include "app/ChildForm.h"
 #include "app/MainForm.h"
+#include "app/OutputFormatSettings.h"
 #include "framework/Action.h"
 #include "framework/RangeControls.h"
 #include "framework/Action.h"
@@ -62,10 +63,11 @@ protected:
     SaveNames.pop_front();
     return !FileName.empty();
   }
-  bool RunFormatDialog(TSaveFormat Format) override {
+  // A queued OK chooses nothing over the document's own format.
+  bool RunFormatDialog(TSaveFormat Format, const TAudioShape& Document, TOutputChoice& Choice) override {
     if (PumpInDialogs) Pump();
     FormatsShown.push_back(Format);
-    if (RealFormatDialogs) return TMainForm::RunFormatDialog(Format);
+    if (RealFormatDialogs) return TMainForm::RunFormatDialog(Format, Document, Choice);
     if (FormatAnswers.empty()) return false;
     bool Ok = FormatAnswers.front();
     FormatAnswers.pop_front();

@@ -222,11 +222,13 @@ TEST_F(MainFixture, SavingWritesTheFormatOfTheDialogChosenByExtension) {
   ASSERT_EQ(1u, Main->FormatsShown.size());
   EXPECT_EQ(TSaveFormat::Wav, Main->FormatsShown[0]);
   EXPECT_EQ(std::vector<std::string>{StripFileExt(OldName)}, Main->SaveProposals);
+  // OK on the dialog as it opens keeps the document's own format, whatever the
+  // custom settings stored from an earlier save say.
   TWavHeader H;
   ASSERT_TRUE(ReadWavHeader(Name, H));
-  EXPECT_EQ(SampleRateFromIndex(0), H.Rate);
-  EXPECT_EQ(1, H.Channels);
-  EXPECT_EQ(BitsFromIndex(0), H.Bits);
+  EXPECT_EQ(22050, H.Rate);
+  EXPECT_EQ(2, H.Channels);
+  EXPECT_EQ(16, H.Bits);
   EXPECT_EQ(Name, Doc->FileName);
   EXPECT_EQ(DocumentSaved, Doc->AudioEditor->GetTag());
   EXPECT_EQ(Name, Main->RecentFiles().at(0));
@@ -586,15 +588,16 @@ TEST_F(MainFixture, ASaveThatCannotCreateItsFileNamesTheChosenFile) {
   RemoveDirectoryW(Utf8ToWide(Working).c_str());
 }
 
-TEST_F(MainFixture, AnMp3SaveWritesTheConstantRateAndModeOfTheSettings) {
+// The bit rate comes from the settings; the rate and channels stay the document's.
+TEST_F(MainFixture, AnMp3SaveWritesTheConstantBitRateOfTheSettingsInTheDocumentsFormat) {
   StartMain();
   TGlobalVars& G = *GlobalVarsRecord;
   G.OutputMP3Type = 1;
   G.OutputMP3CBR = true;
-  G.OutputMP3Mode = 3;  // mono
+  G.OutputMP3Mode = 0;  // stereo
   G.OutputMP3CBRBitRate = 0;
   while (Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate) != 128) ++G.OutputMP3CBRBitRate;
-  TChildForm* Doc = NewDocument(44100, 2, 44100);
+  TChildForm* Doc = NewDocument(22050, 1, 22050);
   const std::string Name = Folder + "take.mp3";
   Main->SaveNames = {Name};
   Main->FormatAnswers = {true};
@@ -609,9 +612,9 @@ TEST_F(MainFixture, AnMp3SaveWritesTheConstantRateAndModeOfTheSettings) {
   while (Pos + 4 <= S.size() && !(uint8_t(S[Pos]) == 0xFF && (uint8_t(S[Pos + 1]) & 0xE0) == 0xE0)) ++Pos;
   ASSERT_LE(Pos + 4, S.size());
   const auto* H = reinterpret_cast<const uint8_t*>(S.data() + Pos);
-  EXPECT_EQ(0xFA, H[1] & 0xFE);      // MPEG 1, layer 3
-  EXPECT_EQ(9, H[2] >> 4);           // 128 kbit/s
-  EXPECT_EQ(0, (H[2] >> 2) & 3);     // 44100 Hz
+  EXPECT_EQ(0xF2, H[1] & 0xFE);      // MPEG 2, layer 3
+  EXPECT_EQ(12, H[2] >> 4);          // 128 kbit/s
+  EXPECT_EQ(0, (H[2] >> 2) & 3);     // 22050 Hz
   EXPECT_EQ(3, H[3] >> 6);           // single channel
 }
 

@@ -192,6 +192,8 @@ TEST_F(MainFixture, CloseQuestionFlows) {
     SCOPED_TRACE(C.Name);
     TChildForm* Doc = C.Untitled ? NewDocument() : NewDocument(8000, 1, 800);
     if (C.Untitled) Doc->AudioEditor->NewAudioFile(8000, 1);
+    // A save writes the document as it is now, 11025 Hz, over the 8 kHz file, if any.
+    Doc->AudioEditor->ConvertFormat(11025, 1);
     const std::string Target = C.Untitled ? Folder + C.SaveName : Doc->FileName;
     Doc->AudioEditor->SetTag(C.Modified ? DocumentModified : DocumentSaved);
     Main->Answers.assign(C.Answers.begin(), C.Answers.end());
@@ -207,9 +209,8 @@ TEST_F(MainFixture, CloseQuestionFlows) {
     if (C.Asked) {
       EXPECT_EQ("Do you want to save the changes you made to \"" + Caption + "\"?", Main->Questions[0]);
     }
-    // A save writes at the default 44.1 kHz over the 8 kHz file, if any.
     TWavHeader H;
-    EXPECT_EQ(C.Writes, ReadWavHeader(Target, H) && H.Rate == 44100);
+    EXPECT_EQ(C.Writes, ReadWavHeader(Target, H) && H.Rate == 11025);
     if (!C.Closes) {
       Doc->AudioEditor->SetTag(DocumentSaved);
       Free(Doc);
@@ -224,6 +225,8 @@ TEST_F(MainFixture, ClosingAnInactiveModifiedDocumentSavesThatDocument) {
   TChildForm* Second = NewDocument(8000, 1, 1600);
   ASSERT_EQ(Second, Main->ActiveDocument());
   const std::string FirstName = First->FileName, SecondName = Second->FileName;
+  // 800 frames at 8 kHz, converted to 16 kHz.
+  First->AudioEditor->ConvertFormat(16000, 1);
   First->AudioEditor->SetTag(DocumentModified);
   Second->AudioEditor->SetTag(DocumentModified);
   Main->Answers = {IDYES};
@@ -232,8 +235,8 @@ TEST_F(MainFixture, ClosingAnInactiveModifiedDocumentSavesThatDocument) {
   Pump();
   TWavHeader H;
   ASSERT_TRUE(ReadWavHeader(FirstName, H));
-  // 800 frames at 8 kHz, written at the default 44.1 kHz.
-  EXPECT_NEAR(4410.0, H.DataBytes / (H.Channels * H.Bits / 8.0), 10.0);
+  EXPECT_EQ(16000, H.Rate);
+  EXPECT_NEAR(1600.0, H.DataBytes / (H.Channels * H.Bits / 8.0), 10.0);
   // The other file is as it was opened: 1600 frames at 8 kHz.
   ASSERT_TRUE(ReadWavHeader(SecondName, H));
   EXPECT_EQ(8000, H.Rate);

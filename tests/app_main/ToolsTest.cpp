@@ -322,9 +322,10 @@ TEST_F(Tools, ConvertSampleRateOffersTheDocumentsFormat) {
   TAudioEditor2* E = NewDocument(24000, 1, 24000)->AudioEditor;
   TModalAnswers::Add("TConvertSampleRateForm", [](TCustomForm* F) {
     auto* D = static_cast<TConvertSampleRateForm*>(F);
-    EXPECT_EQ("44100 Hz", D->ComboBoxRate->GetText());
+    // A rate off the list is offered as itself: OK alone converts nothing.
+    EXPECT_EQ("24000 Hz", D->ComboBoxRate->GetText());
     EXPECT_EQ(0, D->GroupBoxSChannels->GetItemIndex());
-    ChooseItem(D->ComboBoxRate, 8);  // 8000 Hz
+    ChooseItem(D->ComboBoxRate, D->ComboBoxRate->GetItems()->IndexOf("8000 Hz"));
     ClickButton(D->GroupBoxSChannels->GetButton(1));
     SaveScreenshot("convert-sample-rate");
     ClickButton(D->ButtonOK);
@@ -423,7 +424,7 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   });
   TModalAnswers::Add("TConvertSampleRateForm", [](TCustomForm* F) {
     auto* D = static_cast<TConvertSampleRateForm*>(F);
-    EXPECT_EQ("44100 Hz", D->ComboBoxRate->GetText());  // 12000 is not offered
+    EXPECT_EQ("12000 Hz", D->ComboBoxRate->GetText());  // off the list, offered as itself
     EXPECT_EQ(0, D->GroupBoxSChannels->GetItemIndex());
     ClickButton(D->ButtonOK);
   });
@@ -435,7 +436,7 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   // Cancelled, yet the three buttons' work stands.
   EXPECT_TRUE(G.OP_PromptNewFile);
   EXPECT_TRUE(G.OP_UseDefFolder);
-  EXPECT_EQ(44100, G.OP_DefSample);
+  EXPECT_EQ(12000, G.OP_DefSample);
   EXPECT_EQ(1, G.OP_DefChannel);
   EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(G.OP_WorkingFolder));
   EXPECT_EQ("Are you sure you want to delete your recent files list?",

@@ -111,6 +111,12 @@ TEST(ForeignWav, TruncatedFilesOpenWithTheFramesThereAndSaySo) {
     TBytes cut(whole.begin(), whole.begin() + ptrdiff_t(44 + keptFrames * frameBytes + c.Cut));
     const std::string path = dir.File(std::string(c.Name) + ".wav");
     WriteBytes(path, cut);
+    // Six channels are opened as their mix, and the warning says that too.
+    auto mixNote = [&](const std::string& p) {
+      return c.Channels == 2 ? std::string()
+                             : "The file \"" + p + "\" has 6 channels: it is opened as their stereo mix. Saving it "
+                               "under its own name replaces the 6 channels with the 2 of the mix.";
+    };
     auto e = Make<TAudioEditor2>();
     e->OpenAudioFile(path, 0);
     EXPECT_EQ(e->GetLength(), int64_t(keptFrames));
@@ -118,7 +124,8 @@ TEST(ForeignWav, TruncatedFilesOpenWithTheFramesThereAndSaySo) {
     EXPECT_EQ(e->GetOpenWarning(),
               "The file \"" + path + "\" is truncated: its audio data should be " + std::to_string(pcm.size() * 2) +
                   " bytes long but only " + std::to_string(keptFrames * frameBytes + c.Cut) +
-                  " are there. The audio that is there has been opened.");
+                  " are there. The audio that is there has been opened." +
+                  (c.Channels == 2 ? "" : "\r\n\r\n" + mixNote(path)));
     if (c.Channels == 2) {
       const std::vector<float> got = AllSamples(*e);
       for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], float(pcm[i]) / 32768.0f) << i;
@@ -126,10 +133,10 @@ TEST(ForeignWav, TruncatedFilesOpenWithTheFramesThereAndSaySo) {
       EXPECT_EQ(ReadAllBlocks(path, channels, announced), got);
       EXPECT_EQ(announced, int(keptFrames));
     }
-    // A whole file opened next has nothing to say.
+    // A whole file opened next has nothing to say but the mix.
     WriteBytes(dir.File("whole.wav"), whole);
     e->OpenAudioFile(dir.File("whole.wav"), 0);
-    EXPECT_EQ(e->GetOpenWarning(), "");
+    EXPECT_EQ(e->GetOpenWarning(), mixNote(dir.File("whole.wav")));
   }
 }
 

@@ -1,0 +1,422 @@
+// The save road keeps each document's own format: Ctrl+S (and Save As) with
+// Enter on the format dialog as it opens write the document's rate, channels
+// and sample size, as far as the format holds them, read back by a decoder that
+// is not ours; the dialog names what it writes. What the user changes in a
+// dialog still applies and is remembered, and a file of more channels than the
+// document holds is not replaced by their mix unasked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GlobalVars.h"
+#include "app/RegionForm.h"
+#include "app/dialogs/ExportRegionForm.h"
+#include "app/dialogs/ConvertSampleRateForm.h"
+#include "app/dialogs/Mp3CustomSettingsForm.h"
+#include "app/dialogs/OutputFormatForm.h"
+#include "app/dialogs/WaveCustomFormatForm.h"
+#include "engine/AudioEditorMarkers.h"
+#include "engine/TAudioEditor2.h"
+#include "engine/WavFile.h"
+#include "framework/Button.h"
+#include "framework/FileUtils.h"
+#include "framework/Label.h"
+#include "framework/ListControls.h"
+#include "framework/ListView.h"
+#include "framework/Panel.h"
+#include "framework/StringLists.h"
+#include "skins/ImageSlider.h"
+#include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
+#include "tests/support/LinuxTool.h"
+#include "tests/support/Screenshot.h"
+
+namespace {
+
+class SaveFormat : public MainFixture {
+protected:
+  void TearDown() override {
+    TModalAnswers::Clear();
+    MainFixture::TearDown();
+  }
+
+  // A quarter of a second of a tone, in this WAV format.
+  void WriteSource(const std::string& Path, int Rate, int Channels, int Bits, bool Float) {
+    TWavWriter W(Path, TWavFormat{Rate, Channels, Bits, Float, false}, {});
+    std::vector<float> Samples;
+    for (int F = 0; F < Rate / 4; ++F)
+      for (int C = 0; C < Channels; ++C) Samples.push_back(0.5f * std::sin(F * (C + 1) * 0.05f));
+    W.Write(Samples.data(), Rate / 4);
+    W.Commit();
+  }
+
+  // Runs Road, which opens the format dialog of class Dialog; the dialog is
+  // answered with Enter as it opened, after its description of what it writes
+  // is kept in Shown.
+  void SaveWithEnter(const char* Dialog, const std::function<void()>& Road, std::string& Shown) {
+    TModalAnswers::Add(Dialog, [&Shown](TCustomForm* F) {
+      auto* Form = static_cast<TPresetFormatForm*>(F);
+      auto* Output = dynamic_cast<TOutputFormatForm*>(F);
+      Shown = Output && Output->RadioButtonSpecifySettings->GetChecked() ? Output->LabelSpecifySettings->GetCaption()
+                                                                         : Form->LabelPresetQuality2->GetCaption();
+      Tap(VK_RETURN);
+    });
+    Road();
+    EXPECT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000)) << Dialog;
+    Pump();
+  }
+
+  void CtrlS() {
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    PressKeys({VK_CONTROL}, 'S');
+  }
+
+  struct TProbed {
+    std::string Codec;
+    int Rate = 0, Channels = 0;
+  };
+  // What ffprobe on the Linux side reads of each file; empty when it cannot run.
+  std::map<std::string, TProbed> ProbeOutside(const std::vector<std::string>& Paths) {
+    std::string Script;
+    for (const std::string& P : Paths)
+      Script += "printf '%s\\n' 'file=" + P + "'; ffprobe -v error -select_streams a:0 -show_entries "
+                "stream=codec_name,sample_rate,channels -of default=nw=1 '" + UnixPathOf(P) + "'\n";
+    const TLinuxRun Run = RunLinuxScript(Folder, Script);
+    std::map<std::string, TProbed> Found;
+    EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+    std::istringstream Lines(Run.Output);
+    std::string Line, File;
+    while (std::getline(Lines, Line)) {
+      const size_t Eq = Line.find('=');
+      if (Eq == std::string::npos) continue;
+      const std::string Key = Line.substr(0, Eq), Value = Line.substr(Eq + 1);
+      if (Key == "file") File = Value;
+      else if (Key == "codec_name") Found[File].Codec = Value;
+      else if (Key == "sample_rate") Found[File].Rate = std::stoi(Value);
+      else if (Key == "channels") Found[File].Channels = std::stoi(Value);
+    }
+    return Found;
+  }
+};
+
+const char* DialogOf(const std::string& Ext) {
+  return Ext == ".wav" ? "TWaveFormatForm" : Ext == ".mp3" ? "TMp3FormatForm" : Ext == ".ogg" ? "TOGGFormatForm"
+                                                                                                 : "TWMAFormatForm";
+}
+
+}  // namespace
+
+// Settings left from earlier saves ask for 44.1 kHz stereo 32-bit float WAV and
+// the stereo CD presets of MP3, OGG and WMA; none of them is what a plain save
+// writes.
+TEST_F(SaveFormat, CtrlSAndEnterKeepEveryDocumentsFormatInEachFormat) {
+  StartMain();
+  if (!HasLinuxProgram(Folder, "ffprobe")) GTEST_SKIP() << "ffprobe is missing on the Linux side";
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.OutputWAVType = 1;
+  G.OutputWAVSampleType = 7;
+  G.OutputWAVMode = 0;
+  G.OutputWAVBitesPerSample = 3;
+  const TGlobalVars Before = G;
+  Main->RealFormatDialogs = true;
+
+  struct TSource {
+    const char* Name;
+    int Rate, Channels, Bits;
+    bool Float;
+    const char* WavCodec;
+    const char* WavText;  // what the WAV dialog says it writes
+    int Mp3Rate, OggRate, WmaRate;
+    const char *Mp3WmaRateText, *OggRateText;  // MP3 and WMA hold the same rates here
+  } Sources[] = {
+      {"mono8k", 8000, 1, 16, false, "pcm_s16le", "WAV, 8,000 Hz, 16 bits, Mono", 8000, 8000, 8000, "8,000 Hz",
+       "8,000 Hz"},
+      {"stereo96k", 96000, 2, 24, false, "pcm_s24le", "WAV, 96,000 Hz, 24 bits, Stereo", 48000, 96000, 48000,
+       "48,000 Hz", "96,000 Hz"},
+      {"mono192k", 192000, 1, 24, false, "pcm_s24le", "WAV, 192,000 Hz, 24 bits, Mono", 48000, 192000, 48000,
+       "48,000 Hz", "192,000 Hz"},
+      {"float", 44100, 2, 32, true, "pcm_f32le", "WAV, 44,100 Hz, 32 bits float, Stereo", 44100, 44100, 44100,
+       "44,100 Hz", "44,100 Hz"},
+      {"int32", 22050, 1, 32, false, "pcm_s32le", "WAV, 22,050 Hz, 32 bits integer, Mono", 22050, 22050, 22050,
+       "22,050 Hz", "22,050 Hz"},
+  };
+  struct TWritten {
+    std::string Path, Codec, Shown;
+    int Rate, Channels;
+    std::vector<std::string> ShownHas;
+  };
+  std::vector<TWritten> Written;
+  for (const TSource& S : Sources) {
+    SCOPED_TRACE(S.Name);
+    const std::string Source = Folder + S.Name + ".wav";
+    WriteSource(Source, S.Rate, S.Channels, S.Bits, S.Float);
+    Open(Source);
+    const std::string Mono = S.Channels == 1 ? "Mono" : "Stereo";
+    // Each save's result is kept under a name of its own before the next one writes.
+    auto Keep = [&](const std::string& Path, const std::string& As, const char* Codec, int Rate,
+                    const std::string& Shown, std::vector<std::string> ShownHas) {
+      const std::string Copy = Folder + S.Name + "-" + As + ExtractFileExt(Path);
+      ASSERT_TRUE(CopyFileW(Utf8ToWide(Path).c_str(), Utf8ToWide(Copy).c_str(), FALSE)) << Path;
+      Written.push_back({Copy, Codec, Shown, Rate, S.Channels, std::move(ShownHas)});
+    };
+    std::string Shown;
+    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    Keep(Source, "ctrl-s", S.WavCodec, S.Rate, Shown, {S.WavText});
+    const struct {
+      const char* Ext;
+      const char* Codec;
+      int Rate;
+      const char* RateText;
+    } Formats[] = {{".mp3", "mp3", S.Mp3Rate, S.Mp3WmaRateText},
+                   {".ogg", "vorbis", S.OggRate, S.OggRateText},
+                   {".wma", "wmav2", S.WmaRate, S.Mp3WmaRateText}};
+    for (const auto& F : Formats) {
+      const std::string Target = Folder + S.Name + F.Ext;
+      Main->SaveNames = {Target};
+      SaveWithEnter(DialogOf(F.Ext), [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+      Keep(Target, "save-as", F.Codec, F.Rate, Shown, {F.RateText, Mono});
+      SaveWithEnter(DialogOf(F.Ext), [&] { CtrlS(); }, Shown);
+      Keep(Target, "ctrl-s", F.Codec, F.Rate, Shown, {F.RateText, Mono});
+    }
+  }
+  std::vector<std::string> Paths;
+  for (const TWritten& W : Written) Paths.push_back(W.Path);
+  const std::map<std::string, TProbed> Probed = ProbeOutside(Paths);
+  for (const TWritten& W : Written) {
+    SCOPED_TRACE(W.Path);
+    ASSERT_TRUE(Probed.count(W.Path));
+    const TProbed& P = Probed.at(W.Path);
+    EXPECT_EQ(W.Codec, P.Codec);
+    EXPECT_EQ(W.Rate, P.Rate);
+    EXPECT_EQ(W.Channels, P.Channels);
+    // The dialog said what it wrote.
+    for (const std::string& Part : W.ShownHas) EXPECT_NE(std::string::npos, W.Shown.find(Part)) << W.Shown;
+  }
+  // Pressing Enter chose nothing: the settings are as they were.
+  EXPECT_EQ(Before.OutputWAVType, G.OutputWAVType);
+  EXPECT_EQ(Before.OutputWAVSampleType, G.OutputWAVSampleType);
+  EXPECT_EQ(Before.OutputWAVMode, G.OutputWAVMode);
+  EXPECT_EQ(Before.OutputWAVBitesPerSample, G.OutputWAVBitesPerSample);
+  EXPECT_EQ(Before.OutputMP3Type, G.OutputMP3Type);
+  EXPECT_EQ(Before.OutputMP3Presets, G.OutputMP3Presets);
+  EXPECT_EQ(Before.OutputOGGPresets, G.OutputOGGPresets);
+  EXPECT_EQ(Before.OutputWMAPresets, G.OutputWMAPresets);
+}
+
+// The custom settings open on the document's format, its rate off the list
+// offered as itself; a change made there is written and stored, and so is a
+// preset chosen in place of the document's format; what the user left alone
+// stays stored as it was.
+TEST_F(SaveFormat, WhatTheUserChangesInTheDialogIsWrittenAndRemembered) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.OutputWAVType = 1;
+  G.OutputWAVPersets = 1;
+  G.OutputWAVSampleType = 7;
+  G.OutputWAVBitesPerSample = 0;
+  G.OutputWAVMode = 0;
+  Main->RealFormatDialogs = true;
+  const std::string Path = Folder + "high.wav";
+  WriteSource(Path, 192000, 1, 24, false);
+  Open(Path);
+
+  std::string RateShown, BitsShown, Summary;
+  bool MonoShown = false;
+  TModalAnswers::Add("TWaveFormatForm", [&](TCustomForm* F) {
+    auto* D = static_cast<TOutputFormatForm*>(F);
+    TModalAnswers::Add("TWaveFormatSpecifyForm", [&](TCustomForm* C) {
+      auto* W = static_cast<TWaveFormatSpecifyForm*>(C);
+      RateShown = W->ComboBoxSampleRate->GetText();
+      BitsShown = W->ComboBoxBitDepth->GetText();
+      MonoShown = W->RadioButtonMono->GetChecked();
+      ChooseItem(W->ComboBoxBitDepth, 1);
+      ClickButton(W->ButtonOK);
+    });
+    ClickButton(D->ButtonConfigure);
+    Summary = D->LabelSpecifySettings->GetCaption();
+    ClickButton(D->ButtonOK);
+  });
+  CtrlS();
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+  Pump();
+  EXPECT_EQ("192000 Hz", RateShown);
+  EXPECT_EQ("24 bits", BitsShown);
+  EXPECT_TRUE(MonoShown);
+  EXPECT_EQ("WAV, 192,000 Hz, 16 bits, Mono", Summary);
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(Path, H));
+  EXPECT_EQ(192000, H.Rate);
+  EXPECT_EQ(1, H.Channels);
+  EXPECT_EQ(16, H.Bits);
+  EXPECT_EQ(1, G.OutputWAVBitesPerSample);  // chosen
+  EXPECT_EQ(7, G.OutputWAVSampleType);      // as it was
+  EXPECT_EQ(0, G.OutputWAVMode);
+  EXPECT_EQ(1, G.OutputWAVType);
+
+  // A preset chosen over the document's format writes the preset.
+  TModalAnswers::Add("TWaveFormatForm", [&](TCustomForm* F) {
+    auto* D = static_cast<TOutputFormatForm*>(F);
+    ClickButton(D->RadioButtonPresetQuality);
+    D->ImageSliderPreset->SetValue(0);
+    Summary = D->LabelPresetQuality2->GetCaption();
+    ClickButton(D->ButtonOK);
+  });
+  CtrlS();
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+  Pump();
+  EXPECT_EQ("22,050 Hz, 16 bits, Stereo", Summary);
+  ASSERT_TRUE(ReadWavHeader(Path, H));
+  EXPECT_EQ(22050, H.Rate);
+  EXPECT_EQ(2, H.Channels);
+  EXPECT_EQ(16, H.Bits);
+  EXPECT_EQ(0, G.OutputWAVType);
+  EXPECT_EQ(0, G.OutputWAVPersets);
+
+  // MP3 custom settings: a mono mode chosen for a stereo document.
+  if (!HasLinuxProgram(Folder, "ffprobe")) GTEST_SKIP() << "ffprobe is missing on the Linux side";
+  G.OutputMP3Type = 1;
+  G.OutputMP3CBR = true;
+  G.OutputMP3Mode = 0;
+  WriteSource(Folder + "stereo.wav", 22050, 2, 16, false);
+  Open(Folder + "stereo.wav");
+  const std::string Mp3 = Folder + "stereo.mp3";
+  std::string ModeShown;
+  TModalAnswers::Add("TMp3FormatForm", [&](TCustomForm* F) {
+    auto* D = static_cast<TOutputFormatForm*>(F);
+    TModalAnswers::Add("TMp3SettingsSpecifyForm", [&](TCustomForm* C) {
+      auto* M = static_cast<TMp3SettingsSpecifyForm*>(C);
+      ModeShown = M->ComboBoxMode->GetText();
+      ChooseItem(M->ComboBoxMode, 3);
+      ClickButton(M->ButtonOK);
+    });
+    ClickButton(D->ButtonConfigure);
+    Summary = D->LabelSpecifySettings->GetCaption();
+    ClickButton(D->ButtonOK);
+  });
+  Main->SaveNames = {Mp3};
+  Main->ActionSaveAsExecute(Main);
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+  EXPECT_EQ("Stereo", ModeShown);  // the stored stereo mode, for a stereo document
+  EXPECT_NE(std::string::npos, Summary.find("Mono, 22,050 Hz")) << Summary;
+  const TProbed P = ProbeOutside({Mp3})[Mp3];
+  EXPECT_EQ(22050, P.Rate);
+  EXPECT_EQ(1, P.Channels);
+  EXPECT_EQ(3, G.OutputMP3Mode);
+}
+
+// A file of six channels opens as their stereo mix, and says so; Ctrl+S over it
+// asks before the mix replaces the file, and No leaves it as it was.
+TEST_F(SaveFormat, AFileOfMoreChannelsSaysItOpensAsTheirMixAndIsNotReplacedUnasked) {
+  StartMain();
+  const std::string Path = Folder + "surround.wav";
+  WriteTestWav(Path, 44100, 6, 4410);
+  const std::string Before = FileBytes(Path);
+  TChildForm* Doc = Open(Path);
+  EXPECT_EQ(2, Doc->AudioEditor->GetChannels());
+  ASSERT_EQ(1u, Main->Questions.size());
+  EXPECT_NE(std::string::npos, Main->Questions[0].find("has 6 channels: it is opened as their stereo mix"))
+      << Main->Questions[0];
+
+  Main->Answers = {IDNO};
+  Main->FormatAnswers = {true};
+  CtrlS();
+  ASSERT_EQ(2u, Main->Questions.size());
+  EXPECT_NE(std::string::npos, Main->Questions[1].find("has 6 channels")) << Main->Questions[1];
+  EXPECT_NE(std::string::npos, Main->Questions[1].find("Do you want to replace it?")) << Main->Questions[1];
+  EXPECT_TRUE(Main->FormatsShown.empty());
+  EXPECT_EQ(Before, FileBytes(Path));
+
+  Main->Answers = {IDYES};
+  Main->FormatAnswers = {true};
+  CtrlS();
+  EXPECT_EQ(3u, Main->Questions.size());
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(Path, H));
+  EXPECT_EQ(2, H.Channels);
+  // The file holds the document now: nothing more to ask.
+  Main->FormatAnswers = {true};
+  CtrlS();
+  EXPECT_EQ(3u, Main->Questions.size());
+  EXPECT_EQ(2u, Main->FormatsShown.size());
+}
+
+// Convert Sample Rate and Channels offers the document's own rate, so that OK
+// changes nothing; a conversion chosen there is what Ctrl+S then writes.
+TEST_F(SaveFormat, ConvertSampleRateOffersTheDocumentsRateAndSaveKeepsTheConversion) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  const std::string Path = Folder + "high.wav";
+  WriteSource(Path, 192000, 1, 24, false);
+  TAudioEditor2* E = Open(Path)->AudioEditor;
+  const int Length = E->GetLength();
+  std::string Shown;
+  TModalAnswers::Add("TConvertSampleRateForm", [&](TCustomForm* F) {
+    auto* D = static_cast<TConvertSampleRateForm*>(F);
+    Shown = D->ComboBoxRate->GetText();
+    ClickButton(D->ButtonOK);
+  });
+  Main->ActionConvertSampleRateExecute(Main);
+  ASSERT_TRUE(TModalAnswers::AllAnswered());
+  EXPECT_EQ("192000 Hz", Shown);
+  EXPECT_EQ(192000, E->GetSampleRate());
+  EXPECT_EQ(Length, E->GetLength());
+
+  TModalAnswers::Add("TConvertSampleRateForm", [&](TCustomForm* F) {
+    auto* D = static_cast<TConvertSampleRateForm*>(F);
+    ChooseItem(D->ComboBoxRate, D->ComboBoxRate->GetItems()->IndexOf("22050 Hz"));
+    D->GroupBoxSChannels->SetItemIndex(0);
+    ClickButton(D->ButtonOK);
+  });
+  Main->ActionConvertSampleRateExecute(Main);
+  ASSERT_EQ(22050, E->GetSampleRate());
+  std::string Summary;
+  SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Summary);
+  EXPECT_EQ("WAV, 22,050 Hz, 24 bits, Mono", Summary);
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(Path, H));
+  EXPECT_EQ(22050, H.Rate);
+  EXPECT_EQ(1, H.Channels);
+  EXPECT_EQ(24, H.Bits);
+}
+
+// A stored export format out of the list shows ".wav" in Export Region(s), and
+// Enter there exports the region, in its document's own format.
+TEST_F(SaveFormat, ExportWithADamagedStoredFormatOffersWavAndExportsTheRegion) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  const std::string Out = Folder + "out\\";
+  ForceDirectories(Out);
+  G.ExportFolder = Out;
+  G.ExportFormat = 9;
+  G.OutputWAVType = 0;
+  G.OutputWAVPersets = 1;  // 44.1 kHz stereo
+  const std::string Path = Folder + "voice.wav";
+  WriteSource(Path, 8000, 1, 24, false);
+  TChildForm* Doc = Open(Path);
+  IAudioEditor2Markers* M = Doc->AudioEditor->GetMarkers();
+  M->AddMarker(0, 1000, "hello", "Region");
+  M->SetCurrentIndex(M->GetCount());
+  Main->AddRegionListItem(M);
+  RegionFormInstance->GetList()->GetItems()->GetItem(0)->SetSelected(true);
+  std::string Shown;
+  TModalAnswers::Add("TExportRegionForm", [&](TCustomForm* F) {
+    Shown = static_cast<TExportRegionForm*>(F)->ComboBoxFormat->GetText();
+    Tap(VK_RETURN);
+  });
+  RegionFormInstance->ActionExportExecute(nullptr);
+  ASSERT_TRUE(TModalAnswers::AllAnswered());
+  EXPECT_EQ(".wav", Shown);
+  EXPECT_EQ(0, G.ExportFormat);
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(Out + "hello.wav", H));
+  EXPECT_EQ(8000, H.Rate);
+  EXPECT_EQ(1, H.Channels);
+  EXPECT_EQ(24, H.Bits);
+  EXPECT_EQ(3000u, H.DataBytes);
+}
