@@ -134,7 +134,8 @@ void TCustomdxBarControl::SetActive(bool Value) {
   if (Value) {
     // The first window of a chain starts its menus collapsed again (expanded while customizing).
     if (!TopActiveBarControl()) SetMenusExpanded(FBarManager && FBarManager->IsCustomizing());
-    FPreviousActive = TopActiveBarControl();
+    TCustomdxBarControl* Top = TopActiveBarControl();
+    FPreviousActive = Top != this ? Top : nullptr;
     SetTopActiveBarControl(this);
     // The commands of the items are brought up to date for the keys and clicks to come.
     if (FItemLinks && FBarManager && !FBarManager->IsCustomizingOrDesigning()) {
@@ -143,16 +144,40 @@ void TCustomdxBarControl::SetActive(bool Value) {
       if (!Alive.Alive()) return;
     }
   } else {
-    if (TopActiveBarControl() == this) {
-      TCustomdxBarControl* Previous = FPreviousActive;
-      SetTopActiveBarControl(IsBarControlAlive(Previous) ? Previous : nullptr);
-      FPreviousActive = nullptr;
-    }
+    LeaveActiveChain();
     // A window that stops being active stops being the focused one.
     if (FBarManager && FBarManager->GetFocusedBarControl() == this)
       FBarManager->SetFocusedBarControl(IsBarControlAlive(FPreviousFocused) ? FPreviousFocused : nullptr);
     FPreviousFocused = nullptr;
   }
+}
+
+void TCustomdxBarControl::LeaveActiveChain() {
+  TCustomdxBarControl* Previous = FPreviousActive;
+  FPreviousActive = nullptr;
+  TCustomdxBarControl* Top = TopActiveBarControl();
+  if (Top != this) {
+    // Leaving from inside the chain (a menu bar that lost its state while its menu
+    // is still open): the window above it falls back past it later.
+    size_t Steps = LiveBarControls().size();
+    for (TCustomdxBarControl* W = Top; Steps > 0 && IsBarControlAlive(W); W = W->FPreviousActive, --Steps)
+      if (W->FPreviousActive == this) {
+        W->FPreviousActive = Previous;
+        break;
+      }
+    return;
+  }
+  // The keys go back to the nearest window that is still active, else to the forms.
+  TCustomdxBarControl* W = Previous;
+  for (size_t Steps = LiveBarControls().size(); W && Steps > 0; --Steps) {
+    if (!IsBarControlAlive(W)) {
+      W = nullptr;
+      break;
+    }
+    if (W->IsActive()) break;
+    W = W->FPreviousActive;
+  }
+  SetTopActiveBarControl(W && IsBarControlAlive(W) && W->IsActive() ? W : nullptr);
 }
 
 namespace {

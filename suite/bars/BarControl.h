@@ -419,6 +419,9 @@ protected:
   bool FRetrackPending = false;
 
 private:
+  // Takes the window out of the active chain; the top falls back to the nearest
+  // window below it that is still active.
+  void LeaveActiveChain();
   TdxBarManager* FBarManager = nullptr;
   TdxBarItemLinks* FItemLinks = nullptr;
   TdxDockControl* FDockSite = nullptr;
