@@ -879,6 +879,33 @@ void TCustomdxBarControl::DeactivateIfFocused() {
   SetActive(false);
 }
 
+void TCustomdxBarControl::ItemDblClick(TdxBarItemControl* Control) {
+  TdxBarManager* M = GetBarManager();
+  if (M && M->InDesignMode()) {
+    if (TdxBarItem* Item = Control->LinkedItem()) M->DesignerEditItem(Item);
+    return;
+  }
+  if (!Control->DblClickActsOnLinks()) {
+    Control->DblClick();
+    return;
+  }
+  TdxBarItem* Item = Control->LinkedItem();
+  TdxBarItemLinks* Own = Item ? Item->GetItemLinks() : nullptr;
+  TCustomdxBarControl* W = Own ? Own->GetBarControl() : nullptr;
+  if (!W || !W->HasMark()) return;
+  if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(W))
+    Menu->Expand();
+  else if (auto* Bar = dynamic_cast<TdxBarControl*>(W))
+    Bar->ShowHiddenItems(2);
+}
+
+bool TCustomdxBarControl::HandleItemDblClick(POINT ClientPoint) {
+  TdxBarItemControl* Control = ItemControlAtPos(ClientPoint);
+  if (!Control || Control != SelectedItemControl() || !Control->DblClickGoesToWindow()) return false;
+  ItemDblClick(Control);
+  return true;
+}
+
 void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* Control) {
   SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
 }

@@ -348,6 +348,12 @@ public:
   // Esc in a control's editor.
   virtual void EscapeFromItemControl(TdxBarItemControl* Control);
   virtual void DeactivateIfFocused();
+  // A double click on a control that takes it (DblClickGoesToWindow): at design time
+  // its item goes to the designer; a control acting on its own links unfolds the
+  // menu showing them, when that menu hides some; any other control gets DblClick.
+  virtual void ItemDblClick(TdxBarItemControl* Control);
+  // A double-click message on the selected control goes to ItemDblClick; true when it did.
+  bool HandleItemDblClick(POINT ClientPoint);
   // Moves the selection (null clears it) for the keys or a program; the window's
   // activation stays as it is (SelectAndActivate makes it active).
   virtual void SelectItemControl(TdxBarItemControl* Control);

@@ -1285,8 +1285,10 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
   if (BarDesignControllerInstance()->HandleDesignRightButton(this, Message.Msg, P)) return;
   switch (Message.Msg) {
     case WM_MOUSEMOVE: TrackMouse(P); break;
-    case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      if (!IsCustomizing() && HandleItemDblClick(P)) break;
+      [[fallthrough]];
+    case WM_LBUTTONDOWN:
       if (!BarDesignControllerInstance()->HandleDesignLeftButton(this, P) && !BeginCustomizingDrag(this, P))
         ButtonDown(P);
       break;

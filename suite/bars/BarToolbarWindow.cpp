@@ -1202,6 +1202,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
         ToggleDocking();
         return true;
       }
+      if (!IsCustomizing() && HandleItemDblClick(P)) return true;
       [[fallthrough]];
     case WM_LBUTTONDOWN: {
       if (FSwallowNextClick) return true;
