@@ -687,6 +687,15 @@ bool TCustomdxBarControl::CanBeActive() const {
   return IsOwnAppActive() || (HandleAllocated() && IsWindowChainEnabled(Self->GetHandle())) || IsCustomizing();
 }
 
+bool TCustomdxBarControl::CanDeactivateFor(TdxBarManager* Manager, HWND Wnd) {
+  TdxBarCustomCustomizationForm* Customization = ActiveCustomizationForm();
+  if (Manager && Manager->IsCustomizingOrDesigning() && Customization && FBarManager &&
+      FBarManager->GetOwner() == Customization && (!HandleAllocated() || Wnd != GetHandle()))
+    return true;
+  TdxBarItemControl* Selected = SelectedItemControl();
+  return !Selected || Selected->CanDeactivateFor(Manager);
+}
+
 bool TCustomdxBarControl::IsInActiveChain() const {
   TCustomdxBarControl* W = TopActiveBarControl();
   if (!W) return true;
@@ -906,7 +915,18 @@ bool TCustomdxBarControl::HandleItemDblClick(POINT ClientPoint) {
   return true;
 }
 
+bool TCustomdxBarControl::SelectedControlIsEditing() const {
+  TdxBarItemControl* Selected = SelectedItemControl();
+  return Selected && Selected->IsWindowControl() && Selected->IsEditing();
+}
+
+bool TCustomdxBarControl::ManagerSelectionIsEditing() const {
+  TdxBarItemControl* Selected = FBarManager ? FBarManager->GetSelectedItemControl() : nullptr;
+  return Selected && Selected->IsWindowControl() && Selected->IsEditing();
+}
+
 void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* Control) {
+  if (SelectedControlIsEditing()) return;
   SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
 }
 

@@ -229,7 +229,11 @@ public:
   virtual bool CanBeActive() const;
   virtual bool AllowsClose() { return true; }
   virtual bool ChainCanClose() { return AllowsClose(); }
-  virtual bool CanDeactivateFor(HWND Wnd) { (void)Wnd; return true; }
+  // Whether the window lets Manager's form hand the activation to Wnd: the
+  // customization dialog's own bars always let go towards another window while a
+  // manager customizes; otherwise the selected control decides (an edit being
+  // focused keeps its bar).
+  virtual bool CanDeactivateFor(TdxBarManager* Manager, HWND Wnd);
   // A menu that closes after one of its items was clicked.
   virtual bool ClosesAfterItemClick() const { return IsSubMenuWindow(); }
 
@@ -352,6 +356,11 @@ public:
   // its item goes to the designer; a control acting on its own links unfolds the
   // menu showing them, when that menu hides some; any other control gets DblClick.
   virtual void ItemDblClick(TdxBarItemControl* Control);
+  // An edit or combo of the window is being typed in (it has the keyboard focus):
+  // the mouse then moves no selection.
+  bool SelectedControlIsEditing() const;
+  // The same for the control the window's manager holds selected, in any of its windows.
+  bool ManagerSelectionIsEditing() const;
   // A double-click message on the selected control goes to ItemDblClick; true when it did.
   bool HandleItemDblClick(POINT ClientPoint);
   // Moves the selection (null clears it) for the keys or a program; the window's

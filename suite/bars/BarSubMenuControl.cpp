@@ -850,7 +850,7 @@ void TdxBarSubMenuControl::Paint() {
 // ---- selection
 
 void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* Control) {
-  if (!HandleAllocated() || IsBeingDestroyed()) return;
+  if (!HandleAllocated() || IsBeingDestroyed() || SelectedControlIsEditing()) return;
   TdxBarItemControl* Old = SelectedItemControl();
   if (Control == Old) return;
   TcxObjectLinkGuard Alive(this);
@@ -933,7 +933,9 @@ void TdxBarSubMenuControl::TrackMouseInItems(POINT P) {
   TdxBarItemControl* C = ItemControlAtPos(P);
   if (C && !C->CanSelectByMouse()) C = nullptr;
   TdxBarItemControl* Selected = SelectedItemControl();
-  if (C != Selected && (C || !(Selected && Selected->IsDroppedDown()))) ChangeSelectedControl(C);
+  // An edit being typed in keeps the selection, wherever the mouse goes.
+  if (C != Selected && (C || !(Selected && Selected->IsDroppedDown())) && !ManagerSelectionIsEditing())
+    ChangeSelectedControl(C);
   if (!Alive.Alive()) return;
   if (C) C->MouseMove(TShiftState(), P.x, P.y);
   if (!Alive.Alive()) return;
@@ -977,7 +979,13 @@ void TdxBarSubMenuControl::ButtonDown(POINT P) {
   TdxBarItemControl* C = ItemControlAtPos(P);
   if (!C || !C->IsEnabled()) return;
   TcxObjectLinkGuard Alive(this);
-  if (SelectedItemControl() != C) ChangeSelectedControl(C);
+  // A press is a choice: it ends the typing in an edit, which the mouse alone does not.
+  if (SelectedItemControl() != C) {
+    if (SelectedControlIsEditing())
+      SelectItemControl(C);
+    else
+      ChangeSelectedControl(C);
+  }
   if (!Alive.Alive()) return;
   if (IsSubItemControl(C)) {
     // A press opens a nested menu at once; pressing it again leaves it open.

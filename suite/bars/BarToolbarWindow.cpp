@@ -1314,6 +1314,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       FRetrackPending = false;
       TdxBarItemControl* Control = ItemControlAtPos(P);
       SetHotLink(Control ? Control->GetItemLink() : nullptr, P);
+      // An edit being typed in keeps the selection, wherever the mouse goes.
+      if (ManagerSelectionIsEditing()) return false;
       TdxBarItemControl* Pick = Control && Control->CanSelectByMouse() ? Control : nullptr;
       TdxBarItemControl* Selected = SelectedItemControl();
       if (GetCapture() != GetHandle() && Pick != Selected) {
