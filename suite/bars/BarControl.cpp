@@ -908,6 +908,31 @@ void TCustomdxBarControl::ItemDblClick(TdxBarItemControl* Control) {
     Bar->ShowHiddenItems(2);
 }
 
+void TCustomdxBarControl::PassMouseButtonToItem(UINT Msg, WPARAM Keys, POINT ClientPoint) {
+  TMouseButton Button = mbLeft;
+  bool Down = true;
+  switch (Msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: Button = mbRight; break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: Button = mbMiddle; break;
+    case WM_LBUTTONUP: Down = false; break;
+    case WM_RBUTTONUP: Button = mbRight, Down = false; break;
+    case WM_MBUTTONUP: Button = mbMiddle, Down = false; break;
+    default: return;
+  }
+  if (IsCustomizing() || !HandleAllocated()) return;
+  RECT Client = GetClientRect();
+  if (!PtInRect(&Client, ClientPoint)) return;
+  TdxBarItemControl* Control = ItemControlAtPos(ClientPoint);
+  if (!Control) return;
+  TShiftState Shift = KeysToShiftState(Keys);
+  if (Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK) Shift.Include(ssDouble);
+  if (Down)
+    Control->MouseDown(Button, Shift, ClientPoint.x, ClientPoint.y);
+  else
+    Control->MouseUp(Button, Shift, ClientPoint.x, ClientPoint.y);
+}
+
 bool TCustomdxBarControl::HandleItemDblClick(POINT ClientPoint) {
   TdxBarItemControl* Control = ItemControlAtPos(ClientPoint);
   if (!Control || Control != SelectedItemControl() || !Control->DblClickGoesToWindow()) return false;

@@ -361,6 +361,9 @@ public:
   bool SelectedControlIsEditing() const;
   // The same for the control the window's manager holds selected, in any of its windows.
   bool ManagerSelectionIsEditing() const;
+  // A button's press or release in the client (Msg, its key flags and point) goes to
+  // the control under the point, outside customizing.
+  void PassMouseButtonToItem(UINT Msg, WPARAM Keys, POINT ClientPoint);
   // A double-click message on the selected control goes to ItemDblClick; true when it did.
   bool HandleItemDblClick(POINT ClientPoint);
   // Moves the selection (null clears it) for the keys or a program; the window's

@@ -1290,6 +1290,10 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
   // The base drops the mouse of windows outside the active chain.
   if (!Mouse || !IsInActiveChain() || !HandleAllocated()) return;
   POINT P = PointOf(Message.LParam);
+  // The item under the mouse hears each press and release first.
+  TcxObjectLinkGuard Alive(this);
+  PassMouseButtonToItem(Message.Msg, Message.WParam, P);
+  if (!Alive.Alive() || !HandleAllocated()) return;
   if (BarDesignControllerInstance()->HandleDesignRightButton(this, Message.Msg, P)) return;
   switch (Message.Msg) {
     case WM_MOUSEMOVE: TrackMouse(P); break;

@@ -1165,6 +1165,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
     ActivateOwnerForPress();
     if (!Alive.Alive()) return true;
   }
+  // The item under the mouse hears each press and release first.
+  if (!FSwallowNextClick && !FResizingItem) {
+    PassMouseButtonToItem(Msg, Message.WParam, P);
+    if (!Alive.Alive()) return true;
+  }
   if (BarDesignControllerInstance()->HandleDesignRightButton(this, Msg, P)) return true;
   switch (Msg) {
     case WM_RBUTTONDOWN:
