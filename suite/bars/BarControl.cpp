@@ -898,9 +898,7 @@ void TCustomdxBarControl::ItemDblClick(TdxBarItemControl* Control) {
     Control->DblClick();
     return;
   }
-  TdxBarItem* Item = Control->LinkedItem();
-  TdxBarItemLinks* Own = Item ? Item->GetItemLinks() : nullptr;
-  TCustomdxBarControl* W = Own ? Own->GetBarControl() : nullptr;
+  TCustomdxBarControl* W = OwnLinksWindowOf(Control);
   if (!W || !W->HasMark()) return;
   if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(W))
     Menu->Expand();
@@ -933,9 +931,22 @@ void TCustomdxBarControl::PassMouseButtonToItem(UINT Msg, WPARAM Keys, POINT Cli
     Control->MouseUp(Button, Shift, ClientPoint.x, ClientPoint.y);
 }
 
+TCustomdxBarControl* TCustomdxBarControl::OwnLinksWindowOf(TdxBarItemControl* Control) {
+  TdxBarItem* Item = Control ? Control->LinkedItem() : nullptr;
+  TdxBarItemLinks* Own = Item ? Item->GetItemLinks() : nullptr;
+  return Own ? Own->GetBarControl() : nullptr;
+}
+
 bool TCustomdxBarControl::HandleItemDblClick(POINT ClientPoint) {
   TdxBarItemControl* Control = ItemControlAtPos(ClientPoint);
   if (!Control || Control != SelectedItemControl() || !Control->DblClickGoesToWindow()) return false;
+  // A quick second click on a menu that hides nothing is a click: it closes or
+  // keeps the menu as the look does.
+  TdxBarManager* M = GetBarManager();
+  if (!(M && M->InDesignMode()) && Control->DblClickActsOnLinks()) {
+    TCustomdxBarControl* W = OwnLinksWindowOf(Control);
+    if (!W || !W->HasMark()) return false;
+  }
   ItemDblClick(Control);
   return true;
 }

@@ -364,7 +364,10 @@ public:
   // A button's press or release in the client (Msg, its key flags and point) goes to
   // the control under the point, outside customizing.
   void PassMouseButtonToItem(UINT Msg, WPARAM Keys, POINT ClientPoint);
-  // A double-click message on the selected control goes to ItemDblClick; true when it did.
+  // The window showing the links of Control's own item (a sub-item's open menu); null when none.
+  static TCustomdxBarControl* OwnLinksWindowOf(TdxBarItemControl* Control);
+  // A double-click message on the selected control goes to ItemDblClick (for a
+  // control acting on its own links only when their window hides some); true when it did.
   bool HandleItemDblClick(POINT ClientPoint);
   // Moves the selection (null clears it) for the keys or a program; the window's
   // activation stays as it is (SelectAndActivate makes it active).

@@ -330,6 +330,7 @@ TEST_F(MaximizedDocumentFixture, TheMaximizedDocumentsIconOpensItsSystemMenuAndA
   Wait(100);
   EXPECT_FALSE(TopActiveBarControl()) << "a menu stays open";
   EXPECT_TRUE(Main->Questions.empty());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});  // no hot tracking in the tests after
 }
 
 // The main window and the documents register with the program's own icon, which

@@ -187,6 +187,7 @@ TEST_F(PersonalisedMenuFixture, ADoubleClickOnTheMenuBarEntryUnfoldsItsMenu) {
   EXPECT_TRUE(PumpUntil([&] { return !W->HasMark() && L->ShownLinkCount() == L->EligibleLinkCount(); }, 3000))
       << "the double click left File collapsed";
   EXPECT_TRUE(BarMenuShowing(Main, "dxBarSubItemFile"));
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});  // no hot tracking in the tests after
 }
 
 // Once the Edit menu has collapsed to the entries used most, the accelerators of
