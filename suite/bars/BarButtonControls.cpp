@@ -180,7 +180,8 @@ bool TdxBarButtonLikeControl::WantsKey(WORD Key) const {
 
 void TdxBarButtonLikeControl::KeyDown(WORD& Key, TShiftState Shift) {
   TdxBarItemControl::KeyDown(Key, Shift);
-  if (Key && HasDropDown() && TdxBarButtonLikeControl::WantsKey(Key)) DropDownByKey(false);
+  // Every key the control wants opens its drop-down: a sub-item's Enter as well.
+  if (Key && HasDropDown() && WantsKey(Key)) DropDownByKey(false);
 }
 
 void TdxBarButtonLikeControl::UpdateDrawParams(bool Full) {

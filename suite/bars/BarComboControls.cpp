@@ -32,6 +32,8 @@ POINT TCustomdxBarComboControl::GetDropDownPosition() const {
   TCustomdxBarControl* W = GetParent();
   POINT P = W && (W->Kind() == bwkSubMenu || W->IsVertical()) ? POINT{R.right, R.top}
                                                                : POINT{R.left + EditOffset(), R.bottom};
+  // Beside a menu entry the look raises the drop-down to line up with the entry's frame.
+  if (TdxBarPainter* Painter = GetPainter(); W && W->Kind() == bwkSubMenu && Painter) P.y -= Painter->SubMenuPopupOffset();
   if (W && W->HandleAllocated()) P = W->ClientPointToScreen(P);
   return P;
 }

@@ -134,7 +134,8 @@ void TCustomdxBarControl::SetActive(bool Value) {
   if (Value) {
     // The first window of a chain starts its menus collapsed again (expanded while customizing).
     if (!TopActiveBarControl()) SetMenusExpanded(FBarManager && FBarManager->IsCustomizing());
-    FPreviousActive = TopActiveBarControl();
+    TCustomdxBarControl* Top = TopActiveBarControl();
+    FPreviousActive = Top != this ? Top : nullptr;
     SetTopActiveBarControl(this);
     // The commands of the items are brought up to date for the keys and clicks to come.
     if (FItemLinks && FBarManager && !FBarManager->IsCustomizingOrDesigning()) {
@@ -143,16 +144,40 @@ void TCustomdxBarControl::SetActive(bool Value) {
       if (!Alive.Alive()) return;
     }
   } else {
-    if (TopActiveBarControl() == this) {
-      TCustomdxBarControl* Previous = FPreviousActive;
-      SetTopActiveBarControl(IsBarControlAlive(Previous) ? Previous : nullptr);
-      FPreviousActive = nullptr;
-    }
+    LeaveActiveChain();
     // A window that stops being active stops being the focused one.
     if (FBarManager && FBarManager->GetFocusedBarControl() == this)
       FBarManager->SetFocusedBarControl(IsBarControlAlive(FPreviousFocused) ? FPreviousFocused : nullptr);
     FPreviousFocused = nullptr;
   }
+}
+
+void TCustomdxBarControl::LeaveActiveChain() {
+  TCustomdxBarControl* Previous = FPreviousActive;
+  FPreviousActive = nullptr;
+  TCustomdxBarControl* Top = TopActiveBarControl();
+  if (Top != this) {
+    // Leaving from inside the chain (a menu bar that lost its state while its menu
+    // is still open): the window above it falls back past it later.
+    size_t Steps = LiveBarControls().size();
+    for (TCustomdxBarControl* W = Top; Steps > 0 && IsBarControlAlive(W); W = W->FPreviousActive, --Steps)
+      if (W->FPreviousActive == this) {
+        W->FPreviousActive = Previous;
+        break;
+      }
+    return;
+  }
+  // The keys go back to the nearest window that is still active, else to the forms.
+  TCustomdxBarControl* W = Previous;
+  for (size_t Steps = LiveBarControls().size(); W && Steps > 0; --Steps) {
+    if (!IsBarControlAlive(W)) {
+      W = nullptr;
+      break;
+    }
+    if (W->IsActive()) break;
+    W = W->FPreviousActive;
+  }
+  SetTopActiveBarControl(W && IsBarControlAlive(W) && W->IsActive() ? W : nullptr);
 }
 
 namespace {
@@ -662,6 +687,15 @@ bool TCustomdxBarControl::CanBeActive() const {
   return IsOwnAppActive() || (HandleAllocated() && IsWindowChainEnabled(Self->GetHandle())) || IsCustomizing();
 }
 
+bool TCustomdxBarControl::CanDeactivateFor(TdxBarManager* Manager, HWND Wnd) {
+  TdxBarCustomCustomizationForm* Customization = ActiveCustomizationForm();
+  if (Manager && Manager->IsCustomizingOrDesigning() && Customization && FBarManager &&
+      FBarManager->GetOwner() == Customization && (!HandleAllocated() || Wnd != GetHandle()))
+    return true;
+  TdxBarItemControl* Selected = SelectedItemControl();
+  return !Selected || Selected->CanDeactivateFor(Manager);
+}
+
 bool TCustomdxBarControl::IsInActiveChain() const {
   TCustomdxBarControl* W = TopActiveBarControl();
   if (!W) return true;
@@ -854,7 +888,81 @@ void TCustomdxBarControl::DeactivateIfFocused() {
   SetActive(false);
 }
 
+void TCustomdxBarControl::ItemDblClick(TdxBarItemControl* Control) {
+  TdxBarManager* M = GetBarManager();
+  if (M && M->InDesignMode()) {
+    if (TdxBarItem* Item = Control->LinkedItem()) M->DesignerEditItem(Item);
+    return;
+  }
+  if (!Control->DblClickActsOnLinks()) {
+    Control->DblClick();
+    return;
+  }
+  TCustomdxBarControl* W = OwnLinksWindowOf(Control);
+  if (!W || !W->HasMark()) return;
+  if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(W))
+    Menu->Expand();
+  else if (auto* Bar = dynamic_cast<TdxBarControl*>(W))
+    Bar->ShowHiddenItems(2);
+}
+
+void TCustomdxBarControl::PassMouseButtonToItem(UINT Msg, WPARAM Keys, POINT ClientPoint) {
+  TMouseButton Button = mbLeft;
+  bool Down = true;
+  switch (Msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: Button = mbRight; break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: Button = mbMiddle; break;
+    case WM_LBUTTONUP: Down = false; break;
+    case WM_RBUTTONUP: Button = mbRight, Down = false; break;
+    case WM_MBUTTONUP: Button = mbMiddle, Down = false; break;
+    default: return;
+  }
+  if (IsCustomizing() || !HandleAllocated()) return;
+  RECT Client = GetClientRect();
+  if (!PtInRect(&Client, ClientPoint)) return;
+  TdxBarItemControl* Control = ItemControlAtPos(ClientPoint);
+  if (!Control) return;
+  TShiftState Shift = KeysToShiftState(Keys);
+  if (Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK) Shift.Include(ssDouble);
+  if (Down)
+    Control->MouseDown(Button, Shift, ClientPoint.x, ClientPoint.y);
+  else
+    Control->MouseUp(Button, Shift, ClientPoint.x, ClientPoint.y);
+}
+
+TCustomdxBarControl* TCustomdxBarControl::OwnLinksWindowOf(TdxBarItemControl* Control) {
+  TdxBarItem* Item = Control ? Control->LinkedItem() : nullptr;
+  TdxBarItemLinks* Own = Item ? Item->GetItemLinks() : nullptr;
+  return Own ? Own->GetBarControl() : nullptr;
+}
+
+bool TCustomdxBarControl::HandleItemDblClick(POINT ClientPoint) {
+  TdxBarItemControl* Control = ItemControlAtPos(ClientPoint);
+  if (!Control || Control != SelectedItemControl() || !Control->DblClickGoesToWindow()) return false;
+  // A quick second click on a menu that hides nothing is a click: it closes or
+  // keeps the menu as the look does.
+  TdxBarManager* M = GetBarManager();
+  if (!(M && M->InDesignMode()) && Control->DblClickActsOnLinks()) {
+    TCustomdxBarControl* W = OwnLinksWindowOf(Control);
+    if (!W || !W->HasMark()) return false;
+  }
+  ItemDblClick(Control);
+  return true;
+}
+
+bool TCustomdxBarControl::SelectedControlIsEditing() const {
+  TdxBarItemControl* Selected = SelectedItemControl();
+  return Selected && Selected->IsWindowControl() && Selected->IsEditing();
+}
+
+bool TCustomdxBarControl::ManagerSelectionIsEditing() const {
+  TdxBarItemControl* Selected = FBarManager ? FBarManager->GetSelectedItemControl() : nullptr;
+  return Selected && Selected->IsWindowControl() && Selected->IsEditing();
+}
+
 void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* Control) {
+  if (SelectedControlIsEditing()) return;
   SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
 }
 

@@ -229,7 +229,11 @@ public:
   virtual bool CanBeActive() const;
   virtual bool AllowsClose() { return true; }
   virtual bool ChainCanClose() { return AllowsClose(); }
-  virtual bool CanDeactivateFor(HWND Wnd) { (void)Wnd; return true; }
+  // Whether the window lets Manager's form hand the activation to Wnd: the
+  // customization dialog's own bars always let go towards another window while a
+  // manager customizes; otherwise the selected control decides (an edit being
+  // focused keeps its bar).
+  virtual bool CanDeactivateFor(TdxBarManager* Manager, HWND Wnd);
   // A menu that closes after one of its items was clicked.
   virtual bool ClosesAfterItemClick() const { return IsSubMenuWindow(); }
 
@@ -348,6 +352,23 @@ public:
   // Esc in a control's editor.
   virtual void EscapeFromItemControl(TdxBarItemControl* Control);
   virtual void DeactivateIfFocused();
+  // A double click on a control that takes it (DblClickGoesToWindow): at design time
+  // its item goes to the designer; a control acting on its own links unfolds the
+  // menu showing them, when that menu hides some; any other control gets DblClick.
+  virtual void ItemDblClick(TdxBarItemControl* Control);
+  // An edit or combo of the window is being typed in (it has the keyboard focus):
+  // the mouse then moves no selection.
+  bool SelectedControlIsEditing() const;
+  // The same for the control the window's manager holds selected, in any of its windows.
+  bool ManagerSelectionIsEditing() const;
+  // A button's press or release in the client (Msg, its key flags and point) goes to
+  // the control under the point, outside customizing.
+  void PassMouseButtonToItem(UINT Msg, WPARAM Keys, POINT ClientPoint);
+  // The window showing the links of Control's own item (a sub-item's open menu); null when none.
+  static TCustomdxBarControl* OwnLinksWindowOf(TdxBarItemControl* Control);
+  // A double-click message on the selected control goes to ItemDblClick (for a
+  // control acting on its own links only when their window hides some); true when it did.
+  bool HandleItemDblClick(POINT ClientPoint);
   // Moves the selection (null clears it) for the keys or a program; the window's
   // activation stays as it is (SelectAndActivate makes it active).
   virtual void SelectItemControl(TdxBarItemControl* Control);
@@ -419,6 +440,9 @@ protected:
   bool FRetrackPending = false;
 
 private:
+  // Takes the window out of the active chain; the top falls back to the nearest
+  // window below it that is still active.
+  void LeaveActiveChain();
   TdxBarManager* FBarManager = nullptr;
   TdxBarItemLinks* FItemLinks = nullptr;
   TdxDockControl* FDockSite = nullptr;

@@ -58,10 +58,27 @@ HBITMAP LoadSystemMenuBitmap(UINT_PTR MenuBitmap) {
   return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), Name, IMAGE_BITMAP, 0, 0, 0));
 }
 
+HMENU PreparedSystemMenu(HWND Wnd) {
+  HMENU Menu = Wnd ? GetSystemMenu(Wnd, FALSE) : nullptr;
+  if (!Menu) return nullptr;
+  // The system brings these up to date only for the menus it shows itself.
+  const LONG_PTR Style = GetWindowLongPtrW(Wnd, GWL_STYLE);
+  const bool Zoomed = (Style & WS_MAXIMIZE) != 0, Iconic = (Style & WS_MINIMIZE) != 0;
+  auto Enable = [Menu](UINT Command, bool On) { EnableMenuItem(Menu, Command, MF_BYCOMMAND | (On ? MF_ENABLED : MF_GRAYED)); };
+  Enable(SC_SIZE, (Style & WS_THICKFRAME) && !Zoomed && !Iconic);
+  Enable(SC_MOVE, !Zoomed);
+  Enable(SC_MINIMIZE, (Style & WS_MINIMIZEBOX) && !Iconic);
+  Enable(SC_MAXIMIZE, (Style & WS_MAXIMIZEBOX) && !Zoomed);
+  Enable(SC_RESTORE, Zoomed || Iconic);
+  if (GetClassLongPtrW(Wnd, GCL_STYLE) & CS_NOCLOSE) Enable(SC_CLOSE, false);
+  SetMenuDefaultItem(Menu, Iconic ? SC_RESTORE : SC_CLOSE, FALSE);
+  return Menu;
+}
+
 void TSystemMenuSubItem::RebuildFromSystemMenu() {
   BarDesignControllerInstance()->ClearInternalItems();
   GetItemLinks()->Clear();
-  if (HMENU Menu = FChildWnd ? GetSystemMenu(FChildWnd, FALSE) : nullptr) AddMenuEntries(Menu, GetItemLinks());
+  if (HMENU Menu = PreparedSystemMenu(FChildWnd)) AddMenuEntries(Menu, GetItemLinks());
 }
 
 void TSystemMenuSubItem::AddMenuEntries(HMENU Menu, TdxBarItemLinks* Links) {
@@ -163,6 +180,6 @@ void TSystemMenuSubItemControl::DblClick() {
   if (TCustomdxBarControl* W = GetParent()) W->CloseBar();
   if (!Child) return;
   // No default entry answers -1: then there is nothing to send.
-  UINT Default = GetMenuDefaultItem(GetSystemMenu(Child, FALSE), FALSE, 0);
+  UINT Default = GetMenuDefaultItem(PreparedSystemMenu(Child), FALSE, 0);
   if (Default != static_cast<UINT>(-1)) SendMessageW(Child, WM_SYSCOMMAND, Default, 0);
 }

@@ -39,9 +39,15 @@ public:
   int CalcHeight() override { return GetSystemMetrics(SM_CYSMICON); }
   bool ParentPainterMetric() const override { return false; }
   bool DblClickActsOnLinks() const override { return false; }
+  // A double click on the icon is the control's own, as on a caption's icon.
+  bool DblClickGoesToWindow() const override { return true; }
   // Closes the menus and sends the system menu's default command (close) to the child.
   void DblClick() override;
 };
+
+// Wnd's system menu with its window commands enabled and its default entry set
+// for the window's state, as the system sets them before it shows the menu.
+HMENU PreparedSystemMenu(HWND Wnd);
 
 // The bar unit's bitmaps of the close, restore, maximize and minimize entries.
 HBITMAP LoadSystemMenuBitmap(UINT_PTR MenuBitmap);

@@ -322,7 +322,7 @@ void TdxBarManager::UpdateActivation(bool Active, bool Force, HWND Wnd) {
       HWND TopWnd = Top && Top->HandleAllocated() ? Top->GetHandle() : nullptr;
       bool Stop = Wnd && TopWnd && GetParent(Wnd) == TopWnd;
       if (!Stop) {
-        if (TCustomdxBarControl* W = TopActiveBarControl(); W && W->CanDeactivateFor(Wnd)) W->CloseBar();
+        if (TCustomdxBarControl* W = TopActiveBarControl(); W && W->CanDeactivateFor(this, Wnd)) W->CloseBar();
         BarNavigationControllerInstance()->EndKeyboardMode();
         if (!FHideFloatingBarsWhenInactive && !Force) {
           BarDesignControllerInstance()->CloseQuickControl();

@@ -26,7 +26,15 @@ POINT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLe
   }
   P = POINT{AlignLeft ? Anchor.left : Anchor.right - Size.cx, Anchor.bottom};
   P.x = std::max<LONG>(WorkArea.left, std::min<LONG>(P.x, WorkArea.right - Size.cx));
-  if (P.y + Size.cy > WorkArea.bottom) P.y = Anchor.top - Size.cy;
+  // Below the mark, else above it; fitting on neither side, it goes to the side with
+  // more room and is moved into the work area, so that every entry can be reached.
+  if (P.y + Size.cy <= WorkArea.bottom) return P;
+  if (Anchor.top - Size.cy >= WorkArea.top) {
+    P.y = Anchor.top - Size.cy;
+    return P;
+  }
+  if (Anchor.top - WorkArea.top > WorkArea.bottom - Anchor.bottom) P.y = Anchor.top - Size.cy;
+  P.y = std::max<LONG>(WorkArea.top, std::min<LONG>(P.y, WorkArea.bottom - Size.cy));
   return P;
 }
 

@@ -82,5 +82,6 @@ bool QuickPopupAlignsLeft(bool Floating, bool PainterAsks);
 // edge, for a vertical owner (flipped to its left edge when the right runs off
 // WorkArea, the top kept inside); else below it, aligned with its left edge
 // (AlignLeft) or its right edge, the left kept inside WorkArea and flipped above
-// Anchor when the bottom runs off.
+// Anchor when the bottom runs off; fitting on neither side, on the roomier one
+// moved into WorkArea.
 POINT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLeft, const RECT& WorkArea);

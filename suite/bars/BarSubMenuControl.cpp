@@ -850,7 +850,7 @@ void TdxBarSubMenuControl::Paint() {
 // ---- selection
 
 void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* Control) {
-  if (!HandleAllocated() || IsBeingDestroyed()) return;
+  if (!HandleAllocated() || IsBeingDestroyed() || SelectedControlIsEditing()) return;
   TdxBarItemControl* Old = SelectedItemControl();
   if (Control == Old) return;
   TcxObjectLinkGuard Alive(this);
@@ -933,7 +933,9 @@ void TdxBarSubMenuControl::TrackMouseInItems(POINT P) {
   TdxBarItemControl* C = ItemControlAtPos(P);
   if (C && !C->CanSelectByMouse()) C = nullptr;
   TdxBarItemControl* Selected = SelectedItemControl();
-  if (C != Selected && (C || !(Selected && Selected->IsDroppedDown()))) ChangeSelectedControl(C);
+  // An edit being typed in keeps the selection, wherever the mouse goes.
+  if (C != Selected && (C || !(Selected && Selected->IsDroppedDown())) && !ManagerSelectionIsEditing())
+    ChangeSelectedControl(C);
   if (!Alive.Alive()) return;
   if (C) C->MouseMove(TShiftState(), P.x, P.y);
   if (!Alive.Alive()) return;
@@ -977,7 +979,13 @@ void TdxBarSubMenuControl::ButtonDown(POINT P) {
   TdxBarItemControl* C = ItemControlAtPos(P);
   if (!C || !C->IsEnabled()) return;
   TcxObjectLinkGuard Alive(this);
-  if (SelectedItemControl() != C) ChangeSelectedControl(C);
+  // A press is a choice: it ends the typing in an edit, which the mouse alone does not.
+  if (SelectedItemControl() != C) {
+    if (SelectedControlIsEditing())
+      SelectItemControl(C);
+    else
+      ChangeSelectedControl(C);
+  }
   if (!Alive.Alive()) return;
   if (IsSubItemControl(C)) {
     // A press opens a nested menu at once; pressing it again leaves it open.
@@ -1282,11 +1290,17 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
   // The base drops the mouse of windows outside the active chain.
   if (!Mouse || !IsInActiveChain() || !HandleAllocated()) return;
   POINT P = PointOf(Message.LParam);
+  // The item under the mouse hears each press and release first.
+  TcxObjectLinkGuard Alive(this);
+  PassMouseButtonToItem(Message.Msg, Message.WParam, P);
+  if (!Alive.Alive() || !HandleAllocated()) return;
   if (BarDesignControllerInstance()->HandleDesignRightButton(this, Message.Msg, P)) return;
   switch (Message.Msg) {
     case WM_MOUSEMOVE: TrackMouse(P); break;
-    case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      if (!IsCustomizing() && HandleItemDblClick(P)) break;
+      [[fallthrough]];
+    case WM_LBUTTONDOWN:
       if (!BarDesignControllerInstance()->HandleDesignLeftButton(this, P) && !BeginCustomizingDrag(this, P))
         ButtonDown(P);
       break;

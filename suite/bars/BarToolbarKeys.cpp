@@ -24,6 +24,8 @@ void TdxBarControl::KeyDown(WORD& Key, TShiftState Shift) {
     }
   TdxBarItemLinks* Links = GetItemLinks();
   TdxBarItemLink* Current = GetSelectedLink();
+  // Space on a selected entry acts as Enter, as on the system's menu bars.
+  if (Key == VK_SPACE && Current) Key = VK_RETURN;
   bool FromTab = false;
   if (Key == VK_TAB) {
     if (Shift.Contains(ssCtrl)) {

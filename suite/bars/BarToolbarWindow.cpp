@@ -1165,6 +1165,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
     ActivateOwnerForPress();
     if (!Alive.Alive()) return true;
   }
+  // The item under the mouse hears each press and release first.
+  if (!FSwallowNextClick && !FResizingItem) {
+    PassMouseButtonToItem(Msg, Message.WParam, P);
+    if (!Alive.Alive()) return true;
+  }
   if (BarDesignControllerInstance()->HandleDesignRightButton(this, Msg, P)) return true;
   switch (Msg) {
     case WM_RBUTTONDOWN:
@@ -1202,6 +1207,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
         ToggleDocking();
         return true;
       }
+      if (!IsCustomizing() && HandleItemDblClick(P)) return true;
       [[fallthrough]];
     case WM_LBUTTONDOWN: {
       if (FSwallowNextClick) return true;
@@ -1313,6 +1319,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       FRetrackPending = false;
       TdxBarItemControl* Control = ItemControlAtPos(P);
       SetHotLink(Control ? Control->GetItemLink() : nullptr, P);
+      // An edit being typed in keeps the selection, wherever the mouse goes.
+      if (ManagerSelectionIsEditing()) return false;
       TdxBarItemControl* Pick = Control && Control->CanSelectByMouse() ? Control : nullptr;
       TdxBarItemControl* Selected = SelectedItemControl();
       if (GetCapture() != GetHandle() && Pick != Selected) {

@@ -18,6 +18,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ThemeManager.h"
+#include "suite/common/WindowUtils.h"
 #include "suite/common/UxTheme.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/framework_controls/RealKeys.h"
@@ -184,6 +185,54 @@ TEST_F(MainFixture, ACutToolbarShowsItsMarkWhosePopupRunsTheButtonsThatDidNotFit
     }
   }
   EXPECT_GE(MarksSeen, 2) << "the Quick bar at 1280 and both bars at 800 are cut short";
+}
+
+// The Quick bar's mark, clicked anywhere on it (its chevron, its middle, the arrow
+// under it), opens its popup of the buttons that did not fit inside the work
+// area, whatever the height of the window: below the mark where it fits, else
+// above it, else moved in so that every entry can be reached.
+TEST_F(MainFixture, TheQuickBarsMarkPopupLiesInsideTheWorkAreaWhereverTheWindowIs) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  RECT Work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+  TdxBar* Bar = Main->BarManager->BarByCaption("Quick");
+  ASSERT_TRUE(Bar);
+  for (int Top : {0, 200, 420}) {
+    ShowWindow(Main->GetHandle(), SW_RESTORE);
+    SetWindowPos(Main->GetHandle(), nullptr, 100, Top, 900, 620, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    Wait(100);
+    auto* W = dynamic_cast<TdxBarControl*>(Bar->GetBarControl());
+    ASSERT_TRUE(W && W->HasMark());
+    const RECT Mark = W->MarkScreenRect();
+    for (int Y : {Mark.top + 3, (Mark.top + Mark.bottom) / 2, Mark.bottom - 4}) {
+      SCOPED_TRACE("window top " + std::to_string(Top) + ", mark clicked at " + std::to_string(Y - Mark.top));
+      ClickAt(POINT{(Mark.left + Mark.right) / 2, Y});
+      TCustomdxBarControl* Popup = W->GetQuickPopup();
+      ASSERT_TRUE(Popup && IsWindowVisible(Popup->GetHandle())) << "the click opened no popup";
+      Wait(100);
+      const RECT Shown = QueryWindowRect(Popup->GetHandle());
+      EXPECT_GE(Shown.top, Work.top);
+      EXPECT_LE(Shown.bottom, Work.bottom);
+      EXPECT_GE(Shown.left, Work.left);
+      EXPECT_LE(Shown.right, Work.right);
+      if (Mark.bottom + (Shown.bottom - Shown.top) <= Work.bottom) {
+        EXPECT_EQ(Mark.bottom, Shown.top) << "below the mark";
+      }
+      TdxBarItemLinks* Offered = Popup->GetItemLinks();
+      ASSERT_GT(Offered->ShownLinkCount(), 0);
+      for (int I = 0; I < Offered->ShownLinkCount(); ++I) {
+        RECT Entry = Popup->ItemScreenRect(Offered->GetShownLink(I)->GetControl());
+        EXPECT_TRUE(Entry.top >= Work.top && Entry.bottom <= Work.bottom) << "entry " << I << " out of reach";
+      }
+      if (Top == 200 && Y == Mark.top + 3) SaveScreenshot("main-window-quick-mark-popup-low");
+      Tap(VK_ESCAPE);
+      ASSERT_TRUE(PumpUntil([&] { return !W->GetQuickPopup(); }, 3000));
+      Wait(50);
+    }
+  }
 }
 
 // At 800 pixels the toolbar is cut short. Esc closes its mark's popup; a button

@@ -297,6 +297,42 @@ TEST_F(MaximizedDocumentFixture, TheMenuBarsButtonsMinimizeRestoreAndCloseAMaxim
   EXPECT_EQ(Other, Main->ActiveDocument());
 }
 
+// The maximized document's icon on the menu bar, clicked, opens its system menu
+// with the commands its state allows (Restore, not Maximize); double-clicked, it
+// closes the document, as a caption's icon does.
+TEST_F(MaximizedDocumentFixture, TheMaximizedDocumentsIconOpensItsSystemMenuAndADoubleClickClosesIt) {
+  Maximize();
+  ASSERT_TRUE(SystemMenuLeads());
+  TdxBarItemLink* IconLink = Main->BarManager->GetMainMenuBar()->GetItemLinks()->GetLink(0);
+  const POINT Icon = ScreenCentre(MenuBar()->GetHandle(), IconLink->GetItemRect());
+  TdxBarItemLinks* Entries = IconLink->GetItem()->GetItemLinks();
+  ClickAt(Icon);
+  ASSERT_TRUE(PumpUntil([&] { return Entries->GetBarControl() && IsWindowVisible(Entries->GetBarControl()->GetHandle()); }, 3000));
+  std::map<int, bool> Enabled;
+  for (int I = 0; I < Entries->GetCount(); ++I)
+    Enabled[static_cast<int>(Entries->GetLink(I)->GetItem()->GetTag())] = Entries->GetLink(I)->GetItem()->GetEnabled();
+  EXPECT_EQ((std::map<int, bool>{{SC_RESTORE, true}, {SC_MOVE, false}, {SC_SIZE, false}, {SC_MINIMIZE, true},
+                                 {SC_MAXIMIZE, false}, {SC_CLOSE, true}}),
+            (std::map<int, bool>{{SC_RESTORE, Enabled[SC_RESTORE]}, {SC_MOVE, Enabled[SC_MOVE]},
+                                 {SC_SIZE, Enabled[SC_SIZE]}, {SC_MINIMIZE, Enabled[SC_MINIMIZE]},
+                                 {SC_MAXIMIZE, Enabled[SC_MAXIMIZE]}, {SC_CLOSE, Enabled[SC_CLOSE]}}));
+  Tap(VK_ESCAPE);
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !TopActiveBarControl(); }, 3000));
+  Wait(600);  // the next click starts anew
+
+  const HWND Wnd = Doc->GetHandle();
+  ClickAt(Icon);
+  ClickAt(Icon);
+  EXPECT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 3000)) << "the document stays open";
+  EXPECT_FALSE(IsWindow(Wnd));
+  EXPECT_EQ(Other, Main->ActiveDocument());
+  Wait(100);
+  EXPECT_FALSE(TopActiveBarControl()) << "a menu stays open";
+  EXPECT_TRUE(Main->Questions.empty());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});  // no hot tracking in the tests after
+}
+
 // The main window and the documents register with the program's own icon, which
 // the caption and the taskbar show; a maximized document's system-menu item on
 // the menu bar draws it, pixel for pixel as the icon's small image drawn over the

@@ -486,3 +486,40 @@ TEST_F(MainFixture, EnterOnAMenuEntryOpensItsDialogWithoutAnsweringIt) {
     Pump();
   }
 }
+
+// After a tap of Alt or F10 the menu bar's access keys work as on any window: a
+// unique one opens its menu at once, and Enter or Space opens the menu of the
+// selected entry. Each through both roads keys take.
+TEST_F(MainFixture, AfterAltOrF10AnAccessKeyEnterOrSpaceOpensTheMenu) {
+  StartMain();
+  NewDocument(8000, 1, 8000);
+  SetForegroundWindow(Main->GetHandle());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});  // no hot tracking
+  Pump();
+  TdxBarItem* Edit = Named(Main, "dxBarSubItemEdit");
+  for (const TKeyRoad& Road : KeyRoads) {
+    for (WORD MenuKey : {WORD(VK_F10), WORD(VK_MENU)}) {
+      SCOPED_TRACE(std::string(Road.Name) + (MenuKey == VK_MENU ? " Alt" : " F10"));
+      Road.Tap(MenuKey);
+      ASSERT_TRUE(PumpUntil([&] { return MenuBarActive(Main); }, 3000));
+      Road.Tap('F');
+      EXPECT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000)) << "F";
+      Road.Tap(VK_ESCAPE);
+      Road.Tap(VK_ESCAPE);
+      ASSERT_TRUE(PumpUntil([&] { return !MenuBarActive(Main); }, 3000));
+      for (WORD Key : {WORD(VK_RETURN), WORD(VK_SPACE)}) {
+        SCOPED_TRACE(Key == VK_RETURN ? "Enter" : "Space");
+        Road.Tap(MenuKey);
+        ASSERT_TRUE(PumpUntil([&] { return MenuBarActive(Main); }, 3000));
+        Road.Tap(VK_RIGHT);
+        Road.Tap(VK_RIGHT);
+        ASSERT_TRUE(PumpUntil([&] { return SelectedMenuBarItem(Main) == Edit; }, 3000));
+        Road.Tap(Key);
+        EXPECT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEdit"); }, 3000));
+        Road.Tap(VK_ESCAPE);
+        Road.Tap(VK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return !MenuBarActive(Main); }, 3000));
+      }
+    }
+  }
+}

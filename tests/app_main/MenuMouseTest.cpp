@@ -1,10 +1,12 @@
 // The main window's bar menus under the mouse through real input: a click on the
 // menu bar opens a menu, Down and Up move in it, a nested menu opens after resting
 // on its entry and not when the mouse passed on, a press on the open entry keeps
-// it, a click outside closes the whole chain, and an open menu draws its entries
-// enabled or greyed with their commands.
+// it, a click outside closes the whole chain, an open menu draws its entries
+// enabled or greyed with their commands, and a click on the bar's empty part
+// leaves the keys and toolbars to the form.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
 #include "suite/navbar/NavBar.h"
 #include "tests/app_main/AppMainTestSupport.h"
@@ -209,5 +212,64 @@ TEST_F(MainMenuMouseFixture, MenuEntriesAreDrawnEnabledOrGreyedWithTheirCommands
       Menu->CloseBar();
       ASSERT_TRUE(PumpUntil([&] { return !BarMenuShowing(Main, R.Menu); }, 3000));
     }
+  }
+}
+
+// A click, left or right, on the empty part of the menu bar while a menu is open,
+// then Esc or a click on the waveform: the bars give the keys back. Ctrl+O and the
+// toolbar's Open button then run Open File once each, and Alt+F opens File again.
+TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarsEmptyPartLeavesShortcutsAndToolbarsWorking) {
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
+  ASSERT_TRUE(Tools && Tools->GetBarControl());
+  RECT OpenButton{0, 0, 0, 0};
+  for (int I = 0; I < Tools->GetItemLinks()->GetCount(); ++I)
+    if (Tools->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionOpenFile)
+      OpenButton = Tools->GetBarControl()->ItemScreenRect(Tools->GetItemLinks()->GetLink(I)->GetControl());
+  ASSERT_FALSE(IsRectEmpty(&OpenButton));
+  TChildForm* Doc = Main->ActiveDocument();
+  ASSERT_TRUE(Doc);
+  RECT Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
+  const struct {
+    bool Right;
+    bool Esc;
+  } Rows[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+  TActionRunCounter Counter;
+  Counter.HoldListUpdate(Main->ActionList);
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(std::string(Row.Right ? "right" : "left") + " click, then " + (Row.Esc ? "Esc" : "a click on the waveform"));
+    ASSERT_TRUE(OpenByClick("dxBarSubItemFile"));
+    RECT Help = MenuBarRectOf("dxBarSubItemHelp");
+    POINT Empty{Help.right + 40, (Help.top + Help.bottom) / 2};
+    ASSERT_LT(Empty.x, QueryWindowRect(Bar->GetHandle()).right);
+    ClickAt(Empty, Row.Right);
+    Wait(200);
+    if (Row.Esc) {
+      Tap(VK_ESCAPE);
+      Wait(200);
+    } else {
+      ClickAt(CentreOf(Wave));
+      Wait(200);
+    }
+    if (BarMenuShowing(Main, "dxBarSubItemFile")) {
+      Tap(VK_ESCAPE);
+      Wait(200);
+    }
+    EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
+    EXPECT_FALSE(Bar->IsActive());
+    Counter.Offer(Main->ActionOpenFile);
+    SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(30);
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
+    Counter.Offer(Main->ActionOpenFile);
+    ClickAt(CentreOf(OpenButton));
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(30);
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "the toolbar's Open";
+    SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
+    EXPECT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000)) << "Alt+F";
+    if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Pump();
   }
 }

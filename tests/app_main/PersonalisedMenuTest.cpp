@@ -166,6 +166,30 @@ TEST_F(PersonalisedMenuFixture, LessUsedEntriesAtTheEndReachTheMenusBottom) {
   EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), Screen(E.left - 2, Bottom + 1)) << "the light corner";
 }
 
+// A double click on the menu bar's File opens File unfolded: its hidden entries
+// show at once, without the expand button.
+TEST_F(PersonalisedMenuFixture, ADoubleClickOnTheMenuBarEntryUnfoldsItsMenu) {
+  ASSERT_TRUE(File);
+  Use({"dxBarLargeButtonNewFile", "dxBarLargeButtonOpenFile"});
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  RECT Entry{0, 0, 0, 0};
+  for (int I = 0; I < Bar->GetItemLinks()->ShownLinkCount(); ++I)
+    if (Bar->GetItemLinks()->GetShownLink(I)->GetItem() == File)
+      Entry = Bar->ItemScreenRect(Bar->GetItemLinks()->GetShownLink(I)->GetControl());
+  ASSERT_FALSE(IsRectEmpty(&Entry));
+  TdxBarItemLinks* L = File->GetItemLinks();
+  ClickAt(CentreOf(Entry));
+  ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000));
+  auto* W = dynamic_cast<TdxBarSubMenuControl*>(L->GetBarControl());
+  ASSERT_TRUE(W && W->HasMark()) << "a single click opens File collapsed";
+  ASSERT_LT(L->ShownLinkCount(), L->EligibleLinkCount());
+  ClickAt(CentreOf(Entry));
+  EXPECT_TRUE(PumpUntil([&] { return !W->HasMark() && L->ShownLinkCount() == L->EligibleLinkCount(); }, 3000))
+      << "the double click left File collapsed";
+  EXPECT_TRUE(BarMenuShowing(Main, "dxBarSubItemFile"));
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});  // no hot tracking in the tests after
+}
+
 // Once the Edit menu has collapsed to the entries used most, the accelerators of
 // the entries it keeps out of sight still reach them. "&Insert File..." answers I
 // alone: the menu expands, the entry is selected and its nested menu opens with

@@ -205,18 +205,10 @@ TEST_F(BarMDIFixture, TheIconItemListsTheChildsSystemMenuAndItsDoubleClickCloses
   EXPECT_TRUE(Move->GetGlyph()->GetEmpty());
   EXPECT_FALSE(Move->GetEnabled());
 
-  TdxBarItemControl* Control = FrameMenu->GetItemLinks()->GetLink(0)->GetControl();
-  ASSERT_TRUE(Control);
-  // Without a default entry the double click has nothing to send.
-  const UINT Default = GetMenuDefaultItem(System, FALSE, 0);
+  // The double click sends the default entry, which the menu gets as the system
+  // would set it (close), whatever was set before.
   SetMenuDefaultItem(System, static_cast<UINT>(-1), FALSE);
-  static_cast<TKid*>(Kids[1])->SysCommands.clear();
-  Control->DblClick();
-  Pump();
-  EXPECT_TRUE(static_cast<TKid*>(Kids[1])->SysCommands.empty());
-  EXPECT_EQ(2, Main->GetMDIChildCount());
-  SetMenuDefaultItem(System, Default, FALSE);
-  Control = FrameMenu->GetItemLinks()->GetLink(0)->GetControl();
+  TdxBarItemControl* Control = FrameMenu->GetItemLinks()->GetLink(0)->GetControl();
   ASSERT_TRUE(Control);
   Control->DblClick();
   ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }));

@@ -1284,6 +1284,7 @@ TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
       {"kept off the left edge", {40, 20, 51, 42}, false, false, {0, 42}},
       {"kept off the right edge", {780, 20, 791, 42}, false, true, {700, 42}},
       {"above when the bottom runs off", {300, 500, 311, 522}, false, false, {211, 350}},
+
       {"beside a vertical bar", {0, 300, 22, 311}, true, false, {22, 300}},
       {"left of it when the right runs off", {760, 300, 782, 311}, true, false, {660, 300}},
       {"top kept inside", {0, 550, 22, 561}, true, false, {22, 450}},
@@ -1293,6 +1294,9 @@ TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
     EXPECT_EQ(C.At.x, P.x) << C.What;
     EXPECT_EQ(C.At.y, P.y) << C.What;
   }
+  // Too tall for either side: on the roomier one, moved into the work area.
+  EXPECT_EQ(200, PlaceQuickPopup(RECT{300, 250, 311, 272}, SIZE{100, 400}, false, false, Area).y) << "below";
+  EXPECT_EQ(0, PlaceQuickPopup(RECT{300, 330, 311, 352}, SIZE{100, 400}, false, false, Area).y) << "above";
 }
 
 // Under a floating bar the popup lines up with the mark's left edge when the look

@@ -1,16 +1,20 @@
 // An edit and a combo on a real toolbar, typed in with real keys: the bar window
 // passes every change of the in-place editor on to the item, colours the editor
-// with the item's style (else the painter's colours), and gives it the bar's own
-// edit font when the bar has a font of its own.
+// with the item's style (else the painter's colours), gives it the bar's own
+// edit font when the bar has a font of its own, keeps it typing while the mouse
+// passes other entries, and drops a combo's list beside its menu entry.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/Font.h"
+#include "suite/bars/BarComboControls.h"
+#include "suite/bars/BarDropDownListBox.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarPainter.h"
+#include "suite/common/WindowUtils.h"
 #include "suite/common/cxStyles.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
 #include "tests/support/Screenshot.h"
@@ -122,4 +126,84 @@ TEST_F(BarWindowEditFixture, ABarsOwnFontIsItsEditsFont) {
   EXPECT_EQ(reinterpret_cast<WPARAM>(Bar->GetEditFont()->GetHandle()),
             static_cast<WPARAM>(SendMessageW(Control->InnerWindow(), WM_GETFONT, 0, 0)));
   TapKey(VK_ESCAPE);
+}
+
+// While an edit on a toolbar or in a menu is typed in, the mouse passing over
+// another entry selects nothing: the edit keeps the keys and what was typed.
+TEST_F(BarWindowEditFixture, TheMousePassingOverOtherEntriesLeavesAnEditBeingTypedInAlone) {
+  for (bool InMenu : {false, true}) {
+    SCOPED_TRACE(InMenu ? "menu" : "toolbar");
+    TdxBarSubItem* Sub = InMenu ? AddToBar<TdxBarSubItem>("Menu") : nullptr;
+    TdxBarItemLinks* Links = InMenu ? Sub->GetItemLinks() : Bar->GetItemLinks();
+    TdxBarEdit* Item = AddTo<TdxBarEdit>(Links, "Name");
+    Item->SetWidth(120);
+    Item->SetText("");
+    TdxBarButton* Other = AddTo<TdxBarButton>(Links, "Other");
+    if (InMenu) {
+      ClickAtScreen(CentreOf(BarControlOf(0)));
+      ASSERT_TRUE(PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
+    }
+    Pump();
+    auto* Control = dynamic_cast<TdxBarEditControl*>(Links->GetShownLink(0)->GetControl());
+    TdxBarItemControl* OtherControl = Links->GetShownLink(1)->GetControl();
+    ASSERT_TRUE(Control && OtherControl);
+    ClickAtScreen(CentreOf(Control));
+    ASSERT_TRUE(PumpUntil([&] { return Control->IsFocused(); }, 2000));
+    TapKey('A');
+    TapKey('B');
+    const POINT Over = CentreOf(OtherControl);
+    MoveTo(Over);
+    Wait(200);
+    MoveTo(POINT{Over.x + 2, Over.y + 1});
+    Wait(600);
+    EXPECT_TRUE(Control->IsFocused()) << "the edit stopped";
+    EXPECT_EQ(Links->GetShownLink(0), Links->GetBarControl()->GetSelectedLink());
+    TapKey('C');
+    TapKey(VK_RETURN);
+    EXPECT_EQ("abc", Item->GetText());
+    if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    MoveTo(Away());
+    Pump();
+    Free(Item);
+    Free(Other);
+    if (Sub) Free(Sub);
+    Pump();
+  }
+}
+
+// A combo in a menu drops its list beside its entry, raised as far as the look
+// lines its menus up with their entries: two pixels in the standard look, one in
+// the flat one.
+TEST_F(BarWindowEditFixture, AComboInAMenuDropsItsListBesideTheEntryRaisedByTheLook) {
+  const struct {
+    TdxBarManagerStyle Style;
+    int Raised;
+  } Rows[] = {{bmsStandard, 2}, {bmsFlat, 1}};
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Raised);
+    M->SetStyle(Row.Style);
+    TdxBarSubItem* Sub = AddToBar<TdxBarSubItem>("Menu");
+    TdxBarCombo* Combo = AddTo<TdxBarCombo>(Sub->GetItemLinks(), "Pick");
+    Combo->SetWidth(120);
+    for (const char* S : {"one", "two"}) Combo->GetItems()->Add(S);
+    ClickAtScreen(CentreOf(BarControlOf(0)));
+    TdxBarItemLinks* Links = Sub->GetItemLinks();
+    ASSERT_TRUE(PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
+    Pump();
+    auto* Control = dynamic_cast<TCustomdxBarComboControl*>(Links->GetShownLink(0)->GetControl());
+    ASSERT_TRUE(Control);
+    RECT Button = Control->PartRect(3);
+    ClickAtScreen(OnScreen(Control, POINT{(Button.left + Button.right) / 2, (Button.top + Button.bottom) / 2}));
+    TdxBarDropDownListBox* List = Combo->GetListBox();
+    ASSERT_TRUE(PumpUntil([&] { return List->HandleAllocated() && IsWindowVisible(List->GetHandle()); }, 2000));
+    const RECT Entry = Links->GetBarControl()->ItemScreenRect(Control);
+    const RECT Shown = QueryWindowRect(List->GetHandle());
+    EXPECT_EQ(Entry.right, Shown.left);
+    EXPECT_EQ(Entry.top - Row.Raised, Shown.top);
+    if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Pump();
+    Free(Combo);
+    Free(Sub);
+    Pump();
+  }
 }

@@ -1,6 +1,6 @@
 // Item controls on a real docked toolbar and in the real menu windows they open, driven by the mouse
 // and keys: the click pipeline, hot parts, checked buttons, split buttons, sub-item opening by click, key
-// and hover, and containers.
+// and hover, containers, and the presses and releases the windows pass on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "framework/Menus.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarInPlaceSubItem.h"
+#include "suite/bars/BarItemRegistry.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItemControls.h"
@@ -612,4 +613,67 @@ TEST_F(ToolbarFixture, ContainerMenuIsTheWindowOfItsLinks) {
   HWND Handle = First->GetHandle();
   Free(List);
   EXPECT_FALSE(IsWindow(Handle)) << "the menu window goes with the list";
+}
+
+namespace {
+std::vector<std::string>* HeardButtons = nullptr;
+
+// A button control that notes the presses and releases its window passes it.
+class TListeningButtonControl : public TdxBarButtonControl {
+  SONVELT_CLASS(TListeningButtonControl, TdxBarButtonControl)
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override { Note("down", Button, Shift, X, Y); }
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override { Note("up", Button, Shift, X, Y); }
+
+private:
+  void Note(const char* What, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    RECT R = ItemBounds();
+    if (!HeardButtons || !PtInRect(&R, POINT{X, Y})) return;
+    HeardButtons->push_back(std::string(What) + (Button == mbLeft ? " left" : Button == mbRight ? " right" : " middle") +
+                            (Shift.Contains(ssDouble) ? " double" : ""));
+  }
+};
+
+class TListeningButton : public TdxBarButton {
+  SONVELT_CLASS(TListeningButton, TdxBarButton)
+public:
+  using TdxBarButton::TdxBarButton;
+};
+}  // namespace
+
+// Presses and releases over an item reach its control at the point under the
+// mouse, on a toolbar and in a menu.
+TEST_F(ToolbarFixture, PressesAndReleasesReachTheItemUnderTheMouse) {
+  RegisterBarItemClass(TListeningButton::StaticClass(), TListeningButtonControl::StaticClass(), false);
+  std::vector<std::string> Heard;
+  HeardButtons = &Heard;
+  TListeningButton* ToolItem = AddToBar<TListeningButton>("Tool");
+  TdxBarSubItem* Sub = AddToBar<TdxBarSubItem>("Menu");
+  AddTo<TListeningButton>(Sub->GetItemLinks(), "Entry");
+  TdxBarItemControl* Tool = BarControlOf(0);
+  ASSERT_TRUE(Tool);
+  ClickAtScreen(CentreOf(Tool));
+  EXPECT_EQ((std::vector<std::string>{"down left", "up left"}), Heard);
+  Heard.clear();
+  // The right press opens the toolbars list, which takes the release.
+  ClickAt(CentreOf(Tool), true);
+  EXPECT_EQ((std::vector<std::string>{"down right"}), Heard);
+  if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+  Pump();
+  Heard.clear();
+  ClickAtScreen(CentreOf(BarControlOf(1)));
+  TdxBarItemLinks* Links = Sub->GetItemLinks();
+  ASSERT_TRUE(PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
+  Pump();
+  Heard.clear();
+  ClickAtScreen(CentreOf(Links->GetShownLink(0)->GetControl()));
+  EXPECT_EQ((std::vector<std::string>{"down left", "up left"}), Heard) << "in the menu";
+  HeardButtons = nullptr;
+  if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+  Pump();
+  Free(Sub);
+  Free(ToolItem);
+  Pump();
+  UnregisterBarItemClass(TListeningButton::StaticClass());
 }
