@@ -29,7 +29,7 @@ TcxControlScrollBar::TcxControlScrollBar(TComponent* AOwner) : TcxScrollBar(AOwn
   SetVisible(false);
 }
 
-TcxControlScrollBar::~TcxControlScrollBar() { ClearLinksToObject(this); }
+TcxControlScrollBar::~TcxControlScrollBar() = default;
 
 void TcxControlScrollBar::ApplyData() {
   if (Data.Visible) {
