@@ -208,6 +208,9 @@ void TcxControl::SetScrollBarInfo(TScrollBarKind Kind, int Min, int Max, int Ste
 }
 
 void TcxControl::CalculateScrollBarsData() {
+  // A descendant whose parameters relayout the control comes back here: the
+  // calculation under way stands.
+  if (FCalculatingScrollBarsParams) return;
   FCalculatingScrollBarsParams = true;
   try {
     FHScrollBar->Data.Visible = FVScrollBar->Data.Visible = false;
