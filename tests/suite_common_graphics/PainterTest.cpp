@@ -19,6 +19,7 @@
 #include "suite/common/cxOffice11Painter.h"
 #include "suite/common/cxStandardPainter.h"
 #include "suite/common/cxWinXPPainter.h"
+#include "tests/support/SysColors.h"
 
 namespace {
 
@@ -331,6 +332,65 @@ TEST(PainterRadio, GlyphsAreMeasuredFromThePlatformsRadio) {
   TSurface square(size.cx, size.cy, clRed);
   p->PaintRadioButton(square.Canvas.get(), 0, 0, pbsNormal, false, false, clLime);
   EXPECT_EQ(square.Pixel(0, 0), RGB(0, 255, 0));
+}
+
+// The standard look's unchecked radio glyph, read back class by class from
+// colours made distinct: inside its outer ring the body, and on the body's edge
+// the inner ring as it is found walking out of the middle row by row and
+// column by column (every pixel of the first and last inner row and column),
+// dark on the upper-left half and light on the lower-right.
+TEST(PainterRadio, TheInnerRingIsTheBodysEdgeAlongRowsAndColumns) {
+  TcxRadioButtonImageList* cache = RadioGlyphCache();
+  const SIZE size = cache->GlyphSize();
+  const int w = size.cx, h = size.cy, mid = w / 2;
+  TSurface s(w, h, clLime);
+  {
+    TSysColorsScope colours({{COLOR_BTNSHADOW, RGB(10, 0, 0)},
+                             {COLOR_BTNHIGHLIGHT, RGB(20, 0, 0)},
+                             {COLOR_3DDKSHADOW, RGB(30, 0, 0)},
+                             {COLOR_3DLIGHT, RGB(40, 0, 0)},
+                             {COLOR_WINDOW, RGB(50, 0, 0)}});
+    cache->Rebuild();
+    TcxStandardLookAndFeelPainter::Instance()->PaintRadioButton(s.Canvas.get(), 0, 0, pbsNormal, false, false);
+  }
+  cache->Rebuild();
+  std::vector<int> drawn(static_cast<size_t>(w) * h), want;
+  auto at = [&](std::vector<int>& v, int i, int j) -> int& { return v[static_cast<size_t>(i) * w + j]; };
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < w; ++j) {
+      const COLORREF p = s.Pixel(j, i);
+      at(drawn, i, j) = p == RGB(0, 255, 0) ? 0 : GetGValue(p) || GetBValue(p) ? -1 : GetRValue(p) / 10;
+    }
+  // The outer ring as drawn; the body filled out of the middle column to it.
+  want = drawn;
+  for (int& k : want) k = k == 1 || k == 2 ? k : 0;
+  for (int i = 1; i < h - 1; ++i) {
+    for (int j = mid; j < w && at(want, i, j) == 0; ++j) at(want, i, j) = 5;
+    for (int j = mid - 1; j >= 0 && at(want, i, j) == 0; --j) at(want, i, j) = 5;
+  }
+  std::vector<int> body = want;
+  auto isBody = [&](int i, int j) { return i >= 0 && j >= 0 && i < h && j < w && at(body, i, j) == 5; };
+  auto ring = [&](int i, int j) {
+    const int d = (h - 1) * (w - j - 1) - i * (w - 1);
+    at(want, i, j) = d < 0 || (d == 0 && j > mid) ? 4 : 3;
+  };
+  // Out of the middle: the last body pixel of each row and column, all of the
+  // first and last inner ones.
+  for (int i = 1; i < h - 1; ++i)
+    for (int dir : {1, -1})
+      for (int j = dir > 0 ? mid : mid - 1; isBody(i, j); j += dir)
+        if (!isBody(i, j + dir) || i == 1 || i == h - 2) ring(i, j);
+  for (int j = 1; j < w - 1; ++j)
+    for (int dir : {1, -1})
+      for (int i = dir > 0 ? h / 2 : h / 2 - 1; isBody(i, j); i += dir)
+        if (!isBody(i + dir, j) || j == 1 || j == w - 2) ring(i, j);
+  int inner = 0;
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < w; ++j) {
+      EXPECT_EQ(at(drawn, i, j), at(want, i, j)) << "row " << i << " column " << j;
+      inner += at(want, i, j) == 3 || at(want, i, j) == 4;
+    }
+  EXPECT_GT(inner, 0);
 }
 
 namespace {
