@@ -393,6 +393,50 @@ TEST(PainterRadio, TheInnerRingIsTheBodysEdgeAlongRowsAndColumns) {
   EXPECT_GT(inner, 0);
 }
 
+// A navigation button 20 x 100: inside its borders (6 above and below, 2 on the
+// side away from its neighbour) the 7 x 7 arrow at the top, and below it, the
+// top border's distance on, the room for a rotated caption, where the rotated
+// button draws the caption it is given.
+TEST(PainterNavigationButton, LayoutPlacesArrowContentAndText) {
+  const auto* p = TcxStandardLookAndFeelPainter::Instance();
+  const struct {
+    bool next;
+    RECT content, arrow, text;
+  } cases[] = {
+      {false, {0, 6, 18, 94}, {5, 6, 12, 13}, {0, 19, 18, 94}},
+      {true, {2, 6, 20, 94}, {7, 6, 14, 13}, {2, 19, 20, 94}},
+  };
+  for (const auto& k : cases) {
+    RECT arrow, content, text;
+    p->NavigationButtonLayout(RECT{0, 0, 20, 100}, k.next, arrow, content, text);
+    EXPECT_EQ(content, k.content) << k.next;
+    EXPECT_EQ(arrow, k.arrow) << k.next;
+    EXPECT_EQ(text, k.text) << k.next;
+    // Drawn: the arrow in its rectangle, the caption in its own, nothing of
+    // either elsewhere.
+    TSurface s(20, 100, clBtnFace);
+    s.Canvas->FontObject()->SetName("Tahoma");
+    s.Canvas->FontObject()->SetHeight(-11);
+    p->PaintRotatedButton(s.Canvas.get(), RECT{0, 0, 20, 100}, k.next, pbsNormal, text, "Next");
+    int inArrow = 0, inText = 0, elsewhere = 0;
+    for (int y = 1; y < 99; ++y)
+      for (int x = 3; x < 17; ++x) {
+        if (s.Pixel(x, y) != Rgb(clBtnText)) continue;
+        const POINT at{x, y};
+        if (PtInRect(&arrow, at)) ++inArrow;
+        else if (PtInRect(&text, at)) ++inText;
+        else ++elsewhere;
+      }
+    EXPECT_GT(inArrow, 10) << k.next;
+    EXPECT_GT(inText, 10) << k.next;
+    EXPECT_EQ(elsewhere, 0) << k.next;
+  }
+  // A button too short for a caption leaves it no room.
+  RECT arrow, content, text;
+  p->NavigationButtonLayout(RECT{0, 0, 20, 24}, false, arrow, content, text);
+  EXPECT_TRUE(IsRectEmpty(&text));
+}
+
 namespace {
 
 std::vector<std::tuple<std::wstring, int, int>> Recorded() {
