@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/Action.h"
 #include "framework/DrawingHelpers.h"
+#include "framework/Menus.h"
 #include "framework/PaintBuffer.h"
 #include "framework/WinControl.h"
 
@@ -133,6 +135,15 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TSpeedButton::Click() { TGraphicControl::Click(); }
 
+void TSpeedButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TGraphicControl::ActionChange(Sender, CheckDefaults);
+  auto* A = dynamic_cast<TCustomAction*>(Sender);
+  if (!A) return;
+  // The group first: a button outside any group is never down.
+  if (!CheckDefaults || FGroupIndex == 0) SetGroupIndex(A->GetGroupIndex());
+  if (!CheckDefaults || !FDown) SetDown(A->GetChecked());
+}
+
 void TSpeedButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_MOUSEENTER:
@@ -145,6 +156,13 @@ void TSpeedButton::Dispatch(TMessage& Message) {
     case CM_ENABLEDCHANGED:
       FState = GetEnabled() ? (FDown ? bsExclusive : bsUp) : bsDisabled;
       break;
+    case CM_DIALOGCHAR:
+      // A button takes no focus: its access key clicks it where it shows.
+      if (IsAccel(Message.WParam, GetText()) && GetEnabled() && IsShowing()) {
+        Click();
+        Message.Result = 1;
+      }
+      return;
     default: break;
   }
   TGraphicControl::Dispatch(Message);

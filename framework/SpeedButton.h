@@ -1,6 +1,7 @@
 // TSpeedButton: a window-less tool button with a glyph strip. Buttons of the same
 // GroupIndex on one parent stay down one at a time (AllowAllUp lets the last one
-// come up); Flat buttons show their frame only under the mouse.
+// come up); Flat buttons show their frame only under the mouse. The caption's
+// access key clicks the button.
 #pragma once
 
 #include <memory>
@@ -58,6 +59,8 @@ public:
   bool GetMouseInControl() const { return FMouseInControl; }
   void Click() override;
   void Dispatch(TMessage& Message) override;
+  // A linked action gives its GroupIndex and its Checked as Down as well.
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
 protected:
   // The caption's text flags for the control's reading order.

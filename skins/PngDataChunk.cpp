@@ -157,8 +157,8 @@ uint32_t TChunkIDAT::ReadInflated(uint8_t* buffer, uint32_t count) {
         PngFail<EPngUnexpectedEnd>(PngMessages::UnexpectedEnd);
       if (std::memcmp(type, "IDAT", 4) != 0)
         PngFail<EPNGMissingMultipleIDAT>(PngMessages::MissingMultipleIDAT);
-      // The payload and its CRC must be there; a huge length must not wrap.
-      if (int64_t(length) + 4 > StreamRemaining(*Stream)) PngFail<EPngUnexpectedEnd>(PngMessages::UnexpectedEnd);
+      // Read piece by piece as far as the stream goes: a cut chunk still gives
+      // its rows, and its CRC then fails.
       RunningCrc = Crc32Update(0xFFFFFFFFu, type, 4);
       ChunkEnd = StreamPosition(*Stream) + length;
       continue;

@@ -48,13 +48,15 @@ void TPngPicture::ReadChunks(TStream& stream) {
       if (quiet) return;
       PngFail<EPNGIHDRNotFirst>(PngMessages::IHDRNotFirst);
     }
-    // Payload and CRC must be in the stream: a hostile length is refused
-    // before it can size anything or wrap a position.
-    if (int64_t(length) + 4 > StreamRemaining(stream)) {
+    // A payload read whole must be in the stream: a hostile length is refused
+    // before it can size anything or wrap a position. Image data is read piece
+    // by piece and keeps the rows a cut stream still holds.
+    const bool imageData = std::memcmp(type, "IDAT", 4) == 0;
+    if (!(imageData && !hasData) && int64_t(length) + 4 > StreamRemaining(stream)) {
       if (quiet) return;
       PngFail<EPngUnexpectedEnd>(PngMessages::UnexpectedEnd);
     }
-    if (std::memcmp(type, "cHRM", 4) == 0 || (hasData && std::memcmp(type, "IDAT", 4) == 0)) {
+    if (std::memcmp(type, "cHRM", 4) == 0 || (hasData && imageData)) {
       StreamSkip(stream, int64_t(length) + 4);
       continue;
     }
@@ -77,7 +79,7 @@ void TPngPicture::ReadChunks(TStream& stream) {
         more = false;
       }
     }
-    if (std::memcmp(type, "IDAT", 4) == 0) hasData = true;
+    if (imageData) hasData = true;
     if (!more || std::memcmp(type, "IEND", 4) == 0) break;
   }
   if (!hasData && !quiet) PngFail<EPNGNoImageData>(PngMessages::NoImageData);

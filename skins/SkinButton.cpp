@@ -187,6 +187,14 @@ void TspSkinButton::RefreshSkinDescriptor() {
   if (!FUseSkinSize) MaskPicture = nullptr;
 }
 
+bool TspSkinButton::CalcSkinSize(int& W, int& H) {
+  if (FUseSkinSize) return TspSkinCustomControl::CalcSkinSize(W, H);
+  // The face is drawn at this size: one it cannot draw is refused.
+  if (!SkinImageSizeOk(W, H)) return false;
+  int w = W, h = H;
+  return TspSkinCustomControl::CalcSkinSize(w, h);
+}
+
 void TspSkinButton::ApplySkin() {
   StopAnimation();
   StopMorph();

@@ -81,6 +81,9 @@ class TspSkinButton : public TspSkinCustomControl {
   void ApplySkin() override;
 
  protected:
+  // Without the skin's size the button keeps the size asked for; its face is
+  // stretched to it.
+  bool CalcSkinSize(int& W, int& H) override;
   virtual void DrawButtonFace(TBitmap* Bitmap, const RECT& R, bool Hot, bool Pressed);
   void DrawDefaultImage(TCanvas* Canvas) override;
   void DrawSkinImage(TBitmap* Bitmap) override;

@@ -343,7 +343,8 @@ void TspSkinCheckRadioBox::MouseUp(TMouseButton Button, TShiftState Shift, int X
 
 void TspSkinCheckRadioBox::KeyUp(WORD& Key, TShiftState Shift) {
   TspSkinCustomControl::KeyUp(Key, Shift);
-  if (Key == VK_SPACE && FCanFocused && IsFocused()) ClickedByUser();
+  // Space toggles Checked: only a click passes through the grayed state.
+  if (Key == VK_SPACE && FCanFocused && IsFocused()) Toggle();
 }
 
 void TspSkinCheckRadioBox::ActionChange(TObject* Sender, bool CheckDefaults) {

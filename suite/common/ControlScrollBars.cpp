@@ -29,7 +29,7 @@ TcxControlScrollBar::TcxControlScrollBar(TComponent* AOwner) : TcxScrollBar(AOwn
   SetVisible(false);
 }
 
-TcxControlScrollBar::~TcxControlScrollBar() { ClearLinksToObject(this); }
+TcxControlScrollBar::~TcxControlScrollBar() = default;
 
 void TcxControlScrollBar::ApplyData() {
   if (Data.Visible) {
@@ -208,6 +208,9 @@ void TcxControl::SetScrollBarInfo(TScrollBarKind Kind, int Min, int Max, int Ste
 }
 
 void TcxControl::CalculateScrollBarsData() {
+  // A descendant whose parameters relayout the control comes back here: the
+  // calculation under way stands.
+  if (FCalculatingScrollBarsParams) return;
   FCalculatingScrollBarsParams = true;
   try {
     FHScrollBar->Data.Visible = FVScrollBar->Data.Visible = false;

@@ -6,6 +6,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Published.h"
 #include "suite/common/Geometry.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/SuiteCommonStrings.h"
 #include "suite/common/SuiteTimer.h"
 #include "suite/common/ThemeManager.h"
@@ -101,7 +102,6 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FBitmapCanvas.reset(TcxCanvas::Create(FBitmap->GetCanvas()));
   FLookAndFeel.reset(TcxLookAndFeel::CreateWithOwner(this));
   FLookAndFeel->OnValuesChanged = TcxLookAndFeelValuesChangedEvent(this, &TcxScrollBar::LookAndFeelChanged);
-  FViewInfo.reset(TcxScrollBar::CreateViewInfo());
   SetControlStyle(TControlStyle{csCaptureMouse, csFramed, csOpaque});
   FThemeNotificator.reset(TdxThemeChangedNotificator::CreateSubscribed());
   FThemeNotificator->ThemeChangeHandler = TDelegate<void()>(this, &TcxScrollBar::ThemeChanged);
@@ -112,13 +112,14 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TcxScrollBar::AfterConstruction() {
+  FViewInfo.reset(ViewInfoClass().Create(this));
   UpdateMinThumbLength();
   SetBounds(GetLeft(), GetTop(), 121, GetSystemMetrics(SM_CYHSCROLL));
   FViewInfo->Recalculate();
   TCustomControl::AfterConstruction();
 }
 
-TcxScrollBar::~TcxScrollBar() = default;
+TcxScrollBar::~TcxScrollBar() { ClearLinksToObject(this); }
 
 TcxLookAndFeelPainterClass TcxScrollBar::Painter() const { return FLookAndFeel->PainterForThemedObject(tokScrollBar); }
 
@@ -295,7 +296,10 @@ void TcxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     FSaveThumbStart = POINT{FViewInfo->ThumbRect.left, FViewInfo->ThumbRect.top};
     InternalScroll(scTrack);
   } else {
+    // A scroll handler may free the bar.
+    TcxObjectLinkGuard Alive(this);
     StepPressedPart();
+    if (!Alive.Alive()) return;
     FTimer->SetInterval(FirstRepeatDelay);
     FTimer->SetEnabled(true);
   }
@@ -308,7 +312,9 @@ void TcxScrollBar::TimerTick(TObject*) {
     return;
   }
   FTimer->SetInterval(RepeatInterval);
+  TcxObjectLinkGuard Alive(this);
   StepPressedPart();
+  if (!Alive.Alive()) return;
   POINT Cursor;
   GetCursorPos(&Cursor);
   FTimer->SetEnabled(HitTest(ScreenToClient(Cursor)) == FPressedPart);

@@ -23,6 +23,7 @@ class TdxThemeChangedNotificator;
 class TcxScrollBarViewInfo : public TObject {
   SONVELT_CLASS(TcxScrollBarViewInfo, TObject)
 public:
+  using TCreateArg = TcxScrollBar*;
   explicit TcxScrollBarViewInfo(TcxScrollBar* ScrollBar) : FScrollBar(ScrollBar) {}
   virtual void Recalculate() { CalculateRects(); }
   // The thumb and the page areas alone, for a new position.
@@ -54,7 +55,8 @@ class TcxScrollBar : public TCustomControl {
 public:
   explicit TcxScrollBar(TComponent* AOwner);
   ~TcxScrollBar() override;
-  // Sizes the bar and its parts as the final class measures them.
+  // Makes the view info of the final class's ViewInfoClass and sizes the bar
+  // and its parts as that class measures them.
   void AfterConstruction() override;
 
   TScrollBarKind GetKind() const { return FKind; }
@@ -105,7 +107,7 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   virtual void PositionChanged();
-  virtual TcxScrollBarViewInfo* CreateViewInfo() { return TcxScrollBarViewInfo::Create(this); }
+  virtual TClassOf<TcxScrollBarViewInfo> ViewInfoClass() const { return TcxScrollBarViewInfo::StaticClass(); }
   virtual void PaintParts(TcxCanvas* Canvas);
   virtual void FireScroll(TScrollCode ScrollCode, int& ScrollPos) { OnScroll(this, ScrollCode, ScrollPos); }
   void InternalScroll(TScrollCode ScrollCode);

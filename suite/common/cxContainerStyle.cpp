@@ -87,8 +87,8 @@ TcxContainerStyle::TcxContainerStyle(const TcxContainerStyleArgs* Args)
 void TcxContainerStyle::AfterConstruction() {
   TcxInterfacedPersistent::AfterConstruction();
   if (FParentStyle) return;
-  FStyleController = DefaultStyleControllerOf();
-  if (FStyleController) FStyleController->AttachStyle(this);
+  // Through the setter, so that a default controller lends its font at once.
+  SetStyleController(DefaultStyleControllerOf());
 }
 
 TcxContainerStyle* TcxContainerStyle::CreateForState(TPersistent* Owner, int State, TcxContainerStyle* ParentStyle) {

@@ -247,9 +247,11 @@ void EllipsisText(HDC DC, HFONT Font, const std::string& Text, std::string& Resu
     if (fit < static_cast<int>(w.size()) && w[fit - 1] >= 0xD800 && w[fit - 1] <= 0xDBFF) ++fit;
     Result = WideToUtf8(std::wstring_view(w).substr(0, static_cast<size_t>(fit))) + "...";
   }
-  // The caller's DC (or the released screen DC) keeps the font it had.
-  if (Font) SelectObject(DC, oldFont);
-  if (ownDC) ReleaseDC(nullptr, DC);
+  // The caller's DC keeps the font it was given; the screen DC goes back clean.
+  if (ownDC) {
+    if (Font) SelectObject(DC, oldFont);
+    ReleaseDC(nullptr, DC);
+  }
 }
 
 void InvalidateRectOf(HWND Wnd, const RECT* R, bool Erase) { InvalidateRect(Wnd, R, Erase); }

@@ -42,7 +42,9 @@ void FitTextRectInFont(TFont* Font, const std::string& Text, int Rows, RECT& R);
 void FitTextRectInFont(TFont* Font, const std::string& Text, unsigned Flags, RECT& R);
 // Splits Text at word breaks into lines no wider than R.
 void WrapTextToLines(const std::string& Text, TcxCanvas* Canvas, const RECT& R, TStrings* Lines);
-// Text shortened to MaxWidth with a trailing "..." (at least one character kept).
+// Text shortened to MaxWidth with a trailing "..." (at least one character kept),
+// measured in Font when given. A given DC keeps Font selected; without a DC the
+// screen's is used and given back as it was.
 void EllipsisText(HDC DC, HFONT Font, const std::string& Text, std::string& Result, int MaxWidth);
 void InvalidateRectOf(HWND Wnd, const RECT* R, bool Erase);
 // Index 0 vertical, 1 horizontal pixels per inch of the screen.

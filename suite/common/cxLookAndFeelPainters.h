@@ -286,7 +286,9 @@ public:
   virtual void PaintSizeGrip(TcxCanvas* Canvas, RECT R, TColor BackColor = clDefault) const;
 
   // ---- navigation, calendars and progress
-  virtual void NavigationButtonLayout(RECT R, bool Next, RECT& ArrowR, RECT& ContentR) const;
+  // The button's content inside its borders, the arrow at the top of the
+  // content and the room left below it for a caption.
+  virtual void NavigationButtonLayout(RECT R, bool Next, RECT& ArrowR, RECT& ContentR, RECT& TextR) const;
   // Positions: bit 0 a left arrow, bit 1 a right arrow (3 both).
   virtual void PaintMonthHeader(TcxCanvas* Canvas, RECT R, const std::string& Text, int Positions,
                                 const TcxViewParams& ViewParams, int ArrowOffset) const;

@@ -446,12 +446,16 @@ TcxNavigationButtonMetrics TcxCustomLookAndFeelPainter::NavigationButtonMetrics(
   return m;
 }
 
-void TcxCustomLookAndFeelPainter::NavigationButtonLayout(RECT R, bool Next, RECT& ArrowR, RECT& ContentR) const {
+void TcxCustomLookAndFeelPainter::NavigationButtonLayout(RECT R, bool Next, RECT& ArrowR, RECT& ContentR,
+                                                         RECT& TextR) const {
   const TcxNavigationButtonMetrics m = NavigationButtonMetrics(Next);
   ContentR = RECT{R.left + m.Borders.left, R.top + m.Borders.top, R.right - m.Borders.right,
                   R.bottom - m.Borders.bottom};
-  const int l = (ContentR.left + ContentR.right - m.Size.cx) / 2, t = (ContentR.top + ContentR.bottom - m.Size.cy) / 2;
-  ArrowR = RECT{l, t, l + m.Size.cx, t + m.Size.cy};
+  const int l = (ContentR.left + ContentR.right - m.Size.cx) / 2;
+  ArrowR = RECT{l, ContentR.top, l + m.Size.cx, ContentR.top + m.Size.cy};
+  // The caption keeps the top border's distance from the arrow; none when no room is left.
+  TextR = RECT{ContentR.left, ArrowR.bottom + m.Borders.top, ContentR.right, ContentR.bottom};
+  if (TextR.bottom <= TextR.top || TextR.right <= TextR.left) TextR = RECT{0, 0, 0, 0};
 }
 
 void TcxCustomLookAndFeelPainter::PaintNavigationArrow(TcxCanvas* Canvas, RECT R, bool Next, TColor Color) const {
@@ -483,8 +487,8 @@ void TcxCustomLookAndFeelPainter::PaintNavigationButton(TcxCanvas* Canvas, RECT 
 void TcxCustomLookAndFeelPainter::PaintRotatedButton(TcxCanvas* Canvas, RECT R, bool Next,
                                                      TcxPaintButtonState State, RECT TextR,
                                                      const std::string& Text) const {
-  RECT arrow, content;
-  NavigationButtonLayout(R, Next, arrow, content);
+  RECT arrow, content, text;
+  NavigationButtonLayout(R, Next, arrow, content, text);
   PaintNavigationButton(Canvas, R, arrow, Next, State);
   if (IsRectEmpty(&TextR) || Text.empty()) return;
   // The caption reads upwards, as on a button turned a quarter to the left.

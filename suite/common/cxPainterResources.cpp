@@ -234,20 +234,27 @@ void TcxRadioButtonImageList::BuildPattern() {
     if (d == 0) return j > mid ? 4 : 3;
     return d < 0 ? 4 : 3;
   };
-  std::vector<unsigned char> body = FClasses;
-  for (int i = 1; i < h - 1; ++i)
-    for (int j = 0; j < w; ++j) {
-      if (body[static_cast<size_t>(i) * w + j] != 5) continue;
-      bool edge = i == 1 || i == h - 2 || j == 1 || j == w - 2;
-      for (int di = -1; di <= 1 && !edge; ++di)
-        for (int dj = -1; dj <= 1 && !edge; ++dj) {
-          const int ii = i + di, jj = j + dj;
-          if (ii < 0 || jj < 0 || ii >= h || jj >= w) continue;
-          const unsigned char k = body[static_cast<size_t>(ii) * w + jj];
-          edge = k == 1 || k == 2;
-        }
-      if (edge) at(i, j) = ringClass(i, j);
-    }
+  // The inner ring: walking out of the body from its middle, row by row and
+  // column by column, the last body pixel before the outer ring; in the first
+  // and last inner row and column every pixel passed.
+  const std::vector<unsigned char> body = FClasses;
+  auto isBody = [&](int i, int j) { return i >= 0 && j >= 0 && i < h && j < w && body[static_cast<size_t>(i) * w + j] == 5; };
+  auto walk = [&](int i, int j, int di, int dj, bool every) {
+    if (!isBody(i, j)) return;
+    for (; isBody(i + di, j + dj); i += di, j += dj)
+      if (every) at(i, j) = ringClass(i, j);
+    at(i, j) = ringClass(i, j);
+  };
+  for (int i = 1; i < h - 1; ++i) {
+    const bool every = i == 1 || i == h - 2;
+    walk(i, mid, 0, 1, every);
+    walk(i, mid - 1, 0, -1, every);
+  }
+  for (int j = 1; j < w - 1; ++j) {
+    const bool every = j == 1 || j == w - 2;
+    walk(h / 2, j, 1, 0, every);
+    walk(h / 2 - 1, j, -1, 0, every);
+  }
   {
     TScratchCell c(w, h, RGB(255, 255, 255));
     HGDIOBJ oldPen = SelectObject(c.DC, GetStockObject(BLACK_PEN));

@@ -124,8 +124,9 @@ TdxNavBarController* TdxCustomNavBar::GetController() {
 void TdxCustomNavBar::SetView(int Value) {
   if (Value == FView && FPainter) return;
   TdxNavBarViewsFactory* F = ViewsFactory();
+  // A number no view has means the highest view, whose painter and default
+  // styles are made afresh even when that view is the current one.
   if (F && !F->IsViewRegistered(Value) && F->Count() > 0) Value = F->IDs(F->Count() - 1);
-  if (Value == FView && FPainter) return;
   FView = Value;
   SetViewStyle(CreatePainter());
 }
@@ -152,6 +153,14 @@ void TdxCustomNavBar::UpdateScrollBarStyle() {
     case 1: case 2: case 3: case 4: L->SetNativeStyle(false); L->SetKind(lfFlat); break;
     case 8: case 9: L->SetNativeStyle(false); L->SetKind(lfUltraFlat); break;
     case 12: case 13: L->SetNativeStyle(false); L->SetKind(lfOffice11); break;
+    case 14:
+      L->SetNativeStyle(false);
+      // The kind comes from the look-and-feel the painter names.
+      if (TcxLookAndFeel* Parent = FPainter->ParentLookAndFeel()) {
+        L->ChangeMaster(Parent);
+        L->SetAssignedValues(L->GetAssignedValues() - lfvKind);
+      }
+      break;
     default: L->SetNativeStyle(false); break;
   }
 }

@@ -114,27 +114,24 @@ void LoadStyle(TCustomIniFile* Ini, const std::string& S, TdxNavBarStyleItem* It
   St->SetGradientMode(static_cast<TdxBarStyleGradientMode>(Ini->ReadInteger(S, "GradientMode", St->GetGradientMode()) & 3));
   St->SetHAlignment(static_cast<TdxBarStyleHAlignment>(std::clamp(Ini->ReadInteger(S, "HAlignment", St->GetHAlignment()), 0, 2)));
   St->SetVAlignment(static_cast<TdxBarStyleVAlignment>(std::clamp(Ini->ReadInteger(S, "VAlignment", St->GetVAlignment()), 0, 2)));
+  // Each font key on its own: a missing one keeps what the font has. A style
+  // read as true is added; false takes none away.
   TFont* F = St->GetFont();
-  if (Ini->ValueExists(S, "FontCharset") || Ini->ValueExists(S, "FontName")) {
-    F->SetCharset(static_cast<TFontCharset>(Ini->ReadInteger(S, "FontCharset", F->GetCharset())));
-    F->SetColor(Ini->ReadInteger(S, "FontColor", F->GetColor()));
-    F->SetHeight(Ini->ReadInteger(S, "FontHeight", F->GetHeight()));
-    F->SetName(Ini->ReadString(S, "FontName", F->GetName()));
-    F->SetPitch(static_cast<TFontPitch>(std::clamp(Ini->ReadInteger(S, "FontPitch", F->GetPitch()), 0, 2)));
-    F->SetSize(Ini->ReadInteger(S, "FontSize", F->GetSize()));
-    TFontStyles Styles = F->GetStyle();
-    const std::pair<const char*, TFontStyle> Keys[] = {{"FontStyleBold", fsBold},
-                                                       {"FontStyleItalic", fsItalic},
-                                                       {"FontStyleUnderline", fsUnderline},
-                                                       {"FontStyleStrikeOut", fsStrikeOut}};
-    // A stored false takes the style away again.
-    for (auto& [Key, Style] : Keys)
-      if (Ini->ValueExists(S, Key)) {
-        if (Ini->ReadBool(S, Key, false)) Styles.Include(Style);
-        else Styles.Exclude(Style);
-      }
-    F->SetStyle(Styles);
-  }
+  F->SetCharset(static_cast<TFontCharset>(Ini->ReadInteger(S, "FontCharset", F->GetCharset())));
+  F->SetColor(Ini->ReadInteger(S, "FontColor", F->GetColor()));
+  F->SetHeight(Ini->ReadInteger(S, "FontHeight", F->GetHeight()));
+  F->SetName(Ini->ReadString(S, "FontName", F->GetName()));
+  F->SetPitch(static_cast<TFontPitch>(std::clamp(Ini->ReadInteger(S, "FontPitch", F->GetPitch()), 0, 2)));
+  // A size is a height rounded: the height stands unless another size is stored.
+  if (const int Size = Ini->ReadInteger(S, "FontSize", F->GetSize()); Size != F->GetSize()) F->SetSize(Size);
+  TFontStyles Styles = F->GetStyle();
+  const std::pair<const char*, TFontStyle> Keys[] = {{"FontStyleBold", fsBold},
+                                                     {"FontStyleItalic", fsItalic},
+                                                     {"FontStyleUnderline", fsUnderline},
+                                                     {"FontStyleStrikeOut", fsStrikeOut}};
+  for (auto& [Key, Style] : Keys)
+    if (Ini->ReadBool(S, Key, false)) Styles.Include(Style);
+  F->SetStyle(Styles);
   if (Ini->ValueExists(S, "Image")) {
     std::vector<std::uint8_t> Bytes;
     // The framework's pictures are known by name, as stored layouts name them.

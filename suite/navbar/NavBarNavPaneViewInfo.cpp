@@ -561,8 +561,8 @@ TColor TdxNavBarNavigationPaneViewInfo::GetNavigationPaneHeaderFontColor() {
 }
 
 TdxNavBarStyleValues TdxNavBarNavigationPaneViewInfo::OverflowPanelValues() {
-  // The overflow panel takes the bar's button style.
-  TdxNavBarStyleValues V = ResolveStyle(BarStyle(4), DefaultStyle(dsButton));
+  // Always the default group header style: the bar has no style item for it.
+  TdxNavBarStyleValues V = ResolveStyle(nullptr, DefaultStyle(dsGroupHeader));
   ApplyPaneColors(V, Office11Color39, Office11Color40);
   return V;
 }

@@ -80,14 +80,12 @@ void TdxNavBarSkinBasedPainterHelper::SetName(const std::string& Value) {
 TdxNavBarSkinInfo* TdxNavBarSkinBasedPainterHelper::GetSkinInfo() {
   if (!FSkinInfo && !FTried && EnsureGdiPlusLoaded()) {
     FTried = true;
-    TdxNavBarSkin* Skin = TdxNavBarSkin::Create(GetSkinName());
-    try {
-      Skin->LoadFromResource(GetModuleHandleW(nullptr));
-    } catch (...) {
-      Free(Skin);
-      throw;
-    }
-    FSkinInfo.reset(SkinInfoClass().Create(Skin));
+    TOwned<TdxNavBarSkin> Skin(TdxNavBarSkin::Create(GetSkinName()));
+    Skin->LoadFromResource(GetModuleHandleW(nullptr));
+    // The skin info takes the skin only once it stands; until then the skin is ours.
+    TOwned<TdxNavBarSkinInfo> Info(SkinInfoClass().Create(nullptr));
+    Info->AttachSkin(Skin.release());
+    FSkinInfo = std::move(Info);
   }
   return FSkinInfo.get();
 }

@@ -51,17 +51,25 @@ void TdxSkinInfo::AfterConstruction() {
   if (FSkin) InitializeElements();
 }
 
-TdxSkinInfo::~TdxSkinInfo() { Free(AttachSkin(nullptr)); }
+TdxSkinInfo::~TdxSkinInfo() {
+  // What derived classes bound went with them: this class's own binding is dropped.
+  if (FSkin) TdxSkinInfo::FinalizeElements();
+  Free(ReleaseSkin());
+}
+
+TdxSkin* TdxSkinInfo::ReleaseSkin() {
+  TdxSkin* Old = FSkin;
+  if (Old) Old->RemoveListener(this);
+  FSkin = nullptr;
+  FPlaceholders = 0;
+  return Old;
+}
 
 TdxSkin* TdxSkinInfo::AttachSkin(TdxSkin* Value) {
   if (Value == FSkin) return nullptr;
-  TdxSkin* Old = FSkin;
-  if (Old) {
-    FinalizeElements();
-    Old->RemoveListener(this);
-  }
+  if (FSkin) FinalizeElements();
+  TdxSkin* Old = ReleaseSkin();
   FSkin = Value;
-  FPlaceholders = 0;
   if (FSkin) {
     FSkin->AddListener(this);
     InitializeElements();
@@ -172,8 +180,7 @@ void TdxSkinInfo::BindBoolean(const char* Group, const char* Element, const char
 }
 
 void TdxSkinInfo::FinalizeElements() {
-  for (auto& Row : ScrollInfo)
-    for (TdxSkinScrollInfo& Cell : Row) Cell = TdxSkinScrollInfo{};
+  static_cast<TdxSkinInfoBindings&>(*this) = TdxSkinInfoBindings{};
   FGroups.clear();
   FElements.clear();
   FColors.clear();
@@ -409,6 +416,11 @@ void TdxSkinInfo::BindScrollParts() {
   ScrollInfo[1][3] = {ThumbHorz, 0};
   ScrollInfo[0][4] = ScrollInfo[0][5] = {ContentVert, 0};
   ScrollInfo[1][4] = ScrollInfo[1][5] = {ContentHorz, 0};
+}
+
+void TdxNavBarSkinInfo::FinalizeElements() {
+  NavBarDragDropItemTarget = NavBarSeparator = nullptr;
+  TdxSkinInfo::FinalizeElements();
 }
 
 void TdxNavBarSkinInfo::InitializeElements() {

@@ -17,7 +17,36 @@ struct TdxSkinScrollInfo {
   int ImageIndex = 0;
 };
 
-class TdxSkinInfo : public TObject, public IdxSkinChangeListener {
+// What a skin info found of its skin for the painters to draw with; all of it
+// refers into the skin and is dropped with the binding.
+struct TdxSkinInfoBindings {
+  // The bound elements of the navigation bar's views.
+  TdxSkinElement *NavBarBackground = nullptr, *NavBarGroupClient = nullptr, *NavBarItem = nullptr,
+                 *NavBarGroupHeader = nullptr, *NavBarGroupCloseButton = nullptr, *NavBarGroupOpenButton = nullptr;
+  TdxSkinElement *NavPaneCollapseButton = nullptr, *NavPaneCollapsedGroupClient = nullptr,
+                 *NavPaneExpandButton = nullptr, *NavPanePopupBorder = nullptr, *NavPanePopupSizeGrip = nullptr,
+                 *NavPaneGroupButton = nullptr, *NavPaneGroupButtonSelected = nullptr, *NavPaneCaption = nullptr,
+                 *NavPaneSplitter = nullptr, *NavPaneScrollUpButton = nullptr, *NavPaneScrollDownButton = nullptr,
+                 *NavPaneOverflowPanel = nullptr, *NavPaneOverflowPanelItem = nullptr,
+                 *NavPaneOverflowPanelExpandItem = nullptr, *NavPaneGroupClient = nullptr, *NavPaneItem = nullptr,
+                 *NavPaneItemSelected = nullptr;
+  TdxSkinElement *BarsPopupMenu = nullptr, *BarsPopupMenuLinkSelected = nullptr, *BarsPopupMenuSeparator = nullptr,
+                 *BarsPopupMenuSideStrip = nullptr;
+  int NavPaneCaptionHeight = 0, NavPaneCaptionFontSize = 0;
+  // The editors' buttons in order: CloseButton, ComboButtonGlyph, EditorButton
+  // (twice), SpinUpGlyph, SpinDownGlyph, SpinLeftGlyph, SpinRightGlyph.
+  TdxSkinElement* EditorButtons[8] = {};
+  // Two sets of form frames: left, caption (small, then normal), right, bottom.
+  TdxSkinElement* FormFrames[2][4] = {};
+  // Per set: the left frame's cell width, 0, the right frame's cell width, the
+  // bottom frame's cell height.
+  RECT FormFrameWidths[2] = {};
+  int FormFontDelta = 1;
+  // Row 0 vertical, 1 horizontal; columns 1 to 5: arrow buttons, thumb, track.
+  TdxSkinScrollInfo ScrollInfo[2][6];
+};
+
+class TdxSkinInfo : public TObject, public TdxSkinInfoBindings, public IdxSkinChangeListener {
   SONVELT_CLASS(TdxSkinInfo, TObject)
 public:
   using TCreateArg = TdxSkin*;
@@ -32,6 +61,7 @@ public:
   void SkinChanged(TdxSkin* Skin) override { Refresh(); }
 
   virtual void InitializeElements();
+  // Drops the binding: nothing of it refers into the skin any more.
   virtual void FinalizeElements();
   void Refresh() {
     FinalizeElements();
@@ -59,30 +89,6 @@ public:
   // A bound integer or Boolean (0 or 1) in the same way; 0 when the skin has none.
   int Integer(const std::string& Group, const std::string& Element, const std::string& Name) const;
 
-  // The bound elements of the navigation bar's views.
-  TdxSkinElement *NavBarBackground = nullptr, *NavBarGroupClient = nullptr, *NavBarItem = nullptr,
-                 *NavBarGroupHeader = nullptr, *NavBarGroupCloseButton = nullptr, *NavBarGroupOpenButton = nullptr;
-  TdxSkinElement *NavPaneCollapseButton = nullptr, *NavPaneCollapsedGroupClient = nullptr,
-                 *NavPaneExpandButton = nullptr, *NavPanePopupBorder = nullptr, *NavPanePopupSizeGrip = nullptr,
-                 *NavPaneGroupButton = nullptr, *NavPaneGroupButtonSelected = nullptr, *NavPaneCaption = nullptr,
-                 *NavPaneSplitter = nullptr, *NavPaneScrollUpButton = nullptr, *NavPaneScrollDownButton = nullptr,
-                 *NavPaneOverflowPanel = nullptr, *NavPaneOverflowPanelItem = nullptr,
-                 *NavPaneOverflowPanelExpandItem = nullptr, *NavPaneGroupClient = nullptr, *NavPaneItem = nullptr,
-                 *NavPaneItemSelected = nullptr;
-  TdxSkinElement *BarsPopupMenu = nullptr, *BarsPopupMenuLinkSelected = nullptr, *BarsPopupMenuSeparator = nullptr,
-                 *BarsPopupMenuSideStrip = nullptr;
-  int NavPaneCaptionHeight = 0, NavPaneCaptionFontSize = 0;
-  // The editors' buttons in order: CloseButton, ComboButtonGlyph, EditorButton
-  // (twice), SpinUpGlyph, SpinDownGlyph, SpinLeftGlyph, SpinRightGlyph.
-  TdxSkinElement* EditorButtons[8] = {};
-  // Two sets of form frames: left, caption (small, then normal), right, bottom.
-  TdxSkinElement* FormFrames[2][4] = {};
-  // Per set: the left frame's cell width, 0, the right frame's cell width, the
-  // bottom frame's cell height.
-  RECT FormFrameWidths[2] = {};
-  int FormFontDelta = 1;
-  // Row 0 vertical, 1 horizontal; columns 1 to 5: arrow buttons, thumb, track.
-  TdxSkinScrollInfo ScrollInfo[2][6];
 
 protected:
   int FPlaceholders = 0;
@@ -99,6 +105,8 @@ private:
   void BindBoolean(const char* Group, const char* Element, const char* Name);
   void BindFormFrames();
   void BindScrollParts();
+  // The skin no longer told of changes, and no longer held.
+  TdxSkin* ReleaseSkin();
   TdxSkin* FSkin;
   TOwned<TdxPNGImage> FRedCross;
   std::map<std::string, TdxSkinControlGroup*> FGroups;
@@ -112,5 +120,6 @@ class TdxNavBarSkinInfo : public TdxSkinInfo {
 public:
   using TdxSkinInfo::TdxSkinInfo;
   void InitializeElements() override;
+  void FinalizeElements() override;
   TdxSkinElement *NavBarDragDropItemTarget = nullptr, *NavBarSeparator = nullptr;
 };

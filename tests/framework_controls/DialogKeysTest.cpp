@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "framework/OwnedObject.h"
 #include "framework/PageControl.h"
 #include "framework/Panel.h"
+#include "framework/SpeedButton.h"
 #include "tests/framework_controls/UiTestSupport.h"
 #include "tests/framework_controls/RealKeys.h"
 
@@ -259,6 +261,25 @@ TEST_F(DialogKeys, AButtonChangedByAClickOrItsKeyShowsItsFocus) {
   }
   EXPECT_FALSE(Loud->GetChecked());
   EXPECT_TRUE(Right->GetChecked());
+}
+
+// A speed button takes no focus: Alt with its access key clicks it where it
+// shows and is enabled; the focus stays where it was.
+TEST_F(DialogKeys, ASpeedButtonsAccessKeyClicksIt) {
+  auto* Apply = Add<TButton>({10, 10, 90, 35}, "&Apply");
+  for (auto [Caption, Enabled, Visible] :
+       {std::tuple{"&Play", true, true}, std::tuple{"&Stop", false, true}, std::tuple{"&Rewind", true, false}}) {
+    auto* B = Add<TSpeedButton>({10, 50, 60, 75}, Caption);
+    B->OnClick = Bind(this, &DialogKeys::Note);
+    B->SetEnabled(Enabled);
+    B->SetVisible(Visible);
+  }
+  ShowForm();
+  Apply->SetFocus();
+  Pump();
+  for (WORD Key : {'P', 'S', 'R', 'P'}) PressKeys({VK_MENU}, Key);
+  EXPECT_EQ((std::vector<std::string>{"&Play", "&Play"}), Log);
+  EXPECT_EQ(Apply, Focus());
 }
 
 // Without Alt the key is a caption's access key only where the focused control

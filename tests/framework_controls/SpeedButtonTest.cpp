@@ -8,6 +8,7 @@
 
 #include "framework/Action.h"
 #include "framework/Bitmap.h"
+#include "framework/Form.h"
 #include "framework/ImageList.h"
 #include "framework/OwnedObject.h"
 #include "framework/SpeedButton.h"
@@ -154,4 +155,32 @@ TEST(ActionListImages, FollowTheImageListAndForgetItWhenFreed) {
   EXPECT_GE(Changes, 1);  // a changed picture reaches the list
   Free(Images);
   EXPECT_EQ(nullptr, List->GetImages());
+}
+
+// Linked to actions, buttons take the action's group and show its Checked as
+// Down: checking another action of the group puts its button down and this one up.
+TEST(SpeedButtonAction, GroupIndexAndCheckedReachTheButton) {
+  TOwned<TForm> Form(TForm::Create(nullptr));
+  TActionList* List = TActionList::Create(Form.get());
+  TAction* Actions[2];
+  TSpeedButton* Buttons[2];
+  for (int I = 0; I < 2; ++I) {
+    Actions[I] = TAction::Create(Form.get());
+    Actions[I]->SetActionList(List);
+    Actions[I]->SetGroupIndex(3);
+    Buttons[I] = TSpeedButton::Create(Form.get());
+    Buttons[I]->SetParent(Form.get());
+  }
+  Actions[1]->SetChecked(true);
+  for (int I = 0; I < 2; ++I) Buttons[I]->SetAction(Actions[I]);
+  EXPECT_EQ(3, Buttons[0]->GetGroupIndex());
+  EXPECT_FALSE(Buttons[0]->GetDown());
+  EXPECT_TRUE(Buttons[1]->GetDown());
+  Actions[0]->SetChecked(true);
+  EXPECT_TRUE(Buttons[0]->GetDown());
+  EXPECT_FALSE(Buttons[1]->GetDown());
+  // A group index changed on the action follows too.
+  Actions[0]->SetGroupIndex(5);
+  EXPECT_EQ(5, Buttons[0]->GetGroupIndex());
+  EXPECT_TRUE(Buttons[0]->GetDown());
 }

@@ -36,6 +36,7 @@ struct alignas(16) Header {
 
 std::atomic<std::size_t> gNext{0};
 std::atomic<int> gTouches{0};
+std::atomic<long> gLiveFenced{0};
 
 SRWLOCK gQuarantineLock = SRWLOCK_INIT;
 struct Quarantined {
@@ -89,10 +90,12 @@ void* AllocatePaged(std::size_t n) {
   auto* h = reinterpret_cast<Header*>(region + at);
   h->Pages = bytes / kPage;
   h->Magic = kMagic;
+  ++gLiveFenced;
   return h + 1;
 }
 
 void FreePaged(Header* h) {
+  --gLiveFenced;
   const std::size_t bytes = h->Pages * kPage;
   DWORD old;
   VirtualProtect(h, bytes, PAGE_NOACCESS, &old);
@@ -120,6 +123,7 @@ void* Allocate(std::size_t n) {
 }  // namespace
 
 int FreedMemoryTouches() { return gTouches; }
+long LiveFencedBlocks() { return gLiveFenced; }
 
 // The whole set of operators, so that the program's own memory manager, whose
 // blocks this delete could not free, stays out of these tests.

@@ -3,3 +3,5 @@
 #pragma once
 
 int FreedMemoryTouches();
+// Blocks of component size and more that are allocated and not yet freed.
+long LiveFencedBlocks();

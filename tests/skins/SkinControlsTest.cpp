@@ -129,6 +129,31 @@ TEST_F(SkinnedForm, SizesFollowTheResizeModesAndImagesAreTheSkinsPixels) {
   EXPECT_EQ(PixelOf(t.get(), 0, 170), PixelOf(Picture(), 99, 40));   // its magenta corner shows the groove
 }
 
+// Without the skin's size a button keeps whatever size it is given, the
+// recording window's 87 x 30 among them, and its face is stretched over it:
+// the corners stay the face's corners.
+TEST_F(SkinnedForm, AButtonWithoutTheSkinsSizeKeepsItsSizeAndStretchesItsFace) {
+  SetCursorPos(0, 0);  // nothing hot
+  auto* button = Add<TspSkinButton>("button", {40, 10, 127, 40});
+  ASSERT_EQ(button->GetHeight(), 29);
+  button->SetUseSkinSize(false);
+  for (SIZE size : {SIZE{87, 30}, SIZE{87, 40}, SIZE{120, 60}}) {
+    button->SetBounds(40, 10, size.cx, size.cy);
+    ASSERT_EQ(button->GetWidth(), size.cx);
+    ASSERT_EQ(button->GetHeight(), size.cy);
+    auto b = Shot(button);
+    const int r = size.cx - 1, d = size.cy - 1;
+    for (auto [At, Face] : {std::pair{POINT{0, 0}, POINT{0, 0}}, std::pair{POINT{r, 0}, POINT{48, 0}},
+                            std::pair{POINT{0, d}, POINT{0, 28}}, std::pair{POINT{r, d}, POINT{48, 28}}})
+      EXPECT_EQ(PixelOf(b.get(), At.x, At.y), NormalFace(Face)) << size.cx << "x" << size.cy << " at " << At.x << ","
+                                                                  << At.y;
+  }
+  SaveScreenshot("skin-button-own-size");
+  // Taking the skin's size again gives the skin's height.
+  button->SetUseSkinSize(true);
+  EXPECT_EQ(button->GetHeight(), 29);
+}
+
 TEST_F(SkinnedForm, GaugeFillsFromTheBottomAndShowsPercentages) {
   auto* gauge = Add<TspSkinGauge>("gauge", {10, 10, 29, 203});
   gauge->SetMaxValue(32512);
@@ -338,6 +363,19 @@ TEST_F(SkinnedForm, CheckBoxClicksAndBoxImages) {
     EXPECT_EQ(box->GetState(), expected);
   }
   EXPECT_EQ(Clicks, 6);
+
+  // Space on the focused box toggles Checked: it never passes through grayed,
+  // and a grayed box becomes checked.
+  box->SetFocus();
+  ASSERT_TRUE(box->Focused());
+  for (TCheckBoxState expected : {cbChecked, cbUnchecked, cbChecked}) {
+    Send(box, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    Send(box, WM_KEYUP, VK_SPACE, 0xC0390001);
+    EXPECT_EQ(box->GetState(), expected);
+  }
+  box->SetState(cbGrayed);
+  Send(box, WM_KEYUP, VK_SPACE, 0xC0390001);
+  EXPECT_EQ(box->GetState(), cbChecked);
 
   // The flat box draws the skin's box image over the form, caption beside it.
   struct Case {

@@ -251,6 +251,26 @@ TEST(PngSpeedButton, KeepsItsPictureWhenTheActionHasNoImageForIt) {
   EXPECT_EQ(own->GetPngImage()->GetPixel(5, 5), RGB(9, 99, 199));
 }
 
+// The action's group and Checked reach the button: checked, the button is down
+// and its picture drawn one pixel right and down, as while pressed.
+TEST(PngSpeedButton, ACheckedActionPutsTheButtonDown) {
+  TOwned<TCustomImageList> images = SolidImages({RGB(0, 0, 255)});
+  ActionButton b(images.get(), 0);
+  auto picture = [&](int x, int y) {
+    MemoryBitmap target(20, 20, RGB(0, 0, 0));
+    b.button->Perform(WM_PAINT, reinterpret_cast<WPARAM>(target.DC()), 0);
+    return target.Pixel(x, y) == RGB(0, 0, 255);
+  };
+  EXPECT_TRUE(picture(4, 4));
+  b.action->SetGroupIndex(2);
+  b.action->SetChecked(true);
+  EXPECT_EQ(b.button->GetGroupIndex(), 2);
+  EXPECT_TRUE(b.button->GetDown());
+  EXPECT_FALSE(picture(4, 4));
+  EXPECT_TRUE(picture(5, 5));
+  EXPECT_TRUE(picture(16, 16));
+}
+
 TEST(PngSpeedButton, MarginPlacesThePictureAndTheCaptionFollows) {
   TOwned<TPngSpeedButton> button(TPngSpeedButton::Create(nullptr));
   button->SetBounds(0, 0, 97, 33);

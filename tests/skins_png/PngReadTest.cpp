@@ -198,7 +198,7 @@ TEST(PngRead, BrokenFilesRaiseTheirErrors) {
       {"length beyond the file", hugeLater, NameOf<EPngUnexpectedEnd>()},
       {"cut in the header", Truncated(20), NameOf<EPngUnexpectedEnd>()},
       {"cut after the header", Truncated(33), NameOf<EPngUnexpectedEnd>()},
-      {"cut in the data", Truncated(good.size() - 20), NameOf<EPngUnexpectedEnd>()},
+      {"cut in the data", Truncated(good.size() - 20), NameOf<EPngInvalidCRC>()},
       {"cut before the end chunk", Truncated(good.size() - 12), NameOf<EPngUnexpectedEnd>()},
       {"short header", WithHeader(Bytes(12, 0)), NameOf<EPngInvalidIHDR>()},
       {"width 65536", WithHeader(IhdrPayload(65536, 1, 8, 2)), NameOf<EPNGSizeExceeds>()},

@@ -2,7 +2,9 @@
 // the differences it is built with, its scaled alpha drawing and resizing, and
 // the image list of skin pictures.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Bitmap.h"
@@ -137,6 +139,57 @@ TEST(SkinPngImage, DiffersWhereItIsMeantTo) {
   png->Assign(nullptr);
   EXPECT_TRUE(png->GetEmpty());
   EXPECT_EQ(png->ChunkList->GetCount(), 0u);
+}
+
+// Where the image data of a file is cut, the skin picture quietly keeps every
+// row the data before the cut still inflates to, and the chunks up to the image
+// data; the PNG object fails with a CRC error.
+TEST(SkinPngImage, AFileCutInItsImageDataKeepsTheRowsDecodedSoFar) {
+  // Noise, so that the compressed rows take about as many bytes as the raw ones.
+  const TestImage noise{30, 16, 8, 2, 0, [](uint32_t x, uint32_t y) {
+                          const uint32_t h = (x * 2654435761u) ^ (y * 40503u + 0x9E37u);
+                          return Samples{uint16_t(h >> 3 & 255), uint16_t(h >> 11 & 255), uint16_t(h >> 19 & 255)};
+                        }};
+  const uint32_t rowBytes = 30 * 3 + 1;
+  for (size_t split : {size_t(0), size_t(256)}) {
+    const Bytes file = PngFile::Of(noise, {}, split).GetBytes();
+    TOwned<TPNGObject> whole = LoadPng(file);
+    // Cut 700 bytes into the compressed data, wherever its chunks put them.
+    Bytes packed;
+    size_t at = 8, cut = 0;
+    while (at + 8 <= file.size() && !cut) {
+      const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+      const bool data = std::equal(file.begin() + at + 4, file.begin() + at + 8, "IDAT");
+      for (uint32_t i = 0; data && i < length && !cut; ++i) {
+        packed.push_back(file[at + 8 + i]);
+        if (packed.size() == 700) cut = at + 8 + i + 1;
+      }
+      at += 12 + length;
+    }
+    ASSERT_NE(cut, 0u);
+    const Bytes cutFile(file.begin(), file.begin() + cut);
+    // The rows those 700 bytes hold, by zlib itself.
+    Bytes raw(noise.height * rowBytes);
+    z_stream zs{};
+    inflateInit(&zs);
+    zs.next_in = packed.data();
+    zs.avail_in = uInt(packed.size());
+    zs.next_out = raw.data();
+    zs.avail_out = uInt(raw.size());
+    inflate(&zs, Z_SYNC_FLUSH);
+    const int rows = int(zs.total_out / rowBytes);
+    inflateEnd(&zs);
+    ASSERT_GT(rows, 1);
+    ASSERT_LT(rows, int(noise.height));
+
+    auto skin = LoadSkin(cutFile);
+    EXPECT_EQ(Types(skin.get()), (std::vector<std::string>{"IHDR", "IDAT"})) << split;
+    for (int y = 0; y < int(noise.height); ++y)
+      for (int x = 0; x < int(noise.width); ++x)
+        ASSERT_EQ(skin->GetPixel(x, y), y < rows ? whole->GetPixel(x, y) : 0u) << split << " at " << x << "," << y;
+    // The PNG object reads the same rows, then finds the chunk's CRC missing.
+    EXPECT_THROW(LoadPng(cutFile), EPngInvalidCRC) << split;
+  }
 }
 
 // A transparency chunk longer than the palette and than any palette: the

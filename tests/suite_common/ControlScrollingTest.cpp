@@ -2,6 +2,8 @@
 // wheel and middle-button auto-scroll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/Screen.h"
 #include "suite/common/ControlsUnit.h"
 #include "suite/common/SuiteMessages.h"
@@ -59,6 +61,27 @@ TEST_F(SuiteControlFixture, ParametersAreAskedAgainUntilTheBarsSettle) {
   EXPECT_LT(Control->InitCalls, 100);
   Control->SetBounds(30, 40, 220, 110);
   EXPECT_LT(Control->InitCalls, 200);
+}
+
+// A descendant that relayouts the control while it describes its bars (here
+// through RecalcScrollBars) is not asked again from inside: the calculation
+// under way ends with what it describes.
+TEST_F(SuiteControlFixture, ParametersThatRelayoutTheControlAreNotAskedFromInside) {
+  int Depth = 0, Deepest = 0;
+  Control->OnInitScrollBars = [&](TProbeControl* C) {
+    Deepest = std::max(Deepest, ++Depth);
+    if (Depth < 4) C->RecalcScrollBars();  // without the guard: no end, but for this stop
+    RECT R;
+    C->InnerClientBounds(R);
+    C->SetScrollBarInfo(sbHorizontal, 0, 399, 1, R.right - R.left, 0, true, true);
+    C->SetScrollBarInfo(sbVertical, 0, 49, 1, R.bottom - R.top, 0, true, true);
+    --Depth;
+  };
+  Control->RecalcScrollBars();
+  EXPECT_EQ(Deepest, 1);
+  EXPECT_TRUE(Control->GetHScrollBar()->GetVisible());
+  EXPECT_FALSE(Control->GetVScrollBar()->GetVisible());
+  EXPECT_EQ(Control->GetHScrollBar()->GetMax(), 399);
 }
 
 TEST_F(SuiteControlFixture, TheSettingsNoticeGivesTheBarsTheSystemThicknessAgain) {

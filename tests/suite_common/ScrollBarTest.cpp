@@ -7,6 +7,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
+#include "framework/MemoryChecks.h"
 #include "suite/common/ScrollBar.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_common/FormFixture.h"
@@ -247,4 +248,70 @@ TEST_F(ScrollBarFixture, DisabledBarsDrawEveryPartDisabledAndTakeNoClicks) {
   Bar->SetEnabled(true);
   ClickAt(Bar->ClientToScreen(POINT{Arrow / 2, Arrow / 2}));
   EXPECT_EQ(Bar->GetPosition(), 49);
+}
+
+namespace {
+// Arrows 30 pixels long whatever the system's scroll bars measure.
+class TLongArrowsViewInfo : public TcxScrollBarViewInfo {
+  SONVELT_CLASS(TLongArrowsViewInfo, TcxScrollBarViewInfo)
+public:
+  using TcxScrollBarViewInfo::TcxScrollBarViewInfo;
+
+protected:
+  void CalculateRects() override {
+    TcxScrollBarViewInfo::CalculateRects();
+    TopLeftArrowRect.right = 30;
+    BottomRightArrowRect.left = ScrollBar()->GetWidth() - 30;
+    CalculateThumb();
+  }
+};
+
+class TLongArrowsScrollBar : public TcxScrollBar {
+  SONVELT_CLASS(TLongArrowsScrollBar, TcxScrollBar)
+public:
+  using TcxScrollBar::TcxScrollBar;
+
+protected:
+  TClassOf<TcxScrollBarViewInfo> ViewInfoClass() const override { return TLongArrowsViewInfo::StaticClass(); }
+};
+}  // namespace
+
+// A bar's parts are laid out by the view info of the class its ViewInfoClass
+// names, from the first layout on.
+TEST_F(ScrollBarFixture, ABarOfItsOwnViewInfoClassIsLaidOutByIt) {
+  auto* Long = Add<TLongArrowsScrollBar>(RECT{10, 120, 10 + 200, 120 + Arrow});
+  EXPECT_EQ(Long->GetViewInfo()->ClassType(), TLongArrowsViewInfo::StaticClass());
+  EXPECT_EQ(Long->GetViewInfo()->TrackLength(), 140);
+  EXPECT_EQ(Long->HitTest(POINT{25, 2}), sppLineUp);
+  PostMouse(Long->GetHandle(), WM_LBUTTONDOWN, 25, 2, MK_LBUTTON);
+  PostMouse(Long->GetHandle(), WM_LBUTTONUP, 25, 2);
+  Pump();
+  EXPECT_EQ(Long->GetPosition(), 0);
+  PostMouse(Long->GetHandle(), WM_LBUTTONDOWN, 175, 2, MK_LBUTTON);
+  PostMouse(Long->GetHandle(), WM_LBUTTONUP, 175, 2);
+  Pump();
+  EXPECT_EQ(Long->GetPosition(), 1);
+}
+
+// A scroll handler that frees the bar while an arrow repeats: the bar's timer
+// touches nothing of it afterwards (freed memory is poisoned, so a read of it
+// would crash).
+TEST_F(ScrollBarFixture, AHandlerThatFreesTheBarEndsTheRepeat) {
+  TPoisonFreedMemory Poison;
+  struct TFreeOnRepeat {
+    TcxScrollBar* Bar;
+    int Steps = 0;
+    void Scroll(TObject*, TScrollCode Code, int&) {
+      if (Code == scLineDown && ++Steps == 2) FreeAndNil(Bar);
+    }
+  } Freer{Bar};
+  Bar->OnScroll = TScrollEvent(&Freer, &TFreeOnRepeat::Scroll);
+  Bar->AssignScrollRange(0, 1000, 0, 10, true);
+  const int X = Arrow + 205;
+  PutCursor(X, 3);
+  PostMessageW(Wnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, 3));
+  ASSERT_TRUE(PumpUntil([&] { return Freer.Bar == nullptr; }, 2000));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(Freer.Steps, 2);
+  Bar = nullptr;
 }

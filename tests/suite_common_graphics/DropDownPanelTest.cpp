@@ -72,5 +72,20 @@ TEST(DropDownPanel, PaintedBandReportsScreenRectangles) {
   EXPECT_EQ(close.right - close.left, 11);
   EXPECT_EQ(close.top, 60 + 63 + 3);
   DestroyWindow(w);
-  EXPECT_EQ(CompositionActive(), DwmAvailable() && CompositionActive());
+}
+
+// The binding answers what the system's own library says, asked here directly.
+TEST(CompositionBinding, AnswersAsTheSystemsLibrary) {
+  OSVERSIONINFOW v{sizeof v};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  GetVersionExW(&v);
+#pragma GCC diagnostic pop
+  HMODULE dwm = v.dwMajorVersion >= 6 ? LoadLibraryW(L"dwmapi.dll") : nullptr;
+  EXPECT_EQ(DwmAvailable(), dwm != nullptr);
+  BOOL enabled = FALSE;
+  if (void* query = dwm ? reinterpret_cast<void*>(GetProcAddress(dwm, "DwmIsCompositionEnabled")) : nullptr)
+    reinterpret_cast<HRESULT(WINAPI*)(BOOL*)>(query)(&enabled);
+  EXPECT_EQ(CompositionActive(), enabled != FALSE);
+  if (dwm) FreeLibrary(dwm);
 }

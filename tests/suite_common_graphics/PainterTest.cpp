@@ -19,6 +19,7 @@
 #include "suite/common/cxOffice11Painter.h"
 #include "suite/common/cxStandardPainter.h"
 #include "suite/common/cxWinXPPainter.h"
+#include "tests/support/SysColors.h"
 
 namespace {
 
@@ -331,6 +332,109 @@ TEST(PainterRadio, GlyphsAreMeasuredFromThePlatformsRadio) {
   TSurface square(size.cx, size.cy, clRed);
   p->PaintRadioButton(square.Canvas.get(), 0, 0, pbsNormal, false, false, clLime);
   EXPECT_EQ(square.Pixel(0, 0), RGB(0, 255, 0));
+}
+
+// The standard look's unchecked radio glyph, read back class by class from
+// colours made distinct: inside its outer ring the body, and on the body's edge
+// the inner ring as it is found walking out of the middle row by row and
+// column by column (every pixel of the first and last inner row and column),
+// dark on the upper-left half and light on the lower-right.
+TEST(PainterRadio, TheInnerRingIsTheBodysEdgeAlongRowsAndColumns) {
+  TcxRadioButtonImageList* cache = RadioGlyphCache();
+  const SIZE size = cache->GlyphSize();
+  const int w = size.cx, h = size.cy, mid = w / 2;
+  TSurface s(w, h, clLime);
+  {
+    TSysColorsScope colours({{COLOR_BTNSHADOW, RGB(10, 0, 0)},
+                             {COLOR_BTNHIGHLIGHT, RGB(20, 0, 0)},
+                             {COLOR_3DDKSHADOW, RGB(30, 0, 0)},
+                             {COLOR_3DLIGHT, RGB(40, 0, 0)},
+                             {COLOR_WINDOW, RGB(50, 0, 0)}});
+    cache->Rebuild();
+    TcxStandardLookAndFeelPainter::Instance()->PaintRadioButton(s.Canvas.get(), 0, 0, pbsNormal, false, false);
+  }
+  cache->Rebuild();
+  std::vector<int> drawn(static_cast<size_t>(w) * h), want;
+  auto at = [&](std::vector<int>& v, int i, int j) -> int& { return v[static_cast<size_t>(i) * w + j]; };
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < w; ++j) {
+      const COLORREF p = s.Pixel(j, i);
+      at(drawn, i, j) = p == RGB(0, 255, 0) ? 0 : GetGValue(p) || GetBValue(p) ? -1 : GetRValue(p) / 10;
+    }
+  // The outer ring as drawn; the body filled out of the middle column to it.
+  want = drawn;
+  for (int& k : want) k = k == 1 || k == 2 ? k : 0;
+  for (int i = 1; i < h - 1; ++i) {
+    for (int j = mid; j < w && at(want, i, j) == 0; ++j) at(want, i, j) = 5;
+    for (int j = mid - 1; j >= 0 && at(want, i, j) == 0; --j) at(want, i, j) = 5;
+  }
+  std::vector<int> body = want;
+  auto isBody = [&](int i, int j) { return i >= 0 && j >= 0 && i < h && j < w && at(body, i, j) == 5; };
+  auto ring = [&](int i, int j) {
+    const int d = (h - 1) * (w - j - 1) - i * (w - 1);
+    at(want, i, j) = d < 0 || (d == 0 && j > mid) ? 4 : 3;
+  };
+  // Out of the middle: the last body pixel of each row and column, all of the
+  // first and last inner ones.
+  for (int i = 1; i < h - 1; ++i)
+    for (int dir : {1, -1})
+      for (int j = dir > 0 ? mid : mid - 1; isBody(i, j); j += dir)
+        if (!isBody(i, j + dir) || i == 1 || i == h - 2) ring(i, j);
+  for (int j = 1; j < w - 1; ++j)
+    for (int dir : {1, -1})
+      for (int i = dir > 0 ? h / 2 : h / 2 - 1; isBody(i, j); i += dir)
+        if (!isBody(i + dir, j) || j == 1 || j == w - 2) ring(i, j);
+  int inner = 0;
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < w; ++j) {
+      EXPECT_EQ(at(drawn, i, j), at(want, i, j)) << "row " << i << " column " << j;
+      inner += at(want, i, j) == 3 || at(want, i, j) == 4;
+    }
+  EXPECT_GT(inner, 0);
+}
+
+// A navigation button 20 x 100: inside its borders (6 above and below, 2 on the
+// side away from its neighbour) the 7 x 7 arrow at the top, and below it, the
+// top border's distance on, the room for a rotated caption, where the rotated
+// button draws the caption it is given.
+TEST(PainterNavigationButton, LayoutPlacesArrowContentAndText) {
+  const auto* p = TcxStandardLookAndFeelPainter::Instance();
+  const struct {
+    bool next;
+    RECT content, arrow, text;
+  } cases[] = {
+      {false, {0, 6, 18, 94}, {5, 6, 12, 13}, {0, 19, 18, 94}},
+      {true, {2, 6, 20, 94}, {7, 6, 14, 13}, {2, 19, 20, 94}},
+  };
+  for (const auto& k : cases) {
+    RECT arrow, content, text;
+    p->NavigationButtonLayout(RECT{0, 0, 20, 100}, k.next, arrow, content, text);
+    EXPECT_EQ(content, k.content) << k.next;
+    EXPECT_EQ(arrow, k.arrow) << k.next;
+    EXPECT_EQ(text, k.text) << k.next;
+    // Drawn: the arrow in its rectangle, the caption in its own, nothing of
+    // either elsewhere.
+    TSurface s(20, 100, clBtnFace);
+    s.Canvas->FontObject()->SetName("Tahoma");
+    s.Canvas->FontObject()->SetHeight(-11);
+    p->PaintRotatedButton(s.Canvas.get(), RECT{0, 0, 20, 100}, k.next, pbsNormal, text, "Next");
+    int inArrow = 0, inText = 0, elsewhere = 0;
+    for (int y = 1; y < 99; ++y)
+      for (int x = 3; x < 17; ++x) {
+        if (s.Pixel(x, y) != Rgb(clBtnText)) continue;
+        const POINT at{x, y};
+        if (PtInRect(&arrow, at)) ++inArrow;
+        else if (PtInRect(&text, at)) ++inText;
+        else ++elsewhere;
+      }
+    EXPECT_GT(inArrow, 10) << k.next;
+    EXPECT_GT(inText, 10) << k.next;
+    EXPECT_EQ(elsewhere, 0) << k.next;
+  }
+  // A button too short for a caption leaves it no room.
+  RECT arrow, content, text;
+  p->NavigationButtonLayout(RECT{0, 0, 20, 24}, false, arrow, content, text);
+  EXPECT_TRUE(IsRectEmpty(&text));
 }
 
 namespace {

@@ -195,13 +195,15 @@ protected:
 };
 }  // namespace
 
-// Its styles follow that controller from creation on, as its getter and setter
-// do later: the controller counts as none, and its going leaves no controller.
+// Its styles follow that controller from creation on, its font included, as its
+// getter and setter do later: the controller counts as none, and its going
+// leaves no controller.
 TEST(ContainerStyle, AStyleClassFollowsItsOwnDefaultControllerFromCreation) {
   TOwned<TComponent> Owner(TComponent::Create(nullptr));
   auto* Ctrl = TcxStyleController::Create(Owner.get());
   Ctrl->GetStyle()->SetColor(clYellow);
   Ctrl->GetStyle()->GetLookAndFeel()->SetKind(lfOffice11);
+  Ctrl->GetStyle()->GetFont()->SetName("Courier New");
   OwnDefaultController = Ctrl;
   TOwned<TcxContainerStyles> S(TcxContainerStyles::CreateStates(nullptr, TOwnDefaultStyle::StaticClass()));
   OwnDefaultController = nullptr;
@@ -209,6 +211,8 @@ TEST(ContainerStyle, AStyleClassFollowsItsOwnDefaultControllerFromCreation) {
   EXPECT_TRUE(Ctrl->IsListening(Base));
   EXPECT_EQ(Ctrl->ListenerCount(), 1) << "the state styles follow their base style's controller";
   EXPECT_EQ(Base->GetColor(), clYellow);
+  EXPECT_EQ(Base->GetFont()->GetName(), "Courier New") << "the controller's font, taken at creation";
+  EXPECT_FALSE(Base->GetAssignedValues().Contains(csvFont));
   EXPECT_EQ(S->GetStyle(3)->GetColor(), clYellow);
   EXPECT_EQ(Base->GetLookAndFeel()->GetKind(), lfOffice11);
   OwnDefaultController = Ctrl;

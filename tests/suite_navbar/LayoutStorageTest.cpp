@@ -3,6 +3,7 @@
 #include "tests/suite_navbar/NavBarFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/Form.h"
 #include "framework/IniFiles.h"
@@ -140,11 +141,36 @@ TEST_F(StorageFixture, DamagedValuesAreSkippedWithoutLosingTheRest) {
   EXPECT_EQ(I[0]->GetStyle(0), nullptr);
   EXPECT_EQ(LinkCaptions(G[0]), (std::vector<std::string>{"Close"}));
   EXPECT_EQ(Bar->GetActiveGroup(), G[1]);
-  // A stored false clears a style the font already had.
-  F->SetStyle(TFontStyles{fsBold});
-  Ini->WriteBool("Style0", "FontStyleItalic", false);
-  Bar->LoadLayoutFromIniFile(Ini.get(), true);
-  EXPECT_FALSE(R->Items(0)->GetStyle()->GetFont()->GetStyle().Contains(fsBold));
+}
+
+// Every font key of a style section is read on its own: a section that stores
+// only some of them gets those, and the others keep the new style's values.
+TEST_F(StorageFixture, EachFontKeyOfAStyleIsReadOnItsOwn) {
+  TdxNavBarStyleRepository* R = Bar->GetOptionsStyle()->GetCustomStyleRepository();
+  TOwned<TFont> Fresh(TFont::Create());
+  struct Case {
+    const char* Key;
+    const char* Value;
+    std::function<bool(TFont*)> Took;
+  } Cases[] = {
+      {"FontSize", "17", [](TFont* F) { return F->GetSize() == 17; }},
+      {"FontHeight", "-23", [](TFont* F) { return F->GetHeight() == -23; }},
+      {"FontColor", "255", [](TFont* F) { return F->GetColor() == clRed; }},
+      {"FontPitch", "2", [](TFont* F) { return F->GetPitch() == fpFixed; }},
+      {"FontCharset", "238", [](TFont* F) { return F->GetCharset() == 238; }},
+      {"FontStyleUnderline", "1", [](TFont* F) { return F->GetStyle() == TFontStyles{fsUnderline}; }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Key);
+    Ini->EraseSection("Style0");
+    Ini->WriteInteger("Layout", "StyleCount", 1);
+    Ini->WriteString("Style0", C.Key, C.Value);
+    Bar->LoadLayoutFromIniFile(Ini.get(), true);
+    ASSERT_EQ(R->Count(), 1);
+    TFont* F = R->Items(0)->GetStyle()->GetFont();
+    EXPECT_TRUE(C.Took(F));
+    EXPECT_EQ(F->GetName(), Fresh->GetName());
+  }
 }
 
 TEST_F(StorageFixture, OnlyWellFormedPicturesReplaceAStyleImage) {

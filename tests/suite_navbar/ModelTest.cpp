@@ -7,6 +7,7 @@
 #include "suite/common/SuiteException.h"
 #include "suite/common/ThemeManager.h"
 #include "suite/navbar/NavBarBaseViews.h"
+#include "suite/navbar/NavBarScrollBar.h"
 #include "suite/navbar/NavBarViewsFactory.h"
 
 namespace {
@@ -61,6 +62,65 @@ TEST(NavBarViewsRegistry, KeepsIDsSortedAndFallsBackToTheHighest) {
   EXPECT_EQ(Bar->GetView(), 19);
   EXPECT_EQ(Bar->GetPainter()->ClassType()->ClassName(), std::string("TdxNavBarVistaExplorerBarPainter"));
   Free(Bar);
+}
+
+namespace {
+// The base view, counting the painters made; view 14 follows the look-and-feel
+// it names.
+class TMadePainter : public TdxNavBarBasePainter {
+  SONVELT_CLASS(TMadePainter, TdxNavBarBasePainter)
+public:
+  explicit TMadePainter(TdxCustomNavBar* ANavBar) : TdxNavBarBasePainter(ANavBar) { ++Made; }
+  static inline int Made = 0;
+  static inline TcxLookAndFeel* Parent = nullptr;
+  TcxLookAndFeel* ParentLookAndFeel() override { return Parent; }
+};
+}  // namespace
+
+// A number no view has selects the highest view, even when that is the view
+// already shown: its painter is made afresh and the default styles go back to
+// its values. The view's own number changes nothing.
+TEST(NavBarViewsRegistry, AnUnknownNumberRemakesTheHighestView) {
+  RegisterView(60, "Made", TMadePainter::StaticClass());
+  struct TUnregister {
+    ~TUnregister() { UnregisterView(60); }
+  } Unregister;
+  TOwned<TdxNavBar> Bar(TdxNavBar::Create(nullptr));
+  Bar->SetView(60);
+  TdxNavBarBaseStyle* Background = Bar->GetDefaultStyles()->GetIndexedStyle(dsBackground);
+  const TColor Default = Background->GetBackColor();
+  Background->SetBackColor(clFuchsia);
+  const int Made = TMadePainter::Made;
+  Bar->SetView(60);
+  EXPECT_EQ(TMadePainter::Made, Made);
+  EXPECT_EQ(Background->GetBackColor(), clFuchsia);
+  Bar->SetView(15);
+  EXPECT_EQ(Bar->GetView(), 60);
+  EXPECT_EQ(TMadePainter::Made, Made + 1);
+  EXPECT_EQ(Background->GetBackColor(), Default);
+}
+
+// View 14's scroll bar follows the look-and-feel its painter names.
+TEST(NavBarViewsRegistry, ViewFourteensScrollBarFollowsItsPaintersLookAndFeel) {
+  RegisterView(14, "Made14", TMadePainter::StaticClass());
+  TOwned<TcxLookAndFeel> Parent(TcxLookAndFeel::CreateWithOwner(nullptr));
+  Parent->SetKind(lfOffice11);
+  TMadePainter::Parent = Parent.get();
+  struct TUnregister {
+    ~TUnregister() {
+      UnregisterView(14);
+      TMadePainter::Parent = nullptr;
+    }
+  } Unregister;
+  TOwned<TdxNavBar> Bar(TdxNavBar::Create(nullptr));
+  Bar->SetView(1);
+  TcxLookAndFeel* Own = Bar->GetScrollBar()->GetControl()->GetLookAndFeel();
+  ASSERT_EQ(Own->GetKind(), lfFlat);
+  Bar->SetView(14);
+  EXPECT_FALSE(Own->GetNativeStyle());
+  EXPECT_EQ(Own->GetKind(), lfOffice11);
+  Parent->SetKind(lfStandard);
+  EXPECT_EQ(Own->GetKind(), lfStandard);
 }
 
 // Each view's painter names the classes of its view infos and controller, and the

@@ -353,6 +353,36 @@ TEST_F(PaneFixture, PaneDrawsItsBorderLinesSplitterStripAndPopupFrame) {
   EXPECT_EQ(BitmapPixel(Entry.left + 2, Entry.top + 2), Strip);
 }
 
+// The overflow row and the strip of a collapsed pane take their colours from
+// the default group header style alone: not from the bar's button style item,
+// nor from the default button style.
+TEST_F(PaneFixture, TheOverflowRowAndTheStripTakeTheDefaultGroupHeaderColours) {
+  Form->SetBounds(100, 100, 400, 420);
+  Bar->SetActiveGroup(G[0]);
+  Bar->GetOptionsView()->GetNavigationPane()->SetMaxVisibleGroups(3);
+  const COLORREF Header = RGB(200, 20, 20);
+  for (auto [Index, Colour] : {std::pair{dsGroupHeader, Header}, std::pair{dsButton, RGB(20, 200, 20)}}) {
+    TdxNavBarBaseStyle* Style = Bar->GetDefaultStyles()->GetIndexedStyle(Index);
+    Style->SetBackColor(Colour);
+    Style->SetBackColor2(Colour);
+  }
+  TdxNavBarStyleItem* Button = Bar->GetOptionsStyle()->GetCustomStyleRepository()->Add();
+  Button->GetStyle()->SetBackColor(RGB(20, 20, 200));
+  Button->GetStyle()->SetBackColor2(RGB(20, 20, 200));
+  Bar->SetBarStyle(4, Button);
+  Paint();
+  const RECT O = Overflow()->PanelBounds;
+  ASSERT_FALSE(IsRectEmpty(&O));
+  EXPECT_EQ(BitmapPixel(O.left + 3, (O.top + O.bottom) / 2), Header);
+  PaneOptions()->SetCollapsible(true);
+  PaneOptions()->SetCollapsed(true);
+  Paint();
+  TdxNavBarItemPanelViewInfo* Items = Pane()->GetItemPanel();
+  ASSERT_GE(Items->ItemCount(), 1);
+  const RECT Entry = Items->Entries[0].EntryBounds;
+  EXPECT_EQ(BitmapPixel(Entry.left + 2, Entry.top + 2), Header);
+}
+
 TEST_F(PaneFixture, PopupBesideTheStripWritesLinkOrderBack) {
   ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl* P) {
     EXPECT_EQ(Bar->GetWidth(), 26);

@@ -343,3 +343,24 @@ TEST(SkinInfoBinding, ValuesAreReadFromTheirOwners) {
   EXPECT_EQ(Info->Integer("Ribbon", "QATInRibbonBackground", "DisplayCustomizeButtonOutsideQAT"), 0);
   EXPECT_EQ(Info->NavPaneCaptionFontSize, 9);
 }
+
+// Detached, a skin info keeps nothing that refers into the skin it bound: the
+// skin may go, and what the painters read of the info is empty.
+TEST(SkinInfoBinding, DetachingDropsEverythingBound) {
+  TOwned<TdxNavBarSkinInfo> Info(TdxNavBarSkinInfo::Create(TdxSkin::Create("Bare")));
+  ASSERT_NE(Info->NavBarItem, nullptr);
+  ASSERT_NE(Info->NavBarSeparator, nullptr);
+  Free(Info->AttachSkin(nullptr));
+  EXPECT_EQ(Info->GetSkin(), nullptr);
+  for (TdxSkinElement* E : {Info->NavBarBackground, Info->NavBarItem, Info->NavPaneCaption, Info->NavPaneItemSelected,
+                            Info->BarsPopupMenu, Info->EditorButtons[7], Info->FormFrames[1][1],
+                            Info->ScrollInfo[0][3].Element, Info->NavBarDragDropItemTarget, Info->NavBarSeparator})
+    EXPECT_EQ(E, nullptr);
+  EXPECT_EQ(Info->Element("NavBar", "Item"), nullptr);
+  EXPECT_EQ(Info->Group("NavBar"), nullptr);
+  // Bound again to another skin, it refers into that one.
+  TdxSkin* Other = TdxSkin::Create("Other");
+  EXPECT_EQ(Info->AttachSkin(Other), nullptr);
+  ASSERT_NE(Info->NavBarItem, nullptr);
+  EXPECT_EQ(Info->NavBarItem, Other->GroupByName("NavBar")->ElementByName("Item"));
+}

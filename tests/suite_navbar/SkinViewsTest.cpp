@@ -15,6 +15,7 @@
 #include "suite/navbar/NavBarNavPaneController.h"
 #include "suite/navbar/NavBarScrollBar.h"
 #include "suite/navbar/NavBarSkinViews.h"
+#include "tests/net/PoisonedFree.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -471,4 +472,35 @@ TEST_F(SkinViewsFixture, ColourSchemesAreListedAndPickedThroughThePainterData) {
   Paint();
   EXPECT_EQ(Pane()->Skin()->GetSkin()->GetName(), "Office12_Black");
   Schemes->SetCurrentSchemeName("Blue");
+}
+
+namespace {
+// A skin info class that cannot be made, and a helper that asks for it.
+class TUnmadeSkinInfo : public TdxNavBarSkinInfo {
+  SONVELT_CLASS(TUnmadeSkinInfo, TdxNavBarSkinInfo)
+public:
+  using TdxNavBarSkinInfo::TdxNavBarSkinInfo;
+  virtual void Unmade() = 0;
+};
+class TUnmadeInfoHelper : public TdxNavBarSkinBasedPainterHelper {
+  SONVELT_CLASS(TUnmadeInfoHelper, TdxNavBarSkinBasedPainterHelper)
+public:
+  using TdxNavBarSkinBasedPainterHelper::TdxNavBarSkinBasedPainterHelper;
+  TClassOf<TdxNavBarSkinInfo> SkinInfoClass() override { return TUnmadeSkinInfo::StaticClass(); }
+};
+}  // namespace
+
+// A skin info that cannot be made fails the helper's first request, and the
+// skin loaded for it goes with the failure.
+TEST(NavBarSkinHelper, ASkinInfoThatCannotBeMadeLeavesNoSkinBehind) {
+  const std::string Name = "VISTA";
+  auto Ask = [&] {
+    TOwned<TUnmadeInfoHelper> Helper(TUnmadeInfoHelper::Create(&Name));
+    EXPECT_THROW(Helper->GetSkinInfo(), Exception);
+    EXPECT_EQ(Helper->GetSkinInfo(), nullptr) << "asked once only";
+  };
+  Ask();  // what is made once for every skin (resource strings, drawing libraries)
+  const long Before = LiveFencedBlocks();
+  for (int K = 0; K < 3; ++K) Ask();
+  EXPECT_LT(LiveFencedBlocks() - Before, 10);
 }
