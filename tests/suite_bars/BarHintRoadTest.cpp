@@ -342,6 +342,9 @@ TEST_F(HintRoadFixture, TheLargeButtonAndTheCutOffBarsMarkShowTheirHints) {
   ASSERT_TRUE(RestShowsHint(LinkCentre(3)));
   EXPECT_EQ("Export", HintText());
   MoveTo(POINT{5, 5});
+  // A loaded machine may take longer than the quick re-show's pause to hide the
+  // hint; the mark's own pause is measured from a hidden hint.
+  ASSERT_TRUE(PumpUntil([] { return !HintShown(); }, 3000));
   Wait(500);
 
   // Buttons enough to cut the bar off at the form's edge.
