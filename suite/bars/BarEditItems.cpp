@@ -67,10 +67,12 @@ void TdxBarWindowItem::SetCurrentText(const std::string& Value) {
 
 SONVELT_PUBLISHED(TdxCustomBarEdit, P) {
   P.Object("Glyph", &TdxCustomBarEdit::GetGlyph);
-  P.Integer("ImageIndex", &TdxCustomBarEdit::GetImageIndex, &TdxCustomBarEdit::SetImageIndex).Default(-1);
+  P.Integer("ImageIndex", &TdxCustomBarEdit::GetImageIndex, &TdxCustomBarEdit::SetImageIndex)
+      .Default(-1)
+      .Stored([](TdxCustomBarEdit* E) { return E->IsImageIndexStored(); });
   P.Boolean("ShowCaption", &TdxCustomBarEdit::GetShowCaption, &TdxCustomBarEdit::SetShowCaption).Default(false);
   P.Integer("Width", &TdxCustomBarEdit::GetWidth, &TdxCustomBarEdit::SetWidth).Default(100);
-  P.Event("OnClick", &TdxCustomBarEdit::OnClick);
+  P.Event("OnClick", &TdxCustomBarEdit::OnClick).Stored([](TdxCustomBarEdit* E) { return E->IsOnClickStored(); });
 }
 
 TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) { TdxCustomBarEdit::SetWidth(100); }

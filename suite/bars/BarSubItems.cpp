@@ -41,7 +41,9 @@ SONVELT_PUBLISHED(TCustomdxBarSubItem, P) {
   P.Integer("LargeImageIndex", &TCustomdxBarSubItem::GetLargeImageIndex, &TCustomdxBarSubItem::SetLargeImageIndex)
       .Default(-1);
   P.Boolean("ShowCaption", &TCustomdxBarSubItem::GetShowCaption, &TCustomdxBarSubItem::SetShowCaption).Default(true);
-  P.Event("OnClick", &TCustomdxBarSubItem::OnClick);
+  P.Event("OnClick", &TCustomdxBarSubItem::OnClick).Stored([](TCustomdxBarSubItem* S) {
+    return S->IsOnClickStored();
+  });
   P.Event("OnDetaching", &TCustomdxBarSubItem::OnDetaching);
   P.Event("OnPaintBar", &TCustomdxBarSubItem::OnPaintBar);
 }
