@@ -359,15 +359,15 @@ struct ComboListFixture : InPlaceEditFixture {
     InPlaceEditFixture::TearDown();
   }
   HWND List() const { return Combo->GetListBox()->HandleAllocated() ? Combo->GetListBox()->GetHandle() : nullptr; }
-  // The left button goes down on the combo's button and opens the list, as the press does.
+  // The left button goes down on the combo's button: the press itself opens the list.
   void PressOnButton() {
     RECT Button = Control->PartRect(3);
     POINT At = OnScreen(Control, POINT{(Button.left + Button.right) / 2, (Button.top + Button.bottom) / 2});
     SendMouse(At, 0);
     SendButton(MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) < 0; }, 1000));
-    Control->SetDroppedDown(true);
-    ASSERT_TRUE(List() && IsWindowVisible(List()));
+    ASSERT_TRUE(PumpUntil([&] { return List() && IsWindowVisible(List()); }, 1000)) << "the press opened no list";
+    ASSERT_TRUE(Control->GetDroppedDown());
   }
 };
 
