@@ -779,6 +779,9 @@ public:
   // An empty nested menu offers its opener's popup.
   void DesignPopup() override;
   bool InQuickPopupChain() const override { return GetParentBar() && GetParentBar()->InQuickPopupChain(); }
+  // A menu of quick customization or of the customizing tools' own sub-items is
+  // used, never customized.
+  bool IsCustomizing() const override;
   // The opening window's edit font; a popup menu's own while it uses its own font.
   TFont* EditFont() const override;
   // The focus goes to the window the popup belongs to, when it has one.

@@ -629,6 +629,14 @@ void TdxBarSubMenuControl::Dismiss() {
                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
+bool TdxBarSubMenuControl::IsCustomizing() const {
+  if (InQuickPopupChain()) return false;
+  TdxBarItemLinks* Links = GetItemLinks();
+  auto* Owner = Links ? dynamic_cast<TCustomdxBarSubItem*>(Links->GetLinksOwner()) : nullptr;
+  if (Owner && Owner->GetServiceItem()) return false;
+  return TCustomdxBarControl::IsCustomizing();
+}
+
 void TdxBarSubMenuControl::EndShowing() {
   if (FDestroyingWnd) return;
   FDestroyingWnd = true;

@@ -1071,6 +1071,35 @@ TEST_F(MenuCustomizeFixture, AClickOnAMenuBarEntryOpensItsMenu) {
   ClicksOpenTheMenuAndReachItsEntries();
 }
 
+// The menu of a sub-item the customizing tools keep for themselves (a service
+// item) is used, not customized: a click on its entry runs the entry.
+TEST_F(MenuCustomizeFixture, AServiceSubItemsEntryRunsWhileCustomizing) {
+  int Runs = 0;
+  struct TCounter {
+    int* Runs;
+    void Count(TObject*) { ++*Runs; }
+  } Counter{&Runs};
+  for (TdxBarItem* Command : {Commands[0], Commands[1]}) Command->OnClick = TNotifyEvent(&Counter, &TCounter::Count);
+  StartWithMenu(false);
+  const struct {
+    const char* Name;
+    bool Service;
+    int Runs;
+  } Cases[] = {{"a customized menu", false, 0}, {"a service menu", true, 1}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Sub->SetServiceItem(C.Service);
+    Runs = 0;
+    Click(On(SubLink(), 0.5));
+    ASSERT_TRUE(MenuShown());
+    Click(Within(Sub->GetItemLinks()->GetLink(1), 0.5));
+    Pump();
+    EXPECT_EQ(C.Runs, Runs);
+    if (MenuShown()) Menu()->CloseBar();
+    Pump();
+  }
+}
+
 // A command dragged over a menu entry opens its menu after a short rest and is
 // dropped inside at the insertion mark.
 TEST_F(MenuCustomizeFixture, DraggingOverAMenuEntryOpensItsMenuForTheDrop) {
