@@ -334,7 +334,7 @@ void TCustomdxBarControl::CalcMeasures() {
   if (Kind() == bwkSubMenu && LinksItemSizeOf(FItemLinks) == misLarge)
     SetIconAreaWidth(LargeMenuItemExtent());
   else
-    SetIconAreaWidth(std::max(Text + 4, P->MinIconAreaWidth()));
+    SetIconAreaWidth(std::max(Text, P->MinIconAreaWidth()));
   int ArrowHeight = 0, ArrowWidth = 0;
   P->CalcMenuMetrics(Screen, Text, ArrowHeight, ArrowWidth);
   SetMenuArrowHeight(ArrowHeight);

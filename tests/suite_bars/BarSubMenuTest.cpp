@@ -35,6 +35,7 @@
 #include "tests/suite_bars/BarMenuScrollPixels.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -270,6 +271,41 @@ TEST_F(BarMenuFixture, LargeEntriesKeepAFortyPixelIconColumnThatGrowsWithTheFont
   auto [Wider, WiderText, WiderDefault] = IconColumn();
   ASSERT_GT(WiderText, WiderDefault * 3 / 2);
   EXPECT_NEAR(40.0 * WiderText / WiderDefault, Wider, 0.5);
+}
+
+// An ordinary menu's icon column is as wide as its text is high: an entry's caption
+// starts that far plus the three pixels before the text.
+TEST_F(BarMenuFixture, AnEntrysCaptionStartsPastAnIconColumnAsWideAsTheTextIsHigh) {
+  Button("Ink", "Ink", File->GetItemLinks());
+  OpenFileByKeys();
+  TdxBarSubMenuControl* W = MenuOf(File);
+  ASSERT_TRUE(W);
+  const int Text = W->GetTextSize();
+  ASSERT_GE(Text, 19) << "the text, not the least column, decides here";
+  auto Dark = [](COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C) < 200; };
+  // Where "Ink" puts its first ink when drawn at 10 in the menu's font.
+  TMemoryDC Mem(60, 30);
+  RECT All{0, 0, 60, 30};
+  FillRect(Mem.DC(), &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ Old = SelectObject(Mem.DC(), W->GetFont()->GetHandle());
+  TextOutW(Mem.DC(), 10, 5, L"Ink", 3);
+  SelectObject(Mem.DC(), Old);
+  int Bearing = -1;
+  for (int X = 0; X < 60 && Bearing < 0; ++X)
+    for (int Y = 0; Y < 30 && Bearing < 0; ++Y)
+      if (Dark(Mem.Pixel(X, Y))) Bearing = X - 10;
+  ASSERT_GE(Bearing, 0);
+  Wait(150);
+  RECT Entry = ScreenRectOf(W, File->GetItemLinks()->GetLink(3)->GetItem());
+  std::vector<COLORREF> Pixels = ScreenPixels(Entry);
+  const int Width = Entry.right - Entry.left;
+  int Ink = -1;
+  for (int X = 0; X < Width && Ink < 0; ++X)
+    for (int Y = 0; Y < Entry.bottom - Entry.top && Ink < 0; ++Y)
+      if (Dark(Pixels[static_cast<size_t>(Y * Width + X)])) Ink = X;
+  EXPECT_EQ(Text + 3 + Bearing, Ink);
+  W->CloseBar();
+  Pump();
 }
 
 TEST_F(BarMenuFixture, AnAcceleratorInsideAMenuRunsItsEntry) {
