@@ -45,7 +45,7 @@ TColor EditStyleColor(TdxBarItem* Item) { return StyleParams(Item, 1).Color; }
 
 TFont* EditStyleFont(TdxBarItem* Item) { return StyleParams(Item, 1).Font; }
 
-bool ItemUsesStyleColor(TdxBarItem* Item) { return dynamic_cast<TdxBarLabel*>(Item) != nullptr; }
+bool ItemUsesStyleColor(TdxBarItem* Item) { return Item && Item->UsesStyleColor(); }
 
 TdxBarGlyphLayout ItemGlyphLayoutOf(TdxBarItem* Item) { return Item ? Item->GetGlyphLayout() : glTop; }
 
