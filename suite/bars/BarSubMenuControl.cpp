@@ -659,6 +659,9 @@ void TdxBarSubMenuControl::EndShowing() {
   }
   FPressedControl = nullptr;
   if (GetCapture() == GetHandle()) ReleaseCapture();
+  // The light face of less used entries is made again for the next showing, in
+  // the system colours of then.
+  if (!FExpanding) DeleteLightBrush();
   FDestroyingWnd = false;
   if (FContainers && !FExpanding && HandleAllocated()) PostMessageW(GetHandle(), kCollapseContainers, 0, 0);
   if (!FExpanding && WasShowing) OnCloseUp(this);

@@ -37,6 +37,7 @@
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/SysColors.h"
 
 namespace {
 
@@ -865,25 +866,32 @@ TEST_F(RecentMenuFixture, CtrlDownAndTheExpandButtonShowTheWholeMenuUntilTheChai
 TEST_F(RecentMenuFixture, AnExpandedMenuShowsTheLessUsedEntriesOnALighterFace) {
   // The enhanced look fills menus with the button face, so the lighter one stands out.
   M->SetStyle(bmsEnhanced);
-  OpenTools();
-  SendKey(VK_CONTROL, true);
-  TapAndPump(VK_DOWN);
-  SendKey(VK_CONTROL, false);
-  Pump();
-  TdxBarSubMenuControl* W = MenuOf(Tools);
-  ASSERT_TRUE(W);
-  ASSERT_EQ(All, Shown());
-  COLORREF Face = GetSysColor(COLOR_BTNFACE);
-  auto Lighter = [](int V) { return std::min(255, V + 20); };
-  COLORREF Light = RGB(Lighter(GetRValue(Face)), Lighter(GetGValue(Face)), Lighter(GetBValue(Face)));
-  TMenuImage Image(W);
-  TdxBarItemLinks* L = Tools->GetItemLinks();
-  std::string Lit;
-  for (int I = 0; I < L->ShownLinkCount(); ++I) {
-    RECT R = L->GetShownLink(I)->GetItemRect();
-    if (Image.At(R.right - 3, R.top + 2) == Light) Lit += L->GetShownLink(I)->GetItem()->GetName();
-  }
-  EXPECT_EQ("BDE", Lit);
+  auto LitEntries = [&] {
+    OpenTools();
+    SendKey(VK_CONTROL, true);
+    TapAndPump(VK_DOWN);
+    SendKey(VK_CONTROL, false);
+    Pump();
+    TdxBarSubMenuControl* W = MenuOf(Tools);
+    if (!W || Shown() != All) return std::string("not expanded");
+    COLORREF Face = GetSysColor(COLOR_BTNFACE);
+    auto Lighter = [](int V) { return std::min(255, V + 20); };
+    COLORREF Light = RGB(Lighter(GetRValue(Face)), Lighter(GetGValue(Face)), Lighter(GetBValue(Face)));
+    TMenuImage Image(W);
+    TdxBarItemLinks* L = Tools->GetItemLinks();
+    std::string Lit;
+    for (int I = 0; I < L->ShownLinkCount(); ++I) {
+      RECT R = L->GetShownLink(I)->GetItemRect();
+      if (Image.At(R.right - 3, R.top + 2) == Light) Lit += L->GetShownLink(I)->GetItem()->GetName();
+    }
+    CloseAll();
+    return Lit;
+  };
+  EXPECT_EQ("BDE", LitEntries());
+  // The menu window is kept between showings; its light face follows a change of
+  // the system's colours.
+  TSysColorsScope Colours({{COLOR_BTNFACE, RGB(100, 120, 140)}});
+  EXPECT_EQ("BDE", LitEntries());
 }
 
 // The accelerator of an entry the collapsed menu keeps out of sight still reaches
