@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 #include "framework/Font.h"
@@ -1309,6 +1311,33 @@ TEST_F(TearOffFixture, AMenuWindowFreedDuringTheDragComesBackThroughItsEntry) {
   EXPECT_EQ(3, Again->GetItemLinks()->ShownLinkCount());
 }
 
+// A handler that fails while the bar comes out ends the drag: the failure is
+// reported, the mouse is free and the keys reach the bars again.
+TEST_F(TearOffFixture, AFailureDuringTheDragEndsItAndTheKeysWorkAgain) {
+  struct TFailures {
+    int Reported = 0;
+    void Fail(TdxBarManager*, TdxBar* B) {
+      if (B->GetVisible()) throw std::runtime_error("no room for the bar");
+    }
+    void Report(TObject*, const Exception&) { ++Reported; }
+  } Failures;
+  M->OnBarVisibleChange = TdxBarVisibleChangeEvent(&Failures, &TFailures::Fail);
+  TExceptionEvent Saved = Application->OnException;
+  Application->OnException = TExceptionEvent(&Failures, &TFailures::Report);
+  TdxBarSubMenuControl* W = OpenFileByClick();
+  ASSERT_TRUE(W);
+  POINT Grip = CentreOf(W->DetachCaptionRect());
+  MoveTo(Grip);
+  DragCaption({[&] { SendMouse(POINT{Grip.x + 150, Grip.y + 120}, 0); }, [&] { SendButton(MOUSEEVENTF_LEFTUP); }});
+  Application->OnException = Saved;
+  M->OnBarVisibleChange = nullptr;
+  EXPECT_EQ(1, Failures.Reported);
+  EXPECT_FALSE(BarDesignControllerInstance()->IsDragging());
+  EXPECT_EQ(nullptr, GetCapture());
+  if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+  Pump();
+  OpenFileByKeys();
+}
 
 // ---- an open menu whose entries change, and its picture for a fade
 
