@@ -311,6 +311,35 @@ TEST_F(BarMenuFixture, AnEntrysCaptionStartsPastAnIconColumnAsWideAsTheTextIsHig
   Pump();
 }
 
+// A large entry's description runs on a second line from the character after the
+// first line ends: bytes that are no text show as the replacement character, the
+// same as a description that holds it.
+TEST_F(BarMenuFixture, ADescriptionsSecondLineGoesOnFromTheFirstLinesLastCharacter) {
+  File->GetItemLinks()->GetItemOptions()->SetSize(misLarge);
+  File->GetItemLinks()->GetItemOptions()->SetShowDescriptions(true);
+  std::string Bad, Good;
+  for (int I = 0; I < 30; ++I) {
+    Bad += std::string(I ? " " : "") + "\xff\xfe";
+    Good += std::string(I ? " " : "") + "\xef\xbf\xbd\xef\xbf\xbd";
+  }
+  auto Drawn = [&](const std::string& Description) {
+    New->SetDescription(Description + " end");
+    OpenFileByKeys();
+    TdxBarSubMenuControl* W = MenuOf(File);
+    std::vector<COLORREF> Pixels;
+    if (!W) return Pixels;
+    TapAndPump(VK_DOWN);
+    Wait(150);
+    Pixels = ScreenPixels(ScreenRectOf(W, New));
+    W->CloseBar();
+    Pump();
+    return Pixels;
+  };
+  std::vector<COLORREF> FromBad = Drawn(Bad), FromGood = Drawn(Good);
+  ASSERT_FALSE(FromGood.empty());
+  EXPECT_TRUE(FromBad == FromGood) << "the second line does not go on where the first ended";
+}
+
 TEST_F(BarMenuFixture, AnAcceleratorInsideAMenuRunsItsEntry) {
   OpenFileByKeys();
   TapAndPump('R');
