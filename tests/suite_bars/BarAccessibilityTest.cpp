@@ -25,7 +25,9 @@
 #include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarWindowAccessibility.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
+#include "suite/common/cxStyles.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 
@@ -375,6 +377,26 @@ TEST_F(BarKeyboardFixture, DefaultAndUniqueKeyTips) {
     Free(D);
   }
   EXPECT_EQ((std::vector<std::string>{"S", "X", "Y", "Qua"}), Tips);
+}
+
+// An item whose control is made anew while the keys have it selected (its style's
+// font changed) loses the selection: the bar shows no new control as selected
+// that was never chosen.
+TEST_F(BarKeyboardFixture, AControlMadeAnewWhileSelectedTakesTheSelectionAlong) {
+  TdxBarButton* One = Button(Menu, "One");
+  Button(Menu, "Two");
+  Show({Menu});
+  Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}});
+  TcxObjectLinkGuard Before(Menu->GetItemLinks()->GetLink(0)->GetControl());
+  TcxStyle* Big = TcxStyle::Create(Form);
+  One->SetStyle(0, Big);
+  Big->GetFont()->SetSize(14);
+  Pump();
+  ASSERT_FALSE(Before.Alive()) << "the control was not made anew";
+  EXPECT_EQ(nullptr, Menu->GetBarControl()->GetSelectedLink());
+  EXPECT_EQ(std::string::npos, Shown().find("One"));
+  One->SetStyle(0, nullptr);
+  Free(Big);
 }
 
 // A key tip stands at the centre of a toolbar item and at the right and bottom of
