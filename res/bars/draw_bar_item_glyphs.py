@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the glyphs of the bar library's extra items and the two font marks into
-the folder given as argument.
+"""Draws the glyphs of the bar library's extra items, the two font marks and the
+Customize dialog's entry glyphs into the folder given as argument.
 
 Run by the build (suite/bars/CMakeLists.txt); by hand:
     python3 res/bars/draw_bar_item_glyphs.py OUTDIR
@@ -158,6 +158,46 @@ FIXED_FONT_MARK = [
     ".............",
 ]
 
+# The Customize dialog's "Add..." entry: a sheet with a green plus.
+CUSTOMIZE_ADD = [
+    "................",
+    "..kkkkkkkk......",
+    "..kwwwwwwkk.....",
+    "..kwwwwwwkwk....",
+    "..kwwwwwwkkkk...",
+    "..kwwwwwwwwwk...",
+    "..kwwwwwwwwwk...",
+    "..kwwwwwwnnn....",
+    "..kwwwwwwnnn....",
+    "..kwwwwnnnnnnn..",
+    "..kwwwwnnnnnnn..",
+    "..kwwwwnnnnnnn..",
+    "..kkkkkkknnn....",
+    ".........nnn....",
+    "................",
+    "................",
+]
+
+# Its "Delete" entry: a red cross.
+CUSTOMIZE_DELETE = [
+    "................",
+    "................",
+    "...rr......rr...",
+    "...rrr....rrr...",
+    "....rrr..rrr....",
+    ".....rrrrrr.....",
+    "......rrrr......",
+    "......rrrr......",
+    ".....rrrrrr.....",
+    "....rrr..rrr....",
+    "...rrr....rrr...",
+    "...rr......rr...",
+    "................",
+    "................",
+    "................",
+    "................",
+]
+
 PICTURES = {
     "BarColorCombo.bmp": COLOR_COMBO,
     "BarFontNameCombo.bmp": FONT_NAME_COMBO,
@@ -166,6 +206,8 @@ PICTURES = {
     "BarImageCombo.bmp": IMAGE_COMBO,
     "BarScalableFont.bmp": SCALABLE_FONT_MARK,
     "BarFixedFont.bmp": FIXED_FONT_MARK,
+    "BarCustomizeAdd.bmp": CUSTOMIZE_ADD,
+    "BarCustomizeDelete.bmp": CUSTOMIZE_DELETE,
 }
 
 

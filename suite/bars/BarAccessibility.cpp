@@ -144,6 +144,16 @@ std::string TdxBarAccessibilityHelper::KeyTipText() const {
   return T;
 }
 
+void TdxBarAccessibilityHelper::GetKeyTipInfo(TdxBarKeyTipData* Info) {
+  Info->KeyTip = KeyTipText();
+  Info->BasePoint = POINT{0, 0};
+  Info->HorzAlign = Info->VertAlign = 0;
+  Info->Visible = SelfVisible();
+  Info->Enabled = true;
+  Info->Helper = this;
+  Info->Execute = [this](bool ByKeyTip) { KeyTipExecute(ByKeyTip); };
+}
+
 void TdxBarAccessibilityHelper::CollectKeyTipsData(std::vector<TdxBarKeyTipData*>& List) {
   if (!SelfVisible()) return;
   for (int I = 0; I < ChildCount(); ++I) {
@@ -151,12 +161,8 @@ void TdxBarAccessibilityHelper::CollectKeyTipsData(std::vector<TdxBarKeyTipData*
     if (!C) continue;
     if (C->IsSelectable()) {
       auto* D = TdxBarKeyTipData::Create();
-      D->KeyTip = C->KeyTipText();
-      D->BasePoint = C->KeyTipPoint();
-      D->Visible = C->SelfVisible();
-      D->Helper = C;
-      D->Execute = [C](bool ByKeyTip) { C->KeyTipExecute(ByKeyTip); };
       List.push_back(D);
+      C->GetKeyTipInfo(D);
     } else {
       C->CollectKeyTipsData(List);
     }

@@ -103,7 +103,10 @@ public:
   virtual std::string GetKeyTip() const { return std::string(); }
   virtual std::string GetDefaultKeyTip() const { return std::string(); }
   std::string KeyTipText() const;
-  virtual POINT KeyTipPoint() { return POINT{0, 0}; }
+  // Fills the key-tip record of this helper: its text, visibility and command;
+  // helpers that stand for an item or a button add where the tip goes and
+  // whether it can run.
+  virtual void GetKeyTipInfo(TdxBarKeyTipData* Info);
   virtual TdxBarAccessibilityHelper* KeyTipParent() { return ParentBarHelper(); }
   virtual bool IsKeyTipContainer() { return IsSelectable(); }
   virtual void KeyTipExecute(bool ByKeyTip) { (void)ByKeyTip; }

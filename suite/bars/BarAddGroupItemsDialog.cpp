@@ -77,7 +77,8 @@ void TdxBarAddGroupItemsList::DrawEntry(const DRAWITEMSTRUCT& Item) {
   }
   const bool Selected = (Item.itemState & ODS_SELECTED) != 0;
   const bool Member = FGroup && FGroup->IndexOfMember(Object) >= 0;
-  const int Back = Selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  // A member is greyed out the same whether it is selected or not.
+  const int Back = Selected && !Member ? COLOR_HIGHLIGHT : COLOR_WINDOW;
   const int Fore = Member ? COLOR_BTNFACE : Selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
   FillRect(DC, &R, GetSysColorBrush(Back));
   SetBkColor(DC, GetSysColor(Back));

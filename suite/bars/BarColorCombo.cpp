@@ -231,6 +231,10 @@ bool TdxBarColorCombo::DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDr
   return true;
 }
 
+void TdxBarColorCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) {
+  if (!DrawComboOwnEntry(this, this, Index, State, R)) TdxBarCustomCombo::DrawItem(Control, Index, State, R);
+}
+
 int TdxBarColorCombo::MeasureItem(int Index) {
   // The list font's line (the same for any text) and room for the swatch's rings.
   return TdxBarCustomCombo::MeasureItem(Index) + (OnMeasureItem || GetItemHeight() > 0 ? 0 : 4);
@@ -275,7 +279,6 @@ void TdxBarColorComboControl::PressedChanged() {
 
 void TdxBarColorComboControl::DrawInner() {
   TdxBarComboControl::DrawInner();
-  DrawComboEditEntry(this);
   TdxBarPainter* P = GetPainter();
   if (!P || !P->ColorComboHasCustomButton(GetDrawParams())) return;
   TcxCanvas* Canvas = PaintCanvas();

@@ -49,6 +49,8 @@ public:
   bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back,
                  TColor TextColor) override;
   int MeasureItem(int Index) override;
+  // Entries and the closed face are drawn by DrawEntry, the plain way where it declines.
+  void DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) override;
   // Its box in the Customize dialog shows the current colour's entry.
   void DrawCustomizingBackground(HDC DC, const RECT& R) override;
   int MeasureItemWidth(int Index) override;

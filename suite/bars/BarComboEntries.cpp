@@ -7,26 +7,15 @@
 #include "suite/common/cxCanvas.h"
 #include "suite/common/cxGraphicsRoutines.h"
 
-void DrawComboEditEntry(TdxBarComboControl* Control) {
-  auto* Item = dynamic_cast<IdxBarComboEntryPainter*>(Control->LinkedItem());
-  TdxBarPainter* P = Control->GetPainter();
-  if (!Item || !P || !Control->PaintsEditText()) return;
-  // An application that draws the entries draws the face as well.
-  if (auto* Combo = dynamic_cast<TdxBarCustomCombo*>(Control->LinkedItem()); Combo && Combo->OnDrawItem) return;
-  TColor Text, Back;
-  P->GetEditColors(Control, Text, Back);
-  int Index = Control->IsFocused() ? Control->GetLocalItemIndex() : Control->ItemIndexOfItem();
-  TcxCanvas* Canvas = Control->PaintCanvas();
-  Canvas->PushState();
-  try {
-    if (TFont* Font = Control->EditFont()) Canvas->AssignFontObject(Font);
-    Item->DrawEntry(Canvas->DeviceContext(), Index, Inflated(Control->PartRect(0), -1, -1), 0, Back,
-                    Control->IsEnabled() ? Text : clGrayText);
-  } catch (...) {
-    Canvas->PopState();
-    throw;
-  }
-  Canvas->PopState();
+bool DrawComboOwnEntry(TdxBarCustomCombo* Combo, IdxBarComboEntryPainter* Entries, int Index,
+                       TdxBarOwnerDrawState State, const RECT& R) {
+  TcxCanvas* Canvas = Combo->GetListCanvas();
+  if (!Canvas) return false;
+  HDC DC = Canvas->DeviceContext();
+  TColor Back = Canvas->BrushObject()->GetColor(), Text = Canvas->FontObject()->GetColor();
+  if (!Combo->IsDrawingInterior()) return Entries->DrawEntry(DC, Index, R, State, Back, Text);
+  DrawComboEntryBackground(DC, R, Back);
+  return Entries->DrawEntry(DC, Index, Inflated(R, -1, -1), State, Back, Text);
 }
 
 void DrawComboEntryBackground(HDC DC, const RECT& R, TColor Back) {

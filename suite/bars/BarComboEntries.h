@@ -8,7 +8,6 @@
 #include "framework/Colors.h"
 #include "suite/bars/BarEditItems.h"
 
-class TdxBarComboControl;
 
 class IdxBarComboEntryPainter {
 public:
@@ -20,9 +19,11 @@ public:
                          TColor TextColor) = 0;
 };
 
-// Over the plain text of a combo control's edit, the entry it shows as its item
-// draws it; nothing while the edit's own window shows or for a plain item.
-void DrawComboEditEntry(TdxBarComboControl* Control);
+// Entry Index of Combo drawn by Entries on the combo's list canvas, in its brush
+// and font colours; the closed face (Combo->IsDrawingInterior) keeps a one-pixel
+// margin in the brush. False: Entries leaves the entry to the plain drawing.
+bool DrawComboOwnEntry(TdxBarCustomCombo* Combo, IdxBarComboEntryPainter* Entries, int Index,
+                       TdxBarOwnerDrawState State, const RECT& R);
 
 // The steps entries share: the fill, and a single line of text from R's left,
 // centred vertically and clipped to R.

@@ -359,7 +359,7 @@ void TCustomdxBarControl::CalcMeasures() {
   if (Kind() == bwkSubMenu && LinksItemSizeOf(FItemLinks) == misLarge)
     SetIconAreaWidth(LargeMenuItemExtent());
   else
-    SetIconAreaWidth(std::max(Text + 4, P->MinIconAreaWidth()));
+    SetIconAreaWidth(std::max(Text, P->MinIconAreaWidth()));
   int ArrowHeight = 0, ArrowWidth = 0;
   P->CalcMenuMetrics(Screen, Text, ArrowHeight, ArrowWidth);
   SetMenuArrowHeight(ArrowHeight);
@@ -1037,7 +1037,7 @@ SIZE ControlsExtent(TCustomdxBarControl* W, bool Horizontal, bool FirstOnly) {
     SIZE Size = ToolbarLinkSize(L);
     int Wd = Size.cx, Ht = Size.cy;
     int A = Horizontal ? Wd : Ht, X = Horizontal ? Ht : Wd;
-    if (I > 0 && L->GetBeginGroup()) Along += 6;
+    if (I > 0 && L->GetBeginGroup()) Along += W->GroupSeparatorExtent();
     Along = FirstOnly ? std::max(Along, A) : Along + A;
     Across = std::max(Across, X);
     if (FirstOnly) break;
@@ -1096,12 +1096,21 @@ SIZE TdxBarControl::CalcSizeForDockingStyle(TdxBarDockingStyle Style) {
     SIZE S = CalcSizeForWidth(dsNone, Width);
     return SIZE{S.cx + HB, S.cy + VB};
   }
-  if (IsHorizontalStyle(Style)) {
-    SIZE S = CalcSizeForWidth(Style, ContentWidth(Style));
-    return SIZE{S.cx + HB, S.cy + VB};
+  // A bar that takes a whole row takes the whole length of the site of that style.
+  TdxDockControl* Site = GetDockSite();
+  if (!Site || Site->GetDockingStyle() != Style) {
+    TdxBars* Bars = FBar ? FBar->GetManagerBars() : nullptr;
+    Site = Bars ? Bars->FormDockSite(Style) : nullptr;
   }
-  SIZE S = CalcWrappedSize(Style, ContentHeight(Style));
-  return SIZE{S.cx + HB, S.cy + VB};
+  const bool WholeRow = FBar && FBar->GetWholeRow() && Site;
+  if (IsHorizontalStyle(Style)) {
+    int Whole = WholeRow ? Site->GetClientWidth() : 0;
+    SIZE S = CalcSizeForWidth(Style, WholeRow ? Whole - HB : ContentWidth(Style));
+    return SIZE{WholeRow ? Whole : S.cx + HB, S.cy + VB};
+  }
+  int Whole = WholeRow ? Site->GetClientHeight() : 0;
+  SIZE S = CalcWrappedSize(Style, WholeRow ? Whole - VB : ContentHeight(Style));
+  return SIZE{S.cx + HB, WholeRow ? Whole : S.cy + VB};
 }
 
 RECT TdxBarControl::FrameBorders(TdxBarDockingStyle Style) {
@@ -1113,10 +1122,17 @@ RECT TdxBarControl::FrameBorders(TdxBarDockingStyle Style) {
 
 POINT TdxBarControl::SizeForDocking(TdxBarDockingStyle Style) {
   TdxBars* Bars = FBar ? FBar->GetManagerBars() : nullptr;
-  POINT Grab = Bars ? Bars->GetGrabPoint() : POINT{0, 0};
-  // The grab point, kept inside the window's size for that style.
+  if (Bars && Bars->IsMoving() && Bars->GetMovingBarControl() == this && Style == Bars->GetStartStyle())
+    return Bars->GetGrabPoint();
   SIZE S = CalcSizeForDockingStyle(Style);
-  return POINT{std::clamp(Grab.x, 0L, std::max(S.cx - 1, 0L)), std::clamp(Grab.y, 0L, std::max(S.cy - 1, 0L))};
+  auto Share = [](LONG Extent, POINT Grab) { return Grab.y > 0 ? MulDiv(Extent, Grab.x, Grab.y) : 0; };
+  return POINT{Share(S.cx, FGrabX), Share(S.cy, FGrabY)};
+}
+
+void TdxBarControl::NoteGrab(POINT Screen) {
+  RECT W = HandleAllocated() ? QueryWindowRect(GetHandle()) : GetBoundsRect();
+  FGrabX = POINT{Screen.x - W.left, W.right - W.left};
+  FGrabY = POINT{Screen.y - W.top, W.bottom - W.top};
 }
 
 bool TdxBarControl::IsFloatingOrMultiLine() const { return IsFloating() || (FBar && FBar->GetMultiLine()); }

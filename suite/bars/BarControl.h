@@ -519,7 +519,9 @@ public:
   virtual SIZE CalcSizeForDockingStyle(TdxBarDockingStyle Style);
   // The frame widths (left, top, right, bottom) for a docking style.
   virtual RECT FrameBorders(TdxBarDockingStyle Style);
-  // Where the cursor grabbed the window, relative to its top-left, for a style.
+  // Where the cursor grabbed the window, relative to its top-left, for a style: in
+  // the style the drag started in, the grab itself; in another, the same shares of
+  // the window's size for that style, so the cursor keeps its relative place.
   virtual POINT SizeForDocking(TdxBarDockingStyle Style);
   // The bar's ShowMark, and links cut off or quick customizing allowed.
   virtual bool HasMark() const;
@@ -555,6 +557,9 @@ public:
   // uses one at a time, so that it can change between docked and floating at every
   // move without being made anew; the unused one is destroyed when the drag ends.
   virtual void SetMoving(bool Value);
+  // A drag starts with the cursor at Screen: its place in the window, as shares
+  // of the window's width and height, is kept for the sizes of other styles.
+  void NoteGrab(POINT Screen);
   HWND GetDockedHandle() const { return FDockedHandle; }
   HWND GetFloatingHandle() const { return FFloatingHandle; }
   bool IsSwappingHandle() const { return FSwappingHandle; }
@@ -588,6 +593,14 @@ public:
   // Gives each shown link its rectangle in the client (empty for one left out),
   // its control the end of its row, and the window its truncation.
   virtual void PlaceItemLinks();
+  // The group separators the window draws, in client coordinates: a line across
+  // the bar where a group starts a new row (column), else one as high as the row
+  // before a group inside it. Across: the line runs along the bar's rows.
+  struct TdxGroupSeparator {
+    RECT Rect;
+    bool Across;
+  };
+  std::vector<TdxGroupSeparator> GroupSeparators();
 
   // ---- frame: caption, close button, grip, edges and the mark
   bool ShowsFloatingCaption() const override { return Kind() == bwkToolbar; }
@@ -755,6 +768,9 @@ private:
   int FInternalLock = 0;
   bool FMoving = false;
   bool FMovingSelf = false;
+  // The cursor's offset into the window and the window's extent when the drag
+  // started: (x, width) and (y, height).
+  POINT FGrabX{0, 0}, FGrabY{0, 0};
   HWND FDockedHandle = nullptr;
   HWND FFloatingHandle = nullptr;
   bool FSwappingHandle = false;
@@ -803,6 +819,9 @@ public:
   // An empty nested menu offers its opener's popup.
   void DesignPopup() override;
   bool InQuickPopupChain() const override { return GetParentBar() && GetParentBar()->InQuickPopupChain(); }
+  // A menu of quick customization or of the customizing tools' own sub-items is
+  // used, never customized.
+  bool IsCustomizing() const override;
   // The opening window's edit font; a popup menu's own while it uses its own font.
   TFont* EditFont() const override;
   // The focus goes to the window the popup belongs to, when it has one.

@@ -677,6 +677,7 @@ void TdxBarCustomCustomizationForm::aDeleteItemExecute(TObject*) {
 void TdxBarCustomCustomizationForm::aMoveItemExecute(TObject* Sender) {
   auto* Action = dynamic_cast<TAction*>(Sender);
   MoveSelectedObjects(ItemsListBox(), FBarManager->ItemList(), Action ? static_cast<int>(Action->GetTag()) : 0);
+  if (ItemsListBox()->CanFocus()) ItemsListBox()->SetFocus();
 }
 
 // ---- unit operations

@@ -12,6 +12,7 @@
 #include "suite/bars/BarCheckableButton.h"
 #include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarEditItems.h"
+#include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
@@ -66,6 +67,8 @@ void TdxBarCustomCustomizationForm::CreatePopupMenus() {
   for (const char* Text : {"Never", "InCustomizing", "Always"}) CategoriesItemsVisible->GetItems()->Add(Text);
   CategoriesItemsVisible->OnChange = On(&F::CategoriesItemsVisibleChange);
   CategoriesDelete = MenuButton(BarManager1, BarString(dxSBAR_DELETE), On(&F::CategoriesDeleteClick), VK_DELETE);
+  LoadBarItemGlyph(CategoriesAdd, "DXBARCUSTOMIZEADD");
+  LoadBarItemGlyph(CategoriesDelete, "DXBARCUSTOMIZEDELETE");
   for (TdxBarItem* Item : std::initializer_list<TdxBarItem*>{CategoriesAdd, CategoriesInsert, CategoriesRename,
                                                              CategoriesVisible, CategoriesItemsVisible, CategoriesDelete})
     Item->SetCategory(0);

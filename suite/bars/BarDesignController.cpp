@@ -25,7 +25,8 @@
 #include "suite/common/WindowUtils.h"
 
 TdxBarDesignController::TdxBarDesignController()
-    : FInternalItems(TComponentList::Create(true)), FRelay(TcxFreeNotificator::Create(nullptr)) {
+    : FInternalItems(TComponentList::Create(true)), FRelay(TcxFreeNotificator::Create(nullptr)),
+      FDesignHelpers(TcxRegisteredClassList::CreateRegistry()) {
   FRelay->OnFreeNotification = Bind(this, &TdxBarDesignController::ComponentFreed);
 }
 
@@ -569,7 +570,7 @@ void TdxBarDesignController::DesignSelect(TCustomdxBarControl* Window, TdxBarIte
 void TdxBarDesignController::RegisterEditor(TClass EditorClass) { FEditors.push_back(EditorClass); }
 
 void TdxBarDesignController::RegisterDesignHelper(TClass BarControlClass, TClass HelperClass) {
-  FDesignHelpers.emplace_back(BarControlClass, HelperClass);
+  FDesignHelpers->RegisterPair(BarControlClass, HelperClass);
 }
 
 TObject* TdxBarDesignController::SelectionOwnerOf(TCustomdxBarControl* Window) {
@@ -638,9 +639,6 @@ void TdxBarSubMenuControlDesignHelper::GetEditors(std::vector<TClass>& List) con
 }
 
 TClass TdxBarDesignController::DesignHelperFor(TCustomdxBarControl* Window) const {
-  // The nearest registered ancestor of the window's class wins.
-  for (TClass C = Window ? Window->ClassType() : nullptr; C; C = C->ClassParent())
-    for (const auto& [WindowClass, Helper] : FDesignHelpers)
-      if (WindowClass == C) return Helper;
-  return TCustomdxBarControlDesignHelper::StaticClass();
+  TClass Helper = Window ? FDesignHelpers->LookupClass(Window->ClassType()) : nullptr;
+  return Helper ? Helper : TCustomdxBarControlDesignHelper::StaticClass();
 }

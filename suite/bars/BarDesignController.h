@@ -16,6 +16,7 @@
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarAddItemEditors.h"
 #include "suite/bars/BarTypes.h"
+#include "suite/common/RegisteredClasses.h"
 
 class TCustomdxBarControl;
 class TdxBarControl;
@@ -189,8 +190,8 @@ public:
   void RegisterEditor(TClass EditorClass);
   void RegisterDesignHelper(TClass BarControlClass, TClass HelperClass);
   int EditorCount() const { return static_cast<int>(FEditors.size()); }
-  int DesignHelperCount() const { return static_cast<int>(FDesignHelpers.size()); }
-  // The helper registered for the class of Window or its nearest ancestor.
+  // The helper registered for the class of Window or its nearest ancestor; of
+  // two registered for one class, the later.
   TClass DesignHelperFor(TCustomdxBarControl* Window) const;
   const std::vector<TClass>& RegisteredEditors() const { return FEditors; }
   // The one instance of an editor class, which receives its entries' clicks.
@@ -227,7 +228,7 @@ private:
   TcxObjectLink* FToolbarsPopup = nullptr;
   std::vector<TClass> FEditors;
   std::vector<TOwned<TObject>> FEditorInstances;
-  std::vector<std::pair<TClass, TClass>> FDesignHelpers;
+  TOwned<TcxRegisteredClassList> FDesignHelpers;
 };
 
 // What a kind of bar window offers in its customizing popup: the actions it

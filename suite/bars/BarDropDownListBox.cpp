@@ -1,10 +1,7 @@
 #include "suite/bars/BarDropDownListBox.h"
 
-#include "framework/Colors.h"
 #include "framework/Font.h"
-#include "framework/Unicode.h"
 #include "suite/bars/BarComboControls.h"
-#include "suite/bars/BarComboEntries.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarItemLinks.h"
@@ -60,36 +57,12 @@ void TdxBarDropDownListBox::RemeasureItems() {
 }
 
 void TdxBarDropDownListBox::DrawEntry(const DRAWITEMSTRUCT& Item) {
-  if (static_cast<int>(Item.itemID) < 0) return;
+  if (static_cast<int>(Item.itemID) < 0 || !FCombo) return;
   TdxBarOwnerDrawState State = 0;
   if (Item.itemState & ODS_SELECTED) State |= ODS_SELECTED;
   if (Item.itemState & ODS_FOCUS) State |= ODS_FOCUS;
-  if (FCombo && FCombo->OnDrawItem) {
-    FCombo->DrawListEntry(Item.hDC, static_cast<int>(Item.itemID), State, Item.rcItem, GetFont(), GetColor());
-    return;
-  }
-  bool Selected = (Item.itemState & ODS_SELECTED) != 0;
-  HGDIOBJ OldFont = SelectObject(Item.hDC, reinterpret_cast<HFONT>(SendMessageW(Item.hwndItem, WM_GETFONT, 0, 0)));
-  // The extra kinds draw their own entries (swatch, font mark, image).
-  if (auto* Own = dynamic_cast<IdxBarComboEntryPainter*>(FCombo);
-      Own && Own->DrawEntry(Item.hDC, static_cast<int>(Item.itemID), Item.rcItem, State,
-                            Selected ? clHighlight : GetColor(), Selected ? clHighlightText : GetFont()->GetColor())) {
-    SelectObject(Item.hDC, OldFont);
-    return;
-  }
-  // Unselected entries take the edit's colours (the combo sets them on the list).
-  HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Selected ? clHighlight : GetColor())));
-  FillRect(Item.hDC, &Item.rcItem, Brush);
-  DeleteObject(Brush);
-  std::wstring Text = Utf8ToWide(GetItems()->GetStrings(static_cast<int>(Item.itemID)));
-  RECT R = Item.rcItem;
-  R.left += 2;
-  SetBkMode(Item.hDC, TRANSPARENT);
-  SetTextColor(Item.hDC, static_cast<COLORREF>(ColorToRGB(Selected ? clHighlightText : GetFont()->GetColor())));
-  DrawTextW(Item.hDC, Text.c_str(), static_cast<int>(Text.size()), &R,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-  SelectObject(Item.hDC, OldFont);
-  if (Item.itemState & ODS_FOCUS) DrawFocusRect(Item.hDC, &Item.rcItem);
+  // Every entry is the combo's to draw (its OnDrawItem, its kind, or its painter).
+  FCombo->DrawListEntry(Item.hDC, static_cast<int>(Item.itemID), State, Item.rcItem, GetFont(), GetColor());
 }
 
 void TdxBarDropDownListBox::PaintBorder() {

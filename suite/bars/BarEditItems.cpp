@@ -67,10 +67,12 @@ void TdxBarWindowItem::SetCurrentText(const std::string& Value) {
 
 SONVELT_PUBLISHED(TdxCustomBarEdit, P) {
   P.Object("Glyph", &TdxCustomBarEdit::GetGlyph);
-  P.Integer("ImageIndex", &TdxCustomBarEdit::GetImageIndex, &TdxCustomBarEdit::SetImageIndex).Default(-1);
+  P.Integer("ImageIndex", &TdxCustomBarEdit::GetImageIndex, &TdxCustomBarEdit::SetImageIndex)
+      .Default(-1)
+      .Stored([](TdxCustomBarEdit* E) { return E->IsImageIndexStored(); });
   P.Boolean("ShowCaption", &TdxCustomBarEdit::GetShowCaption, &TdxCustomBarEdit::SetShowCaption).Default(false);
   P.Integer("Width", &TdxCustomBarEdit::GetWidth, &TdxCustomBarEdit::SetWidth).Default(100);
-  P.Event("OnClick", &TdxCustomBarEdit::OnClick);
+  P.Event("OnClick", &TdxCustomBarEdit::OnClick).Stored([](TdxCustomBarEdit* E) { return E->IsOnClickStored(); });
 }
 
 TdxCustomBarEdit::TdxCustomBarEdit(TComponent* AOwner) : TdxBarWindowItem(AOwner) { TdxCustomBarEdit::SetWidth(100); }
@@ -251,33 +253,19 @@ void TdxBarCustomCombo::DoCurChange() {
 }
 
 void TdxBarCustomCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) {
-  (void)Control;
   if (!FListCanvas) return;
-  HDC DC = FListCanvas->DeviceContext();
   if (OnDrawItem) {
     OnDrawItem(this, Index, R, State);
   } else {
-    // The plain entry: the canvas's fill and the entry's text.
-    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FListCanvas->BrushObject()->GetColor())));
-    FillRect(DC, &R, Brush);
-    DeleteObject(Brush);
-    if (Index >= 0 && Index < FItems->GetCount()) {
-      RECT Text = R;
-      Text.left += 2;
-      SetBkMode(DC, TRANSPARENT);
-      SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(FListCanvas->FontObject()->GetColor())));
-      DrawTextOnDC(DC, FItems->GetStrings(Index), Text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    }
+    // Without a control (the list of a link gone meanwhile) the list's window draws.
+    TdxBarPainter* P = Control ? Control->GetPainter() : FListBox->GetPainter();
+    if (P) P->DrawComboListItem(Control, this, FListCanvas, FDrawingInterior, State, R, Index);
   }
-  if (State & ODS_FOCUS) DrawFocusRect(DC, &R);
+  if (State & ODS_FOCUS) DrawFocusRect(FListCanvas->DeviceContext(), &R);
 }
 
 void TdxBarCustomCombo::DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, TdxBarItemLink* Link,
                                      const RECT& R) {
-  if (!OnDrawItem) {
-    TCustomdxBarCombo::DrawInterior(Control, Canvas, Link, R);
-    return;
-  }
   int Index = Link && Link == GetEditingLink() ? GetCurrentItemIndex() : FItemIndex;
   TcxCanvas* Saved = FListCanvas;
   bool SavedInterior = FDrawingInterior;

@@ -202,10 +202,11 @@ public:
   // True while the closed combo's face is drawn (not an entry of the list).
   bool IsDrawingInterior() const { return FDrawingInterior; }
   // Draws entry Index into R of the list canvas for Control: OnDrawItem when set,
-  // else the plain entry; a focused entry gets the focus rectangle.
+  // else Control's painter (the list's without a control); a focused entry gets
+  // the focus rectangle.
   virtual void DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R);
-  // With OnDrawItem the face is an entry too: the editing control's for the link
-  // being edited, else ItemIndex's.
+  // The closed combo's face is an entry too, drawn by DrawItem: the editing
+  // control's for the link being edited, else ItemIndex's.
   void DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, TdxBarItemLink* Link, const RECT& R) override;
   // The list draws entry Index on DC in the list's font and colours.
   void DrawListEntry(HDC DC, int Index, TdxBarOwnerDrawState State, const RECT& R, TFont* Font, TColor Back);

@@ -125,6 +125,12 @@ public:
   void DrawEditBorder(TdxBarEditLikeControlDrawParams* P, RECT& R) override;
   void DrawEditSelection(TdxBarEditLikeControlDrawParams* P, const RECT& R) override;
   void DrawComboButtonFace(TdxBarEditLikeControlDrawParams* P, RECT& R, HBRUSH Brush) override;
+  // The closed face's text stands two pixels lower, level with an edit's.
+  void DrawComboListItem(TdxBarItemControl* Control, TdxBarCustomCombo* Combo, TcxCanvas* Canvas, bool Interior,
+                         unsigned State, const RECT& R, int Index) override {
+    (void)Control, (void)State;
+    DrawComboEntryText(Combo, Canvas, Index, R, Interior ? 2 : 0);
+  }
   void DrawSpinButton(TdxBarSpinEditDrawParams* P, const RECT& R, int Button) override;
   void DrawSpinArrow(TdxBarSpinEditDrawParams* P, POINT Point, int Button) override;
   void PaintCalendarButton(TdxBarItem* Item, HDC DC, bool Pressed, const std::string& Text, const RECT& R) override;

@@ -124,6 +124,10 @@ bool TdxBarFontDialog::Execute() {
   return true;
 }
 
+void TdxBarFontNameCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) {
+  if (!DrawComboOwnEntry(this, this, Index, State, R)) TdxBarCustomCombo::DrawItem(Control, Index, State, R);
+}
+
 bool TdxBarFontNameCombo::DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back,
                                     TColor TextColor) {
   if (OnDrawItem || Index < 0 || Index >= GetItems()->GetCount()) return false;

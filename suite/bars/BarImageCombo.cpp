@@ -105,6 +105,10 @@ void TdxBarImageCombo::WriteImageIndexes(TWriter* Writer) {
   Writer->WriteListEnd();
 }
 
+void TdxBarImageCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) {
+  if (!DrawComboOwnEntry(this, this, Index, State, R)) TdxBarCustomCombo::DrawItem(Control, Index, State, R);
+}
+
 bool TdxBarImageCombo::DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back,
                                  TColor TextColor) {
   if (OnDrawItem || !FImages) return false;
@@ -135,10 +139,6 @@ int TdxBarImageComboControl::CalcHeight() {
   return H;
 }
 
-void TdxBarImageComboControl::DrawInner() {
-  TdxBarComboControl::DrawInner();
-  DrawComboEditEntry(this);
-}
 
 void TdxBarImageComboControl::ImagesChanged() {
   if (GetParent()) GetParent()->Rebuild();

@@ -35,6 +35,8 @@ public:
   // image is missing outside editing starts its text at the left.
   bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back,
                  TColor TextColor) override;
+  // Entries and the closed face are drawn by DrawEntry, the plain way where it declines.
+  void DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) override;
   // The images changed: every bar window showing the item rebuilds.
   virtual void ImagesChanged();
   // Without an OnClick handler and unless read-only, a click opens the "Select
@@ -61,7 +63,6 @@ class TdxBarImageComboControl : public TdxBarComboControl {
 public:
   using TdxBarComboControl::TdxBarComboControl;
   int CalcHeight() override;
-  void DrawInner() override;
   virtual void ImagesChanged();
 };
 

@@ -128,9 +128,13 @@ std::string TdxBarItemControlAccessibilityHelper::GetDefaultKeyTip() const {
   return Accelerator.empty() ? "Y" : Accelerator;
 }
 
-POINT TdxBarItemControlAccessibilityHelper::KeyTipPoint() {
+void TdxBarItemControlAccessibilityHelper::GetKeyTipInfo(TdxBarKeyTipData* Info) {
+  TdxBarAccessibilityHelper::GetKeyTipInfo(Info);
   TCustomdxBarControlAccessibilityHelper* W = WindowHelper();
-  return W && SelfVisible() ? W->ItemKeyTipPosition(ItemControl()) : POINT{0, 0};
+  if (W && Info->Visible) W->ItemKeyTipPosition(ItemControl(), Info->BasePoint, Info->HorzAlign, Info->VertAlign);
+  // A tip of an item that cannot be used is shown but runs nothing.
+  TdxBarItemControl* C = ItemControl();
+  Info->Enabled = C && C->IsEnabled();
 }
 
 // ---- TdxBarButtonLikeControlAccessibilityHelper

@@ -31,7 +31,7 @@ public:
   int StateOf(int Element) override;
   std::string GetKeyTip() const override;
   std::string GetDefaultKeyTip() const override;
-  POINT KeyTipPoint() override;
+  void GetKeyTipInfo(TdxBarKeyTipData* Info) override;
   // When the item is not visible, its key tip is run by the same item in the
   // window that shows the hidden items.
   virtual bool KeyTipRedirectsWhenHidden() { return false; }

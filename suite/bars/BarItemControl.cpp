@@ -178,8 +178,11 @@ void TdxBarItemControl::BeforeDestruction() {
   TdxBarManager* M = LinkManager();
   if (M && M->GetSelectedItemControl() == this) M->StoreSelectedItemControl(nullptr);
   if (M) M->ForgetHintObject(this);
-  if (FParent && M && !M->IsDestroying() && FParent->SelectedItemControl() == this &&
-      !M->IsCustomizingOrDesigning()) {
+  // The link has forgotten this control by now: the window's selection is this
+  // control when it is this control's link.
+  bool Selected = FParent && !FParent->IsBeingDestroyed() &&
+                  (FItemLink ? FParent->GetSelectedLink() == FItemLink : FParent->SelectedItemControl() == this);
+  if (M && !M->IsDestroying() && Selected && !M->IsCustomizingOrDesigning()) {
     if (!FItemLink || FItemLink->ShownIndex() == -1)
       FParent->SetSelectedLink(nullptr);
     else

@@ -818,7 +818,7 @@ SONVELT_PUBLISHED(TdxBarButton, P) {
       .Stored([](TdxBarButton* B) { return B->IsShortCutStored(); });
   P.Boolean("UnclickAfterDoing", &TdxBarButton::GetUnclickAfterDoing, &TdxBarButton::SetUnclickAfterDoing)
       .Default(true);
-  P.Event("OnClick", &TdxBarButton::OnClick);
+  P.Event("OnClick", &TdxBarButton::OnClick).Stored([](TdxBarButton* B) { return B->IsOnClickStored(); });
 }
 
 TdxBarButton::TdxBarButton(TComponent* AOwner) : TdxBarItem(AOwner) { SetUnclickAfterDoing(true); }

@@ -142,6 +142,8 @@ public:
   virtual bool HasListData() const { return true; }
   virtual bool AcceptsSubItem(TdxBarItem* Item) const { (void)Item; return false; }
   virtual bool IsHiddenInCustomizing() const { return false; }
+  // Its controls paint their background in the colour of its style.
+  virtual bool UsesStyleColor() const { return false; }
   // Its row in the Customize dialog's command list, drawn through Painter (a
   // button with the caption stripped of accelerator marks; kinds draw their own).
   virtual void DrawCustomizingEntry(TdxBarCustomizationFormPainter* Painter, HDC DC, const RECT& R, bool Selected);

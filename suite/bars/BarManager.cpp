@@ -613,6 +613,12 @@ void TdxBarManager::StyleChanged() {
       RefreshCustomizationFormLook();
       RefreshBarWindowsAndDocks();
     }
+    // Open menus drawn by the new painter take its measures (icon column, rows) as
+    // a menu opened now would.
+    for (TCustomdxBarControl* W : LiveBarControls())
+      if (IsBarControlAlive(W) && dynamic_cast<TdxBarSubMenuControl*>(W) && W->GetPainter() == FPainter.get() &&
+          W->HandleAllocated() && IsWindowVisible(W->GetHandle()))
+        W->Rebuild();
   } catch (...) {
     FChangingStyle = false;
     throw;

@@ -59,8 +59,20 @@ void DragMenuOut(TdxBarSubMenuControl* Menu, TdxBar* DetachingBar) {
   auto* ParentWindow = Parent.Get<TCustomdxBarControl>();
   if (!ParentWindow || !ParentWindow->HandleAllocated()) return;
   HWND CaptureWnd = ParentWindow->GetHandle();
-  TdxBarDesignController* Design = BarDesignControllerInstance();
-  Design->SetDragging(true);
+  // A failure inside the drag (an event handler of the bar or the manager) must not
+  // leave the mouse held or the keyboard hook ignoring every key.
+  struct TDragScope {
+    HWND Capture;
+    bool Ended = false;
+    void End() {
+      if (Ended) return;
+      Ended = true;
+      if (GetCapture() == Capture) ReleaseCapture();
+      BarDesignControllerInstance()->SetDragging(false);
+    }
+    ~TDragScope() { End(); }
+  } Drag{CaptureWnd};
+  BarDesignControllerInstance()->SetDragging(true);
   SetCapture(CaptureWnd);
   bool Out = false, Released = false, Reopen = false;
   POINT Last{-1, -1};
@@ -142,7 +154,7 @@ void DragMenuOut(TdxBarSubMenuControl* Menu, TdxBar* DetachingBar) {
       B->SetVisible(false);
     }
   }
-  Design->SetDragging(false);
+  Drag.End();
   if (!Reopen) return;
   auto* Entry = Opener.Get<TdxBarItemControl>();
   auto* EntryParent = Parent.Get<TCustomdxBarControl>();

@@ -45,7 +45,7 @@ TColor EditStyleColor(TdxBarItem* Item) { return StyleParams(Item, 1).Color; }
 
 TFont* EditStyleFont(TdxBarItem* Item) { return StyleParams(Item, 1).Font; }
 
-bool ItemUsesStyleColor(TdxBarItem* Item) { return dynamic_cast<TdxBarLabel*>(Item) != nullptr; }
+bool ItemUsesStyleColor(TdxBarItem* Item) { return Item && Item->UsesStyleColor(); }
 
 TdxBarGlyphLayout ItemGlyphLayoutOf(TdxBarItem* Item) { return Item ? Item->GetGlyphLayout() : glTop; }
 
@@ -104,8 +104,10 @@ bool DrawEditItemInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, c
 }
 
 std::string ComboEntryText(TdxBarCustomCombo* Combo, int Index) {
-  TStrings* Items = Combo ? Combo->GetItems() : nullptr;
-  return Items && Index >= 0 && Index < Items->GetCount() ? Items->GetStrings(Index) : std::string();
+  if (!Combo) return std::string();
+  if (Index == -1) return Combo->GetText();
+  TStrings* Items = Combo->GetItems();
+  return Index >= 0 && Index < Items->GetCount() ? Items->GetStrings(Index) : std::string();
 }
 
 TdxBarItemLinks* ButtonDropDownLinks(TdxBarButton* Button) {

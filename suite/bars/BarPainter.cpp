@@ -1,6 +1,7 @@
 // The painter's shared rules: text, glyphs, fills, and the button and menu-line drawing.
 #include "suite/bars/BarPainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -605,7 +606,12 @@ void TdxBarPainter::DrawMenuLine(TdxBarButtonLikeControlDrawParams* P, const REC
       WrapTextToLines(P->Description, P->Canvas, Desc, Lines);
       std::vector<std::string> Shown;
       if (Lines->GetCount() > 0) Shown.push_back(Lines->GetStrings(0));
-      if (Lines->GetCount() > 1) Shown.push_back(Trim(P->Description.substr(Lines->GetStrings(0).size())));
+      if (Lines->GetCount() > 1) {
+        // The rest after the first line, counted in characters: the lines are the
+        // description's characters again, whatever bytes it held.
+        std::wstring All = Utf8ToWide(P->Description), First = Utf8ToWide(Lines->GetStrings(0));
+        Shown.push_back(Trim(WideToUtf8(std::wstring_view(All).substr(std::min(First.size(), All.size())))));
+      }
       RECT LineRect = Desc;
       for (const std::string& Line : Shown) {
         DrawItemText(P->Control, DC, Line, LineRect, 0, P->Enabled, P->DrawSelected, false, true, UsesFlatSelection(),

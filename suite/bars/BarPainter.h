@@ -442,7 +442,13 @@ public:
   virtual TColor EditDisabledTextColor() { return clGrayText; }
   virtual TColor EditTextColorFor(TdxBarItemControl* Control);
   void GetEditColors(TdxBarItemControl* Control, TColor& TextColor, TColor& BackColor);
-  virtual void DrawComboListItem(TdxBarCustomCombo* Combo, TcxCanvas* Canvas, int Index, const RECT& R);
+  // A combo's entry Index (-1: the combo's text) in R on Canvas, with its brush and
+  // font: in the drop-down list, or as the closed combo's face (Interior). State
+  // holds the entry's owner-draw flags (ODS_SELECTED, ODS_FOCUS).
+  virtual void DrawComboListItem(TdxBarItemControl* Control, TdxBarCustomCombo* Combo, TcxCanvas* Canvas,
+                                 bool Interior, unsigned State, const RECT& R, int Index);
+  // The plain entry: R filled with the canvas's brush, the text Top pixels down.
+  static void DrawComboEntryText(TdxBarCustomCombo* Combo, TcxCanvas* Canvas, int Index, const RECT& R, int Top);
   virtual void DrawEdit(TdxBarEditLikeControlDrawParams* P, const RECT& R);
   virtual void EditBorderSizes(int PaintType, RECT& R) { (void)PaintType, R = RECT{2, 2, 2, 2}; }
   virtual void DrawEditFrame(TdxBarEditLikeControlDrawParams* P);

@@ -129,10 +129,17 @@ void TdxBarPainter::GetEditColors(TdxBarItemControl* Control, TColor& TextColor,
   BackColor = EditBackgroundColorFor(Control->GetDrawParams());
 }
 
-void TdxBarPainter::DrawComboListItem(TdxBarCustomCombo* Combo, TcxCanvas* Canvas, int Index, const RECT& R) {
+void TdxBarPainter::DrawComboListItem(TdxBarItemControl* Control, TdxBarCustomCombo* Combo, TcxCanvas* Canvas,
+                                      bool Interior, unsigned State, const RECT& R, int Index) {
+  (void)Control, (void)Interior, (void)State;
+  DrawComboEntryText(Combo, Canvas, Index, R, 0);
+}
+
+void TdxBarPainter::DrawComboEntryText(TdxBarCustomCombo* Combo, TcxCanvas* Canvas, int Index, const RECT& R,
+                                       int Top) {
   HDC DC = Canvas->DeviceContext();
   FillRect(DC, &R, Canvas->BrushObject()->GetHandle());
-  TextOutClipped(DC, ComboEntryText(Combo, Index), POINT{R.left + 2, R.top}, -1, 0, nullptr);
+  TextOutClipped(DC, ComboEntryText(Combo, Index), POINT{R.left + 2, R.top + Top}, -1, ETO_CLIPPED, &R);
 }
 
 void TdxBarPainter::DrawEdit(TdxBarEditLikeControlDrawParams* P, const RECT& R) {

@@ -130,7 +130,7 @@ HBRUSH TdxBarStandardPainter::ItemBackgroundBrush(TdxBarItemControl* Control, in
                                                   const TdxBarGlyphState& State, bool CheckMark) {
   TCustomdxBarControl* W = Control->GetParent();
   if (State.Down && Control->IsEnabled()) return State.Selected ? W->FaceBrush() : W->DownBrush();
-  if (State.Selected && PaintType == 1 && CheckMark) return W->SelectedBrush();
+  if (State.Selected && PaintType == 1 && CheckMark && !State.Down) return W->SelectedBrush();
   return TdxBarPainter::ItemBackgroundBrush(Control, PaintType, State, CheckMark);
 }
 

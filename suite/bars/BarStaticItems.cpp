@@ -24,7 +24,7 @@ SONVELT_PUBLISHED(TdxBarStatic, P) {
   P.Integer("RightIndent", &TdxBarStatic::GetRightIndent, &TdxBarStatic::SetRightIndent).Default(0);
   P.Boolean("ShowCaption", &TdxBarStatic::GetShowCaption, &TdxBarStatic::SetShowCaption).Default(true);
   P.Integer("Width", &TdxBarStatic::GetWidth, &TdxBarStatic::SetWidth).Default(0);
-  P.Event("OnClick", &TdxBarStatic::OnClick);
+  P.Event("OnClick", &TdxBarStatic::OnClick).Stored([](TdxBarStatic* S) { return S->IsOnClickStored(); });
 }
 
 TdxBarStatic::TdxBarStatic(TComponent* AOwner) : TdxBarItem(AOwner) {

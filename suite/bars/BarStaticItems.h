@@ -32,8 +32,7 @@ public:
 
   bool CanClick() const override { return FAllowClick; }
   bool IsEnterable(TdxBarItemLink* Link) const override { (void)Link; return false; }
-  // The control paints its background in the item's style colour.
-  virtual bool UsesStyleColor() const { return true; }
+  bool UsesStyleColor() const override { return true; }
 
 protected:
   // Repaints when both sizes are fixed, else rebuilds the windows showing the item.

@@ -27,6 +27,7 @@ TdxBarSubMenuControl* TdxBarSubItemControl::SubMenuWindow() {
   TdxBarItem* Item = LinkedItem();
   TdxBarItemLinks* Links = Item ? Item->GetItemLinks() : nullptr;
   if (!Links) return nullptr;
+  DropForeignSubMenu();
   TCustomdxBarControl* W = Links->GetBarControl();
   if (!W) W = Links->CreateBarControl();
   return dynamic_cast<TdxBarSubMenuControl*>(W);
@@ -134,6 +135,19 @@ int TdxBarSubItemControl::GetPaintStyleParts() const {
   int Parts = Caption ? vsCaption : 0;
   if (!(Caption && !HasImage(ViewSize))) Parts |= vsGlyph;
   return Parts;
+}
+
+void TdxBarSubItemControl::DropForeignSubMenu() {
+  TdxBarItem* Item = LinkedItem();
+  TdxBarItemLinks* Links = Item ? Item->GetItemLinks() : nullptr;
+  auto* Kept = Links ? dynamic_cast<TdxBarSubMenuControl*>(Links->GetBarControl()) : nullptr;
+  if (!Kept || (Kept->HandleAllocated() && IsWindowVisible(Kept->GetHandle()))) return;
+  // A menu kept from a showing through another link (another manager's merged
+  // menu bar, another bar window) is made anew: it draws with the manager of the
+  // link it opens from and belongs to the window showing that link.
+  TCustomdxBarControl* Parent = GetParent();
+  HWND Owner = Parent && Parent->HandleAllocated() ? Parent->GetHandle() : nullptr;
+  if (Kept->GetBarManager() != LinkManager() || Kept->GetOwnerHandle() != Owner) Links->DestroyBarControl();
 }
 
 void TdxBarSubItemControl::PrepareSubMenu() {

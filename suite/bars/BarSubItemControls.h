@@ -51,6 +51,11 @@ public:
   int GetPaintStyleParts() const override;
   void CloseDropDown(bool Hide) override;
   void OpenDropDown(bool ByMouse) override;
+
+private:
+  // Frees the item's kept menu window when it was made for another manager or
+  // another bar window than this control's.
+  void DropForeignSubMenu();
 };
 
 // The sub-menu of a container: it serves the container's generated links while open.

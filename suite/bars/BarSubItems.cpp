@@ -41,7 +41,9 @@ SONVELT_PUBLISHED(TCustomdxBarSubItem, P) {
   P.Integer("LargeImageIndex", &TCustomdxBarSubItem::GetLargeImageIndex, &TCustomdxBarSubItem::SetLargeImageIndex)
       .Default(-1);
   P.Boolean("ShowCaption", &TCustomdxBarSubItem::GetShowCaption, &TCustomdxBarSubItem::SetShowCaption).Default(true);
-  P.Event("OnClick", &TCustomdxBarSubItem::OnClick);
+  P.Event("OnClick", &TCustomdxBarSubItem::OnClick).Stored([](TCustomdxBarSubItem* S) {
+    return S->IsOnClickStored();
+  });
   P.Event("OnDetaching", &TCustomdxBarSubItem::OnDetaching);
   P.Event("OnPaintBar", &TCustomdxBarSubItem::OnPaintBar);
 }
@@ -106,19 +108,18 @@ bool TCustomdxBarSubItem::CanContainItem(TdxBarItem* Item, std::string& Text) {
 }
 
 TCustomdxBarControl* TCustomdxBarSubItem::CreateSubMenuControl() {
+  // Opened from a link, the menu is of the link's manager (a merged menu bar's,
+  // with its painter and settings) and belongs to the window showing the link.
   TdxBarItemLink* Active = GetActiveLink();
   TdxBarManager* M = Active ? Active->GetBarManager() : GetBarManager();
   auto* Window = TdxBarSubMenuControl::Create(M);
   Window->SetBarManager(M);
-  if (TCustomdxBarControl* Opener = Active ? Active->GetBarControl() : nullptr) Window->SetParentBar(Opener);
+  TCustomdxBarControl* Opener = Active ? Active->GetBarControl() : nullptr;
+  if (Opener && Opener->HandleAllocated()) Window->SetOwnerHandle(Opener->GetHandle());
   return Window;
 }
 
-TCustomdxBarControl* TCustomdxBarSubItem::CreateBarControl() {
-  auto* Window = TdxBarSubMenuControl::Create(nullptr);
-  Window->SetBarManager(GetBarManager());
-  return Window;
-}
+TCustomdxBarControl* TCustomdxBarSubItem::CreateBarControl() { return CreateSubMenuControl(); }
 
 void TCustomdxBarSubItem::LoadLayout(TCustomIniFile* Store, const std::string& Base) {
   LoadLinks(Store, Base, false);

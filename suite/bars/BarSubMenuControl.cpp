@@ -629,6 +629,14 @@ void TdxBarSubMenuControl::Dismiss() {
                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
+bool TdxBarSubMenuControl::IsCustomizing() const {
+  if (InQuickPopupChain()) return false;
+  TdxBarItemLinks* Links = GetItemLinks();
+  auto* Owner = Links ? dynamic_cast<TCustomdxBarSubItem*>(Links->GetLinksOwner()) : nullptr;
+  if (Owner && Owner->GetServiceItem()) return false;
+  return TCustomdxBarControl::IsCustomizing();
+}
+
 void TdxBarSubMenuControl::EndShowing() {
   if (FDestroyingWnd) return;
   FDestroyingWnd = true;
@@ -651,6 +659,9 @@ void TdxBarSubMenuControl::EndShowing() {
   }
   FPressedControl = nullptr;
   if (GetCapture() == GetHandle()) ReleaseCapture();
+  // The light face of less used entries is made again for the next showing, in
+  // the system colours of then.
+  if (!FExpanding) DeleteLightBrush();
   FDestroyingWnd = false;
   if (FContainers && !FExpanding && HandleAllocated()) PostMessageW(GetHandle(), kCollapseContainers, 0, 0);
   if (!FExpanding && WasShowing) OnCloseUp(this);

@@ -42,6 +42,7 @@ struct TdxToolbarLayoutParams {
   // The mark's length, reserved at the row's end of a docked window.
   int MarkExtent = 0;
   bool Docked = true;
+  // The gap a group separator takes: the painter's separator size.
   int GroupSeparator = 6;
   // The main menu's caption-button (MDI button) area: its length along and its
   // thickness across; 0 when the window has none.

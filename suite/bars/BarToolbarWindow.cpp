@@ -94,6 +94,7 @@ TdxToolbarLayoutParams WrapParams(TdxBarControl* W, TdxBarDockingStyle Style) {
   P.Wrapping = true;
   P.Docked = Style != dsNone;
   P.MarkExtent = W->MarkExtent();
+  P.GroupSeparator = W->GroupSeparatorExtent();
   SIZE Area = W->CaptionButtonAreaSize();
   P.ButtonAreaLength = Area.cx;
   P.ButtonAreaThickness = Area.cy;
@@ -129,6 +130,7 @@ TdxToolbarLayoutParams TdxBarControl::RowLayoutParams(TdxBarDockingStyle Style, 
   P.Docked = Style != dsNone;
   P.ClientLength = Length;
   P.ClientThickness = Thickness;
+  P.GroupSeparator = GroupSeparatorExtent();
   SIZE Area = CaptionButtonAreaSize();
   P.ButtonAreaLength = Area.cx;
   P.ButtonAreaThickness = Area.cy;
@@ -817,6 +819,38 @@ void CALLBACK TdxBarControl::MarkTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWOR
 
 // ---- painting
 
+std::vector<TdxBarControl::TdxGroupSeparator> TdxBarControl::GroupSeparators() {
+  std::vector<TdxGroupSeparator> Out;
+  TdxBarItemLinks* Links = GetItemLinks();
+  if (!Links || !HandleAllocated()) return Out;
+  const int S = GroupSeparatorExtent();
+  const int Mark = IsFloating() ? 0 : MarkExtent();
+  RECT Client = GetClientRect();
+  const bool Vertical = IsVertical();
+  for (int I = 1; I < Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Links->GetShownLink(I);
+    RECT R = L->GetItemRect();
+    if (!L->GetBeginGroup() || IsRectEmpty(&R)) continue;
+    const int H = L->GetRowHeight();
+    if (!Vertical) {
+      if (R.left == 0 && R.top > 0) {
+        int Top = R.top - (H - (R.bottom - R.top)) / 2 - S;
+        Out.push_back({RECT{0, Top, Client.right - Mark, Top + S}, true});
+      } else {
+        int Top = R.top - (H - (R.bottom - R.top)) / 2;
+        Out.push_back({RECT{R.left - S, Top, R.left, Top + H}, false});
+      }
+    } else if (R.top > 0) {
+      int Left = R.left - (H - (R.right - R.left)) / 2;
+      Out.push_back({RECT{Left, R.top - S, Left + H, R.top}, true});
+    } else {
+      int Left = R.right + (H - (R.right - R.left)) / 2;
+      Out.push_back({RECT{Left, 0, Left + S, Client.bottom - Mark}, false});
+    }
+  }
+  return Out;
+}
+
 void TdxBarControl::PaintNonClient(HDC DC) {
   PaintFrame(DC);
   TdxBarManager* M = GetBarManager();
@@ -846,20 +880,14 @@ void TdxBarControl::Paint() {
   TdxBarItemLinks* Links = GetItemLinks();
   if (!P || !Links) return;
   TcxCanvas* cx = GetPaintCanvas();
-  bool Column = IsVertical();
-  int Gap = SeparatorSize();
   for (int I = 0; I < Links->ShownLinkCount(); ++I) {
     TdxBarItemLink* L = Links->GetShownLink(I);
     RECT R = L->GetItemRect();
     if (IsRectEmpty(&R)) continue;
     if (TdxBarItemControl* C = L->GetControl()) C->Paint(cx, R, PaintType());
     DrawDesignFrame(DC, L, R);
-    // A group that starts inside a row has its separator in the gap before it.
-    if (I > 0 && L->GetBeginGroup() && (Column ? R.top >= Gap : R.left >= Gap)) {
-      RECT S = Column ? RECT{R.left, R.top - Gap, R.right, R.top} : RECT{R.left - Gap, R.top, R.left, R.bottom};
-      P->DrawBarSeparator(this, DC, Column, Brush, S);
-    }
   }
+  for (const TdxGroupSeparator& S : GroupSeparators()) P->DrawBarSeparator(this, DC, S.Across, Brush, S.Rect);
   for (int I = 0; I < 3; ++I) {
     if (IsRectEmpty(&FCaptionButtonRects[I])) continue;
     if (!FMDIButtonFaders[I]->IsIdle())

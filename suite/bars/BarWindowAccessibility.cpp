@@ -184,11 +184,13 @@ RECT TCustomdxBarControlAccessibilityHelper::ScreenBoundsOf(int) {
 
 int TCustomdxBarControlAccessibilityHelper::StateOf(int) { return VisibilityState(OwnerWindow()); }
 
-POINT TCustomdxBarControlAccessibilityHelper::ItemKeyTipPosition(TdxBarItemControl* Control) {
+void TCustomdxBarControlAccessibilityHelper::ItemKeyTipPosition(TdxBarItemControl* Control, POINT& BasePoint,
+                                                                int& HorzAlign, int& VertAlign) {
+  HorzAlign = VertAlign = 2;
   TCustomdxBarControl* W = WindowControl();
-  if (!W || !Control) return POINT{0, 0};
+  if (!W || !Control) return;
   RECT R = W->ItemScreenRect(Control);
-  return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+  BasePoint = POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
 }
 
 TdxBarAccessibilityHelper* TCustomdxBarControlAccessibilityHelper::NextItemHelper(TdxBarItemControl* Control,
@@ -417,13 +419,16 @@ void TdxBarSubMenuControlAccessibilityHelper::MoveVertically(bool IsUp, bool ByT
     Nav->ChangeSelectedObject(ByTab, Next, Current);
 }
 
-POINT TdxBarSubMenuControlAccessibilityHelper::ItemKeyTipPosition(TdxBarItemControl* Control) {
+void TdxBarSubMenuControlAccessibilityHelper::ItemKeyTipPosition(TdxBarItemControl* Control, POINT& BasePoint,
+                                                                  int& HorzAlign, int& VertAlign) {
+  // Right and bottom of the tip on the middle of the icon column.
+  HorzAlign = VertAlign = 1;
   TdxBarSubMenuControl* M = Menu();
-  if (!M || !Control) return POINT{0, 0};
+  if (!M || !Control) return;
   RECT R = M->ItemScreenRect(Control);
   POINT Origin{0, 0};
   if (M->HandleAllocated()) ClientToScreen(M->GetHandle(), &Origin);
-  return POINT{Origin.x + M->GetSideBarWidth() + M->GetIconAreaWidth() / 2, (R.top + R.bottom) / 2};
+  BasePoint = POINT{Origin.x + M->GetSideBarWidth() + M->GetIconAreaWidth() / 2, (R.top + R.bottom) / 2};
 }
 
 void TdxBarSubMenuControlAccessibilityHelper::ClearWindowSelection() {
@@ -638,6 +643,16 @@ int TdxBarCaptionButtonAccessibilityHelper::StateOf(int) {
 
 std::string TdxBarCaptionButtonAccessibilityHelper::GetKeyTip() const {
   return Button() ? Button()->GetKeyTip() : std::string();
+}
+
+void TdxBarCaptionButtonAccessibilityHelper::GetKeyTipInfo(TdxBarKeyTipData* Info) {
+  TdxBarAccessibilityHelper::GetKeyTipInfo(Info);
+  TdxBarCaptionButton* B = Button();
+  Info->Enabled = B && B->GetEnabled();
+  if (!Info->Visible) return;
+  RECT R = ScreenBoundsOf(0);
+  Info->BasePoint = POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+  Info->HorzAlign = Info->VertAlign = 2;
 }
 
 void TdxBarCaptionButtonAccessibilityHelper::KeyTipExecute(bool) {

@@ -56,7 +56,9 @@ public:
   virtual TCustomdxBarControl* WindowControl() const;
   // A window showing this window's hidden items, for their key tips: none here.
   virtual TdxBarAccessibilityHelper* HiddenItemsWindowHelper() { return nullptr; }
-  virtual POINT ItemKeyTipPosition(TdxBarItemControl* Control);
+  // Where Control's key tip stands and how it aligns there (0 the point is the
+  // tip's left or top edge, 1 its right or bottom edge, 2 its centre).
+  virtual void ItemKeyTipPosition(TdxBarItemControl* Control, POINT& BasePoint, int& HorzAlign, int& VertAlign);
   // The nearest item of this window in a direction from Control; null when none.
   virtual TdxBarAccessibilityHelper* NextItemHelper(TdxBarItemControl* Control, int Direction);
   // The window's items count as invisible.
@@ -104,7 +106,7 @@ class TdxBarSubMenuControlAccessibilityHelper : public TCustomdxBarControlAccess
 public:
   using TCustomdxBarControlAccessibilityHelper::TCustomdxBarControlAccessibilityHelper;
   bool ProcessNavigationKey(WORD& Key) override;
-  POINT ItemKeyTipPosition(TdxBarItemControl* Control) override;
+  void ItemKeyTipPosition(TdxBarItemControl* Control, POINT& BasePoint, int& HorzAlign, int& VertAlign) override;
   void ClearWindowSelection() override;
   TdxBarAccessibilityHelper* KeyTipParent() override;
   bool IsKeyTipContainer() override { return true; }
@@ -181,6 +183,7 @@ public:
   int StateOf(int Element) override;
   std::string GetKeyTip() const override;
   std::string GetDefaultKeyTip() const override { return "Y"; }
+  void GetKeyTipInfo(TdxBarKeyTipData* Info) override;
   void KeyTipExecute(bool ByKeyTip) override;
 
 private:

@@ -87,6 +87,12 @@ public:
   void DrawArrowPartBackground(TdxBarButtonLikeControlDrawParams* P, const RECT& R, HBRUSH Brush) override;
   int ComboButtonGap(TdxBarEditLikeControlDrawParams* P) override { (void)P; return 0; }
   void DrawComboButton(TdxBarEditLikeControlDrawParams* P, const RECT& R) override;
+  // As the flat look: the closed face's text two pixels lower.
+  void DrawComboListItem(TdxBarItemControl* Control, TdxBarCustomCombo* Combo, TcxCanvas* Canvas, bool Interior,
+                         unsigned State, const RECT& R, int Index) override {
+    (void)Control, (void)State;
+    DrawComboEntryText(Combo, Canvas, Index, R, Interior ? 2 : 0);
+  }
   int MenuScrollArrowOffset() const override { return 1; }
   int MenuGroupSeparatorHeight() override { return Measures().SeparatorThickness; }
   int TearOffBarHeight(TdxBarSubMenuControl* SubMenu) override;

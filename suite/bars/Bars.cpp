@@ -1139,6 +1139,7 @@ void TdxBars::TrackBarDrag(TdxBarControl* BarControl) {
     RECT W = QueryWindowRect(BarControl->GetHandle());
     FGrabPoint = POINT{Last.x - W.left, Last.y - W.top};
   }
+  BarControl->NoteGrab(Last);
   auto Finish = [&] {
     KillDockingTimer();
     HWND Capture = FBarManager->CustomizingHostWindow();

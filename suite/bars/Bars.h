@@ -377,6 +377,8 @@ public:
   TdxBarControl* GetMovingBarControl() const { return FMovingBarControl; }
   POINT GetDragOffset() const { return FDragOffset; }
   POINT GetGrabPoint() const { return FGrabPoint; }
+  // The docking style the moving window had when its drag started.
+  TdxBarDockingStyle GetStartStyle() const { return FStartStyle; }
   bool IsDockingTimerPending() const;
   // Where the drag reads whether Ctrl is down (the system's asynchronous key
   // state); tests put their own reader in. Returns the previous one.

@@ -25,7 +25,9 @@
 #include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarWindowAccessibility.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
+#include "suite/common/cxStyles.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 
@@ -375,6 +377,98 @@ TEST_F(BarKeyboardFixture, DefaultAndUniqueKeyTips) {
     Free(D);
   }
   EXPECT_EQ((std::vector<std::string>{"S", "X", "Y", "Qua"}), Tips);
+}
+
+// An item whose control is made anew while the keys have it selected (its style's
+// font changed) loses the selection: the bar shows no new control as selected
+// that was never chosen.
+TEST_F(BarKeyboardFixture, AControlMadeAnewWhileSelectedTakesTheSelectionAlong) {
+  TdxBarButton* One = Button(Menu, "One");
+  Button(Menu, "Two");
+  Show({Menu});
+  Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}});
+  TcxObjectLinkGuard Before(Menu->GetItemLinks()->GetLink(0)->GetControl());
+  TcxStyle* Big = TcxStyle::Create(Form);
+  One->SetStyle(0, Big);
+  Big->GetFont()->SetSize(14);
+  Pump();
+  ASSERT_FALSE(Before.Alive()) << "the control was not made anew";
+  EXPECT_EQ(nullptr, Menu->GetBarControl()->GetSelectedLink());
+  EXPECT_EQ(std::string::npos, Shown().find("One"));
+  One->SetStyle(0, nullptr);
+  Free(Big);
+}
+
+// A key tip stands at the centre of a toolbar item and at the right and bottom of
+// its anchor on a menu's icon column; an item that cannot be used shows its tip,
+// and typing it runs nothing and leaves the key tips up.
+TEST_F(BarKeyboardFixture, KeyTipRecordsTakeTheirPlaceAndWhetherTheItemCanBeUsed) {
+  auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
+  File->SetCaption("&File");
+  Button(Menu, "Help")->SetCaption("&Help");
+  for (const char* Name : {"Open", "Save"}) {
+    TdxBarButton* B = TdxBarButton::Create(Form);
+    B->SetName(Name);
+    B->SetCaption(std::string("&") + Name);
+    B->OnClick = TNotifyEvent(this, &BarKeyboardFixture::ItemClicked);
+    File->GetItemLinks()->AddItem(B);
+  }
+  static_cast<TdxBarItem*>(Form->FindComponent("Save"))->SetEnabled(false);
+  Show({Menu});
+  Press({VK_MENU}, 'F');
+  auto* FileMenu = dynamic_cast<TdxBarSubMenuControl*>(File->GetItemLinks()->GetBarControl());
+  ASSERT_TRUE(PumpUntil([&] { return FileMenu && FileMenu->IsActive(); }, 2000));
+
+  struct TTip {
+    std::string Text;
+    POINT Base;
+    int Horz, Vert;
+    bool Enabled;
+  };
+  auto Tips = [](TdxBarAccessibilityHelper* Container) {
+    std::vector<TdxBarKeyTipData*> List;
+    Container->BuildKeyTipList(List);
+    std::vector<TTip> Out;
+    for (TdxBarKeyTipData* D : List) {
+      Out.push_back({D->KeyTip, D->BasePoint, D->HorzAlign, D->VertAlign, D->Enabled});
+      Free(D);
+    }
+    return Out;
+  };
+  std::vector<TTip> Bar = Tips(Menu->GetBarControl()->GetIAccessibilityHelper());
+  ASSERT_EQ(2u, Bar.size());
+  RECT Help = Menu->GetBarControl()->ItemScreenRect(Menu->GetItemLinks()->GetLink(1)->GetControl());
+  EXPECT_EQ("H", Bar[1].Text);
+  EXPECT_EQ((Help.left + Help.right) / 2, Bar[1].Base.x);
+  EXPECT_EQ((Help.top + Help.bottom) / 2, Bar[1].Base.y);
+  EXPECT_EQ(2, Bar[1].Horz);
+  EXPECT_EQ(2, Bar[1].Vert);
+
+  TdxBarAccessibilityHelper* MenuHelper = FileMenu->GetIAccessibilityHelper();
+  std::vector<TTip> Entries = Tips(MenuHelper);
+  ASSERT_EQ(2u, Entries.size());
+  POINT Origin{0, 0};
+  ClientToScreen(FileMenu->GetHandle(), &Origin);
+  RECT Save = FileMenu->ItemScreenRect(File->GetItemLinks()->GetLink(1)->GetControl());
+  EXPECT_EQ("S", Entries[1].Text);
+  EXPECT_EQ(Origin.x + FileMenu->GetIconAreaWidth() / 2, Entries[1].Base.x);
+  EXPECT_EQ((Save.top + Save.bottom) / 2, Entries[1].Base.y);
+  EXPECT_EQ(1, Entries[1].Horz);
+  EXPECT_EQ(1, Entries[1].Vert);
+  EXPECT_TRUE(Entries[0].Enabled);
+  EXPECT_FALSE(Entries[1].Enabled);
+
+  Nav->SetKeyTipsContainer(MenuHelper, "");
+  ASSERT_TRUE(Nav->IsKeyTipsActive());
+  Nav->DispatchNavigationKey('S', TShiftState{});
+  Pump();
+  EXPECT_TRUE(Clicked.empty()) << "a disabled entry ran";
+  EXPECT_TRUE(Nav->IsKeyTipsActive()) << "the key tips went away";
+  EXPECT_EQ(FileMenu, TopActiveBarControl()) << "the menu closed";
+  Nav->SetKeyTipsContainer(MenuHelper, "");
+  Nav->DispatchNavigationKey('O', TShiftState{});
+  Pump();
+  EXPECT_EQ(std::vector<std::string>{"Open"}, Clicked) << "an enabled entry's tip runs it";
 }
 
 // Accessibility clients get the tree, the window and visibility; location,

@@ -1071,6 +1071,35 @@ TEST_F(MenuCustomizeFixture, AClickOnAMenuBarEntryOpensItsMenu) {
   ClicksOpenTheMenuAndReachItsEntries();
 }
 
+// The menu of a sub-item the customizing tools keep for themselves (a service
+// item) is used, not customized: a click on its entry runs the entry.
+TEST_F(MenuCustomizeFixture, AServiceSubItemsEntryRunsWhileCustomizing) {
+  int Runs = 0;
+  struct TCounter {
+    int* Runs;
+    void Count(TObject*) { ++*Runs; }
+  } Counter{&Runs};
+  for (TdxBarItem* Command : {Commands[0], Commands[1]}) Command->OnClick = TNotifyEvent(&Counter, &TCounter::Count);
+  StartWithMenu(false);
+  const struct {
+    const char* Name;
+    bool Service;
+    int Runs;
+  } Cases[] = {{"a customized menu", false, 0}, {"a service menu", true, 1}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Sub->SetServiceItem(C.Service);
+    Runs = 0;
+    Click(On(SubLink(), 0.5));
+    ASSERT_TRUE(MenuShown());
+    Click(Within(Sub->GetItemLinks()->GetLink(1), 0.5));
+    Pump();
+    EXPECT_EQ(C.Runs, Runs);
+    if (MenuShown()) Menu()->CloseBar();
+    Pump();
+  }
+}
+
 // A command dragged over a menu entry opens its menu after a short rest and is
 // dropped inside at the insertion mark.
 TEST_F(MenuCustomizeFixture, DraggingOverAMenuEntryOpensItsMenuForTheDrop) {
@@ -1486,6 +1515,23 @@ TEST_F(DesignPagesFixture, CategoriesMenuEditsTheManagersCategories) {
   EXPECT_TRUE(F->CategoriesInsert->GetEnabled());
   EXPECT_TRUE(F->CategoriesVisible->GetDown()) << "Default is visible";
   EXPECT_TRUE(F->CategoriesDelete->GetEnabled()) << "one of two categories, with nothing the designer keeps";
+  // "Add..." shows its sheet with a green plus, "Delete" its red cross.
+  Wait(150);
+  SaveScreenshot("categories-menu");
+  TCustomdxBarControl* MenuWindow = F->CategoriesPopupMenu->GetItemLinks()->GetBarControl();
+  ASSERT_TRUE(MenuWindow);
+  auto PixelsOf = [&](TdxBarItem* Item, COLORREF Colour) {
+    TdxBarItemLinks* Links = F->CategoriesPopupMenu->GetItemLinks();
+    for (int I = 0; I < Links->GetCount(); ++I)
+      if (Links->GetLink(I)->GetItem() == Item && Links->GetLink(I)->GetControl()) {
+        std::vector<COLORREF> P = ScreenPixels(MenuWindow->ItemScreenRect(Links->GetLink(I)->GetControl()));
+        return std::count(P.begin(), P.end(), Colour);
+      }
+    return std::ptrdiff_t{-1};
+  };
+  EXPECT_GT(PixelsOf(F->CategoriesAdd, RGB(32, 160, 48)), 10);
+  EXPECT_GT(PixelsOf(F->CategoriesDelete, RGB(208, 32, 32)), 10);
+  EXPECT_EQ(0, PixelsOf(F->CategoriesRename, RGB(32, 160, 48))) << "the other entries have no glyph";
   Tap(VK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return !F->CategoriesPopupMenu->IsShowing(); }, 2000));
   EXPECT_FALSE(Modify->GetDown());
@@ -1569,8 +1615,12 @@ TEST_F(DesignPagesFixture, CommandsMenuMirrorsTheActionsAndRunsThem) {
   const int Cut = M->ItemList()->IndexOf(Commands[0]);
   F->CommandsMoveUp->Click();
   EXPECT_EQ(Cut, M->ItemList()->IndexOf(Commands[0])) << "a disabled entry does nothing";
+  F->lbCategories->SetFocus();
+  Pump();
+  ASSERT_EQ(F->lbCategories->GetHandle(), GetFocus());
   F->CommandsMoveDown->Click();
   EXPECT_EQ(Cut + 1, M->ItemList()->IndexOf(Commands[0]));
+  EXPECT_EQ(F->lbItems->GetHandle(), GetFocus()) << "the commands list takes the focus";
 }
 
 // At run time there is no "... modify" button and a right click opens no menu.

@@ -951,6 +951,55 @@ TEST_F(CustomizedBarsFixture, CommandsChangeTheLinkAndTheWholeSelection) {
   Free(Window);
 }
 
+namespace {
+// Toolbar kinds with two design helpers each, registered one after the other.
+class TPlainThenGroupingToolbar : public TdxBarControl {
+  SONVELT_CLASS(TPlainThenGroupingToolbar, TdxBarControl)
+public:
+  explicit TPlainThenGroupingToolbar(TComponent* AOwner) : TdxBarControl(AOwner) {}
+};
+class TGroupingThenPlainToolbar : public TdxBarControl {
+  SONVELT_CLASS(TGroupingThenPlainToolbar, TdxBarControl)
+public:
+  explicit TGroupingThenPlainToolbar(TComponent* AOwner) : TdxBarControl(AOwner) {}
+};
+}  // namespace
+
+// A helper registered later for a window class wins over the earlier one: the
+// grouping helper offers the position menu, the plain toolbar's does not.
+TEST_F(CustomizedBarsFixture, TheHelperRegisteredLastForAClassDecidesItsPopup) {
+  static bool Registered = false;
+  if (!Registered) {
+    D->RegisterDesignHelper(TPlainThenGroupingToolbar::StaticClass(), TdxBarControlDesignHelper::StaticClass());
+    D->RegisterDesignHelper(TPlainThenGroupingToolbar::StaticClass(), TGroupingToolbarDesignHelper::StaticClass());
+    D->RegisterDesignHelper(TGroupingThenPlainToolbar::StaticClass(), TGroupingToolbarDesignHelper::StaticClass());
+    D->RegisterDesignHelper(TGroupingThenPlainToolbar::StaticClass(), TdxBarControlDesignHelper::StaticClass());
+    Registered = true;
+  }
+  Design();
+  const struct {
+    TdxBarControl* (*Make)(TComponent* Owner);
+    bool OffersPosition;
+  } Cases[] = {
+      {[](TComponent* O) -> TdxBarControl* { return TPlainThenGroupingToolbar::Create(O); }, true},
+      {[](TComponent* O) -> TdxBarControl* { return TGroupingThenPlainToolbar::Create(O); }, false},
+  };
+  for (const auto& C : Cases) {
+    TdxBarControl* Window = C.Make(Form);
+    SCOPED_TRACE(Window->ClassName());
+    Window->SetBarManager(M);
+    Window->AssignItemLinks(Standard->GetItemLinks());
+    Designer.Selection = {Items[1]};
+    D->RememberLastSelected(Link(1));
+    D->ShowItemPopup(Window, Link(1));
+    ASSERT_NE(nullptr, D->GetCustomizingPopup());
+    EXPECT_EQ(C.OffersPosition, ItemCaptioned(D->GetCustomizingPopup()->GetItemLinks(), "&Position") != nullptr);
+    D->GetCustomizingPopup()->CloseBar();
+    Pump();
+    Free(Window);
+  }
+}
+
 // The captions of the three sub-menus, in their order with group lines.
 TEST_F(CustomizedBarsFixture, SubMenusListTheValuesByIdentifier) {
   Design();

@@ -351,6 +351,9 @@ TEST_F(HintRoadFixture, TheLargeButtonAndTheCutOffBarsMarkShowTheirHints) {
   for (int I = 0; I < 40; ++I)
     AddButton(TdxBarButton::Create(Form), "More" + std::to_string(I), "More" + std::to_string(I), clTeal);
   Pump();
+  // The rebuilt bar looks under the cursor again, which may start the quick re-show
+  // of hints (400 ms): the rest on the mark begins after it.
+  Wait(500);
   auto* Toolbar = dynamic_cast<TdxBarControl*>(Window());
   ASSERT_TRUE(Toolbar && Toolbar->HasMark());
   RECT Mark = Toolbar->MarkScreenRect();

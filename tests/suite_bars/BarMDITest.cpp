@@ -170,6 +170,54 @@ TEST_F(BarMDIFixture, StateHandlersHearBothHalvesOfEveryChangeWithOrWithoutAChil
   Frame->MDIStateChangedHandlers()->RemoveHandler(Handler);
 }
 
+// A child's menu merged into the frame's menu bar opens as a menu of the frame's
+// manager (the frame's look); back on the child's own bar it is the child's again.
+TEST_F(BarMDIFixture, AMergedSubItemOpensItsMenuInTheLookOfTheBarItOpensFrom) {
+  TdxBarManager* Child = FindBarManagerByOwner(Kids[1]);
+  Frame->SetStyle(bmsFlat);
+  Child->SetStyle(bmsStandard);
+  for (TdxBarManager* M : {Frame, Child}) M->SetMenuAnimations(maNone);
+  auto* View = TdxBarSubItem::Create(Kids[1]);
+  View->SetName("Doc2View");
+  View->SetCaption("View");
+  TdxBarButton* Zoom = TdxBarButton::Create(Kids[1]);
+  Zoom->SetCaption("Zoom");
+  View->GetItemLinks()->AddItem(Zoom);
+  TdxBar* ChildMenu = Child->GetMainMenuBar();
+  ChildMenu->GetItemLinks()->AddItem(View);
+  Pump();
+  // Opens View from Bar; answers the menu's manager and the colour behind Zoom.
+  auto OpenFrom = [&](TdxBar* Bar) {
+    TCustomdxBarControl* W = Bar->GetBarControl();
+    TdxBarItemLinks* Links = Bar->GetItemLinks();
+    for (int I = 0; W && I < Links->ShownLinkCount(); ++I)
+      if (Links->GetShownLink(I)->GetItem() == View)
+        ClickAt(CentreOf(W->ItemScreenRect(Links->GetShownLink(I)->GetControl())));
+    TCustomdxBarControl* Menu = nullptr;
+    PumpUntil([&] {
+      Menu = View->GetItemLinks()->GetBarControl();
+      return Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle());
+    }, 2000);
+    std::pair<TdxBarManager*, COLORREF> Seen{nullptr, CLR_INVALID};
+    if (!Menu || !Menu->HandleAllocated() || !IsWindowVisible(Menu->GetHandle())) return Seen;
+    Pump();
+    RECT R = Menu->ItemScreenRect(View->GetItemLinks()->GetLink(0)->GetControl());
+    Seen = {Menu->GetBarManager(), ScreenPixels(RECT{R.right - 3, R.top + 2, R.right - 2, R.top + 3})[0]};
+    Menu->CloseBar();
+    Pump();
+    return Seen;
+  };
+  Maximize(Kids[1], true);
+  ASSERT_EQ((std::vector<std::string>{"[icon]", "FrameFile", "Doc2Edit", "Doc2View"}), FrameMenuNames());
+  auto [Merged, MergedBack] = OpenFrom(FrameMenu);
+  EXPECT_EQ(Frame, Merged);
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), MergedBack) << "the frame's flat menus are white";
+  Maximize(Kids[1], false);
+  auto [Own, OwnBack] = OpenFrom(ChildMenu);
+  EXPECT_EQ(Child, Own);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), OwnBack) << "the child's classic menus have the button face";
+}
+
 TEST_F(BarMDIFixture, AlwaysMergeMergesWithoutMaximizing) {
   Frame->SetAlwaysMerge(true);
   Activate(Kids[0]);

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 #include "framework/Font.h"
@@ -35,7 +37,9 @@
 #include "tests/suite_bars/BarMenuScrollPixels.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/SysColors.h"
 
 namespace {
 
@@ -270,6 +274,70 @@ TEST_F(BarMenuFixture, LargeEntriesKeepAFortyPixelIconColumnThatGrowsWithTheFont
   auto [Wider, WiderText, WiderDefault] = IconColumn();
   ASSERT_GT(WiderText, WiderDefault * 3 / 2);
   EXPECT_NEAR(40.0 * WiderText / WiderDefault, Wider, 0.5);
+}
+
+// An ordinary menu's icon column is as wide as its text is high: an entry's caption
+// starts that far plus the three pixels before the text.
+TEST_F(BarMenuFixture, AnEntrysCaptionStartsPastAnIconColumnAsWideAsTheTextIsHigh) {
+  Button("Ink", "Ink", File->GetItemLinks());
+  OpenFileByKeys();
+  TdxBarSubMenuControl* W = MenuOf(File);
+  ASSERT_TRUE(W);
+  const int Text = W->GetTextSize();
+  ASSERT_GE(Text, 19) << "the text, not the least column, decides here";
+  auto Dark = [](COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C) < 200; };
+  // Where "Ink" puts its first ink when drawn at 10 in the menu's font.
+  TMemoryDC Mem(60, 30);
+  RECT All{0, 0, 60, 30};
+  FillRect(Mem.DC(), &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ Old = SelectObject(Mem.DC(), W->GetFont()->GetHandle());
+  TextOutW(Mem.DC(), 10, 5, L"Ink", 3);
+  SelectObject(Mem.DC(), Old);
+  int Bearing = -1;
+  for (int X = 0; X < 60 && Bearing < 0; ++X)
+    for (int Y = 0; Y < 30 && Bearing < 0; ++Y)
+      if (Dark(Mem.Pixel(X, Y))) Bearing = X - 10;
+  ASSERT_GE(Bearing, 0);
+  Wait(150);
+  RECT Entry = ScreenRectOf(W, File->GetItemLinks()->GetLink(3)->GetItem());
+  std::vector<COLORREF> Pixels = ScreenPixels(Entry);
+  const int Width = Entry.right - Entry.left;
+  int Ink = -1;
+  for (int X = 0; X < Width && Ink < 0; ++X)
+    for (int Y = 0; Y < Entry.bottom - Entry.top && Ink < 0; ++Y)
+      if (Dark(Pixels[static_cast<size_t>(Y * Width + X)])) Ink = X;
+  EXPECT_EQ(Text + 3 + Bearing, Ink);
+  W->CloseBar();
+  Pump();
+}
+
+// A large entry's description runs on a second line from the character after the
+// first line ends: bytes that are no text show as the replacement character, the
+// same as a description that holds it.
+TEST_F(BarMenuFixture, ADescriptionsSecondLineGoesOnFromTheFirstLinesLastCharacter) {
+  File->GetItemLinks()->GetItemOptions()->SetSize(misLarge);
+  File->GetItemLinks()->GetItemOptions()->SetShowDescriptions(true);
+  std::string Bad, Good;
+  for (int I = 0; I < 30; ++I) {
+    Bad += std::string(I ? " " : "") + "\xff\xfe";
+    Good += std::string(I ? " " : "") + "\xef\xbf\xbd\xef\xbf\xbd";
+  }
+  auto Drawn = [&](const std::string& Description) {
+    New->SetDescription(Description + " end");
+    OpenFileByKeys();
+    TdxBarSubMenuControl* W = MenuOf(File);
+    std::vector<COLORREF> Pixels;
+    if (!W) return Pixels;
+    TapAndPump(VK_DOWN);
+    Wait(150);
+    Pixels = ScreenPixels(ScreenRectOf(W, New));
+    W->CloseBar();
+    Pump();
+    return Pixels;
+  };
+  std::vector<COLORREF> FromBad = Drawn(Bad), FromGood = Drawn(Good);
+  ASSERT_FALSE(FromGood.empty());
+  EXPECT_TRUE(FromBad == FromGood) << "the second line does not go on where the first ended";
 }
 
 TEST_F(BarMenuFixture, AnAcceleratorInsideAMenuRunsItsEntry) {
@@ -829,25 +897,32 @@ TEST_F(RecentMenuFixture, CtrlDownAndTheExpandButtonShowTheWholeMenuUntilTheChai
 TEST_F(RecentMenuFixture, AnExpandedMenuShowsTheLessUsedEntriesOnALighterFace) {
   // The enhanced look fills menus with the button face, so the lighter one stands out.
   M->SetStyle(bmsEnhanced);
-  OpenTools();
-  SendKey(VK_CONTROL, true);
-  TapAndPump(VK_DOWN);
-  SendKey(VK_CONTROL, false);
-  Pump();
-  TdxBarSubMenuControl* W = MenuOf(Tools);
-  ASSERT_TRUE(W);
-  ASSERT_EQ(All, Shown());
-  COLORREF Face = GetSysColor(COLOR_BTNFACE);
-  auto Lighter = [](int V) { return std::min(255, V + 20); };
-  COLORREF Light = RGB(Lighter(GetRValue(Face)), Lighter(GetGValue(Face)), Lighter(GetBValue(Face)));
-  TMenuImage Image(W);
-  TdxBarItemLinks* L = Tools->GetItemLinks();
-  std::string Lit;
-  for (int I = 0; I < L->ShownLinkCount(); ++I) {
-    RECT R = L->GetShownLink(I)->GetItemRect();
-    if (Image.At(R.right - 3, R.top + 2) == Light) Lit += L->GetShownLink(I)->GetItem()->GetName();
-  }
-  EXPECT_EQ("BDE", Lit);
+  auto LitEntries = [&] {
+    OpenTools();
+    SendKey(VK_CONTROL, true);
+    TapAndPump(VK_DOWN);
+    SendKey(VK_CONTROL, false);
+    Pump();
+    TdxBarSubMenuControl* W = MenuOf(Tools);
+    if (!W || Shown() != All) return std::string("not expanded");
+    COLORREF Face = GetSysColor(COLOR_BTNFACE);
+    auto Lighter = [](int V) { return std::min(255, V + 20); };
+    COLORREF Light = RGB(Lighter(GetRValue(Face)), Lighter(GetGValue(Face)), Lighter(GetBValue(Face)));
+    TMenuImage Image(W);
+    TdxBarItemLinks* L = Tools->GetItemLinks();
+    std::string Lit;
+    for (int I = 0; I < L->ShownLinkCount(); ++I) {
+      RECT R = L->GetShownLink(I)->GetItemRect();
+      if (Image.At(R.right - 3, R.top + 2) == Light) Lit += L->GetShownLink(I)->GetItem()->GetName();
+    }
+    CloseAll();
+    return Lit;
+  };
+  EXPECT_EQ("BDE", LitEntries());
+  // The menu window is kept between showings; its light face follows a change of
+  // the system's colours.
+  TSysColorsScope Colours({{COLOR_BTNFACE, RGB(100, 120, 140)}});
+  EXPECT_EQ("BDE", LitEntries());
 }
 
 // The accelerator of an entry the collapsed menu keeps out of sight still reaches
@@ -1265,6 +1340,33 @@ TEST_F(TearOffFixture, AMenuWindowFreedDuringTheDragComesBackThroughItsEntry) {
   EXPECT_EQ(3, Again->GetItemLinks()->ShownLinkCount());
 }
 
+// A handler that fails while the bar comes out ends the drag: the failure is
+// reported, the mouse is free and the keys reach the bars again.
+TEST_F(TearOffFixture, AFailureDuringTheDragEndsItAndTheKeysWorkAgain) {
+  struct TFailures {
+    int Reported = 0;
+    void Fail(TdxBarManager*, TdxBar* B) {
+      if (B->GetVisible()) throw std::runtime_error("no room for the bar");
+    }
+    void Report(TObject*, const Exception&) { ++Reported; }
+  } Failures;
+  M->OnBarVisibleChange = TdxBarVisibleChangeEvent(&Failures, &TFailures::Fail);
+  TExceptionEvent Saved = Application->OnException;
+  Application->OnException = TExceptionEvent(&Failures, &TFailures::Report);
+  TdxBarSubMenuControl* W = OpenFileByClick();
+  ASSERT_TRUE(W);
+  POINT Grip = CentreOf(W->DetachCaptionRect());
+  MoveTo(Grip);
+  DragCaption({[&] { SendMouse(POINT{Grip.x + 150, Grip.y + 120}, 0); }, [&] { SendButton(MOUSEEVENTF_LEFTUP); }});
+  Application->OnException = Saved;
+  M->OnBarVisibleChange = nullptr;
+  EXPECT_EQ(1, Failures.Reported);
+  EXPECT_FALSE(BarDesignControllerInstance()->IsDragging());
+  EXPECT_EQ(nullptr, GetCapture());
+  if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+  Pump();
+  OpenFileByKeys();
+}
 
 // ---- an open menu whose entries change, and its picture for a fade
 

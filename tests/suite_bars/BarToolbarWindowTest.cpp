@@ -28,6 +28,7 @@
 #include "suite/bars/BarQuickControl.h"
 #include "suite/bars/BarQuickCustControls.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarToolbarFrame.h"
 #include "suite/bars/Bars.h"
@@ -510,6 +511,96 @@ TEST_F(ToolbarFixture, TheGripDragsABarBetweenEdgesAndOutToFloat) {
   RECT After = ScreenRect(Bar);
   EXPECT_EQ(Before.left + 30, After.left) << "the bar stays where the drag left it";
   EXPECT_EQ(Before.top + 20, After.top);
+}
+
+// A bar that takes its whole row, grabbed far along and dragged off its edge, floats
+// with the cursor as far along the floating window, not at its end; docked again at
+// the top it is as wide as the top site.
+TEST_F(ToolbarFixture, ADraggedBarKeepsTheCursorsRelativePlaceInItsNewSize) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime, clBlue});
+  Bar->SetWholeRow(true);
+  Pump();
+  RECT Docked = ScreenRect(Bar);
+  TdxDockControl* Top = Window(Bar)->GetDockSite();
+  ASSERT_TRUE(Top);
+  ASSERT_EQ(Top->GetClientWidth(), Docked.right - Docked.left) << "a whole-row bar spans its site";
+  // Three quarters along, in the free room right of the buttons.
+  POINT Grab{Docked.left + (Docked.right - Docked.left) * 3 / 4, (Docked.top + Docked.bottom) / 2};
+  POINT Drop = Form->ClientToScreen(POINT{200, 160});
+  DragAlong(Grab, {POINT{Grab.x, Grab.y + 40}, Drop, POINT{Drop.x + 1, Drop.y}});
+  ASSERT_EQ(dsNone, Bar->GetDockingStyle());
+  RECT Floating = ScreenRect(Bar);
+  const double Along = double(Drop.x + 1 - Floating.left) / (Floating.right - Floating.left);
+  EXPECT_NEAR(0.75, Along, 0.05) << "the cursor keeps three quarters of the way along";
+  EXPECT_EQ(Top->GetClientWidth(), Window(Bar)->CalcSizeForDockingStyle(dsTop).cx)
+      << "sized for the top edge, a whole-row bar takes the site's width";
+}
+
+// A floating bar whose second group does not fit on the first row draws a line
+// across the bar between the rows; a group beginning inside a row has a line as
+// high as the row, even beside a lower button.
+TEST_F(ToolbarFixture, GroupSeparatorsRunAcrossTheBarBetweenRowsAndAsHighAsTheirRow) {
+  M->SetStyle(bmsStandard);
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue, clYellow}, {}, 2);
+  Bar->SetVisible(false);
+  Bar->SetFloatClientWidth(51);
+  Bar->SetVisible(true);
+  Pump();
+  TdxBarItemLinks* Links = Bar->GetItemLinks();
+  RECT First = Links->GetShownLink(0)->GetItemRect(), Third = Links->GetShownLink(2)->GetItemRect();
+  ASSERT_EQ(0, Third.left) << "the second group starts the second row";
+  ASSERT_GT(Third.top, First.bottom);
+  const COLORREF Shadow = GetSysColor(COLOR_BTNSHADOW);
+  TdxBarControl* W = Window(Bar);
+  SaveScreenshot("toolbar-rows-separated");
+  RECT Client = W->GetClientRect();
+  RECT Between{0, First.bottom, Client.right, Third.top};
+  TMemoryDC Gap(Between.right - Between.left, Between.bottom - Between.top);
+  CopyScreen(Bar, Between, Gap);
+  int Longest = 0;
+  for (int Y = 0; Y < Between.bottom - Between.top; ++Y) {
+    int Run = 0;
+    for (int X = 0; X < Between.right; ++X) Run += Gap.Pixel(X, Y) == Shadow;
+    Longest = std::max(Longest, Run);
+  }
+  EXPECT_GE(Longest, Client.right - 4) << "no line across the bar between the rows";
+
+  // Docked in one row beside a higher static, the line before the group is as high as the row.
+  TdxBarStatic* Tall = TdxBarStatic::Create(Form);
+  Tall->SetHeight(40);
+  Tall->SetWidth(20);
+  Links->AddItem(Tall);
+  Links->MoveLink(Links->GetCount() - 1, 0);
+  Bar->SetDockingStyle(dsTop);
+  Pump();
+  TdxBarItemLink* Group = Links->GetShownLink(3);
+  ASSERT_TRUE(Group->GetBeginGroup());
+  RECT Button = Group->GetItemRect();
+  SaveScreenshot("toolbar-separator-row-high");
+  ASSERT_EQ(40, Group->GetRowHeight());
+  ASSERT_GT(Button.top, 4) << "the button is lower than its row";
+  RECT Band{Button.left - 6, 0, Button.left, 40};
+  TMemoryDC Line(6, 40);
+  CopyScreen(Bar, Band, Line);
+  int Top = 40;
+  for (int Y = 0; Y < 40; ++Y)
+    for (int X = 0; X < 6; ++X)
+      if (Line.Pixel(X, Y) == Shadow) Top = std::min(Top, Y);
+  EXPECT_LT(Top, static_cast<int>(Button.top) - 2) << "the line stops at the button's height";
+}
+
+// In the flat look a group's separator takes the flat five pixels between groups.
+TEST_F(ToolbarFixture, GroupsStandTheirPaintersSeparatorApart) {
+  M->SetStyle(bmsFlat);
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime, clBlue}, {}, 1);
+  ASSERT_EQ(5, M->GetPainter()->SeparatorSize());
+  TdxBarItemLinks* Links = Bar->GetItemLinks();
+  RECT First = Links->GetShownLink(0)->GetItemRect(), Second = Links->GetShownLink(1)->GetItemRect(),
+       Third = Links->GetShownLink(2)->GetItemRect();
+  EXPECT_EQ(First.right + 5, Second.left);
+  EXPECT_EQ(Second.right, Third.left);
+  EXPECT_EQ(Third.right - First.left, Window(Bar)->ContentWidth(dsTop) - Window(Bar)->MarkExtent())
+      << "the bar is as long as its buttons and one separator";
 }
 
 // A double click on the grip floats the bar at its stored floating place; one on

@@ -11,6 +11,7 @@
 #include "suite/bars/BarDropDownListBox.h"
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarEditItems.h"
+#include "suite/bars/BarItemRegistry.h"
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
@@ -66,6 +67,29 @@ struct InPlaceEditFixture : ToolbarFixture {
     T* Item = AddToBar<T>("Name");
     Item->SetText(Text);
     return Item;
+  }
+  // The closed combo at the bar's first link, drawn again.
+  TCustomdxBarComboControl* DrawnClosedCombo() {
+    auto* Closed = static_cast<TCustomdxBarComboControl*>(BarControlOf(0));
+    if (!Closed) return nullptr;
+    Closed->GetParent()->Invalidate();
+    Pump();
+    return Closed;
+  }
+  // Starts editing the combo at the bar's first link and drops its list down,
+  // drawn; null when no list shows.
+  HWND OpenedListOf(TdxBarCustomCombo* Combo) {
+    static_cast<TCustomdxBarComboControl*>(StartEditing())->SetDroppedDown(true);
+    HWND List = Combo->GetListBox()->GetHandle();
+    if (!IsWindowVisible(List)) return nullptr;
+    RedrawWindow(List, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    return List;
+  }
+  static RECT EntryRect(HWND List, int Index) {
+    RECT R{};
+    SendMessageW(List, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&R));
+    return R;
   }
   // Starts editing the toolbar's first control with a click.
   TdxBarEditControl* StartEditing() {
@@ -335,15 +359,15 @@ struct ComboListFixture : InPlaceEditFixture {
     InPlaceEditFixture::TearDown();
   }
   HWND List() const { return Combo->GetListBox()->HandleAllocated() ? Combo->GetListBox()->GetHandle() : nullptr; }
-  // The left button goes down on the combo's button and opens the list, as the press does.
+  // The left button goes down on the combo's button: the press itself opens the list.
   void PressOnButton() {
     RECT Button = Control->PartRect(3);
     POINT At = OnScreen(Control, POINT{(Button.left + Button.right) / 2, (Button.top + Button.bottom) / 2});
     SendMouse(At, 0);
     SendButton(MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) < 0; }, 1000));
-    Control->SetDroppedDown(true);
-    ASSERT_TRUE(List() && IsWindowVisible(List()));
+    ASSERT_TRUE(PumpUntil([&] { return List() && IsWindowVisible(List()); }, 1000)) << "the press opened no list";
+    ASSERT_TRUE(Control->GetDroppedDown());
   }
 };
 
@@ -484,6 +508,98 @@ TEST_F(InPlaceEditFixture, TypingMovesTheOpenList) {
   EXPECT_EQ(4, static_cast<TdxBarComboControl*>(Control)->GetLocalItemIndex());
   TapKey(VK_ESCAPE);
   Free(Combo);
+}
+
+// A combo kind that draws its entries itself, as an application's subclass would:
+// each entry a colour of its own on the canvas the combo lends.
+class TSwatchCombo : public TdxBarCombo {
+  SONVELT_CLASS(TSwatchCombo, TdxBarCombo)
+public:
+  using TdxBarCombo::TdxBarCombo;
+  static COLORREF ColourOf(int Index) { return Index == 1 ? RGB(0, 160, 0) : RGB(160, 0, 0); }
+  std::vector<std::pair<int, bool>> Drawn;  // the index and whether it was the closed face
+  void DrawItem(TdxBarItemControl*, int Index, TdxBarOwnerDrawState, const RECT& R) override {
+    Drawn.emplace_back(Index, IsDrawingInterior());
+    HBRUSH B = CreateSolidBrush(ColourOf(Index));
+    FillRect(GetListCanvas()->DeviceContext(), &R, B);
+    DeleteObject(B);
+  }
+};
+
+// The entries and the closed face are drawn by the combo's own DrawItem.
+TEST_F(InPlaceEditFixture, AComboKindsDrawItemDrawsTheFaceAndTheListsEntries) {
+  RegisterBarItemClass(TSwatchCombo::StaticClass(), TdxBarComboControl::StaticClass(), false);
+  TSwatchCombo* Combo = AddEdit<TSwatchCombo>("");
+  for (const char* S : {"one", "two", "three"}) Combo->GetItems()->Add(S);
+  Combo->SetItemIndex(1);
+  TCustomdxBarComboControl* Closed = DrawnClosedCombo();
+  ASSERT_TRUE(Closed);
+  RECT Face = Closed->PartRect(0);
+  EXPECT_EQ(RGB(0, 160, 0),
+            ScreenPixel(Closed->GetParent()->GetHandle(), (Face.left + Face.right) / 2, (Face.top + Face.bottom) / 2));
+  HWND List = OpenedListOf(Combo);
+  ASSERT_TRUE(List);
+  RECT Entry = EntryRect(List, 2);
+  EXPECT_EQ(RGB(160, 0, 0), ScreenPixel(List, (Entry.left + Entry.right) / 2, (Entry.top + Entry.bottom) / 2));
+  bool Face1 = false, List2 = false;
+  for (auto [Index, Interior] : Combo->Drawn) {
+    Face1 |= Interior && Index == 1;
+    List2 |= !Interior && Index == 2;
+  }
+  EXPECT_TRUE(Face1 && List2);
+  TapKey(VK_ESCAPE);
+  TapKey(VK_ESCAPE);
+  Free(Combo);
+  UnregisterBarItemClass(TSwatchCombo::StaticClass());
+}
+
+namespace {
+// The first row of Rect (in Wnd's client) that holds a pixel of Colour; -1 when none.
+int FirstRowOf(HWND Wnd, const RECT& Rect, COLORREF Colour) {
+  UpdateWindow(Wnd);
+  RECT OnScreen = Rect;
+  MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT*>(&OnScreen), 2);
+  std::vector<COLORREF> Pixels = ScreenPixels(OnScreen);
+  const int Width = Rect.right - Rect.left;
+  for (size_t I = 0; I < Pixels.size(); ++I)
+    if (Pixels[I] == Colour) return Rect.top + static_cast<int>(I) / Width;
+  return -1;
+}
+}  // namespace
+
+// The painters draw a combo's entries: the text from the top of its row, however
+// high the row; on the closed face the flat looks set it two pixels lower, level
+// with an edit's text, and the classic ones do not.
+TEST_F(InPlaceEditFixture, PaintersSetTheEntriesTextAtTheTopAndTheFlatFaceTwoLower) {
+  const struct {
+    TdxBarManagerStyle Style;
+    int FaceLower;
+  } Cases[] = {{bmsEnhanced, 0}, {bmsFlat, 2}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Style);
+    M->SetStyle(C.Style);
+    TdxBarCombo* Combo = AddEdit<TdxBarCombo>("");
+    Combo->SetItemHeight(30);
+    for (const char* S : {"Ab", "Ab2"}) Combo->GetItems()->Add(S);
+    Combo->SetItemIndex(1);
+    TCustomdxBarComboControl* Closed = DrawnClosedCombo();
+    ASSERT_TRUE(Closed);
+    const COLORREF Ink = GetSysColor(COLOR_WINDOWTEXT);
+    RECT Face = Closed->PartRect(0);
+    int FaceText = FirstRowOf(Closed->GetParent()->GetHandle(), Face, Ink) - Face.top;
+    HWND List = OpenedListOf(Combo);
+    ASSERT_TRUE(List);
+    RECT Entry = EntryRect(List, 0);
+    SaveScreenshot(std::string("combo-entries-") + (C.Style == bmsFlat ? "flat" : "enhanced"));
+    ASSERT_EQ(30, Entry.bottom - Entry.top);
+    int EntryText = FirstRowOf(List, Entry, Ink) - Entry.top;
+    EXPECT_GE(EntryText, 0);
+    EXPECT_LT(EntryText, 6) << "the text stands at the top of its row, not in its middle";
+    EXPECT_EQ(C.FaceLower, FaceText - EntryText);
+    TapKey(VK_ESCAPE);
+    TapKey(VK_ESCAPE);
+    Free(Combo);
+  }
 }
 
 namespace {

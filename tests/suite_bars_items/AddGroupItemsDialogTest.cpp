@@ -75,7 +75,7 @@ TEST_F(AddGroupItemsFixture, ListsOtherGroupsAndShownItemsAndOkHandsOverTheSelec
   std::string Caption;
   int Height = 0, Expected = 0;
   RECT List{}, Ok{}, Client{};
-  TRow Header, TildeRow, CopyRow, CutRow;
+  TRow Header, TildeRow, CopyRow, CutRow, SelectedCutRow;
   TModalAnswers::Add("TfrmAddGroupItems", [&](TCustomForm* F) {
     auto* D = static_cast<TfrmAddGroupItems*>(F);
     Caption = F->GetCaption();
@@ -96,6 +96,11 @@ TEST_F(AddGroupItemsFixture, ListsOtherGroupsAndShownItemsAndOkHandsOverTheSelec
     TildeRow = Row(Wnd, 5, Text);
     CopyRow = Row(Wnd, 4, Text);
     CutRow = Row(Wnd, 3, Text);
+    // Selected, a member stays grey on the window's colour.
+    SendMessageW(Wnd, LB_SETSEL, TRUE, 3);
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    SelectedCutRow = Row(Wnd, 3, GetSysColor(COLOR_BTNFACE));
+    SendMessageW(Wnd, LB_SETSEL, FALSE, 3);
     for (int I : {0, 1, 4, 5}) SendMessageW(Wnd, LB_SETSEL, TRUE, I);
     ClickButton(D->GetOkButton());
   });
@@ -117,6 +122,8 @@ TEST_F(AddGroupItemsFixture, ListsOtherGroupsAndShownItemsAndOkHandsOverTheSelec
   EXPECT_GT(CopyRow.Left, 0);
   EXPECT_GT(CopyRow.Right, 0);
   EXPECT_EQ(0, CutRow.Left) << "a member's caption is greyed";
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), SelectedCutRow.End) << "a selected member is drawn as an unselected one";
+  EXPECT_GT(SelectedCutRow.Left, 0) << "its caption in the button face";
   EXPECT_EQ((std::vector<TdxBarComponent*>{nullptr, Other, Copy, Tilde}), Chosen);
   for (TdxBarComponent* C : Chosen) Group->AddMember(C);
   EXPECT_EQ(4, Group->MemberCount()) << "the header's null adds nothing";

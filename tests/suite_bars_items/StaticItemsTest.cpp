@@ -2,9 +2,17 @@
 // position that stays inside its range however the range or a form sets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarStaticItems.h"
+#include "suite/bars/BarSubItems.h"
+#include "suite/bars/Bars.h"
+#include "suite/common/cxStyles.h"
+#include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/suite_bars_items/ItemFormSupport.h"
 
@@ -80,6 +88,56 @@ TEST_F(StaticFixture, ProgressReadFromAFormIsClampedOnceLoaded) {
     EXPECT_EQ(sbsLowered, P->GetBorderStyle());
     Free(P);
   }
+}
+
+// A style's colour fills the entry of a static (and so of a progress item); a
+// label's and a separator's entry keep the menu's face. (A menu drops a separator
+// that would end it, so the separator stands between the two.)
+TEST_F(StaticFixture, OnlyAStaticPaintsItsBackgroundInItsStylesColour) {
+  TcxStyle* Yellow = TcxStyle::Create(Form);
+  Yellow->SetColor(clYellow);
+  TdxBar* Bar = M->GetBars()->Add();
+  Bar->SetDockingStyle(dsTop);
+  TdxBarSubItem* Look = TdxBarSubItem::Create(Root);
+  Look->SetCaption("Look");
+  Bar->GetItemLinks()->AddItem(Look);
+  TdxBarStatic* Static = TdxBarStatic::Create(Root);
+  TdxBarLabel* Label = TdxBarLabel::Create(Root);
+  TdxBarSeparator* Separator = TdxBarSeparator::Create(Root);
+  const struct {
+    const char* Kind;
+    TdxBarItem* Item;
+    bool Yellow;
+  } Cases[] = {{"static", Static, true}, {"separator", Separator, false}, {"label", Label, false}};
+  for (const auto& C : Cases) {
+    C.Item->SetCaption(std::string("A ") + C.Kind);
+    C.Item->SetStyle(0, Yellow);
+    Look->GetItemLinks()->AddItem(C.Item);
+  }
+  Bar->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* Toolbar = Bar->GetBarControl();
+  ASSERT_TRUE(Toolbar);
+  ClickAt(CentreOf(Toolbar->ItemScreenRect(Bar->GetItemLinks()->GetLink(0)->GetControl())));
+  TCustomdxBarControl* Menu = Look->GetItemLinks()->GetBarControl();
+  ASSERT_TRUE(PumpUntil([&] { return Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle()); }, 2000));
+  Wait(150);
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(Cases[I].Kind);
+    RECT R = Menu->ItemScreenRect(Look->GetItemLinks()->GetLink(I)->GetControl());
+    ASSERT_FALSE(IsRectEmpty(&R));
+    std::vector<COLORREF> Pixels = ScreenPixels(R);
+    auto YellowCount = std::count(Pixels.begin(), Pixels.end(), RGB(255, 255, 0));
+    if (Cases[I].Yellow)
+      EXPECT_GT(YellowCount * 2, static_cast<long long>(Pixels.size())) << "most of the entry in the style's colour";
+    else
+      EXPECT_EQ(0, YellowCount);
+  }
+  Menu->CloseBar();
+  Pump();
+  for (const auto& C : Cases) Free(C.Item);
+  Free(Look);
+  Free(Yellow);
 }
 
 TEST(BarProgressFill, FilledLengthIsTheShareOfTheRangeAndNoneForAnEmptyRange) {

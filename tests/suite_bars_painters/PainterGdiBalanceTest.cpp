@@ -113,7 +113,7 @@ TEST_F(PainterFixture, EveryOperationOfEveryPainterLeavesTheGdiObjectsBalanced) 
          }
          RECT Edge = R;
          P->DrawSunkenEdge(DC, Edge);
-         P->DrawComboListItem(nullptr, Canvas, -1, R);
+         for (bool Interior : {false, true}) P->DrawComboListItem(nullptr, nullptr, Canvas, Interior, 0, R, -1);
        }},
       {"menus",
        [&](TdxBarPainter* P, HDC DC, TcxCanvas* Canvas) {
