@@ -155,6 +155,11 @@ bool THttpCli::Trace(const std::string& text, TLogOption option) {
 
 void THttpCli::PostOwn(UINT msg) { PostMessageW(GetHandle(), msg, 0, LPARAM(RequestSerial)); }
 
+void THttpCli::QueueRestart() {
+  RestartQueued = true;
+  PostOwn(RestartMsg);
+}
+
 void THttpCli::PostRequestDone() {
   // The outcome travels with the message: a new request may start before it arrives.
   PostMessageW(GetHandle(), RequestDoneMsg, WPARAM(RequestDoneError), LPARAM((RequestSerial << 8) | RequestType));
@@ -171,7 +176,10 @@ void THttpCli::HandleMessage(TNetMessage& msg) {
     } else if (msg.Msg == SetReadyMsg && SetReadyMsg) {
       if (uint32_t(msg.LParam) == RequestSerial) SetState(httpReady);
     } else if (msg.Msg == RestartMsg && RestartMsg) {
-      if (uint32_t(msg.LParam) == RequestSerial) Login();
+      if (uint32_t(msg.LParam) == RequestSerial && RestartQueued) {
+        RestartQueued = false;
+        Login();
+      }
     } else {
       TNetWndControl::HandleMessage(msg);
     }
@@ -239,6 +247,7 @@ void THttpCli::StartRequest(THttpRequest kind) {
   if ((kind == httpPOST || kind == httpPUT) && !PostStream)
     throw EHttpException("HTTP component has nothing to post or put", 2);
   ++RequestSerial;
+  RestartQueued = false;
   if (kind == httpCLOSE) {
     RequestType = httpCLOSE;
     StatusCode = 200;
@@ -854,7 +863,9 @@ void THttpCli::RewindForRestart() {
 
 void THttpCli::Abort() {
   auto alive = AliveToken();
-  if (State != httpReady) {
+  // Between the steps of a redirect or an authentication the client is ready
+  // while the request goes on: a queued restart is a request under way.
+  if (State != httpReady || RestartQueued) {
     THttpClientState was = State;
     SetState(httpAborting);
     if (!*alive) return;
@@ -867,6 +878,9 @@ void THttpCli::Abort() {
     StatusText = "Connection aborted on request";
     RequestDoneError = httperrAborted;
     Relocating = false;
+    RestartQueued = false;
+    // A connection closing for a redirect must not lead to the new location.
+    Socket->OnSessionClosed = Bind(this, &THttpCli::SocketSessionClosed);
     if (was == httpDnsLookup) SessionClosed(httperrAborted);
     else Socket->Abort();
     if (!*alive) return;
