@@ -937,7 +937,7 @@ void THttpCli::SocketError(TObject*) { OnSocketError(this); }
 // ---- bandwidth ----
 
 void THttpCli::StartBandwidthControl() {
-  if (!BandwidthTimer) BandwidthTimer = new TNetTimer(this);
+  if (!BandwidthTimer) BandwidthTimer = TNetTimer::Create(this);
   BandwidthTimer->SetEnabled(false);
   BandwidthTimer->SetInterval(BandwidthSampling);
   BandwidthTimer->SetOnTimer(Bind(this, &THttpCli::BandwidthTick));

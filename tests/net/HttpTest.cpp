@@ -927,6 +927,38 @@ TEST(Http, BandwidthControlPausesTheSocket) {
   EXPECT_EQ(probe.Text(), body);
 }
 
+// The client's bandwidth timer ticks on a hidden window it shares with other
+// components: freeing the client in the middle of a document stops it there.
+TEST(Http, FreedClientLeavesNoTimerOnTheSharedWindow) {
+  std::atomic<bool> release{false};
+  ScriptServer server([&](SOCKET c) {
+    ReadRequest(c);
+    SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst part");
+    while (!release) Sleep(10);
+  });
+  TNetPtr<TWSocket> neighbour(TWSocket::Create(nullptr));
+  auto c = Client(Url(server));
+  ASSERT_EQ(c->GetHandle(), neighbour->GetHandle());
+  THttpCliOptions o;
+  o.Include(httpoBandwidthControl);
+  c->SetOptions(o);
+  c->BandwidthSampling = 20;
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(PumpUntil([&] { return probe.DocBegins > 0; }));
+  c.reset();
+  HWND window = neighbour->GetHandle();
+  int ticks = 0;
+  DWORD until = GetTickCount() + 200;
+  while (int32_t(GetTickCount() - until) < 0) {
+    MSG m;
+    while (PeekMessageW(&m, window, WM_TIMER, WM_TIMER, PM_REMOVE)) ++ticks;
+    Sleep(5);
+  }
+  EXPECT_EQ(ticks, 0);
+  release = true;
+}
+
 TEST(Http, BlockingRequest) {
   ScriptServer server(
       [](SOCKET c) {
