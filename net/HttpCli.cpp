@@ -96,7 +96,6 @@ SONVELT_PUBLISHED(THttpCli, P) {
 THttpCli::THttpCli(TComponent* AOwner) : TNetWndControl(AOwner) {
   Socket = TWSocket::Create(this);
   ContCod = std::make_unique<THttpContCodHandler>(&ReceiveStream, THttpWriteEvent(this, &THttpCli::DocumentWrite));
-  AllocateWindow();
   Socket->OnSessionConnected = Bind(this, &THttpCli::SocketSessionConnected);
   Socket->OnSessionClosed = Bind(this, &THttpCli::SocketSessionClosed);
   Socket->OnDataAvailable = Bind(this, &THttpCli::SocketDataAvailable);
@@ -109,6 +108,13 @@ THttpCli::THttpCli(TComponent* AOwner) : TNetWndControl(AOwner) {
 }
 
 THttpCli::~THttpCli() = default;
+
+// The window is taken once the client is whole, with the message numbers its
+// final class asks for.
+void THttpCli::AfterConstruction() {
+  TNetWndControl::AfterConstruction();
+  AllocateWindow();
+}
 
 void THttpCli::BeforeDestruction() {
   // The socket goes with the client; its close must not call back into it.

@@ -128,6 +128,7 @@ public:
   static constexpr int ReceiveBlockSize = 256 * 1024;
 
 protected:
+  void AfterConstruction() override;
   void BeforeDestruction() override;
   int MessageCount() const override { return 4; }
   void RegisterMessages() override;
