@@ -16,7 +16,7 @@
 TBookmarkForm* BookmarkFormInstance = nullptr;
 
 TBookmarkForm::TBookmarkForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
-  SetName("BookmarkForm");
+  TBookmarkForm::SetName("BookmarkForm");
   BuildWindow("Bookmark List", {"Name", "Time"},
               {&TGlobalVars::BookmarkFormLeft, &TGlobalVars::BookmarkFormTop, &TGlobalVars::BookmarkFormWidth,
                &TGlobalVars::BookmarkFormHeight});

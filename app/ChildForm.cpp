@@ -45,7 +45,7 @@ TPngSpeedButton* NewZoomButton(TChildForm* Form, TPanel* Parent, TAction* Action
 TChildForm::TChildForm(TComponent* AOwner) : TProgramForm(AOwner) {
   SetFormStyle(fsMDIChild);
   SetPosition(poDefault);
-  SetBounds(0, 0, 560, 300);
+  TChildForm::SetBounds(0, 0, 560, 300);
   SetCaption("ChildForm");
 
   ActionList = TActionList::Create(this);

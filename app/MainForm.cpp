@@ -51,10 +51,10 @@ std::vector<std::string> CommandLineArguments() {
 TMainForm::TMainForm(TComponent* AOwner) : TProgramForm(AOwner) {
   MainFormInstance = this;
   EffectPreviewService = this;
-  SetName("MainForm");
+  TMainForm::SetName("MainForm");
   SetCaption("Sonvelt");
   SetFormStyle(fsMDIForm);
-  SetBounds(0, 0, 900, 620);
+  TMainForm::SetBounds(0, 0, 900, 620);
   SetShowHint(true);
 
   CreateActions();

@@ -18,7 +18,7 @@
 TRegionForm* RegionFormInstance = nullptr;
 
 TRegionForm::TRegionForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
-  SetName("RegionForm");
+  TRegionForm::SetName("RegionForm");
   BuildWindow("Region List", {"Name", "Time", "File"},
               {&TGlobalVars::RegionFormLeft, &TGlobalVars::RegionFormTop, &TGlobalVars::RegionFormWidth,
                &TGlobalVars::RegionFormHeight});

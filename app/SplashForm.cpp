@@ -22,7 +22,7 @@ TSplashForm::TSplashForm(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsNone);
   SetFormStyle(fsStayOnTop);
   SetPosition(poScreenCenter);
-  SetBounds(0, 0, 392, 212);
+  TSplashForm::SetBounds(0, 0, 392, 212);
   Image = TImage::Create(this);
   Image->SetParent(this);
   Image->SetAlign(alClient);

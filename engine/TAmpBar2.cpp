@@ -17,7 +17,7 @@ TAmpBar2::TAmpBar2(TComponent* AOwner) : TGraphicControl(AOwner) {
   TControlStyle style = GetControlStyle();
   style += csOpaque;
   SetControlStyle(style);
-  SetBounds(0, 0, 100, 7);
+  TAmpBar2::SetBounds(0, 0, 100, 7);
 }
 
 void TAmpBar2::SetValue(int value) {

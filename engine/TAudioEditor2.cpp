@@ -36,7 +36,7 @@ TAudioEditor2::TAudioEditor2(TComponent* AOwner) : TCustomControl(AOwner) {
   style += csClickEvents;
   style += csDoubleClicks;
   SetControlStyle(style);
-  SetBounds(0, 0, 400, 150);
+  TAudioEditor2::SetBounds(0, 0, 400, 150);
   Playback.OnTick = TDelegate<void()>(this, &TAudioEditor2::PlaybackTick);
   Playback.OnFinished = TDelegate<void()>(this, &TAudioEditor2::PlaybackFinished);
 }

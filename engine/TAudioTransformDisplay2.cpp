@@ -53,7 +53,7 @@ TAudioTransformDisplay2::TAudioTransformDisplay2(TComponent* AOwner) : TCustomCo
   // Dragging a point repaints often: drawn off screen first, it does not flicker.
   SetDoubleBuffered(true);
   SetColor(0x40FF40);
-  SetBounds(0, 0, 400, 200);
+  TAudioTransformDisplay2::SetBounds(0, 0, 400, 200);
 }
 
 void TAudioTransformDisplay2::SetScaleYMin(double Value) {

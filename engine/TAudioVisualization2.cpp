@@ -76,7 +76,7 @@ TAudioVisualization2::TAudioVisualization2(TComponent* AOwner)
   TControlStyle style = GetControlStyle();
   style += csOpaque;
   SetControlStyle(style);
-  SetBounds(0, 0, 300, 150);
+  TAudioVisualization2::SetBounds(0, 0, 300, 150);
 }
 
 TAudioVisualization2::~TAudioVisualization2() = default;

@@ -28,7 +28,7 @@ void TButtonControl::ShowCheck(int State) {
 // --- TButton ---
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
-  SetBounds(0, 0, 75, 25);
+  TButton::SetBounds(0, 0, 75, 25);
   SetColor(clBtnFace);
 }
 
@@ -95,7 +95,7 @@ void TButton::Dispatch(TMessage& Message) {
 
 // --- TCheckBox ---
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 97, 17); }
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) { TCheckBox::SetBounds(0, 0, 97, 17); }
 
 void TCheckBox::CreateParams(TCreateParams& Params) {
   TButtonControl::CreateParams(Params);
@@ -149,7 +149,7 @@ void TCheckBox::Dispatch(TMessage& Message) {
 
 // --- TRadioButton ---
 
-TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 113, 17); }
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) { TRadioButton::SetBounds(0, 0, 113, 17); }
 
 void TRadioButton::CreateParams(TCreateParams& Params) {
   TButtonControl::CreateParams(Params);

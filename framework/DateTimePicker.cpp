@@ -24,7 +24,7 @@ SONVELT_PUBLISHED(TDateTimePicker, P) {
 }
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner) {
-  SetBounds(0, 0, 186, 21);
+  TDateTimePicker::SetBounds(0, 0, 186, 21);
   SetTabStop(true);
   FDateTime = Now();
 }

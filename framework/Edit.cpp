@@ -212,7 +212,7 @@ SONVELT_PUBLISHED(TCustomEdit, P) {
 // --- TMemo ---
 
 TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(Construct<TMemoStrings>(this)) {
-  SetBounds(0, 0, 185, 89);
+  TMemo::SetBounds(0, 0, 185, 89);
 }
 
 TMemo::~TMemo() = default;

@@ -64,7 +64,7 @@ private:
 class TEdit : public TCustomEdit {
   SONVELT_CLASS(TEdit, TCustomEdit)
 public:
-  explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) { SetBounds(0, 0, 121, 21); }
+  explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) { TEdit::SetBounds(0, 0, 121, 21); }
 };
 
 class TMemo : public TCustomEdit {

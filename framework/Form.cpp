@@ -139,7 +139,7 @@ TCustomForm::TCustomForm(TComponent* AOwner)
   SetControlStyle(GetControlStyle() + csAcceptsControls);
   SetVisible(false);
   SetColor(clBtnFace);
-  SetBounds(0, 0, 320, 240);
+  TCustomForm::SetBounds(0, 0, 320, 240);
   if (Screen) Screen->AddForm(this);
 }
 

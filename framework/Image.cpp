@@ -4,7 +4,7 @@
 
 TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetControlStyle(GetControlStyle() + csReplicatable);
-  SetBounds(0, 0, 105, 105);
+  TPaintBox::SetBounds(0, 0, 105, 105);
 }
 
 void TPaintBox::Paint() {
@@ -15,7 +15,7 @@ void TPaintBox::Paint() {
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(Construct<TPicture>()) {
   SetControlStyle(GetControlStyle() + csReplicatable);
-  SetBounds(0, 0, 105, 105);
+  TImage::SetBounds(0, 0, 105, 105);
   FPicture->OnChange = Bind(this, &TImage::PictureChanged);
 }
 

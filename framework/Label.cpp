@@ -8,7 +8,7 @@
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetControlStyle(GetControlStyle() + csOpaque + csReplicatable);
-  SetBounds(0, 0, 65, 17);
+  TLabel::SetBounds(0, 0, 65, 17);
   SetParentColor(true);
 }
 

@@ -91,7 +91,7 @@ TCustomListControl::~TCustomListControl() = default;
 // --- TListBox ---
 
 TListBox::TListBox(TComponent* AOwner) : TCustomListControl(AOwner) {
-  SetBounds(0, 0, 121, 97);
+  TListBox::SetBounds(0, 0, 121, 97);
 }
 
 void TListBox::CreateParams(TCreateParams& Params) {

@@ -178,7 +178,7 @@ TListView::TListView(TComponent* AOwner)
     : TWinControl(AOwner), FItems(Construct<TListItems>(this)) {
   // Clicks come as the window's notifications, not from our mouse handling.
   SetControlStyle(TControlStyle{csDoubleClicks});
-  SetBounds(0, 0, 250, 150);
+  TListView::SetBounds(0, 0, 250, 150);
   SetTabStop(true);
   SetColor(clWindow);
 }

@@ -102,11 +102,20 @@ constexpr TMetaClass::TFactory FactoryFor() {
 void RunAfterConstruction(TObject* obj);  // frees obj and rethrows when the hook throws
 }  // namespace sonvelt_detail
 
+// The static analyzer ends every path that meets typeid, and with it the rest of
+// any constructor that names a class (scripts/check-virtual-calls): it is shown
+// no argument type, which only the creation through a class reference reads.
+#ifdef __clang_analyzer__
+#define SONVELT_CREATE_ARG_TYPE(T) nullptr
+#else
+#define SONVELT_CREATE_ARG_TYPE(T) &typeid(T)
+#endif
+
 #define SONVELT_CLASS(Name, Parent)                                                                 \
 public:                                                                                             \
   static TClass StaticClass() {                                                                     \
     static const TMetaClass meta(#Name, Parent::StaticClass(), ::sonvelt_detail::FactoryFor<Name>(),    \
-                                 &typeid(typename Name::TCreateArg));                               \
+                                 SONVELT_CREATE_ARG_TYPE(typename Name::TCreateArg));               \
     return &meta;                                                                                   \
   }                                                                                                 \
   TClass ClassType() const override { return StaticClass(); }                                       \

@@ -68,7 +68,7 @@ void TTabSheet::Dispatch(TMessage& Message) {
 
 TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner) {
   SetControlStyle(TControlStyle{csDoubleClicks});
-  SetBounds(0, 0, 289, 193);
+  TPageControl::SetBounds(0, 0, 289, 193);
   SetTabStop(true);
   SetParentColor(true);
 }

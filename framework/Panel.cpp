@@ -18,7 +18,7 @@ void BevelColors(TBevelCut Cut, TColor& Top, TColor& Bottom) {
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque,
                                 csDoubleClicks, csReplicatable, csParentBackground});
-  SetBounds(0, 0, 185, 41);
+  TCustomPanel::SetBounds(0, 0, 185, 41);
   SetColor(clBtnFace);
 }
 
@@ -74,7 +74,7 @@ void TCustomPanel::Dispatch(TMessage& Message) {
 TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
   SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
                                 csReplicatable, csParentBackground});
-  SetBounds(0, 0, 185, 105);
+  TGroupBox::SetBounds(0, 0, 185, 105);
   SetParentColor(true);
 }
 

@@ -9,7 +9,7 @@
 // --- TTrackBar ---
 
 TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner) {
-  SetBounds(0, 0, 150, 45);
+  TTrackBar::SetBounds(0, 0, 150, 45);
   SetTabStop(true);
   SetParentColor(true);
 }
@@ -105,7 +105,7 @@ void TTrackBar::Dispatch(TMessage& Message) {
 // --- TUpDown ---
 
 TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner) {
-  SetBounds(0, 0, 17, 25);
+  TUpDown::SetBounds(0, 0, 17, 25);
   SetParentColor(true);
 }
 
@@ -207,7 +207,7 @@ void TUpDown::Dispatch(TMessage& Message) {
 
 // --- TProgressBar ---
 
-TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 150, 16); }
+TProgressBar::TProgressBar(TComponent* AOwner) : TWinControl(AOwner) { TProgressBar::SetBounds(0, 0, 150, 16); }
 
 void TProgressBar::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
@@ -256,7 +256,7 @@ void TProgressBar::StepIt() {
 // --- TScrollBar ---
 
 TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
-  SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
+  TScrollBar::SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
   SetTabStop(true);
   SetControlStyle(TControlStyle{csFramed, csDoubleClicks, csOpaque});
   // Painted into a kept memory bitmap and copied: drawn straight onto the

@@ -4,7 +4,7 @@
 
 TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetControlStyle(GetControlStyle() + csReplicatable);
-  SetBounds(0, 0, 50, 50);
+  TBevel::SetBounds(0, 0, 50, 50);
 }
 
 void TBevel::SetShape(TBevelShape Value) {
@@ -68,7 +68,7 @@ void TBevel::Paint() {
 TShape::TShape(TComponent* AOwner)
     : TGraphicControl(AOwner), FPen(Construct<TPen>()), FBrush(Construct<TBrush>()) {
   SetControlStyle(GetControlStyle() + csReplicatable);
-  SetBounds(0, 0, 65, 65);
+  TShape::SetBounds(0, 0, 65, 65);
   FPen->OnChange = Bind(this, &TShape::StyleChanged);
   FBrush->OnChange = Bind(this, &TShape::StyleChanged);
 }

@@ -11,7 +11,7 @@
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(Construct<TBitmap>()) {
   SetControlStyle(TControlStyle{csCaptureMouse, csDoubleClicks, csOpaque});
-  SetBounds(0, 0, 23, 22);
+  TSpeedButton::SetBounds(0, 0, 23, 22);
   SetParentColor(true);
   SetColor(clBtnFace);
   SetParentColor(true);

@@ -275,7 +275,7 @@ void TTreeNodes::WriteNodes(TWriter* Writer) {
 
 TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), FItems(Construct<TTreeNodes>(this)) {
   SetControlStyle(TControlStyle{csDoubleClicks});
-  SetBounds(0, 0, 121, 97);
+  TTreeView::SetBounds(0, 0, 121, 97);
   SetTabStop(true);
   SetColor(clWindow);
 }

@@ -148,7 +148,7 @@ void THttpCli::NTLMStep(uint8_t& state, uint8_t& basicState, TNTLM_Msg2_Info& ch
       state = 1;
       basicState = 0;
       SetKeepAliveFor(proxy);
-      PostOwn(RestartMsg);
+      QueueRestart();
       break;
     case 1: {
       std::string header;
@@ -166,7 +166,7 @@ void THttpCli::NTLMStep(uint8_t& state, uint8_t& basicState, TNTLM_Msg2_Info& ch
         return;
       }
       state = 3;
-      PostOwn(RestartMsg);
+      QueueRestart();
       break;
     }
     case 3:  // the answer was refused
@@ -185,7 +185,7 @@ void THttpCli::BasicStep(uint8_t& state, uint8_t& ntlmState, bool proxy) {
       if (!Trace(proxy ? "Starting Proxy Basic authentication" : "Starting Basic authentication")) return;
       state = 1;
       ntlmState = 0;
-      PostOwn(RestartMsg);
+      QueueRestart();
       break;
     case 1:  // the credentials were refused
       AuthHeaders->Clear();

@@ -96,7 +96,6 @@ SONVELT_PUBLISHED(THttpCli, P) {
 THttpCli::THttpCli(TComponent* AOwner) : TNetWndControl(AOwner) {
   Socket = TWSocket::Create(this);
   ContCod = std::make_unique<THttpContCodHandler>(&ReceiveStream, THttpWriteEvent(this, &THttpCli::DocumentWrite));
-  AllocateWindow();
   Socket->OnSessionConnected = Bind(this, &THttpCli::SocketSessionConnected);
   Socket->OnSessionClosed = Bind(this, &THttpCli::SocketSessionClosed);
   Socket->OnDataAvailable = Bind(this, &THttpCli::SocketDataAvailable);
@@ -109,6 +108,13 @@ THttpCli::THttpCli(TComponent* AOwner) : TNetWndControl(AOwner) {
 }
 
 THttpCli::~THttpCli() = default;
+
+// The window is taken once the client is whole, with the message numbers its
+// final class asks for.
+void THttpCli::AfterConstruction() {
+  TNetWndControl::AfterConstruction();
+  AllocateWindow();
+}
 
 void THttpCli::BeforeDestruction() {
   // The socket goes with the client; its close must not call back into it.
@@ -155,6 +161,11 @@ bool THttpCli::Trace(const std::string& text, TLogOption option) {
 
 void THttpCli::PostOwn(UINT msg) { PostMessageW(GetHandle(), msg, 0, LPARAM(RequestSerial)); }
 
+void THttpCli::QueueRestart() {
+  RestartQueued = true;
+  PostOwn(RestartMsg);
+}
+
 void THttpCli::PostRequestDone() {
   // The outcome travels with the message: a new request may start before it arrives.
   PostMessageW(GetHandle(), RequestDoneMsg, WPARAM(RequestDoneError), LPARAM((RequestSerial << 8) | RequestType));
@@ -171,7 +182,10 @@ void THttpCli::HandleMessage(TNetMessage& msg) {
     } else if (msg.Msg == SetReadyMsg && SetReadyMsg) {
       if (uint32_t(msg.LParam) == RequestSerial) SetState(httpReady);
     } else if (msg.Msg == RestartMsg && RestartMsg) {
-      if (uint32_t(msg.LParam) == RequestSerial) Login();
+      if (uint32_t(msg.LParam) == RequestSerial && RestartQueued) {
+        RestartQueued = false;
+        Login();
+      }
     } else {
       TNetWndControl::HandleMessage(msg);
     }
@@ -239,6 +253,7 @@ void THttpCli::StartRequest(THttpRequest kind) {
   if ((kind == httpPOST || kind == httpPUT) && !PostStream)
     throw EHttpException("HTTP component has nothing to post or put", 2);
   ++RequestSerial;
+  RestartQueued = false;
   if (kind == httpCLOSE) {
     RequestType = httpCLOSE;
     StatusCode = 200;
@@ -854,7 +869,9 @@ void THttpCli::RewindForRestart() {
 
 void THttpCli::Abort() {
   auto alive = AliveToken();
-  if (State != httpReady) {
+  // Between the steps of a redirect or an authentication the client is ready
+  // while the request goes on: a queued restart is a request under way.
+  if (State != httpReady || RestartQueued) {
     THttpClientState was = State;
     SetState(httpAborting);
     if (!*alive) return;
@@ -867,6 +884,9 @@ void THttpCli::Abort() {
     StatusText = "Connection aborted on request";
     RequestDoneError = httperrAborted;
     Relocating = false;
+    RestartQueued = false;
+    // A connection closing for a redirect must not lead to the new location.
+    Socket->OnSessionClosed = Bind(this, &THttpCli::SocketSessionClosed);
     if (was == httpDnsLookup) SessionClosed(httperrAborted);
     else Socket->Abort();
     if (!*alive) return;
@@ -923,7 +943,7 @@ void THttpCli::SocketError(TObject*) { OnSocketError(this); }
 // ---- bandwidth ----
 
 void THttpCli::StartBandwidthControl() {
-  if (!BandwidthTimer) BandwidthTimer = new TNetTimer(this);
+  if (!BandwidthTimer) BandwidthTimer = TNetTimer::Create(this);
   BandwidthTimer->SetEnabled(false);
   BandwidthTimer->SetInterval(BandwidthSampling);
   BandwidthTimer->SetOnTimer(Bind(this, &THttpCli::BandwidthTick));

@@ -128,6 +128,7 @@ public:
   static constexpr int ReceiveBlockSize = 256 * 1024;
 
 protected:
+  void AfterConstruction() override;
   void BeforeDestruction() override;
   int MessageCount() const override { return 4; }
   void RegisterMessages() override;
@@ -158,6 +159,8 @@ protected:
   bool TraceDump(const std::string& text) { return Trace(text, loProtSpecDump); }
   void PostOwn(UINT msg);
   void PostRequestDone();
+  // Posts the restart of the request (the next step of a redirect or an authentication).
+  void QueueRestart();
   void SessionConnected(uint16_t error);
   void SessionClosed(uint16_t error);
   void SocketSessionConnected(TObject* Sender, uint16_t error);
@@ -205,6 +208,7 @@ protected:
   UINT RequestDoneMsg = 0, SetReadyMsg = 0, RestartMsg = 0;
   uint32_t RequestSerial = 0;  // messages of an earlier request are ignored
   uint32_t DoneSerial = 0;     // the request whose done message was delivered last
+  bool RestartQueued = false;  // a restart is posted; Abort takes it back
 
   std::string RequestVer = "1.0";
   THttpCliOptions Options;

@@ -88,14 +88,16 @@ bool THttpCli::RelocationAllowed() {
 // The request goes out again for the new location, from a clean response.
 void THttpCli::RestartAtLocation() {
   auto alive = AliveToken();
+  uint32_t serial = RequestSerial;
   OnLocationChange(this);
-  if (!*alive) return;
+  // The handler may have aborted the request, or started another after that.
+  if (!*alive || RequestSerial != serial || State == httpReady) return;
   std::string keep = Location, keepDoc = DocName;
   RewindForRestart();
   Location = keep;
   DocName = keepDoc;
   if (RequestType == httpPOST) RequestType = httpGET;
-  PostOwn(RestartMsg);
+  QueueRestart();
 }
 
 void THttpCli::StartRelocation() {

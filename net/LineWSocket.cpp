@@ -92,7 +92,7 @@ int TCustomLineWSocket::PendingCount() {
 
 int TCustomLineWSocket::RecvRaw(void* buffer, int size, int flags) {
   if (LineMode && PendingLineLength > 0) {
-    int n = std::min(size, PendingLineLength);
+    int n = std::min({size, PendingLineLength, int(LineBuffer.size())});
     std::memcpy(buffer, LineBuffer.data(), size_t(n));
     LineBuffer.erase(0, size_t(n));
     PendingLineLength -= n;
@@ -212,10 +212,13 @@ void TCustomLineWSocket::EditReceivedText(size_t& heldBefore) {
   std::string out = LineBuffer.substr(0, heldBefore);
   std::string echo;
   size_t lowest = heldBefore;
+  // A line already found is handed out as it came: a backspace after it starts
+  // on the next line, as on a terminal once Enter was pressed.
+  const size_t kept = std::min(size_t(std::max(PendingLineLength, 0)), heldBefore);
   for (size_t k = heldBefore; k < LineBuffer.size(); ++k) {
     char c = LineBuffer[k];
     if (c == 8) {
-      if (!out.empty()) {
+      if (out.size() > kept) {
         if (LineEcho) echo += "\b \b";
         out.pop_back();
         lowest = std::min(lowest, out.size());

@@ -33,8 +33,9 @@ public:
 
 protected:
   virtual void TriggerLineLimitExceeded(int count, bool& clearData);
-  // Edits the bytes after the first heldBefore; a backspace may erase held bytes,
-  // and heldBefore then comes down to the lowest position one reached.
+  // Edits the bytes after the first heldBefore; a backspace may erase held bytes
+  // (not those of the pending line), and heldBefore then comes down to the
+  // lowest position one reached.
   virtual void EditReceivedText(size_t& heldBefore);
   void HandleMessage(TNetMessage& msg) override;
   int RecvRaw(void* buffer, int size, int flags) override;

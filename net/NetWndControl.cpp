@@ -242,6 +242,13 @@ void TNetWndControl::AllocateWindow() {
 
 void TNetWndControl::ReleaseWindow() {
   if (!Handle) return;
+  // The window may go on serving other components: a timer of this one left
+  // set on it would tick there for good, also after the timer is freed.
+  {
+    std::lock_guard<std::mutex> g(TimerLock());
+    for (const TNetTimer* t : LiveTimers())
+      if (t->OwnerControl == this) const_cast<TNetTimer*>(t)->Disarm();
+  }
   TNetWndHandlerPool& pool = WndHandlerPool();
   pool.Lock();
   try {
@@ -430,6 +437,11 @@ void TNetTimer::SetOnTimer(TNotifyEvent handler) {
   RequireWindow();
   OnTimer = std::move(handler);
   RearmTimer();
+}
+
+void TNetTimer::Disarm() {
+  if (Armed) KillTimer(OwnerControl->PeekHandle(), TimerId());
+  Armed = false;
 }
 
 void TNetTimer::RearmTimer() {

@@ -170,8 +170,11 @@ protected:
   void Loaded() override;
 
 private:
+  friend class TNetWndControl;
   void RequireWindow();
   void RearmTimer();
+  // Kills the window timer, keeping Enabled; the owner's window is going.
+  void Disarm();
   TNetWndControl* OwnerControl;
   std::shared_ptr<const bool> OwnerAlive;
   uint32_t Interval = 1000;

@@ -25,7 +25,6 @@ int ReplyCode(const std::string& line, bool& continued) {
 }  // namespace
 
 TCustomSmtpClient::TCustomSmtpClient(TComponent* AOwner) : TNetWndControl(AOwner) {
-  AllocateWindow();
   Socket = TWSocket::Create(this);
   Socket->OnSessionClosed = Bind(this, &TCustomSmtpClient::HandleSessionClosed);
   // A message goes out in batches of lines: blocks of one segment would take
@@ -35,6 +34,13 @@ TCustomSmtpClient::TCustomSmtpClient(TComponent* AOwner) : TNetWndControl(AOwner
 }
 
 TCustomSmtpClient::~TCustomSmtpClient() = default;
+
+// The window is taken once the client is whole, with the message numbers its
+// final class asks for.
+void TCustomSmtpClient::AfterConstruction() {
+  TNetWndControl::AfterConstruction();
+  AllocateWindow();
+}
 
 void TCustomSmtpClient::BeforeDestruction() {
   // The socket goes with the client; its close must not call back into it.

@@ -119,6 +119,7 @@ public:
 protected:
   using TNextStep = void (TCustomSmtpClient::*)();
 
+  void AfterConstruction() override;
   void BeforeDestruction() override;
   int MessageCount() const override { return 4; }
   void RegisterMessages() override;

@@ -77,8 +77,8 @@ TImageCustomSlider::TImageCustomSlider(TComponent* AOwner) : TCustomControl(AOwn
     LoadBuiltInImage(i);
     FImages[i]->OnChange = Bind(this, &TImageCustomSlider::ImageChanged);
   }
-  SetBounds(GetLeft(), GetTop(), 150, 40);
-  RebuildLayout();
+  TImageCustomSlider::SetBounds(GetLeft(), GetTop(), 150, 40);
+  TImageCustomSlider::RebuildLayout();
   RegisterSliderCursors();
 }
 

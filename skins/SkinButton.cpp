@@ -48,7 +48,7 @@ SONVELT_PUBLISHED(TspSkinButton, P) {
 }
 
 TspSkinButton::TspSkinButton(TComponent* AOwner) : TspSkinCustomControl(AOwner), FGlyph(MakeOwned<TBitmap>()) {
-  SetBounds(0, 0, 75, 25);
+  TspSkinButton::SetBounds(0, 0, 75, 25);
   FSkinDataName = "button";
   // The button decides itself when a release is a click.
   SetControlStyle(GetControlStyle() - csClickEvents);

@@ -34,7 +34,7 @@ SONVELT_PUBLISHED(TspSkinCheckRadioBox, P) {
 }
 
 TspSkinCheckRadioBox::TspSkinCheckRadioBox(TComponent* AOwner) : TspSkinCustomControl(AOwner) {
-  SetBounds(0, 0, 150, 25);
+  TspSkinCheckRadioBox::SetBounds(0, 0, 150, 25);
   FSkinDataName = "checkbox";
   SetTabStop(false);
   // The box decides itself when a release is a click.

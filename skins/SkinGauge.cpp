@@ -44,7 +44,7 @@ SONVELT_PUBLISHED(TspSkinGauge, P) {
 }
 
 TspSkinGauge::TspSkinGauge(TComponent* AOwner) : TspSkinCustomControl(AOwner) {
-  SetBounds(0, 0, 100, 20);
+  TspSkinGauge::SetBounds(0, 0, 100, 20);
   FSkinDataName = "gauge";
 }
 

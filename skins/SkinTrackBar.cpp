@@ -26,7 +26,7 @@ SONVELT_PUBLISHED(TspSkinTrackBar, P) {
 }
 
 TspSkinTrackBar::TspSkinTrackBar(TComponent* AOwner) : TspSkinCustomControl(AOwner) {
-  SetBounds(0, 0, 100, 20);
+  TspSkinTrackBar::SetBounds(0, 0, 100, 20);
   FSkinDataName = "htrackbar";
 }
 

@@ -22,7 +22,8 @@ TFreAnalysisForm::TFreAnalysisForm(TComponent* AOwner) : TProgramForm(AOwner) {
   GetFont()->SetName("Tahoma");
   GetFont()->SetSize(8);
   const TGlobalVars& G = *GlobalVarsRecord;
-  SetBounds(G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormWidth, G.FreAnalysisFormHeight);
+  TFreAnalysisForm::SetBounds(G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormWidth,
+                              G.FreAnalysisFormHeight);
 
   PanelSettings = TPanel::Create(this);
   PanelSettings->SetParent(this);

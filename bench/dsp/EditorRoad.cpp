@@ -65,7 +65,7 @@ double ProcessAge() {
 std::function<void(TAudioEditor2 &)> FindCall(const std::string &name, const std::string &in) {
   for (const auto &[effect, call] : Effects)
     if (name == effect)
-      return [call](TAudioEditor2 &e) { call(*e.GetEffects()); };
+      return [call = call](TAudioEditor2 &e) { call(*e.GetEffects()); };
   int rate = 0, channels = 0;
   char rest = 0;
   if (std::sscanf(name.c_str(), "convert:%d:%d%c", &rate, &channels, &rest) != 2)

@@ -95,7 +95,7 @@ SONVELT_PUBLISHED(TdxBarGroup, P) {
 TdxBarGroup::TdxBarGroup(TComponent* AOwner) : TdxBarComponent(AOwner), FMembers(TdxBarComponentList::Create()) {}
 
 TdxBarGroup::~TdxBarGroup() {
-  if (TdxBarManager* M = GetBarManager()) M->RemoveGroup(this);
+  if (TdxBarManager* M = TdxBarGroup::GetBarManager()) M->RemoveGroup(this);
 }
 
 namespace {

@@ -67,10 +67,10 @@ void TdxBarInternalSubMenuControl::ShowAnimated() {
 
 TdxBarInternalSubMenuControl::~TdxBarInternalSubMenuControl() {
   OnDestroyed(this);
-  DestroyItemControls();
+  TdxBarInternalSubMenuControl::DestroyItemControls();
   // The window goes with its links, not the links' window with them.
   FLinks->ForgetBarControl();
-  AssignItemLinks(nullptr);
+  TdxBarInternalSubMenuControl::AssignItemLinks(nullptr);
   FLinks.reset();
 }
 

@@ -119,7 +119,7 @@ bool TdxDockRow::HasDockedBar() const {
 TdxDockControl::TdxDockControl(TComponent* AOwner)
     : TCustomControl(AOwner), FBackgroundBitmap(TBitmap::Create()), FBackgroundCache(TBitmap::Create()) {
   SetParentColor(true);
-  SetBounds(0, 0, 0, 0);
+  TdxDockControl::SetBounds(0, 0, 0, 0);
   FBackgroundBitmap->OnChange = Bind(this, &TdxDockControl::BackgroundBitmapChanged);
 }
 

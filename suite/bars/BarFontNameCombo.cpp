@@ -54,7 +54,7 @@ TdxBarFontNameCombo::TdxBarFontNameCombo(TComponent* AOwner) : TdxBarCustomCombo
   SetSorted(true);
   GetItems()->SetDuplicates(dupIgnore);
   FillFontList();
-  SetWidth(160);
+  TdxBarFontNameCombo::SetWidth(160);
 }
 
 void TdxBarFontNameCombo::FillFontList() {

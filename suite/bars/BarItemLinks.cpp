@@ -631,11 +631,13 @@ SONVELT_PUBLISHED(TdxBarItemOptions, P) {
       .Stored([](TdxBarItemOptions* O) { return O->GetAssignedValues().Contains(ioSize); });
 }
 
+// Made by the links' constructor: the links are not whole yet, so their own
+// defaults are asked for.
 TdxBarItemOptions::TdxBarItemOptions(TdxBarItemLinks* ALinks) : FLinks(ALinks) {
   if (!ALinks) return;
-  FShowDescriptions = ALinks->GetDefaultOption(ioShowDescriptions) != 0;
-  FShowShortCuts = ALinks->GetDefaultOption(ioShowShortCuts) != 0;
-  FSize = static_cast<TdxBarMenuItemSize>(ALinks->GetDefaultOption(ioSize));
+  FShowDescriptions = ALinks->TdxBarItemLinks::GetDefaultOption(ioShowDescriptions) != 0;
+  FShowShortCuts = ALinks->TdxBarItemLinks::GetDefaultOption(ioShowShortCuts) != 0;
+  FSize = static_cast<TdxBarMenuItemSize>(ALinks->TdxBarItemLinks::GetDefaultOption(ioSize));
 }
 
 void TdxBarItemOptions::Assign(TPersistent* Source) {

@@ -106,7 +106,7 @@ void TdxBarCustomPopupMenu::SetUseOwnFont(bool Value) {
 TdxBarCustomPopupMenu::~TdxBarCustomPopupMenu() {
   // The popup loop watches the menu through a weak link.
   ClearLinksToObject(this);
-  if (TdxBarManager* M = GetBarManager()) M->RemovePopupMenu(this);
+  if (TdxBarManager* M = TdxBarCustomPopupMenu::GetBarManager()) M->RemovePopupMenu(this);
 }
 
 TCustomdxBarControl* TdxBarCustomPopupMenu::BarWindow() const {

@@ -87,11 +87,11 @@ TdxBarQuickControl::~TdxBarQuickControl() {
   if (TdxBarControl* Toolbar = GetToolbar(); Toolbar && !Toolbar->GetComponentState().Contains(csDestroying))
     Toolbar->MarkPopupClosed(this);
   FCloseTimer.reset();
-  DestroyItemControls();
+  TdxBarQuickControl::DestroyItemControls();
   auto* Bar = FOwnBar ? static_cast<TdxBar*>(FOwnBar->Ref) : nullptr;
   DropObjectLink(FOwnBar);
   SetBar(nullptr);
-  AssignItemLinks(nullptr);
+  TdxBarQuickControl::AssignItemLinks(nullptr);
   // The bar goes with the window, unless the bar is the one freeing it (with its manager).
   if (Bar && !Bar->GetComponentState().Contains(csDestroying)) {
     if (TdxBarItemLinks* Links = Bar->GetItemLinks()) Links->ForgetBarControl();

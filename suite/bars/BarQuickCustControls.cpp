@@ -87,7 +87,7 @@ void TdxBarQuickCustItemControl::ExecuteClick(bool ByMouse) {
 // ---- TdxBarQuickAccessItem
 
 TdxBarQuickAccessItem::TdxBarQuickAccessItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {
-  GetItemLinks()->SetInternal(true);
+  TdxBarQuickAccessItem::GetItemLinks()->SetInternal(true);
 }
 
 TCustomdxBarControl* TdxBarQuickAccessItem::CreateBarControl() {

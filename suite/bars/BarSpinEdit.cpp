@@ -225,7 +225,8 @@ UINT TdxBarSpinEditControl::FirstRepeatInterval() {
 // ---- TdxBarSpinEditControl
 
 TdxBarSpinEditControl::~TdxBarSpinEditControl() {
-  if (FTimerId && InnerWindowHandle()) KillTimer(InnerWindowHandle(), FTimerId);
+  if (!FTimerId) return;
+  if (HWND Inner = TdxBarSpinEditControl::InnerWindowHandle()) KillTimer(Inner, FTimerId);
 }
 
 TdxBarSpinEdit* TdxBarSpinEditControl::SpinItem() const { return dynamic_cast<TdxBarSpinEdit*>(LinkedItem()); }

@@ -49,7 +49,8 @@ SONVELT_PUBLISHED(TCustomdxBarSubItem, P) {
 }
 
 TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner)
-    : TdxBarItem(AOwner), FItemLinks(TdxBarSubMenuControlItemLinks::Create(GetBarManager(), this)) {
+    : TdxBarItem(AOwner),
+      FItemLinks(TdxBarSubMenuControlItemLinks::Create(TCustomdxBarSubItem::GetBarManager(), this)) {
   SetShowCaption(true);
 }
 
@@ -334,7 +335,7 @@ SONVELT_PUBLISHED(TdxBarContainerItem, P) {
 }
 
 TdxBarContainerItem::TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {
-  GetItemLinks()->OnChange = Bind(this, &TCustomdxBarContainerItem::ItemsChanged);
+  TdxBarContainerItem::GetItemLinks()->OnChange = Bind(this, &TCustomdxBarContainerItem::ItemsChanged);
 }
 
 bool TdxBarContainerItem::HasListData() const { return OnGetData || HasLinkedItems(); }

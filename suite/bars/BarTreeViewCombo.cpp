@@ -47,7 +47,7 @@ TdxBarTreeView::TdxBarTreeView(TComponent* AOwner) : TTreeView(AOwner) {
   SetReadOnly(true);
   // The chosen node shows while the focus stays in the combo's edit.
   SetHideSelection(false);
-  SetBounds(0, 0, 150, 200);
+  TdxBarTreeView::SetBounds(0, 0, 150, 200);
 }
 
 TdxBarTreeView::~TdxBarTreeView() { GetItems()->Clear(); }

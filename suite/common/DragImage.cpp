@@ -5,7 +5,7 @@
 #include "suite/common/cxCanvas.h"
 
 TcxCustomDragImage::TcxCustomDragImage(TComponent* AOwner) : TcxPopupWindow(AOwner) {
-  SetBounds(0, 0, 0, 0);
+  TcxCustomDragImage::SetBounds(0, 0, 0, 0);
   SetAlphaBlendValue(180);
   SetAlphaBlend(true);
 }

@@ -77,7 +77,7 @@ TdxStatusBarPanel* TdxStatusBarViewInfo::PanelAt(const RECT& Bounds, int X, int 
 TdxCustomStatusBar::TdxCustomStatusBar(TComponent* AOwner) : TcxControl(AOwner) {
   EnsureStatusBarStrings();
   SetColor(clBtnFace);
-  SetBounds(GetLeft(), GetTop(), GetWidth(), 20);
+  TdxCustomStatusBar::SetBounds(GetLeft(), GetTop(), GetWidth(), 20);
   SetAlign(alBottom);
   SetParentFont(false);
   SetDoubleBuffered(true);

@@ -451,7 +451,7 @@ struct TLifeForm : TForm {
     OnHide = Bind(this, &TLifeForm::Note<4>);
     OnDestroy = Bind(this, &TLifeForm::Note<5>);
     OnClose = TCloseEvent(this, &TLifeForm::Closing);
-    SetBounds(100, 100, 200, 150);
+    TLifeForm::SetBounds(100, 100, 200, 150);
   }
   template <int N>
   void Note(TObject*) {
@@ -522,7 +522,7 @@ struct MdiFixture : ::testing::Test {
       struct TKid : TForm {
         explicit TKid(TComponent* O) : TForm(O) {
           SetFormStyle(fsMDIChild);
-          SetBounds(0, 0, 200, 150);
+          TKid::SetBounds(0, 0, 200, 150);
         }
       };
       auto* K = Construct<TKid>(Application);
@@ -645,7 +645,7 @@ TEST(MdiChild, WithoutAnMdiFrameIsRefusedCleanly) {
   struct TKid : TForm {
     explicit TKid(TComponent* O) : TForm(O) {
       SetFormStyle(fsMDIChild);
-      SetBounds(0, 0, 200, 150);
+      TKid::SetBounds(0, 0, 200, 150);
     }
   };
   int Forms = Screen->GetFormCount();

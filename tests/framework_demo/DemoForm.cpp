@@ -18,7 +18,7 @@ T* Place(TComponent* Owner, TWinControl* Parent, const char* Name, int L, int T_
 
 TDemoForm::TDemoForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("Sonvelt controls");
-  SetBounds(20, 20, 820, 600);
+  TDemoForm::SetBounds(20, 20, 820, 600);
   SetPosition(poScreenCenter);
   ActionList = TActionList::Create(this);
   ActionList->OnUpdate = TActionEventHandler(this, &TDemoForm::ActionListUpdate);

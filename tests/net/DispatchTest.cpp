@@ -7,9 +7,11 @@
 
 #include "Loopback.h"
 #include "SocketProbe.h"
+#include "net/HttpCli.h"
 #include "net/NetBuffer.h"
 #include "net/NetException.h"
 #include "net/NetWndControl.h"
+#include "net/SmtpCli.h"
 
 using namespace sonvelt::net;
 
@@ -115,6 +117,56 @@ TEST(HiddenWindows, TimerArmsOnlyWithIntervalEnabledAndHandler) {
   owner->DetachFromThread();
   EXPECT_THROW(timer->SetInterval(5), ENetException);
   Free(timer);
+}
+
+namespace {
+
+// A client of a class of its own that takes one message number more than its base.
+template <class Client>
+class TWithOwnMessage : public Client {
+public:
+  explicit TWithOwnMessage(TComponent* owner) : Client(owner) {}
+  UINT Own = 0;
+  int Heard = 0;
+
+protected:
+  int MessageCount() const override { return Client::MessageCount() + 1; }
+  void RegisterMessages() override {
+    Client::RegisterMessages();
+    Own = this->TakeMessage();
+  }
+  void UnregisterMessages() override {
+    this->GiveBackMessage(Own);
+    Client::UnregisterMessages();
+  }
+  void HandleMessage(TNetMessage& msg) override {
+    if (msg.Msg == Own && Own) ++Heard;
+    else Client::HandleMessage(msg);
+  }
+};
+
+template <class Client>
+void ExpectOwnMessageHeard() {
+  TNetPtr<TWithOwnMessage<Client>> c(Construct<TWithOwnMessage<Client>>(nullptr));
+  ASSERT_NE(c->Own, 0u);
+  PostMessageW(c->GetHandle(), c->Own, 0, 0);
+  PumpUntil([&] { return c->Heard > 0; }, 1000);
+  EXPECT_EQ(c->Heard, 1);
+}
+
+}  // namespace
+
+// The web and mail clients take their window once the object is whole, so a
+// descendant's message numbers are taken and served like the client's own.
+TEST(HiddenWindows, ClientDescendantsServeTheirOwnMessages) {
+  {
+    SCOPED_TRACE("web client");
+    ExpectOwnMessageHeard<THttpCli>();
+  }
+  {
+    SCOPED_TRACE("mail client");
+    ExpectOwnMessageHeard<TSmtpCli>();
+  }
 }
 
 TEST(SendChain, BlocksFillAndReturnToTheSpareList) {

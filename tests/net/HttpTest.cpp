@@ -420,6 +420,73 @@ TEST(Http, AbortIdleAndBusy) {
   release = true;
 }
 
+// An abort between the steps of a request, wherever it lands, ends the request
+// there: one done report with the abort's code, and nothing more goes out.
+TEST(Http, AbortBetweenStepsEndsTheRequestOnce) {
+  enum Moment { RestartQueued, OldConnectionClosing, InsideLocationChange };
+  struct Case {
+    const char* Name;
+    const char* Version;
+    std::string FirstReply;
+    Moment When;
+  };
+  const std::string redirect10 = "HTTP/1.0 302 Found\r\nLocation: /next\r\n\r\n";
+  const std::string redirect11 = "HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n";
+  const std::string login = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n\r\n";
+  const Case cases[] = {
+      {"redirect over a new connection", "1.0", redirect10, RestartQueued},
+      {"redirect on the same connection", "1.1", redirect11, RestartQueued},
+      {"authentication step", "1.0", login, RestartQueued},
+      {"old connection closing for a redirect", "1.0", redirect10, OldConnectionClosing},
+      {"abort from OnLocationChange", "1.0", redirect10, InsideLocationChange},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Recorded rec;
+    const bool keepAlive = std::string(k.Version) == "1.1";
+    ScriptServer server(
+        [&](SOCKET c) {
+          for (;;) {
+            std::string r = ReadRequest(c);
+            if (r.empty()) return;
+            rec.Add(r);
+            SendAll(c, rec.Get().size() == 1 ? k.FirstReply : "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
+            if (!keepAlive) return;
+          }
+        },
+        2);
+    auto c = Client(Url(server, "/first"));
+    c->SetRequestVer(k.Version);
+    c->Username = "u";
+    c->Password = "p";
+    HttpProbe probe(c.get());
+    struct Watch {
+      THttpCli* Client;
+      Moment When;
+      bool Reached = false;
+      void StateChange(TObject*) {
+        THttpClientState s = Client->GetState();
+        if (When == RestartQueued && s == httpReady) Reached = true;  // an authentication step begins
+        if (When == OldConnectionClosing && s == httpBodyReceived) Reached = true;
+      }
+      void LocationChange(TObject*) {
+        if (When == InsideLocationChange) Client->Abort();
+        Reached = true;
+      }
+    } watch{c.get(), k.When};
+    c->OnStateChange = Bind(&watch, &Watch::StateChange);
+    c->OnLocationChange = Bind(&watch, &Watch::LocationChange);
+    c->GetAsync();
+    ASSERT_TRUE(PumpUntil([&] { return watch.Reached || !probe.Dones.empty(); }));
+    if (k.When != InsideLocationChange) c->Abort();
+    PumpFor(300);
+    EXPECT_EQ(probe.Dones, (std::vector<std::string>{"1 3"}));
+    EXPECT_EQ(c->GetStatusCode(), 404);
+    EXPECT_EQ(c->GetState(), httpReady);
+    EXPECT_EQ(rec.Get().size(), 1u);
+  }
+}
+
 TEST(Http, RelocationIsFollowedUpToItsLimit) {
   Recorded rec;
   ScriptServer target([&](SOCKET c) {
@@ -858,6 +925,38 @@ TEST(Http, BandwidthControlPausesTheSocket) {
   EXPECT_TRUE(paused);
   EXPECT_EQ(probe.Dones[0], "1 0");
   EXPECT_EQ(probe.Text(), body);
+}
+
+// The client's bandwidth timer ticks on a hidden window it shares with other
+// components: freeing the client in the middle of a document stops it there.
+TEST(Http, FreedClientLeavesNoTimerOnTheSharedWindow) {
+  std::atomic<bool> release{false};
+  ScriptServer server([&](SOCKET c) {
+    ReadRequest(c);
+    SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nfirst part");
+    while (!release) Sleep(10);
+  });
+  TNetPtr<TWSocket> neighbour(TWSocket::Create(nullptr));
+  auto c = Client(Url(server));
+  ASSERT_EQ(c->GetHandle(), neighbour->GetHandle());
+  THttpCliOptions o;
+  o.Include(httpoBandwidthControl);
+  c->SetOptions(o);
+  c->BandwidthSampling = 20;
+  HttpProbe probe(c.get());
+  c->GetAsync();
+  ASSERT_TRUE(PumpUntil([&] { return probe.DocBegins > 0; }));
+  c.reset();
+  HWND window = neighbour->GetHandle();
+  int ticks = 0;
+  DWORD until = GetTickCount() + 200;
+  while (int32_t(GetTickCount() - until) < 0) {
+    MSG m;
+    while (PeekMessageW(&m, window, WM_TIMER, WM_TIMER, PM_REMOVE)) ++ticks;
+    Sleep(5);
+  }
+  EXPECT_EQ(ticks, 0);
+  release = true;
 }
 
 TEST(Http, BlockingRequest) {

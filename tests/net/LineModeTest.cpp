@@ -210,3 +210,31 @@ TEST(LineMode, BackspacesIntoHeldBytesDoNotHoldTheLineBack) {
   s->SendText("bye\n");
   PumpUntil([&] { return s->GetState() == wsClosed; });
 }
+
+// A line the handler left unread stays as it came when the next read brings
+// backspaces: they cannot reach back past its end, and the line is handed out
+// whole when the handler reads it.
+TEST(LineMode, BackspacesAfterAnUnreadLineLeaveItWhole) {
+  ScriptServer server([](SOCKET c) {
+    SendAll(c, "abc\r\n");
+    RecvLine(c);
+    SendAll(c, "\b\b\b\b\b\b\bxy\r\n");
+    RecvLine(c);
+    SendAll(c, "z\r\n");
+    RecvLine(c);
+  });
+  auto s = LineSocket(server);
+  SocketProbe probe(s.get(), SocketProbe::ReadNothing);
+  s->SetLineEdit(true);
+  s->Connect();
+  ASSERT_TRUE(PumpUntil([&] { return probe.DataCalls > 0; }));
+  int offered = probe.DataCalls;
+  s->SendText("go\n");
+  ASSERT_TRUE(PumpUntil([&] { return probe.DataCalls > offered; }));  // the backspaces arrived, unread
+  probe.Mode = SocketProbe::ReadText;
+  s->SendText("more\n");
+  PumpUntil([&] { return probe.Lines.size() >= 3; }, 1000);
+  EXPECT_EQ(probe.Lines, (std::vector<std::string>{"abc\r\n", "xy\r\n", "z\r\n"}));
+  s->SendText("bye\n");
+  PumpUntil([&] { return s->GetState() == wsClosed; });
+}

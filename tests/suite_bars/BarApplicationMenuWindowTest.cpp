@@ -32,8 +32,8 @@ namespace {
 class FakeApplicationMenu : public TdxBarPopupMenu, public IdxBarApplicationMenuOwner {
 public:
   explicit FakeApplicationMenu(TComponent* AOwner) : TdxBarPopupMenu(AOwner) {
-    Buttons.reset(new TdxBarApplicationMenuButtons(GetBarManager()));
-    List = TdxBarExtraPaneListItem::Create(GetBarManager());
+    Buttons.reset(new TdxBarApplicationMenuButtons(FakeApplicationMenu::GetBarManager()));
+    List = TdxBarExtraPaneListItem::Create(FakeApplicationMenu::GetBarManager());
     List->SetCaption("Recent Documents");
   }
   TCustomdxBarControl* CreateBarControl() override {

@@ -222,7 +222,7 @@ TEST_F(RightReleaseFixture, OnlyAReleaseOutsideTheMenusOverNoItemIsSwallowed) {
 struct TWalkKid : TForm {
   explicit TWalkKid(TComponent* O) : TForm(O) {
     SetFormStyle(fsMDIChild);
-    SetBounds(0, 0, 200, 150);
+    TWalkKid::SetBounds(0, 0, 200, 150);
   }
 };
 

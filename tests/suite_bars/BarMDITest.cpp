@@ -29,7 +29,7 @@ namespace {
 struct TKid : TForm {
   explicit TKid(TComponent* O) : TForm(O) {
     SetFormStyle(fsMDIChild);
-    SetBounds(0, 0, 200, 150);
+    TKid::SetBounds(0, 0, 200, 150);
     OnClose = TCloseEvent(this, &TKid::Closing);
   }
   void Closing(TObject*, TCloseAction& Action) { Action = caFree; }
