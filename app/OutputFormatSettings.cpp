@@ -97,6 +97,24 @@ void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputForm
   }
 }
 
+// The nearest constant bit rate an MP3 of this rate and channel count holds.
+template <class TTarget>
+void SetNearestMp3Cbr(TTarget& F, int Rate, int Channels, int Kbps) {
+  const int Mp3Rate = ValidMp3Rate(Rate);
+  F.SetMp3Cbr(Mp3Rate, NearestMp3BitRate(Mp3Rate, Kbps), Channels);
+}
+
+// A rate and channel count hold only some OGG bit rates: the nearest of them,
+// or the quality nearest to it where the coder steers no bit rate.
+template <class TTarget>
+void SetNearestOggBitRate(TTarget& F, int Rate, int Channels, int Kbps) {
+  const int OggRate = ValidOggRate(Rate);
+  if (const int Nearest = NearestOggBitRate(OggRate, Channels, Kbps))
+    F.SetOggFormat(OggRate, Channels, Nearest, 0, 0, -1);
+  else
+    F.SetOggFormat(OggRate, Channels, 0, 0, 0, OggQualityForBitRate(Kbps, Channels));
+}
+
 // The settings for audio of the shape Keep: the rate and channels stay where the
 // format holds them, the settings give the bit rate or quality (and, for WAV
 // from a batch, the sample size).
@@ -115,17 +133,16 @@ void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFo
       break;
     }
     case TOutputFormatKind::Mp3: {
-      const int Rate = ValidMp3Rate(Keep.Rate);
       if (G.OutputMP3Type == 0) {
         if (G.OutputMP3Presets > 10) break;
         LameEnc.SetPreset(G.OutputMP3Presets + 1);
-        LameEnc.FitTo(Rate, Keep.Channels);
+        LameEnc.FitTo(ValidMp3Rate(Keep.Rate), Keep.Channels);
         UseEncoder(F, LameEnc);
         break;
       }
       const int Channels = Choice.Mp3Channels ? Choice.Mp3Channels : Keep.Channels;
       if (G.OutputMP3CBR) {
-        F.SetMp3Cbr(Rate, NearestMp3BitRate(Rate, Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate)), Channels);
+        SetNearestMp3Cbr(F, Keep.Rate, Channels, Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate));
       } else {
         // A mono mode of the settings kept for a stereo document codes it as joint stereo.
         LameEnc.SetChannels(Channels);
@@ -151,12 +168,7 @@ void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFo
       } else {
         break;
       }
-      // A rate and channel count hold only some bit rates: the nearest of them,
-      // or the quality nearest to it where the coder steers no bit rate.
-      if (const int Nearest = NearestOggBitRate(Rate, Channels, Kbps))
-        F.SetOggFormat(Rate, Channels, Nearest, 0, 0, -1);
-      else
-        F.SetOggFormat(Rate, Channels, 0, 0, 0, OggQualityForBitRate(Kbps, Channels));
+      SetNearestOggBitRate(F, Rate, Channels, Kbps);
       break;
     }
     case TOutputFormatKind::Wma: {
@@ -224,6 +236,14 @@ void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2Lam
 void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind,
                                const TAudioShape& Keep) {
   ApplyKeeping(*GlobalVarsRecord, Target, LameEnc, Kind, Keep, TOutputChoice{});
+}
+
+void SetNearestMp3Format(TAudioFile2& Target, int Rate, int Channels, int Kbps) {
+  SetNearestMp3Cbr(Target, Rate, Channels, Kbps);
+}
+
+void SetNearestOggFormat(TAudioFile2& Target, int Rate, int Channels, int Kbps) {
+  SetNearestOggBitRate(Target, Rate, Channels, Kbps);
 }
 
 std::string RateText(int Rate) {

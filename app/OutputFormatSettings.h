@@ -52,6 +52,10 @@ void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2Lam
                                TOutputFormatKind Kind, const TAudioShape& Keep, const TOutputChoice& Choice);
 void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind,
                                const TAudioShape& Keep);
+// The MP3 (constant bit rate) or OGG format nearest to Rate and Kbps that the
+// encoder holds for Channels.
+void SetNearestMp3Format(TAudioFile2& Target, int Rate, int Channels, int Kbps);
+void SetNearestOggFormat(TAudioFile2& Target, int Rate, int Channels, int Kbps);
 
 // What a writer set up from the settings G writes of audio of the shape Keep,
 // in the words of the format dialogs: as a preset's description

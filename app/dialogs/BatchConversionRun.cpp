@@ -137,19 +137,12 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
   if (Ext == ".mp3") {
     // A bit rate the rate cannot hold (the average of a variable one) becomes the nearest it can.
     if (W.CanWriteMp3(Rate, Kbps, Channels)) W.SetMp3Cbr(Rate, Kbps, Channels);
-    else W.SetMp3Cbr(ValidMp3Rate(Rate), NearestMp3BitRate(ValidMp3Rate(Rate), Kbps > 0 ? Kbps : 128), Channels);
+    else SetNearestMp3Format(W, Rate, Channels, Kbps > 0 ? Kbps : 128);
     return ".mp3";
   }
   if (Ext == ".ogg") {
-    if (W.CanWriteOgg(Rate, Channels, Kbps, 0, 0)) {
-      W.SetOggFormat(Rate, Channels, Kbps, 0, 0, -1);
-    } else {
-      const int OggRate = ValidOggRate(Rate), Wanted = Kbps > 0 ? Kbps : 128;
-      if (const int Nearest = NearestOggBitRate(OggRate, Channels, Wanted))
-        W.SetOggFormat(OggRate, Channels, Nearest, 0, 0, -1);
-      else
-        W.SetOggFormat(OggRate, Channels, 0, 0, 0, OggQualityForBitRate(Wanted, Channels));
-    }
+    if (W.CanWriteOgg(Rate, Channels, Kbps, 0, 0)) W.SetOggFormat(Rate, Channels, Kbps, 0, 0, -1);
+    else SetNearestOggFormat(W, Rate, Channels, Kbps > 0 ? Kbps : 128);
     return ".ogg";
   }
   if (Ext == ".wma") {
