@@ -1050,30 +1050,37 @@ SIZE ControlsExtent(TCustomdxBarControl* W, bool Horizontal, bool FirstOnly) {
 bool IsHorizontalStyle(TdxBarDockingStyle Style) { return Style == dsTop || Style == dsBottom || Style == dsNone; }
 }  // namespace
 
-// A docked window's lengths along its row count its mark.
+// A docked window's lengths along its row count its mark, and every size the
+// main menu's caption-button area: beside the links along a row, at least as
+// wide (high) as the buttons across.
 int TdxBarControl::MinWidthForStyle(TdxBarDockingStyle Style) {
   int Mark = IsDockedHorizontally() ? MarkExtent() : 0;
+  int Widest = std::max(ControlsExtent(this, false, false).cx, static_cast<LONG>(MDIButtonsWidth()));
   if (Style == dsNone)
-    return FloatingToolbarMinWidth(ControlsExtent(this, false, false).cx, FBar && FBar->CanClose(), MarkExtent(),
-                                   GetSystemMetrics(SM_CXSMSIZE)) + Mark;
-  if (!IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) return ControlsExtent(this, false, false).cx + Mark;
-  return ControlsExtent(this, true, true).cx + Mark;
+    return FloatingToolbarMinWidth(Widest, FBar && FBar->CanClose(), MarkExtent(), GetSystemMetrics(SM_CXSMSIZE)) +
+           Mark;
+  if (!IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) return Widest + Mark;
+  return ControlsExtent(this, true, true).cx + MDIButtonsWidth() + Mark;
 }
 
 int TdxBarControl::MinHeightForStyle(TdxBarDockingStyle Style) {
   int Mark = IsDockedVertically() ? MarkExtent() : 0;
-  if (IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) return ControlsExtent(this, true, false).cy + Mark;
-  return ControlsExtent(this, false, true).cy + Mark;
+  if (IsHorizontalStyle(Style) || IsFloatingOrMultiLine())
+    return std::max(ControlsExtent(this, true, false).cy, static_cast<LONG>(MDIButtonsHeight())) + Mark;
+  return ControlsExtent(this, false, true).cy + MDIButtonsHeight() + Mark;
 }
 
 int TdxBarControl::ContentWidth(TdxBarDockingStyle Style) {
-  int W = IsHorizontalStyle(Style) ? ControlsExtent(this, true, false).cx : ControlsExtent(this, false, false).cx;
+  int W = IsHorizontalStyle(Style) ? ControlsExtent(this, true, false).cx + MDIButtonsWidth()
+                                   : std::max(ControlsExtent(this, false, false).cx, static_cast<LONG>(MDIButtonsWidth()));
   if ((IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) && IsDockedHorizontally()) W += MarkExtent();
   return std::max(W, MinWidthForStyle(Style));
 }
 
 int TdxBarControl::ContentHeight(TdxBarDockingStyle Style) {
-  int H = IsHorizontalStyle(Style) ? ControlsExtent(this, true, false).cy : ControlsExtent(this, false, false).cy;
+  int H = IsHorizontalStyle(Style)
+              ? std::max(ControlsExtent(this, true, false).cy, static_cast<LONG>(MDIButtonsHeight()))
+              : ControlsExtent(this, false, false).cy + MDIButtonsHeight();
   if ((!IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) && IsDockedVertically()) H += MarkExtent();
   return std::max(H, MinHeightForStyle(Style));
 }

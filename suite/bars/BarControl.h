@@ -601,6 +601,11 @@ public:
     bool Across;
   };
   std::vector<TdxGroupSeparator> GroupSeparators();
+  // The separator before a link that begins a group (also the line across the bar
+  // before a group that starts a row or column); false where there is none.
+  bool GroupSeparatorOf(TdxBarItemLink* Link, TdxGroupSeparator& Out);
+  // A drop on that line goes to the group's first link, also before a new row.
+  RECT GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex) override;
 
   // ---- frame: caption, close button, grip, edges and the mark
   bool ShowsFloatingCaption() const override { return Kind() == bwkToolbar; }
@@ -663,6 +668,10 @@ public:
   // One button's size (along, across a horizontal bar) and the whole area's.
   SIZE MDIButtonSize() const;
   SIZE CaptionButtonAreaSize() const;
+  // The caption-button area's width and height in the window (0 without one): on
+  // a horizontal bar the buttons stand side by side, on a vertical one above each other.
+  int MDIButtonsWidth() const;
+  int MDIButtonsHeight() const;
   // Where button Index stands in the client; empty when it is not shown.
   RECT CaptionButtonRect(int Index) const;
   // Restore always; otherwise the active child's system-menu entry has none of Mask's bits.

@@ -819,36 +819,43 @@ void CALLBACK TdxBarControl::MarkTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWOR
 
 // ---- painting
 
+bool TdxBarControl::GroupSeparatorOf(TdxBarItemLink* L, TdxGroupSeparator& Out) {
+  RECT R = L->GetItemRect();
+  if (!HandleAllocated() || !L->GetBeginGroup() || IsRectEmpty(&R)) return false;
+  const int S = GroupSeparatorExtent();
+  const int Mark = IsFloating() ? 0 : MarkExtent();
+  const RECT Client = GetClientRect();
+  const int H = L->GetRowHeight();
+  if (!IsVertical()) {
+    if (R.left == 0 && R.top > 0) {
+      int Top = R.top - (H - (R.bottom - R.top)) / 2 - S;
+      Out = {RECT{0, Top, Client.right - Mark, Top + S}, true};
+    } else {
+      int Top = R.top - (H - (R.bottom - R.top)) / 2;
+      Out = {RECT{R.left - S, Top, R.left, Top + H}, false};
+    }
+  } else if (R.top > 0) {
+    int Left = R.left - (H - (R.right - R.left)) / 2;
+    Out = {RECT{Left, R.top - S, Left + H, R.top}, true};
+  } else {
+    int Left = R.right + (H - (R.right - R.left)) / 2;
+    Out = {RECT{Left, 0, Left + S, Client.bottom - Mark}, false};
+  }
+  return true;
+}
+
 std::vector<TdxBarControl::TdxGroupSeparator> TdxBarControl::GroupSeparators() {
   std::vector<TdxGroupSeparator> Out;
   TdxBarItemLinks* Links = GetItemLinks();
-  if (!Links || !HandleAllocated()) return Out;
-  const int S = GroupSeparatorExtent();
-  const int Mark = IsFloating() ? 0 : MarkExtent();
-  RECT Client = GetClientRect();
-  const bool Vertical = IsVertical();
-  for (int I = 1; I < Links->ShownLinkCount(); ++I) {
-    TdxBarItemLink* L = Links->GetShownLink(I);
-    RECT R = L->GetItemRect();
-    if (!L->GetBeginGroup() || IsRectEmpty(&R)) continue;
-    const int H = L->GetRowHeight();
-    if (!Vertical) {
-      if (R.left == 0 && R.top > 0) {
-        int Top = R.top - (H - (R.bottom - R.top)) / 2 - S;
-        Out.push_back({RECT{0, Top, Client.right - Mark, Top + S}, true});
-      } else {
-        int Top = R.top - (H - (R.bottom - R.top)) / 2;
-        Out.push_back({RECT{R.left - S, Top, R.left, Top + H}, false});
-      }
-    } else if (R.top > 0) {
-      int Left = R.left - (H - (R.right - R.left)) / 2;
-      Out.push_back({RECT{Left, R.top - S, Left + H, R.top}, true});
-    } else {
-      int Left = R.right + (H - (R.right - R.left)) / 2;
-      Out.push_back({RECT{Left, 0, Left + S, Client.bottom - Mark}, false});
-    }
-  }
+  TdxGroupSeparator S;
+  for (int I = 1; Links && I < Links->ShownLinkCount(); ++I)
+    if (GroupSeparatorOf(Links->GetShownLink(I), S)) Out.push_back(S);
   return Out;
+}
+
+RECT TdxBarControl::GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex) {
+  TdxGroupSeparator S;
+  return ShownIndex > 0 && GroupSeparatorOf(Link, S) ? S.Rect : RECT{0, 0, 0, 0};
 }
 
 void TdxBarControl::PaintNonClient(HDC DC) {
@@ -933,6 +940,16 @@ SIZE TdxBarControl::CaptionButtonAreaSize() const {
   SIZE B = MDIButtonSize();
   if (IsVertical()) std::swap(B.cx, B.cy);
   return SIZE{ShowsMDIButtons() ? 3 * B.cx + 2 : B.cx, B.cy};
+}
+
+int TdxBarControl::MDIButtonsWidth() const {
+  SIZE Area = CaptionButtonAreaSize();
+  return IsVertical() ? Area.cy : Area.cx;
+}
+
+int TdxBarControl::MDIButtonsHeight() const {
+  SIZE Area = CaptionButtonAreaSize();
+  return IsVertical() ? Area.cx : Area.cy;
 }
 
 RECT TdxBarControl::CaptionButtonRect(int Index) const {
