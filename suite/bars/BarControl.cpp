@@ -23,6 +23,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarShadow.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarToolbarLayout.h"
@@ -106,6 +107,7 @@ void TCustomdxBarControl::BeforeDestruction() {
     FBarManager->ForgetHintObject(this);
   }
   if (FHelper) FHelper->NoteOwnerDestroyed();
+  FreeAndNil(FShadow);
   DestroyItemControls();
   // Freed with its parent window (a dock site going with its form): the links forget it.
   if (FItemLinks && FItemLinks->GetBarControl() == this) FItemLinks->ForgetBarControl();
@@ -114,6 +116,28 @@ void TCustomdxBarControl::BeforeDestruction() {
 }
 
 TdxBarPainter* TCustomdxBarControl::GetPainter() const { return FBarManager ? FBarManager->GetPainter() : nullptr; }
+
+bool TCustomdxBarControl::PainterWantsShadow() const {
+  TdxBarPainter* P = GetPainter();
+  return P && P->WantsShadow(const_cast<TCustomdxBarControl*>(this));
+}
+
+bool TCustomdxBarControl::ShadowVisible() {
+  return HandleAllocated() && IsWindowVisible(GetHandle()) && PainterWantsShadow();
+}
+
+void TCustomdxBarControl::UpdateShadowBounds() {
+  if (!HandleAllocated()) return;
+  if (!FShadow) FShadow = TdxBarShadow::Create(this);
+  FShadow->PlaceAround(ShadowOwnerRect(), QueryWindowRect(GetHandle()));
+}
+
+void TCustomdxBarControl::ShadowFollowsWindow(const WINDOWPOS& Pos) {
+  // Windows that never cast one (toolbars) make no shadow.
+  if (!FShadow && !ShadowVisible()) return;
+  if (!FShadow || (Pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) UpdateShadowBounds();
+  if (FShadow) FShadow->SetShown(ShadowVisible());
+}
 
 TdxBarAccessibilityHelper* TCustomdxBarControl::GetIAccessibilityHelper() {
   if (!FHelper) FHelper.reset(TdxBarAccessibilityHelperClass(AccessibilityHelperClass()).Create(this));

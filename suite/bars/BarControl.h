@@ -407,6 +407,14 @@ public:
   // without owner), and the control that opened it.
   virtual RECT OwnerLinkRect(bool Screen) const { (void)Screen; return RECT{0, 0, 0, 0}; }
   virtual TdxBarItemControl* OpeningItemControl() const { return nullptr; }
+  // The drop shadow of a popup (a menu, a mark popup): it takes the window's bounds
+  // and the owner's rectangle (ShadowOwnerRect), the owner left out where the
+  // painter joins the two.
+  void UpdateShadowBounds();
+  bool PainterWantsShadow() const;
+  // Visible and the painter casts a shadow for the window.
+  virtual bool ShadowVisible();
+  TdxBarShadow* GetDropShadow() const { return FShadow; }
   // Where a child menu of this window goes when the window places it itself (screen
   // coordinates); false lets the menu place itself.
   virtual bool GetChildMenuBounds(RECT& Bounds) { (void)Bounds; return false; }
@@ -432,6 +440,10 @@ protected:
   virtual TClassOf<TCustomdxBarControlViewInfo> ViewInfoClass() const {
     return TCustomdxBarControlViewInfo::StaticClass();
   }
+  // The screen rectangle of what the popup opened from; empty for none.
+  virtual RECT ShadowOwnerRect() const { return RECT{0, 0, 0, 0}; }
+  // The window moved, was sized, shown or hidden (Pos's SWP_ flags): its shadow follows.
+  void ShadowFollowsWindow(const WINDOWPOS& Pos);
 
 protected:
   // Set while a selection follows a mouse that has not moved: no hint is asked for.
@@ -459,6 +471,7 @@ private:
   TOwned<TcxCanvas> FPaintCanvas;
   TOwned<TBitmap> FBackgroundCache;
   TCustomdxBarControl* FChildBar = nullptr;
+  TdxBarShadow* FShadow = nullptr;
   int FTextSize = 0;
   int FIconAreaWidth = 0;
   int FMenuArrowWidth = 0;
@@ -1007,13 +1020,8 @@ public:
   // The drop shadow follows every move and resize of the window (SWP_ flags of
   // Pos) and shows while the window does, when the painter casts one.
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
-  // The shadow takes the window's bounds and the owner's rectangle (the owner
-  // bounds, else the opening item's), the owner left out where the painter joins them.
-  void UpdateShadowBounds();
-  bool PainterWantsShadow() const;
   // Visible, the painter casts a shadow and no show animation runs.
-  bool ShadowVisible();
-  TdxBarShadow* GetDropShadow() const { return FShadow; }
+  bool ShadowVisible() override;
   // The window the popup belongs to (a popup menu's owner control); null: the manager's form.
   HWND GetOwnerHandle() const { return FOwnerHandle; }
   void SetOwnerHandle(HWND Value) { FOwnerHandle = Value; }
@@ -1025,6 +1033,8 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void DestroyWnd() override;
   void PaintNonClient(HDC DC) override { PaintFrame(DC); }
+  // The owner bounds, else the opening item's rectangle.
+  RECT ShadowOwnerRect() const override;
 
 private:
   void PaintFrame();
@@ -1065,7 +1075,6 @@ private:
   TdxBarItemControl* FPressedControl = nullptr;
   HWND FOwnerHandle = nullptr;
   POINT FShowPos{0, 0};
-  TdxBarShadow* FShadow = nullptr;
   TdxBarContainerExpansion* FContainers = nullptr;
   mutable HBRUSH FLightBrush = nullptr;
   mutable HPALETTE FLightPalette = nullptr;

@@ -744,6 +744,8 @@ void TdxBarControl::OpenMarkPopup() {
 void TdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
   // The cached themed background was drawn for the old bounds.
   DropBackgroundCache();
+  // A mark popup's shadow goes where the popup goes.
+  ShadowFollowsWindow(Pos);
   // Wherever the system or the user put the window, the bar keeps its docking and
   // place, so that the next showing and the stored layout find it there. A window
   // not shown yet is still being made and placed from the bar.

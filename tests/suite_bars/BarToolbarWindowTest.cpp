@@ -28,6 +28,7 @@
 #include "suite/bars/BarQuickControl.h"
 #include "suite/bars/BarQuickCustControls.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarShadow.h"
 #include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarToolbarFrame.h"
@@ -2223,3 +2224,66 @@ TEST_F(ToolbarFixture, ADockedBarOfAnInactiveFormTakesNoHotTracking) {
   MoveTo(Form->ClientToScreen(POINT{300, 250}));
   Free(Other);
 }
+
+namespace {
+// A mark popup casts the look's drop shadow as a menu does (the raised looks cast
+// none); the shadow goes where the popup goes and away with it.
+TEST_F(ToolbarFixture, AMarkPopupCastsTheLooksShadowWhichFollowsIt) {
+  TdxBarShadow::SetLayeredOverride(0);
+  const COLORREF Band = GetSysColor(COLOR_BTNSHADOW);
+  const int S = TdxBarShadow::Extent();
+  const struct {
+    const char* Look;
+    TdxBarManagerStyle Style;
+    bool Casts;
+  } Looks[] = {{"flat", bmsFlat, true}, {"xp", bmsXP, true}, {"standard", bmsStandard, false}};
+  for (const auto& L : Looks) {
+    SCOPED_TRACE(L.Look);
+    M->SetStyle(L.Style);
+    M->SetMenuAnimations(maNone);
+    TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W && W->HasMark());
+    MoveTo(Form->ClientToScreen(POINT{300, 250}));
+    Wait(100);
+    TdxBarQuickControl* Popup = ClickMark(W);
+    ASSERT_TRUE(Popup);
+    RECT P = QueryWindowRect(Popup->GetHandle());
+    SaveScreenshot(std::string("mark-popup-shadow-") + L.Look);
+    std::vector<COLORREF> Below = ScreenPixels(RECT{P.left + S + 5, P.bottom, P.left + S + 25, P.bottom + S});
+    std::vector<COLORREF> Right = ScreenPixels(RECT{P.right, P.top + S + 5, P.right + S, P.top + S + 25});
+    const std::vector<COLORREF> Solid(static_cast<size_t>(S) * 20, Band);
+    if (!L.Casts) {
+      EXPECT_NE(Solid, Below);
+      EXPECT_NE(Solid, Right);
+      EXPECT_FALSE(Popup->GetDropShadow() && Popup->GetDropShadow()->GetShown());
+    } else {
+      EXPECT_EQ(Solid, Below) << "a shadow below the popup";
+      EXPECT_EQ(Solid, Right) << "a shadow right of the popup";
+      TdxBarShadow* Shadow = Popup->GetDropShadow();
+      ASSERT_TRUE(Shadow);
+      // Moved, the popup takes its shadow along.
+      const RECT Moved{P.left + 30, P.top + 40, P.right + 30, P.bottom + 40};
+      SetWindowPos(Popup->GetHandle(), nullptr, Moved.left, Moved.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Pump();
+      RECT Cast = Shadow->GetWindowRect();
+      EXPECT_TRUE(EqualRect(&Moved, &Cast));
+      EXPECT_EQ(Solid, ScreenPixels(RECT{Moved.left + S + 5, Moved.bottom, Moved.left + S + 25, Moved.bottom + S}));
+      std::vector<HWND> Parts;
+      for (int I = 0; I < Shadow->PartCount(); ++I)
+        if (Shadow->Part(I)->HandleAllocated()) Parts.push_back(Shadow->Part(I)->GetHandle());
+      ASSERT_FALSE(Parts.empty());
+      W->ShowHiddenItems(0);
+      Pump();
+      for (HWND Part : Parts) EXPECT_FALSE(IsWindow(Part) && IsWindowVisible(Part)) << "the shadow went with the popup";
+    }
+    W->ShowHiddenItems(0);
+    Bar->SetVisible(false);
+    Free(Bar);
+    Pump();
+    Sleep(600);  // the next press is no double click
+  }
+  TdxBarShadow::SetLayeredOverride(-1);
+}
+}  // namespace
