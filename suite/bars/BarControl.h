@@ -514,6 +514,12 @@ public:
   bool IsStoringPosition() const { return FStoringPosition; }
   // The bar's caption buttons changed.
   virtual void CaptionButtonsChanged() { RecalcFrame(); }
+  // The window is named after the bar's caption, and a floating caption shows it.
+  virtual void UpdateCaption();
+  // After a manager's style change the window takes the new look's measures: a
+  // docked one is laid out again in place (and once more after the change, with
+  // its site's new frame), a floating one is hidden and shown again through its bar.
+  void RefreshAfterStyleChange() override;
 
   // Sizes.
   virtual int MinWidthForStyle(TdxBarDockingStyle Style);

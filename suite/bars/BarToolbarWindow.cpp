@@ -183,6 +183,22 @@ SIZE TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, int Extent) {
   return ShrinkToFit(this, Style, WrappedSize(this, Style, ContentWidth(Style)), Extent, true);
 }
 
+void TdxBarControl::RefreshAfterStyleChange() {
+  CalcMeasures();
+  if (IsFloating() && FBar && FBar->GetVisible() && !FMoving) {
+    // The frame of the new look comes with a window made anew (this one goes).
+    TdxBar* Bar = FBar;
+    Bar->SetVisible(false);
+    Bar->SetVisible(true);
+    return;
+  }
+  UpdateDoubleBuffered();
+  RecalcFrame();
+  Rebuild();
+  TdxBarManager* M = GetBarManager();
+  if (M && M->HasEnhancedStyle() && GetDockSite()) LinksChanged();
+}
+
 void TdxBarControl::Rebuild() {
   CreateItemControls();
   // The controls may have changed size: a docked window has its site lay the rows

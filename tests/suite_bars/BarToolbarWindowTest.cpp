@@ -2226,6 +2226,32 @@ TEST_F(ToolbarFixture, ADockedBarOfAnInactiveFormTakesNoHotTracking) {
 }
 
 namespace {
+// A floating bar renamed shows its new name: the window is named after it and
+// the caption on screen is the one a fresh painting of the frame draws.
+TEST_F(ToolbarFixture, ARenamedFloatingBarShowsItsNewCaption) {
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue});
+  MoveTo(Form->ClientToScreen(POINT{300, 250}));
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->IsFloating());
+  RECT Frame = ScreenRect(Bar);
+  POINT Client = ClientPoint(Bar, POINT{0, 0});
+  const RECT Caption{Frame.left, Frame.top, Frame.right, Client.y};
+  ASSERT_GT(Caption.bottom - Caption.top, 4);
+  Pump();
+  const std::vector<COLORREF> Before = ScreenPixels(Caption);
+  Bar->SetCaption("Renamed tools");
+  Pump();
+  wchar_t Text[64] = {};
+  GetWindowTextW(W->GetHandle(), Text, 64);
+  EXPECT_EQ(std::wstring(L"Renamed tools"), Text);
+  const std::vector<COLORREF> Shown = ScreenPixels(Caption);
+  SaveScreenshot("toolbar-renamed-caption");
+  RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump();
+  EXPECT_NE(Before, Shown) << "the caption still shows the old name";
+  EXPECT_EQ(ScreenPixels(Caption), Shown) << "the caption is not the one its frame draws";
+}
+
 // A mark popup casts the look's drop shadow as a menu does (the raised looks cast
 // none); the shadow goes where the popup goes and away with it.
 TEST_F(ToolbarFixture, AMarkPopupCastsTheLooksShadowWhichFollowsIt) {
@@ -2285,5 +2311,59 @@ TEST_F(ToolbarFixture, AMarkPopupCastsTheLooksShadowWhichFollowsIt) {
     Sleep(600);  // the next press is no double click
   }
   TdxBarShadow::SetLayeredOverride(-1);
+}
+
+// After a change of the manager's style the bars take the new look's measures:
+// a docked bar and a floating one stand and lay out as a bar made in that style.
+TEST_F(ToolbarFixture, AfterAStyleChangeTheBarsAreLaidOutAsNewOnesWouldBe) {
+  const struct {
+    const char* What;
+    TdxBarManagerStyle From, To;
+    TdxBarDockingStyle Docking;
+  } Cases[] = {
+      {"docked, standard to flat", bmsStandard, bmsFlat, dsTop},
+      {"docked, flat to standard", bmsFlat, bmsStandard, dsTop},
+      {"floating, standard to flat", bmsStandard, bmsFlat, dsNone},
+      {"floating, flat to standard", bmsFlat, bmsStandard, dsNone},
+  };
+  // Buttons showing their captions, an edit and a combo: the looks measure them apart.
+  auto Build = [&](TdxBarDockingStyle Docking) {
+    TdxBar* Bar = MakeBar("Tools", Docking, {});
+    Bar->SetVisible(false);
+    TdxBarEdit* Find = TdxBarEdit::Create(Form);
+    Find->SetShowCaption(true);
+    for (TdxBarItem* Item : {static_cast<TdxBarItem*>(TdxBarButton::Create(Form)),
+                             static_cast<TdxBarItem*>(TdxBarButton::Create(Form)), static_cast<TdxBarItem*>(Find),
+                             static_cast<TdxBarItem*>(TdxBarCombo::Create(Form))}) {
+      Item->SetCaption("Item " + std::to_string(Bar->GetItemLinks()->GetCount()));
+      Bar->GetItemLinks()->AddItem(Item);
+    }
+    Bar->SetVisible(true);
+    Pump();
+    return Bar;
+  };
+  auto Layout = [](TdxBar* Bar) {
+    RECT Frame = ScreenRect(Bar);
+    std::vector<LONG> Sizes{Frame.right - Frame.left, Frame.bottom - Frame.top};
+    for (int I = 0; I < Bar->GetItemLinks()->ShownLinkCount(); ++I) {
+      RECT R = Bar->GetItemLinks()->GetShownLink(I)->GetItemRect();
+      Sizes.insert(Sizes.end(), {R.left, R.top, R.right, R.bottom});
+    }
+    return Sizes;
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    M->SetStyle(C.From);
+    TdxBar* Bar = Build(C.Docking);
+    M->SetStyle(C.To);
+    Pump();
+    const std::vector<LONG> Changed = Layout(Bar);
+    Free(Bar);
+    Pump();
+    TdxBar* Fresh = Build(C.Docking);
+    EXPECT_EQ(Layout(Fresh), Changed);
+    Free(Fresh);
+    Pump();
+  }
 }
 }  // namespace
