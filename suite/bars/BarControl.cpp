@@ -423,6 +423,17 @@ void TCustomdxBarControl::HandleMouseLeave() {
   MouseLeave();
 }
 
+void TCustomdxBarControl::ReleaseHostedControls() {
+  if (!FBeingDestroyed) HandleMouseLeave();
+  for (int I = 0; FItemLinks && I < FItemLinks->EligibleLinkCount(); ++I)
+    if (TdxBarItemControl* C = FItemLinks->GetEligibleLink(I)->GetControl()) C->ReleaseHostedControl();
+}
+
+void TCustomdxBarControl::DestroyWnd() {
+  if (HandleAllocated()) ReleaseHostedControls();
+  TCustomControl::DestroyWnd();
+}
+
 void TCustomdxBarControl::PostMouseMoveUnderCursor() {
   POINT P;
   if (!GetCursorPos(&P)) return;
@@ -675,6 +686,8 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
     else DoKeyUp(Message);
     return;
   }
+  // Dying with its parent (a form made anew), the window lets go of what it hosts first.
+  if (Message.Msg == WM_DESTROY && !FBeingDestroyed) ReleaseHostedControls();
   // Nor does it keep the focus, unless an edit or combo of it is taking it.
   if (Message.Msg == WM_SETFOCUS) {
     TdxBarItemControl* Selected = SelectedItemControl();

@@ -249,6 +249,10 @@ public:
   // seen is forgotten and, while the manager watches this window, it stops and the
   // window leaves its hot state.
   void HandleMouseLeave();
+  // Before the window goes (destroyed, or dying with its parent), the windows its
+  // controls host (a container's control) are taken out of it, so that they keep
+  // their state (an edit's text) for the next window.
+  void ReleaseHostedControls();
 
   // The design popup (right button): the item popup of the design-selected control
   // while customizing or designing; toolbars show the toolbars list at run time.
@@ -428,6 +432,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void DestroyWnd() override;
   // A floating or menu window: a tool window owned by the manager's form.
   void PopupWindowParams(TCreateParams& Params);
   // Draws the window's frame into a DC of the whole window; the base has none.
