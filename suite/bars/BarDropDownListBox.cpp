@@ -18,6 +18,9 @@ TdxBarListBoxCanvas::TdxBarListBoxCanvas(TListBox* ListBox)
 TdxBarListBoxCanvas::~TdxBarListBoxCanvas() = default;
 
 TcxCanvas* TdxBarListBoxCanvas::Get() {
+  // The window first: made from inside the canvas's own handle, it would measure
+  // its entries on a second handle of the same canvas.
+  FListBox->HandleNeeded();
   FCanvas->SetFont(FListBox->GetFont());
   return FCxCanvas.get();
 }
