@@ -212,7 +212,7 @@ void TdxBar::SetCaption(const std::string& Value) {
     for (int I = 0; I < Bars->NumberOfItems(); ++I)
       if (Bars->GetBar(I) != this && Bars->GetBar(I)->GetCaption() == Value) return;
   FCaption = Value;
-  if (TCustomdxBarControl* W = GetBarControl()) W->RefreshWindow();
+  if (TdxBarControl* W = Toolbar()) W->UpdateCaption();
   ReportChange();
 }
 

@@ -2,6 +2,7 @@
 // and the frame's main-menu buttons of a maximized child under the real mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -458,6 +459,48 @@ TEST_F(MDIButtonsFixture, AButtonSendsItsCommandToTheChildOnlyOnAReleaseOverIt) 
   Click(2);
   ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }));
   Kids.erase(Kids.begin());
+}
+
+// A main menu that is not as long as its row, docked or floating, is measured
+// with its caption buttons: they stand at the end of its entries' row, and no
+// entry is cut off or pushed to a row of its own for them.
+TEST_F(MDIButtonsFixture, AMenuOfItsOwnLengthKeepsItsCaptionButtonsInItsRow) {
+  const struct {
+    const char* What;
+    TdxBarDockingStyle Docking;
+    bool Maximized;
+  } Cases[] = {
+      {"docked, close button", dsTop, false},
+      {"docked, maximized child", dsTop, true},
+      {"floating, close button", dsNone, false},
+      {"floating, maximized child", dsNone, true},
+  };
+  Frame->SetShowCloseButton(true);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Maximize(Kids[1], C.Maximized);
+    FrameMenu->SetWholeRow(false);
+    FrameMenu->SetFloatClientWidth(0);
+    FrameMenu->SetDockingStyle(C.Docking);
+    Pump();
+    TdxBarControl* W = MenuWindow();
+    ASSERT_TRUE(W);
+    ASSERT_EQ(C.Maximized, W->ShowsMDIButtons());
+    SaveScreenshot(std::string("menu-caption-buttons-") + (C.Docking == dsNone ? "floating" : "docked") +
+                   (C.Maximized ? "-mdi" : ""));
+    TdxBarItemLinks* Links = FrameMenu->GetItemLinks();
+    ASSERT_EQ(Links->EligibleLinkCount(), Links->ShownLinkCount());
+    RECT Close = W->CaptionButtonRect(2), Last = Links->GetShownLink(Links->ShownLinkCount() - 1)->GetItemRect();
+    ASSERT_FALSE(IsRectEmpty(&Close));
+    ASSERT_FALSE(IsRectEmpty(&Last)) << "the last entry is cut off";
+    EXPECT_LT(Close.top, Last.bottom) << "the buttons have a row of their own";
+    EXPECT_GT(Close.bottom, Last.top);
+    EXPECT_LE(Last.right, W->CaptionButtonRect(C.Maximized ? 0 : 2).left) << "the buttons cover an entry";
+    EXPECT_EQ(std::max(Last.bottom - Last.top, Close.bottom - Close.top), QueryClientRect(W->GetHandle()).bottom)
+        << "one row";
+    FrameMenu->SetDockingStyle(dsTop);
+    Maximize(Kids[1], false);
+  }
 }
 
 TEST_F(MDIButtonsFixture, WithoutAMaximizedChildTheCloseButtonAloneFiresTheManagersEvent) {
