@@ -85,10 +85,12 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   Tags.Genre = Tag(fm, sm, {"genre"});
   Tags.Year = std::atoi(Tag(fm, sm, {"date", "year", "WM/Year"}).substr(0, 4).c_str());
   if (mpegAudio) {
-    // The demuxer drops a comment it cannot read, and with it the ID3v1 one.
+    // The demuxer drops a comment it cannot read, and with it the ID3v1 one;
+    // the frames the fields do not stand for go into an MP3 saved from this.
     TCodecFile f(Path, TCodecFile::TMode::Read);
-    TId3Comments c = ReadId3Comments(f);
-    if (!c.V2.empty() || Tags.Comment.empty()) Tags.Comment = c.V2.empty() ? c.V1 : c.V2;
+    TId3Extras c = ReadId3Extras(f);
+    if (!c.V2Comment.empty() || Tags.Comment.empty()) Tags.Comment = c.V2Comment.empty() ? c.V1Comment : c.V2Comment;
+    Tags.KeptId3v2 = std::move(c.Kept);
   }
 }
 

@@ -3,10 +3,12 @@
 // and sample size, as far as the format holds them, read back by a decoder that
 // is not ours; the dialog names what it writes. What the user changes in a
 // dialog still applies and is remembered, and a file of more channels than the
-// document holds is not replaced by their mix unasked.
+// document holds is not replaced by their mix unasked. An MP3 saved from an MP3
+// keeps the frames of its tag that Sonvelt does not edit.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "app/RegionForm.h"
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
+#include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/Mp3CustomSettingsForm.h"
 #include "app/dialogs/OutputFormatForm.h"
 #include "app/dialogs/WaveCustomFormatForm.h"
@@ -23,6 +26,7 @@
 #include "engine/TAudioEditor2.h"
 #include "engine/WavFile.h"
 #include "framework/Button.h"
+#include "framework/Edit.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
@@ -419,4 +423,74 @@ TEST_F(SaveFormat, ExportWithADamagedStoredFormatOffersWavAndExportsTheRegion) {
   EXPECT_EQ(1, H.Channels);
   EXPECT_EQ(24, H.Bits);
   EXPECT_EQ(3000u, H.DataBytes);
+}
+
+namespace {
+
+void WriteBytesTo(const std::string& Path, const std::string& Bytes) {
+  std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary) << Bytes;
+}
+
+// An ID3v2.3 frame.
+std::string Id3Frame(const std::string& Id, const std::string& Body) {
+  const size_t N = Body.size();
+  return Id + std::string{char(N >> 24), char(N >> 16), char(N >> 8), char(N), 0, 0} + Body;
+}
+
+}  // namespace
+
+// An MP3 file's picture and a frame no standard names stay in it, byte for
+// byte, when Sonvelt saves an MP3 from it: Edit ID3 Tags, a title typed, then
+// Ctrl+S over it; and Save As another MP3. The title is the one typed.
+TEST_F(SaveFormat, AnMp3KeepsItsPictureAndUnknownFramesThroughTagEditsAndSaves) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  // Audio of our own behind a tag as another program writes it.
+  const std::string Bare = Folder + "bare.mp3", Source = Folder + "song.mp3", Copy = Folder + "copy.mp3";
+  {
+    TAudioEditor2* E = NewDocument(44100, 2, 22050)->AudioEditor;
+    E->GetFileFormat()->SetMp3Cbr(44100, 128, 2);
+    E->SaveAudioFile(Bare, false, 2);
+  }
+  const std::string Png = std::string("\x89PNG\r\n\x1A\n", 8) + std::string("\xFF\xD8\x00\x01\x02\xFF", 6);
+  const std::string Picture = Id3Frame("APIC", std::string("\0image/png\0\x03\0", 13) + Png);
+  const std::string Unknown = Id3Frame("XSON", std::string("\x01\x02\0\xFF\x7F", 5));
+  const std::string Frames = Id3Frame("TIT2", std::string("\0Old title", 10)) + Picture + Unknown;
+  const size_t N = Frames.size();
+  WriteBytesTo(Source, std::string("ID3\x03\0\0", 6) + std::string{char((N >> 21) & 0x7F), char((N >> 14) & 0x7F),
+                                                                   char((N >> 7) & 0x7F), char(N & 0x7F)} +
+                           Frames + FileBytes(Bare));
+  TAudioEditor2* E = Open(Source)->AudioEditor;
+  ASSERT_EQ("Old title", E->GetTitle());
+
+  // File > Edit ID3 Tags, the title typed over.
+  TModalAnswers::Add("TEditID3Form", [](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    ASSERT_EQ(D->EditTitle, FocusedControl());
+    PressKeys({VK_CONTROL}, 'A');
+    TypeText("New title");
+    PressKeys({}, VK_RETURN);
+  });
+  TdxBarItem* EditTags = MenuItemOf(Main, "dxBarSubItemFile", Main->ActionEditID3);
+  ASSERT_TRUE(EditTags);
+  PostItemClick(EditTags);
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+  Pump();
+  ASSERT_EQ("New title", E->GetTitle());
+
+  std::string Shown;
+  SaveWithEnter("TMp3FormatForm", [&] { CtrlS(); }, Shown);
+  Main->SaveNames = {Copy};
+  SaveWithEnter("TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+  for (const std::string& Saved : {Source, Copy}) {
+    SCOPED_TRACE(Saved);
+    const std::string Bytes = FileBytes(Saved);
+    ASSERT_EQ(0u, Bytes.find("ID3\x03", 0, 4));
+    const size_t TagEnd = 10 + (size_t(Bytes[6]) << 21 | size_t(Bytes[7]) << 14 | size_t(Bytes[8]) << 7 | size_t(Bytes[9]));
+    const std::string Tag = Bytes.substr(0, TagEnd);
+    EXPECT_NE(std::string::npos, Tag.find(Picture));
+    EXPECT_NE(std::string::npos, Tag.find(Unknown));
+    EXPECT_NE(std::string::npos, Tag.find(Id3Frame("TIT2", std::string("\0New title", 10))));
+    EXPECT_EQ(std::string::npos, Bytes.find("Old title"));
+  }
 }
