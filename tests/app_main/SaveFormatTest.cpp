@@ -2,12 +2,14 @@
 // Enter on the format dialog as it opens write the document's rate, channels
 // and sample size, as far as the format holds them, read back by a decoder that
 // is not ours; the dialog names what it writes. What the user changes in a
-// dialog still applies and is remembered, and a file of more channels than the
-// document holds is not replaced by their mix unasked. An MP3 saved from an MP3
-// keeps the frames of its tag that Sonvelt does not edit.
+// dialog still applies and is remembered; a file of more channels than the
+// document holds is not replaced by their mix unasked, nor one of a WAV coding
+// the writer lacks by uncompressed audio. An MP3 saved from an MP3 keeps the
+// frames of its tag that Sonvelt does not edit.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,6 +27,7 @@
 #include "engine/AudioEditorMarkers.h"
 #include "engine/TAudioEditor2.h"
 #include "engine/WavFile.h"
+#include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
@@ -46,6 +49,7 @@ class SaveFormat : public MainFixture {
 protected:
   void TearDown() override {
     TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
     MainFixture::TearDown();
   }
 
@@ -423,6 +427,78 @@ TEST_F(SaveFormat, ExportWithADamagedStoredFormatOffersWavAndExportsTheRegion) {
   EXPECT_EQ(1, H.Channels);
   EXPECT_EQ(24, H.Bits);
   EXPECT_EQ(3000u, H.DataBytes);
+}
+
+// Ctrl+S onto a WAV file of a coding the writer does not write (mu-law, A-law,
+// ADPCM) says so and asks first, No the default: Enter leaves the file as it
+// was; Y, then Enter on the format dialog, replaces it with 16-bit PCM of the
+// document's samples. The file then holds what the writer writes: no question.
+TEST_F(SaveFormat, CtrlSOntoACodingTheWriterLacksAsksFirstWithNoTheDefault) {
+  const char* Made = std::getenv("SONVELT_CODEC_FIXTURES");
+  StartMain();
+  Application->SetTitle("Sonvelt");
+  Main->RealQuestions = true;
+  const struct {
+    const char* Name;
+    const char* Coding;
+  } Files[] = {{"mulaw.wav", "\xC2\xB5-law"}, {"alaw.wav", "A-law"}, {"ima-adpcm.wav", "ADPCM"},
+               {"ms-adpcm.wav", "ADPCM"}};
+  for (const auto& F : Files) {
+    SCOPED_TRACE(F.Name);
+    const std::string Path = Folder + F.Name;
+    if (!Made || !CopyFileW(Utf8ToWide(std::string(Made) + "\\" + F.Name).c_str(), Utf8ToWide(Path).c_str(), FALSE))
+      GTEST_SKIP() << F.Name << " was not made: run through scripts/test, which needs sox";
+    const std::string Before = FileBytes(Path);
+    TAudioEditor2* E = Open(Path)->AudioEditor;
+    const int Frames = E->GetLength(), Channels = E->GetChannels();
+    TSystemDialogAnswers::Clear();
+    Main->FormatsShown.clear();
+
+    // A format dialog that should not show is counted, not shown.
+    Main->RealFormatDialogs = false;
+    TSystemDialogAnswers::AnswerBoxByKeys([](HWND) { Tap(VK_RETURN); });
+    CtrlS();
+    ASSERT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
+    Pump();
+    ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+    EXPECT_EQ("Sonvelt", TSystemDialogAnswers::Boxes()[0].Caption);
+    EXPECT_EQ("\"" + Path + "\" holds " + F.Coding + " audio, which Sonvelt does not write. Saving replaces the " +
+                  F.Coding + " audio of the file with uncompressed audio.\r\n\r\nDo you want to replace it?",
+              TSystemDialogAnswers::Boxes()[0].Text);
+    EXPECT_TRUE(Main->FormatsShown.empty());
+    EXPECT_EQ(Before, FileBytes(Path));
+
+    Main->RealFormatDialogs = true;
+    TSystemDialogAnswers::AnswerBoxByKeys([](HWND) { Tap('Y'); });
+    std::string Shown;
+    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    EXPECT_TRUE(TSystemDialogAnswers::AllAnswered());
+    EXPECT_EQ(2u, TSystemDialogAnswers::Boxes().size());
+    EXPECT_NE(std::string::npos, Shown.find("16 bits")) << Shown;
+    TWavHeader H;
+    ASSERT_TRUE(ReadWavHeader(Path, H));
+    EXPECT_EQ(1, H.Format);
+    EXPECT_EQ(16, H.Bits);
+    EXPECT_EQ(Channels, H.Channels);
+    EXPECT_EQ(E->GetSampleRate(), H.Rate);
+    ASSERT_EQ(uint32_t(Frames * Channels * 2), H.DataBytes);
+    // The samples the document holds, each as it was decoded.
+    const std::string Bytes = FileBytes(Path);
+    const size_t Data = Bytes.find("data") + 8;
+    ASSERT_LE(Data + H.DataBytes, Bytes.size());
+    int Differing = 0;
+    for (int Frame = 0; Frame < Frames; ++Frame)
+      for (int C = 0; C < Channels; ++C) {
+        const size_t At = Data + size_t(Frame * Channels + C) * 2;
+        const int Written = int16_t(uint8_t(Bytes[At]) | uint8_t(Bytes[At + 1]) << 8);
+        Differing += Written != DocSample(E, Frame, C);
+      }
+    EXPECT_EQ(0, Differing);
+
+    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    EXPECT_EQ(2u, TSystemDialogAnswers::Boxes().size());
+    EXPECT_EQ(2u, Main->FormatsShown.size());
+  }
 }
 
 namespace {
