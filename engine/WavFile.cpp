@@ -193,6 +193,16 @@ bool ReadWavCoding(const std::string& path, TWavCoding& coding) {
   return false;
 }
 
+std::string WavCodingName(int tag) {
+  switch (tag) {
+    case 2:
+    case 0x11: return "ADPCM";
+    case 6: return "A-law";
+    case 7: return "\xC2\xB5-law";
+    default: return "compressed (format " + std::to_string(tag) + ")";
+  }
+}
+
 void ValidateWavFormat(const TWavFormat& f) {
   if (f.Channels < 1 || f.Channels > 2)
     throw EAudioError("Only mono and stereo WAV files are supported (this one has " + std::to_string(f.Channels) +

@@ -106,7 +106,12 @@ TWavFormat ReadWavFormat(const std::string& path);
 // the rate and the bits per sample as written.
 struct TWavCoding {
   int Tag = 0, Channels = 0, Rate = 0, Bits = 0;
+  // Integer PCM or floating point: what the WAV writer writes.
+  bool IsWritten() const { return Tag == 1 || Tag == 3; }
 };
+// The coding of a format tag as the user knows it: "µ-law", "A-law", "ADPCM",
+// else "compressed (format N)".
+std::string WavCodingName(int tag);
 // False when the file has no readable format chunk.
 bool ReadWavCoding(const std::string& path, TWavCoding& coding);
 // Rewrites path with tags in place of its own (through a temporary file).

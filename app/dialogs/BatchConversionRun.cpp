@@ -77,23 +77,13 @@ void TBatchConverterForm::ApplyWmaWriterFormat() {
 
 namespace {
 
-std::string WavCodingName(int Tag) {
-  switch (Tag) {
-    case 2:
-    case 0x11: return "ADPCM";
-    case 6: return "A-law";
-    case 7: return "\xC2\xB5-law";
-    default: return Format("compressed (format %d)", {Tag});
-  }
-}
-
 // What the WAV writer cannot keep of the WAV file at Path, for the user; empty
 // when it keeps the whole format.
 std::string WavCopyNote(const std::string& Path) {
   TWavCoding C;
   if (!ReadWavCoding(Path, C)) return {};
   std::vector<std::string> Lost;
-  if (C.Tag != 1 && C.Tag != 3) Lost.push_back("its " + WavCodingName(C.Tag) + " audio is written as 16-bit PCM");
+  if (!C.IsWritten()) Lost.push_back("its " + WavCodingName(C.Tag) + " audio is written as 16-bit PCM");
   if (C.Channels > 2) Lost.push_back(Format("its %d channels as their stereo mix", {C.Channels}));
   if (Lost.empty()) return {};
   return "\"" + Path + "\": " + Lost[0] + (Lost.size() > 1 ? ", and " + Lost[1] : "") + ".";
