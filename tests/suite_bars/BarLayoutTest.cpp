@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "framework/Bitmap.h"
 #include "framework/MemoryStreams.h"
@@ -265,5 +266,38 @@ TEST_F(BarLayoutFixture, AnEmptyRegistryPathStoresNothing) {
   ASSERT_TRUE(Registry->OpenKeyReadOnly("\\"));
   EXPECT_FALSE(Registry->ValueExists("BarCount"));
   EXPECT_FALSE(Registry->KeyExists("Bar0"));
+}
+
+// A layout saved when the user had put the last bar above the one before it: each
+// bar comes back to its stored row, whichever rows the bars hold when it is read,
+// also a bar the layout keeps hidden, which shows there when it is shown again.
+TEST_F(BarLayoutFixture, BarsComeBackToTheirStoredRowsWhateverRowsTheyHoldNow) {
+  TdxBar* Upper = M->GetBars()->GetBar(1);
+  TdxBar* Lower = M->GetBars()->GetBar(2);
+  ASSERT_EQ(0, Upper->GetRow());
+  ASSERT_EQ(1, Lower->GetRow());
+  ASSERT_EQ(2, Tools->GetRow());
+  M->SaveLayoutToIniFile("");
+  std::string Text = StoredText();
+  for (auto [Section, From, To] : {std::tuple{"[MainForm.Bars.Bar1]", "\nRow=0\r", "\nRow=1\r"},
+                                   std::tuple{"[MainForm.Bars.Bar2]", "\nRow=1\r", "\nRow=0\r"}}) {
+    auto At = Text.find(From, Text.find(Section));
+    ASSERT_NE(std::string::npos, At) << Text;
+    Text.replace(At, 7, To);
+  }
+  SetStoredText(Text);
+
+  M->ReadLayoutFromIniFile("");
+  EXPECT_EQ(1, Upper->GetRow());
+  EXPECT_EQ(0, Lower->GetRow());
+  EXPECT_EQ(2, Tools->GetRow());
+  for (TdxBar* Bar : {Tools, Upper, Lower}) Bar->SetVisible(true);
+  Pump();
+  RECT U, L, T;
+  GetWindowRect(Upper->GetBarControl()->GetHandle(), &U);
+  GetWindowRect(Lower->GetBarControl()->GetHandle(), &L);
+  GetWindowRect(Tools->GetBarControl()->GetHandle(), &T);
+  EXPECT_LT(L.top, U.top);
+  EXPECT_LT(U.top, T.top);
 }
 }  // namespace
