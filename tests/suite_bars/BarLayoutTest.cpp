@@ -161,6 +161,15 @@ TEST_F(BarLayoutFixture, MissingItemsAreSkippedAndNewItemsKeepTheirPlace) {
 
   M->ReadLayoutFromIniFile("");
   EXPECT_EQ("OpenButton MixButton ", LinkNames(Tools));
+
+  // A link section that names no item at all is no link either.
+  Text = StoredText();
+  At = Text.find("ItemName=OpenButton\r\n");
+  ASSERT_NE(std::string::npos, At);
+  Text.erase(At, 21);
+  SetStoredText(Text);
+  M->ReadLayoutFromIniFile("");
+  EXPECT_EQ("MixButton ", LinkNames(Tools));
 }
 TEST_F(BarLayoutFixture, NewItemsFollowTheirFormerPredecessorAlsoWhenItIsNowFirst) {
   // Stored order: Save, Open. The program then has New first and Mix after Save.
