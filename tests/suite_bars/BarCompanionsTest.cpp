@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Bitmap.h"
+#include "framework/ClassRegistry.h"
 #include "framework/Canvas.h"
 #include "framework/Font.h"
 #include "framework/ImageList.h"
@@ -24,6 +25,7 @@
 #include "suite/bars/BarUnit.h"
 #include "suite/common/SuiteException.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/suite_bars/FormTextSupport.h"
 
 namespace {
 class TMyButton : public TdxBarButton {
@@ -81,6 +83,40 @@ TEST_F(BarFormFixture, GroupsRefuseToContainThemselves) {
   } catch (const EdxException& E) {
     EXPECT_STREQ("You cannot create recursive groups", E.what());
   }
+  Free(M);
+}
+
+// A group read from form text belongs to its manager and takes the items its names
+// find (a missing one is skipped); it writes the names back.
+TEST_F(BarFormFixture, AGroupReadFromFormTextGathersItsNamedItems) {
+  RegisterClasses({TdxBarManager::StaticClass(), TdxBarButton::StaticClass()});
+  TOwned<TMemoryStream> Binary = BinaryOfText(
+      "object Form: TForm\n"
+      "  object Bars: TdxBarManager\n"
+      "    object Open: TdxBarButton\n"
+      "    end\n"
+      "    object Save: TdxBarButton\n"
+      "    end\n"
+      "    object Files: TdxBarGroup\n"
+      "      Items = (\n"
+      "        'Open'\n"
+      "        'Gone'\n"
+      "        'Save')\n"
+      "    end\n"
+      "  end\n"
+      "end\n");
+  ReadComponent(Binary.get(), Form);
+  auto* M = static_cast<TdxBarManager*>(Form->FindComponent("Bars"));
+  ASSERT_TRUE(M);
+  ASSERT_EQ(1, M->GroupCount());
+  TdxBarGroup* Files = M->GroupByIndex(0);
+  ASSERT_EQ(2, Files->MemberCount());
+  EXPECT_EQ("Open", Files->MemberName(0));
+  EXPECT_EQ("Save", Files->MemberName(1));
+  Files->SetEnabled(false);
+  EXPECT_FALSE(static_cast<TdxBarItem*>(Form->FindComponent("Save"))->GetEnabled());
+  std::string Text = TextOfComponent(Form);
+  EXPECT_NE(std::string::npos, Text.find("Items = (\r\n        'Open'\r\n        'Save')")) << Text;
   Free(M);
 }
 
