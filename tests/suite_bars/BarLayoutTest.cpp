@@ -309,4 +309,26 @@ TEST_F(BarLayoutFixture, BarsComeBackToTheirStoredRowsWhateverRowsTheyHoldNow) {
   EXPECT_LT(L.top, U.top);
   EXPECT_LT(U.top, T.top);
 }
+// A layout stored while a bar had last docked on the form's edge brings that back:
+// the placed site it docked in since is forgotten, and the layout saved again
+// names no site.
+TEST_F(BarLayoutFixture, ReadingALayoutWithoutADockedSiteForgetsTheOneTheBarHad) {
+  M->SaveLayoutToIniFile("");
+  TdxBarDockControl* Site = TdxBarDockControl::Create(Form);
+  Site->SetName("Site");
+  Site->SetParent(Form);
+  Site->SetDockAlign(dalBottom);
+  Site->SetBarManager(M);
+  Tools->SetDockControl(Site);
+  Tools->SetVisible(true);
+  Pump();
+  Tools->SetVisible(false);
+  ASSERT_EQ(Site, Tools->GetDockedDockControl());
+
+  M->ReadLayoutFromIniFile("");
+  EXPECT_EQ(nullptr, Tools->GetDockedDockControl());
+  M->SaveLayoutToIniFile("");
+  EXPECT_EQ(std::string::npos, StoredText().find("DockedDockControl=")) << StoredText();
+  Free(Site);
+}
 }  // namespace
