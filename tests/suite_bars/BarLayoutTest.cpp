@@ -67,6 +67,18 @@ struct BarLayoutFixture : BarFormFixture {
     Stream->SetSize(0);
     Lines->SaveToStream(Stream);
   }
+  // A dock site named "Site" placed at the form's bottom, Tools shown in it.
+  TdxBarDockControl* ShowToolsInPlacedSite() {
+    TdxBarDockControl* Site = TdxBarDockControl::Create(Form);
+    Site->SetName("Site");
+    Site->SetParent(Form);
+    Site->SetDockAlign(dalBottom);
+    Site->SetBarManager(M);
+    Tools->SetDockControl(Site);
+    Tools->SetVisible(true);
+    Pump();
+    return Site;
+  }
   std::string LinkNames(TdxBar* Bar) {
     std::string Names;
     for (int I = 0; I < Bar->GetItemLinks()->GetCount(); ++I) {
@@ -106,14 +118,7 @@ TEST_F(BarLayoutFixture, ReadingBackRestoresCaptionDockingRowAndLinkOrder) {
 // A bar that sat in a dock site placed on the form comes back there, from the
 // store and from the state the manager kept of its form.
 TEST_F(BarLayoutFixture, ABarInAPlacedSiteComesBackToThatSite) {
-  TdxBarDockControl* Site = TdxBarDockControl::Create(Form);
-  Site->SetName("Site");
-  Site->SetParent(Form);
-  Site->SetDockAlign(dalBottom);
-  Site->SetBarManager(M);
-  Tools->SetDockControl(Site);
-  Tools->SetVisible(true);
-  Pump();
+  TdxBarDockControl* Site = ShowToolsInPlacedSite();
   ASSERT_EQ(Site, Tools->GetDockControl());
   ASSERT_EQ(dsBottom, Tools->GetDockingStyle());
   // The style it has already keeps it where it is.
@@ -314,14 +319,7 @@ TEST_F(BarLayoutFixture, BarsComeBackToTheirStoredRowsWhateverRowsTheyHoldNow) {
 // names no site.
 TEST_F(BarLayoutFixture, ReadingALayoutWithoutADockedSiteForgetsTheOneTheBarHad) {
   M->SaveLayoutToIniFile("");
-  TdxBarDockControl* Site = TdxBarDockControl::Create(Form);
-  Site->SetName("Site");
-  Site->SetParent(Form);
-  Site->SetDockAlign(dalBottom);
-  Site->SetBarManager(M);
-  Tools->SetDockControl(Site);
-  Tools->SetVisible(true);
-  Pump();
+  TdxBarDockControl* Site = ShowToolsInPlacedSite();
   Tools->SetVisible(false);
   ASSERT_EQ(Site, Tools->GetDockedDockControl());
 
