@@ -955,7 +955,11 @@ void TdxBarManager::DefineProperties(TFiler* Filer) {
 }
 
 void TdxBarManager::ReadBarsProperty(TReader* Reader) {
-  Reader->ReadListBegin();
+  // Older forms kept the bars as a collection: items, each perhaps led by its index.
+  if (Reader->NextValue() == vaCollection)
+    Reader->ReadValue();
+  else
+    Reader->ReadListBegin();
   for (int N = 0; !Reader->EndOfList(); ++N) {
     if (Reader->NextValue() == vaInt8 || Reader->NextValue() == vaInt16 || Reader->NextValue() == vaInt32)
       Reader->ReadInteger();
