@@ -455,6 +455,12 @@ TEST_F(PaneFixture, PopupSizesByItsGripAndEdgeAndEscCancels) {
     RECT F;
     GetWindowRect(P->GetSizeFrame()->GetHandle(), &F);
     EXPECT_TRUE(EqualRect(&F, &Before));
+    // A hollow frame from its first showing: the popup shows through its middle.
+    HRGN Region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(GetWindowRgn(P->GetSizeFrame()->GetHandle(), Region), ERROR);
+    EXPECT_TRUE(PtInRegion(Region, 0, Height(F) / 2));
+    EXPECT_FALSE(PtInRegion(Region, (F.right - F.left) / 2, Height(F) / 2));
+    DeleteObject(Region);
     // The drag is the popup's now: its moves place the frame, never below the minimum.
     POINT InPopup = P->ScreenToClient(Inner->ClientToScreen(Grip));
     PostMouse(P->GetHandle(), WM_MOUSEMOVE, InPopup.x + 40, InPopup.y, MK_LBUTTON);
