@@ -12,6 +12,7 @@
 #include "engine/FormatConverter.h"
 #include "engine/SourceFile.h"
 #include "engine/SourceSummary.h"
+#include "engine/SampleRates.h"
 #include "engine/WavFile.h"
 #include "engine/WorkingFile.h"
 #include "framework/ShowDrawing.h"
@@ -20,7 +21,7 @@
 namespace {
 
 void CheckFormat(int rate, int channels) {
-  if (rate < 1000 || rate > 384000) throw EAudioError("Unsupported sample rate " + std::to_string(rate) + " Hz.");
+  if (!IsSupportedSampleRate(rate)) throw EAudioError("Unsupported sample rate " + std::to_string(rate) + " Hz.");
   if (channels < 1 || channels > 2) throw EAudioError("Only mono and stereo audio is supported.");
 }
 
