@@ -99,6 +99,18 @@ TCustomdxBarControl::~TCustomdxBarControl() { ClearLinksToObject(this); }
 
 void TCustomdxBarControl::BeforeDestruction() {
   FBeingDestroyed = true;
+  // Neither the menu open from this window nor the window this one was opened
+  // from keeps a pointer to it: the open menu lets go of it first and then
+  // closes alone, and the opener forgets it.
+  if (TCustomdxBarControl* Child = FChildBar) {
+    FChildBar = nullptr;
+    if (IsBarControlAlive(Child) && Child->GetParentBar() == this) {
+      Child->SetParentBar(nullptr);
+      if (!Child->IsBeingDestroyed()) Child->CloseBar();
+    }
+  }
+  if (TCustomdxBarControl* Parent = FParentBar; Parent && IsBarControlAlive(Parent) && Parent->GetChildBar() == this)
+    Parent->SetChildBar(nullptr);
   if (FActive) SetActive(false);
   if (FBarManager) {
     if (FBarManager->IsMouseLeaveTracked(this)) FBarManager->UntrackMouseLeave(this);

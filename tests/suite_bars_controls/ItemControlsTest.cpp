@@ -17,6 +17,7 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/common/ObjectLinks.h"
+#include "suite/common/WindowUtils.h"
 #include "tests/net/PoisonedFree.h"
 #include "tests/support/DemoPictures.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
@@ -526,6 +527,69 @@ TEST_F(SubItemFixture, AnInPlaceItemInAMenuOpensNoMenuOfItsOwn) {
   AddTo<TdxBarButton>(OnBar->GetItemLinks(), "Trim");
   ClickAtScreen(CentreOf(BarControlOf(1)));
   EXPECT_TRUE(PumpUntil([&] { return MenuOf(OnBar) != nullptr; }, 2000)) << "on a toolbar it is a plain sub-item";
+}
+
+// A sub-item freed while its menu is open (as a closed document takes its icon
+// item with it), a nested sub-item freed with its menu open, or a drop-down menu
+// freed while it shows: the menus close first and their windows let go of them,
+// and what a user does next (the mouse over the bar, a key, a click away) touches
+// nothing freed.
+TEST_F(ToolbarFixture, AMenuWhoseItemIsFreedWhileItIsOpenClosesFirst) {
+  enum TWhat { SubItem, NestedSubItem, OuterWithNestedOpen, DropDownMenu };
+  const struct {
+    TWhat What;
+    const char* Name;
+  } Cases[] = {{SubItem, "the sub-item"},
+               {NestedSubItem, "a nested sub-item"},
+               {OuterWithNestedOpen, "the sub-item with a nested menu open"},
+               {DropDownMenu, "a split button's drop-down menu"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TdxBarSubItem* File = AddToBar<TdxBarSubItem>("File");
+    AddTo<TdxBarButton>(File->GetItemLinks(), "Open");
+    TdxBarSubItem* Recent = AddTo<TdxBarSubItem>(File->GetItemLinks(), "Recent");
+    AddTo<TdxBarButton>(Recent->GetItemLinks(), "One");
+    TdxBarPopupMenu* DropDown = nullptr;
+    TdxBarButton* Split = AddSplitButton("Save", DropDown);
+    if (C.What == DropDownMenu) {
+      auto* S = static_cast<TdxBarButtonLikeControl*>(BarControlOf(1));
+      RECT Arrow = S->PartRect(1);
+      ClickAtScreen(OnScreen(S, POINT{Arrow.left + 2, Arrow.top + 4}));
+      ASSERT_TRUE(PumpUntil([&] { return S->IsDroppedDown(); }, 2000));
+    } else {
+      ClickAtScreen(CentreOf(BarControlOf(0)));
+      ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+      if (C.What != SubItem) {
+        TCustomdxBarControl* Menu = MenuOf(File);
+        MoveTo(CentreOf(Menu->GetItemLinks()->GetShownLink(1)->GetControl()));
+        ASSERT_TRUE(PumpUntil([&] { return MenuOf(Recent) != nullptr; }, 2000));
+      }
+    }
+    const int Touches = FreedMemoryTouches();
+    switch (C.What) {
+      case SubItem: case OuterWithNestedOpen: Free(File); File = nullptr; break;
+      case NestedSubItem: Free(Recent); break;
+      case DropDownMenu: Free(DropDown); break;
+    }
+    Pump();
+    int Shown = 0;
+    for (TCustomdxBarControl* W : LiveBarControls())
+      if (IsBarControlAlive(W) && W->Kind() == bwkSubMenu && W->HandleAllocated() && IsWindowVisible(W->GetHandle()))
+        ++Shown;
+    EXPECT_EQ(0, Shown) << "menus left open";
+    EXPECT_EQ(nullptr, Window()->GetChildBar()) << "the toolbar holds a freed menu";
+    EXPECT_EQ(nullptr, TopActiveBarControl());
+    const RECT Along = QueryWindowRect(Window()->GetHandle());
+    for (int X = Along.left + 2; X < Along.right; X += 8) MoveTo(POINT{X, (Along.top + Along.bottom) / 2});
+    TapKey(VK_DOWN);
+    TapKey(VK_ESCAPE);
+    ClickAtScreen(Away());
+    EXPECT_EQ(Touches, FreedMemoryTouches()) << "a freed menu or item was touched";
+    if (File) Free(File);
+    Free(Split);
+    if (C.What != DropDownMenu) Free(DropDown);
+    Pump();
+  }
 }
 
 // A container on a toolbar reads its caption. In a menu its entries show in its
