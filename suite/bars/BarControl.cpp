@@ -132,6 +132,20 @@ TdxBarAccessibilityHelper* TCustomdxBarControl::GetIAccessibilityHelper() {
   return FHelper.get();
 }
 
+void TCustomdxBarControl::UpdateControlStyle() {
+  TControlStyle Style = GetControlStyle();
+  if (FBarManager && FBarManager->GetEffectiveStyle() == bmsStandard && !FBarManager->IsCustomizing())
+    Style.Exclude(csDoubleClicks);
+  else
+    Style.Include(csDoubleClicks);
+  SetControlStyle(Style);
+}
+
+void TCustomdxBarControl::UpdateControlStyles(TdxBarManager* Manager) {
+  for (TCustomdxBarControl* W : LiveBarControls())
+    if (IsBarControlAlive(W) && W->GetBarManager() == Manager) W->UpdateControlStyle();
+}
+
 bool TCustomdxBarControl::IsBarsUpdateLocked() { return FBarManager && FBarManager->IsBarsUpdateLocked(); }
 
 bool TCustomdxBarControl::IsCustomizing() const { return FBarManager && FBarManager->IsCustomizing(); }
