@@ -529,6 +529,28 @@ TEST_F(SubItemFixture, AnInPlaceItemInAMenuOpensNoMenuOfItsOwn) {
   EXPECT_TRUE(PumpUntil([&] { return MenuOf(OnBar) != nullptr; }, 2000)) << "on a toolbar it is a plain sub-item";
 }
 
+// In an open menu F10 closes the menus only where the manager takes F10 for the
+// menu key; Alt always does.
+TEST_F(SubItemFixture, F10ClosesAnOpenMenuOnlyAsTheMenuKey) {
+  const struct {
+    WORD Key;
+    bool UseF10, Closes;
+  } Cases[] = {{VK_F10, true, true}, {VK_F10, false, false}, {VK_MENU, false, true}, {VK_MENU, true, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Key == VK_F10 ? "F10" : "Alt") + (C.UseF10 ? ", F10 the menu key" : ""));
+    M->SetUseF10ForMenu(C.UseF10);
+    ClickAtScreen(CentreOf(FileControl()));
+    ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+    TapKey(C.Key);
+    Wait(100);
+    EXPECT_EQ(C.Closes, MenuOf(File) == nullptr);
+    EXPECT_EQ(C.Closes, TopActiveBarControl() == nullptr);
+    if (MenuOf(File)) ClickAtScreen(Away());
+    ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr && !TopActiveBarControl(); }, 2000));
+  }
+  M->SetUseF10ForMenu(true);
+}
+
 // A sub-item freed while its menu is open (as a closed document takes its icon
 // item with it), a nested sub-item freed with its menu open, or a drop-down menu
 // freed while it shows: the menus close first and their windows let go of them,
