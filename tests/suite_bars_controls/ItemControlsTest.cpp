@@ -529,6 +529,43 @@ TEST_F(SubItemFixture, AnInPlaceItemInAMenuOpensNoMenuOfItsOwn) {
   EXPECT_TRUE(PumpUntil([&] { return MenuOf(OnBar) != nullptr; }, 2000)) << "on a toolbar it is a plain sub-item";
 }
 
+// An in-place sub-item's click handler that frees the item itself, or the menu
+// it stands in, ends the click there: nothing freed is touched, and the menus
+// close with what they showed.
+TEST_F(SubItemFixture, AnInPlaceItemsClickThatFreesItOrItsMenu) {
+  for (bool FreesMenu : {false, true}) {
+    SCOPED_TRACE(FreesMenu ? "frees the menu's sub-item" : "frees itself");
+    TdxBarInPlaceSubItem* Group = AddTo<TdxBarInPlaceSubItem>(File->GetItemLinks(), "Effects");
+    AddTo<TdxBarButton>(Group->GetItemLinks(), "Echo");
+    ClickCounter Freeing;
+    Freeing.During = [&] {
+      if (FreesMenu) {
+        Free(File);
+        File = nullptr;
+      } else {
+        Free(Group);
+      }
+    };
+    Group->OnClick = Bind(&Freeing, &ClickCounter::Clicked);
+    ClickAtScreen(CentreOf(FileControl()));
+    ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+    TCustomdxBarControl* Menu = MenuOf(File);
+    TdxBarItemControl* GroupControl = ControlIn(Menu, Menu->GetItemLinks()->ShownLinkCount() - 1);
+    ASSERT_EQ("Effects", GroupControl->LinkCaption());
+    const int Touches = FreedMemoryTouches();
+    ClickAtScreen(CentreOf(GroupControl));
+    Wait(100);
+    EXPECT_EQ(1, Freeing.Count);
+    EXPECT_EQ(Touches, FreedMemoryTouches()) << "the click went on with what its handler freed";
+    if (File) {
+      EXPECT_EQ(2, File->GetItemLinks()->GetCount()) << "the freed item's entries stay in the menu";
+      ClickAtScreen(Away());
+      EXPECT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr; }, 2000));
+    }
+    EXPECT_EQ(Touches, FreedMemoryTouches());
+  }
+}
+
 // In an open menu F10 closes the menus only where the manager takes F10 for the
 // menu key; Alt always does.
 TEST_F(SubItemFixture, F10ClosesAnOpenMenuOnlyAsTheMenuKey) {
