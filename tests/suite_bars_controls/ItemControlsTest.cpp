@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Application.h"
 #include "framework/Menus.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarInPlaceSubItem.h"
@@ -133,12 +134,18 @@ TEST_F(ToolbarFixture, ChangesRebuildTheWindowOrRepaintTheControl) {
 }
 
 // A button in a menu asks for the command sound before its click runs; one on a
-// toolbar asks for none. A failure to note the use of the clicked link is
-// swallowed: the click still runs.
+// toolbar asks for none. A failure to note the use of the clicked link does not
+// stop the click: it runs, and the failure is reported once after it.
 TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
   static std::vector<int> Sounds;
   static int NotedUses = 0;
   static bool NotingFails = false;
+  TTestApplication App;
+  struct TReports {
+    std::vector<std::string> Texts;
+    void Report(TObject*, const Exception& E) { Texts.push_back(E.GetMessage()); }
+  } Reports;
+  Application->OnException = TExceptionEvent(&Reports, &TReports::Report);
   struct Restore {
     decltype(MenuSoundPlayer) Player = MenuSoundPlayer;
     decltype(RegisterClickedLinkUse) Noting = RegisterClickedLinkUse;
@@ -157,7 +164,11 @@ TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
   TdxBarButton* Save = AddToBar<TdxBarButton>("Save");
   ClickCounter Counter;
   int CommandsAtClick = -1;
-  Counter.During = [&] { CommandsAtClick = static_cast<int>(std::count(Sounds.begin(), Sounds.end(), 1)); };
+  size_t ReportsAtClick = 0;
+  Counter.During = [&] {
+    CommandsAtClick = static_cast<int>(std::count(Sounds.begin(), Sounds.end(), 1));
+    ReportsAtClick = Reports.Texts.size();
+  };
   Open->OnClick = Bind(&Counter, &ClickCounter::Clicked);
   Save->OnClick = Bind(&Counter, &ClickCounter::Clicked);
   for (bool Fails : {false, true}) {
@@ -166,6 +177,7 @@ TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
       SCOPED_TRACE(std::string(InMenu ? "in a menu" : "on a toolbar") + (Fails ? ", noting fails" : ""));
       Sounds.clear();
       NotedUses = 0;
+      Reports.Texts.clear();
       int Before = Counter.Count;
       if (InMenu) {
         ClickAtScreen(CentreOf(BarControlOf(0)));
@@ -181,6 +193,8 @@ TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
       EXPECT_EQ(InMenu ? 1 : 0, CommandsAtClick);
       EXPECT_EQ(InMenu ? 1 : 0, std::count(Sounds.begin(), Sounds.end(), 1));
       EXPECT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr; }, 2000)) << "the click closes the menu";
+      EXPECT_EQ(0u, ReportsAtClick) << "reported before the click ran";
+      EXPECT_EQ(Fails ? std::vector<std::string>{"noting failed"} : std::vector<std::string>{}, Reports.Texts);
     }
   }
 }
