@@ -1047,6 +1047,12 @@ TCustomdxBarControl* TdxBarItemLinks::CreateBarControl() {
 }
 
 void TdxBarItemLinks::DestroyBarControl() {
+  // A menu still open closes as any menu does before it goes (an item freed
+  // while its menu shows): its opener and the windows it was opened from hear of
+  // it and let go of it.
+  if (TCustomdxBarControl* Open = FBarControl;
+      Open && !Open->IsBeingDestroyed() && Open->HandleAllocated() && IsWindowVisible(Open->GetHandle()))
+    Open->CloseBar();
   TCustomdxBarControl* Window = FBarControl;
   FBarControl = nullptr;
   if (Window) {

@@ -607,6 +607,7 @@ void TdxBarManager::StyleChanged() {
   FChangingStyle = true;
   try {
     CreatePainter();
+    TCustomdxBarControl::UpdateControlStyles(this);
     if (FBars) {
       for (int I = 0; I < FBars->NumberOfItems(); ++I)
         if (TCustomdxBarControl* W = FBars->GetBar(I)->GetBarControl()) W->RefreshAfterStyleChange();
