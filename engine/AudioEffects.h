@@ -24,8 +24,8 @@
 //   Io.AudioAfter), that voice fades in over the selection's first 10 ms and
 //   out over its last, so that the selection meets its neighbours without a
 //   step;
-// - Speed Change reads the untouched audio either side
-//   (Lead, Follow), so that its first and last frames meet it as the
+// - Speed Change and Pitch Change read the untouched audio either side
+//   (Lead, Follow), so that their first and last frames meet it as the
 //   selection's own did.
 // Every other effect writes exactly as many frames as the selection holds.
 #pragma once

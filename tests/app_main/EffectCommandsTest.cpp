@@ -333,11 +333,11 @@ TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAS
   }
 }
 
-// Speed Change on part of a stereo 440 Hz tone at -6 dBFS (the right channel
-// softer and a quarter period late), and on all of it: the changed part holds
-// the new tone to its last frame, with no run of silence and every period of it
-// near the tone's level, and meets the untouched sound at either end without a
-// step larger than the signal's own from one sample to the next.
+// Speed Change and Pitch Change on part of a stereo 440 Hz tone at -6 dBFS (the
+// right channel softer and a quarter period late), and on all of it: the changed
+// part holds the new tone to its last frame, with no run of silence and every
+// period of it near the tone's level, and meets the untouched sound at either end
+// without a step larger than the signal's own from one sample to the next.
 TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSoundWithoutAStep) {
   StartMain();
   const int Rate = 44100;
@@ -348,7 +348,11 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
     int Percent;
     double Seconds, From, To;  // From == To: nothing selected, so all of it
   };
-  const TCase Cases[] = {{"speed 80 % on 1.000-2.001 s", true, 80, 3, 1.000, 2.001},
+  const TCase Cases[] = {{"pitch 80 % on 1.000-2.001 s", false, 80, 3, 1.000, 2.001},
+                         {"pitch 50 % on all", false, 50, 3, 0, 0},
+                         {"pitch 150 % on 2-4 s", false, 150, 6, 2, 4},
+                         {"pitch 150 % on 0.1 s", false, 150, 1, 0.5, 0.6},
+                         {"speed 80 % on 1.000-2.001 s", true, 80, 3, 1.000, 2.001},
                          {"speed 50 % on all", true, 50, 3, 0, 0},
                          {"speed 150 % on 2-4 s", true, 150, 6, 2, 4},
                          {"speed 150 % on 1.000-2.001 s", true, 150, 3, 1.000, 2.001}};
