@@ -428,7 +428,10 @@ bool TdxBarWinControl::CanDeactivateFor(TdxBarManager* Manager) const {
   return Other && Mine && Other->GetFormStyle() == fsMDIForm && Mine->GetFormStyle() == fsMDIChild && !FFocusing;
 }
 
-bool TdxBarWinControl::CanSelect() const { return TdxBarItemControl::CanSelect(); }
+bool TdxBarWinControl::CanSelect() const {
+  TdxBarItem* Item = LinkedItem();
+  return TdxBarItemControl::CanSelect() && (!Item || Item->GetSelectable());
+}
 
 void TdxBarWinControl::ControlInactivate(bool Immediately, bool ByMouse) {
   TdxBarItemControl::ControlInactivate(Immediately, ByMouse);

@@ -283,6 +283,32 @@ TEST_F(InPlaceEditFixture, TabInAnEditGoesToTheNavigation) {
   }
 }
 
+// An edit whose item is not selectable is passed over by the keys: Tab from the
+// edit before it goes on to the button after it.
+TEST_F(InPlaceEditFixture, TabPassesOverAnUnselectableEdit) {
+  TdxBarEdit* First = AddEdit<TdxBarEdit>("one");
+  TdxBarEdit* Skipped = AddEdit<TdxBarEdit>("two");
+  Skipped->SetSelectable(false);
+  TdxBarButton* Last = AddToBar<TdxBarButton>("Go");
+  auto* FirstControl = static_cast<TdxBarEditControl*>(BarControlOf(0));
+  auto* SkippedControl = static_cast<TdxBarEditControl*>(BarControlOf(1));
+  SetFocus(Other);
+  RECT R = Bar->GetBarControl()->ItemScreenRect(FirstControl);
+  ClickAtScreen(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  ASSERT_EQ(FirstControl->InnerWindow(), GetFocus());
+  TapKey(VK_TAB);
+  Pump();
+  EXPECT_FALSE(SkippedControl->IsFocused());
+  TdxBarItemControl* Selected = Bar->GetBarControl()->SelectedItemControl();
+  ASSERT_NE(nullptr, Selected);
+  EXPECT_EQ(Last, Selected->GetItemLink()->GetItem());
+  TapKey(VK_ESCAPE);
+  Pump();
+  Free(Last);
+  Free(Skipped);
+  Free(First);
+}
+
 namespace {
 // Counts the times the window it replaces the procedure of receives the keyboard focus.
 int FocusArrivals = 0;
