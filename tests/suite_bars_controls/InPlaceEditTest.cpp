@@ -481,6 +481,26 @@ TEST_F(ComboListFixture, PressDragReleaseChoosesTheEntry) {
   EXPECT_FALSE(Control->GetDroppedDown());
 }
 
+// A press on the button of an open combo leaves the list open while the button
+// is down; its release closes the list.
+TEST_F(ComboListFixture, ASecondClickOnTheButtonClosesTheListOnTheRelease) {
+  PressOnButton();
+  SendButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) >= 0; }, 1000));
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(List()));
+  SendButton(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) < 0; }, 1000));
+  Pump();
+  EXPECT_TRUE(Control->GetDroppedDown()) << "the press closed it";
+  EXPECT_TRUE(IsWindowVisible(List()));
+  SendButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) >= 0; }, 1000));
+  EXPECT_TRUE(PumpUntil([&] { return !Control->GetDroppedDown(); }, 1000)) << "the release left it open";
+  EXPECT_FALSE(IsWindowVisible(List()));
+  EXPECT_EQ(nullptr, GetCapture());
+}
+
 // Released outside the list, the press only ends: the list stays open, nothing
 // is chosen, and a later move over it only highlights an entry.
 TEST_F(ComboListFixture, ReleaseOutsideKeepsTheListOpen) {
