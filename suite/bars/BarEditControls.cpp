@@ -769,6 +769,8 @@ void TdxBarEditControl::UpdateInnerLayout() {
 
 void TdxBarEditControl::SetFocused(bool Value) {
   if (Value == IsFocused()) return;
+  // The editor went with the bar window's handle when that was made again.
+  if (Value && !FInnerWindow && GetParent() && !GetParent()->IsMoving()) HookInnerWindow();
   if (Value && FInnerWindow)
     SendMessageW(FInnerWindow, EM_SETREADONLY, IsReadOnly() || !ComboShowsEditor(LinkedItem()), 0);
   TdxBarCustomEditControl::SetFocused(Value);

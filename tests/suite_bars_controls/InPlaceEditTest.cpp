@@ -309,6 +309,29 @@ TEST_F(InPlaceEditFixture, TabPassesOverAnUnselectableEdit) {
   Free(First);
 }
 
+// The edit's window goes with its bar window's; when the bar window (or the form
+// under it) is made again, the edit still takes what is typed into it.
+TEST_F(InPlaceEditFixture, AnEditStillEditsAfterItsWindowIsMadeAgain) {
+  for (bool WholeForm : {false, true}) {
+    SCOPED_TRACE(WholeForm ? "the form made again" : "the bar window made again");
+    TdxBarEdit* Item = AddEdit<TdxBarEdit>("old");
+    if (WholeForm)
+      Form->RecreateWnd();
+    else
+      Window()->RecreateWnd();
+    Pump();
+    SetFocus(Other);
+    TdxBarEditControl* Control = StartEditing();
+    ASSERT_NE(nullptr, Control->InnerWindow());
+    EXPECT_EQ(Control->InnerWindow(), GetFocus());
+    TypeText("abc");
+    TapKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ("abc", Item->GetText());
+    Free(Item);
+  }
+}
+
 namespace {
 // Counts the times the window it replaces the procedure of receives the keyboard focus.
 int FocusArrivals = 0;
