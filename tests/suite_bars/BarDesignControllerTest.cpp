@@ -1204,3 +1204,37 @@ TEST_F(CustomizedBarsFixture, ABarsDesignPopupBelongsToItsWindowAndDeletesIt) {
   EXPECT_EQ(1, M->GetBars()->NumberOfItems());
   EXPECT_EQ(Standard, M->GetBars()->GetBar(0));
 }
+
+// On a frame being designed no items may be added: the Add Item entry is disabled
+// and neither hovering nor a click opens its (empty) menu.
+TEST_F(CustomizedBarsFixture, ADisabledAddItemMenuStaysShutOnAFrame) {
+  Design();
+  TComponentState Plain = Form->GetComponentState();
+  TComponentState Frame = Plain;
+  Frame.Include(csDesigning);
+  Frame.Include(csInline);
+  Form->SetComponentState(Frame);
+  TdxBarCustomizingPopup* Popup = RightClick(Link(0));
+  ASSERT_NE(nullptr, Popup);
+  auto* Sub = static_cast<TdxBarSubItem*>(ItemCaptioned(Popup->GetItemLinks(), "Add &Item"));
+  ASSERT_NE(nullptr, Sub);
+  EXPECT_FALSE(Sub->GetEnabled());
+  auto MenuShown = [&] {
+    TCustomdxBarControl* W = Sub->GetItemLinks()->GetBarControl();
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  };
+  TdxBarItemLink* Entry = LinkCaptioned(Popup->GetItemLinks(), "Add &Item");
+  MoveTo(LinkPoint(Entry));
+  Pump();
+  Wait(600);
+  Pump();
+  EXPECT_FALSE(MenuShown()) << "hovering opened it";
+  ClickAt(LinkPoint(Entry));
+  Pump();
+  EXPECT_FALSE(MenuShown()) << "a click opened it";
+  Form->SetComponentState(Plain);
+  TapKeyboardKey(VK_ESCAPE);
+  Pump();
+  TapKeyboardKey(VK_ESCAPE);
+  Pump();
+}
