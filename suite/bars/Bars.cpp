@@ -672,10 +672,12 @@ void TdxBar::SetVisible(bool Value) {
   if (Value && M && M->IsDestroying()) return;
   if (!Value && !FVisible && M) M->ForgetBarToRestore(this);
   if (M && M->IsLoading()) {
+    if (FLoadedVisible != Value) FInternallyHidden = false;
     FLoadedVisible = Value;
     return;
   }
   if (Value == FVisible) return;
+  FInternallyHidden = false;
   if (!Value && GetBarControl()) GetBarControl()->StorePositionInBar();
   FVisible = Value;
   if (Value) {
