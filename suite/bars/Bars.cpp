@@ -973,9 +973,18 @@ void TdxBars::RebuildBarControls() {
 }
 
 void TdxBars::NameNewItem(TcxComponentCollectionItem* Item) {
-  std::string Name;
-  FBarManager->MakeUniqueBarName(FBarManager->GetName() + "Bar", Name);
-  if (!Name.empty() && FBarManager->GetOwner() && !FBarManager->GetOwner()->FindComponent(Name)) Item->SetName(Name);
+  std::string Base = FBarManager->GetName() + "Bar", Name;
+  TComponent* Owner = FBarManager->GetOwner();
+  if (FBarManager->InDesignMode() && !FBarManager->IsLoading()) {
+    FBarManager->MakeUniqueBarName(Base, Name);
+  } else {
+    // A name another component of the form holds is taken as well.
+    for (int N = 1;; ++N) {
+      Name = Base + std::to_string(N);
+      if (!FBarManager->BarByName(Name) && !(Owner && Owner->FindComponent(Name))) break;
+    }
+  }
+  if (!Name.empty() && Owner && !Owner->FindComponent(Name)) Item->SetName(Name);
 }
 
 void TdxBars::ReportChange(TcxComponentCollectionItem* Item, TcxCollectionChangeKind Kind) {
