@@ -648,7 +648,13 @@ void TdxBar::SetIsMainMenu(bool Value) {
     FWholeRow = Value;
     FMultiLine = Value;
     if (FBarManager && !FBarManager->IsLoading()) {
-      if (TCustomdxBarControl* W = GetBarControl()) W->Rebuild();
+      // A floating main menu may no longer be closed: its caption loses the button.
+      if (TCustomdxBarControl* W = GetBarControl()) {
+        if (IsFloatingShown())
+          W->RecalcFrame();
+        else
+          W->Rebuild();
+      }
       ReportChange();
     }
   });
