@@ -1607,6 +1607,26 @@ TEST_F(ToolbarFixture, AFloatingBarMadeTheMainMenuLosesItsCloseButtonAtOnce) {
   EXPECT_EQ(Repainted, Shown);
 }
 
+// A shown bar given a colour of its own shows it at once, on its frame (the
+// docked grip, the floating border) as in its client.
+TEST_F(ToolbarFixture, ANewBarColourShowsAtOnceOnTheFrameToo) {
+  for (TdxBarDockingStyle Style : {dsTop, dsNone}) {
+    SCOPED_TRACE(Style == dsTop ? "docked" : "floating");
+    TdxBar* Bar = MakeBar(Style == dsTop ? "Docked" : "Floating", Style, {clRed, clLime});
+    HWND W = Window(Bar)->GetHandle();
+    const std::vector<COLORREF> Before = ScreenPixels(QueryWindowRect(W));
+    Bar->SetColor(clTeal);
+    Pump();
+    const std::vector<COLORREF> Shown = ScreenPixels(QueryWindowRect(W));
+    RedrawWindow(W, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    const std::vector<COLORREF> Repainted = ScreenPixels(QueryWindowRect(W));
+    ASSERT_NE(Before, Repainted);
+    EXPECT_EQ(Repainted, Shown);
+    Bar->SetVisible(false);
+  }
+}
+
 TEST_F(ToolbarFixture, APressOnADisabledCaptionButtonDoesNothing) {
   TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime});
   TdxBarCaptionButton* Off = Bar->GetCaptionButtons()->AddButton();
