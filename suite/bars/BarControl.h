@@ -186,8 +186,10 @@ public:
   virtual void CreateItemControls();
   virtual void DestroyItemControls();
   virtual void RecalcFrame();
+  // The frame too: a docked bar's grip and border are drawn in the bar's colour.
   virtual void RefreshWindow() {
     UpdateDoubleBuffered();
+    RecalcFrame();
     Invalidate();
   }
   // Paints through a buffer when its background asks for it or while another

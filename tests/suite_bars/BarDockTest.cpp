@@ -208,6 +208,19 @@ TEST_F(DockFixture, DuplicateCaptionIsRefusedSilently) {
   EXPECT_EQ("Tools", A->GetCaption());
 }
 
+// New bars are named after the manager with the first number whose name no
+// component of the form holds yet.
+TEST_F(DockFixture, NewBarsTakeTheFirstFreeNameAfterTheManager) {
+  M->SetName("BarManager");
+  TdxBar* First = M->GetBars()->Add();
+  EXPECT_EQ("BarManagerBar1", First->GetName());
+  TdxBarButton* Taken = TdxBarButton::Create(Form);
+  Taken->SetName("BarManagerBar2");
+  EXPECT_EQ("BarManagerBar3", M->GetBars()->Add()->GetName());
+  Free(First);
+  EXPECT_EQ("BarManagerBar1", M->GetBars()->Add()->GetName());
+}
+
 TEST_F(DockFixture, MergeRefusalsSayWhy) {
   TdxBar* A = NewBar("A", 0, 0);
   TdxBar* B = NewBar("B", 1, 0);

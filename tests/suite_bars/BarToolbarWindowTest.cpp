@@ -1586,6 +1586,47 @@ TEST_F(ToolbarFixture, ADraggedBarSwapsBetweenAKeptDockedAndAKeptFloatingWindow)
 
 // A press on a disabled caption button neither clicks it nor drags the bar, and
 // leaves no window behind.
+// A floating bar made the main menu may no longer be closed: its caption is
+// drawn again at once without the close button.
+TEST_F(ToolbarFixture, AFloatingBarMadeTheMainMenuLosesItsCloseButtonAtOnce) {
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue});
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W->HasCloseButton());
+  RECT Close = W->CloseButtonWindowRect();
+  RECT Origin = ScreenRect(Bar);
+  OffsetRect(&Close, Origin.left, Origin.top);
+  const std::vector<COLORREF> WithButton = ScreenPixels(Close);
+  Bar->SetIsMainMenu(true);
+  Pump();
+  EXPECT_FALSE(W->HasCloseButton());
+  const std::vector<COLORREF> Shown = ScreenPixels(Close);
+  RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  Pump();
+  const std::vector<COLORREF> Repainted = ScreenPixels(Close);
+  ASSERT_NE(WithButton, Repainted);
+  EXPECT_EQ(Repainted, Shown);
+}
+
+// A shown bar given a colour of its own shows it at once, on its frame (the
+// docked grip, the floating border) as in its client.
+TEST_F(ToolbarFixture, ANewBarColourShowsAtOnceOnTheFrameToo) {
+  for (TdxBarDockingStyle Style : {dsTop, dsNone}) {
+    SCOPED_TRACE(Style == dsTop ? "docked" : "floating");
+    TdxBar* Bar = MakeBar(Style == dsTop ? "Docked" : "Floating", Style, {clRed, clLime});
+    HWND W = Window(Bar)->GetHandle();
+    const std::vector<COLORREF> Before = ScreenPixels(QueryWindowRect(W));
+    Bar->SetColor(clTeal);
+    Pump();
+    const std::vector<COLORREF> Shown = ScreenPixels(QueryWindowRect(W));
+    RedrawWindow(W, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    const std::vector<COLORREF> Repainted = ScreenPixels(QueryWindowRect(W));
+    ASSERT_NE(Before, Repainted);
+    EXPECT_EQ(Repainted, Shown);
+    Bar->SetVisible(false);
+  }
+}
+
 TEST_F(ToolbarFixture, APressOnADisabledCaptionButtonDoesNothing) {
   TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime});
   TdxBarCaptionButton* Off = Bar->GetCaptionButtons()->AddButton();
