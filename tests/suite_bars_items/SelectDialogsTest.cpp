@@ -248,6 +248,22 @@ TEST_F(ImageDialogFixture, DoubleClickConfirmsAndCancelKeepsTheEntry) {
   EXPECT_EQ(0, Combo->GetItemIndex());
 }
 
+// A list of one row is still as high as the OK and Cancel column beside it: its
+// bottom edge, border included, lines up with Cancel's.
+TEST_F(ImageDialogFixture, AShortListReachesDownToCancel) {
+  Combo->SetDropDownCount(1);
+  RECT List{}, Cancel{};
+  int Client = 0;
+  ASSERT_TRUE(ClickAnswered(Combo, "TdxBarImageComboDialog", [&](TCustomForm* F) {
+    List = Of(F)->GetList()->GetBoundsRect();
+    Cancel = Of(F)->GetCancelButton()->GetBoundsRect();
+    Client = F->GetClientHeight();
+    ClickButton(Of(F)->GetCancelButton());
+  }));
+  EXPECT_EQ(Cancel.bottom, List.bottom);
+  EXPECT_EQ(List.top, Client - List.bottom) << "one margin above and below";
+}
+
 namespace {
 // An application's drawing of image-combo entries: a colour over each, on the
 // canvas the combo lends.
