@@ -344,6 +344,19 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
         return;
       }
       break;
+    case WM_SETFOCUS:
+      if (!FIsPopup && !GetSelected()) {
+        // The tree selects a node as it takes the keys; here the node only has
+        // the focus until a key walks the tree from it.
+        TTreeNode* Focused = GetFocusedNode();
+        TTreeView::Dispatch(Message);
+        if (TTreeNode* Taken = GetSelected()) {
+          SetSelected(nullptr);
+          SetFocusedNode(Focused ? Focused : Taken);
+        }
+        return;
+      }
+      break;
     case WM_KEYDOWN:
       if (Message.WParam == VK_RETURN) {
         ChooseSelected();
@@ -710,7 +723,8 @@ TdxBarTreeViewComboDialog::TdxBarTreeViewComboDialog(TdxBarTreeViewCombo* Combo)
   if (TTreeNode* Node = FTree->FindNodeByText(Combo->GetText())) {
     FTree->SetSelected(Node);
   } else if (TTreeNode* First = FTree->GetItems()->GetFirstNode()) {
-    SendMessageW(FTree->GetHandle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(First->GetItemId()));
+    // Focused, not chosen: OK alone keeps a text that names no node.
+    FTree->SetFocusedNode(First);
     First->MakeVisible();
   }
   SetActiveControl(FTree);

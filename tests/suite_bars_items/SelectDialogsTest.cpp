@@ -365,6 +365,32 @@ TEST_F(TreeDialogFixture, CopyStartsAtTheTextsNodeKeysWalkItAndOkTakesTheNode) {
   EXPECT_EQ(Combo->GetItems()->GetItem(3), Combo->GetSelectedNode()) << "the drop-down's own node is chosen";
 }
 
+// A text that names no node: the dialog's tree, which has the keyboard, shows its
+// first node focused but chosen by nobody, so OK alone keeps the text; the first
+// key that walks the tree selects the focused node.
+TEST_F(TreeDialogFixture, TextNamingNoNodeOpensWithOnlyTheFirstNodeFocused) {
+  Combo->SetText("Cymbal");
+  bool TreeHasKeys = false;
+  TTreeNode* Selected = nullptr;
+  std::string Focused;
+  ASSERT_TRUE(ClickAnswered(Combo, "TdxBarTreeViewComboDialog", [&](TCustomForm* F) {
+    TdxBarTreeView* Tree = Of(F)->GetTreeView();
+    TreeHasKeys = GetFocus() == Tree->GetHandle();
+    Selected = Tree->GetSelected();
+    Focused = Tree->GetFocusedNode() ? Tree->GetFocusedNode()->GetText() : "";
+    ClickButton(Of(F)->GetOkButton());
+  }));
+  EXPECT_TRUE(TreeHasKeys);
+  EXPECT_EQ(nullptr, Selected);
+  EXPECT_EQ("Sounds", Focused);
+  EXPECT_EQ("Cymbal", Combo->GetText());
+  ASSERT_TRUE(ClickAnswered(Combo, "TdxBarTreeViewComboDialog", [&](TCustomForm* F) {
+    Key(Of(F)->GetTreeView()->GetHandle(), VK_DOWN);
+    ClickButton(Of(F)->GetOkButton());
+  }));
+  EXPECT_EQ("Sounds", Combo->GetText());
+}
+
 TEST_F(TreeDialogFixture, DoubleClickChoosesUnlessRefusedAndCancelKeepsTheText) {
   Combo->SetText("Bass");
   Refuse = true;
