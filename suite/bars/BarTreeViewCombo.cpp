@@ -1,6 +1,7 @@
 #include "suite/bars/BarTreeViewCombo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/Button.h"
 #include "framework/Font.h"
@@ -343,6 +344,30 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
         }
         return;
       }
+      if (!FIsPopup && reinterpret_cast<NMHDR*>(Message.LParam)->code == NM_CUSTOMDRAW) {
+        // With nothing selected the tree marks no node itself: the node that has
+        // the focus gets its focus rectangle here.
+        auto* Draw = reinterpret_cast<NMTVCUSTOMDRAW*>(Message.LParam);
+        Message.Result = CDRF_DODEFAULT;
+        if (Draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+          if (!GetSelected() && GetFocus() == GetHandle()) Message.Result = CDRF_NOTIFYITEMDRAW;
+        } else if (Draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+          Message.Result = CDRF_NOTIFYPOSTPAINT;
+        } else if (Draw->nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT && (Draw->nmcd.uItemState & CDIS_FOCUS) == 0) {
+          auto Item = reinterpret_cast<HTREEITEM>(Draw->nmcd.dwItemSpec);
+          RECT R{};
+          std::memcpy(&R, &Item, sizeof Item);  // the item goes in, its rectangle comes out
+          if (SendMessageW(GetHandle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(Item), TreeItemFocused) &
+                  TreeItemFocused &&
+              SendMessageW(GetHandle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&R)))
+            DrawFocusRect(Draw->nmcd.hdc, &R);
+        }
+        return;
+      }
+      break;
+    case WM_KILLFOCUS:
+      // The focus rectangle drawn for an unselected node goes with the focus.
+      if (!FIsPopup && !GetSelected()) Invalidate();
       break;
     case WM_SETFOCUS:
       if (!FIsPopup && !GetSelected()) {
@@ -354,6 +379,7 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
           SetSelected(nullptr);
           SetFocusedNode(Focused ? Focused : Taken);
         }
+        Invalidate();
         return;
       }
       break;

@@ -373,14 +373,26 @@ TEST_F(TreeDialogFixture, TextNamingNoNodeOpensWithOnlyTheFirstNodeFocused) {
   bool TreeHasKeys = false;
   TTreeNode* Selected = nullptr;
   std::string Focused;
+  int MarkDots = 0, Width = 0;
   ASSERT_TRUE(ClickAnswered(Combo, "TdxBarTreeViewComboDialog", [&](TCustomForm* F) {
     TdxBarTreeView* Tree = Of(F)->GetTreeView();
     TreeHasKeys = GetFocus() == Tree->GetHandle();
     Selected = Tree->GetSelected();
     Focused = Tree->GetFocusedNode() ? Tree->GetFocusedNode()->GetText() : "";
+    RECT R{};
+    HTREEITEM First = Tree->GetItems()->GetFirstNode()->GetItemId();
+    std::memcpy(&R, &First, sizeof First);
+    SendMessageW(Tree->GetHandle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&R));
+    Width = R.right - R.left;
+    UpdateWindow(Tree->GetHandle());
+    HDC DC = GetDC(Tree->GetHandle());
+    for (int X = R.left; X < R.right; ++X) MarkDots += GetPixel(DC, X, R.top) != GetSysColor(COLOR_WINDOW);
+    ReleaseDC(Tree->GetHandle(), DC);
     ClickButton(Of(F)->GetOkButton());
   }));
   EXPECT_TRUE(TreeHasKeys);
+  EXPECT_GT(MarkDots, 3) << "the focused node shows its focus rectangle";
+  EXPECT_LT(MarkDots, Width * 3 / 4) << "dotted, not filled as a selected node";
   EXPECT_EQ(nullptr, Selected);
   EXPECT_EQ("Sounds", Focused);
   EXPECT_EQ("Cymbal", Combo->GetText());
