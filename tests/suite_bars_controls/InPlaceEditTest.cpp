@@ -714,8 +714,8 @@ struct TEntryPainter {
 }  // namespace
 
 // With OnDrawItem the application draws the entries: in the list, where the
-// focused one gets its focus rectangle over the application's drawing, and on the
-// closed combo's face.
+// focused one gets its focus rectangle over the application's drawing, on the
+// closed combo's face, and wherever a caller asks for an entry outside painting.
 TEST_F(InPlaceEditFixture, OnDrawItemDrawsTheFaceAndTheListsEntries) {
   TdxBarCombo* Combo = AddEdit<TdxBarCombo>("");
   for (const char* S : {"one", "two", "three"}) Combo->GetItems()->Add(S);
@@ -757,6 +757,17 @@ TEST_F(InPlaceEditFixture, OnDrawItemDrawsTheFaceAndTheListsEntries) {
   bool ListDrawn = false;
   for (auto [Index, Face] : Painter.Drawn) ListDrawn |= !Face && Index == 2;
   EXPECT_TRUE(ListDrawn);
+
+  // A caller drawing an entry itself, outside any painting of the list, draws on
+  // the open list too.
+  RECT First{};
+  SendMessageW(List, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&First));
+  Painter.Drawn.clear();
+  Combo->DrawItem(Control, 1, 0, First);
+  GdiFlush();
+  EXPECT_EQ(1u, Painter.Drawn.size());
+  EXPECT_EQ(TEntryPainter::ColourOf(1),
+            ScreenPixel(List, (First.left + First.right) / 2, (First.top + First.bottom) / 2));
   TapKey(VK_ESCAPE);
   TapKey(VK_ESCAPE);
   Free(Combo);
