@@ -685,6 +685,8 @@ public:
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
   // The next click on the window is dropped (the press that closed its mark's popup).
   void SwallowNextClick() { FSwallowNextClick = true; }
+  // Esc: the window closes, and a window opened from another leaves that one open.
+  virtual void CloseByEscape() { CloseBar(); }
   bool IsMarkTimerRunning() const { return FMarkTimer; }
   // Double click on the grip or caption: a docked bar floats at its stored place,
   // a floating one docks back where it stood (a new row at the top when it never was).
