@@ -998,6 +998,38 @@ TEST_F(LinkDragFixture, ASelectedEditIsResizedByEitherEndUnderTheSizingCursor) {
   }
 }
 
+// At run time a link clicked on a toolbar shows the solid selection frame; once
+// another command is chosen in the dialog's list, the link is no longer
+// selected and its frame goes.
+TEST_F(LinkDragFixture, ALinksFrameGoesWhenTheDialogChoosesAnotherCommand) {
+  Start();
+  TdxBarItemLink* Cut = Standard->GetItemLinks()->GetLink(0);
+  HWND Window = Cut->GetControl()->GetParent()->GetHandle();
+  auto FramePixel = [&] {
+    RECT R = Cut->GetItemRect();
+    Pump();
+    UpdateWindow(Window);
+    HDC DC = GetDC(Window);
+    COLORREF C = GetPixel(DC, R.left, (R.top + R.bottom) / 2);
+    ReleaseDC(Window, DC);
+    return C;
+  };
+  const COLORREF Frame = GetSysColor(COLOR_WINDOWTEXT);
+  ASSERT_NE(Frame, FramePixel()) << "no frame before the click";
+  ClickAt(On(Cut, 0.5));
+  Wait(GetDoubleClickTime() + 50);
+  ASSERT_TRUE(Cut->IsDesignSelected()) << "the click selects the link";
+  ASSERT_EQ(Frame, FramePixel());
+  ShowCommandsOf(F, 1);
+  F->lbItems->SetItemIndex(2);
+  F->lbItems->Click();
+  Pump();
+  EXPECT_TRUE(M->IsObjectDesignSelected(Commands[2]));
+  EXPECT_FALSE(Cut->IsDesignSelected());
+  EXPECT_FALSE(BarDesignControllerInstance()->IsLastSelected(Cut));
+  EXPECT_NE(Frame, FramePixel()) << "the link no longer looks selected";
+}
+
 // A manager that sits on a panel of the form: while it customizes, a click on
 // its toolbar reaches the toolbar all the same and selects the link there.
 struct PanelCustomizeFixture : BarFormFixture {
