@@ -1471,6 +1471,37 @@ TEST_F(DesignPagesFixture, AllCommandsListsTheCommandsAndDelFreesTheChosen) {
   EXPECT_TRUE(M->GetModified());
 }
 
+// The wheel over a list of a design page scrolls that list too while another
+// control has the focus.
+TEST_F(DesignPagesFixture, WheelOverAnUnfocusedDesignListScrollsIt) {
+  for (int I = 0; I < 30; ++I) {
+    TdxBarItem* Item = TdxBarButton::Create(M);
+    Item->SetName("cmdExtra" + std::to_string(I));
+    Item->SetCategory(1);
+    M->CreateGroup()->SetName("grpExtra" + std::to_string(I));
+  }
+  Design();
+  ASSERT_NE(nullptr, F);
+  UINT Lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
+  const std::pair<TTabSheet*, TListBox*> Cases[] = {{F->tsCommands, F->LAllCommands}, {F->tsGroups, F->lbGroups}};
+  for (auto [Page, List] : Cases) {
+    SCOPED_TRACE(Page->GetCaption());
+    F->PageControl->SetActivePage(Page);
+    SetForegroundWindow(F->GetHandle());
+    F->BClose->SetFocus();
+    Pump();
+    ASSERT_EQ(0, SendMessageW(List->GetHandle(), LB_GETTOPINDEX, 0, 0));
+    RECT R;
+    GetWindowRect(List->GetHandle(), &R);
+    POINT Middle{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+    SetCursorPos(Middle.x, Middle.y);
+    SendMessageW(F->BClose->GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(Middle.x, Middle.y));
+    Pump();
+    EXPECT_EQ(static_cast<LRESULT>(Lines), SendMessageW(List->GetHandle(), LB_GETTOPINDEX, 0, 0));
+  }
+}
+
 // Groups are made with the designer's names, moved and deleted; the members of
 // the selected group are listed, and a chosen member that is freed leaves the
 // remembered choice.
