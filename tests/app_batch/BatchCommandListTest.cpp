@@ -246,6 +246,9 @@ TEST_F(BatchFixture, AnEmptiedFieldKeepsTheCommandDialogOpenUntilItHoldsANumber)
       StayedOpen = Dialog->GetModalResult() == mrNone && IsWindowVisible(Dialog->GetHandle());
       Kept = Edit->GetText();
       Enter(Dialog, C.Controls[0], C.NewValues[0]);
+      // The focus comes back from the message box when the window system says so,
+      // which may be after the box's nested loop ended: Enter goes to the field.
+      Edit->SetFocus();
       PressKey(VK_RETURN);
     });
     EXPECT_TRUE(Form->EditCommand(Item));
