@@ -34,6 +34,8 @@ public:
   std::deque<bool> FormatAnswers;
   std::vector<TSaveFormat> FormatsShown;
   std::deque<std::string> OpenNames;  // "" cancels the open dialog
+  // The open dialog shows for real (answered by the test on screen).
+  bool RealOpenDialog = false;
   std::deque<int> Answers;
   // Questions go to the real message box instead of the Answers queue.
   bool RealQuestions = false;
@@ -50,6 +52,7 @@ public:
 
 protected:
   bool ExecuteOpenDialog(std::string& FileName) override {
+    if (RealOpenDialog) return TMainForm::ExecuteOpenDialog(FileName);
     if (OpenNames.empty()) return false;
     FileName = OpenNames.front();
     OpenNames.pop_front();

@@ -8,6 +8,7 @@
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
+#include "app/dialogs/FreAnalysisForm.h"
 #include "app/dialogs/ExportRegionForm.h"
 #include "engine/TAudioEditor2.h"
 #include "framework/FileUtils.h"
@@ -59,7 +60,7 @@ protected:
     return Doc;
   }
   // The list over the document, where the main window would cover it.
-  void PlaceOverMain(TMarkerListForm* List, int Down) {
+  void PlaceOverMain(TCustomForm* List, int Down) {
     RECT M;
     GetWindowRect(Main->GetHandle(), &M);
     List->SetBounds(M.left + 240, M.top + Down, 420, 150);
@@ -237,3 +238,85 @@ TEST_F(ListWindows, AModalDialogAndItsMessageStayInFrontOfTheLists) {
   EXPECT_GT(ClientShown(BookmarkFormInstance), 0.98);
   EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
 }
+
+namespace {
+
+// The file dialog of this thread on screen (a dialog with no message text of a
+// box); null when none shows.
+HWND ShownFileDialog() {
+  return ShownSystemDialog([](HWND W) { return !GetDlgItem(W, 0xFFFF); });
+}
+
+// Answers the next open dialog with Path as a user does: the name typed into its
+// name field, then Enter; keeps the dialog's owner and place as it showed.
+struct TOpenDialogAnswer {
+  static inline std::wstring Path;
+  static inline HWND Owner = nullptr;
+  static inline RECT Placed{};
+  static inline bool Answered = false;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR Timer, DWORD) {
+    HWND Dialog = ShownFileDialog();
+    if (!Dialog || Answered) return;
+    Answered = true;
+    KillTimer(nullptr, Timer);
+    Owner = GetWindow(Dialog, GW_OWNER);
+    GetWindowRect(Dialog, &Placed);
+    HWND Name = GetFocus();
+    SetWindowTextW(Name, Path.c_str());
+    Tap(VK_RETURN);
+  }
+  static void Expect(const std::string& File) {
+    Path = Utf8ToWide(File);
+    Owner = nullptr;
+    Answered = false;
+    SetTimer(nullptr, 0, 30, &Tick);
+  }
+};
+
+}  // namespace
+
+// The Region List open and clicked (it has the keys), Ctrl+O: the open dialog
+// belongs to the main window and is centred on it; the file opens as the active
+// document of the active main window, where Ctrl+A and Ctrl+C then act (they
+// selected the list's rows and copied nothing).
+TEST_F(ListWindows, AFileOpenedFromTheRegionListTakesTheKeys) {
+  TChildForm* First = Start();
+  IAudioEditor2Markers* Markers = First->AudioEditor->GetMarkers();
+  for (int Start : {4000, 20000}) {
+    Markers->AddMarker(Start, 4000, "region", "Region");
+    Markers->SetCurrentIndex(Markers->GetCount());
+    Main->AddRegionListItem(Markers);
+  }
+  PressKeys({VK_SHIFT, VK_CONTROL}, 'R');
+  ASSERT_TRUE(PumpUntil([] { return RegionFormInstance->GetVisible(); }, 3000));
+  PlaceOverMain(RegionFormInstance, 200);
+  ClickAt(CentreOf(EntryScreenRect(RegionFormInstance, 0)));
+  ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == RegionFormInstance->GetHandle(); }, 3000));
+  ASSERT_EQ(1, RegionFormInstance->GetList()->GetSelCount());
+
+  WriteConstantWav(Folder + "other.wav", 8000, 1, 16000, 3000);
+  Main->RealOpenDialog = true;
+  TOpenDialogAnswer::Expect(Folder + "other.wav");
+  PressKeys({VK_CONTROL}, 'O');
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 2; }, 10000));
+  Wait(300);
+  EXPECT_EQ(Main->GetHandle(), TOpenDialogAnswer::Owner);
+  RECT M;
+  GetWindowRect(Main->GetHandle(), &M);
+  const RECT& D = TOpenDialogAnswer::Placed;
+  EXPECT_EQ(M.left + (M.right - M.left - (D.right - D.left)) / 2, D.left);
+  EXPECT_EQ(M.top + (M.bottom - M.top - (D.bottom - D.top)) / 2, D.top);
+
+  TChildForm* Other = Main->ActiveDocument();
+  ASSERT_NE(First, Other);
+  EXPECT_EQ(Main->GetHandle(), GetActiveWindow());
+  PressKeys({VK_CONTROL}, 'A');
+  PressKeys({VK_CONTROL}, 'C');
+  EXPECT_EQ(0, Other->AudioEditor->GetSelStart());
+  EXPECT_EQ(16000, Other->AudioEditor->GetSelEnd());
+  EXPECT_TRUE(Main->ClipboardHasData);
+  EXPECT_EQ(16000, Main->ClipboardLength);
+  EXPECT_EQ(1, RegionFormInstance->GetList()->GetSelCount()) << "the keys reached the list";
+  EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
+}
+
