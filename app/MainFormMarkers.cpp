@@ -153,9 +153,9 @@ void TMainForm::SyncMarkerLists(TObject* Sender, int Number) {
 }
 
 void TMainForm::ActionOpenBookmarkListExecute(TObject*) {
-  if (BookmarkFormInstance) BookmarkFormInstance->ShowAtStoredBounds();
+  if (BookmarkFormInstance) BookmarkFormInstance->ShowAtStoredPlace();
 }
 
 void TMainForm::ActionOpenRegionListExecute(TObject*) {
-  if (RegionFormInstance) RegionFormInstance->ShowAtStoredBounds();
+  if (RegionFormInstance) RegionFormInstance->ShowAtStoredPlace();
 }

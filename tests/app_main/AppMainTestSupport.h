@@ -166,6 +166,9 @@ protected:
   // Creates the main window and runs its start-up with these arguments;
   // Prepare runs on the new window before its start-up.
   void StartMain(std::vector<std::string> Args = {}, const std::function<void()>& Prepare = nullptr);
+  // Runs the main window's close steps (they store the settings and the recent
+  // files) and frees it, as an exit does; StartMain starts the next run.
+  void CloseMain();
   TChildForm* Open(const std::string& Path);
   TChildForm* NewDocument(int Rate = 44100, int Channels = 2, int Frames = 0);
 

@@ -320,3 +320,140 @@ TEST_F(ListWindows, AFileOpenedFromTheRegionListTakesTheKeys) {
   EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
 }
 
+namespace {
+
+// All of the main window above its document area: caption, menu bar and toolbars.
+RECT MainBars(TMainForm* Main) {
+  RECT Frame, Area;
+  GetWindowRect(Main->GetHandle(), &Frame);
+  GetWindowRect(Main->GetClientHandle(), &Area);
+  return RECT{Frame.left, Frame.top, Frame.right, Area.top};
+}
+
+RECT WindowRect(TCustomForm* F) {
+  RECT R;
+  GetWindowRect(F->GetHandle(), &R);
+  return R;
+}
+
+// A point of the window's caption, clear of its buttons.
+POINT CaptionPoint(TCustomForm* F) {
+  const RECT R = WindowRect(F);
+  return POINT{R.left + 60, R.top + GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+}
+
+}  // namespace
+
+// With the main window maximized, and at a place whose bars the stored places
+// overlap, the Region List, the Bookmark List and Frequency Analysis open by their
+// commands clear of its caption, menu bar and toolbars (they opened at the
+// screen's top-left, over File to View): one whose first place would cover them
+// opens just below them, inside the document area, and the menu bar shows whole.
+TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
+  Start();
+  const TGlobalVars& G = *GlobalVarsRecord;
+  const struct {
+    const char* Name;
+    TCustomForm* Window;
+    std::function<void()> Open;
+    RECT Stored;
+  } Tools[] = {{"Region List", RegionFormInstance, [] { PressKeys({VK_SHIFT, VK_CONTROL}, 'R'); },
+                {G.RegionFormLeft, G.RegionFormTop, G.RegionFormLeft + G.RegionFormWidth,
+                 G.RegionFormTop + G.RegionFormHeight}},
+               {"Bookmark List", BookmarkFormInstance, [] { PressKeys({VK_SHIFT, VK_CONTROL}, 'B'); },
+                {G.BookmarkFormLeft, G.BookmarkFormTop, G.BookmarkFormLeft + G.BookmarkFormWidth,
+                 G.BookmarkFormTop + G.BookmarkFormHeight}},
+               {"Frequency Analysis", FreAnalysisFormInstance, [this] { Main->ActionFrequencyAnalysis->Execute(); },
+                {G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormLeft + G.FreAnalysisFormWidth,
+                 G.FreAnalysisFormTop + G.FreAnalysisFormHeight}}};
+  for (bool Maximized : {true, false}) {
+    SCOPED_TRACE(Maximized ? "maximized" : "near the screen's top-left");
+    if (Maximized) {
+      SendMessageW(Main->GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    } else {
+      SendMessageW(Main->GetHandle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+      Main->SetBounds(30, 120, 900, 700);
+    }
+    Pump();
+    int Moved = 0;
+    for (const auto& T : Tools) {
+      SCOPED_TRACE(T.Name);
+      SetForegroundWindow(Main->GetHandle());
+      Pump();
+      ASSERT_EQ(Maximized, IsZoomed(Main->GetHandle()) != 0);
+      const RECT Bars = MainBars(Main);
+      RECT Area, Overlap;
+      GetWindowRect(Main->GetClientHandle(), &Area);
+      const RECT& Stored = T.Stored;
+      T.Open();
+      ASSERT_TRUE(PumpUntil([&] { return T.Window->GetVisible(); }, 3000));
+      Pump();
+      const RECT W = WindowRect(T.Window);
+      EXPECT_FALSE(IntersectRect(&Overlap, &W, &Bars));
+      if (IntersectRect(&Overlap, &Stored, &Bars)) {
+        ++Moved;
+        EXPECT_EQ(Area.top, W.top);
+        EXPECT_GE(W.left, Area.left);
+        EXPECT_LE(W.right, Area.right);
+      } else {
+        EXPECT_TRUE(EqualRect(&Stored, &W));
+      }
+      EXPECT_EQ(Stored.right - Stored.left, W.right - W.left);
+      EXPECT_EQ(Stored.bottom - Stored.top, W.bottom - W.top);
+      HWND MenuBar = Main->BarManager->MainMenuBarControl()->GetHandle();
+      RECT MenuRect;
+      GetClientRect(MenuBar, &MenuRect);
+      EXPECT_GT(ShownAsPainted(MenuBar, ScreenRectOf(MenuBar, MenuRect)), 0.98) << "the menu bar is covered";
+      SaveScreenshot(std::string("opened-below-the-bars-") + (Maximized ? "maximized-" : "") + T.Name);
+      T.Window->Close();
+      Pump();
+    }
+    EXPECT_GE(Moved, 2);
+  }
+  // Closed where they were put for the user, they keep their first place.
+  EXPECT_EQ(0, GlobalVarsRecord->RegionFormLeft);
+  EXPECT_EQ(0, GlobalVarsRecord->RegionFormTop);
+  EXPECT_EQ(0, GlobalVarsRecord->FreAnalysisFormTop);
+}
+
+// The user drags the Region List over the main window's menu bar: Open Region
+// List leaves it there, and after Sonvelt exits with the list open and starts
+// again, the list opens where the user left it (the place was lost both times).
+TEST_F(ListWindows, AToolWindowTheUserMovedKeepsItsPlaceAcrossAnExit) {
+  Start();
+  SendMessageW(Main->GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Pump();
+  PressKeys({VK_SHIFT, VK_CONTROL}, 'R');
+  ASSERT_TRUE(PumpUntil([] { return RegionFormInstance->GetVisible(); }, 3000));
+  Pump();
+  const RECT Before = WindowRect(RegionFormInstance);
+  const POINT From = CaptionPoint(RegionFormInstance);
+  const POINT To{From.x + 150, MainBars(Main).top + 40};
+  DragAlong(From, {POINT{From.x + 50, From.y - 20}, POINT{From.x + 100, (From.y + To.y) / 2}, To});
+  Pump();
+  const RECT Moved = WindowRect(RegionFormInstance);
+  ASSERT_EQ(Before.left + 150, Moved.left) << "the drag did not move the list";
+  ASSERT_EQ(Before.top + To.y - From.y, Moved.top);
+  // Asked for again while it shows, it stays there.
+  ClickMainCaption();
+  PressKeys({VK_SHIFT, VK_CONTROL}, 'R');
+  ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == RegionFormInstance->GetHandle(); }, 3000));
+  const RECT Still = WindowRect(RegionFormInstance);
+  EXPECT_TRUE(EqualRect(&Moved, &Still));
+
+  CloseMain();
+  StartMain();
+  ASSERT_FALSE(RegionFormInstance->GetVisible());
+  Open(Folder + "tone.wav");
+  SetForegroundWindow(Main->GetHandle());
+  SendMessageW(Main->GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Pump();
+  PressKeys({VK_SHIFT, VK_CONTROL}, 'R');
+  ASSERT_TRUE(PumpUntil([] { return RegionFormInstance->GetVisible(); }, 3000));
+  const RECT Again = WindowRect(RegionFormInstance);
+  EXPECT_EQ(Moved.left, Again.left);
+  EXPECT_EQ(Moved.top, Again.top);
+  EXPECT_EQ(Moved.right, Again.right);
+  EXPECT_EQ(Moved.bottom, Again.bottom);
+}
+
