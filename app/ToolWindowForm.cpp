@@ -13,10 +13,10 @@ RECT TToolWindowForm::ClearOfBars(const RECT& Stored, const RECT& Bars, const RE
   return RECT{Left, Area.top, Left + Width, Area.top + Height};
 }
 
-void TToolWindowForm::ShowAtStoredPlace() {
+void TToolWindowForm::ShowAtStoredPlace(bool Activate) {
   // A window on show stays where the user may have moved it.
   if (GetVisible()) {
-    Show();
+    if (Activate) Show();
     return;
   }
   const TGlobalVars& G = *GlobalVarsRecord;
@@ -38,7 +38,8 @@ void TToolWindowForm::ShowAtStoredPlace() {
   }
   SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
   FPlacedAt = GetBoundsRect();
-  Show();
+  if (Activate) Show();
+  else ShowInactive();
 }
 
 void TToolWindowForm::KeepPlace() {

@@ -26,8 +26,8 @@ public:
   // Shows the window at its stored place (one on show stays where it is). A place
   // the user never chose that would cover the main window's caption, menu bar or
   // toolbars gives way to one just below them, inside the main window's document
-  // area.
-  void ShowAtStoredPlace();
+  // area. Without Activate the window that has the keys keeps them.
+  void ShowAtStoredPlace(bool Activate = true);
   // Stores the window's place, unless it still stands where it was put in place
   // of the first one (the stored place then stays the first one, which follows
   // the main window the next time).

@@ -553,6 +553,10 @@ void TCustomForm::ShowingChanged() {
       ShowWindow(H, FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
       SendMessageW(::GetParent(H), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(H), 0);
     } else {
+      if (FShowingInactive && FWindowState == wsNormal) {
+        ShowWindow(H, SW_SHOWNOACTIVATE);
+        return;
+      }
       int Cmd = FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : FWindowState == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
       ShowWindow(H, Cmd);
       SetForegroundWindow(H);
@@ -576,6 +580,16 @@ void TCustomForm::Show() {
   // A child already on show comes to the front as the active document.
   if (FFormStyle == fsMDIChild) SendMessageW(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
   else BringWindowToTop(GetHandle());
+}
+
+void TCustomForm::ShowInactive() {
+  if (GetVisible()) return;
+  FShowingInactive = true;
+  const struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FShowingInactive};
+  SetVisible(true);
 }
 
 void TCustomForm::Hide() { SetVisible(false); }

@@ -320,6 +320,44 @@ TEST_F(ListWindows, AFileOpenedFromTheRegionListTakesTheKeys) {
   EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
 }
 
+// Set Bookmark and Add Region show their list when it is hidden, beside the
+// document, which keeps the keys: Ctrl+A then selects the whole document. The
+// same list asked for by name takes the keys.
+TEST_F(ListWindows, AListShownByANewMarkerLeavesTheKeysWithTheDocument) {
+  TChildForm* Doc = Start();
+  TAudioEditor2* E = Doc->AudioEditor;
+  const struct {
+    WORD Key;
+    TMarkerListForm* List;
+    WORD OpenKey;
+  } Cases[] = {{'B', BookmarkFormInstance, 'B'}, {'R', RegionFormInstance, 'R'}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.List->GetCaption());
+    E->SetSelectionActive(true);
+    E->SetSelStart(8000);
+    E->SetSelEnd(16000);
+    TModalAnswers::Add("TAddRegionOrBookmarkForm",
+                       [](TCustomForm* F) { ClickButton(static_cast<TAddRegionOrBookmarkForm*>(F)->ButtonOK); });
+    PressKeys({VK_CONTROL}, C.Key);
+    ASSERT_TRUE(PumpUntil([&] { return TModalAnswers::AllAnswered() && C.List->GetVisible(); }, 5000));
+    Pump();
+    EXPECT_EQ(Main->GetHandle(), GetActiveWindow());
+    EXPECT_GT(ClientShown(C.List), 0.98) << "the list shows behind";
+    PressKeys({VK_CONTROL}, 'A');
+    EXPECT_EQ(0, E->GetSelStart());
+    EXPECT_EQ(40000, E->GetSelEnd());
+    EXPECT_EQ(0, C.List->GetList()->GetSelCount());
+
+    C.List->Close();
+    Pump();
+    PressKeys({VK_SHIFT, VK_CONTROL}, C.OpenKey);
+    ASSERT_TRUE(PumpUntil([&] { return C.List->GetVisible(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == C.List->GetHandle(); }, 3000));
+    C.List->Close();
+    ClickMainCaption();
+  }
+}
+
 namespace {
 
 // All of the main window above its document area: caption, menu bar and toolbars.
