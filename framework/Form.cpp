@@ -67,6 +67,9 @@ void SetClientScrollBars(HWND Client) {
 LRESULT CALLBACK MDIClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   auto Inherited = reinterpret_cast<WNDPROC>(GetPropW(Wnd, kClientProcProp));
   if (Msg == kMDICalcChildScroll) SetClientScrollBars(Wnd);
+  // The client has the keys when no document has them (the last one closed, a
+  // minimized one chosen): as for a control of a form.
+  if (Msg == WM_SETFOCUS) KeepStayOnTopFormsInFront(Wnd);
   if (Msg == WM_NCDESTROY) {
     SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Inherited));
     RemovePropW(Wnd, kClientProcProp);

@@ -495,3 +495,54 @@ TEST_F(ListWindows, AToolWindowTheUserMovedKeepsItsPlaceAcrossAnExit) {
   EXPECT_EQ(Moved.bottom, Again.bottom);
 }
 
+// Frequency Analysis and the Region List over the main window stay in front of it
+// while a minimized document's icon, clicked, shows its system menu, after Close
+// chosen there, and after Ctrl+F4 closes the last document (they stayed behind,
+// out of reach).
+TEST_F(ListWindows, ToolWindowsStayInFrontWhenTheDocumentsGo) {
+  TChildForm* Doc = Start();
+  WriteConstantWav(Folder + "second.wav", 8000, 1, 40000, 2000);
+  Open(Folder + "second.wav");
+  PressKeys({VK_SHIFT, VK_CONTROL}, 'R');
+  Main->ActionFrequencyAnalysis->Execute();
+  ASSERT_TRUE(PumpUntil([] { return RegionFormInstance->GetVisible() && FreAnalysisFormInstance->GetVisible(); }));
+  PlaceOverMain(RegionFormInstance, 200);
+  PlaceOverMain(FreAnalysisFormInstance, 360);
+  Doc->SetWindowState(wsMinimized);
+  ClickMainCaption();
+  ASSERT_GT(ClientShown(RegionFormInstance), 0.98);
+  ASSERT_GT(ClientShown(FreAnalysisFormInstance), 0.98);
+
+  // Looked at from the menu's own loop, then Close chosen by its key.
+  static double Shown[2];
+  static bool MenuOpen;
+  Shown[0] = Shown[1] = 0;
+  MenuOpen = false;
+  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR Id, DWORD) {
+    HWND Menu = FindWindowW(L"#32768", nullptr);
+    if (!Menu || !IsWindowVisible(Menu)) return;
+    KillTimer(nullptr, Id);
+    MenuOpen = true;
+    SaveScreenshot("tool-windows-beside-a-document-icon-menu");
+    Shown[0] = ClientShown(RegionFormInstance);
+    Shown[1] = ClientShown(FreAnalysisFormInstance);
+    Tap('C');
+  });
+  const RECT Icon = WindowRect(Doc);
+  MoveTo(CentreOf(Icon));
+  SendClickAt(CentreOf(Icon));
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 5000));
+  EXPECT_TRUE(MenuOpen);
+  EXPECT_GT(Shown[0], 0.98) << "the Region List fell behind";
+  EXPECT_GT(Shown[1], 0.98) << "Frequency Analysis fell behind";
+  Pump();
+  EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
+  EXPECT_GT(ClientShown(FreAnalysisFormInstance), 0.98);
+
+  PressKeys({VK_CONTROL}, VK_F4);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 0; }, 5000));
+  Pump();
+  SaveScreenshot("tool-windows-after-the-last-document");
+  EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
+  EXPECT_GT(ClientShown(FreAnalysisFormInstance), 0.98);
+}
