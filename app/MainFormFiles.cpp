@@ -19,9 +19,11 @@
 #include "app/dialogs/LoadCDForm.h"
 #include "engine/AudioLameEnc.h"
 #include "engine/AudioTransform2.h"
+#include "engine/EngineError.h"
 #include "engine/TAudioEditor2.h"
 #include "engine/TAudioInformation2.h"
 #include "engine/TAudioPlayer2.h"
+#include "engine/WavFile.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/FileUtils.h"
@@ -64,6 +66,33 @@ bool SaveFormatOf(const std::string& FileName, TSaveFormat& Format) {
   else if (Ext == ".wma") Format = TSaveFormat::Wma;
   else return false;
   return true;
+}
+
+// The question before the document replaces its own file at Name, when the
+// writer cannot keep what that file holds: more channels than the document's
+// stereo mix, or a WAV coding it does not write. Empty when nothing is lost.
+std::string ReplacementQuestion(const std::string& Name, TSaveFormat Format, int MixedChannels) {
+  TWavCoding Coding;
+  bool Coded = false;
+  try {
+    Coded = Format == TSaveFormat::Wav && FileExists(Name) && ReadWavCoding(Name, Coding) && !Coding.IsWritten();
+  } catch (const EAudioError&) {
+    // A header that cannot be read says nothing of what the file holds.
+  }
+  if (!Coded && MixedChannels <= 0) return {};
+  std::string Says = "\"" + Name + "\"", Replaces;
+  if (MixedChannels > 0) {
+    const std::string N = std::to_string(MixedChannels);
+    Says += " has " + N + " channels; the document holds their stereo mix.";
+    Replaces = "the " + N + " channels of the file with the 2 of the mix";
+  }
+  if (Coded) {
+    const std::string Kind = WavCodingName(Coding.Tag);
+    Says += (MixedChannels > 0 ? " It holds " : " holds ") + Kind + " audio, which Sonvelt does not write.";
+    Replaces += (Replaces.empty() ? "the " + Kind + " audio of the file" : ", and its " + Kind + " audio") +
+                " with uncompressed audio";
+  }
+  return Says + " Saving replaces " + Replaces + ".\r\n\r\nDo you want to replace it?";
 }
 
 }  // namespace
@@ -279,14 +308,11 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
     return false;
   }
   TAudioEditor2* E = Doc->AudioEditor;
-  // The mix of a file of more channels would replace the file itself.
-  if (const int Mixed = E->GetMixedChannels();
-      Mixed > 0 && !Doc->Untitled && AnsiSameText(ExpandFileName(Name), ExpandFileName(Doc->FileName)) &&
-      AskUser("\"" + Name + "\" has " + std::to_string(Mixed) + " channels; the document holds their stereo mix. "
-              "Saving replaces the " + std::to_string(Mixed) + " channels of the file with the 2 of the mix.\r\n\r\n"
-              "Do you want to replace it?",
-              MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-    return false;
+  // What the writer cannot keep of the document's own file is not lost unasked.
+  if (!Doc->Untitled && AnsiSameText(ExpandFileName(Name), ExpandFileName(Doc->FileName)))
+    if (const std::string Question = ReplacementQuestion(Name, Format, E->GetMixedChannels());
+        !Question.empty() && AskUser(Question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+      return false;
   TOutputChoice Choice;
   if (!RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
   ApplyOutputFormatTo(E, Format, Choice);

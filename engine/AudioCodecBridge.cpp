@@ -9,6 +9,7 @@ TCodecTags ToCodecTags(const TAudioTags& t) {
   c.Year = t.Year;
   c.Genre = GenreName(t.Genre);
   c.GenreIndex = t.Genre;
+  c.KeptId3v2 = t.KeptId3v2;
   return c;
 }
 
@@ -21,5 +22,6 @@ TAudioTags FromCodecTags(const TCodecTags& c) {
   t.Year = c.Year;
   t.Genre = c.Genre.empty() ? (c.GenreIndex >= 0 && c.GenreIndex < kGenreCount ? c.GenreIndex : -1)
                             : GenreIndex(c.Genre);
+  t.KeptId3v2 = c.KeptId3v2;
   return t;
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "engine/codecs/CodecTags.h"
+
 struct TAudioTags {
   std::string Title;
   std::string Artist;
@@ -9,6 +11,7 @@ struct TAudioTags {
   std::string Comment;
   int Year = 0;     // 0: none
   int Genre = -1;   // index into the genre names; -1: none
+  TId3v2Frames KeptId3v2;  // carried into an MP3 file saved from an MPEG audio source
   bool operator==(const TAudioTags&) const = default;
 };
 

@@ -106,8 +106,17 @@ TWavFormat ReadWavFormat(const std::string& path);
 // the rate and the bits per sample as written.
 struct TWavCoding {
   int Tag = 0, Channels = 0, Rate = 0, Bits = 0;
+  // Integer PCM or floating point: what the WAV writer writes.
+  bool IsWritten() const { return Tag == 1 || Tag == 3; }
 };
+// The coding of a format tag as the user knows it: "µ-law", "A-law", "ADPCM",
+// else "compressed (format N)".
+std::string WavCodingName(int tag);
 // False when the file has no readable format chunk.
 bool ReadWavCoding(const std::string& path, TWavCoding& coding);
+// The format nearest to coding that the writer holds: its rate; mono, or else
+// the stereo mix; integer samples in the next whole number of bytes up to 32
+// bits, floating point in 32 bits, compressed audio as 16-bit integers.
+TWavFormat WritableWavFormat(const TWavCoding& coding);
 // Rewrites path with tags in place of its own (through a temporary file).
 void RewriteWavTags(const std::string& path, const TAudioTags& tags);

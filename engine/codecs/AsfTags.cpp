@@ -1,3 +1,4 @@
+#include "engine/codecs/AsfDuration.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/WmaEncoder.h"
 
@@ -21,6 +22,10 @@ void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
     return ECodecError("Cannot put tags into \"" + path + "\": " + what + " (" + AVErrorText(r) + ").");
   };
   TCodecFile in(path, TCodecFile::TMode::Read);
+  // The new header would count the padded frames whole.
+  int64_t duration = 0;
+  const bool knownDuration = ReadAsfDuration(in, duration);
+  in.Seek(0);
   TAVFileIO inIO(in, false);
   TCodecOutputFile out(path);
   TRemux m;
@@ -59,5 +64,6 @@ void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
   }
   avformat_close_input(&m.In);
   in.Close();
+  if (knownDuration) WriteAsfDuration(out.File(), duration);
   out.Commit();
 }

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include "engine/codecs/AsfDuration.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/Id3Tags.h"
 #include "engine/codecs/MusepackHeader.h"
@@ -35,7 +36,8 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   // packets, then take the header's exact count of samples as far as they reach.
   const bool musepack = kind == "mpc8" || kind == "mpc";
   // WMA's counts the encoder's last block whole, which its decoder does not
-  // give: only decoding tells.
+  // give: only decoding tells how much there is, and the header's play
+  // duration how much of it is audio rather than the last frames' padding.
   const bool wma = kind == "asf";
   if (musepack) {
     TCodecFile header(Path, TCodecFile::TMode::Read);
@@ -68,6 +70,10 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   // A WAV file's fact chunk counts the samples of its compressed data, less
   // than the whole blocks the decoder gives.
   if (kind == "wav" && Limit < 0) Limit = Length;
+  if (wma) {
+    TCodecFile header(Path, TCodecFile::TMode::Read);
+    if (int64_t duration = 0; ReadAsfDuration(header, duration)) Limit = FramesOfAsfDuration(duration, GetRate());
+  }
   if (Limit >= 0) Length = std::min(Length, Limit);
   BitRate = int(st->codecpar->bit_rate > 0 ? st->codecpar->bit_rate : Format->bit_rate);
   const AVDictionary* fm = Format->metadata;
@@ -79,10 +85,12 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   Tags.Genre = Tag(fm, sm, {"genre"});
   Tags.Year = std::atoi(Tag(fm, sm, {"date", "year", "WM/Year"}).substr(0, 4).c_str());
   if (mpegAudio) {
-    // The demuxer drops a comment it cannot read, and with it the ID3v1 one.
+    // The demuxer drops a comment it cannot read, and with it the ID3v1 one;
+    // the frames the fields do not stand for go into an MP3 saved from this.
     TCodecFile f(Path, TCodecFile::TMode::Read);
-    TId3Comments c = ReadId3Comments(f);
-    if (!c.V2.empty() || Tags.Comment.empty()) Tags.Comment = c.V2.empty() ? c.V1 : c.V2;
+    TId3Extras c = ReadId3Extras(f);
+    if (!c.V2Comment.empty() || Tags.Comment.empty()) Tags.Comment = c.V2Comment.empty() ? c.V1Comment : c.V2Comment;
+    Tags.KeptId3v2 = std::move(c.Kept);
   }
 }
 

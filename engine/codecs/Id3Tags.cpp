@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
@@ -59,17 +60,26 @@ std::vector<unsigned char> EncodedText(const std::string& s) {
   return out;
 }
 
-void Frame(std::vector<unsigned char>& tag, const char* id, const std::vector<unsigned char>& body) {
-  tag.insert(tag.end(), id, id + 4);
-  uint32_t n = uint32_t(body.size());
-  unsigned char head[6] = {(unsigned char)(n >> 24), (unsigned char)(n >> 16), (unsigned char)(n >> 8),
-                           (unsigned char)n, 0, 0};
-  tag.insert(tag.end(), head, head + 6);
+void PutSyncSafe(std::vector<unsigned char>& out, size_t n) {
+  for (int shift : {21, 14, 7, 0}) out.push_back((unsigned char)((n >> shift) & 0x7F));
+}
+
+// A frame in the layout of the tag's version: 3-character ids and 3-byte sizes
+// in version 2, sizes of 7-bit bytes in version 4.
+void Frame(std::vector<unsigned char>& tag, int version, const char* id, const std::vector<unsigned char>& body) {
+  const size_t n = body.size();
+  tag.insert(tag.end(), id, id + (version == 2 ? 3 : 4));
+  if (version == 4) {
+    PutSyncSafe(tag, n);
+  } else {
+    for (int shift = version == 2 ? 16 : 24; shift >= 0; shift -= 8) tag.push_back((unsigned char)(n >> shift));
+  }
+  if (version > 2) tag.insert(tag.end(), {0, 0});
   tag.insert(tag.end(), body.begin(), body.end());
 }
 
-void TextFrame(std::vector<unsigned char>& tag, const char* id, const std::string& text) {
-  if (!text.empty()) Frame(tag, id, EncodedText(text));
+void TextFrame(std::vector<unsigned char>& tag, int version, const char* id, const std::string& text) {
+  if (!text.empty()) Frame(tag, version, id, EncodedText(text));
 }
 
 void Latin1Field(unsigned char* at, size_t width, const std::string& s) {
@@ -158,81 +168,159 @@ std::vector<unsigned char> RemoveUnsynchronisation(const unsigned char* p, size_
   return out;
 }
 
-// The comment with an empty description, else the first one, of an ID3v2 tag.
-std::string Id3v2Comment(const std::vector<unsigned char>& whole) {
+// The frames of a whole ID3v2 tag (its header included), in order.
+struct TId3v2Tag {
+  int Version = 0;  // 2, 3 or 4; 0: a tag of no version we read
+  std::vector<unsigned char> Bytes;  // after the header, tag-wide unsynchronisation removed
+  struct TFrame {
+    std::string Id;
+    size_t At = 0, Size = 0;  // the whole frame, header and body, within Bytes
+    size_t Head = 0;          // its header's size
+    unsigned char Status = 0, Format = 0;  // its two flag bytes (none in version 2)
+  };
+  std::vector<TFrame> Frames;
+};
+
+TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
+  TId3v2Tag t;
   const int version = whole[3];
-  if (version < 2 || version > 4) return "";
-  std::vector<unsigned char> tag(whole.begin() + 10, whole.end());
-  if (whole[5] & 0x80 && version < 4) tag = RemoveUnsynchronisation(tag.data(), tag.size());
+  // A compressed version 2 tag has no scheme anyone knows.
+  if (version < 2 || version > 4 || (version == 2 && (whole[5] & 0x40))) return t;
+  t.Version = version;
+  t.Bytes.assign(whole.begin() + 10, whole.end());
+  if (whole[5] & 0x80 && version < 4) t.Bytes = RemoveUnsynchronisation(t.Bytes.data(), t.Bytes.size());
+  const std::vector<unsigned char>& tag = t.Bytes;
   size_t at = 0;
   if (whole[5] & 0x40 && version > 2 && tag.size() >= 4) {  // an extended header
     size_t n = version == 3 ? 4 + (size_t(tag[0]) << 24 | size_t(tag[1]) << 16 | size_t(tag[2]) << 8 | tag[3])
                             : (size_t(tag[0]) << 21 | size_t(tag[1]) << 14 | size_t(tag[2]) << 7 | tag[3]);
     at = n;
   }
-  const size_t head = version == 2 ? 6 : 10;
-  std::string first;
-  while (at + head <= tag.size() && tag[at] != 0) {
+  const size_t head = version == 2 ? 6 : 10, idSize = version == 2 ? 3 : 4;
+  while (at + head <= tag.size()) {
     const unsigned char* f = &tag[at];
+    // Padding, or what is not a frame, ends the frames.
+    if (!std::all_of(f, f + idSize, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+      break;
     size_t size = version == 2 ? (size_t(f[3]) << 16 | size_t(f[4]) << 8 | f[5])
                   : version == 3 ? (size_t(f[4]) << 24 | size_t(f[5]) << 16 | size_t(f[6]) << 8 | f[7])
                                  : (size_t(f[4] & 0x7F) << 21 | size_t(f[5] & 0x7F) << 14 | size_t(f[6] & 0x7F) << 7 |
                                     (f[7] & 0x7F));
     if (size > tag.size() - at - head) break;
-    const bool comment = version == 2 ? std::memcmp(f, "COM", 3) == 0 : std::memcmp(f, "COMM", 4) == 0;
-    // Compressed or encrypted frames (and v2.4's data-length prefix) are not for us.
-    const bool plain = version == 2 || (version == 3 ? (f[9] & 0xC0) == 0 : (f[9] & 0x0D) == 0);
-    if (comment && plain && size >= 5) {
-      std::vector<unsigned char> body(f + head, f + head + size);
-      if (version == 4 && (f[9] & 0x02)) body = RemoveUnsynchronisation(body.data(), body.size());
-      const int encoding = body[0];
-      if (encoding <= 3) {
-        const unsigned char* p = body.data() + 4;  // after the encoding and the language
-        const unsigned char* end = body.data() + body.size();
-        std::string description = FrameText(encoding, p, end);
-        std::string text = FrameText(encoding, p, end);
-        if (description.empty() && !text.empty()) return text;
-        if (first.empty()) first = text;
-      }
-    }
+    TId3v2Tag::TFrame frame;
+    frame.Id.assign(f, f + idSize);
+    frame.At = at;
+    frame.Size = head + size;
+    frame.Head = head;
+    if (version > 2) frame.Status = f[8], frame.Format = f[9];
+    t.Frames.push_back(frame);
     at += head + size;
+  }
+  return t;
+}
+
+// The comment with an empty description, else the first one, of a tag; the
+// index of its frame in chosen (-1: none).
+std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
+  chosen = -1;
+  std::string first;
+  for (size_t i = 0; i < t.Frames.size(); ++i) {
+    const TId3v2Tag::TFrame& fr = t.Frames[i];
+    const size_t size = fr.Size - fr.Head;
+    // Compressed or encrypted frames (and v2.4's data-length prefix) are not for us.
+    const bool plain = t.Version == 2 || (t.Version == 3 ? (fr.Format & 0xC0) == 0 : (fr.Format & 0x0D) == 0);
+    if (fr.Id != (t.Version == 2 ? "COM" : "COMM") || !plain || size < 5) continue;
+    const unsigned char* f = &t.Bytes[fr.At];
+    std::vector<unsigned char> body(f + fr.Head, f + fr.Size);
+    if (t.Version == 4 && (fr.Format & 0x02)) body = RemoveUnsynchronisation(body.data(), body.size());
+    const int encoding = body[0];
+    if (encoding > 3) continue;
+    const unsigned char* p = body.data() + 4;  // after the encoding and the language
+    const unsigned char* end = body.data() + body.size();
+    std::string description = FrameText(encoding, p, end);
+    std::string text = FrameText(encoding, p, end);
+    if (description.empty() && !text.empty()) {
+      chosen = int(i);
+      return text;
+    }
+    if (first.empty() && !text.empty()) first = text, chosen = int(i);
   }
   return first;
 }
 
+// The ids of the frames the tags' fields stand for, by version 2, 3 and 4: a
+// saved tag has these as the fields are then. The year is in either frame.
+const char* const kFieldFrames[][3] = {{"TT2", "TIT2", "TIT2"}, {"TP1", "TPE1", "TPE1"}, {"TAL", "TALB", "TALB"},
+                                       {"TYE", "TYER", "TYER"}, {"TYE", "TDRC", "TDRC"}, {"TCO", "TCON", "TCON"}};
+// Frames that describe the coded audio itself (its length, encoder, seek
+// points, timing and levels): the standard has them dropped once the audio
+// is written anew, as every save does.
+const char* const kAudioFrames[] = {"AENC", "ASPI", "ETCO", "EQUA", "EQU2", "MLLT", "POSS", "SEEK", "SYLT",
+                                    "SYTC", "RVAD", "RVA2", "TENC", "TLEN", "TSIZ", "CRA",  "ETC",  "EQU",
+                                    "MLL",  "SLT",  "STC",  "RVA",  "TEN",  "TLE",  "TSI"};
+
+// The frames a file written from this tag's source carries over: all but the
+// fields', the comment the fields hold, frames bound to the old audio, and
+// those whose flags ask to be dropped when the tag or the file changes.
+TId3v2Frames KeptFrames(const TId3v2Tag& t, int comment) {
+  TId3v2Frames kept;
+  const int column = t.Version - 2;
+  for (size_t i = 0; i < t.Frames.size(); ++i) {
+    const TId3v2Tag::TFrame& fr = t.Frames[i];
+    const bool field = std::any_of(std::begin(kFieldFrames), std::end(kFieldFrames),
+                                   [&](const auto& ids) { return fr.Id == ids[column]; });
+    const bool audio = std::any_of(std::begin(kAudioFrames), std::end(kAudioFrames),
+                                   [&](const char* id) { return fr.Id == id; });
+    const unsigned char dropFlags = t.Version == 3 ? 0xC0 : t.Version == 4 ? 0x60 : 0;
+    if (int(i) == comment || field || audio || (fr.Status & dropFlags)) continue;
+    kept.Frames.emplace_back(t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
+  }
+  if (!kept.Frames.empty()) kept.Version = t.Version;
+  return kept;
+}
+
 }  // namespace
 
-TId3Comments ReadId3Comments(TCodecFile& file) {
-  TId3Comments c;
+TId3Extras ReadId3Extras(TCodecFile& file) {
+  TId3Extras c;
   const int64_t size = file.GetSize();
   unsigned char head[10] = {};
   file.Seek(0);
   if (file.Read(head, 10) == 10) {
-    // Tags larger than any real one are damage, not text worth reading.
-    if (size_t n = Id3v2Size(head); n > 10 && int64_t(n) <= size && n <= (16u << 20)) {
-      std::vector<unsigned char> tag(n);
+    // The frames may hold pictures of any size the format allows.
+    if (size_t n = Id3v2Size(head); n > 10 && int64_t(n) <= size) {
+      std::vector<unsigned char> whole(n);
       file.Seek(0);
-      if (file.Read(tag.data(), n) == n) c.V2 = Id3v2Comment(tag);
+      if (file.Read(whole.data(), n) == n) {
+        const TId3v2Tag tag = ParseId3v2(whole);
+        int comment = -1;
+        c.V2Comment = Id3v2Comment(tag, comment);
+        c.Kept = KeptFrames(tag, comment);
+      }
     }
   }
   if (size >= 128) {
     unsigned char v1[128];
     file.Seek(size - 128);
     if (file.Read(v1, 128) == 128 && std::memcmp(v1, "TAG", 3) == 0)
-      c.V1 = Latin1ToUtf8(v1 + 97, v1[125] == 0 && v1[126] != 0 ? 28 : 30);
+      c.V1Comment = Latin1ToUtf8(v1 + 97, v1[125] == 0 && v1[126] != 0 ? 28 : 30);
   }
-  while (!c.V1.empty() && c.V1.back() == ' ') c.V1.pop_back();
+  while (!c.V1Comment.empty() && c.V1Comment.back() == ' ') c.V1Comment.pop_back();
   return c;
 }
 
 std::vector<unsigned char> BuildId3v2(const TCodecTags& tags) {
-  if (IsEmpty(tags)) return {};
+  const TId3v2Frames& kept = tags.KeptId3v2;
+  if (IsEmpty(tags) && kept.Frames.empty()) return {};
+  // The carried frames keep their own layout: the tag takes their version.
+  const int version = kept.Frames.empty() ? 3 : kept.Version;
+  const int column = version - 2;
   std::vector<unsigned char> frames;
-  TextFrame(frames, "TIT2", tags.Title);
-  TextFrame(frames, "TPE1", tags.Artist);
-  TextFrame(frames, "TALB", tags.Album);
-  if (tags.Year > 0) TextFrame(frames, "TYER", std::to_string(tags.Year));
-  TextFrame(frames, "TCON", tags.Genre);
+  TextFrame(frames, version, kFieldFrames[0][column], tags.Title);
+  TextFrame(frames, version, kFieldFrames[1][column], tags.Artist);
+  TextFrame(frames, version, kFieldFrames[2][column], tags.Album);
+  if (tags.Year > 0) TextFrame(frames, version, kFieldFrames[version == 4 ? 4 : 3][column], std::to_string(tags.Year));
+  TextFrame(frames, version, kFieldFrames[5][column], tags.Genre);
   if (!tags.Comment.empty()) {
     std::vector<unsigned char> text = EncodedText(tags.Comment);
     std::vector<unsigned char> body = {text[0], 'e', 'n', 'g'};
@@ -240,11 +328,11 @@ std::vector<unsigned char> BuildId3v2(const TCodecTags& tags) {
     if (text[0] == 1) body.insert(body.end(), {0xFF, 0xFE, 0, 0});
     else body.push_back(0);
     body.insert(body.end(), text.begin() + 1, text.end());
-    Frame(frames, "COMM", body);
+    Frame(frames, version, version == 2 ? "COM" : "COMM", body);
   }
-  std::vector<unsigned char> tag = {'I', 'D', '3', 3, 0, 0};
-  size_t n = frames.size();
-  for (int shift : {21, 14, 7, 0}) tag.push_back((unsigned char)((n >> shift) & 0x7F));
+  for (const std::vector<unsigned char>& f : kept.Frames) frames.insert(frames.end(), f.begin(), f.end());
+  std::vector<unsigned char> tag = {'I', 'D', '3', (unsigned char)version, 0, 0};
+  PutSyncSafe(tag, frames.size());
   tag.insert(tag.end(), frames.begin(), frames.end());
   return tag;
 }

@@ -30,11 +30,6 @@ struct TPacketCopy {
   ogg_packet Packet{};
 };
 
-void WritePage(TCodecFile& f, const ogg_page& page) {
-  f.Write(page.header, size_t(page.header_len));
-  f.Write(page.body, size_t(page.body_len));
-}
-
 }  // namespace
 
 // Only the header pages are rebuilt; the audio pages are copied as they are,
@@ -93,7 +88,7 @@ void WriteOggComments(const std::string& path, const TCodecTags& tags) {
   ogg_packet_clear(&comment);
   int newHeaderPages = 0;
   ogg_page built;
-  while (ogg_stream_flush(&s.Out, &built)) WritePage(out.File(), built), ++newHeaderPages;
+  while (ogg_stream_flush(&s.Out, &built)) WriteOggPage(out.File(), built), ++newHeaderPages;
   shift = newHeaderPages - oldHeaderPages;
 
   while (nextPage()) {
@@ -102,7 +97,7 @@ void WriteOggComments(const std::string& path, const TCodecTags& tags) {
       for (int i = 0; i < 4; ++i) page.header[18 + i] = (unsigned char)(seq >> (8 * i));
       ogg_page_checksum_set(&page);
     }
-    WritePage(out.File(), page);
+    WriteOggPage(out.File(), page);
   }
   in.Close();
   out.Commit();

@@ -100,14 +100,10 @@ struct TOggEncoder::TState {
   }
 };
 
-namespace {
-
-void WritePage(TCodecFile& f, const ogg_page& page) {
+void WriteOggPage(TCodecFile& f, const ogg_page& page) {
   f.Write(page.header, size_t(page.header_len));
   f.Write(page.body, size_t(page.body_len));
 }
-
-}  // namespace
 
 TOggEncoder::TOggEncoder(const std::string& path, int inRate, int inChannels, const TOggSettings& s,
                          const TCodecTags& tags)
@@ -133,7 +129,7 @@ TOggEncoder::TOggEncoder(const std::string& path, int inRate, int inChannels, co
   ogg_stream_packetin(&State->Stream, &setup);
   // The headers end on a page of their own, as the format asks.
   ogg_page page;
-  while (ogg_stream_flush(&State->Stream, &page)) WritePage(Out->File(), page);
+  while (ogg_stream_flush(&State->Stream, &page)) WriteOggPage(Out->File(), page);
 }
 
 TOggEncoder::~TOggEncoder() = default;
@@ -155,11 +151,11 @@ void TOggEncoder::Encode(const std::vector<float>& frames, bool last) {
     vorbis_bitrate_addblock(&State->Block);
     while (vorbis_bitrate_flushpacket(&State->Dsp, &packet)) {
       ogg_stream_packetin(&State->Stream, &packet);
-      while (ogg_stream_pageout(&State->Stream, &page)) WritePage(Out->File(), page);
+      while (ogg_stream_pageout(&State->Stream, &page)) WriteOggPage(Out->File(), page);
     }
   }
   if (last)
-    while (ogg_stream_flush(&State->Stream, &page)) WritePage(Out->File(), page);
+    while (ogg_stream_flush(&State->Stream, &page)) WriteOggPage(Out->File(), page);
 }
 
 void TOggEncoder::Finish() {

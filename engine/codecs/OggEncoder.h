@@ -1,6 +1,8 @@
 // Ogg Vorbis files through libvorbis: an average bit rate (with optional
 // bounds) or a quality, and the tags as Vorbis comments.
 #pragma once
+#include <ogg/ogg.h>
+
 #include <memory>
 #include <string>
 
@@ -43,6 +45,8 @@ class TOggEncoder : public TConvertingEncoder {
 };
 
 struct vorbis_comment;
+// Writes a page, its header then its body.
+void WriteOggPage(TCodecFile& file, const ogg_page& page);
 // Adds the tags as TITLE, ARTIST, ALBUM, DATE, GENRE and COMMENT.
 void AddVorbisComments(vorbis_comment* comment, const TCodecTags& tags);
 

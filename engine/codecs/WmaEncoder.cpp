@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/codecs/AsfDuration.h"
 #include "engine/codecs/CodecError.h"
 
 namespace {
@@ -48,7 +49,11 @@ TWmaEncoder::TWmaEncoder(const std::string& path, int inRate, int inChannels, co
   Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;  // ASF keeps the codec data in its header
   if (int r = avcodec_open2(Encoder.get(), codec, nullptr); r < 0) throw fail("the encoder refuses the profile", r);
   Converter = std::make_unique<TSampleConverter>(inRate, inChannels, wf.Rate, wf.Channels, AV_SAMPLE_FMT_FLTP);
-  Pending.resize(size_t(wf.Channels));
+  // Decoders drop two frames at the start where the encoder delays by one: a
+  // frame of silence first keeps the first frame of the audio. It comes
+  // before the audio's time 0.
+  Pending.assign(size_t(wf.Channels), std::vector<float>(size_t(Encoder->frame_size), 0.0f));
+  Pts = -int64_t(Encoder->frame_size);
 
   Out = std::make_unique<TCodecOutputFile>(path);
   IO = std::make_unique<TAVFileIO>(Out->File(), true);
@@ -110,6 +115,9 @@ void TWmaEncoder::Encode(const std::vector<float>& planes, bool last) {
 void TWmaEncoder::Finish() {
   if (!Out) return;
   EncodeRest();
+  // A frame is whole only with the next one overlapping it: a frame of
+  // silence after the last completes it.
+  Encode(std::vector<float>(size_t(Encoder->frame_size) * Pending.size(), 0.0f), true);
   avcodec_send_frame(Encoder.get(), nullptr);
   Drain();
   if (int r = av_write_trailer(Format); r < 0)
@@ -118,6 +126,8 @@ void TWmaEncoder::Finish() {
   avformat_free_context(Format);
   Format = nullptr;
   IO.reset();
+  // The padding of the frames is not the audio's: the header says where it ends.
+  WriteAsfDuration(Out->File(), AsfDurationOfFrames(Converter->GetConvertedFrames(), Encoder->sample_rate));
   Out->Commit();
   Out.reset();
 }

@@ -188,7 +188,6 @@ void TdxBarSubMenuControl::BeforeDestruction() {
   StopAnimation();
   CollapseContainerItems();
   DeleteLightBrush();
-  FreeAndNil(FShadow);
   TCustomdxBarControl::BeforeDestruction();
 }
 

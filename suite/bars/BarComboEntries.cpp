@@ -10,7 +10,6 @@
 bool DrawComboOwnEntry(TdxBarCustomCombo* Combo, IdxBarComboEntryPainter* Entries, int Index,
                        TdxBarOwnerDrawState State, const RECT& R) {
   TcxCanvas* Canvas = Combo->GetListCanvas();
-  if (!Canvas) return false;
   HDC DC = Canvas->DeviceContext();
   TColor Back = Canvas->BrushObject()->GetColor(), Text = Canvas->FontObject()->GetColor();
   if (!Combo->IsDrawingInterior()) return Entries->DrawEntry(DC, Index, R, State, Back, Text);

@@ -23,6 +23,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarShadow.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarToolbarLayout.h"
@@ -99,6 +100,18 @@ TCustomdxBarControl::~TCustomdxBarControl() { ClearLinksToObject(this); }
 
 void TCustomdxBarControl::BeforeDestruction() {
   FBeingDestroyed = true;
+  // Neither the menu open from this window nor the window this one was opened
+  // from keeps a pointer to it: the open menu lets go of it first and then
+  // closes alone, and the opener forgets it.
+  if (TCustomdxBarControl* Child = FChildBar) {
+    FChildBar = nullptr;
+    if (IsBarControlAlive(Child) && Child->GetParentBar() == this) {
+      Child->SetParentBar(nullptr);
+      if (!Child->IsBeingDestroyed()) Child->CloseBar();
+    }
+  }
+  if (TCustomdxBarControl* Parent = FParentBar; Parent && IsBarControlAlive(Parent) && Parent->GetChildBar() == this)
+    Parent->SetChildBar(nullptr);
   if (FActive) SetActive(false);
   if (FBarManager) {
     if (FBarManager->IsMouseLeaveTracked(this)) FBarManager->UntrackMouseLeave(this);
@@ -106,6 +119,7 @@ void TCustomdxBarControl::BeforeDestruction() {
     FBarManager->ForgetHintObject(this);
   }
   if (FHelper) FHelper->NoteOwnerDestroyed();
+  FreeAndNil(FShadow);
   DestroyItemControls();
   // Freed with its parent window (a dock site going with its form): the links forget it.
   if (FItemLinks && FItemLinks->GetBarControl() == this) FItemLinks->ForgetBarControl();
@@ -115,9 +129,45 @@ void TCustomdxBarControl::BeforeDestruction() {
 
 TdxBarPainter* TCustomdxBarControl::GetPainter() const { return FBarManager ? FBarManager->GetPainter() : nullptr; }
 
+bool TCustomdxBarControl::PainterWantsShadow() const {
+  TdxBarPainter* P = GetPainter();
+  return P && P->WantsShadow(const_cast<TCustomdxBarControl*>(this));
+}
+
+bool TCustomdxBarControl::ShadowVisible() {
+  return HandleAllocated() && IsWindowVisible(GetHandle()) && PainterWantsShadow();
+}
+
+void TCustomdxBarControl::UpdateShadowBounds() {
+  if (!HandleAllocated()) return;
+  if (!FShadow) FShadow = TdxBarShadow::Create(this);
+  FShadow->PlaceAround(ShadowOwnerRect(), QueryWindowRect(GetHandle()));
+}
+
+void TCustomdxBarControl::ShadowFollowsWindow(const WINDOWPOS& Pos) {
+  // Windows that never cast one (toolbars) make no shadow.
+  if (!FShadow && !ShadowVisible()) return;
+  if (!FShadow || (Pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) UpdateShadowBounds();
+  if (FShadow) FShadow->SetShown(ShadowVisible());
+}
+
 TdxBarAccessibilityHelper* TCustomdxBarControl::GetIAccessibilityHelper() {
   if (!FHelper) FHelper.reset(TdxBarAccessibilityHelperClass(AccessibilityHelperClass()).Create(this));
   return FHelper.get();
+}
+
+void TCustomdxBarControl::UpdateControlStyle() {
+  TControlStyle Style = GetControlStyle();
+  if (FBarManager && FBarManager->GetEffectiveStyle() == bmsStandard && !FBarManager->IsCustomizing())
+    Style.Exclude(csDoubleClicks);
+  else
+    Style.Include(csDoubleClicks);
+  SetControlStyle(Style);
+}
+
+void TCustomdxBarControl::UpdateControlStyles(TdxBarManager* Manager) {
+  for (TCustomdxBarControl* W : LiveBarControls())
+    if (IsBarControlAlive(W) && W->GetBarManager() == Manager) W->UpdateControlStyle();
 }
 
 bool TCustomdxBarControl::IsBarsUpdateLocked() { return FBarManager && FBarManager->IsBarsUpdateLocked(); }
@@ -399,6 +449,17 @@ void TCustomdxBarControl::HandleMouseLeave() {
   MouseLeave();
 }
 
+void TCustomdxBarControl::ReleaseHostedControls() {
+  if (!FBeingDestroyed) HandleMouseLeave();
+  for (int I = 0; FItemLinks && I < FItemLinks->EligibleLinkCount(); ++I)
+    if (TdxBarItemControl* C = FItemLinks->GetEligibleLink(I)->GetControl()) C->ReleaseHostedControl();
+}
+
+void TCustomdxBarControl::DestroyWnd() {
+  if (HandleAllocated()) ReleaseHostedControls();
+  TCustomControl::DestroyWnd();
+}
+
 void TCustomdxBarControl::PostMouseMoveUnderCursor() {
   POINT P;
   if (!GetCursorPos(&P)) return;
@@ -651,6 +712,8 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
     else DoKeyUp(Message);
     return;
   }
+  // Dying with its parent (a form made anew), the window lets go of what it hosts first.
+  if (Message.Msg == WM_DESTROY && !FBeingDestroyed) ReleaseHostedControls();
   // Nor does it keep the focus, unless an edit or combo of it is taking it.
   if (Message.Msg == WM_SETFOCUS) {
     TdxBarItemControl* Selected = SelectedItemControl();
@@ -1050,30 +1113,37 @@ SIZE ControlsExtent(TCustomdxBarControl* W, bool Horizontal, bool FirstOnly) {
 bool IsHorizontalStyle(TdxBarDockingStyle Style) { return Style == dsTop || Style == dsBottom || Style == dsNone; }
 }  // namespace
 
-// A docked window's lengths along its row count its mark.
+// A docked window's lengths along its row count its mark, and every size the
+// main menu's caption-button area: beside the links along a row, at least as
+// wide (high) as the buttons across.
 int TdxBarControl::MinWidthForStyle(TdxBarDockingStyle Style) {
   int Mark = IsDockedHorizontally() ? MarkExtent() : 0;
+  int Widest = std::max(ControlsExtent(this, false, false).cx, static_cast<LONG>(MDIButtonsWidth()));
   if (Style == dsNone)
-    return FloatingToolbarMinWidth(ControlsExtent(this, false, false).cx, FBar && FBar->CanClose(), MarkExtent(),
-                                   GetSystemMetrics(SM_CXSMSIZE)) + Mark;
-  if (!IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) return ControlsExtent(this, false, false).cx + Mark;
-  return ControlsExtent(this, true, true).cx + Mark;
+    return FloatingToolbarMinWidth(Widest, FBar && FBar->CanClose(), MarkExtent(), GetSystemMetrics(SM_CXSMSIZE)) +
+           Mark;
+  if (!IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) return Widest + Mark;
+  return ControlsExtent(this, true, true).cx + MDIButtonsWidth() + Mark;
 }
 
 int TdxBarControl::MinHeightForStyle(TdxBarDockingStyle Style) {
   int Mark = IsDockedVertically() ? MarkExtent() : 0;
-  if (IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) return ControlsExtent(this, true, false).cy + Mark;
-  return ControlsExtent(this, false, true).cy + Mark;
+  if (IsHorizontalStyle(Style) || IsFloatingOrMultiLine())
+    return std::max(ControlsExtent(this, true, false).cy, static_cast<LONG>(MDIButtonsHeight())) + Mark;
+  return ControlsExtent(this, false, true).cy + MDIButtonsHeight() + Mark;
 }
 
 int TdxBarControl::ContentWidth(TdxBarDockingStyle Style) {
-  int W = IsHorizontalStyle(Style) ? ControlsExtent(this, true, false).cx : ControlsExtent(this, false, false).cx;
+  int W = IsHorizontalStyle(Style) ? ControlsExtent(this, true, false).cx + MDIButtonsWidth()
+                                   : std::max(ControlsExtent(this, false, false).cx, static_cast<LONG>(MDIButtonsWidth()));
   if ((IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) && IsDockedHorizontally()) W += MarkExtent();
   return std::max(W, MinWidthForStyle(Style));
 }
 
 int TdxBarControl::ContentHeight(TdxBarDockingStyle Style) {
-  int H = IsHorizontalStyle(Style) ? ControlsExtent(this, true, false).cy : ControlsExtent(this, false, false).cy;
+  int H = IsHorizontalStyle(Style)
+              ? std::max(ControlsExtent(this, true, false).cy, static_cast<LONG>(MDIButtonsHeight()))
+              : ControlsExtent(this, false, false).cy + MDIButtonsHeight();
   if ((!IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) && IsDockedVertically()) H += MarkExtent();
   return std::max(H, MinHeightForStyle(Style));
 }

@@ -95,7 +95,15 @@ public:
   void BeforeDestruction() override;
 
   TdxBarManager* GetBarManager() const { return FBarManager; }
-  void SetBarManager(TdxBarManager* Value) { FBarManager = Value; }
+  void SetBarManager(TdxBarManager* Value) {
+    FBarManager = Value;
+    UpdateControlStyle();
+  }
+  // Double clicks reach the window unless its manager draws in the Standard style
+  // and is not customizing; there a quick second click is a second press.
+  void UpdateControlStyle();
+  // The same for every live window of Manager, after its style or customizing changed.
+  static void UpdateControlStyles(TdxBarManager* Manager);
   TdxBarItemLinks* GetItemLinks() const { return FItemLinks; }
   // The window takes the links it shows (the links own the window).
   virtual void AssignItemLinks(TdxBarItemLinks* Links) { FItemLinks = Links; }
@@ -249,6 +257,10 @@ public:
   // seen is forgotten and, while the manager watches this window, it stops and the
   // window leaves its hot state.
   void HandleMouseLeave();
+  // Before the window goes (destroyed, or dying with its parent), the windows its
+  // controls host (a container's control) are taken out of it, so that they keep
+  // their state (an edit's text) for the next window.
+  void ReleaseHostedControls();
 
   // The design popup (right button): the item popup of the design-selected control
   // while customizing or designing; toolbars show the toolbars list at run time.
@@ -407,6 +419,14 @@ public:
   // without owner), and the control that opened it.
   virtual RECT OwnerLinkRect(bool Screen) const { (void)Screen; return RECT{0, 0, 0, 0}; }
   virtual TdxBarItemControl* OpeningItemControl() const { return nullptr; }
+  // The drop shadow of a popup (a menu, a mark popup): it takes the window's bounds
+  // and the owner's rectangle (ShadowOwnerRect), the owner left out where the
+  // painter joins the two.
+  void UpdateShadowBounds();
+  bool PainterWantsShadow() const;
+  // Visible and the painter casts a shadow for the window.
+  virtual bool ShadowVisible();
+  TdxBarShadow* GetDropShadow() const { return FShadow; }
   // Where a child menu of this window goes when the window places it itself (screen
   // coordinates); false lets the menu place itself.
   virtual bool GetChildMenuBounds(RECT& Bounds) { (void)Bounds; return false; }
@@ -420,6 +440,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void DestroyWnd() override;
   // A floating or menu window: a tool window owned by the manager's form.
   void PopupWindowParams(TCreateParams& Params);
   // Draws the window's frame into a DC of the whole window; the base has none.
@@ -432,6 +453,10 @@ protected:
   virtual TClassOf<TCustomdxBarControlViewInfo> ViewInfoClass() const {
     return TCustomdxBarControlViewInfo::StaticClass();
   }
+  // The screen rectangle of what the popup opened from; empty for none.
+  virtual RECT ShadowOwnerRect() const { return RECT{0, 0, 0, 0}; }
+  // The window moved, was sized, shown or hidden (Pos's SWP_ flags): its shadow follows.
+  void ShadowFollowsWindow(const WINDOWPOS& Pos);
 
 protected:
   // Set while a selection follows a mouse that has not moved: no hint is asked for.
@@ -459,6 +484,7 @@ private:
   TOwned<TcxCanvas> FPaintCanvas;
   TOwned<TBitmap> FBackgroundCache;
   TCustomdxBarControl* FChildBar = nullptr;
+  TdxBarShadow* FShadow = nullptr;
   int FTextSize = 0;
   int FIconAreaWidth = 0;
   int FMenuArrowWidth = 0;
@@ -501,6 +527,12 @@ public:
   bool IsStoringPosition() const { return FStoringPosition; }
   // The bar's caption buttons changed.
   virtual void CaptionButtonsChanged() { RecalcFrame(); }
+  // The window is named after the bar's caption, and a floating caption shows it.
+  virtual void UpdateCaption();
+  // After a manager's style change the window takes the new look's measures: a
+  // docked one is laid out again in place (and once more after the change, with
+  // its site's new frame), a floating one is hidden and shown again through its bar.
+  void RefreshAfterStyleChange() override;
 
   // Sizes.
   virtual int MinWidthForStyle(TdxBarDockingStyle Style);
@@ -601,6 +633,11 @@ public:
     bool Across;
   };
   std::vector<TdxGroupSeparator> GroupSeparators();
+  // The separator before a link that begins a group (also the line across the bar
+  // before a group that starts a row or column); false where there is none.
+  bool GroupSeparatorOf(TdxBarItemLink* Link, TdxGroupSeparator& Out);
+  // A drop on that line goes to the group's first link, also before a new row.
+  RECT GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex) override;
 
   // ---- frame: caption, close button, grip, edges and the mark
   bool ShowsFloatingCaption() const override { return Kind() == bwkToolbar; }
@@ -663,6 +700,10 @@ public:
   // One button's size (along, across a horizontal bar) and the whole area's.
   SIZE MDIButtonSize() const;
   SIZE CaptionButtonAreaSize() const;
+  // The caption-button area's width and height in the window (0 without one): on
+  // a horizontal bar the buttons stand side by side, on a vertical one above each other.
+  int MDIButtonsWidth() const;
+  int MDIButtonsHeight() const;
   // Where button Index stands in the client; empty when it is not shown.
   RECT CaptionButtonRect(int Index) const;
   // Restore always; otherwise the active child's system-menu entry has none of Mask's bits.
@@ -998,13 +1039,8 @@ public:
   // The drop shadow follows every move and resize of the window (SWP_ flags of
   // Pos) and shows while the window does, when the painter casts one.
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
-  // The shadow takes the window's bounds and the owner's rectangle (the owner
-  // bounds, else the opening item's), the owner left out where the painter joins them.
-  void UpdateShadowBounds();
-  bool PainterWantsShadow() const;
   // Visible, the painter casts a shadow and no show animation runs.
-  bool ShadowVisible();
-  TdxBarShadow* GetDropShadow() const { return FShadow; }
+  bool ShadowVisible() override;
   // The window the popup belongs to (a popup menu's owner control); null: the manager's form.
   HWND GetOwnerHandle() const { return FOwnerHandle; }
   void SetOwnerHandle(HWND Value) { FOwnerHandle = Value; }
@@ -1016,6 +1052,8 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void DestroyWnd() override;
   void PaintNonClient(HDC DC) override { PaintFrame(DC); }
+  // The owner bounds, else the opening item's rectangle.
+  RECT ShadowOwnerRect() const override;
 
 private:
   void PaintFrame();
@@ -1056,7 +1094,6 @@ private:
   TdxBarItemControl* FPressedControl = nullptr;
   HWND FOwnerHandle = nullptr;
   POINT FShowPos{0, 0};
-  TdxBarShadow* FShadow = nullptr;
   TdxBarContainerExpansion* FContainers = nullptr;
   mutable HBRUSH FLightBrush = nullptr;
   mutable HPALETTE FLightPalette = nullptr;

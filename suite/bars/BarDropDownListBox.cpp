@@ -1,5 +1,6 @@
 #include "suite/bars/BarDropDownListBox.h"
 
+#include "framework/ControlCanvas.h"
 #include "framework/Font.h"
 #include "suite/bars/BarComboControls.h"
 #include "suite/bars/BarControl.h"
@@ -7,6 +8,22 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPainter.h"
+#include "suite/common/cxCanvas.h"
+
+TdxBarListBoxCanvas::TdxBarListBoxCanvas(TListBox* ListBox)
+    : FListBox(ListBox), FCanvas(Construct<TControlCanvas>()), FCxCanvas(TcxCanvas::Create(FCanvas.get())) {
+  FCanvas->SetControl(ListBox);
+}
+
+TdxBarListBoxCanvas::~TdxBarListBoxCanvas() = default;
+
+TcxCanvas* TdxBarListBoxCanvas::Get() {
+  // The window first: made from inside the canvas's own handle, it would measure
+  // its entries on a second handle of the same canvas.
+  FListBox->HandleNeeded();
+  FCanvas->SetFont(FListBox->GetFont());
+  return FCxCanvas.get();
+}
 
 TdxBarDropDownListBox::TdxBarDropDownListBox(TComponent* AOwner) : TListBox(AOwner) { SetVisible(false); }
 
@@ -62,7 +79,9 @@ void TdxBarDropDownListBox::DrawEntry(const DRAWITEMSTRUCT& Item) {
   if (Item.itemState & ODS_SELECTED) State |= ODS_SELECTED;
   if (Item.itemState & ODS_FOCUS) State |= ODS_FOCUS;
   // Every entry is the combo's to draw (its OnDrawItem, its kind, or its painter).
-  FCombo->DrawListEntry(Item.hDC, static_cast<int>(Item.itemID), State, Item.rcItem, GetFont(), GetColor());
+  TdxBarItemLink* Link = FCombo->GetActiveLink();
+  FCombo->DrawListEntry(Item.hDC, static_cast<int>(Item.itemID), State, Item.rcItem, GetFont(), GetColor(),
+                        Link ? Link->GetControl() : nullptr);
 }
 
 void TdxBarDropDownListBox::PaintBorder() {

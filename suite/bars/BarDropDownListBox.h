@@ -8,10 +8,27 @@
 #include <windows.h>
 
 #include "framework/ListControls.h"
+#include "framework/OwnedObject.h"
 
+class TControlCanvas;
 class TCustomdxBarControl;
+class TcxCanvas;
 class TdxBarCustomCombo;
 class TdxBarPainter;
+
+// The canvas a combo's entries are measured (and drawn, outside painting) on: over
+// a list box's window, in the list box's font.
+class TdxBarListBoxCanvas {
+public:
+  explicit TdxBarListBoxCanvas(TListBox* ListBox);
+  ~TdxBarListBoxCanvas();
+  TcxCanvas* Get();
+
+private:
+  TListBox* FListBox;
+  TOwned<TControlCanvas> FCanvas;
+  TOwned<TcxCanvas> FCxCanvas;
+};
 
 class TdxBarDropDownListBox : public TListBox {
   SONVELT_CLASS(TdxBarDropDownListBox, TListBox)
@@ -25,6 +42,8 @@ public:
   TCustomdxBarControl* GetBarControl() const { return FBarControl; }
   void SetBarControl(TCustomdxBarControl* Value);
   TdxBarPainter* GetPainter() const;
+  // Where the combo measures its entries outside drawing.
+  TcxCanvas* GetListCanvas() { return FCanvas.Get(); }
 
   // Set while the press that opened the list is still held and the list has the
   // mouse: moving into the list takes that press, releasing outside only ends it.
@@ -51,4 +70,5 @@ private:
   TdxBarCustomCombo* FCombo = nullptr;
   TCustomdxBarControl* FBarControl = nullptr;
   bool FDragSelecting = false;
+  TdxBarListBoxCanvas FCanvas{this};
 };

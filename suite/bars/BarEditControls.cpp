@@ -165,6 +165,17 @@ std::string TdxBarWinControl::GetInnerText() const {
   return WideToUtf8(Text);
 }
 
+std::string TdxBarWinControl::GetEditText() const {
+  return InnerWindowHandle() ? GetInnerText() : EditTextOf(LinkedItem());
+}
+
+void TdxBarWinControl::SetEditText(const std::string& Value) {
+  if (InnerWindowHandle())
+    SetInnerText(Value);
+  else
+    SetEditTextOf(LinkedItem(), Value);
+}
+
 void TdxBarWinControl::LoadTextFromItem() { SetInnerText(EditTextOf(LinkedItem())); }
 
 void TdxBarWinControl::SetFocused(bool Value) {

@@ -9,6 +9,7 @@
 // TdxBarEditControl's inner window is a standard "EDIT".
 #pragma once
 
+#include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarItemControl.h"
 
 class TBrush;
@@ -43,11 +44,14 @@ private:
 // repaints itself through a buffer.
 inline constexpr UINT kGlassEditPaint = 0x8081;
 
-class TdxBarWinControl : public TdxBarItemControl {
+class TdxBarWinControl : public TdxBarItemControl, public IdxBarEditTextHolder {
   SONVELT_CLASS(TdxBarWinControl, TdxBarItemControl)
 public:
   using TdxBarItemControl::TdxBarItemControl;
   ~TdxBarWinControl() override;
+  // The item's current text while the control edits it: its inner window's.
+  std::string GetEditText() const override;
+  void SetEditText(const std::string& Value) override;
   // The bar window coloured the inner window on glass: true the first time, when
   // the buffered repaint is to be asked for.
   bool NoteGlassColoring() {

@@ -11,6 +11,7 @@
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDropDownListBox.h"
 #include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarManager.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
@@ -114,6 +115,10 @@ void TdxBarEdit::DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canva
 }
 
 // ---- TCustomdxBarCombo
+
+SONVELT_PUBLISHED(TCustomdxBarCombo, P) {
+  P.Boolean("ShowEditor", &TCustomdxBarCombo::GetShowEditor, &TCustomdxBarCombo::SetShowEditor).Default(true);
+}
 
 bool TCustomdxBarCombo::CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) {
   bool Pass = Key != VK_TAB && Key != VK_RETURN && Key != VK_ESCAPE;
@@ -257,8 +262,10 @@ void TdxBarCustomCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOw
   if (OnDrawItem) {
     OnDrawItem(this, Index, R, State);
   } else {
-    // Without a control (the list of a link gone meanwhile) the list's window draws.
+    // Without a control (the list of a link gone meanwhile) the list's window
+    // draws, or (a list of no bar window) the manager's painter.
     TdxBarPainter* P = Control ? Control->GetPainter() : FListBox->GetPainter();
+    if (!P && GetBarManager()) P = GetBarManager()->GetPainter();
     if (P) P->DrawComboListItem(Control, this, FListCanvas, FDrawingInterior, State, R, Index);
   }
   if (State & ODS_FOCUS) DrawFocusRect(FListCanvas->DeviceContext(), &R);
@@ -283,7 +290,7 @@ void TdxBarCustomCombo::DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas
 }
 
 void TdxBarCustomCombo::DrawListEntry(HDC DC, int Index, TdxBarOwnerDrawState State, const RECT& R, TFont* Font,
-                                      TColor Back) {
+                                      TColor Back, TdxBarItemControl* Control) {
   TOwned<TCanvas> Canvas(TCanvas::Create());
   Canvas->SetHandle(DC);
   bool Selected = (State & ODS_SELECTED) != 0;
@@ -291,11 +298,10 @@ void TdxBarCustomCombo::DrawListEntry(HDC DC, int Index, TdxBarOwnerDrawState St
   Canvas->GetFont()->SetColor(Selected ? clHighlightText : Font ? Font->GetColor() : clWindowText);
   Canvas->GetBrush()->SetColor(Selected ? clHighlight : Back);
   TOwned<TcxCanvas> Entry(TcxCanvas::Create(Canvas.get()));
-  TdxBarItemLink* Link = GetActiveLink();
   TcxCanvas* Saved = FListCanvas;
   FListCanvas = Entry.get();
   try {
-    DrawItem(Link ? Link->GetControl() : nullptr, Index, State, R);
+    DrawItem(Control, Index, State, R);
   } catch (...) {
     FListCanvas = Saved;
     Canvas->SetHandle(nullptr);
@@ -388,17 +394,11 @@ bool TdxBarCustomCombo::CheckKeyForDropDownWindow(WORD Key, TShiftState Shift) {
   return Shift.Empty() && (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN);
 }
 
-int TdxBarCustomCombo::TextHeight(const std::string& S) {
-  if (FListCanvas) return FListCanvas->GetCanvas()->TextExtent(S).cy;
-  TcxScreenCanvas* Screen = SharedScreenCanvas();
-  return Screen->GetCanvas()->TextExtent(S).cy;
-}
+TcxCanvas* TdxBarCustomCombo::GetListCanvas() const { return FListCanvas ? FListCanvas : FListBox->GetListCanvas(); }
 
-int TdxBarCustomCombo::TextWidth(const std::string& S) {
-  if (FListCanvas) return FListCanvas->GetCanvas()->TextExtent(S).cx;
-  TcxScreenCanvas* Screen = SharedScreenCanvas();
-  return Screen->GetCanvas()->TextExtent(S).cx;
-}
+int TdxBarCustomCombo::TextHeight(const std::string& S) { return GetListCanvas()->GetCanvas()->TextExtent(S).cy; }
+
+int TdxBarCustomCombo::TextWidth(const std::string& S) { return GetListCanvas()->GetCanvas()->TextExtent(S).cx; }
 
 int TdxBarCustomCombo::MeasureItem(int Index) {
   int Height = FItemHeight > 0 ? FItemHeight : TextHeight("Qq");

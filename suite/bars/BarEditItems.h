@@ -136,6 +136,7 @@ class TCustomdxBarCombo : public TdxBarEdit {
   SONVELT_CLASS(TCustomdxBarCombo, TdxBarEdit)
 public:
   using TdxBarEdit::TdxBarEdit;
+  static void Publish(TPublisher<TCustomdxBarCombo>& P);
   bool GetShowEditor() const { return !GetEmptyWindow(); }
   void SetShowEditor(bool Value) { SetEmptyWindow(!Value); }
   // An edit box with its drop-down button after the caption.
@@ -195,21 +196,30 @@ public:
   virtual int CalcDropDownWidth(int EditWidth);
   // Height of the list: 4 plus the first DropDownCount entries.
   int CalcDropDownHeight();
-  void SetListCanvas(TcxCanvas* Canvas) { FListCanvas = Canvas; }
-  // The canvas an entry is drawn on: the closed combo's face while it is drawn,
-  // else the list's while it draws an entry.
-  TcxCanvas* GetListCanvas() const { return FListCanvas; }
+  // Entries are measured and drawn on Canvas from now on (null: the usual one);
+  // answers the canvas in use before.
+  TcxCanvas* ExchangeListCanvas(TcxCanvas* Canvas) {
+    TcxCanvas* Old = FListCanvas;
+    FListCanvas = Canvas;
+    return Old;
+  }
+  // The canvas an entry is drawn or measured on: the closed combo's face while it
+  // is drawn, the list's while it draws an entry, else the list box's own canvas
+  // in the list's font.
+  TcxCanvas* GetListCanvas() const;
   // True while the closed combo's face is drawn (not an entry of the list).
   bool IsDrawingInterior() const { return FDrawingInterior; }
   // Draws entry Index into R of the list canvas for Control: OnDrawItem when set,
-  // else Control's painter (the list's without a control); a focused entry gets
-  // the focus rectangle.
+  // else Control's painter (the list's, else the manager's, without a control); a
+  // focused entry gets the focus rectangle.
   virtual void DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R);
   // The closed combo's face is an entry too, drawn by DrawItem: the editing
   // control's for the link being edited, else ItemIndex's.
   void DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, TdxBarItemLink* Link, const RECT& R) override;
-  // The list draws entry Index on DC in the list's font and colours.
-  void DrawListEntry(HDC DC, int Index, TdxBarOwnerDrawState State, const RECT& R, TFont* Font, TColor Back);
+  // A list draws entry Index on DC in the list's font and colours, through
+  // DrawItem for Control (the control of the link the list belongs to, or null).
+  void DrawListEntry(HDC DC, int Index, TdxBarOwnerDrawState State, const RECT& R, TFont* Font, TColor Back,
+                     TdxBarItemControl* Control);
   // The combo's own list, dropped down when OnGetDropDownWindow gives no window.
   TdxBarDropDownListBox* GetListBox() const { return FListBox.get(); }
   HWND GetDropDownWindow() override;
@@ -242,6 +252,21 @@ protected:
 private:
   // The typed text decides the entry the list shows selected.
   void SyncListBox();
+};
+
+// A combo's entries are measured and drawn on a canvas of another list (a
+// dialog's) while the scope lasts.
+class TdxBarListCanvasScope {
+public:
+  TdxBarListCanvasScope(TdxBarCustomCombo* Combo, TcxCanvas* Canvas)
+      : FCombo(Combo), FSaved(Combo->ExchangeListCanvas(Canvas)) {}
+  ~TdxBarListCanvasScope() { FCombo->ExchangeListCanvas(FSaved); }
+  TdxBarListCanvasScope(const TdxBarListCanvasScope&) = delete;
+  TdxBarListCanvasScope& operator=(const TdxBarListCanvasScope&) = delete;
+
+private:
+  TdxBarCustomCombo* FCombo;
+  TcxCanvas* FSaved;
 };
 
 class TdxBarCombo : public TdxBarCustomCombo {

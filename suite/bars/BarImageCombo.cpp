@@ -15,6 +15,7 @@
 #include "suite/bars/BarStrings.h"
 #include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarItemLinks.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/cxImageDrawing.h"
 #include "suite/common/cxImageList.h"
 
@@ -154,7 +155,12 @@ void TdxBarImageCombo::Click() {
 }
 
 TdxBarImageComboList::TdxBarImageComboList(TComponent* AOwner, TdxBarImageCombo* Combo)
-    : TListBox(AOwner), FCombo(Combo) {}
+    : TListBox(AOwner), FCombo(Combo) {
+  // The link may go while the dialog is open (with the menu it was clicked in).
+  if (TdxBarItemLink* Link = Combo->GetClickItemLink()) FClickLink = CreateObjectLink(Link);
+}
+
+TdxBarImageComboList::~TdxBarImageComboList() { DropObjectLink(FClickLink); }
 
 void TdxBarImageComboList::CreateParams(TCreateParams& Params) {
   TListBox::CreateParams(Params);
@@ -163,6 +169,7 @@ void TdxBarImageComboList::CreateParams(TCreateParams& Params) {
 
 void TdxBarImageComboList::CreateWnd() {
   TListBox::CreateWnd();
+  TdxBarListCanvasScope OnList(FCombo, GetListCanvas());
   for (int I = 0; I < GetItems()->GetCount(); ++I)
     SendMessageW(GetHandle(), LB_SETITEMHEIGHT, I, MAKELPARAM(FCombo->MeasureItem(I), 0));
 }
@@ -171,17 +178,10 @@ void TdxBarImageComboList::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_DRAWITEM && Message.LParam) {
     const auto& Item = *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
     if (static_cast<int>(Item.itemID) < 0) return;
-    const bool Selected = (Item.itemState & ODS_SELECTED) != 0;
     const TdxBarOwnerDrawState State = static_cast<TdxBarOwnerDrawState>(Item.itemState & (ODS_SELECTED | ODS_FOCUS));
-    HGDIOBJ Old = SelectObject(Item.hDC, GetFont()->GetHandle());
-    if (!FCombo->DrawEntry(Item.hDC, static_cast<int>(Item.itemID), Item.rcItem, State,
-                           Selected ? clHighlight : clWindow, Selected ? clHighlightText : clWindowText)) {
-      DrawComboEntryBackground(Item.hDC, Item.rcItem, Selected ? clHighlight : clWindow);
-      DrawComboEntryText(Item.hDC, RECT{Item.rcItem.left + 2, Item.rcItem.top, Item.rcItem.right, Item.rcItem.bottom},
-                         GetItems()->GetStrings(static_cast<int>(Item.itemID)),
-                         Selected ? clHighlightText : clWindowText);
-    }
-    SelectObject(Item.hDC, Old);
+    auto* Link = FClickLink ? static_cast<TdxBarItemLink*>(FClickLink->Ref) : nullptr;
+    FCombo->DrawListEntry(Item.hDC, static_cast<int>(Item.itemID), State, Item.rcItem, GetFont(), GetColor(),
+                          Link ? Link->GetControl() : nullptr);
     Message.Result = TRUE;
     return;
   }
@@ -201,6 +201,7 @@ TdxBarImageComboDialog::TdxBarImageComboDialog(TdxBarImageCombo* Combo) : TForm(
   FList->GetItems()->Assign(Combo->GetItems());
   // Client sizes count only once the list has its border.
   FList->HandleNeeded();
+  TdxBarListCanvasScope OnList(Combo, FList->GetListCanvas());
   const int Count = Combo->GetItems()->GetCount();
   const int Rows = std::min(Count, Combo->GetDropDownCount());
   const int EntryHeight = Count > 0 ? Combo->MeasureItem(0) : 0;

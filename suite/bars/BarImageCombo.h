@@ -8,11 +8,13 @@
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarComboControls.h"
 #include "suite/bars/BarComboEntries.h"
+#include "suite/bars/BarDropDownListBox.h"
 #include "suite/bars/BarEditItems.h"
 
 class TButton;
 class TChangeLink;
 class TCustomImageList;
+class TcxObjectLink;
 
 class TdxBarImageCombo : public TdxBarCustomCombo, public IdxBarComboEntryPainter {
   SONVELT_CLASS(TdxBarImageCombo, TdxBarCustomCombo)
@@ -66,13 +68,16 @@ public:
   virtual void ImagesChanged();
 };
 
-// The entries of an image combo in its "Select item" dialog, drawn and measured
-// by the combo; a double click confirms the dialog.
+// The entries of an image combo in its "Select item" dialog, drawn (DrawItem)
+// and measured (MeasureItem) by the combo on the list's canvas, with the painter
+// of the link the combo was clicked through; a double click confirms the dialog.
 class TdxBarImageComboList : public TListBox {
   SONVELT_CLASS(TdxBarImageComboList, TListBox)
 public:
   TdxBarImageComboList(TComponent* AOwner, TdxBarImageCombo* Combo);
+  ~TdxBarImageComboList() override;
   void Dispatch(TMessage& Message) override;
+  TcxCanvas* GetListCanvas() { return FCanvas.Get(); }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -80,6 +85,8 @@ protected:
 
 private:
   TdxBarImageCombo* FCombo;
+  TcxObjectLink* FClickLink = nullptr;
+  TdxBarListBoxCanvas FCanvas{this};
 };
 
 // The "Select item" dialog of an image combo: its entries in a list, OK, Cancel.

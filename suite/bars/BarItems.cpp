@@ -329,6 +329,9 @@ TdxBarItemStyleViewParams TdxBarItem::GetStyleViewParams(int Slot) const {
 
 void TdxBarItem::StyleDataChanged(int Kind) {
   if (IsDestroying()) return;
+  // What a control keeps of the style (its background brush, its text height)
+  // is taken again before it is measured or painted.
+  ForEachControl([](TdxBarItemControl* C) { C->UpdateCachedValues(); });
   if (Kind == 1) {
     TdxBarManager* M = GetBarManager();
     if (!(M && M->IsBarsUpdateLocked())) {

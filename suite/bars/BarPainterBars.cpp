@@ -165,6 +165,10 @@ bool TdxBarPainter::PopupJoinsOwner(TCustomdxBarControl* BarControl) {
   return HotTracksButtons() && BarControl->GetDockingStyle() == dsNone;
 }
 
+bool TdxBarPainter::WantsShadow(TCustomdxBarControl* BarControl) {
+  return BarControl && BarControl->Kind() != bwkToolbar;
+}
+
 // The window colour the menus of the flat looks are filled with.
 HBRUSH TdxBarPainter::ManagerBackgroundBrush(TdxBarManager* Manager) {
   (void)Manager;

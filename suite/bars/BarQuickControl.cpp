@@ -132,7 +132,9 @@ void TdxBarQuickControl::ShowAsPopup(const RECT& R) {
 
 void TdxBarQuickControl::FollowOwner(const RECT& R) {
   FShownAgainst = R;
-  if (HandleAllocated()) RedrawWindow(GetHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  if (!HandleAllocated()) return;
+  if (GetDropShadow()) UpdateShadowBounds();
+  RedrawWindow(GetHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void TdxBarQuickControl::WindowPosChanged(const WINDOWPOS& Pos) {

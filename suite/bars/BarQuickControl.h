@@ -43,7 +43,8 @@ public:
   // in window coordinates (Screen: the mark's own edge row beside it, on the
   // screen); empty when they do not meet.
   RECT OwnerLinkRect(bool Screen) const override;
-  // The mark it was shown against moved to R (screen): the seam toward it follows.
+  // The mark it was shown against moved to R (screen): the seam and the shadow
+  // toward it follow.
   void FollowOwner(const RECT& R);
   // Hidden by anyone but its own closing, the popup closes and the mark returns to normal.
   void WindowPosChanged(const WINDOWPOS& Pos) override;
@@ -58,6 +59,8 @@ public:
 
 protected:
   void DoClose() override;
+  // The mark it was shown against.
+  RECT ShadowOwnerRect() const override { return FShownAgainst; }
 
 private:
   void CloseTimerTick(TObject* Sender);

@@ -573,7 +573,7 @@ void TdxBarSubMenuControl::ShowAnimated() {
   BringToTop();
   if (!GetVisible()) SetVisible(true);
   // The shadow normally follows the show itself; a show that moved nothing still gets it.
-  if (FShadow) FShadow->SetShown(ShadowVisible());
+  if (TdxBarShadow* Shadow = GetDropShadow()) Shadow->SetShown(ShadowVisible());
   Invalidate();
   if (InRecentMode() && HasMark() && !MenusExpanded() && M->GetShowFullMenusAfterDelay())
     StartExpandTimer(kMenuExpandDelay, true);
@@ -590,23 +590,14 @@ void TdxBarSubMenuControl::BringToTop() {
     SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-bool TdxBarSubMenuControl::PainterWantsShadow() const {
-  TdxBarPainter* P = GetPainter();
-  return P && P->WantsShadow(const_cast<TdxBarSubMenuControl*>(this));
-}
+bool TdxBarSubMenuControl::ShadowVisible() { return !FAnimating && TCustomdxBarControl::ShadowVisible(); }
 
-bool TdxBarSubMenuControl::ShadowVisible() {
-  return !FAnimating && HandleAllocated() && IsWindowVisible(GetHandle()) && PainterWantsShadow();
-}
-
-void TdxBarSubMenuControl::UpdateShadowBounds() {
-  if (!HandleAllocated()) return;
-  if (!FShadow) FShadow = TdxBarShadow::Create(this);
+RECT TdxBarSubMenuControl::ShadowOwnerRect() const {
   RECT Owner = GetOwnerBounds();
   if (IsRectEmpty(&Owner))
     if (TdxBarItemControl* Opener = GetOwnerControl(); Opener && Opener->GetParent())
       Owner = Opener->GetParent()->ItemScreenRect(Opener);
-  FShadow->PlaceAround(Owner, QueryWindowRect(GetHandle()));
+  return Owner;
 }
 
 RECT TdxBarSubMenuControl::OwnerLinkRect(bool Screen) const {
@@ -615,8 +606,7 @@ RECT TdxBarSubMenuControl::OwnerLinkRect(bool Screen) const {
 }
 
 void TdxBarSubMenuControl::WindowPosChanged(const WINDOWPOS& Pos) {
-  if ((Pos.flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) UpdateShadowBounds();
-  if (FShadow) FShadow->SetShown(ShadowVisible());
+  ShadowFollowsWindow(Pos);
   DropBackgroundCache();
 }
 
@@ -645,7 +635,7 @@ void TdxBarSubMenuControl::EndShowing() {
   StopAnimation();
   StopExpandTimer();
   StopScrollTimer();
-  if (FShadow) FShadow->SetShown(false);
+  if (TdxBarShadow* Shadow = GetDropShadow()) Shadow->SetShown(false);
   if (TCustomdxBarControl* Child = GetChildBar(); Child && Child->HandleAllocated()) Child->CloseBar();
   if (!Alive.Alive()) return;
   if (!FExpanding) {
@@ -1097,9 +1087,15 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
       if (Selected) Selected->Click(false);
       return;
     case VK_MENU:
-    case VK_F10:
       CloseBar();
       return;
+    case VK_F10:
+      // F10 is the menu key only where the manager makes it so.
+      if (TdxBarManager* M = GetBarManager(); M && M->GetUseF10ForMenu()) {
+        CloseBar();
+        return;
+      }
+      break;
     default:
       break;
   }

@@ -125,7 +125,7 @@ void TdxBarControl::CreateWnd() {
     CalcMeasures();
     if (!FSpareKind) UpdateAlphaBlend();
     // The window is named after its bar, and draws as its active form does.
-    if (FBar) SetWindowTextW(GetHandle(), Utf8ToWide(FBar->GetCaption()).c_str());
+    UpdateCaption();
     SendMessageW(GetHandle(), WM_NCACTIVATE, 1, 0);
     return;
   }
@@ -135,6 +135,12 @@ void TdxBarControl::CreateWnd() {
   if (Params.Style & WS_CHILD) ::SetParent(Kept, Params.WndParent);
   SetWindowPos(Kept, nullptr, Params.X, Params.Y, Params.Width, Params.Height,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | (Params.Style & WS_VISIBLE ? SWP_SHOWWINDOW : 0));
+}
+
+void TdxBarControl::UpdateCaption() {
+  if (!FBar || !HandleAllocated()) return;
+  SetWindowTextW(GetHandle(), Utf8ToWide(FBar->GetCaption()).c_str());
+  SendMessageW(GetHandle(), WM_NCPAINT, 1, 0);
 }
 
 void TdxBarControl::DestroyWnd() {

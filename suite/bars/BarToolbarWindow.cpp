@@ -183,6 +183,22 @@ SIZE TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, int Extent) {
   return ShrinkToFit(this, Style, WrappedSize(this, Style, ContentWidth(Style)), Extent, true);
 }
 
+void TdxBarControl::RefreshAfterStyleChange() {
+  CalcMeasures();
+  if (IsFloating() && FBar && FBar->GetVisible() && !FMoving) {
+    // The frame of the new look comes with a window made anew (this one goes).
+    TdxBar* Bar = FBar;
+    Bar->SetVisible(false);
+    Bar->SetVisible(true);
+    return;
+  }
+  UpdateDoubleBuffered();
+  RecalcFrame();
+  Rebuild();
+  TdxBarManager* M = GetBarManager();
+  if (M && M->HasEnhancedStyle() && GetDockSite()) LinksChanged();
+}
+
 void TdxBarControl::Rebuild() {
   CreateItemControls();
   // The controls may have changed size: a docked window has its site lay the rows
@@ -744,6 +760,8 @@ void TdxBarControl::OpenMarkPopup() {
 void TdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
   // The cached themed background was drawn for the old bounds.
   DropBackgroundCache();
+  // A mark popup's shadow goes where the popup goes.
+  ShadowFollowsWindow(Pos);
   // Wherever the system or the user put the window, the bar keeps its docking and
   // place, so that the next showing and the stored layout find it there. A window
   // not shown yet is still being made and placed from the bar.
@@ -819,36 +837,43 @@ void CALLBACK TdxBarControl::MarkTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWOR
 
 // ---- painting
 
+bool TdxBarControl::GroupSeparatorOf(TdxBarItemLink* L, TdxGroupSeparator& Out) {
+  RECT R = L->GetItemRect();
+  if (!HandleAllocated() || !L->GetBeginGroup() || IsRectEmpty(&R)) return false;
+  const int S = GroupSeparatorExtent();
+  const int Mark = IsFloating() ? 0 : MarkExtent();
+  const RECT Client = GetClientRect();
+  const int H = L->GetRowHeight();
+  if (!IsVertical()) {
+    if (R.left == 0 && R.top > 0) {
+      int Top = R.top - (H - (R.bottom - R.top)) / 2 - S;
+      Out = {RECT{0, Top, Client.right - Mark, Top + S}, true};
+    } else {
+      int Top = R.top - (H - (R.bottom - R.top)) / 2;
+      Out = {RECT{R.left - S, Top, R.left, Top + H}, false};
+    }
+  } else if (R.top > 0) {
+    int Left = R.left - (H - (R.right - R.left)) / 2;
+    Out = {RECT{Left, R.top - S, Left + H, R.top}, true};
+  } else {
+    int Left = R.right + (H - (R.right - R.left)) / 2;
+    Out = {RECT{Left, 0, Left + S, Client.bottom - Mark}, false};
+  }
+  return true;
+}
+
 std::vector<TdxBarControl::TdxGroupSeparator> TdxBarControl::GroupSeparators() {
   std::vector<TdxGroupSeparator> Out;
   TdxBarItemLinks* Links = GetItemLinks();
-  if (!Links || !HandleAllocated()) return Out;
-  const int S = GroupSeparatorExtent();
-  const int Mark = IsFloating() ? 0 : MarkExtent();
-  RECT Client = GetClientRect();
-  const bool Vertical = IsVertical();
-  for (int I = 1; I < Links->ShownLinkCount(); ++I) {
-    TdxBarItemLink* L = Links->GetShownLink(I);
-    RECT R = L->GetItemRect();
-    if (!L->GetBeginGroup() || IsRectEmpty(&R)) continue;
-    const int H = L->GetRowHeight();
-    if (!Vertical) {
-      if (R.left == 0 && R.top > 0) {
-        int Top = R.top - (H - (R.bottom - R.top)) / 2 - S;
-        Out.push_back({RECT{0, Top, Client.right - Mark, Top + S}, true});
-      } else {
-        int Top = R.top - (H - (R.bottom - R.top)) / 2;
-        Out.push_back({RECT{R.left - S, Top, R.left, Top + H}, false});
-      }
-    } else if (R.top > 0) {
-      int Left = R.left - (H - (R.right - R.left)) / 2;
-      Out.push_back({RECT{Left, R.top - S, Left + H, R.top}, true});
-    } else {
-      int Left = R.right + (H - (R.right - R.left)) / 2;
-      Out.push_back({RECT{Left, 0, Left + S, Client.bottom - Mark}, false});
-    }
-  }
+  TdxGroupSeparator S;
+  for (int I = 1; Links && I < Links->ShownLinkCount(); ++I)
+    if (GroupSeparatorOf(Links->GetShownLink(I), S)) Out.push_back(S);
   return Out;
+}
+
+RECT TdxBarControl::GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex) {
+  TdxGroupSeparator S;
+  return ShownIndex > 0 && GroupSeparatorOf(Link, S) ? S.Rect : RECT{0, 0, 0, 0};
 }
 
 void TdxBarControl::PaintNonClient(HDC DC) {
@@ -933,6 +958,16 @@ SIZE TdxBarControl::CaptionButtonAreaSize() const {
   SIZE B = MDIButtonSize();
   if (IsVertical()) std::swap(B.cx, B.cy);
   return SIZE{ShowsMDIButtons() ? 3 * B.cx + 2 : B.cx, B.cy};
+}
+
+int TdxBarControl::MDIButtonsWidth() const {
+  SIZE Area = CaptionButtonAreaSize();
+  return IsVertical() ? Area.cy : Area.cx;
+}
+
+int TdxBarControl::MDIButtonsHeight() const {
+  SIZE Area = CaptionButtonAreaSize();
+  return IsVertical() ? Area.cx : Area.cy;
 }
 
 RECT TdxBarControl::CaptionButtonRect(int Index) const {

@@ -22,6 +22,8 @@
 
 namespace {
 constexpr int MinDropDownExtent = 100;
+// The tree item's focus state (TVIS_FOCUSED), which the cross headers leave out.
+constexpr UINT TreeItemFocused = 0x0001;
 
 POINT CursorOf(LPARAM LParam) { return POINT{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))}; }
 
@@ -31,6 +33,15 @@ TTreeNode* FindIn(TTreeNode* Node, const std::string& Text) {
     if (TTreeNode* Found = FindIn(Node->GetFirstChild(), Text)) return Found;
   }
   return nullptr;
+}
+
+bool IsWalkKey(WORD Key) {
+  switch (Key) {
+    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool IsWithin(TTreeNode* Node, TTreeNode* Ancestor) {
@@ -128,6 +139,29 @@ void TdxBarTreeView::NodeChanged(TTreeNode* Node) {
 
 TTreeNode* TdxBarTreeView::FindNodeByText(const std::string& Text) const {
   return FindIn(GetItems()->GetFirstNode(), Text);
+}
+
+void TdxBarTreeView::SetFocusedNode(TTreeNode* Node) {
+  if (!HandleAllocated()) return;
+  for (int I = 0; I < GetItems()->GetCount(); ++I) {
+    TTreeNode* N = GetItems()->GetItem(I);
+    TVITEMW Item{};
+    Item.mask = TVIF_STATE;
+    Item.hItem = N->GetItemId();
+    Item.state = N == Node ? TreeItemFocused : 0;
+    Item.stateMask = TreeItemFocused;
+    SendMessageW(GetHandle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&Item));
+  }
+}
+
+TTreeNode* TdxBarTreeView::GetFocusedNode() {
+  for (int I = 0; HandleAllocated() && I < GetItems()->GetCount(); ++I) {
+    TTreeNode* N = GetItems()->GetItem(I);
+    if (SendMessageW(GetHandle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(N->GetItemId()), TreeItemFocused) &
+        TreeItemFocused)
+      return N;
+  }
+  return nullptr;
 }
 
 void TdxBarTreeView::ChooseSelected() {
@@ -316,6 +350,15 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
         Message.Result = 0;
         return;
       }
+      // Without a selection the first key that walks the tree selects the node
+      // that has the focus; the walk goes on from there.
+      if (IsWalkKey(static_cast<WORD>(Message.WParam)) && !GetSelected()) {
+        if (TTreeNode* Focused = GetFocusedNode()) {
+          SetSelected(Focused);
+          Message.Result = 0;
+          return;
+        }
+      }
       break;
     default: break;
   }
@@ -324,8 +367,9 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
   auto* Hdr = reinterpret_cast<NMHDR*>(Message.LParam);
   if (Hdr->code == NM_CLICK || Hdr->code == NM_DBLCLK) {
     NodeClicked(Hdr->code == NM_DBLCLK);
-  } else if (Hdr->code == TVN_SELCHANGEDW && FIsPopup) {
-    // Walking the tree shows each node's text in the open editor, not yet chosen.
+  } else if (Hdr->code == TVN_SELCHANGEDW && FIsPopup && IsWindowVisible(GetHandle())) {
+    // Walking the tree shows each node's text in the open editor, not yet chosen;
+    // the selection the tree takes before it drops down leaves the typed text alone.
     auto* NV = reinterpret_cast<NMTREEVIEWW*>(Hdr);
     TdxBarItemLink* Link = FOwningCombo->GetEditingLink();
     auto* Edit = Link ? dynamic_cast<TdxBarEditControl*>(Link->GetControl()) : nullptr;
@@ -503,17 +547,14 @@ void TdxBarTreeViewCombo::DoDropDown(POINT At, SIZE ItemSize, bool InVerticalHol
   }
   if (FTreeView->HandleAllocated()) {
     if (FFullExpand) FTreeView->FullExpand();
+    // Typed text picks the node it names; text that names none leaves none selected.
     std::string Current = GetCurrentText();
-    if (Current != GetText()) {
-      if (TTreeNode* Node = FTreeView->FindNodeByText(Current)) FTreeView->SetSelected(Node);
-    }
+    if (Current != GetText()) FTreeView->SetSelected(FTreeView->FindNodeByText(Current));
     TTreeNode* Selected = FTreeView->GetSelected();
-    if (!Selected && FTreeView->GetItems()->GetFirstNode()) {
-      Selected = FTreeView->GetItems()->GetFirstNode();
-      SendMessageW(FTreeView->GetHandle(), TVM_SELECTITEM, TVGN_CARET,
-                   reinterpret_cast<LPARAM>(Selected->GetItemId()));
-    }
-    if (Selected) Selected->MakeVisible();
+    TTreeNode* First = FTreeView->GetItems()->GetFirstNode();
+    // Nothing selected: the first node has the focus (the keys start there).
+    if (!Selected && First) FTreeView->SetFocusedNode(First);
+    if (TTreeNode* Shown = Selected ? Selected : First) Shown->MakeVisible();
   }
   TCustomdxBarCombo::DoDropDown(At, ItemSize, InVerticalHolder);
   // The panel's corner follows where the window came to stand against the edit.

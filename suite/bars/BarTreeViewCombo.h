@@ -35,6 +35,9 @@ public:
   TTreeNode* FindNodeByText(const std::string& Text) const;
   // The selected node becomes the combo's choice (in a dialog: its text).
   void ChooseSelected();
+  // Node alone has the focus (the tree's focus mark, not its selection); null: none.
+  void SetFocusedNode(TTreeNode* Node);
+  TTreeNode* GetFocusedNode();
   // The drop-down never takes the focus from the combo's edit; the dialog's tree does.
   void SetFocus() override {
     if (!FIsPopup) TTreeView::SetFocus();

@@ -136,6 +136,9 @@ public:
   static void AnswerBox(int Button, std::function<void(HWND)> Before = nullptr) {
     Add({true, Button, {}, std::move(Before), 0});
   }
+  // Answers the next message box by the keys Keys sends it (not yet pumped), as
+  // a user at the keyboard would.
+  static void AnswerBoxByKeys(std::function<void(HWND)> Keys) { Add({true, 0, {}, std::move(Keys), 0}); }
   // Picks Folder in the next folder picker and confirms it; "" cancels the picker.
   // A folder inside the one the picker starts at is the one it reliably reaches.
   static void AnswerFolder(const std::string& Folder) { Add({false, Folder.empty() ? IDCANCEL : IDOK, Folder, nullptr, 0}); }
@@ -259,7 +262,7 @@ private:
       Boxes().push_back({TextOf(Dialog), TextOf(GetDlgItem(Dialog, 0xFFFF))});
       if (Entry.Before) Entry.Before(Dialog);
     }
-    PostMessageW(Dialog, WM_COMMAND, MAKEWPARAM(Entry.Button, BN_CLICKED), 0);
+    if (Entry.Button) PostMessageW(Dialog, WM_COMMAND, MAKEWPARAM(Entry.Button, BN_CLICKED), 0);
   }
   static inline UINT_PTR Timer = 0;
 };

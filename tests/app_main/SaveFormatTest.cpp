@@ -2,11 +2,15 @@
 // Enter on the format dialog as it opens write the document's rate, channels
 // and sample size, as far as the format holds them, read back by a decoder that
 // is not ours; the dialog names what it writes. What the user changes in a
-// dialog still applies and is remembered, and a file of more channels than the
-// document holds is not replaced by their mix unasked.
+// dialog still applies and is remembered; a file of more channels than the
+// document holds is not replaced by their mix unasked, nor one of a WAV coding
+// the writer lacks by uncompressed audio. An MP3 saved from an MP3 keeps the
+// frames of its tag that Sonvelt does not edit.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,13 +20,16 @@
 #include "app/RegionForm.h"
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
+#include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/Mp3CustomSettingsForm.h"
 #include "app/dialogs/OutputFormatForm.h"
 #include "app/dialogs/WaveCustomFormatForm.h"
 #include "engine/AudioEditorMarkers.h"
 #include "engine/TAudioEditor2.h"
 #include "engine/WavFile.h"
+#include "framework/Application.h"
 #include "framework/Button.h"
+#include "framework/Edit.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
@@ -42,6 +49,7 @@ class SaveFormat : public MainFixture {
 protected:
   void TearDown() override {
     TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
     MainFixture::TearDown();
   }
 
@@ -419,4 +427,146 @@ TEST_F(SaveFormat, ExportWithADamagedStoredFormatOffersWavAndExportsTheRegion) {
   EXPECT_EQ(1, H.Channels);
   EXPECT_EQ(24, H.Bits);
   EXPECT_EQ(3000u, H.DataBytes);
+}
+
+// Ctrl+S onto a WAV file of a coding the writer does not write (mu-law, A-law,
+// ADPCM) says so and asks first, No the default: Enter leaves the file as it
+// was; Y, then Enter on the format dialog, replaces it with 16-bit PCM of the
+// document's samples. The file then holds what the writer writes: no question.
+TEST_F(SaveFormat, CtrlSOntoACodingTheWriterLacksAsksFirstWithNoTheDefault) {
+  const char* Made = std::getenv("SONVELT_CODEC_FIXTURES");
+  StartMain();
+  Application->SetTitle("Sonvelt");
+  Main->RealQuestions = true;
+  const struct {
+    const char* Name;
+    const char* Coding;
+  } Files[] = {{"mulaw.wav", "\xC2\xB5-law"}, {"alaw.wav", "A-law"}, {"ima-adpcm.wav", "ADPCM"},
+               {"ms-adpcm.wav", "ADPCM"}};
+  for (const auto& F : Files) {
+    SCOPED_TRACE(F.Name);
+    const std::string Path = Folder + F.Name;
+    if (!Made || !CopyFileW(Utf8ToWide(std::string(Made) + "\\" + F.Name).c_str(), Utf8ToWide(Path).c_str(), FALSE))
+      GTEST_SKIP() << F.Name << " was not made: run through scripts/test, which needs sox";
+    const std::string Before = FileBytes(Path);
+    TAudioEditor2* E = Open(Path)->AudioEditor;
+    const int Frames = E->GetLength(), Channels = E->GetChannels();
+    TSystemDialogAnswers::Clear();
+    Main->FormatsShown.clear();
+
+    // A format dialog that should not show is counted, not shown.
+    Main->RealFormatDialogs = false;
+    TSystemDialogAnswers::AnswerBoxByKeys([](HWND) { Tap(VK_RETURN); });
+    CtrlS();
+    ASSERT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
+    Pump();
+    ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+    EXPECT_EQ("Sonvelt", TSystemDialogAnswers::Boxes()[0].Caption);
+    EXPECT_EQ("\"" + Path + "\" holds " + F.Coding + " audio, which Sonvelt does not write. Saving replaces the " +
+                  F.Coding + " audio of the file with uncompressed audio.\r\n\r\nDo you want to replace it?",
+              TSystemDialogAnswers::Boxes()[0].Text);
+    EXPECT_TRUE(Main->FormatsShown.empty());
+    EXPECT_EQ(Before, FileBytes(Path));
+
+    Main->RealFormatDialogs = true;
+    TSystemDialogAnswers::AnswerBoxByKeys([](HWND) { Tap('Y'); });
+    std::string Shown;
+    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    EXPECT_TRUE(TSystemDialogAnswers::AllAnswered());
+    EXPECT_EQ(2u, TSystemDialogAnswers::Boxes().size());
+    EXPECT_NE(std::string::npos, Shown.find("16 bits")) << Shown;
+    TWavHeader H;
+    ASSERT_TRUE(ReadWavHeader(Path, H));
+    EXPECT_EQ(1, H.Format);
+    EXPECT_EQ(16, H.Bits);
+    EXPECT_EQ(Channels, H.Channels);
+    EXPECT_EQ(E->GetSampleRate(), H.Rate);
+    ASSERT_EQ(uint32_t(Frames * Channels * 2), H.DataBytes);
+    // The samples the document holds, each as it was decoded.
+    const std::string Bytes = FileBytes(Path);
+    const size_t Data = Bytes.find("data") + 8;
+    ASSERT_LE(Data + H.DataBytes, Bytes.size());
+    int Differing = 0;
+    for (int Frame = 0; Frame < Frames; ++Frame)
+      for (int C = 0; C < Channels; ++C) {
+        const size_t At = Data + size_t(Frame * Channels + C) * 2;
+        const int Written = int16_t(uint8_t(Bytes[At]) | uint8_t(Bytes[At + 1]) << 8);
+        Differing += Written != DocSample(E, Frame, C);
+      }
+    EXPECT_EQ(0, Differing);
+
+    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    EXPECT_EQ(2u, TSystemDialogAnswers::Boxes().size());
+    EXPECT_EQ(2u, Main->FormatsShown.size());
+  }
+}
+
+namespace {
+
+void WriteBytesTo(const std::string& Path, const std::string& Bytes) {
+  std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary) << Bytes;
+}
+
+// An ID3v2.3 frame.
+std::string Id3Frame(const std::string& Id, const std::string& Body) {
+  const size_t N = Body.size();
+  return Id + std::string{char(N >> 24), char(N >> 16), char(N >> 8), char(N), 0, 0} + Body;
+}
+
+}  // namespace
+
+// An MP3 file's picture and a frame no standard names stay in it, byte for
+// byte, when Sonvelt saves an MP3 from it: Edit ID3 Tags, a title typed, then
+// Ctrl+S over it; and Save As another MP3. The title is the one typed.
+TEST_F(SaveFormat, AnMp3KeepsItsPictureAndUnknownFramesThroughTagEditsAndSaves) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  // Audio of our own behind a tag as another program writes it.
+  const std::string Bare = Folder + "bare.mp3", Source = Folder + "song.mp3", Copy = Folder + "copy.mp3";
+  {
+    TAudioEditor2* E = NewDocument(44100, 2, 22050)->AudioEditor;
+    E->GetFileFormat()->SetMp3Cbr(44100, 128, 2);
+    E->SaveAudioFile(Bare, false, 2);
+  }
+  const std::string Png = std::string("\x89PNG\r\n\x1A\n", 8) + std::string("\xFF\xD8\x00\x01\x02\xFF", 6);
+  const std::string Picture = Id3Frame("APIC", std::string("\0image/png\0\x03\0", 13) + Png);
+  const std::string Unknown = Id3Frame("XSON", std::string("\x01\x02\0\xFF\x7F", 5));
+  const std::string Frames = Id3Frame("TIT2", std::string("\0Old title", 10)) + Picture + Unknown;
+  const size_t N = Frames.size();
+  WriteBytesTo(Source, std::string("ID3\x03\0\0", 6) + std::string{char((N >> 21) & 0x7F), char((N >> 14) & 0x7F),
+                                                                   char((N >> 7) & 0x7F), char(N & 0x7F)} +
+                           Frames + FileBytes(Bare));
+  TAudioEditor2* E = Open(Source)->AudioEditor;
+  ASSERT_EQ("Old title", E->GetTitle());
+
+  // File > Edit ID3 Tags, the title typed over.
+  TModalAnswers::Add("TEditID3Form", [](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    ASSERT_EQ(D->EditTitle, FocusedControl());
+    PressKeys({VK_CONTROL}, 'A');
+    TypeText("New title");
+    PressKeys({}, VK_RETURN);
+  });
+  TdxBarItem* EditTags = MenuItemOf(Main, "dxBarSubItemFile", Main->ActionEditID3);
+  ASSERT_TRUE(EditTags);
+  PostItemClick(EditTags);
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+  Pump();
+  ASSERT_EQ("New title", E->GetTitle());
+
+  std::string Shown;
+  SaveWithEnter("TMp3FormatForm", [&] { CtrlS(); }, Shown);
+  Main->SaveNames = {Copy};
+  SaveWithEnter("TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+  for (const std::string& Saved : {Source, Copy}) {
+    SCOPED_TRACE(Saved);
+    const std::string Bytes = FileBytes(Saved);
+    ASSERT_EQ(0u, Bytes.find("ID3\x03", 0, 4));
+    const size_t TagEnd = 10 + (size_t(Bytes[6]) << 21 | size_t(Bytes[7]) << 14 | size_t(Bytes[8]) << 7 | size_t(Bytes[9]));
+    const std::string Tag = Bytes.substr(0, TagEnd);
+    EXPECT_NE(std::string::npos, Tag.find(Picture));
+    EXPECT_NE(std::string::npos, Tag.find(Unknown));
+    EXPECT_NE(std::string::npos, Tag.find(Id3Frame("TIT2", std::string("\0New title", 10))));
+    EXPECT_EQ(std::string::npos, Bytes.find("Old title"));
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -49,13 +50,16 @@ TBytes FloatBytes(const std::vector<float>& samples) {
 }
 
 // The file decoded by ffmpeg on the Linux side into interleaved float samples;
-// empty (with a failure) when it would not decode cleanly.
+// empty (with a failure) when it would not decode cleanly. A decoder given
+// (a command that writes a WAV file to its output) decodes it first.
 std::vector<float> DecodedOutside(const TTempFolder& dir, const TTempFolder& tools, const std::string& name,
-                                 int channels) {
+                                 int channels, const std::string& decoder = "") {
   const std::string raw = tools.File(name + ".f32");
-  const TLinuxRun run = RunLinuxScript(tools.Path(), "ffmpeg -nostdin -v error -y -i '" + UnixPathOf(dir.File(name)) +
-                                                       "' -f f32le -ac " + std::to_string(channels) + " '" +
-                                                       UnixPathOf(raw) + "'");
+  const std::string path = "'" + UnixPathOf(dir.File(name)) + "'";
+  const TLinuxRun run = RunLinuxScript(tools.Path(), (decoder.empty() ? "" : decoder + " " + path + " | ") +
+                                                         "ffmpeg -nostdin -v error -y -i " +
+                                                         (decoder.empty() ? path : "-") + " -f f32le -ac " +
+                                                         std::to_string(channels) + " '" + UnixPathOf(raw) + "'");
   EXPECT_TRUE(run.Ran) << name;
   EXPECT_EQ(run.ExitCode, 0) << name << ": " << run.Output;
   EXPECT_EQ(run.Output, "") << name;
@@ -381,4 +385,101 @@ TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
   std::sort(files.begin(), files.end());
   std::sort(saved.begin(), saved.end());
   EXPECT_EQ(saved, files);
+}
+
+namespace {
+
+// Normalised correlation of channel 0 of two interleaved stereo signals over
+// [from, from + count), without a lag: a lag of one sample of the test tone
+// brings it below 0.999.
+double AlignedCorrelation(const std::vector<float>& a, const std::vector<float>& b, int64_t from, int64_t count) {
+  double ab = 0, aa = 0, bb = 0;
+  for (int64_t i = from; i < from + count; ++i) {
+    const double x = a[size_t(i) * 2], y = b[size_t(i) * 2];
+    ab += x * y, aa += x * x, bb += y * y;
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The level of [from, from + count) of b against a, in dB.
+double LevelDifference(const std::vector<float>& a, const std::vector<float>& b, int64_t from, int64_t count) {
+  double aa = 0, bb = 0;
+  for (size_t i = size_t(from) * 2; i < size_t(from + count) * 2; ++i) aa += double(a[i]) * a[i], bb += double(b[i]) * b[i];
+  return 10 * std::log10(bb / aa);
+}
+
+}  // namespace
+
+// A saved file holds the whole document whatever its length, whole frames of
+// the codec or not, to its last sample, at its level and in its place, and
+// reads back as long as the document was: in our reader and, as to what the
+// file holds, in a decoder that is not ours (ffmpeg; for Vorbis the reference
+// decoder, as ffmpeg leaves out the last 128 frames of every Vorbis stream).
+// A WMA file saved over and over keeps all of this, and its level.
+TEST(CompressedFormats, SavedFilesHoldTheWholeDocumentOfAnyLength) {
+  TTempFolder dir, tools;
+  const bool outside = HasLinuxProgram(tools.Path(), "ffmpeg") && HasLinuxProgram(tools.Path(), "oggdec") &&
+                       HasLinuxProgram(tools.Path(), "ffprobe");
+  const int rate = 44100;
+  struct Format {
+    const char* Ext;
+    int Code;
+    void (*Setup)(IAudioEditor2FileFormat&);
+    const char* Decoder;  // outside, before ffmpeg
+    int Padding;  // frames of the last frames' padding a decoder that is not ours gives after the end
+  };
+  const Format formats[] = {
+      {".wma", 11, [](IAudioEditor2FileFormat& f) { f.SetWmaProfile(10); }, "", 2 * 2048},
+      {".mp3", 2, [](IAudioEditor2FileFormat& f) { f.SetMp3Cbr(rate, 192, 2); }, "", 0},
+      {".ogg", 6, [](IAudioEditor2FileFormat& f) { f.SetOggFormat(rate, 2, 192, 0, 0, -1); }, "oggdec -Q -o -", 0},
+  };
+  // Whole WMA frames (2048), whole MP3 frames (1152), neither, and less than one frame.
+  const int lengths[] = {20 * 2048, 40 * 1152, 44100, 1000};
+  for (const Format& f : formats) {
+    for (int length : lengths) {
+      const std::string name = std::to_string(length) + f.Ext;
+      SCOPED_TRACE(name);
+      const std::vector<float> tone = StereoTone(length);
+      auto e = EditorWith(tone, 2, rate);
+      f.Setup(*e->GetFileFormat());
+      e->SaveAudioFile(dir.File(name), false, f.Code);
+      // Saved again from what was read back, as Ctrl+S does.
+      const bool wma = std::string(f.Ext) == ".wma";
+      std::vector<float> got;
+      double firstLevel = 0;
+      for (int save = 1; save <= (wma ? 3 : 1); ++save) {
+        SCOPED_TRACE("save " + std::to_string(save));
+        auto back = Make<TAudioEditor2>();
+        back->OpenAudioFile(dir.File(name), 0);
+        ASSERT_EQ(back->GetLength(), length);
+        got = AllSamples(*back);
+        const int64_t edge = std::min(length / 4, 512);
+        EXPECT_GT(AlignedCorrelation(tone, got, 0, length), 0.999);
+        // The coders keep a tone's level (LAME within 0.3 dB), and each save keeps it.
+        const double level = LevelDifference(tone, got, 0, length);
+        EXPECT_NEAR(level, 0, 0.3);
+        if (save == 1) firstLevel = level;
+        EXPECT_NEAR(level, firstLevel, 0.05);
+        // The end is there at its level, not the silence of a frame left out.
+        EXPECT_NEAR(LevelDifference(tone, got, length - edge, edge), 0, 0.5);
+        if (wma) {
+          f.Setup(*back->GetFileFormat());
+          back->SaveAudioFile(dir.File(name), false, f.Code);
+        }
+      }
+      if (!outside) continue;
+      const std::vector<float> there = DecodedOutside(dir, tools, name, 2, f.Decoder);
+      const int64_t frames = int64_t(there.size() / 2);
+      ASSERT_GE(frames, length);
+      EXPECT_LE(frames, length + f.Padding);
+      EXPECT_GT(AlignedCorrelation(got, there, 0, length), 0.999);
+      EXPECT_NEAR(LevelDifference(got, there, 0, length), 0, 0.1);
+      if (!wma) continue;
+      // The header says how long the audio is, to the millisecond ffprobe shows.
+      const TLinuxRun probe = RunLinuxScript(tools.Path(), "ffprobe -v error -show_entries format=duration -of "
+                                                           "default=nw=1:nk=1 '" + UnixPathOf(dir.File(name)) + "'");
+      ASSERT_EQ(probe.ExitCode, 0) << probe.Output;
+      EXPECT_NEAR(std::atof(probe.Output.c_str()), double(length) / rate, 0.001) << probe.Output;
+    }
+  }
 }

@@ -63,10 +63,10 @@ const TRoundTrip kRoundTrips[] = {
      44100, 1, 0, 0},
     {"WmaProfile10", ".wma",
      [](auto& p, int r, int c) { return std::unique_ptr<TCodecEncoder>(new TWmaEncoder(p, r, c, 10, {})); }, 44100,
-     2, 4096, 4096, false},
+     2, 0, 0},
     {"WmaProfile23", ".wma",
      [](auto& p, int r, int c) { return std::unique_ptr<TCodecEncoder>(new TWmaEncoder(p, r, c, 23, {})); }, 22050,
-     2, 4096, 4096, false},
+     2, 0, 0},
 };
 
 class RoundTrip : public testing::TestWithParam<TRoundTrip> {};

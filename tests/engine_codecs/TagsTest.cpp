@@ -1,6 +1,7 @@
 // Tags round-trip through each container, when encoding and when rewritten.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "CodecTestSupport.h"
@@ -160,12 +161,35 @@ std::vector<unsigned char> Id3v23(const std::vector<std::vector<unsigned char>>&
   return tag;
 }
 
-std::vector<unsigned char> Frame23(const char* id, const std::vector<unsigned char>& body) {
-  std::vector<unsigned char> f(id, id + 4);
-  for (int shift : {24, 16, 8, 0}) f.push_back((unsigned char)(body.size() >> shift));
-  f.insert(f.end(), {0, 0});
+// A frame in the layout of an ID3v2 version: 3-character ids and 3-byte sizes
+// in 2, flags in 3 and 4, sizes of 7-bit bytes in 4.
+std::vector<unsigned char> FrameIn(int version, const std::string& id, const std::vector<unsigned char>& body,
+                                   unsigned char status = 0) {
+  std::vector<unsigned char> f(id.begin(), id.end());
+  const size_t n = body.size();
+  if (version == 2) f.insert(f.end(), {(unsigned char)(n >> 16), (unsigned char)(n >> 8), (unsigned char)n});
+  if (version == 3) f.insert(f.end(), {(unsigned char)(n >> 24), (unsigned char)(n >> 16), (unsigned char)(n >> 8), (unsigned char)n});
+  if (version == 4)
+    f.insert(f.end(), {(unsigned char)((n >> 21) & 0x7F), (unsigned char)((n >> 14) & 0x7F),
+                       (unsigned char)((n >> 7) & 0x7F), (unsigned char)(n & 0x7F)});
+  if (version > 2) f.insert(f.end(), {status, 0});
   f.insert(f.end(), body.begin(), body.end());
   return f;
+}
+
+std::vector<unsigned char> Frame23(const char* id, const std::vector<unsigned char>& body) {
+  return FrameIn(3, id, body);
+}
+
+// The audio of an MP3 file without tags.
+std::vector<unsigned char> BareMp3Audio(const TTestFolder& dir) {
+  {
+    TMp3Encoder e(dir.Path("bare.mp3"), 44100, 2, TLameSettings{}, TCodecTags{});
+    std::vector<float> src = Tones(11025, 44100, {440, 660});
+    e.Write(src.data(), 11025);
+    e.Finish();
+  }
+  return ReadBytes(dir.Path("bare.mp3"));
 }
 
 // A comment frame: the encoding, the language, an empty description, the text.
@@ -183,13 +207,7 @@ std::vector<unsigned char> Comm(unsigned char encoding, const std::vector<unsign
 // to the ID3v1 comment.
 TEST(Id3Comments, ReadAsOtherEncodersWriteThem) {
   TTestFolder dir;
-  {
-    TMp3Encoder e(dir.Path("bare.mp3"), 44100, 2, TLameSettings{}, TCodecTags{});
-    std::vector<float> src = Tones(11025, 44100, {440, 660});
-    e.Write(src.data(), 11025);
-    e.Finish();
-  }
-  const std::vector<unsigned char> audio = ReadBytes(dir.Path("bare.mp3"));
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
   const std::vector<unsigned char> title = Frame23("TIT2", {0, 'S', 'o', 'n', 'g'});
   // "Grüße" in UTF-16 little-endian, then big-endian, each ending in a zero unit.
   const std::vector<unsigned char> le = {'G', 0, 'r', 0, 0xFC, 0, 0xDF, 0, 'e', 0, 0, 0};
@@ -226,5 +244,110 @@ TEST(Id3Comments, ReadAsOtherEncodersWriteThem) {
     EXPECT_EQ(d.Tags.Title, "Song");
     EXPECT_EQ(d.Tags.Comment, c.Comment);
     EXPECT_NEAR(double(d.Frames()), 11025, 1152);
+  }
+}
+
+namespace {
+
+std::vector<unsigned char> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<unsigned char> Joined(const std::vector<std::vector<unsigned char>>& parts) {
+  std::vector<unsigned char> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+bool Holds(const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& part) {
+  return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+}  // namespace
+
+// Frames the tags' fields do not stand for (a picture, the track, a comment
+// of another program, a frame no standard names) go from an MP3 file into one
+// written from it byte for byte, in a tag of their version; the fields' own
+// frames hold what the fields hold now; frames of the old audio and frames
+// flagged to go with a change of the tag or the file are left out. So for each
+// version, and for a tag that is unsynchronised as a whole.
+TEST(Id3, FramesTheFieldsDoNotHoldAreCarriedIntoAFileWrittenFromIt) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  // Picture data with the bytes unsynchronisation changes.
+  const std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0xFF, 0xE0, 0xFF, 0x00, 0xFF, 0xFB, 1, 2, 3, 0xFF};
+  const struct {
+    const char* Name;
+    int Version;
+    bool Unsynchronised;
+  } cases[] = {{"2.2", 2, false}, {"2.3", 3, false}, {"2.3 unsynchronised", 3, true}, {"2.4", 4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int v = c.Version;
+    auto id = [v](const char* v2, const char* v34) { return std::string(v == 2 ? v2 : v34); };
+    const std::vector<unsigned char> picture =
+        v == 2 ? FrameIn(v, "PIC", Joined({{0}, Bytes("PNG"), {3, 0}, png}))
+               : FrameIn(v, "APIC", Joined({{0}, Bytes("image/png"), {0, 3, 0}, png}));
+    const std::vector<unsigned char> unknown = FrameIn(v, id("XSN", "XSON"), {0xDE, 0xAD, 0xFF, 0xE1, 0});
+    const std::vector<unsigned char> track = FrameIn(v, id("TRK", "TRCK"), Joined({{0}, Bytes("3/12")}));
+    const std::vector<unsigned char> otherComment =
+        FrameIn(v, id("COM", "COMM"), Joined({{0}, Bytes("engiTunNORM"), {0}, Bytes(" 0000021A")}));
+    const std::vector<unsigned char> length = FrameIn(v, id("TLE", "TLEN"), Joined({{0}, Bytes("250")}));
+    std::vector<std::vector<unsigned char>> frames = {
+        FrameIn(v, id("TT2", "TIT2"), Joined({{0}, Bytes("Old title")})), picture,
+        FrameIn(v, id("COM", "COMM"), Joined({{0}, Bytes("eng"), {0}, Bytes("Old comment")})),
+        unknown, track, otherComment, length};
+    std::vector<std::vector<unsigned char>> flagged;
+    if (v > 2) {
+      // Dropped when the file changes, and when the tag changes.
+      flagged.push_back(FrameIn(v, "XFIL", {1, 2, 3}, v == 3 ? 0x40 : 0x20));
+      flagged.push_back(FrameIn(v, "XTAG", {4, 5, 6}, v == 3 ? 0x80 : 0x40));
+      frames.insert(frames.end(), flagged.begin(), flagged.end());
+    }
+    std::vector<unsigned char> body = Joined(frames);
+    if (c.Unsynchronised) {
+      std::vector<unsigned char> u;
+      for (size_t i = 0; i < body.size(); ++i) {
+        u.push_back(body[i]);
+        if (body[i] == 0xFF && (i + 1 == body.size() || body[i + 1] == 0 || body[i + 1] >= 0xE0)) u.push_back(0);
+      }
+      body = u;
+    }
+    body.resize(body.size() + 64, 0);  // padding
+    std::vector<unsigned char> file = {'I', 'D', '3', (unsigned char)v, 0, (unsigned char)(c.Unsynchronised ? 0x80 : 0)};
+    for (int shift : {21, 14, 7, 0}) file.push_back((unsigned char)((body.size() >> shift) & 0x7F));
+    file.insert(file.end(), body.begin(), body.end());
+    file.insert(file.end(), audio.begin(), audio.end());
+    WriteBytes(dir.Path("source.mp3"), file);
+
+    TDecoded source = DecodeAll(dir.Path("source.mp3"));
+    ASSERT_EQ(source.Tags.Title, "Old title");
+    ASSERT_EQ(source.Tags.Comment, "Old comment");
+    TCodecTags tags = source.Tags;
+    tags.Title = "New title";
+    tags.Comment = "New comment";
+    tags.Year = 2001;
+    {
+      TLameSettings s;
+      s.SetPreset(9);
+      TMp3Encoder e(dir.Path("saved.mp3"), source.Rate, source.Channels, s, tags);
+      e.Write(source.Samples.data(), source.Frames());
+      e.Finish();
+    }
+    const std::vector<unsigned char> saved = ReadBytes(dir.Path("saved.mp3"));
+    ASSERT_GT(saved.size(), 10u);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 3), "ID3");
+    EXPECT_EQ(saved[3], v);
+    for (const auto& kept : {picture, unknown, track, otherComment}) EXPECT_TRUE(Holds(saved, kept));
+    EXPECT_FALSE(Holds(saved, length));
+    for (const auto& gone : flagged) EXPECT_FALSE(Holds(saved, gone));
+    EXPECT_FALSE(Holds(saved, Bytes("Old title")));
+    EXPECT_FALSE(Holds(saved, Bytes("Old comment")));
+    // Read back, also by the demuxer's own reading of the tag.
+    TDecoded back = DecodeAll(dir.Path("saved.mp3"));
+    EXPECT_EQ(back.Tags.Title, "New title");
+    EXPECT_EQ(back.Tags.Comment, "New comment");
+    EXPECT_EQ(back.Tags.Year, 2001);
+    EXPECT_EQ(back.Tags.Artist, "");
+    EXPECT_EQ(back.Tags.KeptId3v2, source.Tags.KeptId3v2);
+    EXPECT_EQ(back.Tags.KeptId3v2.Frames.size(), 4u);
   }
 }

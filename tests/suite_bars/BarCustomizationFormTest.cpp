@@ -690,6 +690,48 @@ TEST_F(CustomizeFixture, ACommandLetGoBesideTheButtonsOfARowLandsThere) {
   SaveScreenshot("command-dropped-beside-the-buttons");
 }
 
+// A group that starts a floating bar's second row stands below a line across the
+// bar: a command let go on that line, beyond the row's buttons, becomes the first
+// command of the group.
+TEST_F(CustomizeFixture, ACommandLetGoOnTheLineBeforeARowsGroupStartsTheGroup) {
+  TdxBarItem *Cut = Commands[0], *Copy = Commands[1], *Paste = Commands[2];
+  Mine->SetVisible(false);
+  Mine->GetItemLinks()->AddItem(Paste);
+  Mine->GetItemLinks()->AddItem(Cut)->SetBeginGroup(true);
+  Mine->SetDockingStyle(dsNone);
+  POINT At = Form->ClientToScreen(POINT{20, 150});
+  Mine->SetFloatLeft(At.x);
+  Mine->SetFloatTop(At.y);
+  Mine->SetFloatClientWidth(51);
+  Mine->SetVisible(true);
+  TdxBarCustomizationForm* F = OpenOnEditCommands();
+  ASSERT_NE(nullptr, F);
+  auto* Bar = dynamic_cast<TdxBarControl*>(Mine->GetBarControl());
+  ASSERT_TRUE(Bar && Bar->IsFloating());
+  RECT First = Mine->GetItemLinks()->GetLink(0)->GetItemRect(), Second = Mine->GetItemLinks()->GetLink(1)->GetItemRect();
+  ASSERT_EQ(0, Second.left);
+  ASSERT_GT(Second.top, First.bottom) << "the group starts the second row";
+  std::vector<TdxBarControl::TdxGroupSeparator> Lines = Bar->GroupSeparators();
+  ASSERT_EQ(1u, Lines.size());
+  ASSERT_TRUE(Lines[0].Across);
+  const RECT Line = Lines[0].Rect;
+  ASSERT_GT(Line.right - 3, Second.right) << "no room on the line beyond the row's buttons";
+  POINT Onto = Bar->ClientPointToScreen(POINT{Line.right - 3, (Line.top + Line.bottom) / 2});
+  ASSERT_EQ(Bar->GetHandle(), WindowFromPoint(Onto)) << "the line is hidden";
+  RECT CopyRow = F->lbItems->ItemRect(1);
+  DragWithMouse(F->lbItems->ClientToScreen(POINT{40, (CopyRow.top + CopyRow.bottom) / 2}), Onto);
+  SaveScreenshot("command-dropped-on-a-row-line");
+  ASSERT_EQ(3, Mine->GetItemLinks()->GetCount()) << "the drop was not taken";
+  std::vector<TdxBarItem*> Items;
+  std::vector<bool> Groups;
+  for (int I = 0; I < 3; ++I) {
+    Items.push_back(Mine->GetItemLinks()->GetLink(I)->GetItem());
+    Groups.push_back(Mine->GetItemLinks()->GetLink(I)->GetBeginGroup());
+  }
+  EXPECT_EQ((std::vector<TdxBarItem*>{Paste, Copy, Cut}), Items);
+  EXPECT_EQ((std::vector<bool>{false, true, false}), Groups);
+}
+
 // Mouse and key input given in steps: the first step at once, each later one
 // from a timer, so that the drag loop has taken the earlier input in between.
 struct TStagedInput {

@@ -2,6 +2,7 @@
 // and the frame's main-menu buttons of a maximized child under the real mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -263,6 +264,38 @@ TEST_F(BarMDIFixture, TheIconItemListsTheChildsSystemMenuAndItsDoubleClickCloses
   Kids.erase(Kids.begin() + 1);
 }
 
+// In the Standard style the bar windows take no double clicks outside customizing:
+// a quick second click on the maximized child's icon is a second press, which
+// closes the menu the first one opened and leaves the child open. The other
+// styles keep the double click, which closes the child.
+TEST_F(BarMDIFixture, OnlyTheStandardStyleTakesADoubleClickAsTwoPresses) {
+  for (auto [Style, Closes] : {std::pair{bmsStandard, false}, std::pair{bmsXP, true}}) {
+    SCOPED_TRACE(Style == bmsStandard ? "Standard" : "XP");
+    Frame->SetStyle(Style);
+    TForm* Kid = Kids.back();
+    Maximize(Kid, true);
+    ASSERT_TRUE(IconItem());
+    TCustomdxBarControl* Bar = FrameMenu->GetBarControl();
+    ASSERT_TRUE(Bar);
+    const POINT Icon = Bar->ClientToScreen(CentreOf(FrameMenu->GetItemLinks()->GetLink(0)->GetItemRect()));
+    Wait(GetDoubleClickTime() + 100);
+    const int Before = Main->GetMDIChildCount();
+    ClickAt(Icon);
+    ClickAt(Icon);
+    if (Closes) PumpUntil([&] { return Main->GetMDIChildCount() < Before; }, 2000);
+    Wait(300);
+    const bool Closed = Main->GetMDIChildCount() < Before;
+    EXPECT_EQ(Closes, Closed);
+    EXPECT_FALSE(TopActiveBarControl()) << "a menu stays open";
+    if (Closed) {
+      Kids.pop_back();
+    } else {
+      EXPECT_TRUE(IsZoomed(Kid->GetHandle()));
+    }
+  }
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
+}
+
 // The frame handing the activation to a floating bar of the active child's
 // manager keeps that child's floating bars; to anything else it dismisses them.
 TEST_F(BarMDIFixture, TheFrameLosingTheFocusToAChildsBarKeepsItsFloatingBars) {
@@ -458,6 +491,48 @@ TEST_F(MDIButtonsFixture, AButtonSendsItsCommandToTheChildOnlyOnAReleaseOverIt) 
   Click(2);
   ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }));
   Kids.erase(Kids.begin());
+}
+
+// A main menu that is not as long as its row, docked or floating, is measured
+// with its caption buttons: they stand at the end of its entries' row, and no
+// entry is cut off or pushed to a row of its own for them.
+TEST_F(MDIButtonsFixture, AMenuOfItsOwnLengthKeepsItsCaptionButtonsInItsRow) {
+  const struct {
+    const char* What;
+    TdxBarDockingStyle Docking;
+    bool Maximized;
+  } Cases[] = {
+      {"docked, close button", dsTop, false},
+      {"docked, maximized child", dsTop, true},
+      {"floating, close button", dsNone, false},
+      {"floating, maximized child", dsNone, true},
+  };
+  Frame->SetShowCloseButton(true);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Maximize(Kids[1], C.Maximized);
+    FrameMenu->SetWholeRow(false);
+    FrameMenu->SetFloatClientWidth(0);
+    FrameMenu->SetDockingStyle(C.Docking);
+    Pump();
+    TdxBarControl* W = MenuWindow();
+    ASSERT_TRUE(W);
+    ASSERT_EQ(C.Maximized, W->ShowsMDIButtons());
+    SaveScreenshot(std::string("menu-caption-buttons-") + (C.Docking == dsNone ? "floating" : "docked") +
+                   (C.Maximized ? "-mdi" : ""));
+    TdxBarItemLinks* Links = FrameMenu->GetItemLinks();
+    ASSERT_EQ(Links->EligibleLinkCount(), Links->ShownLinkCount());
+    RECT Close = W->CaptionButtonRect(2), Last = Links->GetShownLink(Links->ShownLinkCount() - 1)->GetItemRect();
+    ASSERT_FALSE(IsRectEmpty(&Close));
+    ASSERT_FALSE(IsRectEmpty(&Last)) << "the last entry is cut off";
+    EXPECT_LT(Close.top, Last.bottom) << "the buttons have a row of their own";
+    EXPECT_GT(Close.bottom, Last.top);
+    EXPECT_LE(Last.right, W->CaptionButtonRect(C.Maximized ? 0 : 2).left) << "the buttons cover an entry";
+    EXPECT_EQ(std::max(Last.bottom - Last.top, Close.bottom - Close.top), QueryClientRect(W->GetHandle()).bottom)
+        << "one row";
+    FrameMenu->SetDockingStyle(dsTop);
+    Maximize(Kids[1], false);
+  }
 }
 
 TEST_F(MDIButtonsFixture, WithoutAMaximizedChildTheCloseButtonAloneFiresTheManagersEvent) {

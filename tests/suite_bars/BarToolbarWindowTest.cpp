@@ -28,6 +28,7 @@
 #include "suite/bars/BarQuickControl.h"
 #include "suite/bars/BarQuickCustControls.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarShadow.h"
 #include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarToolbarFrame.h"
@@ -2223,3 +2224,146 @@ TEST_F(ToolbarFixture, ADockedBarOfAnInactiveFormTakesNoHotTracking) {
   MoveTo(Form->ClientToScreen(POINT{300, 250}));
   Free(Other);
 }
+
+namespace {
+// A floating bar renamed shows its new name: the window is named after it and
+// the caption on screen is the one a fresh painting of the frame draws.
+TEST_F(ToolbarFixture, ARenamedFloatingBarShowsItsNewCaption) {
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue});
+  MoveTo(Form->ClientToScreen(POINT{300, 250}));
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->IsFloating());
+  RECT Frame = ScreenRect(Bar);
+  POINT Client = ClientPoint(Bar, POINT{0, 0});
+  const RECT Caption{Frame.left, Frame.top, Frame.right, Client.y};
+  ASSERT_GT(Caption.bottom - Caption.top, 4);
+  Pump();
+  const std::vector<COLORREF> Before = ScreenPixels(Caption);
+  Bar->SetCaption("Renamed tools");
+  Pump();
+  wchar_t Text[64] = {};
+  GetWindowTextW(W->GetHandle(), Text, 64);
+  EXPECT_EQ(std::wstring(L"Renamed tools"), Text);
+  const std::vector<COLORREF> Shown = ScreenPixels(Caption);
+  SaveScreenshot("toolbar-renamed-caption");
+  RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump();
+  EXPECT_NE(Before, Shown) << "the caption still shows the old name";
+  EXPECT_EQ(ScreenPixels(Caption), Shown) << "the caption is not the one its frame draws";
+}
+
+// A mark popup casts the look's drop shadow as a menu does (the raised looks cast
+// none); the shadow goes where the popup goes and away with it.
+TEST_F(ToolbarFixture, AMarkPopupCastsTheLooksShadowWhichFollowsIt) {
+  TdxBarShadow::SetLayeredOverride(0);
+  const COLORREF Band = GetSysColor(COLOR_BTNSHADOW);
+  const int S = TdxBarShadow::Extent();
+  const struct {
+    const char* Look;
+    TdxBarManagerStyle Style;
+    bool Casts;
+  } Looks[] = {{"flat", bmsFlat, true}, {"xp", bmsXP, true}, {"standard", bmsStandard, false}};
+  for (const auto& L : Looks) {
+    SCOPED_TRACE(L.Look);
+    M->SetStyle(L.Style);
+    M->SetMenuAnimations(maNone);
+    TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W && W->HasMark());
+    MoveTo(Form->ClientToScreen(POINT{300, 250}));
+    Wait(100);
+    TdxBarQuickControl* Popup = ClickMark(W);
+    ASSERT_TRUE(Popup);
+    RECT P = QueryWindowRect(Popup->GetHandle());
+    SaveScreenshot(std::string("mark-popup-shadow-") + L.Look);
+    std::vector<COLORREF> Below = ScreenPixels(RECT{P.left + S + 5, P.bottom, P.left + S + 25, P.bottom + S});
+    std::vector<COLORREF> Right = ScreenPixels(RECT{P.right, P.top + S + 5, P.right + S, P.top + S + 25});
+    const std::vector<COLORREF> Solid(static_cast<size_t>(S) * 20, Band);
+    if (!L.Casts) {
+      EXPECT_NE(Solid, Below);
+      EXPECT_NE(Solid, Right);
+      EXPECT_FALSE(Popup->GetDropShadow() && Popup->GetDropShadow()->GetShown());
+    } else {
+      EXPECT_EQ(Solid, Below) << "a shadow below the popup";
+      EXPECT_EQ(Solid, Right) << "a shadow right of the popup";
+      TdxBarShadow* Shadow = Popup->GetDropShadow();
+      ASSERT_TRUE(Shadow);
+      // Moved, the popup takes its shadow along.
+      const RECT Moved{P.left + 30, P.top + 40, P.right + 30, P.bottom + 40};
+      SetWindowPos(Popup->GetHandle(), nullptr, Moved.left, Moved.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Pump();
+      RECT Cast = Shadow->GetWindowRect();
+      EXPECT_TRUE(EqualRect(&Moved, &Cast));
+      EXPECT_EQ(Solid, ScreenPixels(RECT{Moved.left + S + 5, Moved.bottom, Moved.left + S + 25, Moved.bottom + S}));
+      std::vector<HWND> Parts;
+      for (int I = 0; I < Shadow->PartCount(); ++I)
+        if (Shadow->Part(I)->HandleAllocated()) Parts.push_back(Shadow->Part(I)->GetHandle());
+      ASSERT_FALSE(Parts.empty());
+      W->ShowHiddenItems(0);
+      Pump();
+      for (HWND Part : Parts) EXPECT_FALSE(IsWindow(Part) && IsWindowVisible(Part)) << "the shadow went with the popup";
+    }
+    W->ShowHiddenItems(0);
+    Bar->SetVisible(false);
+    Free(Bar);
+    Pump();
+    Sleep(600);  // the next press is no double click
+  }
+  TdxBarShadow::SetLayeredOverride(-1);
+}
+
+// After a change of the manager's style the bars take the new look's measures:
+// a docked bar and a floating one stand and lay out as a bar made in that style.
+TEST_F(ToolbarFixture, AfterAStyleChangeTheBarsAreLaidOutAsNewOnesWouldBe) {
+  const struct {
+    const char* What;
+    TdxBarManagerStyle From, To;
+    TdxBarDockingStyle Docking;
+  } Cases[] = {
+      {"docked, standard to flat", bmsStandard, bmsFlat, dsTop},
+      {"docked, flat to standard", bmsFlat, bmsStandard, dsTop},
+      {"floating, standard to flat", bmsStandard, bmsFlat, dsNone},
+      {"floating, flat to standard", bmsFlat, bmsStandard, dsNone},
+  };
+  // Buttons showing their captions, an edit and a combo: the looks measure them apart.
+  auto Build = [&](TdxBarDockingStyle Docking) {
+    TdxBar* Bar = MakeBar("Tools", Docking, {});
+    Bar->SetVisible(false);
+    TdxBarEdit* Find = TdxBarEdit::Create(Form);
+    Find->SetShowCaption(true);
+    for (TdxBarItem* Item : {static_cast<TdxBarItem*>(TdxBarButton::Create(Form)),
+                             static_cast<TdxBarItem*>(TdxBarButton::Create(Form)), static_cast<TdxBarItem*>(Find),
+                             static_cast<TdxBarItem*>(TdxBarCombo::Create(Form))}) {
+      Item->SetCaption("Item " + std::to_string(Bar->GetItemLinks()->GetCount()));
+      Bar->GetItemLinks()->AddItem(Item);
+    }
+    Bar->SetVisible(true);
+    Pump();
+    return Bar;
+  };
+  auto Layout = [](TdxBar* Bar) {
+    RECT Frame = ScreenRect(Bar);
+    std::vector<LONG> Sizes{Frame.right - Frame.left, Frame.bottom - Frame.top};
+    for (int I = 0; I < Bar->GetItemLinks()->ShownLinkCount(); ++I) {
+      RECT R = Bar->GetItemLinks()->GetShownLink(I)->GetItemRect();
+      Sizes.insert(Sizes.end(), {R.left, R.top, R.right, R.bottom});
+    }
+    return Sizes;
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    M->SetStyle(C.From);
+    TdxBar* Bar = Build(C.Docking);
+    M->SetStyle(C.To);
+    Pump();
+    const std::vector<LONG> Changed = Layout(Bar);
+    Free(Bar);
+    Pump();
+    TdxBar* Fresh = Build(C.Docking);
+    EXPECT_EQ(Layout(Fresh), Changed);
+    Free(Fresh);
+    Pump();
+  }
+}
+}  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/Font.h"
+
 #include "suite/bars/BarComboControls.h"
 #include "suite/bars/BarDropDownListBox.h"
 #include "suite/bars/BarAccessibility.h"
@@ -14,7 +16,9 @@
 #include "suite/bars/BarItemRegistry.h"
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarManager.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/cxCanvas.h"
 #include "suite/common/cxStyles.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
 #include "tests/support/Screenshot.h"
@@ -482,6 +486,28 @@ TEST_F(ComboListFixture, ReleaseWithoutAnActiveLinkStillChooses) {
   ASSERT_EQ(nullptr, Combo->GetActiveLink());
   SendMessageW(Wnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   EXPECT_EQ(1, Combo->GetItemIndex());
+}
+
+// The list's entries are measured on the list's own canvas in the list's font
+// (the edit's): as high as that font's text, whatever font the shared screen
+// canvas held last.
+TEST_F(ComboListFixture, EntriesAreMeasuredInTheListsFont) {
+  TFont* Shared = SharedScreenCanvas()->GetCanvas()->GetFont();
+  const int SharedHeight = Shared->GetHeight();
+  Shared->SetHeight(-8);
+  M->GetEditFont()->SetHeight(-30);
+  Control->SetDroppedDown(true);
+  Shared->SetHeight(SharedHeight);
+  ASSERT_TRUE(List() && IsWindowVisible(List()));
+  HDC DC = CreateCompatibleDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Combo->GetListBox()->GetFont()->GetHandle());
+  SIZE Text{};
+  GetTextExtentPoint32W(DC, L"Qq", 2, &Text);
+  SelectObject(DC, Old);
+  DeleteDC(DC);
+  EXPECT_GT(Text.cy, 25) << "the list has the edit's font";
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(Text.cy, SendMessageW(List(), LB_GETITEMHEIGHT, I, 0)) << "entry " << I;
+  Control->SetDroppedDown(false);
 }
 
 // Typing while the list is open moves the list to the nearest entry: scrolled

@@ -247,6 +247,33 @@ struct ContainerOverflowFixture : BarFormFixture {
   }
 };
 
+// Text typed into the edit a toolbar carries survives the toolbar's window dying
+// with its form's window and being made again, docked or floating.
+TEST_F(ContainerOverflowFixture, TextTypedIntoTheEditSurvivesTheToolbarsWindowMadeAgain) {
+  MakeBar();
+  // Only the edit, which then has its room.
+  while (Bar->GetItemLinks()->GetCount() > 1) Bar->GetItemLinks()->Delete(1);
+  for (TdxBarDockingStyle Style : {dsTop, dsNone}) {
+    SCOPED_TRACE(Style);
+    Bar->SetDockingStyle(Style);
+    Pump();
+    ASSERT_TRUE(Bar->GetBarControl() && IsChild(Bar->GetBarControl()->GetHandle(), Edit->GetHandle()));
+    const std::wstring Typed = Style == dsTop ? L"typed docked" : L"typed floating";
+    SetWindowTextW(Edit->GetHandle(), Typed.c_str());
+    const HWND Before = Bar->GetBarControl()->GetHandle();
+    Form->RecreateWnd();
+    ShowWindow(Form->GetHandle(), SW_SHOW);
+    Pump();
+    TCustomdxBarControl* W = Bar->GetBarControl();
+    ASSERT_TRUE(W && W->HandleAllocated());
+    ASSERT_NE(Before, W->GetHandle()) << "the toolbar's window was not made again";
+    ASSERT_TRUE(Edit->HandleAllocated() && IsChild(W->GetHandle(), Edit->GetHandle())) << "the edit is not back";
+    wchar_t Shown[64] = {};
+    GetWindowTextW(Edit->GetHandle(), Shown, 64);
+    EXPECT_EQ(Typed, Shown);
+  }
+}
+
 // Cut off the toolbar, the item is an entry like the others in its mark's
 // popup: its glyph, then its caption, sized from them; no placeholder.
 TEST_F(ContainerOverflowFixture, InTheMarksPopupTheItemShowsItsGlyphAndCaption) {

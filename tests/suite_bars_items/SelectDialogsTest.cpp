@@ -3,9 +3,11 @@
 // Cancel, a double click, and the keys and buttons inside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/Bitmap.h"
 #include "framework/Button.h"
@@ -244,6 +246,45 @@ TEST_F(ImageDialogFixture, DoubleClickConfirmsAndCancelKeepsTheEntry) {
     DoubleClick(List, POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
   }));
   EXPECT_EQ(0, Combo->GetItemIndex());
+}
+
+namespace {
+// An application's drawing of image-combo entries: a colour over each, on the
+// canvas the combo lends.
+struct TPurpleEntries {
+  TdxBarImageCombo* Combo = nullptr;
+  std::vector<int> Drawn;
+  void Draw(TObject*, int Index, const RECT& R, TdxBarOwnerDrawState) {
+    Drawn.push_back(Index);
+    HBRUSH B = CreateSolidBrush(RGB(200, 0, 200));
+    FillRect(Combo->GetListCanvas()->DeviceContext(), &R, B);
+    DeleteObject(B);
+  }
+};
+}  // namespace
+
+// The dialog's entries are the combo's to draw: an application's OnDrawItem
+// draws them on the dialog's list.
+TEST_F(ImageDialogFixture, TheApplicationDrawsTheDialogsEntries) {
+  TPurpleEntries Painter;
+  Painter.Combo = Combo;
+  Combo->OnDrawItem = TdxBarDrawItemEvent(&Painter, &TPurpleEntries::Draw);
+  int Purple = 0, Area = 0;
+  ASSERT_TRUE(ClickAnswered(Combo, "TdxBarImageComboDialog", [&](TCustomForm* F) {
+    HWND List = Of(F)->GetList()->GetHandle();
+    RECT R{};
+    SendMessageW(List, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&R));
+    RedrawWindow(List, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC DC = GetDC(List);
+    for (int X = R.left; X < R.right; ++X)
+      for (int Y = R.top; Y < R.bottom; ++Y) Purple += GetPixel(DC, X, Y) == RGB(200, 0, 200);
+    ReleaseDC(List, DC);
+    Area = (R.right - R.left) * (R.bottom - R.top);
+    ClickButton(Of(F)->GetCancelButton());
+  }));
+  EXPECT_GT(Purple * 2, Area) << "entry 2 is not the application's drawing";
+  EXPECT_NE(Painter.Drawn.end(), std::find(Painter.Drawn.begin(), Painter.Drawn.end(), 2));
+  Combo->OnDrawItem = TdxBarDrawItemEvent();
 }
 
 // ---- the tree-view combo's dialog

@@ -90,6 +90,41 @@ TEST_F(StaticFixture, ProgressReadFromAFormIsClampedOnceLoaded) {
   }
 }
 
+// A shown static follows its style's colour as it is set, changed and taken away.
+TEST_F(StaticFixture, AShownStaticFollowsItsStylesColour) {
+  TcxStyle* Style = TcxStyle::Create(Form);
+  TdxBar* Bar = M->GetBars()->Add();
+  Bar->SetDockingStyle(dsTop);
+  TdxBarStatic* Static = TdxBarStatic::Create(Root);
+  Static->SetCaption("Status");
+  Static->SetStyle(0, Style);
+  Bar->GetItemLinks()->AddItem(Static);
+  Bar->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* Toolbar = Bar->GetBarControl();
+  ASSERT_TRUE(Toolbar);
+  auto Share = [&](COLORREF Colour) {
+    RECT R = Toolbar->ItemScreenRect(Bar->GetItemLinks()->GetLink(0)->GetControl());
+    std::vector<COLORREF> Pixels = ScreenPixels(R);
+    return static_cast<double>(std::count(Pixels.begin(), Pixels.end(), Colour)) / static_cast<double>(Pixels.size());
+  };
+  const COLORREF Yellow = RGB(255, 255, 0), Lime = RGB(0, 255, 0);
+  Style->SetColor(clYellow);
+  Pump();
+  EXPECT_GT(Share(Yellow), 0.5) << "set";
+  Style->SetColor(clLime);
+  Pump();
+  EXPECT_GT(Share(Lime), 0.5) << "changed";
+  EXPECT_EQ(0, Share(Yellow));
+  Style->SetAssignedValues(TcxStyleValues{});
+  Pump();
+  EXPECT_EQ(0, Share(Lime)) << "taken away";
+  EXPECT_EQ(0, Share(Yellow));
+  Bar->SetVisible(false);
+  Free(Static);
+  Free(Style);
+}
+
 // A style's colour fills the entry of a static (and so of a progress item); a
 // label's and a separator's entry keep the menu's face. (A menu drops a separator
 // that would end it, so the separator stands between the two.)

@@ -208,6 +208,29 @@ TEST_F(TreeComboFixture, KeysWalkTheTreeAndEnterChoosesIntoTheEditor) {
   EXPECT_FALSE(IsWindowVisible(Tree()));
 }
 
+// Typed text that names no node drops the tree down with nothing selected (not
+// the node chosen before): its first node has the focus and is in view.
+TEST_F(TreeComboFixture, TypedTextNamingNoNodeDropsTheTreeWithNothingSelected) {
+  Combo->SetFullExpand(true);
+  Combo->SetDropDownHeight(100);
+  Combo->SetText("Echo");
+  auto* C = Shown<TdxBarTreeViewComboControl>();
+  C->Click(true);
+  Pump();
+  C->SetInnerText("Drumz");
+  SendMessageW(C->InnerWindow(), WM_KEYDOWN, VK_F4, 1);
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(Tree()));
+  TdxBarTreeView* View = Combo->GetTreeView();
+  EXPECT_EQ(nullptr, View->GetSelected()) << "the node chosen before stays selected";
+  TTreeNode* First = Combo->GetItems()->GetFirstNode();
+  EXPECT_EQ(First, View->GetFocusedNode());
+  EXPECT_EQ(reinterpret_cast<LPARAM>(First->GetItemId()), SendMessageW(Tree(), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0))
+      << "the first node is in view";
+  EXPECT_EQ("Drumz", C->GetInnerText());
+  EXPECT_EQ("Echo", Combo->GetText());
+}
+
 TEST_F(TreeComboFixture, ClicksChooseByTheComboRuleAndTheHandlerMayRefuse) {
   Combo->SetFullExpand(true);
   DroppedDown();

@@ -1,0 +1,83 @@
+#include "engine/codecs/AsfDuration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/codecs/CodecError.h"
+#include "engine/codecs/CodecFile.h"
+
+namespace {
+
+const unsigned char kHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                       0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const unsigned char kFilePropertiesGuid[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                               0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+// Within the file properties object: the durations, the preroll (ms) and the flags.
+constexpr int64_t kPlayDurationAt = 64, kSendDurationAt = 72, kPrerollAt = 80, kFlagsAt = 88, kObjectSize = 104;
+constexpr uint32_t kBroadcast = 1;
+
+uint64_t U64(const unsigned char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+void PutU64(unsigned char* p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = (unsigned char)(v >> (8 * i));
+}
+
+// The file properties object of the header, whole, and where it starts; false
+// when the file has none.
+bool FindFileProperties(TCodecFile& file, int64_t& at, unsigned char (&object)[kObjectSize]) {
+  const int64_t size = file.GetSize();
+  unsigned char head[30];
+  file.Seek(0);
+  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, kHeaderGuid, 16) != 0) return false;
+  const int64_t end = int64_t(std::min<uint64_t>(U64(head + 16), uint64_t(size)));
+  for (at = sizeof head; at + 24 <= end;) {
+    unsigned char object24[24];
+    file.Seek(at);
+    if (file.Read(object24, 24) != 24) return false;
+    const uint64_t n = U64(object24 + 16);
+    if (n < 24 || n > uint64_t(end - at)) return false;
+    if (std::memcmp(object24, kFilePropertiesGuid, 16) == 0) {
+      if (n < uint64_t(kObjectSize)) return false;
+      file.Seek(at);
+      return file.Read(object, kObjectSize) == kObjectSize;
+    }
+    at += int64_t(n);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadAsfDuration(TCodecFile& file, int64_t& duration) {
+  int64_t at = 0;
+  unsigned char p[kObjectSize];
+  if (!FindFileProperties(file, at, p)) return false;
+  uint32_t flags = 0;
+  for (int i = 3; i >= 0; --i) flags = flags << 8 | p[kFlagsAt + i];
+  if (flags & kBroadcast) return false;  // the durations are not filled in
+  const uint64_t play = U64(p + kPlayDurationAt), preroll = U64(p + kPrerollAt) * 10000;
+  if (play < preroll || play - preroll > uint64_t(INT64_MAX)) return false;
+  duration = int64_t(play - preroll);
+  return true;
+}
+
+void WriteAsfDuration(TCodecFile& file, int64_t duration) {
+  int64_t at = 0;
+  unsigned char p[kObjectSize];
+  if (!FindFileProperties(file, at, p))
+    throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no header to keep its length in.");
+  PutU64(p + kPlayDurationAt, uint64_t(duration) + U64(p + kPrerollAt) * 10000);
+  PutU64(p + kSendDurationAt, uint64_t(duration));
+  file.Seek(at + kPlayDurationAt);
+  file.Write(p + kPlayDurationAt, 16);
+}
+
+int64_t AsfDurationOfFrames(int64_t frames, int rate) { return std::llround(double(frames) * 1e7 / rate); }
+
+int64_t FramesOfAsfDuration(int64_t duration, int rate) { return std::llround(double(duration) * rate / 1e7); }
