@@ -667,20 +667,10 @@ TModalResult TCustomForm::ShowModal() {
     if (GetVisible()) SetVisible(false);
     if (ActiveWnd && IsWindow(ActiveWnd)) SetActiveWindow(ActiveWnd);
   };
-  // A message box or dialog owned by one of these windows enables its owner when
-  // it ends, whether or not the owner was disabled before: one shown while this
-  // window shows (its OnShow asks something) or from a message it handles would
-  // hand the windows under it their input again.
-  auto KeepDisabled = [&] {
-    for (HWND W : Disabled.List)
-      if (IsWindow(W) && IsWindowEnabled(W)) EnableWindow(W, FALSE);
-  };
   try {
     Show();
-    KeepDisabled();
     do {
       Application->HandleMessage();
-      KeepDisabled();
       if (Application->GetTerminated()) FModalResult = mrCancel;
       else if (FModalResult != mrNone) CloseModal();
     } while (FModalResult == mrNone);

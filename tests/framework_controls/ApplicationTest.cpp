@@ -508,9 +508,10 @@ POINT ScreenCentre(TControl* C) {
 }
 
 // A window shown modally asks something as it shows (its OnShow shows a message
-// box, owned by the window that was active). The user clicks OK in the box by the
-// mouse, then clicks a button of the main window and OK in the modal window: the
-// main window stays disabled under it and its button is not pressed.
+// box while the disabled main window is still the active one). The user clicks OK
+// in the box by the mouse, then clicks a button of the main window and OK in the
+// modal window: the main window stays disabled under it and its button is not
+// pressed.
 TEST(ModalForm, AMessageBoxWhileItShowsLeavesTheWindowsUnderItDisabled) {
   TTestApplication App;
   TForm* Main = nullptr;
