@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AboutForm.h"
+#include "app/BookmarkForm.h"
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
 #include "app/FileNames.h"
@@ -22,6 +23,7 @@
 #include "app/ShellFolders.h"
 #include "app/ShellVerb.h"
 #include "app/SplashForm.h"
+#include "app/dialogs/FreAnalysisForm.h"
 #include "engine/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
@@ -195,6 +197,11 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
   SaveFormPlacement("FormPos", this);
   G.ShowCommandBar = dxBarLargeButtonShowCommandBar->GetDown();
   G.CommandBarOnTheLeft = dxBarLargeButtonBarOntheLeft->GetDown();
+  // A tool window still open where the user put it is found there next time.
+  for (TToolWindowForm* Tool : {static_cast<TToolWindowForm*>(BookmarkFormInstance),
+                                static_cast<TToolWindowForm*>(RegionFormInstance),
+                                static_cast<TToolWindowForm*>(FreAnalysisFormInstance)})
+    if (Tool && Tool->GetVisible()) Tool->KeepPlace();
   try {
     SaveRecentFiles();
   } catch (const Exception&) {

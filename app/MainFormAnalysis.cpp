@@ -12,11 +12,7 @@ void TMainForm::BindAnalysisCommands() {
 }
 
 void TMainForm::ActionFrequencyAnalysisExecute(TObject*) {
-  TFreAnalysisForm* F = FreAnalysisFormInstance;
-  if (!F) return;
-  const TGlobalVars& G = *GlobalVarsRecord;
-  F->SetBounds(G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormWidth, G.FreAnalysisFormHeight);
-  F->Show();
+  if (FreAnalysisFormInstance) FreAnalysisFormInstance->ShowAtStoredPlace();
 }
 
 void TMainForm::FeedFrequencyAnalysis() {

@@ -50,7 +50,8 @@ void TMainForm::ActionSetBookmarkExecute(TObject*) {
     Markers->SetCurrentIndex(Markers->GetCount());
     AddBookmarkListItem(Markers);
   }
-  if (BookmarkFormInstance && !BookmarkFormInstance->GetVisible()) ActionOpenBookmarkListExecute(this);
+  // Shown by itself, the list leaves the keys with the document.
+  if (BookmarkFormInstance && !BookmarkFormInstance->GetVisible()) BookmarkFormInstance->ShowAtStoredPlace(false);
 }
 
 void TMainForm::ActionAddRegionExecute(TObject*) {
@@ -66,7 +67,7 @@ void TMainForm::ActionAddRegionExecute(TObject*) {
     Markers->SetCurrentIndex(Markers->GetCount());
     AddRegionListItem(Markers);
   }
-  if (RegionFormInstance && !RegionFormInstance->GetVisible()) ActionOpenRegionListExecute(this);
+  if (RegionFormInstance && !RegionFormInstance->GetVisible()) RegionFormInstance->ShowAtStoredPlace(false);
 }
 
 void TMainForm::AddBookmarkListItem(IAudioEditor2Markers* Markers) { AddBookmarkEntry(ActiveDocument(), Markers); }
@@ -153,9 +154,9 @@ void TMainForm::SyncMarkerLists(TObject* Sender, int Number) {
 }
 
 void TMainForm::ActionOpenBookmarkListExecute(TObject*) {
-  if (BookmarkFormInstance) BookmarkFormInstance->ShowAtStoredBounds();
+  if (BookmarkFormInstance) BookmarkFormInstance->ShowAtStoredPlace();
 }
 
 void TMainForm::ActionOpenRegionListExecute(TObject*) {
-  if (RegionFormInstance) RegionFormInstance->ShowAtStoredBounds();
+  if (RegionFormInstance) RegionFormInstance->ShowAtStoredPlace();
 }

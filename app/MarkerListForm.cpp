@@ -20,11 +20,11 @@
 #include "framework/OwnedObject.h"
 #include "framework/StringUtils.h"
 
-TMarkerListForm::TMarkerListForm(TComponent* AOwner) : TProgramForm(AOwner) {}
+TMarkerListForm::TMarkerListForm(TComponent* AOwner) : TToolWindowForm(AOwner) {}
 
 void TMarkerListForm::BuildWindow(const std::string& Caption, const std::vector<std::string>& Columns,
                                   TStoredBounds Bounds) {
-  FBounds = Bounds;
+  SetStoredBounds(Bounds);
   SetCaption(Caption);
   SetFormStyle(fsStayOnTop);
   GetFont()->SetName("Tahoma");
@@ -137,12 +137,6 @@ void TMarkerListForm::DropEntriesOfMarkersGone(int DocumentId, const std::set<ui
     Entry->Delete();
     Free(Data);
   }
-}
-
-void TMarkerListForm::ShowAtStoredBounds() {
-  const TGlobalVars& G = *GlobalVarsRecord;
-  SetBounds(G.*FBounds.Left, G.*FBounds.Top, G.*FBounds.Width, G.*FBounds.Height);
-  Show();
 }
 
 TChildForm* TMarkerListForm::FindDocument(int DocumentId) {
@@ -268,11 +262,7 @@ void TMarkerListForm::SelectAllEntries() {
 }
 
 void TMarkerListForm::FormClose(TObject*, TCloseAction& Action) {
-  TGlobalVars& G = *GlobalVarsRecord;
-  G.*FBounds.Left = GetLeft();
-  G.*FBounds.Top = GetTop();
-  G.*FBounds.Width = GetWidth();
-  G.*FBounds.Height = GetHeight();
+  KeepPlace();
   Action = caHide;
 }
 

@@ -1,6 +1,6 @@
 // What the bookmark and region lists share: a tool window that stays on top, a
 // report list whose entries own their TBookmark or TRegion, renaming, deleting with
-// the marker, selecting all, sorting by a column, and keeping its bounds on close.
+// the marker, selecting all, sorting by a column, and keeping its place on close.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramForm.h"
+#include "app/ToolWindowForm.h"
 
-struct TGlobalVars;
 class TAction;
 class TActionList;
 class TBasicAction;
@@ -22,8 +21,8 @@ class TListView;
 class TMarkerItem;
 class TPopupMenu;
 
-class TMarkerListForm : public TProgramForm {
-  SONVELT_CLASS(TMarkerListForm, TProgramForm)
+class TMarkerListForm : public TToolWindowForm {
+  SONVELT_CLASS(TMarkerListForm, TToolWindowForm)
 public:
   explicit TMarkerListForm(TComponent* AOwner);
   void BeforeDestruction() override;
@@ -45,9 +44,6 @@ public:
   // Deletes the document's entries whose marker is not among MarkerIds (an undo
   // took it away); the markers are not touched.
   void DropEntriesOfMarkersGone(int DocumentId, const std::set<uint64_t>& MarkerIds);
-  // Shows the window at the bounds kept in the settings.
-  void ShowAtStoredBounds();
-
   // The open document with this id, first in the main window's child order.
   static TChildForm* FindDocument(int DocumentId);
   // Makes the document the active one and gives the main window the focus.
@@ -60,12 +56,6 @@ public:
   void ListColumnClick(TObject* Sender, TListColumn* Column);
 
 protected:
-  struct TStoredBounds {
-    int32_t TGlobalVars::*Left;
-    int32_t TGlobalVars::*Top;
-    int32_t TGlobalVars::*Width;
-    int32_t TGlobalVars::*Height;
-  };
   void BuildWindow(const std::string& Caption, const std::vector<std::string>& Columns,
                    TStoredBounds Bounds);
   TAction* AddAction(const std::string& Name, const std::string& Caption, const std::string& Keys,
@@ -93,7 +83,6 @@ protected:
 private:
   void ListUpdate(TBasicAction* Action, bool& Handled);
   void FormShortCut(WORD Key, LPARAM KeyData, bool& Handled);
-  TStoredBounds FBounds{};
   // The names given by Rename, by document id and marker id: they outlive the
   // entry, which an undo may take away and a redo bring back.
   std::map<std::pair<int, uint64_t>, std::string> FGivenNames;

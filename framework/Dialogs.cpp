@@ -9,6 +9,7 @@
 
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
+#include "framework/Form.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -18,6 +19,33 @@ HWND DialogOwner() {
   if (!W && Application && Application->GetMainForm() && Application->GetMainForm()->HandleAllocated())
     W = Application->GetMainForm()->GetHandle();
   return W;
+}
+
+// A dialog component of a form is that form's dialog, whichever window had the
+// keys when it ran (a tool window beside it); a form that a modal window has
+// disabled leaves it to the active one.
+HWND DialogOwner(TComponent* Owner) {
+  for (TComponent* C = Owner; C; C = C->GetOwner())
+    if (auto* Form = dynamic_cast<TCustomForm*>(C)) {
+      if (Form->HandleAllocated() && IsWindowVisible(Form->GetHandle()) && IsWindowEnabled(Form->GetHandle()))
+        return Form->GetHandle();
+      break;
+    }
+  return DialogOwner();
+}
+
+// Places the file dialog as the program places its own dialogs: centred on the
+// window that owns it.
+UINT_PTR CALLBACK CentreOnOwner(HWND Hook, UINT Msg, WPARAM, LPARAM LParam) {
+  if (Msg != WM_NOTIFY || reinterpret_cast<NMHDR*>(LParam)->code != CDN_INITDONE) return 0;
+  HWND Dialog = GetParent(Hook);
+  HWND Owner = GetWindow(Dialog, GW_OWNER);
+  RECT O, D;
+  if (!Owner || !GetWindowRect(Owner, &O) || !GetWindowRect(Dialog, &D)) return 0;
+  const int Width = D.right - D.left, Height = D.bottom - D.top;
+  SetWindowPos(Dialog, nullptr, O.left + (O.right - O.left - Width) / 2, O.top + (O.bottom - O.top - Height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
 }
 }  // namespace
 
@@ -46,7 +74,7 @@ bool TOpenDialog::DoExecute(bool Save) {
                Title = Utf8ToWide(FTitle);
   OPENFILENAMEW OFN{};
   OFN.lStructSize = sizeof OFN;
-  OFN.hwndOwner = DialogOwner();
+  OFN.hwndOwner = DialogOwner(GetOwner());
   OFN.lpstrFilter = FFilter.empty() ? nullptr : Filter.c_str();
   OFN.nFilterIndex = static_cast<DWORD>(FFilterIndex);
   OFN.lpstrFile = Buffer.data();
@@ -59,7 +87,8 @@ bool TOpenDialog::DoExecute(bool Save) {
       OFN_ALLOWMULTISELECT, OFN_EXTENSIONDIFFERENT, OFN_PATHMUSTEXIST, OFN_FILEMUSTEXIST, OFN_CREATEPROMPT,
       OFN_SHAREAWARE, OFN_NOREADONLYRETURN, OFN_NOTESTFILECREATE, OFN_NONETWORKBUTTON, OFN_NOLONGNAMES, 0,
       OFN_NODEREFERENCELINKS, OFN_ENABLEINCLUDENOTIFY, OFN_ENABLESIZING, OFN_DONTADDTORECENT, OFN_FORCESHOWHIDDEN};
-  OFN.Flags = OFN_EXPLORER;
+  OFN.Flags = OFN_EXPLORER | OFN_ENABLEHOOK;
+  OFN.lpfnHook = CentreOnOwner;
   for (int I = 0; I <= ofForceShowHidden; ++I)
     if (FOptions.Contains(static_cast<TOpenOption>(I))) OFN.Flags |= Flags[I];
   OnShow(this);

@@ -1,5 +1,6 @@
 // Common dialogs: file open and save, folder browsing, and message boxes. Every
-// one is modal to the active window; Execute gives false when the user cancelled.
+// one is modal to the active window (a file dialog to the form it belongs to, and
+// centred on it); Execute gives false when the user cancelled.
 #pragma once
 
 #include <memory>

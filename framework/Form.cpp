@@ -67,6 +67,9 @@ void SetClientScrollBars(HWND Client) {
 LRESULT CALLBACK MDIClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   auto Inherited = reinterpret_cast<WNDPROC>(GetPropW(Wnd, kClientProcProp));
   if (Msg == kMDICalcChildScroll) SetClientScrollBars(Wnd);
+  // The client has the keys when no document has them (the last one closed, a
+  // minimized one chosen): as for a control of a form.
+  if (Msg == WM_SETFOCUS) KeepStayOnTopFormsInFront(Wnd);
   if (Msg == WM_NCDESTROY) {
     SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Inherited));
     RemovePropW(Wnd, kClientProcProp);
@@ -553,6 +556,10 @@ void TCustomForm::ShowingChanged() {
       ShowWindow(H, FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
       SendMessageW(::GetParent(H), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(H), 0);
     } else {
+      if (FShowingInactive && FWindowState == wsNormal) {
+        ShowWindow(H, SW_SHOWNOACTIVATE);
+        return;
+      }
       int Cmd = FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : FWindowState == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
       ShowWindow(H, Cmd);
       SetForegroundWindow(H);
@@ -576,6 +583,16 @@ void TCustomForm::Show() {
   // A child already on show comes to the front as the active document.
   if (FFormStyle == fsMDIChild) SendMessageW(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
   else BringWindowToTop(GetHandle());
+}
+
+void TCustomForm::ShowInactive() {
+  if (GetVisible()) return;
+  FShowingInactive = true;
+  const struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FShowingInactive};
+  SetVisible(true);
 }
 
 void TCustomForm::Hide() { SetVisible(false); }

@@ -69,6 +69,8 @@ public:
   TCanvas* GetCanvas() const { return FCanvas.get(); }
 
   void Show();
+  // Shows the form without activating it: the window that has the keys keeps them.
+  void ShowInactive();
   void Hide();
   void Close();
   virtual bool CloseQuery();
@@ -161,6 +163,7 @@ private:
   bool FActive = false;
   bool FFocusInMDIChild = false;  // a document had the focus when the frame went inactive
   bool FShownOnce = false;
+  bool FShowingInactive = false;
   HWND FClientHandle = nullptr;
   TTileMode FTileMode = tbHorizontal;
   TOwned<TControlCanvas> FCanvas;

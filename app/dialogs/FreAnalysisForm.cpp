@@ -15,12 +15,14 @@
 
 TFreAnalysisForm* FreAnalysisFormInstance = nullptr;
 
-TFreAnalysisForm::TFreAnalysisForm(TComponent* AOwner) : TProgramForm(AOwner) {
+TFreAnalysisForm::TFreAnalysisForm(TComponent* AOwner) : TToolWindowForm(AOwner) {
   SetCaption("Frequency Analysis");
   SetFormStyle(fsStayOnTop);
   SetBorderIcons({biSystemMenu});
   GetFont()->SetName("Tahoma");
   GetFont()->SetSize(8);
+  SetStoredBounds({&TGlobalVars::FreAnalysisFormLeft, &TGlobalVars::FreAnalysisFormTop,
+                   &TGlobalVars::FreAnalysisFormWidth, &TGlobalVars::FreAnalysisFormHeight});
   const TGlobalVars& G = *GlobalVarsRecord;
   TFreAnalysisForm::SetBounds(G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormWidth,
                               G.FreAnalysisFormHeight);
@@ -78,11 +80,7 @@ void TFreAnalysisForm::FormShow(TObject*) { ApplyAnalysisSettings(); }
 void TFreAnalysisForm::FormClose(TObject*, TCloseAction&) {
   LabelFreq->SetCaption(Format("%d hz", {0}));
   LabelValue->SetCaption(Format("%d dB", {0}));
-  TGlobalVars& G = *GlobalVarsRecord;
-  G.FreAnalysisFormLeft = GetLeft();
-  G.FreAnalysisFormTop = GetTop();
-  G.FreAnalysisFormWidth = GetWidth();
-  G.FreAnalysisFormHeight = GetHeight();
+  KeepPlace();
 }
 
 void TFreAnalysisForm::AudioVisualizationMouseMove(TObject*, int, int, int XValue, int YValue) {

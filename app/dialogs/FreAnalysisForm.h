@@ -3,15 +3,15 @@
 // the program; the main window shows it and feeds it.
 #pragma once
 
-#include "app/ProgramForm.h"
+#include "app/ToolWindowForm.h"
 
 class TAudioVisualization2;
 class TComboBox;
 class TLabel;
 class TPanel;
 
-class TFreAnalysisForm : public TProgramForm {
-  SONVELT_CLASS(TFreAnalysisForm, TProgramForm)
+class TFreAnalysisForm : public TToolWindowForm {
+  SONVELT_CLASS(TFreAnalysisForm, TToolWindowForm)
 public:
   explicit TFreAnalysisForm(TComponent* AOwner);
   ~TFreAnalysisForm() override;

@@ -325,7 +325,8 @@ void TRecordControlForm::OpenLevelCapture() {
     FPeakLeft = FPeakRight = 0;
     spSkinGaugeLeft->SetValue(0);
     spSkinGaugeRight->SetValue(0);
-    if (FLevelErrorTold) return;
+    // One missing device is one message: the line list has told of it.
+    if (FLevelErrorTold || FNoLineTold) return;
     FLevelErrorTold = true;
     ShowBox(E.GetMessage(), MB_ICONERROR);
   }
@@ -334,7 +335,8 @@ void TRecordControlForm::OpenLevelCapture() {
 void TRecordControlForm::ListInputLines() {
   ComboBoxMixer->GetItems()->Clear();
   const int Count = AudioRecord->GetLineCount();
-  if (Count <= 0) {
+  FNoLineTold = Count <= 0;
+  if (FNoLineTold) {
     ShowBox("No Line In detected. Please check the audio device.", MB_ICONERROR);
     return;
   }

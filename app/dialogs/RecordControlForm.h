@@ -143,11 +143,13 @@ private:
   void ShowStopAfter(std::int64_t Ms);
   void CancelTimedStop();
   // The level capture on the chosen device (the wave mapper when none is); a
-  // failure is told once per window and leaves the gauges idle.
+  // failure leaves the gauges idle and is told once per window, and not at all
+  // when the user has just heard that the device has no input line.
   void OpenLevelCapture();
   static void ShowBox(const std::string& Text, UINT Icon);
   std::vector<int> FDeviceNumbers;  // of ComboBoxDevice's items
   bool FLevelErrorTold = false;
+  bool FNoLineTold = false;  // for the device chosen last
   bool FUpdatingVolume = false;
   int FPeakLeft = 0, FPeakRight = 0;
 };

@@ -103,6 +103,27 @@ private:
   static inline UINT_PTR Timer = 0;
 };
 
+// The visible system dialog of this thread (class #32770) that Is accepts; null
+// when none shows.
+inline HWND ShownSystemDialog(bool (*Is)(HWND)) {
+  struct TSearch {
+    bool (*Is)(HWND);
+    HWND Found;
+  } Search{Is, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Wnd, LPARAM Data) -> BOOL {
+        auto* S = reinterpret_cast<TSearch*>(Data);
+        wchar_t Class[16] = {};
+        GetClassNameW(Wnd, Class, 16);
+        if (!IsWindowVisible(Wnd) || lstrcmpW(Class, L"#32770") != 0 || !S->Is(Wnd)) return TRUE;
+        S->Found = Wnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Search));
+  return Search.Found;
+}
+
 // Answers the system's own dialogs of this thread (message boxes and the folder
 // picker) in the order they open, by their buttons, as a user would.
 class TSystemDialogAnswers {
@@ -133,6 +154,8 @@ public:
     return T;
   }
   static bool AllAnswered() { return Queue().empty(); }
+  // The message box of this thread on screen; null when none shows.
+  static HWND ShownBox() { return FindDialog(true); }
   static void Clear() {
     Queue().clear();
     Boxes().clear();
@@ -156,11 +179,6 @@ private:
     Queue().push_back(std::move(Entry));
     if (!Timer) Timer = SetTimer(nullptr, 0, 20, &Tick);
   }
-  static std::wstring ClassOf(HWND Wnd) {
-    wchar_t Name[64] = {};
-    GetClassNameW(Wnd, Name, 64);
-    return Name;
-  }
   static std::string TextOf(HWND Wnd) {
     wchar_t Text[1024] = {};
     GetWindowTextW(Wnd, Text, 1024);
@@ -169,25 +187,10 @@ private:
   // The visible system dialog of this thread: a message box shows its text in the
   // static 0xFFFF, the folder picker holds a tree.
   static HWND FindDialog(bool Box) {
-    struct TSearch {
-      bool Box;
-      HWND Found;
-    } Search{Box, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND Wnd, LPARAM Data) -> BOOL {
-          auto* S = reinterpret_cast<TSearch*>(Data);
-          if (!IsWindowVisible(Wnd) || ClassOf(Wnd) != L"#32770") return TRUE;
-          const bool IsBox = GetDlgItem(Wnd, 0xFFFF) != nullptr;
-          const bool IsPicker = FindWindowExW(Wnd, nullptr, L"SysTreeView32", nullptr) != nullptr;
-          if ((S->Box && IsBox) || (!S->Box && IsPicker && !IsBox)) {
-            S->Found = Wnd;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&Search));
-    return Search.Found;
+    if (Box) return ShownSystemDialog([](HWND Wnd) { return GetDlgItem(Wnd, 0xFFFF) != nullptr; });
+    return ShownSystemDialog([](HWND Wnd) {
+      return !GetDlgItem(Wnd, 0xFFFF) && FindWindowExW(Wnd, nullptr, L"SysTreeView32", nullptr) != nullptr;
+    });
   }
   static std::string WithoutTrailingDelimiter(std::string Folder) {
     while (!Folder.empty() && Folder.back() == '\\') Folder.pop_back();

@@ -383,6 +383,14 @@ void MainFixture::TearDown() {
   TearDown();
 }
 
+void MainFixture::CloseMain() {
+  TCloseAction Action = caFree;
+  Main->FormClose(Main, Action);
+  Free(Main);
+  Main = nullptr;
+  Pump();
+}
+
 TChildForm* MainFixture::Open(const std::string& Path) {
   TChildForm* Doc = Main->OpenDocument(Path);
   Pump();

@@ -35,6 +35,8 @@ public:
   std::deque<bool> FormatAnswers;
   std::vector<TSaveFormat> FormatsShown;
   std::deque<std::string> OpenNames;  // "" cancels the open dialog
+  // The open dialog shows for real (answered by the test on screen).
+  bool RealOpenDialog = false;
   std::deque<int> Answers;
   // Questions go to the real message box instead of the Answers queue.
   bool RealQuestions = false;
@@ -51,6 +53,7 @@ public:
 
 protected:
   bool ExecuteOpenDialog(std::string& FileName) override {
+    if (RealOpenDialog) return TMainForm::ExecuteOpenDialog(FileName);
     if (OpenNames.empty()) return false;
     FileName = OpenNames.front();
     OpenNames.pop_front();
@@ -174,6 +177,9 @@ protected:
   // Creates the main window and runs its start-up with these arguments;
   // Prepare runs on the new window before its start-up.
   void StartMain(std::vector<std::string> Args = {}, const std::function<void()>& Prepare = nullptr);
+  // Runs the main window's close steps (they store the settings and the recent
+  // files) and frees it, as an exit does; StartMain starts the next run.
+  void CloseMain();
   TChildForm* Open(const std::string& Path);
   TChildForm* NewDocument(int Rate = 44100, int Channels = 2, int Frames = 0);
 

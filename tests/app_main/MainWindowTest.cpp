@@ -541,11 +541,7 @@ TEST_F(MainFixture, TheViewCommandsHideAndMoveTheSideBarAndItStaysSoAfterARestar
   ASSERT_TRUE(PumpUntil([&] { return !Main->dxNavBar->GetVisible(); }, 3000));
   Expect(false, false);
 
-  TCloseAction Action = caFree;
-  Main->FormClose(Main, Action);
-  Free(Main);
-  Main = nullptr;
-  Pump();
+  CloseMain();
   StartMain();
   Expect(false, false);
   SetForegroundWindow(Main->GetHandle());

@@ -489,7 +489,7 @@ TEST_F(Markers, HeaderClicksSortTheListAndTheSameColumnAgainReverses) {
   AddRegion(Doc, 8000, 9000, "Alpha");
   AddRegion(Doc, 16000, 17000, "gamma");
   AddRegion(Doc, 0, 1000, "");
-  RegionFormInstance->ShowAtStoredBounds();
+  RegionFormInstance->ShowAtStoredPlace();
   TListView* List = RegionFormInstance->GetList();
   const struct {
     int Column;
@@ -699,8 +699,8 @@ protected:
     StartMain();
     Doc = OpenNamed("song.wav", 80000);  // 10 s
     E = Doc->AudioEditor;
-    BookmarkFormInstance->ShowAtStoredBounds();
-    RegionFormInstance->ShowAtStoredBounds();
+    BookmarkFormInstance->ShowAtStoredPlace();
+    RegionFormInstance->ShowAtStoredPlace();
   }
   void SelectTimes(int Start, int End) {
     E->SetSelectionActive(false);

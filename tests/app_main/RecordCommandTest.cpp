@@ -21,9 +21,16 @@
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/FakeRecorder.h"
+#include "tests/framework_controls/RealKeys.h"
 
 namespace {
 
+// The recording window, while one exists.
+TRecordControlForm* OpenConsole() {
+  for (int I = 0; I < Screen->GetFormCount(); ++I)
+    if (auto* F = dynamic_cast<TRecordControlForm*>(Screen->GetForms(I))) return F;
+  return nullptr;
+}
 
 class RecordCommand : public MainFixture {
 protected:
@@ -150,13 +157,84 @@ TEST_F(RecordCommand, WithoutASoundDeviceTheWindowSaysWhatIsMissingAndStaysUsabl
         EXPECT_TRUE(F->ActionRecord->GetEnabled());
         EXPECT_FALSE(F->ActionKeep->GetEnabled());
         ClickButton(F->ButtonDiscard);
-      },
-      2);
+      });
+  // One missing device, one message as the window opens.
   EXPECT_EQ((std::vector<std::string>{"No Line In detected. Please check the audio device.",
-                                      "Error opening audio device for input.\r\nBad device ID.",
                                       "Error when start recording."}),
             TSystemDialogAnswers::Texts());
   for (const auto& B : TSystemDialogAnswers::Boxes()) EXPECT_EQ("Sonvelt", B.Caption);
   EXPECT_FALSE(FileExists(RecordingFile));
   EXPECT_EQ(1000, E->GetLength());
+}
+
+// Record by its key without a sound device: the user clicks OK in the console's
+// message, then clicks the document's waveform and Discard. The console stays
+// modal in front: the click leaves the waveform's cursor where it was (it moved
+// it, and the console fell behind the main window).
+TEST_F(RecordCommand, WithoutASoundDeviceTheConsoleIsModalAfterItsMessage) {
+  TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();
+  TChildForm* Doc = NewDocument(44100, 2, 44100);
+  TAudioEditor2* E = Doc->AudioEditor;
+  E->SetCursor(30000);
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  struct TScript {
+    TAudioEditor2* Editor;
+    HWND Answered = nullptr;
+    std::vector<std::string> Boxes;
+    bool Clicked = false, MainEnabled = false, WaveformCovered = false;
+    int TicksAfter = 0;
+    static TScript*& Running() {
+      static TScript* S = nullptr;
+      return S;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+      TScript& S = *Running();
+      if (HWND Box = TSystemDialogAnswers::ShownBox()) {
+        if (Box == S.Answered) return;
+        S.Answered = Box;
+        wchar_t Text[256] = {};
+        GetWindowTextW(GetDlgItem(Box, 0xFFFF), Text, 256);
+        S.Boxes.push_back(WideToUtf8(Text));
+        RECT R;
+        GetWindowRect(GetDlgItem(Box, IDOK), &R);
+        SendClickAt(CentreOf(R));
+        return;
+      }
+      TRecordControlForm* F = OpenConsole();
+      if (!F) return;
+      if (!S.Clicked) {
+        if (!F->GetFormState().Contains(fsModal) || !IsWindowVisible(F->GetHandle())) return;
+        S.Clicked = true;
+        S.MainEnabled = IsWindowEnabled(MainFormInstance->GetHandle()) != 0;
+        // A point of the waveform beside the console.
+        RECT Wave, Console;
+        GetWindowRect(S.Editor->GetHandle(), &Wave);
+        GetWindowRect(F->GetHandle(), &Console);
+        POINT At{Wave.left + 20, (Wave.top + Wave.bottom) / 2};
+        if (PtInRect(&Console, At)) At.x = Wave.right - 20;
+        S.WaveformCovered = PtInRect(&Console, At);
+        RECT Discard;
+        GetWindowRect(F->ButtonDiscard->GetHandle(), &Discard);
+        SendClickAt(At);
+        SendClickAt(CentreOf(Discard));
+        return;
+      }
+      // A console behind the main window never sees its Discard click.
+      if (++S.TicksAfter == 400) ClickButton(F->ButtonDiscard);
+    }
+  } Script{E};
+  TScript::Running() = &Script;
+  const UINT_PTR Timer = SetTimer(nullptr, 0, 30, &TScript::Tick);
+  PressKeys({}, VK_F5);
+  PumpUntil([&] { return Script.Clicked && !OpenConsole(); }, 30000);
+  KillTimer(nullptr, Timer);
+  ASSERT_TRUE(Script.Clicked);
+  ASSERT_FALSE(Script.WaveformCovered);
+  EXPECT_EQ(std::vector<std::string>{"No Line In detected. Please check the audio device."}, Script.Boxes);
+  EXPECT_FALSE(Script.MainEnabled);
+  EXPECT_EQ(30000, E->GetCursor()) << "the main window took the click";
+  EXPECT_LT(Script.TicksAfter, 400) << "the console's Discard was covered";
+  EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
+  EXPECT_EQ(44100, E->GetLength());
 }

@@ -66,11 +66,7 @@ TEST_F(MainFixture, AWindowClosedMaximizedIsRestoredToItsEarlierBoundsAfterARest
   SendMessageW(W, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   Pump();
   ASSERT_TRUE(IsZoomed(W));
-  TCloseAction Action = caFree;
-  Main->FormClose(Main, Action);
-  Free(Main);
-  Main = nullptr;
-  Pump();
+  CloseMain();
 
   HKEY Key;
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt\\2.0\\FormPos", 0, KEY_READ, &Key));

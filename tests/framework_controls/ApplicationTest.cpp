@@ -21,6 +21,8 @@
 #include "framework/Timer.h"
 #include "framework/Unicode.h"
 #include "tests/framework_controls/UiTestSupport.h"
+#include "tests/app_core/DialogDriver.h"
+#include "tests/suite_bars/BarRealInput.h"
 
 namespace {
 
@@ -498,6 +500,83 @@ TEST(FormLife, ShowPutsTheFormInFrontOfTheOthers) {
   EXPECT_EQ(A->GetHandle(), GetAncestor(WindowFromPoint(Overlap), GA_ROOT));
   Free(B);
   Free(A);
+}
+
+POINT ScreenCentre(TControl* C) {
+  const POINT Origin = C->ClientToScreen(POINT{0, 0});
+  return POINT{Origin.x + C->GetWidth() / 2, Origin.y + C->GetHeight() / 2};
+}
+
+// A window shown modally asks something as it shows (its OnShow shows a message
+// box while the disabled main window is still the active one). The user clicks OK
+// in the box by the mouse, then clicks a button of the main window and OK in the
+// modal window: the main window stays disabled under it and its button is not
+// pressed.
+TEST(ModalForm, AMessageBoxWhileItShowsLeavesTheWindowsUnderItDisabled) {
+  TTestApplication App;
+  TForm* Main = nullptr;
+  Application->CreateForm(Main);
+  Main->SetBounds(40, 40, 400, 300);
+  auto* MainButton = TButton::Create(Main);
+  MainButton->SetParent(Main);
+  MainButton->SetBounds(20, 20, 120, 40);
+  struct TScript : TObject {
+    TForm* Dialog = nullptr;
+    TButton *Ok = nullptr, *MainButton = nullptr;
+    int MainClicks = 0, Boxes = 0;
+    bool Clicked = false;
+    int TicksAfter = 0;
+    HWND Answered = nullptr;
+    bool MainEnabledUnderDialog = false;
+    void Ask(TObject*) {
+      for (int I = 0; I < 2; ++I) Application->MessageBox("No device.", "Test", MB_OK | MB_ICONERROR);
+    }
+    void Count(TObject*) { ++MainClicks; }
+    void Tick(TObject*) {
+      if (HWND Box = TSystemDialogAnswers::ShownBox()) {
+        if (Box == Answered) return;
+        Answered = Box;
+        ++Boxes;
+        RECT R;
+        GetWindowRect(GetDlgItem(Box, IDOK), &R);
+        SendClickAt(CentreOf(R));
+        return;
+      }
+      // A dialog behind the main window never sees its OK click.
+      if (Clicked && ++TicksAfter == 300) Dialog->SetModalResult(mrCancel);
+      if (Clicked || !Dialog->GetFormState().Contains(fsModal) || !IsWindowVisible(Dialog->GetHandle())) return;
+      Clicked = true;
+      MainEnabledUnderDialog = IsWindowEnabled(MainButton->GetParent()->GetHandle()) != 0;
+      // The click on the dialog's OK comes after the one on the main window: once
+      // the dialog ends, the display has delivered both.
+      SendClickAt(ScreenCentre(MainButton));
+      SendClickAt(ScreenCentre(Ok));
+    }
+  } Script;
+  MainButton->OnClick = Bind(&Script, &TScript::Count);
+  Main->Show();
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TForm* Dialog = TForm::Create(Main);
+  Dialog->SetBounds(200, 120, 300, 200);
+  auto* Ok = TButton::Create(Dialog);
+  Ok->SetParent(Dialog);
+  Ok->SetBounds(100, 80, 100, 30);
+  Ok->SetModalResult(mrOk);
+  Dialog->OnShow = Bind(&Script, &TScript::Ask);
+  Script.Dialog = Dialog;
+  Script.Ok = Ok;
+  Script.MainButton = MainButton;
+  TTimer* T = TTimer::Create(nullptr);
+  T->SetInterval(30);
+  T->OnTimer = Bind(&Script, &TScript::Tick);
+  EXPECT_EQ(mrOk, Dialog->ShowModal()) << "the modal window fell behind the main window";
+  Free(T);
+  EXPECT_EQ(2, Script.Boxes);
+  EXPECT_FALSE(Script.MainEnabledUnderDialog);
+  EXPECT_EQ(0, Script.MainClicks) << "the main window took a click under the modal window";
+  EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
+  Free(Dialog);
 }
 
 TEST(ModalForm, ShowingAVisibleFormModallyIsRefused) {

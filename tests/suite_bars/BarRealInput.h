@@ -64,6 +64,13 @@ inline void ClickAt(POINT P, bool Right = false) {
   Pump();
 }
 
+// A press and a release of the left button at P, sent but not yet run: a step
+// inside a modal loop leaves the running to that loop.
+inline void SendClickAt(POINT P) {
+  INPUT In[3] = {MouseInput(P, 0), MouseInput(P, MOUSEEVENTF_LEFTDOWN), MouseInput(P, MOUSEEVENTF_LEFTUP)};
+  SendInput(3, In, sizeof(INPUT));
+}
+
 inline POINT CentreOf(const RECT& R) { return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
 // Runs messages for Ms milliseconds: the time a hover or a timer needs.
