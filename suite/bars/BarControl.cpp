@@ -1047,9 +1047,10 @@ POINT TCustomdxBarControl::ScreenPointToClient(POINT P) {
   return P;
 }
 
+// The dock site's own picture counts too: it continues under the window.
 bool TCustomdxBarControl::HasBackgroundPicture() const {
   TBitmap* Picture = BackgroundPicture();
-  return Picture && !Picture->GetEmpty();
+  return (Picture && !Picture->GetEmpty()) || (FDockSite && FDockSite->HasBackgroundBitmap());
 }
 
 TBitmap* TCustomdxBarControl::BackgroundCache() {
