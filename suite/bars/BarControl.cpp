@@ -20,6 +20,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarModelReads.h"
+#include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
@@ -1026,6 +1027,9 @@ bool TCustomdxBarControl::ManagerSelectionIsEditing() const {
 
 void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* Control) {
   if (SelectedControlIsEditing()) return;
+  // A window that keeps keyboard navigation to itself keeps the keys' selection
+  // while it is the one navigated.
+  if ((BehaviorFlags() & 0x40) && BarNavigationControllerInstance()->IsNavigatedWindow(this)) return;
   SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
 }
 
