@@ -7,6 +7,7 @@
 #include "engine/AudioEncoder.h"
 #include "engine/AudioEditorOperation.h"
 #include "engine/AudioEditorPainter.h"
+#include "engine/CompoundEdit.h"
 #include "engine/EngineError.h"
 #include "engine/OffscreenPaint.h"
 #include "engine/FormatConverter.h"
@@ -89,8 +90,7 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
   Tags = tags;
   MarkerList.clear();
   CurrentMarker = -1;
-  UndoSteps.clear();
-  RedoSteps.clear();
+  ClearUndoHistory();
   Revision = ++LastRevision;
   SelStart = SelEnd = Cursor = 0;
   SelActive = false;
@@ -245,6 +245,7 @@ void TAudioEditor2::ConvertFormat(int rate, int channels) {
     TOperation op(*this, Audio.GetLength());
     audio = Converted(Audio, Rate, rate, channels, &op);
   }
+  TCompoundEdit step(this);
   RememberForUndo();
   StopPlayback();
   auto scale = [&](int64_t x) { return int64_t(std::llround(double(x) * rate / Rate)); };
