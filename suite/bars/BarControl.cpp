@@ -402,7 +402,8 @@ void TCustomdxBarControl::CalcMeasures() {
   if (!P) return;
   TcxCanvas* Screen = SharedScreenCanvas();
   Screen->AssignFontObject(GetFont());
-  int Text = P->ItemHeightForCanvas(Screen);
+  // A menu measures its rows with its look's menu text height.
+  int Text = Kind() == bwkSubMenu ? P->MenuItemHeightFor(Screen) : P->ItemHeightForCanvas(Screen);
   SetTextSize(Text);
   // A text larger than the default scales large glyphs, large menu items and insets.
   int Default = P->DefaultTextHeight();
