@@ -9,6 +9,7 @@
 
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
+#include "engine/SampleRates.h"
 #include "framework/Form.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
@@ -134,6 +135,9 @@ bool LoadSettings() {
     return false;
   }
   for (const TStoredField& S : StoredFields) ReadField(Reg.get(), S, *GlobalVarsRecord);
+  // New File, Record and speech make documents at this rate without asking: a
+  // damaged value would make each of them fail.
+  if (!IsSupportedSampleRate(GlobalVarsRecord->OP_DefSample)) GlobalVarsRecord->OP_DefSample = 44100;
   return true;
 }
 

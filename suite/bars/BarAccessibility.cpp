@@ -6,6 +6,19 @@
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
 
+namespace {
+// A key tip is cut to its first three characters, not bytes: a letter beyond ASCII
+// stays whole.
+void CutKeyTip(std::string& Tip) {
+  size_t Chars = 0;
+  for (size_t I = 0; I < Tip.size(); ++I)
+    if ((static_cast<unsigned char>(Tip[I]) & 0xC0) != 0x80 && ++Chars > 3) {
+      Tip.resize(I);
+      return;
+    }
+}
+}  // namespace
+
 // ---- TdxBarKeyTipData
 
 std::string TdxBarKeyTipData::UpperKeyTip() const { return AnsiUpperCase(KeyTip); }
@@ -140,7 +153,7 @@ IdxBarKeyTipWindowManager* TdxBarAccessibilityHelper::GetKeyTipWindowManager() {
 std::string TdxBarAccessibilityHelper::KeyTipText() const {
   std::string T = GetKeyTip();
   if (T.empty()) T = GetDefaultKeyTip();
-  if (T.size() > 3) T.resize(3);
+  CutKeyTip(T);
   return T;
 }
 
@@ -192,8 +205,7 @@ void TdxBarAccessibilityHelper::ReturnToParentKeyTips() {
 }
 
 void MakeKeyTipsUnique(std::vector<std::string>& Tips) {
-  for (std::string& T : Tips)
-    if (T.size() > 3) T.resize(3);
+  for (std::string& T : Tips) CutKeyTip(T);
   auto Upper = [](const std::string& S) { return AnsiUpperCase(S); };
   for (bool Changed = true; Changed;) {
     Changed = false;

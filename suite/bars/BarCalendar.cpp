@@ -70,6 +70,11 @@ void TdxBarCustomCalendar::CancelDrag() {
 // The mouse taken away (a cancel, another window capturing it) ends what a press
 // started, as no release will come here.
 void TdxBarCustomCalendar::WndProc(TMessage& Message) {
+  // Paint covers every pixel; erasing first would only flash the background.
+  if (Message.Msg == WM_ERASEBKGND) {
+    Message.Result = 1;
+    return;
+  }
   TCustomControl::WndProc(Message);
   if (Message.Msg == WM_CANCELMODE) {
     CancelDrag();
@@ -537,11 +542,14 @@ void TdxBarDateNavigator::MouseUp(TMouseButton Button, TShiftState Shift, int X,
     DoSelect();
     return;
   }
+  const bool Dragging = IsDraggingSelection();
   TdxBarCustomCalendar::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft || Shift.Contains(ssDouble)) return;
-  if (DateAtPos(POINT{X, Y}) != cxNullDate)
+  const POINT P{X, Y};
+  if (DateAtPos(P) != cxNullDate || (ShowsButtons() && ButtonAt(P)))
     DoSelect();
-  else if (DraggedFromDate() != cxNullDate)
+  else if (Dragging && DraggedFromDate() != cxNullDate)
+    // Only a press on the days started a selection for a release to take back.
     SetSelStart(DraggedFromDate());
 }
 

@@ -236,8 +236,9 @@ void TdxBarColorCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwn
 }
 
 int TdxBarColorCombo::MeasureItem(int Index) {
-  // The list font's line (the same for any text) and room for the swatch's rings.
-  return TdxBarCustomCombo::MeasureItem(Index) + (OnMeasureItem || GetItemHeight() > 0 ? 0 : 4);
+  if (OnMeasureItem) return TdxBarCustomCombo::MeasureItem(Index);
+  // A line of the list's text and room for the swatch's rings.
+  return GetListCanvas()->GetCanvas()->TextExtent("0").cy + 4;
 }
 
 int TdxBarColorCombo::MeasureItemWidth(int Index) { return TdxBarCustomCombo::MeasureItemWidth(Index) + SwatchWidth; }

@@ -131,14 +131,25 @@ void TCustomdxBarComboControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM L
   if (!Alive.Alive() || !IsInnerWindowVisible()) return;
   bool Press = Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK;
   if (!Press && Msg != WM_LBUTTONUP) return;
+  HWND Inner = InnerWindowHandle();
   if (Press) {
     FDroppedDownAtPress = FDroppedDown;
+    if (!IsButtonPart(GetHotPartIndex())) return;
     // A press opens a closed list while the button is held down...
-    if (IsButtonPart(GetHotPartIndex()) && !FDroppedDownAtPress) SetDroppedDown(true);
-  } else if (IsButtonPart(GetHotPartIndex()) && FDroppedDownAtPress) {
-    // ...and the release of a press that found it open closes it.
-    SetDroppedDown(false);
+    if (!FDroppedDownAtPress)
+      SetDroppedDown(true);
+    else if (GetCapture() != Inner)
+      // ...and one that found it open waits for its release, which the bar
+      // window would otherwise take.
+      SetCapture(Inner);
+    return;
   }
+  bool Captured = GetCapture() == Inner;
+  POINT At = InnerToParent(POINT{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))});
+  bool OnButton = IsButtonPart(GetHotPartIndex()) && (!Captured || IsButtonPart(PartAtPoint(At)));
+  if (Captured) ReleaseCapture();
+  // ...the release of a press that found it open closes it.
+  if (OnButton && FDroppedDownAtPress && Alive.Alive()) SetDroppedDown(false);
 }
 
 // ---- TdxBarComboControl

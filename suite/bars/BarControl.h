@@ -30,6 +30,7 @@ class TdxBarItemControlViewInfo;
 class TdxBarScreenTip;
 class TdxBarPainter;
 class TdxDockControl;
+class TdxDockCol;
 class TdxBarAccessibilityHelper;
 class TcxCanvas;
 class TBitmap;
@@ -124,6 +125,9 @@ public:
   virtual void ChangeDockingStyle(TdxBarDockingStyle Style);
   bool IsFloating() const { return FDockingStyle == dsNone && Kind() == bwkToolbar; }
   bool IsVertical() const { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  // The column of its site's rows that holds the window; null when the window is
+  // not docked in a site, or has no manager.
+  TdxDockCol* DockColumn() const;
   // The window shows its controls turned a quarter (captions running down).
   virtual bool IsRotated() const { return false; }
   virtual bool IsMainMenuWindow() const { return false; }
@@ -186,8 +190,10 @@ public:
   virtual void CreateItemControls();
   virtual void DestroyItemControls();
   virtual void RecalcFrame();
+  // The frame too: a docked bar's grip and border are drawn in the bar's colour.
   virtual void RefreshWindow() {
     UpdateDoubleBuffered();
+    RecalcFrame();
     Invalidate();
   }
   // Paints through a buffer when its background asks for it or while another
@@ -525,6 +531,10 @@ public:
   TBitmap* BackgroundPicture() const override;
   void StorePositionInBar() override;
   bool IsStoringPosition() const { return FStoringPosition; }
+  // The index of its site's row that holds the window and of its column in that
+  // row; 0 when the window is not docked in a site, or its bar has no manager.
+  int RowIndexInDock() const;
+  int ColumnIndexInDock() const;
   // The bar's caption buttons changed.
   virtual void CaptionButtonsChanged() { RecalcFrame(); }
   // The window is named after the bar's caption, and a floating caption shows it.
@@ -681,6 +691,8 @@ public:
   virtual void WindowPosChanged(const WINDOWPOS& Pos);
   // The next click on the window is dropped (the press that closed its mark's popup).
   void SwallowNextClick() { FSwallowNextClick = true; }
+  // Esc: the window closes, and a window opened from another leaves that one open.
+  virtual void CloseByEscape() { CloseBar(); }
   bool IsMarkTimerRunning() const { return FMarkTimer; }
   // Double click on the grip or caption: a docked bar floats at its stored place,
   // a floating one docks back where it stood (a new row at the top when it never was).

@@ -329,14 +329,13 @@ bool TdxBarCustomCustomizationForm::ScrollListUnderMouse(int WheelDelta) {
   POINT P;
   GetCursorPos(&P);
   HWND Under = WindowFromPoint(P);
-  for (TListBox* L : {BarsListBox(), CategoriesListBox(), ItemsListBox()}) {
-    if (!L || !L->HandleAllocated() || L->GetHandle() != Under) continue;
-    UINT Lines = 3;
-    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
-    for (UINT I = 0; I < Lines; ++I) SendMessageW(Under, WM_VSCROLL, WheelDelta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-    return true;
-  }
-  return false;
+  // Any list of the dialog, those of the design pages too.
+  auto* L = dynamic_cast<TListBox*>(TWinControl::FindControl(Under));
+  if (!L || ::GetParentForm(L) != this) return false;
+  UINT Lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
+  for (UINT I = 0; I < Lines; ++I) SendMessageW(Under, WM_VSCROLL, WheelDelta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+  return true;
 }
 
 void TdxBarCustomCustomizationForm::DoShow() {

@@ -258,6 +258,33 @@ TdxDockCol* TdxDockControl::ColumnOf(TCustomdxBarControl* BarControl) const {
   return FindColumn(BarControl, R, C) ? GetRow(R)->ColumnAt(C) : nullptr;
 }
 
+namespace {
+// The row and column of a docked window in its site; false when it has none.
+bool DockPlaceOf(const TCustomdxBarControl* W, int& RowIndex, int& ColIndex) {
+  RowIndex = ColIndex = 0;
+  TdxDockControl* Site = W->GetDockSite();
+  return Site && W->GetDockingStyle() != dsNone && W->GetBarManager() &&
+         Site->FindColumn(const_cast<TCustomdxBarControl*>(W), RowIndex, ColIndex);
+}
+}  // namespace
+
+TdxDockCol* TCustomdxBarControl::DockColumn() const {
+  int R, C;
+  return DockPlaceOf(this, R, C) ? GetDockSite()->GetRow(R)->ColumnAt(C) : nullptr;
+}
+
+int TdxBarControl::RowIndexInDock() const {
+  int R, C;
+  DockPlaceOf(this, R, C);
+  return R;
+}
+
+int TdxBarControl::ColumnIndexInDock() const {
+  int R, C;
+  DockPlaceOf(this, R, C);
+  return C;
+}
+
 void TdxDockControl::DeleteEmptyRows() {
   for (int I = RowCount() - 1; I >= 0; --I) {
     TdxDockRow* Row = GetRow(I);

@@ -428,7 +428,10 @@ bool TdxBarWinControl::CanDeactivateFor(TdxBarManager* Manager) const {
   return Other && Mine && Other->GetFormStyle() == fsMDIForm && Mine->GetFormStyle() == fsMDIChild && !FFocusing;
 }
 
-bool TdxBarWinControl::CanSelect() const { return TdxBarItemControl::CanSelect(); }
+bool TdxBarWinControl::CanSelect() const {
+  TdxBarItem* Item = LinkedItem();
+  return TdxBarItemControl::CanSelect() && (!Item || Item->GetSelectable());
+}
 
 void TdxBarWinControl::ControlInactivate(bool Immediately, bool ByMouse) {
   TdxBarItemControl::ControlInactivate(Immediately, ByMouse);
@@ -766,6 +769,8 @@ void TdxBarEditControl::UpdateInnerLayout() {
 
 void TdxBarEditControl::SetFocused(bool Value) {
   if (Value == IsFocused()) return;
+  // The editor went with the bar window's handle when that was made again.
+  if (Value && !FInnerWindow && GetParent() && !GetParent()->IsMoving()) HookInnerWindow();
   if (Value && FInnerWindow)
     SendMessageW(FInnerWindow, EM_SETREADONLY, IsReadOnly() || !ComboShowsEditor(LinkedItem()), 0);
   TdxBarCustomEditControl::SetFocused(Value);

@@ -258,7 +258,8 @@ void TdxBarCustomCombo::DoCurChange() {
 }
 
 void TdxBarCustomCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) {
-  if (!FListCanvas) return;
+  // Outside a drawing pass the entry goes onto the list box itself.
+  TcxCanvas* Canvas = GetListCanvas();
   if (OnDrawItem) {
     OnDrawItem(this, Index, R, State);
   } else {
@@ -266,9 +267,9 @@ void TdxBarCustomCombo::DrawItem(TdxBarItemControl* Control, int Index, TdxBarOw
     // draws, or (a list of no bar window) the manager's painter.
     TdxBarPainter* P = Control ? Control->GetPainter() : FListBox->GetPainter();
     if (!P && GetBarManager()) P = GetBarManager()->GetPainter();
-    if (P) P->DrawComboListItem(Control, this, FListCanvas, FDrawingInterior, State, R, Index);
+    if (P) P->DrawComboListItem(Control, this, Canvas, FDrawingInterior, State, R, Index);
   }
-  if (State & ODS_FOCUS) DrawFocusRect(FListCanvas->DeviceContext(), &R);
+  if (State & ODS_FOCUS) DrawFocusRect(Canvas->DeviceContext(), &R);
 }
 
 void TdxBarCustomCombo::DrawInterior(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, TdxBarItemLink* Link,

@@ -206,7 +206,9 @@ TdxBarImageComboDialog::TdxBarImageComboDialog(TdxBarImageCombo* Combo) : TForm(
   const int Rows = std::min(Count, Combo->GetDropDownCount());
   const int EntryHeight = Count > 0 ? Combo->MeasureItem(0) : 0;
   FList->SetClientWidth(Combo->CalcDropDownWidth(Combo->GetWidth()) - 4);
-  FList->SetClientHeight(std::max(EntryHeight * Rows, S.M + 2 * S.H));
+  FList->SetClientHeight(EntryHeight * Rows);
+  // A short list still reaches as low as the two buttons beside it.
+  if (FList->GetHeight() < S.M + 2 * S.H) FList->SetHeight(S.M + 2 * S.H);
   FList->SetLeft(S.M);
   FList->SetTop(S.M);
   SetClientWidth(FList->GetWidth() + S.W + 3 * S.M);

@@ -877,7 +877,9 @@ int TdxBarItemControl::Width() {
   return WithItemFont([this] {
     UpdateDrawParams(false);
     int W = CalcWidth();
-    bool Stretches = FParent && (FParent->BehaviorFlags() & 0x10) && !FParent->StacksItemsVertically();
+    // A menu stretches its entries as a horizontal bar does: a client-aligned
+    // control asks only for its least length and takes the width it is given.
+    bool Stretches = FParent && (FParent->BehaviorFlags() & 0x10) && !FParent->IsVertical();
     if (ActualAlign() == iaClient && Stretches) return MinLength();
     return std::max(W, MinLength());
   });
@@ -887,7 +889,8 @@ int TdxBarItemControl::Height() {
   return WithItemFont([this] {
     UpdateDrawParams(false);
     int H = CalcHeight();
-    if (ActualAlign() == iaClient && FParent && FParent->StacksItemsVertically())
+    // Only a vertical bar stretches along its height; a menu entry keeps the menu's row height.
+    if (ActualAlign() == iaClient && FParent && FParent->IsVertical())
       H = IsRotated() ? MinLength() : MinThickness();
     return H;
   });

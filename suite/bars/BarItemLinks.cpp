@@ -414,7 +414,8 @@ void TdxBarItemLink::RecreateControl() {
 
 void TdxBarItemLink::MoveToRecentFront(bool CountIt) {
   TdxBarItemLinks* Links = GetOwnerLinks();
-  if (Links && !Links->GetRecentModeAllowed()) return;
+  // Uses count only where menus are personalised (not in the standard style).
+  if (Links && !Links->UsesRecentItems()) return;
   if (Links) {
     Links->MoveInRecentList(this, 0);
     Links->RefreshLinkLists();

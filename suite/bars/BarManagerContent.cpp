@@ -177,10 +177,10 @@ void TdxBarManager::SetCategoryItemsVisible(int Index, TdxBarItemVisible Value) 
           bool Has = HasPresentLink(Bar);
           if (Value == ivNever && !Has && HadLinks[static_cast<size_t>(I)]) {
             Bar->SetVisible(false);
-            Bar->SetHidden(true);
-          } else if (Value == ivAlways && Has && Bar->GetHidden()) {
+            Bar->SetInternallyHidden(true);
+          } else if (Value == ivAlways && Has && Bar->GetInternallyHidden()) {
             Bar->SetVisible(true);
-            Bar->SetHidden(false);
+            Bar->SetInternallyHidden(false);
           }
         }
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarNavigation.h"
+#include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarScreenTips.h"
 #include "suite/bars/Bars.h"
@@ -374,8 +375,12 @@ void TdxBarManager::KeepFloatingBarsInWorkArea() {
     if (W && W->HandleAllocated()) {
       R = QueryWindowRect(W->GetHandle());
     } else {
-      R = {Bar->GetFloatLeft(), Bar->GetFloatTop(), Bar->GetFloatLeft() + Bar->GetFloatClientWidth(),
-           Bar->GetFloatTop() + Bar->GetFloatClientHeight()};
+      // The window it gets when shown: the client size within the floating frame.
+      RECT Frame{0, 0, 0, 0};
+      if (TdxBarPainter* Painter = Bar->GetPainter()) Painter->CalcBarFrameSize(Bar, dsNone, Frame, false);
+      R = {Bar->GetFloatLeft(), Bar->GetFloatTop(),
+           Bar->GetFloatLeft() + Bar->GetFloatClientWidth() + Frame.left + Frame.right,
+           Bar->GetFloatTop() + Bar->GetFloatClientHeight() + Frame.top + Frame.bottom};
     }
     RECT Moved = ClampRectToWorkArea(R, Area);
     if (Moved.left == R.left && Moved.top == R.top) continue;

@@ -191,7 +191,18 @@ void TdxBarQuickControl::DoClose() {
   if (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) < 0 && GetCursorPos(&P) &&
       PtInRect(&Mark, P))
     Toolbar->SwallowNextClick();
+  // Closed by itself (a command of it ran, a click elsewhere), not by its toolbar:
+  // the toolbar's use of the keys ends with it, as a menu chain closes whole; Esc
+  // goes back to the toolbar.
+  bool ClosesToolbar = !FClosedByEscape && Toolbar->GetQuickPopup() == this;
+  TcxObjectLinkGuard ToolbarAlive(Toolbar);
   Toolbar->MarkPopupClosed(this);
+  if (ClosesToolbar && ToolbarAlive.Alive()) Toolbar->CloseBar();
+}
+
+void TdxBarQuickControl::CloseByEscape() {
+  FClosedByEscape = true;
+  CloseBar();
 }
 
 void TdxBarQuickControl::PaintPopupFrame(HDC DC) {

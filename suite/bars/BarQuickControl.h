@@ -53,6 +53,8 @@ public:
   bool IsCloseTimerRunning() const;
   // The toolbar's mark no longer shows the popup open.
   void ShowParentHiddenItems();
+  // Esc closes the popup alone: the toolbar keeps the keys.
+  void CloseByEscape() override;
   TNotifyEvent OnDestroyed;
 
   void WndProc(TMessage& Message) override;
@@ -70,6 +72,7 @@ private:
   TcxObjectLink* FOwnBar = nullptr;
   RECT FOwnerBounds{0, 0, 0, 0};
   RECT FShownAgainst{0, 0, 0, 0};
+  bool FClosedByEscape = false;
   TOwned<TcxTimer> FCloseTimer;
 };
 

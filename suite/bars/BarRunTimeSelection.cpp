@@ -6,9 +6,10 @@
 #include "suite/common/ComponentList.h"
 
 namespace {
-// The bar or item tells its windows to show its selection state anew.
+// The bar or item hears that its selection state changed: it forgets being the
+// last one chosen when it is no longer selected, and shows its state anew.
 void RefreshSelectionOf(TComponent* Component) {
-  if (auto* Selectable = dynamic_cast<IdxBarSelectableItem*>(Component)) Selectable->RefreshSelectable();
+  if (auto* Selectable = dynamic_cast<IdxBarSelectableItem*>(Component)) Selectable->SelectionChanged();
 }
 }  // namespace
 

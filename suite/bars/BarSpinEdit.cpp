@@ -204,11 +204,15 @@ TdxBarSpinEditControl* EditingSpinControl(TdxBarItem* Item) {
 void TdxBarSpinEdit::DoKeyDown(WORD& Key, TShiftState Shift) {
   TdxBarEdit::DoKeyDown(Key, Shift);
   if ((Key != VK_UP && Key != VK_DOWN) || !GetEditingLink() || GetReadOnly()) return;
-  // The keyboard's own repetition repeats the step; the button shows pressed meanwhile.
-  if (TdxBarSpinEditControl* C = EditingSpinControl(this); C && !C->IsSpinning())
-    C->SetPressedSpinPart(Key == VK_UP ? 3 : 4);
-  Step(Key == VK_UP ? sbUp : sbDown);
+  // The keyboard's own repetition repeats the step; the button shows pressed
+  // meanwhile. A button held with the mouse has the say until it is let go.
+  TdxBarSpinEditControl* C = EditingSpinControl(this);
+  const bool MouseSpinning = C && C->IsSpinning();
+  WORD Arrow = Key;
   Key = 0;
+  if (MouseSpinning) return;
+  if (C) C->SetPressedSpinPart(Arrow == VK_UP ? 3 : 4);
+  Step(Arrow == VK_UP ? sbUp : sbDown);
 }
 
 void TdxBarSpinEdit::DoKeyUp(WORD& Key, TShiftState Shift) {

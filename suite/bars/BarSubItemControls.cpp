@@ -53,7 +53,13 @@ void TdxBarSubItemControl::UpdateDrawParams(bool Full) {
   P->DrawDown = P->DroppedDown = IsDroppedDown();
 }
 
-bool TdxBarSubItemControl::CanOpenDropDown() const { return TdxBarButtonLikeControl::CanOpenDropDown(); }
+bool TdxBarSubItemControl::CanOpenDropDown() const {
+  // A disabled design-time tool menu (Add Item where no items may be added) stays
+  // shut even while designing, when disabled entries otherwise open.
+  TCustomdxBarSubItem* Sub = SubItem();
+  if (Sub && Sub->GetServiceItem() && !IsEnabled()) return false;
+  return TdxBarButtonLikeControl::CanOpenDropDown();
+}
 
 void TdxBarSubItemControl::ControlActivate(bool Immediately, bool ByMouse) {
   if (UsesSubMenuWindow()) TdxBarButtonLikeControl::ControlActivate(Immediately, ByMouse);

@@ -58,8 +58,12 @@ void TdxBarControl::KeyDown(WORD& Key, TShiftState Shift) {
   }
   TdxBarManager* M = GetBarManager();
   if (Key == VK_MENU || (Key == VK_F10 && M && M->GetUseF10ForMenu()) || Key == VK_ESCAPE) {
+    bool Escape = Key == VK_ESCAPE;
     Key = 0;
-    CloseBar();
+    if (Escape)
+      CloseByEscape();
+    else
+      CloseBar();
     return;
   }
   if (IsCharacterKey(Key) && Links) {
@@ -95,10 +99,13 @@ void TdxBarControl::KeyDown(WORD& Key, TShiftState Shift) {
 // From the bar's place in its manager's bars, on to the next bar (or the first bar
 // of the next manager) whose window has a selectable link.
 void TdxBarControl::CycleToolbar(bool Forward) {
-  TdxBarManager* Start = GetBarManager();
-  if (!FBar || !Start) return;
+  // From a mark's popup the walk starts at the toolbar the popup belongs to.
+  auto* Root = dynamic_cast<TdxBarControl*>(RootToolbarOfBar(this));
+  TdxBar* From = Root ? Root->GetBar() : nullptr;
+  TdxBarManager* Start = Root ? Root->GetBarManager() : nullptr;
+  if (!From || !Start) return;
   TdxBarManager* M = Start;
-  int Index = FBar->PositionInCollection();
+  int Index = From->PositionInCollection();
   // Every bar of every manager at most once, then back at the start.
   for (int Guard = 0; Guard < 10000; ++Guard) {
     Index += Forward ? 1 : -1;
@@ -109,9 +116,12 @@ void TdxBarControl::CycleToolbar(bool Forward) {
       if (Index < 0) continue;
     }
     TdxBar* Bar = M->GetBars()->GetBar(Index);
-    if (Bar == FBar) return;
+    if (Bar == From) return;
     auto* W = dynamic_cast<TdxBarControl*>(Bar->GetBarControl());
-    if (!W || !W->HandleAllocated() || !IsWindowVisible(W->GetHandle()) || !W->GetItemLinks()) continue;
+    // A mark's popup keeps a bar of its own, which is no toolbar to move to.
+    if (!W || W->Kind() != bwkToolbar || !W->HandleAllocated() || !IsWindowVisible(W->GetHandle()) ||
+        !W->GetItemLinks())
+      continue;
     TdxBarItemLink* Link = W->GetItemLinks()->FirstSelectableLink();
     if (!Link || !Link->GetControl()) continue;
     TcxObjectLinkGuard Alive(W);

@@ -1,6 +1,7 @@
 #include "suite/bars/BarTreeViewCombo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/Button.h"
 #include "framework/Font.h"
@@ -341,6 +342,44 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
           }
           Message.Result = CDRF_DODEFAULT;
         }
+        return;
+      }
+      if (!FIsPopup && reinterpret_cast<NMHDR*>(Message.LParam)->code == NM_CUSTOMDRAW) {
+        // With nothing selected the tree marks no node itself: the node that has
+        // the focus gets its focus rectangle here.
+        auto* Draw = reinterpret_cast<NMTVCUSTOMDRAW*>(Message.LParam);
+        Message.Result = CDRF_DODEFAULT;
+        if (Draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+          if (!GetSelected() && GetFocus() == GetHandle()) Message.Result = CDRF_NOTIFYITEMDRAW;
+        } else if (Draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+          Message.Result = CDRF_NOTIFYPOSTPAINT;
+        } else if (Draw->nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT && (Draw->nmcd.uItemState & CDIS_FOCUS) == 0) {
+          auto Item = reinterpret_cast<HTREEITEM>(Draw->nmcd.dwItemSpec);
+          RECT R{};
+          std::memcpy(&R, &Item, sizeof Item);  // the item goes in, its rectangle comes out
+          if (SendMessageW(GetHandle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(Item), TreeItemFocused) &
+                  TreeItemFocused &&
+              SendMessageW(GetHandle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&R)))
+            DrawFocusRect(Draw->nmcd.hdc, &R);
+        }
+        return;
+      }
+      break;
+    case WM_KILLFOCUS:
+      // The focus rectangle drawn for an unselected node goes with the focus.
+      if (!FIsPopup && !GetSelected()) Invalidate();
+      break;
+    case WM_SETFOCUS:
+      if (!FIsPopup && !GetSelected()) {
+        // The tree selects a node as it takes the keys; here the node only has
+        // the focus until a key walks the tree from it.
+        TTreeNode* Focused = GetFocusedNode();
+        TTreeView::Dispatch(Message);
+        if (TTreeNode* Taken = GetSelected()) {
+          SetSelected(nullptr);
+          SetFocusedNode(Focused ? Focused : Taken);
+        }
+        Invalidate();
         return;
       }
       break;
@@ -710,7 +749,8 @@ TdxBarTreeViewComboDialog::TdxBarTreeViewComboDialog(TdxBarTreeViewCombo* Combo)
   if (TTreeNode* Node = FTree->FindNodeByText(Combo->GetText())) {
     FTree->SetSelected(Node);
   } else if (TTreeNode* First = FTree->GetItems()->GetFirstNode()) {
-    SendMessageW(FTree->GetHandle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(First->GetItemId()));
+    // Focused, not chosen: OK alone keeps a text that names no node.
+    FTree->SetFocusedNode(First);
     First->MakeVisible();
   }
   SetActiveControl(FTree);

@@ -648,7 +648,13 @@ void TdxBar::SetIsMainMenu(bool Value) {
     FWholeRow = Value;
     FMultiLine = Value;
     if (FBarManager && !FBarManager->IsLoading()) {
-      if (TCustomdxBarControl* W = GetBarControl()) W->Rebuild();
+      // A floating main menu may no longer be closed: its caption loses the button.
+      if (TCustomdxBarControl* W = GetBarControl()) {
+        if (IsFloatingShown())
+          W->RecalcFrame();
+        else
+          W->Rebuild();
+      }
       ReportChange();
     }
   });
@@ -672,10 +678,12 @@ void TdxBar::SetVisible(bool Value) {
   if (Value && M && M->IsDestroying()) return;
   if (!Value && !FVisible && M) M->ForgetBarToRestore(this);
   if (M && M->IsLoading()) {
+    if (FLoadedVisible != Value) FInternallyHidden = false;
     FLoadedVisible = Value;
     return;
   }
   if (Value == FVisible) return;
+  FInternallyHidden = false;
   if (!Value && GetBarControl()) GetBarControl()->StorePositionInBar();
   FVisible = Value;
   if (Value) {
@@ -971,9 +979,18 @@ void TdxBars::RebuildBarControls() {
 }
 
 void TdxBars::NameNewItem(TcxComponentCollectionItem* Item) {
-  std::string Name;
-  FBarManager->MakeUniqueBarName(FBarManager->GetName() + "Bar", Name);
-  if (!Name.empty() && FBarManager->GetOwner() && !FBarManager->GetOwner()->FindComponent(Name)) Item->SetName(Name);
+  std::string Base = FBarManager->GetName() + "Bar", Name;
+  TComponent* Owner = FBarManager->GetOwner();
+  if (FBarManager->InDesignMode() && !FBarManager->IsLoading()) {
+    FBarManager->MakeUniqueBarName(Base, Name);
+  } else {
+    // A name another component of the form holds is taken as well.
+    for (int N = 1;; ++N) {
+      Name = Base + std::to_string(N);
+      if (!FBarManager->BarByName(Name) && !(Owner && Owner->FindComponent(Name))) break;
+    }
+  }
+  if (!Name.empty() && Owner && !Owner->FindComponent(Name)) Item->SetName(Name);
 }
 
 void TdxBars::ReportChange(TcxComponentCollectionItem* Item, TcxCollectionChangeKind Kind) {

@@ -100,6 +100,10 @@ public:
   void SetAllowReset(bool Value) { FAllowReset = Value; }
   bool GetHidden() const { return FHidden; }
   void SetHidden(bool Value);
+  // Hidden by the manager because hiding a category emptied it (AutoHideEmptyBars);
+  // any change of the bar's visibility takes the mark away.
+  bool GetInternallyHidden() const { return FInternallyHidden; }
+  void SetInternallyHidden(bool Value) { FInternallyHidden = Value; }
   std::uint8_t GetAlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(std::uint8_t Value);
   TBitmap* GetBackgroundBitmap() const { return FBackgroundBitmap.get(); }
@@ -322,6 +326,7 @@ private:
   int FFloatClientWidth = 0;
   int FFloatClientHeight = 0;
   bool FHidden = false;
+  bool FInternallyHidden = false;
   bool FIsMainMenu = false;
   bool FNameLocked = false;
   bool FPredefined = false;

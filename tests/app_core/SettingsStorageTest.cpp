@@ -137,6 +137,21 @@ TEST_F(SettingsStorageTest, MissingOrWrongTypedValuesFallBackToTheirDefaults) {
   EXPECT_EQ(GlobalVarsRecord->ExportFolder, "");
 }
 
+// A stored rate the program can make stays, even off the dialogs' lists; a
+// damaged one gives way to 44,100 Hz before any command makes a document at it.
+TEST_F(SettingsStorageTest, AStoredDefaultRateTheProgramCannotMakeReadsAs44100) {
+  const struct {
+    int32_t Stored, Read;
+  } Cases[] = {{12000, 12000}, {192000, 192000}, {0, 44100}, {-8000, 44100}, {5000000, 44100}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Stored);
+    SaveSettings();
+    Store("OP_DefSample", C.Stored);
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(GlobalVarsRecord->OP_DefSample, C.Read);
+  }
+}
+
 TEST(SettingsDefaults, StartUpFoldersAndValues) {
   InitGlobalVarsDefaults();
   const TGlobalVars& V = *GlobalVarsRecord;

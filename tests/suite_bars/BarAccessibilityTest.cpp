@@ -354,6 +354,7 @@ TEST_F(BarKeyboardFixture, DefaultAndUniqueKeyTips) {
       {"E&xit", static_cast<TShortCut>(0x4000 | VK_F5), "", "X"},       // Ctrl+F5 is no letter
       {"Plain", 0, "", "Y"},
       {"&Open", 0, "Quartz", "Qua"},                                       // assigned, cut to three
+      {"&Open", 0, "\u00d6ffnen", "\u00d6ff"},                                // three letters, not three bytes
   };
   for (const auto& C : Cases) {
     TdxBarButton* B = Button(Menu, "B" + std::to_string(Menu->GetItemLinks()->GetCount()));
@@ -362,7 +363,7 @@ TEST_F(BarKeyboardFixture, DefaultAndUniqueKeyTips) {
     B->SetKeyTip(C.KeyTip);
   }
   Show({Menu});
-  for (int I = 0; I < 4; ++I) {
+  for (int I = 0; I < static_cast<int>(std::size(Cases)); ++I) {
     const auto& C = Cases[I];
     TdxBarAccessibilityHelper* H = Menu->GetItemLinks()->GetShownLink(I)->GetControl()->GetIAccessibilityHelper();
     ASSERT_TRUE(H) << C.Caption;
@@ -376,7 +377,7 @@ TEST_F(BarKeyboardFixture, DefaultAndUniqueKeyTips) {
     Tips.push_back(D->KeyTip);
     Free(D);
   }
-  EXPECT_EQ((std::vector<std::string>{"S", "X", "Y", "Qua"}), Tips);
+  EXPECT_EQ((std::vector<std::string>{"S", "X", "Y", "Qua", "\u00d6ff"}), Tips);
 }
 
 // An item whose control is made anew while the keys have it selected (its style's

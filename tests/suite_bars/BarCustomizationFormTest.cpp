@@ -998,6 +998,38 @@ TEST_F(LinkDragFixture, ASelectedEditIsResizedByEitherEndUnderTheSizingCursor) {
   }
 }
 
+// At run time a link clicked on a toolbar shows the solid selection frame; once
+// another command is chosen in the dialog's list, the link is no longer
+// selected and its frame goes.
+TEST_F(LinkDragFixture, ALinksFrameGoesWhenTheDialogChoosesAnotherCommand) {
+  Start();
+  TdxBarItemLink* Cut = Standard->GetItemLinks()->GetLink(0);
+  HWND Window = Cut->GetControl()->GetParent()->GetHandle();
+  auto FramePixel = [&] {
+    RECT R = Cut->GetItemRect();
+    Pump();
+    UpdateWindow(Window);
+    HDC DC = GetDC(Window);
+    COLORREF C = GetPixel(DC, R.left, (R.top + R.bottom) / 2);
+    ReleaseDC(Window, DC);
+    return C;
+  };
+  const COLORREF Frame = GetSysColor(COLOR_WINDOWTEXT);
+  ASSERT_NE(Frame, FramePixel()) << "no frame before the click";
+  ClickAt(On(Cut, 0.5));
+  Wait(GetDoubleClickTime() + 50);
+  ASSERT_TRUE(Cut->IsDesignSelected()) << "the click selects the link";
+  ASSERT_EQ(Frame, FramePixel());
+  ShowCommandsOf(F, 1);
+  F->lbItems->SetItemIndex(2);
+  F->lbItems->Click();
+  Pump();
+  EXPECT_TRUE(M->IsObjectDesignSelected(Commands[2]));
+  EXPECT_FALSE(Cut->IsDesignSelected());
+  EXPECT_FALSE(BarDesignControllerInstance()->IsLastSelected(Cut));
+  EXPECT_NE(Frame, FramePixel()) << "the link no longer looks selected";
+}
+
 // A manager that sits on a panel of the form: while it customizes, a click on
 // its toolbar reaches the toolbar all the same and selects the link there.
 struct PanelCustomizeFixture : BarFormFixture {
@@ -1437,6 +1469,37 @@ TEST_F(DesignPagesFixture, AllCommandsListsTheCommandsAndDelFreesTheChosen) {
   EXPECT_EQ((std::vector<TObject*>{Commands[0], Commands[2]}), Objects(F->LAllCommands));
   EXPECT_EQ(3, M->ItemList()->GetCount()) << "Copy and the menu were freed";
   EXPECT_TRUE(M->GetModified());
+}
+
+// The wheel over a list of a design page scrolls that list too while another
+// control has the focus.
+TEST_F(DesignPagesFixture, WheelOverAnUnfocusedDesignListScrollsIt) {
+  for (int I = 0; I < 30; ++I) {
+    TdxBarItem* Item = TdxBarButton::Create(M);
+    Item->SetName("cmdExtra" + std::to_string(I));
+    Item->SetCategory(1);
+    M->CreateGroup()->SetName("grpExtra" + std::to_string(I));
+  }
+  Design();
+  ASSERT_NE(nullptr, F);
+  UINT Lines = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
+  const std::pair<TTabSheet*, TListBox*> Cases[] = {{F->tsCommands, F->LAllCommands}, {F->tsGroups, F->lbGroups}};
+  for (auto [Page, List] : Cases) {
+    SCOPED_TRACE(Page->GetCaption());
+    F->PageControl->SetActivePage(Page);
+    SetForegroundWindow(F->GetHandle());
+    F->BClose->SetFocus();
+    Pump();
+    ASSERT_EQ(0, SendMessageW(List->GetHandle(), LB_GETTOPINDEX, 0, 0));
+    RECT R;
+    GetWindowRect(List->GetHandle(), &R);
+    POINT Middle{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+    SetCursorPos(Middle.x, Middle.y);
+    SendMessageW(F->BClose->GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(Middle.x, Middle.y));
+    Pump();
+    EXPECT_EQ(static_cast<LRESULT>(Lines), SendMessageW(List->GetHandle(), LB_GETTOPINDEX, 0, 0));
+  }
 }
 
 // Groups are made with the designer's names, moved and deleted; the members of

@@ -12,6 +12,7 @@
 
 #include "framework/Edit.h"
 #include "suite/bars/BarApplicationMenuControl.h"
+#include "suite/bars/BarCategories.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomizingPopups.h"
 #include "suite/bars/BarDesignController.h"
@@ -183,6 +184,46 @@ TEST_F(DesignControllerFixture, ToolbarsPopupListsClosableBarsAndTogglesThem) {
     Pump();
     EXPECT_EQ(nullptr, D->GetToolbarsPopup());
   }
+}
+
+// A toolbar the manager hid because hiding a category emptied it is still a
+// toolbar the user may show again from the list; a bar the application left out
+// of the lists stays out of them, and hidden when the category comes back.
+TEST_F(DesignControllerFixture, ABarHiddenForAnEmptyCategoryStaysListedAndKeepsItsOwnHidden) {
+  M->GetCategories()->Add("File");
+  M->SetAutoHideEmptyBars(true);
+  auto WithCommand = [&](TdxBar* Bar, int Category = 1) {
+    TdxBarButton* B = TdxBarButton::Create(Form);
+    B->SetCategory(Category);
+    Bar->GetItemLinks()->AddItem(B);
+    return Bar;
+  };
+  TdxBar* File = WithCommand(NewBar("File"));
+  TdxBar* Secret = WithCommand(NewBar("Secret", false), 0);
+  Secret->SetHidden(true);
+  TdxBar* Tools = WithCommand(NewBar("Tools"));
+  M->SetCategoryItemsVisible(1, ivNever);
+  ASSERT_FALSE(File->GetVisible());
+  EXPECT_FALSE(File->GetHidden());
+  RightClickSite();
+  TdxBarToolbarsPopup* Popup = D->GetToolbarsPopup();
+  ASSERT_NE(nullptr, Popup);
+  EXPECT_EQ((std::vector<TEntry>{
+                {"File", true, false, false}, {"Tools", true, false, false}, {"&Customize...", true, false, true}}),
+            Entries(Popup->GetItemLinks()));
+  Popup->CloseBar();
+  Pump();
+  // Shown and hidden again by the user: no longer the manager's to show.
+  Tools->SetVisible(true);
+  Tools->SetVisible(false);
+
+  M->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_TRUE(File->GetVisible());
+  EXPECT_FALSE(Tools->GetVisible());
+  EXPECT_FALSE(Secret->GetVisible());
+  EXPECT_TRUE(Secret->GetHidden());
+  M->SetAutoHideEmptyBars(false);
+  EXPECT_TRUE(Secret->GetHidden());
 }
 
 // A manager without closable bars that may not be customized (the main window's)
@@ -1203,4 +1244,38 @@ TEST_F(CustomizedBarsFixture, ABarsDesignPopupBelongsToItsWindowAndDeletesIt) {
   Pump();
   EXPECT_EQ(1, M->GetBars()->NumberOfItems());
   EXPECT_EQ(Standard, M->GetBars()->GetBar(0));
+}
+
+// On a frame being designed no items may be added: the Add Item entry is disabled
+// and neither hovering nor a click opens its (empty) menu.
+TEST_F(CustomizedBarsFixture, ADisabledAddItemMenuStaysShutOnAFrame) {
+  Design();
+  TComponentState Plain = Form->GetComponentState();
+  TComponentState Frame = Plain;
+  Frame.Include(csDesigning);
+  Frame.Include(csInline);
+  Form->SetComponentState(Frame);
+  TdxBarCustomizingPopup* Popup = RightClick(Link(0));
+  ASSERT_NE(nullptr, Popup);
+  auto* Sub = static_cast<TdxBarSubItem*>(ItemCaptioned(Popup->GetItemLinks(), "Add &Item"));
+  ASSERT_NE(nullptr, Sub);
+  EXPECT_FALSE(Sub->GetEnabled());
+  auto MenuShown = [&] {
+    TCustomdxBarControl* W = Sub->GetItemLinks()->GetBarControl();
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  };
+  TdxBarItemLink* Entry = LinkCaptioned(Popup->GetItemLinks(), "Add &Item");
+  MoveTo(LinkPoint(Entry));
+  Pump();
+  Wait(600);
+  Pump();
+  EXPECT_FALSE(MenuShown()) << "hovering opened it";
+  ClickAt(LinkPoint(Entry));
+  Pump();
+  EXPECT_FALSE(MenuShown()) << "a click opened it";
+  Form->SetComponentState(Plain);
+  TapKeyboardKey(VK_ESCAPE);
+  Pump();
+  TapKeyboardKey(VK_ESCAPE);
+  Pump();
 }

@@ -138,6 +138,38 @@ TEST_F(DockFixture, RowsThatFitKeepTheirPlacesAndRowsThatDoNotTruncate) {
   EXPECT_GE(RB[2] - RB[0], 40 + 11) << "never below the smallest length and room for the mark";
 }
 
+// A toolbar window names its row and column in its site, and the column that holds it.
+TEST_F(DockFixture, AWindowFindsItsRowAndColumn) {
+  TdxBar* A = NewBar("A", 0, 0);
+  TdxBar* B = NewBar("B", 0, 150);
+  TdxBar* C = NewBar("C", 1, 0);
+  TdxBar* Floating = M->GetBars()->Add();
+  Floating->SetCaption("Floating");
+  Floating->SetDockingStyle(dsNone);
+  Floating->SetVisible(true);
+  ASSERT_EQ(2, Site->RowCount());
+  const struct {
+    TdxBar* Bar;
+    int Row, Column;
+    TdxDockCol* Col;
+  } Cases[] = {
+      {A, 0, 0, Site->GetRow(0)->ColumnAt(0)},
+      {B, 0, 1, Site->GetRow(0)->ColumnAt(1)},
+      {C, 1, 0, Site->GetRow(1)->ColumnAt(0)},
+      {Floating, 0, 0, nullptr},
+  };
+  for (const auto& K : Cases) {
+    auto* W = dynamic_cast<TdxBarControl*>(K.Bar->GetBarControl());
+    ASSERT_TRUE(W) << K.Bar->GetCaption();
+    EXPECT_EQ(K.Row, W->RowIndexInDock()) << K.Bar->GetCaption();
+    EXPECT_EQ(K.Column, W->ColumnIndexInDock()) << K.Bar->GetCaption();
+    EXPECT_EQ(K.Col, W->DockColumn()) << K.Bar->GetCaption();
+    if (K.Col) {
+      EXPECT_EQ(W, K.Col->GetBarControl());
+    }
+  }
+}
+
 TEST_F(DockFixture, RestSpaceFillsUpToTheNextWindow) {
   TdxBar* A = NewBar("A", 0, 0, {40, 100, 26});
   TdxBar* B = NewBar("B", 0, 300, {40, 60, 26});
@@ -206,6 +238,19 @@ TEST_F(DockFixture, DuplicateCaptionIsRefusedSilently) {
   B->SetCaption("Tools");
   EXPECT_EQ("Edit", B->GetCaption());
   EXPECT_EQ("Tools", A->GetCaption());
+}
+
+// New bars are named after the manager with the first number whose name no
+// component of the form holds yet.
+TEST_F(DockFixture, NewBarsTakeTheFirstFreeNameAfterTheManager) {
+  M->SetName("BarManager");
+  TdxBar* First = M->GetBars()->Add();
+  EXPECT_EQ("BarManagerBar1", First->GetName());
+  TdxBarButton* Taken = TdxBarButton::Create(Form);
+  Taken->SetName("BarManagerBar2");
+  EXPECT_EQ("BarManagerBar3", M->GetBars()->Add()->GetName());
+  Free(First);
+  EXPECT_EQ("BarManagerBar1", M->GetBars()->Add()->GetName());
 }
 
 TEST_F(DockFixture, MergeRefusalsSayWhy) {

@@ -212,6 +212,29 @@ TEST_F(FloatingSizingFixture, AFloatingBarMovedOffTheScreenComesBackWithinReach)
   }
 }
 
+// A hidden floating bar that a smaller work area leaves beyond its edges comes
+// back wholly on it, its frame and caption included, when it is shown again.
+TEST_F(FloatingSizingFixture, AHiddenFloatingBarComesBackInsideAShrunkenWorkAreaWithItsFrame) {
+  MakeBar(3, 0);
+  RECT Shown = QueryWindowRect(Window()->GetHandle());
+  const LONG W = Shown.right - Shown.left, H = Shown.bottom - Shown.top;
+  const RECT Work = MonitorWorkAreaAt(POINT{Form->GetLeft(), Form->GetTop()});
+  for (UINT Msg : {UINT(WM_SETTINGCHANGE), UINT(WM_DISPLAYCHANGE)}) {
+    SCOPED_TRACE(Msg);
+    Bar->SetVisible(false);
+    Bar->SetFloatLeft(Work.right - 10);
+    Bar->SetFloatTop(Work.bottom - 5);
+    SendMessageW(Form->GetHandle(), Msg, Msg == WM_SETTINGCHANGE ? SPI_SETWORKAREA : 32, 0);
+    EXPECT_EQ(Work.right - W, Bar->GetFloatLeft());
+    EXPECT_EQ(Work.bottom - H, Bar->GetFloatTop());
+    Bar->SetVisible(true);
+    Pump();
+    RECT R = QueryWindowRect(Window()->GetHandle());
+    EXPECT_EQ(Work.right, R.right);
+    EXPECT_EQ(Work.bottom, R.bottom);
+  }
+}
+
 // The system's sizing of a floating toolbar stops at 10 x 10 and at 30000 pixels.
 TEST_F(FloatingSizingFixture, TheSystemSizesAFloatingBarBetween10And30000Pixels) {
   MakeBar(3, 0);

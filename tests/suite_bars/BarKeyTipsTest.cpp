@@ -24,6 +24,8 @@ TEST(BarKeyTips, EqualTipsAreNumberedAndPrefixesGetOne) {
       {{"f", "F"}, {"f1", "F2"}},
       {{"ABCD", "ABC"}, {"ABC1", "ABC2"}},
       {{"O", "S"}, {"O", "S"}},
+      // Cut by letters: a letter beyond ASCII stays whole.
+      {{"\u00c4\u00d6\u00dcX", "\u00c4\u00d6\u00dc"}, {"\u00c4\u00d6\u00dc1", "\u00c4\u00d6\u00dc2"}},
   };
   for (const auto& C : Cases) {
     TTips Tips = C.In;

@@ -66,6 +66,13 @@ struct LinkFixture : BarFormFixture {
     BarFormFixture::TearDown();
   }
   TdxBarItemLinks* Links() { return Bar->GetItemLinks(); }
+  // A sub-menu on the bar with Count entries E0, E1, ... (their links in Entries).
+  TdxBarItemLinks* MenuOfEntries(int Count, std::vector<TdxBarItemLink*>& Entries) {
+    TdxBarSubItem* Menu = TdxBarSubItem::Create(Form);
+    Links()->AddItem(Menu);
+    for (int I = 0; I < Count; ++I) Entries.push_back(AddLink("E" + std::to_string(I), Menu->GetItemLinks()));
+    return Menu->GetItemLinks();
+  }
   TdxBarItemLink* AddLink(const std::string& Caption, TdxBarItemLinks* Into = nullptr) {
     TSpyItem* Item = TSpyItem::Create(Form);
     Item->SetCaption(Caption);
@@ -196,11 +203,8 @@ TEST_F(LinkFixture, AcceleratorsUnderTheUsLayout) {
 
 TEST_F(LinkFixture, RecentCountsFollowUseCountsAndTheThreshold) {
   M->SetStyle(bmsFlat);
-  TdxBarSubItem* Menu = TdxBarSubItem::Create(Form);
-  Links()->AddItem(Menu);
-  TdxBarItemLinks* ML = Menu->GetItemLinks();
   std::vector<TdxBarItemLink*> L;
-  for (int I = 0; I < 4; ++I) L.push_back(AddLink("E" + std::to_string(I), ML));
+  TdxBarItemLinks* ML = MenuOfEntries(4, L);
   // A hidden link in the recent list does not shorten the menu.
   TdxBarItemLink* Hidden = AddLink("Hidden", ML);
   Hidden->SetVisible(false);
@@ -218,6 +222,23 @@ TEST_F(LinkFixture, RecentCountsFollowUseCountsAndTheThreshold) {
   ML->SetRecentLinkLimit(-1);
   M->SetStyle(bmsStandard);
   EXPECT_EQ(-1, ML->CalcRecentLinkCount()) << "no personalised menus in the standard style";
+}
+
+// Uses count only where menus are personalised: clicks in the standard style
+// leave a menu that shows all its entries once the style personalises it.
+TEST_F(LinkFixture, UsesCountOnlyWhereMenusArePersonalised) {
+  M->SetStyle(bmsStandard);
+  std::vector<TdxBarItemLink*> L;
+  TdxBarItemLinks* ML = MenuOfEntries(4, L);
+  const int Uses = L[2]->GetUseCount();
+  for (int I = 0; I < 10; ++I) L[2]->RegisterUse(true);
+  EXPECT_EQ(Uses, L[2]->GetUseCount());
+  EXPECT_EQ(2, L[2]->GetRecentIndex());
+  M->SetStyle(bmsFlat);
+  EXPECT_EQ(-1, ML->CalcRecentLinkCount());
+  L[2]->RegisterUse(true);
+  EXPECT_EQ(Uses + 1, L[2]->GetUseCount());
+  EXPECT_EQ(0, L[2]->GetRecentIndex());
 }
 
 TEST_F(LinkFixture, RedundantSeparatorsAreDroppedOutsideCustomizing) {

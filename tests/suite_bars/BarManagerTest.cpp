@@ -227,14 +227,15 @@ TEST_F(BarFormFixture, HidingACategoryHidesTheToolbarsItEmptied) {
   M->SetCategoryItemsVisible(1, ivNever);
   EXPECT_EQ(ivNever, M->GetCategoryItemsVisible(1));
   EXPECT_FALSE(FileBar->GetVisible());
-  EXPECT_TRUE(FileBar->GetHidden());
+  EXPECT_TRUE(FileBar->GetInternallyHidden());
+  EXPECT_FALSE(FileBar->GetHidden()) << "still in the toolbar lists";
   EXPECT_TRUE(Mixed->GetVisible());
   EXPECT_TRUE(Empty->GetVisible()) << "a bar empty before stays as it was";
   EXPECT_EQ(ivInCustomizing, Own->GetVisible()) << "an item set on its own keeps its value";
 
   M->SetCategoryItemsVisible(1, ivAlways);
   EXPECT_TRUE(FileBar->GetVisible());
-  EXPECT_FALSE(FileBar->GetHidden());
+  EXPECT_FALSE(FileBar->GetInternallyHidden());
   EXPECT_EQ(ivInCustomizing, Own->GetVisible());
   Free(M);
 }

@@ -28,6 +28,7 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/Bars.h"
@@ -542,6 +543,35 @@ TEST_F(BarMenuFixture, AMenuIsTopmostSizedToItsEntriesAndAnEmptyOneShowsOneRow) 
   EXPECT_EQ(W->GetTextSize() + 2 * Frame, S.cy);
   EXPECT_GT(W->GetTextSize(), 8);
   Free(Empty);
+}
+
+// A menu stretches its client-aligned entries as a horizontal bar does: such an
+// entry asks only for its least length, so a long one does not widen the menu,
+// and it keeps the height of a menu row as the same entry unaligned does.
+TEST_F(BarMenuFixture, AClientAlignedEntryTakesTheMenusWidthAndARowsHeight) {
+  auto AddEdit = [&](const std::string& Caption, TdxBarItemAlign Align) {
+    TdxBarEdit* E = TdxBarEdit::Create(Form);
+    E->SetCaption(Caption);
+    E->SetAlign(Align);
+    File->GetItemLinks()->AddItem(E);
+    return E;
+  };
+  TdxBarEdit* Find = AddEdit("Find", iaClient);
+  TdxBarEdit* Go = AddEdit("Go", iaLeft);
+  TdxBarStatic* Note = TdxBarStatic::Create(Form);
+  Note->SetCaption("A note aligned to the client that runs on far longer than any entry of the menu");
+  Note->SetAlign(iaClient);
+  File->GetItemLinks()->AddItem(Note);
+  OpenFileByKeys();
+  TdxBarSubMenuControl* FileMenu = MenuOf(File);
+  ASSERT_TRUE(FileMenu);
+  RECT RFind = ScreenRectOf(FileMenu, Find), RGo = ScreenRectOf(FileMenu, Go), RNote = ScreenRectOf(FileMenu, Note);
+  RECT RNew = ScreenRectOf(FileMenu, New);
+  EXPECT_EQ(RGo.bottom - RGo.top, RFind.bottom - RFind.top);
+  EXPECT_EQ(RNew.right - RNew.left, RFind.right - RFind.left) << "stretched across the menu";
+  EXPECT_EQ(RNew.right - RNew.left, RNote.right - RNote.left);
+  SIZE Text = FileMenu->GetCanvas()->TextExtent(Note->GetCaption());
+  EXPECT_LT(RNote.right - RNote.left, Text.cx) << "a long client-aligned entry does not widen the menu";
 }
 
 // A list in a menu shows one line per entry in its place while the menu shows.

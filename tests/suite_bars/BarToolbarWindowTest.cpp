@@ -1114,6 +1114,56 @@ TEST_F(ToolbarFixture, CtrlTabReachesTheNextToolbarOfAnotherManager) {
   KeyToWindow(Window(Second), VK_ESCAPE);
   Free(Other);
 }
+
+// The mark's popup opened from the keyboard: Esc closes it alone and the toolbar
+// keeps the keys; a command run from it ends the toolbar's use of the keys as a
+// menu chain closes whole; Ctrl+Tab in it goes on to the toolbar after the one
+// the popup belongs to.
+TEST_F(ToolbarFixture, TheMarksPopupHandsTheKeysBackOnEscAndEndsThemWithACommand) {
+  std::vector<std::string> Captions;
+  for (int I = 0; I < 40; ++I) Captions.push_back("B" + std::to_string(I));
+  TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed), Captions);
+  TdxBar* Next = MakeBar("Next", dsBottom, {clLime}, {"Far"});
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->HasMark());
+  auto OpenByKeys = [&]() -> TCustomdxBarControl* {
+    W->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(0)->GetControl());
+    W->OpenMarkPopupByKey();
+    Pump();
+    TCustomdxBarControl* Q = W->GetQuickPopup();
+    return Q && Q->IsActive() && Q->SelectedItemControl() ? Q : nullptr;
+  };
+
+  ASSERT_TRUE(OpenByKeys());
+  Tap(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(W->GetQuickPopup());
+  EXPECT_TRUE(W->IsActive()) << "Esc goes back to the toolbar";
+  EXPECT_EQ(W, TopActiveBarControl());
+
+  TCustomdxBarControl* Q = OpenByKeys();
+  ASSERT_TRUE(Q);
+  std::string First = Q->SelectedItemControl()->GetItemLink()->GetItem()->GetCaption();
+  Tap(VK_RETURN);
+  Pump();
+  EXPECT_EQ((std::vector<std::string>{First}), Clicks);
+  EXPECT_FALSE(W->GetQuickPopup());
+  EXPECT_FALSE(W->IsActive()) << "the command ends the toolbar's use of the keys";
+  EXPECT_EQ(nullptr, TopActiveBarControl());
+
+  ASSERT_TRUE(OpenByKeys());
+  SendKey(VK_CONTROL, true);
+  Tap(VK_TAB);
+  SendKey(VK_CONTROL, false);
+  Pump();
+  EXPECT_FALSE(W->GetQuickPopup());
+  EXPECT_FALSE(W->IsActive());
+  ASSERT_TRUE(Window(Next));
+  EXPECT_EQ(Window(Next), TopActiveBarControl());
+  EXPECT_EQ(Next->GetItemLinks()->GetShownLink(0), Window(Next)->GetSelectedLink());
+  Tap(VK_ESCAPE);
+  Pump();
+}
 }  // namespace
 
 namespace {
@@ -1607,6 +1657,47 @@ TEST_F(ToolbarFixture, ADraggedBarSwapsBetweenAKeptDockedAndAKeptFloatingWindow)
 
 // A press on a disabled caption button neither clicks it nor drags the bar, and
 // leaves no window behind.
+// A floating bar made the main menu may no longer be closed: its caption is
+// drawn again at once without the close button.
+TEST_F(ToolbarFixture, AFloatingBarMadeTheMainMenuLosesItsCloseButtonAtOnce) {
+  TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime, clBlue});
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W->HasCloseButton());
+  RECT Close = W->CloseButtonWindowRect();
+  RECT Origin = ScreenRect(Bar);
+  OffsetRect(&Close, Origin.left, Origin.top);
+  const std::vector<COLORREF> WithButton = ScreenPixels(Close);
+  Bar->SetIsMainMenu(true);
+  Pump();
+  EXPECT_FALSE(W->HasCloseButton());
+  const std::vector<COLORREF> Shown = ScreenPixels(Close);
+  RedrawWindow(W->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  Pump();
+  const std::vector<COLORREF> Repainted = ScreenPixels(Close);
+  ASSERT_NE(WithButton, Repainted);
+  EXPECT_EQ(Repainted, Shown);
+}
+
+// A shown bar given a colour of its own shows it at once, on its frame (the
+// docked grip, the floating border) as in its client.
+TEST_F(ToolbarFixture, ANewBarColourShowsAtOnceOnTheFrameToo) {
+  for (TdxBarDockingStyle Style : {dsTop, dsNone}) {
+    SCOPED_TRACE(Style == dsTop ? "docked" : "floating");
+    TdxBar* Bar = MakeBar(Style == dsTop ? "Docked" : "Floating", Style, {clRed, clLime});
+    HWND W = Window(Bar)->GetHandle();
+    const std::vector<COLORREF> Before = ScreenPixels(QueryWindowRect(W));
+    Bar->SetColor(clTeal);
+    Pump();
+    const std::vector<COLORREF> Shown = ScreenPixels(QueryWindowRect(W));
+    RedrawWindow(W, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    const std::vector<COLORREF> Repainted = ScreenPixels(QueryWindowRect(W));
+    ASSERT_NE(Before, Repainted);
+    EXPECT_EQ(Repainted, Shown);
+    Bar->SetVisible(false);
+  }
+}
+
 TEST_F(ToolbarFixture, APressOnADisabledCaptionButtonDoesNothing) {
   TdxBar* Bar = MakeBar("Tools", dsNone, {clRed, clLime});
   TdxBarCaptionButton* Off = Bar->GetCaptionButtons()->AddButton();

@@ -283,6 +283,55 @@ TEST_F(InPlaceEditFixture, TabInAnEditGoesToTheNavigation) {
   }
 }
 
+// An edit whose item is not selectable is passed over by the keys: Tab from the
+// edit before it goes on to the button after it.
+TEST_F(InPlaceEditFixture, TabPassesOverAnUnselectableEdit) {
+  TdxBarEdit* First = AddEdit<TdxBarEdit>("one");
+  TdxBarEdit* Skipped = AddEdit<TdxBarEdit>("two");
+  Skipped->SetSelectable(false);
+  TdxBarButton* Last = AddToBar<TdxBarButton>("Go");
+  auto* FirstControl = static_cast<TdxBarEditControl*>(BarControlOf(0));
+  auto* SkippedControl = static_cast<TdxBarEditControl*>(BarControlOf(1));
+  SetFocus(Other);
+  RECT R = Bar->GetBarControl()->ItemScreenRect(FirstControl);
+  ClickAtScreen(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+  ASSERT_EQ(FirstControl->InnerWindow(), GetFocus());
+  TapKey(VK_TAB);
+  Pump();
+  EXPECT_FALSE(SkippedControl->IsFocused());
+  TdxBarItemControl* Selected = Bar->GetBarControl()->SelectedItemControl();
+  ASSERT_NE(nullptr, Selected);
+  EXPECT_EQ(Last, Selected->GetItemLink()->GetItem());
+  TapKey(VK_ESCAPE);
+  Pump();
+  Free(Last);
+  Free(Skipped);
+  Free(First);
+}
+
+// The edit's window goes with its bar window's; when the bar window (or the form
+// under it) is made again, the edit still takes what is typed into it.
+TEST_F(InPlaceEditFixture, AnEditStillEditsAfterItsWindowIsMadeAgain) {
+  for (bool WholeForm : {false, true}) {
+    SCOPED_TRACE(WholeForm ? "the form made again" : "the bar window made again");
+    TdxBarEdit* Item = AddEdit<TdxBarEdit>("old");
+    if (WholeForm)
+      Form->RecreateWnd();
+    else
+      Window()->RecreateWnd();
+    Pump();
+    SetFocus(Other);
+    TdxBarEditControl* Control = StartEditing();
+    ASSERT_NE(nullptr, Control->InnerWindow());
+    EXPECT_EQ(Control->InnerWindow(), GetFocus());
+    TypeText("abc");
+    TapKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ("abc", Item->GetText());
+    Free(Item);
+  }
+}
+
 namespace {
 // Counts the times the window it replaces the procedure of receives the keyboard focus.
 int FocusArrivals = 0;
@@ -453,6 +502,26 @@ TEST_F(ComboListFixture, PressDragReleaseChoosesTheEntry) {
   PumpUntil([&] { return !IsWindowVisible(List()); }, 500);
   EXPECT_FALSE(IsWindowVisible(List()));
   EXPECT_FALSE(Control->GetDroppedDown());
+}
+
+// A press on the button of an open combo leaves the list open while the button
+// is down; its release closes the list.
+TEST_F(ComboListFixture, ASecondClickOnTheButtonClosesTheListOnTheRelease) {
+  PressOnButton();
+  SendButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) >= 0; }, 1000));
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(List()));
+  SendButton(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) < 0; }, 1000));
+  Pump();
+  EXPECT_TRUE(Control->GetDroppedDown()) << "the press closed it";
+  EXPECT_TRUE(IsWindowVisible(List()));
+  SendButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([] { return GetKeyState(VK_LBUTTON) >= 0; }, 1000));
+  EXPECT_TRUE(PumpUntil([&] { return !Control->GetDroppedDown(); }, 1000)) << "the release left it open";
+  EXPECT_FALSE(IsWindowVisible(List()));
+  EXPECT_EQ(nullptr, GetCapture());
 }
 
 // Released outside the list, the press only ends: the list stays open, nothing
@@ -645,8 +714,8 @@ struct TEntryPainter {
 }  // namespace
 
 // With OnDrawItem the application draws the entries: in the list, where the
-// focused one gets its focus rectangle over the application's drawing, and on the
-// closed combo's face.
+// focused one gets its focus rectangle over the application's drawing, on the
+// closed combo's face, and wherever a caller asks for an entry outside painting.
 TEST_F(InPlaceEditFixture, OnDrawItemDrawsTheFaceAndTheListsEntries) {
   TdxBarCombo* Combo = AddEdit<TdxBarCombo>("");
   for (const char* S : {"one", "two", "three"}) Combo->GetItems()->Add(S);
@@ -688,6 +757,17 @@ TEST_F(InPlaceEditFixture, OnDrawItemDrawsTheFaceAndTheListsEntries) {
   bool ListDrawn = false;
   for (auto [Index, Face] : Painter.Drawn) ListDrawn |= !Face && Index == 2;
   EXPECT_TRUE(ListDrawn);
+
+  // A caller drawing an entry itself, outside any painting of the list, draws on
+  // the open list too.
+  RECT First{};
+  SendMessageW(List, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&First));
+  Painter.Drawn.clear();
+  Combo->DrawItem(Control, 1, 0, First);
+  GdiFlush();
+  EXPECT_EQ(1u, Painter.Drawn.size());
+  EXPECT_EQ(TEntryPainter::ColourOf(1),
+            ScreenPixel(List, (First.left + First.right) / 2, (First.top + First.bottom) / 2));
   TapKey(VK_ESCAPE);
   TapKey(VK_ESCAPE);
   Free(Combo);

@@ -14,6 +14,7 @@
 #include "suite/common/cxDateUtils.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_common/FormFixture.h"
+#include "tests/support/MemoryDC.h"
 #define SONVELT_CALENDAR_FIXTURES ""
 #include "tests/suite_common_more/LocaleSupport.h"
 
@@ -216,6 +217,24 @@ TEST_F(CalendarFixture, TheHeaderAndTheWeekdayRowAreSetOffByLines) {
   EXPECT_EQ(W - 2 * M, Shadow);
   EXPECT_EQ(W - 2 * M, Own);
   EXPECT_EQ(Dialog->GetClientHeight() - Under, Margin) << "the margin beside the weeks";
+}
+
+// The calendar paints every pixel of its client area itself: asked to erase it
+// leaves the surface as it is, so a repaint (each step of a held arrow) never
+// flashes the bare background first.
+TEST_F(CalendarFixture, ErasingIsLeftToThePaint) {
+  Nav->SetColor(clInfoBk);
+  const int W = Nav->GetClientWidth(), H = Nav->GetClientHeight();
+  TMemoryDC Dc(W, H);
+  HBRUSH Magenta = CreateSolidBrush(RGB(255, 0, 255));
+  RECT All{0, 0, W, H};
+  FillRect(Dc.DC(), &All, Magenta);
+  DeleteObject(Magenta);
+  EXPECT_NE(0, SendMessageW(Nav->GetHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(Dc.DC()), 0));
+  int Touched = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) Touched += Dc.Pixel(X, Y) != RGB(255, 0, 255);
+  EXPECT_EQ(0, Touched);
 }
 
 TEST_F(CalendarFixture, MonthListOpensOverTheTitleScrollsAwayFromItAndChoosesOnRelease) {

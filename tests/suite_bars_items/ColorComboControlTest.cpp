@@ -6,8 +6,10 @@
 
 #include <vector>
 
+#include "framework/Font.h"
 #include "suite/bars/BarColorCombo.h"
 #include "suite/bars/BarDialogSeam.h"
+#include "suite/bars/BarDropDownListBox.h"
 #include "suite/bars/BarPainterUtils.h"
 #include "suite/bars/Bars.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
@@ -117,6 +119,28 @@ TEST_F(ColorControlFixture, ButtonAndCtrlEnterOpenTheDialogFromTheShownEntry) {
   MouseOnPart(C, C, WM_LBUTTONDOWN, 4);
   ASSERT_EQ(2u, DialogStarts.size());
   EXPECT_EQ(static_cast<TColor>(0x123456), DialogStarts[1]);
+}
+
+// The dropped list's entries are a line of the list's text and room for the
+// swatch's rings, whatever ItemHeight a caller set.
+TEST_F(ColorControlFixture, DroppedEntriesAreALineAndTheSwatchRingsHigh) {
+  Combo->SetItemHeight(40);
+  TdxBarColorComboControl* C = Shown();
+  C->Click(true);
+  Pump();
+  SendMessageW(C->InnerWindow(), WM_KEYDOWN, VK_F4, 1);
+  Pump();
+  HWND List = Combo->GetListBox()->GetHandle();
+  ASSERT_TRUE(IsWindowVisible(List));
+  HDC DC = GetDC(List);
+  HGDIOBJ Old = SelectObject(DC, Combo->GetListBox()->GetFont()->GetHandle());
+  SIZE Line{};
+  GetTextExtentPoint32W(DC, L"0", 1, &Line);
+  SelectObject(DC, Old);
+  ReleaseDC(List, DC);
+  for (int I : {0, 15}) EXPECT_EQ(Line.cy + 4, SendMessageW(List, LB_GETITEMHEIGHT, I, 0)) << I;
+  SendMessageW(C->InnerWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+  Pump();
 }
 
 // Themed, the custom-colour button shows pressed while the use it started runs

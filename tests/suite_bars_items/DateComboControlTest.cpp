@@ -196,6 +196,39 @@ TEST_F(DateControlFixture, TodayAndClearButtonsChooseOnRelease) {
   EXPECT_LT(Calendar->GetHeight(), WithBand);
 }
 
+// A release in the popup's band: over a shown button it chooses the selection (a
+// press on a day dragged onto Today chooses that day), while a click beside the
+// buttons, which starts nothing, leaves the selection where it is.
+TEST_F(DateControlFixture, AReleaseOnAButtonChoosesAndAClickBesideThemChangesNothing) {
+  TdxBarDateComboControl* C = Editing();
+  if (GetCapture()) ReleaseCapture();
+  TdxBarDateNavigator* Calendar = Combo->DropDownCalendar();
+  auto Centre = [&](RECT R) { return Calendar->ClientToScreen(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}); };
+  auto Click = [&](POINT From, POINT To) {
+    MoveTo(From);
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    Pump();
+    MoveTo(To);
+    Pump();
+    SendButton(MOUSEEVENTF_LEFTUP);
+    Pump();
+    Wait(GetDoubleClickTime() + 50);
+  };
+  TapKey(VK_F4);
+  ASSERT_TRUE(C->GetDroppedDown());
+  RECT Today = Calendar->TodayButtonRect(), Clear = Calendar->ClearButtonRect();
+  ASSERT_LT(Today.right + 2, Clear.left);
+  const POINT Between = Centre(RECT{Today.right, Today.top, Clear.left, Today.bottom});
+  Click(Between, Between);
+  EXPECT_EQ(EncodeDate(2024, 1, 31), Calendar->SelectionFrom());
+  EXPECT_TRUE(IsWindowVisible(Calendar->GetHandle()));
+
+  const TDateTime Pressed = Calendar->FirstVisibleDate() + 17;
+  Click(Centre(Calendar->DayCellRect(3, 2)), Centre(Today));
+  EXPECT_EQ(Pressed, Combo->GetDate());
+  EXPECT_FALSE(IsWindowVisible(Calendar->GetHandle()));
+}
+
 // In the Office 11 look, a manager that found visual styles draws the calendar's
 // Today and Clear buttons with the theme's toolbar button.
 TEST_F(DateControlFixture, Office11CalendarButtonsAreThemedWhenTheManagerHasStyles) {

@@ -248,6 +248,22 @@ TEST_F(ImageDialogFixture, DoubleClickConfirmsAndCancelKeepsTheEntry) {
   EXPECT_EQ(0, Combo->GetItemIndex());
 }
 
+// A list of one row is still as high as the OK and Cancel column beside it: its
+// bottom edge, border included, lines up with Cancel's.
+TEST_F(ImageDialogFixture, AShortListReachesDownToCancel) {
+  Combo->SetDropDownCount(1);
+  RECT List{}, Cancel{};
+  int Client = 0;
+  ASSERT_TRUE(ClickAnswered(Combo, "TdxBarImageComboDialog", [&](TCustomForm* F) {
+    List = Of(F)->GetList()->GetBoundsRect();
+    Cancel = Of(F)->GetCancelButton()->GetBoundsRect();
+    Client = F->GetClientHeight();
+    ClickButton(Of(F)->GetCancelButton());
+  }));
+  EXPECT_EQ(Cancel.bottom, List.bottom);
+  EXPECT_EQ(List.top, Client - List.bottom) << "one margin above and below";
+}
+
 namespace {
 // An application's drawing of image-combo entries: a colour over each, on the
 // canvas the combo lends.
@@ -347,6 +363,44 @@ TEST_F(TreeDialogFixture, CopyStartsAtTheTextsNodeKeysWalkItAndOkTakesTheNode) {
   EXPECT_EQ("Bass", Combo->GetText());
   ASSERT_NE(nullptr, Combo->GetSelectedNode());
   EXPECT_EQ(Combo->GetItems()->GetItem(3), Combo->GetSelectedNode()) << "the drop-down's own node is chosen";
+}
+
+// A text that names no node: the dialog's tree, which has the keyboard, shows its
+// first node focused but chosen by nobody, so OK alone keeps the text; the first
+// key that walks the tree selects the focused node.
+TEST_F(TreeDialogFixture, TextNamingNoNodeOpensWithOnlyTheFirstNodeFocused) {
+  Combo->SetText("Cymbal");
+  bool TreeHasKeys = false;
+  TTreeNode* Selected = nullptr;
+  std::string Focused;
+  int MarkDots = 0, Width = 0;
+  ASSERT_TRUE(ClickAnswered(Combo, "TdxBarTreeViewComboDialog", [&](TCustomForm* F) {
+    TdxBarTreeView* Tree = Of(F)->GetTreeView();
+    TreeHasKeys = GetFocus() == Tree->GetHandle();
+    Selected = Tree->GetSelected();
+    Focused = Tree->GetFocusedNode() ? Tree->GetFocusedNode()->GetText() : "";
+    RECT R{};
+    HTREEITEM First = Tree->GetItems()->GetFirstNode()->GetItemId();
+    std::memcpy(&R, &First, sizeof First);
+    SendMessageW(Tree->GetHandle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&R));
+    Width = R.right - R.left;
+    UpdateWindow(Tree->GetHandle());
+    HDC DC = GetDC(Tree->GetHandle());
+    for (int X = R.left; X < R.right; ++X) MarkDots += GetPixel(DC, X, R.top) != GetSysColor(COLOR_WINDOW);
+    ReleaseDC(Tree->GetHandle(), DC);
+    ClickButton(Of(F)->GetOkButton());
+  }));
+  EXPECT_TRUE(TreeHasKeys);
+  EXPECT_GT(MarkDots, 3) << "the focused node shows its focus rectangle";
+  EXPECT_LT(MarkDots, Width * 3 / 4) << "dotted, not filled as a selected node";
+  EXPECT_EQ(nullptr, Selected);
+  EXPECT_EQ("Sounds", Focused);
+  EXPECT_EQ("Cymbal", Combo->GetText());
+  ASSERT_TRUE(ClickAnswered(Combo, "TdxBarTreeViewComboDialog", [&](TCustomForm* F) {
+    Key(Of(F)->GetTreeView()->GetHandle(), VK_DOWN);
+    ClickButton(Of(F)->GetOkButton());
+  }));
+  EXPECT_EQ("Sounds", Combo->GetText());
 }
 
 TEST_F(TreeDialogFixture, DoubleClickChoosesUnlessRefusedAndCancelKeepsTheText) {

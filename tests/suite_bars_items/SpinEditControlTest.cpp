@@ -81,6 +81,11 @@ TEST_F(SpinControlFixture, HeldButtonStepsOnceThenOnEachRepeatUntilReleased) {
   SendMessageW(Inner, WM_TIMER, TdxBarSpinEditControl::RepeatTimerId, 0);
   SendMessageW(Inner, WM_TIMER, TdxBarSpinEditControl::RepeatTimerId, 0);
   EXPECT_EQ(8, Spin->GetCurrentValue());
+  // The arrow keys do nothing while the held button repeats.
+  SendMessageW(Inner, WM_KEYDOWN, VK_DOWN, 1);
+  SendMessageW(Inner, WM_KEYUP, VK_DOWN, static_cast<LPARAM>(0xC0000001u));
+  EXPECT_EQ(8, Spin->GetCurrentValue());
+  EXPECT_EQ(3, C->GetPressedSpinPart());
   // Off the button the repeat pauses; back on the lower button it steps down.
   RECT Edit = C->PartRect(0);
   POINT Off{Edit.left + 2, (Edit.top + Edit.bottom) / 2};
