@@ -20,6 +20,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarModelReads.h"
+#include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
@@ -401,7 +402,8 @@ void TCustomdxBarControl::CalcMeasures() {
   if (!P) return;
   TcxCanvas* Screen = SharedScreenCanvas();
   Screen->AssignFontObject(GetFont());
-  int Text = P->ItemHeightForCanvas(Screen);
+  // A menu measures its rows with its look's menu text height.
+  int Text = Kind() == bwkSubMenu ? P->MenuItemHeightFor(Screen) : P->ItemHeightForCanvas(Screen);
   SetTextSize(Text);
   // A text larger than the default scales large glyphs, large menu items and insets.
   int Default = P->DefaultTextHeight();
@@ -1026,6 +1028,9 @@ bool TCustomdxBarControl::ManagerSelectionIsEditing() const {
 
 void TCustomdxBarControl::ChangeSelectedControl(TdxBarItemControl* Control) {
   if (SelectedControlIsEditing()) return;
+  // A window that keeps keyboard navigation to itself keeps the keys' selection
+  // while it is the one navigated.
+  if ((BehaviorFlags() & 0x40) && BarNavigationControllerInstance()->IsNavigatedWindow(this)) return;
   SetSelectedLink(Control ? Control->GetItemLink() : nullptr);
 }
 
@@ -1047,9 +1052,10 @@ POINT TCustomdxBarControl::ScreenPointToClient(POINT P) {
   return P;
 }
 
+// The dock site's own picture counts too: it continues under the window.
 bool TCustomdxBarControl::HasBackgroundPicture() const {
   TBitmap* Picture = BackgroundPicture();
-  return Picture && !Picture->GetEmpty();
+  return (Picture && !Picture->GetEmpty()) || (FDockSite && FDockSite->HasBackgroundBitmap());
 }
 
 TBitmap* TCustomdxBarControl::BackgroundCache() {

@@ -667,6 +667,10 @@ public:
   RECT CloseButtonWindowRect();
   RECT MarkClientRect();
   RECT MarkScreenRect();
+  // Where a press, the hover and the frame's hit test find the mark: a docked
+  // look may draw its mark into the frame around it.
+  RECT MarkHitClientRect();
+  RECT MarkHitScreenRect();
   // 0 normal, 1 hot, 2 pressed (its popup of the hidden links open).
   virtual void ShowHiddenItems(int State);
   // Enter or Space on the selected mark: the popup opens with its first link selected.
@@ -776,6 +780,7 @@ private:
   void KeepCurrentHandle();
   void DestroyKeptHandles();
   void PaintFrame(HDC DC);
+  RECT ClientRectOnScreen(const RECT& R);
   void NCHitTest(TMessage& Message);
   bool HandleMouse(TMessage& Message);
   // A left press on a floating window first activates its form's top-level window.

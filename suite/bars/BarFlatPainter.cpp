@@ -53,7 +53,7 @@ HBRUSH TdxBarFlatPainter::ItemBackgroundBrush(TdxBarItemControl* Control, int Pa
   return Control->BackgroundBrush();
 }
 
-HBRUSH TdxBarFlatPainter::ArrowPartBrush(TdxBarButtonLikeControlDrawParams* P) {
+HBRUSH TdxBarFlatPainter::ArrowPartBrush(TdxBarItemControlDrawParams* P) {
   if (!P->DrawSelected) return TdxBarPainter::ArrowPartBrush(P);
   TCustomdxBarControl* W = P->Control->GetParent();
   return P->DroppedDown || BtnFaceIsWhite() ? W->FaceBrush() : W->SelectedBrush();

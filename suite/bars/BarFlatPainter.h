@@ -35,7 +35,7 @@ public:
   HBRUSH MenuBrush(TdxBarSubMenuControl* SubMenu) override { (void)SubMenu; return GetSysColorBrush(COLOR_WINDOW); }
   HBRUSH ItemBackgroundBrush(TdxBarItemControl* Control, int PaintType, const TdxBarGlyphState& State,
                              bool CheckMark) override;
-  HBRUSH ArrowPartBrush(TdxBarButtonLikeControlDrawParams* P) override;
+  HBRUSH ArrowPartBrush(TdxBarItemControlDrawParams* P) override;
   HBRUSH ComboButtonBrush(TdxBarEditLikeControlDrawParams* P) override;
   TColor ComboArrowColor(TdxBarEditLikeControlDrawParams* P) override;
   HBRUSH EditCaptionBrush(TdxBarItemControl* Control) override;

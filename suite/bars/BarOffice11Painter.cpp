@@ -163,7 +163,7 @@ HBRUSH TdxBarOffice11Painter::FlatShadowBrush() { return Office11Brush19; }
 
 TColor TdxBarOffice11Painter::FlatShadowColor() { return Office11Color15; }
 
-HBRUSH TdxBarOffice11Painter::ArrowPartBrush(TdxBarButtonLikeControlDrawParams* P) {
+HBRUSH TdxBarOffice11Painter::ArrowPartBrush(TdxBarItemControlDrawParams* P) {
   TCustomdxBarControl* W = P->Control->GetParent();
   if (!P->Enabled) return GetSysColorBrush(COLOR_BTNFACE);
   if (!P->DrawSelected) return W->BackgroundBrush();
@@ -174,7 +174,7 @@ HBRUSH TdxBarOffice11Painter::ComboButtonBrush(TdxBarEditLikeControlDrawParams* 
   TCustomdxBarControl* W = P->Control->GetParent();
   if (P->DrawSelected) return W->SelectedBrush();
   if (P->DroppedDown) return W->FaceBrush();
-  return P->Enabled ? W->BackgroundBrush() : GetSysColorBrush(COLOR_BTNFACE);
+  return ArrowPartBrush(P);
 }
 
 TColor TdxBarOffice11Painter::ComboArrowColor(TdxBarEditLikeControlDrawParams* P) {

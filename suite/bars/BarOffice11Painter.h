@@ -40,7 +40,7 @@ public:
   HBRUSH FlatFaceBrush(TdxBarItemControl* Control) override;
   HBRUSH FlatShadowBrush() override;
   TColor FlatShadowColor() override;
-  HBRUSH ArrowPartBrush(TdxBarButtonLikeControlDrawParams* P) override;
+  HBRUSH ArrowPartBrush(TdxBarItemControlDrawParams* P) override;
   HBRUSH ComboButtonBrush(TdxBarEditLikeControlDrawParams* P) override;
   TColor ComboArrowColor(TdxBarEditLikeControlDrawParams* P) override;
   TColor TextColorForState(TdxBarItemControl* Control, bool Selected, bool Flat) override;

@@ -508,7 +508,7 @@ int TdxBarPainter::ItemIconAreaWidth(TdxBarItemControlDrawParams* P) {
   return W ? W->GetIconAreaWidth() : 0;
 }
 
-HBRUSH TdxBarPainter::ArrowPartBrush(TdxBarButtonLikeControlDrawParams* P) { return P->Control->BackgroundBrush(); }
+HBRUSH TdxBarPainter::ArrowPartBrush(TdxBarItemControlDrawParams* P) { return P->Control->BackgroundBrush(); }
 
 bool TdxBarPainter::ArrowPartOpaque(TdxBarButtonLikeControlDrawParams* P) {
   return P->Control->IsNonRecent() || (HasFlatButtons() && (P->DroppedDown || P->DrawSelected));

@@ -348,7 +348,8 @@ public:
   // ---- buttons and menu items
   virtual int ItemIconAreaWidth(TdxBarItemControlDrawParams* P);
   virtual void ItemControlMargins(TdxBarItemControlDrawParams* P, RECT& R) { (void)P, R = RECT{3, 0, 3, 0}; }
-  virtual HBRUSH ArrowPartBrush(TdxBarButtonLikeControlDrawParams* P);
+  // The drop-down part of a split button and the button of a combo.
+  virtual HBRUSH ArrowPartBrush(TdxBarItemControlDrawParams* P);
   virtual bool ArrowPartOpaque(TdxBarButtonLikeControlDrawParams* P);
   virtual bool ArrowSelected(TdxBarButtonLikeControlDrawParams* P);
   virtual bool HotTracksButtons() const { return HasFlatButtons(); }

@@ -133,7 +133,7 @@ void TdxBarPainter::DrawListBoxBorder(HDC DC, TColor Color, const RECT& R) {
   FrameRectSolid(DC, Inflated(R, -1, -1), Color);
 }
 
-HBRUSH TdxBarPainter::ComboButtonBrush(TdxBarEditLikeControlDrawParams* P) { return P->Control->BackgroundBrush(); }
+HBRUSH TdxBarPainter::ComboButtonBrush(TdxBarEditLikeControlDrawParams* P) { return ArrowPartBrush(P); }
 
 void TdxBarPainter::DrawComboButton(TdxBarEditLikeControlDrawParams* P, const RECT& R) {
   RECT Face = R;

@@ -187,7 +187,7 @@ void TdxBarQuickControl::DoClose() {
   if (!Toolbar) return;
   // The press that closed the popup on the mark must not open it again.
   POINT P;
-  RECT Mark = Toolbar->MarkScreenRect();
+  RECT Mark = Toolbar->MarkHitScreenRect();
   if (GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) < 0 && GetCursorPos(&P) &&
       PtInRect(&Mark, P))
     Toolbar->SwallowNextClick();

@@ -6,7 +6,8 @@ TdxToolbarHitTestResult ToolbarHitTest(const TdxToolbarHitTestInput& In) {
   if (!In.Floating) {
     if ((Answer == HTCLIENT && In.FreePoint) || Answer == HTNOWHERE) {
       bool BeforeClient = In.Vertical ? In.Client.y < 0 : In.Client.x < 0;
-      if (!BeforeClient && (!In.FreePoint || In.OnMDIButton || In.OnMark)) return {Answer, tbhNone};
+      // The window takes the press itself, also on a mark drawn into its frame.
+      if (!BeforeClient && (!In.FreePoint || In.OnMDIButton || In.OnMark)) return {HTCLIENT, tbhNone};
       if (!BeforeClient && In.InSizeGrip) return {HTBOTTOMRIGHT, tbhSizeGrip};
       return {HTCLIENT, tbhDrag};
     }

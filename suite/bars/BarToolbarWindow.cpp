@@ -531,7 +531,7 @@ void TdxBarControl::NCHitTest(TMessage& Message) {
   In.EdgeWidth = P->FloatingFrameWidth();
   In.EdgeHeight = P->FloatingFrameHeight();
   if (TdxBarItemControl* C = ItemControlAtPos(In.Client)) In.FreePoint = !In.Customizing && !C->WantsMouse();
-  RECT Mark = MarkClientRect();
+  RECT Mark = MarkHitClientRect();
   In.OnMark = PtInRect(&Mark, In.Client) != 0;
   In.OnMDIButton = CaptionButtonAt(In.Client, 0) >= 0;
   RECT Close = CloseButtonWindowRect();
@@ -723,8 +723,18 @@ void TdxBarControl::ShowHiddenItems(int State) {
   if (TdxBarPainter* P = GetPainter()) P->RedrawMark(this);
 }
 
-RECT TdxBarControl::MarkScreenRect() {
+RECT TdxBarControl::MarkScreenRect() { return ClientRectOnScreen(MarkClientRect()); }
+
+RECT TdxBarControl::MarkHitClientRect() {
   RECT R = MarkClientRect();
+  TdxBarPainter* P = GetPainter();
+  if (P && !IsFloating() && !IsRectEmpty(&R)) P->MarkHitRect(this, R);
+  return R;
+}
+
+RECT TdxBarControl::MarkHitScreenRect() { return ClientRectOnScreen(MarkHitClientRect()); }
+
+RECT TdxBarControl::ClientRectOnScreen(const RECT& R) {
   if (IsRectEmpty(&R) || !HandleAllocated()) return R;
   POINT TopLeft = ClientPointToScreen(POINT{R.left, R.top});
   return RECT{TopLeft.x, TopLeft.y, TopLeft.x + (R.right - R.left), TopLeft.y + (R.bottom - R.top)};
@@ -830,7 +840,7 @@ void CALLBACK TdxBarControl::MarkTimerProc(HWND Wnd, UINT Msg, UINT_PTR Id, DWOR
   POINT P;
   GetCursorPos(&P);
   ::ScreenToClient(Wnd, &P);
-  RECT Mark = W->MarkClientRect();
+  RECT Mark = W->MarkHitClientRect();
   if (IsWindowVisible(Wnd) && PtInRect(&Mark, P)) return;
   W->StopMarkTimer();
 }
@@ -1293,7 +1303,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
         return true;
       }
       if (BarDesignControllerInstance()->HandleDesignLeftButton(this, P) || BeginCustomizingDrag(this, P)) return true;
-      RECT Mark = MarkClientRect();
+      RECT Mark = MarkHitClientRect();
       if (HasClickableMark() && PtInRect(&Mark, P)) {
         ShowHiddenItems(FMarkState == 2 ? 1 : 2);
         return true;
@@ -1409,7 +1419,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
           if (!Alive.Alive()) return true;
         }
       }
-      RECT Mark = MarkClientRect();
+      RECT Mark = MarkHitClientRect();
       if (FMarkState != 2 && HasClickableMark() && !IsRectEmpty(&Mark)) ShowHiddenItems(PtInRect(&Mark, P) ? 1 : 0);
       TrackCaptionHover(ClientPointToScreen(P));
       return false;

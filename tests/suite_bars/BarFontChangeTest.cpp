@@ -128,15 +128,7 @@ TEST_F(BarFormFixture, ALargerFontScalesLargeIconsAndTheComboButtonFollowsTheEdi
       }
     return Right - Left + 1;
   };
-  auto ZeroWidthInEditFont = [&] {
-    HDC DC = GetDC(nullptr);
-    HGDIOBJ Old = SelectObject(DC, Bar->GetEditFont()->GetHandle());
-    SIZE S{};
-    GetTextExtentPoint32W(DC, L"0", 1, &S);
-    SelectObject(DC, Old);
-    ReleaseDC(nullptr, DC);
-    return static_cast<int>(S.cx);
-  };
+  auto ZeroWidthInEditFont = [&] { return static_cast<int>(ScreenTextExtent(Bar->GetEditFont(), L"0").cx); };
   auto ComboButtonWidth = [&] {
     RECT B = Bar->GetItemLinks()->GetLink(1)->GetControl()->PartRect(3);
     return static_cast<int>(B.right - B.left);

@@ -231,6 +231,29 @@ TEST_F(BarMenuFixture, KeysWalkTheMenusAndTheMenuBar) {
   EXPECT_FALSE(TopActiveBarControl());
 }
 
+// A menu measures its text with its look's menu text height: the flat look's is
+// one pixel more than a bar's, so its entries (which add its two more) and its
+// scroll buttons are that much taller; the other looks take a bar's.
+TEST_F(BarMenuFixture, AMenuMeasuresItsTextWithItsLooksMenuTextHeight) {
+  const struct {
+    TdxBarManagerStyle Style;
+    int Extra, EntryExtra;
+  } Cases[] = {{bmsFlat, 1, 2}, {bmsEnhanced, 0, 0}, {bmsStandard, 0, 0}};
+  for (const auto& C : Cases) {
+    M->SetStyle(C.Style);
+    Pump();
+    OpenFileByKeys();
+    TdxBarSubMenuControl* W = MenuOf(File);
+    ASSERT_TRUE(W);
+    SIZE Wg = ScreenTextExtent(W->GetFont(), L"Wg");
+    RECT Entry = ScreenRectOf(W, New);
+    EXPECT_EQ(Wg.cy + 6 + C.Extra, W->GetTextSize()) << C.Style;
+    EXPECT_EQ(Wg.cy + 6 + C.Extra + C.EntryExtra, Entry.bottom - Entry.top) << C.Style;
+    W->CloseBar();
+    Pump();
+  }
+}
+
 // Large entries with descriptions are two and a half text heights high, a half
 // pixel going to the even neighbour; large ones without descriptions twice.
 TEST_F(BarMenuFixture, LargeEntriesAreTwoAndAHalfTextHeightsHighWithDescriptions) {

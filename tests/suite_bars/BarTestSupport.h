@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/Font.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarManager.h"
@@ -15,3 +16,14 @@ struct BarFormFixture : ShownFormFixture {
   }
   TdxBarManager* NewManager(TComponent* Owner = nullptr) { return TdxBarManager::Create(Owner ? Owner : Form); }
 };
+
+// The size of a text in a font on the screen, where the bar windows measure theirs.
+inline SIZE ScreenTextExtent(TFont* Font, const wchar_t* Text) {
+  HDC DC = GetDC(nullptr);
+  HGDIOBJ Old = SelectObject(DC, Font->GetHandle());
+  SIZE S{};
+  GetTextExtentPoint32W(DC, Text, lstrlenW(Text), &S);
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  return S;
+}

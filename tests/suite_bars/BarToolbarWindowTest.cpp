@@ -70,6 +70,8 @@ TEST(ToolbarFrame, HitTestCodesOfDockedAndFloatingWindows) {
       {"docked button", [&] { auto I = Docked(HTCLIENT, {10, 3}); I.FreePoint = false; return I; }(), HTCLIENT,
        HTCLIENT},
       {"docked mark", [&] { auto I = Docked(HTCLIENT, {90, 3}); I.OnMark = true; return I; }(), HTCLIENT, tbhNone},
+      {"docked mark drawn into the frame", [&] { auto I = Docked(HTNOWHERE, {101, 3}); I.OnMark = true; return I; }(),
+       HTCLIENT, tbhNone},
       {"vertical grip above the client", [&] { auto I = Docked(HTNOWHERE, {3, -4}); I.Vertical = true; return I; }(),
        HTCLIENT, tbhDrag},
       {"status bar size grip", [&] { auto I = Docked(HTNOWHERE, {101, 10}); I.InSizeGrip = true; return I; }(),
@@ -1165,6 +1167,25 @@ TEST_F(ToolbarFixture, TheMarksPopupHandsTheKeysBackOnEscAndEndsThemWithACommand
 }  // namespace
 
 namespace {
+// The gradient look draws its docked mark into the bar's frame: a press on the
+// frame above the mark opens the mark's menu, as a press on the mark does, and a
+// second press there closes it.
+TEST_F(ToolbarFixture, TheGradientMarksFrameOpensItsMenu) {
+  M->SetStyle(bmsOffice11);
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clBlue});
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->HasMark());
+  RECT Mark = W->MarkScreenRect(), Frame = ScreenRect(Bar);
+  ASSERT_GT(Mark.top, Frame.top) << "the frame lies above the mark";
+  POINT OnFrame{(Mark.left + Mark.right) / 2, Mark.top - 1};
+  DragAlong(OnFrame, {OnFrame});
+  ASSERT_TRUE(W->GetQuickPopup());
+  EXPECT_EQ(2, W->MarkButtonState());
+  Sleep(600);  // not a double click
+  DragAlong(OnFrame, {OnFrame});
+  EXPECT_FALSE(W->GetQuickPopup()) << "a second press there closes the menu";
+}
+
 // A docked bar too long for its form shows the mark; a press on the mark opens a
 // menu of the buttons that did not fit, a second press closes it, a command in it
 // runs and closes it, and Enter on the selected mark opens it from the keyboard.

@@ -11,6 +11,7 @@
 
 #include "framework/Application.h"
 #include "framework/Menus.h"
+#include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarItemRegistry.h"
@@ -380,6 +381,63 @@ TEST_F(ToolbarFixture, LeavingMenuModeHotTracksTheEntryUnderTheRestingMouse) {
   ASSERT_TRUE(PumpUntil([&] { return !W->IsActive(); }, 1000)) << "menu mode left";
   EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == Two->GetItemLink(); }, 1000))
       << "the entry under the resting mouse is hot again";
+}
+
+namespace {
+// A toolbar window that keeps keyboard navigation to itself (behaviour bit 0x40),
+// in a dock site that makes its bars' windows so.
+class TNavigationToolbar : public TdxBarControl {
+  SONVELT_CLASS(TNavigationToolbar, TdxBarControl)
+public:
+  using TdxBarControl::TdxBarControl;
+  unsigned BehaviorFlags() const override { return TdxBarControl::BehaviorFlags() | 0x40; }
+};
+
+class TNavigationSite : public TdxBarDockControl {
+  SONVELT_CLASS(TNavigationSite, TdxBarDockControl)
+public:
+  using TdxBarDockControl::TdxBarDockControl;
+  TCustomdxBarControlClass BarControlClass() const override { return TNavigationToolbar::StaticClass(); }
+};
+}  // namespace
+
+// A window that keeps keyboard navigation to itself keeps the keys' selection
+// while the mouse moves over another entry in menu mode; an ordinary one lets the
+// mouse take it.
+TEST_F(ToolbarFixture, AWindowThatKeepsKeyboardNavigationIgnoresTheMouseInMenuMode) {
+  Bar->SetVisible(false);
+  for (bool Keeps : {true, false}) {
+    SCOPED_TRACE(Keeps ? "keeps" : "ordinary");
+    TdxBarDockControl* Site = Keeps ? TNavigationSite::Create(Form) : TdxBarDockControl::Create(Form);
+    Site->SetParent(Form);
+    Site->SetBarManager(M);
+    TdxBar* Menu = M->GetBars()->Add();
+    Menu->SetIsMainMenu(true);
+    Menu->SetDockControl(Site);
+    AddTo<TdxBarButton>(Menu->GetItemLinks(), "One");
+    AddTo<TdxBarButton>(Menu->GetItemLinks(), "Two");
+    Menu->SetVisible(true);
+    Pump();
+    TCustomdxBarControl* W = Menu->GetItemLinks()->GetBarControl();
+    ASSERT_TRUE(W);
+    ASSERT_EQ(Keeps, dynamic_cast<TNavigationToolbar*>(W) != nullptr);
+    TdxBarItemLink* One = Menu->GetItemLinks()->GetShownLink(0);
+    TdxBarItemLink* Two = Menu->GetItemLinks()->GetShownLink(1);
+    TapKey(VK_F10);
+    ASSERT_TRUE(PumpUntil([&] { return W->IsActive(); }, 1000)) << "menu mode";
+    TapKey(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == One; }, 1000)) << "the keys select the first entry";
+    RECT R = W->ItemScreenRect(Two->GetControl());
+    MoveTo(POINT{R.left + 3, R.top + 3});
+    Pump();
+    MoveTo(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+    Wait(200);
+    EXPECT_EQ(Keeps ? One : Two, W->GetSelectedLink());
+    TapKey(VK_ESCAPE);
+    MoveTo(Away());
+    Free(Menu);
+    Free(Site);
+  }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarDockControl.h"
+#include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarExtraDrawParams.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/common/Office11Drawing.h"
@@ -700,4 +701,29 @@ TEST_F(PainterFixture, ThemedDockBackgroundIsDrawnAgainWhenTheSiteChanges) {
     EXPECT_EQ(Before + 1, RebarDrawings()) << C.Change;
   }
   Free(Site);
+}
+
+// A hot combo's button in the flat look takes the look's hot brush, as a split
+// button's arrow part does; the classic look keeps the bar's own background there.
+TEST_F(PainterFixture, HotComboButtonTakesTheArrowPartBrush) {
+  const std::pair<TdxBarPainterClass, COLORREF> Cases[] = {
+      {TdxBarFlatPainter::StaticClass(), Rgb(M->FlatHotItemColor())},
+      {TdxBarEnhancedPainter::StaticClass(), Sys(COLOR_BTNFACE)}};
+  TdxBarCombo* Combo = TdxBarCombo::Create(Form);
+  Combo->SetWidth(120);
+  ToolbarLinks->Links()->AddItem(Combo);
+  for (const auto& [Painter, Inside] : Cases) {
+    SCOPED_TRACE(Painter->ClassName());
+    Use(Painter);
+    SIZE S = Toolbar->Layout();
+    TdxBarItemControl* Control = Toolbar->ControlOf(0);
+    Toolbar->SetSelectedLink(Control->GetItemLink());
+    TMemoryDC Dc(S.cx, S.cy);
+    FillBackdrop(Dc, S.cx, S.cy);
+    Toolbar->PaintTo(Dc.DC(), RECT{0, 0, S.cx, S.cy});
+    RECT Button = Control->PartRect(3);
+    ASSERT_FALSE(IsRectEmpty(&Button));
+    EXPECT_EQ(Inside, Dc.Pixel(Button.left + 2, Button.top + 2));
+    Toolbar->SetSelectedLink(nullptr);
+  }
 }
