@@ -186,9 +186,13 @@ public:
   virtual void CreateItemControls();
   virtual void DestroyItemControls();
   virtual void RecalcFrame();
+  // Shows the window anew after a change of how it looks (its bar's border, colour
+  // or picture, the manager's resources): its frame is measured again and it is
+  // laid out and repainted.
   virtual void RefreshWindow() {
     UpdateDoubleBuffered();
-    Invalidate();
+    RecalcFrame();
+    Rebuild();
   }
   // Paints through a buffer when its background asks for it or while another
   // manager customizes (its drag images then pass over this window).

@@ -2367,3 +2367,41 @@ TEST_F(ToolbarFixture, AfterAStyleChangeTheBarsAreLaidOutAsNewOnesWouldBe) {
   }
 }
 }  // namespace
+
+namespace {
+// A shown bar given another border style (its grip taken away or given back) is
+// framed and sized as a new bar of that style would be, docked along either edge.
+TEST_F(ToolbarFixture, ABarGivenAnotherBorderStyleWhileShownIsFramedAsANewOneWouldBe) {
+  auto Geometry = [](TdxBar* Bar) {
+    HWND Wnd = Window(Bar)->GetHandle();
+    RECT Frame = QueryWindowRect(Wnd);
+    POINT Client{0, 0};
+    ClientToScreen(Wnd, &Client);
+    RECT Inner = QueryClientRect(Wnd);
+    return std::vector<LONG>{Frame.right - Frame.left, Frame.bottom - Frame.top, Client.x - Frame.left,
+                             Client.y - Frame.top, Inner.right, Inner.bottom};
+  };
+  for (TdxBarDockingStyle Docking : {dsTop, dsLeft})
+    for (auto [From, To] : {std::pair{bbsSingle, bbsNone}, std::pair{bbsNone, bbsSingle}}) {
+      SCOPED_TRACE(std::to_string(Docking) + (To == bbsNone ? ": grip taken away" : ": grip given back"));
+      TdxBar* Bar = MakeBar("Tools", Docking, {clRed, clLime, clBlue});
+      Bar->SetBorderStyle(From);
+      Pump();
+      const std::vector<LONG> Before = Geometry(Bar);
+      Bar->SetBorderStyle(To);
+      Pump();
+      const std::vector<LONG> Changed = Geometry(Bar);
+      EXPECT_NE(Before, Changed) << "the frame did not change";
+      Free(Bar);
+      Pump();
+      TdxBar* Fresh = MakeBar("Tools", Docking, {clRed, clLime, clBlue});
+      Fresh->SetBorderStyle(To);
+      Fresh->SetVisible(false);
+      Fresh->SetVisible(true);
+      Pump();
+      EXPECT_EQ(Geometry(Fresh), Changed);
+      Free(Fresh);
+      Pump();
+    }
+}
+}  // namespace
