@@ -715,6 +715,12 @@ void TdxBarSubMenuControl::DoClose() {
   bool ClosesParent = Parent && !FClosedByEscape && GetOwnerControl();
   Dismiss();
   if (!Alive.Alive()) return;
+  // A popup of its own gives back what it covered at once: its command may run
+  // long before the message loop paints again.
+  if (!Parent) {
+    DispatchPendingPaintMessages();
+    if (!Alive.Alive()) return;
+  }
   TCustomdxBarControl::DoClose();
   if (Parent && IsBarControlAlive(Parent) && Parent->GetChildBar() == this) Parent->SetChildBar(nullptr);
   NotifyClosed();

@@ -608,6 +608,36 @@ struct PopupMenuFixture : BarMenuFixture {
   void FreePopup(TObject*) { FreeAndNil(Popup); }
 };
 
+// The part of the form a popup menu covered is painted again as the menu closes,
+// before the command of its entry runs (a long command leaves no menu behind).
+// The display here marks the uncovered part later than a hidden window does, so
+// the closing menu's notice marks it, as the hide itself would.
+TEST_F(PopupMenuFixture, WhatAPopupMenuCoveredIsRepaintedBeforeItsCommandRuns) {
+  struct TProbe {
+    HWND Form = nullptr;
+    RECT Covered{0, 0, 0, 0};
+    bool Ran = false, Pending = true;
+    void Uncovered(TObject*) { InvalidateRect(Form, &Covered, TRUE); }
+    void Click(TObject*) {
+      Ran = true;
+      RECT R;
+      Pending = GetUpdateRect(Form, &R, FALSE) != 0;
+    }
+  } Probe;
+  Probe.Form = Form->GetHandle();
+  Popup->GetItemLinks()->GetLink(0)->GetItem()->OnClick = TNotifyEvent(&Probe, &TProbe::Click);
+  Popup->OnCloseUp = TNotifyEvent(&Probe, &TProbe::Uncovered);
+  POINT At = Form->ClientToScreen(POINT{60, 120});
+  Popup->PopupForOwner(At.x, At.y, 0, 0, false, nullptr, false, nullptr);
+  ASSERT_TRUE(PopupWindow());
+  Pump();
+  Probe.Covered = QueryWindowRect(PopupWindow()->GetHandle());
+  MapWindowPoints(nullptr, Probe.Form, reinterpret_cast<POINT*>(&Probe.Covered), 2);
+  TapAndPump('T');
+  ASSERT_TRUE(Probe.Ran);
+  EXPECT_FALSE(Probe.Pending) << "the form still waits for its paint while the command runs";
+}
+
 // What the timer does while the popup runs its loop.
 std::function<void()> DuringPopup;
 void CALLBACK RunDuringPopup(HWND, UINT, UINT_PTR Id, DWORD) {
