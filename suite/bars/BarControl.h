@@ -1039,6 +1039,10 @@ public:
   void SelectAndClick(TdxBarItemLink* Link, bool Duplicate);
   void ChangeSelectedControl(TdxBarItemControl* Control) override;
   void SelectItemControl(TdxBarItemControl* Control) override;
+  // In a collapsed personalised menu that expands after a pause, every change of
+  // the selection (by the mouse or the keys) starts the pause that highlights the
+  // expand button again.
+  void SetSelectedLink(TdxBarItemLink* Link) override;
   void Dismiss() override;
   // The drop shadow follows every move and resize of the window (SWP_ flags of
   // Pos) and shows while the window does, when the painter casts one.

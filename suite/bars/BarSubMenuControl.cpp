@@ -870,7 +870,13 @@ void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* Control) {
     if (auto* Sub = dynamic_cast<TdxBarButtonLikeControl*>(Control)) Sub->SetShowAnimation(true);
     Control->ControlActivate(false, true);
   }
-  if (!Alive.Alive()) return;
+}
+
+void TdxBarSubMenuControl::SetSelectedLink(TdxBarItemLink* Link) {
+  TdxBarItemLink* Old = GetSelectedLink();
+  TcxObjectLinkGuard Alive(this);
+  TCustomdxBarControl::SetSelectedLink(Link);
+  if (!Alive.Alive() || GetSelectedLink() == Old || !IsActive() || FDestroyingWnd || FExpanding) return;
   if (InRecentMode() && HasMark() && !MenusExpanded() && FMarkState != 1)
     if (TdxBarManager* M = GetBarManager(); M && M->GetShowFullMenusAfterDelay())
       StartExpandTimer(kMenuExpandDelay, false);

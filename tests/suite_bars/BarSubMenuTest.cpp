@@ -1072,14 +1072,32 @@ TEST_F(RecentMenuFixture, RestingOnTheExpandButtonExpandsAfterTheHintPause) {
   EXPECT_GE(GetTickCount() - Start, 950u);
 }
 
+// Opened by the mouse (nothing selected): resting four seconds expands it.
 TEST_F(RecentMenuFixture, FourSecondsAfterOpeningTheMenuExpands) {
   M->SetShowFullMenusAfterDelay(true);
-  OpenTools();
+  ClickAt(CentreOf(ScreenRectOf(Bar->GetBarControl(), Tools)));
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Tools) != nullptr; }, 2000));
   DWORD Start = GetTickCount();
   Wait(3000);
   EXPECT_EQ((std::vector<std::string>{"A", "C"}), Shown()) << "expanded before its time";
   ASSERT_TRUE(PumpUntil([&] { return Shown().size() == All.size(); }, 3000));
   EXPECT_GE(GetTickCount() - Start, 3900u);
+}
+
+// With delayed full menus, a key that moves the selection starts the pause again:
+// resting after it, the expand button is highlighted, the menu is not expanded.
+TEST_F(RecentMenuFixture, RestingAfterTheKeysMoveTheSelectionHighlightsTheExpandButton) {
+  M->SetShowFullMenusAfterDelay(true);
+  ClickAt(CentreOf(ScreenRectOf(Bar->GetBarControl(), Tools)));
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Tools) != nullptr; }, 2000));
+  TdxBarSubMenuControl* W = MenuOf(Tools);
+  ASSERT_EQ("", SelectedIn(W)) << "opened by the mouse, nothing is selected";
+  Wait(1500);
+  TapAndPump(VK_DOWN);
+  ASSERT_EQ("A", SelectedIn(W));
+  ASSERT_TRUE(PumpUntil([&] { return W->MarkButtonState() != 0 || Shown().size() == All.size(); }, 6000));
+  EXPECT_EQ((std::vector<std::string>{"A", "C"}), Shown()) << "the menu expanded";
+  EXPECT_EQ(1, W->MarkButtonState()) << "the expand button is not highlighted";
 }
 
 // ---- a menu taller than the screen
