@@ -1179,6 +1179,40 @@ TEST_F(ToolbarFixture, TheMarkOpensAMenuOfTheButtonsThatDoNotFit) {
   EXPECT_FALSE(Popup());
 }
 
+// A bar hidden or moved to another edge by the program, or its form's window made
+// anew, while its mark's menu is open: the menu closes with the bar's window, and
+// the bar's new window shows a plain mark.
+TEST_F(ToolbarFixture, TheMarksMenuClosesWithTheBarsWindow) {
+  std::vector<TColor> Colours(40, clRed);
+  TdxBar* Bar = MakeBar("Tools", dsTop, Colours);
+  enum { Hide, Move, RemakeForm };
+  for (int Change : {Hide, Move, RemakeForm}) {
+    SCOPED_TRACE(Change == Hide ? "bar hidden" : Change == Move ? "bar moved to the bottom edge" : "form made anew");
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W && W->HasMark());
+    W->ShowHiddenItems(2);
+    Pump();
+    TCustomdxBarControl* Popup = W->GetQuickPopup();
+    ASSERT_TRUE(Popup && Popup->HandleAllocated());
+    HWND PopupWnd = Popup->GetHandle();
+    if (Change == Hide) {
+      Bar->SetVisible(false);
+    } else if (Change == Move) {
+      Bar->SetDockingStyle(dsBottom);
+    } else {
+      Form->RecreateWnd();
+      ShowWindow(Form->GetHandle(), SW_SHOW);
+    }
+    Pump();
+    EXPECT_FALSE(IsWindow(PopupWnd) && IsWindowVisible(PopupWnd)) << "the menu stays open";
+    EXPECT_EQ(nullptr, BarDesignControllerInstance()->GetQuickControl());
+    if (Change == Hide) Bar->SetVisible(true);
+    Pump();
+    ASSERT_TRUE(Window(Bar) && Window(Bar)->HandleAllocated());
+    EXPECT_EQ(0, Window(Bar)->MarkButtonState());
+  }
+}
+
 POINT Centre(const RECT& R) { return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
 // "Add or Remove Buttons" at the end of the mark's popup lists every button of the
