@@ -190,11 +190,13 @@ public:
   virtual void CreateItemControls();
   virtual void DestroyItemControls();
   virtual void RecalcFrame();
-  // The frame too: a docked bar's grip and border are drawn in the bar's colour.
+  // Shows the window anew after a change of how it looks (its bar's border, colour
+  // or picture, the manager's resources): its frame is measured again and it is
+  // laid out and repainted.
   virtual void RefreshWindow() {
     UpdateDoubleBuffered();
     RecalcFrame();
-    Invalidate();
+    Rebuild();
   }
   // Paints through a buffer when its background asks for it or while another
   // manager customizes (its drag images then pass over this window).
@@ -1052,6 +1054,10 @@ public:
   void SelectAndClick(TdxBarItemLink* Link, bool Duplicate);
   void ChangeSelectedControl(TdxBarItemControl* Control) override;
   void SelectItemControl(TdxBarItemControl* Control) override;
+  // In a collapsed personalised menu that expands after a pause, every change of
+  // the selection (by the mouse or the keys) starts the pause that highlights the
+  // expand button again.
+  void SetSelectedLink(TdxBarItemLink* Link) override;
   void Dismiss() override;
   // The drop shadow follows every move and resize of the window (SWP_ flags of
   // Pos) and shows while the window does, when the painter casts one.

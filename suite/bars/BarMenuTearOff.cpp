@@ -169,7 +169,10 @@ void DragMenuOut(TdxBarSubMenuControl* Menu, TdxBar* DetachingBar) {
 
 bool TdxBarSubMenuControl::ShowsDetachCaption() const {
   TdxBarManager* M = GetBarManager();
-  return DetachableSubItemOf(this) && !(M && M->IsCustomizingOrDesigning());
+  // Only a menu its sub-item's control opened, in a chain that tears menus off
+  // (an application menu's does not).
+  return (BehaviorFlags() & 0x01) && dynamic_cast<TdxBarSubItemControl*>(GetOwnerControl()) &&
+         DetachableSubItemOf(this) && !(M && M->IsCustomizingOrDesigning());
 }
 
 void TdxBarSubMenuControl::PrepareDetachCaption() {

@@ -715,6 +715,12 @@ void TdxBarSubMenuControl::DoClose() {
   bool ClosesParent = Parent && !FClosedByEscape && GetOwnerControl();
   Dismiss();
   if (!Alive.Alive()) return;
+  // A popup of its own gives back what it covered at once: its command may run
+  // long before the message loop paints again.
+  if (!Parent) {
+    DispatchPendingPaintMessages();
+    if (!Alive.Alive()) return;
+  }
   TCustomdxBarControl::DoClose();
   if (Parent && IsBarControlAlive(Parent) && Parent->GetChildBar() == this) Parent->SetChildBar(nullptr);
   NotifyClosed();
@@ -864,7 +870,13 @@ void TdxBarSubMenuControl::ChangeSelectedControl(TdxBarItemControl* Control) {
     if (auto* Sub = dynamic_cast<TdxBarButtonLikeControl*>(Control)) Sub->SetShowAnimation(true);
     Control->ControlActivate(false, true);
   }
-  if (!Alive.Alive()) return;
+}
+
+void TdxBarSubMenuControl::SetSelectedLink(TdxBarItemLink* Link) {
+  TdxBarItemLink* Old = GetSelectedLink();
+  TcxObjectLinkGuard Alive(this);
+  TCustomdxBarControl::SetSelectedLink(Link);
+  if (!Alive.Alive() || GetSelectedLink() == Old || !IsActive() || FDestroyingWnd || FExpanding) return;
   if (InRecentMode() && HasMark() && !MenusExpanded() && FMarkState != 1)
     if (TdxBarManager* M = GetBarManager(); M && M->GetShowFullMenusAfterDelay())
       StartExpandTimer(kMenuExpandDelay, false);

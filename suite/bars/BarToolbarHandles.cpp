@@ -151,6 +151,8 @@ void TdxBarControl::DestroyWnd() {
 // Freed mid-drag between windows, it has no handle of its own to destroy, and
 // with it the kept ones.
 void TdxBarControl::BeforeDestruction() {
+  // The mark's menu lists this window's hidden buttons: it goes with the window.
+  CloseMarkPopup();
   DestroyKeptHandles();
   TCustomdxBarControl::BeforeDestruction();
 }

@@ -789,10 +789,13 @@ void TdxBarControl::WindowPosChanged(const WINDOWPOS& Pos) {
   if (auto* Popup = dynamic_cast<TdxBarQuickControl*>(FQuickPopup); Popup && (Moved || Sized))
     // The popup stays; its owner (the mark) moved, and its seam follows.
     Popup->FollowOwner(MarkScreenRect());
-  // A status bar moved off (or onto) its form's bottom edge loses (or gains) its grip.
+  // A status bar moved off (or onto) its form's bottom edge loses (or gains) its grip:
+  // only its frame changes. (A rebuild here would have its site place it again while
+  // it is being placed.)
   if (Moved && !Sized && FBar && FBar->IsSizeGripVisible() != FHasSizeGrip) {
+    UpdateDoubleBuffered();
     RecalcFrame();
-    RefreshWindow();
+    Invalidate();
   }
 }
 

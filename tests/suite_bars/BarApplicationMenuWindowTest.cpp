@@ -243,6 +243,49 @@ TEST_F(AppMenuFixture, ChildMenuOpensOverTheExtraPane) {
   Close();
 }
 
+// A detachable sub-item's menu opened from the application menu has no tear-off
+// caption (the menu tears nothing off); opened from a popup menu it has one.
+TEST_F(AppMenuFixture, ADetachableSubItemsMenuTearsNothingOffHere) {
+  TdxBarSubItem* Recent = TdxBarSubItem::Create(M);
+  Recent->SetCaption("&Recent");
+  Recent->SetDetachable(true);
+  Recent->GetItemLinks()->AddItem(NewButton("&Wave"));
+  Owner->GetItemLinks()->AddItem(Recent);
+  // How much further the client lies from the window's top than from its left: a
+  // tear-off caption's height.
+  auto CaptionExtent = [](TCustomdxBarControl* Menu) {
+    RECT Frame = ScreenRectOf(Menu->GetHandle());
+    POINT Client{0, 0};
+    ClientToScreen(Menu->GetHandle(), &Client);
+    return (Client.y - Frame.top) - (Client.x - Frame.left);
+  };
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  Tap('R');
+  Wait(100);
+  TCustomdxBarControl* Child = W->GetChildBar();
+  ASSERT_TRUE(Child && Child->HandleAllocated() && IsWindowVisible(Child->GetHandle()));
+  SaveScreenshot("appmenu-detachable-child");
+  EXPECT_EQ(0, CaptionExtent(Child)) << "a tear-off caption in the application menu";
+  Tap(VK_ESCAPE);
+  Wait(50);
+  Close();
+
+  TdxBarPopupMenu* Popup = TdxBarPopupMenu::Create(Form);
+  Popup->GetItemLinks()->AddItem(Recent);
+  RECT F = QueryWindowRect(Form->GetHandle());
+  Popup->PopupForOwner(F.left + 20, F.top + 40, 0, 0, false, nullptr, false, nullptr);
+  ASSERT_NE(nullptr, Popup->BarWindow());
+  Tap('R');
+  Wait(100);
+  Child = Popup->BarWindow() ? Popup->BarWindow()->GetChildBar() : nullptr;
+  ASSERT_TRUE(Child && Child->HandleAllocated() && IsWindowVisible(Child->GetHandle()));
+  EXPECT_GT(CaptionExtent(Child), 0) << "no tear-off caption in a popup menu";
+  Popup->BarWindow()->CloseBar();
+  Pump();
+  Free(Popup);
+}
+
 // The pane's key tips go up through its site to the menu's object, whose last child the site is.
 TEST_F(AppMenuFixture, PaneKeyTipsGoThroughTheSiteToTheMenu) {
   TdxBarApplicationMenuControl* W = Open();

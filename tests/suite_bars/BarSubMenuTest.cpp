@@ -661,6 +661,36 @@ struct PopupMenuFixture : BarMenuFixture {
   void FreePopup(TObject*) { FreeAndNil(Popup); }
 };
 
+// The part of the form a popup menu covered is painted again as the menu closes,
+// before the command of its entry runs (a long command leaves no menu behind).
+// The display here marks the uncovered part later than a hidden window does, so
+// the closing menu's notice marks it, as the hide itself would.
+TEST_F(PopupMenuFixture, WhatAPopupMenuCoveredIsRepaintedBeforeItsCommandRuns) {
+  struct TProbe {
+    HWND Form = nullptr;
+    RECT Covered{0, 0, 0, 0};
+    bool Ran = false, Pending = true;
+    void Uncovered(TObject*) { InvalidateRect(Form, &Covered, TRUE); }
+    void Click(TObject*) {
+      Ran = true;
+      RECT R;
+      Pending = GetUpdateRect(Form, &R, FALSE) != 0;
+    }
+  } Probe;
+  Probe.Form = Form->GetHandle();
+  Popup->GetItemLinks()->GetLink(0)->GetItem()->OnClick = TNotifyEvent(&Probe, &TProbe::Click);
+  Popup->OnCloseUp = TNotifyEvent(&Probe, &TProbe::Uncovered);
+  POINT At = Form->ClientToScreen(POINT{60, 120});
+  Popup->PopupForOwner(At.x, At.y, 0, 0, false, nullptr, false, nullptr);
+  ASSERT_TRUE(PopupWindow());
+  Pump();
+  Probe.Covered = QueryWindowRect(PopupWindow()->GetHandle());
+  MapWindowPoints(nullptr, Probe.Form, reinterpret_cast<POINT*>(&Probe.Covered), 2);
+  TapAndPump('T');
+  ASSERT_TRUE(Probe.Ran);
+  EXPECT_FALSE(Probe.Pending) << "the form still waits for its paint while the command runs";
+}
+
 // What the timer does while the popup runs its loop.
 std::function<void()> DuringPopup;
 void CALLBACK RunDuringPopup(HWND, UINT, UINT_PTR Id, DWORD) {
@@ -1095,14 +1125,32 @@ TEST_F(RecentMenuFixture, RestingOnTheExpandButtonExpandsAfterTheHintPause) {
   EXPECT_GE(GetTickCount() - Start, 950u);
 }
 
+// Opened by the mouse (nothing selected): resting four seconds expands it.
 TEST_F(RecentMenuFixture, FourSecondsAfterOpeningTheMenuExpands) {
   M->SetShowFullMenusAfterDelay(true);
-  OpenTools();
+  ClickAt(CentreOf(ScreenRectOf(Bar->GetBarControl(), Tools)));
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Tools) != nullptr; }, 2000));
   DWORD Start = GetTickCount();
   Wait(3000);
   EXPECT_EQ((std::vector<std::string>{"A", "C"}), Shown()) << "expanded before its time";
   ASSERT_TRUE(PumpUntil([&] { return Shown().size() == All.size(); }, 3000));
   EXPECT_GE(GetTickCount() - Start, 3900u);
+}
+
+// With delayed full menus, a key that moves the selection starts the pause again:
+// resting after it, the expand button is highlighted, the menu is not expanded.
+TEST_F(RecentMenuFixture, RestingAfterTheKeysMoveTheSelectionHighlightsTheExpandButton) {
+  M->SetShowFullMenusAfterDelay(true);
+  ClickAt(CentreOf(ScreenRectOf(Bar->GetBarControl(), Tools)));
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Tools) != nullptr; }, 2000));
+  TdxBarSubMenuControl* W = MenuOf(Tools);
+  ASSERT_EQ("", SelectedIn(W)) << "opened by the mouse, nothing is selected";
+  Wait(1500);
+  TapAndPump(VK_DOWN);
+  ASSERT_EQ("A", SelectedIn(W));
+  ASSERT_TRUE(PumpUntil([&] { return W->MarkButtonState() != 0 || Shown().size() == All.size(); }, 6000));
+  EXPECT_EQ((std::vector<std::string>{"A", "C"}), Shown()) << "the menu expanded";
+  EXPECT_EQ(1, W->MarkButtonState()) << "the expand button is not highlighted";
 }
 
 // ---- a menu taller than the screen

@@ -1250,6 +1250,40 @@ TEST_F(ToolbarFixture, TheMarkOpensAMenuOfTheButtonsThatDoNotFit) {
   EXPECT_FALSE(Popup());
 }
 
+// A bar hidden or moved to another edge by the program, or its form's window made
+// anew, while its mark's menu is open: the menu closes with the bar's window, and
+// the bar's new window shows a plain mark.
+TEST_F(ToolbarFixture, TheMarksMenuClosesWithTheBarsWindow) {
+  std::vector<TColor> Colours(40, clRed);
+  TdxBar* Bar = MakeBar("Tools", dsTop, Colours);
+  enum { Hide, Move, RemakeForm };
+  for (int Change : {Hide, Move, RemakeForm}) {
+    SCOPED_TRACE(Change == Hide ? "bar hidden" : Change == Move ? "bar moved to the bottom edge" : "form made anew");
+    TdxBarControl* W = Window(Bar);
+    ASSERT_TRUE(W && W->HasMark());
+    W->ShowHiddenItems(2);
+    Pump();
+    TCustomdxBarControl* Popup = W->GetQuickPopup();
+    ASSERT_TRUE(Popup && Popup->HandleAllocated());
+    HWND PopupWnd = Popup->GetHandle();
+    if (Change == Hide) {
+      Bar->SetVisible(false);
+    } else if (Change == Move) {
+      Bar->SetDockingStyle(dsBottom);
+    } else {
+      Form->RecreateWnd();
+      ShowWindow(Form->GetHandle(), SW_SHOW);
+    }
+    Pump();
+    EXPECT_FALSE(IsWindow(PopupWnd) && IsWindowVisible(PopupWnd)) << "the menu stays open";
+    EXPECT_EQ(nullptr, BarDesignControllerInstance()->GetQuickControl());
+    if (Change == Hide) Bar->SetVisible(true);
+    Pump();
+    ASSERT_TRUE(Window(Bar) && Window(Bar)->HandleAllocated());
+    EXPECT_EQ(0, Window(Bar)->MarkButtonState());
+  }
+}
+
 POINT Centre(const RECT& R) { return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; }
 
 // "Add or Remove Buttons" at the end of the mark's popup lists every button of the
@@ -2477,5 +2511,43 @@ TEST_F(ToolbarFixture, AfterAStyleChangeTheBarsAreLaidOutAsNewOnesWouldBe) {
     Free(Fresh);
     Pump();
   }
+}
+}  // namespace
+
+namespace {
+// A shown bar given another border style (its grip taken away or given back) is
+// framed and sized as a new bar of that style would be, docked along either edge.
+TEST_F(ToolbarFixture, ABarGivenAnotherBorderStyleWhileShownIsFramedAsANewOneWouldBe) {
+  auto Geometry = [](TdxBar* Bar) {
+    HWND Wnd = Window(Bar)->GetHandle();
+    RECT Frame = QueryWindowRect(Wnd);
+    POINT Client{0, 0};
+    ClientToScreen(Wnd, &Client);
+    RECT Inner = QueryClientRect(Wnd);
+    return std::vector<LONG>{Frame.right - Frame.left, Frame.bottom - Frame.top, Client.x - Frame.left,
+                             Client.y - Frame.top, Inner.right, Inner.bottom};
+  };
+  for (TdxBarDockingStyle Docking : {dsTop, dsLeft})
+    for (auto [From, To] : {std::pair{bbsSingle, bbsNone}, std::pair{bbsNone, bbsSingle}}) {
+      SCOPED_TRACE(std::to_string(Docking) + (To == bbsNone ? ": grip taken away" : ": grip given back"));
+      TdxBar* Bar = MakeBar("Tools", Docking, {clRed, clLime, clBlue});
+      Bar->SetBorderStyle(From);
+      Pump();
+      const std::vector<LONG> Before = Geometry(Bar);
+      Bar->SetBorderStyle(To);
+      Pump();
+      const std::vector<LONG> Changed = Geometry(Bar);
+      EXPECT_NE(Before, Changed) << "the frame did not change";
+      Free(Bar);
+      Pump();
+      TdxBar* Fresh = MakeBar("Tools", Docking, {clRed, clLime, clBlue});
+      Fresh->SetBorderStyle(To);
+      Fresh->SetVisible(false);
+      Fresh->SetVisible(true);
+      Pump();
+      EXPECT_EQ(Geometry(Fresh), Changed);
+      Free(Fresh);
+      Pump();
+    }
 }
 }  // namespace
