@@ -114,12 +114,12 @@ void TdxBarItem::SetCategory(int Value) {
   }
   TdxBarManager* M = GetBarManager();
   if (!M || Value < 0 || Value >= M->GetCategories()->GetCount()) return;
-  // Behind the last item of that category.
+  // Behind the last item of that category; the last one itself stays where it is.
   int Last = -1;
   for (int I = 0; I < M->ItemCount(); ++I)
-    if (M->ItemByIndex(I) != this && M->ItemByIndex(I)->GetCategory() == Value) Last = I;
+    if (M->ItemByIndex(I)->GetCategory() == Value) Last = I;
   int Own = M->IndexOfItem(this);
-  if (Last >= 0 && Own >= 0) M->MoveItem(Own, Last < Own ? Last + 1 : Last);
+  if (Last >= 0 && Own >= 0 && Last != Own) M->MoveItem(Own, Last < Own ? Last + 1 : Last);
   FCategory = Value;
   Changed(true);
 }
