@@ -412,8 +412,11 @@ private:
   template <class TDialog>
   void DialogEffect();
   // Applies an effect to the active document's selection, or to all of it when
-  // nothing is selected, and marks the document modified.
-  void ApplyEffect(const std::function<void(IAudioEditor2Effects&)>& Apply);
+  // nothing is selected, and marks the document modified. Ask (when given) runs
+  // once the whole document is selected and says whether to go on. One undo step,
+  // which gives back the selection the command started from.
+  void ApplyEffect(const std::function<void(IAudioEditor2Effects&)>& Apply,
+                   const std::function<bool()>& Ask = nullptr);
   // Plays the transformed selection; false when nothing came of the transform.
   bool PlayPreviewBuffer();
   TSampleArray TransformPreviewBuffer(TSampleArray Buffer);
@@ -422,6 +425,8 @@ private:
   // Marks the active document modified and plays it when the options ask so.
   void EditDone(bool PlayAfter);
   void TileIfAsked();
+  // Trim Start and Trim End: deletes Start to End, one of which is an edge.
+  void DeleteToEdge(TAudioEditor2* E, int Start, int End);
   // Mixes the file (null: the clipboard) into the selection after the "Paste Mix" dialog.
   void MixIntoSelection(const std::string* Path);
   // After an undo or redo in the document: its saved state and its list entries

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "app/ChildForm.h"
-#include "app/CompoundEdit.h"
 #include "app/DialogPlacement.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "app/dialogs/InsertSilenceForm.h"
 #include "app/dialogs/PasteMixForm.h"
 #include "app/dialogs/RepeatLoopForm.h"
+#include "engine/CompoundEdit.h"
 #include "engine/TAudioEditor2.h"
 #include "engine/TAudioInformation2.h"
 #include "framework/Action.h"
@@ -211,14 +211,18 @@ void TMainForm::MixIntoSelection(const std::string* Path) {
   } else {
     Length = AtRate(ClipboardLength, ClipboardRate, E->GetSampleRate());
   }
-  if (!G.IncreaseSelection && End - Start < Length) {
-    E->SetSelectionActive(false);
-    E->SetCursor(End);
-    E->GetEffects()->InsertSilence(E->SamplesToMs(Length + Start - End));
-    SelectRange(E, Start, static_cast<int>(Start + Length));
+  {
+    // The silence and the mix are one step back to the selection mixed into.
+    TCompoundEdit Edit(E);
+    if (!G.IncreaseSelection && End - Start < Length) {
+      E->SetSelectionActive(false);
+      E->SetCursor(End);
+      E->GetEffects()->InsertSilence(E->SamplesToMs(Length + Start - End));
+      SelectRange(E, Start, static_cast<int>(Start + Length));
+    }
+    if (Path) E->MixFile(static_cast<float>(G.SelectePartPercent), *Path, static_cast<float>(G.AudioInBufferPercent));
+    else E->PasteMix(static_cast<float>(G.SelectePartPercent), static_cast<float>(G.AudioInBufferPercent));
   }
-  if (Path) E->MixFile(static_cast<float>(G.SelectePartPercent), *Path, static_cast<float>(G.AudioInBufferPercent));
-  else E->PasteMix(static_cast<float>(G.SelectePartPercent), static_cast<float>(G.AudioInBufferPercent));
   EditDone(true);
 }
 
@@ -227,19 +231,22 @@ void TMainForm::MixIntoSelection(const std::string* Path) {
 void TMainForm::ActionRepeatLoopExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  int Times = 0;
+  std::string Text;
   {
     TOwned<TRepeatLoopForm> Dialog(TRepeatLoopForm::Create(this));
     CentreOnOpener(Dialog.get(), this);
     if (Dialog->ShowModal() != mrOk) return;
-    SelectAllIfEmpty();
-    Times = StrToInt(Dialog->EditRepeatTimes->GetText());
+    Text = Dialog->EditRepeatTimes->GetText();
   }
-  if (Times == 0) return;
-  const int Start = E->GetSelStart(), End = E->GetSelEnd(), Length = End - Start;
-  const TSampleArray Samples = E->GetSamples(Length);
   {
+    // Opened before the whole document is selected: one step back to the
+    // selection the command started from.
     TCompoundEdit Edit(E);
+    SelectAllIfEmpty();
+    const int Times = StrToInt(Text);
+    if (Times == 0) return;
+    const int Start = E->GetSelStart(), End = E->GetSelEnd(), Length = End - Start;
+    const TSampleArray Samples = E->GetSamples(Length);
     // Each copy goes right after the previous one, wherever an insertion leaves
     // the cursor.
     for (int I = 0; I < Times; ++I) {
@@ -277,20 +284,20 @@ void TMainForm::ActionTrimExecute(TObject*) {
 }
 
 void TMainForm::ActionTrimStartExecute(TObject*) {
-  TAudioEditor2* E = ActiveEditor();
-  if (!E) return;
-  SelectRange(E, 0, SelectionEnd(E));
-  E->DeleteSelection();
-  AudioCutOut();
-  SetModified(true);
-  TileIfAsked();
+  if (TAudioEditor2* E = ActiveEditor()) DeleteToEdge(E, 0, SelectionEnd(E));
 }
 
 void TMainForm::ActionTrimEndExecute(TObject*) {
-  TAudioEditor2* E = ActiveEditor();
-  if (!E) return;
-  SelectRange(E, SelectionEnd(E), E->GetLength());
-  E->DeleteSelection();
+  if (TAudioEditor2* E = ActiveEditor()) DeleteToEdge(E, SelectionEnd(E), E->GetLength());
+}
+
+void TMainForm::DeleteToEdge(TAudioEditor2* E, int Start, int End) {
+  {
+    // Undo gives back the selection the command started from, not the one it made.
+    TCompoundEdit Edit(E);
+    SelectRange(E, Start, End);
+    E->DeleteSelection();
+  }
   AudioCutOut();
   SetModified(true);
   TileIfAsked();
@@ -306,9 +313,12 @@ void TMainForm::ActionSplitIntoTwoExecute(TObject*) {
             MB_OK | MB_ICONERROR);
     return;
   }
-  ActionSelectToEndExecute(this);
-  E->CopySelection();
-  E->DeleteSelection();
+  {
+    TCompoundEdit Edit(E);
+    ActionSelectToEndExecute(this);
+    E->CopySelection();
+    E->DeleteSelection();
+  }
   AudioCutOut();
   SetModified(true);
   PasteIntoNewDocument(DerivedRate(E->GetSampleRate()), DerivedChannels(E->GetChannels()));
@@ -326,6 +336,8 @@ void TMainForm::PasteIntoNewDocument(int Rate, int Channels) {
   TAudioEditor2* E = Doc->AudioEditor;
   E->SetTag(DocumentModified);
   E->PasteClipboard();
+  // The new document starts as what it holds: there is nothing to undo.
+  E->ClearUndoHistory();
   E->SetSelectionActive(false);
   TileIfAsked();
   RefreshPositionDisplay(this);
@@ -352,9 +364,12 @@ void TMainForm::InsertSilenceAt(int Where) {
     G.InsertSilenceTime = StrToInt(Dialog->EditSilenceTime->GetText());
   }
   if (G.InsertSilenceTime == 0) return;
-  E->SetSelectionActive(false);
-  PlaceCursor(E, Where);
-  E->GetEffects()->InsertSilence(G.InsertSilenceTime);
+  {
+    TCompoundEdit Edit(E);
+    E->SetSelectionActive(false);
+    PlaceCursor(E, Where);
+    E->GetEffects()->InsertSilence(G.InsertSilenceTime);
+  }
   EditDone(true);
 }
 
@@ -363,9 +378,12 @@ void TMainForm::InsertFileAt(int Where) {
   if (!E) return;
   std::string Path;
   if (!ExecuteOpenDialog(Path)) return;
-  E->SetSelectionActive(false);
-  PlaceCursor(E, Where);
-  E->InsertFile(Path);
+  {
+    TCompoundEdit Edit(E);
+    E->SetSelectionActive(false);
+    PlaceCursor(E, Where);
+    E->InsertFile(Path);
+  }
   GlobalVarsRecord->LastOpenDir = ExtractFilePath(Path);
   EditDone(true);
 }

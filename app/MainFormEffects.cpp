@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/CompoundEdit.h"
 #include "app/DialogPlacement.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
@@ -16,6 +15,7 @@
 #include "app/dialogs/LevelEffectForms.h"
 #include "app/dialogs/ModulationEffectForms.h"
 #include "app/dialogs/SpeedPitchMixForms.h"
+#include "engine/CompoundEdit.h"
 #include "engine/AudioTransform2.h"
 #include "engine/TAudioEditor2.h"
 #include "engine/TAudioPlayer2.h"
@@ -146,25 +146,29 @@ bool TMainForm::RunEffectDialog(TEffectForm* Dialog, bool LoadSettings) {
   return Ok;
 }
 
-void TMainForm::ApplyEffect(const std::function<void(IAudioEditor2Effects&)>& Apply) {
+void TMainForm::ApplyEffect(const std::function<void(IAudioEditor2Effects&)>& Apply,
+                            const std::function<bool()>& Ask) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  SelectAllIfEmpty();
-  Apply(*E->GetEffects());
+  {
+    // Opened before the whole document is selected for the dialog to show.
+    TCompoundEdit Edit(E);
+    SelectAllIfEmpty();
+    if (Ask && !Ask()) return;
+    Apply(*E->GetEffects());
+  }
   EditDone(true);
 }
 
 template <class TDialog>
 void TMainForm::DialogEffect() {
-  if (!HasActiveDocument()) return;
-  SelectAllIfEmpty();
   int Id = 0;
-  {
-    TOwned<TDialog> Dialog(TDialog::Create(this));
-    Id = Dialog->GetPreviewId();
-    if (!RunEffectDialog(Dialog.get(), true)) return;
-  }
-  ApplyEffect([Id](IAudioEditor2Effects& Effects) { ApplyStoredEffect(Id, *GlobalVarsRecord, Effects); });
+  ApplyEffect([&Id](IAudioEditor2Effects& Effects) { ApplyStoredEffect(Id, *GlobalVarsRecord, Effects); },
+              [&] {
+                TOwned<TDialog> Dialog(TDialog::Create(this));
+                Id = Dialog->GetPreviewId();
+                return RunEffectDialog(Dialog.get(), true);
+              });
 }
 
 void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect<TAmplifyForm>(); }
@@ -183,28 +187,25 @@ void TMainForm::ActionFlangerExecute(TObject*) { DialogEffect<TFlangerForm>(); }
 void TMainForm::ActionChorusExecute(TObject*) { DialogEffect<TChorusForm>(); }
 
 void TMainForm::ActionNormalizeExecute(TObject*) {
-  if (!HasActiveDocument()) return;
-  SelectAllIfEmpty();
-  {
-    TOwned<TNormalizeForm> Dialog(TNormalizeForm::Create(this));
-    if (!RunEffectDialog(Dialog.get(), true)) return;
-  }
-  ApplyEffect([](IAudioEditor2Effects& Effects) { Effects.Normalize(F(GlobalVarsRecord->DefNormalize), -1); });
+  ApplyEffect([](IAudioEditor2Effects& Effects) { Effects.Normalize(F(GlobalVarsRecord->DefNormalize), -1); },
+              [this] {
+                TOwned<TNormalizeForm> Dialog(TNormalizeForm::Create(this));
+                return RunEffectDialog(Dialog.get(), true);
+              });
 }
 
 void TMainForm::ActionEnvelopeExecute(TObject*) {
-  if (!HasActiveDocument()) return;
-  SelectAllIfEmpty();
   std::vector<float> Gains;
-  {
-    TOwned<TEnvelopeForm> Dialog(TEnvelopeForm::Create(this));
-    Dialog->FitScaleToSelection();
-    if (!RunEffectDialog(Dialog.get(), false)) return;
-    Gains = Dialog->TD->GetCurve();
-  }
-  // The curve is drawn in dB; the editor takes linear gains.
-  for (float& V : Gains) V = std::pow(10.0f, V / 20.0f);
-  ApplyEffect([&Gains](IAudioEditor2Effects& Effects) { Effects.Envelope(Gains); });
+  ApplyEffect([&Gains](IAudioEditor2Effects& Effects) { Effects.Envelope(Gains); },
+              [&] {
+                TOwned<TEnvelopeForm> Dialog(TEnvelopeForm::Create(this));
+                Dialog->FitScaleToSelection();
+                if (!RunEffectDialog(Dialog.get(), false)) return false;
+                Gains = Dialog->TD->GetCurve();
+                // The curve is drawn in dB; the editor takes linear gains.
+                for (float& V : Gains) V = std::pow(10.0f, V / 20.0f);
+                return true;
+              });
 }
 
 void TMainForm::ActionReverseExecute(TObject*) {
@@ -222,10 +223,10 @@ void TMainForm::ActionFadeOutExecute(TObject*) {
 void TMainForm::ActionFadeOutAndTrimExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  SelectAllIfEmpty();
   {
     // One command, one step back.
     TCompoundEdit Edit(E);
+    SelectAllIfEmpty();
     E->GetEffects()->Fade(100.0f, 0.0f);
     ActionTrimEndExecute(this);
   }

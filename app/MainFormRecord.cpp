@@ -48,6 +48,8 @@ void TMainForm::ActionRecordExecute(TObject*) {
   TAudioEditor2* E = NewUntitledDocument(Rate, Channels)->AudioEditor;
   SetModified(true);
   E->InsertFile(G.RecordingFileName);
+  // The new document starts as what it holds: there is nothing to undo.
+  E->ClearUndoHistory();
   SetModified(true);
   TileIfAsked();
 }

@@ -79,6 +79,8 @@ void TMainForm::ActionTextToSpeechExecute(TObject*) {
   TAudioEditor2* E = NewUntitledDocument(Rate, Channels)->AudioEditor;
   SetModified(true);
   E->InsertFile(Path);
+  // The new document starts as what it holds: there is nothing to undo.
+  E->ClearUndoHistory();
   SetModified(true);
   TileIfAsked();
 }

@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "app/ShellFolders.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
+#include "engine/SampleRates.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -126,7 +127,9 @@ void TOptionsForm::ButtonSetDefaultClick(TObject*) {
   TGlobalVars& G = *GlobalVarsRecord;
   TOwned<TConvertSampleRateForm> Dialog(TConvertSampleRateForm::Create(this));
   CentreOnOpener(Dialog.get(), this);
-  Dialog->SelectRate(G.OP_DefSample);
+  // A rate off the list stays itself; one the program cannot make (a damaged
+  // setting) would make every new file fail.
+  Dialog->SelectRate(IsSupportedSampleRate(G.OP_DefSample) ? G.OP_DefSample : 44100);
   Dialog->SelectChannels(G.OP_DefChannel);
   if (Dialog->ShowModal() != mrOk) return;
   G.OP_DefSample = Dialog->ChosenRate();

@@ -89,8 +89,8 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
       io.Read = [&](int64_t at, int64_t frames, float* dest) { Editor.Audio.Read(s + at, frames, dest); };
       io.Write = [&](const float* data, int64_t frames) { builder.Write(data, frames); };
       io.Progress = [&](int64_t done, int64_t total) { op.Progress(total > 0 ? done * n / total : n); };
-      io.AudioBefore = s > 0;
-      io.AudioAfter = s + n < Editor.Audio.GetLength();
+      io.AudioBefore = s;
+      io.AudioAfter = Editor.Audio.GetLength() - (s + n);
       RunAudioEffect(*effect, n, io);
       result = builder.Finish();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/CompoundEdit.h"
 #include "engine/EngineError.h"
 #include "engine/TAudioEditor2.h"
 
@@ -19,6 +20,7 @@ void IAudioEditor2Markers::AddMarker(int position, int length, const std::string
   if (kind != "Bookmark" && kind != "Region") throw EAudioError("Unknown marker kind \"" + kind + "\".");
   int64_t p = Editor.Clamp(position);
   int64_t l = kind == "Region" ? std::clamp<int64_t>(length, 0, Editor.Audio.GetLength() - p) : 0;
+  TCompoundEdit step(&Editor);
   Editor.RememberForUndo(false);
   Editor.MarkerList.push_back(TAudioMarker{p, l, name, kind, ++Editor.LastMarkerId});
   Editor.CurrentMarker = int(Editor.MarkerList.size()) - 1;
@@ -46,6 +48,7 @@ uint64_t IAudioEditor2Markers::GetId() const { return Current(Editor.MarkerList,
 
 void IAudioEditor2Markers::DeleteCurrent() {
   Current(Editor.MarkerList, Editor.CurrentMarker);
+  TCompoundEdit step(&Editor);
   Editor.RememberForUndo(false);
   Editor.MarkerList.erase(Editor.MarkerList.begin() + Editor.CurrentMarker);
   Editor.CurrentMarker = std::min(Editor.CurrentMarker, GetCount() - 1);

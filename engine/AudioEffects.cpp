@@ -106,7 +106,7 @@ namespace {
 class TEdgeFade {
 public:
   TEdgeFade(const TAudioEffect &effect, std::int64_t selectionFrames, const TAudioEffectIo &io)
-      : FBefore(io.AudioBefore), FAfter(io.AudioAfter), FFrames(selectionFrames) {
+      : FBefore(io.AudioBefore > 0), FAfter(io.AudioAfter > 0), FFrames(selectionFrames) {
     if (!effect.IsInPlace() || !effect.AddsOwnVoice() || !(FBefore || FAfter))
       return;
     const std::int64_t room = FBefore && FAfter ? selectionFrames / 2 : selectionFrames;
@@ -151,6 +151,16 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   std::int64_t done = 0;
   std::vector<float> block, out, dry;
   const TEdgeFade edges(Effect, SelectionFrames, Io);
+  const auto context = static_cast<std::int64_t>(Effect.GetContextFrames());
+  // Frames of the untouched audio from at on, into block.
+  auto readContext = [&](std::int64_t at, std::int64_t frames) {
+    block.resize(static_cast<std::size_t>(frames) * channels);
+    Io.Read(at, frames, block.data());
+  };
+  if (const std::int64_t before = std::min(context, Io.AudioBefore); before > 0) {
+    readContext(-before, before);
+    Effect.Lead(block.data(), static_cast<std::size_t>(before));
+  }
 
   // Calls visit(at, frames) with the block read for every block in the
   // effect's order.
@@ -195,6 +205,10 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     Effect.Process(block.data(), static_cast<std::size_t>(frames), out);
     emit();
   });
+  if (const std::int64_t after = std::min(context, Io.AudioAfter); after > 0) {
+    readContext(SelectionFrames, after);
+    Effect.Follow(block.data(), static_cast<std::size_t>(after));
+  }
   Effect.Flush(out);
   emit();
   return written;

@@ -23,7 +23,10 @@
 //   input: where untouched audio adjoins the selection (Io.AudioBefore,
 //   Io.AudioAfter), that voice fades in over the selection's first 10 ms and
 //   out over its last, so that the selection meets its neighbours without a
-//   step.
+//   step;
+// - Speed Change and Pitch Change read the untouched audio either side
+//   (Lead, Follow), so that their first and last frames meet it as the
+//   selection's own did.
 // Every other effect writes exactly as many frames as the selection holds.
 #pragma once
 
@@ -70,14 +73,16 @@ private:
 };
 
 struct TAudioEffectIo {
-  // Copies frames [At, At + Frames) of the selection into Dest (interleaved).
+  // Copies frames [At, At + Frames) of the selection into Dest (interleaved);
+  // At may lie before 0 or past the selection's end, within the untouched
+  // audio there.
   std::function<void(std::int64_t At, std::int64_t Frames, float *Dest)> Read;
   // Appends processed frames to the result, in order.
   std::function<void(const float *Data, std::int64_t Frames)> Write;
   // Optional: Done of Total units of work.
   std::function<void(std::int64_t Done, std::int64_t Total)> Progress;
-  // Whether untouched audio comes before and after the selection.
-  bool AudioBefore = false, AudioAfter = false;
+  // Frames of untouched audio before and after the selection.
+  std::int64_t AudioBefore = 0, AudioAfter = 0;
 };
 
 // Runs the effect over a selection of selectionFrames frames; returns the

@@ -7,11 +7,13 @@
 #include "engine/AudioEncoder.h"
 #include "engine/AudioEditorOperation.h"
 #include "engine/AudioEditorPainter.h"
+#include "engine/CompoundEdit.h"
 #include "engine/EngineError.h"
 #include "engine/OffscreenPaint.h"
 #include "engine/FormatConverter.h"
 #include "engine/SourceFile.h"
 #include "engine/SourceSummary.h"
+#include "engine/SampleRates.h"
 #include "engine/WavFile.h"
 #include "engine/WorkingFile.h"
 #include "framework/ShowDrawing.h"
@@ -20,7 +22,7 @@
 namespace {
 
 void CheckFormat(int rate, int channels) {
-  if (rate < 1000 || rate > 384000) throw EAudioError("Unsupported sample rate " + std::to_string(rate) + " Hz.");
+  if (!IsSupportedSampleRate(rate)) throw EAudioError("Unsupported sample rate " + std::to_string(rate) + " Hz.");
   if (channels < 1 || channels > 2) throw EAudioError("Only mono and stereo audio is supported.");
 }
 
@@ -88,8 +90,7 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
   Tags = tags;
   MarkerList.clear();
   CurrentMarker = -1;
-  UndoSteps.clear();
-  RedoSteps.clear();
+  ClearUndoHistory();
   Revision = ++LastRevision;
   SelStart = SelEnd = Cursor = 0;
   SelActive = false;
@@ -244,6 +245,7 @@ void TAudioEditor2::ConvertFormat(int rate, int channels) {
     TOperation op(*this, Audio.GetLength());
     audio = Converted(Audio, Rate, rate, channels, &op);
   }
+  TCompoundEdit step(this);
   RememberForUndo();
   StopPlayback();
   auto scale = [&](int64_t x) { return int64_t(std::llround(double(x) * rate / Rate)); };

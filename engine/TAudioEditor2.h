@@ -104,11 +104,19 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   };
   TRevision GetRevision() const { return {Revision, TagsRevision}; }
 
-  // Editing
+  // Editing. Undo gives back the selection and cursor the edit started from,
+  // Redo those it ended with, whatever the user selected in between.
   void Undo();
   void Redo();
   bool CanUndo() const { return !UndoSteps.empty(); }
   bool CanRedo() const { return !RedoSteps.empty(); }
+  // Nothing to undo or redo from here on: a document made from other audio
+  // starts with what it was made of.
+  void ClearUndoHistory();
+  // Everything edited until the matching EndCompoundEdit is one step, which
+  // starts from the selection and cursor of this call and ends with those of
+  // the outermost EndCompoundEdit: a command that selects what it works on
+  // first opens the step before it selects.
   void BeginCompoundEdit();
   void EndCompoundEdit();
   void CopySelection();
@@ -229,20 +237,31 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   friend class IAudioEditor2Colors;
   friend class IAudioEditor2Scale;
 
+  struct TPositions {
+    int64_t SelStart, SelEnd, Cursor;
+    bool SelActive;
+  };
   struct TState {
     TSampleSequence Audio;
     TAudioMarkers Markers;
     int Rate;
-    int64_t SelStart, SelEnd, Cursor;
-    bool SelActive;
+    TPositions Positions;
     uint64_t Revision;
+  };
+  // A step of the history: the state it goes to, and the positions that belong
+  // to the state on its other side (for an undo step, those its edit ended with).
+  struct TStep {
+    TState State;
+    TPositions Across;
   };
 
   // Editing machinery
   class TOperation;  // busy guard with progress events
+  TPositions Positions() const { return {SelStart, SelEnd, Cursor, SelActive}; }
   TState Snapshot() const;
   void Restore(TState&& state);
-  // Before a change: the present state becomes an undo step (one for a whole
+  // Before a change, inside a compound edit (every edit opens one of its own):
+  // the state the edit started from becomes an undo step (one for a whole
   // compound edit); a change of the audio or rate gives a new revision.
   void RememberForUndo(bool audioChanges = true);
   // Tags are no undo step: a change is a revision of its own, which no undo
@@ -254,7 +273,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
     ++TagsRevision;
   }
   // Restores the last state of from; the present one goes onto to.
-  void StepBack(std::vector<TState>& from, std::vector<TState>& to);
+  void StepBack(std::vector<TStep>& from, std::vector<TStep>& to);
   std::shared_ptr<TWorkingFile> WorkingFile();
   void Replace(TSampleSequence&& audio);  // after an edit: keep view and positions inside
   // Raises OnChangeMarker for each marker that is not where it was in before
@@ -310,11 +329,12 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   bool SelActive = false;
   int64_t ViewStart = 0, ViewEnd = 0;
 
-  std::vector<TState> UndoSteps, RedoSteps;
+  std::vector<TStep> UndoSteps, RedoSteps;
   uint64_t Revision = 0, LastRevision = 0, TagsRevision = 0;
   uint64_t LastMarkerId = 0;
   int CompoundDepth = 0;
   bool CompoundRemembered = false;
+  TPositions CompoundStart{};
 
   std::string TempDirectory;
   std::shared_ptr<TWorkingFile> File;

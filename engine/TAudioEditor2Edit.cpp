@@ -5,6 +5,7 @@
 #include "engine/AudioClipboard.h"
 #include "engine/AudioDecoder.h"
 #include "engine/AudioEditorOperation.h"
+#include "engine/CompoundEdit.h"
 #include "engine/EngineError.h"
 #include "engine/TAudioEditor2.h"
 
@@ -16,7 +17,7 @@ constexpr int64_t kChunk = TAudioBlock::kFrames;
 }  // namespace
 
 TAudioEditor2::TState TAudioEditor2::Snapshot() const {
-  return TState{Audio, MarkerList, Rate, SelStart, SelEnd, Cursor, SelActive, Revision};
+  return TState{Audio, MarkerList, Rate, Positions(), Revision};
 }
 
 void TAudioEditor2::Restore(TState&& s) {
@@ -27,10 +28,10 @@ void TAudioEditor2::Restore(TState&& s) {
   MarkerList = std::move(s.Markers);
   if (CurrentMarker >= int(MarkerList.size())) CurrentMarker = int(MarkerList.size()) - 1;
   Rate = s.Rate;
-  SelStart = s.SelStart;
-  SelEnd = s.SelEnd;
-  Cursor = s.Cursor;
-  SelActive = s.SelActive;
+  SelStart = s.Positions.SelStart;
+  SelEnd = s.Positions.SelEnd;
+  Cursor = s.Positions.Cursor;
+  SelActive = s.Positions.SelActive;
   Revision = s.Revision;
   KeepViewInside(oldLength);
   Changed();
@@ -48,9 +49,12 @@ void TAudioEditor2::ReportMovedMarkers(const TAudioMarkers& before) {
 }
 
 void TAudioEditor2::RememberForUndo(bool audioChanges) {
-  if (CompoundDepth == 0 || !CompoundRemembered) {
-    CompoundRemembered = CompoundDepth > 0;
-    UndoSteps.push_back(Snapshot());
+  if (!CompoundRemembered) {
+    CompoundRemembered = true;
+    TState before = Snapshot();
+    before.Positions = CompoundStart;
+    // What the edit ends with is known when its compound edit closes.
+    UndoSteps.push_back(TStep{std::move(before), Positions()});
     if (UndoSteps.size() > kUndoLimit) UndoSteps.erase(UndoSteps.begin());
     RedoSteps.clear();
   }
@@ -61,21 +65,34 @@ void TAudioEditor2::Undo() { StepBack(UndoSteps, RedoSteps); }
 
 void TAudioEditor2::Redo() { StepBack(RedoSteps, UndoSteps); }
 
-void TAudioEditor2::StepBack(std::vector<TState>& from, std::vector<TState>& to) {
+void TAudioEditor2::StepBack(std::vector<TStep>& from, std::vector<TStep>& to) {
   CheckIdle();
   if (from.empty()) return;
-  to.push_back(Snapshot());
-  TState s = std::move(from.back());
+  CompoundRemembered = false;
+  TStep step = std::move(from.back());
   from.pop_back();
-  Restore(std::move(s));
+  TState now = Snapshot();
+  now.Positions = step.Across;
+  to.push_back(TStep{std::move(now), step.State.Positions});
+  Restore(std::move(step.State));
+}
+
+void TAudioEditor2::ClearUndoHistory() {
+  UndoSteps.clear();
+  RedoSteps.clear();
+  CompoundRemembered = false;
 }
 
 void TAudioEditor2::BeginCompoundEdit() {
-  if (CompoundDepth++ == 0) CompoundRemembered = false;
+  if (CompoundDepth++ > 0) return;
+  CompoundRemembered = false;
+  CompoundStart = Positions();
 }
 
 void TAudioEditor2::EndCompoundEdit() {
-  if (CompoundDepth > 0 && --CompoundDepth == 0) CompoundRemembered = false;
+  if (CompoundDepth == 0 || --CompoundDepth > 0) return;
+  if (CompoundRemembered) UndoSteps.back().Across = Positions();
+  CompoundRemembered = false;
 }
 
 void TAudioEditor2::Replace(TSampleSequence&& audio) {
@@ -87,6 +104,7 @@ void TAudioEditor2::Replace(TSampleSequence&& audio) {
 }
 
 void TAudioEditor2::ReplaceRange(int64_t start, int64_t count, const TSampleSequence& with) {
+  TCompoundEdit step(this);
   TSampleSequence next = Audio;
   next.Delete(start, count);
   next.Insert(start, with);
@@ -116,6 +134,7 @@ void TAudioEditor2::DeleteSelection() {
   CheckIdle();
   int64_t s = GetSelStart(), n = GetSelEnd() - s;
   if (n <= 0) return;
+  TCompoundEdit step(this);
   TSampleSequence next = Audio;
   next.Delete(s, n);
   RememberForUndo();
@@ -135,6 +154,7 @@ void TAudioEditor2::CutSelection() {
 void TAudioEditor2::InsertAtCursor(const TSampleSequence& audio, bool select) {
   int64_t at = Cursor, n = audio.GetLength();
   if (n == 0) return;
+  TCompoundEdit step(this);
   TSampleSequence next = Audio;
   next.Insert(at, audio);
   RememberForUndo();
@@ -206,6 +226,7 @@ TSampleSequence TAudioEditor2::Mixed(int64_t start, int64_t count, const TSample
 void TAudioEditor2::MixIn(const TSampleSequence& source, float ownPercent, float otherPercent) {
   const int64_t s = GetSelStart(), n = std::max<int64_t>(GetSelEnd() - s, source.GetLength());
   if (n <= 0) return;
+  TCompoundEdit step(this);
   const bool grows = n > GetSelEnd() - s;
   TSampleSequence next = Audio;
   int64_t missing = s + n - Audio.GetLength();

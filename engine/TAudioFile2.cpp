@@ -124,7 +124,7 @@ void TAudioFile2::CopyWavFormatFrom(const std::string& path) {
   } catch (const EWavCodingError&) {
     TWavCoding coding;
     if (!ReadWavCoding(path, coding)) throw;
-    f = TWavFormat{coding.Rate, coding.Channels == 1 ? 1 : 2, 16, false, false};
+    f = WritableWavFormat(coding);
     ValidateWavFormat(f);
   }
   Output.Kind = TAudioOutputFormat::TKind::Wav;

@@ -38,8 +38,9 @@ class TAudioFile2 : public TComponent {
   // Output format; bits 8, 16, 24 or 32 (32 is floating point).
   void SetWavFormat(int rate, int channels, int bits);
   void SetWavFormat(int rate, int channels, int bits, bool floating);
-  // The format of the WAV file at path as far as the writer holds it: compressed
-  // audio becomes 16-bit integers, more than two channels their stereo mix.
+  // The format of the WAV file at path as far as the writer holds it (see
+  // WritableWavFormat): its sample size where the writer has it, compressed
+  // audio as 16-bit integers, more than two channels as their stereo mix.
   void CopyWavFormatFrom(const std::string& path);
   void SetMp3Cbr(int rate, int kbps, int channels);
   void SetMp3Encoder(TAudioFile2LameEnc* encoder);

@@ -203,6 +203,13 @@ std::string WavCodingName(int tag) {
   }
 }
 
+TWavFormat WritableWavFormat(const TWavCoding& coding) {
+  TWavFormat f{coding.Rate, coding.Channels == 1 ? 1 : 2, 16, false, false};
+  if (coding.Tag == kTagFloat) f.Bits = 32, f.Float = true;
+  else if (coding.Tag == kTagPcm && coding.Bits >= 1 && coding.Bits <= 32) f.Bits = (coding.Bits + 7) / 8 * 8;
+  return f;
+}
+
 void ValidateWavFormat(const TWavFormat& f) {
   if (f.Channels < 1 || f.Channels > 2)
     throw EAudioError("Only mono and stereo WAV files are supported (this one has " + std::to_string(f.Channels) +

@@ -114,5 +114,9 @@ struct TWavCoding {
 std::string WavCodingName(int tag);
 // False when the file has no readable format chunk.
 bool ReadWavCoding(const std::string& path, TWavCoding& coding);
+// The format nearest to coding that the writer holds: its rate; mono, or else
+// the stereo mix; integer samples in the next whole number of bytes up to 32
+// bits, floating point in 32 bits, compressed audio as 16-bit integers.
+TWavFormat WritableWavFormat(const TWavCoding& coding);
 // Rewrites path with tags in place of its own (through a temporary file).
 void RewriteWavTags(const std::string& path, const TAudioTags& tags);

@@ -497,8 +497,14 @@ void TControl::HandleMouseUp(TMessage& Message, TMouseButton Button) {
 void TControl::Dispatch(TMessage& Message) {
   // The window's own handling of mouse input runs first (a button presses itself).
   if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL &&
-      Message.Msg != WM_MOUSEHWHEEL)
+      Message.Msg != WM_MOUSEHWHEEL) {
+    // That handling may show a context menu whose command frees this control (a
+    // menu running its own loop): then nothing of it is touched again.
+    auto* Own = dynamic_cast<TWinControl*>(this);
+    const HWND Wnd = Own && Own->HandleAllocated() ? Own->GetHandle() : nullptr;
     DefaultHandler(Message);
+    if (Wnd && TWinControl::FindControl(Wnd) != Own) return;
+  }
   switch (Message.Msg) {
     case WM_LBUTTONDOWN: HandleMouseDown(Message, mbLeft, {}); break;
     case WM_RBUTTONDOWN: HandleMouseDown(Message, mbRight, {}); break;

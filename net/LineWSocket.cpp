@@ -75,6 +75,9 @@ TCustomLineWSocket::TCustomLineWSocket(TComponent* AOwner) : TCustomSocksWSocket
 void TCustomLineWSocket::SetLineMode(bool value) {
   if (value == LineMode) return;
   LineMode = value;
+  // Out of line mode the held bytes go out raw: a line is measured afresh when
+  // line mode comes back, never taken from a count made before.
+  if (!value) PendingLineLength = 0;
   if (!LineBuffer.empty() || PendingLineLength > 0) PostMessageW(GetHandle(), LineDataMsg, 0, 0);
 }
 

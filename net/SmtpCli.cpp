@@ -194,7 +194,8 @@ void TCustomSmtpClient::Connect() {
 }
 
 void TCustomSmtpClient::HandleLookupDone(TObject*, uint16_t error) {
-  if (State != smtpDnsLookup) return;
+  // An Abort cancels the look-up: its 10004 ends the request.
+  if (State != smtpDnsLookup && State != smtpAbort) return;
   if (error) {
     LastResponse = "500 " + WinsockErrorText(error) + " (Winsock error #" + std::to_string(error) + ")";
     StatusCode = 500;
@@ -437,7 +438,11 @@ void TCustomSmtpClient::Abort() {
   if (!SetState(smtpAbort)) return;
   auto alive = AliveToken();
   Socket->Abort();
-  if (*alive) SetState(smtpReady);
+  if (!*alive) return;
+  // The request ended with the socket; none of its steps is left for the next one.
+  StepSet = 0;
+  Composite = false;
+  SetState(smtpReady);
 }
 
 // ---- composite requests ----
@@ -462,7 +467,21 @@ void TCustomSmtpClient::StartComposite(TSmtpRequest rq, std::initializer_list<TS
   Composite = true;
   LastResponse.clear();
   ErrorMessage.clear();
-  RunNextStep();
+  // A handler of the first steps may free the client.
+  auto alive = AliveToken();
+  StartingComposite = true;
+  try {
+    RunNextStep();
+  } catch (...) {
+    // Refused at once: the request never started.
+    if (*alive) {
+      StartingComposite = false;
+      StepSet = 0;
+      Composite = false;
+    }
+    throw;
+  }
+  if (*alive) StartingComposite = false;
 }
 
 void TCustomSmtpClient::RunNextStep() {
@@ -470,8 +489,7 @@ void TCustomSmtpClient::RunNextStep() {
     StepSet = 0;
     CompositeResult = RequestResult = 426;
     ErrorMessage = "426 Operation aborted.";
-  }
-  if (RequestResult != 0 && CurrentStep != stepNone) {
+  } else if (RequestResult != 0 && CurrentStep != stepNone) {
     if (CurrentStep == stepEhlo) {
       // A server without ESMTP still gets HELO; when authentication was asked
       // for, the request then fails instead of reporting a session without it.
@@ -489,17 +507,25 @@ void TCustomSmtpClient::RunNextStep() {
     StepSet &= ~Bit(s);
     CurrentStep = s;
     RequestDoneFlag = false;
-    switch (s) {
-      case stepConnect: Connect(); break;
-      case stepHelo: Helo(); break;
-      case stepEhlo: Ehlo(); break;
-      case stepAuth: Auth(); break;
-      case stepVrfy: Vrfy(); break;
-      case stepMailFrom: MailFrom(); break;
-      case stepRcptTo: RcptTo(); break;
-      case stepData: Data(); break;
-      case stepQuit: Quit(); break;
-      default: break;
+    auto alive = AliveToken();
+    try {
+      switch (s) {
+        case stepConnect: Connect(); break;
+        case stepHelo: Helo(); break;
+        case stepEhlo: Ehlo(); break;
+        case stepAuth: Auth(); break;
+        case stepVrfy: Vrfy(); break;
+        case stepMailFrom: MailFrom(); break;
+        case stepRcptTo: RcptTo(); break;
+        case stepData: Data(); break;
+        case stepQuit: Quit(); break;
+        default: break;
+      }
+    } catch (const std::exception& e) {
+      // Run from a reply, a step that cannot start (Mail without recipients)
+      // would be lost in the socket's receive loop: it fails the request.
+      if (!*alive || StartingComposite) throw;
+      FailRequest(500, "500 " + std::string(e.what()));
     }
     return;
   }

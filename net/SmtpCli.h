@@ -193,6 +193,8 @@ protected:
   TSmtpStep CurrentStep = stepNone;
   int CompositeResult = 0;
   bool Composite = false;
+  // The first steps run from the caller's Open or Mail: what they raise reaches it.
+  bool StartingComposite = false;
   TOwned<TStringList> RcptName = MakeOwned<TStringList>();
   TOwned<TStringList> MailMessage = MakeOwned<TStringList>();
   TOwned<TStringList> AuthTypes = MakeOwned<TStringList>();

@@ -240,8 +240,7 @@ void TChunkIDAT::MarkKeyPixels(const uint8_t* src, uint32_t y, uint32_t passWidt
 }
 
 void TChunkIDAT::Unfilter(std::vector<uint8_t>& row) {
-  if (!UnfilterRow(row[0], row.data() + 1, RowBuffer[1 - RowBufferIndex].data() + 1, RowBytes, PixelStride))
-    PngFail<EPngError>(PngMessages::UnknownFilter);
+  UnfilterRow(row[0], row.data() + 1, RowBuffer[1 - RowBufferIndex].data() + 1, RowBytes, PixelStride);
 }
 
 void TChunkIDAT::DecodePlain() {

@@ -31,7 +31,8 @@ class TChunkIDAT : public TChunk {
   void CopyRow(const uint8_t* src, uint32_t y, uint32_t passWidth, uint32_t colStart, uint32_t colStep);
   // Marks the pixels of pass row `src` whose raw samples equal the colour key.
   void MarkKeyPixels(const uint8_t* src, uint32_t y, uint32_t passWidth, uint32_t colStart, uint32_t colStep);
-  // Reverses the filter of the current row buffer (raises on an unknown type).
+  // Reverses the filter of the current row buffer (a row of an unknown filter
+  // type stays as it is stored).
   void Unfilter(std::vector<uint8_t>& row);
   void FinishChunkCrc();
 

@@ -82,8 +82,14 @@ namespace {
 std::string WavCopyNote(const std::string& Path) {
   TWavCoding C;
   if (!ReadWavCoding(Path, C)) return {};
+  const TWavFormat Written = WritableWavFormat(C);
   std::vector<std::string> Lost;
-  if (!C.IsWritten()) Lost.push_back("its " + WavCodingName(C.Tag) + " audio is written as 16-bit PCM");
+  if (!C.IsWritten())
+    Lost.push_back("its " + WavCodingName(C.Tag) + " audio is written as 16-bit PCM");
+  else if (C.Tag == 3 && C.Bits != Written.Bits)
+    Lost.push_back(Format("its %d-bit floating-point samples are written as 32-bit floating point", {C.Bits}));
+  else if (C.Bits != Written.Bits)
+    Lost.push_back(Format("its %d-bit samples are written as %d-bit PCM", {C.Bits, Written.Bits}));
   if (C.Channels > 2) Lost.push_back(Format("its %d channels as their stereo mix", {C.Channels}));
   if (Lost.empty()) return {};
   return "\"" + Path + "\": " + Lost[0] + (Lost.size() > 1 ? ", and " + Lost[1] : "") + ".";
@@ -508,6 +514,14 @@ void TBatchConverterForm::ConvertAllFiles() {
   FConverted = FFailed = 0;
   FFormatNotes.clear();
   std::string FirstFailed;
+  // How the files of the run were written where their format was not kept.
+  auto ReportFormatNotes = [&] {
+    if (FFormatNotes.empty()) return;
+    std::string Text = "Some files have a format that Sonvelt does not write; they were written as follows:";
+    for (const std::string& Note : FFormatNotes) Text += "\r\n\r\n" + Note;
+    FFormatNotes.clear();
+    AskUser(Text, MB_OK | MB_ICONINFORMATION);
+  };
   auto Finish = [&] {
     ResetRun();
     FRunning = false;
@@ -540,11 +554,7 @@ void TBatchConverterForm::ConvertAllFiles() {
       ProgressBarBatch->SetPosition(static_cast<int>(std::lround((FConverted + FFailed) * 100.0 / FTotal)));
       LabelBatch->SetCaption(Format("Batch = %d%%", {ProgressBarBatch->GetPosition()}));
       if (FConverted + FFailed == FTotal) {
-        if (!FFormatNotes.empty()) {
-          std::string Text = "Some files have a format that Sonvelt does not write; they were written as follows:";
-          for (const std::string& Note : FFormatNotes) Text += "\r\n\r\n" + Note;
-          AskUser(Text, MB_OK | MB_ICONINFORMATION);
-        }
+        ReportFormatNotes();
         if (FFailed > 0) {
           AskUser(Format("Encoding finished. %d file(s) not been encoded.", {FFailed}), MB_OK | MB_ICONINFORMATION);
           ShowStep(0);
@@ -554,6 +564,8 @@ void TBatchConverterForm::ConvertAllFiles() {
         }
       }
     }
+    // A run the user stopped still tells how the files it converted were written.
+    if (!Application->GetTerminated()) ReportFormatNotes();
   } catch (...) {
     Finish();
     throw;

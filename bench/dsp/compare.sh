@@ -36,7 +36,7 @@ for e in "${effects[@]}"; do
   paired_runs "$runs" "file=$SONVELT_WINE $file_exe file $e sig.wav file.wav" "sox=sox -q sig.wav sox.wav ${sox[$e]}" \
     "soxD=sox -q -D sig.wav soxD.wav ${sox[$e]}" "editor=$SONVELT_WINE $editor_exe $e sig.wav editor.wav"
   expected=$frames
-  [ "$e" = speed ] && expected=$(echo "($frames * 100 + 35) / 70" | bc)
+  [ "$e" = speed ] && expected=$(echo "($frames * 100 + 69) / 70" | bc)
   notes=${different[$e]:+different work}
   # The outputs of the last round must be whole and changed.
   declare -A sums=()

@@ -1,5 +1,6 @@
 #include "engine/dsp/AudioEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <emmintrin.h>
@@ -48,6 +49,18 @@ void TAudioEffect::Flush(std::vector<float> &output) {
   std::size_t start = output.size();
   DoFlush(output);
   Sanitize(output.data() + start, output.size() - start);
+}
+
+void TAudioEffect::Lead(const float *before, std::size_t frames) {
+  const std::size_t used = std::min(frames, GetContextFrames());
+  if (used > 0)
+    DoLead(before + (frames - used) * GetChannels(), used);
+}
+
+void TAudioEffect::Follow(const float *after, std::size_t frames) {
+  const std::size_t used = std::min(frames, GetContextFrames());
+  if (used > 0)
+    DoFollow(after, used);
 }
 
 void TAudioEffect::ProcessBlock(std::vector<float> &block) {

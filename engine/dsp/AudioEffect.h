@@ -12,6 +12,11 @@
 // Effects that change length (speed) or delay their output (pitch) deliver
 // the rest on Flush, so that Process + Flush yield the whole result.
 //
+// Effects that read past the frame they make (a resampler's filter) read the
+// sound beyond the first and last frames too, where there is some: given the
+// untouched audio there (Lead before the first Process, Follow before
+// Flush), their first and last frames meet it as the input did.
+//
 // Whole-selection effects: when NeedsAnalysis() is true, feed every block to
 // Analyze() first (a first pass), then process the blocks. When GetOrder()
 // is TEffectOrder::Backward, feed the blocks from the last to the first; the
@@ -50,6 +55,12 @@ public:
 
   void Process(const float *input, std::size_t frames, std::vector<float> &output);
   void Flush(std::vector<float> &output);
+  // Frames of untouched audio either side that the effect reads; 0: none.
+  virtual std::size_t GetContextFrames() const { return 0; }
+  // The audio just before the first frame, the nearest last, and just after
+  // the last frame, the nearest first; each at most GetContextFrames() long.
+  void Lead(const float *before, std::size_t frames);
+  void Follow(const float *after, std::size_t frames);
   // Replaces block (whole frames) by its processed frames.
   void ProcessBlock(std::vector<float> &block);
   // In-place effects only (IsInPlace()): processes the frames where they are.
@@ -78,6 +89,8 @@ public:
 protected:
   virtual void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) = 0;
   virtual void DoFlush(std::vector<float> &) {}
+  virtual void DoLead(const float *, std::size_t) {}
+  virtual void DoFollow(const float *, std::size_t) {}
   virtual void DoAnalyze(const float *, std::size_t) {}
   virtual void DoProcessBlock(std::vector<float> &block);
   virtual void DoApply(float *data, std::size_t frames);

@@ -17,10 +17,27 @@ TPitchChange::~TPitchChange() = default;
 void TPitchChange::Reset() {
   FInputFrames = FOutputFrames = 0;
   FPending.clear();
+  FFollowing.clear();
   if (FStretch) {
     FStretch->Reset();
     FResampler->Reset();
   }
+}
+
+// The stretch holds the input's first frames where they were, so the audio
+// before them is what the resampler reads before the stretched audio; after
+// them the stretch reads on through the following audio itself.
+std::size_t TPitchChange::GetContextFrames() const {
+  return FStretch ? FResampler->GetLeadFrames() + TTimeStretch::ReadReach + 2 : 0;
+}
+
+void TPitchChange::DoLead(const float *before, std::size_t frames) {
+  if (FStretch)
+    FResampler->Lead(before, frames);
+}
+
+void TPitchChange::DoFollow(const float *after, std::size_t frames) {
+  FFollowing.assign(after, after + frames * GetChannels());
 }
 
 void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector<float> &output) {
@@ -47,12 +64,15 @@ void TPitchChange::Deliver(std::vector<float> &output, std::uint64_t upTo) {
 }
 
 void TPitchChange::DoFlush(std::vector<float> &output) {
-  if (!FStretch)
+  if (!FStretch || FInputFrames == 0)
     return;
-  // Enough stretched audio for the resampler's last reads, then exactly the
-  // input's length.
+  // Output frame k reads the stretched audio at k * step: the last reads at
+  // (frames - 1) * step, and the filter a lead's length around that.
+  const double step = FResampler->GetStep(), last = static_cast<double>(FInputFrames - 1) * step;
+  if (!FFollowing.empty())
+    FStretch->Follow(FFollowing.data(), FFollowing.size() / GetChannels(), last);
   FStretched.clear();
-  auto stretched = static_cast<std::uint64_t>(std::ceil(static_cast<double>(FInputFrames) * FFactor)) + 8;
+  const auto stretched = static_cast<std::uint64_t>(std::ceil(last)) + FResampler->GetLeadFrames() + 1;
   FStretch->Flush(stretched, FStretched);
   FResampler->SetLimit(FInputFrames);
   FResampler->Process(FStretched.data(), FStretched.size() / GetChannels(), FPending);

@@ -13,23 +13,28 @@ namespace dsp {
 // stays. The audio is first stretched in time by 100 / percent (WSOLA, no
 // pitch change), then resampled back to its length, which moves the pitch.
 // Process delivers the result a few windows late; Flush delivers the rest,
-// so that the whole has exactly as many frames as the input.
+// so that the whole has exactly as many frames as the input. The first frame
+// is the input's first and, where audio follows (Follow), the last is the
+// input's last, so that the audio either side goes on from them as it did.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
   ~TPitchChange() override;
   void Reset() override;
+  std::size_t GetContextFrames() const override;
 
 protected:
   void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;
   void DoFlush(std::vector<float> &output) override;
+  void DoLead(const float *before, std::size_t frames) override;
+  void DoFollow(const float *after, std::size_t frames) override;
 
 private:
   double FFactor;
   std::unique_ptr<TTimeStretch> FStretch;
   std::unique_ptr<TResampler> FResampler;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0;
-  std::vector<float> FStretched, FPending;
+  std::vector<float> FStretched, FPending, FFollowing;
   void Deliver(std::vector<float> &output, std::uint64_t upTo);
 };
 

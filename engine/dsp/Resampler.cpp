@@ -85,7 +85,7 @@ void TResampler::Reset() {
   FLimit = UINT64_MAX;
 }
 
-void TResampler::Convert(const float *input, std::size_t frames, std::vector<float> &output) {
+void TResampler::Convert(const float *input, std::size_t frames, std::vector<float> &output, std::uint64_t limit) {
   // Input goes in in pieces the resampler's int counts can hold.
   constexpr std::size_t Piece = 1 << 16;
   do {
@@ -98,9 +98,6 @@ void TResampler::Convert(const float *input, std::size_t frames, std::vector<flo
     int done = swr_convert(FSwr.get(), &dst, capacity, input ? &src : nullptr, count);
     if (done < 0)
       throw EDspError("The resampler failed.");
-    // Until the total is known, never run past round(input / step) frames.
-    std::uint64_t limit = std::min<std::uint64_t>(
-        FLimit, input ? static_cast<std::uint64_t>(static_cast<double>(FInputFrames) / FStep) : UINT64_MAX);
     auto keep = static_cast<std::uint64_t>(done);
     keep = FOutputFrames >= limit ? 0 : std::min(keep, limit - FOutputFrames);
     output.resize(old + static_cast<std::size_t>(keep) * FChannels);
@@ -114,24 +111,52 @@ void TResampler::Convert(const float *input, std::size_t frames, std::vector<flo
   } while (frames > 0 || !input);
 }
 
+std::size_t TResampler::GetLeadFrames() const {
+  // The filter's whole length in input frames (the library widens it by the
+  // step when it lowers the rate), and a little more.
+  const double widening = std::max(1.0, GetStep() / Cutoff);
+  const auto reach = static_cast<std::size_t>(std::ceil(FilterSize * widening)) + 2;
+  const auto numerator = static_cast<std::size_t>(FInRate);
+  return numerator > reach ? 0 : (reach + numerator - 1) / numerator * numerator;
+}
+
+std::uint64_t TResampler::OutputLength(std::uint64_t inputFrames) const {
+  const auto in = static_cast<std::uint64_t>(FInRate), out = static_cast<std::uint64_t>(FOutRate);
+  return (inputFrames * out + in - 1) / in;
+}
+
+void TResampler::Lead(const float *before, std::size_t frames) {
+  const std::size_t lead = GetLeadFrames();
+  if (lead == 0 || frames < lead || FInputFrames != 0)
+    return;
+  // The output frames that fall on the lead: lead / step of them.
+  if (swr_drop_output(FSwr.get(), static_cast<int>(lead / static_cast<std::size_t>(FInRate) * FOutRate)) < 0)
+    throw EDspError("The resampler failed.");
+  const auto *src = reinterpret_cast<const std::uint8_t *>(before + (frames - lead) * FChannels);
+  if (swr_convert(FSwr.get(), nullptr, 0, &src, static_cast<int>(lead)) < 0)
+    throw EDspError("The resampler failed.");
+}
+
 void TResampler::Process(const float *input, std::size_t frames, std::vector<float> &output) {
   if (frames == 0)
     return;
   FInputFrames += frames;
-  Convert(input, frames, output);
+  // Until the total is known, never run past input / step frames.
+  Convert(input, frames, output, std::min<std::uint64_t>(FLimit, static_cast<std::uint64_t>(static_cast<double>(FInputFrames) / FStep)));
+}
+
+void TResampler::Follow(const float *after, std::size_t frames, std::vector<float> &output) {
+  if (frames > 0)
+    Convert(after, frames, output, FLimit);
 }
 
 void TResampler::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
   FLimit = totalOutput;
   if (FOutputFrames >= totalOutput)
     return;
-  // Silence after the end, as much as the filter reaches, then whatever
-  // the resampler still holds; anything missing then is silence too.
-  FScratch.assign(static_cast<std::size_t>(4 * FilterSize * std::max(1.0, FStep) + 64) * FChannels, 0.0f);
-  std::uint64_t frames = FScratch.size() / FChannels;
-  FInputFrames += frames;
-  Convert(FScratch.data(), frames, output);
-  Convert(nullptr, 0, output);
+  // What the resampler still holds, the input mirrored after its end; anything
+  // missing then is silence.
+  Convert(nullptr, 0, output, FLimit);
   if (FOutputFrames < totalOutput) {
     output.resize(output.size() + static_cast<std::size_t>(totalOutput - FOutputFrames) * FChannels, 0.0f);
     FOutputFrames = totalOutput;

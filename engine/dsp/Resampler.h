@@ -4,6 +4,10 @@
 // Kaiser-windowed sinc (FFmpeg's resampler) band-limits both ways: flat to
 // 0.9 of the lower Nyquist frequency, more than 100 dB down from it on, so
 // that slowing down leaves no images and speeding up folds nothing back.
+// Where nothing comes before the first frame or after the last, the filter
+// reads the audio mirrored there (the library's own way); given the audio
+// that does come before (Lead) and after (Follow), it reads that instead, so
+// that the first and last frames out are the audio's own at their places.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,29 +23,45 @@ public:
   TResampler(int channels, int inRate, int outRate);
   ~TResampler();
   void Reset();
+  // Frames of the audio before the input that Lead uses: as many as the
+  // filter reaches, a whole number of the step's numerator (so that an output
+  // frame still falls on the input's first frame); 0 for a step too odd.
+  std::size_t GetLeadFrames() const;
+  // Before any input: the audio that comes before it, the last frame nearest.
+  // Only its last GetLeadFrames() frames count; no output belongs to it.
+  void Lead(const float *before, std::size_t frames);
   // Appends what the input so far allows.
   void Process(const float *input, std::size_t frames, std::vector<float> &output);
-  // Appends the rest, padding the input with silence, until totalOutput frames
-  // have come out in all (fewer already out: more; more: nothing).
+  // After the input: the audio that comes after it, read only by the filter
+  // for output frames up to the limit (set it first).
+  void Follow(const float *after, std::size_t frames, std::vector<float> &output);
+  // Appends the rest until totalOutput frames have come out in all (fewer
+  // already out: more; more: nothing).
   void Flush(std::uint64_t totalOutput, std::vector<float> &output);
   // Announces the total in advance, so that input still to come cannot
   // push the output past it.
   void SetLimit(std::uint64_t totalOutput) { FLimit = totalOutput; }
   std::uint64_t GetInputFrames() const { return FInputFrames; }
   std::uint64_t GetOutputFrames() const { return FOutputFrames; }
+  // The step as the resampler takes it: output frame k is input position
+  // k * GetStep() exactly.
+  double GetStep() const { return static_cast<double>(FInRate) / FOutRate; }
+  // The output frames whose positions fall within inputFrames frames of
+  // input: ceil(inputFrames / step).
+  std::uint64_t OutputLength(std::uint64_t inputFrames) const;
 
 private:
   struct TSwrFree {
     void operator()(SwrContext *s) const;
   };
   void Start(int inRate, int outRate);
-  void Convert(const float *input, std::size_t frames, std::vector<float> &output);
+  // Keeps output frames up to limit in all.
+  void Convert(const float *input, std::size_t frames, std::vector<float> &output, std::uint64_t limit);
   int FChannels;
   double FStep;
   int FInRate, FOutRate; // the step as a ratio of whole numbers
   std::unique_ptr<SwrContext, TSwrFree> FSwr;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0, FLimit = UINT64_MAX;
-  std::vector<float> FScratch;
 };
 
 } // namespace dsp

@@ -10,14 +10,27 @@ TSpeedChange::TSpeedChange(TAudioFormat format, double percent)
 
 TSpeedChange::~TSpeedChange() = default;
 
-void TSpeedChange::Reset() { FResampler->Reset(); }
+void TSpeedChange::Reset() {
+  FResampler->Reset();
+  FFollowing.clear();
+}
+
+std::size_t TSpeedChange::GetContextFrames() const { return FResampler->GetLeadFrames(); }
+
+void TSpeedChange::DoLead(const float *before, std::size_t frames) { FResampler->Lead(before, frames); }
+
+void TSpeedChange::DoFollow(const float *after, std::size_t frames) {
+  FFollowing.assign(after, after + frames * GetChannels());
+}
 
 void TSpeedChange::DoProcess(const float *input, std::size_t frames, std::vector<float> &output) {
   FResampler->Process(input, frames, output);
 }
 
 void TSpeedChange::DoFlush(std::vector<float> &output) {
-  auto total = static_cast<std::uint64_t>(std::llround(static_cast<double>(FResampler->GetInputFrames()) / FStep));
+  const std::uint64_t total = FResampler->OutputLength(FResampler->GetInputFrames());
+  FResampler->SetLimit(total);
+  FResampler->Follow(FFollowing.data(), FFollowing.size() / GetChannels(), output);
   FResampler->Flush(total, output);
 }
 

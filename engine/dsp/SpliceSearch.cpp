@@ -54,15 +54,14 @@ double TSpliceSearch::Exact(const float *target, const float *candidate) const {
   return energy > 0 ? dot / std::sqrt(energy) : 0;
 }
 
-TSpliceSearch::TMatch TSpliceSearch::Find(const float *target, const float *region, std::size_t positions,
-                                          std::size_t prefer) {
+double TSpliceSearch::Score(const float *target, const float *region, std::size_t positions) {
   const std::size_t ch = FChannels, length = positions + FOverlap - 1;
   double targetEnergy = 0;
   for (std::size_t i = 0; i < FOverlap * ch; ++i)
     targetEnergy += static_cast<double>(target[i]) * target[i];
   // Below the last bit of 24-bit audio there is nothing to match.
   if (targetEnergy < 1e-14 * static_cast<double>(FOverlap * ch))
-    return {prefer, 0, 0};
+    return 0;
 
   // Sum over the channels of region (x) target, as spectra: X * conj(T).
   std::fill(FSum.begin(), FSum.end(), 0.0f);
@@ -95,18 +94,27 @@ TSpliceSearch::TMatch TSpliceSearch::Find(const float *target, const float *regi
   // A floor keeps near-silent positions from winning by dividing by nothing.
   const double floor = 1e-6 * targetEnergy, scale = 1.0 / static_cast<double>(FSize);
   FScore.resize(positions);
-  double best = -1e300;
+  FBest = -1e300;
   for (std::size_t j = 0; j < positions; ++j) {
     const double energy = std::max(FEnergy[j + FOverlap] - FEnergy[j], 0.0) + floor;
     FScore[j] = FCorrelation[j] * scale / std::sqrt(energy);
-    best = std::max(best, FScore[j]);
+    FBest = std::max(FBest, FScore[j]);
   }
+  return targetEnergy;
+}
+
+TSpliceSearch::TMatch TSpliceSearch::Find(const float *target, const float *region, std::size_t positions,
+                                          std::size_t prefer) {
+  const double targetEnergy = Score(target, region, positions);
+  if (targetEnergy == 0)
+    return {prefer, 0, 0};
+  const std::size_t ch = FChannels;
   // The transform's rounding, relative to the best possible score, is far
   // below this margin; the best few within it are compared exactly.
   const double margin = 1e-4 * std::sqrt(targetEnergy);
   FNear.clear();
   for (std::size_t j = 0; j < positions; ++j)
-    if (FScore[j] >= best - margin)
+    if (FScore[j] >= FBest - margin)
       FNear.push_back(j);
   constexpr std::size_t MaxExact = 16;
   if (FNear.size() > MaxExact) {
@@ -124,6 +132,29 @@ TSpliceSearch::TMatch TSpliceSearch::Find(const float *target, const float *regi
     if (score > chosenScore + tie || (score >= chosenScore - tie && distance(j) < distance(chosen)))
       chosen = j, chosenScore = score;
   }
+  return Refine(target, region, positions, chosen, chosenScore);
+}
+
+TSpliceSearch::TMatch TSpliceSearch::FindNearest(const float *target, const float *region, std::size_t positions,
+                                                 std::size_t prefer, double tolerance) {
+  const double targetEnergy = Score(target, region, positions);
+  if (targetEnergy == 0)
+    return {prefer, 0, 0};
+  // The peaks of the correlation that come near the best, the nearest first.
+  const double threshold = FBest - tolerance * std::sqrt(targetEnergy);
+  const auto distance = [&](std::size_t p) { return p > prefer ? p - prefer : prefer - p; };
+  std::size_t chosen = positions;
+  for (std::size_t j = 0; j < positions; ++j) {
+    const bool peak = (j == 0 || FScore[j] >= FScore[j - 1]) && (j + 1 == positions || FScore[j] >= FScore[j + 1]);
+    if (peak && FScore[j] >= threshold && (chosen == positions || distance(j) < distance(chosen)))
+      chosen = j;
+  }
+  return Refine(target, region, positions, chosen, Exact(target, region + chosen * FChannels));
+}
+
+TSpliceSearch::TMatch TSpliceSearch::Refine(const float *target, const float *region, std::size_t positions,
+                                            std::size_t chosen, double chosenScore) const {
+  const std::size_t ch = FChannels;
   double weighted = 0;
   for (std::size_t i = 0; i < FOverlap; ++i)
     for (std::size_t c = 0; c < ch; ++c)

@@ -31,12 +31,22 @@ public:
   // the start nearest to prefer wins. A silent target matches anything:
   // prefer comes back, with similarity 0.
   TMatch Find(const float *target, const float *region, std::size_t positions, std::size_t prefer);
+  // The start nearest to prefer among those whose match is a peak within
+  // tolerance (of similarity) of the best.
+  TMatch FindNearest(const float *target, const float *region, std::size_t positions, std::size_t prefer,
+                     double tolerance);
 
 private:
   struct TTxFree {
     void operator()(AVTXContext *tx) const;
   };
   double Exact(const float *target, const float *candidate) const;
+  // Scores every position into FScore (FBest the best); returns the target's
+  // energy, 0 for a silent target.
+  double Score(const float *target, const float *region, std::size_t positions);
+  // The match at chosen, with where between frames it would be best.
+  TMatch Refine(const float *target, const float *region, std::size_t positions, std::size_t chosen,
+                double chosenScore) const;
 
   int FChannels;
   std::size_t FOverlap, FSize;
@@ -47,6 +57,7 @@ private:
   std::vector<float> FRegionSpectrum, FTargetSpectrum, FSum; // complex, interleaved re/im
   std::vector<double> FEnergy;                                // running energy of the region
   std::vector<double> FScore, FWeight;
+  double FBest = 0;
   std::vector<std::size_t> FNear;                             // positions compared exactly
 };
 

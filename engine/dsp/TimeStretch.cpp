@@ -13,15 +13,25 @@ namespace {
 // Long segments with short joins leave most of the output a plain copy of the
 // input; the search range holds a whole period of tones down to about 67 Hz.
 constexpr double SegmentSeconds = 0.080, OverlapSeconds = 0.012, SearchSeconds = 0.015;
+// Segments whose input is held back until more comes, so that the end has
+// this many joins to share out what landing on a place costs.
+constexpr double ReservedHops = 5;
+// What a short input is stretched with: segments short enough for this many
+// joins before the end.
+constexpr double LeastJoins = 6;
 // A join this alike is a steady tone's, whose phase is worth a fraction of a
 // frame; anything less alike gains nothing from it.
 constexpr double SteadyTone = 0.999;
+// Where the end is to land, the nearest match this close to the best costs
+// the joins least to reach.
+constexpr double NearlyBest = 0.02;
 // Half the taps reading between frames, and the Kaiser window's beta: the
 // error stays near -100 dB up to 0.9 of the Nyquist frequency.
 constexpr int HalfTaps = 32;
+static_assert(TTimeStretch::ReadReach == HalfTaps + 1);
 constexpr double KaiserBeta = 10;
 
-std::size_t Frames(double seconds, int sampleRate, std::size_t least) {
+std::size_t Frames(double seconds, double sampleRate, std::size_t least) {
   return std::max(least, static_cast<std::size_t>(std::lround(seconds * sampleRate)));
 }
 
@@ -37,14 +47,23 @@ double BesselI0(double x) {
 } // namespace
 
 TTimeStretch::TTimeStretch(int channels, int sampleRate, double factor)
-    : FChannels(channels), FSegment(Frames(SegmentSeconds, sampleRate, 64)),
-      FOverlap(Frames(OverlapSeconds, sampleRate, 8)), FHop(FSegment - FOverlap),
-      FSearch(Frames(SearchSeconds, sampleRate, 8)), FInputHop(static_cast<double>(FHop) / factor) {
+    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor) {
+  Shape(1);
+  Reset();
+}
+
+void TTimeStretch::Shape(double scale) {
+  const double rate = FSampleRate * scale;
+  FOverlap = Frames(OverlapSeconds, rate, 8);
+  FHop = Frames(SegmentSeconds - OverlapSeconds, rate, 8);
+  FSegment = FHop + FOverlap;
+  FSearch = Frames(SearchSeconds, rate, 8);
+  FInputHop = static_cast<double>(FHop) / FFactor;
+  FReserve = static_cast<std::int64_t>(std::ceil(ReservedHops * FInputHop));
   FFadeIn.resize(FOverlap);
   for (std::size_t i = 0; i < FOverlap; ++i)
     FFadeIn[i] = static_cast<float>(0.5 - 0.5 * std::cos(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(FOverlap)));
-  FSplice = std::make_unique<TSpliceSearch>(channels, FOverlap, 2 * FSearch + 1);
-  Reset();
+  FSplice = std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1);
 }
 
 TTimeStretch::~TTimeStretch() = default;
@@ -52,25 +71,202 @@ TTimeStretch::~TTimeStretch() = default;
 void TTimeStretch::Reset() {
   FInput.clear();
   FInputStart = 0;
+  FInputEnd = -1;
+  FAnchor = -1;
   FSegments = 0;
-  FPrevious = -1;
-  FFraction = 0;
-  FKernel.clear();
-  FPreviousKernel.clear();
+  FPrevious = {};
   FOutputFrames = 0;
   FLimit = UINT64_MAX;
 }
 
+TTimeStretch::TPlace TTimeStretch::PlaceAt(double position) {
+  const auto start = static_cast<std::int64_t>(std::llround(position));
+  return {start, position - static_cast<double>(start)};
+}
+
+const float *TTimeStretch::At(std::int64_t index) const {
+  return FInput.data() + (index - FInputStart) * static_cast<std::int64_t>(FChannels);
+}
+
+std::int64_t TTimeStretch::Available() const {
+  return FInputStart + static_cast<std::int64_t>(FInput.size() / static_cast<std::size_t>(FChannels));
+}
+
+std::int64_t TTimeStretch::LastStartBeforeEnd() const {
+  return FInputEnd - 1 - static_cast<std::int64_t>(FSegment) - HalfTaps;
+}
+
+void TTimeStretch::PadTo(std::int64_t end) {
+  if (end > Available())
+    FInput.resize(static_cast<std::size_t>(end - FInputStart) * FChannels, 0.0f);
+}
+
 void TTimeStretch::Process(const float *input, std::size_t frames, std::vector<float> &output) {
   FInput.insert(FInput.end(), input, input + frames * FChannels);
-  Run(output);
+  const auto segment = static_cast<std::int64_t>(FSegment);
+  for (;;) {
+    if (FOutputFrames >= FLimit)
+      return;
+    // The segment's own frames, the overlap the next one matches after them,
+    // what reading between frames reaches beyond that, and the reserve.
+    const std::int64_t last = Available() - 1 - segment - HalfTaps - FReserve;
+    TPlace place;
+    if (!Decide(FSegments, FSegments ? &FPrevious : nullptr, last, false, place))
+      return;
+    Lay(place, FHop, output);
+  }
+}
+
+void TTimeStretch::Follow(const float *following, std::size_t frames, double at) {
+  FInputEnd = Available();
+  FInput.insert(FInput.end(), following, following + frames * FChannels);
+  FAnchor = at;
 }
 
 void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
   FLimit = totalOutput;
-  std::vector<float> silence(FHop * FChannels, 0.0f);
-  while (FOutputFrames < FLimit)
-    Process(silence.data(), FHop, output);
+  if (FInputEnd < 0)
+    FInputEnd = Available();
+  if (FSegments == 0) {
+    // All of a short input is still to lay: segments as short as it needs, to
+    // have room for the joins at the end and for a search inside the input.
+    const double span = FAnchor >= 0 ? FAnchor : static_cast<double>(FLimit);
+    const double fit = std::min(span / (LeastJoins * static_cast<double>(FHop) + static_cast<double>(FOverlap)),
+                                static_cast<double>(FInputEnd - HalfTaps - 1) / static_cast<double>(FSegment + 2 * FSearch));
+    if (fit < 1)
+      Shape(std::max(fit, 0.0));
+  }
+  if (FAnchor >= 0 && LayAnchored(output))
+    return;
+  const auto search = static_cast<std::int64_t>(FSearch), segment = static_cast<std::int64_t>(FSegment);
+  while (FOutputFrames < FLimit) {
+    TPlace place;
+    const TPlace *previous = FSegments ? &FPrevious : nullptr;
+    if (!Decide(FSegments, previous, LastStartBeforeEnd(), true, place)) {
+      // An input too short for the shortest segments: reads run on into
+      // silence.
+      const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
+      PadTo(nominal + search + segment + HalfTaps + 1);
+      Decide(FSegments, previous, Available() - 1 - segment - HalfTaps, false, place);
+    }
+    Lay(place, FHop, output);
+  }
+}
+
+bool TTimeStretch::Decide(std::uint64_t k, const TPlace *previous, std::int64_t last, bool atEnd, TPlace &place) {
+  if (!previous) {
+    place = {};
+    return last >= 0;
+  }
+  const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
+  // Input indexes are counted from the start of the input.
+  const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(k) * FInputHop));
+  std::int64_t low = std::max<std::int64_t>(0, nominal - search), high = nominal + search;
+  if (high > last) {
+    if (!atEnd)
+      return false;
+    // Near the end the range moves back whole.
+    high = last;
+    low = std::min(low, high - 2 * search);
+  }
+  low = std::max(low, FInputStart);
+  if (high < low)
+    return false;
+  // Where the previous segment's input would have gone on.
+  const std::int64_t natural = previous->Start + hop;
+  const auto positions = static_cast<std::size_t>(high - low + 1);
+  const auto prefer = static_cast<std::size_t>(std::clamp<std::int64_t>(nominal - low, 0, high - low));
+  const TSpliceSearch::TMatch match = FSplice->Find(At(natural), At(low), positions, prefer);
+  place = {low + static_cast<std::int64_t>(match.Offset), 0};
+  // The match was made against whole frames of the previous segment's
+  // continuation, which itself lay its fraction between frames.
+  if (match.Similarity >= SteadyTone && place.Start >= HalfTaps + FInputStart) {
+    place.Fraction = previous->Fraction + match.Fraction;
+    if (place.Fraction > 0.5)
+      place.Fraction -= 1, ++place.Start;
+    else if (place.Fraction < -0.5)
+      place.Fraction += 1, --place.Start;
+  }
+  return true;
+}
+
+void TTimeStretch::Lay(const TPlace &place, std::size_t frames, std::vector<float> &output) {
+  const std::size_t ch = FChannels;
+  const auto hop = static_cast<std::int64_t>(FHop);
+  PadTo(place.Start + static_cast<std::int64_t>(frames) + HalfTaps + 1);
+  FNext.resize(frames * ch);
+  Read(place, frames, FNext.data());
+  if (FSegments > 0) {
+    FJoin.resize(FOverlap * ch);
+    Read({FPrevious.Start + hop, FPrevious.Fraction}, FOverlap, FJoin.data());
+    for (std::size_t i = 0; i < FOverlap; ++i) {
+      const float w = FFadeIn[i];
+      for (std::size_t c = 0; c < ch; ++c) {
+        float &to = FNext[i * ch + c];
+        const float from = FJoin[i * ch + c];
+        to = from + w * (to - from);
+      }
+    }
+  }
+  Emit(FNext.data(), frames, output);
+  FPrevious = place;
+  ++FSegments;
+  if (FInputEnd >= 0)
+    return;
+  // Forget input that no later segment can reach.
+  const auto search = static_cast<std::int64_t>(FSearch), segment = static_cast<std::int64_t>(FSegment);
+  const auto next = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
+  const std::int64_t keepFrom = std::min(next - search, FPrevious.Start + hop) - HalfTaps - 1;
+  const std::int64_t drop = keepFrom - FInputStart;
+  if (drop > 4 * segment) {
+    FInput.erase(FInput.begin(), FInput.begin() + drop * static_cast<std::int64_t>(ch));
+    FInputStart += drop;
+  }
+}
+
+bool TTimeStretch::LayAnchored(std::vector<float> &output) {
+  const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
+  // Output position o holds input o - shift from the anchored segment on,
+  // which starts on a segment's place at least an overlap before the anchor.
+  const double shift = FAnchor - static_cast<double>(FInputEnd - 1);
+  const double room = FAnchor - static_cast<double>(FOverlap);
+  if (room < static_cast<double>(hop))
+    return false;
+  const auto anchoredIndex = static_cast<std::uint64_t>(room / static_cast<double>(hop));
+  if (anchoredIndex < FSegments)
+    return false;
+  // The segments up to it, each where it best continues the one before.
+  std::vector<TPlace> places(static_cast<std::size_t>(anchoredIndex - FSegments));
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const TPlace *previous = i > 0 ? &places[i - 1] : FSegments ? &FPrevious : nullptr;
+    if (!Decide(FSegments + i, previous, LastStartBeforeEnd(), true, places[i]))
+      return false;
+  }
+  // Where the last of them would best go on, near the anchored start: the
+  // join there is short of that by shortfall frames, which the joins laid
+  // here share, so that each misses its best by as little.
+  const TPlace last = places.empty() ? FPrevious : places.back();
+  const double anchored = static_cast<double>(anchoredIndex) * static_cast<double>(hop) - shift;
+  std::int64_t low = std::max(static_cast<std::int64_t>(std::llround(anchored)) - search, FInputStart);
+  const std::int64_t high = static_cast<std::int64_t>(std::llround(anchored)) + search;
+  PadTo(high + static_cast<std::int64_t>(FOverlap));
+  const TSpliceSearch::TMatch match =
+      FSplice->FindNearest(At(last.Start + hop), At(low), static_cast<std::size_t>(high - low + 1),
+                           static_cast<std::size_t>(std::llround(anchored) - low), NearlyBest);
+  const double best = static_cast<double>(low + static_cast<std::int64_t>(match.Offset)) + match.Fraction + last.Fraction;
+  const double shortfall = anchored - best;
+  // The first segment stays with the input's first frame.
+  const std::size_t fixed = FSegments == 0 && !places.empty() ? 1 : 0;
+  const double share = shortfall / static_cast<double>(places.size() - fixed + 1);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const double moved = i < fixed ? 0 : share * static_cast<double>(i - fixed + 1);
+    const double position = static_cast<double>(places[i].Start) + places[i].Fraction + moved;
+    Lay(PlaceAt(std::max(position, static_cast<double>(FInputStart))), FHop, output);
+  }
+  const TPlace end = PlaceAt(anchored);
+  if (FOutputFrames < FLimit)
+    Lay(end, static_cast<std::size_t>(FLimit - FOutputFrames), output);
+  return true;
 }
 
 void TTimeStretch::Emit(const float *data, std::size_t frames, std::vector<float> &output) {
@@ -90,30 +286,35 @@ void TTimeStretch::MakeKernel(double fraction, std::vector<float> &kernel) const
   }
 }
 
-void TTimeStretch::Read(std::int64_t start, const std::vector<float> &kernel, std::size_t frames, float *dest) {
+void TTimeStretch::Read(const TPlace &place, std::size_t frames, float *dest) {
   const std::size_t ch = FChannels;
-  const float *from = FInput.data() + (start - FInputStart) * static_cast<std::int64_t>(ch);
-  if (kernel.empty()) {
+  if (place.Fraction == 0 && place.Start >= FInputStart) {
+    const float *from = At(place.Start);
     std::copy(from, from + frames * ch, dest);
     return;
   }
+  MakeKernel(place.Fraction, FKernel);
   // Channel by channel, sixteen frames at a time: four sums side by side keep
-  // the vector unit busy. The lane is padded with silence to whole blocks.
+  // the vector unit busy. The lane is padded with silence to whole blocks,
+  // and before the input's first frame.
   constexpr std::size_t Taps = 2 * HalfTaps, Block = 16;
   const std::size_t blocks = (frames + Block - 1) / Block;
   FLane.resize(blocks * Block + Taps);
   FLaneOut.resize(blocks * Block);
-  from -= (HalfTaps - 1) * ch;
+  const std::int64_t first = place.Start - (HalfTaps - 1);
+  const auto silent = static_cast<std::size_t>(std::clamp<std::int64_t>(FInputStart - first, 0, static_cast<std::int64_t>(frames + Taps - 1)));
+  const float *from = FInput.data() + (first + static_cast<std::int64_t>(silent) - FInputStart) * static_cast<std::int64_t>(ch);
   for (std::size_t c = 0; c < ch; ++c) {
     const std::size_t have = frames + Taps - 1;
-    for (std::size_t n = 0; n < have; ++n)
-      FLane[n] = from[n * ch + c];
+    std::fill(FLane.begin(), FLane.begin() + static_cast<std::ptrdiff_t>(silent), 0.0f);
+    for (std::size_t n = silent; n < have; ++n)
+      FLane[n] = from[(n - silent) * ch + c];
     std::fill(FLane.begin() + static_cast<std::ptrdiff_t>(have), FLane.end(), 0.0f);
     for (std::size_t b = 0; b < blocks; ++b) {
       const float *x = FLane.data() + b * Block;
       __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
       for (std::size_t t = 0; t < Taps; ++t, ++x) {
-        const __m128 k = _mm_set1_ps(kernel[t]);
+        const __m128 k = _mm_set1_ps(FKernel[t]);
         s0 = _mm_add_ps(s0, _mm_mul_ps(k, _mm_loadu_ps(x)));
         s1 = _mm_add_ps(s1, _mm_mul_ps(k, _mm_loadu_ps(x + 4)));
         s2 = _mm_add_ps(s2, _mm_mul_ps(k, _mm_loadu_ps(x + 8)));
@@ -127,77 +328,6 @@ void TTimeStretch::Read(std::int64_t start, const std::vector<float> &kernel, st
     }
     for (std::size_t i = 0; i < frames; ++i)
       dest[i * ch + c] = FLaneOut[i];
-  }
-}
-
-void TTimeStretch::Run(std::vector<float> &output) {
-  const std::size_t ch = FChannels;
-  const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
-  const auto segment = static_cast<std::int64_t>(FSegment);
-  for (;;) {
-    if (FOutputFrames >= FLimit)
-      return;
-    // Input indexes are counted from the start of the input.
-    const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
-    const std::int64_t low = FPrevious < 0 ? 0 : std::max<std::int64_t>(0, nominal - search);
-    const std::int64_t high = FPrevious < 0 ? 0 : nominal + search;
-    const std::int64_t available = FInputStart + static_cast<std::int64_t>(FInput.size() / ch);
-    // The segment's own frames, the overlap the next one matches after them,
-    // and what reading between frames reaches beyond that.
-    if (high + 1 + segment + HalfTaps > available)
-      return;
-    const auto at = [&](std::int64_t index) { return FInput.data() + (index - FInputStart) * static_cast<std::int64_t>(ch); };
-    FNext.resize(FHop * ch);
-    std::int64_t start = 0;
-    if (FPrevious < 0) {
-      Read(0, FKernel, FHop, FNext.data());
-      Emit(FNext.data(), FHop, output);
-    } else {
-      // Where the previous segment's input would have gone on.
-      const std::int64_t natural = FPrevious + hop;
-      const auto positions = static_cast<std::size_t>(high - low + 1);
-      const auto prefer = static_cast<std::size_t>(std::clamp<std::int64_t>(nominal - low, 0, high - low));
-      const TSpliceSearch::TMatch match = FSplice->Find(at(natural), at(low), positions, prefer);
-      start = low + static_cast<std::int64_t>(match.Offset);
-      // The match was made against whole frames of the previous segment's
-      // continuation, which itself lay FFraction between frames.
-      FPreviousKernel.swap(FKernel);
-      const double previousFraction = FFraction;
-      FFraction = 0;
-      if (match.Similarity >= SteadyTone && start >= HalfTaps + FInputStart) {
-        FFraction = previousFraction + match.Fraction;
-        if (FFraction > 0.5)
-          FFraction -= 1, ++start;
-        else if (FFraction < -0.5)
-          FFraction += 1, --start;
-      }
-      if (FFraction == 0)
-        FKernel.clear();
-      else
-        MakeKernel(FFraction, FKernel);
-      FJoin.resize(FOverlap * ch);
-      Read(natural, FPreviousKernel, FOverlap, FJoin.data());
-      Read(start, FKernel, FHop, FNext.data());
-      for (std::size_t i = 0; i < FOverlap; ++i) {
-        const float w = FFadeIn[i];
-        for (std::size_t c = 0; c < ch; ++c) {
-          float &to = FNext[i * ch + c];
-          const float from = FJoin[i * ch + c];
-          to = from + w * (to - from);
-        }
-      }
-      Emit(FNext.data(), FHop, output);
-    }
-    FPrevious = start;
-    ++FSegments;
-    // Forget input that no later segment can reach.
-    const auto next = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
-    const std::int64_t keepFrom = std::min(next - search, FPrevious + hop) - HalfTaps - 1;
-    const std::int64_t drop = keepFrom - FInputStart;
-    if (drop > 4 * segment) {
-      FInput.erase(FInput.begin(), FInput.begin() + drop * static_cast<std::int64_t>(ch));
-      FInputStart += drop;
-    }
   }
 }
 

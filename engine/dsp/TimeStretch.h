@@ -13,8 +13,20 @@
 // interpolation), so that not even a fraction of a frame's phase is lost at
 // the join.
 //
-// The first segment starts at full level; on average output frame t holds
-// input frame t / factor, within the search range.
+// The first segment starts at full level with the input's first frame; on
+// average output frame t holds input frame t / factor, within the search
+// range. Segments never read past the input's end: near it their search
+// range moves back, so that the last of the output repeats what came last,
+// as a stretch does, and never runs into silence.
+//
+// Where audio that is not stretched goes on after the input (Follow), the
+// output is laid so that it meets that audio as the input did: a given
+// output position holds the input's last frame, and the output reads on
+// through the following audio from there. A steady tone cannot keep its
+// phase at every join and still land there; what it lacks is shared out
+// among the last few joins, so that none of them dips. For that the input of
+// the last few segments is held back until the input ends, and an input too
+// short for that many 80 ms segments is laid with shorter ones.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,30 +41,63 @@ public:
   ~TTimeStretch();
   void Reset();
   void Process(const float *input, std::size_t frames, std::vector<float> &output);
-  // Pads with silence until totalOutput frames have come out in all.
+  // The input has ended where following (frames of it) goes on unstretched:
+  // output position at (between frames, at least a segment on) is to hold
+  // the input's last frame. Before Flush.
+  void Follow(const float *following, std::size_t frames, double at);
+  // The input has ended: lays the rest until totalOutput frames have come
+  // out in all.
   void Flush(std::uint64_t totalOutput, std::vector<float> &output);
   std::uint64_t GetOutputFrames() const { return FOutputFrames; }
+  // Frames reading between frames takes from either side of what it reads.
+  static constexpr std::size_t ReadReach = 33;
 
 private:
-  void Run(std::vector<float> &output);
+  // Segments, joins and search of their length at this scale.
+  void Shape(double scale);
+  // An input position: frame Start and a fraction of a frame (-0.5..0.5).
+  struct TPlace {
+    std::int64_t Start = 0;
+    double Fraction = 0;
+  };
+  static TPlace PlaceAt(double position);
+  // Where segment k best continues previous (none for the first), searched
+  // around its nominal start and no later than last; false when the input
+  // does not reach that far yet (or, at its end, is too short).
+  bool Decide(std::uint64_t k, const TPlace *previous, std::int64_t last, bool atEnd, TPlace &place);
+  // Lays segment FSegments at place, frames long, joined to the previous one.
+  void Lay(const TPlace &place, std::size_t frames, std::vector<float> &output);
+  // Lays the last segments so that output position FAnchor holds the input's
+  // last frame; false when the input is too short for that.
+  bool LayAnchored(std::vector<float> &output);
   void Emit(const float *data, std::size_t frames, std::vector<float> &output);
-  // Frames [start + fraction, + frames) of the input into dest, interleaved.
-  void Read(std::int64_t start, const std::vector<float> &kernel, std::size_t frames, float *dest);
+  // Frames [place, + frames) of the input into dest, interleaved.
+  void Read(const TPlace &place, std::size_t frames, float *dest);
   void MakeKernel(double fraction, std::vector<float> &kernel) const;
+  const float *At(std::int64_t index) const;
+  std::int64_t Available() const;
+  // The latest start a segment may have so that it reads nothing past the
+  // input's end.
+  std::int64_t LastStartBeforeEnd() const;
+  // Silence after what the input holds, so that reads up to frame index end.
+  void PadTo(std::int64_t end);
 
-  int FChannels;
+  int FChannels, FSampleRate;
+  double FFactor;
   std::size_t FSegment, FOverlap, FHop, FSearch;
   double FInputHop;                     // input frames per output hop
+  std::int64_t FReserve;                // input held back for laying the end
   std::vector<float> FFadeIn;           // the cross-fade's rising weights
   std::unique_ptr<TSpliceSearch> FSplice;
   std::vector<float> FInput;            // interleaved, from FInputStart on
   std::int64_t FInputStart = 0;         // input index of FInput[0]
+  std::int64_t FInputEnd = -1;          // once the input has ended: where
+  double FAnchor = -1;                  // output position of the last input frame; <0: none
   std::vector<float> FJoin, FNext;      // the previous segment's continuation; the new one
-  std::vector<float> FKernel, FPreviousKernel; // interpolation between frames; empty: none
+  std::vector<float> FKernel;           // reading between frames
   std::vector<float> FLane, FLaneOut;   // one channel being interpolated
   std::uint64_t FSegments = 0;          // segments laid down
-  std::int64_t FPrevious = -1;          // input start of the last segment
-  double FFraction = 0;                 // and where between frames it lies
+  TPlace FPrevious;                     // where the last segment started
   std::uint64_t FOutputFrames = 0, FLimit = UINT64_MAX;
 };
 

@@ -84,7 +84,8 @@ TdxBarApplicationMenuButton::TdxBarApplicationMenuButton(TCollection* Collection
   FInternalItem = CreateObjectLink(Internal);
   Internal->SetVisible(ivNever);
   Internal->OnClick = Bind(this, &TdxBarApplicationMenuButton::InternalItemClick);
-  BarDesignControllerInstance()->AddInternalItem(Internal, nullptr);
+  // The item lives with this button, not with the controller's passing items.
+  BarDesignControllerInstance()->RegisterInternalItem(Internal);
   FNotifyList->OnComponentListChanged = Bind(this, &TdxBarApplicationMenuButton::ItemChanged);
 }
 

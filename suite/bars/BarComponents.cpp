@@ -185,6 +185,11 @@ void TdxBarGroup::SetParentComponent(TComponent* Value) {
   if (auto* M = dynamic_cast<TdxBarManager*>(Value)) M->AddGroup(this);
 }
 
+void TdxBarGroup::ReadState(TReader* Reader) {
+  TdxBarComponent::ReadState(Reader);
+  if (auto* M = dynamic_cast<TdxBarManager*>(Reader->GetParent()); M && M != GetBarManager()) SetParentComponent(M);
+}
+
 void TdxBarGroup::SetName(const std::string& NewName) {
   TdxBarComponent::SetName(NewName);
   Changed(false);

@@ -121,6 +121,8 @@ public:
   bool HasParent() const override { return GetBarManager() != nullptr; }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
+  // A group read as a manager's child joins that manager's groups.
+  void ReadState(TReader* Reader) override;
   void SetName(const std::string& NewName) override;
 
 protected:

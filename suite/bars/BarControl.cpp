@@ -100,6 +100,18 @@ TCustomdxBarControl::~TCustomdxBarControl() { ClearLinksToObject(this); }
 
 void TCustomdxBarControl::BeforeDestruction() {
   FBeingDestroyed = true;
+  // Neither the menu open from this window nor the window this one was opened
+  // from keeps a pointer to it: the open menu lets go of it first and then
+  // closes alone, and the opener forgets it.
+  if (TCustomdxBarControl* Child = FChildBar) {
+    FChildBar = nullptr;
+    if (IsBarControlAlive(Child) && Child->GetParentBar() == this) {
+      Child->SetParentBar(nullptr);
+      if (!Child->IsBeingDestroyed()) Child->CloseBar();
+    }
+  }
+  if (TCustomdxBarControl* Parent = FParentBar; Parent && IsBarControlAlive(Parent) && Parent->GetChildBar() == this)
+    Parent->SetChildBar(nullptr);
   if (FActive) SetActive(false);
   if (FBarManager) {
     if (FBarManager->IsMouseLeaveTracked(this)) FBarManager->UntrackMouseLeave(this);
@@ -142,6 +154,20 @@ void TCustomdxBarControl::ShadowFollowsWindow(const WINDOWPOS& Pos) {
 TdxBarAccessibilityHelper* TCustomdxBarControl::GetIAccessibilityHelper() {
   if (!FHelper) FHelper.reset(TdxBarAccessibilityHelperClass(AccessibilityHelperClass()).Create(this));
   return FHelper.get();
+}
+
+void TCustomdxBarControl::UpdateControlStyle() {
+  TControlStyle Style = GetControlStyle();
+  if (FBarManager && FBarManager->GetEffectiveStyle() == bmsStandard && !FBarManager->IsCustomizing())
+    Style.Exclude(csDoubleClicks);
+  else
+    Style.Include(csDoubleClicks);
+  SetControlStyle(Style);
+}
+
+void TCustomdxBarControl::UpdateControlStyles(TdxBarManager* Manager) {
+  for (TCustomdxBarControl* W : LiveBarControls())
+    if (IsBarControlAlive(W) && W->GetBarManager() == Manager) W->UpdateControlStyle();
 }
 
 bool TCustomdxBarControl::IsBarsUpdateLocked() { return FBarManager && FBarManager->IsBarsUpdateLocked(); }

@@ -95,7 +95,15 @@ public:
   void BeforeDestruction() override;
 
   TdxBarManager* GetBarManager() const { return FBarManager; }
-  void SetBarManager(TdxBarManager* Value) { FBarManager = Value; }
+  void SetBarManager(TdxBarManager* Value) {
+    FBarManager = Value;
+    UpdateControlStyle();
+  }
+  // Double clicks reach the window unless its manager draws in the Standard style
+  // and is not customizing; there a quick second click is a second press.
+  void UpdateControlStyle();
+  // The same for every live window of Manager, after its style or customizing changed.
+  static void UpdateControlStyles(TdxBarManager* Manager);
   TdxBarItemLinks* GetItemLinks() const { return FItemLinks; }
   // The window takes the links it shows (the links own the window).
   virtual void AssignItemLinks(TdxBarItemLinks* Links) { FItemLinks = Links; }

@@ -56,6 +56,10 @@ void TdxBarDesignController::CloseQuickControl() {
 void TdxBarDesignController::AddInternalItem(TComponent* Item, TComponentList* List) {
   if (!Item) return;
   (List ? List : FInternalItems)->Add(Item);
+  RegisterInternalItem(Item);
+}
+
+void TdxBarDesignController::RegisterInternalItem(TComponent* Item) {
   // The item does not count among its manager's items.
   if (auto* BarItem = dynamic_cast<TdxBarItem*>(Item); BarItem && BarItem->GetBarManager())
     BarItem->GetBarManager()->RemoveItem(BarItem);

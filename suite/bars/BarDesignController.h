@@ -50,6 +50,9 @@ public:
   // Items a popup or a bar made for itself: joined to List, or to the controller's
   // own list when List is null, and taken off their manager's item list.
   void AddInternalItem(TComponent* Item, TComponentList* List);
+  // An internal item its maker keeps and frees itself: only taken off its
+  // manager's item list, so that clearing the controller's list leaves it.
+  void RegisterInternalItem(TComponent* Item);
   // Frees the controller's own internal items; an open toolbars popup that shows
   // some of them is closed first.
   void ClearInternalItems();

@@ -600,8 +600,11 @@ LRESULT CALLBACK BarKeyboardHook(int Code, WPARAM Key, LPARAM KeyData) {
   LRESULT Result = 0;
   std::exception_ptr Error;
   if (Code == HC_NOREMOVE) {
-  } else if (Code < 0 || Key == VK_PROCESSKEY) {
+  } else if (Code < 0) {
     // Negative codes belong to the next hook alone, whatever the caption buttons hold.
+  } else if (Key == VK_PROCESSKEY) {
+    // The input method's keys are not the bars', but a held caption button takes every key.
+    if (Hooks.CaptionButtonCapture) Result = 1;
   } else if (IsOfferedAgain(Key, KeyData)) {
     // The key already went to the bars: the dialog it opened must not get it too.
     Result = 1;

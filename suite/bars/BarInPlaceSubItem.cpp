@@ -9,6 +9,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/ObjectLinks.h"
 
 SONVELT_PUBLISHED(TdxBarInPlaceSubItem, P) {
   P.Boolean("Expanded", &TdxBarInPlaceSubItem::GetExpanded, &TdxBarInPlaceSubItem::SetExpanded).Default(false);
@@ -108,9 +109,13 @@ void TdxBarInPlaceSubItemControl::ClickControl(bool ByMouse, char Key) {
   int Index = Window->GetSelectedLink() == Link && Link ? Link->GetIndex() : -1;
   TdxBarItemLink* Source = Link ? Link->GetSourceLink() : nullptr;
   if (!Item) return;
+  // The click handler may free the item, or the menu it stands in.
+  TcxObjectLinkGuard ItemAlive(Item), WindowAlive(Window);
   Item->DoClick();
+  if (!ItemAlive.Alive()) return;
   // Toggling rebuilds the window and its controls, this one among them.
   Item->SetExpanded(!Item->GetExpanded());
+  if (!WindowAlive.Alive() || Window->GetItemLinks() != Links) return;
   if (Index >= 0 && Links && Index < Links->GetCount()) {
     TdxBarItemLink* Now = Links->GetLink(Index);
     if (Now->GetSourceLink() == Source && Now->GetControl()) Window->SetSelectedLink(Now);

@@ -1,9 +1,11 @@
 #include "suite/bars/BarItemControl.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "framework/Action.h"
 #include "framework/Bitmap.h"
+#include "framework/Exceptions.h"
 #include "framework/Font.h"
 #include "framework/ImageList.h"
 #include "suite/bars/BarAccessibility.h"
@@ -428,12 +430,15 @@ void TdxBarItemControl::ExecuteClick(bool ByMouse) {
   TdxBarItemLink* Source = Own ? Own->GetSourceLink() : nullptr;
   TdxBarItem* Item = LinkedItem();
   bool Clickable = IsClickable(), Closes = ClosesMenusOnClick();
+  // A failure to note the use must not stop the click: it is reported once the
+  // click has run.
+  std::exception_ptr NotingFailed;
   if (Closes) {
-    // A failure to note the use must not stop the click.
     try {
       if (Source) RegisterClickedLinkUse(Source);
       if (Own && Own != Source) RegisterClickedLinkUse(Own);
     } catch (...) {
+      NotingFailed = std::current_exception();
     }
   }
   TcxObjectLinkGuard Self(this);
@@ -447,6 +452,13 @@ void TdxBarItemControl::ExecuteClick(bool ByMouse) {
     if (ItemAlive.Alive()) SetItemClickLink(Item, nullptr);
   }
   if (Unclick && Self.Alive()) SetPressed(false);
+  if (NotingFailed) {
+    try {
+      std::rethrow_exception(NotingFailed);
+    } catch (...) {
+      ReportException(nullptr);
+    }
+  }
 }
 
 void TdxBarItemControl::ActiveBarMouseDown(bool WasSelected, bool& Handled) {

@@ -503,11 +503,11 @@ void TdxBarItemLink::SaveLayout(TCustomIniFile* Store, const std::string& Base, 
 bool TdxBarItemLink::LoadLayout(TCustomIniFile* Store, const std::string& Base, bool Registry, int Number) {
   std::string S = LayoutSectionName(Base, Registry, Number);
   TdxBarManager* M = GetBarManager();
-  if (Store->ValueExists(S, "ItemName")) {
-    TdxBarItem* Item = M ? M->ItemByName(Store->ReadString(S, "ItemName", "")) : nullptr;
-    if (!Item) return false;
-    SetItem(Item);
-  }
+  // A section that names no item of the manager (also one that names none) is no link.
+  std::string Name = Store->ReadString(S, "ItemName", "");
+  TdxBarItem* Item = M && !Name.empty() ? M->ItemByName(Name) : nullptr;
+  if (!Item) return false;
+  SetItem(Item);
   FBeginGroup = Store->ReadBool(S, "BeginGroup", false);
   std::uint8_t Define = 0;
   std::string Text = Registry ? std::string() : Store->ReadString(S, "UserDefine", "");
@@ -1047,6 +1047,12 @@ TCustomdxBarControl* TdxBarItemLinks::CreateBarControl() {
 }
 
 void TdxBarItemLinks::DestroyBarControl() {
+  // A menu still open closes as any menu does before it goes (an item freed
+  // while its menu shows): its opener and the windows it was opened from hear of
+  // it and let go of it.
+  if (TCustomdxBarControl* Open = FBarControl;
+      Open && !Open->IsBeingDestroyed() && Open->HandleAllocated() && IsWindowVisible(Open->GetHandle()))
+    Open->CloseBar();
   TCustomdxBarControl* Window = FBarControl;
   FBarControl = nullptr;
   if (Window) {

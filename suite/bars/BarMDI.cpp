@@ -11,6 +11,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/cxCanvas.h"
 
 namespace {
@@ -177,7 +178,12 @@ void TSystemMenuSubItemControl::DblClick() {
   auto* Item = dynamic_cast<TSystemMenuSubItem*>(LinkedItem());
   HWND Child = Item ? Item->GetChildWnd() : nullptr;
   TdxBarSubItemControl::DblClick();
-  if (TCustomdxBarControl* W = GetParent()) W->CloseBar();
+  // The menu the first click opened closes with the bar: the child's close may
+  // take this item and its menu with it.
+  TcxObjectLinkGuard Alive(this);
+  if (TCustomdxBarControl* Menu = DropDownWindow(); Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle()))
+    Menu->CloseBar();
+  if (TCustomdxBarControl* W = Alive.Alive() ? GetParent() : nullptr) W->CloseBar();
   if (!Child) return;
   // No default entry answers -1: then there is nothing to send.
   UINT Default = GetMenuDefaultItem(PreparedSystemMenu(Child), FALSE, 0);

@@ -607,6 +607,7 @@ void TdxBarManager::StyleChanged() {
   FChangingStyle = true;
   try {
     CreatePainter();
+    TCustomdxBarControl::UpdateControlStyles(this);
     if (FBars) {
       for (int I = 0; I < FBars->NumberOfItems(); ++I)
         if (TCustomdxBarControl* W = FBars->GetBar(I)->GetBarControl()) W->RefreshAfterStyleChange();
@@ -955,7 +956,11 @@ void TdxBarManager::DefineProperties(TFiler* Filer) {
 }
 
 void TdxBarManager::ReadBarsProperty(TReader* Reader) {
-  Reader->ReadListBegin();
+  // Older forms kept the bars as a collection: items, each perhaps led by its index.
+  if (Reader->NextValue() == vaCollection)
+    Reader->ReadValue();
+  else
+    Reader->ReadListBegin();
   for (int N = 0; !Reader->EndOfList(); ++N) {
     if (Reader->NextValue() == vaInt8 || Reader->NextValue() == vaInt16 || Reader->NextValue() == vaInt32)
       Reader->ReadInteger();

@@ -443,6 +443,7 @@ void TdxBarManager::SetCustomizing(bool Value) {
     }
   }
   FCustomizing = Value;
+  TCustomdxBarControl::UpdateControlStyles(this);
   for (int I = 0; I < FBars->NumberOfItems(); ++I) {
     TdxBar* Bar = FBars->GetBar(I);
     if (TdxBarItemLinks* Links = Bar->GetItemLinks()) Links->RefreshLinkLists();

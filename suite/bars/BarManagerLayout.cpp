@@ -128,9 +128,12 @@ void TdxBarManager::ReadLayout(TCustomIniFile* Store, const std::string& Base, b
         if (!Store->ReadBool(Items, ItemByIndex(I)->GetName(), false)) FNewItems->Add(ItemByIndex(I)->GetName());
     }
     if (BarCount > 0) {
+      // Out of their rows too: each bar then finds its stored row, not one that
+      // another bar's old row shifted to.
       for (int I = 0; I < FBars->NumberOfItems(); ++I) {
         TdxBar* Bar = FBars->GetBar(I);
         Bar->SetVisible(false);
+        Bar->RemoveFromDockRow(true);
       }
       for (int N = 0; N < BarCount; ++N) {
         TdxBar* Bar = N < FBars->NumberOfItems() ? FBars->GetBar(N) : FBars->Add();

@@ -1,6 +1,7 @@
 // The manager's handling of its form's messages (handed over by the call-window
 // hook), activation of floating bars, and the delayed item hints.
 #include "framework/Application.h"
+#include "framework/Exceptions.h"
 #include "framework/Form.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomization.h"
@@ -418,6 +419,8 @@ void TdxBarManager::ForgetBarToRestore(TdxBar* Bar) {
 int TdxBarManager::BarsToRestoreCount() const { return FBarsToRestore ? FBarsToRestore->GetCount() : 0; }
 
 TdxBar* TdxBarManager::BarToRestoreByIndex(int Index) const {
+  // No list reads as an empty one.
+  if (!FBarsToRestore) throw EListError("List index out of bounds (%d)", {Index});
   return static_cast<TdxBar*>(FBarsToRestore->GetItem(Index));
 }
 

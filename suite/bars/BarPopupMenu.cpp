@@ -103,6 +103,11 @@ void TdxBarCustomPopupMenu::SetUseOwnFont(bool Value) {
   FInternalFontChange = false;
 }
 
+void TdxBarCustomPopupMenu::BeforeDestruction() {
+  if (FItemLinks) FItemLinks->DestroyBarControl();
+  TdxBarComponent::BeforeDestruction();
+}
+
 TdxBarCustomPopupMenu::~TdxBarCustomPopupMenu() {
   // The popup loop watches the menu through a weak link.
   ClearLinksToObject(this);

@@ -23,6 +23,8 @@ class TdxBarCustomPopupMenu : public TdxBarComponent,
 public:
   explicit TdxBarCustomPopupMenu(TComponent* AOwner);
   ~TdxBarCustomPopupMenu() override;
+  // A menu freed while it shows closes first, while it is whole.
+  void BeforeDestruction() override;
 
   TdxBarItemLinks* GetItemLinks() override { return FItemLinks.get(); }
   // A popup menu is always enabled and visible; it shows when asked to.

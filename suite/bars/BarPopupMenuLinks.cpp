@@ -6,6 +6,7 @@
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/common/ObjectLinks.h"
 
 // ---- TdxBarPopupMenuLink
 
@@ -17,7 +18,7 @@ SONVELT_PUBLISHED(TdxBarPopupMenuLink, P) {
   P.Event("OnAction", &TdxBarPopupMenuLink::OnAction);
 }
 
-TdxBarPopupMenuLink::~TdxBarPopupMenuLink() = default;
+TdxBarPopupMenuLink::~TdxBarPopupMenuLink() { ClearLinksToObject(this); }
 
 void TdxBarPopupMenuLink::BeforeDestruction() {
   // The control gets its own window procedure back before the link goes.
@@ -36,6 +37,13 @@ void TdxBarPopupMenuLink::SetControl(TControl* Value) {
   TdxBarManager* M = OwningManager();
   if (Value && !IsControlOfManagerForm(M, Value)) Value = nullptr;
   if (Value == FControl) return;
+  // Left while its menu shows (the menu's command freed the control or the link):
+  // the control gets its own handler back now, as nothing may reach this link later.
+  if (TContextPopupEvent Own = Bind(this, &TdxBarPopupMenuLink::LinkContextPopup);
+      FControl && FControl->OnContextPopup == Own) {
+    FControl->OnContextPopup = FPrevContextPopup;
+    FPrevContextPopup = nullptr;
+  }
   FHook.Remove();
   FControl = Value;
   if (!Value) return;
@@ -75,15 +83,21 @@ void TdxBarPopupMenuLink::LinkWndProc(TMessage& Message) {
   FPrevContextPopup = FControl->OnContextPopup;
   FControl->OnContextPopup = Own;
   TControl* Control = FControl;
+  // The menu's command may free the control, this link or its manager; leaving
+  // the control (SetControl) then gave it its handler back.
+  TcxObjectLinkGuard Alive(this);
+  auto Restore = [&] {
+    if (!Alive.Alive() || FControl != Control) return;
+    Control->OnContextPopup = FPrevContextPopup;
+    FPrevContextPopup = nullptr;
+  };
   try {
     FHook.CallPrevious(Message);
   } catch (...) {
-    Control->OnContextPopup = FPrevContextPopup;
-    FPrevContextPopup = nullptr;
+    Restore();
     throw;
   }
-  Control->OnContextPopup = FPrevContextPopup;
-  FPrevContextPopup = nullptr;
+  Restore();
 }
 
 void TdxBarPopupMenuLink::LinkContextPopup(TObject* Sender, POINT MousePos, bool& Handled) {

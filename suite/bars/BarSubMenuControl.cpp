@@ -1087,9 +1087,15 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
       if (Selected) Selected->Click(false);
       return;
     case VK_MENU:
-    case VK_F10:
       CloseBar();
       return;
+    case VK_F10:
+      // F10 is the menu key only where the manager makes it so.
+      if (TdxBarManager* M = GetBarManager(); M && M->GetUseF10ForMenu()) {
+        CloseBar();
+        return;
+      }
+      break;
     default:
       break;
   }

@@ -793,8 +793,8 @@ void TdxBar::LoadLayout(TCustomIniFile* Store, const std::string& Base, bool Rea
   if (!ReadProperties) return;
   try {
     SetCaption(Store->ReadString(S, "Caption", FCaption));
-    if (Store->ValueExists(S, "DockedDockControl"))
-      SetDockedDockControl(FBarManager->ResolveDockControlPath(Store->ReadString(S, "DockedDockControl", "")));
+    // No stored site: the bar last docked on the form's edge.
+    SetDockedDockControl(FBarManager->ResolveDockControlPath(Store->ReadString(S, "DockedDockControl", "")));
     auto Style = [](int V) { return static_cast<TdxBarDockingStyle>(std::clamp(V, 0, 4)); };
     SetDockedDockingStyle(Style(Store->ReadInteger(S, "DockedDockingStyle", FDockedDockingStyle)));
     SetDockedLeft(Store->ReadInteger(S, "DockedLeft", FDockedLeft));

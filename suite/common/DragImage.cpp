@@ -49,9 +49,18 @@ void TcxSizeFrame::PlaceAt(const RECT& R) {
 
 void TcxSizeFrame::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TcxCustomDragImage::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (!HandleAllocated()) return;
+  if (HandleAllocated()) ShapeWindow();
+}
+
+// A frame placed before it had a window is shaped as the window is made.
+void TcxSizeFrame::CreateWnd() {
+  TcxCustomDragImage::CreateWnd();
+  if (!FRegion->IsEmpty()) ShapeWindow();
+}
+
+void TcxSizeFrame::ShapeWindow() {
   // Too small for a hole: solid, and no ring of an earlier size left behind.
-  if (2 * FFrameWidth >= AWidth || 2 * FFrameWidth >= AHeight) {
+  if (2 * FFrameWidth >= GetWidth() || 2 * FFrameWidth >= GetHeight()) {
     ApplyRegion();
     return;
   }

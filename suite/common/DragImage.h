@@ -31,9 +31,13 @@ public:
   int GetFrameWidth() const { return FFrameWidth; }
 
 protected:
+  void CreateWnd() override;
   void Paint() override;
 
 private:
+  // Hollows the region to a frame of the window's size, when that leaves a hole,
+  // and gives it to the window.
+  void ShapeWindow();
   void ApplyRegion();
   int FFrameWidth;
   TOwned<TcxRegion> FRegion;

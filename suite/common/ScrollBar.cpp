@@ -254,7 +254,7 @@ void TcxScrollBar::ThemeChanged() {
   if (GetParent()) GetParent()->Realign();
 }
 
-void TcxScrollBar::InternalScroll(TScrollCode ScrollCode) {
+bool TcxScrollBar::InternalScroll(TScrollCode ScrollCode) {
   int NewPos = FPosition;
   switch (ScrollCode) {
     case scLineUp: NewPos -= FSmallChange; break;
@@ -266,9 +266,12 @@ void TcxScrollBar::InternalScroll(TScrollCode ScrollCode) {
     default: break;
   }
   NewPos = std::clamp(NewPos, FMin, FMax);
+  // The scroll and change handlers may free the bar.
+  TcxObjectLinkGuard Alive(this);
   FireScroll(ScrollCode, NewPos);
+  if (!Alive.Alive()) return false;
   NewPos = std::clamp(NewPos, FMin, FMax);
-  if (NewPos == FPosition) return;
+  if (NewPos == FPosition) return true;
   if (ScrollCode == scTrack) {
     // Tracking moves the bar without a change notice; the end of the drag brings it.
     FPosition = NewPos;
@@ -277,11 +280,12 @@ void TcxScrollBar::InternalScroll(TScrollCode ScrollCode) {
   } else {
     SetPosition(NewPos);
   }
+  return Alive.Alive();
 }
 
-void TcxScrollBar::StepPressedPart() {
+bool TcxScrollBar::StepPressedPart() {
   static const TScrollCode Codes[] = {scEndScroll, scLineUp, scLineDown, scEndScroll, scPageUp, scPageDown};
-  InternalScroll(Codes[FPressedPart]);
+  return InternalScroll(Codes[FPressedPart]);
 }
 
 void TcxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -294,12 +298,9 @@ void TcxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     FDownPoint = POINT{X, Y};
     FSavePosition = FPosition;
     FSaveThumbStart = POINT{FViewInfo->ThumbRect.left, FViewInfo->ThumbRect.top};
-    InternalScroll(scTrack);
+    if (!InternalScroll(scTrack)) return;
   } else {
-    // A scroll handler may free the bar.
-    TcxObjectLinkGuard Alive(this);
-    StepPressedPart();
-    if (!Alive.Alive()) return;
+    if (!StepPressedPart()) return;
     FTimer->SetInterval(FirstRepeatDelay);
     FTimer->SetEnabled(true);
   }
@@ -312,9 +313,7 @@ void TcxScrollBar::TimerTick(TObject*) {
     return;
   }
   FTimer->SetInterval(RepeatInterval);
-  TcxObjectLinkGuard Alive(this);
-  StepPressedPart();
-  if (!Alive.Alive()) return;
+  if (!StepPressedPart()) return;
   POINT Cursor;
   GetCursorPos(&Cursor);
   FTimer->SetEnabled(HitTest(ScreenToClient(Cursor)) == FPressedPart);
@@ -346,7 +345,7 @@ void TcxScrollBar::TrackThumb(POINT P) {
     const int NewPos = PositionFromThumb();
     if (NewPos != FPosition) {
       FPosition = NewPos;
-      InternalScroll(scTrack);
+      if (!InternalScroll(scTrack)) return;
     }
     // The thumb follows the mouse, not the rounded position.
     if (Horizontal) V.ThumbRect.left = Start, V.ThumbRect.right = Start + Length;
@@ -355,7 +354,7 @@ void TcxScrollBar::TrackThumb(POINT P) {
     else V.PageUpRect.bottom = Start, V.PageDownRect.top = Start + Length;
   } else if (FPosition != FSavePosition) {
     FPosition = FSavePosition;
-    InternalScroll(scTrack);
+    if (!InternalScroll(scTrack)) return;
     V.CalculateThumb();
   } else {
     V.CalculateThumb();
@@ -379,30 +378,31 @@ void TcxScrollBar::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TcxScrollBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  CancelScroll();
+  if (!CancelScroll()) return;
   FHotPart = HitTest(POINT{X, Y});
   Repaint();
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
-void TcxScrollBar::CancelScroll() {
-  if (FPressedPart == sppNone) return;
+bool TcxScrollBar::CancelScroll() {
+  if (FPressedPart == sppNone) return true;
   if (FPressedPart == sppThumb) {
     FPosition = PositionFromThumb();
-    InternalScroll(scPosition);
+    if (!InternalScroll(scPosition)) return false;
   }
   FTimer->SetEnabled(false);
   FPressedPart = FHotPart = sppNone;
-  InternalScroll(scEndScroll);
+  if (!InternalScroll(scEndScroll)) return false;
   FViewInfo->CalculateThumb();
   Invalidate();
+  return true;
 }
 
 void TcxScrollBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_CANCELMODE:
-      CancelScroll();
+      if (!CancelScroll()) return;
       break;
     case CN_HSCROLL:
     case CN_VSCROLL:
@@ -415,11 +415,11 @@ void TcxScrollBar::Dispatch(TMessage& Message) {
       return;
     case CM_ENABLEDCHANGED:
       FViewInfo->Recalculate();
-      if (!GetEnabled()) CancelScroll();
+      if (!GetEnabled() && !CancelScroll()) return;
       // Inherited too: the window itself is disabled, so it takes no clicks.
       break;
     case CM_VISIBLECHANGED:
-      if (!GetVisible()) CancelScroll();
+      if (!GetVisible() && !CancelScroll()) return;
       break;
     case CM_PARENTCTL3DCHANGED:
       // The parent's value is asked for, and goes through the skin rule.

@@ -110,9 +110,10 @@ protected:
   virtual TClassOf<TcxScrollBarViewInfo> ViewInfoClass() const { return TcxScrollBarViewInfo::StaticClass(); }
   virtual void PaintParts(TcxCanvas* Canvas);
   virtual void FireScroll(TScrollCode ScrollCode, int& ScrollPos) { OnScroll(this, ScrollCode, ScrollPos); }
-  void InternalScroll(TScrollCode ScrollCode);
-  // Ends arrow repeat or thumb tracking.
-  void CancelScroll();
+  // False when a handler freed the bar: the caller then touches nothing of it.
+  bool InternalScroll(TScrollCode ScrollCode);
+  // Ends arrow repeat or thumb tracking; false as InternalScroll.
+  bool CancelScroll();
 
 private:
   void TimerTick(TObject* Sender);
@@ -121,7 +122,7 @@ private:
   void UpdateMinThumbLength();
   void ApplyCtl3D();
   void RecalculateAndRepaint();
-  void StepPressedPart();
+  bool StepPressedPart();
   void TrackThumb(POINT P);
   int PositionFromThumb() const;
   bool IsLineOrPagePart(TcxScrollBarPaintPart Part) const { return Part != sppNone && Part != sppThumb; }

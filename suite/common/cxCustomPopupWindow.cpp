@@ -1,6 +1,7 @@
 #include "suite/common/cxCustomPopupWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/Application.h"
 #include "framework/Screen.h"
@@ -43,13 +44,21 @@ TSuiteUnit Unit(
 
 class TCounterGuard {
 public:
-  explicit TCounterGuard(int& Counter) : FCounter(Counter) { ++FCounter; }
-  ~TCounterGuard() { --FCounter; }
+  // Holder: the object the counter lives in, when a handler may free it meanwhile;
+  // the counter of a freed holder is left alone.
+  explicit TCounterGuard(int& Counter, TObject* Holder = nullptr) : FCounter(Counter) {
+    if (Holder) FHolder.emplace(Holder);
+    ++FCounter;
+  }
+  ~TCounterGuard() {
+    if (!FHolder || FHolder->Alive()) --FCounter;
+  }
   TCounterGuard(const TCounterGuard&) = delete;
   TCounterGuard& operator=(const TCounterGuard&) = delete;
 
 private:
   int& FCounter;
+  std::optional<TcxObjectLinkGuard> FHolder;
 };
 
 class TFlagGuard {
@@ -309,7 +318,7 @@ bool PopupMouseDecision(UINT Message, const MOUSEHOOKSTRUCT& Info) {
         if (OnOwner) P->FJustClosed = P->PassClickThrough(Window, Message, Pt, CurrentShiftState());
         {
           TFlagGuard ShowingGuard(Showing);
-          TCounterGuard Lock(P->FClosingLock);
+          TCounterGuard Lock(P->FClosingLock, P);
           if (!OnOwner && Pass) Pass = !P->PassClickThrough(Window, Message, Pt, CurrentShiftState());
           P->CloseUp();
         }
@@ -444,10 +453,14 @@ void TcxCustomPopupWindow::CloseUp() {
   if (!IsListed()) return;
   TCounterGuard Closing(ClosingCounter);
   std::erase(Popups, this);
+  // The closing and closed handlers may free the popup.
+  TcxObjectLinkGuard Alive(this);
   DoClosing();
+  if (!Alive.Alive()) return;
   if (HandleAllocated()) ShowWindow(GetHandle(), SW_HIDE);
   Hide();
   DoClosed();
+  if (!Alive.Alive()) return;
   if (HandleAllocated() && GetCapture() && WindowBelongsTo(GetCapture(), this, true)) SetCaptureControl(nullptr);
   if (!Popups.empty() || !FOwnerControl) return;
   TCustomForm* Form = ::GetParentForm(FOwnerControl);
@@ -569,11 +582,13 @@ void TcxCustomPopupWindow::WndProc(TMessage& Message) {
       }
       break;
     case DXM_POPUPCLOSE: {
+      // Taken first: a close handler may free the popup.
+      const HWND Owner = WindowOf(FOwnerControl);
       {
-        TCounterGuard Lock(FClosingLock);
+        TCounterGuard Lock(FClosingLock, this);
         CloseUp();
       }
-      if (HWND Owner = WindowOf(FOwnerControl)) SendMessageW(Owner, WM_SETFOCUS, 0, 0);
+      if (Owner) SendMessageW(Owner, WM_SETFOCUS, 0, 0);
       return;
     }
     case DXM_POPUPRESHOW: ShowPopup(FFocusedControl); return;

@@ -163,6 +163,8 @@ float Lanczos3Kernel(float X) {
 
 TContributorList BuildContributors(int SourceCount, int DestCount, float Scale) {
   TContributorList list(static_cast<size_t>(std::max(DestCount, 0)));
+  // Without source pixels there is nothing to take, and no index to reflect onto.
+  if (SourceCount <= 0) return list;
   const float width = Scale >= 1 ? 1.0f : 1.0f / Scale;
   const float support = 3 * width;
   for (int i = 0; i < DestCount; ++i) {

@@ -280,53 +280,64 @@ void TdxCustomNavBar::LoadLayoutFromIniFile(TCustomIniFile* Ini, bool LoadStyles
           G->DetachControl();
         }
       }
-      int N = Ini->ReadInteger("Layout", "GroupCount", 0);
-      for (int I = 0; I < N; ++I) {
-        std::string S = Section("Group", I);
-        auto* G = FindOrAdd<TdxNavBarGroup>(FGroups.get(), Ini->ReadString(S, "Name", ""),
-                                            Ini->ReadString(S, "Caption", ""));
-        G->SetCaption(Ini->ReadString(S, "Caption", G->GetCaption()));
-        G->SetExpanded(Ini->ReadBool(S, "Expanded", G->GetExpanded()));
-        G->SetHint(Ini->ReadString(S, "Hint", G->GetHint()));
-        G->SetLargeImageIndex(Ini->ReadInteger(S, "LargeImageIndex", G->GetLargeImageIndex()));
-        G->SetLinksUseSmallImages(Ini->ReadBool(S, "LinksUseSmallImages", G->GetLinksUseSmallImages()));
-        G->ClearLinks();
-        int Links = Ini->ReadInteger(S, "LinkCount", 0);
-        for (int K = 0; K < Links; ++K) {
-          int Index = Ini->ReadInteger(S, "Link" + std::to_string(K) + "ItemIndex", -1);
-          if (Index >= 0 && Index < FItems->Count()) G->CreateLink(FItems->Items(Index));
+      // Every control taken off its group goes back to it, or is freed, however the load ends.
+      auto GiveBack = [&Controls] {
+        for (auto& [G, C] : Controls) {
+          if (G->GetUseControl() && !G->GetControl()) G->AttachControl(C);
+          else Free(C);
         }
-        G->SetSelectedLinkIndex(Ini->ReadInteger(S, "SelectedLinkIndex", G->GetSelectedLinkIndex()));
-        G->SetShowAsIconView(Ini->ReadBool(S, "ShowAsIconView", G->GetShowAsIconView()));
-        G->SetShowExpandButton(Ini->ReadBool(S, "ShowExpandButton", G->GetShowExpandButton()));
-        G->SetSmallImageIndex(Ini->ReadInteger(S, "SmallImageIndex", G->GetSmallImageIndex()));
-        if (Styles)
-          for (int K = 0; K < 5; ++K)
-            if (Ini->ValueExists(S, GroupStyleKeys[K]))
-              if (TdxNavBarStyleItem* St = StyleAt(R, Ini, S, GroupStyleKeys[K])) G->SetStyle(GroupStyleSlots[K], St);
-        G->SetTag(Ini->ReadInteger(S, "Tag", static_cast<int>(G->GetTag())));
-        G->SetTopVisibleLinkIndex(Ini->ReadInteger(S, "TopVisibleLinkIndex", G->GetTopVisibleLinkIndex()));
-        G->SetUseSmallImages(Ini->ReadBool(S, "UseSmallImages", G->GetUseSmallImages()));
-        G->SetVisible(Ini->ReadBool(S, "Visible", G->GetVisible()));
-        bool Took = false;
-        if (Ini->ReadBool(S, "UseControl", false)) {
-          TComponent* Owner = G->GetOwner();
-          auto* C = Owner ? dynamic_cast<TdxNavBarGroupControl*>(Owner->FindComponent(Ini->ReadString(S, "ControlName", "")))
-                          : nullptr;
-          if (C) {
-            G->AttachControl(C);
-            G->GetOptionsGroupControl()->StoreControlFlags(true, Ini->ReadBool(S, "ShowControl", true));
-            std::erase_if(Controls, [C](auto& P) { return P.second == C; });
-            Took = true;
+        Controls.clear();
+      };
+      try {
+        int N = Ini->ReadInteger("Layout", "GroupCount", 0);
+        for (int I = 0; I < N; ++I) {
+          std::string S = Section("Group", I);
+          auto* G = FindOrAdd<TdxNavBarGroup>(FGroups.get(), Ini->ReadString(S, "Name", ""),
+                                              Ini->ReadString(S, "Caption", ""));
+          G->SetCaption(Ini->ReadString(S, "Caption", G->GetCaption()));
+          G->SetExpanded(Ini->ReadBool(S, "Expanded", G->GetExpanded()));
+          G->SetHint(Ini->ReadString(S, "Hint", G->GetHint()));
+          G->SetLargeImageIndex(Ini->ReadInteger(S, "LargeImageIndex", G->GetLargeImageIndex()));
+          G->SetLinksUseSmallImages(Ini->ReadBool(S, "LinksUseSmallImages", G->GetLinksUseSmallImages()));
+          G->ClearLinks();
+          int Links = Ini->ReadInteger(S, "LinkCount", 0);
+          for (int K = 0; K < Links; ++K) {
+            int Index = Ini->ReadInteger(S, "Link" + std::to_string(K) + "ItemIndex", -1);
+            if (Index >= 0 && Index < FItems->Count()) G->CreateLink(FItems->Items(Index));
           }
+          G->SetSelectedLinkIndex(Ini->ReadInteger(S, "SelectedLinkIndex", G->GetSelectedLinkIndex()));
+          G->SetShowAsIconView(Ini->ReadBool(S, "ShowAsIconView", G->GetShowAsIconView()));
+          G->SetShowExpandButton(Ini->ReadBool(S, "ShowExpandButton", G->GetShowExpandButton()));
+          G->SetSmallImageIndex(Ini->ReadInteger(S, "SmallImageIndex", G->GetSmallImageIndex()));
+          if (Styles)
+            for (int K = 0; K < 5; ++K)
+              if (Ini->ValueExists(S, GroupStyleKeys[K]))
+                if (TdxNavBarStyleItem* St = StyleAt(R, Ini, S, GroupStyleKeys[K]))
+                  G->SetStyle(GroupStyleSlots[K], St);
+          G->SetTag(Ini->ReadInteger(S, "Tag", static_cast<int>(G->GetTag())));
+          G->SetTopVisibleLinkIndex(Ini->ReadInteger(S, "TopVisibleLinkIndex", G->GetTopVisibleLinkIndex()));
+          G->SetUseSmallImages(Ini->ReadBool(S, "UseSmallImages", G->GetUseSmallImages()));
+          G->SetVisible(Ini->ReadBool(S, "Visible", G->GetVisible()));
+          bool Took = false;
+          if (Ini->ReadBool(S, "UseControl", false)) {
+            TComponent* Owner = G->GetOwner();
+            const std::string Name = Ini->ReadString(S, "ControlName", "");
+            auto* C = Owner ? dynamic_cast<TdxNavBarGroupControl*>(Owner->FindComponent(Name)) : nullptr;
+            if (C) {
+              G->AttachControl(C);
+              G->GetOptionsGroupControl()->StoreControlFlags(true, Ini->ReadBool(S, "ShowControl", true));
+              std::erase_if(Controls, [C](auto& P) { return P.second == C; });
+              Took = true;
+            }
+          }
+          if (!Took && !G->GetControl()) G->GetOptionsGroupControl()->StoreControlFlags(false, false);
+          G->MoveToIndex(I);
         }
-        if (!Took && !G->GetControl()) G->GetOptionsGroupControl()->StoreControlFlags(false, false);
-        G->MoveToIndex(I);
+      } catch (...) {
+        GiveBack();
+        throw;
       }
-      for (auto& [G, C] : Controls) {
-        if (G->GetUseControl() && !G->GetControl()) G->AttachControl(C);
-        else Free(C);
-      }
+      GiveBack();
     }
     int Active = Ini->ReadInteger("Layout", "ActiveGroup", -1);
     if (Active >= 0 && Active < FGroups->Count()) SetActiveGroupIndex(Active);

@@ -387,6 +387,12 @@ void TdxNavBarPopupControl::FitToControls() {
   if (FInnerBar) FInnerBar->SetBounds(C.left, C.top, C.right - C.left, C.bottom - C.top);
 }
 
+bool TdxNavBarPopupControl::PassClickThrough(HWND Window, UINT, POINT, TShiftState) {
+  if (!FOwnerBar || !FOwnerBar->HandleAllocated()) return false;
+  const HWND Bar = FOwnerBar->GetHandle();
+  return Window == Bar || IsChild(Bar, Window);
+}
+
 void TdxNavBarPopupControl::ComputePosition(POINT& P) {
   if (FPopupViewInfo) FPopupViewInfo->GetPopupPosition(P);
   else TcxCustomPopupWindow::ComputePosition(P);

@@ -89,7 +89,9 @@ public:
   void CloseUp() override;
   void ComputePosition(POINT& P) override;
   void FitToControls() override;
-  bool PassClickThrough(HWND Window, UINT Message, POINT Point, TShiftState Shift) override { return true; }
+  // True for a click on the pane itself: there the click that closes the popup
+  // is taken by nothing; elsewhere it reaches its target.
+  bool PassClickThrough(HWND Window, UINT Message, POINT Point, TShiftState Shift) override;
   TdxCustomNavBar* GetOwnerBar() const { return FOwnerBar; }
   TdxNavBarPopupInnerControl* GetInnerBar() const { return FInnerBar; }
   TdxNavBarPopupControlViewInfo* GetPopupViewInfo() const { return FPopupViewInfo.get(); }

@@ -97,6 +97,10 @@ void TdxCustomStatusBar::AfterConstruction() {
   FOffice11ColorsHeld = true;
 }
 
+TdxStatusBarPanel* TdxCustomStatusBar::CreatePanel() {
+  return TClassOf<TdxStatusBarPanel>(PanelClass()).Create(FPanels.get());
+}
+
 void TdxCustomStatusBar::BeforeDestruction() {
   FThemeNotifier.reset();
   TcxControl::BeforeDestruction();

@@ -93,7 +93,8 @@ public:
   virtual void AdjustTextColor(TColor& AColor, bool Active) {}
   virtual TdxStatusBarViewInfo* CreateViewInfo() { return TdxStatusBarViewInfo::Create(this); }
   virtual void CalculateLayout();
-  virtual TdxStatusBarPanel* CreatePanel() { return FPanels->Add(); }
+  // A panel of the class PanelClass names, at the end of Panels.
+  virtual TdxStatusBarPanel* CreatePanel();
   virtual TdxStatusBarPanels* CreatePanels() { return TdxStatusBarPanels::Create(this); }
   // OnHint when assigned (then true).
   virtual bool DoHint();

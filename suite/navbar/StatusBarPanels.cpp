@@ -275,8 +275,11 @@ SONVELT_PUBLISHED(TdxStatusBarPanel, P) {
 
 // ---- collection
 
+// The bar is whole when it makes its collection: its panel class is the final one.
 TdxStatusBarPanels::TdxStatusBarPanels(TdxCustomStatusBar* Owner)
-    : TOwnedCollection(Owner, TdxStatusBarPanel::StaticClass()), FStatusBar(Owner) {}
+    : TOwnedCollection(Owner, TClassOf<TdxStatusBarPanel>(Owner ? Owner->PanelClass()
+                                                                : TdxStatusBarPanel::StaticClass()).Get()),
+      FStatusBar(Owner) {}
 
 void TdxStatusBarPanels::Update(TCollectionItem* Item) {
   if (FStatusBar) FStatusBar->LayoutChanged();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -74,6 +75,47 @@ std::vector<float> EditorEffect(const TAudioContents& In, const std::function<TA
   Io.Write = [&](const float* Data, int64_t Frames) { Out.insert(Out.end(), Data, Data + Frames * In.Channels); };
   RunAudioEffect(*Effect, In.Frames, Io);
   return Out;
+}
+
+// A WAV file of more channels or wider samples than the engine's writer makes,
+// written byte by byte as other programs write it: Bits-bit integers, or
+// floating point of Bits bits, of Sample(frame, channel).
+void MakeWideWav(const std::string& Path, int Rate, int Channels, int Bits, bool Float, int64_t Frames,
+                 const std::function<double(int64_t Frame, int Channel)>& Sample) {
+  std::string Data;
+  for (int64_t F = 0; F < Frames; ++F)
+    for (int C = 0; C < Channels; ++C) {
+      const double V = Sample(F, C);
+      char Bytes[8];
+      if (Float && Bits == 64) {
+        std::memcpy(Bytes, &V, 8);
+      } else if (Float) {
+        const float S = static_cast<float>(V);
+        std::memcpy(Bytes, &S, 4);
+      } else {
+        const int64_t Scale = int64_t(1) << (Bits - 1);
+        const int64_t I = std::clamp<int64_t>(std::llround(V * static_cast<double>(Scale)), -Scale, Scale - 1);
+        for (int K = 0; K < Bits / 8; ++K) Bytes[K] = static_cast<char>(I >> (8 * K));
+      }
+      Data.append(Bytes, static_cast<size_t>(Bits / 8));
+    }
+  auto U16 = [](std::string& S, uint32_t V) { S += {static_cast<char>(V), static_cast<char>(V >> 8)}; };
+  auto U32 = [&](std::string& S, uint32_t V) { U16(S, V & 0xFFFF), U16(S, V >> 16); };
+  const uint32_t Align = static_cast<uint32_t>(Channels * Bits / 8);
+  std::string Head = "RIFF";
+  U32(Head, static_cast<uint32_t>(36 + Data.size()));
+  Head += "WAVEfmt ";
+  U32(Head, 16);
+  U16(Head, Float ? 3 : 1);
+  U16(Head, static_cast<uint32_t>(Channels));
+  U32(Head, static_cast<uint32_t>(Rate));
+  U32(Head, static_cast<uint32_t>(Rate) * Align);
+  U16(Head, Align);
+  U16(Head, static_cast<uint32_t>(Bits));
+  Head += "data";
+  U32(Head, static_cast<uint32_t>(Data.size()));
+  std::ofstream Out(Utf8ToWide(Path).c_str(), std::ios::binary);
+  Out << Head << Data;
 }
 
 }  // namespace
@@ -512,4 +554,81 @@ TEST_F(BatchFixture, WavInputsTheWriterCannotCopyAreWrittenAsItCanAndSaySo) {
     EXPECT_FALSE(F.Float);
     EXPECT_GT(ReadAudio(Output).Frames, In.Rate);  // the two seconds the fixtures hold
   }
+}
+
+// With the same format kept, a WAV input of more than two channels is written as
+// their stereo mix in its own sample size where the writer has it (24-bit
+// integers, 32-bit floating point, which keeps what lies beyond full scale), in
+// the nearest it has otherwise; the box names every change, file by file.
+TEST_F(BatchFixture, WideWavInputsKeepTheirSampleSizeInTheirStereoMix) {
+  const int Rate = 22050, Frames = Rate + 3000;
+  // The same on every channel: the mix of a side (front, centre and back,
+  // weighted to 1 in all) is the channel itself.
+  auto Fine = [](int64_t F, int) { return 0.6 * std::sin(2 * M_PI * F / 97.3) + 0.000013 * std::sin(F * 0.71); };
+  auto Loud = [](int64_t F, int) { return 1.7 * std::sin(2 * M_PI * F / 61.0); };
+  const struct {
+    const char* Name;
+    int Bits;
+    bool Float;
+    std::function<double(int64_t, int)> Sample;
+    int WrittenBits;
+    float Tolerance;
+    const char* Note;
+  } Inputs[] = {
+      {"six24.wav", 24, false, Fine, 24, 4.0f / 8388608, "its 6 channels as their stereo mix."},
+      {"sixfloat.wav", 32, true, Loud, 32, 1e-6f, "its 6 channels as their stereo mix."},
+      {"sixdouble.wav", 64, true, Loud, 32, 1e-6f,
+       "its 64-bit floating-point samples are written as 32-bit floating point, and its 6 channels as their "
+       "stereo mix."},
+  };
+  for (const auto& In : Inputs) MakeWideWav(Folder + In.Name, Rate, 6, In.Bits, In.Float, Frames, In.Sample);
+  NewForm();
+  Form->AddBatchFolder(Folder);
+  EXPECT_EQ(mrOk, Finish(Form));
+  ASSERT_EQ(1u, Form->Boxes.size());
+  const std::string& Box = Form->Boxes[0];
+  for (const auto& In : Inputs) {
+    SCOPED_TRACE(In.Name);
+    // The file's line of the box, up to the next one.
+    const std::string Head = "\"" + Folder + In.Name + "\": ";
+    const size_t At = Box.find(Head);
+    ASSERT_NE(std::string::npos, At) << Box;
+    const size_t End = Box.find("\r\n", At);
+    EXPECT_EQ(In.Note, Box.substr(At + Head.size(), End == std::string::npos ? End : End - At - Head.size()));
+    const std::string Output = Folder + ChangeFileExt(In.Name, "(1).wav");
+    const TWavFormat F = ReadWavFormat(Output);
+    EXPECT_EQ(2, F.Channels);
+    EXPECT_EQ(In.WrittenBits, F.Bits);
+    EXPECT_EQ(In.Float, F.Float);
+    const TAudioContents Out = ReadAudio(Output);
+    ASSERT_EQ(Frames, Out.Frames);
+    std::vector<float> Expected(2 * static_cast<size_t>(Frames));
+    for (int64_t K = 0; K < Frames; ++K)
+      Expected[2 * K] = Expected[2 * K + 1] = static_cast<float>(In.Sample(K, 0));
+    EXPECT_LE(WorstDifference(Expected, Out.Samples), In.Tolerance);
+  }
+}
+
+// A run stopped by the user still tells how the files it converted before were written.
+TEST_F(BatchFixture, ACancelledRunStillNamesTheChangesOfTheFilesItConverted) {
+  MakeWideWav(Folder + "a.wav", 22050, 6, 24, false, 22050, [](int64_t F, int) { return 0.3 * std::sin(F * 0.05); });
+  for (const char* Name : {"b.wav", "c.wav"})
+    MakeWav(Folder + Name, 44100, 2, 44100 * 4, [](int64_t F, int C) { return Music(F, C, 44100); });
+  NewForm();
+  Form->AddBatchFiles({Folder + "a.wav", Folder + "b.wav", Folder + "c.wav"});
+  AddCommand<TBatchAmplify>(Form, bcAmplify, {100});
+  int Blocks = 0;
+  Form->OnBlock = [&] {
+    if (Form->LabelFile->GetCaption().find("Working on file 2 of 3") == std::string::npos || ++Blocks != 2) return;
+    Form->Answers.push_back(IDYES);
+    PostMessageW(Form->ButtonCancelRun->GetHandle(), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(mrCancel, Finish(Form));
+  ASSERT_EQ(2u, Form->Boxes.size());
+  EXPECT_EQ("Really want to stop convertion?", Form->Boxes[0]);
+  EXPECT_EQ("Some files have a format that Sonvelt does not write; they were written as follows:\r\n\r\n\"" +
+                Folder + "a.wav\": its 6 channels as their stereo mix.",
+            Form->Boxes[1]);
+  EXPECT_EQ((std::vector<std::string>{Folder + "c.wav", Folder + "b.wav"}), ListedFiles());
+  EXPECT_EQ(24, ReadWavFormat(Folder + "a(1).wav").Bits);
 }

@@ -16,6 +16,7 @@
 #include "app/MainForm.h"
 #include "app/OutputFormatSettings.h"
 #include "framework/Action.h"
+#include "framework/Menus.h"
 #include "framework/RangeControls.h"
 #include "framework/Action.h"
 #include "engine/TAudioEditor2.h"
@@ -97,6 +98,16 @@ class TdxBarItem;
 TdxBarItem* MenuItemOf(TMainForm* Main, const char* SubItemName, TBasicAction* Action);
 // Clicks the item from the message loop, as a menu entry's click arrives there.
 void PostItemClick(TdxBarItem* Item);
+// Opens the waveform's context menu (with Main->RealPopups on) by a real right click
+// in the middle of Doc's waveform and clicks Path in it (an entry, or a sub-menu and
+// its entry); Shot names a screenshot of the open menu. Returns whether each entry of
+// the menu was enabled while it showed.
+std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* Doc, std::vector<std::string> Path,
+                                                   const std::string& Shot = "");
+// Closes the menus a failed choice left open.
+void CloseWaveformMenus();
+// Presses the keys of a shortcut through real input (not yet pumped).
+void SendChord(TShortCut Keys);
 // Whether the main window's bar menu SubItemName is open on screen.
 bool BarMenuShowing(TMainForm* Main, const char* SubItemName);
 // The pixels of Source's rectangle R, row by row from the top, as 0x00BBGGRR (one

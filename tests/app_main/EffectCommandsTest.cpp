@@ -333,6 +333,84 @@ TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAS
   }
 }
 
+// Speed Change and Pitch Change on part of a stereo 440 Hz tone at -6 dBFS (the
+// right channel softer and a quarter period late), and on all of it: the changed
+// part holds the new tone to its last frame, with no run of silence and every
+// period of it near the tone's level, and meets the untouched sound at either end
+// without a step larger than the signal's own from one sample to the next.
+TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSoundWithoutAStep) {
+  StartMain();
+  const int Rate = 44100;
+  const double Hz = 440, Amplitude[] = {16384, 9000};
+  struct TCase {
+    const char* Name;
+    bool Speed;
+    int Percent;
+    double Seconds, From, To;  // From == To: nothing selected, so all of it
+  };
+  const TCase Cases[] = {{"pitch 80 % on 1.000-2.001 s", false, 80, 3, 1.000, 2.001},
+                         {"pitch 50 % on all", false, 50, 3, 0, 0},
+                         {"pitch 150 % on 2-4 s", false, 150, 6, 2, 4},
+                         {"pitch 150 % on 0.1 s", false, 150, 1, 0.5, 0.6},
+                         {"speed 80 % on 1.000-2.001 s", true, 80, 3, 1.000, 2.001},
+                         {"speed 50 % on all", true, 50, 3, 0, 0},
+                         {"speed 150 % on 2-4 s", true, 150, 6, 2, 4},
+                         {"speed 150 % on 1.000-2.001 s", true, 150, 3, 1.000, 2.001}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TChildForm* Doc = Open(WavOf(Rate, 2, int(C.Seconds * Rate), [&](int F, int Ch) {
+      return int(std::lround(Amplitude[Ch] * std::sin(2 * M_PI * Hz * F / Rate - Ch * M_PI / 2)));
+    }));
+    TAudioEditor2* E = Doc->AudioEditor;
+    const int64_t Length = E->GetLength(), Start = std::llround(C.From * Rate), End = std::llround(C.To * Rate);
+    if (End > Start) {
+      E->SetSelectionActive(true);
+      E->SetSelStart(Start);
+      E->SetSelEnd(End);
+    }
+    const std::string Percent = std::to_string(C.Percent);
+    if (C.Speed)
+      Run(&TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Typed("EditSpeedAdjust", Percent.c_str()));
+    else
+      Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", Percent.c_str()));
+    // Speed plays the part faster, in as many frames as fall within it.
+    const int64_t Changed = (End > Start ? End : Length) - Start;
+    const int64_t Made = C.Speed ? (Changed * 100 + C.Percent - 1) / C.Percent : Changed;
+    const std::vector<float> Done = AllOf(E);
+    ASSERT_EQ(size_t(Length - Changed + Made) * 2, Done.size());
+    const int64_t Frames = int64_t(Done.size() / 2), After = Start + Made;
+    const double NewHz = C.Speed ? Hz * C.Percent / 100 : Hz * 100 / C.Percent;
+    const int64_t Period = int64_t(std::ceil(Rate / NewHz)) + 1;
+    for (int Ch = 0; Ch < 2; ++Ch) {
+      SCOPED_TRACE(Ch == 0 ? "left" : "right");
+      auto At = [&](int64_t F) { return Done[size_t(F * 2 + Ch)]; };
+      float Own = 0;
+      for (int64_t F = 1; F < Frames; ++F)
+        if (F != Start && F != After) Own = std::max(Own, std::fabs(At(F) - At(F - 1)));
+      if (Start > 0) {
+        EXPECT_LE(std::fabs(At(Start) - At(Start - 1)), 1.05f * Own) << "at the start";
+      }
+      if (After < Frames) {
+        EXPECT_LE(std::fabs(At(After) - At(After - 1)), 1.05f * Own) << "at the end";
+      }
+      int64_t Zeros = 0, Longest = 0;
+      for (int64_t F = Start; F < After; ++F) Longest = std::max(Longest, Zeros = At(F) == 0 ? Zeros + 1 : 0);
+      EXPECT_LE(Longest, 1) << "a run of silence";
+      // Every period of the new tone, the last one ending on the last frame.
+      double Lowest = 1;
+      int64_t LowestAt = Start;
+      for (int64_t F = Start; F < After; F += Period / 4) {
+        const int64_t From = std::min(F, After - Period);
+        float Peak = 0;
+        for (int64_t I = From; I < From + Period; ++I) Peak = std::max(Peak, std::fabs(At(I)));
+        if (Peak < Lowest) Lowest = Peak, LowestAt = From;
+      }
+      EXPECT_GE(Lowest, 0.9 * Amplitude[Ch] / 32768) << "a dip at " << double(LowestAt) / Rate << " s";
+    }
+    Close(Doc);
+  }
+}
+
 TEST_F(EffectCommands, CancelChangesNeitherTheSettingsNorTheDocument) {
   StartMain();
   TAudioEditor2* E = NewDocument(44100, 2, 4410)->AudioEditor;

@@ -16,6 +16,7 @@
 #include "framework/Image.h"
 #include "framework/Label.h"
 #include "framework/Application.h"
+#include "framework/MemoryChecks.h"
 #include "framework/OwnedObject.h"
 #include "Packages/SUIImagePanel.h"
 #include "suite/bars/BarControl.h"
@@ -331,6 +332,50 @@ TEST_F(MaximizedDocumentFixture, TheMaximizedDocumentsIconOpensItsSystemMenuAndA
   EXPECT_FALSE(TopActiveBarControl()) << "a menu stays open";
   EXPECT_TRUE(Main->Questions.empty());
   MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});  // no hot tracking in the tests after
+}
+
+// Five documents, the last maximized: a double click on its icon (the first click
+// opens its system menu) closes it with that menu, and the next document takes its
+// place maximized with an icon of its own. The mouse then crosses the menu bar and
+// Ctrl+O opens a sixth file, under the freed-memory checks: nothing of the closed
+// document's icon or menu is touched again, and the documents stay.
+TEST_F(MaximizedDocumentFixture, ADoubleClickOnTheIconClosesTheDocumentAndItsMenuWithFiveOpen) {
+  TPoisonFreedMemory Poison;
+  for (int I = 0; I < 3; ++I) NewDocument(8000, 1, 8000);
+  Doc = Main->ActiveDocument();
+  Maximize();
+  ASSERT_TRUE(SystemMenuLeads());
+  ASSERT_EQ(5, Main->GetMDIChildCount());
+  TdxBarItemLink* IconLink = Main->BarManager->GetMainMenuBar()->GetItemLinks()->GetLink(0);
+  const POINT Icon = ScreenCentre(MenuBar()->GetHandle(), IconLink->GetItemRect());
+  const HWND Closed = Doc->GetHandle();
+  ClickAt(Icon);
+  ClickAt(Icon);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 4; }, 3000)) << "the document stays open";
+  EXPECT_FALSE(IsWindow(Closed));
+  TChildForm* Next = Main->ActiveDocument();
+  ASSERT_TRUE(Next);
+  EXPECT_TRUE(IsZoomed(Next->GetHandle()));
+  ASSERT_TRUE(SystemMenuLeads()) << "the next document's icon";
+  EXPECT_FALSE(TopActiveBarControl()) << "a menu stays open";
+  EXPECT_FALSE(MenuBar()->GetChildBar()) << "the menu bar still holds the closed menu";
+  int Shown = 0;
+  for (TCustomdxBarControl* W : LiveBarControls())
+    if (IsBarControlAlive(W) && W->Kind() == bwkSubMenu && W->HandleAllocated() && IsWindowVisible(W->GetHandle()))
+      ++Shown;
+  EXPECT_EQ(0, Shown) << "menus left on screen";
+
+  // The mouse over the menu bar's entries, then the sixth file.
+  RECT Bar = QueryWindowRect(MenuBar()->GetHandle());
+  for (int X = Bar.left + 2; X < Bar.left + 200; X += 20) MoveTo(POINT{X, (Bar.top + Bar.bottom) / 2});
+  const std::string Sixth = Folder + "sixth.wav";
+  WriteTestWav(Sixth, 8000, 1, 8000);
+  Main->OpenNames.push_back(Sixth);
+  SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 5; }, 5000)) << "the sixth file opens";
+  for (int X = Bar.left + 2; X < Bar.left + 200; X += 20) MoveTo(POINT{X, (Bar.top + Bar.bottom) / 2});
+  EXPECT_EQ(5, Main->GetMDIChildCount());
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
 }
 
 // The main window and the documents register with the program's own icon, which

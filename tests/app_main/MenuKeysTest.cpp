@@ -141,21 +141,6 @@ TEST_F(MainFixture, AltFThenADigitOpensARecentFile) {
 
 }
 
-namespace {
-
-// Presses a shortcut on the keyboard: its Ctrl and Shift held around its key.
-void SendChord(TShortCut Keys) {
-  const WORD Mods[] = {VK_CONTROL, VK_SHIFT};
-  const bool Held[] = {(Keys & scCtrl) != 0, (Keys & scShift) != 0};
-  for (int I = 0; I < 2; ++I)
-    if (Held[I]) SendKey(Mods[I], true);
-  Tap(Keys & 0xFF);
-  for (int I = 1; I >= 0; --I)
-    if (Held[I]) SendKey(Mods[I], false);
-}
-
-}  // namespace
-
 // Every shortcut of the command table, pressed through real input, runs its command
 // exactly once and no other, though both the action list and the bar manager's
 // items know it: with no document, with the focus on a document's waveform and on

@@ -105,6 +105,9 @@ TEST_F(RecordCommand, WithoutADocumentTheRecordingBecomesANewOne) {
   EXPECT_EQ(640, Doc->AudioEditor->GetLength());
   EXPECT_EQ(-8192, DocSample(Doc->AudioEditor, 0));
   EXPECT_EQ(8192, DocSample(Doc->AudioEditor, 639));
+  // It starts as the recording: there is nothing to undo.
+  Main->ActionUndoExecute(nullptr);
+  EXPECT_EQ(640, Doc->AudioEditor->GetLength());
 }
 
 TEST_F(RecordCommand, DiscardAndDeleteLeaveNoRecordingBehind) {

@@ -207,6 +207,9 @@ TEST_F(SpeechFixture, SpeechFileTakesTheDocumentsFormatWithoutACapAndGoesIntoANe
   EXPECT_TRUE(Doc->Untitled);
   EXPECT_EQ(0u, Doc->GetCaption().find("Untitled"));
   EXPECT_EQ(640, Doc->AudioEditor->GetLength());
+  // It starts as the speech: there is nothing to undo.
+  Main->ActionUndoExecute(nullptr);
+  EXPECT_EQ(640, Doc->AudioEditor->GetLength());
   EXPECT_EQ(32000, Doc->AudioEditor->GetSampleRate());
   EXPECT_EQ(1, Doc->AudioEditor->GetChannels());
   EXPECT_EQ(DocumentModified, Doc->AudioEditor->GetTag());

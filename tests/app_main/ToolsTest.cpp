@@ -446,6 +446,43 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   EXPECT_EQ(0, FileSizeOf(Mru));
 }
 
+// Set Default offers a stored rate the program can make as it is, on the list
+// or not; a damaged one falls back to 44,100 Hz, so that New File works again.
+TEST_F(Tools, SetDefaultOffersAStoredRateItCanMakeAndRepairsOneItCannot) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  const struct {
+    int Stored;
+    const char* Shown;
+    int Kept;
+  } Cases[] = {{12000, "12000 Hz", 12000}, {192000, "192000 Hz", 192000}, {32000, "32000 Hz", 32000},
+               {0, "44100 Hz", 44100},       {-8000, "44100 Hz", 44100},     {5000000, "44100 Hz", 44100}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Stored);
+    G.OP_PromptNewFile = false;
+    G.OP_DefSample = C.Stored;
+    G.OP_DefChannel = 2;
+    TModalAnswers::Add("TOptionsForm", [](TCustomForm* F) {
+      auto* D = static_cast<TOptionsForm*>(F);
+      ClickButton(D->ButtonSetDefault);
+      ClickButton(D->ButtonCancel);
+    });
+    std::string Shown;
+    TModalAnswers::Add("TConvertSampleRateForm", [&Shown](TCustomForm* F) {
+      auto* D = static_cast<TConvertSampleRateForm*>(F);
+      Shown = D->ComboBoxRate->GetText();
+      ClickButton(D->ButtonOK);
+    });
+    Main->ActionOptionsExecute(nullptr);
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_EQ(C.Shown, Shown);
+    EXPECT_EQ(C.Kept, G.OP_DefSample);
+    TChildForm* Doc = NewDocument();
+    ASSERT_NE(Doc, nullptr);
+    EXPECT_EQ(C.Kept, Doc->AudioEditor->GetSampleRate());
+  }
+}
+
 TEST_F(Tools, OptionsConfirmedApplyTheFolderAndTheExplorerVerb) {
   StartMain();
   TGlobalVars& G = *GlobalVarsRecord;

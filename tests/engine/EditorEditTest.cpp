@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "EngineTestSupport.h"
 #include "engine/AudioClipboard.h"
@@ -119,6 +120,47 @@ TEST(EditorEdits, CompoundEditIsOneUndoStep) {
   e->EndCompoundEdit();
   e->Undo();
   EXPECT_EQ(AllSamples(*e), Ten());
+}
+
+// A step goes back to the selection and cursor its edit started from, and forth
+// to those it ended with, whatever was selected in between.
+TEST(EditorEdits, UndoAndRedoGiveTheSelectionTheEditStartedFromAndEndedWith) {
+  using TPositions = std::tuple<bool, int, int, int>;
+  auto positions = [](TAudioEditor2& e) {
+    return TPositions{e.GetSelectionActive(), e.GetSelStart(), e.GetSelEnd(), e.GetCursor()};
+  };
+  auto click = [](TAudioEditor2& e, int at) {
+    e.SetSelectionActive(false);
+    e.SetCursor(at);
+  };
+  auto e = EditorWith(Ten());
+  e->SetCursor(1);
+  Select(*e, 4, 7);
+  // A command that selects what it works on once its step is open.
+  e->BeginCompoundEdit();
+  Select(*e, 7, 10);
+  e->DeleteSelection();
+  Select(*e, 2, 3);
+  e->EndCompoundEdit();
+  const TPositions ended = positions(*e);
+  EXPECT_EQ(ended, (TPositions{true, 2, 3, 7}));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    click(*e, 5);
+    e->Undo();
+    EXPECT_EQ(AllSamples(*e), Ten());
+    EXPECT_EQ(positions(*e), (TPositions{true, 4, 7, 1}));
+    click(*e, 0);
+    e->Redo();
+    EXPECT_EQ(AllSamples(*e), V({1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(positions(*e), ended);
+  }
+  // An edit of its own is a step of its own, from the cursor alone.
+  click(*e, 6);
+  e->InsertSamples(V({40}));
+  click(*e, 2);
+  e->Undo();
+  EXPECT_EQ(positions(*e), (TPositions{false, 6, 6, 6}));
 }
 
 TEST(EditorEdits, OneClipboardServesEveryEditorAndConvertsOnPaste) {

@@ -105,7 +105,7 @@ TEST_F(TTransformFixture, BatchBlocksContinueEachEffect) {
 TEST_F(TTransformFixture, SpeedAndPitchLengthsHoldOnEveryRoad) {
   // The editor's effect loop, a whole file and the batch converter's blocks
   // give the same frames, as many as the effect promises: speed
-  // round(input * 100 / percent), pitch the input's. The channels differ, so
+  // ceil(input * 100 / percent), pitch the input's. The channels differ, so
   // that a time stretch that moved them one by one on some road and together
   // on another would find other joins there.
   struct Case {
@@ -122,7 +122,7 @@ TEST_F(TTransformFixture, SpeedAndPitchLengthsHoldOnEveryRoad) {
                            std::to_string(channels) + " channels, " + std::to_string(frames) + " frames";
         const TSamples input = channels == 2 ? Program(frames) : Transform->LeftChannel(Program(frames));
         const auto expected = static_cast<std::size_t>(
-            c.speed ? std::llround(static_cast<double>(frames) * 100 / c.percent) : static_cast<double>(frames));
+            c.speed ? std::ceil(static_cast<double>(frames) * 100 / c.percent) : static_cast<double>(frames));
 
         TAudioEffects factory({44100, channels}, static_cast<std::int64_t>(frames));
         auto effect = c.speed ? factory.SpeedChange(c.percent) : factory.PitchChange(c.percent);

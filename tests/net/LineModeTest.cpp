@@ -67,6 +67,40 @@ TEST(LineMode, SwitchingOffInsideTheHandlerDeliversTheRestRaw) {
   PumpUntil([&] { return s->GetState() == wsClosed; });
 }
 
+// A handler that turns line mode off with its line unread gets the bytes raw;
+// turned on again, line mode gives each later line whole, as it comes.
+TEST(LineMode, OffWithALineUnreadAndOnAgainGivesTheNextLinesWhole) {
+  struct Switcher {
+    TWSocket* Socket;
+    std::vector<std::string> Got;
+    void Data(TObject*, uint16_t) {
+      if (Socket->GetLineMode() && Got.empty()) {
+        Socket->SetLineMode(false);
+        return;
+      }
+      std::string t = Socket->ReceiveText();
+      if (t.empty()) return;
+      Got.push_back((Socket->GetLineMode() ? "line " : "raw ") + t);
+      if (!Socket->GetLineMode()) Socket->SetLineMode(true);
+      Socket->SendText("ok\n");
+    }
+  };
+  ScriptServer server([](SOCKET c) {
+    for (const char* Line : {"first\r\n", "second\r\n", "third\r\n"}) {
+      SendAll(c, Line);
+      if (RecvLine(c).empty()) return;
+    }
+  });
+  auto s = LineSocket(server);
+  SocketProbe probe(s.get());
+  Switcher sw{s.get(), {}};
+  s->OnDataAvailable = Bind(&sw, &Switcher::Data);
+  s->Connect();
+  EXPECT_TRUE(PumpUntil([&] { return sw.Got.size() >= 3; }));
+  EXPECT_EQ(sw.Got, (std::vector<std::string>{"raw first\r\n", "line second\r\n", "line third\r\n"}));
+  PumpUntil([&] { return s->GetState() == wsClosed; });
+}
+
 TEST(LineMode, HandlerThatDoesNotReadIsOfferedTheLineAgainLater) {
   ScriptServer server([](SOCKET c) {
     SendAll(c, "first\r\n");

@@ -238,6 +238,83 @@ TEST(Smtp, RefusedEhloWithAuthenticationAskedFails) {
   c->Abort();
 }
 
+// Abort ends the running request once, with its report: a Connect whose server
+// name is still being looked up as a lost connection (10004), an Open at any
+// step as aborted (426). Nothing of an aborted request is left for the next one.
+TEST(Smtp, AbortEndsTheRequestOnceAndLeavesNothingBehind) {
+  Dialog d;
+  ScriptServer server([&](SOCKET c) { RunSmtp(c, d); });
+  auto c = Client(server);
+  SmtpProbe probe(c.get());
+  c->Host = "localhost";
+  c->Connect();
+  ASSERT_EQ(c->GetState(), smtpDnsLookup);
+  EXPECT_NO_THROW(c->Abort());
+  ASSERT_TRUE(probe.Wait(1));
+  EXPECT_EQ(probe.Dones[0], Done(smtpConnect, 10004));
+  c->Open();
+  ASSERT_EQ(c->GetState(), smtpDnsLookup);
+  EXPECT_NO_THROW(c->Abort());
+  EXPECT_EQ(c->GetState(), smtpReady);
+  ASSERT_TRUE(probe.Wait(2));
+  EXPECT_EQ(probe.Dones[1], Done(smtpOpen, 426));
+  EXPECT_EQ(c->GetErrorMessage(), "426 Operation aborted.");
+  // An unconnected Quit ends at once by itself; a Connect is a Connect, and says nothing.
+  c->Quit();
+  ASSERT_TRUE(probe.Wait(3));
+  EXPECT_EQ(probe.Dones[2], Done(smtpQuit, 0));
+  c->Host = "127.0.0.1";
+  c->Connect();
+  ASSERT_TRUE(probe.Wait(4));
+  EXPECT_EQ(probe.Dones[3], Done(smtpConnect, 0));
+  c->Quit();
+  ASSERT_TRUE(probe.Wait(5));
+  EXPECT_EQ(probe.Dones[4], Done(smtpQuit, 0));
+  PumpFor(100);
+  EXPECT_EQ(probe.Dones.size(), 5u);
+  EXPECT_EQ(d.Seen(), std::vector<std::string>{"QUIT"});
+
+  // Open with authentication, aborted while its EHLO waits for the reply.
+  ScriptServer mute([](SOCKET s) {
+    SendAll(s, "220 smtp.test ready\r\n");
+    RecvLine(s);
+    RecvAll(s);
+  });
+  auto a = Client(mute);
+  SmtpProbe aborted(a.get());
+  a->AuthType = smtpAuthLogin;
+  a->Open();
+  ASSERT_TRUE(PumpUntil([&] { return a->GetState() == smtpWaitingResponse; }));
+  EXPECT_NO_THROW(a->Abort());
+  EXPECT_EQ(a->GetState(), smtpReady);
+  ASSERT_TRUE(aborted.Wait(1));
+  EXPECT_EQ(aborted.Dones[0], Done(smtpOpen, 426));
+  PumpFor(100);
+  EXPECT_EQ(aborted.Dones.size(), 1u);
+}
+
+// Mail without recipients ends, once, as a failure of its own: the server was
+// given MAIL FROM and nothing more, and the session goes on.
+TEST(Smtp, MailWithoutRecipientsEndsWithItsReport) {
+  Dialog d;
+  ScriptServer server([&](SOCKET c) { RunSmtp(c, d); });
+  auto c = Client(server);
+  SmtpProbe probe(c.get());
+  c->FromName = "me@test";
+  c->Open();
+  ASSERT_TRUE(probe.Wait(1));
+  c->Mail();
+  ASSERT_TRUE(probe.Wait(2));
+  EXPECT_EQ(probe.Dones[1], Done(smtpMail, 500));
+  EXPECT_EQ(c->GetErrorMessage(), "500 RcptName list is empty");
+  EXPECT_EQ(c->GetState(), smtpReady);
+  c->Quit();
+  ASSERT_TRUE(probe.Wait(3));
+  EXPECT_EQ(probe.Dones[2], Done(smtpQuit, 0));
+  EXPECT_EQ(probe.Dones.size(), 3u);
+  EXPECT_EQ(d.Seen(), (std::vector<std::string>{"HELO my_host", "MAIL FROM:<me@test>", "QUIT"}));
+}
+
 TEST(Smtp, AuthenticationMechanisms) {
   const std::string cramChallenge = "<1896.697170952@postoffice.reston.mci.net>";
   struct Case {

@@ -218,9 +218,6 @@ TEST(PngRead, BrokenFilesRaiseTheirErrors) {
            .Chunk("IEND", {})
            .GetBytes(),
        NameOf<EPNGInvalidPalette>()},
-      {"filter type 5 in the first row", WithFilter(0, 5), NameOf<EPngError>()},
-      {"filter type 255 in the last row", WithFilter(2 * 13, 255), NameOf<EPngError>()},
-      {"filter type 5 in an interlace pass", WithFilter(0, 5, 1), NameOf<EPngError>()},
       {"palette of 770 bytes",
        PngFile::Of(Pattern(2, 2, 3, 8, 0), {{"PLTE", Bytes(770, 1)}}).GetBytes(), NameOf<EPNGInvalidPalette>()},
       {"palette of 257 entries",
@@ -243,6 +240,31 @@ TEST(PngRead, BrokenFilesRaiseTheirErrors) {
       EXPECT_EQ(e.ClassName(), c.error);
     }
   }
+}
+
+// A row whose filter type is above 4 keeps its bytes as they are stored; the rows
+// around it decode as usual.
+TEST(PngRead, ARowOfAnUnknownFilterTypeKeepsItsStoredBytes) {
+  const Bytes raw = RawScanlines(Small);  // the rows filtered None, Sub and Up
+  const size_t rowBytes = 1 + 3 * Small.width;
+  const struct {
+    const char* what;
+    uint32_t row;
+    uint8_t filter;
+  } cases[] = {{"type 5 in the first row", 0, 5}, {"type 255 in the last row", 2, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TOwned<TPNGObject> png = LoadPng(WithFilter(c.row * rowBytes, c.filter));
+    for (uint32_t y = 0; y < Small.height; ++y)
+      for (uint32_t x = 0; x < Small.width; ++x) {
+        const uint8_t* stored = raw.data() + y * rowBytes + 1 + 3 * x;
+        const COLORREF expected = y == c.row ? RGB(stored[0], stored[1], stored[2]) : RGB(x, y, 7);
+        EXPECT_EQ(png->GetPixel(int(x), int(y)), expected) << x << ", " << y;
+      }
+  }
+  // In an interlace pass alike: the first pass's row was stored unfiltered.
+  TOwned<TPNGObject> interlaced = LoadPng(WithFilter(0, 5, 1));
+  ExpectPixels(interlaced.get(), Small);
 }
 
 TEST(PngRead, ErrorsCarryTheirTexts) {
@@ -309,7 +331,6 @@ TEST(PngRead, FailedLoadLeavesThePictureAsItWas) {
   const Bytes saved = SavePng(png.get());
   const Bytes good = PngFile::Of(Small).GetBytes();
   const Bytes failing[] = {
-      WithFilter(2 * 13, 5),
       PngFile::Of(Pattern(2, 2, 3, 8, 0), {{"gAMA", BigEndian32(45454)}}).GetBytes(),
       WithHeader(IhdrPayload(4, 3, 16, 3)),
       WithHeader(IhdrPayload(65536, 1, 8, 2)),

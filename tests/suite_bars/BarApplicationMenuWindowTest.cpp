@@ -9,6 +9,7 @@
 
 #include "framework/Font.h"
 #include "suite/bars/BarApplicationMenuControl.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarExtraPane.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -305,6 +306,40 @@ TEST_F(AppMenuFixture, ClickOnAButtonRunsTheApplicationsButton) {
   Wait(100);
   EXPECT_EQ((std::vector<std::string>{"E&xit"}), Clicked);
   EXPECT_FALSE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
+  Close();
+}
+
+// The buttons belong to the application menu's own collection: a popup of the
+// bars that drops its passing entries (the toolbars list a right click on a
+// toolbar opens) leaves them, and they still run the application's buttons.
+TEST_F(AppMenuFixture, TheButtonsOutliveTheBarsOtherPopups) {
+  TdxBar* Tools = M->GetBars()->Add();
+  Tools->SetCaption("Tools");
+  Tools->SetDockingStyle(dsTop);
+  Tools->SetVisible(true);
+  Tools->GetItemLinks()->AddItem(NewButton("Cut"));
+  Pump();
+  TCustomdxBarControl* ToolsWindow = Tools->GetBarControl();
+  ASSERT_TRUE(ToolsWindow && ToolsWindow->HandleAllocated());
+  TdxBarApplicationMenuControl* W = Open();
+  ASSERT_NE(nullptr, W);
+  ASSERT_EQ(2, W->GetButtonLinks()->ShownLinkCount());
+  Close();
+
+  ClickAt(CentreOf(QueryWindowRect(ToolsWindow->GetHandle())), true);
+  ASSERT_TRUE(PumpUntil([] { return BarDesignControllerInstance()->GetToolbarsPopup() != nullptr; }, 2000))
+      << "no toolbars list";
+  Tap(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([] { return !TopActiveBarControl(); }, 2000));
+
+  W = Open();
+  ASSERT_NE(nullptr, W);
+  TdxBarItemLinks* Buttons = W->GetButtonLinks();
+  ASSERT_EQ(2, Buttons->ShownLinkCount()) << "the buttons went with the other popup";
+  EXPECT_EQ("E&xit", Buttons->GetShownLink(1)->GetItem()->GetCaption());
+  ClickAt(W->ClientPointToScreen(CentreOf(Buttons->GetShownLink(1)->GetItemRect())));
+  Wait(100);
+  EXPECT_EQ((std::vector<std::string>{"E&xit"}), Clicked);
   Close();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Bitmap.h"
+#include "framework/ClassRegistry.h"
 #include "framework/Canvas.h"
 #include "framework/Font.h"
 #include "framework/ImageList.h"
@@ -24,6 +25,7 @@
 #include "suite/bars/BarUnit.h"
 #include "suite/common/SuiteException.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/suite_bars/FormTextSupport.h"
 
 namespace {
 class TMyButton : public TdxBarButton {
@@ -81,6 +83,62 @@ TEST_F(BarFormFixture, GroupsRefuseToContainThemselves) {
   } catch (const EdxException& E) {
     EXPECT_STREQ("You cannot create recursive groups", E.what());
   }
+  Free(M);
+}
+
+// The manager "Bars" read into Form from form text whose manager body is Lines.
+TdxBarManager* ReadManagerForm(TForm* Form, const std::string& Lines) {
+  RegisterClasses({TdxBarManager::StaticClass(), TdxBarButton::StaticClass()});
+  TOwned<TMemoryStream> Binary =
+      BinaryOfText("object Form: TForm\n  object Bars: TdxBarManager\n" + Lines + "  end\nend\n");
+  ReadComponent(Binary.get(), Form);
+  return static_cast<TdxBarManager*>(Form->FindComponent("Bars"));
+}
+
+// A group read from form text belongs to its manager and takes the items its names
+// find (a missing one is skipped); it writes the names back.
+TEST_F(BarFormFixture, AGroupReadFromFormTextGathersItsNamedItems) {
+  TdxBarManager* M = ReadManagerForm(Form,
+                                     "    object Open: TdxBarButton\n"
+                                     "    end\n"
+                                     "    object Save: TdxBarButton\n"
+                                     "    end\n"
+                                     "    object Files: TdxBarGroup\n"
+                                     "      Items = (\n"
+                                     "        'Open'\n"
+                                     "        'Gone'\n"
+                                     "        'Save')\n"
+                                     "    end\n");
+  ASSERT_TRUE(M);
+  ASSERT_EQ(1, M->GroupCount());
+  TdxBarGroup* Files = M->GroupByIndex(0);
+  ASSERT_EQ(2, Files->MemberCount());
+  EXPECT_EQ("Open", Files->MemberName(0));
+  EXPECT_EQ("Save", Files->MemberName(1));
+  Files->SetEnabled(false);
+  EXPECT_FALSE(static_cast<TdxBarItem*>(Form->FindComponent("Save"))->GetEnabled());
+  std::string Text = TextOfComponent(Form);
+  EXPECT_NE(std::string::npos, Text.find("Items = (\r\n        'Open'\r\n        'Save')")) << Text;
+  Free(M);
+}
+
+// Older forms kept the manager's bars as a collection property: each item comes
+// into a bar of the manager, an item led by its index too.
+TEST_F(BarFormFixture, BarsStoredAsAnOlderFormsCollectionAreRead) {
+  TdxBarManager* M = ReadManagerForm(Form,
+                                     "    Bars = <\n"
+                                     "      item\n"
+                                     "        Caption = 'File'\n"
+                                     "        DockingStyle = dsBottom\n"
+                                     "      end\n"
+                                     "      item [1]\n"
+                                     "        Caption = 'Edit'\n"
+                                     "      end>\n");
+  ASSERT_TRUE(M);
+  ASSERT_EQ(2, M->GetBars()->NumberOfItems());
+  EXPECT_EQ("File", M->GetBars()->GetBar(0)->GetCaption());
+  EXPECT_EQ(dsBottom, M->GetBars()->GetBar(0)->GetDockingStyle());
+  EXPECT_EQ("Edit", M->GetBars()->GetBar(1)->GetCaption());
   Free(M);
 }
 

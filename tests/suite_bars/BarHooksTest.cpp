@@ -93,12 +93,15 @@ TEST_F(BarHooksFixture, AFailureInsideTheHookIsReportedAndTheKeyStillChains) {
   EXPECT_EQ(2u, Navigation->Dispatched.size());
 }
 
-TEST_F(BarHooksFixture, NegativeCodesGoStraightToTheNextHookWhileACaptionButtonIsHeld) {
+TEST_F(BarHooksFixture, AHeldCaptionButtonSwallowsEveryKeyButNegativeCodesGoStraightToTheNextHook) {
   TdxBarManager* M = NewManager();
   SetCaptionButtonCapture(true);
   EXPECT_EQ(0, BarKeyboardHook(-1, 'A', 1));
   EXPECT_EQ(1, BarKeyboardHook(HC_ACTION, 'A', 1));
+  // An input method's key is swallowed too while the button is held, and only then.
+  EXPECT_EQ(1, BarKeyboardHook(HC_ACTION, VK_PROCESSKEY, 1));
   SetCaptionButtonCapture(false);
+  EXPECT_EQ(0, BarKeyboardHook(HC_ACTION, VK_PROCESSKEY, 1));
   Free(M);
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "framework/Bitmap.h"
 #include "framework/MemoryStreams.h"
@@ -66,6 +67,18 @@ struct BarLayoutFixture : BarFormFixture {
     Stream->SetSize(0);
     Lines->SaveToStream(Stream);
   }
+  // A dock site named "Site" placed at the form's bottom, Tools shown in it.
+  TdxBarDockControl* ShowToolsInPlacedSite() {
+    TdxBarDockControl* Site = TdxBarDockControl::Create(Form);
+    Site->SetName("Site");
+    Site->SetParent(Form);
+    Site->SetDockAlign(dalBottom);
+    Site->SetBarManager(M);
+    Tools->SetDockControl(Site);
+    Tools->SetVisible(true);
+    Pump();
+    return Site;
+  }
   std::string LinkNames(TdxBar* Bar) {
     std::string Names;
     for (int I = 0; I < Bar->GetItemLinks()->GetCount(); ++I) {
@@ -105,14 +118,7 @@ TEST_F(BarLayoutFixture, ReadingBackRestoresCaptionDockingRowAndLinkOrder) {
 // A bar that sat in a dock site placed on the form comes back there, from the
 // store and from the state the manager kept of its form.
 TEST_F(BarLayoutFixture, ABarInAPlacedSiteComesBackToThatSite) {
-  TdxBarDockControl* Site = TdxBarDockControl::Create(Form);
-  Site->SetName("Site");
-  Site->SetParent(Form);
-  Site->SetDockAlign(dalBottom);
-  Site->SetBarManager(M);
-  Tools->SetDockControl(Site);
-  Tools->SetVisible(true);
-  Pump();
+  TdxBarDockControl* Site = ShowToolsInPlacedSite();
   ASSERT_EQ(Site, Tools->GetDockControl());
   ASSERT_EQ(dsBottom, Tools->GetDockingStyle());
   // The style it has already keeps it where it is.
@@ -160,6 +166,15 @@ TEST_F(BarLayoutFixture, MissingItemsAreSkippedAndNewItemsKeepTheirPlace) {
 
   M->ReadLayoutFromIniFile("");
   EXPECT_EQ("OpenButton MixButton ", LinkNames(Tools));
+
+  // A link section that names no item at all is no link either.
+  Text = StoredText();
+  At = Text.find("ItemName=OpenButton\r\n");
+  ASSERT_NE(std::string::npos, At);
+  Text.erase(At, 21);
+  SetStoredText(Text);
+  M->ReadLayoutFromIniFile("");
+  EXPECT_EQ("MixButton ", LinkNames(Tools));
 }
 TEST_F(BarLayoutFixture, NewItemsFollowTheirFormerPredecessorAlsoWhenItIsNowFirst) {
   // Stored order: Save, Open. The program then has New first and Mix after Save.
@@ -265,5 +280,53 @@ TEST_F(BarLayoutFixture, AnEmptyRegistryPathStoresNothing) {
   ASSERT_TRUE(Registry->OpenKeyReadOnly("\\"));
   EXPECT_FALSE(Registry->ValueExists("BarCount"));
   EXPECT_FALSE(Registry->KeyExists("Bar0"));
+}
+
+// A layout saved when the user had put the last bar above the one before it: each
+// bar comes back to its stored row, whichever rows the bars hold when it is read,
+// also a bar the layout keeps hidden, which shows there when it is shown again.
+TEST_F(BarLayoutFixture, BarsComeBackToTheirStoredRowsWhateverRowsTheyHoldNow) {
+  TdxBar* Upper = M->GetBars()->GetBar(1);
+  TdxBar* Lower = M->GetBars()->GetBar(2);
+  ASSERT_EQ(0, Upper->GetRow());
+  ASSERT_EQ(1, Lower->GetRow());
+  ASSERT_EQ(2, Tools->GetRow());
+  M->SaveLayoutToIniFile("");
+  std::string Text = StoredText();
+  for (auto [Section, From, To] : {std::tuple{"[MainForm.Bars.Bar1]", "\nRow=0\r", "\nRow=1\r"},
+                                   std::tuple{"[MainForm.Bars.Bar2]", "\nRow=1\r", "\nRow=0\r"}}) {
+    auto At = Text.find(From, Text.find(Section));
+    ASSERT_NE(std::string::npos, At) << Text;
+    Text.replace(At, 7, To);
+  }
+  SetStoredText(Text);
+
+  M->ReadLayoutFromIniFile("");
+  EXPECT_EQ(1, Upper->GetRow());
+  EXPECT_EQ(0, Lower->GetRow());
+  EXPECT_EQ(2, Tools->GetRow());
+  for (TdxBar* Bar : {Tools, Upper, Lower}) Bar->SetVisible(true);
+  Pump();
+  RECT U, L, T;
+  GetWindowRect(Upper->GetBarControl()->GetHandle(), &U);
+  GetWindowRect(Lower->GetBarControl()->GetHandle(), &L);
+  GetWindowRect(Tools->GetBarControl()->GetHandle(), &T);
+  EXPECT_LT(L.top, U.top);
+  EXPECT_LT(U.top, T.top);
+}
+// A layout stored while a bar had last docked on the form's edge brings that back:
+// the placed site it docked in since is forgotten, and the layout saved again
+// names no site.
+TEST_F(BarLayoutFixture, ReadingALayoutWithoutADockedSiteForgetsTheOneTheBarHad) {
+  M->SaveLayoutToIniFile("");
+  TdxBarDockControl* Site = ShowToolsInPlacedSite();
+  Tools->SetVisible(false);
+  ASSERT_EQ(Site, Tools->GetDockedDockControl());
+
+  M->ReadLayoutFromIniFile("");
+  EXPECT_EQ(nullptr, Tools->GetDockedDockControl());
+  M->SaveLayoutToIniFile("");
+  EXPECT_EQ(std::string::npos, StoredText().find("DockedDockControl=")) << StoredText();
+  Free(Site);
 }
 }  // namespace

@@ -264,6 +264,38 @@ TEST_F(BarMDIFixture, TheIconItemListsTheChildsSystemMenuAndItsDoubleClickCloses
   Kids.erase(Kids.begin() + 1);
 }
 
+// In the Standard style the bar windows take no double clicks outside customizing:
+// a quick second click on the maximized child's icon is a second press, which
+// closes the menu the first one opened and leaves the child open. The other
+// styles keep the double click, which closes the child.
+TEST_F(BarMDIFixture, OnlyTheStandardStyleTakesADoubleClickAsTwoPresses) {
+  for (auto [Style, Closes] : {std::pair{bmsStandard, false}, std::pair{bmsXP, true}}) {
+    SCOPED_TRACE(Style == bmsStandard ? "Standard" : "XP");
+    Frame->SetStyle(Style);
+    TForm* Kid = Kids.back();
+    Maximize(Kid, true);
+    ASSERT_TRUE(IconItem());
+    TCustomdxBarControl* Bar = FrameMenu->GetBarControl();
+    ASSERT_TRUE(Bar);
+    const POINT Icon = Bar->ClientToScreen(CentreOf(FrameMenu->GetItemLinks()->GetLink(0)->GetItemRect()));
+    Wait(GetDoubleClickTime() + 100);
+    const int Before = Main->GetMDIChildCount();
+    ClickAt(Icon);
+    ClickAt(Icon);
+    if (Closes) PumpUntil([&] { return Main->GetMDIChildCount() < Before; }, 2000);
+    Wait(300);
+    const bool Closed = Main->GetMDIChildCount() < Before;
+    EXPECT_EQ(Closes, Closed);
+    EXPECT_FALSE(TopActiveBarControl()) << "a menu stays open";
+    if (Closed) {
+      Kids.pop_back();
+    } else {
+      EXPECT_TRUE(IsZoomed(Kid->GetHandle()));
+    }
+  }
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
+}
+
 // The frame handing the activation to a floating bar of the active child's
 // manager keeps that child's floating bars; to anything else it dismisses them.
 TEST_F(BarMDIFixture, TheFrameLosingTheFocusToAChildsBarKeepsItsFloatingBars) {

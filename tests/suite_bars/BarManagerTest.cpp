@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "framework/Exceptions.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
 #include "suite/bars/BarControl.h"
@@ -253,6 +254,24 @@ struct TSelectSpy : IdxBarDesigner {
   std::string MakeUniqueName(const std::string& BaseName) override { return BaseName; }
   void Modified() override {}
 };
+
+// The list of bars to restore exists only while the owner's window is made
+// again; without it the list reads as an empty one: no entries, and an index into
+// it raises the list's index error as on an empty list.
+TEST_F(BarFormFixture, BarsToRestoreReadAsAnEmptyListWhenThereIsNone) {
+  TdxBarManager* M = NewManager();
+  TdxBar* Bar = M->GetBars()->Add();
+  ASSERT_FALSE(M->IsRestoringBars());
+  EXPECT_EQ(0, M->BarsToRestoreCount());
+  EXPECT_EQ(-1, M->IndexOfBarToRestore(Bar));
+  EXPECT_THROW(M->BarToRestoreByIndex(0), EListError);
+  M->NoteBarToRestore(Bar);
+  EXPECT_EQ(Bar, M->BarToRestoreByIndex(0));
+  EXPECT_THROW(M->BarToRestoreByIndex(1), EListError);
+  M->EndBarRestoring();
+  EXPECT_THROW(M->BarToRestoreByIndex(0), EListError);
+  Free(M);
+}
 
 TEST_F(BarFormFixture, AMadeGroupBelongsToItsManager) {
   TdxBarManager* M = NewManager();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Application.h"
 #include "framework/Menus.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarInPlaceSubItem.h"
@@ -17,6 +18,7 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/common/ObjectLinks.h"
+#include "suite/common/WindowUtils.h"
 #include "tests/net/PoisonedFree.h"
 #include "tests/support/DemoPictures.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
@@ -132,12 +134,18 @@ TEST_F(ToolbarFixture, ChangesRebuildTheWindowOrRepaintTheControl) {
 }
 
 // A button in a menu asks for the command sound before its click runs; one on a
-// toolbar asks for none. A failure to note the use of the clicked link is
-// swallowed: the click still runs.
+// toolbar asks for none. A failure to note the use of the clicked link does not
+// stop the click: it runs, and the failure is reported once after it.
 TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
   static std::vector<int> Sounds;
   static int NotedUses = 0;
   static bool NotingFails = false;
+  TTestApplication App;
+  struct TReports {
+    std::vector<std::string> Texts;
+    void Report(TObject*, const Exception& E) { Texts.push_back(E.GetMessage()); }
+  } Reports;
+  Application->OnException = TExceptionEvent(&Reports, &TReports::Report);
   struct Restore {
     decltype(MenuSoundPlayer) Player = MenuSoundPlayer;
     decltype(RegisterClickedLinkUse) Noting = RegisterClickedLinkUse;
@@ -156,7 +164,11 @@ TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
   TdxBarButton* Save = AddToBar<TdxBarButton>("Save");
   ClickCounter Counter;
   int CommandsAtClick = -1;
-  Counter.During = [&] { CommandsAtClick = static_cast<int>(std::count(Sounds.begin(), Sounds.end(), 1)); };
+  size_t ReportsAtClick = 0;
+  Counter.During = [&] {
+    CommandsAtClick = static_cast<int>(std::count(Sounds.begin(), Sounds.end(), 1));
+    ReportsAtClick = Reports.Texts.size();
+  };
   Open->OnClick = Bind(&Counter, &ClickCounter::Clicked);
   Save->OnClick = Bind(&Counter, &ClickCounter::Clicked);
   for (bool Fails : {false, true}) {
@@ -165,6 +177,7 @@ TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
       SCOPED_TRACE(std::string(InMenu ? "in a menu" : "on a toolbar") + (Fails ? ", noting fails" : ""));
       Sounds.clear();
       NotedUses = 0;
+      Reports.Texts.clear();
       int Before = Counter.Count;
       if (InMenu) {
         ClickAtScreen(CentreOf(BarControlOf(0)));
@@ -180,6 +193,8 @@ TEST_F(ToolbarFixture, MenuCommandSoundAndFailedUseNoting) {
       EXPECT_EQ(InMenu ? 1 : 0, CommandsAtClick);
       EXPECT_EQ(InMenu ? 1 : 0, std::count(Sounds.begin(), Sounds.end(), 1));
       EXPECT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr; }, 2000)) << "the click closes the menu";
+      EXPECT_EQ(0u, ReportsAtClick) << "reported before the click ran";
+      EXPECT_EQ(Fails ? std::vector<std::string>{"noting failed"} : std::vector<std::string>{}, Reports.Texts);
     }
   }
 }
@@ -526,6 +541,128 @@ TEST_F(SubItemFixture, AnInPlaceItemInAMenuOpensNoMenuOfItsOwn) {
   AddTo<TdxBarButton>(OnBar->GetItemLinks(), "Trim");
   ClickAtScreen(CentreOf(BarControlOf(1)));
   EXPECT_TRUE(PumpUntil([&] { return MenuOf(OnBar) != nullptr; }, 2000)) << "on a toolbar it is a plain sub-item";
+}
+
+// An in-place sub-item's click handler that frees the item itself, or the menu
+// it stands in, ends the click there: nothing freed is touched, and the menus
+// close with what they showed.
+TEST_F(SubItemFixture, AnInPlaceItemsClickThatFreesItOrItsMenu) {
+  for (bool FreesMenu : {false, true}) {
+    SCOPED_TRACE(FreesMenu ? "frees the menu's sub-item" : "frees itself");
+    TdxBarInPlaceSubItem* Group = AddTo<TdxBarInPlaceSubItem>(File->GetItemLinks(), "Effects");
+    AddTo<TdxBarButton>(Group->GetItemLinks(), "Echo");
+    ClickCounter Freeing;
+    Freeing.During = [&] {
+      if (FreesMenu) {
+        Free(File);
+        File = nullptr;
+      } else {
+        Free(Group);
+      }
+    };
+    Group->OnClick = Bind(&Freeing, &ClickCounter::Clicked);
+    ClickAtScreen(CentreOf(FileControl()));
+    ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+    TCustomdxBarControl* Menu = MenuOf(File);
+    TdxBarItemControl* GroupControl = ControlIn(Menu, Menu->GetItemLinks()->ShownLinkCount() - 1);
+    ASSERT_EQ("Effects", GroupControl->LinkCaption());
+    const int Touches = FreedMemoryTouches();
+    ClickAtScreen(CentreOf(GroupControl));
+    Wait(100);
+    EXPECT_EQ(1, Freeing.Count);
+    EXPECT_EQ(Touches, FreedMemoryTouches()) << "the click went on with what its handler freed";
+    if (File) {
+      EXPECT_EQ(2, File->GetItemLinks()->GetCount()) << "the freed item's entries stay in the menu";
+      ClickAtScreen(Away());
+      EXPECT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr; }, 2000));
+    }
+    EXPECT_EQ(Touches, FreedMemoryTouches());
+  }
+}
+
+// In an open menu F10 closes the menus only where the manager takes F10 for the
+// menu key; Alt always does.
+TEST_F(SubItemFixture, F10ClosesAnOpenMenuOnlyAsTheMenuKey) {
+  const struct {
+    WORD Key;
+    bool UseF10, Closes;
+  } Cases[] = {{VK_F10, true, true}, {VK_F10, false, false}, {VK_MENU, false, true}, {VK_MENU, true, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Key == VK_F10 ? "F10" : "Alt") + (C.UseF10 ? ", F10 the menu key" : ""));
+    M->SetUseF10ForMenu(C.UseF10);
+    ClickAtScreen(CentreOf(FileControl()));
+    ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+    TapKey(C.Key);
+    Wait(100);
+    EXPECT_EQ(C.Closes, MenuOf(File) == nullptr);
+    EXPECT_EQ(C.Closes, TopActiveBarControl() == nullptr);
+    if (MenuOf(File)) ClickAtScreen(Away());
+    ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr && !TopActiveBarControl(); }, 2000));
+  }
+  M->SetUseF10ForMenu(true);
+}
+
+// A sub-item freed while its menu is open (as a closed document takes its icon
+// item with it), a nested sub-item freed with its menu open, or a drop-down menu
+// freed while it shows: the menus close first and their windows let go of them,
+// and what a user does next (the mouse over the bar, a key, a click away) touches
+// nothing freed.
+TEST_F(ToolbarFixture, AMenuWhoseItemIsFreedWhileItIsOpenClosesFirst) {
+  enum TWhat { SubItem, NestedSubItem, OuterWithNestedOpen, DropDownMenu };
+  const struct {
+    TWhat What;
+    const char* Name;
+  } Cases[] = {{SubItem, "the sub-item"},
+               {NestedSubItem, "a nested sub-item"},
+               {OuterWithNestedOpen, "the sub-item with a nested menu open"},
+               {DropDownMenu, "a split button's drop-down menu"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TdxBarSubItem* File = AddToBar<TdxBarSubItem>("File");
+    AddTo<TdxBarButton>(File->GetItemLinks(), "Open");
+    TdxBarSubItem* Recent = AddTo<TdxBarSubItem>(File->GetItemLinks(), "Recent");
+    AddTo<TdxBarButton>(Recent->GetItemLinks(), "One");
+    TdxBarPopupMenu* DropDown = nullptr;
+    TdxBarButton* Split = AddSplitButton("Save", DropDown);
+    if (C.What == DropDownMenu) {
+      auto* S = static_cast<TdxBarButtonLikeControl*>(BarControlOf(1));
+      RECT Arrow = S->PartRect(1);
+      ClickAtScreen(OnScreen(S, POINT{Arrow.left + 2, Arrow.top + 4}));
+      ASSERT_TRUE(PumpUntil([&] { return S->IsDroppedDown(); }, 2000));
+    } else {
+      ClickAtScreen(CentreOf(BarControlOf(0)));
+      ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
+      if (C.What != SubItem) {
+        TCustomdxBarControl* Menu = MenuOf(File);
+        MoveTo(CentreOf(Menu->GetItemLinks()->GetShownLink(1)->GetControl()));
+        ASSERT_TRUE(PumpUntil([&] { return MenuOf(Recent) != nullptr; }, 2000));
+      }
+    }
+    const int Touches = FreedMemoryTouches();
+    switch (C.What) {
+      case SubItem: case OuterWithNestedOpen: Free(File); File = nullptr; break;
+      case NestedSubItem: Free(Recent); break;
+      case DropDownMenu: Free(DropDown); break;
+    }
+    Pump();
+    int Shown = 0;
+    for (TCustomdxBarControl* W : LiveBarControls())
+      if (IsBarControlAlive(W) && W->Kind() == bwkSubMenu && W->HandleAllocated() && IsWindowVisible(W->GetHandle()))
+        ++Shown;
+    EXPECT_EQ(0, Shown) << "menus left open";
+    EXPECT_EQ(nullptr, Window()->GetChildBar()) << "the toolbar holds a freed menu";
+    EXPECT_EQ(nullptr, TopActiveBarControl());
+    const RECT Along = QueryWindowRect(Window()->GetHandle());
+    for (int X = Along.left + 2; X < Along.right; X += 8) MoveTo(POINT{X, (Along.top + Along.bottom) / 2});
+    TapKey(VK_DOWN);
+    TapKey(VK_ESCAPE);
+    ClickAtScreen(Away());
+    EXPECT_EQ(Touches, FreedMemoryTouches()) << "a freed menu or item was touched";
+    if (File) Free(File);
+    Free(Split);
+    if (C.What != DropDownMenu) Free(DropDown);
+    Pump();
+  }
 }
 
 // A container on a toolbar reads its caption. In a menu its entries show in its

@@ -5,6 +5,7 @@
 // leave it in either order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,67 @@ TEST_F(PopupLinkFixture, ALinkAndAContainerItemOnOneControlLeaveInEitherOrder) {
     EXPECT_EQ(Touches, FreedMemoryTouches()) << "a freed link or item was called";
     Free(Hosted);
   }
+}
+
+// The menu's command frees the linked control, the link or the whole manager
+// while the menu opened from the control's context-menu message: nothing freed
+// is touched on the way back, and a linked control that stays answers its next
+// right click with no link left behind on it.
+TEST_F(PopupLinkFixture, AMenuCommandThatFreesTheControlTheLinkOrTheManager) {
+  enum TWhat { Control, TheLink, Manager };
+  const struct {
+    TWhat What;
+    const char* Name;
+  } Cases[] = {{Control, "the linked control"}, {TheLink, "the link"}, {Manager, "the manager"}};
+  Allow = true;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(M);
+    TPanel* Target = Add<TPanel>({230, 150, 330, 250});
+    Pump();
+    TdxBarPopupMenuLink* L = Link(Target);
+    std::function<void()> Frees;
+    switch (C.What) {
+      case Control: Frees = [&] { Free(Target); Target = nullptr; }; break;
+      case TheLink: Frees = [&] { Free(L); }; break;
+      case Manager: Frees = [&] { Free(M); M = nullptr; }; break;
+    }
+    int Ran = 0;
+    struct TCommand {
+      std::function<void()> Run;
+      void Click(TObject*) { Run(); }
+    } Command{[&] {
+      ++Ran;
+      Frees();
+    }};
+    Find->OnClick = Bind(&Command, &TCommand::Click);
+    // Once the menu is open (its own message loop runs), its entry is clicked with the mouse.
+    TInputScript::OnTick = [] {
+      TCustomdxBarControl* Menu = TopActiveBarControl();
+      if (!Menu || !TInputScript::Queue.empty()) return;
+      TdxBarItemLink* Entry = Menu->GetItemLinks()->GetShownLink(0);
+      const POINT At = Menu->ClientToScreen(CentreOf(Entry->GetItemRect()));
+      TInputScript::Queue = {MouseInput(At, 0), MouseInput(At, MOUSEEVENTF_LEFTDOWN), MouseInput(At, MOUSEEVENTF_LEFTUP)};
+    };
+    const int Touches = FreedMemoryTouches();
+    TInputScript::Queue.clear();
+    TInputScript::Next = 0;
+    UINT_PTR Timer = SetTimer(nullptr, 0, 50, &TInputScript::Tick);
+    ClickAt(Target->ClientToScreen(POINT{20, 20}), true);
+    PumpUntil([&] { return Ran > 0 && !TopActiveBarControl(); }, 3000);
+    KillTimer(nullptr, Timer);
+    TInputScript::OnTick = nullptr;
+    Pump();
+    EXPECT_EQ(1, Ran) << "the command ran";
+    EXPECT_EQ(Touches, FreedMemoryTouches()) << "something freed by the command was touched";
+    if (Target) {
+      EXPECT_EQ(0u, RightClick(Target, {20, 20}).size()) << "a link left on the control";
+      EXPECT_EQ(Touches, FreedMemoryTouches());
+      Free(Target);
+    }
+    if (!M) break;
+  }
+  Find->OnClick = Bind(this, &PopupLinkFixture::FindClick);
 }
 
 }  // namespace

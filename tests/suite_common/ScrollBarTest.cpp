@@ -315,3 +315,34 @@ TEST_F(ScrollBarFixture, AHandlerThatFreesTheBarEndsTheRepeat) {
   EXPECT_EQ(Freer.Steps, 2);
   Bar = nullptr;
 }
+
+// A scroll handler that frees the bar while its thumb is dragged or let go: the
+// bar touches nothing of itself afterwards (freed memory is poisoned, so a read
+// of it would crash).
+TEST_F(ScrollBarFixture, AHandlerThatFreesTheBarEndsTheThumbDrag) {
+  TPoisonFreedMemory Poison;
+  struct TFreeOn {
+    TcxScrollBar* Bar;
+    TScrollCode Code;
+    void Scroll(TObject*, TScrollCode C, int&) {
+      if (C == Code && Bar) FreeAndNil(Bar);
+    }
+  };
+  for (TScrollCode Code : {scTrack, scPosition, scEndScroll}) {
+    SCOPED_TRACE(Code);
+    auto* Own = Add<TcxScrollBar>(RECT{10, 120, 10 + 200 + 2 * Arrow, 120 + Arrow});
+    TFreeOn Freer{Own, Code};
+    Own->OnScroll = TScrollEvent(&Freer, &TFreeOn::Scroll);
+    Own->AssignScrollRange(0, 100, 0, 10, true);
+    Pump();
+    const HWND W = Own->GetHandle();
+    const int X = Own->GetViewInfo()->ThumbRect.left + 5;
+    const POINT At = Own->ClientToScreen(POINT{X + 40, 3});
+    SetCursorPos(At.x, At.y);
+    PostMessageW(W, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, 3));
+    PostMessageW(W, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(X + 40, 3));
+    PostMessageW(W, WM_LBUTTONUP, 0, MAKELPARAM(X + 40, 3));
+    Pump();
+    EXPECT_EQ(Freer.Bar, nullptr);
+  }
+}

@@ -62,6 +62,10 @@ TEST(Lanczos, WeightsTable) {
     for (const TContributor& c : entries) EXPECT_EQ(c.Pixel, 0);
     EXPECT_EQ(WeightOf(entries, 0), 256);
   }
+  // No source pixels: there is nothing for any destination to take.
+  const TContributorList none = BuildContributors(0, 3, 1.0f);
+  ASSERT_EQ(none.size(), 3u);
+  for (const auto& entries : none) EXPECT_TRUE(entries.empty());
   // A strong reduction keeps every destination at 256.
   for (const auto& entries : BuildContributors(100, 3, 2.0f / 99)) {
     int sum = 0;

@@ -2,10 +2,13 @@
 // queue, and the hooks' decisions fed fabricated messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "framework/Application.h"
+#include "framework/MemoryChecks.h"
 #include "framework/Panel.h"
 #include "suite/common/cxContainerRoutines.h"
 #include "suite/common/cxCustomPopupWindow.h"
@@ -31,6 +34,30 @@ protected:
   void DoShowed() override {
     TcxCustomPopupWindow::DoShowed();
     if (Showed) Showed(this);
+  }
+};
+
+// A popup of the size the memory manager keeps for the next request of about
+// its size once freed, instead of giving it back to the system.
+class TLargePopup : public TTestPopup {
+  SONVELT_CLASS(TLargePopup, TTestPopup)
+public:
+  using TTestPopup::TTestPopup;
+  unsigned char Ballast[3 << 20];
+};
+
+// Access faults while counting, among them those of a window procedure or a hook,
+// which the system swallows and goes on.
+struct TFaultCount {
+  static inline std::atomic<int> Faults{0};
+  PVOID Handler;
+  TFaultCount() : Handler(AddVectoredExceptionHandler(1, &Count)) {}
+  ~TFaultCount() { RemoveVectoredExceptionHandler(Handler); }
+  TFaultCount(const TFaultCount&) = delete;
+  TFaultCount& operator=(const TFaultCount&) = delete;
+  static LONG CALLBACK Count(EXCEPTION_POINTERS* Info) {
+    if (Info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++Faults;
+    return EXCEPTION_CONTINUE_SEARCH;
   }
 };
 
@@ -96,9 +123,10 @@ struct PopupFixture : ShownFormFixture {
     OwnerPanel->OnMouseDown = Bind(&Log, &TClickLog::MouseDown);
   }
   // A popup below OwnerPanel (or below Owner), 120 x 80.
-  TTestPopup* MakePopup(const std::string& Name, bool Capture, TWinControl* Owner = nullptr) {
+  template <class T = TTestPopup>
+  T* MakePopup(const std::string& Name, bool Capture, TWinControl* Owner = nullptr) {
     if (!Owner) Owner = OwnerPanel;
-    auto* P = TTestPopup::Create(Owner);
+    auto* P = T::Create(Owner);
     P->Name = Name;
     P->Log = &Closed;
     P->SetCaptureFocus(Capture);
@@ -230,6 +258,47 @@ TEST_F(PopupFixture, AClickOnTheOwnerSetsTheJustClosedFlagOnlyWhenAskedTo) {
   P->ShowPopup(nullptr);
   EXPECT_EQ(VisiblePopups().size(), 1u);
   P->CloseUp();
+}
+
+// A close handler may free its popup: whatever closed it (a click elsewhere, the
+// private close message) neither reads nor writes it afterwards. Freed memory
+// is poisoned, so a read of it faults (a fault the system would swallow in a
+// window procedure or hook, counted here); the popup's block is large, so the
+// memory manager keeps it, poisoned, for the next request of its size, and a
+// write into it would show there.
+TEST_F(PopupFixture, AClosedHandlerMayFreeItsPopup) {
+  TPoisonFreedMemory Poison;
+  struct TFreer {
+    TTestPopup* Popup = nullptr;
+    void* Block = nullptr;
+    void Closed(TObject*) {
+      Block = Popup;
+      FreeAndNil(Popup);
+    }
+  };
+  for (bool ByClick : {true, false}) {
+    SCOPED_TRACE(ByClick ? "a click elsewhere" : "the close message");
+    TFreer Freer;
+    Freer.Popup = MakePopup<TLargePopup>("p", false);
+    Freer.Popup->OnClosed = Bind(&Freer, &TFreer::Closed);
+    Freer.Popup->ShowPopup(nullptr);
+    ASSERT_TRUE(Freer.Popup->IsListed());
+    const int Faults = TFaultCount::Faults;
+    {
+      TFaultCount Counting;
+      if (ByClick) SendClick(CenterOf(Other));
+      else SendMessageW(Freer.Popup->GetHandle(), DXM_POPUPCLOSE, 0, 0);
+    }
+    ASSERT_EQ(Freer.Popup, nullptr);
+    EXPECT_EQ(TFaultCount::Faults, Faults) << "the freed popup was read";
+    EXPECT_TRUE(VisiblePopups().empty());
+    auto* Again = static_cast<unsigned char*>(::operator new(sizeof(TLargePopup)));
+    ASSERT_EQ(static_cast<void*>(Again), Freer.Block);
+    EXPECT_EQ(std::count(Again, Again + sizeof(TLargePopup), 0xDD), std::ptrdiff_t(sizeof(TLargePopup)))
+        << "the freed popup was written";
+    ::operator delete(Again);
+  }
+  EXPECT_EQ(Log.Clicks, std::vector<std::string>{"Other"});
 }
 
 TEST_F(PopupFixture, HidingTheFirstOwnerClosesNestedPopupsLastFirst) {

@@ -201,3 +201,34 @@ TEST_F(StorageFixture, OnlyWellFormedPicturesReplaceAStyleImage) {
   EXPECT_EQ(Loaded->GetWidth(), 3);
   EXPECT_EQ(Loaded->GetHeight(), 2);
 }
+
+namespace {
+// A store that cannot read one value: a registry key the user may not read.
+class TFailingIni : public TMemIniFile {
+  SONVELT_CLASS(TFailingIni, TMemIniFile)
+public:
+  using TMemIniFile::TMemIniFile;
+  std::string ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) override {
+    if (Section == "Group1" && Ident == "Hint") throw EInOutError("The store cannot be read.");
+    return TMemIniFile::ReadString(Section, Ident, Default);
+  }
+};
+}  // namespace
+
+// A load that fails amid the groups leaves every group control with its group.
+TEST_F(StorageFixture, AStoreFailingAmidTheGroupsGivesTheGroupControlsBack) {
+  G[0]->SetUseControl(true);
+  G[2]->SetUseControl(true);
+  TdxNavBarGroupControl* Files = G[0]->GetControl();
+  TdxNavBarGroupControl* Help = G[2]->GetControl();
+  ASSERT_NE(Files, nullptr);
+  ASSERT_NE(Help, nullptr);
+  TOwned<TFailingIni> Failing(TFailingIni::Create(std::string()));
+  Bar->SaveLayoutToIniFile(Failing.get(), false);
+  EXPECT_THROW(Bar->LoadLayoutFromIniFile(Failing.get(), false), EInOutError);
+  EXPECT_EQ(G[0]->GetControl(), Files);
+  EXPECT_EQ(G[2]->GetControl(), Help);
+  EXPECT_EQ(Files->GetGroup(), G[0]);
+  EXPECT_EQ(Help->GetGroup(), G[2]);
+  EXPECT_EQ(Help->GetParent(), Bar);
+}

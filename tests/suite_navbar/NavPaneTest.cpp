@@ -14,6 +14,7 @@
 #include "suite/navbar/NavBarNavPaneController.h"
 #include "suite/navbar/NavBarNavPaneViewInfo.h"
 #include "suite/navbar/NavBarOffice11Views.h"
+#include "tests/suite_bars/BarRealInput.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SysColors.h"
 
@@ -401,6 +402,38 @@ TEST_F(PaneFixture, PopupBesideTheStripWritesLinkOrderBack) {
   EXPECT_EQ(Captions(G[0]), (std::vector<std::string>{"Close", "Open", "Save"}));
 }
 
+// With the popup open, a real click on another control of the form closes the
+// popup and still reaches that control; one on the pane itself closes it and is
+// taken by nothing there (the header's sign does not expand the pane).
+TEST_F(PaneFixture, AClickOutsideThePopupClosesItAndReachesItsTarget) {
+  struct TClickLog {
+    std::vector<std::string> Clicks;
+    void MouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
+      Clicks.push_back(static_cast<TComponent*>(Sender)->GetName());
+    }
+  } Log;
+  TPanel* Other = Add<TPanel>(RECT{300, 200, 390, 280});
+  Other->SetName("Other");
+  Other->OnMouseDown = Bind(&Log, &TClickLog::MouseDown);
+  Pump();
+  ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl* P) {
+    RECT W;
+    GetWindowRect(P->GetHandle(), &W);
+    const POINT Target = Other->ClientToScreen(POINT{45, 40});
+    ASSERT_FALSE(PtInRect(&W, Target)) << "the popup covers the other control";
+    ::ClickAt(Target);
+  }));
+  EXPECT_FALSE(Controller()->GetPopup()->IsListed());
+  EXPECT_EQ(Log.Clicks, std::vector<std::string>{"Other"});
+
+  const POINT Sign = Bar->ClientToScreen(Center(Pane()->HeaderSignBounds));
+  ASSERT_TRUE(WithPopup([&](TdxNavBarPopupControl*) { ::ClickAt(Sign); }));
+  Pump();
+  EXPECT_FALSE(Controller()->GetPopup()->IsListed());
+  EXPECT_TRUE(PaneOptions()->GetCollapsed());
+  EXPECT_EQ(Log.Clicks, std::vector<std::string>{"Other"});
+}
+
 // The popup's links stand for links of the owner's active group. One of those may
 // go while the popup is open (the program frees an item from a timer): the inner
 // link forgets it, so that pointing at it finds nothing and clicking it runs a
@@ -455,6 +488,12 @@ TEST_F(PaneFixture, PopupSizesByItsGripAndEdgeAndEscCancels) {
     RECT F;
     GetWindowRect(P->GetSizeFrame()->GetHandle(), &F);
     EXPECT_TRUE(EqualRect(&F, &Before));
+    // A hollow frame from its first showing: the popup shows through its middle.
+    HRGN Region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(GetWindowRgn(P->GetSizeFrame()->GetHandle(), Region), ERROR);
+    EXPECT_TRUE(PtInRegion(Region, 0, Height(F) / 2));
+    EXPECT_FALSE(PtInRegion(Region, (F.right - F.left) / 2, Height(F) / 2));
+    DeleteObject(Region);
     // The drag is the popup's now: its moves place the frame, never below the minimum.
     POINT InPopup = P->ScreenToClient(Inner->ClientToScreen(Grip));
     PostMouse(P->GetHandle(), WM_MOUSEMOVE, InPopup.x + 40, InPopup.y, MK_LBUTTON);

@@ -71,6 +71,22 @@ TOwned<TMemoryStream> BinaryOf(const std::string& FormText) {
   return Out;
 }
 
+// A status bar of panels of its own class, as a derived bar declares them.
+class TNotedPanel : public TdxStatusBarPanel {
+  SONVELT_CLASS(TNotedPanel, TdxStatusBarPanel)
+public:
+  using TdxStatusBarPanel::TdxStatusBarPanel;
+};
+
+class TNotedStatusBar : public TdxStatusBar {
+  SONVELT_CLASS(TNotedStatusBar, TdxStatusBar)
+public:
+  using TdxStatusBar::TdxStatusBar;
+  TClass PanelClass() const override { return TNotedPanel::StaticClass(); }
+};
+
+const bool NotedRegistered = (RegisterClass(TNotedStatusBar::StaticClass()), true);
+
 template <class T>
 T* StyleOf(TdxStatusBar* Bar, int Index) {
   return dynamic_cast<T*>(Bar->GetPanels()->Items(Index)->GetPanelStyle());
@@ -289,3 +305,37 @@ TEST(StatusBarStream, MainWindowBarFromItsFormText) {
 }
 
 }  // namespace
+
+// A derived status bar's panels are of the class it names: those it creates, those
+// added to its collection, those assigned from another bar and those read with it.
+TEST(StatusBarStream, ADerivedBarMakesPanelsOfItsOwnClass) {
+  TOwned<TStatusForm> Source(TStatusForm::Create(nullptr));
+  Source->SetName("StatusForm");
+  auto* Bar = TNotedStatusBar::Create(Source.get());
+  Bar->SetName("Bar");
+  Bar->SetParent(Source.get());
+  TdxStatusBarPanel* Made = Bar->CreatePanel();
+  Made->SetText("made");
+  TdxStatusBarPanel* Added = Bar->GetPanels()->Add();
+  Added->SetText("added");
+  ASSERT_EQ(Bar->GetPanels()->GetCount(), 2);
+  EXPECT_EQ(Bar->GetPanels()->Items(0), Made);
+  EXPECT_TRUE(Is<TNotedPanel>(Made));
+  EXPECT_TRUE(Is<TNotedPanel>(Added));
+
+  TOwned<TMemoryStream> Stream = Write(Source.get());
+  TOwned<TStatusForm> Read(TStatusForm::Create(nullptr));
+  ReadComponent(Stream.get(), Read.get());
+  auto* B = dynamic_cast<TNotedStatusBar*>(Read->FindComponent("Bar"));
+  ASSERT_NE(B, nullptr);
+  ASSERT_EQ(B->GetPanels()->GetCount(), 2);
+  for (int I = 0; I < 2; ++I) EXPECT_TRUE(Is<TNotedPanel>(B->GetPanels()->Items(I))) << I;
+  EXPECT_EQ(B->GetPanels()->Items(1)->GetText(), "added");
+
+  TOwned<TdxStatusBar> Plain(TdxStatusBar::Create(nullptr));
+  Plain->GetPanels()->Add()->SetText("plain");
+  B->SetPanels(Plain->GetPanels());
+  ASSERT_EQ(B->GetPanels()->GetCount(), 1);
+  EXPECT_TRUE(Is<TNotedPanel>(B->GetPanels()->Items(0)));
+  EXPECT_EQ(B->GetPanels()->Items(0)->GetText(), "plain");
+}
