@@ -250,9 +250,6 @@ void TdxBarCustomCombo::DoCloseUp() {
   TCustomdxBarCombo::DoCloseUp();
   FListBox->CancelDragSelect();
   if (FListBox->HandleAllocated() && GetCapture() == FListBox->GetHandle()) ReleaseCapture();
-  // The list lets go of the bar window it dropped from, which may go before the
-  // next drop-down (a menu with its sub-item); its window goes with it.
-  FListBox->SetBarControl(nullptr);
 }
 
 void TdxBarCustomCombo::DoCurChange() {
