@@ -167,6 +167,12 @@ void TCustomAction::SetHint(const std::string& Value) {
   Change();
 }
 
+void TCustomAction::SetHelpContext(int Value) {
+  if (FHelpContext == Value) return;
+  FHelpContext = Value;
+  Change();
+}
+
 void TCustomAction::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;

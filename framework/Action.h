@@ -100,6 +100,8 @@ public:
   void SetEnabled(bool Value);
   int GetGroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(int Value);
+  int GetHelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value);
   const std::string& GetHint() const { return FHint; }
   void SetHint(const std::string& Value);
   int GetImageIndex() const { return FImageIndex; }
@@ -119,6 +121,7 @@ private:
   bool FChecked = false;
   bool FEnabled = true;
   int FGroupIndex = 0;
+  int FHelpContext = 0;
   std::string FHint;
   int FImageIndex = -1;
   TShortCut FShortCut = 0;

@@ -53,7 +53,9 @@ SONVELT_PUBLISHED(TdxBarItem, P) {
   P.Boolean("Enabled", &TdxBarItem::GetEnabled, &TdxBarItem::SetEnabled)
       .Default(true)
       .Stored([](TdxBarItem* I) { return I->IsEnabledStored(); });
-  P.Integer("HelpContext", &TdxBarItem::GetHelpContext, &TdxBarItem::SetHelpContext).Default(0);
+  P.Integer("HelpContext", &TdxBarItem::GetHelpContext, &TdxBarItem::SetHelpContext)
+      .Default(0)
+      .Stored([](TdxBarItem* I) { return I->IsHelpContextStored(); });
   P.String("Hint", &TdxBarItem::GetHint, &TdxBarItem::SetHint).Stored([](TdxBarItem* I) { return I->IsHintStored(); });
   P.String("KeyTip", &TdxBarItem::GetKeyTip, &TdxBarItem::SetKeyTip);
   P.Enum("MergeKind", &TdxBarItem::GetMergeKind, &TdxBarItem::SetMergeKind, MergeKindNames).Default(mkAdd);
@@ -114,12 +116,12 @@ void TdxBarItem::SetCategory(int Value) {
   }
   TdxBarManager* M = GetBarManager();
   if (!M || Value < 0 || Value >= M->GetCategories()->GetCount()) return;
-  // Behind the last item of that category.
+  // Behind the last item of that category; the last one itself stays where it is.
   int Last = -1;
   for (int I = 0; I < M->ItemCount(); ++I)
-    if (M->ItemByIndex(I) != this && M->ItemByIndex(I)->GetCategory() == Value) Last = I;
+    if (M->ItemByIndex(I)->GetCategory() == Value) Last = I;
   int Own = M->IndexOfItem(this);
-  if (Last >= 0 && Own >= 0) M->MoveItem(Own, Last < Own ? Last + 1 : Last);
+  if (Last >= 0 && Own >= 0 && Last != Own) M->MoveItem(Own, Last < Own ? Last + 1 : Last);
   FCategory = Value;
   Changed(true);
 }
@@ -229,6 +231,7 @@ void TdxBarItem::ActionChange(TBasicAction* Action, bool CheckDefaults) {
   }
   FCheckDefaults = false;
   if (!CheckDefaults || GetEnabled()) SetEnabled(A->GetEnabled());
+  if (!CheckDefaults || FHelpContext == 0) SetHelpContext(A->GetHelpContext());
   if (!CheckDefaults || FHint.empty()) FHint = A->GetHint();
   if (!CheckDefaults || GetCustomizingImageIndex() == -1) SetCustomizingImageIndex(A->GetImageIndex());
   if (!CheckDefaults || FShortCut == 0) SetShortCut(A->GetShortCut());
@@ -264,6 +267,7 @@ void TdxBarItem::AssignTo(TPersistent* Dest) {
   A->SetCaption(GetCaption());
   if (auto* B = dynamic_cast<TdxBarButton*>(this)) A->SetChecked(B->GetDown());
   A->SetEnabled(GetEnabled());
+  A->SetHelpContext(FHelpContext);
   A->SetHint(FHint);
   A->SetImageIndex(FImageIndex);
   A->SetShortCut(FShortCut);
@@ -631,6 +635,7 @@ void TdxBarItemActionLink::Snapshot() {
   FCaption = A->GetCaption();
   FChecked = A->GetChecked();
   FEnabled = A->GetEnabled();
+  FHelpContext = A->GetHelpContext();
   FHint = A->GetHint();
   FImageIndex = A->GetImageIndex();
   FShortCut = A->GetShortCut();
@@ -646,6 +651,8 @@ bool TdxBarItemActionLink::IsCheckedLinked() const {
 }
 
 bool TdxBarItemActionLink::IsEnabledLinked() const { return FClient->GetEnabled() == FEnabled; }
+
+bool TdxBarItemActionLink::IsHelpContextLinked() const { return FClient->GetHelpContext() == FHelpContext; }
 
 bool TdxBarItemActionLink::IsHintLinked() const {
   return FClient->GetHint() == FHint || ShortHint(FClient->GetHint()) == FClient->GetPlainCaption();
@@ -673,6 +680,7 @@ void TdxBarItemActionLink::Change() {
   if (A->GetCaption() != FCaption && IsCaptionLinked()) FClient->SetCaption(A->GetCaption());
   if (A->GetChecked() != FChecked && IsCheckedLinked()) static_cast<TdxBarButton*>(FClient)->SetDown(A->GetChecked());
   if (A->GetEnabled() != FEnabled && IsEnabledLinked()) FClient->SetEnabled(A->GetEnabled());
+  if (A->GetHelpContext() != FHelpContext && IsHelpContextLinked()) FClient->SetHelpContext(A->GetHelpContext());
   if (A->GetHint() != FHint && IsHintLinked()) FClient->FHint = A->GetHint();
   if (A->GetImageIndex() != FImageIndex && IsImageIndexLinked()) FClient->SetCustomizingImageIndex(A->GetImageIndex());
   if (A->GetShortCut() != FShortCut && IsShortCutLinked()) FClient->SetShortCut(A->GetShortCut());

@@ -313,8 +313,7 @@ public:
   bool IsShortCutLinked() const;
   bool IsVisibleLinked() const;
   bool IsOnExecuteLinked() const;
-  // The framework's actions carry no help context: it is never linked.
-  bool IsHelpContextLinked() const { return false; }
+  bool IsHelpContextLinked() const;
 
 private:
   TCustomAction* Action() const;
@@ -324,6 +323,7 @@ private:
   bool FChecked = false;
   bool FEnabled = true;
   std::string FHint;
+  int FHelpContext = 0;
   int FImageIndex = -1;
   TShortCut FShortCut = 0;
   bool FVisible = true;

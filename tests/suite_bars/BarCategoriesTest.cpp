@@ -85,6 +85,41 @@ TEST_F(CategoriesFixture, ItemsFollowTheirCategories) {
                               Items[3]->GetCategory()}));
 }
 
+// An item given a category goes behind the last item of that category in the
+// manager's list; the last one of its category stays where it is, even with
+// items of other categories between it and the one before.
+TEST_F(CategoriesFixture, AnItemGoesBehindTheLastItemOfItsCategory) {
+  const struct {
+    const char* Name;
+    std::function<void(CategoriesFixture*)> Change;
+    const char* Order;
+  } Cases[] = {
+      {"to an earlier category", [](auto* F) { F->Items[3]->SetCategory(0); }, "ADBC"},
+      {"to a later category", [](auto* F) { F->Items[0]->SetCategory(2); }, "BCAD"},
+      {"to its own, as its last item",
+       [](auto* F) {
+         F->C->MoveItemsToCategory(2, 0);
+         F->Items[2]->SetCategory(0);
+       },
+       "ABCD"},
+      {"to its own, before its last item",
+       [](auto* F) {
+         F->C->MoveItemsToCategory(0, 2);
+         F->Items[0]->SetCategory(2);
+       },
+       "BCAD"},
+      {"to no category", [](auto* F) { F->Items[0]->SetCategory(9); }, "ABCD"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Fill();
+    Case.Change(this);
+    std::string Order;
+    for (int I = 0; I < M->ItemCount(); ++I) Order += M->ItemByIndex(I)->GetCaption();
+    EXPECT_EQ(Case.Order, Order);
+  }
+}
+
 // Deleting the last category frees its items and brings "Default" back.
 TEST_F(CategoriesFixture, DeletingTheLastCategoryLeavesDefault) {
   Fill();

@@ -8,12 +8,14 @@
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
+#include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/SuiteException.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/suite_bars/FormTextSupport.h"
 
 namespace {
 // Counts what the item's handlers and the action see.
@@ -106,6 +108,64 @@ TEST_F(ItemFixture, ActionChangesReachTheItemOnlyWhereItStillFollows) {
   EXPECT_EQ(nullptr, B->GetAction());
   EXPECT_EQ("Mine", B->GetCaption());
   EXPECT_TRUE(static_cast<bool>(B->OnClick));
+  Free(B);
+}
+
+// The action's help context is the item's, as its caption is: F1 over the
+// item's button asks the application for it, a change of the action reaches the
+// item while it still follows, and the form text leaves it to the action.
+TEST_F(ItemFixture, TheActionsHelpContextIsWhatF1OverTheItemAsksFor) {
+  TAction* A = NewAction("Open");
+  A->SetHelpContext(42);
+  TdxBarButton* B = TdxBarButton::Create(Form);
+  B->SetName("Opener");
+  B->SetPaintStyle(psCaption);
+  B->SetAction(A);
+  TdxBar* Bar = M->GetBars()->Add();
+  Bar->GetItemLinks()->AddItem(B);
+  Bar->SetDockingStyle(dsTop);
+  Bar->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* W = Bar->GetBarControl();
+  ASSERT_TRUE(W && W->HandleAllocated());
+  std::vector<std::intptr_t> Asked;
+  struct TSpy {
+    std::vector<std::intptr_t>* Asked;
+    bool Help(WORD Command, std::intptr_t Data, bool&) {
+      if (Command == HELP_CONTEXT) Asked->push_back(Data);
+      return true;
+    }
+  } Spy{&Asked};
+  THelpEvent SavedHelp = Application->OnHelp;
+  Application->OnHelp = Bind(&Spy, &TSpy::Help);
+  auto PressF1OverTheButton = [&] {
+    RECT R = Bar->GetItemLinks()->GetShownLink(0)->GetItemRect();
+    POINT At{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+    ClientToScreen(W->GetHandle(), &At);
+    HELPINFO Info{};
+    Info.cbSize = sizeof Info;
+    Info.iContextType = HELPINFO_WINDOW;
+    Info.hItemHandle = W->GetHandle();
+    Info.MousePos = At;
+    SendMessageW(Form->GetHandle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&Info));
+  };
+  PressF1OverTheButton();
+  EXPECT_FALSE(B->IsHelpContextStored()) << "the action gives it";
+  std::string Text = TextOfComponent(Form);
+  EXPECT_EQ(std::string::npos, Text.find("HelpContext")) << Text;
+  A->SetHelpContext(43);
+  PressF1OverTheButton();
+  B->SetHelpContext(5);
+  A->SetHelpContext(44);
+  PressF1OverTheButton();
+  EXPECT_TRUE(B->IsHelpContextStored()) << "the item's own";
+  Application->OnHelp = SavedHelp;
+  EXPECT_EQ((std::vector<std::intptr_t>{42, 43, 5}), Asked);
+  // The item gives it back to an action it is assigned to.
+  TAction* Copy = TAction::Create(Form);
+  Copy->Assign(B);
+  EXPECT_EQ(5, Copy->GetHelpContext());
+  Free(Bar);
   Free(B);
 }
 
