@@ -16,6 +16,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/common/WindowUtils.h"
 #include "suite/common/cxStyles.h"
+#include "tests/net/PoisonedFree.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
 #include "tests/support/Screenshot.h"
 
@@ -34,6 +35,28 @@ struct TChangeRecorder {
 }  // namespace
 
 struct BarWindowEditFixture : ToolbarFixture {
+  // A menu "Menu" on the bar holding a combo with the entries one, two and three.
+  TdxBarCombo* ComboInAMenu(TdxBarSubItem*& Sub) {
+    Sub = AddToBar<TdxBarSubItem>("Menu");
+    TdxBarCombo* Combo = AddTo<TdxBarCombo>(Sub->GetItemLinks(), "Pick");
+    Combo->SetWidth(120);
+    for (const char* S : {"one", "two", "three"}) Combo->GetItems()->Add(S);
+    return Combo;
+  }
+  // Opens that menu with a click and answers the screen point of the combo's button.
+  POINT OpenTheMenuOf(TdxBarSubItem* Sub) {
+    ClickAtScreen(CentreOf(BarControlOf(0)));
+    TdxBarItemLinks* Links = Sub->GetItemLinks();
+    if (!PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000))
+      return POINT{-1, -1};
+    Pump();
+    auto* Control = dynamic_cast<TCustomdxBarComboControl*>(Links->GetShownLink(0)->GetControl());
+    if (!Control) return POINT{-1, -1};
+    RECT Button = Control->PartRect(3);
+    return OnScreen(Control, POINT{(Button.left + Button.right) / 2, (Button.top + Button.bottom) / 2});
+  }
+  static bool IsOpen(TdxBarDropDownListBox* List) { return List->HandleAllocated() && IsWindowVisible(List->GetHandle()); }
+
   // Starts editing the bar's first control with a real click on it.
   TdxBarEditControl* ClickIntoEdit() {
     auto* C = dynamic_cast<TdxBarEditControl*>(BarControlOf(0));
@@ -206,4 +229,29 @@ TEST_F(BarWindowEditFixture, AComboInAMenuDropsItsListBesideTheEntryRaisedByTheL
     Free(Sub);
     Pump();
   }
+}
+
+// A combo's list lets go of the menu it dropped from when it closes: after that
+// menu is gone (its sub-item freed), the combo still measures its entries on its
+// list's canvas as before, and nothing reaches the freed menu window (freed
+// memory is fenced in this program: a touch is counted).
+TEST_F(BarWindowEditFixture, AComboMeasuresItsEntriesAfterTheMenuItDroppedFromIsGone) {
+  TdxBarSubItem* Sub = nullptr;
+  TdxBarCombo* Combo = ComboInAMenu(Sub);
+  const int Height = Combo->MeasureItem(0);
+  ASSERT_GT(Height, 0);
+  POINT Button = OpenTheMenuOf(Sub);
+  ASSERT_GE(Button.x, 0);
+  TdxBarDropDownListBox* List = Combo->GetListBox();
+  ClickAtScreen(Button);
+  ASSERT_TRUE(PumpUntil([&] { return IsOpen(List); }, 2000));
+  // The menus close, and the list with them.
+  ClickAtScreen(Away());
+  ASSERT_TRUE(PumpUntil([&] { return !IsOpen(List) && !TopActiveBarControl(); }, 2000));
+
+  const int Touches = FreedMemoryTouches();
+  Free(Sub);
+  Pump();
+  EXPECT_EQ(Height, Combo->MeasureItem(0));
+  EXPECT_EQ(Touches, FreedMemoryTouches()) << "the freed menu window was reached";
 }
