@@ -55,6 +55,14 @@ struct BarWindowEditFixture : ToolbarFixture {
     RECT Button = Control->PartRect(3);
     return OnScreen(Control, POINT{(Button.left + Button.right) / 2, (Button.top + Button.bottom) / 2});
   }
+  // The screen point in the middle of entry Index of the open list.
+  static POINT EntryOnScreen(TdxBarDropDownListBox* List, int Index) {
+    RECT Entry{};
+    SendMessageW(List->GetHandle(), LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&Entry));
+    POINT At{(Entry.left + Entry.right) / 2, (Entry.top + Entry.bottom) / 2};
+    ClientToScreen(List->GetHandle(), &At);
+    return At;
+  }
   static bool IsOpen(TdxBarDropDownListBox* List) { return List->HandleAllocated() && IsWindowVisible(List->GetHandle()); }
 
   // Starts editing the bar's first control with a real click on it.
@@ -227,6 +235,45 @@ TEST_F(BarWindowEditFixture, AComboInAMenuDropsItsListBesideTheEntryRaisedByTheL
     Pump();
     Free(Combo);
     Free(Sub);
+    Pump();
+  }
+}
+
+// A click on an entry of a combo's open list (opened with a click on the
+// combo's button) chooses that entry and closes the list, for a combo on the
+// toolbar as for one in a menu, whose menus close with it.
+TEST_F(BarWindowEditFixture, AClickOnAnEntryOfAComboListChoosesIt) {
+  for (bool InMenu : {false, true}) {
+    SCOPED_TRACE(InMenu ? "in a menu" : "on the toolbar");
+    TdxBarSubItem* Sub = nullptr;
+    TdxBarCombo* Combo = nullptr;
+    POINT Button;
+    if (InMenu) {
+      Combo = ComboInAMenu(Sub);
+      Button = OpenTheMenuOf(Sub);
+    } else {
+      Combo = AddToBar<TdxBarCombo>("Pick");
+      Combo->SetWidth(120);
+      for (const char* S : {"one", "two", "three"}) Combo->GetItems()->Add(S);
+      auto* Control = dynamic_cast<TCustomdxBarComboControl*>(BarControlOf(0));
+      ASSERT_TRUE(Control);
+      RECT Part = Control->PartRect(3);
+      Button = OnScreen(Control, POINT{(Part.left + Part.right) / 2, (Part.top + Part.bottom) / 2});
+    }
+    ASSERT_GE(Button.x, 0);
+    TdxBarDropDownListBox* List = Combo->GetListBox();
+    ClickAtScreen(Button);
+    ASSERT_TRUE(PumpUntil([&] { return IsOpen(List); }, 2000));
+    ClickAtScreen(EntryOnScreen(List, 1));
+    EXPECT_TRUE(PumpUntil([&] { return Combo->GetItemIndex() == 1; }, 2000));
+    EXPECT_EQ("two", Combo->GetText());
+    EXPECT_FALSE(IsOpen(List));
+    if (InMenu) {
+      EXPECT_EQ(nullptr, TopActiveBarControl()) << "the menus closed";
+    }
+    while (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Free(Combo);
+    if (Sub) Free(Sub);
     Pump();
   }
 }
