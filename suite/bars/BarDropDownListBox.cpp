@@ -31,7 +31,16 @@ void TdxBarDropDownListBox::SetBarControl(TCustomdxBarControl* Value) {
   if (FBarControl == Value) return;
   // The window belongs to the bar window it drops from; another one makes it anew.
   if (HandleAllocated()) DestroyHandle();
+  // Held weakly: a menu window may go (with its sub-item) while the combo stays.
+  if (FBarControl) FBarControl->RemoveFreeNotification(this);
   FBarControl = Value;
+  if (FBarControl) FBarControl->FreeNotification(this);
+}
+
+void TdxBarDropDownListBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TListBox::Notification(AComponent, Operation);
+  // The window it owns goes with it; the next drop-down makes ours again.
+  if (Operation == opRemove && AComponent == FBarControl) SetBarControl(nullptr);
 }
 
 TdxBarPainter* TdxBarDropDownListBox::GetPainter() const { return FBarControl ? FBarControl->GetPainter() : nullptr; }

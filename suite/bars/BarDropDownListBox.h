@@ -38,7 +38,8 @@ public:
   TdxBarCustomCombo* GetCombo() const { return FCombo; }
   void SetCombo(TdxBarCustomCombo* Value) { FCombo = Value; }
   // The bar window the list drops from: it owns the list's window, receives its
-  // owner-draw notices and lends its painter. A new one makes the window again.
+  // owner-draw notices and lends its painter. A new one makes the window again;
+  // when it is freed the list lets go of it and of its window.
   TCustomdxBarControl* GetBarControl() const { return FBarControl; }
   void SetBarControl(TCustomdxBarControl* Value);
   TdxBarPainter* GetPainter() const;
@@ -61,6 +62,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void DrawEntry(const DRAWITEMSTRUCT& Item);

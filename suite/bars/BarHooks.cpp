@@ -264,6 +264,18 @@ bool FormHasFocusedBarWindow(TdxBarManager* Manager) {
   return WalkNextManagers(Manager, [](TdxBarManager* M) { return M->HasFocusedBarControl(); });
 }
 
+// The bar window of the active chain whose selected control opened Wnd, a window
+// of its own (a combo's list): a press there is the control's. Null when none did.
+TCustomdxBarControl* ChainWindowOfControlWindow(HWND Wnd) {
+  for (TCustomdxBarControl* W = TopActiveBarControl(); W && Wnd; W = W->GetParentBar()) {
+    TdxBarItemControl* Selected = W->SelectedItemControl();
+    if (Selected && W->HandleAllocated() && Wnd != W->GetHandle() && !IsChild(W->GetHandle(), Wnd) &&
+        Selected->OwnsWindow(Wnd))
+      return W;
+  }
+  return nullptr;
+}
+
 void CloseActiveBarsOnMouse(UINT Msg, HWND Wnd, POINT Pt, bool& Swallow) {
   if (Hooks.InMouseClose) return;
   Hooks.InMouseClose = true;
@@ -273,6 +285,7 @@ void CloseActiveBarsOnMouse(UINT Msg, HWND Wnd, POINT Pt, bool& Swallow) {
     TCustomdxBarControl* Owner = nullptr;
     for (TCustomdxBarControl* W : LiveBarControls())
       if (W->HandleAllocated() && (W->GetHandle() == Wnd || IsChild(W->GetHandle(), Wnd))) Owner = W;
+    if (!Owner) Owner = ChainWindowOfControlWindow(Wnd);
     bool InChain = false;
     for (TCustomdxBarControl* W = Active; W && Owner; W = W->GetParentBar())
       if (W == Owner) InChain = true;
@@ -796,7 +809,8 @@ LRESULT CALLBACK BarMouseHook(int Code, WPARAM Msg, LPARAM MouseHookStruct) {
             Info->hwnd != Quick->GetHandle() && !IsChild(Quick->GetHandle(), Info->hwnd))
           Design->CloseQuickControl();
         TdxBarNavigationController* Nav = BarNavigationControllerInstance();
-        if (IsMouseButtonDownMessage(M) &&
+        // A press in the selected control's own window (its open list) keeps it selected.
+        if (IsMouseButtonDownMessage(M) && !ChainWindowOfControlWindow(Info->hwnd) &&
             (Nav->CurrentSelectedObject() || Nav->AwaitingKeyTips() || Nav->IsKeyTipsActive()))
           Nav->EndKeyboardMode();
         if (Routed && IsBarControlAlive(Routed)) {

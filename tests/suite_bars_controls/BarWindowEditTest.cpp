@@ -16,6 +16,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/common/WindowUtils.h"
 #include "suite/common/cxStyles.h"
+#include "tests/net/PoisonedFree.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
 #include "tests/support/Screenshot.h"
 
@@ -34,6 +35,36 @@ struct TChangeRecorder {
 }  // namespace
 
 struct BarWindowEditFixture : ToolbarFixture {
+  // A menu "Menu" on the bar holding a combo with the entries one, two and three.
+  TdxBarCombo* ComboInAMenu(TdxBarSubItem*& Sub) {
+    Sub = AddToBar<TdxBarSubItem>("Menu");
+    TdxBarCombo* Combo = AddTo<TdxBarCombo>(Sub->GetItemLinks(), "Pick");
+    Combo->SetWidth(120);
+    for (const char* S : {"one", "two", "three"}) Combo->GetItems()->Add(S);
+    return Combo;
+  }
+  // Opens that menu with a click and answers the screen point of the combo's button.
+  POINT OpenTheMenuOf(TdxBarSubItem* Sub) {
+    ClickAtScreen(CentreOf(BarControlOf(0)));
+    TdxBarItemLinks* Links = Sub->GetItemLinks();
+    if (!PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000))
+      return POINT{-1, -1};
+    Pump();
+    auto* Control = dynamic_cast<TCustomdxBarComboControl*>(Links->GetShownLink(0)->GetControl());
+    if (!Control) return POINT{-1, -1};
+    RECT Button = Control->PartRect(3);
+    return OnScreen(Control, POINT{(Button.left + Button.right) / 2, (Button.top + Button.bottom) / 2});
+  }
+  // The screen point in the middle of entry Index of the open list.
+  static POINT EntryOnScreen(TdxBarDropDownListBox* List, int Index) {
+    RECT Entry{};
+    SendMessageW(List->GetHandle(), LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&Entry));
+    POINT At{(Entry.left + Entry.right) / 2, (Entry.top + Entry.bottom) / 2};
+    ClientToScreen(List->GetHandle(), &At);
+    return At;
+  }
+  static bool IsOpen(TdxBarDropDownListBox* List) { return List->HandleAllocated() && IsWindowVisible(List->GetHandle()); }
+
   // Starts editing the bar's first control with a real click on it.
   TdxBarEditControl* ClickIntoEdit() {
     auto* C = dynamic_cast<TdxBarEditControl*>(BarControlOf(0));
@@ -206,4 +237,68 @@ TEST_F(BarWindowEditFixture, AComboInAMenuDropsItsListBesideTheEntryRaisedByTheL
     Free(Sub);
     Pump();
   }
+}
+
+// A click on an entry of a combo's open list (opened with a click on the
+// combo's button) chooses that entry and closes the list, for a combo on the
+// toolbar as for one in a menu, whose menus close with it.
+TEST_F(BarWindowEditFixture, AClickOnAnEntryOfAComboListChoosesIt) {
+  for (bool InMenu : {false, true}) {
+    SCOPED_TRACE(InMenu ? "in a menu" : "on the toolbar");
+    TdxBarSubItem* Sub = nullptr;
+    TdxBarCombo* Combo = nullptr;
+    POINT Button;
+    if (InMenu) {
+      Combo = ComboInAMenu(Sub);
+      Button = OpenTheMenuOf(Sub);
+    } else {
+      Combo = AddToBar<TdxBarCombo>("Pick");
+      Combo->SetWidth(120);
+      for (const char* S : {"one", "two", "three"}) Combo->GetItems()->Add(S);
+      auto* Control = dynamic_cast<TCustomdxBarComboControl*>(BarControlOf(0));
+      ASSERT_TRUE(Control);
+      RECT Part = Control->PartRect(3);
+      Button = OnScreen(Control, POINT{(Part.left + Part.right) / 2, (Part.top + Part.bottom) / 2});
+    }
+    ASSERT_GE(Button.x, 0);
+    TdxBarDropDownListBox* List = Combo->GetListBox();
+    ClickAtScreen(Button);
+    ASSERT_TRUE(PumpUntil([&] { return IsOpen(List); }, 2000));
+    ClickAtScreen(EntryOnScreen(List, 1));
+    EXPECT_TRUE(PumpUntil([&] { return Combo->GetItemIndex() == 1; }, 2000));
+    EXPECT_EQ("two", Combo->GetText());
+    EXPECT_FALSE(IsOpen(List));
+    if (InMenu) {
+      EXPECT_EQ(nullptr, TopActiveBarControl()) << "the menus closed";
+    }
+    while (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Free(Combo);
+    if (Sub) Free(Sub);
+    Pump();
+  }
+}
+
+// A combo's list lets go of the menu it dropped from when it closes: after that
+// menu is gone (its sub-item freed), the combo still measures its entries on its
+// list's canvas as before, and nothing reaches the freed menu window (freed
+// memory is fenced in this program: a touch is counted).
+TEST_F(BarWindowEditFixture, AComboMeasuresItsEntriesAfterTheMenuItDroppedFromIsGone) {
+  TdxBarSubItem* Sub = nullptr;
+  TdxBarCombo* Combo = ComboInAMenu(Sub);
+  const int Height = Combo->MeasureItem(0);
+  ASSERT_GT(Height, 0);
+  POINT Button = OpenTheMenuOf(Sub);
+  ASSERT_GE(Button.x, 0);
+  TdxBarDropDownListBox* List = Combo->GetListBox();
+  ClickAtScreen(Button);
+  ASSERT_TRUE(PumpUntil([&] { return IsOpen(List); }, 2000));
+  // The menus close, and the list with them.
+  ClickAtScreen(Away());
+  ASSERT_TRUE(PumpUntil([&] { return !IsOpen(List) && !TopActiveBarControl(); }, 2000));
+
+  const int Touches = FreedMemoryTouches();
+  Free(Sub);
+  Pump();
+  EXPECT_EQ(Height, Combo->MeasureItem(0));
+  EXPECT_EQ(Touches, FreedMemoryTouches()) << "the freed menu window was reached";
 }
