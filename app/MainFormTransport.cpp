@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <windows.h>
 
 #include "app/ChildForm.h"
 #include "app/FormProgress.h"
@@ -313,7 +314,10 @@ void TMainForm::ShowProgressWindow(int Percent) {
   if (!P->GetVisible()) {
     P->SetBorderStyle(bsSingle);
     P->SetBounds(GetLeft() + (GetWidth() - 300) / 2, GetTop() + (GetHeight() - 115) / 2, 300, 115);
-    P->Show();
+    // Shown without the activation: hiding an active window hands the activation
+    // to the first window on top (a list window), not back to the document.
+    P->ShowInactive();
+    SetWindowPos(P->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   if (P->ProgressBar) P->ProgressBar->SetPosition(Percent);
 }

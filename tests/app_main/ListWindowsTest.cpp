@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "app/BookmarkForm.h"
+#include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
@@ -278,7 +279,9 @@ struct TOpenDialogAnswer {
 // The Region List open and clicked (it has the keys), Ctrl+O: the open dialog
 // belongs to the main window and is centred on it; the file opens as the active
 // document of the active main window, where Ctrl+A and Ctrl+C then act (they
-// selected the list's rows and copied nothing).
+// selected the list's rows and copied nothing). The file is long enough for the
+// progress window to show while it loads: hiding it handed the activation to the
+// list, the first window on top.
 TEST_F(ListWindows, AFileOpenedFromTheRegionListTakesTheKeys) {
   TChildForm* First = Start();
   IAudioEditor2Markers* Markers = First->AudioEditor->GetMarkers();
@@ -294,12 +297,18 @@ TEST_F(ListWindows, AFileOpenedFromTheRegionListTakesTheKeys) {
   ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == RegionFormInstance->GetHandle(); }, 3000));
   ASSERT_EQ(1, RegionFormInstance->GetList()->GetSelCount());
 
-  WriteConstantWav(Folder + "other.wav", 8000, 1, 16000, 3000);
+  const int Frames = 200000;
+  WriteConstantWav(Folder + "other.wav", 8000, 1, Frames, 3000);
+  FormProgressInstance = TFormProgress::Create(Application);
+  const struct TFreeProgress {
+    ~TFreeProgress() { FreeAndNil(FormProgressInstance); }
+  } FreeProgress;
   Main->RealOpenDialog = true;
   TOpenDialogAnswer::Expect(Folder + "other.wav");
   PressKeys({VK_CONTROL}, 'O');
   ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 2; }, 10000));
   Wait(300);
+  ASSERT_TRUE(FormProgressInstance->HandleAllocated()) << "the progress window never showed";
   EXPECT_EQ(Main->GetHandle(), TOpenDialogAnswer::Owner);
   RECT M;
   GetWindowRect(Main->GetHandle(), &M);
@@ -313,9 +322,9 @@ TEST_F(ListWindows, AFileOpenedFromTheRegionListTakesTheKeys) {
   PressKeys({VK_CONTROL}, 'A');
   PressKeys({VK_CONTROL}, 'C');
   EXPECT_EQ(0, Other->AudioEditor->GetSelStart());
-  EXPECT_EQ(16000, Other->AudioEditor->GetSelEnd());
+  EXPECT_EQ(Frames, Other->AudioEditor->GetSelEnd());
   EXPECT_TRUE(Main->ClipboardHasData);
-  EXPECT_EQ(16000, Main->ClipboardLength);
+  EXPECT_EQ(Frames, Main->ClipboardLength);
   EXPECT_EQ(1, RegionFormInstance->GetList()->GetSelCount()) << "the keys reached the list";
   EXPECT_GT(ClientShown(RegionFormInstance), 0.98);
 }
