@@ -998,6 +998,8 @@ public:
   void ShowAnimated() override;
   // Puts the window in front of every other window, topmost ones included.
   void BringToTop();
+  // A visible window other than its own shadow and menus lies over part of it.
+  bool IsCoveredByOtherWindows();
   // The size the shown links need: content, frame and item-area insets; an empty
   // menu is 100 wide and one row high.
   virtual SIZE CalcSize();
@@ -1106,6 +1108,8 @@ private:
   bool FAnimating = false;
   bool FDestroyingWnd = false;
   bool FExpanding = false;
+  // Set while a rebuild shows the open menu again after putting it back.
+  bool FReshowing = false;
   bool FClosedByEscape = false;
   bool FMouseTracked = false;
   int FTopIndex = 0;

@@ -409,6 +409,14 @@ void TdxBarSubMenuControl::Rebuild() {
   SetRecentLimit();
   TCustomdxBarControl::Rebuild();
   if (!Alive.Alive() || !HandleAllocated()) return;
+  // Flipped or pushed at a screen edge, it may fit where it was asked for now:
+  // hidden and put back there, it is placed afresh and shown as a new showing.
+  bool Moved = GetLeft() != FShowPos.x || GetTop() != FShowPos.y;
+  if (Moved) {
+    SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    SetBounds(FShowPos.x, FShowPos.y, GetWidth(), GetHeight());
+  }
   // Sized for all its links, as when it opened, and placed from where it was asked for.
   FTopIndex = 0;
   SIZE Size = CalcSize();
@@ -426,6 +434,18 @@ void TdxBarSubMenuControl::Rebuild() {
       ++FTopIndex;
       RecalcLayout();
     }
+  }
+  if (Moved) {
+    FReshowing = true;
+    struct TShown {
+      TcxObjectLinkGuard& Alive;
+      TdxBarSubMenuControl* W;
+      ~TShown() {
+        if (Alive.Alive()) W->FReshowing = false;
+      }
+    } Shown{Alive, this};
+    ShowAnimated();
+    if (!Alive.Alive() || !HandleAllocated()) return;
   }
   RECT NewBounds = GetBoundsRect();
   if (!EqualRect(&OldBounds, &NewBounds) || FTopIndex != OldTop) RecalcFrame();
@@ -524,7 +544,10 @@ void TdxBarSubMenuControl::ShowAnimated() {
   TcxObjectLinkGuard Alive(this);
   OnPopup(this);
   if (!Alive.Alive()) return;
-  if (!FExpanding) {
+  // An expansion or a rebuild shows the same opening again: its place, scrolling
+  // and containers stay.
+  bool Opening = !FExpanding && !FReshowing;
+  if (Opening) {
     ExpandContainerItems();
     if (!Alive.Alive()) return;
     FShowPos = POINT{GetLeft(), GetTop()};
@@ -550,13 +573,16 @@ void TdxBarSubMenuControl::ShowAnimated() {
   HandleNeeded();
   UpdateDoubleBuffered();
   bool FlipLeft = false, FlipUp = false;
+  int KeepTop = FTopIndex;
+  if (FReshowing) FTopIndex = 0;  // sized for all its links, as the rebuild placed it
   CalcPlacement(CalcSize(), FlipLeft, FlipUp);
+  FTopIndex = KeepTop;
   // Placed while hidden: the parts are laid out, their windows made on showing.
   UpdateShadowBounds();
   RecalcLayout();
   SetActive(true);
   ReadCursorPosition(FLastMouse);
-  if (!FExpanding) PlayMenuSound(0);
+  if (Opening) PlayMenuSound(0);
   TdxAnimateWindowEntry Fade = MenuAnimateWindowEntry();
   BringToTop();
   if (Thread) {
@@ -575,6 +601,10 @@ void TdxBarSubMenuControl::ShowAnimated() {
   // The shadow normally follows the show itself; a show that moved nothing still gets it.
   if (TdxBarShadow* Shadow = GetDropShadow()) Shadow->SetShown(ShadowVisible());
   Invalidate();
+  // A caller that works on before its message loop runs again still finds the
+  // menu drawn; a running animation draws it itself.
+  if (!Thread) DispatchPendingPaintMessages();
+  if (!Alive.Alive() || !HandleAllocated()) return;
   if (InRecentMode() && HasMark() && !MenusExpanded() && M->GetShowFullMenusAfterDelay())
     StartExpandTimer(kMenuExpandDelay, true);
 }
@@ -588,6 +618,21 @@ void TdxBarSubMenuControl::BringToTop() {
   // which stand above their menu.
   if (HandleAllocated())
     SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool TdxBarSubMenuControl::IsCoveredByOtherWindows() {
+  if (!HandleAllocated()) return false;
+  HWND Own = GetHandle();
+  RECT Mine = QueryWindowRect(Own);
+  for (HWND Above = GetWindow(Own, GW_HWNDPREV); Above; Above = GetWindow(Above, GW_HWNDPREV)) {
+    if (!IsWindowVisible(Above)) continue;
+    // Its shadow's parts and the menus opened from it stay above it anyway.
+    bool Owned = false;
+    for (HWND O = GetWindow(Above, GW_OWNER); O && !Owned; O = GetWindow(O, GW_OWNER)) Owned = O == Own;
+    RECT R = QueryWindowRect(Above), Common;
+    if (!Owned && IntersectRect(&Common, &R, &Mine)) return true;
+  }
+  return false;
 }
 
 bool TdxBarSubMenuControl::ShadowVisible() { return !FAnimating && TCustomdxBarControl::ShadowVisible(); }
@@ -900,6 +945,17 @@ void TdxBarSubMenuControl::TrackMouse(POINT P) {
   // A window that appears under a still mouse gets a move too: that one selects nothing.
   if (Screen.x == FLastMouse.x && Screen.y == FLastMouse.y) return;
   FLastMouse = Screen;
+  // A window kept on top that came up over part of the menu since it showed
+  // gives it up to the mouse. The shadow's parts, which stand above the menu, are
+  // made anew in front of it, as on showing: the display stacks the menu against
+  // the window just above it.
+  if (IsCoveredByOtherWindows()) {
+    TdxBarShadow* Shadow = GetDropShadow();
+    bool Shadowed = Shadow && Shadow->GetShown();
+    if (Shadowed) Shadow->SetShown(false);
+    BringToTop();
+    if (Shadowed) Shadow->SetShown(true);
+  }
   if (!FMouseTracked) {
     TRACKMOUSEEVENT T{sizeof(T), TME_LEAVE, GetHandle(), 0};
     TrackMouseEvent(&T);

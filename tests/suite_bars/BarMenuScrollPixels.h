@@ -26,6 +26,12 @@ struct TMenuPixels {
   static TMenuPixels FromScreen(TdxBarSubMenuControl* W) {
     Wait(100);
     UpdateWindow(W->GetHandle());
+    return FromScreenAsItIs(W);
+  }
+  // The screen as it is, with nothing dispatched or drawn first; the wait only
+  // lets the display driver put what was drawn on the screen.
+  static TMenuPixels FromScreenAsItIs(TdxBarSubMenuControl* W) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
     RECT C = W->GetClientRect();
     POINT Origin{0, 0};
     ClientToScreen(W->GetHandle(), &Origin);

@@ -647,6 +647,33 @@ TEST_F(ListMenuFixture, EntriesShowInPlaceAndRunTheListThenTheMenuIsAsBefore) {
   EXPECT_EQ(3, Links->GetCount());
 }
 
+// A window kept on top that came up over part of an open menu (another program's,
+// or one of ours that stays in front) gives the menu up as soon as the mouse
+// moves in the part of the menu left uncovered. (SS_NOTIFY: a plain static lets
+// the point through to what lies below.)
+TEST_F(BarMenuFixture, AMenuTheMouseMovesInComesUpOverAWindowOnTop) {
+  OpenFileByKeys();
+  TdxBarSubMenuControl* FileMenu = MenuOf(File);
+  RECT A = QueryWindowRect(FileMenu->GetHandle());
+  int Middle = (A.left + A.right) / 2;
+  HWND OnTop = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_BORDER | SS_NOTIFY,
+                               Middle, A.top - 20, A.right - Middle + 40, A.bottom - A.top + 40, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(OnTop);
+  SetWindowPos(OnTop, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  Pump();
+  POINT Covered{(Middle + A.right) / 2, (A.top + A.bottom) / 2};
+  ASSERT_EQ(OnTop, WindowFromPoint(Covered));
+  RECT Entry = ScreenRectOf(FileMenu, Open);
+  MoveTo(POINT{(A.left + Middle) / 2, (Entry.top + Entry.bottom) / 2});
+  Pump();
+  ASSERT_EQ(FileMenu, MenuOf(File));
+  EXPECT_EQ("Open", SelectedIn(FileMenu));
+  EXPECT_EQ(FileMenu->GetHandle(), WindowFromPoint(Covered)) << "the menu stays under the window on top";
+  SaveScreenshot("menu-over-window-on-top");
+  DestroyWindow(OnTop);
+}
+
 // ---- popup menus
 
 struct PopupMenuFixture : BarMenuFixture {
@@ -689,6 +716,61 @@ TEST_F(PopupMenuFixture, WhatAPopupMenuCoveredIsRepaintedBeforeItsCommandRuns) {
   TapAndPump('T');
   ASSERT_TRUE(Probe.Ran);
   EXPECT_FALSE(Probe.Pending) << "the form still waits for its paint while the command runs";
+}
+
+// A popup menu shown without its own loop is drawn when the show returns, so a
+// caller that works on before its message loop runs again leaves no blank menu.
+TEST_F(PopupMenuFixture, APopupMenuIsDrawnWhenItsShowReturns) {
+  POINT At = Form->ClientToScreen(POINT{60, 120});
+  Popup->PopupForOwner(At.x, At.y, 0, 0, false, nullptr, false, nullptr);
+  TdxBarSubMenuControl* W = PopupWindow();
+  ASSERT_TRUE(W);
+  RECT Update;
+  EXPECT_FALSE(GetUpdateRect(W->GetHandle(), &Update, FALSE)) << "the menu still waits for its paint";
+  TMenuPixels Shown = TMenuPixels::FromScreenAsItIs(W), Drawn = TMenuPixels::Painted(W);
+  RECT Items = W->ItemsRect();
+  EXPECT_GT(Drawn.Ink(Items), 0);
+  EXPECT_EQ("", Shown.Differences(Drawn, Items)) << "rows of the menu not drawn yet";
+}
+
+// A menu that had to flip up at the screen's bottom is put back and shown afresh
+// when its entries change while open (it may fit below its point now); one that
+// opened where it was asked for is rebuilt in place.
+TEST_F(PopupMenuFixture, AMenuFlippedAtTheScreenEdgeShowsAfreshWhenItsEntriesChange) {
+  struct TCount {
+    int Popups = 0;
+    void Popped(TObject*) { ++Popups; }
+  } Count;
+  Popup->OnPopup = TNotifyEvent(&Count, &TCount::Popped);
+  RECT WorkArea;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &WorkArea, 0);
+  POINT At{300, WorkArea.bottom - 10};
+  Popup->PopupForOwner(At.x, At.y, 0, 0, false, nullptr, false, nullptr);
+  Pump();
+  ASSERT_TRUE(PopupWindow());
+  HWND W = PopupWindow()->GetHandle();
+  ASSERT_EQ(At.y, QueryWindowRect(W).bottom) << "opened upwards from its point";
+  EXPECT_EQ(1, Count.Popups);
+  RECT Before = QueryWindowRect(W);
+  Button("Paste", "&Paste", Popup->GetItemLinks());
+  Pump();
+  ASSERT_TRUE(PopupWindow());
+  EXPECT_TRUE(IsWindowVisible(W));
+  EXPECT_EQ(2, Count.Popups) << "the rebuilt menu was not shown afresh";
+  RECT R = QueryWindowRect(W);
+  EXPECT_EQ(At.y, R.bottom) << "still upwards from its point";
+  EXPECT_LT(R.top, Before.top) << "taller by the new entry";
+  TapAndPump(VK_ESCAPE);
+  ASSERT_FALSE(PopupWindow());
+
+  Popup->PopupForOwner(300, 200, 0, 0, false, nullptr, false, nullptr);
+  Pump();
+  ASSERT_TRUE(PopupWindow());
+  EXPECT_EQ(3, Count.Popups);
+  Button("Delete", "&Delete", Popup->GetItemLinks());
+  Pump();
+  EXPECT_EQ(3, Count.Popups) << "a menu in place was shown again";
+  EXPECT_EQ(200, QueryWindowRect(PopupWindow()->GetHandle()).top);
 }
 
 // What the timer does while the popup runs its loop.
