@@ -18,6 +18,7 @@
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarItemRegistry.h"
+#include "suite/bars/Bars.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarPopupMenuLinks.h"
