@@ -331,7 +331,9 @@ void TdxCustomNavBar::LoadLayoutFromIniFile(TCustomIniFile* Ini, bool LoadStyles
             }
           }
           if (!Took && !G->GetControl()) G->GetOptionsGroupControl()->StoreControlFlags(false, false);
-          G->MoveToIndex(I);
+          // Two sections may name one group (the same caption, no name): it takes
+          // the later place, as far as the groups reach.
+          G->MoveToIndex(std::min(I, FGroups->Count() - 1));
         }
       } catch (...) {
         GiveBack();
