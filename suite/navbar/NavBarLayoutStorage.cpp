@@ -331,9 +331,7 @@ void TdxCustomNavBar::LoadLayoutFromIniFile(TCustomIniFile* Ini, bool LoadStyles
             }
           }
           if (!Took && !G->GetControl()) G->GetOptionsGroupControl()->StoreControlFlags(false, false);
-          // Two sections may name one group (the same caption, no name): it takes
-          // the later place, as far as the groups reach.
-          G->MoveToIndex(std::min(I, FGroups->Count() - 1));
+          G->MoveToIndex(I);
         }
       } catch (...) {
         GiveBack();
