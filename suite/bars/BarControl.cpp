@@ -761,10 +761,15 @@ bool TCustomdxBarControl::CanDeactivateFor(TdxBarManager* Manager, HWND Wnd) {
   return !Selected || Selected->CanDeactivateFor(Manager);
 }
 
+TCustomdxBarControl* TCustomdxBarControl::NavigationParent() const {
+  if (InQuickPopupChain() && !(FParentBar && FParentBar->InQuickPopupChain())) return nullptr;
+  return FParentBar;
+}
+
 bool TCustomdxBarControl::IsInActiveChain() const {
   TCustomdxBarControl* W = TopActiveBarControl();
   if (!W) return true;
-  for (; W; W = W->GetParentBar())
+  for (; W; W = W->NavigationParent())
     if (W == this) return true;
   return false;
 }
@@ -1117,6 +1122,25 @@ SIZE ControlsExtent(TCustomdxBarControl* W, bool Horizontal, bool FirstOnly) {
 }
 
 bool IsHorizontalStyle(TdxBarDockingStyle Style) { return Style == dsTop || Style == dsBottom || Style == dsNone; }
+
+// Shows a window's links under another recent-link limit while it is measured,
+// and the links it showed again afterwards.
+class TRecentLimitScope {
+public:
+  explicit TRecentLimitScope(TdxBarItemLinks* Links) : FLinks(Links), FSaved(Links ? Links->GetRecentLinkLimit() : -1) {}
+  TRecentLimitScope(TdxBarItemLinks* Links, int Limit) : TRecentLimitScope(Links) {
+    if (FLinks && Limit != FSaved) FLinks->SetRecentLinkLimit(Limit);
+  }
+  ~TRecentLimitScope() {
+    if (FLinks && FLinks->GetRecentLinkLimit() != FSaved) FLinks->SetRecentLinkLimit(FSaved);
+  }
+  TRecentLimitScope(const TRecentLimitScope&) = delete;
+  TRecentLimitScope& operator=(const TRecentLimitScope&) = delete;
+
+private:
+  TdxBarItemLinks* FLinks;
+  int FSaved;
+};
 }  // namespace
 
 // A docked window's lengths along its row count its mark, and every size the
@@ -1129,6 +1153,8 @@ int TdxBarControl::MinWidthForStyle(TdxBarDockingStyle Style) {
     return FloatingToolbarMinWidth(Widest, FBar && FBar->CanClose(), MarkExtent(), GetSystemMetrics(SM_CXSMSIZE)) +
            Mark;
   if (!IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) return Widest + Mark;
+  // A personalised row keeps at least its most recently used link.
+  TRecentLimitScope MostRecent(GetItemLinks(), 1);
   return ControlsExtent(this, true, true).cx + MDIButtonsWidth() + Mark;
 }
 
@@ -1136,35 +1162,33 @@ int TdxBarControl::MinHeightForStyle(TdxBarDockingStyle Style) {
   int Mark = IsDockedVertically() ? MarkExtent() : 0;
   if (IsHorizontalStyle(Style) || IsFloatingOrMultiLine())
     return std::max(ControlsExtent(this, true, false).cy, static_cast<LONG>(MDIButtonsHeight())) + Mark;
+  TRecentLimitScope MostRecent(GetItemLinks(), 1);
   return ControlsExtent(this, false, true).cy + MDIButtonsHeight() + Mark;
 }
 
+// The full lengths count every link, whichever ones a personalised window shows
+// now; a wrapping window may put them all in one row or one column.
 int TdxBarControl::ContentWidth(TdxBarDockingStyle Style) {
-  int W = IsHorizontalStyle(Style) ? ControlsExtent(this, true, false).cx + MDIButtonsWidth()
-                                   : std::max(ControlsExtent(this, false, false).cx, static_cast<LONG>(MDIButtonsWidth()));
-  if ((IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) && IsDockedHorizontally()) W += MarkExtent();
+  TRecentLimitScope All(GetItemLinks(), -1);
+  const bool Along = IsHorizontalStyle(Style) || IsFloatingOrMultiLine();
+  int W = Along ? ControlsExtent(this, true, false).cx + MDIButtonsWidth()
+                : std::max(ControlsExtent(this, false, false).cx, static_cast<LONG>(MDIButtonsWidth()));
+  if (Along && IsDockedHorizontally()) W += MarkExtent();
   return std::max(W, MinWidthForStyle(Style));
 }
 
 int TdxBarControl::ContentHeight(TdxBarDockingStyle Style) {
-  int H = IsHorizontalStyle(Style)
-              ? std::max(ControlsExtent(this, true, false).cy, static_cast<LONG>(MDIButtonsHeight()))
-              : ControlsExtent(this, false, false).cy + MDIButtonsHeight();
-  if ((!IsHorizontalStyle(Style) || IsFloatingOrMultiLine()) && IsDockedVertically()) H += MarkExtent();
+  TRecentLimitScope All(GetItemLinks(), -1);
+  const bool Along = !IsHorizontalStyle(Style) || IsFloatingOrMultiLine();
+  int H = Along ? ControlsExtent(this, false, false).cy + MDIButtonsHeight()
+                : std::max(ControlsExtent(this, true, false).cy, static_cast<LONG>(MDIButtonsHeight()));
+  if (Along && IsDockedVertically()) H += MarkExtent();
   return std::max(H, MinHeightForStyle(Style));
 }
 
 SIZE TdxBarControl::CalcSizeForDockingStyle(TdxBarDockingStyle Style) {
   // Measuring for a style leaves the links the window shows as they were.
-  TdxBarItemLinks* Links = GetItemLinks();
-  int Limit = Links ? Links->GetRecentLinkLimit() : -1;
-  struct TRestore {
-    TdxBarItemLinks* Links;
-    int Limit;
-    ~TRestore() {
-      if (Links && Links->GetRecentLinkLimit() != Limit) Links->SetRecentLinkLimit(Limit);
-    }
-  } Restore{Links, Limit};
+  TRecentLimitScope Restore(GetItemLinks());
   RECT B = FrameBorders(Style);
   int HB = B.left + B.right, VB = B.top + B.bottom;
   if (Style == dsNone) {

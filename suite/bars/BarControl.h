@@ -153,6 +153,9 @@ public:
 
   // Chains.
   TCustomdxBarControl* GetParentBar() const { return FParentBar; }
+  // The parent the active chain continues to: none from a quick-customization
+  // window opened by a window outside such a chain (a toolbar's mark popup).
+  TCustomdxBarControl* NavigationParent() const;
   // Window was opened from this one, directly or through nested menus.
   bool IsChildChainOf(const TCustomdxBarControl* Window) const {
     for (const TCustomdxBarControl* W = Window ? Window->GetParentBar() : nullptr; W; W = W->GetParentBar())
@@ -235,7 +238,7 @@ public:
   bool IsClosing() const { return FClosing; }
   // Hands the focus to the manager's form (the window takes it only for its edits).
   virtual void RestoreFocus();
-  // No chain is active, or walking from its top through the parent bars meets this window.
+  // No chain is active, or walking from its top through the navigation parents meets this window.
   virtual bool IsInActiveChain() const;
   // WM_CTLCOLOREDIT and WM_CTLCOLORSTATIC of an edit control's inner window: the
   // painter's colours for that control on the DC, its brush as the answer.

@@ -173,6 +173,8 @@ TdxBarCanvas* BarCanvasInstance() {
 }
 
 TdxBarItemList* BarItemClassRegistry() {
+  // The built-in kinds come first, ahead of any a program registers itself.
+  Unit.Ensure();
   if (!State.Registry && !State.Finalizing) State.Registry = TdxBarItemList::Create();
   return State.Registry;
 }

@@ -289,8 +289,10 @@ bool TcxScrollBar::StepPressedPart() {
 }
 
 void TcxScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // The press handler may free the bar.
+  TcxObjectLinkGuard Alive(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
+  if (!Alive.Alive() || Button != mbLeft) return;
   const TcxScrollBarPaintPart Part = HitTest(POINT{X, Y});
   if (Part == sppNone) return;
   FPressedPart = FHotPart = Part;

@@ -475,12 +475,14 @@ void TcxCustomPopupWindow::Deactivate() {
   for (TcxCustomPopupWindow* P : Popups)
     if (WindowOf(P) == Active) return;
   const std::vector<TcxCustomPopupWindow*> Open = Popups;
+  // A close handler may free any of them, this one too.
+  TcxObjectLinkGuard Alive(this);
   for (auto It = Open.rbegin(); It != Open.rend(); ++It) {
     TcxCustomPopupWindow* P = *It;
     if (!Listed(P)) continue;
     if (IsWindowEnabled(WindowOf(P)) && P->FClosingLock == 0) P->CloseUp();
   }
-  if (!Popups.empty()) CloseUp();
+  if (Alive.Alive() && !Popups.empty()) CloseUp();
 }
 
 bool TcxCustomPopupWindow::Focused() {

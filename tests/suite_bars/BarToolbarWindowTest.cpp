@@ -2551,3 +2551,93 @@ TEST_F(ToolbarFixture, ABarGivenAnotherBorderStyleWhileShownIsFramedAsANewOneWou
     }
 }
 }  // namespace
+
+namespace {
+// A personalised toolbar squeezed below its least size shows the button it keeps
+// there, its most recently used, whole, however much wider than its first that
+// is; the size it asks for on another edge counts every button, not only those it
+// shows now. A floating bar's full height stacks its buttons.
+TEST_F(ToolbarFixture, ASqueezedPersonalisedToolbarKeepsRoomForItsMostRecentButton) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, {clRed, clLime, clBlue, clYellow}, {"A", "B", "A wide caption", "D"});
+  TdxBarItemLinks* Links = Bar->GetItemLinks();
+  ASSERT_TRUE(Links->UsesRecentItems());
+  static_cast<TdxBarButton*>(Links->GetLink(2)->GetItem())->SetPaintStyle(psCaptionGlyph);
+  Pump();
+  ASSERT_EQ(4, Links->ShownLinkCount());
+  int AllWidths = 0;
+  for (int I = 0; I < 4; ++I) {
+    RECT R = Links->GetShownLink(I)->GetItemRect();
+    AllWidths += R.right - R.left;
+  }
+  RECT WideRect = Links->GetShownLink(2)->GetItemRect();
+  const int Wide = WideRect.right - WideRect.left;
+  ASSERT_GT(Wide, 60);
+  ClickAt(LinkCentre(Bar, 2));
+  ASSERT_EQ((std::vector<std::string>{"A wide caption"}), Clicks);
+
+  Form->SetWidth(Wide);
+  Pump();
+  TdxBarControl* W = Window(Bar);
+  ASSERT_EQ(1, Links->ShownLinkCount()) << "only the most recently used button stays";
+  TdxBarItemLink* Kept = Links->GetShownLink(0);
+  ASSERT_EQ(Links->GetLink(2), Kept);
+  RECT R = Kept->GetItemRect();
+  EXPECT_EQ(Wide, R.right - R.left) << "the button is cut off";
+  EXPECT_LE(R.right, W->GetClientWidth()) << "the window is too narrow for the button it keeps";
+  EXPECT_TRUE(ScreenShows(ScreenRect(Bar), clBlue)) << "its glyph is not on the screen";
+
+  SIZE Elsewhere = W->CalcSizeForDockingStyle(dsBottom);
+  EXPECT_GE(Elsewhere.cx, AllWidths) << "docked at the bottom it would show every button";
+  EXPECT_EQ(1, Links->ShownLinkCount()) << "measuring changed what the window shows";
+
+  TdxBar* Floating = MakeBar("Float", dsNone, {clRed, clLime, clBlue});
+  TdxBarControl* F = Window(Floating);
+  ASSERT_TRUE(F && F->IsFloating());
+  int Heights = 0;
+  for (int I = 0; I < 3; ++I) {
+    RECT L = Floating->GetItemLinks()->GetShownLink(I)->GetItemRect();
+    Heights += L.bottom - L.top;
+  }
+  EXPECT_GE(F->ContentHeight(dsNone), Heights);
+}
+}  // namespace
+
+namespace {
+// The mark's popup opened by the keyboard has the keys; the toolbar under it
+// leaves the real mouse alone while it is open: hovering its buttons neither
+// selects them nor closes the popup, whose selection stays where the keys put it.
+TEST_F(ToolbarFixture, AToolbarLeavesTheMouseAloneUnderItsMarkPopupOpenedByKeys) {
+  TdxBar* Bar = MakeBar("Tools", dsTop, std::vector<TColor>(40, clRed));
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && W->HasMark());
+  MoveTo(Form->ClientToScreen(POINT{Form->GetClientWidth() / 2, Form->GetClientHeight() - 10}));
+  // The keyboard on the toolbar (its first button selected), then Enter on its mark.
+  W->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(0)->GetControl());
+  ASSERT_EQ(W, TopActiveBarControl());
+  W->OpenMarkPopupByKey();
+  Pump();
+  TCustomdxBarControl* Q = W->GetQuickPopup();
+  ASSERT_TRUE(Q) << "the mark's popup did not open";
+  ASSERT_EQ(Q, TopActiveBarControl());
+  TdxBarItemLink* PopupSelection = Q->GetSelectedLink();
+  ASSERT_TRUE(PopupSelection);
+  TdxBarItemLink* BarSelection = W->GetSelectedLink();
+
+  for (int I : {0, 1, 3}) {
+    MoveTo(LinkCentre(Bar, I));
+    Wait(150);
+    MoveTo(POINT{LinkCentre(Bar, I).x + 2, LinkCentre(Bar, I).y});
+    Wait(150);
+    ASSERT_EQ(Q, W->GetQuickPopup()) << "hovering button " << I << " closed the popup";
+    EXPECT_EQ(BarSelection, W->GetSelectedLink()) << "hovering button " << I << " selected it";
+    EXPECT_EQ(PopupSelection, Q->GetSelectedLink()) << "button " << I;
+    EXPECT_EQ(Q, TopActiveBarControl()) << "button " << I;
+  }
+  Tap(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(W->GetQuickPopup());
+  Tap(VK_ESCAPE);
+  Pump();
+  EXPECT_TRUE(Clicks.empty());
+}
+}  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "suite/common/cxCustomPopupWindow.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_common/FormFixture.h"
+#include "tests/support/FaultCount.h"
 
 namespace {
 class TTestPopup : public TcxCustomPopupWindow {
@@ -44,21 +44,6 @@ class TLargePopup : public TTestPopup {
 public:
   using TTestPopup::TTestPopup;
   unsigned char Ballast[3 << 20];
-};
-
-// Access faults while counting, among them those of a window procedure or a hook,
-// which the system swallows and goes on.
-struct TFaultCount {
-  static inline std::atomic<int> Faults{0};
-  PVOID Handler;
-  TFaultCount() : Handler(AddVectoredExceptionHandler(1, &Count)) {}
-  ~TFaultCount() { RemoveVectoredExceptionHandler(Handler); }
-  TFaultCount(const TFaultCount&) = delete;
-  TFaultCount& operator=(const TFaultCount&) = delete;
-  static LONG CALLBACK Count(EXCEPTION_POINTERS* Info) {
-    if (Info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++Faults;
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
 };
 
 // A popup of its own style and view info classes, as a derived drop-down has:
@@ -299,6 +284,61 @@ TEST_F(PopupFixture, AClosedHandlerMayFreeItsPopup) {
     ::operator delete(Again);
   }
   EXPECT_EQ(Log.Clicks, std::vector<std::string>{"Other"});
+}
+
+// A capturing popup losing the activation closes; its close handler may free it
+// then, and the deactivation touches it no more (a read of the freed popup
+// faults), though another popup, held open, is still listed.
+TEST_F(PopupFixture, APopupFreedByItsCloseHandlerOnDeactivationIsNotTouchedAgain) {
+  TPoisonFreedMemory Poison;
+  TTestPopup* Held = MakePopup("held", false);
+  Held->ShowPopup(nullptr);
+  Held->LockClosing();
+  struct TFreer {
+    TTestPopup* Popup = nullptr;
+    void Closed(TObject*) { FreeAndNil(Popup); }
+  } Freer;
+  Freer.Popup = MakePopup("capturing", true);
+  Freer.Popup->OnClosed = Bind(&Freer, &TFreer::Closed);
+  // Once the popup's loop runs, the form takes the activation back and the popup
+  // hears of it.
+  static HWND FormWindow, PopupWindow;
+  static UINT_PTR Safety;
+  static bool TimedOut;
+  FormWindow = Form->GetHandle();
+  TimedOut = false;
+  Freer.Popup->Showed = [](TTestPopup* Self) {
+    PopupWindow = Self->GetHandle();
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      // While its own deactivation is sent the popup still counts as the active
+      // window; its notice is repeated once the form has the activation.
+      SetActiveWindow(FormWindow);
+      SendMessageW(PopupWindow, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(FormWindow));
+    });
+    // Should the deactivation leave it open, its loop still ends.
+    Safety = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      if (IsWindow(PopupWindow)) {
+        TimedOut = true;
+        PostMessageW(PopupWindow, DXM_POPUPCLOSE, 0, 0);
+      }
+    });
+  };
+  const int Faults = TFaultCount::Faults;
+  {
+    TFaultCount Counting;
+    Freer.Popup->ShowPopup(nullptr);
+    KillTimer(nullptr, Safety);
+    Pump();
+  }
+  EXPECT_FALSE(TimedOut) << "the popup did not close on deactivation";
+  EXPECT_EQ(Freer.Popup, nullptr);
+  EXPECT_EQ(TFaultCount::Faults, Faults) << "the freed popup was read";
+  EXPECT_EQ(VisiblePopups(), std::vector<TcxCustomPopupWindow*>{Held});
+  EXPECT_EQ(Closed, (std::vector<std::string>{"closed capturing"}));
+  Held->UnlockClosing();
+  Held->CloseUp();
 }
 
 TEST_F(PopupFixture, HidingTheFirstOwnerClosesNestedPopupsLastFirst) {

@@ -95,6 +95,38 @@ TEST_F(StorageFixture, LoadingIntoAnEmptyBarCreatesGroupsAndItems) {
   EXPECT_EQ(LinkCaptions(B->GetGroups()->Items(0)), (std::vector<std::string>{"Open", "Save", "Close"}));
 }
 
+// Two group sections that name one group (the same caption, no name) load into
+// that one group, the later section's values last; the load goes on to the
+// following groups, the active group, the visible-group count and the bar's styles.
+TEST_F(StorageFixture, TwoSectionsOfOneGroupLoadIntoItAndTheRestIsApplied) {
+  Ini->WriteInteger("Layout", "StyleCount", 1);
+  Ini->WriteInteger("Style0", "BackColor", clRed);
+  Ini->WriteInteger("Layout", "GroupCount", 3);
+  const struct {
+    const char* Caption;
+    bool Expanded;
+  } Groups[] = {{"Files", true}, {"Files", false}, {"Help", true}};
+  for (int K = 0; K < 3; ++K) {
+    Ini->WriteString("Group" + std::to_string(K), "Caption", Groups[K].Caption);
+    Ini->WriteBool("Group" + std::to_string(K), "Expanded", Groups[K].Expanded);
+  }
+  Ini->WriteInteger("Layout", "ActiveGroup", 1);
+  Ini->WriteInteger("Layout", "NavigationPaneMaxVisibleGroups", 1);
+  Ini->WriteInteger("Layout", "StyleBackgroundStyleIndex", 0);
+  TdxNavBar* B = TdxNavBar::Create(Form);
+  ASSERT_NO_THROW(B->LoadLayoutFromIniFile(Ini.get(), true));
+  ASSERT_EQ(B->GetGroups()->Count(), 2);
+  EXPECT_EQ(B->GetGroups()->Items(0)->GetCaption(), "Files");
+  EXPECT_FALSE(B->GetGroups()->Items(0)->GetExpanded());
+  EXPECT_EQ(B->GetGroups()->Items(1)->GetCaption(), "Help");
+  EXPECT_EQ(B->GetActiveGroup(), B->GetGroups()->Items(1));
+  EXPECT_EQ(B->GetNavigationPaneMaxVisibleGroups(), 1);
+  TdxNavBarStyleRepository* R = B->GetOptionsStyle()->GetCustomStyleRepository();
+  ASSERT_EQ(R->Count(), 1);
+  EXPECT_EQ(B->GetBarStyle(0), R->Items(0));
+  EXPECT_EQ(R->Items(0)->GetStyle()->GetBackColor(), clRed);
+}
+
 TEST_F(StorageFixture, StylesRoundTripOnlyTheirAssignedValues) {
   TdxNavBarStyleRepository* R = Bar->GetOptionsStyle()->GetCustomStyleRepository();
   TdxNavBarStyleItem* S = R->Add();
