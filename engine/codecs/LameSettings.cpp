@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -20,8 +21,11 @@ constexpr TPreset kPresets[11] = {
     {44100, 256, M::Stereo},      {44100, 320, M::Stereo}};
 
 constexpr int kRates[9] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-constexpr int kMpeg1Kbps[14] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr int kMpeg2Kbps[14] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+constexpr int kMpeg1Kbps[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr int kMpeg2Kbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+// The encoder writes MPEG 2.5 frames of at most 64 kbit/s: a higher rate asked
+// for would be written lower than it was asked.
+constexpr int kMpeg25Kbps[] = {8, 16, 24, 32, 40, 48, 56, 64};
 
 }  // namespace
 
@@ -67,22 +71,24 @@ void TLameSettings::SetAbrBitRate(int kbps) { AbrKbps = kbps; }
 
 namespace {
 
-const int* BitRates(int rate) { return rate >= 32000 ? kMpeg1Kbps : kMpeg2Kbps; }
+std::span<const int> BitRates(int rate) {
+  if (rate >= 32000) return kMpeg1Kbps;
+  return rate >= 16000 ? std::span<const int>(kMpeg2Kbps) : std::span<const int>(kMpeg25Kbps);
+}
 
 }  // namespace
 
 bool CanWriteMp3(int rate, int kbps, int channels) {
   if (channels != 1 && channels != 2) return false;
   if (std::find(std::begin(kRates), std::end(kRates), rate) == std::end(kRates)) return false;
-  const int* list = BitRates(rate);
-  return std::find(list, list + 14, kbps) != list + 14;
+  const std::span<const int> list = BitRates(rate);
+  return std::find(list.begin(), list.end(), kbps) != list.end();
 }
 
 int NearestMp3BitRate(int rate, int kbps) {
-  const int* list = BitRates(rate);
-  int best = list[0];
-  for (int i = 1; i < 14; ++i)
-    if (std::abs(list[i] - kbps) < std::abs(best - kbps)) best = list[i];
+  int best = BitRates(rate).front();
+  for (int k : BitRates(rate))
+    if (std::abs(k - kbps) < std::abs(best - kbps)) best = k;
   return best;
 }
 

@@ -3,6 +3,8 @@
 #include <lame/lame.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/codecs/CodecError.h"
@@ -17,6 +19,38 @@ MPEG_mode LameMode(TLameSettings::TMode m) {
     case TLameSettings::TMode::DualChannel: return DUAL_CHANNEL;
     default: return MONO;
   }
+}
+
+// Makes the LAME header of the first frame say that the frames hold no audio:
+// every sample is padding. The encoder's delay goes into the padding too, as
+// decoders trim a delay but keep what follows it when nothing does; the
+// header's checksum is made again. False when the frame holds no such header.
+bool MarkNoAudio(unsigned char* frame, size_t size) {
+  size_t at = 4;
+  while (at + 8 <= size && at < 48 && std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0)
+    ++at;
+  if (at >= 48 || at + 8 > size) return false;
+  const uint32_t flags = uint32_t(frame[at + 4]) << 24 | frame[at + 5] << 16 | frame[at + 6] << 8 | frame[at + 7];
+  if (!(flags & 1)) return false;  // no frame count
+  const uint32_t frames = uint32_t(frame[at + 8]) << 24 | frame[at + 9] << 16 | frame[at + 10] << 8 | frame[at + 11];
+  // The frame count, byte count, table of contents and quality that are there.
+  const size_t lame = at + 12 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+  if (lame + 36 > size || std::memcmp(frame + lame, "LAME", 4) != 0) return false;
+  const bool mpeg1 = (frame[1] & 0x18) == 0x18;
+  const uint32_t padding = frames * (mpeg1 ? 1152 : 576);
+  if (padding > 0xFFF) return false;
+  unsigned char* field = frame + lame + 21;  // 12 bits of delay, 12 of padding
+  field[0] = 0;
+  field[1] = (unsigned char)(padding >> 8);
+  field[2] = (unsigned char)(padding & 0xFF);
+  uint16_t crc = 0;
+  for (size_t i = 0; i < lame + 34; ++i) {
+    crc ^= frame[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  frame[lame + 34] = (unsigned char)(crc >> 8);
+  frame[lame + 35] = (unsigned char)(crc & 0xFF);
+  return true;
 }
 
 }  // namespace
@@ -88,11 +122,17 @@ void TMp3Encoder::Encode(const std::vector<float>& frames, bool) {
                                         Buffer.data(), int(Buffer.size()));
   if (n < 0) throw ECodecError("The MP3 encoder failed on \"" + Path + "\" (" + std::to_string(n) + ").");
   Out->File().Write(Buffer.data(), size_t(n));
+  Encoded += count;
 }
 
 void TMp3Encoder::Finish() {
   if (!Out) return;
   EncodeRest();
+  // Decoders take a frame for the first of the audio only when another follows
+  // it, and no audio flushes to a single frame: one silent sample more makes a
+  // second, which the header then counts as padding.
+  const bool empty = Encoded == 0;
+  if (empty) Encode(std::vector<float>(size_t(Converter->GetOutChannels()), 0.0f), true);
   Buffer.resize(7200);
   int n = lame_encode_flush(Lame, Buffer.data(), int(Buffer.size()));
   if (n < 0) throw ECodecError("The MP3 encoder failed on \"" + Path + "\".");
@@ -103,7 +143,7 @@ void TMp3Encoder::Finish() {
     // The first frame was left empty for the header that needs the totals.
     unsigned char frame[2880];
     size_t size = lame_get_lametag_frame(Lame, frame, sizeof frame);
-    if (size > 0 && size <= sizeof frame) {
+    if (size > 0 && size <= sizeof frame && (!empty || MarkNoAudio(frame, size))) {
       f.Seek(FirstFrameAt);
       f.Write(frame, size);
     }

@@ -30,5 +30,6 @@ class TMp3Encoder : public TConvertingEncoder {
   std::vector<unsigned char> Id3v1, Buffer;
   std::vector<float> Left, Right;
   int64_t FirstFrameAt = 0;
+  int64_t Encoded = 0;  // frames given to the encoder
   bool Xing = false;
 };

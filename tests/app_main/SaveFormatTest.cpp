@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -41,6 +42,7 @@
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/framework_controls/RealKeys.h"
 #include "tests/support/LinuxTool.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -316,6 +318,149 @@ TEST_F(SaveFormat, WhatTheUserChangesInTheDialogIsWrittenAndRemembered) {
   EXPECT_EQ(22050, P.Rate);
   EXPECT_EQ(1, P.Channels);
   EXPECT_EQ(3, G.OutputMP3Mode);
+}
+
+// An empty document saved in each format through Save As and Enter is read back
+// by Sonvelt as an empty document, and by a decoder that is not ours.
+TEST_F(SaveFormat, AnEmptyDocumentSavedInEachFormatOpensAgainEmpty) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  TChildForm* Empty = NewDocument();
+  ASSERT_NE(nullptr, Empty);
+  ASSERT_EQ(0, Empty->AudioEditor->GetLength());
+  std::vector<std::string> Paths;
+  for (const char* Ext : {".wav", ".mp3", ".ogg", ".wma"}) {
+    SCOPED_TRACE(Ext);
+    const std::string Target = Folder + "empty" + Ext;
+    Main->SaveNames = {Target};
+    std::string Shown;
+    SaveWithEnter(DialogOf(Ext), [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+    ASSERT_FALSE(FileBytes(Target).empty());
+    Paths.push_back(Target);
+    TChildForm* Back = nullptr;
+    EXPECT_NO_THROW(Back = Open(Target));
+    ASSERT_NE(nullptr, Back);
+    EXPECT_EQ(0, Back->AudioEditor->GetLength());
+    EXPECT_TRUE(Main->Questions.empty()) << Main->Questions.front();
+    Empty->BringToFront();
+    Pump();
+  }
+  if (!HasLinuxProgram(Folder, "ffprobe")) GTEST_SKIP() << "ffprobe is missing on the Linux side";
+  const std::map<std::string, TProbed> Probed = ProbeOutside(Paths);
+  for (const std::string& P : Paths) EXPECT_TRUE(Probed.count(P) && !Probed.at(P).Codec.empty()) << P;
+}
+
+namespace {
+
+// "8,000 Hz".
+std::string HzText(int Rate) {
+  std::string Digits = std::to_string(Rate);
+  for (int At = int(Digits.size()) - 3; At > 0; At -= 3) Digits.insert(size_t(At), ",");
+  return Digits + " Hz";
+}
+
+// What the frame headers of an MP3 file say, in the words of the MP3 dialog:
+// "MPEG 2.5, Layer 3, 64kbps, Mono, 8,000 Hz" for a constant bit rate.
+std::string HeaderWords(const TMp3Frames& F) {
+  static const char* const Modes[] = {"Stereo", "Joint Stereo", "Dual Channels", "Mono"};
+  const int Kbps = F.BitRates.size() == 1 ? *F.BitRates.begin() : 0;
+  return "MPEG " + F.Version + ", Layer " + std::to_string(F.Layer) + ", " + std::to_string(Kbps) + "kbps, " +
+         (F.Mode >= 0 && F.Mode < 4 ? Modes[F.Mode] : "?") + ", " + HzText(F.Rate);
+}
+
+}  // namespace
+
+// The MP3 dialog over a document says what the file written will hold: the
+// MPEG version, layer, bit rate (brought to what the rate holds), channel mode
+// and rate, for presets, constant rates and variable ones by quality or average.
+TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHold) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  TGlobalVars& G = *GlobalVarsRecord;
+  struct TCase {
+    const char* What;
+    int Rate, Channels;
+    int Type, Preset;  // type 0: the preset; 1: the custom settings below
+    bool Cbr;
+    int Mode, CbrIndex, MinIndex, MaxIndex;
+    bool Quality;
+    int AbrIndex;
+    bool Checksum;
+    const char* Said;  // what the dialog says, before the checksum and the XING words
+  } Cases[] = {
+      {"CD preset, 8 kHz mono", 8000, 1, 0, 8, true, 0, 0, 0, 0, false, 0, false,
+       "[MPEG 2.5, Layer 3, 64kbps, Mono, 8,000 Hz]"},
+      {"best preset, 11.025 kHz stereo", 11025, 2, 0, 10, true, 0, 0, 0, 0, false, 0, false,
+       "[MPEG 2.5, Layer 3, 64kbps, Stereo, 11,025 Hz]"},
+      {"phone preset, 12 kHz mono", 12000, 1, 0, 0, true, 0, 0, 0, 0, false, 0, false,
+       "[MPEG 2.5, Layer 3, 16kbps, Mono, 12,000 Hz]"},
+      {"FM preset, 22.05 kHz stereo", 22050, 2, 0, 3, true, 0, 0, 0, 0, false, 0, false,
+       "[MPEG 2, Layer 3, 96kbps, Joint Stereo, 22,050 Hz]"},
+      // A constant rate takes the channels of the mode, and codes two as joint stereo.
+      {"320 kbit/s constant, 8 kHz stereo", 8000, 2, 1, 0, true, 0, 13, 0, 0, false, 0, false,
+       "MPEG 2.5, Layer 3, 64kbps, Joint Stereo, 8,000 Hz"},
+      {"320 kbit/s constant, 16 kHz mono", 16000, 1, 1, 0, true, 1, 13, 0, 0, false, 0, false,
+       "MPEG 2, Layer 3, 160kbps, Mono, 16,000 Hz"},
+      {"96 kbit/s constant, 48 kHz stereo", 48000, 2, 1, 0, true, 2, 6, 0, 0, false, 0, false,
+       "MPEG 1, Layer 3, 96kbps, Joint Stereo, 48,000 Hz"},
+      {"variable by quality, 8 kHz stereo", 8000, 2, 1, 0, false, 1, 0, 0, 12, true, 0, false,
+       "MPEG 2.5, Layer 3, Variable 32kbps - 64kbps, Quality 2, Joint Stereo, 8,000 Hz"},
+      {"variable by average, 11.025 kHz mono", 11025, 1, 1, 0, false, 3, 0, 2, 12, false, 8, true,
+       "MPEG 2.5, Layer 3, Variable 48kbps - 64kbps, Average 64kbps, Mono, 11,025 Hz"},
+      {"variable by average, 24 kHz dual channels", 24000, 2, 1, 0, false, 2, 0, 0, 8, false, 13, false,
+       "MPEG 2, Layer 3, Variable 32kbps - 160kbps, Average 160kbps, Dual Channels, 24,000 Hz"},
+      {"variable by quality, 44.1 kHz stereo", 44100, 2, 1, 0, false, 0, 0, 4, 11, true, 0, true,
+       "MPEG 1, Layer 3, Variable 64kbps - 256kbps, Quality 2, Stereo, 44,100 Hz"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    G.OutputMP3Type = uint8_t(C.Type);
+    G.OutputMP3Presets = uint8_t(C.Preset);
+    G.OutputMP3CBR = C.Cbr;
+    G.OutputMP3Mode = uint8_t(C.Mode);
+    G.OutputMP3CBRBitRate = uint8_t(C.CbrIndex);
+    G.OutputMP3VBRBitRateMin = uint8_t(C.MinIndex);
+    G.OutputMP3VBRBitRateMax = uint8_t(C.MaxIndex);
+    G.OutputMP3QualityLevel = C.Quality;
+    G.OutputMP3QualityLevelValue = 2;
+    G.OutputMP3ABRBitRate = uint8_t(C.AbrIndex);
+    G.OutputMP3WriteXING = true;
+    G.OutputMP3Checksum = C.Checksum;
+    const std::string Source = Folder + "source" + std::to_string(&C - Cases) + ".wav";
+    WriteSource(Source, C.Rate, C.Channels, 16, false);
+    Open(Source);
+    const std::string Target = ChangeFileExt(Source, ".mp3");
+    Main->SaveNames = {Target};
+    std::string Shown;
+    SaveWithEnter("TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+    std::string Said = C.Said;
+    if (!C.Cbr) Said += ", XING compatible variable bit rate header";
+    if (C.Checksum) Said += ", Checksum on";
+    EXPECT_EQ(Said, Shown);
+
+    const std::string Bytes = FileBytes(Target);
+    const TMp3Frames F = ScanMp3(std::vector<unsigned char>(Bytes.begin(), Bytes.end()));
+    ASSERT_GT(F.Count, 2);
+    EXPECT_EQ(C.Checksum, F.Protected);
+    if (C.Cbr) {
+      // The whole description, from the frames alone.
+      const std::string Words = HeaderWords(F);
+      EXPECT_EQ(C.Type == 0 ? "[" + Words + "]" : Words + (C.Checksum ? ", Checksum on" : ""), Shown);
+      continue;
+    }
+    // A variable rate: the version, mode and rate as said, every frame's bit rate
+    // inside the bounds said, and the header that counts the frames.
+    const std::string Head = HeaderWords(F);
+    const size_t Kbps = Head.find(", 0kbps, ");
+    ASSERT_NE(std::string::npos, Kbps) << Head;
+    EXPECT_EQ(0u, Shown.find(Head.substr(0, Kbps) + ", Variable ")) << Head;
+    EXPECT_NE(std::string::npos, Shown.find(Head.substr(Kbps + 9))) << Head;
+    int Low = 0, High = 0;
+    ASSERT_EQ(2, std::sscanf(Shown.c_str() + Shown.find("Variable "), "Variable %dkbps - %dkbps", &Low, &High));
+    EXPECT_GE(*F.BitRates.begin(), Low);
+    EXPECT_LE(*F.BitRates.rbegin(), High);
+    EXPECT_TRUE(F.Xing);
+  }
 }
 
 // A file of six channels opens as their stereo mix, and says so; Ctrl+S over it

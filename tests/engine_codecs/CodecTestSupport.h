@@ -8,6 +8,7 @@
 
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/CodecTags.h"
+#include "tests/support/Mp3Frames.h"
 
 // Interleaved frames: channel c holds a tone of hz[c] swelling between 0.1 and 0.5.
 std::vector<float> Tones(int frames, int rate, const std::vector<double>& hz);
@@ -42,14 +43,3 @@ class TTestFolder {
 bool FileExists(const std::string& path);
 std::vector<unsigned char> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
-
-// What the MP3 frame headers of a file say (after its ID3v2 tag); the first
-// frame, which may be the VBR header, is left out of the bit rates.
-struct TMp3Frames {
-  int Rate = 0, Mode = -1, Count = 0;
-  bool Protected = false, AllProtected = true;
-  bool Xing = false, Info = false;
-  std::set<int> BitRates;
-  double MeanKbps = 0;
-};
-TMp3Frames ScanMp3(const std::vector<unsigned char>& f);

@@ -107,9 +107,47 @@ TEST(Mp3Settings, CanWriteMp3AnswersForTheCombination) {
   const struct { int Rate, Kbps, Channels; bool Ok; } cases[] = {
       {44100, 128, 2, true}, {48000, 320, 1, true},  {22050, 64, 2, true},  {8000, 8, 1, true},
       {44100, 16, 2, false}, {22050, 192, 2, false}, {44100, 100, 2, false}, {96000, 128, 2, false},
-      {44100, 128, 3, false}};
+      {44100, 128, 3, false}, {11025, 64, 2, true},  {8000, 80, 1, false},   {12000, 160, 2, false}};
   for (const auto& c : cases)
     EXPECT_EQ(CanWriteMp3(c.Rate, c.Kbps, c.Channels), c.Ok) << c.Rate << " Hz " << c.Kbps << " kbit/s";
+}
+
+// No audio at all, in every MPEG version, constant and variable, with and
+// without a checksum, reads back as no audio at its rate and channels.
+TEST(Mp3Settings, NoAudioReadsBackAsNoAudio) {
+  struct TCase {
+    const char* What;
+    int Rate, Channels;
+    bool Variable, Checksum;
+  } cases[] = {{"MPEG 1 stereo", 44100, 2, false, false}, {"MPEG 2 mono", 22050, 1, false, true},
+               {"MPEG 2.5 mono", 8000, 1, false, false},  {"MPEG 2.5 stereo, variable", 11025, 2, true, false},
+               {"MPEG 1 mono, variable", 48000, 1, true, true}};
+  TTestFolder dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TLameSettings s;
+    if (c.Variable) {
+      s.SetVbrMethod(0);
+      s.SetChannels(c.Channels);
+    } else {
+      s.SetCbr(c.Rate, NearestMp3BitRate(c.Rate, 64), c.Channels);
+    }
+    s.SetChecksum(c.Checksum);
+    const std::string path = dir.Path("empty.mp3");
+    {
+      TMp3Encoder e(path, c.Rate, c.Channels, s, {});
+      e.Finish();
+    }
+    TDecoded d;
+    ASSERT_NO_THROW(d = DecodeAll(path));
+    EXPECT_EQ(d.Rate, c.Rate);
+    EXPECT_EQ(d.Channels, c.Channels);
+    EXPECT_EQ(d.Length, 0);
+    EXPECT_EQ(d.Frames(), 0);
+    const TMp3Frames f = ScanMp3(ReadBytes(path));
+    EXPECT_TRUE(f.Info || f.Xing);
+    EXPECT_GE(f.Count, 3);  // the header's frame and two of audio
+  }
 }
 
 TEST(OggSettings, CanWriteOggAnswersForTheCombination) {
