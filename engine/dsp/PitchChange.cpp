@@ -1,5 +1,6 @@
 #include "engine/dsp/PitchChange.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dsp {
@@ -9,6 +10,7 @@ TPitchChange::TPitchChange(TAudioFormat format, double percent)
   if (FFactor != 1.0) {
     FStretch = std::make_unique<TTimeStretch>(format.Channels, format.SampleRate, FFactor);
     FResampler = std::make_unique<TResampler>(format.Channels, FFactor);
+    FSpan = std::make_unique<TPitchSpan>(format.Channels, format.SampleRate, FFactor);
   }
 }
 
@@ -18,6 +20,9 @@ void TPitchChange::Reset() {
   FInputFrames = FOutputFrames = 0;
   FPending.clear();
   FFollowing.clear();
+  FHeld.clear();
+  FHeldLead = 0;
+  FHolding = true;
   if (FStretch) {
     FStretch->Reset();
     FResampler->Reset();
@@ -26,14 +31,18 @@ void TPitchChange::Reset() {
 
 // The stretch holds the input's first frames where they were, so the audio
 // before them is what the resampler reads before the stretched audio; after
-// them the stretch reads on through the following audio itself.
+// them the stretch reads on through the following audio itself. A short
+// input reads further either side.
 std::size_t TPitchChange::GetContextFrames() const {
-  return FStretch ? FResampler->GetLeadFrames() + TTimeStretch::ReadReach + 2 : 0;
+  return FStretch ? std::max(FResampler->GetLeadFrames() + TTimeStretch::ReadReach + 2, FSpan->GetContextFrames()) : 0;
 }
 
 void TPitchChange::DoLead(const float *before, std::size_t frames) {
-  if (FStretch)
-    FResampler->Lead(before, frames);
+  if (!FStretch)
+    return;
+  FResampler->Lead(before, frames);
+  FHeld.assign(before, before + frames * GetChannels());
+  FHeldLead = frames;
 }
 
 void TPitchChange::DoFollow(const float *after, std::size_t frames) {
@@ -46,10 +55,24 @@ void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector
     output.insert(output.end(), input, input + frames * GetChannels());
     return;
   }
+  if (FHolding) {
+    FHeld.insert(FHeld.end(), input, input + frames * GetChannels());
+    if (FInputFrames <= FSpan->GetLongestSpan())
+      return;
+    // Long enough for the stretch after all.
+    FHolding = false;
+    Stretch(FHeld.data() + FHeldLead * GetChannels(), static_cast<std::size_t>(FInputFrames));
+    FHeld = {};
+  } else {
+    Stretch(input, frames);
+  }
+  Deliver(output, FInputFrames);
+}
+
+void TPitchChange::Stretch(const float *input, std::size_t frames) {
   FStretched.clear();
   FStretch->Process(input, frames, FStretched);
   FResampler->Process(FStretched.data(), FStretched.size() / GetChannels(), FPending);
-  Deliver(output, FInputFrames);
 }
 
 // The stretch works in whole windows and may run ahead of the input; the
@@ -66,6 +89,13 @@ void TPitchChange::Deliver(std::vector<float> &output, std::uint64_t upTo) {
 void TPitchChange::DoFlush(std::vector<float> &output) {
   if (!FStretch || FInputFrames == 0)
     return;
+  if (FHolding) {
+    const std::size_t following = FFollowing.size() / GetChannels();
+    FHeld.insert(FHeld.end(), FFollowing.begin(), FFollowing.end());
+    FSpan->Make(FHeld.data(), FHeldLead, static_cast<std::size_t>(FInputFrames), following, output);
+    FOutputFrames = FInputFrames;
+    return;
+  }
   // Output frame k reads the stretched audio at k * step: the last reads at
   // (frames - 1) * step, and the filter a lead's length around that.
   const double step = FResampler->GetStep(), last = static_cast<double>(FInputFrames - 1) * step;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/dsp/AudioEffect.h"
+#include "engine/dsp/PitchSpan.h"
 #include "engine/dsp/Resampler.h"
 #include "engine/dsp/TimeStretch.h"
 
@@ -16,6 +17,8 @@ namespace dsp {
 // so that the whole has exactly as many frames as the input. The first frame
 // is the input's first and, where audio follows (Follow), the last is the
 // input's last, so that the audio either side goes on from them as it did.
+// An input too short for the stretch's segments is held until its end and
+// made by TPitchSpan from it and the audio either side.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
@@ -34,7 +37,13 @@ private:
   std::unique_ptr<TTimeStretch> FStretch;
   std::unique_ptr<TResampler> FResampler;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0;
+  std::unique_ptr<TPitchSpan> FSpan;
   std::vector<float> FStretched, FPending, FFollowing;
+  // While the input may still be short: the audio before it, then it.
+  std::vector<float> FHeld;
+  std::size_t FHeldLead = 0;
+  bool FHolding = true;
+  void Stretch(const float *input, std::size_t frames);
   void Deliver(std::vector<float> &output, std::uint64_t upTo);
 };
 

@@ -336,8 +336,11 @@ TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAS
 // Speed Change and Pitch Change on part of a stereo 440 Hz tone at -6 dBFS (the
 // right channel softer and a quarter period late), and on all of it: the changed
 // part holds the new tone to its last frame, with no run of silence and every
-// period of it near the tone's level, and meets the untouched sound at either end
-// without a step larger than the signal's own from one sample to the next.
+// period of it near the tone's level, bends nowhere (no step steeper than a sine
+// of its level at the higher of the two pitches makes), and meets the untouched
+// sound at either end without a step steeper than that either; at the end of the
+// file, where nothing has to be met, its periods are the new tone's. Spans as
+// short as 1 ms, too short to hold a period, still join without a step.
 TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSoundWithoutAStep) {
   StartMain();
   const int Rate = 44100;
@@ -352,6 +355,14 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
                          {"pitch 50 % on all", false, 50, 3, 0, 0},
                          {"pitch 150 % on 2-4 s", false, 150, 6, 2, 4},
                          {"pitch 150 % on 0.1 s", false, 150, 1, 0.5, 0.6},
+                         {"pitch 150 % on 1 ms", false, 150, 3, 2.000, 2.001},
+                         {"pitch 80 % on 1 ms", false, 80, 3, 2.000, 2.001},
+                         {"pitch 150 % on 10 ms", false, 150, 3, 2.000, 2.010},
+                         {"pitch 80 % on 10 ms", false, 80, 3, 2.000, 2.010},
+                         {"pitch 150 % on 20 ms", false, 150, 3, 2.000, 2.020},
+                         {"pitch 80 % on 20 ms", false, 80, 3, 2.000, 2.020},
+                         {"pitch 150 % on the last 10 ms", false, 150, 3, 2.990, 3},
+                         {"pitch 80 % on the last 10 ms", false, 80, 3, 2.990, 3},
                          {"speed 80 % on 1.000-2.001 s", true, 80, 3, 1.000, 2.001},
                          {"speed 50 % on all", true, 50, 3, 0, 0},
                          {"speed 150 % on 2-4 s", true, 150, 6, 2, 4},
@@ -384,14 +395,30 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
     for (int Ch = 0; Ch < 2; ++Ch) {
       SCOPED_TRACE(Ch == 0 ? "left" : "right");
       auto At = [&](int64_t F) { return Done[size_t(F * 2 + Ch)]; };
-      float Own = 0;
-      for (int64_t F = 1; F < Frames; ++F)
-        if (F != Start && F != After) Own = std::max(Own, std::fabs(At(F) - At(F - 1)));
+      // The largest step of a sine at the higher pitch, and a 16-bit sample's
+      // rounding either side.
+      const double Steepest =
+          2 * Amplitude[Ch] / 32768 * std::sin(M_PI * std::max(Hz, NewHz) / Rate) * 1.05 + 2.0 / 32768;
       if (Start > 0) {
-        EXPECT_LE(std::fabs(At(Start) - At(Start - 1)), 1.05f * Own) << "at the start";
+        EXPECT_LE(std::fabs(At(Start) - At(Start - 1)), Steepest) << "at the start";
       }
       if (After < Frames) {
-        EXPECT_LE(std::fabs(At(After) - At(After - 1)), 1.05f * Own) << "at the end";
+        EXPECT_LE(std::fabs(At(After) - At(After - 1)), Steepest) << "at the end";
+      }
+      float Bend = 0;
+      int64_t BendAt = Start;
+      for (int64_t F = Start + 1; F < After; ++F)
+        if (std::fabs(At(F) - At(F - 1)) > Bend) Bend = std::fabs(At(F) - At(F - 1)), BendAt = F;
+      EXPECT_LE(Bend, Steepest) << "a bend at " << double(BendAt) / Rate << " s";
+      if (After == Frames) {
+        // Half periods between zero crossings, each found between its samples.
+        std::vector<double> Crossings;
+        for (int64_t F = Start + 1; F < After; ++F)
+          if ((At(F - 1) < 0) != (At(F) < 0))
+            Crossings.push_back(double(F - 1) + At(F - 1) / (At(F - 1) - At(F)));
+        ASSERT_GE(Crossings.size(), 3u);
+        for (size_t I = 1; I < Crossings.size(); ++I)
+          EXPECT_NEAR(Rate / NewHz / 2, Crossings[I] - Crossings[I - 1], 2) << "half period " << I;
       }
       int64_t Zeros = 0, Longest = 0;
       for (int64_t F = Start; F < After; ++F) Longest = std::max(Longest, Zeros = At(F) == 0 ? Zeros + 1 : 0);
