@@ -24,7 +24,10 @@ class TWavDecoder : public TAudioDecoder {
     return f.Rate * f.Channels * f.Bits;
   }
   TAudioTags GetTags() const override { return Reader.GetTags(); }
-  TSampleSize GetSampleSize() const override { return {Reader.GetFormat().Bits, Reader.GetFormat().Float}; }
+  TSampleSize GetSampleSize() const override {
+    const TWavFormat w = WritableWavFormat(Reader.GetFormat());
+    return {w.Bits, w.Float};
+  }
   std::string GetWarning() const override { return Reader.GetTruncation(); }
   int64_t Read(float* out, int64_t frames) override { return Reader.Read(out, frames); }
   bool ReadsInt16() const override { return !Reader.GetFormat().Float && Reader.GetFormat().Bits == 16; }
@@ -41,8 +44,8 @@ class TWavDecoder : public TAudioDecoder {
 // The format layer's decoders, their errors turned into the engine's.
 class TCodecAudioDecoder : public TAudioDecoder {
  public:
-  explicit TCodecAudioDecoder(std::unique_ptr<TCodecDecoder> d, std::string warning = {})
-      : Decoder(std::move(d)), Warning(std::move(warning)) {}
+  explicit TCodecAudioDecoder(std::unique_ptr<TCodecDecoder> d, std::string warning = {}, TSampleSize size = {})
+      : Decoder(std::move(d)), Warning(std::move(warning)), Size(size) {}
   int GetRate() const override { return Decoder->GetRate(); }
   int GetChannels() const override { return Decoder->GetChannels(); }
   int64_t GetLengthFrames() const override { return Decoder->GetLengthFrames(); }
@@ -50,6 +53,7 @@ class TCodecAudioDecoder : public TAudioDecoder {
   int GetFileChannels() const override { return Decoder->GetFileChannels(); }
   TAudioTags GetTags() const override { return FromCodecTags(Decoder->GetTags()); }
   std::string GetWarning() const override { return Warning; }
+  TSampleSize GetSampleSize() const override { return Size; }
   int64_t Read(float* out, int64_t frames) override {
     return AsAudioError([&] { return Decoder->Read(out, frames); });
   }
@@ -57,7 +61,17 @@ class TCodecAudioDecoder : public TAudioDecoder {
  private:
   std::unique_ptr<TCodecDecoder> Decoder;
   std::string Warning;
+  TSampleSize Size;
 };
+
+// A WAV file the codec layer reads (more than two channels, a compressed
+// coding) still has the sample size the writer keeps of it.
+TSampleSize WavSampleSize(const std::string& path) {
+  TWavCoding coding;
+  if (!ReadWavCoding(path, coding)) return {};
+  const TWavFormat w = WritableWavFormat(coding);
+  return {w.Bits, w.Float};
+}
 
 bool StartsWithRiffWave(const std::string& path) {
   TRawFile f(path, TRawFile::TMode::Read);
@@ -83,7 +97,8 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
       // Compressed and multi-channel audio is the codec layer's; when that
       // cannot read it either, the WAV reader's reason says more.
       try {
-        return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path), WavTruncation(path));
+        return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path), WavTruncation(path),
+                                                    WavSampleSize(path));
       } catch (const ECodecError&) {
       }
       throw;

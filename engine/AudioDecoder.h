@@ -7,7 +7,8 @@
 
 #include "engine/AudioTags.h"
 
-// How a file stores its samples: integers of Bits bits, or 32-bit floating point.
+// How a WAV file written from the audio keeps its samples: integers of Bits
+// bits, or 32-bit floating point (the nearest the writer has to the file's own).
 struct TSampleSize {
   int Bits = 16;
   bool Float = false;

@@ -26,6 +26,14 @@ void CheckFormat(int rate, int channels) {
   if (channels < 1 || channels > 2) throw EAudioError("Only mono and stereo audio is supported.");
 }
 
+// The same for the audio of a file, named in the message.
+void CheckFileFormat(const std::string& path, int rate, int channels) {
+  const std::string file = "The file \"" + path + "\" ";
+  if (!IsSupportedSampleRate(rate))
+    throw EAudioError(file + "has a sample rate of " + std::to_string(rate) + " Hz, which is not supported.");
+  if (channels < 1 || channels > 2) throw EAudioError(file + "has no mono or stereo audio.");
+}
+
 // Read size of the streaming loops: one block.
 constexpr int64_t kChunk = TAudioBlock::kFrames;
 
@@ -171,7 +179,7 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   CheckIdle();
   OpenWarning.clear();
   std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path);
-  CheckFormat(decoder->GetRate(), decoder->GetChannels());
+  CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
   StopPlayback();
   TSampleSequence audio;
   {
@@ -227,7 +235,7 @@ void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, i
 void TAudioEditor2::InsertFile(const std::string& path) {
   CheckIdle();
   std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path);
-  CheckFormat(decoder->GetRate(), decoder->GetChannels());
+  CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
   TSampleSequence audio;
   {
     TOperation op(*this, decoder->GetLengthFrames());

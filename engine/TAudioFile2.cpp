@@ -121,12 +121,14 @@ void TAudioFile2::CopyWavFormatFrom(const std::string& path) {
   TWavFormat f;
   try {
     f = ReadWavFormat(path);
+    // Samples the reader takes wider than the writer writes them.
+    if (const TWavFormat w = WritableWavFormat(f); w.Bits != f.Bits || w.Float != f.Float) f = w;
   } catch (const EWavCodingError&) {
     TWavCoding coding;
     if (!ReadWavCoding(path, coding)) throw;
     f = WritableWavFormat(coding);
-    ValidateWavFormat(f);
   }
+  ValidateWavFormat(f);
   Output.Kind = TAudioOutputFormat::TKind::Wav;
   Output.Wav = f;
   Output.WavSet = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -199,6 +200,11 @@ std::string WavCodingName(int tag) {
     case 0x11: return "ADPCM";
     case 6: return "A-law";
     case 7: return "\xC2\xB5-law";
+    case 0x31: return "GSM 6.10";
+    case 0x40: return "G.721 ADPCM";
+    case 0x50: return "MPEG";
+    case 0x55: return "MPEG Layer-3";
+    case 0x64: return "G.726 ADPCM";
     default: return "compressed (format " + std::to_string(tag) + ")";
   }
 }
@@ -206,8 +212,13 @@ std::string WavCodingName(int tag) {
 TWavFormat WritableWavFormat(const TWavCoding& coding) {
   TWavFormat f{coding.Rate, coding.Channels == 1 ? 1 : 2, 16, false, false};
   if (coding.Tag == kTagFloat) f.Bits = 32, f.Float = true;
-  else if (coding.Tag == kTagPcm && coding.Bits >= 1 && coding.Bits <= 32) f.Bits = (coding.Bits + 7) / 8 * 8;
+  else if (coding.Tag == kTagPcm && coding.Bits >= 1) f.Bits = std::min((coding.Bits + 7) / 8 * 8, 32);
   return f;
+}
+
+TWavFormat WritableWavFormat(const TWavFormat& format) {
+  return WritableWavFormat(
+      TWavCoding{format.Float ? kTagFloat : kTagPcm, format.Channels, format.Rate, format.Bits});
 }
 
 void ValidateWavFormat(const TWavFormat& f) {
@@ -240,7 +251,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
       std::vector<uint8_t> fmt(n);
       File->ReadExact(fmt.data(), n);
-      ParseFormat(fmt);
+      ParseFormat(fmt, path);
       haveFormat = true;
     } else if (std::memcmp(ch, "data", 4) == 0) {
       if (DataRunsToEnd(*File, body, n, size)) {
@@ -269,11 +280,12 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
 
 TWavReader::~TWavReader() = default;
 
-void TWavReader::ParseFormat(const std::vector<uint8_t>& f) {
+void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& path) {
+  const std::string file = "The file \"" + path + "\" ";
   uint16_t tag = U16(&f[0]);
   Format.Channels = U16(&f[2]);
   if (uint32_t rate = U32(&f[4]); rate < 1000 || rate > 384000)
-    throw EAudioError("Unsupported sample rate " + std::to_string(rate) + " Hz.");
+    throw EAudioError(file + "has a sample rate of " + std::to_string(rate) + " Hz, which is not supported.");
   Format.Rate = int(U32(&f[4]));
   uint16_t align = U16(&f[12]);
   Format.Bits = U16(&f[14]);
@@ -281,21 +293,23 @@ void TWavReader::ParseFormat(const std::vector<uint8_t>& f) {
   Format.Extensible = tag == kTagExtensible;
   if (tag == kTagExtensible) {
     if (f.size() < 40 || std::memcmp(&f[26], kGuidTail, 14) != 0)
-      throw EAudioError("This WAV file uses an extensible format that is not supported.");
-    uint16_t sub = U16(&f[24]);
-    if (sub != kTagPcm && sub != kTagFloat)
-      throw EWavCodingError("This WAV file holds compressed audio (format " + std::to_string(sub) +
-                            "), which is not supported.");
-    Format.Float = sub == kTagFloat;
-  } else if (tag != kTagPcm && tag != kTagFloat) {
-    throw EWavCodingError("This WAV file holds compressed audio (format " + std::to_string(tag) +
-                          "), which is not supported.");
+      throw EAudioError(file + "uses an extensible WAV format that is not supported.");
+    tag = U16(&f[24]);
+    Format.Float = tag == kTagFloat;
   }
+  if (tag != kTagPcm && tag != kTagFloat)
+    throw EWavCodingError(file + "holds " + WavCodingName(tag) + " audio, which is not supported.");
   if (Format.Channels > 2)
-    throw EWavCodingError("Only mono and stereo WAV files are supported (this one has " +
-                          std::to_string(Format.Channels) + " channels).");
-  ValidateWavFormat(Format);
-  if (align != Format.BytesPerFrame()) throw EAudioError("This WAV file has an inconsistent block size.");
+    throw EWavCodingError(file + "has " + std::to_string(Format.Channels) +
+                          " channels; only mono and stereo WAV files are supported.");
+  if (Format.Channels < 1) throw EAudioError(file + "has no channels.");
+  // Samples of double precision are read, as the nearest the writer has.
+  const bool ok = Format.Float ? Format.Bits == 32 || Format.Bits == 64
+                               : Format.Bits == 8 || Format.Bits == 16 || Format.Bits == 24 || Format.Bits == 32;
+  if (!ok)
+    throw EAudioError(file + "holds " + std::to_string(Format.Bits) + "-bit " +
+                      (Format.Float ? "floating-point" : "integer") + " samples, which are not supported.");
+  if (align != Format.BytesPerFrame()) throw EAudioError(file + "has an inconsistent block size.");
 }
 
 void TWavReader::ParseInfo(const std::vector<uint8_t>& list) {
@@ -361,6 +375,15 @@ int64_t TWavReader::Read(float* out, int64_t frames) {
         ZeroNonFinite(out, n);
       } else {
         for (size_t i = 0; i < n; ++i) out[i] = float(double(int32_t(U32(p + 4 * i))) / 2147483648.0);
+      }
+      break;
+    case 64:
+      // A finite value beyond single precision keeps its sign at the largest
+      // one rather than becoming infinite, and then silent.
+      for (size_t i = 0; i < n; ++i) {
+        double v;
+        std::memcpy(&v, p + 8 * i, 8);
+        out[i] = std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : 0.0f;
       }
       break;
   }

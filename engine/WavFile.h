@@ -1,6 +1,6 @@
 // WAV files of our own reading and writing: integer PCM of 8, 16, 24 and 32
-// bits, 32-bit float, mono and stereo, plain or extensible headers, and the
-// LIST/INFO tags.
+// bits, 32-bit float (and 64-bit float, read only), mono and stereo, plain or
+// extensible headers, and the LIST/INFO tags.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -52,7 +52,7 @@ class TWavReader {
   void Seek(int64_t frame);
 
  private:
-  void ParseFormat(const std::vector<uint8_t>& fmt);
+  void ParseFormat(const std::vector<uint8_t>& fmt, const std::string& path);
   void ParseInfo(const std::vector<uint8_t>& list);
 
   std::unique_ptr<TRawFile> File;
@@ -118,5 +118,7 @@ bool ReadWavCoding(const std::string& path, TWavCoding& coding);
 // the stereo mix; integer samples in the next whole number of bytes up to 32
 // bits, floating point in 32 bits, compressed audio as 16-bit integers.
 TWavFormat WritableWavFormat(const TWavCoding& coding);
+// The same for a format the reader reads.
+TWavFormat WritableWavFormat(const TWavFormat& format);
 // Rewrites path with tags in place of its own (through a temporary file).
 void RewriteWavTags(const std::string& path, const TAudioTags& tags);

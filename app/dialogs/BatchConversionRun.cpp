@@ -77,9 +77,9 @@ void TBatchConverterForm::ApplyWmaWriterFormat() {
 
 namespace {
 
-// What the WAV writer cannot keep of the WAV file at Path, for the user; empty
-// when it keeps the whole format.
-std::string WavCopyNote(const std::string& Path) {
+// What the WAV writer cannot keep of the WAV file at Path, for the user, its
+// audio written in Channels; empty when it keeps the whole format.
+std::string WavCopyNote(const std::string& Path, int Channels) {
   TWavCoding C;
   if (!ReadWavCoding(Path, C)) return {};
   const TWavFormat Written = WritableWavFormat(C);
@@ -90,7 +90,8 @@ std::string WavCopyNote(const std::string& Path) {
     Lost.push_back(Format("its %d-bit floating-point samples are written as 32-bit floating point", {C.Bits}));
   else if (C.Bits != Written.Bits)
     Lost.push_back(Format("its %d-bit samples are written as %d-bit PCM", {C.Bits, Written.Bits}));
-  if (C.Channels > 2) Lost.push_back(Format("its %d channels as their stereo mix", {C.Channels}));
+  if (C.Channels > 2)
+    Lost.push_back(Format("its %d channels as their %s mix", {C.Channels, Channels == 1 ? "mono" : "stereo"}));
   if (Lost.empty()) return {};
   return "\"" + Path + "\": " + Lost[0] + (Lost.size() > 1 ? ", and " + Lost[1] : "") + ".";
 }
@@ -123,7 +124,7 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
   const int Channels = Keep ? Keep->Channels : AudioFileIn->GetFileChannels();
   if (Ext == ".wav") {
     W.CopyWavFormatFrom(InputPath);
-    FFormatNote = WavCopyNote(InputPath);
+    FFormatNote = WavCopyNote(InputPath, Channels);
     if (Keep) {
       const TWavFormat& Copied = W.GetOutputFormat().Wav;
       W.SetWavFormat(Rate, Channels, Copied.Bits, Copied.Float);

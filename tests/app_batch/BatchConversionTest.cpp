@@ -517,7 +517,7 @@ TEST_F(BatchFixture, AConvertedRateAndChannelsHoldInEveryOutputFormat) {
 }
 
 // With the same format kept, a WAV input of a coding the writer lacks (mu-law,
-// A-law, ADPCM) or of more than two channels converts to what the writer has:
+// A-law, ADPCM, GSM) or of more than two channels converts to what the writer has:
 // 16-bit PCM, the stereo mix; one box at the end says so, file by file.
 TEST_F(BatchFixture, WavInputsTheWriterCannotCopyAreWrittenAsItCanAndSaySo) {
   const char* Made = std::getenv("SONVELT_CODEC_FIXTURES");
@@ -529,6 +529,7 @@ TEST_F(BatchFixture, WavInputsTheWriterCannotCopyAreWrittenAsItCanAndSaySo) {
                 {"alaw.wav", 44100, 2, "its A-law audio is written as 16-bit PCM."},
                 {"ima-adpcm.wav", 22050, 1, "its ADPCM audio is written as 16-bit PCM."},
                 {"ms-adpcm.wav", 22050, 1, "its ADPCM audio is written as 16-bit PCM."},
+                {"gsm.wav", 8000, 1, "its GSM 6.10 audio is written as 16-bit PCM."},
                 {"six44.wav", 44100, 2, "its 6 channels as their stereo mix."}};
   for (const auto& In : Inputs) {
     if (!Made || !CopyFileW(Utf8ToWide(std::string(Made) + "\\" + In.Name).c_str(),
@@ -606,6 +607,70 @@ TEST_F(BatchFixture, WideWavInputsKeepTheirSampleSizeInTheirStereoMix) {
     for (int64_t K = 0; K < Frames; ++K)
       Expected[2 * K] = Expected[2 * K + 1] = static_cast<float>(In.Sample(K, 0));
     EXPECT_LE(WorstDifference(Expected, Out.Samples), In.Tolerance);
+  }
+}
+
+// With the same format kept, WAV inputs of double-precision samples are read at
+// every channel count and written as 32-bit floating point, which keeps what
+// lies beyond full scale; with a conversion to mono in the command list, a file
+// of six channels is written as their mono mix. The box says what was written.
+TEST_F(BatchFixture, DoublePrecisionInputsAreWrittenAsFloatAndTheBoxSaysWhatWasWritten) {
+  GlobalVarsRecord->BatchFileFormatUseTheSame = true;
+  const int Rate = 22050, Frames = Rate + 777;
+  // The same on every channel of six; a mix of them is the channel itself.
+  auto Loud = [](int64_t F, int C) { return (C % 2 ? 1.6 : -0.9) * std::sin(2 * M_PI * F / 61.0) + 1e-11 * (F % 5); };
+  auto Same = [](int64_t F, int) { return 1.3 * std::sin(2 * M_PI * F / 43.0); };
+  auto Within = [](int64_t F, int) { return 0.6 * std::sin(2 * M_PI * F / 43.0); };
+  const char* Wider = "its 64-bit floating-point samples are written as 32-bit floating point";
+  const struct {
+    const char* Name;
+    int Channels, Bits;
+    bool Float, ToMono;
+    std::function<double(int64_t, int)> Sample;
+    int WrittenChannels, WrittenBits;
+    std::string Note;
+  } Inputs[] = {
+      {"mono64.wav", 1, 64, true, false, Loud, 1, 32, std::string(Wider) + "."},
+      {"stereo64.wav", 2, 64, true, false, Loud, 2, 32, std::string(Wider) + "."},
+      {"six64.wav", 6, 64, true, true, Same, 1, 32, std::string(Wider) + ", and its 6 channels as their mono mix."},
+      {"six24.wav", 6, 24, false, true, Within, 1, 24, "its 6 channels as their mono mix."},
+  };
+  for (bool ToMono : {false, true}) {
+    SCOPED_TRACE(ToMono ? "to mono" : "as they are");
+    NewForm();
+    for (const auto& In : Inputs) {
+      if (In.ToMono != ToMono) continue;
+      MakeWideWav(Folder + In.Name, Rate, In.Channels, In.Bits, In.Float, Frames, In.Sample);
+      Form->AddBatchFile(Folder + In.Name);
+    }
+    if (ToMono) AddCommand<TBatchConvertSampleType>(Form, bcConvertSampleType, {5, 1});
+    EXPECT_EQ(mrOk, Finish(Form));
+    ASSERT_EQ(1u, Form->Boxes.size());
+    const std::string& Box = Form->Boxes[0];
+    for (const auto& In : Inputs) {
+      if (In.ToMono != ToMono) continue;
+      SCOPED_TRACE(In.Name);
+      const std::string Head = "\"" + Folder + In.Name + "\": ";
+      const size_t At = Box.find(Head);
+      ASSERT_NE(std::string::npos, At) << Box;
+      const size_t End = Box.find("\r\n", At);
+      EXPECT_EQ(In.Note, Box.substr(At + Head.size(), End == std::string::npos ? End : End - At - Head.size()));
+      const std::string Output = Folder + ChangeFileExt(In.Name, "(1).wav");
+      const TWavFormat F = ReadWavFormat(Output);
+      EXPECT_EQ(Rate, F.Rate);
+      EXPECT_EQ(In.WrittenChannels, F.Channels);
+      EXPECT_EQ(In.WrittenBits, F.Bits);
+      EXPECT_EQ(In.Float, F.Float);
+      const TAudioContents Out = ReadAudio(Output);
+      ASSERT_EQ(Frames, Out.Frames);
+      std::vector<float> Expected;
+      for (int64_t K = 0; K < Frames; ++K)
+        for (int C = 0; C < In.WrittenChannels; ++C) Expected.push_back(static_cast<float>(In.Sample(K, C)));
+      // The reader's own channels come through as the nearest floats; a mix within rounding.
+      EXPECT_LE(WorstDifference(Expected, Out.Samples), In.Channels > 2 ? (In.Float ? 1e-6f : 4.0f / 8388608) : 0.0f);
+    }
+    Free(Form);
+    Form = nullptr;
   }
 }
 

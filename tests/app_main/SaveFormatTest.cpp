@@ -8,9 +8,11 @@
 // frames of its tag that Sonvelt does not edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -499,6 +501,101 @@ TEST_F(SaveFormat, AFileOfMoreChannelsSaysItOpensAsTheirMixAndIsNotReplacedUnask
   EXPECT_EQ(2u, Main->FormatsShown.size());
 }
 
+namespace {
+
+// A WAV file of double-precision samples, as other programs write it: plain
+// (format 3) or extensible with the floating-point sub-format.
+void WriteDoubleWav(const std::string& Path, int Rate, int Channels, bool Extensible,
+                    const std::vector<double>& Samples) {
+  std::string Fmt;
+  auto U16 = [](std::string& S, uint32_t V) { S += {char(V), char(V >> 8)}; };
+  auto U32 = [&](std::string& S, uint32_t V) { U16(S, V & 0xFFFF), U16(S, V >> 16); };
+  U16(Fmt, Extensible ? 0xFFFE : 3);
+  U16(Fmt, uint32_t(Channels));
+  U32(Fmt, uint32_t(Rate));
+  U32(Fmt, uint32_t(Rate * Channels * 8));
+  U16(Fmt, uint32_t(Channels * 8));
+  U16(Fmt, 64);
+  if (Extensible) {
+    U16(Fmt, 22);
+    U16(Fmt, 64);
+    U32(Fmt, Channels == 1 ? 4 : Channels == 2 ? 3 : (1u << Channels) - 1);
+    Fmt += std::string("\x03\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+  }
+  std::string Data(Samples.size() * 8, '\0');
+  std::memcpy(Data.data(), Samples.data(), Data.size());
+  std::string Wav = "RIFF";
+  U32(Wav, uint32_t(4 + 8 + Fmt.size() + 8 + Data.size()));
+  Wav += "WAVEfmt ";
+  U32(Wav, uint32_t(Fmt.size()));
+  Wav += Fmt + "data";
+  U32(Wav, uint32_t(Data.size()));
+  std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary) << Wav + Data;
+}
+
+}  // namespace
+
+// A WAV file of double-precision samples opens at every channel count. The
+// settings ask for 16-bit integers; Ctrl+S and Enter on the format dialog,
+// which offers 32-bit floating point, write the document's samples as the
+// nearest floats, beyond full scale too (six channels as their stereo mix,
+// after the question before the mix replaces them).
+TEST_F(SaveFormat, CtrlSOnADoublePrecisionFileOffersAndWrites32BitFloat) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.OutputWAVType = 1;
+  G.OutputWAVSampleType = 7;
+  G.OutputWAVMode = 0;
+  G.OutputWAVBitesPerSample = 1;
+  Main->RealFormatDialogs = true;
+  const int Rate = 48000, Frames = 4800;
+  const struct {
+    const char* Name;
+    int Channels;
+    bool Extensible;
+    const char* Offered;
+  } Cases[] = {{"mono", 1, false, "WAV, 48,000 Hz, 32 bits float, Mono"},
+               {"stereo", 2, true, "WAV, 48,000 Hz, 32 bits float, Stereo"},
+               {"six", 6, false, "WAV, 48,000 Hz, 32 bits float, Stereo"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Written = std::min(C.Channels, 2);
+    std::vector<double> Samples;
+    std::vector<float> Expected;
+    for (int F = 0; F < Frames; ++F) {
+      // The six channels alike: their mix is each of them.
+      const double V = 1.4 * std::sin(F * 0.021) + 1e-10 * (F % 3);
+      for (int Ch = 0; Ch < C.Channels; ++Ch) Samples.push_back(C.Channels > 2 ? V : V * (Ch ? -0.5 : 1.0));
+      for (int Ch = 0; Ch < Written; ++Ch) Expected.push_back(float(C.Channels > 2 ? V : V * (Ch ? -0.5 : 1.0)));
+    }
+    const std::string Path = Folder + "double " + C.Name + ".wav";
+    WriteDoubleWav(Path, Rate, C.Channels, C.Extensible, Samples);
+    TChildForm* Doc = Open(Path);
+    ASSERT_TRUE(Doc);
+    ASSERT_EQ(Written, Doc->AudioEditor->GetChannels());
+    ASSERT_EQ(Frames, Doc->AudioEditor->GetLength());
+    Main->Answers = {IDYES};
+    std::string Shown;
+    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    EXPECT_EQ(C.Offered, Shown);
+    TWavHeader H;
+    ASSERT_TRUE(ReadWavHeader(Path, H));
+    EXPECT_EQ(3, H.Format);
+    EXPECT_EQ(32, H.Bits);
+    EXPECT_EQ(Written, H.Channels);
+    EXPECT_EQ(Rate, H.Rate);
+    ASSERT_EQ(uint32_t(Frames * Written * 4), H.DataBytes);
+    const std::string Bytes = FileBytes(Path);
+    const size_t Data = Bytes.find("data") + 8;
+    ASSERT_LE(Data + H.DataBytes, Bytes.size());
+    std::vector<float> Got(Expected.size());
+    std::memcpy(Got.data(), Bytes.data() + Data, H.DataBytes);
+    float Worst = 0;
+    for (size_t I = 0; I < Got.size(); ++I) Worst = std::max(Worst, std::fabs(Got[I] - Expected[I]));
+    EXPECT_LE(Worst, C.Channels > 2 ? 1e-6f : 0.0f);
+  }
+}
+
 // Convert Sample Rate and Channels offers the document's own rate, so that OK
 // changes nothing; a conversion chosen there is what Ctrl+S then writes.
 TEST_F(SaveFormat, ConvertSampleRateOffersTheDocumentsRateAndSaveKeepsTheConversion) {
@@ -575,7 +672,7 @@ TEST_F(SaveFormat, ExportWithADamagedStoredFormatOffersWavAndExportsTheRegion) {
 }
 
 // Ctrl+S onto a WAV file of a coding the writer does not write (mu-law, A-law,
-// ADPCM) says so and asks first, No the default: Enter leaves the file as it
+// ADPCM, GSM) says so and asks first, No the default: Enter leaves the file as it
 // was; Y, then Enter on the format dialog, replaces it with 16-bit PCM of the
 // document's samples. The file then holds what the writer writes: no question.
 TEST_F(SaveFormat, CtrlSOntoACodingTheWriterLacksAsksFirstWithNoTheDefault) {
@@ -587,7 +684,7 @@ TEST_F(SaveFormat, CtrlSOntoACodingTheWriterLacksAsksFirstWithNoTheDefault) {
     const char* Name;
     const char* Coding;
   } Files[] = {{"mulaw.wav", "\xC2\xB5-law"}, {"alaw.wav", "A-law"}, {"ima-adpcm.wav", "ADPCM"},
-               {"ms-adpcm.wav", "ADPCM"}};
+               {"ms-adpcm.wav", "ADPCM"}, {"gsm.wav", "GSM 6.10"}};
   for (const auto& F : Files) {
     SCOPED_TRACE(F.Name);
     const std::string Path = Folder + F.Name;

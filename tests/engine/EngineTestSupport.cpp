@@ -74,7 +74,7 @@ TBytes MakeWav(uint16_t tag, int bits, int channels, int rate, const TBytes& dat
   if (tag == 0xFFFE) {
     Put16(fmt, 22);
     Put16(fmt, uint16_t(bits));
-    Put32(fmt, channels == 1 ? 4 : 3);
+    Put32(fmt, channels == 1 ? 4 : channels == 2 ? 3 : (1u << channels) - 1);  // the standard order
     Put16(fmt, floatSub ? 3 : 1);
     const uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
     fmt.insert(fmt.end(), tail, tail + 14);

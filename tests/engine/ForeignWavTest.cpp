@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "EngineTestSupport.h"
+#include "engine/AudioDecoder.h"
 #include "engine/TAudioFile2.h"
 #include "engine/TAudioInformation2.h"
+#include "engine/WavFile.h"
 
 namespace {
 
@@ -151,7 +154,52 @@ TEST(ForeignWav, CompressedCodingsAreDecoded) {
   // A coding nothing here decodes keeps the WAV reader's own reason.
   WriteBytes(dir.File("unknown.wav"), MakeWav(0x1234, 16, 1, 8000, TBytes(100, 1)));
   auto e = Make<TAudioEditor2>();
-  EXPECT_THAT(OpenError(*e, dir.File("unknown.wav")), testing::HasSubstr("compressed audio (format 4660)"));
+  EXPECT_EQ(OpenError(*e, dir.File("unknown.wav")),
+            "The file \"" + dir.File("unknown.wav") + "\" holds compressed (format 4660) audio, which is not supported.");
+}
+
+// Samples of double precision open at every channel count, plain or extensible,
+// as the nearest single-precision values: beyond full scale kept, non-finite
+// ones silent, finite ones beyond single precision at its largest. Mono and
+// stereo are the reader's own, six channels the codec layer's stereo mix. A
+// document of them saves as 32-bit float, as does the block writer copying the
+// file's format.
+TEST(ForeignWav, DoublePrecisionFloatOpensAtEveryChannelCount) {
+  TTempFolder dir;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const float big = std::numeric_limits<float>::max();
+  struct Case { const char* Name; uint16_t Tag; int Channels; };
+  const Case cases[] = {{"mono", 3, 1},          {"stereo", 3, 2}, {"stereo extensible", 0xFFFE, 2},
+                        {"mono extensible", 0xFFFE, 1}, {"six", 3, 6},    {"six extensible", 0xFFFE, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int frames = 3000, out = std::min(c.Channels, 2);
+    std::vector<double> samples;
+    std::vector<float> want;
+    for (int f = 0; f < frames; ++f) {
+      // Finer than single precision holds; the mix of six equal channels is each of them.
+      const double v = 0.7 * std::sin(f * 0.013) + 1e-12 * (f % 7);
+      for (int ch = 0; ch < c.Channels; ++ch) samples.push_back(c.Channels > 2 ? v : v * (ch + 1) * 0.5);
+      for (int ch = 0; ch < out; ++ch) want.push_back(float(c.Channels > 2 ? v : v * (ch + 1) * 0.5));
+    }
+    if (c.Channels <= 2) {
+      const struct { double In; float Out; } odd[] = {{1.75, 1.75f}, {-3.0, -3.0f}, {nan, 0.0f}, {-inf, 0.0f},
+                                                     {1e300, big},   {-1e300, -big}};
+      for (size_t i = 0; i < std::size(odd); ++i) samples[100 + 3 * i] = odd[i].In, want[100 + 3 * i] = odd[i].Out;
+    }
+    TBytes data(samples.size() * 8);
+    std::memcpy(data.data(), samples.data(), data.size());
+    const std::string path = dir.File(std::string(c.Name) + ".wav");
+    WriteBytes(path, MakeWav(c.Tag, 64, c.Channels, 44100, data, {}, true));
+    ExpectEveryRoadGives(path, out, want, c.Channels > 2 ? 1e-6f : 0.0f);
+
+    auto e = Make<TAudioEditor2>();
+    e->OpenAudioFile(path, 0);
+    EXPECT_EQ(e->GetSampleSize(), (TSampleSize{32, true}));
+    auto w = Make<TAudioFile2>();
+    w->CopyWavFormatFrom(path);
+    EXPECT_EQ(w->GetOutputFormat().Wav, (TWavFormat{44100, out, 32, true, false}));
+  }
 }
 
 TEST(ForeignWav, MoreThanTwoChannelsMixDownToStereo) {

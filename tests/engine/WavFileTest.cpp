@@ -138,9 +138,13 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
       {"text", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "not supported"},
       {"no format", noFormat, "no format"},
       {"no data", noData, "no audio data"},
-      {"compressed", MakeWav(0x55, 16, 1, 8000, TBytes(100, 1)), "compressed"},
-      {"rate out of range", MakeWav(1, 16, 1, int(0xFFFFFFFFu), TBytes(96, 1)), "rate 4294967295 Hz"},
-      {"12 bits", MakeWav(1, 12, 1, 8000, TBytes(96, 1)), "12-bit"},
+      {"compressed", MakeWav(0x1234, 16, 1, 8000, TBytes(100, 1)), "holds compressed (format 4660) audio"},
+      {"rate out of range", MakeWav(1, 16, 1, int(0xFFFFFFFFu), TBytes(96, 1)), "rate of 4294967295 Hz"},
+      {"12 bits", MakeWav(1, 12, 1, 8000, TBytes(96, 1)), "12-bit integer samples"},
+      {"64-bit integers", MakeWav(1, 64, 2, 8000, TBytes(96, 1)), "64-bit integer samples"},
+      {"16-bit float", MakeWav(3, 16, 1, 8000, TBytes(96, 1)), "16-bit floating-point samples"},
+      {"block size", [] { TBytes b = MakeWav(1, 16, 2, 8000, TBytes(96, 1)); b[32] = 3; return b; }(),
+       "inconsistent block size"},
   };
   auto e = EditorWith({0.125f, 0.25f, 0.5f});
   e->GetMarkers()->AddMarker(1, 0, "keep", "Bookmark");
@@ -153,6 +157,8 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
       ADD_FAILURE() << "opened";
     } catch (const EAudioError& err) {
       EXPECT_NE(std::string(err.what()).find(c.says), std::string::npos) << err.what();
+      // The box the user sees names the file.
+      EXPECT_EQ(std::string(err.what()).find("The file \"" + path + "\" "), 0u) << err.what();
     }
     EXPECT_EQ(AllSamples(*e), (std::vector<float>{0.125f, 0.25f, 0.5f}));
     EXPECT_EQ(e->GetMarkers()->GetCount(), 1);
