@@ -309,13 +309,23 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   }
   TAudioEditor2* E = Doc->AudioEditor;
   // What the writer cannot keep of the document's own file is not lost unasked.
-  if (!Doc->Untitled && AnsiSameText(ExpandFileName(Name), ExpandFileName(Doc->FileName)))
+  const bool OwnFile = !Doc->Untitled && AnsiSameText(ExpandFileName(Name), ExpandFileName(Doc->FileName));
+  if (OwnFile)
     if (const std::string Question = ReplacementQuestion(Name, Format, E->GetMixedChannels());
         !Question.empty() && AskUser(Question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
   TOutputChoice Choice;
   if (!RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
   ApplyOutputFormatTo(E, Format, Choice);
+  // Only now is the rate known. Another file takes what stays true without a
+  // word: the document's own file still holds the rest.
+  if (OwnFile)
+    if (const std::string Dropped = E->GetChunksDroppedBySave(SelectionOnly, static_cast<int>(Format));
+        !Dropped.empty() &&
+        AskUser("\"" + Name + "\" marks places in its audio that the edits or a new sample rate have moved. "
+                "Saving over it drops " + Dropped + ".\r\n\r\nDo you want to save it?",
+                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+      return false;
   E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
   if (!SelectionOnly) {
     // Only a whole-document save makes the document that file.

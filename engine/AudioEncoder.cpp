@@ -13,8 +13,9 @@ namespace {
 
 class TWavEncoder : public TAudioEncoder {
  public:
-  TWavEncoder(const std::string& path, const TWavFormat& f, int rate, int channels, const TAudioTags& tags)
-      : Writer(path, f, tags),
+  TWavEncoder(const std::string& path, const TWavFormat& f, int rate, int channels, const TAudioTags& tags,
+              const TWavChunks& carried)
+      : Writer(path, f, tags, carried),
         Converter(rate, channels, f.Rate, f.Channels),
         InChannels(channels),
         Channels(f.Channels) {}
@@ -73,11 +74,12 @@ class TCodecAudioEncoder : public TAudioEncoder {
 }  // namespace
 
 std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format,
-                                                  int rate, int channels, const TAudioTags& tags) {
+                                                  int rate, int channels, const TAudioTags& tags,
+                                                  const TWavChunks& carried) {
   using TKind = TAudioOutputFormat::TKind;
   if (format.Kind == TKind::Wav) {
     TWavFormat f = format.WavSet ? format.Wav : TWavFormat{rate, channels, 16, false, false};
-    return std::make_unique<TWavEncoder>(path, f, rate, channels, tags);
+    return std::make_unique<TWavEncoder>(path, f, rate, channels, tags, carried);
   }
   TCodecTags t = ToCodecTags(tags);
   return std::make_unique<TCodecAudioEncoder>(AsAudioError([&]() -> std::unique_ptr<TCodecEncoder> {

@@ -32,5 +32,7 @@ class TAudioEncoder {
 };
 
 // Raises EAudioError when the file cannot be created or the settings are unusable.
+// A WAV file takes the carried chunks as they are; other formats have no place for them.
 std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format,
-                                                  int rate, int channels, const TAudioTags& tags);
+                                                  int rate, int channels, const TAudioTags& tags,
+                                                  const TWavChunks& carried = {});

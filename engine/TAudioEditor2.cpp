@@ -88,6 +88,7 @@ void TAudioEditor2::NewAudioFile(int rate, int channels) {
   CheckFormat(rate, channels);
   StopPlayback();
   TakeDocument(TSampleSequence(channels), rate, {});
+  WavChunks = {};
   SampleSize = {};
   MixedChannels = 0;
 }
@@ -96,6 +97,7 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
   Audio = std::move(audio);
   Rate = rate;
   Tags = tags;
+  KeptPositions = kAllPositionsKept;
   MarkerList.clear();
   CurrentMarker = -1;
   ClearUndoHistory();
@@ -187,7 +189,9 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
     // The document takes over the file's own format.
     audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op);
   }
+  TWavChunks chunks = ReadWavChunks(path);
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
+  WavChunks = std::move(chunks);
   SampleSize = decoder->GetSampleSize();
   const int fileChannels = decoder->GetFileChannels();
   MixedChannels = fileChannels > decoder->GetChannels() ? fileChannels : 0;
@@ -211,7 +215,8 @@ void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, i
   }
   const int ch = Audio.GetChannels();
   TOperation op(*this, count);
-  std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags);
+  TWavChunksKept carried = ChunksCarriedBy(selectionOnly, output);
+  std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried.Chunks);
   // Piece by piece (a piece is at most one block): a read of part of a block
   // would bring the whole of it into the cache.
   std::vector<float> buf(size_t(TAudioBlock::kFrames) * ch);
@@ -229,7 +234,27 @@ void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, i
     else if (output.Kind == TAudioOutputFormat::TKind::Wav)
       SampleSize = {};
     MixedChannels = 0;
+    // The document is that file now. A step of the history keeps its own
+    // limit: what the file kept lies before every limit on the way to it.
+    WavChunks = output.Kind == TAudioOutputFormat::TKind::Wav ? std::move(carried.Chunks) : TWavChunks{};
+    KeptPositions = kAllPositionsKept;
   }
+}
+
+TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const {
+  if (output.Kind != TAudioOutputFormat::TKind::Wav || WavChunks.List.empty()) return {};
+  int64_t kept = KeptPositions;
+  if (selectionOnly) {
+    // A part from the start keeps the positions inside it; any other part moves them all.
+    const int64_t start = GetSelStart(), end = GetSelEnd();
+    if (start > 0) kept = 0;
+    else if (end < Audio.GetLength()) kept = std::min(kept, end);
+  }
+  return TrueWavChunks(WavChunks, output.WavSet ? output.Wav.Rate : Rate, kept);
+}
+
+std::string TAudioEditor2::GetChunksDroppedBySave(bool selectionOnly, int format) const {
+  return ChunksCarriedBy(selectionOnly, OutputFormatForCode(FileFormat.GetFormat(), format)).Dropped;
 }
 
 void TAudioEditor2::InsertFile(const std::string& path) {
@@ -259,6 +284,8 @@ void TAudioEditor2::ConvertFormat(int rate, int channels) {
   auto scale = [&](int64_t x) { return int64_t(std::llround(double(x) * rate / Rate)); };
   const TAudioMarkers before = MarkerList;
   ScaleMarkers(MarkerList, Rate, rate);
+  // Every frame moves to a new place at a new rate.
+  if (rate != Rate) MoveFramesFrom(0);
   SelStart = scale(SelStart);
   SelEnd = scale(SelEnd);
   Cursor = scale(Cursor);

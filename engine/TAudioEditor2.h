@@ -3,6 +3,7 @@
 // ("samples" to callers); a failed call raises EAudioError and leaves the
 // document as it was.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/Playback.h"
 #include "engine/SampleArray.h"
 #include "engine/SampleSequence.h"
+#include "engine/WavChunks.h"
 #include "framework/CustomControl.h"
 #include "framework/Delegate.h"
 
@@ -91,7 +93,12 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   const std::string& GetOpenWarning() const { return OpenWarning; }
   // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
   // file holds: its sample size (a WAV file's) and its channels.
+  // A WAV file saved from a WAV document carries the chunks of the document's
+  // file that the writer does not make, as far as they stay true: cue points,
+  // labels and loops while the audio before them keeps its length and rate.
   void SaveAudioFile(const std::string& path, bool selectionOnly, int format);
+  // What that save would leave out of those chunks, for the user; empty when nothing.
+  std::string GetChunksDroppedBySave(bool selectionOnly, int format) const;
   void InsertFile(const std::string& path);
   void ConvertFormat(int rate, int channels);
 
@@ -247,6 +254,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
     int Rate;
     TPositions Positions;
     uint64_t Revision;
+    int64_t KeptPositions;
   };
   // A step of the history: the state it goes to, and the positions that belong
   // to the state on its other side (for an undo step, those its edit ended with).
@@ -298,6 +306,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // A new or opened document: no markers, no history, the whole of it in view.
   void TakeDocument(TSampleSequence&& audio, int rate, const TAudioTags& tags);
   void Changed();
+  // An edit that moves the frames from frame on (it inserts or removes audio there).
+  void MoveFramesFrom(int64_t frame) { KeptPositions = std::min(KeptPositions, frame); }
+  TWavChunksKept ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const;
   void CheckIdle() const;
   void RequireIdle();
 
@@ -321,6 +332,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TSampleSize SampleSize;
   int MixedChannels = 0;
   TAudioTags Tags;
+  // The chunks of the document's WAV file beyond its audio and tags, and the
+  // frame before which the document's positions are still those of the file.
+  TWavChunks WavChunks;
+  int64_t KeptPositions = kAllPositionsKept;
   std::string OpenWarning;
   TAudioMarkers MarkerList;
   int CurrentMarker = -1;

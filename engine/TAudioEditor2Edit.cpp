@@ -17,7 +17,7 @@ constexpr int64_t kChunk = TAudioBlock::kFrames;
 }  // namespace
 
 TAudioEditor2::TState TAudioEditor2::Snapshot() const {
-  return TState{Audio, MarkerList, Rate, Positions(), Revision};
+  return TState{Audio, MarkerList, Rate, Positions(), Revision, KeptPositions};
 }
 
 void TAudioEditor2::Restore(TState&& s) {
@@ -33,6 +33,7 @@ void TAudioEditor2::Restore(TState&& s) {
   Cursor = s.Positions.Cursor;
   SelActive = s.Positions.SelActive;
   Revision = s.Revision;
+  KeptPositions = s.KeptPositions;
   KeepViewInside(oldLength);
   Changed();
   ReportMovedMarkers(before);
@@ -112,6 +113,7 @@ void TAudioEditor2::ReplaceRange(int64_t start, int64_t count, const TSampleSequ
   const int64_t n = with.GetLength();
   const TAudioMarkers before = MarkerList;
   if (n != count) {
+    MoveFramesFrom(start);
     // A new length (a speed change) moves what follows; a selection of the
     // range keeps covering it.
     ShiftMarkersForDelete(MarkerList, start, count);
@@ -140,6 +142,7 @@ void TAudioEditor2::DeleteSelection() {
   RememberForUndo();
   const TAudioMarkers before = MarkerList;
   CutMarkers(MarkerList, s, n);
+  MoveFramesFrom(s);
   CurrentMarker = std::min(CurrentMarker, int(MarkerList.size()) - 1);
   SelStart = SelEnd = Cursor = s;
   Replace(std::move(next));
@@ -160,6 +163,7 @@ void TAudioEditor2::InsertAtCursor(const TSampleSequence& audio, bool select) {
   RememberForUndo();
   const TAudioMarkers before = MarkerList;
   ShiftMarkersForInsert(MarkerList, at, n);
+  MoveFramesFrom(at);
   if (select) {
     SelActive = true;
     SelStart = at;
@@ -251,6 +255,7 @@ void TAudioEditor2::MixIn(const TSampleSequence& source, float ownPercent, float
   next.Delete(s, n);
   next.Insert(s, mixed);
   RememberForUndo();
+  if (missing > 0) MoveFramesFrom(Audio.GetLength());
   if (grows) {
     SelActive = true;
     SelStart = s;

@@ -391,8 +391,10 @@ int64_t TWavReader::Read(float* out, int64_t frames) {
   return frames;
 }
 
-TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags)
-    : Target(path), TempPath(TemporaryNameBeside(path)), Format(format), Tags(tags) {
+TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags,
+                       const TWavChunks& carried)
+    : Target(path), TempPath(TemporaryNameBeside(path)), Format(format), Tags(tags), Carried(carried) {
+  CarriedBytes = WavChunkBytes(Carried, true).size() + WavChunkBytes(Carried, false).size();
   ValidateWavFormat(Format);
   RefuseReadOnly(path);  // before any of the work
   if (Format.Bits > 16 && !Format.Float) Format.Extensible = true;
@@ -437,6 +439,8 @@ void TWavWriter::WriteHeader() {
     FactAt = h.size();
     Put32(h, 0);
   }
+  const std::vector<uint8_t> before = WavChunkBytes(Carried, true);
+  h.insert(h.end(), before.begin(), before.end());
   PutId(h, "data");
   DataSizeAt = h.size();
   Put32(h, 0);
@@ -447,7 +451,7 @@ void TWavWriter::Write(const float* s, int64_t frames) {
   if (frames <= 0) return;
   const size_t n = size_t(frames) * Format.Channels;
   uint64_t bytes = uint64_t(frames) * Format.BytesPerFrame();
-  if (DataBytes + bytes > 0xFFFFFF00ull - 1024)
+  if (DataBytes + bytes + CarriedBytes > 0xFFFFFF00ull - 1024)
     throw EAudioError("The audio is too long for a WAV file (at most 4 GB of data).");
   Raw.resize(size_t(bytes));
   uint8_t* p = Raw.data();
@@ -472,6 +476,8 @@ void TWavWriter::Commit() {
     uint8_t pad = 0;
     File->Write(&pad, 1);
   }
+  const std::vector<uint8_t> after = WavChunkBytes(Carried, false);
+  if (!after.empty()) File->Write(after.data(), after.size());
   std::vector<uint8_t> list = InfoList(Tags);
   if (!list.empty()) File->Write(list.data(), list.size());
   uint64_t end = File->GetPosition();
@@ -498,7 +504,7 @@ TWavFormat ReadWavFormat(const std::string& path) { return TWavReader(path).GetF
 
 void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
   auto in = std::make_unique<TWavReader>(path);
-  TWavWriter out(path, in->GetFormat(), tags);
+  TWavWriter out(path, in->GetFormat(), tags, ReadWavChunks(path));
   std::vector<float> buf(size_t(65536) * in->GetFormat().Channels);
   while (int64_t n = in->Read(buf.data(), 65536)) out.Write(buf.data(), n);
   in.reset();  // the file must be closed before it is replaced

@@ -9,6 +9,7 @@
 
 #include "engine/AudioTags.h"
 #include "engine/EngineError.h"
+#include "engine/WavChunks.h"
 
 // Raised for a WAV file whose audio this reader leaves to the codec layer:
 // compressed, or of more than two channels.
@@ -67,9 +68,11 @@ class TWavReader {
 
 // Writes to a temporary file beside the target; Commit renames it over the
 // target, and a writer dropped without Commit leaves the target as it was.
+// The carried chunks keep their side of the data chunk.
 class TWavWriter {
  public:
-  TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags);
+  TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags,
+             const TWavChunks& carried = {});
   ~TWavWriter();
 
   void Write(const float* samples, int64_t frames);
@@ -84,6 +87,8 @@ class TWavWriter {
   std::unique_ptr<TRawFile> File;
   TWavFormat Format;
   TAudioTags Tags;
+  TWavChunks Carried;
+  uint64_t CarriedBytes = 0;
   uint64_t DataBytes = 0;
   uint64_t DataSizeAt = 0;
   uint64_t RiffSizeAt = 4;
@@ -120,5 +125,6 @@ bool ReadWavCoding(const std::string& path, TWavCoding& coding);
 TWavFormat WritableWavFormat(const TWavCoding& coding);
 // The same for a format the reader reads.
 TWavFormat WritableWavFormat(const TWavFormat& format);
-// Rewrites path with tags in place of its own (through a temporary file).
+// Rewrites path with tags in place of its own (through a temporary file); its
+// other chunks stay.
 void RewriteWavTags(const std::string& path, const TAudioTags& tags);

@@ -812,3 +812,76 @@ TEST_F(SaveFormat, AnMp3KeepsItsPictureAndUnknownFramesThroughTagEditsAndSaves) 
     EXPECT_EQ(std::string::npos, Bytes.find("Old title"));
   }
 }
+
+namespace {
+
+// A WAV file of a second of a ramp with two labelled cue points, at 11,025 and
+// 33,075, as another program leaves them.
+void WriteMarkedWav(const std::string& Path) {
+  auto Le = [](uint32_t X) { return std::string{char(X), char(X >> 8), char(X >> 16), char(X >> 24)}; };
+  auto Point = [&](uint32_t Id, uint32_t Frame) { return Le(Id) + Le(Frame) + "data" + Le(0) + Le(0) + Le(Frame); };
+  auto Label = [&](uint32_t Id, const std::string& Text) {
+    return "labl" + Le(uint32_t(Text.size() + 5)) + Le(Id) + Text + std::string(Text.size() % 2 ? 1 : 2, '\0');
+  };
+  const std::string Cue = Le(2) + Point(1, 11025) + Point(2, 33075);
+  const std::string Adtl = "adtl" + Label(1, "Mark One") + Label(2, "Mark Two");
+  auto Bytes = [](const std::string& S) { return std::vector<uint8_t>(S.begin(), S.end()); };
+  TWavChunks Chunks{44100, {{{'c', 'u', 'e', ' '}, Bytes(Cue), true}, {{'L', 'I', 'S', 'T'}, Bytes(Adtl), false}}};
+  TWavWriter W(Path, TWavFormat{44100, 2, 16, false, false}, {}, Chunks);
+  std::vector<float> Samples(44100 * 2);
+  for (size_t I = 0; I < Samples.size(); ++I) Samples[I] = float(I % 200) / 400.0f;
+  W.Write(Samples.data(), 44100);
+  W.Commit();
+}
+
+}  // namespace
+
+// Ctrl+S keeps a WAV file's cue points and their labels. After a cut between
+// them, Ctrl+S names the point it would drop and asks first: Enter answers No
+// and the file stays as it was; Y writes it with the first point alone, and
+// the next Ctrl+S has nothing more to ask.
+TEST_F(SaveFormat, CtrlSKeepsCuePointsAndAsksBeforeDroppingOnesAnEditMovedWithNoTheDefault) {
+  StartMain();
+  Application->SetTitle("Sonvelt");
+  Main->RealQuestions = true;
+  const std::string Path = Folder + "marked.wav";
+  WriteMarkedWav(Path);
+  const std::string Before = FileBytes(Path);
+  TAudioEditor2* E = Open(Path)->AudioEditor;
+  auto SaveAnswering = [&](std::vector<WPARAM> Keys) {
+    TSystemDialogAnswers::Clear();
+    for (WPARAM Key : Keys) TSystemDialogAnswers::AnswerBoxByKeys([Key](HWND) { Tap(Key); });
+    Main->FormatAnswers = {true};
+    CtrlS();
+    EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
+    Pump();
+    EXPECT_TRUE(Main->FormatAnswers.empty());
+    return TSystemDialogAnswers::Texts();
+  };
+
+  EXPECT_EQ(std::vector<std::string>{}, SaveAnswering({}));
+  EXPECT_EQ(Before, FileBytes(Path));
+
+  E->SetSelectionActive(true);
+  E->SetSelStart(22050);
+  E->SetSelEnd(22150);
+  E->DeleteSelection();
+  const std::vector<std::string> Asked = {"\"" + Path +
+      "\" marks places in its audio that the edits or a new sample rate have moved. Saving over it drops 1 cue point "
+      "(\"Mark Two\") with its label.\r\n\r\nDo you want to save it?"};
+  EXPECT_EQ(Asked, SaveAnswering({VK_RETURN}));
+  EXPECT_EQ(Before, FileBytes(Path));
+  EXPECT_EQ(Asked, SaveAnswering({'Y'}));
+  const std::string After = FileBytes(Path);
+  EXPECT_NE(std::string::npos, After.find("Mark One"));
+  EXPECT_EQ(std::string::npos, After.find("Mark Two"));
+  const size_t Cue = After.find("cue ");
+  ASSERT_NE(std::string::npos, Cue);
+  EXPECT_EQ(std::string("\x1C\0\0\0\x01\0\0\0\x01\0\0\0", 12), After.substr(Cue + 4, 12));  // one point, id 1
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(Path, H));
+  EXPECT_EQ(uint32_t(44000 * 4), H.DataBytes);
+
+  EXPECT_EQ(std::vector<std::string>{}, SaveAnswering({}));
+  EXPECT_EQ(After, FileBytes(Path));
+}

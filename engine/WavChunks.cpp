@@ -1,0 +1,251 @@
+#include "engine/WavChunks.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "engine/RawFile.h"
+
+namespace {
+
+uint32_t U32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+  v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
+}
+bool IsId(const TWavChunk& c, const char* id) { return std::memcmp(c.Id, id, 4) == 0; }
+bool IsList(const TWavChunk& c, const char* type) {
+  return IsId(c, "LIST") && c.Body.size() >= 4 && std::memcmp(c.Body.data(), type, 4) == 0;
+}
+
+// Bytes of audio read as a chunk header would rarely be letters, digits and blanks.
+bool IsChunkId(const uint8_t* id) {
+  for (int i = 0; i < 4; ++i)
+    if (!std::isalnum(id[i]) && id[i] != ' ') return false;
+  return true;
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool IsUtf8(const std::string& s) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), nullptr, 0) > 0;
+}
+
+struct TCuePoint {
+  uint32_t Id = 0;
+  int64_t Frame = 0;
+  const uint8_t* Record = nullptr;  // the point's 24 bytes in the cue chunk
+};
+
+std::vector<TCuePoint> CuePoints(const TWavChunk& cue) {
+  std::vector<TCuePoint> points;
+  const std::vector<uint8_t>& b = cue.Body;
+  if (b.size() < 4) return points;
+  const size_t n = std::min<size_t>(U32(b.data()), (b.size() - 4) / 24);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* r = b.data() + 4 + 24 * i;
+    points.push_back({U32(r), int64_t(U32(r + 20)), r});  // the sample offset in the data chunk
+  }
+  return points;
+}
+
+// Each sub-chunk of an associated-data list (labl, note, ltxt and others)
+// starts with the id of the cue point it belongs to.
+struct TAdtlEntry {
+  size_t At = 0, Size = 0;  // of the whole sub-chunk, padding included
+  uint32_t Cue = 0;
+  bool Label = false;
+  std::string Text;          // of a label
+  int64_t RegionFrames = -1; // of a labelled region
+};
+
+std::vector<TAdtlEntry> AdtlEntries(const TWavChunk& list) {
+  std::vector<TAdtlEntry> entries;
+  const std::vector<uint8_t>& b = list.Body;
+  for (size_t p = 4; p + 8 <= b.size();) {
+    const uint32_t n = U32(&b[p + 4]);
+    if (p + 8 + n > b.size()) break;
+    TAdtlEntry e;
+    e.At = p;
+    e.Size = std::min<size_t>(8 + size_t(n) + (n & 1), b.size() - p);
+    if (n >= 4) e.Cue = U32(&b[p + 8]);
+    if (std::memcmp(&b[p], "labl", 4) == 0 && n > 4) {
+      e.Label = true;
+      e.Text.assign(reinterpret_cast<const char*>(&b[p + 12]), n - 4);
+      e.Text.erase(std::find(e.Text.begin(), e.Text.end(), '\0'), e.Text.end());
+    }
+    if (std::memcmp(&b[p], "ltxt", 4) == 0 && n >= 8) e.RegionFrames = U32(&b[p + 12]);
+    p += e.Size;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::string Seconds(int64_t frame, int rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", rate > 0 ? double(frame) / rate : 0.0);
+  return text;
+}
+
+}  // namespace
+
+TWavChunks ReadWavChunks(const std::string& path) {
+  TWavChunks chunks;
+  TRawFile file(path, TRawFile::TMode::Read);
+  const uint64_t size = file.GetSize();
+  uint8_t head[12];
+  if (file.ReadSome(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return chunks;
+  bool dataSeen = false;
+  for (uint64_t pos = 12; pos + 8 <= size;) {
+    uint8_t ch[8];
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    const uint32_t n = U32(ch + 4);
+    const uint64_t body = pos + 8;
+    if (!IsChunkId(ch) || body + n > size) break;
+    if (std::memcmp(ch, "fmt ", 4) == 0) {
+      uint8_t f[8];
+      if (n >= 8) {
+        file.ReadExact(f, 8);
+        chunks.Rate = int(U32(f + 4));
+      }
+    } else if (std::memcmp(ch, "data", 4) == 0) {
+      dataSeen = true;
+      // A streamed file's data runs to the end; so does a data chunk of size 0
+      // with no chunk after it.
+      if (n == 0xFFFFFFFF) break;
+      if (n == 0) {
+        uint8_t next[8];
+        if (body + 8 > size) break;
+        file.ReadExact(next, 8);
+        if (!IsChunkId(next) || body + 8 + U32(next + 4) > size) break;
+      }
+    } else if (std::memcmp(ch, "fact", 4) != 0) {
+      TWavChunk c;
+      std::memcpy(c.Id, ch, 4);
+      c.Body.resize(n);
+      if (n) file.ReadExact(c.Body.data(), n);
+      c.BeforeData = !dataSeen;
+      // The writer makes the INFO list from the document's tags.
+      if (!IsList(c, "INFO")) chunks.List.push_back(std::move(c));
+    }
+    pos = body + n + (n & 1);
+  }
+  return chunks;
+}
+
+std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData) {
+  std::vector<uint8_t> bytes;
+  for (const TWavChunk& c : chunks.List) {
+    if (c.BeforeData != beforeData) continue;
+    bytes.insert(bytes.end(), c.Id, c.Id + 4);
+    Put32(bytes, uint32_t(c.Body.size()));
+    bytes.insert(bytes.end(), c.Body.begin(), c.Body.end());
+    if (c.Body.size() & 1) bytes.push_back(0);
+  }
+  return bytes;
+}
+
+TWavChunksKept TrueWavChunks(const TWavChunks& chunks, int rate, int64_t kept) {
+  TWavChunksKept result;
+  result.Chunks.Rate = rate;
+  const bool rateKept = rate == chunks.Rate;
+  if (!rateKept) kept = 0;
+  if (kept == kAllPositionsKept) {
+    result.Chunks.List = chunks.List;
+    return result;
+  }
+  // The cue points that stay, and the names of those that go.
+  std::set<uint32_t> droppedCues;
+  std::vector<TCuePoint> allPoints;
+  for (const TWavChunk& c : chunks.List)
+    if (IsId(c, "cue "))
+      for (const TCuePoint& p : CuePoints(c)) {
+        allPoints.push_back(p);
+        if (p.Frame >= kept) droppedCues.insert(p.Id);
+      }
+  std::map<uint32_t, std::string> labels;
+  size_t droppedNotes = 0, droppedLoops = 0;
+  bool droppedSampler = false;
+  for (const TWavChunk& c : chunks.List) {
+    if (IsId(c, "cue ")) {
+      std::vector<uint8_t> body(4);
+      uint32_t count = 0;
+      for (const TCuePoint& p : CuePoints(c))
+        if (!droppedCues.count(p.Id)) body.insert(body.end(), p.Record, p.Record + 24), ++count;
+      if (count == 0) continue;
+      body[0] = uint8_t(count), body[1] = uint8_t(count >> 8), body[2] = uint8_t(count >> 16),
+      body[3] = uint8_t(count >> 24);
+      TWavChunk k = c;
+      k.Body = std::move(body);
+      result.Chunks.List.push_back(std::move(k));
+    } else if (IsList(c, "adtl")) {
+      std::vector<uint8_t> body(c.Body.begin(), c.Body.begin() + 4);
+      for (const TAdtlEntry& e : AdtlEntries(c)) {
+        if (e.Label && IsUtf8(e.Text)) labels.emplace(e.Cue, e.Text);
+        bool keep = !droppedCues.count(e.Cue);
+        if (keep && e.RegionFrames >= 0) {
+          // A labelled region also needs its end where it was.
+          auto point = std::find_if(allPoints.begin(), allPoints.end(), [&](const TCuePoint& p) { return p.Id == e.Cue; });
+          keep = point == allPoints.end() || point->Frame + e.RegionFrames <= kept;
+        }
+        if (keep) body.insert(body.end(), c.Body.begin() + e.At, c.Body.begin() + e.At + e.Size);
+        else ++droppedNotes;
+      }
+      if (body.size() == 4) continue;
+      TWavChunk k = c;
+      k.Body = std::move(body);
+      result.Chunks.List.push_back(std::move(k));
+    } else if (IsId(c, "smpl")) {
+      // Its sample period and loops are counted at the file's own rate.
+      if (!rateKept || c.Body.size() < 36) {
+        droppedSampler = true;
+        continue;
+      }
+      const size_t loops = std::min<size_t>(U32(&c.Body[28]), (c.Body.size() - 36) / 24);
+      std::vector<uint8_t> body(c.Body.begin(), c.Body.begin() + 36);
+      uint32_t count = 0;
+      for (size_t i = 0; i < loops; ++i) {
+        const uint8_t* loop = &c.Body[36 + 24 * i];
+        if (int64_t(U32(loop + 12)) < kept) body.insert(body.end(), loop, loop + 24), ++count;  // its last frame
+        else ++droppedLoops;
+      }
+      body.insert(body.end(), c.Body.begin() + 36 + 24 * loops, c.Body.end());
+      body[28] = uint8_t(count), body[29] = uint8_t(count >> 8), body[30] = uint8_t(count >> 16),
+      body[31] = uint8_t(count >> 24);
+      TWavChunk k = c;
+      k.Body = std::move(body);
+      result.Chunks.List.push_back(std::move(k));
+    } else {
+      result.Chunks.List.push_back(c);
+    }
+  }
+
+  std::vector<std::string> parts;
+  if (!droppedCues.empty()) {
+    std::string names;
+    for (const TCuePoint& p : allPoints) {
+      if (!droppedCues.count(p.Id)) continue;
+      auto label = labels.find(p.Id);
+      names += (names.empty() ? "" : ", ") +
+               (label != labels.end() ? "\"" + label->second + "\"" : "at " + Seconds(p.Frame, chunks.Rate));
+    }
+    parts.push_back(Plural(droppedCues.size(), "cue point", "cue points") + " (" + names + ")" +
+                    (!droppedNotes ? "" : droppedCues.size() == 1 ? " with its label" : " with their labels"));
+  } else if (droppedNotes) {
+    parts.push_back(Plural(droppedNotes, "labelled region", "labelled regions"));
+  }
+  if (droppedSampler)
+    parts.push_back("the sampler chunk (its loops and timing are for " + std::to_string(chunks.Rate) + " Hz)");
+  else if (droppedLoops) parts.push_back(Plural(droppedLoops, "sampler loop", "sampler loops"));
+  for (size_t i = 0; i < parts.size(); ++i)
+    result.Dropped += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return result;
+}

@@ -1,0 +1,303 @@
+// A WAV saved from a WAV keeps the chunks the writer does not make: cue points
+// with their labels, notes and regions, sampler loops, and unknown chunks byte
+// for byte, on their side of the data chunk and padded to even length. Points
+// and loops go only where an edit has moved the audio before them (or a new
+// rate every frame), and the editor names what goes before it writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/TAudioEditor2.h"
+#include "tests/engine/EngineTestSupport.h"
+
+// Its own namespace: the tests compile in batches, which share anonymous ones.
+namespace wav_chunks_test {
+namespace {
+
+constexpr int kRate = 8000, kFrames = 8000;
+
+void Add32(TBytes& b, uint32_t x) { b.insert(b.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)}); }
+void AddText(TBytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+
+TBytes Chunk(const std::string& id, const TBytes& body) {
+  TBytes c;
+  AddText(c, id);
+  Add32(c, uint32_t(body.size()));
+  c.insert(c.end(), body.begin(), body.end());
+  if (body.size() & 1) c.push_back(0);
+  return c;
+}
+
+struct TCue {
+  uint32_t Id, Frame;
+};
+TBytes CueBody(const std::vector<TCue>& cues) {
+  TBytes b;
+  Add32(b, uint32_t(cues.size()));
+  for (const TCue& c : cues) {
+    Add32(b, c.Id);
+    Add32(b, c.Frame);
+    AddText(b, "data");
+    Add32(b, 0);
+    Add32(b, 0);
+    Add32(b, c.Frame);
+  }
+  return b;
+}
+
+TBytes Label(const char* kind, uint32_t cue, const std::string& text) {
+  TBytes b;
+  Add32(b, cue);
+  AddText(b, text);
+  b.push_back(0);
+  return Chunk(kind, b);
+}
+TBytes Region(uint32_t cue, uint32_t frames) {
+  TBytes b;
+  Add32(b, cue);
+  Add32(b, frames);
+  AddText(b, "rgn ");
+  for (int i = 0; i < 4; ++i) b.insert(b.end(), {0, 0});
+  return Chunk("ltxt", b);
+}
+TBytes AdtlBody(const std::vector<TBytes>& entries) {
+  TBytes b;
+  AddText(b, "adtl");
+  for (const TBytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+  return b;
+}
+
+struct TLoop {
+  uint32_t Id, Start, End;
+};
+TBytes SmplBody(const std::vector<TLoop>& loops) {
+  TBytes b;
+  for (uint32_t v : {0u, 0u, 1000000000u / kRate, 60u, 0u, 0u, 0u}) Add32(b, v);
+  Add32(b, uint32_t(loops.size()));
+  Add32(b, 2);  // sampler data of its own, after the loops
+  for (const TLoop& l : loops)
+    for (uint32_t v : {l.Id, 0u, l.Start, l.End, 0u, 0u}) Add32(b, v);
+  b.insert(b.end(), {0xAB, 0xCD});
+  return b;
+}
+
+// The fixture's pieces: two labelled cue points, the first opening a region
+// that ends at frame 3000, a note on the second, two loops, and two chunks no
+// one knows, of odd length, one on each side of the data.
+const TBytes Unknown1 = {1, 2, 3}, Unknown2 = {9, 8, 7, 6, 5};
+const TCue Cue1{1, 2000}, Cue2{2, 6000};
+const TLoop Loop1{7, 1000, 2999}, Loop2{8, 5000, 6999};
+TBytes Label1() { return Label("labl", 1, "Mark One"); }
+TBytes Region1() { return Region(1, 1000); }
+TBytes Label2() { return Label("labl", 2, "Mark Two"); }
+TBytes Note2() { return Label("note", 2, "Loud bit"); }
+
+// A mono 32-bit float WAV with a stale fact chunk, the chunks above and a title.
+TBytes SourceWav() {
+  TBytes fmt;
+  for (uint32_t v : {3u | 1u << 16, uint32_t(kRate), uint32_t(kRate * 4), 4u | 32u << 16}) Add32(fmt, v);
+  TBytes data;
+  for (int i = 0; i < kFrames; ++i) {
+    float v = float(i % 100) / 200.0f;
+    uint8_t p[4];
+    std::memcpy(p, &v, 4);
+    data.insert(data.end(), p, p + 4);
+  }
+  TBytes info;
+  AddText(info, "INFO");
+  const TBytes title = Chunk("INAM", {'T', 'u', 'n', 'e', 0});
+  info.insert(info.end(), title.begin(), title.end());
+  TBytes body;
+  AddText(body, "WAVE");
+  for (const TBytes& c : {Chunk("fmt ", fmt), Chunk("fact", {1, 0, 0, 0}), Chunk("cue ", CueBody({Cue1, Cue2})),
+                          Chunk("LIST", AdtlBody({Label1(), Region1(), Label2(), Note2()})), Chunk("sonx", Unknown1),
+                          Chunk("data", data), Chunk("smpl", SmplBody({Loop1, Loop2})), Chunk("xtra", Unknown2),
+                          Chunk("LIST", info)})
+    body.insert(body.end(), c.begin(), c.end());
+  TBytes wav;
+  AddText(wav, "RIFF");
+  Add32(wav, uint32_t(body.size()));
+  wav.insert(wav.end(), body.begin(), body.end());
+  return wav;
+}
+
+struct TFound {
+  std::string Id;
+  TBytes Body;
+  bool operator==(const TFound&) const = default;
+};
+void PrintTo(const TFound& f, std::ostream* os) {
+  *os << "'" << f.Id << "' of " << f.Body.size() << " bytes";
+}
+uint32_t U32(const TBytes& b, size_t at) {
+  return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+// Every chunk of a written file, walked strictly: the RIFF size is the file's,
+// every chunk lies inside it with a zero padding byte after an odd body.
+std::vector<TFound> ChunksOf(const TBytes& wav) {
+  std::vector<TFound> found;
+  EXPECT_GE(wav.size(), 12u);
+  EXPECT_EQ(0, std::memcmp(wav.data(), "RIFF", 4));
+  EXPECT_EQ(U32(wav, 4), wav.size() - 8);
+  size_t p = 12;
+  while (p + 8 <= wav.size()) {
+    const uint32_t n = U32(wav, p + 4);
+    EXPECT_LE(p + 8 + n + (n & 1), wav.size()) << "chunk at " << p;
+    if (p + 8 + n + (n & 1) > wav.size()) break;
+    if (n & 1) {
+      EXPECT_EQ(0, wav[p + 8 + n]);
+    }
+    found.push_back({std::string(reinterpret_cast<const char*>(&wav[p]), 4), TBytes(&wav[p + 8], &wav[p + 8 + n])});
+    p += 8 + n + (n & 1);
+  }
+  EXPECT_EQ(p, wav.size());
+  return found;
+}
+
+// The chunks of a written file beside its format, fact, data and INFO list,
+// which are checked against the written audio on the way (frames, when known).
+std::vector<TFound> CarriedChunks(const std::string& path, int frames) {
+  std::vector<TFound> carried;
+  int datas = 0, facts = 0, infos = 0;
+  size_t dataBytes = 0;
+  uint32_t factFrames = 0;
+  for (const TFound& c : ChunksOf(ReadBytes(path))) {
+    if (c.Id == "fmt ") continue;
+    if (c.Id == "data") {
+      ++datas;
+      dataBytes = c.Body.size();
+    } else if (c.Id == "fact") {
+      ++facts;
+      factFrames = U32(c.Body, 0);
+    } else if (c.Id == "LIST" && std::memcmp(c.Body.data(), "INFO", 4) == 0) {
+      ++infos;
+    } else {
+      carried.push_back({c.Id + (datas ? " after" : " before"), c.Body});
+    }
+  }
+  EXPECT_EQ(1, datas);
+  EXPECT_EQ(1, facts);
+  EXPECT_EQ(size_t(factFrames) * 4, dataBytes);
+  if (frames >= 0) {
+    EXPECT_EQ(uint32_t(frames), factFrames);
+  }
+  EXPECT_EQ(1, infos);
+  return carried;
+}
+
+const std::vector<TFound> AllCarried = {
+    {"cue  before", CueBody({Cue1, Cue2})},
+    {"LIST before", AdtlBody({Label1(), Region1(), Label2(), Note2()})},
+    {"sonx before", Unknown1},
+    {"smpl after", SmplBody({Loop1, Loop2})},
+    {"xtra after", Unknown2}};
+const std::vector<TFound> UnknownOnly = {{"sonx before", Unknown1}, {"xtra after", Unknown2}};
+// The sampler's own settings stay true at the same rate, without their loops.
+const std::vector<TFound> NoPositions = {
+    {"sonx before", Unknown1}, {"smpl after", SmplBody({})}, {"xtra after", Unknown2}};
+const std::vector<TFound> FirstMarkOnly = {{"cue  before", CueBody({Cue1})},
+                                           {"LIST before", AdtlBody({Label1(), Region1()})},
+                                           {"sonx before", Unknown1},
+                                           {"smpl after", SmplBody({Loop1})},
+                                           {"xtra after", Unknown2}};
+
+void Select(TAudioEditor2& e, int from, int to) {
+  e.SetSelectionActive(true);
+  e.SetSelStart(from);
+  e.SetSelEnd(to);
+}
+
+}  // namespace
+
+TEST(WavChunks, ASaveCarriesTheChunksThatStayTrueAndNamesTheOthers) {
+  const std::string allMarks = "2 cue points (\"Mark One\", \"Mark Two\") with their labels";
+  const struct {
+    const char* Name;
+    std::function<void(TAudioEditor2&)> Edit;
+    int Rate;  // written
+    bool Selection;
+    int Frames;  // written
+    std::vector<TFound> Kept;
+    std::string Dropped;
+  } Cases[] = {
+      {"no edit", [](TAudioEditor2&) {}, kRate, false, kFrames, AllCarried, ""},
+      {"cut after the last mark", [](TAudioEditor2& e) { Select(e, 7500, 7800), e.DeleteSelection(); }, kRate, false,
+       kFrames - 300, AllCarried, ""},
+      {"amplify before the marks", [](TAudioEditor2& e) { Select(e, 0, 4000), e.GetEffects()->Amplify(50); }, kRate,
+       false, kFrames, AllCarried, ""},
+      {"cut between the marks", [](TAudioEditor2& e) { Select(e, 3000, 3100), e.DeleteSelection(); }, kRate, false,
+       kFrames - 100, FirstMarkOnly, "1 cue point (\"Mark Two\") with its label and 1 sampler loop"},
+      {"silence inserted at the start",
+       [](TAudioEditor2& e) { e.SetSelectionActive(false), e.SetCursor(0), e.GetEffects()->InsertSilence(100); },
+       kRate, false, kFrames + 800, NoPositions, allMarks + " and 2 sampler loops"},
+      {"rate converted", [](TAudioEditor2& e) { e.ConvertFormat(16000, 1); }, 16000, false, -1, UnknownOnly,
+       allMarks + " and the sampler chunk (its loops and timing are for 8000 Hz)"},
+      {"written at another rate", [](TAudioEditor2&) {}, 16000, false, -1, UnknownOnly,
+       allMarks + " and the sampler chunk (its loops and timing are for 8000 Hz)"},
+      {"rate converted and undone", [](TAudioEditor2& e) { e.ConvertFormat(16000, 1), e.Undo(); }, kRate, false,
+       kFrames, AllCarried, ""},
+      {"the selection from the start", [](TAudioEditor2& e) { Select(e, 0, 4000); }, kRate, true, 4000,
+       FirstMarkOnly, "1 cue point (\"Mark Two\") with its label and 1 sampler loop"},
+      {"a selection further on", [](TAudioEditor2& e) { Select(e, 1000, 4000); }, kRate, true, 3000, NoPositions,
+       allMarks + " and 2 sampler loops"},
+  };
+  TTempFolder dir;
+  const std::string source = dir.File("marked.wav");
+  WriteBytes(source, SourceWav());
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    auto owned = Make<TAudioEditor2>();
+    TAudioEditor2& e = *owned;
+    e.OpenAudioFile(source, 0);
+    c.Edit(e);
+    e.GetFileFormat()->SetWavFormat(c.Rate, 1, 32);
+    EXPECT_EQ(c.Dropped, e.GetChunksDroppedBySave(c.Selection, 1));
+    const std::string out = dir.File("saved.wav");
+    e.SaveAudioFile(out, c.Selection, 1);
+    EXPECT_EQ(c.Kept, CarriedChunks(out, c.Frames));
+    EXPECT_EQ("Tune", e.GetTitle());
+  }
+}
+
+// Saved over, the document is the file it wrote: what was dropped is gone for
+// good, what was kept is named when a later edit moves it. A tag rewrite and
+// an MP3 save are no WAV save from the file.
+TEST(WavChunks, TheSavedFileIsWhatLaterSavesCarry) {
+  TTempFolder dir;
+  const std::string path = dir.File("marked.wav");
+  WriteBytes(path, SourceWav());
+  auto owned = Make<TAudioEditor2>();
+  TAudioEditor2& e = *owned;
+  e.OpenAudioFile(path, 0);
+  e.GetFileFormat()->SetWavFormat(kRate, 1, 32);
+  Select(e, 3000, 3100);
+  e.DeleteSelection();
+  e.SaveAudioFile(path, false, 1);
+  EXPECT_EQ(FirstMarkOnly, CarriedChunks(path, kFrames - 100));
+  EXPECT_EQ("", e.GetChunksDroppedBySave(false, 1));
+  // Back to the audio the first mark was true in: it still is.
+  e.Undo();
+  EXPECT_EQ("", e.GetChunksDroppedBySave(false, 1));
+  e.Redo();
+  e.SetSelectionActive(false);
+  e.SetCursor(0);
+  e.GetEffects()->InsertSilence(100);
+  EXPECT_EQ("1 cue point (\"Mark One\") with its label and 1 sampler loop", e.GetChunksDroppedBySave(false, 1));
+  e.Undo();
+
+  RewriteWavTags(path, TAudioTags{"Other", "", "", "", 0, -1, {}});
+  EXPECT_EQ(FirstMarkOnly, CarriedChunks(path, kFrames - 100));
+
+  e.GetFileFormat()->SetMp3Cbr(kRate, 32, 1);
+  EXPECT_EQ("", e.GetChunksDroppedBySave(false, 2));
+  e.SaveAudioFile(dir.File("marked.mp3"), false, 2);
+  e.SaveAudioFile(dir.File("after mp3.wav"), false, 1);
+  EXPECT_EQ(std::vector<TFound>{}, CarriedChunks(dir.File("after mp3.wav"), kFrames - 100));
+}
+
+}  // namespace wav_chunks_test
