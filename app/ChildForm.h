@@ -43,6 +43,10 @@ public:
   // True while the document has no file of its own ("Untitled" + number, or a
   // file that could not be read): saving it asks for a name.
   bool Untitled = true;
+  // The file this window was opened on but could not read; empty for every other
+  // document. Its contents are not in the document, so no save writes over it
+  // unless the user picks it by hand and agrees.
+  std::string UnreadFile;
 
   void FormCreate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);

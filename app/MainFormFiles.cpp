@@ -95,6 +95,29 @@ std::string ReplacementQuestion(const std::string& Name, TSaveFormat Format, int
   return Says + " Saving replaces " + Replaces + ".\r\n\r\nDo you want to replace it?";
 }
 
+bool SameFile(const std::string& A, const std::string& B) { return AnsiSameText(ExpandFileName(A), ExpandFileName(B)); }
+
+const char* FormatFileKind(TSaveFormat Format) {
+  switch (Format) {
+    case TSaveFormat::Mp3: return "an MP3 file";
+    case TSaveFormat::Ogg: return "an OGG file";
+    case TSaveFormat::Wma: return "a WMA file";
+    default: return "a WAV file";
+  }
+}
+
+// The question before a document writes over the file it could not read: what
+// the file holds is unknown to the document and goes whole.
+std::string UnreadFileQuestion(const std::string& Name, TSaveFormat Format, TAudioEditor2* E, bool SelectionOnly) {
+  const int64_t Length = SelectionOnly ? E->GetSelEnd() - E->GetSelStart() : E->GetLength();
+  const std::string Audio = Length <= 0 ? std::string("no audio")
+                                        : SampleTimeText(E, Length) + (SelectionOnly ? " of audio (the selection)"
+                                                                                     : " of audio");
+  return "\"" + Name + "\" could not be read when it was opened: this document does not hold what the file holds." +
+         "\r\n\r\nSaving replaces everything in the file with " + Audio + ", written as " + FormatFileKind(Format) +
+         ".\r\n\r\nDo you want to replace it?";
+}
+
 }  // namespace
 
 void TMainForm::CreateServers() {
@@ -171,10 +194,11 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
     TraceStartup("file opened");
   } catch (...) {
     // The window stays, empty: closing it has nothing to save, and it never read
-    // the file it is named after, so saving it asks for a name rather than
-    // writing over that file.
+    // the file it is named after, so saving it asks for a name and offers another
+    // one than that file's.
     Doc->MarkSaved();
     Doc->Untitled = true;
+    Doc->UnreadFile = Path;
     throw;
   }
   ApplyTempDirectoryTo(Doc->AudioEditor);
@@ -296,7 +320,11 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   // A document without a file of its own, or in a format we do not write, is named
   // first, as Save As does.
   if (SaveAs || Name.empty() || Doc->Untitled || !SaveFormatOf(Name, Format)) {
-    Name = StripFileExt(Name);
+    // A window still named after the file it could not read offers an untitled
+    // name beside it: accepting the offer must not write over that file.
+    const bool NamedAfterUnread = !Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile);
+    Name = NamedAfterUnread ? ExtractFilePath(Doc->UnreadFile) + "Untitled" + std::to_string(Doc->GetTag())
+                            : StripFileExt(Name);
     if (!ExecuteSaveDialog(Name)) return false;
   }
   // The document keeps its name and the list stays as it was until a file is written.
@@ -308,8 +336,13 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
     return false;
   }
   TAudioEditor2* E = Doc->AudioEditor;
+  // The file the document could not read, picked by hand: the user is told that
+  // its contents go and what replaces them; No is the default.
+  if (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile) && FileExists(Name) &&
+      AskUser(UnreadFileQuestion(Name, Format, E, SelectionOnly), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    return false;
   // What the writer cannot keep of the document's own file is not lost unasked.
-  const bool OwnFile = !Doc->Untitled && AnsiSameText(ExpandFileName(Name), ExpandFileName(Doc->FileName));
+  const bool OwnFile = !Doc->Untitled && SameFile(Name, Doc->FileName);
   if (OwnFile)
     if (const std::string Question = ReplacementQuestion(Name, Format, E->GetMixedChannels());
         !Question.empty() && AskUser(Question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
@@ -327,6 +360,8 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
   E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
+  // Written over by the user's choice, the file holds nothing unknown any more.
+  if (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile)) Doc->UnreadFile.clear();
   if (!SelectionOnly) {
     // Only a whole-document save makes the document that file.
     Doc->SetDocumentFileName(Name);

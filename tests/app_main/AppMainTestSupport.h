@@ -35,6 +35,9 @@ public:
   std::deque<bool> FormatAnswers;
   std::vector<TSaveFormat> FormatsShown;
   std::deque<std::string> OpenNames;  // "" cancels the open dialog
+  // The save dialog shows for real (answered by the test on screen); its
+  // proposals are still kept.
+  bool RealSaveDialog = false;
   // The open dialog shows for real (answered by the test on screen).
   bool RealOpenDialog = false;
   std::deque<int> Answers;
@@ -62,6 +65,7 @@ protected:
   bool ExecuteSaveDialog(std::string& FileName) override {
     if (PumpInDialogs) Pump();
     SaveProposals.push_back(FileName);
+    if (RealSaveDialog) return TMainForm::ExecuteSaveDialog(FileName);
     if (SaveNames.empty()) return false;
     FileName = SaveNames.front();
     SaveNames.pop_front();

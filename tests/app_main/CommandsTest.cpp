@@ -507,7 +507,7 @@ void PressCtrl(WORD Key) {
 }  // namespace
 
 // The window of a file that could not be read keeps the file's name, but Save
-// asks for a name: the file it never read is not written over.
+// asks for a name and offers another: the file it never read is not written over.
 TEST_F(MainFixture, SavingADocumentThatCouldNotReadItsFileLeavesThatFileAlone) {
   StartMain();
   const struct {
@@ -537,11 +537,12 @@ TEST_F(MainFixture, SavingADocumentThatCouldNotReadItsFileLeavesThatFileAlone) {
     EXPECT_EQ(Path, Doc->GetCaption());
     if (!F.Bytes.empty()) SaveScreenshot("damaged-file-window");
 
-    // Save goes to the save dialog, proposing the name; cancelled, nothing is written.
+    // Save goes to the save dialog, proposing an untitled name beside the file;
+    // cancelled, nothing is written.
     Main->SaveProposals.clear();
     Main->FormatsShown.clear();
     PressCtrl('S');
-    EXPECT_EQ(std::vector<std::string>{StripFileExt(Path)}, Main->SaveProposals);
+    EXPECT_EQ(std::vector<std::string>{Folder + "Untitled" + std::to_string(Doc->GetTag())}, Main->SaveProposals);
     EXPECT_TRUE(Main->FormatsShown.empty());
     EXPECT_EQ(F.Bytes, FileBytes(Path));
     // A name of the user's choice is written; the damaged file stays as it was.
