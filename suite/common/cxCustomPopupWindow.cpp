@@ -470,7 +470,7 @@ void TcxCustomPopupWindow::CloseUp() {
 
 void TcxCustomPopupWindow::Deactivate() {
   if (FClosingLock > 0) return;
-  const HWND Active = GetActiveWindow();
+  const HWND Active = FLosingActivation ? FTakingActivation : GetActiveWindow();
   // A popup opened from this one took the activation: nothing closes.
   for (TcxCustomPopupWindow* P : Popups)
     if (WindowOf(P) == Active) return;
@@ -577,6 +577,22 @@ void TcxCustomPopupWindow::VisibleChanged() {
 void TcxCustomPopupWindow::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ACTIVATEAPP: Message.Result = 0; return;
+    case WM_ACTIVATE:
+      if (LOWORD(Message.WParam) == WA_INACTIVE) {
+        // The deactivation this message brings may free the popup.
+        TcxObjectLinkGuard Alive(this);
+        const bool Was = FLosingActivation;
+        const HWND WasTaking = FTakingActivation;
+        FLosingActivation = true;
+        FTakingActivation = reinterpret_cast<HWND>(Message.LParam);
+        TcxPopupWindow::WndProc(Message);
+        if (Alive.Alive()) {
+          FLosingActivation = Was;
+          FTakingActivation = WasTaking;
+        }
+        return;
+      }
+      break;
     case WM_ERASEBKGND:
       if (!ErasesBackground()) {
         Message.Result = 1;

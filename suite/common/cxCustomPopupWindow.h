@@ -95,6 +95,10 @@ private:
   void RunLocalLoop();
   bool FCaptureFocus = true;
   int FClosingLock = 0;
+  // While the popup hears of losing the activation, the window that takes it:
+  // the system still names the popup itself as the active window then.
+  bool FLosingActivation = false;
+  HWND FTakingActivation = nullptr;
   TWinControl* FFocusedControl = nullptr;
   bool FJustClosed = false;
   TControl* FOwnerControl;

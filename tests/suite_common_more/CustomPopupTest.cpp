@@ -311,10 +311,7 @@ TEST_F(PopupFixture, APopupFreedByItsCloseHandlerOnDeactivationIsNotTouchedAgain
     PopupWindow = Self->GetHandle();
     SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR Id, DWORD) {
       KillTimer(nullptr, Id);
-      // While its own deactivation is sent the popup still counts as the active
-      // window; its notice is repeated once the form has the activation.
       SetActiveWindow(FormWindow);
-      SendMessageW(PopupWindow, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(FormWindow));
     });
     // Should the deactivation leave it open, its loop still ends.
     Safety = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR Id, DWORD) {
