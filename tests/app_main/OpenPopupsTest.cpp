@@ -324,6 +324,15 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
   TAudioEditor2* E = Doc->AudioEditor;
   ASSERT_EQ(Doc, Main->ActiveDocument());
   (void)Other;
+  // An edit to undo, for Ctrl+Z.
+  E->SetSelectionActive(true);
+  E->SetSelStart(0);
+  E->SetSelEnd(100);
+  Application->UpdateActions();
+  Main->ActionDelete->Execute();
+  Pump();
+  const int Length = E->GetLength();
+  ASSERT_EQ(7900, Length);
   struct TKey {
     const char* Name;
     std::vector<WORD> Held;
@@ -371,7 +380,7 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
           EXPECT_TRUE(Offered.count(A)) << "the key ran " << A->GetName() << ", no entry of the popup";
       } else
         EXPECT_EQ((std::map<TBasicAction*, int>{{Entry.Action, 1}}), Counter.Runs) << "the letter " << char(Entry.Letter);
-      EXPECT_EQ(8000, E->GetLength());
+      EXPECT_EQ(Length, E->GetLength());
       EXPECT_EQ(100, E->GetSelStart());
       EXPECT_EQ(200, E->GetSelEnd());
       EXPECT_EQ(Doc, Main->ActiveDocument());
