@@ -278,7 +278,7 @@ void TApplication::ShowException(const Exception& E) {
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags) {
-  TModalWindowScope Modal;
+  NotifyModalBegins();
   HWND Owner = ModalBoxOwner();
   return ::MessageBoxW(Owner, Utf8ToWide(Text).c_str(), Utf8ToWide(Caption.empty() ? FTitle : Caption).c_str(), Flags);
 }

@@ -88,11 +88,8 @@ bool TOpenDialog::DoExecute(bool Save) {
   for (int I = 0; I <= ofForceShowHidden; ++I)
     if (FOptions.Contains(static_cast<TOpenOption>(I))) OFN.Flags |= Flags[I];
   OnShow(this);
-  BOOL Ok;
-  {
-    TModalWindowScope Modal;
-    Ok = Save ? GetSaveFileNameW(&OFN) : GetOpenFileNameW(&OFN);
-  }
+  NotifyModalBegins();
+  BOOL Ok = Save ? GetSaveFileNameW(&OFN) : GetOpenFileNameW(&OFN);
   OnClose(this);
   if (!Ok) {
     DWORD Err = CommDlgExtendedError();
@@ -133,7 +130,7 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
   if (!Root.empty()) SHParseDisplayName(Utf8ToWide(Root).c_str(), nullptr, &RootList, 0, nullptr);
   wchar_t Display[MAX_PATH] = {};
   BROWSEINFOW BI{};
-  TModalWindowScope Modal;
+  NotifyModalBegins();
   BI.hwndOwner = DialogOwner();
   BI.pidlRoot = RootList;
   BI.pszDisplayName = Display;
@@ -167,7 +164,7 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
   static const char* Captions[] = {"Warning", "Error", "Information", "Confirm", ""};
   std::string Caption = Captions[DlgType];
   if (Caption.empty() && Application) Caption = Application->GetTitle();
-  TModalWindowScope Modal;
+  NotifyModalBegins();
   HWND Owner = DialogOwner();
   return ::MessageBoxW(Owner, Utf8ToWide(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
 }
@@ -177,6 +174,6 @@ void ShowMessage(const std::string& Msg) {
     Application->MessageBox(Msg, Application->GetTitle(), MB_OK);
     return;
   }
-  TModalWindowScope Modal;
+  NotifyModalBegins();
   ::MessageBoxW(nullptr, Utf8ToWide(Msg).c_str(), L"", MB_OK);
 }

@@ -648,7 +648,7 @@ void TCustomForm::CloseModal() {
 TModalResult TCustomForm::ShowModal() {
   if (GetVisible() || !GetEnabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation("Cannot make a visible window modal");
-  TModalWindowScope Modal;
+  NotifyModalBegins();
   if (HWND Cap = GetCapture()) SendMessageW(Cap, WM_CANCELMODE, 0, 0);
   ReleaseCapture();
   HandleNeeded();

@@ -11,7 +11,6 @@ std::vector<TModalBeginHandler>& Handlers() {
   static std::vector<TModalBeginHandler> List;
   return List;
 }
-int Depth = 0;
 }  // namespace
 
 void AddModalBeginHandler(TModalBeginHandler Handler) {
@@ -36,15 +35,6 @@ void NotifyModalBegins() {
     }
   }
 }
-
-int ModalWindowDepth() { return Depth; }
-
-TModalWindowScope::TModalWindowScope() {
-  NotifyModalBegins();
-  ++Depth;
-}
-
-TModalWindowScope::~TModalWindowScope() { --Depth; }
 
 HWND ModalBoxOwner() {
   HWND Owner = GetActiveWindow();

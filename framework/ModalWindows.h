@@ -11,20 +11,10 @@ using TModalBeginHandler = void (*)();
 // A handler added twice is called once; removing an unknown one does nothing.
 void AddModalBeginHandler(TModalBeginHandler Handler);
 void RemoveModalBeginHandler(TModalBeginHandler Handler);
-// Calls every handler, in the order they were added. A handler that fails does not
-// keep the modal window from showing, nor the later handlers from running.
+// Calls every handler, in the order they were added, just before a modal window
+// shows. A handler that fails does not keep the modal window from showing, nor the
+// later handlers from running.
 void NotifyModalBegins();
-// How many modal windows of the program are up now (nested ones count each).
-int ModalWindowDepth();
-
-// Marks the lifetime of a modal window: the handlers hear of it as the scope opens.
-class TModalWindowScope {
-public:
-  TModalWindowScope();
-  ~TModalWindowScope();
-  TModalWindowScope(const TModalWindowScope&) = delete;
-  TModalWindowScope& operator=(const TModalWindowScope&) = delete;
-};
 
 // The window a message box of the program belongs to: the active window, else the
 // main form; a window that a modal form has disabled gives way to that form, so
