@@ -10,6 +10,7 @@
 #include "framework/ControlCanvas.h"
 #include "framework/Form.h"
 #include "framework/HintWindow.h"
+#include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Screen.h"
 #include "framework/StartupTrace.h"
@@ -277,20 +278,8 @@ void TApplication::ShowException(const Exception& E) {
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags) {
-  HWND Owner = GetActiveWindow();
-  if (!Owner && FMainForm && FMainForm->HandleAllocated()) Owner = FMainForm->GetHandle();
-  // A window that a modal one has disabled can still be the active one (the modal
-  // window asks as it shows, before it is activated). The box then belongs to the
-  // modal window: its end enables and activates its owner, and would hand the
-  // disabled window its input back.
-  if (Owner && !IsWindowEnabled(Owner) && Screen)
-    for (int I = Screen->GetFormCount() - 1; I >= 0; --I) {
-      TCustomForm* F = Screen->GetForms(I);
-      if (F->GetFormState().Contains(fsModal) && F->HandleAllocated() && IsWindowEnabled(F->GetHandle())) {
-        Owner = F->GetHandle();
-        break;
-      }
-    }
+  NotifyModalBegins();
+  HWND Owner = ModalBoxOwner();
   return ::MessageBoxW(Owner, Utf8ToWide(Text).c_str(), Utf8ToWide(Caption.empty() ? FTitle : Caption).c_str(), Flags);
 }
 

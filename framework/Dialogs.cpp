@@ -10,16 +10,12 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
+#include "framework/ModalWindows.h"
 #include "framework/Unicode.h"
 
 namespace {
 
-HWND DialogOwner() {
-  HWND W = GetActiveWindow();
-  if (!W && Application && Application->GetMainForm() && Application->GetMainForm()->HandleAllocated())
-    W = Application->GetMainForm()->GetHandle();
-  return W;
-}
+HWND DialogOwner() { return ModalBoxOwner(); }
 
 // A dialog component of a form is that form's dialog, whichever window had the
 // keys when it ran (a tool window beside it); a form that a modal window has
@@ -92,6 +88,7 @@ bool TOpenDialog::DoExecute(bool Save) {
   for (int I = 0; I <= ofForceShowHidden; ++I)
     if (FOptions.Contains(static_cast<TOpenOption>(I))) OFN.Flags |= Flags[I];
   OnShow(this);
+  NotifyModalBegins();
   BOOL Ok = Save ? GetSaveFileNameW(&OFN) : GetOpenFileNameW(&OFN);
   OnClose(this);
   if (!Ok) {
@@ -133,6 +130,7 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
   if (!Root.empty()) SHParseDisplayName(Utf8ToWide(Root).c_str(), nullptr, &RootList, 0, nullptr);
   wchar_t Display[MAX_PATH] = {};
   BROWSEINFOW BI{};
+  NotifyModalBegins();
   BI.hwndOwner = DialogOwner();
   BI.pidlRoot = RootList;
   BI.pszDisplayName = Display;
@@ -166,11 +164,16 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
   static const char* Captions[] = {"Warning", "Error", "Information", "Confirm", ""};
   std::string Caption = Captions[DlgType];
   if (Caption.empty() && Application) Caption = Application->GetTitle();
+  NotifyModalBegins();
   HWND Owner = DialogOwner();
   return ::MessageBoxW(Owner, Utf8ToWide(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
 }
 
 void ShowMessage(const std::string& Msg) {
-  if (Application) Application->MessageBox(Msg, Application->GetTitle(), MB_OK);
-  else ::MessageBoxW(nullptr, Utf8ToWide(Msg).c_str(), L"", MB_OK);
+  if (Application) {
+    Application->MessageBox(Msg, Application->GetTitle(), MB_OK);
+    return;
+  }
+  NotifyModalBegins();
+  ::MessageBoxW(nullptr, Utf8ToWide(Msg).c_str(), L"", MB_OK);
 }

@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Menus.h"
+#include "framework/ModalWindows.h"
 #include "framework/Published.h"
 #include "framework/Screen.h"
 
@@ -647,6 +648,7 @@ void TCustomForm::CloseModal() {
 TModalResult TCustomForm::ShowModal() {
   if (GetVisible() || !GetEnabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation("Cannot make a visible window modal");
+  NotifyModalBegins();
   if (HWND Cap = GetCapture()) SendMessageW(Cap, WM_CANCELMODE, 0, 0);
   ReleaseCapture();
   HandleNeeded();

@@ -7,6 +7,7 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
+#include "framework/ModalWindows.h"
 #include "framework/Screen.h"
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarControl.h"
@@ -105,6 +106,14 @@ bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
     return true;
   }
   if (IsCharacterKey(Key) && (Nav->AwaitingKeyTips() || Nav->IsKeyTipsActive())) Nav->EndKeyboardMode();
+
+  // A mark's popup opened by the mouse stays inactive, out of the mouse's way, but
+  // takes the keys as an open menu does: the first key other than Alt and Esc
+  // (which close it below) makes it the active window and goes to it.
+  if (Press && Key != VK_MENU && Key != VK_ESCAPE && !TopActiveBarControl())
+    if (TCustomdxBarControl* Quick = BarDesignControllerInstance()->GetQuickControl();
+        Quick && !Quick->IsCustomizing() && Quick->HandleAllocated() && IsWindowVisible(Quick->GetHandle()))
+      Quick->SetActive(true);
 
   TCustomdxBarControl* Active = TopActiveBarControl();
   if (!IsActiveBarControlEnabled() || (Active && Active->IsCustomizing())) {
@@ -485,6 +494,36 @@ void DeliverRoutedMouse(UINT Msg, const MOUSEHOOKSTRUCT& Info, TCustomdxBarContr
 }
 }  // namespace
 
+// ---- modal windows
+
+namespace {
+// A modal window of the program is about to show. The open menus and popups are
+// top-level windows of their own, which its owner's disabling does not reach: left
+// open they would stay live above it, their commands acting on what it asks about.
+// While a manager customizes, its dialogs work on the selection its bars hold.
+void CloseBarsBeforeModalWindow() {
+  TdxBarManagerList* List = BarManagerList();
+  if (!List || List->CustomizingManager()) return;
+  BarDesignControllerInstance()->CloseQuickControl();
+  for (size_t Steps = LiveBarControls().size(); Steps > 0; --Steps) {
+    TCustomdxBarControl* Top = TopActiveBarControl();
+    if (!Top) break;
+    Top->CloseBar();
+    if (TopActiveBarControl() == Top) break;
+  }
+  BarNavigationControllerInstance()->EndKeyboardMode();
+  for (int I = 0; I < List->GetCount(); ++I) List->GetManager(I)->CancelHint();
+}
+
+// A document closing takes with it what the open popups would act on.
+void CloseBarsOfClosingDocument() {
+  TdxBarManagerList* List = BarManagerList();
+  if (!List || List->CustomizingManager()) return;
+  BarDesignControllerInstance()->CloseQuickControl();
+  CloseActiveBarControls();
+}
+}  // namespace
+
 // ---- the manager list
 
 TdxBarManagerList::~TdxBarManagerList() { RemoveBarHooks(); }
@@ -536,6 +575,7 @@ void RegisterBarManager(TdxBarManager* Manager) {
       InstallThreadHook(Hooks.Keyboard, WH_KEYBOARD, &BarKeyboardHook);
       InstallThreadHook(Hooks.Mouse, WH_MOUSE, &BarMouseHook);
       InstallThreadHook(Hooks.CallWnd, WH_CALLWNDPROC, &BarCallWndProcHook);
+      AddModalBeginHandler(&CloseBarsBeforeModalWindow);
     }
     List->Add(Manager);
     if (dxBarManagerRegistered) dxBarManagerRegistered(Manager);
@@ -553,6 +593,7 @@ void UnregisterBarManager(TdxBarManager* Manager) {
 }
 
 void RemoveBarHooks() {
+  RemoveModalBeginHandler(&CloseBarsBeforeModalWindow);
   RemoveThreadHook(Hooks.CallWnd);
   RemoveThreadHook(Hooks.Mouse);
   RemoveThreadHook(Hooks.Keyboard);
@@ -884,8 +925,10 @@ LRESULT CALLBACK BarCallWndProcHook(int Code, WPARAM WParam, LPARAM CWPStruct) {
         (Info->message == WM_DESTROY || Info->message == WM_CHILDACTIVATE || Info->message == WM_MDIACTIVATE) &&
         IsMDIClientWindow(GetParent(Info->hwnd))) {
       TCustomForm* Main = Application ? Application->GetMainForm() : nullptr;
-      if (Main && Main->HandleAllocated() && GetParent(GetParent(Info->hwnd)) == Main->GetHandle())
+      if (Main && Main->HandleAllocated() && GetParent(GetParent(Info->hwnd)) == Main->GetHandle()) {
+        if (Info->message == WM_DESTROY) CloseBarsOfClosingDocument();
         if (TdxBarManager* M = FindBarManagerByOwner(Main)) M->CheckMDIState();
+      }
     }
   } catch (...) {
     if (!Error) Error = std::current_exception();

@@ -5,6 +5,7 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
+#include "framework/ModalWindows.h"
 #include "framework/Unicode.h"
 #include "framework/IniFiles.h"
 #include "framework/Reader.h"
@@ -415,7 +416,8 @@ void TdxBarManager::CheckBrokenLinks() {
   if (Broken.empty()) return;
   std::wstring Text = Utf8ToWide(GetNamePath() + BarString(dxSBAR_BROKENLINKS));
   std::wstring Caption = Utf8ToWide(BarString(dxSBAR_BROKENLINKSCAPTION));
-  switch (MessageBoxW(nullptr, Text.c_str(), Caption.c_str(), MB_YESNOCANCEL | MB_ICONWARNING)) {
+  NotifyModalBegins();
+  switch (MessageBoxW(ModalBoxOwner(), Text.c_str(), Caption.c_str(), MB_YESNOCANCEL | MB_ICONWARNING)) {
     case IDCANCEL:
       Abort();
       break;

@@ -11,6 +11,7 @@
 #include "framework/AllocateHWnd.h"
 #include "framework/Button.h"
 #include "framework/CustomControl.h"
+#include "framework/Dialogs.h"
 #include "framework/Form.h"
 #include "framework/Bitmap.h"
 #include "framework/ImageList.h"
@@ -508,10 +509,11 @@ POINT ScreenCentre(TControl* C) {
 }
 
 // A window shown modally asks something as it shows (its OnShow shows a message
-// box while the disabled main window is still the active one). The user clicks OK
-// in the box by the mouse, then clicks a button of the main window and OK in the
-// modal window: the main window stays disabled under it and its button is not
-// pressed.
+// box while the disabled main window is still the active one), through the
+// application's box and through MessageDlg. The user clicks OK in the box by the
+// mouse, then clicks a button of the main window and OK in the modal window: the
+// main window stays disabled under it and its button is not pressed. (MessageDlg's
+// box belonged to the disabled main window, and its end enabled it.)
 TEST(ModalForm, AMessageBoxWhileItShowsLeavesTheWindowsUnderItDisabled) {
   TTestApplication App;
   TForm* Main = nullptr;
@@ -528,8 +530,13 @@ TEST(ModalForm, AMessageBoxWhileItShowsLeavesTheWindowsUnderItDisabled) {
     int TicksAfter = 0;
     HWND Answered = nullptr;
     bool MainEnabledUnderDialog = false;
+    bool ThroughMessageDlg = false;
     void Ask(TObject*) {
-      for (int I = 0; I < 2; ++I) Application->MessageBox("No device.", "Test", MB_OK | MB_ICONERROR);
+      for (int I = 0; I < 2; ++I)
+        if (ThroughMessageDlg)
+          MessageDlg("No device.", mtError, TMsgDlgButtons{mbOK});
+        else
+          Application->MessageBox("No device.", "Test", MB_OK | MB_ICONERROR);
     }
     void Count(TObject*) { ++MainClicks; }
     void Tick(TObject*) {
@@ -552,31 +559,36 @@ TEST(ModalForm, AMessageBoxWhileItShowsLeavesTheWindowsUnderItDisabled) {
       SendClickAt(ScreenCentre(MainButton));
       SendClickAt(ScreenCentre(Ok));
     }
-  } Script;
-  MainButton->OnClick = Bind(&Script, &TScript::Count);
+  };
   Main->Show();
-  SetForegroundWindow(Main->GetHandle());
-  Pump();
-  TForm* Dialog = TForm::Create(Main);
-  Dialog->SetBounds(200, 120, 300, 200);
-  auto* Ok = TButton::Create(Dialog);
-  Ok->SetParent(Dialog);
-  Ok->SetBounds(100, 80, 100, 30);
-  Ok->SetModalResult(mrOk);
-  Dialog->OnShow = Bind(&Script, &TScript::Ask);
-  Script.Dialog = Dialog;
-  Script.Ok = Ok;
-  Script.MainButton = MainButton;
-  TTimer* T = TTimer::Create(nullptr);
-  T->SetInterval(30);
-  T->OnTimer = Bind(&Script, &TScript::Tick);
-  EXPECT_EQ(mrOk, Dialog->ShowModal()) << "the modal window fell behind the main window";
-  Free(T);
-  EXPECT_EQ(2, Script.Boxes);
-  EXPECT_FALSE(Script.MainEnabledUnderDialog);
-  EXPECT_EQ(0, Script.MainClicks) << "the main window took a click under the modal window";
-  EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
-  Free(Dialog);
+  for (bool ThroughMessageDlg : {false, true}) {
+    SCOPED_TRACE(ThroughMessageDlg ? "MessageDlg" : "the application's box");
+    TScript Script;
+    Script.ThroughMessageDlg = ThroughMessageDlg;
+    MainButton->OnClick = Bind(&Script, &TScript::Count);
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    TForm* Dialog = TForm::Create(Main);
+    Dialog->SetBounds(200, 120, 300, 200);
+    auto* Ok = TButton::Create(Dialog);
+    Ok->SetParent(Dialog);
+    Ok->SetBounds(100, 80, 100, 30);
+    Ok->SetModalResult(mrOk);
+    Dialog->OnShow = Bind(&Script, &TScript::Ask);
+    Script.Dialog = Dialog;
+    Script.Ok = Ok;
+    Script.MainButton = MainButton;
+    TTimer* T = TTimer::Create(nullptr);
+    T->SetInterval(30);
+    T->OnTimer = Bind(&Script, &TScript::Tick);
+    EXPECT_EQ(mrOk, Dialog->ShowModal()) << "the modal window fell behind the main window";
+    Free(T);
+    EXPECT_EQ(2, Script.Boxes);
+    EXPECT_FALSE(Script.MainEnabledUnderDialog);
+    EXPECT_EQ(0, Script.MainClicks) << "the main window took a click under the modal window";
+    EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
+    Free(Dialog);
+  }
 }
 
 TEST(ModalForm, ShowingAVisibleFormModallyIsRefused) {
