@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/BusyCursor.h"
+#include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
 #include "framework/Unicode.h"
@@ -71,6 +72,7 @@ bool BrowseForFolder(HWND Owner, std::string& Folder, const std::string& Title, 
   Info.ulFlags = Flags;
   Info.lpfn = BrowseCallback;
   Info.lParam = reinterpret_cast<LPARAM>(WFolder.c_str());
+  NotifyModalBegins();
   PIDLIST_ABSOLUTE Chosen = SHBrowseForFolderW(&Info);
   bool Ok = false;
   if (Chosen) {

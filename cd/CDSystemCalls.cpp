@@ -1,6 +1,7 @@
 #include "cd/CDSystemCalls.h"
 
 #include "framework/Exceptions.h"
+#include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
 #include "framework/StringLists.h"
@@ -84,6 +85,7 @@ TCDSystemCalls RealCDSystemCalls() {
   };
   S.FreeLibrary = [](HMODULE Module) { ::FreeLibrary(Module); };
   S.ErrorBox = [](const std::string& Text) {
+    NotifyModalBegins();
     MessageBoxW(nullptr, Utf8ToWide(Text).c_str(), L"Error", MB_OK);
   };
   return S;
