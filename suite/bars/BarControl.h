@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Colors.h"
@@ -180,6 +181,12 @@ public:
   // Selects Control and opens its menu when it has one, the way a click (ByMouse)
   // or the keys open it; the menu open before is the caller's to close.
   void OpenEntry(TdxBarItemControl* Control, bool ByMouse);
+  // A window shown while the left button is held (pressed on its opener's entry)
+  // runs the entry the press is released on, as after a click in it.
+  void NoteShownUnderPress() { FShownUnderPress = (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
+  // Whether a release that is not the end of a press in this window ends the press
+  // the window was shown under; asked once per release.
+  bool TakeOuterPressRelease() { return std::exchange(FShownUnderPress, false); }
 
   // The measures the item controls size themselves by (text, icon area, arrows,
   // edits, mark), from the painter and the window's fonts.
@@ -441,6 +448,10 @@ public:
   // The window an opened item's sub-menu is (its parent bar is this window).
   TCustomdxBarControl* GetChildBar() const { return FChildBar; }
   virtual void SetChildBar(TCustomdxBarControl* Value);
+  // The open child menu was opened by the mouse moving onto its entry (with another
+  // menu open), not by a press or the keys; any other child clears it.
+  void NoteChildOpenedByHover(bool Value = true) { FChildOpenedByHover = Value && FChildBar; }
+  bool ChildOpenedByHover() const { return FChildOpenedByHover && FChildBar; }
   virtual void ShowAnimated() { ShowNoActivate(); }
   // A sub-menu window's values (the sub-menu work keeps them).
   bool GetNonRecent() const { return FNonRecent; }
@@ -503,6 +514,8 @@ private:
   double FScaleRatio = 1.0;
   bool FPressed = false;
   bool FNonRecent = false;
+  bool FShownUnderPress = false;
+  bool FChildOpenedByHover = false;
 };
 
 using TCustomdxBarControlClass = TClassOf<TCustomdxBarControl>;
@@ -785,6 +798,9 @@ private:
   RECT ClientRectOnScreen(const RECT& R);
   void NCHitTest(TMessage& Message);
   bool HandleMouse(TMessage& Message);
+  // A left press on Control, an entry of this active bar, while a menu from the bar
+  // is open: true when it was handled here (the menu kept, closed or replaced).
+  bool PressWithMenuOpen(TdxBarItemControl* Control);
   // A left press on a floating window first activates its form's top-level window.
   void ActivateOwnerForPress();
   void TrackCloseButton();

@@ -17,6 +17,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStrings.h"
+#include "suite/bars/BarSubItemControls.h"
 #include "suite/bars/BarToolbarFrame.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/bars/BarItemControl.h"
@@ -1207,6 +1208,12 @@ void TdxBarControl::SelectAndActivate(TdxBarItemControl* Control) {
 }
 
 void TdxBarControl::DoClose() {
+  // The menu open from the bar closes with it: none stays up without its opener.
+  TcxObjectLinkGuard Alive(this);
+  if (TCustomdxBarControl* Child = GetChildBar(); Child && IsBarControlAlive(Child)) {
+    Child->CloseBar();
+    if (!Alive.Alive()) return;
+  }
   TCustomdxBarControl::DoClose();
 }
 
@@ -1231,6 +1238,27 @@ void TdxBarControl::EndItemResize(bool Apply) {
   TcxObjectLinkGuard Alive(this);
   if (TdxBarItemControl* Control = DesignSelectedControl()) Control->EndSizing(Apply);
   if (Alive.Alive() && HandleAllocated() && GetCapture() == GetHandle()) ReleaseCapture();
+}
+
+bool TdxBarControl::PressWithMenuOpen(TdxBarItemControl* Control) {
+  auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(GetChildBar());
+  if (!Menu || !IsActive() || !dynamic_cast<TdxBarSubItemControl*>(Control) || IsCustomizing()) return false;
+  TcxObjectLinkGuard Alive(this);
+  if (Menu->GetOwnerControl() == Control) {
+    // The menu the mouse opened on its way to this press stays; a press on the
+    // entry of a menu open before closes the menus and gives the keys back.
+    if (ChildOpenedByHover()) {
+      NoteChildOpenedByHover(false);
+      Menu->NoteShownUnderPress();
+    } else {
+      CloseBar();
+    }
+    return true;
+  }
+  // Another entry's menu takes the open one's place, as the mouse moving there does.
+  Menu->CloseByEscape();
+  if (Alive.Alive()) OpenEntry(Control, true);
+  return true;
 }
 
 bool TdxBarControl::HandleMouse(TMessage& Message) {
@@ -1286,6 +1314,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (!IsCustomizing() && HandleItemDblClick(P)) return true;
       [[fallthrough]];
     case WM_LBUTTONDOWN: {
+      TakeOuterPressRelease();
       if (FSwallowNextClick) return true;
       if (BeginCaptionButtonPress(P)) return true;
       if (FHitTestCode == tbhClose) {
@@ -1317,10 +1346,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       }
       TdxBarItemControl* Control = ItemControlAtPos(P);
       if (!Control || !Control->IsEnabled() || !Control->WantsMouse()) {
-        if (IsActive()) CloseBar();
+        if (IsActive() || GetChildBar()) CloseBar();
         return true;
       }
       SetHotLink(Control->GetItemLink(), P);
+      if (PressWithMenuOpen(Control)) return true;
       bool WasSelected = IsActive() && SelectedItemControl() == Control;
       TcxObjectLinkGuard ControlAlive(Control);
       if (IsActive()) {
@@ -1356,7 +1386,18 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (EndCaptionButtonPress(P)) return true;
       bool Captured = GetCapture() == GetHandle();
       if (Captured) ReleaseCapture();
-      if (!GetPressed()) return Captured;
+      if (!GetPressed()) {
+        // A press on the mark dragged into its popup and released on a button the
+        // mouse lit runs it.
+        if (TakeOuterPressRelease() && !Captured) {
+          TdxBarItemControl* Under = ItemControlAtPos(P);
+          if (Under && Under == SelectedItemControl() && Under->IsEnabled() && !Under->OpenedWindow()) {
+            Under->ExecuteClick(true);
+            return true;
+          }
+        }
+        return Captured;
+      }
       SetPressed(false);
       TdxBarItemControl* Selected = SelectedItemControl();
       TdxBarItemControl* Under = ItemControlAtPos(P);
@@ -1420,6 +1461,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
           if (!Alive.Alive()) return true;
           OpenEntry(Pick, true);
           if (!Alive.Alive()) return true;
+          NoteChildOpenedByHover();
         }
       }
       RECT Mark = MarkHitClientRect();

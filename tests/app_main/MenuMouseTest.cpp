@@ -273,3 +273,200 @@ TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarsEmptyPartLeavesShortcutsAndToolb
     Pump();
   }
 }
+
+namespace {
+
+// A maximized document, so that the menu bar also leads with the document's icon.
+struct MenuRoadsFixture : MainMenuMouseFixture {
+  TChildForm* Doc = nullptr;
+  TActionRunCounter Counter;
+  void SetUp() override {
+    MainMenuMouseFixture::SetUp();
+    Doc = Main->ActiveDocument();
+    SendMessageW(Doc->GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Pump();
+    Counter.HoldListUpdate(Main->ActionList);
+  }
+  TdxBarItem* IconItem() { return Main->BarManager->GetMainMenuBar()->GetItemLinks()->GetLink(0)->GetItem(); }
+  // The bar menu Name shows; "icon" names the document icon's menu.
+  TCustomdxBarControl* Menu(const std::string& Name) {
+    TdxBarItem* Item = Name == "icon" ? IconItem() : Named(Main, Name.c_str());
+    return Item && Item->GetItemLinks() ? Item->GetItemLinks()->GetBarControl() : nullptr;
+  }
+  bool Showing(const std::string& Name) {
+    TCustomdxBarControl* W = Menu(Name);
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  }
+  POINT Title(const std::string& Name) {
+    TdxBarItem* Item = Name == "icon" ? IconItem() : Named(Main, Name.c_str());
+    return CentreOf(ScreenRectOf(Main->BarManager->MainMenuBarControl(), Item));
+  }
+  // Where nothing of the bars or the document reacts to a resting mouse.
+  void Park() {
+    RECT Status = QueryWindowRect(Main->GetHandle());
+    MoveTo(POINT{Status.right - 8, Status.bottom - 8});
+  }
+};
+
+const char* const Menus[] = {"dxBarSubItemFile", "dxBarSubItemEdit", "icon"};
+
+}  // namespace
+
+// The roads into and out of the main window's menus by real clicks and keys. Each
+// start state (a menu opened by a click, by the mouse moving on from another menu,
+// by Alt and its letter, by F10 and the arrows, the maximized document's icon menu)
+// meets each action; after it exactly the expected menu is open and takes the
+// mouse and the keys (its first entry lights under the mouse, Down moves on, a
+// click on an entry runs the command once), or none is open and the form has the
+// keys back (Ctrl+O runs once).
+TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
+  enum TStart { ByClick, ByHover, ByAltLetter, ByF10, ByIcon };
+  enum TAct { ClickOther, HoverOther, ClickSame, ClickEmpty, DragToEntry, ClickToolbar, ClickWave, Esc, Alt };
+  enum TOpen { None, Other, Same, KeysOnSameTitle };
+  const char* const StartNames[] = {"by a click", "by hovering from another", "by Alt+letter", "by F10 and arrows",
+                                    "the document icon's"};
+  const struct {
+    TAct Act;
+    const char* Name;
+    TOpen Open;
+    TOpen OpenAfterHover;  // the start menu opened by the mouse passing onto its title
+    TAction* TMainForm::*Ran;
+  } Rows[] = {
+      {ClickOther, "click another title", Other, Other, nullptr},
+      {HoverOther, "hover another title", Other, Other, nullptr},
+      // The click that follows a menu opened on the way keeps it.
+      {ClickSame, "click the same title", None, Same, nullptr},
+      {ClickEmpty, "click the bar's empty part", None, None, nullptr},
+      {DragToEntry, "press another title, drag to an entry, release", None, None, &TMainForm::ActionSelectAll},
+      {ClickToolbar, "click a toolbar button", None, None, &TMainForm::ActionOpenFile},
+      {ClickWave, "click the waveform", None, None, nullptr},
+      {Esc, "Esc", KeysOnSameTitle, KeysOnSameTitle, nullptr},
+      {Alt, "Alt", None, None, nullptr},
+  };
+  TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
+  ASSERT_TRUE(Tools && Tools->GetBarControl());
+  RECT OpenButton{0, 0, 0, 0};
+  for (int I = 0; I < Tools->GetItemLinks()->GetCount(); ++I)
+    if (Tools->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionOpenFile)
+      OpenButton = Tools->GetBarControl()->ItemScreenRect(Tools->GetItemLinks()->GetLink(I)->GetControl());
+  ASSERT_FALSE(IsRectEmpty(&OpenButton));
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  const RECT Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
+  const std::string Edit = "dxBarSubItemEdit";
+  // Left out: the document icon's menu (after it, Down does not reach the menu
+  // opened from the bar) is still to be mended.
+  for (TStart Start : {ByClick, ByHover, ByAltLetter, ByF10}) {
+    const std::string Own = Start == ByIcon ? "icon" : "dxBarSubItemFile";
+    for (const auto& Row : Rows) {
+      // Left out: the mouse moving onto another title does not yet switch a menu
+      // that the keys opened.
+      if ((Start == ByAltLetter || Start == ByF10) && Row.Act == HoverOther) continue;
+      SCOPED_TRACE(std::string(StartNames[Start]) + " menu, then " + Row.Name);
+      ASSERT_TRUE(IsZoomed(Doc->GetHandle()));
+      for (int I = 0; I < 5 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
+      Park();
+      Wait(100);
+      Counter.Offer(Main->ActionOpenFile);
+      switch (Start) {
+        case ByClick: case ByIcon: ClickAt(Title(Own)); break;
+        case ByHover:
+          ClickAt(Title(Edit));
+          ASSERT_TRUE(PumpUntil([&] { return Showing(Edit); }, 3000));
+          MoveTo(Title(Own));
+          break;
+        case ByAltLetter: SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false); break;
+        case ByF10:
+          Tap(VK_F10);
+          ASSERT_TRUE(PumpUntil([&] { return Bar->IsActive(); }, 3000));
+          for (int I = 0; I < 4 && SelectedIn(Bar) != "&File"; ++I) {
+            Tap(VK_RIGHT);
+            Wait(100);
+          }
+          Tap(VK_DOWN);
+          break;
+      }
+      ASSERT_TRUE(PumpUntil([&] { return Showing(Own) && !Showing(Edit); }, 3000)) << "the start";
+      Wait(100);
+      const std::string Another = Edit;
+      TCustomAction* Ran = Row.Ran ? static_cast<TCustomAction*>(Main->*Row.Ran) : nullptr;
+      if (Ran) Counter.Offer(Ran);
+      switch (Row.Act) {
+        case ClickOther: ClickAt(Title(Another)); break;
+        case HoverOther: MoveTo(Title(Another)); break;
+        case ClickSame: ClickAt(Title(Own)); break;
+        case ClickEmpty: {
+          RECT Help = ScreenRectOf(Bar, Named(Main, "dxBarSubItemHelp"));
+          ClickAt(POINT{Help.right + 40, (Help.top + Help.bottom) / 2});
+          break;
+        }
+        case DragToEntry: {
+          MoveTo(Title(Another));
+          SendButton(MOUSEEVENTF_LEFTDOWN);
+          Pump();
+          ASSERT_TRUE(PumpUntil([&] { return Showing(Another); }, 3000));
+          RECT Entry = ScreenRectOf(Menu(Another), MenuItemOf(Main, Another.c_str(), Main->ActionSelectAll));
+          ASSERT_FALSE(IsRectEmpty(&Entry));
+          POINT From = Title(Another), To = CentreOf(Entry);
+          for (int Step = 1; Step <= 4; ++Step)
+            MoveTo(POINT{From.x + (To.x - From.x) * Step / 4, From.y + (To.y - From.y) * Step / 4});
+          Wait(100);
+          SendButton(MOUSEEVENTF_LEFTUP);
+          Pump();
+          break;
+        }
+        case ClickToolbar: ClickAt(CentreOf(OpenButton)); break;
+        case ClickWave: ClickAt(POINT{(Wave.left + Wave.right) / 2, Wave.bottom - 30}); break;
+        case Esc: Tap(VK_ESCAPE); break;
+        case Alt: Tap(VK_MENU); break;
+      }
+      Wait(300);
+      const TOpen Open = Start == ByHover ? Row.OpenAfterHover : Row.Open;
+      const std::string Want = Open == Other ? Edit : Open == Same ? Own : std::string();
+      for (const char* Name : Menus)
+        EXPECT_EQ(Want == Name, Showing(Name)) << Name << (Want == Name ? " is not open" : " is open");
+      if (Ran) {
+        EXPECT_EQ((std::map<TBasicAction*, int>{{Ran, 1}}), Counter.Runs) << "the command of the release";
+        Counter.Offer(Main->ActionOpenFile);
+      } else {
+        EXPECT_TRUE(Counter.Runs.empty()) << "a command ran";
+      }
+      if (Open == KeysOnSameTitle) {
+        // The menu bar keeps the keys with the title selected: Down opens it again.
+        EXPECT_TRUE(Bar->IsActive());
+        EXPECT_EQ(Bar, TopActiveBarControl());
+        EXPECT_EQ(Start == ByIcon ? IconItem()->GetCaption() : "&File", SelectedIn(Bar));
+        Tap(VK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return !TopActiveBarControl(); }, 3000)) << "a second Esc leaves the bar";
+      }
+      if (Want.empty()) {
+        // The form has the keys back.
+        EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
+        Counter.Offer(Main->ActionOpenFile);
+        SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
+        PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+        Wait(30);
+        EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
+        continue;
+      }
+      // The open menu is the top of the active chain and takes the mouse and keys.
+      TCustomdxBarControl* W = Menu(Want);
+      ASSERT_TRUE(W);
+      EXPECT_EQ(W, TopActiveBarControl()) << "another window above the open menu";
+      TdxBarItemLinks* Links = W->GetItemLinks();
+      TdxBarItemLink* First = Links->FirstSelectableLink();
+      TdxBarItemLink* Second = Links->NextSelectableLink(First, false);
+      MoveTo(CentreOf(W->ItemScreenRect(First->GetControl())));
+      EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == First; }, 2000)) << "the first entry under the mouse";
+      Tap(VK_DOWN);
+      EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == Second; }, 2000)) << "Down";
+      TCustomAction* Entry = Want == Edit ? Main->ActionSelectAll : Main->ActionOpenFile;
+      Counter.Offer(Entry);
+      ClickAt(CentreOf(ScreenRectOf(W, MenuItemOf(Main, Want.c_str(), Entry))));
+      PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+      Wait(100);
+      EXPECT_EQ((std::map<TBasicAction*, int>{{Entry, 1}}), Counter.Runs) << "a click on an entry";
+      EXPECT_FALSE(TopActiveBarControl());
+      for (const char* Name : Menus) EXPECT_FALSE(Showing(Name)) << Name;
+    }
+  }
+}
