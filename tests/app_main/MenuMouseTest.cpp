@@ -67,6 +67,14 @@ struct MainMenuMouseFixture : MainFixture {
     Pump();
     return MenuWindow(Main, Name);
   }
+  // The screen rectangle of the main toolbar's Open File button; empty when none.
+  RECT OpenFileButton() {
+    TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
+    for (int I = 0; Tools && Tools->GetBarControl() && I < Tools->GetItemLinks()->GetCount(); ++I)
+      if (Tools->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionOpenFile)
+        return Tools->GetBarControl()->ItemScreenRect(Tools->GetItemLinks()->GetLink(I)->GetControl());
+    return RECT{0, 0, 0, 0};
+  }
   RECT MenuBarRectOf(const char* Name) {
     return ScreenRectOf(Main->BarManager->MainMenuBarControl(), Named(Main, Name));
   }
@@ -220,12 +228,7 @@ TEST_F(MainMenuMouseFixture, MenuEntriesAreDrawnEnabledOrGreyedWithTheirCommands
 // toolbar's Open button then run Open File once each, and Alt+F opens File again.
 TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarsEmptyPartLeavesShortcutsAndToolbarsWorking) {
   TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
-  TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
-  ASSERT_TRUE(Tools && Tools->GetBarControl());
-  RECT OpenButton{0, 0, 0, 0};
-  for (int I = 0; I < Tools->GetItemLinks()->GetCount(); ++I)
-    if (Tools->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionOpenFile)
-      OpenButton = Tools->GetBarControl()->ItemScreenRect(Tools->GetItemLinks()->GetLink(I)->GetControl());
+  const RECT OpenButton = OpenFileButton();
   ASSERT_FALSE(IsRectEmpty(&OpenButton));
   TChildForm* Doc = Main->ActiveDocument();
   ASSERT_TRUE(Doc);
@@ -343,12 +346,7 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
       {Esc, "Esc", KeysOnSameTitle, KeysOnSameTitle, nullptr},
       {Alt, "Alt", None, None, nullptr},
   };
-  TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
-  ASSERT_TRUE(Tools && Tools->GetBarControl());
-  RECT OpenButton{0, 0, 0, 0};
-  for (int I = 0; I < Tools->GetItemLinks()->GetCount(); ++I)
-    if (Tools->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionOpenFile)
-      OpenButton = Tools->GetBarControl()->ItemScreenRect(Tools->GetItemLinks()->GetLink(I)->GetControl());
+  const RECT OpenButton = OpenFileButton();
   ASSERT_FALSE(IsRectEmpty(&OpenButton));
   TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
   const RECT Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
