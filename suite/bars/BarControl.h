@@ -801,6 +801,11 @@ private:
   // A left press on Control, an entry of this active bar, while a menu from the bar
   // is open: true when it was handled here (the menu kept, closed or replaced).
   bool PressWithMenuOpen(TdxBarItemControl* Control);
+  // A press that opened a menu or the mark's popup keeps the mouse while the button
+  // is held (the display sends it to the pressed window anyway): the moves and the
+  // release over the windows it opened are passed on to them.
+  void CarryPressIntoOpenedWindows();
+  bool PassCarriedPress(UINT Msg, WPARAM Keys, POINT P);
   // A left press on a floating window first activates its form's top-level window.
   void ActivateOwnerForPress();
   void TrackCloseButton();
@@ -837,6 +842,7 @@ private:
   bool FFrameMouseTracked = false;
   bool FSwallowNextClick = false;
   bool FResizingItem = false;
+  bool FCarryingPress = false;
   HWND FFocusBeforeActivation = nullptr;
   TdxBarItemLink* FHotLink = nullptr;
   TCustomdxBarControl* FQuickPopup = nullptr;

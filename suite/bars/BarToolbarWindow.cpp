@@ -1261,9 +1261,52 @@ bool TdxBarControl::PressWithMenuOpen(TdxBarItemControl* Control) {
   return true;
 }
 
+void TdxBarControl::CarryPressIntoOpenedWindows() {
+  auto Shown = [](TCustomdxBarControl* W) {
+    return W && IsBarControlAlive(W) && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  };
+  if (!(Shown(GetChildBar()) || Shown(FQuickPopup)) || !HandleAllocated() || !(GetKeyState(VK_LBUTTON) & 0x8000))
+    return;
+  SetCapture(GetHandle());
+  FCarryingPress = GetCapture() == GetHandle();
+}
+
+bool TdxBarControl::PassCarriedPress(UINT Msg, WPARAM Keys, POINT P) {
+  if (!FCarryingPress || (Msg != WM_MOUSEMOVE && Msg != WM_LBUTTONUP) || !HandleAllocated()) return false;
+  if (GetCapture() != GetHandle()) {
+    FCarryingPress = false;
+    return false;
+  }
+  // The deepest window opened from this one under the point: a nested menu lies
+  // above the menu it opened from.
+  const POINT Screen = ClientPointToScreen(P);
+  TCustomdxBarControl* Target = nullptr;
+  for (TCustomdxBarControl* First : {GetChildBar(), FQuickPopup})
+    for (TCustomdxBarControl* W = First; W && IsBarControlAlive(W); W = W->GetChildBar()) {
+      RECT R;
+      if (W->HandleAllocated() && IsWindowVisible(W->GetHandle()) && GetWindowRect(W->GetHandle(), &R) &&
+          PtInRect(&R, Screen))
+        Target = W;
+    }
+  if (!Target) return false;
+  TcxObjectLinkGuard Alive(this);
+  if (Msg == WM_LBUTTONUP) {
+    FCarryingPress = false;
+    ReleaseCapture();
+    if (!Alive.Alive()) return true;
+    SetPressed(false);
+    Invalidate();
+  }
+  POINT Client = Screen;
+  ::ScreenToClient(Target->GetHandle(), &Client);
+  SendMessageW(Target->GetHandle(), Msg, Keys, MAKELPARAM(Client.x, Client.y));
+  return true;
+}
+
 bool TdxBarControl::HandleMouse(TMessage& Message) {
   UINT Msg = Message.Msg;
   POINT P{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
+  if (PassCarriedPress(Msg, Message.WParam, P)) return true;
   TcxObjectLinkGuard Alive(this);
   if ((Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) && !FSwallowNextClick) {
     ActivateOwnerForPress();
@@ -1338,6 +1381,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       RECT Mark = MarkHitClientRect();
       if (HasClickableMark() && PtInRect(&Mark, P)) {
         ShowHiddenItems(FMarkState == 2 ? 1 : 2);
+        if (Alive.Alive()) CarryPressIntoOpenedWindows();
         return true;
       }
       if (FMarkState == 2) {
@@ -1350,7 +1394,10 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
         return true;
       }
       SetHotLink(Control->GetItemLink(), P);
-      if (PressWithMenuOpen(Control)) return true;
+      if (PressWithMenuOpen(Control)) {
+        if (Alive.Alive()) CarryPressIntoOpenedWindows();
+        return true;
+      }
       bool WasSelected = IsActive() && SelectedItemControl() == Control;
       TcxObjectLinkGuard ControlAlive(Control);
       if (IsActive()) {
@@ -1371,6 +1418,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       // window (a menu) leaves the mouse to that window.
       if (ControlAlive.Alive() && !Control->OpenedWindow() && !Control->IsDroppedDown() && !Control->IsWindowControl())
         SetCapture(GetHandle());
+      else if (ControlAlive.Alive() && Control->OpenedWindow())
+        CarryPressIntoOpenedWindows();
       Invalidate();
       return true;
     }
@@ -1440,7 +1489,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (ManagerSelectionIsEditing()) return false;
       TdxBarItemControl* Pick = Control && Control->CanSelectByMouse() ? Control : nullptr;
       TdxBarItemControl* Selected = SelectedItemControl();
-      if (GetCapture() != GetHandle() && Pick != Selected) {
+      if ((GetCapture() != GetHandle() || FCarryingPress) && Pick != Selected) {
         TCustomdxBarControl* Child = GetChildBar();
         if (!Child) {
           if (!IsActive() || Control) {
@@ -1461,7 +1510,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
           if (!Alive.Alive()) return true;
           OpenEntry(Pick, true);
           if (!Alive.Alive()) return true;
-          NoteChildOpenedByHover();
+          // Reached with the button held, the release there ends that press.
+          if (!FCarryingPress) NoteChildOpenedByHover();
         }
       }
       RECT Mark = MarkHitClientRect();
@@ -1485,6 +1535,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       return false;
     case WM_MOUSELEAVE:
       FMouseTracked = false;
+      // The mouse that really left comes back as a move, even to the same point.
+      if (POINT Now; GetCursorPos(&Now) && HandleAllocated()) {
+        RECT R = QueryWindowRect(GetHandle());
+        if (!PtInRect(&R, Now)) ToolbarLastMouse = POINT{-32000, -32000};
+      }
       if (TdxBarManager* M = GetBarManager()) M->UntrackMouseLeave(this);
       MouseLeave();
       return false;
@@ -1632,6 +1687,7 @@ void TdxBarControl::WndProc(TMessage& Message) {
       return;
     case WM_CANCELMODE: CancelCaptionButtonPress(); break;
     case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(Message.LParam) != GetHandle()) FCarryingPress = false;
       TCustomdxBarControl::WndProc(Message);
       if (FResizingItem && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) EndItemResize(false);
       return;

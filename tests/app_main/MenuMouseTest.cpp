@@ -6,6 +6,7 @@
 // leaves the keys and toolbars to the form.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -279,6 +280,8 @@ TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarsEmptyPartLeavesShortcutsAndToolb
 
 namespace {
 
+const char* const Menus[] = {"dxBarSubItemFile", "dxBarSubItemEdit", "icon"};
+
 // A maximized document, so that the menu bar also leads with the document's icon.
 struct MenuRoadsFixture : MainMenuMouseFixture {
   TChildForm* Doc = nullptr;
@@ -304,14 +307,92 @@ struct MenuRoadsFixture : MainMenuMouseFixture {
     TdxBarItem* Item = Name == "icon" ? IconItem() : Named(Main, Name.c_str());
     return CentreOf(ScreenRectOf(Main->BarManager->MainMenuBarControl(), Item));
   }
+  // A press at From, a drag to the point Opened gives once the press is handled,
+  // and a release there, delivered as the display delivers them: it keeps the
+  // pointer for the window that took the press, so while no window holds the mouse
+  // the moves and the release reach that window whatever lies under them.
+  void PressDragRelease(POINT From, const std::function<POINT()>& Opened) {
+    MoveTo(From);
+    HWND Pressed = WindowFromPoint(From);
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    Pump();
+    const POINT To = Opened();
+    const bool Held = GetCapture() != nullptr;
+    EXPECT_TRUE(Held) << "no window keeps the mouse after the press: the display sends the drag to the pressed window";
+    auto Deliver = [&](UINT Msg, POINT At) {
+      if (Held) {
+        SendMouse(At, Msg == WM_LBUTTONUP ? MOUSEEVENTF_LEFTUP : 0);
+      } else {
+        ScreenToClient(Pressed, &At);
+        PostMessageW(Pressed, Msg, Msg == WM_MOUSEMOVE ? MK_LBUTTON : 0, MAKELPARAM(At.x, At.y));
+      }
+      Pump();
+    };
+    for (int Step = 1; Step <= 4; ++Step)
+      Deliver(WM_MOUSEMOVE, POINT{From.x + (To.x - From.x) * Step / 4, From.y + (To.y - From.y) * Step / 4});
+    Wait(100);
+    Deliver(WM_LBUTTONUP, To);
+    // The button is up again for what follows.
+    if (!Held) SendButton(MOUSEEVENTF_LEFTUP);
+    Pump();
+  }
+  // Exactly the bar menu Want shows (none for "").
+  void ExpectOnlyShowing(const std::string& Want) {
+    for (const char* Name : Menus)
+      EXPECT_EQ(Want == Name, Showing(Name)) << Name << (Want == Name ? " is not open" : " is open");
+  }
+  // No bar window keeps the keys: Ctrl+O runs Open File once.
+  void ExpectFormHasKeys() {
+    EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
+    Counter.Offer(Main->ActionOpenFile);
+    SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(30);
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
+  }
+  // The open menu Want is the top of the active chain and takes the mouse and the
+  // keys: its first entry lights under the mouse, Down moves on, and a click on an
+  // entry runs its command once and closes every menu.
+  void ExpectLive(const std::string& Want) {
+    TCustomdxBarControl* W = Menu(Want);
+    ASSERT_TRUE(W);
+    EXPECT_EQ(W, TopActiveBarControl()) << "another window above the open menu";
+    TdxBarItemLinks* Links = W->GetItemLinks();
+    TdxBarItemLink* First = Links->FirstSelectableLink();
+    MoveTo(CentreOf(W->ItemScreenRect(First->GetControl())));
+    EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == First; }, 2000)) << "the first entry under the mouse";
+    // Down moves on (to the next entry the menu shows, which its use may have
+    // narrowed to a few).
+    Tap(VK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() && W->GetSelectedLink() != First; }, 2000)) << "Down";
+    TCustomAction* Entry = Want == "dxBarSubItemEdit" ? Main->ActionSelectAll : Main->ActionOpenFile;
+    Counter.Offer(Entry);
+    ClickAt(CentreOf(ScreenRectOf(W, MenuItemOf(Main, Want.c_str(), Entry))));
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(100);
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Entry, 1}}), Counter.Runs) << "a click on an entry";
+    EXPECT_FALSE(TopActiveBarControl());
+    for (const char* Name : Menus) EXPECT_FALSE(Showing(Name)) << Name;
+  }
+  // The command of the first main toolbar button that shows at its centre, and that centre.
+  TCustomAction* UncoveredToolbarButton(POINT& At) {
+    TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
+    TCustomdxBarControl* W = Tools ? Tools->GetBarControl() : nullptr;
+    for (int I = 0; W && I < Tools->GetItemLinks()->GetCount(); ++I) {
+      TdxBarItemLink* L = Tools->GetItemLinks()->GetLink(I);
+      auto* A = dynamic_cast<TCustomAction*>(L->GetItem()->GetAction());
+      if (!A || !L->GetControl()) continue;
+      At = CentreOf(W->ItemScreenRect(L->GetControl()));
+      if (WindowFromPoint(At) == W->GetHandle()) return A;
+    }
+    return nullptr;
+  }
   // Where nothing of the bars or the document reacts to a resting mouse.
   void Park() {
     RECT Status = QueryWindowRect(Main->GetHandle());
     MoveTo(POINT{Status.right - 8, Status.bottom - 8});
   }
 };
-
-const char* const Menus[] = {"dxBarSubItemFile", "dxBarSubItemEdit", "icon"};
 
 }  // namespace
 
@@ -341,29 +422,23 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
       {ClickSame, "click the same title", None, Same, nullptr},
       {ClickEmpty, "click the bar's empty part", None, None, nullptr},
       {DragToEntry, "press another title, drag to an entry, release", None, None, &TMainForm::ActionSelectAll},
-      {ClickToolbar, "click a toolbar button", None, None, &TMainForm::ActionOpenFile},
+      {ClickToolbar, "click a toolbar button", None, None, nullptr},
       {ClickWave, "click the waveform", None, None, nullptr},
       {Esc, "Esc", KeysOnSameTitle, KeysOnSameTitle, nullptr},
       {Alt, "Alt", None, None, nullptr},
   };
-  const RECT OpenButton = OpenFileButton();
-  ASSERT_FALSE(IsRectEmpty(&OpenButton));
   TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
   const RECT Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
   const std::string Edit = "dxBarSubItemEdit";
-  // Left out: the document icon's menu (after it, Down does not reach the menu
-  // opened from the bar) is still to be mended.
-  for (TStart Start : {ByClick, ByHover, ByAltLetter, ByF10}) {
+  for (TStart Start : {ByClick, ByHover, ByAltLetter, ByF10, ByIcon}) {
     const std::string Own = Start == ByIcon ? "icon" : "dxBarSubItemFile";
     for (const auto& Row : Rows) {
-      // Left out: the mouse moving onto another title does not yet switch a menu
-      // that the keys opened.
-      if ((Start == ByAltLetter || Start == ByF10) && Row.Act == HoverOther) continue;
       SCOPED_TRACE(std::string(StartNames[Start]) + " menu, then " + Row.Name);
       ASSERT_TRUE(IsZoomed(Doc->GetHandle()));
       for (int I = 0; I < 5 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
       Park();
-      Wait(100);
+      // No click of this row makes a double click with the last row's.
+      Wait(static_cast<int>(GetDoubleClickTime()) + 50);
       Counter.Offer(Main->ActionOpenFile);
       switch (Start) {
         case ByClick: case ByIcon: ClickAt(Title(Own)); break;
@@ -391,28 +466,31 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
       switch (Row.Act) {
         case ClickOther: ClickAt(Title(Another)); break;
         case HoverOther: MoveTo(Title(Another)); break;
-        case ClickSame: ClickAt(Title(Own)); break;
+        case ClickSame:
+          // A second click, not a double click (which on the document's icon closes the document).
+          Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+          ClickAt(Title(Own));
+          break;
         case ClickEmpty: {
           RECT Help = ScreenRectOf(Bar, Named(Main, "dxBarSubItemHelp"));
           ClickAt(POINT{Help.right + 40, (Help.top + Help.bottom) / 2});
           break;
         }
-        case DragToEntry: {
-          MoveTo(Title(Another));
-          SendButton(MOUSEEVENTF_LEFTDOWN);
-          Pump();
-          ASSERT_TRUE(PumpUntil([&] { return Showing(Another); }, 3000));
-          RECT Entry = ScreenRectOf(Menu(Another), MenuItemOf(Main, Another.c_str(), Main->ActionSelectAll));
-          ASSERT_FALSE(IsRectEmpty(&Entry));
-          POINT From = Title(Another), To = CentreOf(Entry);
-          for (int Step = 1; Step <= 4; ++Step)
-            MoveTo(POINT{From.x + (To.x - From.x) * Step / 4, From.y + (To.y - From.y) * Step / 4});
-          Wait(100);
-          SendButton(MOUSEEVENTF_LEFTUP);
-          Pump();
+        case DragToEntry:
+          PressDragRelease(Title(Another), [&] {
+            EXPECT_TRUE(PumpUntil([&] { return Showing(Another); }, 3000));
+            return CentreOf(ScreenRectOf(Menu(Another), MenuItemOf(Main, Another.c_str(), Main->ActionSelectAll)));
+          });
+          break;
+        case ClickToolbar: {
+          // A button no open menu covers.
+          POINT At{};
+          Ran = UncoveredToolbarButton(At);
+          ASSERT_TRUE(Ran);
+          Counter.Offer(Ran);
+          ClickAt(At);
           break;
         }
-        case ClickToolbar: ClickAt(CentreOf(OpenButton)); break;
         case ClickWave: ClickAt(POINT{(Wave.left + Wave.right) / 2, Wave.bottom - 30}); break;
         case Esc: Tap(VK_ESCAPE); break;
         case Alt: Tap(VK_MENU); break;
@@ -420,8 +498,7 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
       Wait(300);
       const TOpen Open = Start == ByHover ? Row.OpenAfterHover : Row.Open;
       const std::string Want = Open == Other ? Edit : Open == Same ? Own : std::string();
-      for (const char* Name : Menus)
-        EXPECT_EQ(Want == Name, Showing(Name)) << Name << (Want == Name ? " is not open" : " is open");
+      ExpectOnlyShowing(Want);
       if (Ran) {
         EXPECT_EQ((std::map<TBasicAction*, int>{{Ran, 1}}), Counter.Runs) << "the command of the release";
         Counter.Offer(Main->ActionOpenFile);
@@ -436,35 +513,11 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
         Tap(VK_ESCAPE);
         ASSERT_TRUE(PumpUntil([&] { return !TopActiveBarControl(); }, 3000)) << "a second Esc leaves the bar";
       }
-      if (Want.empty()) {
-        // The form has the keys back.
-        EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
-        Counter.Offer(Main->ActionOpenFile);
-        SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
-        PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-        Wait(30);
-        EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
-        continue;
-      }
-      // The open menu is the top of the active chain and takes the mouse and keys.
-      TCustomdxBarControl* W = Menu(Want);
-      ASSERT_TRUE(W);
-      EXPECT_EQ(W, TopActiveBarControl()) << "another window above the open menu";
-      TdxBarItemLinks* Links = W->GetItemLinks();
-      TdxBarItemLink* First = Links->FirstSelectableLink();
-      TdxBarItemLink* Second = Links->NextSelectableLink(First, false);
-      MoveTo(CentreOf(W->ItemScreenRect(First->GetControl())));
-      EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == First; }, 2000)) << "the first entry under the mouse";
-      Tap(VK_DOWN);
-      EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == Second; }, 2000)) << "Down";
-      TCustomAction* Entry = Want == Edit ? Main->ActionSelectAll : Main->ActionOpenFile;
-      Counter.Offer(Entry);
-      ClickAt(CentreOf(ScreenRectOf(W, MenuItemOf(Main, Want.c_str(), Entry))));
-      PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-      Wait(100);
-      EXPECT_EQ((std::map<TBasicAction*, int>{{Entry, 1}}), Counter.Runs) << "a click on an entry";
-      EXPECT_FALSE(TopActiveBarControl());
-      for (const char* Name : Menus) EXPECT_FALSE(Showing(Name)) << Name;
+      if (Want.empty())
+        ExpectFormHasKeys();
+      else
+        ExpectLive(Want);
     }
   }
 }
+
