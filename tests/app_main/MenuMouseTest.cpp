@@ -6,9 +6,11 @@
 // leaves the keys and toolbars to the form.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "suite/bars/BarControl.h"
@@ -521,3 +523,202 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
   }
 }
 
+namespace {
+
+// Runs a function on the thread that made it, from any other thread, also while
+// that thread is inside a modal loop (a sent message is handled there too).
+struct TMainThreadCall {
+  HWND Wnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  TMainThreadCall() { SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)); }
+  ~TMainThreadCall() { DestroyWindow(Wnd); }
+  static LRESULT CALLBACK Proc(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg != WM_APP) return DefWindowProcW(W, Msg, WParam, LParam);
+    (*reinterpret_cast<const std::function<void()>*>(LParam))();
+    return 0;
+  }
+  void operator()(const std::function<void()>& F) const { SendMessageW(Wnd, WM_APP, 0, reinterpret_cast<LPARAM>(&F)); }
+};
+
+// The system's popup menu window on the screen; null when none is.
+HWND ShownPopupMenu() {
+  HWND Found = nullptr;
+  EnumWindows(
+      [](HWND W, LPARAM Out) {
+        DWORD Process = 0;
+        GetWindowThreadProcessId(W, &Process);
+        if (Process != GetCurrentProcessId() || !IsWindowVisible(W) || GetClassLongW(W, GCW_ATOM) != 32768) return TRUE;
+        *reinterpret_cast<HWND*>(Out) = W;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Found));
+  return Found;
+}
+
+bool WaitFor(const std::function<bool()>& Done, int Ms) {
+  for (int T = 0; T < Ms && !Done(); T += 20) Sleep(20);
+  return Done();
+}
+
+// The position of the lit entry of a popup menu; -1 when none is.
+int LitEntry(HMENU M) {
+  for (int I = 0; I < GetMenuItemCount(M); ++I)
+    if (GetMenuState(M, static_cast<UINT>(I), MF_BYPOSITION) & MF_HILITE) return I;
+  return -1;
+}
+
+}  // namespace
+
+// The waveform's context menu, opened by a right click, meets the same actions. A
+// click outside it closes it and goes on to what it lands on (a title opens its
+// menu, a toolbar button runs), a right click on the waveform opens it anew, and
+// the mouse passing over the menu bar leaves it open. While it is open it takes
+// the mouse and the keys (its first entry lights under the mouse, Down moves on,
+// a click on Select All selects the whole document); after it closes, the menu the action opened
+// is live, or none is and the form has the keys (Ctrl+O runs once).
+TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
+  enum TAct { ClickTitle, HoverTitle, RightClickAgain, ClickEmpty, DragToEntry, ClickToolbar, ClickWave, Esc, Alt };
+  const struct {
+    TAct Act;
+    const char* Name;
+    bool ContextStays;
+    bool EditOpens;
+  } Rows[] = {
+      {ClickTitle, "click a menu title", false, true},
+      {HoverTitle, "hover a menu title", true, false},
+      {RightClickAgain, "right-click the waveform again", true, false},
+      {ClickEmpty, "click the bar's empty part", false, false},
+      {DragToEntry, "press a title, drag to an entry, release", false, false},
+      {ClickToolbar, "click a toolbar button", false, false},
+      {ClickWave, "click the waveform", false, false},
+      {Esc, "Esc", false, false},
+      {Alt, "Alt", false, false},
+  };
+  const std::string Edit = "dxBarSubItemEdit";
+  const RECT Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
+  const POINT OnWave{(Wave.left + Wave.right) / 2, Wave.bottom - 30}, BesideMenu{OnWave.x - 60, OnWave.y};
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  Main->RealPopups = true;
+  TMainThreadCall OnMain;
+  const DWORD MainThread = GetCurrentThreadId();
+  const POINT EditTitle = Title(Edit);
+  UINT SelectAllCommand = 0;
+  for (int I = 0; I < Main->PopupMenu->GetItems()->GetCount(); ++I)
+    if (Main->PopupMenu->GetItems()->GetItem(I)->GetCaption() == Main->ActionSelectAll->GetCaption())
+      SelectAllCommand = Main->PopupMenu->GetItems()->GetItem(I)->GetCommand();
+  ASSERT_NE(0u, SelectAllCommand);
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(std::string("the context menu, then ") + Row.Name);
+    ASSERT_TRUE(IsZoomed(Doc->GetHandle()));
+    Park();
+    Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+    POINT Button{};
+    TCustomAction* Ran = Row.Act == ClickToolbar  ? UncoveredToolbarButton(Button)
+                         : Row.Act == DragToEntry ? Main->ActionSelectAll
+                                                  : nullptr;
+    Counter.Offer(Ran ? Ran : Main->ActionOpenFile);
+    if (!Ran) Counter.Runs.clear();
+    // The context menu's Select All shows in the document.
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(false);
+    // What the driving thread saw while the menu's own loop ran on this one.
+    bool Opened = false, StayedOpen = false, Lit = false, DownMoved = false, HeldAfterPress = false;
+    std::atomic<bool> Done{false};
+    std::thread Driver([&] {
+      Opened = WaitFor([] { return ShownPopupMenu() != nullptr; }, 3000);
+      if (Opened) {
+        Sleep(200);
+        switch (Row.Act) {
+          case ClickTitle: SendMouse(EditTitle, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
+          case HoverTitle: SendMouse(EditTitle, 0); break;
+          case RightClickAgain:
+            SendMouse(BesideMenu, 0), SendButton(MOUSEEVENTF_RIGHTDOWN), SendButton(MOUSEEVENTF_RIGHTUP);
+            break;
+          case ClickEmpty: {
+            POINT Empty{};
+            OnMain([&] {
+              RECT Help = ScreenRectOf(Bar, Named(Main, "dxBarSubItemHelp"));
+              Empty = POINT{Help.right + 40, (Help.top + Help.bottom) / 2};
+            });
+            SendMouse(Empty, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP);
+            break;
+          }
+          case DragToEntry: {
+            const POINT From = EditTitle;
+            SendMouse(From, 0), SendButton(MOUSEEVENTF_LEFTDOWN);
+            POINT To{};
+            WaitFor([&] {
+              OnMain([&] {
+                if (Showing(Edit)) To = CentreOf(ScreenRectOf(Menu(Edit), MenuItemOf(Main, Edit.c_str(), Main->ActionSelectAll)));
+              });
+              return To.x != 0;
+            }, 3000);
+            // The display sends the drag to the pressed window unless one holds the mouse.
+            GUITHREADINFO Info{sizeof Info};
+            HeldAfterPress = GetGUIThreadInfo(MainThread, &Info) && Info.hwndCapture;
+            for (int Step = 1; Step <= 4; ++Step) {
+              SendMouse(POINT{From.x + (To.x - From.x) * Step / 4, From.y + (To.y - From.y) * Step / 4}, 0);
+              Sleep(50);
+            }
+            SendButton(MOUSEEVENTF_LEFTUP);
+            break;
+          }
+          case ClickToolbar: SendMouse(Button, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
+          // Left of the menu, which opens right of and below the pointer.
+          case ClickWave: SendMouse(BesideMenu, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
+          case Esc: Tap(VK_ESCAPE); break;
+          case Alt: Tap(VK_MENU); break;
+        }
+        Sleep(500);
+        HWND Shown = ShownPopupMenu();
+        StayedOpen = Shown != nullptr;
+        if (Shown && Row.ContextStays) {
+          auto M = reinterpret_cast<HMENU>(SendMessageW(Shown, MN_GETHMENU, 0, 0));
+          RECT First{}, SelectAll{};
+          GetMenuItemRect(nullptr, M, 0, &First);
+          for (int I = 0; I < GetMenuItemCount(M); ++I)
+            if (GetMenuItemID(M, I) == SelectAllCommand) GetMenuItemRect(nullptr, M, static_cast<UINT>(I), &SelectAll);
+          SendMouse(CentreOf(First), 0);
+          Lit = WaitFor([&] { return LitEntry(M) == 0; }, 2000);
+          Tap(VK_DOWN);
+          DownMoved = WaitFor([&] { return LitEntry(M) > 0; }, 2000);
+          SendMouse(CentreOf(SelectAll), 0);
+          Sleep(200);
+          SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP);
+          WaitFor([] { return ShownPopupMenu() == nullptr; }, 2000);
+        }
+      }
+      // A menu left open by a failure closes, so that the loop it runs ends.
+      OnMain([] { EndMenu(); });
+      Done = true;
+    });
+    ClickAt(OnWave, true);
+    PumpUntil([&] { return Done.load(); }, 20000);
+    Driver.join();
+    Wait(300);
+    ASSERT_TRUE(Opened) << "no context menu";
+    EXPECT_EQ(Row.ContextStays, StayedOpen) << (StayedOpen ? "the context menu stayed open" : "the context menu closed");
+    if (Row.ContextStays) {
+      EXPECT_TRUE(Lit) << "the first entry under the mouse";
+      EXPECT_TRUE(DownMoved) << "Down";
+      EXPECT_TRUE(E->GetSelectionActive() && E->GetSelStart() == 0 && E->GetSelEnd() == E->GetLength())
+          << "a click on Select All";
+    }
+    if (Row.Act == DragToEntry) {
+      EXPECT_TRUE(HeldAfterPress) << "no window keeps the mouse after the press";
+    }
+    EXPECT_FALSE(ShownPopupMenu()) << "the context menu is still open";
+    if (Ran) {
+      EXPECT_EQ((std::map<TBasicAction*, int>{{Ran, 1}}), Counter.Runs) << "the command";
+    } else {
+      EXPECT_TRUE(Counter.Runs.empty()) << "a command ran";
+    }
+    ExpectOnlyShowing(Row.EditOpens ? Edit : std::string());
+    if (Row.EditOpens)
+      ExpectLive(Edit);
+    else
+      ExpectFormHasKeys();
+    for (int I = 0; I < 5 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
+    if (HWND Left = ShownPopupMenu()) PostMessageW(Left, WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump();
+  }
+}
