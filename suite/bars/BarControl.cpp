@@ -186,8 +186,15 @@ void TCustomdxBarControl::SetActive(bool Value) {
     // The first window of a chain starts its menus collapsed again (expanded while customizing).
     if (!TopActiveBarControl()) SetMenusExpanded(FBarManager && FBarManager->IsCustomizing());
     TCustomdxBarControl* Top = TopActiveBarControl();
-    FPreviousActive = Top != this ? Top : nullptr;
-    SetTopActiveBarControl(this);
+    if (TCustomdxBarControl* Child = FChildBar; Child && Top != this && IsBarControlAlive(Child) && Child->IsActive()) {
+      // A window whose open menu has the keys goes in below that menu: no window is
+      // ever above a window opened from it.
+      FPreviousActive = Child->FPreviousActive != this ? Child->FPreviousActive : nullptr;
+      Child->FPreviousActive = this;
+    } else {
+      FPreviousActive = Top != this ? Top : nullptr;
+      SetTopActiveBarControl(this);
+    }
     // The commands of the items are brought up to date for the keys and clicks to come.
     if (FItemLinks && FBarManager && !FBarManager->IsCustomizingOrDesigning()) {
       TcxObjectLinkGuard Alive(this);
@@ -1079,6 +1086,7 @@ void TCustomdxBarControl::DropBackgroundCache() {
 }
 
 void TCustomdxBarControl::SetChildBar(TCustomdxBarControl* Value) {
+  if (Value != FChildBar) FChildOpenedByHover = false;
   FChildBar = Value;
   if (Value) Value->SetParentBar(this);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Colors.h"
@@ -183,6 +184,12 @@ public:
   // Selects Control and opens its menu when it has one, the way a click (ByMouse)
   // or the keys open it; the menu open before is the caller's to close.
   void OpenEntry(TdxBarItemControl* Control, bool ByMouse);
+  // A window shown while the left button is held (pressed on its opener's entry)
+  // runs the entry the press is released on, as after a click in it.
+  void NoteShownUnderPress() { FShownUnderPress = (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
+  // Whether a release that is not the end of a press in this window ends the press
+  // the window was shown under; asked once per release.
+  bool TakeOuterPressRelease() { return std::exchange(FShownUnderPress, false); }
 
   // The measures the item controls size themselves by (text, icon area, arrows,
   // edits, mark), from the painter and the window's fonts.
@@ -444,6 +451,10 @@ public:
   // The window an opened item's sub-menu is (its parent bar is this window).
   TCustomdxBarControl* GetChildBar() const { return FChildBar; }
   virtual void SetChildBar(TCustomdxBarControl* Value);
+  // The open child menu was opened by the mouse moving onto its entry (with another
+  // menu open), not by a press or the keys; any other child clears it.
+  void NoteChildOpenedByHover(bool Value = true) { FChildOpenedByHover = Value && FChildBar; }
+  bool ChildOpenedByHover() const { return FChildOpenedByHover && FChildBar; }
   virtual void ShowAnimated() { ShowNoActivate(); }
   // A sub-menu window's values (the sub-menu work keeps them).
   bool GetNonRecent() const { return FNonRecent; }
@@ -506,6 +517,8 @@ private:
   double FScaleRatio = 1.0;
   bool FPressed = false;
   bool FNonRecent = false;
+  bool FShownUnderPress = false;
+  bool FChildOpenedByHover = false;
 };
 
 using TCustomdxBarControlClass = TClassOf<TCustomdxBarControl>;
@@ -788,6 +801,14 @@ private:
   RECT ClientRectOnScreen(const RECT& R);
   void NCHitTest(TMessage& Message);
   bool HandleMouse(TMessage& Message);
+  // A left press on Control, an entry of this active bar, while a menu from the bar
+  // is open: true when it was handled here (the menu kept, closed or replaced).
+  bool PressWithMenuOpen(TdxBarItemControl* Control);
+  // A press that opened a menu or the mark's popup keeps the mouse while the button
+  // is held (the display sends it to the pressed window anyway): the moves and the
+  // release over the windows it opened are passed on to them.
+  void CarryPressIntoOpenedWindows();
+  bool PassCarriedPress(UINT Msg, WPARAM Keys, POINT P);
   // A left press on a floating window first activates its form's top-level window.
   void ActivateOwnerForPress();
   void TrackCloseButton();
@@ -824,6 +845,7 @@ private:
   bool FFrameMouseTracked = false;
   bool FSwallowNextClick = false;
   bool FResizingItem = false;
+  bool FCarryingPress = false;
   HWND FFocusBeforeActivation = nullptr;
   TdxBarItemLink* FHotLink = nullptr;
   TCustomdxBarControl* FQuickPopup = nullptr;

@@ -125,6 +125,7 @@ void TdxBarQuickControl::ShowAsPopup(const RECT& R) {
   POINT At = PlaceQuickPopup(R, Size, Vertical, AlignLeft,
                              MonitorWorkAreaAt(Vertical ? POINT{R.right, R.top} : POINT{R.left, R.bottom}));
   FShownAgainst = R;
+  NoteShownUnderPress();
   SetWindowPos(GetHandle(), HWND_TOP, At.x, At.y, Size.cx, Size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   SetVisible(true);
   PlaceItemLinks();

@@ -553,6 +553,7 @@ void TdxBarSubMenuControl::ShowAnimated() {
     FShowPos = POINT{GetLeft(), GetTop()};
     FTopIndex = 0;
     FMarkState = 0;
+    NoteShownUnderPress();
   }
   // The font of the window the menu opens from, else the owner's own (a popup
   // menu's), else the manager's; and the owner's band.
@@ -1030,6 +1031,8 @@ void TdxBarSubMenuControl::MouseLeft() {
 }
 
 void TdxBarSubMenuControl::ButtonDown(POINT P) {
+  // Its own press: the release ends this one.
+  TakeOuterPressRelease();
   if (FScrollTimer) return;
   if (GetTearOffState() == 1) {
     Detach();
@@ -1071,6 +1074,13 @@ void TdxBarSubMenuControl::ButtonUp(POINT P) {
   FPressedControl = nullptr;
   if (GetCapture() == GetHandle()) ReleaseCapture();
   TdxBarItemLinks* Links = GetItemLinks();
+  // A press on the opener's entry dragged here and released on an entry the mouse
+  // lit chooses it.
+  if (!C && TakeOuterPressRelease() && Links) {
+    TdxBarItemControl* Under = ItemControlAtPos(P);
+    if (Under && Under == SelectedItemControl() && Under->IsEnabled() && !IsSubItemControl(Under)) Under->Click(true);
+    return;
+  }
   if (!C || !Links || !Links->OwnsItemControl(C)) return;
   C->SetPressed(false);
   if (ItemControlAtPos(P) == C) C->Click(true);

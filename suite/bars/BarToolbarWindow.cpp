@@ -17,6 +17,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStrings.h"
+#include "suite/bars/BarSubItemControls.h"
 #include "suite/bars/BarToolbarFrame.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/bars/BarItemControl.h"
@@ -1207,6 +1208,12 @@ void TdxBarControl::SelectAndActivate(TdxBarItemControl* Control) {
 }
 
 void TdxBarControl::DoClose() {
+  // The menu open from the bar closes with it: none stays up without its opener.
+  TcxObjectLinkGuard Alive(this);
+  if (TCustomdxBarControl* Child = GetChildBar(); Child && IsBarControlAlive(Child)) {
+    Child->CloseBar();
+    if (!Alive.Alive()) return;
+  }
   TCustomdxBarControl::DoClose();
 }
 
@@ -1233,9 +1240,73 @@ void TdxBarControl::EndItemResize(bool Apply) {
   if (Alive.Alive() && HandleAllocated() && GetCapture() == GetHandle()) ReleaseCapture();
 }
 
+bool TdxBarControl::PressWithMenuOpen(TdxBarItemControl* Control) {
+  auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(GetChildBar());
+  if (!Menu || !IsActive() || !dynamic_cast<TdxBarSubItemControl*>(Control) || IsCustomizing()) return false;
+  TcxObjectLinkGuard Alive(this);
+  if (Menu->GetOwnerControl() == Control) {
+    // The menu the mouse opened on its way to this press stays; a press on the
+    // entry of a menu open before closes the menus and gives the keys back.
+    if (ChildOpenedByHover()) {
+      NoteChildOpenedByHover(false);
+      Menu->NoteShownUnderPress();
+    } else {
+      CloseBar();
+    }
+    return true;
+  }
+  // Another entry's menu takes the open one's place, as the mouse moving there does.
+  Menu->CloseByEscape();
+  if (Alive.Alive()) OpenEntry(Control, true);
+  return true;
+}
+
+void TdxBarControl::CarryPressIntoOpenedWindows() {
+  auto Shown = [](TCustomdxBarControl* W) {
+    return W && IsBarControlAlive(W) && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  };
+  if (!(Shown(GetChildBar()) || Shown(FQuickPopup)) || !HandleAllocated() || !(GetKeyState(VK_LBUTTON) & 0x8000))
+    return;
+  SetCapture(GetHandle());
+  FCarryingPress = GetCapture() == GetHandle();
+}
+
+bool TdxBarControl::PassCarriedPress(UINT Msg, WPARAM Keys, POINT P) {
+  if (!FCarryingPress || (Msg != WM_MOUSEMOVE && Msg != WM_LBUTTONUP) || !HandleAllocated()) return false;
+  if (GetCapture() != GetHandle()) {
+    FCarryingPress = false;
+    return false;
+  }
+  // The deepest window opened from this one under the point: a nested menu lies
+  // above the menu it opened from.
+  const POINT Screen = ClientPointToScreen(P);
+  TCustomdxBarControl* Target = nullptr;
+  for (TCustomdxBarControl* First : {GetChildBar(), FQuickPopup})
+    for (TCustomdxBarControl* W = First; W && IsBarControlAlive(W); W = W->GetChildBar()) {
+      RECT R;
+      if (W->HandleAllocated() && IsWindowVisible(W->GetHandle()) && GetWindowRect(W->GetHandle(), &R) &&
+          PtInRect(&R, Screen))
+        Target = W;
+    }
+  if (!Target) return false;
+  TcxObjectLinkGuard Alive(this);
+  if (Msg == WM_LBUTTONUP) {
+    FCarryingPress = false;
+    ReleaseCapture();
+    if (!Alive.Alive()) return true;
+    SetPressed(false);
+    Invalidate();
+  }
+  POINT Client = Screen;
+  ::ScreenToClient(Target->GetHandle(), &Client);
+  SendMessageW(Target->GetHandle(), Msg, Keys, MAKELPARAM(Client.x, Client.y));
+  return true;
+}
+
 bool TdxBarControl::HandleMouse(TMessage& Message) {
   UINT Msg = Message.Msg;
   POINT P{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
+  if (PassCarriedPress(Msg, Message.WParam, P)) return true;
   TcxObjectLinkGuard Alive(this);
   if ((Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) && !FSwallowNextClick) {
     ActivateOwnerForPress();
@@ -1286,6 +1357,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (!IsCustomizing() && HandleItemDblClick(P)) return true;
       [[fallthrough]];
     case WM_LBUTTONDOWN: {
+      TakeOuterPressRelease();
       if (FSwallowNextClick) return true;
       if (BeginCaptionButtonPress(P)) return true;
       if (FHitTestCode == tbhClose) {
@@ -1309,6 +1381,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       RECT Mark = MarkHitClientRect();
       if (HasClickableMark() && PtInRect(&Mark, P)) {
         ShowHiddenItems(FMarkState == 2 ? 1 : 2);
+        if (Alive.Alive()) CarryPressIntoOpenedWindows();
         return true;
       }
       if (FMarkState == 2) {
@@ -1317,10 +1390,14 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       }
       TdxBarItemControl* Control = ItemControlAtPos(P);
       if (!Control || !Control->IsEnabled() || !Control->WantsMouse()) {
-        if (IsActive()) CloseBar();
+        if (IsActive() || GetChildBar()) CloseBar();
         return true;
       }
       SetHotLink(Control->GetItemLink(), P);
+      if (PressWithMenuOpen(Control)) {
+        if (Alive.Alive()) CarryPressIntoOpenedWindows();
+        return true;
+      }
       bool WasSelected = IsActive() && SelectedItemControl() == Control;
       TcxObjectLinkGuard ControlAlive(Control);
       if (IsActive()) {
@@ -1341,6 +1418,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       // window (a menu) leaves the mouse to that window.
       if (ControlAlive.Alive() && !Control->OpenedWindow() && !Control->IsDroppedDown() && !Control->IsWindowControl())
         SetCapture(GetHandle());
+      else if (ControlAlive.Alive() && Control->OpenedWindow())
+        CarryPressIntoOpenedWindows();
       Invalidate();
       return true;
     }
@@ -1356,7 +1435,18 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (EndCaptionButtonPress(P)) return true;
       bool Captured = GetCapture() == GetHandle();
       if (Captured) ReleaseCapture();
-      if (!GetPressed()) return Captured;
+      if (!GetPressed()) {
+        // A press on the mark dragged into its popup and released on a button the
+        // mouse lit runs it.
+        if (TakeOuterPressRelease() && !Captured) {
+          TdxBarItemControl* Under = ItemControlAtPos(P);
+          if (Under && Under == SelectedItemControl() && Under->IsEnabled() && !Under->OpenedWindow()) {
+            Under->ExecuteClick(true);
+            return true;
+          }
+        }
+        return Captured;
+      }
       SetPressed(false);
       TdxBarItemControl* Selected = SelectedItemControl();
       TdxBarItemControl* Under = ItemControlAtPos(P);
@@ -1399,7 +1489,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (ManagerSelectionIsEditing()) return false;
       TdxBarItemControl* Pick = Control && Control->CanSelectByMouse() ? Control : nullptr;
       TdxBarItemControl* Selected = SelectedItemControl();
-      if (GetCapture() != GetHandle() && Pick != Selected) {
+      if ((GetCapture() != GetHandle() || FCarryingPress) && Pick != Selected) {
         TCustomdxBarControl* Child = GetChildBar();
         if (!Child) {
           if (!IsActive() || Control) {
@@ -1420,6 +1510,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
           if (!Alive.Alive()) return true;
           OpenEntry(Pick, true);
           if (!Alive.Alive()) return true;
+          // Reached with the button held, the release there ends that press.
+          if (!FCarryingPress) NoteChildOpenedByHover();
         }
       }
       RECT Mark = MarkHitClientRect();
@@ -1443,6 +1535,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       return false;
     case WM_MOUSELEAVE:
       FMouseTracked = false;
+      // The mouse that really left comes back as a move, even to the same point.
+      if (POINT Now; GetCursorPos(&Now) && HandleAllocated()) {
+        RECT R = QueryWindowRect(GetHandle());
+        if (!PtInRect(&R, Now)) ToolbarLastMouse = POINT{-32000, -32000};
+      }
       if (TdxBarManager* M = GetBarManager()) M->UntrackMouseLeave(this);
       MouseLeave();
       return false;
@@ -1590,6 +1687,7 @@ void TdxBarControl::WndProc(TMessage& Message) {
       return;
     case WM_CANCELMODE: CancelCaptionButtonPress(); break;
     case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(Message.LParam) != GetHandle()) FCarryingPress = false;
       TCustomdxBarControl::WndProc(Message);
       if (FResizingItem && reinterpret_cast<HWND>(Message.LParam) != GetHandle()) EndItemResize(false);
       return;

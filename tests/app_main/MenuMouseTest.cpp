@@ -6,8 +6,11 @@
 // leaves the keys and toolbars to the form.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "suite/bars/BarControl.h"
@@ -66,6 +69,14 @@ struct MainMenuMouseFixture : MainFixture {
     if (!PumpUntil([&] { return BarMenuShowing(Main, Name); }, 3000)) return nullptr;
     Pump();
     return MenuWindow(Main, Name);
+  }
+  // The screen rectangle of the main toolbar's Open File button; empty when none.
+  RECT OpenFileButton() {
+    TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
+    for (int I = 0; Tools && Tools->GetBarControl() && I < Tools->GetItemLinks()->GetCount(); ++I)
+      if (Tools->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionOpenFile)
+        return Tools->GetBarControl()->ItemScreenRect(Tools->GetItemLinks()->GetLink(I)->GetControl());
+    return RECT{0, 0, 0, 0};
   }
   RECT MenuBarRectOf(const char* Name) {
     return ScreenRectOf(Main->BarManager->MainMenuBarControl(), Named(Main, Name));
@@ -220,12 +231,7 @@ TEST_F(MainMenuMouseFixture, MenuEntriesAreDrawnEnabledOrGreyedWithTheirCommands
 // toolbar's Open button then run Open File once each, and Alt+F opens File again.
 TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarsEmptyPartLeavesShortcutsAndToolbarsWorking) {
   TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
-  TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
-  ASSERT_TRUE(Tools && Tools->GetBarControl());
-  RECT OpenButton{0, 0, 0, 0};
-  for (int I = 0; I < Tools->GetItemLinks()->GetCount(); ++I)
-    if (Tools->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionOpenFile)
-      OpenButton = Tools->GetBarControl()->ItemScreenRect(Tools->GetItemLinks()->GetLink(I)->GetControl());
+  const RECT OpenButton = OpenFileButton();
   ASSERT_FALSE(IsRectEmpty(&OpenButton));
   TChildForm* Doc = Main->ActiveDocument();
   ASSERT_TRUE(Doc);
@@ -270,6 +276,449 @@ TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarsEmptyPartLeavesShortcutsAndToolb
     SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
     EXPECT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000)) << "Alt+F";
     if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Pump();
+  }
+}
+
+namespace {
+
+const char* const Menus[] = {"dxBarSubItemFile", "dxBarSubItemEdit", "icon"};
+
+// A maximized document, so that the menu bar also leads with the document's icon.
+struct MenuRoadsFixture : MainMenuMouseFixture {
+  TChildForm* Doc = nullptr;
+  TActionRunCounter Counter;
+  void SetUp() override {
+    MainMenuMouseFixture::SetUp();
+    Doc = Main->ActiveDocument();
+    SendMessageW(Doc->GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Pump();
+    Counter.HoldListUpdate(Main->ActionList);
+  }
+  TdxBarItem* IconItem() { return Main->BarManager->GetMainMenuBar()->GetItemLinks()->GetLink(0)->GetItem(); }
+  // The bar menu Name shows; "icon" names the document icon's menu.
+  TCustomdxBarControl* Menu(const std::string& Name) {
+    TdxBarItem* Item = Name == "icon" ? IconItem() : Named(Main, Name.c_str());
+    return Item && Item->GetItemLinks() ? Item->GetItemLinks()->GetBarControl() : nullptr;
+  }
+  bool Showing(const std::string& Name) {
+    TCustomdxBarControl* W = Menu(Name);
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+  }
+  POINT Title(const std::string& Name) {
+    TdxBarItem* Item = Name == "icon" ? IconItem() : Named(Main, Name.c_str());
+    return CentreOf(ScreenRectOf(Main->BarManager->MainMenuBarControl(), Item));
+  }
+  // A press at From, a drag to the point Opened gives once the press is handled,
+  // and a release there, delivered as the display delivers them: it keeps the
+  // pointer for the window that took the press, so while no window holds the mouse
+  // the moves and the release reach that window whatever lies under them.
+  void PressDragRelease(POINT From, const std::function<POINT()>& Opened) {
+    MoveTo(From);
+    HWND Pressed = WindowFromPoint(From);
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    Pump();
+    const POINT To = Opened();
+    const bool Held = GetCapture() != nullptr;
+    EXPECT_TRUE(Held) << "no window keeps the mouse after the press: the display sends the drag to the pressed window";
+    auto Deliver = [&](UINT Msg, POINT At) {
+      if (Held) {
+        SendMouse(At, Msg == WM_LBUTTONUP ? MOUSEEVENTF_LEFTUP : 0);
+      } else {
+        ScreenToClient(Pressed, &At);
+        PostMessageW(Pressed, Msg, Msg == WM_MOUSEMOVE ? MK_LBUTTON : 0, MAKELPARAM(At.x, At.y));
+      }
+      Pump();
+    };
+    for (int Step = 1; Step <= 4; ++Step)
+      Deliver(WM_MOUSEMOVE, POINT{From.x + (To.x - From.x) * Step / 4, From.y + (To.y - From.y) * Step / 4});
+    Wait(100);
+    Deliver(WM_LBUTTONUP, To);
+    // The button is up again for what follows.
+    if (!Held) SendButton(MOUSEEVENTF_LEFTUP);
+    Pump();
+  }
+  // Exactly the bar menu Want shows (none for "").
+  void ExpectOnlyShowing(const std::string& Want) {
+    for (const char* Name : Menus)
+      EXPECT_EQ(Want == Name, Showing(Name)) << Name << (Want == Name ? " is not open" : " is open");
+  }
+  // No bar window keeps the keys: Ctrl+O runs Open File once.
+  void ExpectFormHasKeys() {
+    EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
+    Counter.Offer(Main->ActionOpenFile);
+    SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(30);
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
+  }
+  // The open menu Want is the top of the active chain and takes the mouse and the
+  // keys: its first entry lights under the mouse, Down moves on, and a click on an
+  // entry runs its command once and closes every menu.
+  void ExpectLive(const std::string& Want) {
+    TCustomdxBarControl* W = Menu(Want);
+    ASSERT_TRUE(W);
+    EXPECT_EQ(W, TopActiveBarControl()) << "another window above the open menu";
+    TdxBarItemLinks* Links = W->GetItemLinks();
+    TdxBarItemLink* First = Links->FirstSelectableLink();
+    MoveTo(CentreOf(W->ItemScreenRect(First->GetControl())));
+    EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == First; }, 2000)) << "the first entry under the mouse";
+    // Down moves on (to the next entry the menu shows, which its use may have
+    // narrowed to a few).
+    Tap(VK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return W->GetSelectedLink() && W->GetSelectedLink() != First; }, 2000)) << "Down";
+    TCustomAction* Entry = Want == "dxBarSubItemEdit" ? Main->ActionSelectAll : Main->ActionOpenFile;
+    Counter.Offer(Entry);
+    ClickAt(CentreOf(ScreenRectOf(W, MenuItemOf(Main, Want.c_str(), Entry))));
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(100);
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Entry, 1}}), Counter.Runs) << "a click on an entry";
+    EXPECT_FALSE(TopActiveBarControl());
+    for (const char* Name : Menus) EXPECT_FALSE(Showing(Name)) << Name;
+  }
+  // The command of the first main toolbar button that shows at its centre, and that centre.
+  TCustomAction* UncoveredToolbarButton(POINT& At) {
+    TdxBar* Tools = Main->BarManager->BarByCaption("Toolbar");
+    TCustomdxBarControl* W = Tools ? Tools->GetBarControl() : nullptr;
+    for (int I = 0; W && I < Tools->GetItemLinks()->GetCount(); ++I) {
+      TdxBarItemLink* L = Tools->GetItemLinks()->GetLink(I);
+      auto* A = dynamic_cast<TCustomAction*>(L->GetItem()->GetAction());
+      if (!A || !L->GetControl()) continue;
+      At = CentreOf(W->ItemScreenRect(L->GetControl()));
+      if (WindowFromPoint(At) == W->GetHandle()) return A;
+    }
+    return nullptr;
+  }
+  // Where nothing of the bars or the document reacts to a resting mouse.
+  void Park() {
+    RECT Status = QueryWindowRect(Main->GetHandle());
+    MoveTo(POINT{Status.right - 8, Status.bottom - 8});
+  }
+};
+
+}  // namespace
+
+// The roads into and out of the main window's menus by real clicks and keys. Each
+// start state (a menu opened by a click, by the mouse moving on from another menu,
+// by Alt and its letter, by F10 and the arrows, the maximized document's icon menu)
+// meets each action; after it exactly the expected menu is open and takes the
+// mouse and the keys (its first entry lights under the mouse, Down moves on, a
+// click on an entry runs the command once), or none is open and the form has the
+// keys back (Ctrl+O runs once).
+TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
+  enum TStart { ByClick, ByHover, ByAltLetter, ByF10, ByIcon };
+  enum TAct { ClickOther, HoverOther, ClickSame, ClickEmpty, DragToEntry, ClickToolbar, ClickWave, Esc, Alt };
+  enum TOpen { None, Other, Same, KeysOnSameTitle };
+  const char* const StartNames[] = {"by a click", "by hovering from another", "by Alt+letter", "by F10 and arrows",
+                                    "the document icon's"};
+  const struct {
+    TAct Act;
+    const char* Name;
+    TOpen Open;
+    TOpen OpenAfterHover;  // the start menu opened by the mouse passing onto its title
+    TAction* TMainForm::*Ran;
+  } Rows[] = {
+      {ClickOther, "click another title", Other, Other, nullptr},
+      {HoverOther, "hover another title", Other, Other, nullptr},
+      // The click that follows a menu opened on the way keeps it.
+      {ClickSame, "click the same title", None, Same, nullptr},
+      {ClickEmpty, "click the bar's empty part", None, None, nullptr},
+      {DragToEntry, "press another title, drag to an entry, release", None, None, &TMainForm::ActionSelectAll},
+      {ClickToolbar, "click a toolbar button", None, None, nullptr},
+      {ClickWave, "click the waveform", None, None, nullptr},
+      {Esc, "Esc", KeysOnSameTitle, KeysOnSameTitle, nullptr},
+      {Alt, "Alt", None, None, nullptr},
+  };
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  const RECT Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
+  const std::string Edit = "dxBarSubItemEdit";
+  for (TStart Start : {ByClick, ByHover, ByAltLetter, ByF10, ByIcon}) {
+    const std::string Own = Start == ByIcon ? "icon" : "dxBarSubItemFile";
+    for (const auto& Row : Rows) {
+      SCOPED_TRACE(std::string(StartNames[Start]) + " menu, then " + Row.Name);
+      ASSERT_TRUE(IsZoomed(Doc->GetHandle()));
+      for (int I = 0; I < 5 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
+      Park();
+      // No click of this row makes a double click with the last row's.
+      Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+      Counter.Offer(Main->ActionOpenFile);
+      switch (Start) {
+        case ByClick: case ByIcon: ClickAt(Title(Own)); break;
+        case ByHover:
+          ClickAt(Title(Edit));
+          ASSERT_TRUE(PumpUntil([&] { return Showing(Edit); }, 3000));
+          MoveTo(Title(Own));
+          break;
+        case ByAltLetter: SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false); break;
+        case ByF10:
+          Tap(VK_F10);
+          ASSERT_TRUE(PumpUntil([&] { return Bar->IsActive(); }, 3000));
+          for (int I = 0; I < 4 && SelectedIn(Bar) != "&File"; ++I) {
+            Tap(VK_RIGHT);
+            Wait(100);
+          }
+          Tap(VK_DOWN);
+          break;
+      }
+      ASSERT_TRUE(PumpUntil([&] { return Showing(Own) && !Showing(Edit); }, 3000)) << "the start";
+      Wait(100);
+      const std::string Another = Edit;
+      TCustomAction* Ran = Row.Ran ? static_cast<TCustomAction*>(Main->*Row.Ran) : nullptr;
+      if (Ran) Counter.Offer(Ran);
+      switch (Row.Act) {
+        case ClickOther: ClickAt(Title(Another)); break;
+        case HoverOther: MoveTo(Title(Another)); break;
+        case ClickSame:
+          // A second click, not a double click (which on the document's icon closes the document).
+          Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+          ClickAt(Title(Own));
+          break;
+        case ClickEmpty: {
+          RECT Help = ScreenRectOf(Bar, Named(Main, "dxBarSubItemHelp"));
+          ClickAt(POINT{Help.right + 40, (Help.top + Help.bottom) / 2});
+          break;
+        }
+        case DragToEntry:
+          PressDragRelease(Title(Another), [&] {
+            EXPECT_TRUE(PumpUntil([&] { return Showing(Another); }, 3000));
+            return CentreOf(ScreenRectOf(Menu(Another), MenuItemOf(Main, Another.c_str(), Main->ActionSelectAll)));
+          });
+          break;
+        case ClickToolbar: {
+          // A button no open menu covers.
+          POINT At{};
+          Ran = UncoveredToolbarButton(At);
+          ASSERT_TRUE(Ran);
+          Counter.Offer(Ran);
+          ClickAt(At);
+          break;
+        }
+        case ClickWave: ClickAt(POINT{(Wave.left + Wave.right) / 2, Wave.bottom - 30}); break;
+        case Esc: Tap(VK_ESCAPE); break;
+        case Alt: Tap(VK_MENU); break;
+      }
+      Wait(300);
+      const TOpen Open = Start == ByHover ? Row.OpenAfterHover : Row.Open;
+      const std::string Want = Open == Other ? Edit : Open == Same ? Own : std::string();
+      ExpectOnlyShowing(Want);
+      if (Ran) {
+        EXPECT_EQ((std::map<TBasicAction*, int>{{Ran, 1}}), Counter.Runs) << "the command of the release";
+        Counter.Offer(Main->ActionOpenFile);
+      } else {
+        EXPECT_TRUE(Counter.Runs.empty()) << "a command ran";
+      }
+      if (Open == KeysOnSameTitle) {
+        // The menu bar keeps the keys with the title selected: Down opens it again.
+        EXPECT_TRUE(Bar->IsActive());
+        EXPECT_EQ(Bar, TopActiveBarControl());
+        EXPECT_EQ(Start == ByIcon ? IconItem()->GetCaption() : "&File", SelectedIn(Bar));
+        Tap(VK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return !TopActiveBarControl(); }, 3000)) << "a second Esc leaves the bar";
+      }
+      if (Want.empty())
+        ExpectFormHasKeys();
+      else
+        ExpectLive(Want);
+    }
+  }
+}
+
+namespace {
+
+// Runs a function on the thread that made it, from any other thread, also while
+// that thread is inside a modal loop (a sent message is handled there too).
+struct TMainThreadCall {
+  HWND Wnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  TMainThreadCall() { SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)); }
+  ~TMainThreadCall() { DestroyWindow(Wnd); }
+  static LRESULT CALLBACK Proc(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg != WM_APP) return DefWindowProcW(W, Msg, WParam, LParam);
+    (*reinterpret_cast<const std::function<void()>*>(LParam))();
+    return 0;
+  }
+  void operator()(const std::function<void()>& F) const { SendMessageW(Wnd, WM_APP, 0, reinterpret_cast<LPARAM>(&F)); }
+};
+
+// The system's popup menu window on the screen; null when none is.
+HWND ShownPopupMenu() {
+  HWND Found = nullptr;
+  EnumWindows(
+      [](HWND W, LPARAM Out) {
+        DWORD Process = 0;
+        GetWindowThreadProcessId(W, &Process);
+        if (Process != GetCurrentProcessId() || !IsWindowVisible(W) || GetClassLongW(W, GCW_ATOM) != 32768) return TRUE;
+        *reinterpret_cast<HWND*>(Out) = W;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Found));
+  return Found;
+}
+
+bool WaitFor(const std::function<bool()>& Done, int Ms) {
+  for (int T = 0; T < Ms && !Done(); T += 20) Sleep(20);
+  return Done();
+}
+
+// The position of the lit entry of a popup menu; -1 when none is.
+int LitEntry(HMENU M) {
+  for (int I = 0; I < GetMenuItemCount(M); ++I)
+    if (GetMenuState(M, static_cast<UINT>(I), MF_BYPOSITION) & MF_HILITE) return I;
+  return -1;
+}
+
+}  // namespace
+
+// The waveform's context menu, opened by a right click, meets the same actions. A
+// click outside it closes it and goes on to what it lands on (a title opens its
+// menu, a toolbar button runs), a right click on the waveform opens it anew, and
+// the mouse passing over the menu bar leaves it open. While it is open it takes
+// the mouse and the keys (its first entry lights under the mouse, Down moves on,
+// a click on Select All selects the whole document); after it closes, the menu the action opened
+// is live, or none is and the form has the keys (Ctrl+O runs once).
+TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
+  enum TAct { ClickTitle, HoverTitle, RightClickAgain, ClickEmpty, DragToEntry, ClickToolbar, ClickWave, Esc, Alt };
+  const struct {
+    TAct Act;
+    const char* Name;
+    bool ContextStays;
+    bool EditOpens;
+  } Rows[] = {
+      {ClickTitle, "click a menu title", false, true},
+      {HoverTitle, "hover a menu title", true, false},
+      {RightClickAgain, "right-click the waveform again", true, false},
+      {ClickEmpty, "click the bar's empty part", false, false},
+      {DragToEntry, "press a title, drag to an entry, release", false, false},
+      {ClickToolbar, "click a toolbar button", false, false},
+      {ClickWave, "click the waveform", false, false},
+      {Esc, "Esc", false, false},
+      {Alt, "Alt", false, false},
+  };
+  const std::string Edit = "dxBarSubItemEdit";
+  const RECT Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
+  const POINT OnWave{(Wave.left + Wave.right) / 2, Wave.bottom - 30}, BesideMenu{OnWave.x - 60, OnWave.y};
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  Main->RealPopups = true;
+  TMainThreadCall OnMain;
+  const DWORD MainThread = GetCurrentThreadId();
+  const POINT EditTitle = Title(Edit);
+  UINT SelectAllCommand = 0;
+  for (int I = 0; I < Main->PopupMenu->GetItems()->GetCount(); ++I)
+    if (Main->PopupMenu->GetItems()->GetItem(I)->GetCaption() == Main->ActionSelectAll->GetCaption())
+      SelectAllCommand = Main->PopupMenu->GetItems()->GetItem(I)->GetCommand();
+  ASSERT_NE(0u, SelectAllCommand);
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(std::string("the context menu, then ") + Row.Name);
+    ASSERT_TRUE(IsZoomed(Doc->GetHandle()));
+    Park();
+    Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+    POINT Button{};
+    TCustomAction* Ran = Row.Act == ClickToolbar  ? UncoveredToolbarButton(Button)
+                         : Row.Act == DragToEntry ? Main->ActionSelectAll
+                                                  : nullptr;
+    Counter.Offer(Ran ? Ran : Main->ActionOpenFile);
+    if (!Ran) Counter.Runs.clear();
+    // The context menu's Select All shows in the document.
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(false);
+    // What the driving thread saw while the menu's own loop ran on this one.
+    bool Opened = false, StayedOpen = false, Lit = false, DownMoved = false, HeldAfterPress = false;
+    std::atomic<bool> Done{false};
+    std::thread Driver([&] {
+      Opened = WaitFor([] { return ShownPopupMenu() != nullptr; }, 3000);
+      if (Opened) {
+        Sleep(200);
+        switch (Row.Act) {
+          case ClickTitle: SendMouse(EditTitle, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
+          case HoverTitle: SendMouse(EditTitle, 0); break;
+          case RightClickAgain:
+            SendMouse(BesideMenu, 0), SendButton(MOUSEEVENTF_RIGHTDOWN), SendButton(MOUSEEVENTF_RIGHTUP);
+            break;
+          case ClickEmpty: {
+            POINT Empty{};
+            OnMain([&] {
+              RECT Help = ScreenRectOf(Bar, Named(Main, "dxBarSubItemHelp"));
+              Empty = POINT{Help.right + 40, (Help.top + Help.bottom) / 2};
+            });
+            SendMouse(Empty, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP);
+            break;
+          }
+          case DragToEntry: {
+            const POINT From = EditTitle;
+            SendMouse(From, 0), SendButton(MOUSEEVENTF_LEFTDOWN);
+            POINT To{};
+            WaitFor([&] {
+              OnMain([&] {
+                if (Showing(Edit)) To = CentreOf(ScreenRectOf(Menu(Edit), MenuItemOf(Main, Edit.c_str(), Main->ActionSelectAll)));
+              });
+              return To.x != 0;
+            }, 3000);
+            // The display sends the drag to the pressed window unless one holds the mouse.
+            GUITHREADINFO Info{sizeof Info};
+            HeldAfterPress = GetGUIThreadInfo(MainThread, &Info) && Info.hwndCapture;
+            for (int Step = 1; Step <= 4; ++Step) {
+              SendMouse(POINT{From.x + (To.x - From.x) * Step / 4, From.y + (To.y - From.y) * Step / 4}, 0);
+              Sleep(50);
+            }
+            SendButton(MOUSEEVENTF_LEFTUP);
+            break;
+          }
+          case ClickToolbar: SendMouse(Button, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
+          // Left of the menu, which opens right of and below the pointer.
+          case ClickWave: SendMouse(BesideMenu, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
+          case Esc: Tap(VK_ESCAPE); break;
+          case Alt: Tap(VK_MENU); break;
+        }
+        Sleep(500);
+        HWND Shown = ShownPopupMenu();
+        StayedOpen = Shown != nullptr;
+        if (Shown && Row.ContextStays) {
+          auto M = reinterpret_cast<HMENU>(SendMessageW(Shown, MN_GETHMENU, 0, 0));
+          RECT First{}, SelectAll{};
+          GetMenuItemRect(nullptr, M, 0, &First);
+          for (int I = 0; I < GetMenuItemCount(M); ++I)
+            if (GetMenuItemID(M, I) == SelectAllCommand) GetMenuItemRect(nullptr, M, static_cast<UINT>(I), &SelectAll);
+          SendMouse(CentreOf(First), 0);
+          Lit = WaitFor([&] { return LitEntry(M) == 0; }, 2000);
+          Tap(VK_DOWN);
+          DownMoved = WaitFor([&] { return LitEntry(M) > 0; }, 2000);
+          SendMouse(CentreOf(SelectAll), 0);
+          Sleep(200);
+          SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP);
+          WaitFor([] { return ShownPopupMenu() == nullptr; }, 2000);
+        }
+      }
+      // A menu left open by a failure closes, so that the loop it runs ends.
+      OnMain([] { EndMenu(); });
+      Done = true;
+    });
+    ClickAt(OnWave, true);
+    PumpUntil([&] { return Done.load(); }, 20000);
+    Driver.join();
+    Wait(300);
+    ASSERT_TRUE(Opened) << "no context menu";
+    EXPECT_EQ(Row.ContextStays, StayedOpen) << (StayedOpen ? "the context menu stayed open" : "the context menu closed");
+    if (Row.ContextStays) {
+      EXPECT_TRUE(Lit) << "the first entry under the mouse";
+      EXPECT_TRUE(DownMoved) << "Down";
+      EXPECT_TRUE(E->GetSelectionActive() && E->GetSelStart() == 0 && E->GetSelEnd() == E->GetLength())
+          << "a click on Select All";
+    }
+    if (Row.Act == DragToEntry) {
+      EXPECT_TRUE(HeldAfterPress) << "no window keeps the mouse after the press";
+    }
+    EXPECT_FALSE(ShownPopupMenu()) << "the context menu is still open";
+    if (Ran) {
+      EXPECT_EQ((std::map<TBasicAction*, int>{{Ran, 1}}), Counter.Runs) << "the command";
+    } else {
+      EXPECT_TRUE(Counter.Runs.empty()) << "a command ran";
+    }
+    ExpectOnlyShowing(Row.EditOpens ? Edit : std::string());
+    if (Row.EditOpens)
+      ExpectLive(Edit);
+    else
+      ExpectFormHasKeys();
+    for (int I = 0; I < 5 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
+    if (HWND Left = ShownPopupMenu()) PostMessageW(Left, WM_KEYDOWN, VK_ESCAPE, 0);
     Pump();
   }
 }
