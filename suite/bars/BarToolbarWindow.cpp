@@ -1262,10 +1262,9 @@ bool TdxBarControl::PressWithMenuOpen(TdxBarItemControl* Control) {
 }
 
 void TdxBarControl::CarryPressIntoOpenedWindows() {
-  auto Shown = [](TCustomdxBarControl* W) {
-    return W && IsBarControlAlive(W) && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
-  };
-  if (!(Shown(GetChildBar()) || Shown(FQuickPopup)) || !HandleAllocated() || !(GetKeyState(VK_LBUTTON) & 0x8000))
+  // A menu that unfolds may not show yet.
+  auto Opened = [](TCustomdxBarControl* W) { return W && IsBarControlAlive(W) && W->HandleAllocated(); };
+  if (!(Opened(GetChildBar()) || Opened(FQuickPopup)) || !HandleAllocated() || !(GetKeyState(VK_LBUTTON) & 0x8000))
     return;
   SetCapture(GetHandle());
   FCarryingPress = GetCapture() == GetHandle();

@@ -463,14 +463,13 @@ struct SubItemFixture : ToolbarFixture {
 }  // namespace
 
 // A click on a closed entry opens its menu and fires OnPopup, then its click; a
-// second click leaves it open in the program's style and closes it only in the
-// classic style.
-TEST_F(SubItemFixture, SecondClickClosesOnlyInTheClassicStyle) {
+// second click on the entry closes the menu in every style, as a menu bar's title does.
+TEST_F(SubItemFixture, ASecondClickClosesTheMenuInEveryStyle) {
   ClickCounter Popups;
   File->OnPopup = Bind(&Popups, &ClickCounter::Clicked);
   int PopupsAtClick = -1;
   Counter.During = [&] { PopupsAtClick = Popups.Count; };
-  for (auto [Style, OpenAfterSecond] : {std::pair{bmsXP, true}, std::pair{bmsStandard, false}}) {
+  for (auto Style : {bmsXP, bmsStandard}) {
     M->SetStyle(Style);
     POINT At = CentreOf(FileControl());
     int Before = Counter.Count;
@@ -481,14 +480,12 @@ TEST_F(SubItemFixture, SecondClickClosesOnlyInTheClassicStyle) {
     EXPECT_EQ(Before + 1, PopupsAtClick) << "OnPopup comes first";
     ClickAtScreen(At);
     Wait(200);
-    EXPECT_EQ(OpenAfterSecond, MenuOf(File) != nullptr) << Style;
+    EXPECT_FALSE(MenuOf(File)) << Style;
     EXPECT_EQ(Before + 1, Counter.Count) << "the second click opens nothing";
     EXPECT_EQ(Before + 1, Popups.Count);
-    ClickAtScreen(Away());
-    EXPECT_TRUE(PumpUntil([&] { return MenuOf(File) == nullptr; }, 2000)) << "a click away closes it";
     EXPECT_FALSE(FileControl()->IsDroppedDown());
   }
-  // While customizing, the second click closes it in the program's style too.
+  // While customizing, the second click closes it too.
   M->SetStyle(bmsXP);
   M->SetCustomizing(true);
   Pump();
