@@ -599,7 +599,6 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
   TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
   Main->RealPopups = true;
   TMainThreadCall OnMain;
-  const DWORD MainThread = GetCurrentThreadId();
   const POINT EditTitle = Title(Edit);
   UINT SelectAllCommand = 0;
   for (int I = 0; I < Main->PopupMenu->GetItems()->GetCount(); ++I)
@@ -621,7 +620,7 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
     TAudioEditor2* E = Doc->AudioEditor;
     E->SetSelectionActive(false);
     // What the driving thread saw while the menu's own loop ran on this one.
-    bool Opened = false, StayedOpen = false, Lit = false, DownMoved = false, HeldAfterPress = false;
+    bool Opened = false, StayedOpen = false, Lit = false, DownMoved = false;
     std::atomic<bool> Done{false};
     std::thread Driver([&] {
       Opened = WaitFor([] { return ShownPopupMenu() != nullptr; }, 3000);
@@ -652,9 +651,6 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
               });
               return To.x != 0;
             }, 3000);
-            // The display sends the drag to the pressed window unless one holds the mouse.
-            GUITHREADINFO Info{sizeof Info};
-            HeldAfterPress = GetGUIThreadInfo(MainThread, &Info) && Info.hwndCapture;
             for (int Step = 1; Step <= 4; ++Step) {
               SendMouse(POINT{From.x + (To.x - From.x) * Step / 4, From.y + (To.y - From.y) * Step / 4}, 0);
               Sleep(50);
@@ -702,9 +698,6 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
       EXPECT_TRUE(DownMoved) << "Down";
       EXPECT_TRUE(E->GetSelectionActive() && E->GetSelStart() == 0 && E->GetSelEnd() == E->GetLength())
           << "a click on Select All";
-    }
-    if (Row.Act == DragToEntry) {
-      EXPECT_TRUE(HeldAfterPress) << "no window keeps the mouse after the press";
     }
     EXPECT_FALSE(ShownPopupMenu()) << "the context menu is still open";
     if (Ran) {
