@@ -1,7 +1,8 @@
 // The editor's road for one effect: open a WAV file in the editor control,
 // select all, the effect, save as WAV; with the settings of FileRoad.cpp.
 //   bench_dsp_editor EFFECT IN.wav OUT.wav [phases]
-// EFFECT convert:RATE:CHANNELS is Convert Sample Rate and Channels instead
+// EFFECT equalizer:S1,...,S12 is the equalizer with those sliders
+// (equalizer-bands.sh); convert:RATE:CHANNELS is Convert Sample Rate and Channels instead
 // (convert.sh), saved in the sample format of IN.wav.
 //   bench_dsp_editor desktop     holds the desktop until its input ends
 // "phases" prints the milliseconds of each step (the process's start up to
@@ -21,13 +22,13 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/dsp/EqualizerSliders.h"
 #include "engine/AudioEditorEffects.h"
 #include "engine/TAudioEditor2.h"
 #include "engine/WavFile.h"
 
 namespace {
 
-const std::vector<float> Frequencies = {31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 6000, 9000, 12000, 16000};
 const std::vector<float> Gains = {0.3f, 0.55f, 0.3f, 0.15f, 0, 0, 0, 0, 0.3f, 0.4f, 0.5f, 0.6f};
 
 using TEditorCall = std::function<void(IAudioEditor2Effects &)>;
@@ -38,7 +39,7 @@ const std::vector<std::pair<const char *, TEditorCall>> Effects = {
     {"compressor", [](auto &e) { e.Compressor(-10, 50, 100); }},
     {"noisereduction", [](auto &e) { e.NoiseReduction(-54, 75, 100); }},
     {"highpass", [](auto &e) { e.HighPass(200, 100); }},
-    {"equalizer", [](auto &e) { e.Equalizer(Gains, Frequencies); }},
+    {"equalizer", [](auto &e) { e.Equalizer(Gains, EqualizerFrequencies); }},
     {"echo", [](auto &e) { e.Echo(200, 70, 0); }},
     {"reverb", [](auto &e) { e.Reverb(30, 60, 60, 30, 11025, 8); }},
     {"fade", [](auto &e) { e.Fade(0, 100); }},
@@ -66,6 +67,8 @@ std::function<void(TAudioEditor2 &)> FindCall(const std::string &name, const std
   for (const auto &[effect, call] : Effects)
     if (name == effect)
       return [call = call](TAudioEditor2 &e) { call(*e.GetEffects()); };
+  if (std::vector<float> gains; EqualizerSliderGains(name, gains))
+    return [gains](TAudioEditor2 &e) { e.GetEffects()->Equalizer(gains, EqualizerFrequencies); };
   int rate = 0, channels = 0;
   char rest = 0;
   if (std::sscanf(name.c_str(), "convert:%d:%d%c", &rate, &channels, &rest) != 2)

@@ -12,7 +12,8 @@
 //                                        and writer)
 //   bench_dsp describe FILE.wav          prints "frames N checksum X"
 //   bench_dsp list                       prints the effect names
-// EFFECT is a name of the list or pitch:PERCENT (pitch-tones.sh).
+// EFFECT is a name of the list, pitch:PERCENT (pitch-tones.sh) or
+// equalizer:S1,...,S12 (equalizer-bands.sh).
 //
 // Every failure ends with a message and a non-zero exit status.
 #include <cmath>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/dsp/EqualizerSliders.h"
 #include "engine/AudioEffects.h"
 #include "engine/AudioTransform2.h"
 #include "engine/TAudioFile2.h"
@@ -35,7 +37,6 @@ namespace {
 using TSamples = std::vector<float>;
 constexpr int Rate = 44100;
 
-const std::vector<float> Frequencies = {31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 6000, 9000, 12000, 16000};
 const std::vector<float> Gains = {0.3f, 0.55f, 0.3f, 0.15f, 0, 0, 0, 0, 0.3f, 0.4f, 0.5f, 0.6f};
 
 struct TBenchEffect {
@@ -55,7 +56,7 @@ const std::vector<TBenchEffect> &Effects() {
       {"compressor", [](auto &t, auto &b) { t.Compressor(b, -10, 50, 100); }, nullptr},
       {"noisereduction", [](auto &t, auto &b) { t.NoiseReduction(b, -54, 75, 100); }, nullptr},
       {"highpass", [](auto &t, auto &b) { t.HighPass(b, 200, 100); }, nullptr},
-      {"equalizer", [](auto &t, auto &b) { t.Equalizer(b, Gains, Frequencies); }, nullptr},
+      {"equalizer", [](auto &t, auto &b) { t.Equalizer(b, Gains, EqualizerFrequencies); }, nullptr},
       {"echo", [](auto &t, auto &b) { t.Echo(b, 200, 70, 0); }, nullptr},
       {"reverb", [](auto &t, auto &b) { t.Reverb(b, 30, 60, 60, 30, 11025, 8); }, nullptr},
       {"fade", nullptr, [](auto &fx) { return fx.Fade(0, 100); }},
@@ -72,7 +73,8 @@ const std::vector<TBenchEffect> &Effects() {
   return effects;
 }
 
-// A name from the list, or "pitch:PERCENT" for a pitch change of another ratio.
+// A name from the list, "pitch:PERCENT" for a pitch change of another ratio, or
+// "equalizer:S1,...,S12" for the equalizer with those sliders.
 TBenchEffect FindEffect(const std::string &name) {
   for (const TBenchEffect &e : Effects())
     if (name == e.Name)
@@ -83,6 +85,8 @@ TBenchEffect FindEffect(const std::string &name) {
     if (end != name.c_str() + 6 && *end == 0)
       return {"pitch", [percent](auto &t, auto &b) { t.PitchChange(b, percent); }, nullptr};
   }
+  if (std::vector<float> gains; EqualizerSliderGains(name, gains))
+    return {"equalizer", [gains](auto &t, auto &b) { t.Equalizer(b, gains, EqualizerFrequencies); }, nullptr};
   throw std::runtime_error("unknown effect " + name);
 }
 

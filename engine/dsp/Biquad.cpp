@@ -1,7 +1,9 @@
 #include "engine/dsp/Biquad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <utility>
 
 namespace dsp {
 
@@ -45,24 +47,31 @@ double TBiquadCoefficients::Magnitude(double frequency, double sampleRate) const
 }
 
 TBiquad::TBiquad(const TBiquadCoefficients &coefficients, int channels)
-    : FC(coefficients), FChannels(channels), FState(2 * channels, 0.0) {}
+    : TBiquad(std::vector<TBiquadCoefficients>{coefficients}, channels) {}
+
+TBiquad::TBiquad(std::vector<TBiquadCoefficients> sections, int channels)
+    : FSections(std::move(sections)), FChannels(channels), FState(2 * FSections.size() * channels, 0.0) {}
 
 void TBiquad::Reset() { std::fill(FState.begin(), FState.end(), 0.0); }
 
 void TBiquad::Run(float *data, std::size_t frames) {
-  const double b0 = FC.B0, b1 = FC.B1, b2 = FC.B2, a1 = FC.A1, a2 = FC.A2;
-  for (int c = 0; c < FChannels; ++c) {
-    double z1 = FState[2 * c], z2 = FState[2 * c + 1];
+  const std::size_t n = FSections.size();
+  const TBiquadCoefficients *s = FSections.data();
+  for (int c = 0; c < FChannels && n > 0; ++c) {
+    double *z = FState.data() + 2 * n * c;
     float *p = data + c;
+    // Sample by sample through every section: the sections' recursions are
+    // independent chains the processor overlaps.
     for (std::size_t f = 0; f < frames; ++f, p += FChannels) {
       double x = *p;
-      double y = b0 * x + z1;
-      z1 = b1 * x - a1 * y + z2;
-      z2 = b2 * x - a2 * y;
-      *p = static_cast<float>(y);
+      for (std::size_t k = 0; k < n; ++k) {
+        const double y = s[k].B0 * x + z[2 * k];
+        z[2 * k] = s[k].B1 * x - s[k].A1 * y + z[2 * k + 1];
+        z[2 * k + 1] = s[k].B2 * x - s[k].A2 * y;
+        x = y;
+      }
+      *p = static_cast<float>(x);
     }
-    FState[2 * c] = z1;
-    FState[2 * c + 1] = z2;
   }
 }
 

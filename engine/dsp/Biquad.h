@@ -1,7 +1,8 @@
 #pragma once
 // Second-order sections with the coefficient formulas of the well-known
 // audio-EQ cookbook, run in transposed direct form II (one state pair per
-// channel), in double precision so low corner frequencies stay accurate.
+// section and channel), in double precision so low corner frequencies stay
+// accurate.
 #include <vector>
 
 namespace dsp {
@@ -12,21 +13,26 @@ struct TBiquadCoefficients {
   static TBiquadCoefficients HighPass(double frequency, double q, double sampleRate);
   static TBiquadCoefficients LowPass(double frequency, double q, double sampleRate);
   static TBiquadCoefficients Peaking(double frequency, double q, double gainDb, double sampleRate);
-  // Magnitude of the response at a frequency; for checks and tests.
+  // Magnitude of the response at a frequency.
   double Magnitude(double frequency, double sampleRate) const;
 };
 
+// One section, or several run one after another. Each sample stays in double
+// precision from the first section to the last, so that sections of large
+// opposite gains cancel without a float's rounding between them.
 class TBiquad {
 public:
   TBiquad(const TBiquadCoefficients &coefficients, int channels);
+  TBiquad(std::vector<TBiquadCoefficients> sections, int channels);
   void Reset();
   // Filters interleaved frames where they are.
   void Run(float *data, std::size_t frames);
+  const std::vector<TBiquadCoefficients> &GetSections() const { return FSections; }
 
 private:
-  TBiquadCoefficients FC;
+  std::vector<TBiquadCoefficients> FSections;
   int FChannels;
-  std::vector<double> FState; // z1, z2 per channel
+  std::vector<double> FState; // per channel, z1 and z2 of each section
 };
 
 } // namespace dsp

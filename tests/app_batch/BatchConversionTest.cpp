@@ -10,11 +10,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/BatchItems.h"
 #include "app/GlobalVars.h"
+#include "app/dialogs/FilterEffectForms.h"
 #include "engine/AudioEffects.h"
 #include "engine/WavFile.h"
 #include "framework/Button.h"
@@ -27,6 +29,7 @@
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/EqualizerProbe.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -356,6 +359,35 @@ TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {
     const std::vector<float> Expected = EditorEffect(In, C.Editor);
     EXPECT_GT(WorstDifference(In.Samples, Expected), 0.05f);  // the effect changes the audio
     EXPECT_LE(WorstDifference(Expected, Out.Samples), 2 * Lsb);
+    Free(Form);
+    Form = nullptr;
+  }
+}
+
+// The Equalizer command set through its dialog, as the editor's: each band's
+// frequency at the gain its slider shows in both channels, the curve between
+// bands within their gains, whatever the neighbouring bands do.
+TEST_F(BatchFixture, EqualizerBandsHaveTheGainTheirSlidersShow) {
+  std::map<int, int> Converted;  // each rate's input, converted again, is written as "(1)", "(2)" and on
+  for (const TEqualizerCase& C : EqualizerCases()) {
+    SCOPED_TRACE(C.Name);
+    const std::string Name = "probe" + std::to_string(C.Rate);
+    if (!Converted.count(C.Rate)) WriteProbeWav(Folder + Name + ".wav", C.Rate, 2);
+    const TAudioContents In = ReadAudio(Folder + Name + ".wav");
+    NewForm();
+    Form->AddBatchFile(Folder + Name + ".wav");
+    Form->AddCommand(bcEqualizer);
+    std::vector<int> Sliders;
+    TModalAnswers::Add("TEqualizerForm", [&](TCustomForm* Dialog) {
+      Sliders = EnterEqualizerCase(static_cast<TEqualizerForm*>(Dialog), C);
+      ClickButton(static_cast<TEqualizerForm*>(Dialog)->ButtonOK);
+    });
+    EXPECT_TRUE(Form->EditCommand(Form->ListViewCommand->GetItems()->GetItem(0)));
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_EQ(mrOk, Finish(Form));
+    const TAudioContents Out = ReadAudio(Folder + Name + "(" + std::to_string(++Converted[C.Rate]) + ").wav");
+    for (int Channel = 0; Channel < 2; ++Channel)
+      ExpectResponseOfSliders(Sliders, C.Rate, In.Samples, Out.Samples, 2, Channel, "batch");
     Free(Form);
     Form = nullptr;
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/FormProgress.h"
@@ -28,6 +29,7 @@
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_core/Typing.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/EqualizerProbe.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -260,6 +262,38 @@ TEST_F(EffectCommands, EqualizerPassesTheBandsOverAHundredAndTheFixedFrequencies
   Ref->AudioEditor->GetEffects()->Equalizer({1.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                                             {31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 6000, 9000, 12000, 16000});
   EXPECT_TRUE(AllOf(Doc->AudioEditor) == AllOf(Ref->AudioEditor));
+}
+
+// Every preset and settings entered on the sliders, previewed and applied: each
+// band's frequency at the gain its slider shows, the curve between bands within
+// their gains, whatever the neighbouring bands do. Low-rate files are stereo.
+TEST_F(EffectCommands, EqualizerBandsHaveTheGainTheirSlidersShowInThePreviewAndTheDocument) {
+  SetAudioOutputFactory(&TKeptOutput::Create);
+  StartMain();
+  std::set<int> Written;
+  for (const TEqualizerCase& C : EqualizerCases()) {
+    SCOPED_TRACE(C.Name);
+    const int Channels = C.Rate == 44100 ? 1 : 2;
+    const std::string Path = Folder + "probe" + std::to_string(C.Rate) + ".wav";
+    if (Written.insert(C.Rate).second) WriteProbeWav(Path, C.Rate, Channels);
+    TChildForm* Doc = Open(Path);
+    const std::vector<float> Original = AllOf(Doc->AudioEditor);
+    std::vector<int> Sliders;
+    std::vector<float> Previewed;
+    Run(&TMainForm::ActionEqualizerExecute, "TEqualizerForm", [&](TEffectForm* D) {
+      Sliders = EnterEqualizerCase(static_cast<TEqualizerForm*>(D), C);
+      ClickButton(D->ButtonPreview);
+      EXPECT_TRUE(PumpUntil([&] { return D->ButtonOK->GetEnabled() && TKeptOutput::Kept.size() >= Original.size(); }));
+      Previewed = TKeptOutput::Kept;
+      ClickButton(D->ButtonOK);
+    });
+    Previewed.resize(std::min(Previewed.size(), Original.size()));
+    for (int Channel = 0; Channel < Channels; ++Channel) {
+      ExpectResponseOfSliders(Sliders, C.Rate, Original, Previewed, Channels, Channel, "preview");
+      ExpectResponseOfSliders(Sliders, C.Rate, Original, AllOf(Doc->AudioEditor), Channels, Channel, "document");
+    }
+    Close(Doc);
+  }
 }
 
 // One command, one step: Undo gives back the whole original, Redo the faded and

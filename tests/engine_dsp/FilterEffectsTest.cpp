@@ -72,10 +72,32 @@ TEST(FilterEffects, EqualizerGainsAreTenthsOfDecibels) {
   }
 }
 
-TEST(FilterEffects, EqualizerSkipsBandsAboveNyquist) {
-  // In a 22050 Hz file the 12 k and 16 k bands lie above 11025 Hz.
-  TEqualizer eq({22050, 1}, Gains({{10, 1.8f}, {11, 1.8f}}), BandFrequencies);
-  EXPECT_NEAR(GainDb(eq, 1000), 0.0, 0.1);
-  EXPECT_TRUE(AllFinite(Apply(eq, Noise(22050, 1.0))));
+// Bands at or above the Nyquist frequency are left out; those below keep the
+// gain of their sliders, and above the highest of them the response returns
+// towards 0 dB, as it does above 16 kHz at 44100 Hz. Sliders that only move
+// bands beyond Nyquist change nothing.
+TEST(FilterEffects, EqualizerLeavesOutBandsAtOrAboveNyquistAndKeepsTheOthersAtTheirGains) {
+  struct Case { int rate; std::vector<float> gains; double above; };
+  const Case cases[] = {
+      {22050, {-1.8f, 0.9f, -1.8f, 0.9f, -1.8f, 0.9f, -1.8f, 0.9f, -1.8f, 0.9f, -1.8f, 0.9f}, 10500},
+      {8000, std::vector<float>(12, 1.8f), 3500},
+      {8000, std::vector<float>(12, -1.8f), 3900},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rate);
+    TEqualizer eq({c.rate, 2}, c.gains, BandFrequencies);
+    double top = 0;
+    for (std::size_t band = 0; BandFrequencies[band] < c.rate / 2; ++band) {
+      EXPECT_NEAR(GainDb(eq, BandFrequencies[band]), 10 * c.gains[band], 1.0) << BandFrequencies[band];
+      top = 10 * c.gains[band];
+    }
+    const double above = GainDb(eq, c.above);
+    EXPECT_GE(above, std::min(0.0, top) - 0.5);
+    EXPECT_LE(above, std::max(0.0, top) + 0.5);
+    EXPECT_TRUE(AllFinite(Apply(eq, Noise(c.rate, 1.0, 2))));
+  }
+  TEqualizer beyond({22050, 1}, Gains({{10, 1.8f}, {11, 1.8f}}), BandFrequencies);
+  auto sine = Sine(1000, 0.5, 2205, 22050);
+  EXPECT_EQ(Apply(beyond, sine), sine);
   EXPECT_THROW(TEqualizer({44100, 1}, Gains({}), {1000}), EDspError);
 }
