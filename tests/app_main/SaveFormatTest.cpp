@@ -89,6 +89,19 @@ protected:
     PressKeys({VK_CONTROL}, 'S');
   }
 
+  // Ctrl+S with Enter on the format dialog, each message box answered by the
+  // next of Keys; the boxes' texts.
+  std::vector<std::string> SaveAnswering(const std::vector<WPARAM>& Keys) {
+    TSystemDialogAnswers::Clear();
+    for (WPARAM Key : Keys) TSystemDialogAnswers::AnswerBoxByKeys([Key](HWND) { Tap(Key); });
+    Main->FormatAnswers = {true};
+    CtrlS();
+    EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
+    Pump();
+    EXPECT_TRUE(Main->FormatAnswers.empty());
+    return TSystemDialogAnswers::Texts();
+  }
+
   struct TProbed {
     std::string Codec;
     int Rate = 0, Channels = 0;
@@ -873,16 +886,6 @@ TEST_F(SaveFormat, CtrlSKeepsCuePointsAndAsksBeforeDroppingOnesAnEditMovedWithNo
   WriteMarkedWav(Path);
   const std::string Before = FileBytes(Path);
   TAudioEditor2* E = Open(Path)->AudioEditor;
-  auto SaveAnswering = [&](std::vector<WPARAM> Keys) {
-    TSystemDialogAnswers::Clear();
-    for (WPARAM Key : Keys) TSystemDialogAnswers::AnswerBoxByKeys([Key](HWND) { Tap(Key); });
-    Main->FormatAnswers = {true};
-    CtrlS();
-    EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
-    Pump();
-    EXPECT_TRUE(Main->FormatAnswers.empty());
-    return TSystemDialogAnswers::Texts();
-  };
 
   EXPECT_EQ(std::vector<std::string>{}, SaveAnswering({}));
   EXPECT_EQ(Before, FileBytes(Path));
@@ -1075,37 +1078,22 @@ TEST_F(SaveFormat, CtrlSAfterAmplifyAndEditTagsDropsThePeakLevelsAndWritesTheTag
   ASSERT_EQ("The Band", E->GetArtist());
 
   // Effects > Amplify, 200 typed; File > Edit ID3 Tags, the title typed over.
-  TModalAnswers::Add("TAmplifyForm", [](TCustomForm*) {
-    PressKeys({VK_CONTROL}, 'A');
-    TypeText("200");
-    PressKeys({}, VK_RETURN);
-  });
-  TdxBarItem* Amplify = MenuItemOf(Main, "dxBarSubItemEffects", Main->ActionAmplify);
-  ASSERT_TRUE(Amplify);
-  PostItemClick(Amplify);
-  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
-  Pump();
-  TModalAnswers::Add("TEditID3Form", [](TCustomForm*) {
-    PressKeys({VK_CONTROL}, 'A');
-    TypeText("New title");
-    PressKeys({}, VK_RETURN);
-  });
-  TdxBarItem* EditTags = MenuItemOf(Main, "dxBarSubItemFile", Main->ActionEditID3);
-  ASSERT_TRUE(EditTags);
-  PostItemClick(EditTags);
-  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
-  Pump();
+  auto TypeInto = [&](const char* Menu, TBasicAction* Action, const char* Dialog, const std::string& Text) {
+    TModalAnswers::Add(Dialog, [Text](TCustomForm*) {
+      PressKeys({VK_CONTROL}, 'A');
+      TypeText(Text);
+      PressKeys({}, VK_RETURN);
+    });
+    TdxBarItem* Item = MenuItemOf(Main, Menu, Action);
+    ASSERT_TRUE(Item) << Dialog;
+    PostItemClick(Item);
+    ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000)) << Dialog;
+    Pump();
+  };
+  TypeInto("dxBarSubItemEffects", Main->ActionAmplify, "TAmplifyForm", "200");
+  TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
   ASSERT_EQ("New title", E->GetTitle());
 
-  auto SaveAnswering = [&](std::vector<WPARAM> Keys) {
-    TSystemDialogAnswers::Clear();
-    for (WPARAM Key : Keys) TSystemDialogAnswers::AnswerBoxByKeys([Key](HWND) { Tap(Key); });
-    Main->FormatAnswers = {true};
-    CtrlS();
-    EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
-    Pump();
-    return TSystemDialogAnswers::Texts();
-  };
   const std::vector<std::string> Asked = {"\"" + Path +
       "\" holds marks and values that do not fit the audio being saved any more. Saving over it drops the peak "
       "levels (PEAK chunk).\r\n\r\nDo you want to save it?"};
