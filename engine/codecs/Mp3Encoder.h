@@ -1,5 +1,6 @@
 // MP3 files through LAME, with ID3v2 and ID3v1 tags around the frames and the
-// XING/LAME header filled in at the end when asked for.
+// XING/LAME header, which gives decoders the exact length, filled in at the
+// end: always for a constant bit rate, for a variable one when asked for.
 #pragma once
 #include <cstdint>
 #include <memory>
