@@ -350,12 +350,12 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   TOutputChoice Choice;
   if (!RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
   ApplyOutputFormatTo(E, Format, Choice);
-  // Only now is the rate known. Another file takes what stays true without a
+  // Only now is the format known. Another file takes what stays true without a
   // word: the document's own file still holds the rest.
   if (OwnFile)
     if (const std::string Dropped = E->GetChunksDroppedBySave(SelectionOnly, static_cast<int>(Format));
         !Dropped.empty() &&
-        AskUser("\"" + Name + "\" marks places in its audio that the edits or a new sample rate have moved. "
+        AskUser("\"" + Name + "\" holds marks and values that do not fit the audio being saved any more. "
                 "Saving over it drops " + Dropped + ".\r\n\r\nDo you want to save it?",
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;

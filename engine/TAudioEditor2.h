@@ -95,7 +95,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // file holds: its sample size (a WAV file's) and its channels.
   // A WAV file saved from a WAV document carries the chunks of the document's
   // file that the writer does not make, as far as they stay true: cue points,
-  // labels and loops while the audio before them keeps its length and rate.
+  // labels and loops while the audio before them keeps its length and rate
+  // (those inside a selection saved, moved with it), values computed from the
+  // samples while the samples are the file's, an ID3 tag with the tags as
+  // they are now.
   void SaveAudioFile(const std::string& path, bool selectionOnly, int format);
   // What that save would leave out of those chunks, for the user; empty when nothing.
   std::string GetChunksDroppedBySave(bool selectionOnly, int format) const;
@@ -332,10 +335,13 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TSampleSize SampleSize;
   int MixedChannels = 0;
   TAudioTags Tags;
-  // The chunks of the document's WAV file beyond its audio and tags, and the
-  // frame before which the document's positions are still those of the file.
+  // The chunks of the document's WAV file beyond its audio and tags, the
+  // frame before which the document's positions are still those of the file,
+  // and the revision and tags the file holds.
   TWavChunks WavChunks;
   int64_t KeptPositions = kAllPositionsKept;
+  uint64_t FileRevision = 0;
+  TAudioTags FileTags;
   std::string OpenWarning;
   TAudioMarkers MarkerList;
   int CurrentMarker = -1;

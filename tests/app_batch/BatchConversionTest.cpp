@@ -18,10 +18,13 @@
 #include "app/GlobalVars.h"
 #include "app/dialogs/FilterEffectForms.h"
 #include "engine/AudioEffects.h"
+#include "engine/AudioLameEnc.h"
+#include "engine/TAudioFile2.h"
 #include "engine/WavFile.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
+#include "framework/OwnedObject.h"
 #include "framework/ListView.h"
 #include "framework/PageControl.h"
 #include "framework/StringUtils.h"
@@ -29,7 +32,10 @@
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/EqualizerProbe.h"
+#include "tests/support/LinuxTool.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -546,6 +552,64 @@ TEST_F(BatchFixture, AConvertedRateAndChannelsHoldInEveryOutputFormat) {
     Free(Form);
     Form = nullptr;
   }
+}
+
+// The same format kept for MP3 inputs of 22,050 Hz mono, one of a variable
+// rate and one constant, converted to 32,000 Hz stereo in the command list: the
+// variable one's average gives frames of a bit rate too small to hold the
+// header that counts them, which every output carries all the same; ffmpeg on
+// the Linux side decodes exactly the samples due, as Sonvelt does.
+TEST_F(BatchFixture, SameFormatMp3sConvertedToAnotherRateCarryTheHeaderThatGivesTheirExactLength) {
+  const int64_t Frames = 3 * 22050, Due = 3 * 32000;
+  {
+    TOwned<TAudioFile2LameEnc> Variable(TAudioFile2LameEnc::Create(nullptr));
+    Variable->SetChannels(1);
+    Variable->SetVbrMethod(4);
+    Variable->SetAbrBitRate(32);
+    Variable->SetVbrMinBitRate(32);
+    Variable->SetVbrMaxBitRate(40);
+    TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
+    Writer->SetMp3Encoder(Variable.get());
+    Writer->SetPcmFormat(22050, 1);
+    Writer->CreateForWriting(Folder + "variable.mp3", 0);
+    TSampleArray Block;
+    for (int64_t F = 0; F < Frames; ++F) Block.push_back(Music(F, 0, 22050));
+    Writer->WriteBlock(Block);
+    Writer->CloseFile();
+  }
+  MakeCoded(Folder + "constant.mp3", TCoded::Mp3, 22050, 1, Frames, 64, {});
+  ASSERT_EQ(Frames, ReadAudio(Folder + "variable.mp3").Frames);
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.BatchFileFormatUseTheSame = true;
+  NewForm();
+  Form->AddBatchFile(Folder + "variable.mp3");
+  Form->AddBatchFile(Folder + "constant.mp3");
+  AddCommand<TBatchConvertSampleType>(Form, bcConvertSampleType, {4, 0});  // 32,000 Hz stereo
+  EXPECT_EQ(mrOk, Finish(Form));
+
+  const bool Outside = HasLinuxProgram(Folder, "ffmpeg");
+  for (const char* Name : {"variable(1).mp3", "constant(1).mp3"}) {
+    SCOPED_TRACE(Name);
+    const std::string Path = Folder + Name;
+    const std::string Bytes = FileBytes(Path);
+    const TMp3Frames F = ScanMp3(std::vector<unsigned char>(Bytes.begin(), Bytes.end()));
+    EXPECT_EQ(32000, F.Rate);
+    EXPECT_TRUE(F.Info);
+    ASSERT_EQ(1u, F.BitRates.size());
+    if (std::string(Name) == "variable(1).mp3") {
+      // What LAME has no room for the header in.
+      EXPECT_LE(*F.BitRates.begin(), 40);
+    }
+    const TAudioContents Out = ReadAudio(Path);
+    EXPECT_EQ(2, Out.Channels);
+    EXPECT_EQ(Due, Out.Frames);
+    if (!Outside) continue;
+    const TLinuxRun Run =
+        RunLinuxScript(Folder, "ffmpeg -nostdin -v error -i '" + UnixPathOf(Path) + "' -f s16le - | wc -c");
+    ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+    EXPECT_EQ(std::to_string(Due * 2 * 2) + "\n", Run.Output);
+  }
+  if (!Outside) GTEST_SKIP() << "ffmpeg is missing on the Linux side";
 }
 
 // With the same format kept, a WAV input of a coding the writer lacks (mu-law,
