@@ -10,7 +10,10 @@ namespace dsp {
 
 namespace {
 
-// Up to this the stretch has too few segments to make a span cleanly.
+// Below six joins of its 68 ms hops and a 12 ms overlap the time stretch
+// shrinks its segments, and where audio follows, what landing on it costs a
+// tone's phase spreads over the whole selection (pitch off by up to 3 % at
+// 0.1 s, 1.6 % at 0.25 s); spans up to there are made here.
 constexpr double SpanLongestSeconds = 0.420;
 // Grains follow each other at most this far apart (a quarter of what lies
 // before the bend at most, so that even short spans have joins to keep their
@@ -24,7 +27,7 @@ constexpr double SearchSeconds = 0.0075;
 // the span. Its rate stays between these parts of the slower and the faster
 // of the old and the new rate.
 constexpr double BendSeconds[] = {0.004, 0.006, 0.008, 0.010, 0.012};
-constexpr double BendSlowest = 0.7, BendFastest = 1.3;
+constexpr double BendSlowest = 0.5, BendFastest = 1.0;
 // A join this alike is a steady tone's: the shortest bend that gives one wins;
 // otherwise a longer one only where it joins clearly better.
 constexpr double SpanSteadyTone = 0.99, SpanClearlyBetter = 0.05;

@@ -1,6 +1,6 @@
 #pragma once
-// Pitch without tempo on a span too short for the time stretch's segments
-// (up to 100 ms). The span and the audio either side are first read at the
+// Pitch without tempo on a span too short for the time stretch to lay its own
+// segments (up to 0.42 s). The span and the audio either side are first read at the
 // new rate by the resampler (factor 100 / percent input frames a frame, so
 // every frequency moves by 1 / factor); the output is then made of short
 // grains of that, each placed at the span's own pace: a grain holds what the
