@@ -1,28 +1,34 @@
 #pragma once
-// Pitch without tempo on a span too short for the time stretch's segments
-// (up to 100 ms), read straight off the input: output frame k is the
-// input read between frames at about k * factor (factor 100 / percent, so
-// the pitch moves by 1 / factor). Where that reading would drift from where
-// it has to be, it jumps by a lag at which the audio repeats (a whole number
-// of a tone's periods, found by the splice search), cross-fading the two
-// readings, so that a steady tone stays steady through the jump.
+// Pitch without tempo on a span too short for the time stretch to lay its own
+// segments (up to 0.42 s). The span and the audio either side are first read at the
+// new rate by the resampler (factor 100 / percent input frames a frame, so
+// every frequency moves by 1 / factor); the output is then made of short
+// grains of that, each placed at the span's own pace: a grain holds what the
+// input held about where it lies in time. Grains follow each other by a
+// cross-fade, each starting where it best continues the one before (the
+// splice search, shared by all channels so that they keep their image), so
+// that a steady tone goes on without a dip and noise keeps its level.
 //
 // The first frame out is the input's first. Where audio follows (anchored),
-// the last is the input's last: the span then has to take as much time in
-// the input as the original did, and what the jumps cannot make up is spread
-// evenly over the whole span as a slightly different rate, never faster than
-// both the original and the new pitch, so that no step of the output is
-// steeper than the sound's own at the higher of the two. A span shorter than
-// a period of its sound comes out as it was: it cannot carry a pitch of its
-// own and still meet the audio either side.
+// the last few milliseconds bend the reading back onto the input's last frame
+// and its pace: the rate eases from the new one to the original, and the
+// last grain is chosen among the starts that such a bend can reach within
+// its limits, so that a tone's last join stays clean. The span then meets
+// the audio after it without a step, and away from its ends the pitch is
+// exactly the one asked. Only a span too short for a single join within those
+// limits (shorter than about a period of its sound) comes out as it was.
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace dsp {
 
+class TResampler;
+
 class TPitchSpan {
 public:
   TPitchSpan(int channels, int sampleRate, double factor);
+  ~TPitchSpan();
   // Frames of the audio either side that a span reads at most.
   std::size_t GetContextFrames() const;
   // Spans up to this many frames are made here.
@@ -32,35 +38,48 @@ public:
   void Make(const float *input, std::size_t before, std::size_t frames, std::size_t after, std::vector<float> &output);
 
 private:
-  struct TJump {
-    double From = 0, Length = 0; // output frames of its cross-fade
-    double Lag = 0;              // input frames jumped (+ forward)
+  // A grain: output frames from Out on read the resampled audio from Read on.
+  struct TGrain {
+    std::ptrdiff_t Out = 0, Read = 0;
   };
-  // Input position read for output frame k before jumps of index >= upTo.
-  double Position(double k, std::size_t upTo) const;
-  // Places the jumps and finds their lags; the rate is fixed beforehand.
-  void PlaceJumps(double total, std::size_t frames);
-  // Forward: lags from 0 on (slower reading); BackNoFurther: back, no
-  // further than the aim (never faster than the new rate); BackAtLeast: back,
-  // at least as far as the aim (the free end).
-  enum class TLagRule { Forward, BackNoFurther, BackAtLeast };
-  void FindLags(double target, TLagRule rule, std::size_t frames);
-  // Frame of the padded input at position (between frames).
-  void ReadAt(double position, float *frame) const;
+  // Grains up to where the bend begins (Bend, the span's length when free),
+  // and the bend's reach: the input position the last frame reads is the
+  // last grain's own plus Shift.
+  struct TPlan {
+    std::vector<TGrain> Grains;
+    std::ptrdiff_t Bend = 0, Hop = 0, Overlap = 0;
+    double Shift = 0, Similarity = 0;
+    bool Made = false;
+  };
+  // Lays grains for a bend of bend frames (0: a free end).
+  TPlan Plan(std::size_t frames, std::size_t bend, bool anchored);
+  // Where grain out, continuing previous, best starts among the reads from
+  // low to high; prefer where the span's pace puts it.
+  std::ptrdiff_t Splice(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
+                        std::ptrdiff_t high, std::ptrdiff_t prefer, double &similarity);
+  // The bend's extra reach (input frames, over its length) that keeps its rate
+  // within limits, lowest and highest.
+  void BendLimits(double &low, double &high) const;
+  // The input position frame t (0..1) of a bend reads, beyond the plain
+  // reading at the new rate.
+  double BendOffset(double t, double length, double shift) const;
+  // Frame of the padded input at position (between frames), band-limited to
+  // cutoff of the Nyquist frequency.
+  void ReadAt(double position, double cutoff, float *frame) const;
+  const float *Resampled(std::ptrdiff_t index) const { return FResampled.data() + index * FChannels; }
 
   int FChannels, FSampleRate;
   double FFactor;
-  std::size_t FLongest, FOverlap, FSearch;
-  int FHalfTaps;
-  double FCutoff = 1;
-  // The padded input: real audio from FLow to FHigh (span positions), mirror
-  // beyond, FOrigin the index of the span's first frame.
+  std::size_t FLongest, FSearch;
+  std::unique_ptr<TResampler> FResampler;
+  // The padded input: real audio where given, mirrored beyond; FOrigin the
+  // index of the span's first frame.
   std::vector<float> FAudio;
   std::ptrdiff_t FOrigin = 0;
-  double FLow = 0, FHigh = 0;
-  double FRate = 1;
-  std::vector<TJump> FJumps;
-  std::vector<float> FKernel;
+  // The span read at the new rate: frame i holds input position i * FStep.
+  std::vector<float> FResampled;
+  double FStep = 1;
+  std::ptrdiff_t FLastRead = 0; // the last frame at or before the span's last
 };
 
 } // namespace dsp
