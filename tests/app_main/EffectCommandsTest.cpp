@@ -9,8 +9,8 @@
 #include <complex>
 #include <functional>
 #include <memory>
-#include <set>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "app/FormProgress.h"
