@@ -31,20 +31,6 @@ RECT LinkScreenRect(TdxBarControl* W, TdxBarItemLink* L) {
   return R;
 }
 
-// The screen as it stands once the painting waiting in the queue is done.
-std::vector<COLORREF> Painted(const RECT& R) {
-  Pump();
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, 60, QS_ALLINPUT);
-  Pump();
-  return ScreenPixels(R);
-}
-
-int Differing(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B) {
-  int N = 0;
-  for (size_t I = 0; I < A.size() && I < B.size(); ++I) N += A[I] != B[I];
-  return N;
-}
-
 void CtrlTab() {
   SendKey(VK_CONTROL, true);
   Tap(VK_TAB);
@@ -104,8 +90,8 @@ TEST_F(ToolbarKeysFixture, TheArrowsLightEachToolbarButtonTheyStopOnGreyedOnesTo
       TdxBarItemLink* Want = Links->GetShownLink(I);
       ASSERT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == Want; }, 3000))
           << "Right " << Step << " times: " << CaptionOf(W->GetSelectedLink()) << " instead of " << CaptionOf(Want);
-      if (Step < N) Lit[I] = Painted(LinkScreenRect(W, Want));
-      if (Step > 0) Unlit[Step - 1] = Painted(LinkScreenRect(W, Links->GetShownLink(Step - 1)));
+      if (Step < N) Lit[I] = PaintedPixels(LinkScreenRect(W, Want));
+      if (Step > 0) Unlit[Step - 1] = PaintedPixels(LinkScreenRect(W, Links->GetShownLink(Step - 1)));
       if (Step == 5) SaveScreenshot(std::string("toolbar-keys-") + Caption + "-sixth-button");
       TapKeyboardKey(VK_RIGHT);
     }
@@ -113,7 +99,7 @@ TEST_F(ToolbarKeysFixture, TheArrowsLightEachToolbarButtonTheyStopOnGreyedOnesTo
       TdxBarItemLink* L = Links->GetShownLink(I);
       const bool Enabled = L->GetControl()->IsEnabled();
       Greyed += !Enabled;
-      EXPECT_GT(Differing(Lit[I], Unlit[I]), 40) << CaptionOf(L) << (Enabled ? "" : " (greyed)") << " is not lit";
+      EXPECT_GT(DifferingPixels(Lit[I], Unlit[I]), 40) << CaptionOf(L) << (Enabled ? "" : " (greyed)") << " is not lit";
     }
     Tap(VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return !W->IsActive(); }, 3000));
@@ -134,30 +120,30 @@ TEST_F(ToolbarKeysFixture, AButtonRunByEnterIsUnlitBehindTheDialogItOpens) {
   ASSERT_GE(Options, 0) << "the Options button fits the bar";
   TdxBarItemLink* Link = Links->GetShownLink(Options);
   const RECT OnScreen = LinkScreenRect(W, Link);
-  const std::vector<COLORREF> Resting = Painted(OnScreen);
+  const std::vector<COLORREF> Resting = PaintedPixels(OnScreen);
 
   SelectToolbarByKeys(Main, W, 1);
   for (int I = 0; I < Options; ++I) TapKeyboardKey(VK_RIGHT);
   ASSERT_TRUE(PumpUntil([&] { return W->GetSelectedLink() == Link; }, 3000));
-  ASSERT_GT(Differing(Resting, Painted(OnScreen)), 40) << "the selected button is lit";
+  ASSERT_GT(DifferingPixels(Resting, PaintedPixels(OnScreen)), 40) << "the selected button is lit";
   bool Shown = false;
   TModalAnswers::Add("TOptionsForm", [&](TCustomForm* F) {
     Shown = true;
     // Clear of the toolbar, so that the screen shows the button.
     SetWindowPos(F->GetHandle(), nullptr, 0, ScreenSize().y - F->GetHeight(), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const std::vector<COLORREF> Behind = Painted(OnScreen);
+    const std::vector<COLORREF> Behind = PaintedPixels(OnScreen);
     SaveScreenshot("toolbar-keys-options-dialog");
     EXPECT_FALSE(W->IsActive());
     EXPECT_EQ(nullptr, W->GetSelectedLink());
     EXPECT_FALSE(Link->GetControl()->IsDrawnSelected());
-    EXPECT_EQ(0, Differing(Resting, Behind)) << "the button stays lit behind its dialog";
+    EXPECT_EQ(0, DifferingPixels(Resting, Behind)) << "the button stays lit behind its dialog";
     F->SetModalResult(mrCancel);
   });
   TapKeyboardKey(VK_RETURN);
   EXPECT_TRUE(PumpUntil([&] { return Shown && TModalAnswers::AllAnswered(); }, 5000));
   TModalAnswers::Clear();
-  EXPECT_EQ(0, Differing(Resting, Painted(OnScreen))) << "lit once the dialog is gone";
+  EXPECT_EQ(0, DifferingPixels(Resting, PaintedPixels(OnScreen))) << "lit once the dialog is gone";
   // The keys are the document's again: Ctrl+A selects the whole of it.
   SendKey(VK_CONTROL, true);
   Tap('A');

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/Bitmap.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/Bars.h"
-#include "tests/suite_bars/BarRealInput.h"
-#include "tests/suite_bars/BarTestSupport.h"
+#include "tests/suite_bars/BarSizingFixture.h"
 
 namespace {
 
@@ -24,39 +22,15 @@ const char* KindName(TKind K) {
   return K == TKind::Plain ? "plain" : K == TKind::Personalised ? "personalised" : "quick customizing";
 }
 
-struct ToolbarSizingFixture : BarFormFixture {
-  TdxBarManager* M = nullptr;
-  TdxBar* Bar = nullptr;
-  void AddControls() override {
-    M = NewManager();
-    M->SetHideFloatingBarsWhenInactive(false);
-  }
-  void TearDown() override {
-    Free(M);
-    BarFormFixture::TearDown();
-  }
-  // Six buttons of 16-pixel glyphs, the second group starting at the fourth; a
-  // personalised bar shows its most recently used buttons, the last added first.
+struct AskedSizeFixture : ToolbarSizingFixture {
+  // Six buttons, the second group starting at the fourth; a personalised bar shows
+  // its most recently used buttons, the last added first.
   void MakeBar(TdxBarDockingStyle Style, TKind Kind) {
-    Bar = M->GetBars()->Add();
-    Bar->SetCaption("Tools");
-    Bar->SetAllowQuickCustomizing(Kind == TKind::QuickCustomizing);
-    Bar->GetItemLinks()->SetRecentModeAllowed(Kind == TKind::Personalised);
-    TOwned<TBitmap> Glyph(TBitmap::Create());
-    Glyph->SetSize(16, 16);
-    for (int I = 0; I < 6; ++I) {
-      TdxBarButton* B = TdxBarButton::Create(Form);
-      B->SetGlyph(Glyph.get());
-      B->SetCaption("B" + std::to_string(I));
-      Bar->GetItemLinks()->AddItem(B)->SetBeginGroup(I == 3);
-    }
-    Bar->SetDockingStyle(Style);
-    Bar->SetFloatLeft(200);
-    Bar->SetFloatTop(200);
-    Bar->SetVisible(true);
-    Pump();
+    ToolbarSizingFixture::MakeBar(6, 3, Style, [&](TdxBar* B) {
+      B->SetAllowQuickCustomizing(Kind == TKind::QuickCustomizing);
+      B->GetItemLinks()->SetRecentModeAllowed(Kind == TKind::Personalised);
+    });
   }
-  TdxBarControl* Window() { return static_cast<TdxBarControl*>(Bar->GetBarControl()); }
   // The links' lengths along the bar as it lays them out with room for all.
   std::vector<int> Lengths(bool Vertical) {
     std::vector<int> L;
@@ -81,7 +55,7 @@ struct ToolbarSizingFixture : BarFormFixture {
 // the bar is customized quickly, whatever the length asked: a bar asked at 2000
 // pixels answers its own length. A personalised bar keeps its most recently used
 // buttons there, the others are cut from the end. Across, the buttons' thickness.
-TEST_F(ToolbarSizingFixture, ADockedRowAnswersTheLengthOfTheButtonsThatFitAndItsMark) {
+TEST_F(AskedSizeFixture, ADockedRowAnswersTheLengthOfTheButtonsThatFitAndItsMark) {
   for (TdxBarDockingStyle Style : {dsTop, dsLeft}) {
     const bool Vertical = Style == dsLeft;
     for (TKind Kind : {TKind::Plain, TKind::Personalised, TKind::QuickCustomizing}) {
@@ -146,7 +120,7 @@ TEST_F(ToolbarSizingFixture, ADockedRowAnswersTheLengthOfTheButtonsThatFitAndIts
 // Floating, the buttons wrap into rows for any style asked: a width gives the rows
 // that width allows, a height the narrowest rows that stay within it; a group
 // moves to the next row whole. A floating bar sized for the top edge is one row.
-TEST_F(ToolbarSizingFixture, AFloatingBarWrapsItsButtonsForTheLengthAsked) {
+TEST_F(AskedSizeFixture, AFloatingBarWrapsItsButtonsForTheLengthAsked) {
   MakeBar(dsNone, TKind::Plain);
   TdxBarControl* W = Window();
   ASSERT_TRUE(W && W->IsFloating());
