@@ -568,8 +568,13 @@ public:
   virtual int ContentWidth(TdxBarDockingStyle Style);
   virtual int ContentHeight(TdxBarDockingStyle Style);
   // The client size for a length along a horizontal bar, and along a vertical one.
+  // A single row measures the links that fit there along its own direction; across
+  // it, it answers its least thickness and full length; a single row asked for
+  // floating has no size.
   virtual SIZE CalcSizeForWidth(TdxBarDockingStyle Style, int Extent);
   virtual SIZE CalcWrappedSize(TdxBarDockingStyle Style, int Extent);
+  // The size of a single row given Extent along it (FitRecentLinks chooses its links).
+  SIZE RowSizeFor(TdxBarDockingStyle Style, int Extent);
   // A single-row docked window whose links use recent items, given Extent along its
   // row, shows the most recently used links that fit (the recent-link limit).
   void FitRecentLinks(TdxBarDockingStyle Style, int Extent);

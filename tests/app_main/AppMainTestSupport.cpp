@@ -426,6 +426,19 @@ std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R) {
   return Pixels;
 }
 
+std::vector<COLORREF> PaintedPixels(const RECT& R) {
+  Pump();
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+  Pump();
+  return ScreenPixels(R);
+}
+
+int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B) {
+  int N = 0;
+  for (size_t I = 0; I < A.size() && I < B.size(); ++I) N += A[I] != B[I];
+  return N;
+}
+
 double ShownAsPainted(HWND Wnd, const RECT& ScreenRect, bool* Varied) {
   RedrawWindow(Wnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   // Painted windows reach the display when its driver flushes them, while the thread waits.

@@ -120,6 +120,10 @@ bool BarMenuShowing(TMainForm* Main, const char* SubItemName);
 // The pixels of Source's rectangle R, row by row from the top, as 0x00BBGGRR (one
 // copy: pixel by pixel is slow on the screen).
 std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R);
+// The screen's pixels of R as they stand once the painting waiting in the queue is done.
+std::vector<COLORREF> PaintedPixels(const RECT& R);
+// How many pixels two copies of the same rectangle differ in.
+int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B);
 // The share (0 to 1) of the pixels of ScreenRect that the screen shows as Wnd
 // painted them there: 1 when no other window covers that part of Wnd. Varied is
 // set when Wnd painted more than one colour there (a check that can tell).
