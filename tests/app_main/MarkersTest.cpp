@@ -29,6 +29,8 @@
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/KeyboardUser.h"
+#include "tests/framework_controls/RealKeys.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -36,6 +38,7 @@ namespace {
 class Markers : public MainFixture {
 protected:
   void TearDown() override {
+    TKeyboardUser::Stop();
     TModalAnswers::Clear();
     TSystemDialogAnswers::Clear();
     MainFixture::TearDown();
@@ -153,15 +156,50 @@ TEST_F(Markers, NewMarkersAreProposedByFileAndTimeAndListed) {
   EXPECT_EQ(420, RegionFormInstance->GetWidth());
   EXPECT_EQ(3, RegionFormInstance->GetList()->GetColumnCount());
 
-  // Cancelled: nothing is added, but the list still shows.
-  RegionFormInstance->Close();
-  EXPECT_FALSE(RegionFormInstance->GetVisible());
-  AnswerName("Enter Region Name", "take.wav@0:00:01.000-0:00:02.500", "");
-  Main->ActionAddRegionExecute(nullptr);
-  EXPECT_EQ(2, E->GetMarkers()->GetCount());
-  EXPECT_EQ(1, EntryCount(RegionFormInstance));
-  EXPECT_TRUE(RegionFormInstance->GetVisible());
   EXPECT_TRUE(TModalAnswers::AllAnswered());
+}
+
+// Ctrl+R or Ctrl+B, then Cancel in the name dialog (Escape, or a click on Cancel):
+// no marker, no entry, and the closed list stays closed.
+TEST_F(Markers, CancellingTheNameAddsNothingAndOpensNoList) {
+  StartMain();
+  TChildForm* Take = OpenNamed("take.wav", 40000);
+  TAudioEditor2* E = Take->AudioEditor;
+  E->SetSelectionActive(true);
+  E->SetSelStart(8000);
+  E->SetSelEnd(20000);
+  struct TRow {
+    const char* Name;
+    WORD Key;
+    TMarkerListForm* List;
+    bool ClickCancel;
+  } Rows[] = {{"Ctrl+R, Escape", 'R', RegionFormInstance, false},
+              {"Ctrl+R, Cancel clicked", 'R', RegionFormInstance, true},
+              {"Ctrl+B, Escape", 'B', BookmarkFormInstance, false}};
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    ASSERT_FALSE(Row.List->GetVisible());
+    TKeyboardUser::Start();
+    // A click needs no key after it.
+    TKeyboardUser::KeyFor = [&](const TKeyboardUser::TStep&) -> WORD {
+      return Row.ClickCancel ? VK_SHIFT : VK_ESCAPE;
+    };
+    TKeyboardUser::Before = [&](const TKeyboardUser::TStep& S, HWND W) {
+      if (!Row.ClickCancel || S.Kind != "TAddRegionOrBookmarkForm") return;
+      RECT R;
+      GetWindowRect(static_cast<TAddRegionOrBookmarkForm*>(TWinControl::FindControl(W))->ButtonCancel->GetHandle(), &R);
+      SendClickAt(CentreOf(R));
+    };
+    SetForegroundWindow(Main->GetHandle());
+    PressKeys({VK_CONTROL}, Row.Key);
+    EXPECT_TRUE(PumpUntil([] { return !TKeyboardUser::Steps.empty() && TKeyboardUser::Idle(); }, 5000));
+    Pump();
+    TKeyboardUser::Stop();
+    EXPECT_EQ(std::vector<std::string>{"TAddRegionOrBookmarkForm"}, TKeyboardUser::Kinds());
+    EXPECT_EQ(0, E->GetMarkers()->GetCount());
+    EXPECT_EQ(0, EntryCount(Row.List));
+    EXPECT_FALSE(Row.List->GetVisible());
+  }
 }
 
 TEST_F(Markers, TheLastMarkerBecomesCurrentThroughAnIndexPastTheEnd) {
@@ -560,6 +598,42 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   }
   EXPECT_FALSE(FileExists(Out + "not chosen.wav"));
   EXPECT_TRUE(RegionFormInstance->GetList()->GetEnabled());
+}
+
+// A region exported under the name of an open document's file asks before it
+// replaces that file; Yes leaves that document changed, No writes nothing there.
+TEST_F(Markers, ExportOverAnOpenDocumentsFileAsksFirst) {
+  StartMain();
+  GlobalVarsRecord->ExportFolder = Folder;
+  GlobalVarsRecord->ExportFormat = 0;
+  TChildForm* Take = OpenNamed("take.wav", 8000);
+  TChildForm* Song = OpenNamed("song.wav", 8000);
+  const std::string TakeBytes = FileBytes(Folder + "take.wav"), SongBytes = FileBytes(Folder + "song.wav");
+  AddRegion(Song, 0, 1000, "song");
+  AddRegion(Song, 1000, 3000, "take");
+  AddRegion(Song, 3000, 3500, "fresh");
+  Select(RegionFormInstance, {0, 1, 2});
+  TModalAnswers::Add("TExportRegionForm", [&](TCustomForm* F) {
+    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
+  });
+  // From the last entry up: fresh, then take (Yes), then song (No).
+  Main->Answers = {IDYES, IDNO};
+  RegionFormInstance->ActionExportExecute(nullptr);
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+  ASSERT_EQ(2u, Main->Questions.size());
+  EXPECT_EQ(0u, Main->Questions[0].find("\"" + Folder + "take.wav\" is the file of a document open in Sonvelt."))
+      << Main->Questions[0];
+  EXPECT_EQ(0u, Main->Questions[1].find("\"" + Folder + "song.wav\" is this document's own file."))
+      << Main->Questions[1];
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(Folder + "fresh.wav", H));
+  EXPECT_EQ(1000u, H.DataBytes);
+  ASSERT_TRUE(ReadWavHeader(Folder + "take.wav", H));
+  EXPECT_EQ(4000u, H.DataBytes);
+  EXPECT_NE(TakeBytes, FileBytes(Folder + "take.wav"));
+  EXPECT_TRUE(Take->IsModified());
+  EXPECT_EQ(SongBytes, FileBytes(Folder + "song.wav"));
+  EXPECT_FALSE(Song->IsModified());
 }
 
 TEST_F(Markers, ExportFormatIndexesChooseTheContainerAndAnyOtherWritesNothing) {
