@@ -447,3 +447,22 @@ TEST_F(OpenDialogNames, EachFileTypedOpensAndANameThatIsNoFileGetsNoWindow) {
     }
   }
 }
+
+// A command that takes one file (Mix File) with two names typed: a box says to
+// choose one, and the document stays as it was.
+TEST_F(OpenDialogNames, ACommandThatTakesOneFileRefusesSeveralNames) {
+  WriteTestWav(Folder + "a.wav", 8000, 1, 800);
+  WriteTestWav(Folder + "b.wav", 8000, 1, 1600);
+  TChildForm* Doc = StartOn(Folder + "a.wav", 0);
+  ASSERT_NE(nullptr, Doc);
+  Main->RealOpenDialog = true;
+  GlobalVarsRecord->LastOpenDir = Folder;
+  const int Before = DocSample(Doc->AudioEditor, 400);
+  TKeyboardUser::TypeInFileDialog = "\"a.wav\" \"b.wav\"";
+  WalkAndSettle([&] { Main->ActionMixFileExecute(nullptr); });
+  ASSERT_EQ((std::vector<std::string>{"file", "box"}), TKeyboardUser::Kinds());
+  EXPECT_EQ("Several files were named: choose one file here.", TKeyboardUser::Steps[1].Text);
+  EXPECT_EQ(800, Doc->AudioEditor->GetLength());
+  EXPECT_EQ(Before, DocSample(Doc->AudioEditor, 400));
+  EXPECT_FALSE(Doc->IsModified());
+}
