@@ -466,3 +466,31 @@ TEST_F(OpenDialogNames, ACommandThatTakesOneFileRefusesSeveralNames) {
   EXPECT_EQ(Before, DocSample(Doc->AudioEditor, 400));
   EXPECT_FALSE(Doc->IsModified());
 }
+
+// A name the open dialog returns for a file that is not there (gone since it was
+// chosen) gets no window, only a box that names it.
+TEST_F(OpenDialogNames, AFileThatIsNotThereGetsNoWindow) {
+  StartMain();
+  Main->OpenNames = {Folder + "gone.wav"};
+  Main->ActionOpenFileExecute(nullptr);
+  EXPECT_EQ(std::vector<std::string>{Folder + "gone.wav was not found."}, Main->Questions);
+  EXPECT_EQ(0, Main->GetMDIChildCount());
+}
+
+// Two names typed into the save dialog: a box says a document is saved under one
+// name, and nothing is written under either.
+TEST_F(OpenDialogNames, TwoNamesTypedInTheSaveDialogWriteNothing) {
+  WriteTestWav(Folder + "a.wav", 8000, 1, 800);
+  WriteTestWav(Folder + "x.wav", 8000, 1, 80);
+  const std::string XBytes = FileBytes(Folder + "x.wav");
+  TChildForm* Doc = StartOn(Folder + "a.wav", 0);
+  ASSERT_NE(nullptr, Doc);
+  TKeyboardUser::TypeInFileDialog = "\"x.wav\" \"y.wav\"";
+  WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
+  // The system returns the list without its replace question, though x.wav exists.
+  ASSERT_EQ((std::vector<std::string>{"file", "box"}), TKeyboardUser::Kinds());
+  EXPECT_EQ("Several file names were typed: a document is saved under one name.", TKeyboardUser::Steps[1].Text);
+  EXPECT_EQ(XBytes, FileBytes(Folder + "x.wav"));
+  EXPECT_FALSE(FileExists(Folder + "y.wav"));
+  EXPECT_EQ(Folder + "a.wav", Doc->FileName);
+}
