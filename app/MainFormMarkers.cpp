@@ -42,15 +42,14 @@ void TMainForm::ActionSetBookmarkExecute(TObject*) {
   if (!E) return;
   const int Start = E->GetSelStart();
   std::string Name;
-  // Cancelled, nothing is added and nothing opens.
-  if (!AskMarkerName(this, "Enter Bookmark Name", ExtractFileName(ActiveFileName()) + "@" + SampleTimeText(E, Start),
-                     Name))
-    return;
-  IAudioEditor2Markers* Markers = E->GetMarkers();
-  Markers->AddMarker(Start, 0, Name, "Bookmark", 0, 0, 0, 0, 0);
-  // An index past the end makes the new, last marker current.
-  Markers->SetCurrentIndex(Markers->GetCount());
-  AddBookmarkListItem(Markers);
+  if (AskMarkerName(this, "Enter Bookmark Name", ExtractFileName(ActiveFileName()) + "@" + SampleTimeText(E, Start),
+                    Name)) {
+    IAudioEditor2Markers* Markers = E->GetMarkers();
+    Markers->AddMarker(Start, 0, Name, "Bookmark", 0, 0, 0, 0, 0);
+    // An index past the end makes the new, last marker current.
+    Markers->SetCurrentIndex(Markers->GetCount());
+    AddBookmarkListItem(Markers);
+  }
   // Shown by itself, the list leaves the keys with the document.
   if (BookmarkFormInstance && !BookmarkFormInstance->GetVisible()) BookmarkFormInstance->ShowAtStoredPlace(false);
 }
@@ -60,14 +59,14 @@ void TMainForm::ActionAddRegionExecute(TObject*) {
   if (!E) return;
   const int Start = E->GetSelStart(), End = E->GetSelEnd();
   std::string Name;
-  if (!AskMarkerName(this, "Enter Region Name",
-                     ExtractFileName(ActiveFileName()) + "@" + SampleTimeText(E, Start) + "-" + SampleTimeText(E, End),
-                     Name))
-    return;
-  IAudioEditor2Markers* Markers = E->GetMarkers();
-  Markers->AddMarker(Start, End - Start, Name, "Region", 0, 0, 0, 0, 0);
-  Markers->SetCurrentIndex(Markers->GetCount());
-  AddRegionListItem(Markers);
+  if (AskMarkerName(this, "Enter Region Name",
+                    ExtractFileName(ActiveFileName()) + "@" + SampleTimeText(E, Start) + "-" + SampleTimeText(E, End),
+                    Name)) {
+    IAudioEditor2Markers* Markers = E->GetMarkers();
+    Markers->AddMarker(Start, End - Start, Name, "Region", 0, 0, 0, 0, 0);
+    Markers->SetCurrentIndex(Markers->GetCount());
+    AddRegionListItem(Markers);
+  }
   if (RegionFormInstance && !RegionFormInstance->GetVisible()) RegionFormInstance->ShowAtStoredPlace(false);
 }
 

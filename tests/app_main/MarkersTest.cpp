@@ -29,8 +29,6 @@
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
-#include "tests/app_main/KeyboardUser.h"
-#include "tests/framework_controls/RealKeys.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -38,7 +36,6 @@ namespace {
 class Markers : public MainFixture {
 protected:
   void TearDown() override {
-    TKeyboardUser::Stop();
     TModalAnswers::Clear();
     TSystemDialogAnswers::Clear();
     MainFixture::TearDown();
@@ -156,50 +153,15 @@ TEST_F(Markers, NewMarkersAreProposedByFileAndTimeAndListed) {
   EXPECT_EQ(420, RegionFormInstance->GetWidth());
   EXPECT_EQ(3, RegionFormInstance->GetList()->GetColumnCount());
 
+  // Cancelled: nothing is added, but the list still shows.
+  RegionFormInstance->Close();
+  EXPECT_FALSE(RegionFormInstance->GetVisible());
+  AnswerName("Enter Region Name", "take.wav@0:00:01.000-0:00:02.500", "");
+  Main->ActionAddRegionExecute(nullptr);
+  EXPECT_EQ(2, E->GetMarkers()->GetCount());
+  EXPECT_EQ(1, EntryCount(RegionFormInstance));
+  EXPECT_TRUE(RegionFormInstance->GetVisible());
   EXPECT_TRUE(TModalAnswers::AllAnswered());
-}
-
-// Ctrl+R or Ctrl+B, then Cancel in the name dialog (Escape, or a click on Cancel):
-// no marker, no entry, and the closed list stays closed.
-TEST_F(Markers, CancellingTheNameAddsNothingAndOpensNoList) {
-  StartMain();
-  TChildForm* Take = OpenNamed("take.wav", 40000);
-  TAudioEditor2* E = Take->AudioEditor;
-  E->SetSelectionActive(true);
-  E->SetSelStart(8000);
-  E->SetSelEnd(20000);
-  struct TRow {
-    const char* Name;
-    WORD Key;
-    TMarkerListForm* List;
-    bool ClickCancel;
-  } Rows[] = {{"Ctrl+R, Escape", 'R', RegionFormInstance, false},
-              {"Ctrl+R, Cancel clicked", 'R', RegionFormInstance, true},
-              {"Ctrl+B, Escape", 'B', BookmarkFormInstance, false}};
-  for (const TRow& Row : Rows) {
-    SCOPED_TRACE(Row.Name);
-    ASSERT_FALSE(Row.List->GetVisible());
-    TKeyboardUser::Start();
-    // A click needs no key after it.
-    TKeyboardUser::KeyFor = [&](const TKeyboardUser::TStep&) -> WORD {
-      return Row.ClickCancel ? VK_SHIFT : VK_ESCAPE;
-    };
-    TKeyboardUser::Before = [&](const TKeyboardUser::TStep& S, HWND W) {
-      if (!Row.ClickCancel || S.Kind != "TAddRegionOrBookmarkForm") return;
-      RECT R;
-      GetWindowRect(static_cast<TAddRegionOrBookmarkForm*>(TWinControl::FindControl(W))->ButtonCancel->GetHandle(), &R);
-      SendClickAt(CentreOf(R));
-    };
-    SetForegroundWindow(Main->GetHandle());
-    PressKeys({VK_CONTROL}, Row.Key);
-    EXPECT_TRUE(PumpUntil([] { return !TKeyboardUser::Steps.empty() && TKeyboardUser::Idle(); }, 5000));
-    Pump();
-    TKeyboardUser::Stop();
-    EXPECT_EQ(std::vector<std::string>{"TAddRegionOrBookmarkForm"}, TKeyboardUser::Kinds());
-    EXPECT_EQ(0, E->GetMarkers()->GetCount());
-    EXPECT_EQ(0, EntryCount(Row.List));
-    EXPECT_FALSE(Row.List->GetVisible());
-  }
 }
 
 TEST_F(Markers, TheLastMarkerBecomesCurrentThroughAnIndexPastTheEnd) {
