@@ -176,6 +176,11 @@ void TChildForm::MarkSaved() {
   AudioEditor->SetTag(DocumentSaved);
 }
 
+void TChildForm::MarkFileReplaced() {
+  HasSavedRevision = false;
+  AudioEditor->SetTag(DocumentModified);
+}
+
 void TChildForm::FollowRevision() {
   // A document never saved (a CD track, a copy) stays unsaved whatever is undone.
   const bool Saved = HasSavedRevision && AudioEditor->GetRevision() == SavedRevision;

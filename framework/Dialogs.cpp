@@ -63,7 +63,8 @@ bool TOpenDialog::Execute() { return DoExecute(false); }
 bool TSaveDialog::Execute() { return DoExecute(true); }
 
 bool TOpenDialog::DoExecute(bool Save) {
-  std::vector<wchar_t> Buffer(FOptions.Contains(ofAllowMultiSelect) ? 65536 : MAX_PATH * 4, L'\0');
+  // Room for a list of names, which can come back whatever the options.
+  std::vector<wchar_t> Buffer(65536, L'\0');
   std::wstring Initial = Utf8ToWide(FFileName);
   if (Initial.size() < Buffer.size()) std::copy(Initial.begin(), Initial.end(), Buffer.begin());
   std::wstring Filter = FileDialogFilter(FFilter), Dir = Utf8ToWide(FInitialDir), Ext = Utf8ToWide(FDefaultExt),
@@ -98,10 +99,12 @@ bool TOpenDialog::DoExecute(bool Save) {
   }
   FFilterIndex = static_cast<int>(OFN.nFilterIndex);
   FFiles->Clear();
-  // Several files come as the folder, then each name, each ending with a NUL.
+  // Several files come as the folder, then each name, each ending with a NUL, the
+  // first name past the folder's NUL. The system answers so also when several
+  // names were typed into a dialog that selects one file.
   std::wstring First(Buffer.data());
   const wchar_t* P = Buffer.data() + First.size() + 1;
-  if (FOptions.Contains(ofAllowMultiSelect) && *P) {
+  if (OFN.nFileOffset > First.size() && *P) {
     std::wstring Folder = First;
     if (!Folder.empty() && Folder.back() != L'\\') Folder += L'\\';
     while (*P) {

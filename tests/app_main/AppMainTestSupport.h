@@ -55,12 +55,12 @@ public:
   bool RealFormatDialogs = false;
 
 protected:
-  bool ExecuteOpenDialog(std::string& FileName) override {
-    if (RealOpenDialog) return TMainForm::ExecuteOpenDialog(FileName);
+  bool ExecuteOpenDialog(std::vector<std::string>& Files) override {
+    if (RealOpenDialog) return TMainForm::ExecuteOpenDialog(Files);
     if (OpenNames.empty()) return false;
-    FileName = OpenNames.front();
+    Files = {OpenNames.front()};
     OpenNames.pop_front();
-    return !FileName.empty();
+    return !Files[0].empty();
   }
   bool ExecuteSaveDialog(std::string& FileName) override {
     if (PumpInDialogs) Pump();
