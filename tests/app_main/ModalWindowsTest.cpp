@@ -9,8 +9,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/BookmarkForm.h"
@@ -45,11 +49,11 @@ POINT CentreOfControl(TWinControl* C) {
   return CentreOf(R);
 }
 
-// A popup menu of this thread on screen.
-bool PopupMenuShows() {
+// A popup menu of Thread's on screen.
+bool PopupMenuShows(DWORD Thread = GetCurrentThreadId()) {
   bool Found = false;
   EnumThreadWindows(
-      GetCurrentThreadId(),
+      Thread,
       [](HWND W, LPARAM Data) -> BOOL {
         wchar_t Class[16] = {};
         GetClassNameW(W, Class, 16);
@@ -59,6 +63,33 @@ bool PopupMenuShows() {
       reinterpret_cast<LPARAM>(&Found));
   return Found;
 }
+
+// Watches, from a thread of its own, for a popup menu of the test's thread: a
+// menu's own loop would hold the steps that run inside it, so the watch notes it
+// and closes it with Esc.
+class TPopupWatch {
+public:
+  TPopupWatch() : FThread(GetCurrentThreadId()), FWatch([this] { Run(); }) {}
+  ~TPopupWatch() {
+    FStop = true;
+    FWatch.join();
+  }
+  bool Seen() const { return FSeen; }
+
+private:
+  void Run() {
+    while (!FStop) {
+      if (PopupMenuShows(FThread)) {
+        FSeen = true;
+        Tap(VK_ESCAPE);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  DWORD FThread;
+  std::atomic<bool> FStop{false}, FSeen{false};
+  std::thread FWatch;
+};
 
 // Runs Step from the message loop every 30 ms, also inside modal loops, until it
 // returns true.
@@ -197,11 +228,12 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
   for (const auto& Road : Roads) {
     SCOPED_TRACE(Road.Name);
     const TLook Before = Look();
-    bool Showed = false, PopupShowed = false, ModalActive = false, ComboDropped = false;
+    bool Showed = false, ModalActive = false, ComboDropped = false;
     std::vector<bool> EnabledUnder;
     double ModalInFront = 0;
     int Waited = 0;
     HWND Modal = nullptr;
+    std::optional<TPopupWatch> Popups(std::in_place);
     TTicker::Start([&] {
       if (!Modal) {
         if (!(Modal = Road.Shown())) return false;
@@ -218,9 +250,7 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
           SendClickAt(Entry);
           Wait(100);
           ClickAt(Entry, true);
-          Wait(150);
-          PopupShowed = PopupShowed || PopupMenuShows();
-          if (PopupMenuShows()) EndMenu();
+          Wait(300);
         }
         SendClickAt(CentreOfControl(FreAnalysisFormInstance->ComboBoxFFTSize));
         Wait(150);
@@ -229,8 +259,7 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
         SendClickAt(View);
         SendClickAt(View);
         ClickAt(View, true);
-        Wait(150);
-        PopupShowed = PopupShowed || PopupMenuShows();
+        Wait(300);
         ModalActive = GetActiveWindow() == Modal;
         RECT R;
         GetClientRect(Modal, &R);
@@ -241,7 +270,6 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
       }
       // A modal window that Esc did not reach is closed for the next road.
       if (IsWindow(Modal) && IsWindowVisible(Modal) && ++Waited == 100) {
-        if (PopupMenuShows()) EndMenu();
         if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(Modal))) F->SetModalResult(mrCancel);
         else PostMessageW(Modal, WM_COMMAND, IDCANCEL, 0);
       }
@@ -249,6 +277,8 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
     });
     Road.Begin();
     TTicker::Stop();
+    const bool PopupShowed = Popups->Seen();
+    Popups.reset();
     Main->RealOpenDialog = Main->RealSaveDialog = Main->RealQuestions = false;
     Main->SetModified(false);
     Pump();
