@@ -45,14 +45,6 @@ void ExpectFocusRound(TCustomForm* F, WORD Key, const std::vector<TWinControl*>&
   }
 }
 
-void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps) {
-  SetForegroundWindow(F->GetHandle());
-  Wait(60);
-  Steps(F);
-  Wait(60);
-  if (F->GetModalResult() == mrNone) F->SetModalResult(mrCancel);
-}
-
 }  // namespace
 
 // The batch converter's third step: Alt+C goes to "Convert to file format", then

@@ -28,27 +28,6 @@ HWND AnySystemDialog() {
   return ShownSystemDialog([](HWND) { return true; });
 }
 
-// Runs Step from the message loop every 30 ms until it returns true, also while
-// a modal window runs its own loop.
-struct TTicker {
-  static inline std::function<bool()> Step;
-  static inline UINT_PTR Timer = 0;
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!Step) return;
-    std::function<bool()> Now = Step;
-    if (Now()) Stop();
-  }
-  static void Start(std::function<bool()> S) {
-    Step = std::move(S);
-    Timer = SetTimer(nullptr, 0, 30, &Tick);
-  }
-  static void Stop() {
-    Step = nullptr;
-    if (Timer) KillTimer(nullptr, Timer);
-    Timer = 0;
-  }
-};
-
 struct ModalWindows : ::testing::Test {
   TTestApplication App;
   TForm* Main = nullptr;
