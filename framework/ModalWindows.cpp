@@ -11,8 +11,6 @@ std::vector<TModalBeginHandler>& Handlers() {
   return List;
 }
 
-int OpenScopes = 0;
-
 void NotifyModalBegins() {
   // A copy: a handler may remove itself (or others) while it runs.
   const std::vector<TModalBeginHandler> Now = Handlers();
@@ -61,7 +59,6 @@ TModalWindowScope::TModalWindowScope(const std::function<HWND()>& Keep) {
   FKept = Keep ? Keep() : nullptr;
   TDisabling Disabling{FKept, &FDisabled};
   EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&Disabling));
-  ++OpenScopes;
 }
 
 void TModalWindowScope::EnableWindowsAgain() {
@@ -71,7 +68,6 @@ void TModalWindowScope::EnableWindowsAgain() {
 }
 
 TModalWindowScope::~TModalWindowScope() {
-  --OpenScopes;
   EnableWindowsAgain();
   // The modal window's end hands the activation to its owner; the window that had
   // it before (a tool window beside the owner) takes it back.
@@ -79,8 +75,6 @@ TModalWindowScope::~TModalWindowScope() {
       IsWindowEnabled(FActive))
     SetActiveWindow(FActive);
 }
-
-bool ModalWindowShows() { return OpenScopes > 0; }
 
 HWND ModalBoxOwner() {
   HWND Owner = GetActiveWindow();

@@ -25,10 +25,10 @@ void RemoveModalBeginHandler(TModalBeginHandler Handler);
 // but the one Keep names, asked once the handlers ran (the closed menus no longer
 // count as the active window): the modal form itself, or the owner of a system
 // dialog, which the system disables and enables on its own (and leaves alone when
-// it was disabled already). At the end the windows disabled here are enabled again (a window that
-// was disabled before stays so) and the window that was active is active again,
-// when it still takes input. Scopes nest: an inner one disables only what the
-// outer ones left enabled.
+// it was disabled already). At the end the windows disabled here are enabled again
+// (a window that was disabled before stays so) and the window that was active is
+// active again, when it still takes input. Scopes nest: an inner one disables only
+// what the outer ones left enabled.
 class TModalWindowScope {
 public:
   explicit TModalWindowScope(const std::function<HWND()>& Keep);
@@ -48,9 +48,6 @@ private:
   HWND FActive = nullptr;
   std::vector<HWND> FDisabled;
 };
-
-// Whether a modal window of the program shows (a scope is open).
-bool ModalWindowShows();
 
 // The window a message box of the program belongs to: the active window, else the
 // main form; a window that a modal form has disabled gives way to that form, so
