@@ -71,7 +71,6 @@ bool TOpenDialog::DoExecute(bool Save) {
                Title = Utf8ToWide(FTitle);
   OPENFILENAMEW OFN{};
   OFN.lStructSize = sizeof OFN;
-  OFN.hwndOwner = DialogOwner(GetOwner());
   OFN.lpstrFilter = FFilter.empty() ? nullptr : Filter.c_str();
   OFN.nFilterIndex = static_cast<DWORD>(FFilterIndex);
   OFN.lpstrFile = Buffer.data();
@@ -89,8 +88,12 @@ bool TOpenDialog::DoExecute(bool Save) {
   for (int I = 0; I <= ofForceShowHidden; ++I)
     if (FOptions.Contains(static_cast<TOpenOption>(I))) OFN.Flags |= Flags[I];
   OnShow(this);
-  NotifyModalBegins();
-  BOOL Ok = Save ? GetSaveFileNameW(&OFN) : GetOpenFileNameW(&OFN);
+  BOOL Ok;
+  {
+    const TModalWindowScope Modal([this] { return DialogOwner(GetOwner()); });
+    OFN.hwndOwner = Modal.GetKept();
+    Ok = Save ? GetSaveFileNameW(&OFN) : GetOpenFileNameW(&OFN);
+  }
   OnClose(this);
   if (!Ok) {
     DWORD Err = CommDlgExtendedError();
@@ -133,15 +136,18 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
   if (!Root.empty()) SHParseDisplayName(Utf8ToWide(Root).c_str(), nullptr, &RootList, 0, nullptr);
   wchar_t Display[MAX_PATH] = {};
   BROWSEINFOW BI{};
-  NotifyModalBegins();
-  BI.hwndOwner = DialogOwner();
   BI.pidlRoot = RootList;
   BI.pszDisplayName = Display;
   BI.lpszTitle = Title.c_str();
   BI.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
   BI.lpfn = BrowseCallback;
   BI.lParam = Start.empty() ? 0 : reinterpret_cast<LPARAM>(Start.c_str());
-  PIDLIST_ABSOLUTE Chosen = SHBrowseForFolderW(&BI);
+  PIDLIST_ABSOLUTE Chosen;
+  {
+    const TModalWindowScope Modal([] { return DialogOwner(); });
+    BI.hwndOwner = Modal.GetKept();
+    Chosen = SHBrowseForFolderW(&BI);
+  }
   bool Ok = false;
   if (Chosen) {
     wchar_t Path[MAX_PATH] = {};
@@ -167,9 +173,8 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
   static const char* Captions[] = {"Warning", "Error", "Information", "Confirm", ""};
   std::string Caption = Captions[DlgType];
   if (Caption.empty() && Application) Caption = Application->GetTitle();
-  NotifyModalBegins();
-  HWND Owner = DialogOwner();
-  return ::MessageBoxW(Owner, Utf8ToWide(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
+  const TModalWindowScope Modal([] { return DialogOwner(); });
+  return ::MessageBoxW(Modal.GetKept(), Utf8ToWide(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
 }
 
 void ShowMessage(const std::string& Msg) {
@@ -177,6 +182,6 @@ void ShowMessage(const std::string& Msg) {
     Application->MessageBox(Msg, Application->GetTitle(), MB_OK);
     return;
   }
-  NotifyModalBegins();
+  const TModalWindowScope Modal(nullptr);
   ::MessageBoxW(nullptr, Utf8ToWide(Msg).c_str(), L"", MB_OK);
 }

@@ -213,6 +213,14 @@ std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* 
   return Enabled;
 }
 
+void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps) {
+  SetForegroundWindow(F->GetHandle());
+  Wait(60);
+  Steps(F);
+  Wait(60);
+  if (F->GetModalResult() == mrNone) F->SetModalResult(mrCancel);
+}
+
 void CloseWaveformMenus() {
   TMenuSteps::Stop();
   while (VisibleMenus() > 0) {

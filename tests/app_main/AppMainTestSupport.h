@@ -113,6 +113,9 @@ std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* 
                                                    const std::string& Shot = "");
 // Closes the menus a failed choice left open.
 void CloseWaveformMenus();
+// Drives modal form F, once it shows: brings it to the front, runs Steps, and
+// cancels it when the steps left it open (a failed assertion).
+void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps);
 // Presses the keys of a shortcut through real input (not yet pumped).
 void SendChord(TShortCut Keys);
 // Whether the main window's bar menu SubItemName is open on screen.
