@@ -130,23 +130,21 @@ int LitEntryHelpContext() {
 }
 
 // A key that the open popups, the bar the keys walk or keyboard mode have no use
-// for, and that does its own work without them: help (F1), and the keys that
-// switch documents while a popup is open (a toolbar the keys walk cycles with
-// Ctrl+Tab itself). It closes them and goes on as if none had been open; F1 on
-// an entry with help of its own shows that help. Answers whether it closed them;
-// Taken then says whether the key ends there.
+// for, and that does its own work without them: help (F1). It closes them and goes
+// on as if none had been open; F1 on an entry with help of its own shows that help.
+// (Ctrl+Tab is theirs: it cycles the bars.) Answers whether it closed them; Taken
+// then says whether the key ends there.
 bool PassKeyOnFromBars(WORD Key, TShiftState Shift, bool& Taken) {
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   bool Help = Key == VK_F1 && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !Shift.Contains(ssShift);
-  bool SwitchesDocument = (Key == VK_TAB || Key == VK_F6) && Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
   bool BarsHoldKeys = TopActiveBarControl() || OpenPopupTakingKeys() || Nav->CurrentSelectedObject() ||
                       Nav->AwaitingKeyTips() || Nav->IsKeyTipsActive();
-  if (!(Help && BarsHoldKeys) && !(SwitchesDocument && OpenPopupTakingKeys())) return false;
+  if (!Help || !BarsHoldKeys) return false;
   TCustomdxBarControl* Active = TopActiveBarControl();
   if (Active && (Active->IsCustomizing() || !IsActiveBarControlEnabled())) return false;
   if (TdxBarItemControl* Selected = Active ? Active->SelectedItemControl() : nullptr; Selected && Selected->IsEditing())
     return false;
-  int Context = Help ? LitEntryHelpContext() : 0;
+  int Context = LitEntryHelpContext();
   CloseEveryBarPopup();
   Taken = Context && Application;
   if (Taken) {

@@ -376,12 +376,11 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
 }
 
 // Each popup open, each key: none reaches the document (nothing is deleted,
-// selected, undone or played); an access letter runs the popup's own entry at
-// once; help (F1) and the document switch (Ctrl+Tab) close the popup and do their
-// work, leaving no bar window with the keys nor the toolbar's mark pressed. (A
-// mark's popup opened by a click left the keys to the document: Delete erased it;
-// Ctrl+Tab closed a popup but switched no document, leaving the bars in keyboard
-// mode; F1 showed no help.)
+// selected, undone or played, and Ctrl+Tab, which cycles the bars, leaves the same
+// document active); an access letter runs the popup's own entry at once; help (F1)
+// closes the popup and shows the help, leaving no bar window with the keys nor the
+// toolbar's mark pressed. (A mark's popup opened by a click left the keys to the
+// document: Delete erased it; F1 showed no help.)
 TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
   TChildForm* Other = NewDocument(8000, 1, 4000);
   Doc = NewDocument(8000, 1, 8000);
@@ -397,7 +396,7 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
   Pump();
   const int Length = E->GetLength();
   ASSERT_EQ(7900, Length);
-  enum TAfter { Nothing, Letter, Switches, Help };
+  enum TAfter { Nothing, Letter, Help };
   struct TKey {
     const char* Name;
     std::vector<WORD> Held;
@@ -407,7 +406,7 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
   const TKey Keys[] = {{"Delete", {}, VK_DELETE, Nothing},     {"Ctrl+A", {VK_CONTROL}, 'A', Nothing},
                        {"Ctrl+Z", {VK_CONTROL}, 'Z', Nothing}, {"Space", {}, VK_SPACE, Nothing},
                        {"End", {}, VK_END, Nothing},           {"an access letter", {}, 0, Letter},
-                       {"Ctrl+Tab", {VK_CONTROL}, VK_TAB, Switches}, {"F1", {}, VK_F1, Help}};
+                       {"Ctrl+Tab", {VK_CONTROL}, VK_TAB, Nothing}, {"F1", {}, VK_F1, Help}};
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   for (TOpener How : {QuickMarkByClick, ToolbarMarkByKeys, MenuByClick, ContextMenu})
     for (const TKey& K : Keys) {
@@ -456,20 +455,16 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
         case Letter:
           EXPECT_EQ((std::map<TBasicAction*, int>{{Entry.Action, 1}}), Counter.Runs) << "the letter " << char(Entry.Letter);
           break;
-        case Switches: EXPECT_TRUE(Counter.Runs.empty()) << "a command ran"; break;
         case Help: EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionHelp, 1}}), Counter.Runs) << "F1"; break;
       }
-      if (K.After == Switches || K.After == Help) {
+      if (K.After == Help) {
         EXPECT_FALSE(LeftOpen) << "the popup, or the bars' use of the keys, outlived the key";
         EXPECT_FALSE(MarkPressed) << "the toolbar's mark stayed pressed";
       }
       EXPECT_EQ(Length, E->GetLength());
       EXPECT_EQ(100, E->GetSelStart());
       EXPECT_EQ(200, E->GetSelEnd());
-      if (K.After == Switches)
-        EXPECT_NE(Doc, Main->ActiveDocument()) << "Ctrl+Tab switched no document";
-      else
-        EXPECT_EQ(Doc, Main->ActiveDocument());
+      EXPECT_EQ(Doc, Main->ActiveDocument());
     }
 }
 

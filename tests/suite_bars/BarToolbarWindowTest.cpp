@@ -1117,9 +1117,8 @@ TEST_F(ToolbarFixture, CtrlTabReachesTheNextToolbarOfAnotherManager) {
 
 // The mark's popup opened from the keyboard: Esc closes it alone and the toolbar
 // keeps the keys; a command run from it ends the toolbar's use of the keys as a
-// menu chain closes whole; Ctrl+Tab in it closes it and ends the bars' use of the
-// keys, for the form to switch its documents, while Ctrl+Tab on the toolbar itself
-// goes on to the toolbar after it.
+// menu chain closes whole; Ctrl+Tab in it goes on to the toolbar after the one
+// the popup belongs to.
 TEST_F(ToolbarFixture, TheMarksPopupHandsTheKeysBackOnEscAndEndsThemWithACommand) {
   std::vector<std::string> Captions;
   for (int I = 0; I < 40; ++I) Captions.push_back("B" + std::to_string(I));
@@ -1152,20 +1151,12 @@ TEST_F(ToolbarFixture, TheMarksPopupHandsTheKeysBackOnEscAndEndsThemWithACommand
   EXPECT_FALSE(W->IsActive()) << "the command ends the toolbar's use of the keys";
   EXPECT_EQ(nullptr, TopActiveBarControl());
 
-  auto CtrlTab = [] {
-    SendKey(VK_CONTROL, true);
-    Tap(VK_TAB);
-    SendKey(VK_CONTROL, false);
-    Pump();
-  };
   ASSERT_TRUE(OpenByKeys());
-  CtrlTab();
+  SendKey(VK_CONTROL, true);
+  Tap(VK_TAB);
+  SendKey(VK_CONTROL, false);
+  Pump();
   EXPECT_FALSE(W->GetQuickPopup());
-  EXPECT_FALSE(W->IsActive());
-  EXPECT_EQ(nullptr, TopActiveBarControl()) << "Ctrl+Tab in the popup leaves the keys to the form";
-
-  W->SelectAndActivate(Bar->GetItemLinks()->GetShownLink(0)->GetControl());
-  CtrlTab();
   EXPECT_FALSE(W->IsActive());
   ASSERT_TRUE(Window(Next));
   EXPECT_EQ(Window(Next), TopActiveBarControl());
