@@ -1086,7 +1086,6 @@ void TCustomdxBarControl::DropBackgroundCache() {
 }
 
 void TCustomdxBarControl::SetChildBar(TCustomdxBarControl* Value) {
-  if (Value != FChildBar) FChildOpenedByHover = false;
   FChildBar = Value;
   if (Value) Value->SetParentBar(this);
 }

@@ -1282,14 +1282,11 @@ bool TdxBarControl::PressWithMenuOpen(TdxBarItemControl* Control) {
   if (!Menu || !IsActive() || !dynamic_cast<TdxBarSubItemControl*>(Control) || IsCustomizing()) return false;
   TcxObjectLinkGuard Alive(this);
   if (Menu->GetOwnerControl() == Control) {
-    // The menu the mouse opened on its way to this press stays; a press on the
-    // entry of a menu open before closes the menus and gives the keys back.
-    if (ChildOpenedByHover()) {
-      NoteChildOpenedByHover(false);
-      Menu->NoteShownUnderPress();
-    } else {
-      CloseBar();
-    }
+    // A click on the entry of the menu that shows closes the menus and gives the
+    // keys back, however the menu opened (the mouse may have opened it on its way):
+    // on the release there, as a drag on into the menu chooses an entry instead.
+    FTitleClosingOnRelease = Control->GetItemLink();
+    Menu->NoteShownUnderPress();
     return true;
   }
   // Another entry's menu takes the open one's place, as the mouse moving there does.
@@ -1328,6 +1325,7 @@ bool TdxBarControl::PassCarriedPress(UINT Msg, WPARAM Keys, POINT P) {
   TcxObjectLinkGuard Alive(this);
   if (Msg == WM_LBUTTONUP) {
     FCarryingPress = false;
+    FTitleClosingOnRelease = nullptr;
     ReleaseCapture();
     if (!Alive.Alive()) return true;
     SetPressed(false);
@@ -1394,6 +1392,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       [[fallthrough]];
     case WM_LBUTTONDOWN: {
       TakeOuterPressRelease();
+      FTitleClosingOnRelease = nullptr;
       if (FSwallowNextClick) return true;
       if (BeginCaptionButtonPress(P)) return true;
       if (FHitTestCode == tbhClose) {
@@ -1471,6 +1470,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (EndCaptionButtonPress(P)) return true;
       bool Captured = GetCapture() == GetHandle();
       if (Captured) ReleaseCapture();
+      if (TdxBarItemLink* Title = std::exchange(FTitleClosingOnRelease, nullptr)) {
+        TdxBarItemControl* Under = ItemControlAtPos(P);
+        if (Under && Under->GetItemLink() == Title && GetChildBar()) CloseBar();
+        return true;
+      }
       if (!GetPressed()) {
         // A press on the mark dragged into its popup and released on a button the
         // mouse lit runs it.
@@ -1546,8 +1550,6 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
           if (!Alive.Alive()) return true;
           OpenEntry(Pick, true);
           if (!Alive.Alive()) return true;
-          // Reached with the button held, the release there ends that press.
-          if (!FCarryingPress) NoteChildOpenedByHover();
         }
       }
       RECT Mark = MarkHitClientRect();
