@@ -30,6 +30,7 @@
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_core/Typing.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
 #include "tests/suite_bars/BarRealInput.h"
 
 namespace {
@@ -469,4 +470,103 @@ TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderAnOperation) {
         RunRow(Op, EditedBefore, Road);
         if (HasFatalFailure()) return;
       }
+}
+
+// As a user meets it: two other documents with unsaved edits, a long stereo
+// document with one, Ctrl+A, Reverb with its dialog's values, and Ctrl+F4 while
+// "Processing..." shows. The save question comes once the reverb is done, over
+// the document holding it; No closes that document alone. The user then goes on:
+// another file opens, an edit of another document is undone and redone, and
+// another document closes with its own question.
+TEST_F(CloseUnderOperation, CtrlF4DuringAReverbAsksOnceItIsDoneAndNoClosesThatDocumentAlone) {
+  std::vector<TChildForm*> Others;
+  for (int I = 0; I < 2; ++I) {
+    Others.push_back(Open(Folder + "other.wav"));
+    Edit(Others.back());
+  }
+  TChildForm* Doc = Open(Folder + "stereo.wav");
+  Edit(Doc);
+  TAudioEditor2* E = Doc->AudioEditor;
+  const TAudioEditor2::TRevision Edited = E->GetRevision();
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  PressKeys({VK_CONTROL}, 'A');
+  ASSERT_EQ(LongFrames, E->GetSelEnd() - E->GetSelStart());
+
+  struct TAtQuestion {
+    bool ProgressShown = true, Busy = true, Reverberated = false;
+    std::string Text;
+  } At;
+  Main->RealQuestions = true;
+  Main->BeforeRealQuestion = [&] {
+    At.ProgressShown = FormProgressInstance->GetVisible();
+    At.Busy = TAudioEditor2::AnyBusy();
+    At.Reverberated = IsOpen(Doc) && E->GetRevision() != Edited && E->CanUndo();
+  };
+  TSystemDialogAnswers::AnswerBox(IDNO, [&](HWND Box) {
+    wchar_t Text[512] = {};
+    GetDlgItemTextW(Box, 0xFFFF, Text, 512);
+    At.Text = WideToUtf8(Text);
+  });
+  {
+    TOnProgress During([] { Chord(VK_CONTROL, VK_F4); });
+    TModalAnswers::Add("TReverbForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
+    Command([&] { Main->ActionReverbExecute(nullptr); });
+    ASSERT_TRUE(During.Acted) << "the reverb never showed its progress";
+    // Nothing was asked or closed under the reverb.
+    EXPECT_TRUE(IsOpen(Doc));
+    EXPECT_TRUE(At.Text.empty());
+  }
+  const std::string Caption = Doc->GetCaption();
+  ASSERT_TRUE(PumpUntil([&] { return !IsOpen(Doc); }, 5000)) << "Ctrl+F4 did not close the document";
+  EXPECT_EQ("Do you want to save the changes you made to \"" + Caption + "\"?", At.Text);
+  EXPECT_FALSE(At.ProgressShown);
+  EXPECT_FALSE(At.Busy);
+  EXPECT_TRUE(At.Reverberated) << "the question came before the reverb was in the document";
+  EXPECT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+  Main->RealQuestions = false;
+  for (TChildForm* Other : Others) ExpectOtherKept(Other);
+  ExpectLiving();
+
+  // And on: another file, an undo and a redo, another document closed.
+  TChildForm* Next = Open(Folder + "long.wav");
+  EXPECT_EQ(LongFrames, Next->AudioEditor->GetLength());
+  Others[0]->Show();
+  Pump();
+  ASSERT_EQ(Others[0], Main->ActiveDocument());
+  PressKeys({VK_CONTROL}, 'Z');
+  EXPECT_EQ(FixtureSample(5000, 0), DocSample(Others[0]->AudioEditor, 5000));
+  Main->ActionRedo->Execute();
+  Pump();
+  EXPECT_EQ(0, DocSample(Others[0]->AudioEditor, 5000));
+  Main->Answers = {IDNO};
+  PressKeys({VK_CONTROL}, VK_F4);
+  ASSERT_TRUE(PumpUntil([&] { return !IsOpen(Others[0]); }, 3000));
+  EXPECT_EQ(1u, Main->Questions.size());
+  ExpectOtherKept(Others[1]);
+  EXPECT_TRUE(IsOpen(Next));
+  ExpectLiving();
+}
+
+// A close that arrives in the moment a new document's window paints, before its
+// file is read into it, meets the busy error; the file then opens in it.
+TEST_F(CloseUnderOperation, ACloseWhileANewDocumentPaintsBeforeItsOpenMeetsTheBusyError) {
+  TChildForm* Other = Open(Folder + "other.wav");
+  Edit(Other);
+  TSystemDialogAnswers::AnswerBox(IDOK);
+  Main->Answers = {IDNO, IDNO};
+  Main->OpenNames = {Folder + "long.wav"};
+  PostMessageW(Main->GetHandle(), WM_CLOSE, 0, 0);
+  Command([&] { Main->ActionOpenFileExecute(nullptr); });
+  EXPECT_EQ(std::vector<std::string>{Busy}, TSystemDialogAnswers::Texts());
+  EXPECT_TRUE(Main->Questions.empty());
+  ASSERT_EQ(2, Main->GetMDIChildCount());
+  TChildForm* Doc = Main->ActiveDocument();
+  ASSERT_NE(Other, Doc);
+  EXPECT_EQ(Folder + "long.wav", Doc->FileName);
+  EXPECT_EQ(LongFrames, Doc->AudioEditor->GetLength());
+  EXPECT_FALSE(Doc->IsModified());
+  Pump();
+  ExpectOtherKept(Other);
+  ExpectLiving();
 }
