@@ -300,7 +300,7 @@ void TMainForm::ShowBlockProgress(TObject*, int Percent) {
   if (!HasActiveDocument()) return;
   SetEnabled(false);
   ShowProgressWindow(Percent);
-  // The user's input waits for the end of the operation.
+  // The keys typed meanwhile wait for the end of the operation.
   PumpMessages();
 }
 
