@@ -53,11 +53,9 @@ TAudioEditor2::TAudioEditor2(TComponent* AOwner) : TCustomControl(AOwner) {
 
 TAudioEditor2::~TAudioEditor2() { Playback.Stop(); }
 
-void TAudioEditor2::CheckIdle() const {
-  if (Busy) throw EAudioError("The editor is busy with another operation.");
+void TAudioEditor2::RequireNoneBusy() {
+  if (AnyBusy()) throw EAudioError("The editor is busy with another operation.");
 }
-
-void TAudioEditor2::RequireIdle() { CheckIdle(); }
 
 std::shared_ptr<TWorkingFile> TAudioEditor2::WorkingFile() {
   if (!File) File = TWorkingFile::Create(TempDirectory);

@@ -218,6 +218,16 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   const TAudioMarkers& GetMarkerList() const { return MarkerList; }
   int64_t GetPlayPosition() const { return PlayPosition; }
   bool IsBusy() const { return Busy; }
+  // While an operation of any editor runs, the message queue runs between its
+  // blocks: no other operation starts, and no document may go or be replaced,
+  // until it ends. The keys the user types meanwhile wait for its end
+  // (PumpMessages).
+  static bool AnyBusy() { return BusyCount > 0; }
+  // Raises the busy error while one runs.
+  static void RequireNoneBusy();
+  // Holds the editor busy as its operations do, for a caller that lets the queue
+  // run before it starts one on the editor.
+  class THold;
 
   // Events
   TNotifyEvent OnChangePosition;
@@ -312,8 +322,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // An edit that moves the frames from frame on (it inserts or removes audio there).
   void MoveFramesFrom(int64_t frame) { KeptPositions = std::min(KeptPositions, frame); }
   TWavChunksKept ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const;
-  void CheckIdle() const;
-  void RequireIdle();
+  void CheckIdle() const { RequireNoneBusy(); }
 
   // Positions and view
   int64_t Clamp(int64_t x) const;
@@ -361,6 +370,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   std::shared_ptr<TWorkingFile> File;
   int TypeBorder = 0;
   bool Busy = false;
+  static inline int BusyCount = 0;
   bool TracedWaveform = false;
 
   std::unique_ptr<TAudioOutput> Device;
