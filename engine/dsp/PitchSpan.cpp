@@ -13,7 +13,10 @@ namespace {
 // Below six joins of its 68 ms hops and a 12 ms overlap the time stretch
 // shrinks its segments, and where audio follows, what landing on it costs a
 // tone's phase spreads over the whole selection (pitch off by up to 3 % at
-// 0.1 s, 1.6 % at 0.25 s); spans up to there are made here.
+// 0.1 s, 1.6 % at 0.25 s); spans up to there are made here. Beyond, that
+// cost is a few tenths of a percent; but the stretch's joins, shared by the
+// channels, may dip on different tones in the two at any length, so a later
+// meeting would not spare them.
 constexpr double SpanLongestSeconds = 0.420;
 // Grains follow each other at most this far apart (a quarter of what lies
 // before the bend at most, so that even short spans have joins to keep their
