@@ -374,11 +374,13 @@ namespace {
 
 // The sounds the edge table changes, 16-bit at 44.1 kHz: a 440 Hz tone at
 // -6 dBFS (in stereo the right channel softer and a quarter period late), 440 Hz
-// left and 660 Hz right, noise through a band-pass about 2 kHz, and a
-// speech-like sound: bursts of that noise, 20 ms each, 15 ms apart.
-enum class TSound { Tone, Tones440And660, Noise, Speech };
+// left and 660 Hz right, the lowest and highest tones a pitch is kept on (alone
+// and in a pair of different tones), noise through a band-pass about 2 kHz,
+// and a speech-like sound: bursts of that noise, 20 ms each, 15 ms apart.
+enum class TSound { Tone, Tones440And660, Tone100, Tones100And150, Tone5000, Tones3000And5000, Noise, Speech };
 
-const double ToneHzOf[2][2] = {{440, 440}, {440, 660}};
+// Left and right, in the order of the tones above.
+const double ToneHzOf[][2] = {{440, 440}, {440, 660}, {100, 100}, {100, 150}, {5000, 5000}, {3000, 5000}};
 const double ToneAmplitude[] = {16384, 9000};
 
 std::vector<float> BandNoise(int Frames, unsigned Seed, bool Bursts) {
@@ -439,20 +441,20 @@ double SpectralCentre(const std::vector<float>& Done, int Channels, int Ch, int6
 }
 
 // The frequency of frames [From, To) of one channel from its first and last
-// rising zero crossings (interpolated between frames).
+// zero crossings, half a period apart each (interpolated between frames).
 double CrossingHz(const std::vector<float>& Done, int Channels, int Ch, int64_t From, int64_t To) {
   double First = -1, Last = -1;
   int Crossings = 0;
   for (int64_t F = From; F + 1 < To; ++F) {
     const float A = Done[size_t(F * Channels + Ch)], B = Done[size_t((F + 1) * Channels + Ch)];
-    if (A < 0 && B >= 0) {
+    if ((A < 0) != (B < 0)) {
       const double At = double(F) + A / (A - B);
       if (First < 0) First = At;
       Last = At;
       ++Crossings;
     }
   }
-  return Crossings > 1 ? (Crossings - 1) * 44100 / (Last - First) : 0;
+  return Crossings > 1 ? (Crossings - 1) * 44100 / (2 * (Last - First)) : 0;
 }
 
 }  // namespace
@@ -464,19 +466,22 @@ double CrossingHz(const std::vector<float>& Done, int Channels, int Ch, int64_t 
 // and meets the untouched sound at either end without a step steeper than
 // that either; at the end of the file, where nothing has to be met, its
 // periods are the new tone's. Pitch Change keeps that on every span, in
-// every channel: wherever a span of 20 ms or more holds a few periods, the
-// pitch away from its last 12 ms (where it may bend back onto the audio that
-// follows, and its periods may lengthen up to twice) is the one asked within
-// 1 %; on noise and the speech-like sound the spectral centre moves by the
-// ratio asked within 10 %, and the edges step no more than the sound itself
-// does. Shorter spans change too (bending inside up to a quarter steeper), and
+// every channel, tones from 100 Hz to 5 kHz, different tones in the two
+// channels too: wherever a span of 20 ms or more holds a few periods (five;
+// 20 ms of 100 Hz hold two, too few for a pitch between its bends), the pitch
+// away from its first and last 12 ms (a third of a short span; where audio
+// follows, the span may bend there from and back onto the audio either side,
+// and its periods may lengthen up to twice) is the one asked within 1 %; on
+// noise and the speech-like sound the spectral centre moves by the ratio
+// asked within 10 %, and the edges step no more than the sound itself does.
+// Shorter spans change too (bending inside up to a quarter steeper), and
 // spans as short as 1 ms, too short to hold a period, still join without a
 // step. Around the untouched audio, nothing else changes.
 TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSoundWithoutAStep) {
   StartMain();
   const int Rate = 44100;
   struct TCase {
-    const char* Name;
+    std::string Name;
     bool Speed;
     int Percent;
     double Seconds, From, To;  // From == To: nothing selected, so all of it
@@ -484,7 +489,7 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
     int Channels = 2;
   };
   constexpr TSound Tones = TSound::Tones440And660, Noise = TSound::Noise, Speech = TSound::Speech;
-  const TCase Cases[] = {{"pitch 80 % on 1.000-2.001 s", false, 80, 3, 1.000, 2.001},
+  std::vector<TCase> Cases = {{"pitch 80 % on 1.000-2.001 s", false, 80, 3, 1.000, 2.001},
                          {"pitch 50 % on all", false, 50, 3, 0, 0},
                          {"pitch 150 % on 2-4 s", false, 150, 6, 2, 4},
                          {"pitch 150 % on 0.1 s", false, 150, 1, 0.5, 0.6},
@@ -525,6 +530,13 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
                          {"stereo pitch 50 % on 100 ms inside", false, 50, 0.5, 0.2, 0.300, Tones},
                          {"stereo pitch 150 % on 101 ms inside", false, 150, 0.5, 0.2, 0.301, Tones},
                          {"stereo pitch 200 % on the last 101 ms", false, 200, 0.5, 0.399, 0.5, Tones},
+                         // Spans whose ends can bend too little for one join to suit both tones.
+                         {"stereo pitch 150 % on 20 ms inside", false, 150, 0.5, 0.2, 0.220, Tones},
+                         {"stereo pitch 150 % on the first 20 ms", false, 150, 0.5, 0, 0.020, Tones},
+                         {"stereo pitch 80 % on the last 20 ms", false, 80, 0.5, 0.480, 0.5, Tones},
+                         {"stereo pitch 200 % on 36 ms inside", false, 200, 0.5, 0.2, 0.236, Tones},
+                         {"stereo pitch 50 % on the first 36 ms", false, 50, 0.5, 0, 0.036, Tones},
+                         {"stereo pitch 150 % on the last 36 ms", false, 150, 0.5, 0.464, 0.5, Tones},
                          // Where the time stretch takes over.
                          {"mono pitch 200 % on 420 ms inside", false, 200, 1, 0.2, 0.620, TSound::Tone, 1},
                          {"mono pitch 200 % on 421 ms inside", false, 200, 1, 0.2, 0.621, TSound::Tone, 1},
@@ -546,14 +558,31 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
                          {"speed 50 % on all", true, 50, 3, 0, 0},
                          {"speed 150 % on 2-4 s", true, 150, 6, 2, 4},
                          {"speed 150 % on 1.000-2.001 s", true, 150, 3, 1.000, 2.001}};
+  // The lowest and the highest tones, alone and in pairs, on 20, 50 and 100 ms at
+  // every pitch, inside the file and at either end in turn.
+  const std::pair<TSound, const char*> Extremes[] = {{TSound::Tone100, "100 Hz"},
+                                                     {TSound::Tones100And150, "100 Hz and 150 Hz"},
+                                                     {TSound::Tone5000, "5 kHz"},
+                                                     {TSound::Tones3000And5000, "3 kHz and 5 kHz"}};
+  for (const auto& [Sound, Name] : Extremes)
+    for (int Ms : {20, 50, 100})
+      for (int Percent : {50, 80, 150, 200}) {
+        const int Place = int(Cases.size()) % 3;
+        const double Span = Ms / 1000.0, From = Place == 0 ? 0.2 : Place == 1 ? 0 : 0.5 - Span;
+        const bool Pair = Sound == TSound::Tones100And150 || Sound == TSound::Tones3000And5000;
+        Cases.push_back({std::string(Name) + " pitch " + std::to_string(Percent) + " % on " +
+                             (Place == 1 ? "the first " : Place == 2 ? "the last " : "") + std::to_string(Ms) + " ms" +
+                             (Place == 0 ? " inside" : ""),
+                         false, Percent, 0.5, From, From + Span, Sound, Pair ? 2 : 1});
+      }
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const int Ch = C.Channels, FileFrames = int(C.Seconds * Rate);
-    const bool Tonal = C.Sound == TSound::Tone || C.Sound == Tones;
+    const bool Tonal = C.Sound != Noise && C.Sound != Speech;
     std::vector<float> Noises[2];
     if (!Tonal)
       for (int I = 0; I < Ch; ++I) Noises[I] = BandNoise(FileFrames, unsigned(I + 1), C.Sound == Speech);
-    const double* Hz = ToneHzOf[C.Sound == Tones ? 1 : 0];
+    const double* Hz = ToneHzOf[Tonal ? int(C.Sound) : 0];
     // The tone's right channel is a quarter period late; 440 and 660 Hz start together.
     const double Late = C.Sound == TSound::Tone ? M_PI / 2 : 0;
     TChildForm* Doc = Open(WavOf(Rate, Ch, FileFrames, [&](int F, int I) {
@@ -584,13 +613,15 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
     EXPECT_TRUE(std::equal(Original.begin() + (Start + Changed) * Ch, Original.end(), Done.begin() + After * Ch))
         << "after the selection";
     // Only a span shorter than a period of its sound may come out as it was.
-    if (Changed > Rate / (Tonal ? 440 : 1000)) {
+    if (Changed > Rate / (Tonal ? std::min(Hz[0], Hz[Ch - 1]) : 1000)) {
       EXPECT_FALSE(std::equal(Original.begin() + Start * Ch, Original.begin() + (Start + Changed) * Ch,
                               Done.begin() + Start * Ch))
           << "the selection came out as it was";
     }
-    // Where audio follows, the last 12 ms (a third of a short span) may bend.
+    // Where audio follows, the first and last 12 ms (a third of a short span)
+    // may bend; where nothing follows, the first frames may turn to the new tone.
     const int64_t Bend = After < Frames ? std::min<int64_t>(Rate * 12 / 1000, Made / 3) : 0;
+    const int64_t Lead = After < Frames ? Bend : Start > 0 ? Rate / 1000 : 0;
     for (int I = 0; I < Ch; ++I) {
       SCOPED_TRACE(I == 0 ? "left" : "right");
       auto At = [&](int64_t F) { return Done[size_t(F * Ch + I)]; };
@@ -626,11 +657,11 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
       // A span too short for its pitch to be measured may bend more inside.
       EXPECT_LE(Bent, C.Speed || Made >= Rate / 50 ? Steepest : 1.25 * Steepest)
           << "a bend at " << double(BentAt) / Rate << " s";
-      if (!C.Speed && Made >= Rate / 50) {
-        const int64_t From = Start + (Start > 0 ? Rate / 1000 : 0);
-        EXPECT_NEAR(CrossingHz(Done, Ch, I, From, After - Bend), NewHz, 0.01 * NewHz) << "the pitch";
+      const bool FewPeriods = double(Made) * Hz[I] >= 5.0 * Rate;
+      if (!C.Speed && Made >= Rate / 50 && FewPeriods) {
+        EXPECT_NEAR(CrossingHz(Done, Ch, I, Start + Lead, After - Bend), NewHz, 0.01 * NewHz) << "the pitch";
       }
-      if (After == Frames) {
+      if (After == Frames && FewPeriods) {
         // Half periods between zero crossings, each found between its samples.
         std::vector<double> Crossings;
         for (int64_t F = Start + 1; F < After; ++F)
@@ -642,14 +673,16 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
       int64_t Zeros = 0, Longest = 0;
       for (int64_t F = Start; F < After; ++F) Longest = std::max(Longest, Zeros = At(F) == 0 ? Zeros + 1 : 0);
       EXPECT_LE(Longest, 1) << "a run of silence";
-      // Every period of the new tone, the last one ending on the last frame;
-      // in a bend, twice the longer of the two periods.
-      const int64_t Period = int64_t(std::ceil(Rate / NewHz)) + 1;
+      // Every period of the new tone (of a high one, 1 ms, which its samples
+      // fill), the last one ending on the last frame; in a bend, twice the
+      // longer of the two periods.
+      const int64_t Period = std::max<int64_t>(int64_t(std::ceil(Rate / NewHz)) + 1, Rate / 1000);
       const int64_t Bending = 2 * int64_t(std::ceil(Rate / std::min(Hz[I], NewHz))) + 1;
       double Lowest = 1;
       int64_t LowestAt = Start;
       for (int64_t F = Start; F < After; F += Period / 4) {
-        const int64_t Window = F + Period > After - Bend ? std::min(Bending, Made) : std::min(Period, Made);
+        const bool InBend = F < Start + (After < Frames ? Bend : 0) || F + Period > After - Bend;
+        const int64_t Window = InBend ? std::min(Bending, Made) : std::min(Period, Made);
         const int64_t From = std::min(F, After - Window);
         float Peak = 0;
         for (int64_t K = From; K < From + Window; ++K) Peak = std::max(Peak, std::fabs(At(K)));
