@@ -35,6 +35,7 @@
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/StoredMp3Settings.h"
 #include "tests/app_main/EqualizerProbe.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
@@ -367,18 +368,8 @@ TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
     SCOPED_TRACE(C.What);
     G.BatchFileFormatUseTheSame = false;
     G.BatchFileFormatIndex = 1;
-    G.OutputMP3Type = uint8_t(C.Type);
-    G.OutputMP3Presets = uint8_t(C.Preset);
-    G.OutputMP3CBR = C.Cbr;
-    G.OutputMP3Mode = uint8_t(C.Mode);
-    G.OutputMP3CBRBitRate = uint8_t(C.CbrIndex);
-    G.OutputMP3VBRBitRateMin = uint8_t(C.MinIndex);
-    G.OutputMP3VBRBitRateMax = uint8_t(C.MaxIndex);
-    G.OutputMP3QualityLevel = C.Quality;
-    G.OutputMP3QualityLevelValue = 2;
-    G.OutputMP3ABRBitRate = uint8_t(C.AbrIndex);
-    G.OutputMP3WriteXING = true;
-    G.OutputMP3Checksum = C.Checksum;
+    StoreMp3Settings(G, C.Type, C.Preset, C.Cbr, C.Mode, C.CbrIndex, C.MinIndex, C.MaxIndex, C.Quality, C.AbrIndex,
+                     C.Checksum);
     NewForm();
     Form->AddBatchFile(Folder + "in.wav");
     std::string Shown;

@@ -42,6 +42,7 @@
 #include "skins/ImageSlider.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/StoredMp3Settings.h"
 #include "tests/framework_controls/RealKeys.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
@@ -426,18 +427,8 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
   std::map<std::string, int64_t> Due;  // bytes of 16-bit samples
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
-    G.OutputMP3Type = uint8_t(C.Type);
-    G.OutputMP3Presets = uint8_t(C.Preset);
-    G.OutputMP3CBR = C.Cbr;
-    G.OutputMP3Mode = uint8_t(C.Mode);
-    G.OutputMP3CBRBitRate = uint8_t(C.CbrIndex);
-    G.OutputMP3VBRBitRateMin = uint8_t(C.MinIndex);
-    G.OutputMP3VBRBitRateMax = uint8_t(C.MaxIndex);
-    G.OutputMP3QualityLevel = C.Quality;
-    G.OutputMP3QualityLevelValue = 2;
-    G.OutputMP3ABRBitRate = uint8_t(C.AbrIndex);
-    G.OutputMP3WriteXING = true;
-    G.OutputMP3Checksum = C.Checksum;
+    StoreMp3Settings(G, C.Type, C.Preset, C.Cbr, C.Mode, C.CbrIndex, C.MinIndex, C.MaxIndex, C.Quality, C.AbrIndex,
+                     C.Checksum);
     const std::string Source = Folder + "source" + std::to_string(&C - Cases) + ".wav";
     WriteSource(Source, C.Rate, C.Channels, 16, false);
     Open(Source);
