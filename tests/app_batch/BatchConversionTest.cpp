@@ -337,9 +337,9 @@ TEST_F(BatchFixture, TheChosenOutputFormatIsWrittenAsItsSettingsSay) {
 // says what the run writes: a constant rate codes two channels as joint stereo,
 // whatever stereo mode is chosen, and writes no checksum; a variable rate writes
 // its mode and checksum and keeps its average between its bounds. Read from the
-// frames of each output.
+// frames of each output, which keeps the dot in its input's base ("take.v2.mp3").
 TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
-  MakeWav(Folder + "in.wav", 44100, 2, 44100, [](int64_t F, int C) { return Music(F, C, 44100); });
+  MakeWav(Folder + "take.v2.wav", 44100, 2, 44100, [](int64_t F, int C) { return Music(F, C, 44100); });
   TGlobalVars& G = *GlobalVarsRecord;
   struct TCase {
     const char* What;
@@ -371,7 +371,7 @@ TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
     StoreMp3Settings(G, C.Type, C.Preset, C.Cbr, C.Mode, C.CbrIndex, C.MinIndex, C.MaxIndex, C.Quality, C.AbrIndex,
                      C.Checksum);
     NewForm();
-    Form->AddBatchFile(Folder + "in.wav");
+    Form->AddBatchFile(Folder + "take.v2.wav");
     std::string Shown;
     EXPECT_EQ(mrOk, RunModalAnswered<TBatchConverterForm>(Form, [&Shown](TBatchConverterForm* F) {
                 F->ShowStep(2);
@@ -387,7 +387,7 @@ TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
               }));
     EXPECT_EQ(C.Said, Shown);
 
-    const std::string Bytes = FileBytes(Folder + "in.mp3");
+    const std::string Bytes = FileBytes(Folder + "take.v2.mp3");
     const TMp3Frames F = ScanMp3(std::vector<unsigned char>(Bytes.begin(), Bytes.end()));
     ASSERT_GT(F.Count, 2);
     const std::string Words = Mp3HeaderWords(F, false);
@@ -410,7 +410,7 @@ TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
     }
     Free(Form);
     Form = nullptr;
-    DeleteFileW(Utf8ToWide(Folder + "in.mp3").c_str());
+    DeleteFileW(Utf8ToWide(Folder + "take.v2.mp3").c_str());
   }
 }
 

@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "app/RegionForm.h"
 #include "app/dialogs/EditID3Form.h"
+#include "engine/AudioEditorMarkers.h"
 #include "framework/Dialogs.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
+#include "framework/ListView.h"
 #include "framework/Unicode.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/KeyboardUser.h"
@@ -401,6 +404,7 @@ TEST_F(SelectionSave, SaveSelectRegionAsWritesOverNoOpenDocumentsFileUnasked) {
 // document is then saved and named after it, and what the boxes say.
 TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
   const std::string Path = Folder + "take.v2.wav", Other = Folder + "other.v2.wav";
+  ForceDirectories(Folder + "export");
   const auto CtrlS = [](TMainForm* M) {
     SetForegroundWindow(M->GetHandle());
     PressKeys({VK_CONTROL}, 'S');
@@ -440,6 +444,19 @@ TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
       {"Close File's question on an untitled document, typed", true,
        [](TMainForm* M) { M->ActionCloseFileExecute(nullptr); }, "closed.v2", false, false,
        {"box", "file", "TWaveFormatForm"}, Folder + "closed.v2.wav", 12000, false, "", true},
+      {"Export Region(s) of a region named take.v2", false,
+       [&](TMainForm* M) {
+         GlobalVarsRecord->ExportFolder = Folder + "export\\";
+         GlobalVarsRecord->ExportFormat = 0;
+         IAudioEditor2Markers* Markers = M->ActiveEditor()->GetMarkers();
+         Markers->AddMarker(1000, 2000, "take.v2", "Region");
+         M->AddRegionListItem(Markers);
+         TListView* List = RegionFormInstance->GetList();
+         List->ClearSelection();
+         List->GetItems()->GetItem(List->GetItems()->GetCount() - 1)->SetSelected(true);
+         RegionFormInstance->ActionExportExecute(nullptr);
+       },
+       "", false, false, {"TExportRegionForm"}, Folder + "export\\take.v2.wav", 4000, true},
       {"Exit's question on an untitled document, typed, MP3 chosen", true,
        [](TMainForm* M) { EXPECT_TRUE(M->CloseQuery()); }, "exit.v2",
        true, false, {"box", "file", "TMp3FormatForm"}, Folder + "exit.v2.mp3", 0},
@@ -498,7 +515,7 @@ TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
     // No file other than the one named is made or touched.
     EXPECT_EQ(FileExists(Folder + "take.v2"), false);
     for (const char* Name : {"take.mp2", "take.v2.mp3", "take.v2(1).wav", "part.v2.wav", "new.v2.wav",
-                             "closed.v2.wav", "exit.v2.mp3"})
+                             "closed.v2.wav", "exit.v2.mp3", "export\\take.v2.wav"})
       EXPECT_EQ(Row.Written == Folder + Name, FileExists(Folder + Name)) << Name;
     if (Row.Written != Path) {
       EXPECT_TRUE(PathBytes == FileBytes(Path)) << "take.v2.wav changed";
@@ -515,7 +532,7 @@ TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
       EXPECT_EQ(!Whole, Doc->IsModified());
     }
     for (const char* Name : {"take.v2.mp3", "take.v2(1).wav", "part.v2.wav", "new.v2.wav", "closed.v2.wav",
-                             "exit.v2.mp3"})
+                             "exit.v2.mp3", "export\\take.v2.wav"})
       DeleteFileW(Utf8ToWide(Folder + Name).c_str());
   }
 }
