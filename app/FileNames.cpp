@@ -57,6 +57,10 @@ bool IsSupportedAudioExt(const std::string& Ext) {
   return std::find(Exts.begin(), Exts.end(), Lower) != Exts.end();
 }
 
+std::string SaveNameOfType(const std::string& Name, const std::string& TypeExt) {
+  return IsSupportedAudioExt(ExtractFileExt(Name)) ? Name : Name + TypeExt;
+}
+
 std::string ProgramPath() { return ParamStr(0); }
 
 std::string ProgramFolder() { return ExtractFilePath(ProgramPath()); }

@@ -22,6 +22,11 @@ int FirstSpacePos(const std::string& Text);
 const std::vector<std::string>& SupportedAudioExts();
 // Ext includes its dot; compared in lower case.
 bool IsSupportedAudioExt(const std::string& Ext);
+// The file a save writes for Name, as the save dialog returned it: a name whose
+// extension is no audio type (none at all, or a dot in its base as in "take.v2")
+// keeps the whole of it and takes TypeExt, the extension of the type chosen in
+// the dialog ("take.v2.wav").
+std::string SaveNameOfType(const std::string& Name, const std::string& TypeExt);
 // The open dialogs' filter: every supported extension, then each kind of file.
 const char* AudioFilesFilter();
 

@@ -383,9 +383,27 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
     // Accepting the offer with Enter writes over no file the document does not hold.
     Name = OfferedSaveName(Doc, SelectionOnly, SaveDialogExt(SaveDialog), UntitledSaveFolder());
     if (!ExecuteSaveDialog(Name)) return false;
+    const std::string Typed = Name;
+    Name = SaveNameOfType(Typed, SaveDialogExt(SaveDialog));
+    // The dialog asked about the name as typed: a file of the whole name is asked
+    // about here, unless the save is the document's own or a question below names
+    // what the file holds.
+    const bool OwnOrAskedBelow = (!SelectionOnly && !Doc->Untitled && SameFile(Name, Doc->FileName)) ||
+                                 (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile)) ||
+                                 !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty();
+    if (Name != Typed && FileExists(Name) && !OwnOrAskedBelow &&
+        AskUser("\"" + Name + "\" already exists.\r\n\r\nDo you want to replace it?",
+                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+      return false;
   }
   // The document keeps its name and the list stays as it was until a file is written.
-  if (!SaveFormatOf(Name, Format)) return false;
+  if (!SaveFormatOf(Name, Format)) {
+    AskUser("\"" + Name + "\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files, and \"" +
+                ExtractFileExt(Name) + "\" is none of them.\r\n\r\n"
+                "Save the document under a name of one of those types.",
+            MB_OK | MB_ICONERROR);
+    return false;
+  }
   // Refused before the format is asked for; the file keeps its audio and its attributes.
   if (FileIsReadOnly(Name)) {
     AskUser("\"" + Name + "\" is read-only and cannot be overwritten. Save the document under another name.",

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "app/BatchItems.h"
 #include "app/GlobalVars.h"
 #include "app/dialogs/FilterEffectForms.h"
+#include "app/dialogs/Mp3FormatForm.h"
 #include "engine/AudioEffects.h"
 #include "engine/AudioLameEnc.h"
 #include "engine/TAudioFile2.h"
@@ -33,6 +35,7 @@
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/StoredMp3Settings.h"
 #include "tests/app_main/EqualizerProbe.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
@@ -327,6 +330,87 @@ TEST_F(BatchFixture, TheChosenOutputFormatIsWrittenAsItsSettingsSay) {
     EXPECT_NEAR(static_cast<double>(C.Rate), static_cast<double>(Out.Frames), 1200.0);
     Free(Form);
     Form = nullptr;
+  }
+}
+
+// The MP3 dialog opened by the batch's Format Settings, with no document at hand,
+// says what the run writes: a constant rate codes two channels as joint stereo,
+// whatever stereo mode is chosen, and writes no checksum; a variable rate writes
+// its mode and checksum and keeps its average between its bounds. Read from the
+// frames of each output, which keeps the dot in its input's base ("take.v2.mp3").
+TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
+  MakeWav(Folder + "take.v2.wav", 44100, 2, 44100, [](int64_t F, int C) { return Music(F, C, 44100); });
+  TGlobalVars& G = *GlobalVarsRecord;
+  struct TCase {
+    const char* What;
+    int Type, Preset;  // type 0: the preset; 1: the custom settings below
+    bool Cbr;
+    int Mode, CbrIndex, MinIndex, MaxIndex;
+    bool Quality;
+    int AbrIndex;
+    bool Checksum;
+    const char* Said;
+  } Cases[] = {
+      {"128 kbit/s in stereo with Checksum ticked", 1, 0, true, 0, 8, 0, 0, false, 0, true,
+       "MPEG 1, Layer 3, 128kbps, Joint Stereo"},
+      {"64 kbit/s in dual channels", 1, 0, true, 2, 4, 0, 0, false, 0, false, "MPEG 1, Layer 3, 64kbps, Joint Stereo"},
+      {"96 kbit/s in mono", 1, 0, true, 3, 6, 0, 0, false, 0, true, "MPEG 1, Layer 3, 96kbps, Mono"},
+      {"variable by quality in stereo with a checksum", 1, 0, false, 0, 0, 8, 12, true, 0, true,
+       "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Stereo, XING compatible variable bit rate header, "
+       "Checksum on"},
+      {"variable by an average above its bounds in dual channels", 1, 0, false, 2, 0, 4, 4, false, 10, false,
+       "MPEG 1, Layer 3, Variable 64kbps - 80kbps, Average 80kbps, Dual Channels, XING compatible variable bit "
+       "rate header"},
+      {"voice preset with Checksum ticked", 0, 4, true, 0, 0, 0, 0, false, 0, true,
+       "[MPEG 1, Layer 3, 64kbps, Mono]"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    G.BatchFileFormatUseTheSame = false;
+    G.BatchFileFormatIndex = 1;
+    StoreMp3Settings(G, C.Type, C.Preset, C.Cbr, C.Mode, C.CbrIndex, C.MinIndex, C.MaxIndex, C.Quality, C.AbrIndex,
+                     C.Checksum);
+    NewForm();
+    Form->AddBatchFile(Folder + "take.v2.wav");
+    std::string Shown;
+    EXPECT_EQ(mrOk, RunModalAnswered<TBatchConverterForm>(Form, [&Shown](TBatchConverterForm* F) {
+                F->ShowStep(2);
+                TModalAnswers::Add("TMp3FormatForm", [&Shown](TCustomForm* D) {
+                  auto* Mp3 = static_cast<TMp3FormatForm*>(D);
+                  Shown = Mp3->RadioButtonSpecifySettings->GetChecked() ? Mp3->LabelSpecifySettings->GetCaption()
+                                                                        : Mp3->LabelPresetQuality2->GetCaption();
+                  ClickButton(Mp3->ButtonOK);
+                });
+                ClickButton(F->ButtonFormatSettings);
+                ClickButton(F->ButtonNext);
+                if (F->GetModalResult() == mrNone) ClickButton(F->ButtonCancel);
+              }));
+    EXPECT_EQ(C.Said, Shown);
+
+    const std::string Bytes = FileBytes(Folder + "take.v2.mp3");
+    const TMp3Frames F = ScanMp3(std::vector<unsigned char>(Bytes.begin(), Bytes.end()));
+    ASSERT_GT(F.Count, 2);
+    const std::string Words = Mp3HeaderWords(F, false);
+    const bool SaysChecksum = Shown.find(", Checksum on") != std::string::npos;
+    EXPECT_EQ(SaysChecksum, F.AnyProtected);
+    EXPECT_EQ(SaysChecksum, F.AllProtected);
+    if (C.Cbr) {
+      EXPECT_EQ(C.Type == 0 ? "[" + Words + "]" : Words + (SaysChecksum ? ", Checksum on" : ""), Shown);
+    } else {
+      // The version and mode as said, and every frame's bit rate inside the bounds said.
+      const size_t Kbps = Words.find(", 0kbps, ");
+      ASSERT_NE(std::string::npos, Kbps) << Words;
+      EXPECT_EQ(0u, Shown.find(Words.substr(0, Kbps) + ", Variable ")) << Words;
+      EXPECT_NE(std::string::npos, Shown.find(", " + Words.substr(Kbps + 9) + ", XING")) << Words;
+      int Low = 0, High = 0;
+      ASSERT_EQ(2, std::sscanf(Shown.c_str() + Shown.find("Variable "), "Variable %dkbps - %dkbps", &Low, &High));
+      EXPECT_GE(*F.BitRates.begin(), Low);
+      EXPECT_LE(*F.BitRates.rbegin(), High);
+      EXPECT_TRUE(F.Xing);
+    }
+    Free(Form);
+    Form = nullptr;
+    DeleteFileW(Utf8ToWide(Folder + "take.v2.mp3").c_str());
   }
 }
 

@@ -42,6 +42,7 @@
 #include "skins/ImageSlider.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/StoredMp3Settings.h"
 #include "tests/framework_controls/RealKeys.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
@@ -365,25 +366,6 @@ TEST_F(SaveFormat, AnEmptyDocumentSavedInEachFormatOpensAgainEmpty) {
   for (const std::string& P : Paths) EXPECT_TRUE(Probed.count(P) && !Probed.at(P).Codec.empty()) << P;
 }
 
-namespace {
-
-// "8,000 Hz".
-std::string HzText(int Rate) {
-  std::string Digits = std::to_string(Rate);
-  for (int At = int(Digits.size()) - 3; At > 0; At -= 3) Digits.insert(size_t(At), ",");
-  return Digits + " Hz";
-}
-
-// What the frame headers of an MP3 file say, in the words of the MP3 dialog:
-// "MPEG 2.5, Layer 3, 64kbps, Mono, 8,000 Hz" for a constant bit rate.
-std::string HeaderWords(const TMp3Frames& F) {
-  static const char* const Modes[] = {"Stereo", "Joint Stereo", "Dual Channels", "Mono"};
-  const int Kbps = F.BitRates.size() == 1 ? *F.BitRates.begin() : 0;
-  return "MPEG " + F.Version + ", Layer " + std::to_string(F.Layer) + ", " + std::to_string(Kbps) + "kbps, " +
-         (F.Mode >= 0 && F.Mode < 4 ? Modes[F.Mode] : "?") + ", " + HzText(F.Rate);
-}
-
-}  // namespace
 
 // The MP3 dialog over a document says what the file written will hold: the
 // MPEG version, layer, bit rate (brought to what the rate holds), channel mode
@@ -403,7 +385,7 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
     int Mode, CbrIndex, MinIndex, MaxIndex;
     bool Quality;
     int AbrIndex;
-    bool Checksum;
+    bool Checksum;     // ticked in the custom settings: only a variable rate writes it
     const char* Said;  // what the dialog says, before the checksum and the XING words
   } Cases[] = {
       {"CD preset, 8 kHz mono", 8000, 1, 0, 8, true, 0, 0, 0, 0, false, 0, false,
@@ -433,24 +415,20 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
        "MPEG 1, Layer 3, 40kbps, Joint Stereo, 32,000 Hz"},
       {"32 kbit/s constant, 44.1 kHz mono", 44100, 1, 1, 0, true, 3, 0, 0, 0, false, 0, false,
        "MPEG 1, Layer 3, 32kbps, Mono, 44,100 Hz"},
+      // The checksum and the stereo mode a constant rate does not write are not said.
+      {"128 kbit/s constant in stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 0, 8, 0, 0,
+       false, 0, true, "MPEG 1, Layer 3, 128kbps, Joint Stereo, 44,100 Hz"},
+      // A preset after a variable rate with a checksum writes none, as its words say.
+      {"voice preset after a checksum, 44.1 kHz mono", 44100, 1, 0, 4, true, 0, 0, 0, 0, false, 0, true,
+       "[MPEG 1, Layer 3, 64kbps, Mono, 44,100 Hz]"},
   };
   const bool Outside = HasLinuxProgram(Folder, "ffmpeg");
   std::string Script;
   std::map<std::string, int64_t> Due;  // bytes of 16-bit samples
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
-    G.OutputMP3Type = uint8_t(C.Type);
-    G.OutputMP3Presets = uint8_t(C.Preset);
-    G.OutputMP3CBR = C.Cbr;
-    G.OutputMP3Mode = uint8_t(C.Mode);
-    G.OutputMP3CBRBitRate = uint8_t(C.CbrIndex);
-    G.OutputMP3VBRBitRateMin = uint8_t(C.MinIndex);
-    G.OutputMP3VBRBitRateMax = uint8_t(C.MaxIndex);
-    G.OutputMP3QualityLevel = C.Quality;
-    G.OutputMP3QualityLevelValue = 2;
-    G.OutputMP3ABRBitRate = uint8_t(C.AbrIndex);
-    G.OutputMP3WriteXING = true;
-    G.OutputMP3Checksum = C.Checksum;
+    StoreMp3Settings(G, C.Type, C.Preset, C.Cbr, C.Mode, C.CbrIndex, C.MinIndex, C.MaxIndex, C.Quality, C.AbrIndex,
+                     C.Checksum);
     const std::string Source = Folder + "source" + std::to_string(&C - Cases) + ".wav";
     WriteSource(Source, C.Rate, C.Channels, 16, false);
     Open(Source);
@@ -458,28 +436,31 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
     Main->SaveNames = {Target};
     std::string Shown;
     SaveWithEnter("TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+    const bool Protected = C.Checksum && C.Type == 1 && !C.Cbr;
     std::string Said = C.Said;
     if (!C.Cbr) Said += ", XING compatible variable bit rate header";
-    if (C.Checksum) Said += ", Checksum on";
+    if (Protected) Said += ", Checksum on";
     EXPECT_EQ(Said, Shown);
 
     const std::string Bytes = FileBytes(Target);
     const TMp3Frames F = ScanMp3(std::vector<unsigned char>(Bytes.begin(), Bytes.end()));
     ASSERT_GT(F.Count, 2);
-    EXPECT_EQ(C.Checksum, F.Protected);
+    EXPECT_EQ(Protected, F.Protected);
+    EXPECT_EQ(Protected, F.AnyProtected);
+    EXPECT_EQ(Protected, F.AllProtected);
     EXPECT_TRUE(C.Cbr ? F.Info : F.Xing);
     Script += "printf 'file=%s\\n' '" + Target + "'; printf 'bytes='; ffmpeg -nostdin -v error -i '" +
               UnixPathOf(Target) + "' -f s16le - | wc -c\n";
     Due[Target] = int64_t(C.Rate / 4) * C.Channels * 2;
     if (C.Cbr) {
       // The whole description, from the frames alone.
-      const std::string Words = HeaderWords(F);
-      EXPECT_EQ(C.Type == 0 ? "[" + Words + "]" : Words + (C.Checksum ? ", Checksum on" : ""), Shown);
+      const std::string Words = Mp3HeaderWords(F);
+      EXPECT_EQ(C.Type == 0 ? "[" + Words + "]" : Words + (Protected ? ", Checksum on" : ""), Shown);
       continue;
     }
     // A variable rate: the version, mode and rate as said, every frame's bit rate
     // inside the bounds said, and the header that counts the frames.
-    const std::string Head = HeaderWords(F);
+    const std::string Head = Mp3HeaderWords(F);
     const size_t Kbps = Head.find(", 0kbps, ");
     ASSERT_NE(std::string::npos, Kbps) << Head;
     EXPECT_EQ(0u, Shown.find(Head.substr(0, Kbps) + ", Variable ")) << Head;

@@ -3,7 +3,8 @@
 // file, or any other file that exists, when the user accepts every offer with
 // Enter, and picking a file by hand that the document does not hold, or that an
 // open document holds, asks first, saying what will replace it, No the default.
-// Several names typed into the Open dialog open each file.
+// A name with a dot in its base ("take.v2") keeps it and takes the type chosen in
+// the save dialog. Several names typed into the Open dialog open each file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "app/RegionForm.h"
 #include "app/dialogs/EditID3Form.h"
+#include "engine/AudioEditorMarkers.h"
 #include "framework/Dialogs.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
+#include "framework/ListView.h"
 #include "framework/Unicode.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/KeyboardUser.h"
@@ -106,6 +110,7 @@ protected:
 class UnreadFile : public SaveRoads {};
 class SelectionSave : public SaveRoads {};
 class OpenDialogNames : public SaveRoads {};
+class DottedName : public SaveRoads {};
 
 // The samples of a WAV file's data chunk; empty when there is none.
 std::string DataChunk(const std::string& Bytes) {
@@ -390,6 +395,145 @@ TEST_F(SelectionSave, SaveSelectRegionAsWritesOverNoOpenDocumentsFileUnasked) {
       }
     }
     DeleteFileW(Utf8ToWide(Folder + "take(2).wav").c_str());
+  }
+}
+
+// "take.v2.wav" open with 2,000 of its 8,000 frames deleted (or an untitled copy
+// of 6,000 of them, for the roads that name only an untitled document), on each
+// road. What is written (by the WAV or MP3 writer), under which name, whether the
+// document is then saved and named after it, and what the boxes say.
+TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
+  const std::string Path = Folder + "take.v2.wav", Other = Folder + "other.v2.wav";
+  ForceDirectories(Folder + "export");
+  const auto CtrlS = [](TMainForm* M) {
+    SetForegroundWindow(M->GetHandle());
+    PressKeys({VK_CONTROL}, 'S');
+  };
+  const auto SaveAs = [](TMainForm* M) { M->ActionSaveAsExecute(nullptr); };
+  const auto SaveSelection = [](TMainForm* M) { M->ActionSaveSelectExecute(nullptr); };
+  struct TRow {
+    const char* Name;
+    bool Untitled;  // Copy To New of the last 6,000 frames, in place of take.v2.wav's edit
+    std::function<void(TMainForm*)> Walk;
+    std::string Typed;  // empty: the dialog's offer
+    bool NextType;      // the type after WAV (MP3) chosen in the dialog by the arrow key
+    bool Yes;           // Y to Sonvelt's question, else Enter
+    std::vector<std::string> Steps;
+    std::string Written;  // empty: nothing
+    int64_t DataBytes;    // of a WAV written; 0 for an MP3
+    bool Selection;       // only the selection is written: the document keeps its name and state
+    std::string Box;      // the start of Sonvelt's own box, after the save question of a close
+    bool Closed;          // the document's window is gone
+  };
+  const TRow Rows[] = {
+      {"Save As, the offer", false, SaveAs, "", false, false, {"file", "TWaveFormatForm"}, Path, 12000},
+      {"Save As, typed, MP3 chosen", false, SaveAs, "take.v2", true, false, {"file", "TMp3FormatForm"},
+       Folder + "take.v2.mp3", 0},
+      {"Save As, typed with a type not written", false, SaveAs, "take.mp2", false, false, {"file", "box"}, "", 0,
+       false, "\"" + Folder + "take.mp2\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files"},
+      {"Save As over a file of the whole name, Enter", false, SaveAs, "other.v2", false, false, {"file", "box"}, "",
+       0, false, "\"" + Other + "\" already exists."},
+      {"Save As over a file of the whole name, Yes", false, SaveAs, "other.v2", false, true,
+       {"file", "box", "TWaveFormatForm"}, Other, 12000, false, "\"" + Other + "\" already exists."},
+      {"Save Select Region As, the offer", false, SaveSelection, "", false, false, {"file", "TWaveFormatForm"},
+       Folder + "take.v2(1).wav", 4000, true},
+      {"Save Select Region As, typed", false, SaveSelection, "part.v2", false, false, {"file", "TWaveFormatForm"},
+       Folder + "part.v2.wav", 4000, true},
+      {"Ctrl+S on an untitled document, typed", true, CtrlS, "new.v2", false, false, {"file", "TWaveFormatForm"},
+       Folder + "new.v2.wav", 12000},
+      {"Close File's question on an untitled document, typed", true,
+       [](TMainForm* M) { M->ActionCloseFileExecute(nullptr); }, "closed.v2", false, false,
+       {"box", "file", "TWaveFormatForm"}, Folder + "closed.v2.wav", 12000, false, "", true},
+      {"Export Region(s) of a region named take.v2", false,
+       [&](TMainForm* M) {
+         GlobalVarsRecord->ExportFolder = Folder + "export\\";
+         GlobalVarsRecord->ExportFormat = 0;
+         IAudioEditor2Markers* Markers = M->ActiveEditor()->GetMarkers();
+         Markers->AddMarker(1000, 2000, "take.v2", "Region");
+         M->AddRegionListItem(Markers);
+         TListView* List = RegionFormInstance->GetList();
+         List->ClearSelection();
+         List->GetItems()->GetItem(List->GetItems()->GetCount() - 1)->SetSelected(true);
+         RegionFormInstance->ActionExportExecute(nullptr);
+       },
+       "", false, false, {"TExportRegionForm"}, Folder + "export\\take.v2.wav", 4000, true},
+      {"Exit's question on an untitled document, typed, MP3 chosen", true,
+       [](TMainForm* M) { EXPECT_TRUE(M->CloseQuery()); }, "exit.v2",
+       true, false, {"box", "file", "TMp3FormatForm"}, Folder + "exit.v2.mp3", 0},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    WriteTestWav(Path, 8000, 1, 8000);
+    WriteTestWav(Other, 8000, 1, 100);
+    const std::string PathBytes = FileBytes(Path), OtherBytes = FileBytes(Other);
+    TChildForm* Doc = StartOn(Path, 0);
+    ASSERT_NE(nullptr, Doc);
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(Row.Untitled ? 2000 : 0);
+    E->SetSelEnd(Row.Untitled ? 8000 : 2000);
+    if (Row.Untitled) {
+      Main->ActionCopyToNewExecute(nullptr);
+      Doc = Main->ActiveDocument();
+      ASSERT_TRUE(Doc->Untitled);
+      E = Doc->AudioEditor;
+    } else {
+      Main->ActionDeleteExecute(nullptr);
+    }
+    const std::string DocName = Doc->FileName;
+    ASSERT_EQ(6000, E->GetLength());
+    ASSERT_TRUE(Doc->IsModified());
+    E->SetSelectionActive(true);
+    E->SetSelStart(1000);
+    E->SetSelEnd(3000);
+    const bool Asked = Row.Steps.front() == "box";  // the save question of a close comes first
+
+    TKeyboardUser::TypeInFileDialog = Row.Typed;
+    TKeyboardUser::Before = [&Row](const TKeyboardUser::TStep& S, HWND W) {
+      if (S.Kind != "file" || !Row.NextType) return;
+      SetForegroundWindow(W);
+      SetFocus(GetDlgItem(W, 0x470));  // "Files of type"
+      Tap(VK_DOWN);
+    };
+    TKeyboardUser::KeyFor = [&Row](const TKeyboardUser::TStep& S) -> WORD {
+      return Row.Yes && S.Text.find("already exists") != std::string::npos ? 'Y' : VK_RETURN;
+    };
+    WalkAndSettle([&] { Row.Walk(Main); });
+
+    EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
+    for (size_t I = Asked ? 1 : 0; I < TKeyboardUser::Steps.size(); ++I)
+      if (TKeyboardUser::Steps[I].Kind == "box") {
+        EXPECT_FALSE(Row.Box.empty()) << TKeyboardUser::Steps[I].Text;
+        EXPECT_EQ(0u, TKeyboardUser::Steps[I].Text.find(Row.Box)) << TKeyboardUser::Steps[I].Text;
+      }
+    if (!Row.Written.empty()) {
+      TWavHeader H;
+      EXPECT_EQ(Row.DataBytes ? Row.DataBytes : -1, ReadWavHeader(Row.Written, H) ? int64_t(H.DataBytes) : -1)
+          << Row.Written;
+      EXPECT_FALSE(FileBytes(Row.Written).empty());
+    }
+    // No file other than the one named is made or touched.
+    EXPECT_EQ(FileExists(Folder + "take.v2"), false);
+    for (const char* Name : {"take.mp2", "take.v2.mp3", "take.v2(1).wav", "part.v2.wav", "new.v2.wav",
+                             "closed.v2.wav", "exit.v2.mp3", "export\\take.v2.wav"})
+      EXPECT_EQ(Row.Written == Folder + Name, FileExists(Folder + Name)) << Name;
+    if (Row.Written != Path) {
+      EXPECT_TRUE(PathBytes == FileBytes(Path)) << "take.v2.wav changed";
+    }
+    if (Row.Written != Other) {
+      EXPECT_TRUE(OtherBytes == FileBytes(Other)) << "other.v2.wav changed";
+    }
+    if (Row.Closed) {
+      EXPECT_EQ(1, Main->GetMDIChildCount());
+    } else {
+      // Saved whole, the document is that file; otherwise it stays as it was.
+      const bool Whole = !Row.Written.empty() && !Row.Selection;
+      EXPECT_EQ(Whole ? Row.Written : DocName, Doc->FileName);
+      EXPECT_EQ(!Whole, Doc->IsModified());
+    }
+    for (const char* Name : {"take.v2.mp3", "take.v2(1).wav", "part.v2.wav", "new.v2.wav", "closed.v2.wav",
+                             "exit.v2.mp3", "export\\take.v2.wav"})
+      DeleteFileW(Utf8ToWide(Folder + Name).c_str());
   }
 }
 
