@@ -176,6 +176,11 @@ void TChildForm::MarkSaved() {
   AudioEditor->SetTag(DocumentSaved);
 }
 
+void TChildForm::MarkFileReplaced() {
+  HasSavedRevision = false;
+  AudioEditor->SetTag(DocumentModified);
+}
+
 void TChildForm::FollowRevision() {
   // A document never saved (a CD track, a copy) stays unsaved whatever is undone.
   const bool Saved = HasSavedRevision && AudioEditor->GetRevision() == SavedRevision;
@@ -185,6 +190,12 @@ void TChildForm::FollowRevision() {
 void TChildForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
 void TChildForm::FormCloseQuery(TObject*, bool& CanClose) {
+  // Every road that closes a document or the program asks here first. An
+  // operation lets the queue run between its blocks, and the document it works
+  // on (or the one a question here would save) must outlive it: the close is
+  // refused with the editor's own busy error, which stops a whole Close All or
+  // program close at once.
+  TAudioEditor2::RequireNoneBusy();
   CanClose = !IsModified() || !MainFormInstance || MainFormInstance->QueryCloseDocument(this);
 }
 

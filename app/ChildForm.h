@@ -68,6 +68,9 @@ public:
   bool IsModified() const;
   // The document now holds what its file holds (opened, saved, or new and empty).
   void MarkSaved();
+  // Its file was written with other audio: no revision of the document is there
+  // any more, so it counts as changed until it is saved.
+  void MarkFileReplaced();
   // After an undo or redo: the document is saved exactly when it is back at the
   // revision it was saved at.
   void FollowRevision();

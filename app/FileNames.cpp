@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "framework/FileUtils.h"
 #include "framework/Format.h"
@@ -23,6 +24,12 @@ std::string MakeUniqueFileName(const std::string& FileName, const std::string& F
     if (!FileExists(Result)) break;
   }
   return Result;
+}
+
+std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Ext) {
+  int N = std::max(First, 1);
+  while (N < INT_MAX && FileExists(Stem + std::to_string(N) + Ext)) ++N;
+  return Stem + std::to_string(N);
 }
 
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement) {
@@ -48,6 +55,10 @@ bool IsSupportedAudioExt(const std::string& Ext) {
   const std::string Lower = LowerCase(Ext);
   const auto& Exts = SupportedAudioExts();
   return std::find(Exts.begin(), Exts.end(), Lower) != Exts.end();
+}
+
+std::string SaveNameOfType(const std::string& Name, const std::string& TypeExt) {
+  return IsSupportedAudioExt(ExtractFileExt(Name)) ? Name : Name + TypeExt;
 }
 
 std::string ProgramPath() { return ParamStr(0); }

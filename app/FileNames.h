@@ -10,6 +10,9 @@ std::string StripFileExt(const std::string& Path);
 // Folder + FileName, or folder + "name(N).ext" for the first N from 1 whose file does
 // not exist yet (N stops at 32767).
 std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder);
+// Stem + N for the first N from First (at least 1) whose file Stem + N + Ext does
+// not exist yet.
+std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Ext);
 // Every \ / : * ? " < > | replaced by Replacement.
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement);
 // 1-based position of the first blank, or the length of the text when there is none.
@@ -19,6 +22,11 @@ int FirstSpacePos(const std::string& Text);
 const std::vector<std::string>& SupportedAudioExts();
 // Ext includes its dot; compared in lower case.
 bool IsSupportedAudioExt(const std::string& Ext);
+// The file a save writes for Name, as the save dialog returned it: a name whose
+// extension is no audio type (none at all, or a dot in its base as in "take.v2")
+// keeps the whole of it and takes TypeExt, the extension of the type chosen in
+// the dialog ("take.v2.wav").
+std::string SaveNameOfType(const std::string& Name, const std::string& TypeExt);
 // The open dialogs' filter: every supported extension, then each kind of file.
 const char* AudioFilesFilter();
 

@@ -24,6 +24,7 @@
 #include "app/ShellVerb.h"
 #include "app/SplashForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
+#include "engine/AudioEditorOperation.h"
 #include "engine/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
@@ -313,10 +314,16 @@ void TMainForm::dxBarListWindowsClick(TObject*) {
 }
 
 TChildForm* TMainForm::NewDocumentWindow() {
+  // No document comes or is filled while an operation runs on another.
+  TAudioEditor2::RequireNoneBusy();
   TChildForm* Doc = TChildForm::Create(Application);
   TraceStartup("document window created");
-  // Let the new window paint before a long open starts.
-  Application->ProcessMessages();
+  {
+    // Let the new window paint before a long open starts; what the user does
+    // meanwhile waits for the open, and nothing closes the window under it.
+    TAudioEditor2::THold Hold(*Doc->AudioEditor);
+    PumpMessages();
+  }
   TraceStartup("document window painted");
   return Doc;
 }

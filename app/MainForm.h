@@ -273,6 +273,12 @@ public:
   TChildForm* OpenCDTrack(const std::string& Path);
   bool SaveDocument(bool SaveAs, bool SelectionOnly);
   bool SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly);
+  // Before Writer's audio (its selection when SelectionOnly) is written to Path:
+  // when Path is the file of an open document, other than Writer saving itself
+  // whole, asks first, No the default; false on No.
+  bool MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
+  // After that write: each such document counts as changed.
+  void OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
   void ApplyTempDirectory();
   // The output format of the settings on the active document, keeping its own
   // format where the settings choose no other.
@@ -381,8 +387,11 @@ public:
   static constexpr int PreviewSeconds = 30;
 
 protected:
-  // The user's answers; tests replace them.
-  virtual bool ExecuteOpenDialog(std::string& FileName);
+  // The user's answers; tests replace them. Files: each file named, as the
+  // system returns them.
+  virtual bool ExecuteOpenDialog(std::vector<std::string>& Files);
+  // For a command that takes one file: several named are refused with a word.
+  bool ExecuteOpenDialog(std::string& FileName);
   // FileName comes in as the proposal and goes out as the choice.
   virtual bool ExecuteSaveDialog(std::string& FileName);
   // Over a document of the shape Document; what the user chose over its own
@@ -476,6 +485,10 @@ private:
   // A new document window with Path in it, named by the path or "Untitled" and its
   // number, its temporary folder set.
   TChildForm* OpenIntoNewDocument(const std::string& Path, bool Untitled);
+  // Where the save dialog offers a document without a folder of its own.
+  std::string UntitledSaveFolder();
+  // The open documents whose file is Path, other than Writer saving itself whole.
+  std::vector<TChildForm*> DocumentsHoldingFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
   void Play(int Mode, bool PauseWhenPlaying);
   TAudioEditor2* EditorOf(TChildForm* Doc);
 

@@ -106,16 +106,44 @@ const char* FormatFileKind(TSaveFormat Format) {
   }
 }
 
+// The audio a save writes, as the questions name it.
+std::string WrittenAudioText(TAudioEditor2* E, bool SelectionOnly) {
+  const int64_t Length = SelectionOnly ? E->GetSelEnd() - E->GetSelStart() : E->GetLength();
+  if (Length <= 0) return "no audio";
+  return SampleTimeText(E, Length) + (SelectionOnly ? " of audio (the selection)" : " of audio");
+}
+
 // The question before a document writes over the file it could not read: what
 // the file holds is unknown to the document and goes whole.
 std::string UnreadFileQuestion(const std::string& Name, TSaveFormat Format, TAudioEditor2* E, bool SelectionOnly) {
-  const int64_t Length = SelectionOnly ? E->GetSelEnd() - E->GetSelStart() : E->GetLength();
-  const std::string Audio = Length <= 0 ? std::string("no audio")
-                                        : SampleTimeText(E, Length) + (SelectionOnly ? " of audio (the selection)"
-                                                                                     : " of audio");
+  const std::string Audio = WrittenAudioText(E, SelectionOnly);
   return "\"" + Name + "\" could not be read when it was opened: this document does not hold what the file holds." +
          "\r\n\r\nSaving replaces everything in the file with " + Audio + ", written as " + FormatFileKind(Format) +
          ".\r\n\r\nDo you want to replace it?";
+}
+
+// The extension the save dialog gives a name typed without one: its filter's.
+std::string SaveDialogExt(const TSaveDialog* Dialog) {
+  static const char* const Exts[] = {".wav", ".mp3", ".ogg", ".wma"};
+  const int Index = Dialog->GetFilterIndex();
+  return Index >= 1 && Index <= 4 ? Exts[Index - 1] : "." + Dialog->GetDefaultExt();
+}
+
+// The name the save dialog offers Doc, without the extension Ext that the dialog
+// gives it: never a file that exists, other than the document's own file in a
+// whole-document save. An untitled document, and a window named after a file it
+// could not read, is offered "Untitled" with the first free number from its own,
+// beside that file or in Folder.
+std::string OfferedSaveName(const TChildForm* Doc, bool SelectionOnly, const std::string& Ext,
+                            const std::string& Folder) {
+  if (Doc->Untitled) {
+    std::string Dir = ExtractFilePath(Doc->UnreadFile.empty() ? Doc->FileName : Doc->UnreadFile);
+    if (Dir.empty()) Dir = Folder;
+    return FirstFreeNumberedName(Dir + "Untitled", static_cast<int>(Doc->GetTag()), Ext);
+  }
+  const std::string Base = StripFileExt(Doc->FileName);
+  if (!FileExists(Base + Ext) || (!SelectionOnly && SameFile(Base + Ext, Doc->FileName))) return Base;
+  return StripFileExt(MakeUniqueFileName(ExtractFileName(Base) + Ext, ExtractFilePath(Base)));
 }
 
 }  // namespace
@@ -140,17 +168,34 @@ void TMainForm::CreateServers() {
 
 // --- The user's answers ---
 
-bool TMainForm::ExecuteOpenDialog(std::string& FileName) {
+bool TMainForm::ExecuteOpenDialog(std::vector<std::string>& Files) {
   OpenDialog->SetFileName("");
   OpenDialog->SetInitialDir(GlobalVarsRecord->LastOpenDir);
   if (!OpenDialog->Execute()) return false;
-  FileName = OpenDialog->GetFileName();
+  Files.clear();
+  for (int I = 0; I < OpenDialog->GetFiles()->GetCount(); ++I) Files.push_back(OpenDialog->GetFiles()->GetStrings(I));
+  return !Files.empty();
+}
+
+bool TMainForm::ExecuteOpenDialog(std::string& FileName) {
+  std::vector<std::string> Files;
+  if (!ExecuteOpenDialog(Files)) return false;
+  if (Files.size() > 1) {
+    AskUser("Several files were named: choose one file here.", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  FileName = Files[0];
   return true;
 }
 
 bool TMainForm::ExecuteSaveDialog(std::string& FileName) {
   SaveDialog->SetFileName(FileName);
   if (!SaveDialog->Execute()) return false;
+  // A list of names comes back without the dialog's replace question: none is written.
+  if (SaveDialog->GetFiles()->GetCount() > 1) {
+    AskUser("Several file names were typed: a document is saved under one name.", MB_OK | MB_ICONERROR);
+    return false;
+  }
   FileName = SaveDialog->GetFileName();
   return true;
 }
@@ -222,8 +267,23 @@ TChildForm* TMainForm::OpenDocument(const std::string& Path, bool PlayAfter) {
 }
 
 void TMainForm::ActionOpenFileExecute(TObject*) {
-  std::string Path;
-  if (ExecuteOpenDialog(Path)) OpenDocument(Path);
+  std::vector<std::string> Files;
+  if (!ExecuteOpenDialog(Files)) return;
+  // Each file named opens in its own window; a name that is no file gets none,
+  // and one that fails to open does not keep the others from opening.
+  std::string NotFound;
+  for (const std::string& Path : Files) {
+    if (!FileExists(Path)) {
+      NotFound += (NotFound.empty() ? "" : "\r\n") + Path + " was not found.";
+      continue;
+    }
+    try {
+      OpenDocument(Path);
+    } catch (...) {
+      Application->HandleException(this);
+    }
+  }
+  if (!NotFound.empty()) AskUser(NotFound, MB_OK | MB_ICONERROR);
 }
 
 void TMainForm::WMDropFiles(HDROP Drop) {
@@ -320,15 +380,30 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   // A document without a file of its own, or in a format we do not write, is named
   // first, as Save As does.
   if (SaveAs || Name.empty() || Doc->Untitled || !SaveFormatOf(Name, Format)) {
-    // A window still named after the file it could not read offers an untitled
-    // name beside it: accepting the offer must not write over that file.
-    const bool NamedAfterUnread = !Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile);
-    Name = NamedAfterUnread ? ExtractFilePath(Doc->UnreadFile) + "Untitled" + std::to_string(Doc->GetTag())
-                            : StripFileExt(Name);
+    // Accepting the offer with Enter writes over no file the document does not hold.
+    Name = OfferedSaveName(Doc, SelectionOnly, SaveDialogExt(SaveDialog), UntitledSaveFolder());
     if (!ExecuteSaveDialog(Name)) return false;
+    const std::string Typed = Name;
+    Name = SaveNameOfType(Typed, SaveDialogExt(SaveDialog));
+    // The dialog asked about the name as typed: a file of the whole name is asked
+    // about here, unless the save is the document's own or a question below names
+    // what the file holds.
+    const bool OwnOrAskedBelow = (!SelectionOnly && !Doc->Untitled && SameFile(Name, Doc->FileName)) ||
+                                 (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile)) ||
+                                 !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty();
+    if (Name != Typed && FileExists(Name) && !OwnOrAskedBelow &&
+        AskUser("\"" + Name + "\" already exists.\r\n\r\nDo you want to replace it?",
+                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+      return false;
   }
   // The document keeps its name and the list stays as it was until a file is written.
-  if (!SaveFormatOf(Name, Format)) return false;
+  if (!SaveFormatOf(Name, Format)) {
+    AskUser("\"" + Name + "\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files, and \"" +
+                ExtractFileExt(Name) + "\" is none of them.\r\n\r\n"
+                "Save the document under a name of one of those types.",
+            MB_OK | MB_ICONERROR);
+    return false;
+  }
   // Refused before the format is asked for; the file keeps its audio and its attributes.
   if (FileIsReadOnly(Name)) {
     AskUser("\"" + Name + "\" is read-only and cannot be overwritten. Save the document under another name.",
@@ -341,6 +416,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   if (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile) && FileExists(Name) &&
       AskUser(UnreadFileQuestion(Name, Format, E, SelectionOnly), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
     return false;
+  if (!MayWriteOverOpenFile(Name, Doc, SelectionOnly)) return false;
   // What the writer cannot keep of the document's own file is not lost unasked.
   const bool OwnFile = !Doc->Untitled && SameFile(Name, Doc->FileName);
   if (OwnFile)
@@ -350,16 +426,17 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   TOutputChoice Choice;
   if (!RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
   ApplyOutputFormatTo(E, Format, Choice);
-  // Only now is the rate known. Another file takes what stays true without a
+  // Only now is the format known. Another file takes what stays true without a
   // word: the document's own file still holds the rest.
   if (OwnFile)
     if (const std::string Dropped = E->GetChunksDroppedBySave(SelectionOnly, static_cast<int>(Format));
         !Dropped.empty() &&
-        AskUser("\"" + Name + "\" marks places in its audio that the edits or a new sample rate have moved. "
+        AskUser("\"" + Name + "\" holds marks and values that do not fit the audio being saved any more. "
                 "Saving over it drops " + Dropped + ".\r\n\r\nDo you want to save it?",
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
   E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
+  OpenFileWrittenOver(Name, Doc, SelectionOnly);
   // Written over by the user's choice, the file holds nothing unknown any more.
   if (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile)) Doc->UnreadFile.clear();
   if (!SelectionOnly) {
@@ -370,6 +447,38 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   }
   AddRecentFile(Name);
   return true;
+}
+
+std::string TMainForm::UntitledSaveFolder() {
+  const std::string& Last = GlobalVarsRecord->LastOpenDir;
+  return IncludeBackslash(!Last.empty() && DirectoryExists(Last) ? Last : GetCurrentDir());
+}
+
+std::vector<TChildForm*> TMainForm::DocumentsHoldingFile(const std::string& Path, TChildForm* Writer,
+                                                        bool SelectionOnly) {
+  std::vector<TChildForm*> Holders;
+  for (TChildForm* Doc : FDocuments)
+    if (!Doc->Untitled && SameFile(Doc->FileName, Path) && (Doc != Writer || SelectionOnly)) Holders.push_back(Doc);
+  return Holders;
+}
+
+bool TMainForm::MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly) {
+  const std::vector<TChildForm*> Holders = DocumentsHoldingFile(Path, Writer, SelectionOnly);
+  if (Holders.empty()) return true;
+  const std::string Audio = WrittenAudioText(Writer->AudioEditor, SelectionOnly);
+  const std::string Question =
+      std::find(Holders.begin(), Holders.end(), Writer) != Holders.end()
+          ? "\"" + Path + "\" is this document's own file. Saving the selection replaces everything in it with " +
+                Audio + ": the rest of the document is then in no file until you save it whole."
+          : "\"" + Path + "\" is the file of a document open in Sonvelt. Saving replaces everything in it with " +
+                Audio + ": that document is then in no file until you save it.";
+  return AskUser(Question + "\r\n\r\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+         IDYES;
+}
+
+void TMainForm::OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly) {
+  // Their file no longer holds them at any revision: closing them asks.
+  for (TChildForm* Holder : DocumentsHoldingFile(Path, Writer, SelectionOnly)) Holder->MarkFileReplaced();
 }
 
 void TMainForm::ApplyTempDirectory() {

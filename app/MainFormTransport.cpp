@@ -13,6 +13,7 @@
 #include "suite/bars/BarPopupMenu.h"
 #include "framework/RangeControls.h"
 #include "app/TimeText.h"
+#include "engine/AudioEditorOperation.h"
 #include "engine/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
@@ -299,11 +300,12 @@ void TMainForm::ShowBlockProgress(TObject*, int Percent) {
   if (!HasActiveDocument()) return;
   SetEnabled(false);
   ShowProgressWindow(Percent);
-  Application->ProcessMessages();
+  // The keys typed meanwhile wait for the end of the operation.
+  PumpMessages();
 }
 
+// Whatever became of the documents meanwhile, the window comes back to work in.
 void TMainForm::HideBlockProgress(TObject*) {
-  if (!HasActiveDocument()) return;
   SetEnabled(true);
   HideProgressWindow();
 }

@@ -191,10 +191,12 @@ std::string Mp3ModeWord(const TLameSettings& S) {
   }
 }
 
-// As the encoder takes the settings (Mp3Encoder.cpp).
-std::string DescribeMp3(const TLameSettings& S, int SourceRate, bool AsPreset) {
+// As the encoder takes the settings (Mp3Encoder.cpp). NameRate false leaves the
+// rate out, for settings described before any audio is at hand.
+std::string DescribeMp3(const TLameSettings& S, int SourceRate, bool AsPreset, bool NameRate = true) {
   const int Rate = S.GetRate() ? S.GetRate() : ValidMp3Rate(SourceRate);
   const char* Version = Rate >= 32000 ? "1" : Rate >= 16000 ? "2" : "2.5";
+  const std::string Shape = Mp3ModeWord(S) + (NameRate ? ", " + RateText(Rate) : "");
   std::string Body;
   if (S.GetKind() == TLameSettings::TKind::Vbr) {
     int Low = NearestMp3BitRate(Rate, S.GetVbrMinBitRate()), High = NearestMp3BitRate(Rate, S.GetVbrMaxBitRate());
@@ -202,10 +204,10 @@ std::string DescribeMp3(const TLameSettings& S, int SourceRate, bool AsPreset) {
     const std::string Inner = S.GetAverage()
                                   ? Format("Average %dkbps", {std::clamp(S.GetAbrBitRate(), Low, High)})
                                   : Format("Quality %d", {9 - S.GetVbrQuality()});
-    Body = Format("Variable %dkbps - %dkbps, %s, %s, %s", {Low, High, Inner, Mp3ModeWord(S), RateText(Rate)});
+    Body = Format("Variable %dkbps - %dkbps, %s, %s", {Low, High, Inner, Shape});
     if (S.GetXingHeader()) Body += ", XING compatible variable bit rate header";
   } else {
-    Body = Format("%dkbps, %s, %s", {S.GetBitRate(), Mp3ModeWord(S), RateText(Rate)});
+    Body = Format("%dkbps, %s", {S.GetBitRate(), Shape});
   }
   if (S.GetChecksum()) Body += ", Checksum on";
   const std::string Text = Format("MPEG %s, Layer 3, %s", {Version, Body});
@@ -255,6 +257,14 @@ std::string RateText(int Rate) {
 std::string WavFormatText(const TAudioShape& S) {
   const std::string Bits = std::to_string(S.Bits) + " bits" + (S.Bits == 32 ? S.Float ? " float" : " integer" : "");
   return Format("WAV, %s, %s, %s", {RateText(S.Rate), Bits, ChannelsText(S.Channels)});
+}
+
+std::string DescribeMp3Settings(const TGlobalVars& G) {
+  IAudioEditor2FileFormat Writer;
+  TOwned<TAudioEditor2LameEnc> LameEnc(TAudioEditor2LameEnc::Create(nullptr));
+  ApplyAsSet(G, Writer, *LameEnc, TOutputFormatKind::Mp3);
+  // A variable rate follows each file's: its version is named as for 44,100 Hz.
+  return DescribeMp3(Writer.GetFormat().Mp3, 44100, false, false);
 }
 
 std::string DescribeOutput(const TGlobalVars& G, TOutputFormatKind Kind, const TAudioShape& Keep,

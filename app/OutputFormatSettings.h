@@ -63,6 +63,11 @@ void SetNearestOggFormat(TAudioFile2& Target, int Rate, int Channels, int Kbps);
 // summary ("MPEG 2, Layer 3, 160kbps, Mono, 22,050 Hz").
 std::string DescribeOutput(const TGlobalVars& G, TOutputFormatKind Kind, const TAudioShape& Keep,
                            const TOutputChoice& Choice, bool AsPreset);
+// What a writer set up from the MP3 settings of G writes when no audio is at hand
+// (the batch converter's format), in the words of the MP3 dialog's summary:
+// "MPEG 1, Layer 3, 192kbps, Joint Stereo". A variable bit rate keeps each file's
+// rate, so no rate is named.
+std::string DescribeMp3Settings(const TGlobalVars& G);
 // "WAV, 44,100 Hz, 16 bits, Stereo"; 32 bits read "32 bits float" or "32 bits integer".
 std::string WavFormatText(const TAudioShape& Shape);
 // "22,050 Hz".

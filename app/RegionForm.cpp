@@ -158,6 +158,9 @@ void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::stri
     Path = MakeUniqueFileName(FileName, Folder);
     FExportedNames.insert(AnsiLowerCase(Path));
   }
+  // A region named after an open document would replace that document's file.
+  if (!MainFormInstance->MayWriteOverOpenFile(Path, Doc, true)) return;
   MainFormInstance->ApplyOutputFormatTo(Doc->AudioEditor, Formats[Format].Code, Choice);
   Doc->AudioEditor->SaveAudioFile(Path, true, static_cast<int>(Formats[Format].Code));
+  MainFormInstance->OpenFileWrittenOver(Path, Doc, true);
 }

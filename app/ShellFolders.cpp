@@ -72,8 +72,11 @@ bool BrowseForFolder(HWND Owner, std::string& Folder, const std::string& Title, 
   Info.ulFlags = Flags;
   Info.lpfn = BrowseCallback;
   Info.lParam = reinterpret_cast<LPARAM>(WFolder.c_str());
-  NotifyModalBegins();
-  PIDLIST_ABSOLUTE Chosen = SHBrowseForFolderW(&Info);
+  PIDLIST_ABSOLUTE Chosen;
+  {
+    const TModalWindowScope Modal([Owner] { return Owner; });
+    Chosen = SHBrowseForFolderW(&Info);
+  }
   bool Ok = false;
   if (Chosen) {
     Folder = PathOfIdList(Chosen);

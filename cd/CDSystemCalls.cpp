@@ -85,7 +85,7 @@ TCDSystemCalls RealCDSystemCalls() {
   };
   S.FreeLibrary = [](HMODULE Module) { ::FreeLibrary(Module); };
   S.ErrorBox = [](const std::string& Text) {
-    NotifyModalBegins();
+    const TModalWindowScope Modal(nullptr);
     MessageBoxW(nullptr, Utf8ToWide(Text).c_str(), L"Error", MB_OK);
   };
   return S;

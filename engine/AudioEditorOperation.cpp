@@ -5,24 +5,44 @@
 #include "engine/AudioBlock.h"
 
 void PumpMessages() {
-  MSG m;
-  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(int(m.wParam));  // leave it for the application's own loop
-      break;
+  // Everything but the input, then the mouse's messages: the keys stay behind
+  // them in the queue, which a pass over all input would take too.
+  static constexpr struct {
+    UINT First, Last, Kinds;
+  } kPasses[] = {{0, 0, PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE},
+                 {WM_MOUSEFIRST, WM_MOUSELAST, 0},
+                 {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, 0}};
+  for (const auto& pass : kPasses) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, pass.First, pass.Last, PM_REMOVE | pass.Kinds)) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(int(m.wParam));  // leave it for the application's own loop
+        return;
+      }
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
     }
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
   }
 }
 
-TAudioEditor2::TOperation::TOperation(TAudioEditor2& editor, int64_t total) : Editor(editor), Total(total) {
-  Editor.RequireIdle();
+TAudioEditor2::THold::THold(TAudioEditor2& editor) : Editor(editor) {
+  RequireNoneBusy();
   Editor.Busy = true;
+  ++BusyCount;
+}
+
+TAudioEditor2::THold::~THold() {
+  --BusyCount;
+  Editor.Busy = false;
+}
+
+TAudioEditor2::TOperation::TOperation(TAudioEditor2& editor, int64_t total)
+    : Editor(editor), Total(total) {
+  Hold.emplace(editor);
 }
 
 TAudioEditor2::TOperation::~TOperation() {
-  Editor.Busy = false;
+  Hold.reset();
   if (Reported) Editor.OnEndOperation(&Editor);
 }
 

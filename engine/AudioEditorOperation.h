@@ -1,10 +1,23 @@
-// The guard of one editor operation: it marks the editor busy, reports
-// progress between blocks of long work and lets the message queue run there.
+// The guard of one editor operation: it holds the editor busy, reports progress
+// between blocks of long work and lets the message queue run there.
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "engine/TAudioEditor2.h"
+
+class TAudioEditor2::THold {
+ public:
+  // Raises the busy error while any editor is busy.
+  explicit THold(TAudioEditor2& editor);
+  ~THold();
+  THold(const THold&) = delete;
+  THold& operator=(const THold&) = delete;
+
+ private:
+  TAudioEditor2& Editor;
+};
 
 class TAudioEditor2::TOperation {
  public:
@@ -17,6 +30,8 @@ class TAudioEditor2::TOperation {
 
  private:
   TAudioEditor2& Editor;
+  // Let go before the end is reported: the editor is free again by then.
+  std::optional<THold> Hold;
   int64_t Total;
   // Fast work reports at least this many percent apart, and any work when
   // this long has passed since its last report.
@@ -27,5 +42,9 @@ class TAudioEditor2::TOperation {
   bool Reported = false;
 };
 
-// Handles the pending messages of the calling thread once.
+// Handles the pending messages of the calling thread once, but for the keys:
+// those wait in the queue until the work that pumps is done, and then act on
+// what it left, as typed-ahead keys do. The keyboard focus stays in the window
+// the work disables, so a key would otherwise reach its commands under the
+// work; a click on a disabled window goes nowhere, as ever.
 void PumpMessages();

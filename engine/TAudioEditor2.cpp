@@ -53,11 +53,9 @@ TAudioEditor2::TAudioEditor2(TComponent* AOwner) : TCustomControl(AOwner) {
 
 TAudioEditor2::~TAudioEditor2() { Playback.Stop(); }
 
-void TAudioEditor2::CheckIdle() const {
-  if (Busy) throw EAudioError("The editor is busy with another operation.");
+void TAudioEditor2::RequireNoneBusy() {
+  if (AnyBusy()) throw EAudioError("The editor is busy with another operation.");
 }
-
-void TAudioEditor2::RequireIdle() { CheckIdle(); }
 
 std::shared_ptr<TWorkingFile> TAudioEditor2::WorkingFile() {
   if (!File) File = TWorkingFile::Create(TempDirectory);
@@ -96,12 +94,12 @@ void TAudioEditor2::NewAudioFile(int rate, int channels) {
 void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudioTags& tags) {
   Audio = std::move(audio);
   Rate = rate;
-  Tags = tags;
+  Tags = FileTags = tags;
   KeptPositions = kAllPositionsKept;
   MarkerList.clear();
   CurrentMarker = -1;
   ClearUndoHistory();
-  Revision = ++LastRevision;
+  Revision = FileRevision = ++LastRevision;
   SelStart = SelEnd = Cursor = 0;
   SelActive = false;
   ViewStart = 0;
@@ -238,19 +236,22 @@ void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, i
     // limit: what the file kept lies before every limit on the way to it.
     WavChunks = output.Kind == TAudioOutputFormat::TKind::Wav ? std::move(carried.Chunks) : TWavChunks{};
     KeptPositions = kAllPositionsKept;
+    FileRevision = Revision;
+    FileTags = Tags;
   }
 }
 
 TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const {
   if (output.Kind != TAudioOutputFormat::TKind::Wav || WavChunks.List.empty()) return {};
-  int64_t kept = KeptPositions;
+  const TWavFormat f = output.WavSet ? output.Wav : TWavFormat{Rate, Audio.GetChannels(), 16, false, false};
+  TWavChunksWrite write{.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
+                        .Kept = KeptPositions, .AudioChanged = Revision != FileRevision};
   if (selectionOnly) {
-    // A part from the start keeps the positions inside it; any other part moves them all.
-    const int64_t start = GetSelStart(), end = GetSelEnd();
-    if (start > 0) kept = 0;
-    else if (end < Audio.GetLength()) kept = std::min(kept, end);
+    write.From = GetSelStart();
+    if (GetSelEnd() < Audio.GetLength()) write.To = GetSelEnd();
   }
-  return TrueWavChunks(WavChunks, output.WavSet ? output.Wav.Rate : Rate, kept);
+  if (!(Tags == FileTags)) write.Tags = &Tags;
+  return TrueWavChunks(WavChunks, write);
 }
 
 std::string TAudioEditor2::GetChunksDroppedBySave(bool selectionOnly, int format) const {

@@ -95,7 +95,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // file holds: its sample size (a WAV file's) and its channels.
   // A WAV file saved from a WAV document carries the chunks of the document's
   // file that the writer does not make, as far as they stay true: cue points,
-  // labels and loops while the audio before them keeps its length and rate.
+  // labels and loops while the audio before them keeps its length and rate
+  // (those inside a selection saved, moved with it), values computed from the
+  // samples while the samples are the file's, an ID3 tag with the tags as
+  // they are now.
   void SaveAudioFile(const std::string& path, bool selectionOnly, int format);
   // What that save would leave out of those chunks, for the user; empty when nothing.
   std::string GetChunksDroppedBySave(bool selectionOnly, int format) const;
@@ -215,6 +218,16 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   const TAudioMarkers& GetMarkerList() const { return MarkerList; }
   int64_t GetPlayPosition() const { return PlayPosition; }
   bool IsBusy() const { return Busy; }
+  // While an operation of any editor runs, the message queue runs between its
+  // blocks: no other operation starts, and no document may go or be replaced,
+  // until it ends. The keys the user types meanwhile wait for its end
+  // (PumpMessages).
+  static bool AnyBusy() { return BusyCount > 0; }
+  // Raises the busy error while one runs.
+  static void RequireNoneBusy();
+  // Holds the editor busy as its operations do, for a caller that lets the queue
+  // run before it starts one on the editor.
+  class THold;
 
   // Events
   TNotifyEvent OnChangePosition;
@@ -309,8 +322,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // An edit that moves the frames from frame on (it inserts or removes audio there).
   void MoveFramesFrom(int64_t frame) { KeptPositions = std::min(KeptPositions, frame); }
   TWavChunksKept ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const;
-  void CheckIdle() const;
-  void RequireIdle();
+  void CheckIdle() const { RequireNoneBusy(); }
 
   // Positions and view
   int64_t Clamp(int64_t x) const;
@@ -332,10 +344,13 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TSampleSize SampleSize;
   int MixedChannels = 0;
   TAudioTags Tags;
-  // The chunks of the document's WAV file beyond its audio and tags, and the
-  // frame before which the document's positions are still those of the file.
+  // The chunks of the document's WAV file beyond its audio and tags, the
+  // frame before which the document's positions are still those of the file,
+  // and the revision and tags the file holds.
   TWavChunks WavChunks;
   int64_t KeptPositions = kAllPositionsKept;
+  uint64_t FileRevision = 0;
+  TAudioTags FileTags;
   std::string OpenWarning;
   TAudioMarkers MarkerList;
   int CurrentMarker = -1;
@@ -355,6 +370,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   std::shared_ptr<TWorkingFile> File;
   int TypeBorder = 0;
   bool Busy = false;
+  static inline int BusyCount = 0;
   bool TracedWaveform = false;
 
   std::unique_ptr<TAudioOutput> Device;

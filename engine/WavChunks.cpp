@@ -9,7 +9,9 @@
 #include <map>
 #include <set>
 
+#include "engine/AudioCodecBridge.h"
 #include "engine/RawFile.h"
+#include "engine/codecs/Id3Tags.h"
 
 namespace {
 
@@ -111,10 +113,15 @@ TWavChunks ReadWavChunks(const std::string& path) {
     const uint64_t body = pos + 8;
     if (!IsChunkId(ch) || body + n > size) break;
     if (std::memcmp(ch, "fmt ", 4) == 0) {
-      uint8_t f[8];
-      if (n >= 8) {
-        file.ReadExact(f, 8);
+      uint8_t f[26];
+      if (n >= 16) {
+        file.ReadExact(f, std::min<uint32_t>(n, 26));
+        // The extensible header's sub-format is the coding.
+        const int tag = n >= 26 && (f[0] | f[1] << 8) == 0xFFFE ? f[24] | f[25] << 8 : f[0] | f[1] << 8;
+        chunks.Channels = f[2] | f[3] << 8;
         chunks.Rate = int(U32(f + 4));
+        chunks.Bits = f[14] | f[15] << 8;
+        chunks.Float = tag == 3;
       }
     } else if (std::memcmp(ch, "data", 4) == 0) {
       dataSeen = true;
@@ -153,15 +160,45 @@ std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData) {
   return bytes;
 }
 
-TWavChunksKept TrueWavChunks(const TWavChunks& chunks, int rate, int64_t kept) {
+namespace {
+
+void Set32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8), v[at + 2] = uint8_t(x >> 16), v[at + 3] = uint8_t(x >> 24);
+}
+
+bool IsId3(const TWavChunk& c) { return IsId(c, "id3 ") || IsId(c, "ID3 "); }
+
+// Chunks whose whole content is computed from the samples, and what they hold
+// in the user's words.
+const struct {
+  const char* Id;
+  const char* Holds;
+} kSampleChunks[] = {{"PEAK", "the peak levels"}, {"levl", "the peak envelope"}, {"MD5 ", "the audio checksum"},
+                     {"md5 ", "the audio checksum"}};
+
+const char* SampleChunkHolds(const TWavChunk& c) {
+  for (const auto& k : kSampleChunks)
+    if (IsId(c, k.Id)) return k.Holds;
+  return nullptr;
+}
+
+}  // namespace
+
+TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& write) {
   TWavChunksKept result;
-  result.Chunks.Rate = rate;
-  const bool rateKept = rate == chunks.Rate;
-  if (!rateKept) kept = 0;
-  if (kept == kAllPositionsKept) {
-    result.Chunks.List = chunks.List;
-    return result;
-  }
+  result.Chunks.Rate = write.Rate;
+  result.Chunks.Channels = write.Channels;
+  result.Chunks.Bits = write.Bits;
+  result.Chunks.Float = write.Float;
+  const bool rateKept = write.Rate == chunks.Rate;
+  // Positions in [from, to) stay true, moved back by from.
+  const int64_t from = write.From;
+  const int64_t to = rateKept ? std::min(write.Kept, write.To) : from;
+  const bool whole = from == 0 && write.To == kAllPositionsKept;
+  const bool samplesKept = !write.AudioChanged && whole && rateKept && write.Channels == chunks.Channels &&
+                           write.Bits == chunks.Bits && write.Float == chunks.Float;
+  auto inside = [&](int64_t frame) { return frame >= from && frame < to; };
+
   // The cue points that stay, and the names of those that go.
   std::set<uint32_t> droppedCues;
   std::vector<TCuePoint> allPoints;
@@ -169,40 +206,46 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, int rate, int64_t kept) {
     if (IsId(c, "cue "))
       for (const TCuePoint& p : CuePoints(c)) {
         allPoints.push_back(p);
-        if (p.Frame >= kept) droppedCues.insert(p.Id);
+        if (!inside(p.Frame)) droppedCues.insert(p.Id);
       }
   std::map<uint32_t, std::string> labels;
   size_t droppedNotes = 0, droppedLoops = 0;
+  std::vector<uint32_t> droppedRegions;  // of points that stay
   bool droppedSampler = false;
+  std::vector<std::string> droppedValues;
   for (const TWavChunk& c : chunks.List) {
+    TWavChunk k = c;
     if (IsId(c, "cue ")) {
       std::vector<uint8_t> body(4);
       uint32_t count = 0;
-      for (const TCuePoint& p : CuePoints(c))
-        if (!droppedCues.count(p.Id)) body.insert(body.end(), p.Record, p.Record + 24), ++count;
+      for (const TCuePoint& p : CuePoints(c)) {
+        if (droppedCues.count(p.Id)) continue;
+        const size_t at = body.size();
+        body.insert(body.end(), p.Record, p.Record + 24);
+        // The play-order position, where the file gives it, is the same frame.
+        if (U32(p.Record + 4) == uint32_t(p.Frame)) Set32(body, at + 4, uint32_t(p.Frame - from));
+        Set32(body, at + 20, uint32_t(p.Frame - from));
+        ++count;
+      }
       if (count == 0) continue;
-      body[0] = uint8_t(count), body[1] = uint8_t(count >> 8), body[2] = uint8_t(count >> 16),
-      body[3] = uint8_t(count >> 24);
-      TWavChunk k = c;
+      Set32(body, 0, count);
       k.Body = std::move(body);
-      result.Chunks.List.push_back(std::move(k));
     } else if (IsList(c, "adtl")) {
       std::vector<uint8_t> body(c.Body.begin(), c.Body.begin() + 4);
       for (const TAdtlEntry& e : AdtlEntries(c)) {
         if (e.Label && IsUtf8(e.Text)) labels.emplace(e.Cue, e.Text);
         bool keep = !droppedCues.count(e.Cue);
         if (keep && e.RegionFrames >= 0) {
-          // A labelled region also needs its end where it was.
+          // A labelled region also needs its end inside.
           auto point = std::find_if(allPoints.begin(), allPoints.end(), [&](const TCuePoint& p) { return p.Id == e.Cue; });
-          keep = point == allPoints.end() || point->Frame + e.RegionFrames <= kept;
+          keep = point == allPoints.end() || point->Frame + e.RegionFrames <= to;
         }
         if (keep) body.insert(body.end(), c.Body.begin() + e.At, c.Body.begin() + e.At + e.Size);
-        else ++droppedNotes;
+        else if (droppedCues.count(e.Cue)) ++droppedNotes;
+        else droppedRegions.push_back(e.Cue);
       }
       if (body.size() == 4) continue;
-      TWavChunk k = c;
       k.Body = std::move(body);
-      result.Chunks.List.push_back(std::move(k));
     } else if (IsId(c, "smpl")) {
       // Its sample period and loops are counted at the file's own rate.
       if (!rateKept || c.Body.size() < 36) {
@@ -214,37 +257,59 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, int rate, int64_t kept) {
       uint32_t count = 0;
       for (size_t i = 0; i < loops; ++i) {
         const uint8_t* loop = &c.Body[36 + 24 * i];
-        if (int64_t(U32(loop + 12)) < kept) body.insert(body.end(), loop, loop + 24), ++count;  // its last frame
-        else ++droppedLoops;
+        const int64_t first = U32(loop + 8), last = U32(loop + 12);
+        if (!inside(first) || !inside(last)) {
+          ++droppedLoops;
+          continue;
+        }
+        const size_t at = body.size();
+        body.insert(body.end(), loop, loop + 24);
+        Set32(body, at + 8, uint32_t(first - from));
+        Set32(body, at + 12, uint32_t(last - from));
+        ++count;
       }
       body.insert(body.end(), c.Body.begin() + 36 + 24 * loops, c.Body.end());
-      body[28] = uint8_t(count), body[29] = uint8_t(count >> 8), body[30] = uint8_t(count >> 16),
-      body[31] = uint8_t(count >> 24);
-      TWavChunk k = c;
+      Set32(body, 28, count);
       k.Body = std::move(body);
-      result.Chunks.List.push_back(std::move(k));
-    } else {
-      result.Chunks.List.push_back(c);
+    } else if (const char* holds = SampleChunkHolds(c)) {
+      if (!samplesKept) {
+        droppedValues.push_back(std::string(holds) + " (" + std::string(c.Id, 4) + " chunk)");
+        continue;
+      }
+    } else if (IsId3(c)) {
+      const TCodecTags tags = write.Tags ? ToCodecTags(*write.Tags) : TCodecTags{};
+      std::vector<unsigned char> tag = RewriteId3v2(c.Body, write.Tags ? &tags : nullptr, !samplesKept);
+      if (tag.empty()) continue;
+      k.Body.assign(tag.begin(), tag.end());
     }
+    result.Chunks.List.push_back(std::move(k));
   }
 
+  auto nameOf = [&](const TCuePoint& p) {
+    auto label = labels.find(p.Id);
+    return label != labels.end() ? "\"" + label->second + "\"" : "at " + Seconds(p.Frame, chunks.Rate);
+  };
   std::vector<std::string> parts;
   if (!droppedCues.empty()) {
     std::string names;
-    for (const TCuePoint& p : allPoints) {
-      if (!droppedCues.count(p.Id)) continue;
-      auto label = labels.find(p.Id);
-      names += (names.empty() ? "" : ", ") +
-               (label != labels.end() ? "\"" + label->second + "\"" : "at " + Seconds(p.Frame, chunks.Rate));
-    }
+    for (const TCuePoint& p : allPoints)
+      if (droppedCues.count(p.Id)) names += (names.empty() ? "" : ", ") + nameOf(p);
     parts.push_back(Plural(droppedCues.size(), "cue point", "cue points") + " (" + names + ")" +
                     (!droppedNotes ? "" : droppedCues.size() == 1 ? " with its label" : " with their labels"));
-  } else if (droppedNotes) {
-    parts.push_back(Plural(droppedNotes, "labelled region", "labelled regions"));
+  }
+  if (!droppedRegions.empty()) {
+    // The point stays; the length of its region goes.
+    std::string names;
+    for (const TCuePoint& p : allPoints)
+      if (std::find(droppedRegions.begin(), droppedRegions.end(), p.Id) != droppedRegions.end())
+        names += (names.empty() ? "" : ", ") + nameOf(p);
+    parts.push_back(Plural(droppedRegions.size(), "labelled region", "labelled regions") +
+                    (names.empty() ? "" : " (" + names + ")"));
   }
   if (droppedSampler)
     parts.push_back("the sampler chunk (its loops and timing are for " + std::to_string(chunks.Rate) + " Hz)");
   else if (droppedLoops) parts.push_back(Plural(droppedLoops, "sampler loop", "sampler loops"));
+  parts.insert(parts.end(), droppedValues.begin(), droppedValues.end());
   for (size_t i = 0; i < parts.size(); ++i)
     result.Dropped += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
   return result;

@@ -1,12 +1,14 @@
 // The chunks of a RIFF/WAVE file that the WAV writer does not make itself (all
 // but the format, fact, data and LIST/INFO chunks), held so that a WAV file
 // saved from it carries them over: cue points, their labels and notes, sampler
-// loops, and any other chunk byte for byte.
+// loops, an ID3 tag, and any other chunk byte for byte.
 #pragma once
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "engine/AudioTags.h"
 
 struct TWavChunk {
   char Id[4] = {};
@@ -18,6 +20,9 @@ struct TWavChunk {
 struct TWavChunks {
   int Rate = 0;  // of the frames their positions count
   std::vector<TWavChunk> List;
+  // The samples of the file they came from (0 bits: not known).
+  int Channels = 0, Bits = 0;
+  bool Float = false;
   bool operator==(const TWavChunks&) const = default;
 };
 
@@ -33,14 +38,35 @@ std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData);
 // from it: the whole file when nothing moved.
 constexpr int64_t kAllPositionsKept = std::numeric_limits<int64_t>::max();
 
-// What of chunks stays true in a file written at rate whose frames before kept
-// are those of the file they came from: the cue points before kept with their
-// labels and notes (a labelled region ending by kept), the sampler loops ending
-// before kept, the sampler chunk only at the file's own rate, and every other
-// chunk as it was. Dropped names what is left out, for the user; empty when
-// nothing is.
+// A WAV file written from the audio the chunks came from (or from an edit of it).
+struct TWavChunksWrite {
+  // The samples written.
+  int Rate = 0, Channels = 0, Bits = 0;
+  bool Float = false;
+  // The frames of the audio before Kept are still where the file had them.
+  int64_t Kept = kAllPositionsKept;
+  // The part of the audio written, from frame From up to To.
+  int64_t From = 0, To = kAllPositionsKept;
+  // The audio is not the file's any more (an edit changed it).
+  bool AudioChanged = false;
+  // The tags written, where they are not the file's; null when they are.
+  const TAudioTags* Tags = nullptr;
+};
+
+// What of chunks stays true in such a file:
+// - the cue points inside the part written whose frames are still where the
+//   file had them, moved by the part's start, with their labels and notes (a
+//   labelled region when it ends inside as well), and the sampler loops that
+//   lie wholly inside, the same way; the sampler chunk only at the file's own
+//   rate;
+// - the chunks computed from the samples (peak levels, peak envelope, audio
+//   checksum) only while the samples written are the file's, whole;
+// - an ID3 tag written anew with the new tags, and without the frames of the
+//   old audio when the samples are not the file's;
+// - every other chunk as it was.
+// Dropped names what is left out, for the user; empty when nothing is.
 struct TWavChunksKept {
   TWavChunks Chunks;
   std::string Dropped;
 };
-TWavChunksKept TrueWavChunks(const TWavChunks& chunks, int rate, int64_t kept);
+TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& write);

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <emmintrin.h>
 
+#include "engine/AudioCodecBridge.h"
 #include "engine/EngineError.h"
 #include "engine/RawFile.h"
+#include "engine/codecs/Id3Tags.h"
 #include "engine/codecs/FiniteSamples.h"
 #include "framework/FileUtils.h"
 
@@ -240,6 +242,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     throw EAudioError(bad + "it has no RIFF/WAVE header.");
   bool haveFormat = false, haveData = false;
   uint64_t dataSize = 0;
+  TAudioTags id3;
   uint64_t pos = 12;
   while (pos + 8 <= size) {
     uint8_t ch[8];
@@ -269,9 +272,20 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       std::vector<uint8_t> list(n);
       File->ReadExact(list.data(), n);
       if (std::memcmp(list.data(), "INFO", 4) == 0) ParseInfo(list);
+    } else if ((!std::memcmp(ch, "id3 ", 4) || !std::memcmp(ch, "ID3 ", 4)) && body + n <= size) {
+      std::vector<unsigned char> tag(n);
+      File->ReadExact(tag.data(), n);
+      id3 = FromCodecTags(ReadId3v2Fields(tag));
     }
     pos = body + n + (n & 1);
   }
+  // What players show of the ID3 tag, where the INFO list says nothing.
+  if (Tags.Title.empty()) Tags.Title = id3.Title;
+  if (Tags.Artist.empty()) Tags.Artist = id3.Artist;
+  if (Tags.Album.empty()) Tags.Album = id3.Album;
+  if (Tags.Comment.empty()) Tags.Comment = id3.Comment;
+  if (Tags.Year == 0) Tags.Year = id3.Year;
+  if (Tags.Genre < 0) Tags.Genre = id3.Genre;
   if (!haveFormat) throw EAudioError(bad + "it has no format chunk.");
   if (!haveData) throw EAudioError(bad + "it has no audio data.");
   Frames = int64_t(dataSize / Format.BytesPerFrame());
@@ -504,7 +518,14 @@ TWavFormat ReadWavFormat(const std::string& path) { return TWavReader(path).GetF
 
 void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
   auto in = std::make_unique<TWavReader>(path);
-  TWavWriter out(path, in->GetFormat(), tags, ReadWavChunks(path));
+  const TWavFormat& f = in->GetFormat();
+  // An ID3 tag of the file takes the new tags as well.
+  TWavChunks chunks = ReadWavChunks(path);
+  if (!(tags == in->GetTags()))
+    chunks = TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
+                                    .Tags = &tags})
+                 .Chunks;
+  TWavWriter out(path, f, tags, chunks);
   std::vector<float> buf(size_t(65536) * in->GetFormat().Channels);
   while (int64_t n = in->Read(buf.data(), 65536)) out.Write(buf.data(), n);
   in.reset();  // the file must be closed before it is replaced

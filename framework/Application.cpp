@@ -278,9 +278,8 @@ void TApplication::ShowException(const Exception& E) {
 }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags) {
-  NotifyModalBegins();
-  HWND Owner = ModalBoxOwner();
-  return ::MessageBoxW(Owner, Utf8ToWide(Text).c_str(), Utf8ToWide(Caption.empty() ? FTitle : Caption).c_str(), Flags);
+  const TModalWindowScope Modal(ModalBoxOwner);
+  return ::MessageBoxW(Modal.GetKept(), Utf8ToWide(Text).c_str(), Utf8ToWide(Caption.empty() ? FTitle : Caption).c_str(), Flags);
 }
 
 void TApplication::SetShowHint(bool Value) {

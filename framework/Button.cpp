@@ -77,6 +77,9 @@ void TButton::Dispatch(TMessage& Message) {
       }
       return;
     }
+    case CM_ACCESSKEYTARGET:
+      Message.Result = IsAccel(Message.WParam, GetCaption()) && CanFocus() ? reinterpret_cast<LRESULT>(this) : 0;
+      return;
     case CM_DIALOGCHAR:
       // The access key presses the button where the focus is.
       if (IsAccel(Message.WParam, GetCaption()) && CanFocus()) {
@@ -133,6 +136,10 @@ void TCheckBox::ActionChange(TObject* Sender, bool CheckDefaults) {
 void TCheckBox::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_COMMAND) {
     if (HIWORD(Message.WParam) == BN_CLICKED) Toggle();
+    return;
+  }
+  if (Message.Msg == CM_ACCESSKEYTARGET) {
+    Message.Result = IsAccel(Message.WParam, GetCaption()) && CanFocus() ? reinterpret_cast<LRESULT>(this) : 0;
     return;
   }
   if (Message.Msg == CM_DIALOGCHAR) {
@@ -219,6 +226,10 @@ void TRadioButton::Dispatch(TMessage& Message) {
   }
   if (Message.Msg == CN_COMMAND) {
     if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(true);
+    return;
+  }
+  if (Message.Msg == CM_ACCESSKEYTARGET) {
+    Message.Result = IsAccel(Message.WParam, GetCaption()) && CanFocus() ? reinterpret_cast<LRESULT>(this) : 0;
     return;
   }
   if (Message.Msg == CM_DIALOGCHAR) {

@@ -63,14 +63,14 @@ bool TOpenDialog::Execute() { return DoExecute(false); }
 bool TSaveDialog::Execute() { return DoExecute(true); }
 
 bool TOpenDialog::DoExecute(bool Save) {
-  std::vector<wchar_t> Buffer(FOptions.Contains(ofAllowMultiSelect) ? 65536 : MAX_PATH * 4, L'\0');
+  // Room for a list of names, which can come back whatever the options.
+  std::vector<wchar_t> Buffer(65536, L'\0');
   std::wstring Initial = Utf8ToWide(FFileName);
   if (Initial.size() < Buffer.size()) std::copy(Initial.begin(), Initial.end(), Buffer.begin());
   std::wstring Filter = FileDialogFilter(FFilter), Dir = Utf8ToWide(FInitialDir), Ext = Utf8ToWide(FDefaultExt),
                Title = Utf8ToWide(FTitle);
   OPENFILENAMEW OFN{};
   OFN.lStructSize = sizeof OFN;
-  OFN.hwndOwner = DialogOwner(GetOwner());
   OFN.lpstrFilter = FFilter.empty() ? nullptr : Filter.c_str();
   OFN.nFilterIndex = static_cast<DWORD>(FFilterIndex);
   OFN.lpstrFile = Buffer.data();
@@ -88,8 +88,12 @@ bool TOpenDialog::DoExecute(bool Save) {
   for (int I = 0; I <= ofForceShowHidden; ++I)
     if (FOptions.Contains(static_cast<TOpenOption>(I))) OFN.Flags |= Flags[I];
   OnShow(this);
-  NotifyModalBegins();
-  BOOL Ok = Save ? GetSaveFileNameW(&OFN) : GetOpenFileNameW(&OFN);
+  BOOL Ok;
+  {
+    const TModalWindowScope Modal([this] { return DialogOwner(GetOwner()); });
+    OFN.hwndOwner = Modal.GetKept();
+    Ok = Save ? GetSaveFileNameW(&OFN) : GetOpenFileNameW(&OFN);
+  }
   OnClose(this);
   if (!Ok) {
     DWORD Err = CommDlgExtendedError();
@@ -98,10 +102,12 @@ bool TOpenDialog::DoExecute(bool Save) {
   }
   FFilterIndex = static_cast<int>(OFN.nFilterIndex);
   FFiles->Clear();
-  // Several files come as the folder, then each name, each ending with a NUL.
+  // Several files come as the folder, then each name, each ending with a NUL, the
+  // first name past the folder's NUL. The system answers so also when several
+  // names were typed into a dialog that selects one file.
   std::wstring First(Buffer.data());
   const wchar_t* P = Buffer.data() + First.size() + 1;
-  if (FOptions.Contains(ofAllowMultiSelect) && *P) {
+  if (OFN.nFileOffset > First.size() && *P) {
     std::wstring Folder = First;
     if (!Folder.empty() && Folder.back() != L'\\') Folder += L'\\';
     while (*P) {
@@ -130,15 +136,18 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
   if (!Root.empty()) SHParseDisplayName(Utf8ToWide(Root).c_str(), nullptr, &RootList, 0, nullptr);
   wchar_t Display[MAX_PATH] = {};
   BROWSEINFOW BI{};
-  NotifyModalBegins();
-  BI.hwndOwner = DialogOwner();
   BI.pidlRoot = RootList;
   BI.pszDisplayName = Display;
   BI.lpszTitle = Title.c_str();
   BI.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
   BI.lpfn = BrowseCallback;
   BI.lParam = Start.empty() ? 0 : reinterpret_cast<LPARAM>(Start.c_str());
-  PIDLIST_ABSOLUTE Chosen = SHBrowseForFolderW(&BI);
+  PIDLIST_ABSOLUTE Chosen;
+  {
+    const TModalWindowScope Modal([] { return DialogOwner(); });
+    BI.hwndOwner = Modal.GetKept();
+    Chosen = SHBrowseForFolderW(&BI);
+  }
   bool Ok = false;
   if (Chosen) {
     wchar_t Path[MAX_PATH] = {};
@@ -164,9 +173,8 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
   static const char* Captions[] = {"Warning", "Error", "Information", "Confirm", ""};
   std::string Caption = Captions[DlgType];
   if (Caption.empty() && Application) Caption = Application->GetTitle();
-  NotifyModalBegins();
-  HWND Owner = DialogOwner();
-  return ::MessageBoxW(Owner, Utf8ToWide(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
+  const TModalWindowScope Modal([] { return DialogOwner(); });
+  return ::MessageBoxW(Modal.GetKept(), Utf8ToWide(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
 }
 
 void ShowMessage(const std::string& Msg) {
@@ -174,6 +182,6 @@ void ShowMessage(const std::string& Msg) {
     Application->MessageBox(Msg, Application->GetTitle(), MB_OK);
     return;
   }
-  NotifyModalBegins();
+  const TModalWindowScope Modal(nullptr);
   ::MessageBoxW(nullptr, Utf8ToWide(Msg).c_str(), L"", MB_OK);
 }

@@ -35,7 +35,8 @@ public:
   ~TOpenDialog() override;
   const std::string& GetFileName() const { return FFileName; }
   void SetFileName(const std::string& Value) { FFileName = Value; }
-  // The chosen files (one unless ofAllowMultiSelect).
+  // The chosen files: one, or each name typed or selected where the system
+  // returns several (always so with ofAllowMultiSelect).
   TStrings* GetFiles() const { return FFiles.get(); }
   // "Description|*.ext;*.ext2|Other|*.*"
   const std::string& GetFilter() const { return FFilter; }

@@ -1,6 +1,7 @@
 #include "framework/Form.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/Action.h"
 #include "framework/Application.h"
@@ -12,11 +13,6 @@
 
 namespace {
 constexpr UINT kFirstMDIChildId = 0xFF00;
-
-struct TDisabledWindows {
-  HWND Keep;
-  std::vector<HWND> List;
-};
 
 const wchar_t kClientProcProp[] = L"SonveltMDIClientProc";
 // The MDI client's own message to recalculate its bars, posted after a document
@@ -78,14 +74,6 @@ LRESULT CALLBACK MDIClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
   return Inherited ? CallWindowProcW(Inherited, Wnd, Msg, WParam, LParam) : DefWindowProcW(Wnd, Msg, WParam, LParam);
 }
 
-BOOL CALLBACK DisableWindow(HWND Wnd, LPARAM Data) {
-  auto* D = reinterpret_cast<TDisabledWindows*>(Data);
-  if (Wnd != D->Keep && IsWindowVisible(Wnd) && IsWindowEnabled(Wnd)) {
-    D->List.push_back(Wnd);
-    EnableWindow(Wnd, FALSE);
-  }
-  return TRUE;
-}
 }  // namespace
 
 SONVELT_PUBLISHED(TCustomForm, P) {
@@ -456,15 +444,30 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
 
 void TCustomForm::DialogChar(TMessage& Message) {
   // The controls are asked in the order they were placed, from the one after
-  // the focused one and round, as the platform's dialogs ask: a key two
-  // captions share reaches each of them in turn.
+  // the focused one and round, as the platform's dialogs ask.
   std::vector<TControl*> List;
   GetPlacedControls(List);
   auto From = std::find(List.begin(), List.end(), static_cast<TControl*>(FActiveControl));
   if (From != List.end()) std::rotate(List.begin(), From + 1, List.end());
+  Message.Result = 0;
+  // A key that sends the focus to more than one control presses nothing: it moves
+  // the focus to the next of them, skipping those that would leave it where it is
+  // (a label whose control has it).
+  std::vector<TWinControl*> Targets;
+  for (TControl* C : List)
+    if (auto* T = reinterpret_cast<TWinControl*>(C->Perform(CM_ACCESSKEYTARGET, Message.WParam, 0));
+        T && std::find(Targets.begin(), Targets.end(), T) == Targets.end())
+      Targets.push_back(T);
+  if (Targets.size() > 1) {
+    for (TWinControl* T : Targets)
+      if (T != FActiveControl) {
+        T->SetFocus();
+        Message.Result = 1;
+        return;
+      }
+  }
   const bool Was = OfferingAccessKeyToEach;
   OfferingAccessKeyToEach = true;
-  Message.Result = 0;
   try {
     for (TControl* C : List) {
       Message.Result = C->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam);
@@ -648,18 +651,12 @@ void TCustomForm::CloseModal() {
 TModalResult TCustomForm::ShowModal() {
   if (GetVisible() || !GetEnabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation("Cannot make a visible window modal");
-  NotifyModalBegins();
-  if (HWND Cap = GetCapture()) SendMessageW(Cap, WM_CANCELMODE, 0, 0);
-  ReleaseCapture();
   HandleNeeded();
-  HWND ActiveWnd = GetActiveWindow();
-  TDisabledWindows Disabled{GetHandle(), {}};
-  EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&Disabled));
+  std::optional<TModalWindowScope> Scope(std::in_place, [this] { return GetHandle(); });
   FFormState.Include(fsModal);
   FModalResult = mrNone;
   auto Restore = [&] {
-    for (HWND W : Disabled.List)
-      if (IsWindow(W)) EnableWindow(W, TRUE);
+    Scope->EnableWindowsAgain();
     FFormState.Exclude(fsModal);
     if (HandleAllocated()) {
       // Hide without giving activation away to some other window first.
@@ -667,7 +664,7 @@ TModalResult TCustomForm::ShowModal() {
                    SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (GetVisible()) SetVisible(false);
-    if (ActiveWnd && IsWindow(ActiveWnd)) SetActiveWindow(ActiveWnd);
+    Scope.reset();
   };
   try {
     Show();

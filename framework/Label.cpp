@@ -49,6 +49,12 @@ TWinControl* TLabel::NextTabStop() {
   return nullptr;
 }
 
+TWinControl* TLabel::AccessKeyTarget(WPARAM Key) {
+  if (!FShowAccelChar || !GetEnabled() || !IsShowing() || !IsAccel(Key, GetText())) return nullptr;
+  TWinControl* Target = FFocusControl ? FFocusControl : NextTabStop();
+  return Target && Target->CanFocus() ? Target : nullptr;
+}
+
 void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
   TGraphicControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
@@ -115,15 +121,15 @@ void TLabel::Dispatch(TMessage& Message) {
       AdjustBounds();
       Invalidate();
       return;
+    case CM_ACCESSKEYTARGET:
+      Message.Result = reinterpret_cast<LRESULT>(AccessKeyTarget(Message.WParam));
+      return;
     case CM_DIALOGCHAR:
       // The access key moves the focus to the label's control, or without one to
       // the next tab stop after the label, as the platform's dialogs do.
-      if (FShowAccelChar && GetEnabled() && IsShowing() && IsAccel(Message.WParam, GetText())) {
-        TWinControl* Target = FFocusControl ? FFocusControl : NextTabStop();
-        if (Target && Target->CanFocus()) {
-          Target->SetFocus();
-          Message.Result = 1;
-        }
+      if (TWinControl* Target = AccessKeyTarget(Message.WParam)) {
+        Target->SetFocus();
+        Message.Result = 1;
       }
       return;
     default: TGraphicControl::Dispatch(Message); return;

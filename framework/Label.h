@@ -36,6 +36,9 @@ private:
   // The first tab stop after the label in the order the controls were placed,
   // round to the start.
   TWinControl* NextTabStop();
+  // The control the access key Key gives the focus to; null when the label does
+  // not own the key or has nowhere to send it.
+  TWinControl* AccessKeyTarget(WPARAM Key);
   UINT TextFlags() const;
   void AdjustBounds();
   TAlignment FAlignment = taLeftJustify;

@@ -84,6 +84,11 @@ inline constexpr UINT CM_HINTSHOWPAUSE = CM_BASE + 65;
 inline constexpr UINT CM_DOCKNOTIFICATION = CM_BASE + 66;
 inline constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
 inline constexpr UINT CM_ISSHORTCUT = CM_BASE + 68;
+// Whether a control owns the access key WParam, asked without acting on it: the
+// result is the control (a TWinControl*) that the key would give the focus to,
+// or 0. A form asks it to tell a key one control owns (which acts) from a key
+// several share (which only moves the focus among them).
+inline constexpr UINT CM_ACCESSKEYTARGET = CM_BASE + 69;
 
 inline constexpr UINT CN_BASE = 0xBC00;
 inline constexpr UINT CN_CHARTOITEM = CN_BASE + WM_CHARTOITEM;

@@ -117,9 +117,14 @@ void TGroupBox::Paint() {
 void TGroupBox::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_TEXTCHANGED) Invalidate();
   if (Message.Msg == CM_FONTCHANGED) Realign();
-  if (Message.Msg == CM_DIALOGCHAR && IsAccel(Message.WParam, GetText()) && CanFocus()) {
+  if ((Message.Msg == CM_DIALOGCHAR || Message.Msg == CM_ACCESSKEYTARGET) && IsAccel(Message.WParam, GetText()) &&
+      CanFocus()) {
     // The caption's access key goes to the first tab stop inside the box.
     if (TWinControl* First = FindNextControl(nullptr, true, true, false)) {
+      if (Message.Msg == CM_ACCESSKEYTARGET) {
+        Message.Result = reinterpret_cast<LRESULT>(First);
+        return;
+      }
       First->SetFocus();
       Message.Result = 1;
       return;

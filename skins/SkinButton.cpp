@@ -481,6 +481,11 @@ void TspSkinButton::WndProc(TMessage& Message) {
       }
       break;
     }
+    case CM_ACCESSKEYTARGET:
+      Message.Result = IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()
+                           ? reinterpret_cast<LRESULT>(this)
+                           : 0;
+      return;
     case CM_DIALOGCHAR:
       if (IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {
         SetFocus();

@@ -398,6 +398,11 @@ void TspSkinCheckRadioBox::WndProc(TMessage& Message) {
       TspSkinCustomControl::WndProc(Message);
       StartMorph();
       return;
+    case CM_ACCESSKEYTARGET:
+      Message.Result = IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()
+                           ? reinterpret_cast<LRESULT>(this)
+                           : 0;
+      return;
     case CM_DIALOGCHAR:
       if (IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {
         SetFocus();

@@ -6,6 +6,8 @@
 #include "app/dialogs/OGGFormatForm.h"
 #include "app/dialogs/WMAFormatForm.h"
 #include "app/dialogs/WaveFormatForm.h"
+#include "app/GlobalVars.h"
+#include "app/OutputFormatSettings.h"
 #include "app/ValueTables.h"
 #include "framework/Format.h"
 
@@ -56,39 +58,24 @@ std::string TWaveFormatForm::SummaryText(uint8_t RateIndex, uint8_t BitsIndex, u
                                     Mode < 2 ? Modes[Mode] : "Unknow"});
 }
 
-namespace {
-
-// The list entry's number followed by "kbps"; the number is left out off the list.
-std::string BitRateText(uint8_t Index, uint8_t Count, int (*Table)(uint8_t)) {
-  return Index < Count ? std::to_string(Table(Index)) + "kbps" : "kbps";
-}
-
-}  // namespace
-
-std::string Mp3CbrBitRateText(uint8_t Index) { return BitRateText(Index, 14, Mp3CbrBitRateFromIndex); }
-std::string Mp3VbrMinBitRateText(uint8_t Index) { return BitRateText(Index, 13, Mp3VbrMinBitRateFromIndex); }
-std::string Mp3VbrMaxBitRateText(uint8_t Index) { return BitRateText(Index, 13, Mp3VbrMaxBitRateFromIndex); }
-
-std::string Mp3ModeText(uint8_t Mode) {
-  static const char* const Modes[] = {"Stereo", "Joint Stereo", "Dual Channels", "Mono"};
-  return Mode < 4 ? Modes[Mode] : "";
-}
-
 std::string TMp3FormatForm::SummaryText(uint8_t Mode, bool Constant, uint8_t CbrIndex, uint8_t VbrMinIndex,
                                         uint8_t VbrMaxIndex, bool QualityLevel, int QualityValue,
                                         uint8_t AbrIndex, bool Xing, bool Checksum) {
-  std::string Body;
-  if (Constant) {
-    Body = Mp3CbrBitRateText(CbrIndex) + ", " + Mp3ModeText(Mode);
-  } else {
-    const std::string Inner = QualityLevel ? Format("Quality %d", {QualityValue})
-                                           : Format("Average %s", {Mp3CbrBitRateText(AbrIndex)});
-    Body = Format("Variable %s - %s, %s, %s",
-                  {Mp3VbrMinBitRateText(VbrMinIndex), Mp3VbrMaxBitRateText(VbrMaxIndex), Inner, Mp3ModeText(Mode)});
-    if (Xing) Body += ", XING compatible variable bit rate header";
-  }
-  if (Checksum) Body += ", Checksum on";
-  return "MPEG 1, Layer 3, " + Body;
+  // What the writers make of these settings, which is not always what they read:
+  // a constant bit rate codes two channels as joint stereo, without a checksum.
+  TGlobalVars V;
+  V.OutputMP3Type = 1;
+  V.OutputMP3Mode = Mode;
+  V.OutputMP3CBR = Constant;
+  V.OutputMP3CBRBitRate = CbrIndex;
+  V.OutputMP3VBRBitRateMin = VbrMinIndex;
+  V.OutputMP3VBRBitRateMax = VbrMaxIndex;
+  V.OutputMP3QualityLevel = QualityLevel;
+  V.OutputMP3QualityLevelValue = QualityValue;
+  V.OutputMP3ABRBitRate = AbrIndex;
+  V.OutputMP3WriteXING = Xing;
+  V.OutputMP3Checksum = Checksum;
+  return DescribeMp3Settings(V);
 }
 
 std::string TOGGFormatForm::SummaryText(uint8_t Mode, bool Average, int QualityValue, uint8_t BitRateIndex) {

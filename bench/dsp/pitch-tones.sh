@@ -7,9 +7,14 @@
 # ratio of its steady middle: a Blackman-windowed transform of 65536 frames,
 # the tone taken as the 32 bins either side of its peak, everything else
 # (but the lowest bins) as noise; the worse channel counts. With float, the
-# files are 32-bit float, free of the 16-bit floor. Needs sox and python3 with
-# numpy (Debian's python3-numpy).
-#   bench/dsp/pitch-tones.sh [percent] [float] [hz ...]
+# files are 32-bit float, free of the 16-bit floor. Then the time each side
+# takes per file, whole process against whole process, taken in turn: median
+# wall seconds of RUNS rounds after a warm-up and the median of the round by
+# round ratios (wall time: the Windows process under Wine is not accounted to
+# the command that starts it, so its CPU seconds cannot be read from outside;
+# both sides run on one core each, so on a quiet machine the two agree). Needs
+# sox and python3 with numpy (Debian's python3-numpy).
+#   RUNS=3 bench/dsp/pitch-tones.sh [percent] [float] [hz ...]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/env.sh"
@@ -63,4 +68,14 @@ for hz in sys.argv[1:]:
         row.append('%9.1f %6.1f' % (results[0][0], min(r[1] for r in results)))
     print('%8s %s' % (hz, ' '.join('%18s' % r for r in row)))
 EOF
+runs=${RUNS:-3}
+printf '%8s %10s %10s %8s\n' 'tone Hz' 'ours s' 'sox s' 'ratio'
+for hz in "${tones[@]}"; do
+  unset WALL USER PEAK FAILED
+  declare -A WALL USER PEAK FAILED
+  paired_runs "$runs" "ours=$SONVELT_WINE $file_exe file pitch:$percent in$hz.wav time-ours.wav" \
+    "sox=sox -q in$hz.wav ${encoding[*]} time-sox.wav pitch $cents"
+  report_failures || { status=1; continue; }
+  printf '%8s %10s %10s %8s\n' "$hz" "$(figure ours WALL "$runs")" "$(figure sox WALL "$runs")" "$(ratio ours sox "$runs")"
+done
 exit $status

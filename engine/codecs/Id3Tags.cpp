@@ -1,6 +1,7 @@
 #include "engine/codecs/Id3Tags.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 
@@ -219,6 +220,17 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
   return t;
 }
 
+// The body of a frame as its text fields start, or false for one that is
+// compressed or encrypted (or has v2.4's data-length prefix).
+bool PlainBody(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsigned char>& body) {
+  const bool plain = t.Version == 2 || (t.Version == 3 ? (fr.Format & 0xC0) == 0 : (fr.Format & 0x0D) == 0);
+  if (!plain) return false;
+  const unsigned char* f = &t.Bytes[fr.At];
+  body.assign(f + fr.Head, f + fr.Size);
+  if (t.Version == 4 && (fr.Format & 0x02)) body = RemoveUnsynchronisation(body.data(), body.size());
+  return true;
+}
+
 // The comment with an empty description, else the first one, of a tag; the
 // index of its frame in chosen (-1: none).
 std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
@@ -226,13 +238,8 @@ std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
   std::string first;
   for (size_t i = 0; i < t.Frames.size(); ++i) {
     const TId3v2Tag::TFrame& fr = t.Frames[i];
-    const size_t size = fr.Size - fr.Head;
-    // Compressed or encrypted frames (and v2.4's data-length prefix) are not for us.
-    const bool plain = t.Version == 2 || (t.Version == 3 ? (fr.Format & 0xC0) == 0 : (fr.Format & 0x0D) == 0);
-    if (fr.Id != (t.Version == 2 ? "COM" : "COMM") || !plain || size < 5) continue;
-    const unsigned char* f = &t.Bytes[fr.At];
-    std::vector<unsigned char> body(f + fr.Head, f + fr.Size);
-    if (t.Version == 4 && (fr.Format & 0x02)) body = RemoveUnsynchronisation(body.data(), body.size());
+    std::vector<unsigned char> body;
+    if (fr.Id != (t.Version == 2 ? "COM" : "COMM") || !PlainBody(t, fr, body) || body.size() < 5) continue;
     const int encoding = body[0];
     if (encoding > 3) continue;
     const unsigned char* p = body.data() + 4;  // after the encoding and the language
@@ -259,6 +266,10 @@ const char* const kAudioFrames[] = {"AENC", "ASPI", "ETCO", "EQUA", "EQU2", "MLL
                                     "SYTC", "RVAD", "RVA2", "TENC", "TLEN", "TSIZ", "CRA",  "ETC",  "EQU",
                                     "MLL",  "SLT",  "STC",  "RVA",  "TEN",  "TLE",  "TSI"};
 
+bool IsAudioFrame(const std::string& id) {
+  return std::any_of(std::begin(kAudioFrames), std::end(kAudioFrames), [&](const char* a) { return id == a; });
+}
+
 // The frames a file written from this tag's source carries over: all but the
 // fields', the comment the fields hold, frames bound to the old audio, and
 // those whose flags ask to be dropped when the tag or the file changes.
@@ -269,8 +280,7 @@ TId3v2Frames KeptFrames(const TId3v2Tag& t, int comment) {
     const TId3v2Tag::TFrame& fr = t.Frames[i];
     const bool field = std::any_of(std::begin(kFieldFrames), std::end(kFieldFrames),
                                    [&](const auto& ids) { return fr.Id == ids[column]; });
-    const bool audio = std::any_of(std::begin(kAudioFrames), std::end(kAudioFrames),
-                                   [&](const char* id) { return fr.Id == id; });
+    const bool audio = IsAudioFrame(fr.Id);
     const unsigned char dropFlags = t.Version == 3 ? 0xC0 : t.Version == 4 ? 0x60 : 0;
     if (int(i) == comment || field || audio || (fr.Status & dropFlags)) continue;
     kept.Frames.emplace_back(t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
@@ -279,7 +289,83 @@ TId3v2Frames KeptFrames(const TId3v2Tag& t, int comment) {
   return kept;
 }
 
+// "(17)", "(17)Rock" and "17" name a genre by its index.
+void SetGenre(TCodecTags& tags, const std::string& text) {
+  const size_t open = text.size() > 2 && text[0] == '(' ? 1 : 0;
+  size_t end = open;
+  while (end < text.size() && end < open + 3 && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  const bool number = end > open && (open ? end < text.size() && text[end] == ')' : end == text.size());
+  if (number) tags.GenreIndex = std::stoi(text.substr(open, end - open));
+  else tags.Genre = text;
+}
+
 }  // namespace
+
+TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
+  TCodecTags tags;
+  if (whole.size() < 10 || Id3v2Size(whole.data()) == 0) return tags;
+  const TId3v2Tag t = ParseId3v2(whole);
+  if (!t.Version) return tags;
+  const int column = t.Version - 2;
+  for (const TId3v2Tag::TFrame& fr : t.Frames) {
+    int field = -1;
+    for (int i = 0; i < 6 && field < 0; ++i)
+      if (fr.Id == kFieldFrames[i][column]) field = i;
+    std::vector<unsigned char> body;
+    if (field < 0 || !PlainBody(t, fr, body) || body.empty() || body[0] > 3) continue;
+    const unsigned char* p = body.data() + 1;
+    const std::string text = FrameText(body[0], p, body.data() + body.size());
+    if (text.empty()) continue;
+    switch (field) {
+      case 0: tags.Title = text; break;
+      case 1: tags.Artist = text; break;
+      case 2: tags.Album = text; break;
+      case 3:
+      case 4:  // the year leads a recording time
+        if (text.size() >= 4 && std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+          tags.Year = std::stoi(text.substr(0, 4));
+        break;
+      default: SetGenre(tags, text);
+    }
+  }
+  int comment = -1;
+  tags.Comment = Id3v2Comment(t, comment);
+  return tags;
+}
+
+std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole, const TCodecTags* tags,
+                                        bool audioChanged) {
+  const TId3v2Tag t = whole.size() >= 10 && Id3v2Size(whole.data()) ? ParseId3v2(whole) : TId3v2Tag{};
+  if (tags) {
+    // A tag of no version read here holds fields no one can bring up to date.
+    TCodecTags written = *tags;
+    written.KeptId3v2 = {};
+    if (t.Version) {
+      int comment = -1;
+      Id3v2Comment(t, comment);
+      written.KeptId3v2 = KeptFrames(t, comment);
+    }
+    return BuildId3v2(written);
+  }
+  if (!audioChanged || !t.Version) return whole;
+  // The frames that describe the old audio, and those that ask to go when the file changes.
+  const unsigned char fileAlter = t.Version == 3 ? 0x40 : t.Version == 4 ? 0x20 : 0;
+  std::vector<unsigned char> frames;
+  bool dropped = false;
+  for (const TId3v2Tag::TFrame& fr : t.Frames) {
+    if (IsAudioFrame(fr.Id) || (fr.Status & fileAlter)) {
+      dropped = true;
+      continue;
+    }
+    frames.insert(frames.end(), t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
+  }
+  if (!dropped) return whole;
+  if (frames.empty()) return {};
+  std::vector<unsigned char> tag = {'I', 'D', '3', (unsigned char)t.Version, 0, 0};
+  PutSyncSafe(tag, frames.size());
+  tag.insert(tag.end(), frames.begin(), frames.end());
+  return tag;
+}
 
 TId3Extras ReadId3Extras(TCodecFile& file) {
   TId3Extras c;

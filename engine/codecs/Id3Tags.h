@@ -23,5 +23,15 @@ struct TId3Extras {
   TId3v2Frames Kept;
 };
 TId3Extras ReadId3Extras(TCodecFile& file);
+// The fields of a whole ID3v2 tag (header included), as a WAV file's "id3 "
+// chunk holds one: the genre as its name, or its index where the tag gives a
+// number. Empty where the tag has none or is of no version read here.
+TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& tag);
+// A whole ID3v2 tag as a file written anew carries it: with the fields of tags
+// in place of its own when tags is given, and without the frames bound to the
+// old audio when audioChanged. The tag itself when nothing changes; empty when
+// nothing is left of it.
+std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& tag, const TCodecTags* tags,
+                                        bool audioChanged);
 // Replaces the ID3 tags of an MP3 file (through a temporary file).
 void WriteId3Tags(const std::string& path, const TCodecTags& tags);

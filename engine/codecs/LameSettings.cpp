@@ -32,6 +32,9 @@ constexpr int kMpeg25Kbps[] = {8, 16, 24, 32, 40, 48, 56, 64};
 void TLameSettings::SetPreset(int preset) {
   if (preset < 1 || preset > 11) return;
   const TPreset& p = kPresets[preset - 1];
+  // A preset writes what its name says: nothing set before it (a checksum of an
+  // earlier variable bit rate on the same settings object) stays.
+  *this = TLameSettings();
   Kind = TKind::Preset, Preset = preset, Rate = p.Rate, Kbps = p.Kbps, Mode = p.Mode;
 }
 

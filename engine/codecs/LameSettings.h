@@ -10,7 +10,8 @@ class TLameSettings {
   enum class TMode { Stereo, JointStereo, DualChannel, Mono };
 
   // Presets 1 .. 11, from "Phone Quality" (8 kHz, 16 kbit/s, mono) to "Super
-  // Quality!" (44.1 kHz, 320 kbit/s, stereo); others are ignored.
+  // Quality!" (44.1 kHz, 320 kbit/s, stereo), with every other setting back to
+  // its first value (no checksum); others are ignored.
   void SetPreset(int preset);
   void SetCbr(int rate, int kbps, int channels);
   void SetChannels(int channels);

@@ -21,36 +21,75 @@ MPEG_mode LameMode(TLameSettings::TMode m) {
   }
 }
 
-// Makes the LAME header of the first frame say that the frames hold no audio:
-// every sample is padding. The encoder's delay goes into the padding too, as
-// decoders trim a delay but keep what follows it when nothing does; the
-// header's checksum is made again. False when the frame holds no such header.
-bool MarkNoAudio(unsigned char* frame, size_t size) {
+// The tag's checksum, of the frame up to it.
+uint16_t Crc16(uint16_t crc, const unsigned char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
+void PutBig(unsigned char* at, uint32_t x, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = (unsigned char)(x >> (8 * (bytes - 1 - i)));
+}
+
+// The bit rate LAME gives the frame of a variable rate's header, which holds it
+// at every rate of the MPEG version, and its index in the version's table.
+int HeaderKbps(int rate) { return rate >= 32000 ? 128 : rate >= 16000 ? 64 : 32; }
+int HeaderKbpsIndex(int rate) { return rate >= 32000 ? 9 : rate >= 16000 ? 8 : 4; }
+size_t HeaderFrameSize(int rate) { return size_t((rate >= 32000 ? 144000 : 72000) * HeaderKbps(rate) / rate); }
+
+// Where the Xing (or Info) header of a first frame and the LAME extension
+// after it lie, and the frames the header counts.
+struct TLameTag {
+  size_t At = 0, Lame = 0;
+  uint32_t Frames = 0;
+};
+
+bool FindLameTag(const unsigned char* frame, size_t size, TLameTag& tag) {
   size_t at = 4;
   while (at + 8 <= size && at < 48 && std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0)
     ++at;
   if (at >= 48 || at + 8 > size) return false;
   const uint32_t flags = uint32_t(frame[at + 4]) << 24 | frame[at + 5] << 16 | frame[at + 6] << 8 | frame[at + 7];
   if (!(flags & 1)) return false;  // no frame count
-  const uint32_t frames = uint32_t(frame[at + 8]) << 24 | frame[at + 9] << 16 | frame[at + 10] << 8 | frame[at + 11];
+  tag.At = at;
+  tag.Frames = uint32_t(frame[at + 8]) << 24 | frame[at + 9] << 16 | frame[at + 10] << 8 | frame[at + 11];
   // The frame count, byte count, table of contents and quality that are there.
-  const size_t lame = at + 12 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
-  if (lame + 36 > size || std::memcmp(frame + lame, "LAME", 4) != 0) return false;
+  tag.Lame = at + 12 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+  return tag.Lame + 36 <= size && std::memcmp(frame + tag.Lame, "LAME", 4) == 0;
+}
+
+// The LAME extension ends with a checksum of the frame up to it.
+void SealLameTag(unsigned char* frame, const TLameTag& tag) {
+  const uint16_t crc = Crc16(0, frame, tag.Lame + 34);
+  frame[tag.Lame + 34] = (unsigned char)(crc >> 8);
+  frame[tag.Lame + 35] = (unsigned char)(crc & 0xFF);
+}
+
+// Makes the header say that the frames hold no audio: every sample is
+// padding. The encoder's delay goes into the padding too, as decoders trim a
+// delay but keep what follows it when nothing does. False when it cannot.
+bool MarkNoAudio(unsigned char* frame, const TLameTag& tag) {
   const bool mpeg1 = (frame[1] & 0x18) == 0x18;
-  const uint32_t padding = frames * (mpeg1 ? 1152 : 576);
+  const uint32_t padding = tag.Frames * (mpeg1 ? 1152 : 576);
   if (padding > 0xFFF) return false;
-  unsigned char* field = frame + lame + 21;  // 12 bits of delay, 12 of padding
+  unsigned char* field = frame + tag.Lame + 21;  // 12 bits of delay, 12 of padding
   field[0] = 0;
   field[1] = (unsigned char)(padding >> 8);
   field[2] = (unsigned char)(padding & 0xFF);
-  uint16_t crc = 0;
-  for (size_t i = 0; i < lame + 34; ++i) {
-    crc ^= frame[i];
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
-  }
-  frame[lame + 34] = (unsigned char)(crc >> 8);
-  frame[lame + 35] = (unsigned char)(crc & 0xFF);
   return true;
+}
+
+// LAME leaves the header out when the frames of a constant bit rate are too
+// small to hold it (the frame's side information, the header and its LAME
+// extension): low bit rates at each rate.
+bool HeaderFitsFrame(int rate, int kbps, int channels, bool checksum) {
+  const bool mpeg1 = rate >= 32000;
+  const int frame = (mpeg1 ? 144000 : 72000) * kbps / rate;
+  const int side = mpeg1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17);
+  return frame >= 4 + side + (checksum ? 2 : 0) + 156;
 }
 
 }  // namespace
@@ -71,7 +110,10 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
   lame_set_mode(Lame, LameMode(s.GetMode()));
   lame_set_error_protection(Lame, s.GetChecksum() ? 1 : 0);
   lame_set_write_id3tag_automatic(Lame, 0);
-  Xing = s.GetXingHeader();
+  // The header that counts the frames and the encoder's delay and padding is
+  // what gives decoders the exact length: a constant bit rate always has it,
+  // a variable one unless the settings leave it out.
+  Xing = s.GetKind() != TLameSettings::TKind::Vbr || s.GetXingHeader();
   lame_set_bWriteVbrTag(Lame, Xing ? 1 : 0);
   if (s.GetKind() == TLameSettings::TKind::Vbr) {
     // The bounds come from callers unchecked and the rate may follow the
@@ -89,6 +131,12 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
   } else {
     lame_set_VBR(Lame, vbr_off);
     lame_set_brate(Lame, s.GetBitRate());
+    // Frames too small for the header: it goes into a larger frame of its
+    // own, as LAME gives a variable rate's, which this encoder fills in.
+    if (!HeaderFitsFrame(rate, s.GetBitRate(), s.GetChannels(), s.GetChecksum())) {
+      OwnHeader = true;
+      lame_set_bWriteVbrTag(Lame, 0);
+    }
   }
   if (lame_init_params(Lame) < 0) {
     lame_close(Lame);
@@ -100,6 +148,11 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
   Out->File().Write(v2.data(), v2.size());
   FirstFrameAt = int64_t(v2.size());
   Id3v1 = BuildId3v1(tags);
+  Rate = rate;
+  if (OwnHeader) {
+    const std::vector<unsigned char> room(HeaderFrameSize(rate), 0);
+    Out->File().Write(room.data(), room.size());
+  }
 }
 
 TMp3Encoder::~TMp3Encoder() {
@@ -121,8 +174,51 @@ void TMp3Encoder::Encode(const std::vector<float>& frames, bool) {
   int n = lame_encode_buffer_ieee_float(Lame, Left.data(), channels == 2 ? Right.data() : Left.data(), count,
                                         Buffer.data(), int(Buffer.size()));
   if (n < 0) throw ECodecError("The MP3 encoder failed on \"" + Path + "\" (" + std::to_string(n) + ").");
-  Out->File().Write(Buffer.data(), size_t(n));
+  Emit(size_t(n));
   Encoded += count;
+}
+
+void TMp3Encoder::Emit(size_t n) {
+  Out->File().Write(Buffer.data(), n);
+  if (!OwnHeader || n == 0) return;
+  // The frames start with the first bytes the encoder gives.
+  if (AudioBytes == 0 && n >= 4) std::memcpy(AudioHeader, Buffer.data(), 4);
+  AudioBytes += n;
+  AudioCrc = Crc16(AudioCrc, Buffer.data(), n);
+}
+
+std::vector<unsigned char> TMp3Encoder::BuildOwnHeader() const {
+  // The frame: the audio's MPEG version, rate and mode, no checksum, silent
+  // side information, then the header where a variable rate's has it.
+  std::vector<unsigned char> frame(HeaderFrameSize(Rate), 0);
+  frame[0] = 0xFF;
+  frame[1] = AudioHeader[1] | 0x01;
+  frame[2] = (unsigned char)(HeaderKbpsIndex(Rate) << 4 | (AudioHeader[2] & 0x0C));
+  frame[3] = AudioHeader[3] & 0xCF;
+  const bool mpeg1 = Rate >= 32000, mono = (AudioHeader[3] >> 6) == 3;
+  size_t at = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+  const uint32_t frames = uint32_t(lame_get_frameNum(Lame));
+  const uint32_t bytes = uint32_t(frame.size() + AudioBytes);
+  unsigned char* p = frame.data() + at;
+  std::memcpy(p, "Info", 4);
+  PutBig(p + 4, 0x0F, 4);  // frames, bytes, table of contents and quality follow
+  PutBig(p + 8, frames, 4);
+  PutBig(p + 12, bytes, 4);
+  for (int i = 0; i < 100; ++i) p[16 + i] = (unsigned char)(i * 256 / 100);  // a constant rate's
+  PutBig(p + 116, uint32_t(std::max(0, 100 - 10 * lame_get_VBR_q(Lame) - lame_get_quality(Lame))), 4);
+  // The LAME extension.
+  unsigned char* e = p + 120;
+  std::memcpy(e, get_lame_very_short_version(), std::min<size_t>(9, std::strlen(get_lame_very_short_version())));
+  e[9] = 1;  // revision 0, constant bit rate
+  e[10] = (unsigned char)std::min(255, (lame_get_lowpassfreq(Lame) + 50) / 100);
+  e[20] = (unsigned char)std::min(255, lame_get_brate(Lame));
+  const int delay = lame_get_encoder_delay(Lame), padding = lame_get_encoder_padding(Lame);
+  e[21] = (unsigned char)(delay >> 4);
+  e[22] = (unsigned char)((delay & 0x0F) << 4 | (padding >> 8 & 0x0F));
+  e[23] = (unsigned char)padding;
+  PutBig(e + 28, bytes, 4);
+  PutBig(e + 32, AudioCrc, 2);
+  return frame;
 }
 
 void TMp3Encoder::Finish() {
@@ -137,15 +233,24 @@ void TMp3Encoder::Finish() {
   int n = lame_encode_flush(Lame, Buffer.data(), int(Buffer.size()));
   if (n < 0) throw ECodecError("The MP3 encoder failed on \"" + Path + "\".");
   TCodecFile& f = Out->File();
-  f.Write(Buffer.data(), size_t(n));
+  Emit(size_t(n));
   f.Write(Id3v1.data(), Id3v1.size());
   if (Xing) {
     // The first frame was left empty for the header that needs the totals.
-    unsigned char frame[2880];
-    size_t size = lame_get_lametag_frame(Lame, frame, sizeof frame);
-    if (size > 0 && size <= sizeof frame && (!empty || MarkNoAudio(frame, size))) {
+    std::vector<unsigned char> frame(2880);
+    size_t size = 0;
+    if (OwnHeader) {
+      frame = BuildOwnHeader();
+      size = frame.size();
+    } else {
+      size = lame_get_lametag_frame(Lame, frame.data(), frame.size());
+    }
+    TLameTag tag;
+    const bool found = size > 0 && size <= frame.size() && FindLameTag(frame.data(), size, tag);
+    if (size > 0 && size <= frame.size() && (!empty || (found && MarkNoAudio(frame.data(), tag)))) {
+      if (found) SealLameTag(frame.data(), tag);
       f.Seek(FirstFrameAt);
-      f.Write(frame, size);
+      f.Write(frame.data(), size);
     }
   }
   Out->Commit();

@@ -1,6 +1,8 @@
 // MP3 files through LAME, with ID3v2 and ID3v1 tags around the frames and the
-// XING/LAME header filled in at the end when asked for.
+// XING/LAME header, which gives decoders the exact length, filled in at the
+// end: always for a constant bit rate, for a variable one when asked for.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@ class TMp3Encoder : public TConvertingEncoder {
  private:
   void Encode(const std::vector<float>& frames, bool last) override;
   bool IsFinished() const override { return !Out; }
+  // Writes the first n bytes of Buffer, the encoder's output.
+  void Emit(size_t n);
+  // The header's frame where the encoder leaves it out.
+  std::vector<unsigned char> BuildOwnHeader() const;
   lame_global_struct* Lame = nullptr;
   std::unique_ptr<TCodecOutputFile> Out;
   std::vector<unsigned char> Id3v1, Buffer;
@@ -32,4 +38,10 @@ class TMp3Encoder : public TConvertingEncoder {
   int64_t FirstFrameAt = 0;
   int64_t Encoded = 0;  // frames given to the encoder
   bool Xing = false;
+  int Rate = 0;
+  // The header made here, and what it needs of the frames written.
+  bool OwnHeader = false;
+  unsigned char AudioHeader[4] = {};
+  uint64_t AudioBytes = 0;
+  uint16_t AudioCrc = 0;
 };

@@ -3,27 +3,50 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dsp/Resampler.h"
 #include "engine/dsp/SpliceSearch.h"
 
 namespace dsp {
 
 namespace {
 
-// Up to this the stretch has too few segments to make a span cleanly.
-constexpr double SpanLongestSeconds = 0.100;
-// The cross-fade of a jump at most, and how far from its aim a lag is sought:
-// a whole period of tones down to about 67 Hz.
-constexpr double SpanOverlapSeconds = 0.012, SpanSearchSeconds = 0.015;
-// A lag this alike is a steady tone's, worth a fraction of a frame; of the
-// lags about as alike as the best, the one nearest the aim is taken.
-constexpr double SpanSteadyTone = 0.999, SpanNearlyBest = 0.01;
-// Reading between frames: a Kaiser-windowed sinc of this many taps either
-// side at full band, widened as the band narrows when reading faster.
+// Below six joins of its 68 ms hops and a 12 ms overlap the time stretch
+// shrinks its segments, and where audio follows, what landing on it costs a
+// tone's phase spreads over the whole selection (pitch off by up to 3 % at
+// 0.1 s, 1.6 % at 0.25 s); spans up to there are made here. Beyond, that
+// cost is a few tenths of a percent; but the stretch's joins, shared by the
+// channels, may dip on different tones in the two at any length, so a later
+// meeting would not spare them.
+constexpr double SpanLongestSeconds = 0.420;
+// Grains follow each other at most this far apart (a quarter of what lies
+// before the bend at most, so that even short spans have joins to keep their
+// pace), cross-fading over half that, at most OverlapSeconds.
+constexpr double HopSeconds = 0.015, OverlapSeconds = 0.008;
+constexpr std::ptrdiff_t LeastHop = 32, LeastOverlap = 16;
+// How far from its pace a grain is sought, in input time either side: a whole
+// period of tones down to about 67 Hz.
+constexpr double SearchSeconds = 0.0075;
+// The bends tried, shortest first, each at the end alone and then at both
+// ends; a bend takes at most a third of the span. Its rate stays between
+// these parts of the slower and the faster of the old and the new rate.
+constexpr double BendSeconds[] = {0.004, 0.006, 0.008, 0.010, 0.012};
+constexpr double BendSlowest = 0.5, BendFastest = 1.0;
+// Joins this alike are a steady tone's: the shortest bends that give them
+// win; otherwise longer ones only where they join clearly better.
+constexpr double SpanSteadyTone = 0.99, SpanClearlyBetter = 0.05;
+// Of the starts about as alike as the best, the one nearest the pace is
+// taken; a start less alike than SpanRepeats is no better than any other.
+constexpr double SpanNearlyBest = 0.02, SpanRepeats = 0.5;
+// The cross-fade between the resampled grain and a bend's own reading, which
+// read the same positions there.
+constexpr std::ptrdiff_t BendFade = 16;
+// Reading between frames in the bend: a Kaiser-windowed sinc of this many taps
+// either side at full band, widened as the band narrows when reading faster.
 constexpr int SpanHalfTaps = 32;
-constexpr double SpanKaiserBeta = 10, SpanFastCutoff = 0.95;
+constexpr double SpanKaiserBeta = 10, SpanCutoff = 0.95;
 
-std::size_t SpanFrames(double seconds, int sampleRate) {
-  return std::max<std::size_t>(8, static_cast<std::size_t>(std::lround(seconds * sampleRate)));
+std::size_t SpanFrames(double seconds, double rate) {
+  return std::max<std::size_t>(8, static_cast<std::size_t>(std::lround(seconds * rate)));
 }
 
 double SpanBesselI0(double x) {
@@ -35,102 +58,321 @@ double SpanBesselI0(double x) {
   return sum;
 }
 
+float Fade(std::ptrdiff_t at, std::ptrdiff_t length) {
+  return static_cast<float>(0.5 - 0.5 * std::cos(M_PI * (static_cast<double>(at) + 0.5) / static_cast<double>(length)));
+}
+
+// The likeness of a join at its frame, or, where a tone's best lies between
+// that frame and a neighbour, at that best: a, b and c the likeness a frame
+// before, at and after it. Around its peak the correlation of a tone follows
+// a cosine of the lag, which three points fix.
+double PeakAlike(double a, double b, double c) {
+  if (b <= 0)
+    return b;
+  const double cosine = (a + c) / (2 * b);
+  if (cosine <= -1 || cosine >= 1 - 1e-12)
+    return b;
+  const double w = std::acos(cosine), at = std::atan((c - a) / (2 * b * std::sin(w))) / w;
+  return std::fabs(at) <= 0.5 ? std::min(1.0, b / std::cos(w * at)) : b;
+}
+
 } // namespace
 
 TPitchSpan::TPitchSpan(int channels, int sampleRate, double factor)
-    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor), FLongest(SpanFrames(SpanLongestSeconds, sampleRate)),
-      FOverlap(SpanFrames(SpanOverlapSeconds, sampleRate)), FSearch(SpanFrames(SpanSearchSeconds, sampleRate)),
-      FHalfTaps(static_cast<int>(std::ceil(SpanHalfTaps * std::max(1.0, factor) / SpanFastCutoff))) {}
+    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor),
+      FLongest(SpanFrames(SpanLongestSeconds, sampleRate)), FSearch(SpanFrames(SearchSeconds / factor, sampleRate)),
+      FResampler(std::make_unique<TResampler>(channels, factor)) {
+  FStep = FResampler->GetStep();
+  // A bend's rate at t is FStep + a * 6t(1 - t) + (1 - FStep)(3t^2 - 2t) for
+  // an extra reach of a times its length: the bounds on a at every t.
+  const double slowest = BendSlowest * std::min(FStep, 1.0), fastest = BendFastest * std::max(FStep, 1.0);
+  FLeast = -1e300;
+  FMost = 1e300;
+  for (int i = 1; i < 100; ++i) {
+    const double t = i / 100.0, weight = 6 * t * (1 - t), base = FStep + (1 - FStep) * (3 * t * t - 2 * t);
+    FLeast = std::max(FLeast, (slowest - base) / weight);
+    FMost = std::min(FMost, (fastest - base) / weight);
+  }
+}
+
+TPitchSpan::~TPitchSpan() = default;
 
 std::size_t TPitchSpan::GetContextFrames() const {
-  // A lag's aim and its search, the excursion before the last jump, the
-  // window compared and what reading between frames reaches.
-  const double faster = std::max(1.0, FFactor);
-  return 3 * FSearch + static_cast<std::size_t>(std::ceil(static_cast<double>(FOverlap) * faster)) +
-         2 * static_cast<std::size_t>(FHalfTaps) + 4;
+  // Before: what the resampler's filter reads. After: the grains' search and
+  // length beyond the span's pace, at the new rate, and the bend's reading.
+  const double margin = static_cast<double>(FSearch + SpanFrames(HopSeconds + OverlapSeconds, FSampleRate) + 64);
+  const auto taps = static_cast<std::size_t>(std::ceil(SpanHalfTaps * BendFastest * std::max(1.0, FStep) / SpanCutoff));
+  const auto after = static_cast<std::size_t>(std::ceil(margin * FStep)) + 2 * taps + 4;
+  return std::max(FResampler->GetLeadFrames(), after);
 }
 
-double TPitchSpan::Position(double k, std::size_t upTo) const {
-  double position = FRate * k;
-  for (std::size_t i = 0; i < upTo; ++i)
-    position += FJumps[i].Lag;
-  return position;
+double TPitchSpan::BendOffset(double t, double reach, double shift) const {
+  // Cubic from the new rate (no offset, no change of rate) to shift at its
+  // end, where the rate is the original's.
+  return shift * (3 * t * t - 2 * t * t * t) + (1 - FStep) * reach * (t * t * t - t * t);
 }
 
-void TPitchSpan::PlaceJumps(double total, std::size_t frames) {
-  FJumps.clear();
-  if (std::fabs(total) < 0.5 || frames < 3)
-    return;
-  const double last = static_cast<double>(frames - 1);
-  // Each jump aims at no more than the search's reach; jumps at least a few
-  // frames apart.
-  auto count = static_cast<std::size_t>(std::ceil(std::fabs(total) / static_cast<double>(FSearch)));
-  count = std::clamp<std::size_t>(count, 1, std::max<std::size_t>(1, (frames - 1) / 8));
-  const double spacing = last / static_cast<double>(count + 1);
-  const double length = std::max(2.0, std::min(static_cast<double>(FOverlap), spacing));
-  for (std::size_t i = 0; i < count; ++i) {
-    TJump jump;
-    jump.Length = std::floor(length);
-    jump.From = std::max(1.0, std::round(spacing * static_cast<double>(i + 1) - jump.Length / 2));
-    FJumps.push_back(jump);
+double TPitchSpan::FastestRate(double reach, double shift) const {
+  double fastest = 1;
+  for (int i = 0; i <= 64; ++i) {
+    const double t = i / 64.0;
+    fastest = std::max(fastest, FStep + (shift * 6 * t * (1 - t) + (1 - FStep) * reach * (3 * t * t - 2 * t)) / reach);
   }
+  return fastest;
 }
 
-void TPitchSpan::FindLags(double target, TLagRule rule, std::size_t frames) {
-  const auto search = static_cast<std::ptrdiff_t>(FSearch);
-  const double aim = target / static_cast<double>(FJumps.size());
-  // Lags keep the rate between half the new one and the faster of the new
-  // and the old, and the jumps on what the buffer holds as real audio.
-  const double slack = FFactor * static_cast<double>(frames - 1) / (2 * static_cast<double>(FJumps.size()));
-  for (std::size_t i = 0; i < FJumps.size(); ++i) {
-    TJump &jump = FJumps[i];
-    jump.Lag = 0;
-    const auto window = std::max<std::ptrdiff_t>(8, std::lround(jump.Length * std::max(FRate, 0.1)));
-    const auto start = static_cast<std::ptrdiff_t>(std::lround(Position(jump.From, i)));
-    std::ptrdiff_t low = 0, high = 0;
-    switch (rule) {
-    case TLagRule::Forward:
-      low = std::max<std::ptrdiff_t>(0, std::lround(aim) - search);
-      high = std::lround(aim + std::min(static_cast<double>(search), slack));
-      break;
-    case TLagRule::BackNoFurther:
-      low = std::lround(std::ceil(aim));
-      high = std::min<std::ptrdiff_t>(0, low + search);
-      break;
-    case TLagRule::BackAtLeast:
-      high = std::min<std::ptrdiff_t>(0, std::lround(std::floor(aim)));
-      low = high - search;
-      break;
+std::ptrdiff_t TPitchSpan::Splice(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap,
+                                  std::ptrdiff_t low, std::ptrdiff_t high, std::ptrdiff_t prefer, double &similarity) {
+  prefer = std::clamp(prefer, low, high);
+  // Reading on where the previous grain would have gone on is seamless, as
+  // long as it keeps near the pace. Beyond that a jump towards the pace is
+  // sought, clear of reading on (near which noise, which matches nothing
+  // else as well, would always be found and never come back to its pace).
+  const std::ptrdiff_t next = previous.Read + out - previous.Out;
+  const auto pace = static_cast<std::ptrdiff_t>(FSearch / 2), guard = std::max<std::ptrdiff_t>(8, overlap / 2);
+  const bool onward = next >= low && next <= high;
+  if (onward && std::abs(next - prefer) <= pace) {
+    similarity = 1;
+    return next;
+  }
+  // The best start from from to to, nearest prefer of the nearly best: its
+  // likeness, or -1 for none.
+  const auto best = [&](std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t &start) {
+    if (to < from)
+      return -1.0;
+    const auto positions = static_cast<std::size_t>(to - from + 1);
+    TSpliceSearch search(FChannels, static_cast<std::size_t>(overlap), positions);
+    const TSpliceSearch::TMatch match = search.FindNearest(
+        Resampled(next), Resampled(from), positions, static_cast<std::size_t>(std::clamp(prefer, from, to) - from),
+        SpanNearlyBest);
+    start = from + static_cast<std::ptrdiff_t>(match.Offset);
+    return match.Similarity < SpanRepeats ? match.Similarity : JoinAlike(next, start, overlap, -1);
+  };
+  std::ptrdiff_t toward = prefer, away = prefer;
+  const double towardAlike = next < prefer ? best(std::max(low, next + guard), high, toward)
+                                           : best(low, std::min(high, next - guard), toward);
+  if (towardAlike >= SpanSteadyTone) {
+    similarity = towardAlike;
+    return toward;
+  }
+  const double awayAlike = next < prefer ? best(low, std::min(high, next - guard), away)
+                                         : best(std::max(low, next + guard), high, away);
+  // Where no jump within reach joins as a steady tone does (a low tone whose
+  // periods the range cuts), reading on is seamless, off the pace or not;
+  // else the better jump. But where nothing repeats (noise), even a period
+  // of the lowest tone sought further off, no start is better than another:
+  // the pace decides.
+  const auto repeats = [&] {
+    if (std::max(towardAlike, awayAlike) >= SpanRepeats)
+      return true;
+    const auto available = static_cast<std::ptrdiff_t>(FResampled.size() / FChannels);
+    const std::ptrdiff_t reach = 2 * static_cast<std::ptrdiff_t>(FSearch);
+    std::ptrdiff_t start = 0;
+    return best(std::max<std::ptrdiff_t>(0, next - reach), next - guard, start) >= SpanRepeats ||
+           best(next + guard, std::min(available - overlap - 1, next + reach), start) >= SpanRepeats;
+  };
+  if (!repeats()) {
+    similarity = 0;
+    return prefer;
+  }
+  if (onward) {
+    similarity = 1;
+    return next;
+  }
+  similarity = std::max(towardAlike, awayAlike);
+  return towardAlike >= awayAlike ? toward : away;
+}
+
+TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored) {
+  const auto n = static_cast<std::ptrdiff_t>(frames), search = static_cast<std::ptrdiff_t>(FSearch);
+  const auto available = static_cast<std::ptrdiff_t>(FResampled.size() / FChannels);
+  TPlan plan;
+  plan.Lead = static_cast<std::ptrdiff_t>(lead);
+  plan.Bend = n - static_cast<std::ptrdiff_t>(bend);
+  const std::ptrdiff_t region = plan.Bend - plan.Lead;
+  double hop = std::min(static_cast<double>(region) / 4, static_cast<double>(SpanFrames(HopSeconds, FSampleRate)));
+  // Where nothing follows, the first grain reads no further than the span.
+  if (!anchored)
+    hop = std::min(hop, static_cast<double>(n - 1) / (1.5 * FStep));
+  plan.Hop = std::max(LeastHop, static_cast<std::ptrdiff_t>(hop));
+  plan.Overlap = std::clamp<std::ptrdiff_t>(plan.Hop / 2, LeastOverlap,
+                                            static_cast<std::ptrdiff_t>(SpanFrames(OverlapSeconds, FSampleRate)));
+  const std::ptrdiff_t count = region < plan.Overlap ? 1 : (region - plan.Overlap) / plan.Hop + 1;
+  // Where the end bend begins, the last grain cross-fades into its reading;
+  // where the start bend ends, its reading into the first grain.
+  const std::ptrdiff_t tail = anchored ? std::min(BendFade, static_cast<std::ptrdiff_t>(bend) / 4) : 0;
+  const std::ptrdiff_t leadTail = std::min(BendFade, plan.Lead / 4);
+  // The first grain: where a start bend lands within its limits, first as
+  // even a bend as can be; without one, the input's first frame.
+  std::ptrdiff_t leadLow = 0, leadHigh = 0, first = 0;
+  if (plan.Lead > 0) {
+    const double reach = static_cast<double>(plan.Lead);
+    leadLow = static_cast<std::ptrdiff_t>(std::ceil(reach + FLeast * reach / FStep));
+    leadHigh = static_cast<std::ptrdiff_t>(std::floor(reach + FMost * reach / FStep));
+    leadLow = std::max(leadLow, leadTail);
+    if (leadHigh < leadLow)
+      return plan;
+    first = std::clamp<std::ptrdiff_t>(std::lround(reach + (1 - FStep) * reach / (2 * FStep)), leadLow, leadHigh);
+  }
+  plan.Grains.push_back({plan.Lead, first});
+  plan.Similarity = 1;
+  // The reads of a last grain from out on that the end bend reaches the
+  // input's last frame from within its limits, and the one of an even bend.
+  std::ptrdiff_t endLow = 0, endHigh = 0, endEven = 0;
+  const auto endReach = [&](std::ptrdiff_t out) {
+    const double reach = static_cast<double>(bend - 1), last = static_cast<double>(n - 1);
+    const double rest = last - static_cast<double>(out);
+    endLow = static_cast<std::ptrdiff_t>(std::ceil((last - FMost * reach) / FStep - rest));
+    endHigh = static_cast<std::ptrdiff_t>(std::floor((last - FLeast * reach) / FStep - rest));
+    endEven = std::lround((last - (1 - FStep) * reach / 2) / FStep - rest);
+  };
+  std::vector<std::ptrdiff_t> lengths{count > 1 ? plan.Hop + plan.Overlap : plan.Bend + tail - plan.Lead};
+  for (std::ptrdiff_t g = 1; g < count; ++g) {
+    const std::ptrdiff_t out = plan.Lead + g * plan.Hop;
+    const std::ptrdiff_t end = g + 1 < count ? out + plan.Hop + plan.Overlap : plan.Bend + tail;
+    const std::ptrdiff_t length = end - out;
+    const auto nominal = static_cast<std::ptrdiff_t>(
+        std::lround((static_cast<double>(out) + static_cast<double>(length) / 2) / FStep - static_cast<double>(length) / 2));
+    std::ptrdiff_t low = nominal - search, high = nominal + search, prefer = nominal;
+    if (anchored && g + 1 == count) {
+      // The last grain: among the starts the end bend reaches, the one
+      // nearest an even bend; and as far beyond them as the start bend lets
+      // all the grains move back or on, whole.
+      endReach(out);
+      low = endLow - (leadHigh - first);
+      high = endHigh + (first - leadLow);
+      prefer = endEven;
+    } else if (!anchored) {
+      // Where nothing follows, a grain reads nothing past the span's last
+      // frame: near the end the range moves back, whole.
+      high = std::min<std::ptrdiff_t>(high, static_cast<std::ptrdiff_t>(std::floor(static_cast<double>(n - 1) / FStep)) - length + 1);
+      low = std::min(low, high - 2 * search);
     }
-    low = std::max(low, static_cast<std::ptrdiff_t>(std::ceil(FLow)) - start);
-    high = std::min(high, static_cast<std::ptrdiff_t>(std::floor(FHigh)) - start - window + 1);
+    low = std::max<std::ptrdiff_t>(low, 0);
+    high = std::min(high, available - length - 1);
     if (high < low)
-      continue;
-    const auto positions = static_cast<std::size_t>(high - low + 1);
-    const auto prefer = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(std::lround(aim) - low, 0, high - low));
-    TSpliceSearch splice(FChannels, static_cast<std::size_t>(window), positions);
-    const float *audio = FAudio.data() + (FOrigin + start) * FChannels;
-    const TSpliceSearch::TMatch match =
-        splice.FindNearest(audio, audio + low * FChannels, positions, prefer, SpanNearlyBest);
-    jump.Lag = static_cast<double>(low + static_cast<std::ptrdiff_t>(match.Offset)) +
-               (match.Similarity >= SpanSteadyTone ? match.Fraction : 0);
+      return plan;
+    double similarity = 0;
+    const std::ptrdiff_t read = Splice(plan.Grains.back(), out, plan.Overlap, low, high, prefer, similarity);
+    plan.Grains.push_back({out, read});
+    lengths.push_back(length);
+    plan.Similarity = std::min(plan.Similarity, similarity);
   }
+  if (anchored) {
+    std::ptrdiff_t move = 0;
+    if (count == 1) {
+      // No join: the one grain lies where both bends reach it.
+      endReach(plan.Lead);
+      const std::ptrdiff_t low = std::max(endLow, leadLow), high = std::min(endHigh, plan.Lead > 0 ? leadHigh : 0);
+      if (high < low)
+        return plan;
+      move = std::clamp<std::ptrdiff_t>((endEven + first) / 2, low, high) - first;
+    } else {
+      const std::ptrdiff_t last = plan.Grains.back().Read;
+      const std::ptrdiff_t low = std::max(endLow - last, leadLow - first), high = std::min(endHigh - last, leadHigh - first);
+      if (high < low)
+        return plan;
+      move = std::clamp<std::ptrdiff_t>(0, low, high);
+    }
+    for (std::size_t g = 0; g < plan.Grains.size(); ++g) {
+      TGrain &grain = plan.Grains[g];
+      grain.Read += move;
+      if (grain.Read < 0 || grain.Read + lengths[g] + 1 > available)
+        return plan;
+    }
+    const TGrain &last = plan.Grains.back();
+    plan.Shift = static_cast<double>(n - 1) - FStep * static_cast<double>(last.Read + (n - 1) - last.Out);
+    const double reach = static_cast<double>(bend - 1);
+    if (plan.Shift < FLeast * reach - 1e-9 || plan.Shift > FMost * reach + 1e-9)
+      return plan;
+  }
+  if (plan.Lead > 0) {
+    // The start bend, seen from its grain, reaches back onto the input's
+    // first frame as the end bend reaches on onto its last.
+    plan.LeadShift = FStep * static_cast<double>(plan.Grains.front().Read - plan.Lead);
+    const double reach = static_cast<double>(plan.Lead);
+    if (plan.LeadShift < FLeast * reach - 1e-9 || plan.LeadShift > FMost * reach + 1e-9)
+      return plan;
+  }
+  plan.Made = true;
+  return plan;
 }
 
-void TPitchSpan::ReadAt(double position, float *frame) const {
+TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
+  if (!anchored)
+    return Plan(frames, 0, 0, false);
+  const std::size_t longest = frames / 3;
+  std::vector<std::size_t> bends;
+  for (double seconds : BendSeconds)
+    if (const std::size_t b = SpanFrames(seconds, FSampleRate); b <= longest)
+      bends.push_back(b);
+  if (bends.empty() && longest >= 8)
+    bends.push_back(longest);
+  TPlan plan;
+  for (std::size_t b : bends)
+    for (std::size_t lead : {std::size_t{0}, b}) {
+      TPlan tried = Plan(frames, lead, b, true);
+      if (!tried.Made)
+        continue;
+      if (!plan.Made || tried.Similarity > plan.Similarity + SpanClearlyBetter || tried.Similarity >= SpanSteadyTone)
+        plan = std::move(tried);
+      if (plan.Similarity >= SpanSteadyTone)
+        return plan;
+    }
+  return plan;
+}
+
+double TPitchSpan::JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrdiff_t overlap, int channel) const {
+  const auto available = static_cast<std::ptrdiff_t>(FResampled.size() / FChannels);
+  const int from = channel < 0 ? 0 : channel, to = channel < 0 ? FChannels : channel + 1;
+  double alike[3] = {};
+  for (int d = -1; d <= 1; ++d) {
+    const std::ptrdiff_t at = read + d;
+    if (at < 0 || at + overlap > available) {
+      alike[d + 1] = alike[1];
+      continue;
+    }
+    double dot = 0, was = 0, now = 0;
+    for (std::ptrdiff_t k = 0; k < overlap; ++k) {
+      const double w = Fade(k, overlap) * Fade(overlap - 1 - k, overlap);
+      for (int c = from; c < to; ++c) {
+        const double a = Resampled(went + k)[c], b = Resampled(at + k)[c];
+        dot += w * a * b;
+        was += w * a * a;
+        now += w * b * b;
+      }
+    }
+    // Below the last bit of 24-bit audio there is nothing to hear.
+    const double floor = 1e-14 * static_cast<double>(overlap * (to - from));
+    if (was < floor || now < floor)
+      return 1;
+    alike[d + 1] = dot / std::sqrt(was * now);
+  }
+  return PeakAlike(alike[0], alike[1], alike[2]);
+}
+
+double TPitchSpan::Alike(const TPlan &plan, std::size_t channel) const {
+  double least = 1;
+  for (std::size_t g = 1; g < plan.Grains.size(); ++g) {
+    const TGrain &previous = plan.Grains[g - 1], &grain = plan.Grains[g];
+    // Where the previous grain would have gone on: the cross-fade's other side.
+    const std::ptrdiff_t went = previous.Read + grain.Out - previous.Out;
+    if (grain.Read != went)
+      least = std::min(least, JoinAlike(went, grain.Read, plan.Overlap, static_cast<int>(channel)));
+  }
+  return least;
+}
+
+void TPitchSpan::ReadAt(double position, double cutoff, float *frame) const {
   const std::size_t ch = FChannels;
   const double whole = std::floor(position);
   const auto at = static_cast<std::ptrdiff_t>(whole) + FOrigin;
-  if (position == whole && FCutoff == 1) {
-    std::copy_n(FAudio.data() + at * FChannels, ch, frame);
-    return;
-  }
-  const int half = static_cast<int>(std::ceil(SpanHalfTaps / FCutoff));
+  const int half = static_cast<int>(std::ceil(SpanHalfTaps / cutoff));
   const double norm = SpanBesselI0(SpanKaiserBeta), fraction = position - whole;
   double sums[8] = {}, weights = 0;
   for (int t = -half + 1; t <= half; ++t) {
     const double x = fraction - t, r = x / half;
-    const double sinc = x == 0 ? 1 : std::sin(M_PI * FCutoff * x) / (M_PI * FCutoff * x);
+    const double sinc = x == 0 ? 1 : std::sin(M_PI * cutoff * x) / (M_PI * cutoff * x);
     const double w = sinc * SpanBesselI0(SpanKaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm;
     const float *from = FAudio.data() + (at + t) * FChannels;
     for (std::size_t c = 0; c < ch; ++c)
@@ -141,76 +383,157 @@ void TPitchSpan::ReadAt(double position, float *frame) const {
     frame[c] = static_cast<float>(sums[c] / weights);
 }
 
+void TPitchSpan::Prepare(const float *input, std::size_t before, std::size_t frames, std::size_t after) {
+  const std::size_t ch = FChannels;
+  const auto n = static_cast<std::ptrdiff_t>(frames);
+  // The audio given, and beyond it its point reflection through the frame
+  // at its edge, which goes on with the edge's level and slope: a sound cut
+  // off there reads on without a kink for the filters to ring on.
+  const auto pad = static_cast<std::ptrdiff_t>(GetContextFrames() + FResampler->GetLeadFrames()) + 8;
+  const auto real = static_cast<std::ptrdiff_t>(before + frames + after);
+  FOrigin = pad + static_cast<std::ptrdiff_t>(before);
+  FAudio.resize(static_cast<std::size_t>(real + 2 * pad) * ch);
+  for (std::ptrdiff_t i = 0; i < real + 2 * pad; ++i) {
+    const std::ptrdiff_t at = i - pad;
+    float *to = FAudio.data() + i * FChannels;
+    if (at >= 0 && at < real) {
+      std::copy_n(input + at * FChannels, ch, to);
+      continue;
+    }
+    const std::ptrdiff_t edge = at < 0 ? 0 : real - 1;
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(2 * edge - at, 0, real - 1);
+    for (std::size_t c = 0; c < ch; ++c)
+      to[c] = 2 * input[edge * FChannels + c] - input[from * FChannels + c];
+  }
+
+  // The span read at the new rate from its first frame on, the resampler's
+  // filter reading the audio before it.
+  FResampler->Reset();
+  if (const std::size_t lead = FResampler->GetLeadFrames(); lead > 0)
+    FResampler->Lead(FAudio.data() + (FOrigin - static_cast<std::ptrdiff_t>(lead)) * FChannels, lead);
+  const auto margin = static_cast<double>(FSearch + SpanFrames(HopSeconds + OverlapSeconds, FSampleRate) + 64);
+  const auto needed = static_cast<std::uint64_t>(std::ceil(static_cast<double>(n) / FStep + margin));
+  const auto fed = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::ceil(static_cast<double>(needed) * FStep)) + 2,
+                                            static_cast<std::ptrdiff_t>(FAudio.size() / ch) - FOrigin);
+  FResampled.clear();
+  FResampler->Process(FAudio.data() + FOrigin * FChannels, static_cast<std::size_t>(fed), FResampled);
+  FResampler->Flush(needed, FResampled);
+}
+
+void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, float *out) const {
+  const std::size_t ch = FChannels;
+  const std::vector<TGrain> &grains = plan.Grains;
+  for (std::size_t g = 0; g < grains.size(); ++g) {
+    const TGrain &grain = grains[g];
+    const std::ptrdiff_t to = g + 1 < grains.size() ? grains[g + 1].Out : plan.Bend;
+    for (std::ptrdiff_t k = grain.Out; k < to; ++k) {
+      const float *now = Resampled(grain.Read + k - grain.Out);
+      float *frame = out + k * FChannels;
+      if (g > 0 && k < grain.Out + plan.Overlap) {
+        const TGrain &previous = grains[g - 1];
+        const float *was = Resampled(previous.Read + k - previous.Out), w = Fade(k - grain.Out, plan.Overlap);
+        for (std::size_t c = 0; c < ch; ++c)
+          frame[c] = was[c] + w * (now[c] - was[c]);
+      } else {
+        std::copy_n(now, ch, frame);
+      }
+    }
+  }
+  float frame[8];
+  if (plan.Lead > 0) {
+    // The start bend from the input's first frame onto the first grain,
+    // band-limited for its fastest reading.
+    const TGrain &first = grains.front();
+    const double reach = static_cast<double>(plan.Lead);
+    const double cutoff = SpanCutoff / FastestRate(reach, plan.LeadShift);
+    const std::ptrdiff_t tail = std::min(BendFade, plan.Lead / 4);
+    for (std::ptrdiff_t k = 0; k < plan.Lead; ++k) {
+      const double t = (reach - static_cast<double>(k)) / reach;
+      const double plain = FStep * static_cast<double>(first.Read + k - first.Out);
+      ReadAt(k == 0 ? 0.0 : plain - BendOffset(t, reach, plan.LeadShift), cutoff, frame);
+      float *to = out + k * FChannels;
+      if (k >= plan.Lead - tail) {
+        const float *grain = Resampled(first.Read + k - first.Out), w = Fade(k - (plan.Lead - tail), tail);
+        for (std::size_t c = 0; c < ch; ++c)
+          to[c] = frame[c] + w * (grain[c] - frame[c]);
+      } else {
+        std::copy_n(frame, ch, to);
+      }
+    }
+  }
+  if (anchored) {
+    // The end bend back onto the input's last frame, band-limited likewise.
+    const TGrain &last = grains.back();
+    const double reach = static_cast<double>(n - 1 - plan.Bend);
+    const double cutoff = SpanCutoff / FastestRate(reach, plan.Shift);
+    const std::ptrdiff_t tail = std::min(BendFade, (n - plan.Bend) / 4);
+    for (std::ptrdiff_t k = plan.Bend; k < n; ++k) {
+      const double t = reach > 0 ? static_cast<double>(k - plan.Bend) / reach : 1;
+      const double plain = FStep * static_cast<double>(last.Read + k - last.Out);
+      ReadAt(k == n - 1 ? static_cast<double>(n - 1) : plain + BendOffset(t, reach, plan.Shift), cutoff, frame);
+      float *to = out + k * FChannels;
+      if (k - plan.Bend < tail) {
+        const float *grain = Resampled(last.Read + k - last.Out), w = Fade(k - plan.Bend, tail);
+        for (std::size_t c = 0; c < ch; ++c)
+          to[c] = grain[c] + w * (frame[c] - grain[c]);
+      } else {
+        std::copy_n(frame, ch, to);
+      }
+    }
+  }
+}
+
 void TPitchSpan::Make(const float *input, std::size_t before, std::size_t frames, std::size_t after,
                       std::vector<float> &output) {
   if (frames == 0)
     return;
   const std::size_t ch = FChannels;
   const bool anchored = after > 0;
-  // The audio given, and its mirror for reads beyond it.
-  const auto pad = static_cast<std::ptrdiff_t>(GetContextFrames()) + 2 * FHalfTaps;
-  const auto real = static_cast<std::ptrdiff_t>(before + frames + after);
-  FOrigin = pad + static_cast<std::ptrdiff_t>(before);
-  FAudio.resize(static_cast<std::size_t>(real + 2 * pad) * ch);
-  for (std::ptrdiff_t i = 0; i < real + 2 * pad; ++i) {
-    std::ptrdiff_t from = i - pad;
-    if (from < 0)
-      from = -from;
-    if (from >= real)
-      from = 2 * (real - 1) - from;
-    from = std::clamp<std::ptrdiff_t>(from, 0, real - 1);
-    std::copy_n(input + from * FChannels, ch, FAudio.data() + i * FChannels);
-  }
-  const double last = static_cast<double>(frames - 1);
-  FLow = -static_cast<double>(before) + FHalfTaps;
-  FHigh = last + static_cast<double>(after) - FHalfTaps;
-
-  FRate = FFactor;
-  FCutoff = 1;
-  if (anchored) {
-    // The jumps take what they can of the difference between the new rate and
-    // the old; the rate makes up the rest.
-    const double total = last * (1 - FFactor);
-    PlaceJumps(total, frames);
-    for (int pass = 0; pass < 2 && !FJumps.empty(); ++pass) {
-      FindLags(total, total > 0 ? TLagRule::Forward : TLagRule::BackNoFurther, frames);
-      double jumped = 0;
-      for (const TJump &jump : FJumps)
-        jumped += jump.Lag;
-      FRate = last > 0 ? (last - jumped) / last : 1;
+  const auto n = static_cast<std::ptrdiff_t>(frames);
+  Prepare(input, before, frames, after);
+  const TPlan plan = Choose(frames, anchored);
+  const std::size_t start = output.size();
+  bool together = plan.Made;
+  for (std::size_t c = 0; c < ch && together && ch > 1; ++c)
+    together = Alike(plan, c) >= SpanSteadyTone;
+  if (ch > 1 && !together) {
+    // Joins that are not a steady tone's in every channel: where the
+    // channels hold different tones, each channel alone, as a mono file of it.
+    const std::size_t total = before + frames + after;
+    FChannelSpans.resize(ch);
+    std::vector<TPlan> apart(ch);
+    bool made = true, steadier = false;
+    for (std::size_t c = 0; c < ch && made; ++c) {
+      if (!FChannelSpans[c])
+        FChannelSpans[c] = std::make_unique<TPitchSpan>(1, FSampleRate, FFactor);
+      TPitchSpan &alone = *FChannelSpans[c];
+      FChannelInput.resize(total);
+      for (std::size_t i = 0; i < total; ++i)
+        FChannelInput[i] = input[i * ch + c];
+      alone.Prepare(FChannelInput.data(), before, frames, after);
+      apart[c] = alone.Choose(frames, anchored);
+      made = apart[c].Made;
+      if (made && alone.Alike(apart[c], 0) >= SpanSteadyTone && (!plan.Made || Alike(plan, c) < SpanSteadyTone))
+        steadier = true;
     }
-    if (FJumps.empty())
-      FRate = 1;
-  } else {
-    // Free at the end: jumps back only where reading on would run out of
-    // audio, and a jump's length short of that.
-    const double room = last - FHalfTaps - FFactor * last;
-    if (room < 0) {
-      PlaceJumps(room, frames);
-      if (!FJumps.empty())
-        FindLags(room + room / static_cast<double>(FJumps.size()), TLagRule::BackAtLeast, frames);
+    if (made && steadier) {
+      output.resize(start + frames * ch);
+      FChannelOutput.resize(frames);
+      for (std::size_t c = 0; c < ch; ++c) {
+        FChannelSpans[c]->Render(apart[c], n, anchored, FChannelOutput.data());
+        for (std::size_t i = 0; i < frames; ++i)
+          output[start + i * ch + c] = FChannelOutput[i];
+      }
+      return;
     }
   }
-  if (FRate > 1.001)
-    FCutoff = SpanFastCutoff / FRate;
-
-  std::size_t next = 0;
-  float plain[8], jumped[8];
-  for (std::size_t k = 0; k < frames; ++k) {
-    const auto at = static_cast<double>(k);
-    while (next < FJumps.size() && at >= FJumps[next].From + FJumps[next].Length)
-      ++next;
-    const double position = Position(at, next);
-    ReadAt(position, plain);
-    if (next < FJumps.size() && at >= FJumps[next].From && FJumps[next].Lag != 0) {
-      const TJump &jump = FJumps[next];
-      ReadAt(position + jump.Lag, jumped);
-      const double w = 0.5 - 0.5 * std::cos(M_PI * (at - jump.From + 0.5) / jump.Length);
-      for (std::size_t c = 0; c < ch; ++c)
-        plain[c] = static_cast<float>(plain[c] + w * (jumped[c] - plain[c]));
-    }
-    output.insert(output.end(), plain, plain + ch);
+  if (!plan.Made) {
+    // Too short for a join: the span as it was.
+    output.insert(output.end(), input + before * ch, input + (before + frames) * ch);
+    return;
   }
+  output.resize(start + frames * ch);
+  Render(plan, n, anchored, output.data() + start);
 }
 
 } // namespace dsp

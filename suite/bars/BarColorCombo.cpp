@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "framework/Conversions.h"
+#include "framework/ModalWindows.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDialogSeam.h"
 #include "suite/bars/BarExtraDrawParams.h"
@@ -188,7 +189,8 @@ bool TdxBarColorDialog::Execute() {
   if (BarDialogAnswered(this, Confirmed)) return Confirmed;
   CHOOSECOLORW C{};
   C.lStructSize = sizeof(C);
-  C.hwndOwner = BarDialogOwner();
+  const TModalWindowScope Modal(BarDialogOwner);
+  C.hwndOwner = Modal.GetKept();
   C.rgbResult = static_cast<COLORREF>(ColorToRGB(FColor));
   C.lpCustColors = FCustomColors;
   C.Flags = CC_RGBINIT | CC_ANYCOLOR;

@@ -1086,7 +1086,6 @@ void TCustomdxBarControl::DropBackgroundCache() {
 }
 
 void TCustomdxBarControl::SetChildBar(TCustomdxBarControl* Value) {
-  if (Value != FChildBar) FChildOpenedByHover = false;
   FChildBar = Value;
   if (Value) Value->SetParentBar(this);
 }
@@ -1197,9 +1196,12 @@ int TdxBarControl::ContentHeight(TdxBarDockingStyle Style) {
 SIZE TdxBarControl::CalcSizeForDockingStyle(TdxBarDockingStyle Style) {
   // Measuring for a style leaves the links the window shows as they were.
   TRecentLimitScope Restore(GetItemLinks());
+  // A window that never docks (a pane of a menu) has its floating size for every style.
+  if (BehaviorFlags() & 0x80) Style = dsNone;
   RECT B = FrameBorders(Style);
   int HB = B.left + B.right, VB = B.top + B.bottom;
   if (Style == dsNone) {
+    // A bar that has never floated has no width of its own yet: it floats as its row.
     int Width = FBar && FBar->GetFloatClientWidth() > 0 ? FBar->GetFloatClientWidth() : ContentWidth(dsNone);
     SIZE S = CalcSizeForWidth(dsNone, Width);
     return SIZE{S.cx + HB, S.cy + VB};

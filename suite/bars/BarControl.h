@@ -451,10 +451,6 @@ public:
   // The window an opened item's sub-menu is (its parent bar is this window).
   TCustomdxBarControl* GetChildBar() const { return FChildBar; }
   virtual void SetChildBar(TCustomdxBarControl* Value);
-  // The open child menu was opened by the mouse moving onto its entry (with another
-  // menu open), not by a press or the keys; any other child clears it.
-  void NoteChildOpenedByHover(bool Value = true) { FChildOpenedByHover = Value && FChildBar; }
-  bool ChildOpenedByHover() const { return FChildOpenedByHover && FChildBar; }
   virtual void ShowAnimated() { ShowNoActivate(); }
   // A sub-menu window's values (the sub-menu work keeps them).
   bool GetNonRecent() const { return FNonRecent; }
@@ -518,7 +514,6 @@ private:
   bool FPressed = false;
   bool FNonRecent = false;
   bool FShownUnderPress = false;
-  bool FChildOpenedByHover = false;
 };
 
 using TCustomdxBarControlClass = TClassOf<TCustomdxBarControl>;
@@ -568,8 +563,13 @@ public:
   virtual int ContentWidth(TdxBarDockingStyle Style);
   virtual int ContentHeight(TdxBarDockingStyle Style);
   // The client size for a length along a horizontal bar, and along a vertical one.
+  // A single row measures the links that fit there along its own direction; across
+  // it, it answers its least thickness and full length; a single row asked for
+  // floating has no size.
   virtual SIZE CalcSizeForWidth(TdxBarDockingStyle Style, int Extent);
   virtual SIZE CalcWrappedSize(TdxBarDockingStyle Style, int Extent);
+  // The size of a single row given Extent along it (FitRecentLinks chooses its links).
+  SIZE RowSizeFor(TdxBarDockingStyle Style, int Extent);
   // A single-row docked window whose links use recent items, given Extent along its
   // row, shows the most recently used links that fit (the recent-link limit).
   void FitRecentLinks(TdxBarDockingStyle Style, int Extent);
@@ -804,6 +804,9 @@ private:
   // A left press on Control, an entry of this active bar, while a menu from the bar
   // is open: true when it was handled here (the menu kept, closed or replaced).
   bool PressWithMenuOpen(TdxBarItemControl* Control);
+  // The entry pressed while its menu showed: a release on it closes the menus (a
+  // drag into the menu chooses there instead). Null when no such press is held.
+  TdxBarItemLink* FTitleClosingOnRelease = nullptr;
   // A press that opened a menu or the mark's popup keeps the mouse while the button
   // is held (the display sends it to the pressed window anyway): the moves and the
   // release over the windows it opened are passed on to them.
@@ -1029,8 +1032,11 @@ public:
   // menu is 100 wide and one row high.
   virtual SIZE CalcSize();
   // Places the window of Size at the show position on the nearest monitor's work
-  // area; answers whether it opened leftwards and upwards.
-  void CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp);
+  // area; answers whether it opened leftwards and upwards. A menu growing to its
+  // full form under a still pointer is placed (and scrolled) so that the entry
+  // under the pointer stays there: then the answer is true and the top index is
+  // the placement's.
+  bool CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp);
   // Under the bar-update lock the menu records itself (the outermost changed menu
   // is kept) and is laid out once when the lock ends.
   bool IsBarsUpdateLocked() override;
@@ -1117,6 +1123,11 @@ private:
   void TrackMouse(POINT P);
   // The nested menu's opener, the scroll and expand buttons and the entries follow a move.
   void TrackMouseInItems(POINT P);
+  // The entry under the pointer before the menu grows, and its top on the screen.
+  void NoteGrowAnchor();
+  // Moves the placed window (and scrolls it) so that the noted entry's top lies
+  // where it was; false when there is none to keep.
+  bool PlaceAroundGrowAnchor();
   void MouseLeft();
   void ButtonDown(POINT P);
   void ButtonUp(POINT P);
@@ -1146,6 +1157,12 @@ private:
   TdxBarItemControl* FPressedControl = nullptr;
   HWND FOwnerHandle = nullptr;
   POINT FShowPos{0, 0};
+  // The entry that stays under a still pointer while the menu grows, and its
+  // screen top; kept for that placement only.
+  TdxBarItemLink* FGrowAnchor = nullptr;
+  int FGrowAnchorTop = 0;
+  // The menu grew around an entry: a rebuild leaves its top where it is.
+  bool FGrownInPlace = false;
   TdxBarContainerExpansion* FContainers = nullptr;
   mutable HBRUSH FLightBrush = nullptr;
   mutable HPALETTE FLightPalette = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Bitmap.h"
+#include "framework/ModalWindows.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarDialogSeam.h"
 #include "suite/bars/BarExtItemsUnit.h"
@@ -116,7 +117,8 @@ bool TdxBarFontDialog::Execute() {
   Font.lfCharSet = DEFAULT_CHARSET;
   CHOOSEFONTW C{};
   C.lStructSize = sizeof(C);
-  C.hwndOwner = BarDialogOwner();
+  const TModalWindowScope Modal(BarDialogOwner);
+  C.hwndOwner = Modal.GetKept();
   C.lpLogFont = &Font;
   C.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
   if (!ChooseFontW(&C)) return false;

@@ -83,6 +83,77 @@ void NoteKey(WORD Key) {
   Hooks.NotedKey = Key;
 }
 
+// What the bars hold open for the user's next key or click ends at once: the open
+// menus and popups with the whole active chain, keyboard mode and key tips, the
+// shown hints, and the light of the bar under a resting mouse (a modal window or
+// another program takes over, and what they would act on may go). While a manager
+// customizes, its dialogs work on the selection its bars hold.
+void CloseEveryBarPopup() {
+  TdxBarManagerList* List = BarManagerList();
+  if (!List || List->CustomizingManager()) return;
+  BarDesignControllerInstance()->CloseQuickControl();
+  for (size_t Steps = LiveBarControls().size(); Steps > 0; --Steps) {
+    TCustomdxBarControl* Top = TopActiveBarControl();
+    if (!Top) break;
+    Top->CloseBar();
+    if (TopActiveBarControl() == Top) break;
+  }
+  BarNavigationControllerInstance()->EndKeyboardMode();
+  for (int I = 0; I < List->GetCount(); ++I) {
+    TdxBarManager* M = List->GetManager(I);
+    M->CancelHint();
+    // No move comes to take a title or the mark out of its hover light: the mouse
+    // counts as gone from the bar until it moves there again.
+    if (TCustomdxBarControl* Hovered = M->GetMouseTrackedBarControl(); Hovered && IsBarControlAlive(Hovered))
+      Hovered->HandleMouseLeave();
+  }
+}
+
+// The active bar window, or the mark's popup the mouse opened (which takes the
+// keys too), when it is a popup: a menu or a mark's popup.
+TCustomdxBarControl* OpenPopupTakingKeys() {
+  if (TCustomdxBarControl* Top = TopActiveBarControl()) return Top->IsSubMenuWindow() ? Top : nullptr;
+  TCustomdxBarControl* Quick = BarDesignControllerInstance()->GetQuickControl();
+  return Quick && !Quick->IsCustomizing() && Quick->HandleAllocated() && IsWindowVisible(Quick->GetHandle()) ? Quick
+                                                                                                                : nullptr;
+}
+
+// The help context of the entry lit in the open windows, the innermost first; 0
+// when none has one.
+int LitEntryHelpContext() {
+  TCustomdxBarControl* First = TopActiveBarControl();
+  if (!First) First = BarDesignControllerInstance()->GetQuickControl();
+  for (TCustomdxBarControl* W = First; W && IsBarControlAlive(W); W = W->GetParentBar())
+    if (TdxBarItemControl* C = W->SelectedItemControl())
+      if (TdxBarItem* Item = C->LinkedItem(); Item && Item->GetHelpContext() != 0) return Item->GetHelpContext();
+  return 0;
+}
+
+// A key that the open popups, the bar the keys walk or keyboard mode have no use
+// for, and that does its own work without them: help (F1). It closes them and goes
+// on as if none had been open; F1 on an entry with help of its own shows that help.
+// (Ctrl+Tab is theirs: it cycles the bars.) Answers whether it closed them; Taken
+// then says whether the key ends there.
+bool PassKeyOnFromBars(WORD Key, TShiftState Shift, bool& Taken) {
+  TdxBarNavigationController* Nav = BarNavigationControllerInstance();
+  bool Help = Key == VK_F1 && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !Shift.Contains(ssShift);
+  bool BarsHoldKeys = TopActiveBarControl() || OpenPopupTakingKeys() || Nav->CurrentSelectedObject() ||
+                      Nav->AwaitingKeyTips() || Nav->IsKeyTipsActive();
+  if (!Help || !BarsHoldKeys) return false;
+  TCustomdxBarControl* Active = TopActiveBarControl();
+  if (Active && (Active->IsCustomizing() || !IsActiveBarControlEnabled())) return false;
+  if (TdxBarItemControl* Selected = Active ? Active->SelectedItemControl() : nullptr; Selected && Selected->IsEditing())
+    return false;
+  int Context = LitEntryHelpContext();
+  CloseEveryBarPopup();
+  Taken = Context && Application;
+  if (Taken) {
+    NoteKey(Key);
+    Application->HelpContext(Context);
+  }
+  return true;
+}
+
 bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
   bool Press = IsKeyPress(KeyData);
   if (Hooks.KeyNoted && Key == Hooks.NotedKey && !Press) {
@@ -91,6 +162,7 @@ bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
   }
   if (BarDesignControllerInstance()->IsDragging()) return false;
   TShiftState Shift = CurrentShiftState();
+  if (bool Taken = false; Press && PassKeyOnFromBars(Key, Shift, Taken)) return Taken;
   // A key meets an unfolding menu at its final bounds, whoever handles the key.
   if (Press)
     if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl())) Menu->StopAnimation();
@@ -295,8 +367,11 @@ void CloseActiveBarsOnMouse(UINT Msg, HWND Wnd, POINT Pt, bool& Swallow) {
     for (TCustomdxBarControl* W : LiveBarControls())
       if (W->HandleAllocated() && (W->GetHandle() == Wnd || IsChild(W->GetHandle(), Wnd))) Owner = W;
     if (!Owner) Owner = ChainWindowOfControlWindow(Wnd);
+    // The windows the keys walk back through from the top: a toolbar under its
+    // mark's popup is not one of them, and a press there closes the popup as a
+    // press outside any other open menu does.
     bool InChain = false;
-    for (TCustomdxBarControl* W = Active; W && Owner; W = W->GetParentBar())
+    for (TCustomdxBarControl* W = Active; W && Owner; W = W->NavigationParent())
       if (W == Owner) InChain = true;
     if (OtherButtonUp) {
       // Only a release outside the open menus that lands on no item is the menus'.
@@ -494,36 +569,6 @@ void DeliverRoutedMouse(UINT Msg, const MOUSEHOOKSTRUCT& Info, TCustomdxBarContr
 }
 }  // namespace
 
-// ---- modal windows
-
-namespace {
-// A modal window of the program is about to show. The open menus and popups are
-// top-level windows of their own, which its owner's disabling does not reach: left
-// open they would stay live above it, their commands acting on what it asks about.
-// While a manager customizes, its dialogs work on the selection its bars hold.
-void CloseBarsBeforeModalWindow() {
-  TdxBarManagerList* List = BarManagerList();
-  if (!List || List->CustomizingManager()) return;
-  BarDesignControllerInstance()->CloseQuickControl();
-  for (size_t Steps = LiveBarControls().size(); Steps > 0; --Steps) {
-    TCustomdxBarControl* Top = TopActiveBarControl();
-    if (!Top) break;
-    Top->CloseBar();
-    if (TopActiveBarControl() == Top) break;
-  }
-  BarNavigationControllerInstance()->EndKeyboardMode();
-  for (int I = 0; I < List->GetCount(); ++I) List->GetManager(I)->CancelHint();
-}
-
-// A document closing takes with it what the open popups would act on.
-void CloseBarsOfClosingDocument() {
-  TdxBarManagerList* List = BarManagerList();
-  if (!List || List->CustomizingManager()) return;
-  BarDesignControllerInstance()->CloseQuickControl();
-  CloseActiveBarControls();
-}
-}  // namespace
-
 // ---- the manager list
 
 TdxBarManagerList::~TdxBarManagerList() { RemoveBarHooks(); }
@@ -575,7 +620,10 @@ void RegisterBarManager(TdxBarManager* Manager) {
       InstallThreadHook(Hooks.Keyboard, WH_KEYBOARD, &BarKeyboardHook);
       InstallThreadHook(Hooks.Mouse, WH_MOUSE, &BarMouseHook);
       InstallThreadHook(Hooks.CallWnd, WH_CALLWNDPROC, &BarCallWndProcHook);
-      AddModalBeginHandler(&CloseBarsBeforeModalWindow);
+      // A modal window of the program is about to show. The open menus and
+      // popups are top-level windows of their own, which its owner's disabling
+      // does not reach: left open they would stay live above it.
+      AddModalBeginHandler(&CloseEveryBarPopup);
     }
     List->Add(Manager);
     if (dxBarManagerRegistered) dxBarManagerRegistered(Manager);
@@ -593,7 +641,7 @@ void UnregisterBarManager(TdxBarManager* Manager) {
 }
 
 void RemoveBarHooks() {
-  RemoveModalBeginHandler(&CloseBarsBeforeModalWindow);
+  RemoveModalBeginHandler(&CloseEveryBarPopup);
   RemoveThreadHook(Hooks.CallWnd);
   RemoveThreadHook(Hooks.Mouse);
   RemoveThreadHook(Hooks.Keyboard);
@@ -894,6 +942,9 @@ LRESULT CALLBACK BarCallWndProcHook(int Code, WPARAM WParam, LPARAM CWPStruct) {
         Hooks.AppActive = Info->wParam != 0;
         // A selection made while customizing lapses when another program takes over.
         BarDesignControllerInstance()->ValidateLastSelected();
+        // Another program's window came to the front: as in the system's own menus,
+        // nothing of the bars stays open or takes the keys for when the user comes back.
+        if (!Hooks.AppActive) CloseEveryBarPopup();
       }
       if (!Hooks.LookingUpManager) {
         DispatchOwnerMessage(Info->message, Info->wParam, Info->lParam, Info->hwnd);
@@ -926,7 +977,8 @@ LRESULT CALLBACK BarCallWndProcHook(int Code, WPARAM WParam, LPARAM CWPStruct) {
         IsMDIClientWindow(GetParent(Info->hwnd))) {
       TCustomForm* Main = Application ? Application->GetMainForm() : nullptr;
       if (Main && Main->HandleAllocated() && GetParent(GetParent(Info->hwnd)) == Main->GetHandle()) {
-        if (Info->message == WM_DESTROY) CloseBarsOfClosingDocument();
+        // A document closing takes with it what the popups and the keys would act on.
+        if (Info->message == WM_DESTROY) CloseEveryBarPopup();
         if (TdxBarManager* M = FindBarManagerByOwner(Main)) M->CheckMDIState();
       }
     }

@@ -150,21 +150,8 @@ void TdxBarButtonLikeControlAccessibilityHelper::KeyTipClick() {
   if (TdxBarNavigationController* Nav = BarNavigationControllerInstance()) Nav->EndKeyboardMode();
   TdxBarItemControl* C = ItemControl();
   if (!C) return;
-  auto* Button = dynamic_cast<TdxBarButton*>(C->LinkedItem());
-  if (!Button) {
-    C->ExecuteClick(false);
-    return;
-  }
-  TcxObjectLinkGuard Alive(Button);
-  bool Saved = Button->GetUnclickAfterDoing();
-  Button->SetUnclickAfterDoing(false);
-  try {
-    C->ExecuteClick(false);
-  } catch (...) {
-    if (Alive.Alive()) Button->SetUnclickAfterDoing(Saved);
-    throw;
-  }
-  if (Alive.Alive()) Button->SetUnclickAfterDoing(Saved);
+  TdxBarKeyClickScope Unpressed(C);
+  C->ExecuteClick(false);
 }
 
 void TdxBarButtonLikeControlAccessibilityHelper::KeyTipDropDown() {

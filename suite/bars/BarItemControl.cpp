@@ -1022,3 +1022,19 @@ void TdxBarItemControl::SaveNonRecentToSubMenu() {
 void TdxBarItemControl::ClearSubMenuNonRecent() {
   if (FParent && FParent->Kind() == bwkSubMenu) FParent->SetNonRecent(false);
 }
+
+// ---- TdxBarKeyClickScope
+
+TdxBarKeyClickScope::TdxBarKeyClickScope(TdxBarItemControl* Control) {
+  auto* Button = Control ? dynamic_cast<TdxBarButton*>(Control->LinkedItem()) : nullptr;
+  if (!Button) return;
+  FButton = CreateObjectLink(Button);
+  FSaved = Button->GetUnclickAfterDoing();
+  Button->SetUnclickAfterDoing(false);
+}
+
+TdxBarKeyClickScope::~TdxBarKeyClickScope() {
+  if (!FButton) return;
+  if (FButton->Ref) static_cast<TdxBarButton*>(FButton->Ref)->SetUnclickAfterDoing(FSaved);
+  DropObjectLink(FButton);
+}

@@ -493,3 +493,20 @@ private:
 };
 
 using TdxBarItemControlClass = TClassOf<TdxBarItemControl>;
+
+class TdxBarButton;
+class TcxObjectLink;
+// While it lives, a click of Control's button runs without the button drawn
+// pressed: a click the keys start (its command may open a dialog over the bar).
+// The button's UnclickAfterDoing comes back however the click ends.
+class TdxBarKeyClickScope {
+public:
+  explicit TdxBarKeyClickScope(TdxBarItemControl* Control);
+  ~TdxBarKeyClickScope();
+  TdxBarKeyClickScope(const TdxBarKeyClickScope&) = delete;
+  TdxBarKeyClickScope& operator=(const TdxBarKeyClickScope&) = delete;
+
+private:
+  TcxObjectLink* FButton = nullptr;
+  bool FSaved = true;
+};

@@ -306,6 +306,8 @@ public:
   void TrackMouseLeave(TCustomdxBarControl* BarControl) { FMouseTrackedBarControl = BarControl; }
   void UntrackMouseLeave(TCustomdxBarControl* BarControl);
   bool IsMouseLeaveTracked(TCustomdxBarControl* BarControl) const { return FMouseTrackedBarControl == BarControl; }
+  // The window whose mouse leave the manager watches (the one the mouse is in); null when none.
+  TCustomdxBarControl* GetMouseTrackedBarControl() const { return FMouseTrackedBarControl; }
   // The window that had the focus before an in-place editor took it (given back
   // when editing ends), and the lock under which neither happens.
   HWND GetPrevFocusedWindow() const { return FPrevFocusedWindow; }

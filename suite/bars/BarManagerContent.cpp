@@ -416,8 +416,8 @@ void TdxBarManager::CheckBrokenLinks() {
   if (Broken.empty()) return;
   std::wstring Text = Utf8ToWide(GetNamePath() + BarString(dxSBAR_BROKENLINKS));
   std::wstring Caption = Utf8ToWide(BarString(dxSBAR_BROKENLINKSCAPTION));
-  NotifyModalBegins();
-  switch (MessageBoxW(ModalBoxOwner(), Text.c_str(), Caption.c_str(), MB_YESNOCANCEL | MB_ICONWARNING)) {
+  const TModalWindowScope Modal(ModalBoxOwner);
+  switch (MessageBoxW(Modal.GetKept(), Text.c_str(), Caption.c_str(), MB_YESNOCANCEL | MB_ICONWARNING)) {
     case IDCANCEL:
       Abort();
       break;

@@ -300,20 +300,71 @@ SIZE TdxBarSubMenuControl::CalcSize() {
   return SIZE{W + GetSideBarWidth() + 2 * Frame, H + 2 * Frame + DetachCaptionExtent()};
 }
 
-void TdxBarSubMenuControl::CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp) {
+bool TdxBarSubMenuControl::CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp) {
   FlipLeft = FlipUp = false;
   // A parent window that has a place for its child menus puts it there.
   RECT Own{0, 0, 0, 0};
   if (TCustomdxBarControl* Parent = GetParentBar(); Parent && Parent->GetChildMenuBounds(Own)) {
     SetBounds(Own.left, Own.top, Own.right - Own.left, Own.bottom - Own.top);
-    return;
+    return false;
   }
-  TdxMenuPlacement Place =
-      PlaceMenu(MonitorWorkAreaAt(FShowPos), FShowPos, Size, GetOwnerWidth(), GetOwnerHeight());
+  const int KeptTop = GetTop();
+  const RECT Work = MonitorWorkAreaAt(FShowPos);
+  TdxMenuPlacement Place = PlaceMenu(Work, FShowPos, Size, GetOwnerWidth(), GetOwnerHeight());
   FlipLeft = Place.FlipLeft;
   FlipUp = Place.FlipUp;
   const RECT& B = Place.Bounds;
   SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
+  if (FGrowAnchor) {
+    bool Kept = PlaceAroundGrowAnchor();
+    FGrowAnchor = nullptr;
+    if (Kept) {
+      FGrownInPlace = true;
+      FlipUp = false;
+      return true;
+    }
+  } else if (FGrownInPlace) {
+    // Grown around an entry, it stays where it grew.
+    SetBounds(B.left, KeptTop, B.right - B.left, std::min<int>(Size.cy, Work.bottom - KeptTop));
+  }
+  return false;
+}
+
+void TdxBarSubMenuControl::NoteGrowAnchor() {
+  FGrowAnchor = nullptr;
+  POINT Cursor;
+  if (!HandleAllocated() || !IsWindowVisible(GetHandle()) || !GetCursorPos(&Cursor) ||
+      WindowFromPoint(Cursor) != GetHandle())
+    return;
+  TdxBarItemControl* Under = ItemControlAtPos(ScreenPointToClient(Cursor));
+  if (!Under || !Under->GetItemLink()) return;
+  FGrowAnchor = Under->GetItemLink();
+  FGrowAnchorTop = ItemScreenRect(Under).top + RecentGroupGapOf(this, FGrowAnchor);
+}
+
+bool TdxBarSubMenuControl::PlaceAroundGrowAnchor() {
+  TdxBarItemLinks* Links = GetItemLinks();
+  const int Index = Links && FGrowAnchor ? Links->IndexOfShown(FGrowAnchor) : -1;
+  if (Index < 0 || !HandleAllocated()) return false;
+  const RECT Work = MonitorWorkAreaAt(FShowPos);
+  const int Left = GetLeft(), Width = GetWidth();
+  // Where the grown menu has no room above the entry for the entries before it,
+  // it scrolls them out of view, as few as it must.
+  for (int First = 0; First <= Index; ++First) {
+    FTopIndex = First;
+    const SIZE Size = CalcSize();
+    SetBounds(Left, Work.top, Width, Size.cy);
+    RecalcLayout();
+    const RECT Entry = FGrowAnchor->GetItemRect();
+    const int EntryOffset = ClientPointToScreen(POINT{0, Entry.top}).y - QueryWindowRect(GetHandle()).top +
+                            RecentGroupGapOf(this, FGrowAnchor);
+    int Top = FGrowAnchorTop - EntryOffset;
+    if (Top < Work.top && First < Index) continue;
+    Top = std::max<int>(Top, Work.top);
+    SetBounds(Left, Top, Width, std::min<int>(Size.cy, Work.bottom - Top));
+    return true;
+  }
+  return false;
 }
 
 RECT TdxBarSubMenuControl::ItemsRect() const {
@@ -411,7 +462,7 @@ void TdxBarSubMenuControl::Rebuild() {
   if (!Alive.Alive() || !HandleAllocated()) return;
   // Flipped or pushed at a screen edge, it may fit where it was asked for now:
   // hidden and put back there, it is placed afresh and shown as a new showing.
-  bool Moved = GetLeft() != FShowPos.x || GetTop() != FShowPos.y;
+  bool Moved = !FGrownInPlace && (GetLeft() != FShowPos.x || GetTop() != FShowPos.y);
   if (Moved) {
     SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
@@ -553,6 +604,8 @@ void TdxBarSubMenuControl::ShowAnimated() {
     FShowPos = POINT{GetLeft(), GetTop()};
     FTopIndex = 0;
     FMarkState = 0;
+    FGrowAnchor = nullptr;
+    FGrownInPlace = false;
     NoteShownUnderPress();
   }
   // The font of the window the menu opens from, else the owner's own (a popup
@@ -576,8 +629,7 @@ void TdxBarSubMenuControl::ShowAnimated() {
   bool FlipLeft = false, FlipUp = false;
   int KeepTop = FTopIndex;
   if (FReshowing) FTopIndex = 0;  // sized for all its links, as the rebuild placed it
-  CalcPlacement(CalcSize(), FlipLeft, FlipUp);
-  FTopIndex = KeepTop;
+  if (!CalcPlacement(CalcSize(), FlipLeft, FlipUp)) FTopIndex = KeepTop;
   // Placed while hidden: the parts are laid out, their windows made on showing.
   UpdateShadowBounds();
   RecalcLayout();
@@ -697,7 +749,10 @@ void TdxBarSubMenuControl::EndShowing() {
   if (GetCapture() == GetHandle()) ReleaseCapture();
   // The light face of less used entries is made again for the next showing, in
   // the system colours of then.
-  if (!FExpanding) DeleteLightBrush();
+  if (!FExpanding) {
+    DeleteLightBrush();
+    FGrownInPlace = false;
+  }
   FDestroyingWnd = false;
   if (FContainers && !FExpanding && HandleAllocated()) PostMessageW(GetHandle(), kCollapseContainers, 0, 0);
   if (!FExpanding && WasShowing) OnCloseUp(this);
@@ -1251,6 +1306,8 @@ void TdxBarSubMenuControl::Expand() {
   TdxBarManager* M = GetBarManager();
   if (M && !M->GetShowFullMenusAfterDelay()) M->CancelHint();
   TdxBarItemLink* Selected = GetSelectedLink();
+  // A click on its way to the entry under the pointer must still find it there.
+  NoteGrowAnchor();
   FExpanding = true;
   TcxObjectLinkGuard Alive(this);
   try {

@@ -92,6 +92,9 @@ void TdxBarControl::KeyDown(WORD& Key, TShiftState Shift) {
   if (Key == VK_RETURN && Selected) {
     TdxBarNavigationController* Nav = BarNavigationControllerInstance();
     if (Nav->AwaitingKeyTips() || Nav->IsKeyTipsActive()) Nav->EndKeyboardMode();
+    // The bar lets the keys go before the command runs; the button shows no press
+    // either, so nothing stays lit behind a dialog the command opens.
+    TdxBarKeyClickScope Unpressed(Selected);
     Selected->Click(false);
   }
 }

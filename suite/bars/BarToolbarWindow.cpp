@@ -166,19 +166,56 @@ void TdxBarControl::FitRecentLinks(TdxBarDockingStyle Style, int Extent) {
   Links->SetRecentLinkLimit(Best);
 }
 
+// A single row given Extent along it: the links that fit it (the most recently
+// used ones of a personalised bar) measured end to end, with the mark and the
+// caption-button area, however long Extent is; across, the thickest of them.
+SIZE TdxBarControl::RowSizeFor(TdxBarDockingStyle Style, int Extent) {
+  const bool Vertical = IsVerticalStyle(Style);
+  const SIZE Min{MinWidthForStyle(Style), MinHeightForStyle(Style)};
+  const int MinAlong = Vertical ? Min.cy : Min.cx, MinAcross = Vertical ? Min.cx : Min.cy;
+  const int Length = std::max(Extent, MinAlong);
+  FitRecentLinks(Style, Length);
+  TdxToolbarLayoutParams P = RowLayoutParams(Style, Length, 0);
+  std::vector<TdxToolbarLayoutItem> Items = ToolbarLayoutItemsOf(this, Vertical);
+  // Links cut off bring the mark, and the row gives up its room.
+  if (LayoutToolbarItems(Items, P) && P.MarkExtent == 0 && (!FBar || FBar->GetShowMark())) {
+    P.MarkExtent = MarkSize();
+    LayoutToolbarItems(Items, P);
+  }
+  int Along = 0, Across = 0;
+  bool Any = false;
+  for (const TdxToolbarLayoutItem& It : Items) {
+    if (!It.Placed) break;
+    if (Any && It.BeginGroup) Along += P.GroupSeparator;
+    Along += It.Length;
+    Across = std::max(Across, It.Thickness);
+    Any = true;
+  }
+  Along += P.MarkExtent + P.ButtonAreaLength;
+  if (!Any) Across = MinAcross;
+  if (P.ButtonAreaLength > 0) Across = std::max(Across, P.ButtonAreaThickness);
+  Along = std::max(Along, MinAlong);
+  return Vertical ? SIZE{Across, Along} : SIZE{Along, Across};
+}
+
 SIZE TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, int Extent) {
+  // Measured with every link; a single row then keeps those that fit.
+  if (TdxBarItemLinks* Links = GetItemLinks(); Links && Links->GetRecentLinkLimit() != -1) Links->SetRecentLinkLimit(-1);
   if (!IsFloatingOrMultiLine()) {
-    if (!IsVerticalStyle(Style) && Style != dsNone) FitRecentLinks(Style, Extent);
-    return SIZE{Extent, MinHeightForStyle(Style)};
+    if (Style == dsNone) return SIZE{0, 0};
+    if (IsVerticalStyle(Style)) return SIZE{MinWidthForStyle(Style), ContentHeight(Style)};
+    return RowSizeFor(Style, Extent);
   }
   if (!IsVerticalStyle(Style)) return WrappedSize(this, Style, Extent);
   return ShrinkToFit(this, Style, WrappedSize(this, Style, ContentHeight(Style)), Extent, false);
 }
 
 SIZE TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, int Extent) {
+  if (TdxBarItemLinks* Links = GetItemLinks(); Links && Links->GetRecentLinkLimit() != -1) Links->SetRecentLinkLimit(-1);
   if (!IsFloatingOrMultiLine()) {
-    if (IsVerticalStyle(Style)) FitRecentLinks(Style, Extent);
-    return SIZE{MinWidthForStyle(Style), Extent};
+    if (Style == dsNone) return SIZE{0, 0};
+    if (!IsVerticalStyle(Style)) return SIZE{ContentWidth(Style), MinHeightForStyle(Style)};
+    return RowSizeFor(Style, Extent);
   }
   if (IsVerticalStyle(Style)) return WrappedSize(this, Style, Extent);
   return ShrinkToFit(this, Style, WrappedSize(this, Style, ContentWidth(Style)), Extent, true);
@@ -1245,14 +1282,11 @@ bool TdxBarControl::PressWithMenuOpen(TdxBarItemControl* Control) {
   if (!Menu || !IsActive() || !dynamic_cast<TdxBarSubItemControl*>(Control) || IsCustomizing()) return false;
   TcxObjectLinkGuard Alive(this);
   if (Menu->GetOwnerControl() == Control) {
-    // The menu the mouse opened on its way to this press stays; a press on the
-    // entry of a menu open before closes the menus and gives the keys back.
-    if (ChildOpenedByHover()) {
-      NoteChildOpenedByHover(false);
-      Menu->NoteShownUnderPress();
-    } else {
-      CloseBar();
-    }
+    // A click on the entry of the menu that shows closes the menus and gives the
+    // keys back, however the menu opened (the mouse may have opened it on its way):
+    // on the release there, as a drag on into the menu chooses an entry instead.
+    FTitleClosingOnRelease = Control->GetItemLink();
+    Menu->NoteShownUnderPress();
     return true;
   }
   // Another entry's menu takes the open one's place, as the mouse moving there does.
@@ -1291,6 +1325,7 @@ bool TdxBarControl::PassCarriedPress(UINT Msg, WPARAM Keys, POINT P) {
   TcxObjectLinkGuard Alive(this);
   if (Msg == WM_LBUTTONUP) {
     FCarryingPress = false;
+    FTitleClosingOnRelease = nullptr;
     ReleaseCapture();
     if (!Alive.Alive()) return true;
     SetPressed(false);
@@ -1357,6 +1392,7 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       [[fallthrough]];
     case WM_LBUTTONDOWN: {
       TakeOuterPressRelease();
+      FTitleClosingOnRelease = nullptr;
       if (FSwallowNextClick) return true;
       if (BeginCaptionButtonPress(P)) return true;
       if (FHitTestCode == tbhClose) {
@@ -1434,6 +1470,11 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (EndCaptionButtonPress(P)) return true;
       bool Captured = GetCapture() == GetHandle();
       if (Captured) ReleaseCapture();
+      if (TdxBarItemLink* Title = std::exchange(FTitleClosingOnRelease, nullptr)) {
+        TdxBarItemControl* Under = ItemControlAtPos(P);
+        if (Under && Under->GetItemLink() == Title && GetChildBar()) CloseBar();
+        return true;
+      }
       if (!GetPressed()) {
         // A press on the mark dragged into its popup and released on a button the
         // mouse lit runs it.
@@ -1509,8 +1550,6 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
           if (!Alive.Alive()) return true;
           OpenEntry(Pick, true);
           if (!Alive.Alive()) return true;
-          // Reached with the button held, the release there ends that press.
-          if (!FCarryingPress) NoteChildOpenedByHover();
         }
       }
       RECT Mark = MarkHitClientRect();

@@ -138,7 +138,11 @@ void TdxBarXPPainter::DrawGlyphFrame(TdxBarItemControl* Control, HDC DC, HBRUSH 
     FillSysColor(DC, R, COLOR_HIGHLIGHT);
     return;
   }
-  int ThemeState = !Control->IsEnabled()                            ? 4
+  // A greyed button on a bar is drawn selected only when the keys stopped on it (the
+  // mouse does not select one): lit as a hot one, its glyph and caption still
+  // greyed, so that the keys' place shows. A menu lights the whole entry itself.
+  const bool KeysOnGreyed = State.Selected && PaintType != 1;
+  int ThemeState = !Control->IsEnabled()                            ? (KeysOnGreyed ? 2 : 4)
                    : State.Pressed                                  ? 3
                    : State.Down || (State.DroppedDown && !State.Split) ? 5
                    : State.Selected                                 ? 2

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -17,11 +18,15 @@
 #include "app/BatchItems.h"
 #include "app/GlobalVars.h"
 #include "app/dialogs/FilterEffectForms.h"
+#include "app/dialogs/Mp3FormatForm.h"
 #include "engine/AudioEffects.h"
+#include "engine/AudioLameEnc.h"
+#include "engine/TAudioFile2.h"
 #include "engine/WavFile.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
+#include "framework/OwnedObject.h"
 #include "framework/ListView.h"
 #include "framework/PageControl.h"
 #include "framework/StringUtils.h"
@@ -29,7 +34,11 @@
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/StoredMp3Settings.h"
 #include "tests/app_main/EqualizerProbe.h"
+#include "tests/support/LinuxTool.h"
+#include "tests/support/Mp3Frames.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -324,6 +333,87 @@ TEST_F(BatchFixture, TheChosenOutputFormatIsWrittenAsItsSettingsSay) {
   }
 }
 
+// The MP3 dialog opened by the batch's Format Settings, with no document at hand,
+// says what the run writes: a constant rate codes two channels as joint stereo,
+// whatever stereo mode is chosen, and writes no checksum; a variable rate writes
+// its mode and checksum and keeps its average between its bounds. Read from the
+// frames of each output, which keeps the dot in its input's base ("take.v2.mp3").
+TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
+  MakeWav(Folder + "take.v2.wav", 44100, 2, 44100, [](int64_t F, int C) { return Music(F, C, 44100); });
+  TGlobalVars& G = *GlobalVarsRecord;
+  struct TCase {
+    const char* What;
+    int Type, Preset;  // type 0: the preset; 1: the custom settings below
+    bool Cbr;
+    int Mode, CbrIndex, MinIndex, MaxIndex;
+    bool Quality;
+    int AbrIndex;
+    bool Checksum;
+    const char* Said;
+  } Cases[] = {
+      {"128 kbit/s in stereo with Checksum ticked", 1, 0, true, 0, 8, 0, 0, false, 0, true,
+       "MPEG 1, Layer 3, 128kbps, Joint Stereo"},
+      {"64 kbit/s in dual channels", 1, 0, true, 2, 4, 0, 0, false, 0, false, "MPEG 1, Layer 3, 64kbps, Joint Stereo"},
+      {"96 kbit/s in mono", 1, 0, true, 3, 6, 0, 0, false, 0, true, "MPEG 1, Layer 3, 96kbps, Mono"},
+      {"variable by quality in stereo with a checksum", 1, 0, false, 0, 0, 8, 12, true, 0, true,
+       "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Stereo, XING compatible variable bit rate header, "
+       "Checksum on"},
+      {"variable by an average above its bounds in dual channels", 1, 0, false, 2, 0, 4, 4, false, 10, false,
+       "MPEG 1, Layer 3, Variable 64kbps - 80kbps, Average 80kbps, Dual Channels, XING compatible variable bit "
+       "rate header"},
+      {"voice preset with Checksum ticked", 0, 4, true, 0, 0, 0, 0, false, 0, true,
+       "[MPEG 1, Layer 3, 64kbps, Mono]"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    G.BatchFileFormatUseTheSame = false;
+    G.BatchFileFormatIndex = 1;
+    StoreMp3Settings(G, C.Type, C.Preset, C.Cbr, C.Mode, C.CbrIndex, C.MinIndex, C.MaxIndex, C.Quality, C.AbrIndex,
+                     C.Checksum);
+    NewForm();
+    Form->AddBatchFile(Folder + "take.v2.wav");
+    std::string Shown;
+    EXPECT_EQ(mrOk, RunModalAnswered<TBatchConverterForm>(Form, [&Shown](TBatchConverterForm* F) {
+                F->ShowStep(2);
+                TModalAnswers::Add("TMp3FormatForm", [&Shown](TCustomForm* D) {
+                  auto* Mp3 = static_cast<TMp3FormatForm*>(D);
+                  Shown = Mp3->RadioButtonSpecifySettings->GetChecked() ? Mp3->LabelSpecifySettings->GetCaption()
+                                                                        : Mp3->LabelPresetQuality2->GetCaption();
+                  ClickButton(Mp3->ButtonOK);
+                });
+                ClickButton(F->ButtonFormatSettings);
+                ClickButton(F->ButtonNext);
+                if (F->GetModalResult() == mrNone) ClickButton(F->ButtonCancel);
+              }));
+    EXPECT_EQ(C.Said, Shown);
+
+    const std::string Bytes = FileBytes(Folder + "take.v2.mp3");
+    const TMp3Frames F = ScanMp3(std::vector<unsigned char>(Bytes.begin(), Bytes.end()));
+    ASSERT_GT(F.Count, 2);
+    const std::string Words = Mp3HeaderWords(F, false);
+    const bool SaysChecksum = Shown.find(", Checksum on") != std::string::npos;
+    EXPECT_EQ(SaysChecksum, F.AnyProtected);
+    EXPECT_EQ(SaysChecksum, F.AllProtected);
+    if (C.Cbr) {
+      EXPECT_EQ(C.Type == 0 ? "[" + Words + "]" : Words + (SaysChecksum ? ", Checksum on" : ""), Shown);
+    } else {
+      // The version and mode as said, and every frame's bit rate inside the bounds said.
+      const size_t Kbps = Words.find(", 0kbps, ");
+      ASSERT_NE(std::string::npos, Kbps) << Words;
+      EXPECT_EQ(0u, Shown.find(Words.substr(0, Kbps) + ", Variable ")) << Words;
+      EXPECT_NE(std::string::npos, Shown.find(", " + Words.substr(Kbps + 9) + ", XING")) << Words;
+      int Low = 0, High = 0;
+      ASSERT_EQ(2, std::sscanf(Shown.c_str() + Shown.find("Variable "), "Variable %dkbps - %dkbps", &Low, &High));
+      EXPECT_GE(*F.BitRates.begin(), Low);
+      EXPECT_LE(*F.BitRates.rbegin(), High);
+      EXPECT_TRUE(F.Xing);
+    }
+    Free(Form);
+    Form = nullptr;
+    DeleteFileW(Utf8ToWide(Folder + "take.v2.mp3").c_str());
+  }
+}
+
 TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {
   struct TCase {
     const char* Name;
@@ -546,6 +636,64 @@ TEST_F(BatchFixture, AConvertedRateAndChannelsHoldInEveryOutputFormat) {
     Free(Form);
     Form = nullptr;
   }
+}
+
+// The same format kept for MP3 inputs of 22,050 Hz mono, one of a variable
+// rate and one constant, converted to 32,000 Hz stereo in the command list: the
+// variable one's average gives frames of a bit rate too small to hold the
+// header that counts them, which every output carries all the same; ffmpeg on
+// the Linux side decodes exactly the samples due, as Sonvelt does.
+TEST_F(BatchFixture, SameFormatMp3sConvertedToAnotherRateCarryTheHeaderThatGivesTheirExactLength) {
+  const int64_t Frames = 3 * 22050, Due = 3 * 32000;
+  {
+    TOwned<TAudioFile2LameEnc> Variable(TAudioFile2LameEnc::Create(nullptr));
+    Variable->SetChannels(1);
+    Variable->SetVbrMethod(4);
+    Variable->SetAbrBitRate(32);
+    Variable->SetVbrMinBitRate(32);
+    Variable->SetVbrMaxBitRate(40);
+    TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
+    Writer->SetMp3Encoder(Variable.get());
+    Writer->SetPcmFormat(22050, 1);
+    Writer->CreateForWriting(Folder + "variable.mp3", 0);
+    TSampleArray Block;
+    for (int64_t F = 0; F < Frames; ++F) Block.push_back(Music(F, 0, 22050));
+    Writer->WriteBlock(Block);
+    Writer->CloseFile();
+  }
+  MakeCoded(Folder + "constant.mp3", TCoded::Mp3, 22050, 1, Frames, 64, {});
+  ASSERT_EQ(Frames, ReadAudio(Folder + "variable.mp3").Frames);
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.BatchFileFormatUseTheSame = true;
+  NewForm();
+  Form->AddBatchFile(Folder + "variable.mp3");
+  Form->AddBatchFile(Folder + "constant.mp3");
+  AddCommand<TBatchConvertSampleType>(Form, bcConvertSampleType, {4, 0});  // 32,000 Hz stereo
+  EXPECT_EQ(mrOk, Finish(Form));
+
+  const bool Outside = HasLinuxProgram(Folder, "ffmpeg");
+  for (const char* Name : {"variable(1).mp3", "constant(1).mp3"}) {
+    SCOPED_TRACE(Name);
+    const std::string Path = Folder + Name;
+    const std::string Bytes = FileBytes(Path);
+    const TMp3Frames F = ScanMp3(std::vector<unsigned char>(Bytes.begin(), Bytes.end()));
+    EXPECT_EQ(32000, F.Rate);
+    EXPECT_TRUE(F.Info);
+    ASSERT_EQ(1u, F.BitRates.size());
+    if (std::string(Name) == "variable(1).mp3") {
+      // What LAME has no room for the header in.
+      EXPECT_LE(*F.BitRates.begin(), 40);
+    }
+    const TAudioContents Out = ReadAudio(Path);
+    EXPECT_EQ(2, Out.Channels);
+    EXPECT_EQ(Due, Out.Frames);
+    if (!Outside) continue;
+    const TLinuxRun Run =
+        RunLinuxScript(Folder, "ffmpeg -nostdin -v error -i '" + UnixPathOf(Path) + "' -f s16le - | wc -c");
+    ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+    EXPECT_EQ(std::to_string(Due * 2 * 2) + "\n", Run.Output);
+  }
+  if (!Outside) GTEST_SKIP() << "ffmpeg is missing on the Linux side";
 }
 
 // With the same format kept, a WAV input of a coding the writer lacks (mu-law,

@@ -267,6 +267,29 @@ private:
   static inline UINT_PTR Timer = 0;
 };
 
+// Runs Step from the message loop every 30 ms until it returns true, also while
+// modal windows (the system's dialogs among them) run their own loops: a test
+// acts on a modal window while the road that showed it waits for its end.
+struct TTicker {
+  static inline std::function<bool()> Step;
+  static inline UINT_PTR Timer = 0;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!Step) return;
+    // A copy: the step may run a modal loop, in which the next ticks come.
+    std::function<bool()> Now = Step;
+    if (Now()) Stop();
+  }
+  static void Start(std::function<bool()> S) {
+    Step = std::move(S);
+    Timer = SetTimer(nullptr, 0, 30, &Tick);
+  }
+  static void Stop() {
+    Step = nullptr;
+    if (Timer) KillTimer(nullptr, Timer);
+    Timer = 0;
+  }
+};
+
 // Shows Dialog modally; Answer runs once it is on screen. Gives how it closed.
 template <class T>
 TModalResult RunModalAnswered(T* Dialog, std::function<void(T*)> Answer) {

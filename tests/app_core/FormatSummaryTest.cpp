@@ -13,6 +13,10 @@ TEST(FormatSummary, Wave) {
   EXPECT_EQ(TWaveFormatForm::SummaryText(10, 0, 2), "WAV, Unknow Hz, 8 bits, Unknow");
 }
 
+// The summary says what the writers make of the settings: a constant bit rate
+// codes two channels as joint stereo whatever stereo mode is chosen, and writes
+// no checksum; a variable rate's average lies between its bounds; an index off
+// its list writes the 192 kbit/s its table gives.
 TEST(FormatSummary, Mp3) {
   const struct {
     uint8_t Mode;
@@ -24,21 +28,24 @@ TEST(FormatSummary, Mp3) {
     bool Xing, Checksum;
     const char* Text;
   } Cases[] = {
-      {0, true, 10, 8, 12, true, 2, 10, true, false, "MPEG 1, Layer 3, 192kbps, Stereo"},
-      {3, true, 13, 8, 12, true, 2, 10, true, true, "MPEG 1, Layer 3, 320kbps, Mono, Checksum on"},
+      {0, true, 10, 8, 12, true, 2, 10, true, false, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
+      {0, true, 10, 8, 12, true, 2, 10, true, true, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
+      {2, true, 4, 8, 12, true, 2, 10, true, false, "MPEG 1, Layer 3, 64kbps, Joint Stereo"},
+      {3, true, 13, 8, 12, true, 2, 10, true, true, "MPEG 1, Layer 3, 320kbps, Mono"},
       {0, false, 10, 8, 12, true, 2, 10, true, false,
        "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Stereo, XING compatible variable bit rate header"},
+      {2, false, 10, 8, 12, true, 2, 10, false, true,
+       "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Dual Channels, Checksum on"},
       {1, false, 10, 0, 0, false, 2, 4, false, true,
-       "MPEG 1, Layer 3, Variable 32kbps - 40kbps, Average 64kbps, Joint Stereo, Checksum on"},
-      {9, true, 14, 8, 12, true, 2, 10, false, false, "MPEG 1, Layer 3, kbps, "},
+       "MPEG 1, Layer 3, Variable 32kbps - 40kbps, Average 40kbps, Joint Stereo, Checksum on"},
+      {3, false, 10, 4, 6, false, 2, 6, true, false,
+       "MPEG 1, Layer 3, Variable 64kbps - 112kbps, Average 96kbps, Mono, XING compatible variable bit rate header"},
+      {9, true, 14, 8, 12, true, 2, 10, false, false, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(TMp3FormatForm::SummaryText(C.Mode, C.Constant, C.Cbr, C.Min, C.Max, C.Quality, C.QualityValue,
                                           C.Abr, C.Xing, C.Checksum),
               C.Text);
-  EXPECT_EQ(Mp3VbrMinBitRateText(13), "kbps");
-  EXPECT_EQ(Mp3VbrMaxBitRateText(12), "320kbps");
-  EXPECT_EQ(Mp3ModeText(2), "Dual Channels");
 }
 
 TEST(FormatSummary, Ogg) {

@@ -213,6 +213,14 @@ std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* 
   return Enabled;
 }
 
+void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps) {
+  SetForegroundWindow(F->GetHandle());
+  Wait(60);
+  Steps(F);
+  Wait(60);
+  if (F->GetModalResult() == mrNone) F->SetModalResult(mrCancel);
+}
+
 void CloseWaveformMenus() {
   TMenuSteps::Stop();
   while (VisibleMenus() > 0) {
@@ -424,6 +432,19 @@ std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R) {
   DeleteObject(Bitmap);
   DeleteDC(Mem);
   return Pixels;
+}
+
+std::vector<COLORREF> PaintedPixels(const RECT& R) {
+  Pump();
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+  Pump();
+  return ScreenPixels(R);
+}
+
+int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B) {
+  int N = 0;
+  for (size_t I = 0; I < A.size() && I < B.size(); ++I) N += A[I] != B[I];
+  return N;
 }
 
 double ShownAsPainted(HWND Wnd, const RECT& ScreenRect, bool* Varied) {

@@ -55,12 +55,12 @@ public:
   bool RealFormatDialogs = false;
 
 protected:
-  bool ExecuteOpenDialog(std::string& FileName) override {
-    if (RealOpenDialog) return TMainForm::ExecuteOpenDialog(FileName);
+  bool ExecuteOpenDialog(std::vector<std::string>& Files) override {
+    if (RealOpenDialog) return TMainForm::ExecuteOpenDialog(Files);
     if (OpenNames.empty()) return false;
-    FileName = OpenNames.front();
+    Files = {OpenNames.front()};
     OpenNames.pop_front();
-    return !FileName.empty();
+    return !Files[0].empty();
   }
   bool ExecuteSaveDialog(std::string& FileName) override {
     if (PumpInDialogs) Pump();
@@ -113,6 +113,9 @@ std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* 
                                                    const std::string& Shot = "");
 // Closes the menus a failed choice left open.
 void CloseWaveformMenus();
+// Drives modal form F, once it shows: brings it to the front, runs Steps, and
+// cancels it when the steps left it open (a failed assertion).
+void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps);
 // Presses the keys of a shortcut through real input (not yet pumped).
 void SendChord(TShortCut Keys);
 // Whether the main window's bar menu SubItemName is open on screen.
@@ -120,6 +123,10 @@ bool BarMenuShowing(TMainForm* Main, const char* SubItemName);
 // The pixels of Source's rectangle R, row by row from the top, as 0x00BBGGRR (one
 // copy: pixel by pixel is slow on the screen).
 std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R);
+// The screen's pixels of R as they stand once the painting waiting in the queue is done.
+std::vector<COLORREF> PaintedPixels(const RECT& R);
+// How many pixels two copies of the same rectangle differ in.
+int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B);
 // The share (0 to 1) of the pixels of ScreenRect that the screen shows as Wnd
 // painted them there: 1 when no other window covers that part of Wnd. Varied is
 // set when Wnd painted more than one colour there (a check that can tell).

@@ -259,10 +259,18 @@ TEST_F(MainFixture, CancellingTheFormatDialogChangesNothing) {
   EXPECT_EQ(OldName, Doc->FileName);
   EXPECT_EQ(DocumentModified, Doc->AudioEditor->GetTag());
   EXPECT_EQ(OldList, Main->RecentFiles());
-  // A name the save road does not write asks for no format at all.
+  // A name of no audio type takes the type of the dialog's filter (WAV here); one
+  // of an audio type the save road does not write asks for no format and says so.
   Main->SaveNames = {Folder + "notes.txt"};
   EXPECT_FALSE(Main->SaveDocument(true, false));
-  EXPECT_EQ(1u, Main->FormatsShown.size());
+  EXPECT_EQ((std::vector<TSaveFormat>{TSaveFormat::Mp3, TSaveFormat::Wav}), Main->FormatsShown);
+  Main->SaveNames = {Folder + "notes.mp2"};
+  EXPECT_FALSE(Main->SaveDocument(true, false));
+  EXPECT_EQ(2u, Main->FormatsShown.size());
+  ASSERT_FALSE(Main->Questions.empty());
+  EXPECT_EQ(0u, Main->Questions.back().find("\"" + Folder + "notes.mp2\" cannot be saved")) << Main->Questions.back();
+  EXPECT_EQ(OldName, Doc->FileName);
+  EXPECT_EQ(DocumentModified, Doc->AudioEditor->GetTag());
 }
 
 TEST_F(MainFixture, SavingTheSelectionLeavesTheDocumentAsItWas) {

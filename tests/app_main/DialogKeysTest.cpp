@@ -44,14 +44,6 @@ int MarkedPixelsInRow(TWinControl* Control, int Y) {
 // line along row 2.
 bool ShowsFocusRectangle(TImageSlider* Slider) { return MarkedPixelsInRow(Slider, 2) > Slider->GetWidth() / 4; }
 
-void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps) {
-  SetForegroundWindow(F->GetHandle());
-  Wait(60);
-  Steps(F);
-  Wait(60);
-  if (F->GetModalResult() == mrNone) F->SetModalResult(mrCancel);
-}
-
 class DialogKeys : public MainFixture {
 protected:
   void TearDown() override {

@@ -4,9 +4,12 @@
 // preview's states on a machine without sound and on a silent output of the test's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -367,25 +370,126 @@ TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAS
   }
 }
 
-// Speed Change and Pitch Change on part of a stereo 440 Hz tone at -6 dBFS (the
-// right channel softer and a quarter period late), and on all of it: the changed
-// part holds the new tone to its last frame, with no run of silence and every
-// period of it near the tone's level, bends nowhere (no step steeper than a sine
-// of its level at the higher of the two pitches makes), and meets the untouched
-// sound at either end without a step steeper than that either; at the end of the
-// file, where nothing has to be met, its periods are the new tone's. Spans as
-// short as 1 ms, too short to hold a period, still join without a step.
+namespace {
+
+// The sounds the edge table changes, 16-bit at 44.1 kHz: a 440 Hz tone at
+// -6 dBFS (in stereo the right channel softer and a quarter period late), 440 Hz
+// left and 660 Hz right, the lowest and highest tones a pitch is kept on (alone
+// and in a pair of different tones), noise through a band-pass about 2 kHz,
+// and a speech-like sound: bursts of that noise, 20 ms each, 15 ms apart.
+enum class TSound { Tone, Tones440And660, Tone100, Tones100And150, Tone5000, Tones3000And5000, Noise, Speech };
+
+// Left and right, in the order of the tones above.
+const double ToneHzOf[][2] = {{440, 440}, {440, 660}, {100, 100}, {100, 150}, {5000, 5000}, {3000, 5000}};
+const double ToneAmplitude[] = {16384, 9000};
+
+std::vector<float> BandNoise(int Frames, unsigned Seed, bool Bursts) {
+  std::mt19937 Random(Seed);
+  std::uniform_real_distribution<double> White(-1, 1);
+  // Two band-pass sections (Q 3) at 2 kHz.
+  const double W0 = 2 * M_PI * 2000 / 44100, Alpha = std::sin(W0) / 6, A0 = 1 + Alpha;
+  std::vector<float> Out(size_t(Frames), 0.0f);
+  double X1[2] = {}, X2[2] = {}, Y1[2] = {}, Y2[2] = {};
+  for (int F = 0; F < Frames; ++F) {
+    double V = White(Random);
+    for (int S = 0; S < 2; ++S) {
+      const double Y = (Alpha * V - Alpha * X2[S] + 2 * std::cos(W0) * Y1[S] - (1 - Alpha) * Y2[S]) / A0;
+      X2[S] = X1[S], X1[S] = V, Y2[S] = Y1[S], Y1[S] = Y;
+      V = Y;
+    }
+    const double T = std::fmod(F / 44100.0, 0.035);
+    Out[size_t(F)] = float(Bursts ? (T < 0.02 ? V * std::sin(M_PI * T / 0.02) : 0) : V);
+  }
+  float Peak = 0;
+  for (float V : Out) Peak = std::max(Peak, std::fabs(V));
+  for (float& V : Out) V *= 0.5f / Peak;
+  return Out;
+}
+
+// Power-weighted mean frequency of frames [From, To) of one channel, under a
+// Hann window.
+double SpectralCentre(const std::vector<float>& Done, int Channels, int Ch, int64_t From, int64_t To) {
+  const size_t N = size_t(To - From);
+  size_t Size = 1;
+  while (Size < N) Size *= 2;
+  std::vector<std::complex<double>> X(Size);
+  for (size_t I = 0; I < N; ++I)
+    X[I] = (0.5 - 0.5 * std::cos(2 * M_PI * (double(I) + 0.5) / double(N))) * Done[size_t(From + int64_t(I)) * Channels + Ch];
+  for (size_t I = 1, J = 0; I < Size; ++I) {
+    size_t Bit = Size >> 1;
+    for (; J & Bit; Bit >>= 1) J ^= Bit;
+    J ^= Bit;
+    if (I < J) std::swap(X[I], X[J]);
+  }
+  for (size_t Length = 2; Length <= Size; Length <<= 1) {
+    const std::complex<double> Step = std::polar(1.0, -2 * M_PI / double(Length));
+    for (size_t I = 0; I < Size; I += Length) {
+      std::complex<double> W = 1;
+      for (size_t J = 0; J < Length / 2; ++J, W *= Step) {
+        const std::complex<double> U = X[I + J], V = X[I + J + Length / 2] * W;
+        X[I + J] = U + V;
+        X[I + J + Length / 2] = U - V;
+      }
+    }
+  }
+  double Moment = 0, Power = 0;
+  for (size_t K = 1; K < Size / 2; ++K) {
+    Moment += std::norm(X[K]) * double(K) * 44100 / double(Size);
+    Power += std::norm(X[K]);
+  }
+  return Moment / Power;
+}
+
+// The frequency of frames [From, To) of one channel from its first and last
+// zero crossings, half a period apart each (interpolated between frames).
+double CrossingHz(const std::vector<float>& Done, int Channels, int Ch, int64_t From, int64_t To) {
+  double First = -1, Last = -1;
+  int Crossings = 0;
+  for (int64_t F = From; F + 1 < To; ++F) {
+    const float A = Done[size_t(F * Channels + Ch)], B = Done[size_t((F + 1) * Channels + Ch)];
+    if ((A < 0) != (B < 0)) {
+      const double At = double(F) + A / (A - B);
+      if (First < 0) First = At;
+      Last = At;
+      ++Crossings;
+    }
+  }
+  return Crossings > 1 ? (Crossings - 1) * 44100 / (2 * (Last - First)) : 0;
+}
+
+}  // namespace
+
+// Speed Change and Pitch Change on part of a file and on all of it. On tones
+// the changed part holds the new tone to its last frame, with no run of
+// silence and every period of it near the tone's level, bends nowhere (no step
+// steeper than a sine of its level at the higher of the two pitches makes),
+// and meets the untouched sound at either end without a step steeper than
+// that either; at the end of the file, where nothing has to be met, its
+// periods are the new tone's. Pitch Change keeps that on every span, in
+// every channel, tones from 100 Hz to 5 kHz, different tones in the two
+// channels too: wherever a span of 20 ms or more holds a few periods (five;
+// 20 ms of 100 Hz hold two, too few for a pitch between its bends), the pitch
+// away from its first and last 12 ms (a third of a short span; where audio
+// follows, the span may bend there from and back onto the audio either side,
+// and its periods may lengthen up to twice) is the one asked within 1 %; on
+// noise and the speech-like sound the spectral centre moves by the ratio
+// asked within 10 %, and the edges step no more than the sound itself does.
+// Shorter spans change too (bending inside up to a quarter steeper), and
+// spans as short as 1 ms, too short to hold a period, still join without a
+// step. Around the untouched audio, nothing else changes.
 TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSoundWithoutAStep) {
   StartMain();
   const int Rate = 44100;
-  const double Hz = 440, Amplitude[] = {16384, 9000};
   struct TCase {
-    const char* Name;
+    std::string Name;
     bool Speed;
     int Percent;
     double Seconds, From, To;  // From == To: nothing selected, so all of it
+    TSound Sound = TSound::Tone;
+    int Channels = 2;
   };
-  const TCase Cases[] = {{"pitch 80 % on 1.000-2.001 s", false, 80, 3, 1.000, 2.001},
+  constexpr TSound Tones = TSound::Tones440And660, Noise = TSound::Noise, Speech = TSound::Speech;
+  std::vector<TCase> Cases = {{"pitch 80 % on 1.000-2.001 s", false, 80, 3, 1.000, 2.001},
                          {"pitch 50 % on all", false, 50, 3, 0, 0},
                          {"pitch 150 % on 2-4 s", false, 150, 6, 2, 4},
                          {"pitch 150 % on 0.1 s", false, 150, 1, 0.5, 0.6},
@@ -397,16 +501,96 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
                          {"pitch 80 % on 20 ms", false, 80, 3, 2.000, 2.020},
                          {"pitch 150 % on the last 10 ms", false, 150, 3, 2.990, 3},
                          {"pitch 80 % on the last 10 ms", false, 80, 3, 2.990, 3},
+                         // Mono tone: every span, inside the file and at both ends.
+                         {"mono pitch 200 % on 5 ms inside", false, 200, 0.5, 0.2, 0.205, TSound::Tone, 1},
+                         {"mono pitch 50 % on the first 5 ms", false, 50, 0.5, 0, 0.005, TSound::Tone, 1},
+                         {"mono pitch 80 % on the first 10 ms", false, 80, 0.5, 0, 0.010, TSound::Tone, 1},
+                         {"mono pitch 50 % on the first 10 ms", false, 50, 0.5, 0, 0.010, TSound::Tone, 1},
+                         {"mono pitch 200 % on 10 ms inside", false, 200, 0.5, 0.2, 0.210, TSound::Tone, 1},
+                         {"mono pitch 200 % on 20 ms inside", false, 200, 0.5, 0.2, 0.220, TSound::Tone, 1},
+                         {"mono pitch 50 % on the first 20 ms", false, 50, 0.5, 0, 0.020, TSound::Tone, 1},
+                         {"mono pitch 80 % on the last 20 ms", false, 80, 0.5, 0.480, 0.5, TSound::Tone, 1},
+                         {"mono pitch 200 % on 50 ms inside", false, 200, 0.5, 0.2, 0.250, TSound::Tone, 1},
+                         {"mono pitch 80 % on the first 50 ms", false, 80, 0.5, 0, 0.050, TSound::Tone, 1},
+                         {"mono pitch 50 % on the last 50 ms", false, 50, 0.5, 0.450, 0.5, TSound::Tone, 1},
+                         {"mono pitch 150 % on 99 ms inside", false, 150, 0.5, 0.2, 0.299, TSound::Tone, 1},
+                         {"mono pitch 200 % on 100 ms inside", false, 200, 0.5, 0.2, 0.300, TSound::Tone, 1},
+                         {"mono pitch 200 % on the first 100 ms", false, 200, 0.5, 0, 0.100, TSound::Tone, 1},
+                         {"mono pitch 80 % on the last 100 ms", false, 80, 0.5, 0.400, 0.5, TSound::Tone, 1},
+                         {"mono pitch 200 % on 101 ms inside", false, 200, 0.5, 0.2, 0.301, TSound::Tone, 1},
+                         {"mono pitch 50 % on the last 101 ms", false, 50, 0.5, 0.399, 0.5, TSound::Tone, 1},
+                         // 440 Hz left, 660 Hz right: each as a mono file of it would.
+                         {"stereo pitch 150 % on 5 ms inside", false, 150, 0.5, 0.2, 0.205, Tones},
+                         {"stereo pitch 200 % on the first 10 ms", false, 200, 0.5, 0, 0.010, Tones},
+                         {"stereo pitch 50 % on the last 20 ms", false, 50, 0.5, 0.480, 0.5, Tones},
+                         {"stereo pitch 150 % on 50 ms inside", false, 150, 0.5, 0.2, 0.250, Tones},
+                         {"stereo pitch 200 % on the first 50 ms", false, 200, 0.5, 0, 0.050, Tones},
+                         {"stereo pitch 80 % on 99 ms inside", false, 80, 0.5, 0.2, 0.299, Tones},
+                         {"stereo pitch 150 % on 100 ms inside", false, 150, 0.5, 0.2, 0.300, Tones},
+                         {"stereo pitch 50 % on 100 ms inside", false, 50, 0.5, 0.2, 0.300, Tones},
+                         {"stereo pitch 150 % on 101 ms inside", false, 150, 0.5, 0.2, 0.301, Tones},
+                         {"stereo pitch 200 % on the last 101 ms", false, 200, 0.5, 0.399, 0.5, Tones},
+                         // Spans whose ends can bend too little for one join to suit both tones.
+                         {"stereo pitch 150 % on 20 ms inside", false, 150, 0.5, 0.2, 0.220, Tones},
+                         {"stereo pitch 150 % on the first 20 ms", false, 150, 0.5, 0, 0.020, Tones},
+                         {"stereo pitch 80 % on the last 20 ms", false, 80, 0.5, 0.480, 0.5, Tones},
+                         {"stereo pitch 200 % on 36 ms inside", false, 200, 0.5, 0.2, 0.236, Tones},
+                         {"stereo pitch 50 % on the first 36 ms", false, 50, 0.5, 0, 0.036, Tones},
+                         {"stereo pitch 150 % on the last 36 ms", false, 150, 0.5, 0.464, 0.5, Tones},
+                         // Where the time stretch takes over.
+                         {"mono pitch 200 % on 420 ms inside", false, 200, 1, 0.2, 0.620, TSound::Tone, 1},
+                         {"mono pitch 200 % on 421 ms inside", false, 200, 1, 0.2, 0.621, TSound::Tone, 1},
+                         // Band-limited noise and the speech-like sound.
+                         {"noise pitch 200 % on 5 ms inside", false, 200, 0.5, 0.2, 0.205, Noise, 1},
+                         {"noise pitch 150 % on the first 10 ms", false, 150, 0.5, 0, 0.010, Noise, 2},
+                         {"noise pitch 200 % on 20 ms inside", false, 200, 0.5, 0.2, 0.220, Noise, 2},
+                         {"noise pitch 50 % on the last 20 ms", false, 50, 0.5, 0.480, 0.5, Noise, 1},
+                         {"noise pitch 80 % on 50 ms inside", false, 80, 0.5, 0.2, 0.250, Noise, 1},
+                         {"noise pitch 150 % on the first 99 ms", false, 150, 0.5, 0, 0.099, Noise, 2},
+                         {"noise pitch 200 % on 100 ms inside", false, 200, 0.5, 0.2, 0.300, Noise, 2},
+                         {"noise pitch 80 % on the last 100 ms", false, 80, 0.5, 0.400, 0.5, Noise, 2},
+                         {"noise pitch 50 % on 101 ms inside", false, 50, 0.5, 0.2, 0.301, Noise, 2},
+                         {"speech pitch 150 % on 20 ms inside", false, 150, 0.5, 0.2, 0.220, Speech, 1},
+                         {"speech pitch 50 % on 50 ms inside", false, 50, 0.5, 0.2, 0.250, Speech, 2},
+                         {"speech pitch 200 % on the first 100 ms", false, 200, 0.5, 0, 0.100, Speech, 1},
+                         {"speech pitch 80 % on 101 ms inside", false, 80, 0.5, 0.2, 0.301, Speech, 2},
                          {"speed 80 % on 1.000-2.001 s", true, 80, 3, 1.000, 2.001},
                          {"speed 50 % on all", true, 50, 3, 0, 0},
                          {"speed 150 % on 2-4 s", true, 150, 6, 2, 4},
                          {"speed 150 % on 1.000-2.001 s", true, 150, 3, 1.000, 2.001}};
+  // The lowest and the highest tones, alone and in pairs, on 20, 50 and 100 ms at
+  // every pitch, inside the file and at either end in turn.
+  const std::pair<TSound, const char*> Extremes[] = {{TSound::Tone100, "100 Hz"},
+                                                     {TSound::Tones100And150, "100 Hz and 150 Hz"},
+                                                     {TSound::Tone5000, "5 kHz"},
+                                                     {TSound::Tones3000And5000, "3 kHz and 5 kHz"}};
+  for (const auto& [Sound, Name] : Extremes)
+    for (int Ms : {20, 50, 100})
+      for (int Percent : {50, 80, 150, 200}) {
+        const int Place = int(Cases.size()) % 3;
+        const double Span = Ms / 1000.0, From = Place == 0 ? 0.2 : Place == 1 ? 0 : 0.5 - Span;
+        const bool Pair = Sound == TSound::Tones100And150 || Sound == TSound::Tones3000And5000;
+        Cases.push_back({std::string(Name) + " pitch " + std::to_string(Percent) + " % on " +
+                             (Place == 1 ? "the first " : Place == 2 ? "the last " : "") + std::to_string(Ms) + " ms" +
+                             (Place == 0 ? " inside" : ""),
+                         false, Percent, 0.5, From, From + Span, Sound, Pair ? 2 : 1});
+      }
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TChildForm* Doc = Open(WavOf(Rate, 2, int(C.Seconds * Rate), [&](int F, int Ch) {
-      return int(std::lround(Amplitude[Ch] * std::sin(2 * M_PI * Hz * F / Rate - Ch * M_PI / 2)));
+    const int Ch = C.Channels, FileFrames = int(C.Seconds * Rate);
+    const bool Tonal = C.Sound != Noise && C.Sound != Speech;
+    std::vector<float> Noises[2];
+    if (!Tonal)
+      for (int I = 0; I < Ch; ++I) Noises[I] = BandNoise(FileFrames, unsigned(I + 1), C.Sound == Speech);
+    const double* Hz = ToneHzOf[Tonal ? int(C.Sound) : 0];
+    // The tone's right channel is a quarter period late; 440 and 660 Hz start together.
+    const double Late = C.Sound == TSound::Tone ? M_PI / 2 : 0;
+    TChildForm* Doc = Open(WavOf(Rate, Ch, FileFrames, [&](int F, int I) {
+      if (!Tonal) return int(std::lround(32767 * Noises[I][size_t(F)]));
+      return int(std::lround(ToneAmplitude[I] * std::sin(2 * M_PI * Hz[I] * F / Rate - I * Late)));
     }));
     TAudioEditor2* E = Doc->AudioEditor;
+    const std::vector<float> Original = AllOf(E);
     const int64_t Length = E->GetLength(), Start = std::llround(C.From * Rate), End = std::llround(C.To * Rate);
     if (End > Start) {
       E->SetSelectionActive(true);
@@ -422,51 +606,89 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
     const int64_t Changed = (End > Start ? End : Length) - Start;
     const int64_t Made = C.Speed ? (Changed * 100 + C.Percent - 1) / C.Percent : Changed;
     const std::vector<float> Done = AllOf(E);
-    ASSERT_EQ(size_t(Length - Changed + Made) * 2, Done.size());
-    const int64_t Frames = int64_t(Done.size() / 2), After = Start + Made;
-    const double NewHz = C.Speed ? Hz * C.Percent / 100 : Hz * 100 / C.Percent;
-    const int64_t Period = int64_t(std::ceil(Rate / NewHz)) + 1;
-    for (int Ch = 0; Ch < 2; ++Ch) {
-      SCOPED_TRACE(Ch == 0 ? "left" : "right");
-      auto At = [&](int64_t F) { return Done[size_t(F * 2 + Ch)]; };
-      // The largest step of a sine at the higher pitch, and a 16-bit sample's
-      // rounding either side.
-      const double Steepest =
-          2 * Amplitude[Ch] / 32768 * std::sin(M_PI * std::max(Hz, NewHz) / Rate) * 1.05 + 2.0 / 32768;
+    ASSERT_EQ(size_t(Length - Changed + Made) * Ch, Done.size());
+    const int64_t Frames = int64_t(Done.size()) / Ch, After = Start + Made;
+    const double Ratio = C.Speed ? C.Percent / 100.0 : 100.0 / C.Percent;
+    EXPECT_TRUE(std::equal(Original.begin(), Original.begin() + Start * Ch, Done.begin())) << "before the selection";
+    EXPECT_TRUE(std::equal(Original.begin() + (Start + Changed) * Ch, Original.end(), Done.begin() + After * Ch))
+        << "after the selection";
+    // Only a span shorter than a period of its sound may come out as it was.
+    if (Changed > Rate / (Tonal ? std::min(Hz[0], Hz[Ch - 1]) : 1000)) {
+      EXPECT_FALSE(std::equal(Original.begin() + Start * Ch, Original.begin() + (Start + Changed) * Ch,
+                              Done.begin() + Start * Ch))
+          << "the selection came out as it was";
+    }
+    // Where audio follows, the first and last 12 ms (a third of a short span)
+    // may bend; where nothing follows, the first frames may turn to the new tone.
+    const int64_t Bend = After < Frames ? std::min<int64_t>(Rate * 12 / 1000, Made / 3) : 0;
+    const int64_t Lead = After < Frames ? Bend : Start > 0 ? Rate / 1000 : 0;
+    for (int I = 0; I < Ch; ++I) {
+      SCOPED_TRACE(I == 0 ? "left" : "right");
+      auto At = [&](int64_t F) { return Done[size_t(F * Ch + I)]; };
+      // The largest step of the sound itself: for a tone, of a sine at the higher
+      // pitch, and a 16-bit sample's rounding either side.
+      double Steepest = 0;
+      if (Tonal) {
+        Steepest = 2 * ToneAmplitude[I] / 32768 * std::sin(M_PI * std::max(Hz[I], Hz[I] * Ratio) / Rate) * 1.05 + 2.0 / 32768;
+      } else {
+        for (int64_t F = 1; F < Length; ++F)
+          Steepest = std::max<double>(Steepest, std::fabs(Original[size_t(F * Ch + I)] - Original[size_t((F - 1) * Ch + I)]));
+        Steepest *= 1.05;
+      }
       if (Start > 0) {
         EXPECT_LE(std::fabs(At(Start) - At(Start - 1)), Steepest) << "at the start";
       }
       if (After < Frames) {
         EXPECT_LE(std::fabs(At(After) - At(After - 1)), Steepest) << "at the end";
       }
-      float Bend = 0;
-      int64_t BendAt = Start;
+      if (!Tonal) {
+        if (Made >= Rate / 50) {
+          const double Before = SpectralCentre(Original, Ch, I, Start, Start + Changed);
+          const double Now = SpectralCentre(Done, Ch, I, Start, After);
+          EXPECT_NEAR(Now / Before, Ratio, 0.1 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
+        }
+        continue;
+      }
+      const double NewHz = Hz[I] * Ratio;
+      float Bent = 0;
+      int64_t BentAt = Start;
       for (int64_t F = Start + 1; F < After; ++F)
-        if (std::fabs(At(F) - At(F - 1)) > Bend) Bend = std::fabs(At(F) - At(F - 1)), BendAt = F;
-      EXPECT_LE(Bend, Steepest) << "a bend at " << double(BendAt) / Rate << " s";
-      if (After == Frames) {
+        if (std::fabs(At(F) - At(F - 1)) > Bent) Bent = std::fabs(At(F) - At(F - 1)), BentAt = F;
+      // A span too short for its pitch to be measured may bend more inside.
+      EXPECT_LE(Bent, C.Speed || Made >= Rate / 50 ? Steepest : 1.25 * Steepest)
+          << "a bend at " << double(BentAt) / Rate << " s";
+      const bool FewPeriods = double(Made) * Hz[I] >= 5.0 * Rate;
+      if (!C.Speed && Made >= Rate / 50 && FewPeriods) {
+        EXPECT_NEAR(CrossingHz(Done, Ch, I, Start + Lead, After - Bend), NewHz, 0.01 * NewHz) << "the pitch";
+      }
+      if (After == Frames && FewPeriods) {
         // Half periods between zero crossings, each found between its samples.
         std::vector<double> Crossings;
         for (int64_t F = Start + 1; F < After; ++F)
-          if ((At(F - 1) < 0) != (At(F) < 0))
-            Crossings.push_back(double(F - 1) + At(F - 1) / (At(F - 1) - At(F)));
+          if ((At(F - 1) < 0) != (At(F) < 0)) Crossings.push_back(double(F - 1) + At(F - 1) / (At(F - 1) - At(F)));
         ASSERT_GE(Crossings.size(), 3u);
-        for (size_t I = 1; I < Crossings.size(); ++I)
-          EXPECT_NEAR(Rate / NewHz / 2, Crossings[I] - Crossings[I - 1], 2) << "half period " << I;
+        for (size_t K = 1; K < Crossings.size(); ++K)
+          EXPECT_NEAR(Rate / NewHz / 2, Crossings[K] - Crossings[K - 1], 2) << "half period " << K;
       }
       int64_t Zeros = 0, Longest = 0;
       for (int64_t F = Start; F < After; ++F) Longest = std::max(Longest, Zeros = At(F) == 0 ? Zeros + 1 : 0);
       EXPECT_LE(Longest, 1) << "a run of silence";
-      // Every period of the new tone, the last one ending on the last frame.
+      // Every period of the new tone (of a high one, 1 ms, which its samples
+      // fill), the last one ending on the last frame; in a bend, twice the
+      // longer of the two periods.
+      const int64_t Period = std::max<int64_t>(int64_t(std::ceil(Rate / NewHz)) + 1, Rate / 1000);
+      const int64_t Bending = 2 * int64_t(std::ceil(Rate / std::min(Hz[I], NewHz))) + 1;
       double Lowest = 1;
       int64_t LowestAt = Start;
       for (int64_t F = Start; F < After; F += Period / 4) {
-        const int64_t From = std::min(F, After - Period);
+        const bool InBend = F < Start + (After < Frames ? Bend : 0) || F + Period > After - Bend;
+        const int64_t Window = InBend ? std::min(Bending, Made) : std::min(Period, Made);
+        const int64_t From = std::min(F, After - Window);
         float Peak = 0;
-        for (int64_t I = From; I < From + Period; ++I) Peak = std::max(Peak, std::fabs(At(I)));
+        for (int64_t K = From; K < From + Window; ++K) Peak = std::max(Peak, std::fabs(At(K)));
         if (Peak < Lowest) Lowest = Peak, LowestAt = From;
       }
-      EXPECT_GE(Lowest, 0.9 * Amplitude[Ch] / 32768) << "a dip at " << double(LowestAt) / Rate << " s";
+      EXPECT_GE(Lowest, 0.9 * ToneAmplitude[I] / 32768) << "a dip at " << double(LowestAt) / Rate << " s";
     }
     Close(Doc);
   }

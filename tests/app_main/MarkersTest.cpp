@@ -562,6 +562,42 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   EXPECT_TRUE(RegionFormInstance->GetList()->GetEnabled());
 }
 
+// A region exported under the name of an open document's file asks before it
+// replaces that file; Yes leaves that document changed, No writes nothing there.
+TEST_F(Markers, ExportOverAnOpenDocumentsFileAsksFirst) {
+  StartMain();
+  GlobalVarsRecord->ExportFolder = Folder;
+  GlobalVarsRecord->ExportFormat = 0;
+  TChildForm* Take = OpenNamed("take.wav", 8000);
+  TChildForm* Song = OpenNamed("song.wav", 8000);
+  const std::string TakeBytes = FileBytes(Folder + "take.wav"), SongBytes = FileBytes(Folder + "song.wav");
+  AddRegion(Song, 0, 1000, "song");
+  AddRegion(Song, 1000, 3000, "take");
+  AddRegion(Song, 3000, 3500, "fresh");
+  Select(RegionFormInstance, {0, 1, 2});
+  TModalAnswers::Add("TExportRegionForm", [&](TCustomForm* F) {
+    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
+  });
+  // From the last entry up: fresh, then take (Yes), then song (No).
+  Main->Answers = {IDYES, IDNO};
+  RegionFormInstance->ActionExportExecute(nullptr);
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+  ASSERT_EQ(2u, Main->Questions.size());
+  EXPECT_EQ(0u, Main->Questions[0].find("\"" + Folder + "take.wav\" is the file of a document open in Sonvelt."))
+      << Main->Questions[0];
+  EXPECT_EQ(0u, Main->Questions[1].find("\"" + Folder + "song.wav\" is this document's own file."))
+      << Main->Questions[1];
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(Folder + "fresh.wav", H));
+  EXPECT_EQ(1000u, H.DataBytes);
+  ASSERT_TRUE(ReadWavHeader(Folder + "take.wav", H));
+  EXPECT_EQ(4000u, H.DataBytes);
+  EXPECT_NE(TakeBytes, FileBytes(Folder + "take.wav"));
+  EXPECT_TRUE(Take->IsModified());
+  EXPECT_EQ(SongBytes, FileBytes(Folder + "song.wav"));
+  EXPECT_FALSE(Song->IsModified());
+}
+
 TEST_F(Markers, ExportFormatIndexesChooseTheContainerAndAnyOtherWritesNothing) {
   StartMain();
   const std::string Out = Folder + "formats\\";

@@ -343,20 +343,6 @@ RECT MenuBarEntryRect(TMainForm* Main, TdxBarItem* Item) {
   return RECT{};
 }
 
-// The screen as it stands once the painting waiting in the queue is done.
-std::vector<COLORREF> PaintedPixels(const RECT& R) {
-  Pump();
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-  Pump();
-  return ScreenPixels(R);
-}
-
-int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B) {
-  int N = 0;
-  for (size_t I = 0; I < A.size() && I < B.size(); ++I) N += A[I] != B[I];
-  return N;
-}
-
 }  // namespace
 
 // F10 or Alt alone enters the menu bar, and the arrow that then selects an entry

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
@@ -21,6 +22,7 @@
 #include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
 #include "suite/navbar/NavBar.h"
+#include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/support/Screenshot.h"
@@ -404,30 +406,31 @@ struct MenuRoadsFixture : MainMenuMouseFixture {
 // meets each action; after it exactly the expected menu is open and takes the
 // mouse and the keys (its first entry lights under the mouse, Down moves on, a
 // click on an entry runs the command once), or none is open and the form has the
-// keys back (Ctrl+O runs once).
+// keys back (Ctrl+O runs once). The mouse on its way to another title opens that
+// title's menu, so a click there is a click on the title of the menu that shows:
+// it closes the menus, however they were opened, and the title stays lit under
+// the mouse. (A menu opened on the way stayed open, and Ctrl+O then did nothing.)
 TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
   enum TStart { ByClick, ByHover, ByAltLetter, ByF10, ByIcon };
   enum TAct { ClickOther, HoverOther, ClickSame, ClickEmpty, DragToEntry, ClickToolbar, ClickWave, Esc, Alt };
-  enum TOpen { None, Other, Same, KeysOnSameTitle };
+  enum TOpen { None, Other, KeysOnSameTitle };
   const char* const StartNames[] = {"by a click", "by hovering from another", "by Alt+letter", "by F10 and arrows",
                                     "the document icon's"};
   const struct {
     TAct Act;
     const char* Name;
     TOpen Open;
-    TOpen OpenAfterHover;  // the start menu opened by the mouse passing onto its title
     TAction* TMainForm::*Ran;
   } Rows[] = {
-      {ClickOther, "click another title", Other, Other, nullptr},
-      {HoverOther, "hover another title", Other, Other, nullptr},
-      // The click that follows a menu opened on the way keeps it.
-      {ClickSame, "click the same title", None, Same, nullptr},
-      {ClickEmpty, "click the bar's empty part", None, None, nullptr},
-      {DragToEntry, "press another title, drag to an entry, release", None, None, &TMainForm::ActionSelectAll},
-      {ClickToolbar, "click a toolbar button", None, None, nullptr},
-      {ClickWave, "click the waveform", None, None, nullptr},
-      {Esc, "Esc", KeysOnSameTitle, KeysOnSameTitle, nullptr},
-      {Alt, "Alt", None, None, nullptr},
+      {ClickOther, "click another title", None, nullptr},
+      {HoverOther, "hover another title", Other, nullptr},
+      {ClickSame, "click the same title", None, nullptr},
+      {ClickEmpty, "click the bar's empty part", None, nullptr},
+      {DragToEntry, "press another title, drag to an entry, release", None, &TMainForm::ActionSelectAll},
+      {ClickToolbar, "click a toolbar button", None, nullptr},
+      {ClickWave, "click the waveform", None, nullptr},
+      {Esc, "Esc", KeysOnSameTitle, nullptr},
+      {Alt, "Alt", None, nullptr},
   };
   TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
   const RECT Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
@@ -498,9 +501,16 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
         case Alt: Tap(VK_MENU); break;
       }
       Wait(300);
-      const TOpen Open = Start == ByHover ? Row.OpenAfterHover : Row.Open;
-      const std::string Want = Open == Other ? Edit : Open == Same ? Own : std::string();
+      const TOpen Open = Row.Open;
+      const std::string Want = Open == Other ? Edit : std::string();
       ExpectOnlyShowing(Want);
+      if (Row.Act == ClickOther || Row.Act == ClickSame) {
+        // The title clicked lights again under the resting mouse.
+        TdxBarItem* Clicked = Row.Act == ClickOther ? Named(Main, Another.c_str()) : Own == "icon" ? IconItem()
+                                                                                                    : Named(Main, Own.c_str());
+        EXPECT_TRUE(PumpUntil([&] { return !Bar->IsActive() && SelectedIn(Bar) == Clicked->GetCaption(); }, 2000))
+            << "the title under the mouse is not lit: " << SelectedIn(Bar);
+      }
       if (Ran) {
         EXPECT_EQ((std::map<TBasicAction*, int>{{Ran, 1}}), Counter.Runs) << "the command of the release";
         Counter.Offer(Main->ActionOpenFile);
@@ -521,6 +531,117 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
         ExpectLive(Want);
     }
   }
+}
+
+// A personalised menu grows to its full form around the entry under a still
+// mouse: the entries it adds above that entry push the menu up (or, without room
+// there, out of view above), so the entry stays where the mouse is and a click
+// there runs it. The Edit menu first shows Undo and Paste Mix (the entries used
+// most) and grows by Ctrl+Down or by Down on its last entry; at the top of the
+// screen, where the entries before Paste Mix find no room, it scrolls them out of
+// view. (Redo came to lie under the mouse, and the click ran it.)
+TEST_F(MenuRoadsFixture, AMenuGrowsAroundTheEntryUnderTheMouse) {
+  const struct {
+    bool CtrlDown;  // else Down on the last entry
+    const char* Name;
+    TAction* TMainForm::*Entry;
+    bool AtScreenTop;  // the main window moved to the top of the screen first
+  } Rows[] = {
+      {true, "Ctrl+Down with the mouse on Paste Mix", &TMainForm::ActionPasteMix, false},
+      {false, "Down with the mouse on Paste Mix, the last entry", &TMainForm::ActionPasteMix, false},
+      {true, "Ctrl+Down with the mouse on Undo", &TMainForm::ActionUndo, false},
+      {true, "Ctrl+Down with the mouse on Paste Mix, at the top of the screen", &TMainForm::ActionPasteMix, true},
+  };
+  const std::string Edit = "dxBarSubItemEdit";
+  TdxBarItemLinks* Links = Named(Main, Edit.c_str())->GetItemLinks();
+  for (int I = Links->GetCount() - 1; I >= 0; --I) {
+    const std::string Name = Links->GetLink(I)->GetItem()->GetName();
+    if (Name == "dxBarLargeButtonUndo" || Name == "dxBarLargeButtonPasteMix") {
+      Links->GetLink(I)->SetUseCount(100);
+      Links->MoveInRecentList(Links->GetLink(I), 0);
+    }
+  }
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    for (int I = 0; I < 5 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
+    Park();
+    Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+    TCustomAction* Entry = static_cast<TCustomAction*>(Main->*Row.Entry);
+    Counter.Offer(Entry);
+    if (Row.AtScreenTop) {
+      SetWindowPos(Main->GetHandle(), nullptr, QueryWindowRect(Main->GetHandle()).left, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Wait(200);
+    }
+    ClickAt(Title(Edit));
+    ASSERT_TRUE(PumpUntil([&] { return Showing(Edit) && Menu(Edit)->HasMark(); }, 3000)) << "the menu did not open short";
+    ASSERT_EQ(2, Links->ShownLinkCount());
+    const POINT At = CentreOf(ScreenRectOf(Menu(Edit), MenuItemOf(Main, Edit.c_str(), Entry)));
+    MoveTo(At);
+    ASSERT_TRUE(PumpUntil([&] { return SelectedIn(Menu(Edit)) == Entry->GetCaption(); }, 2000));
+    if (Row.CtrlDown)
+      SendKey(VK_CONTROL, true), Tap(VK_DOWN), SendKey(VK_CONTROL, false);
+    else
+      Tap(VK_DOWN);
+    ASSERT_TRUE(PumpUntil([&] { return Showing(Edit) && !Menu(Edit)->HasMark(); }, 8000)) << "the menu did not grow";
+    Wait(300);
+    if (Row.CtrlDown && Row.Entry == &TMainForm::ActionPasteMix)
+      SaveScreenshot(Row.AtScreenTop ? "edit-menu-grown-at-the-screen-top" : "edit-menu-grown-around-paste-mix");
+    if (Row.AtScreenTop) {
+      EXPECT_GT(static_cast<TdxBarSubMenuControl*>(Menu(Edit))->GetTopIndex(), 0) << "no entry scrolled out of view";
+    }
+    ASSERT_EQ(Links->EligibleLinkCount(), Links->ShownLinkCount()) << "the menu grew to its full form";
+    TCustomdxBarControl* W = Menu(Edit);
+    TdxBarItemControl* Under = W->ItemControlAtPos(W->ScreenPointToClient(At));
+    ASSERT_TRUE(Under && Under->LinkedItem()) << "no entry under the mouse";
+    EXPECT_EQ(Entry->GetCaption(), Under->LinkedItem()->GetCaption()) << "the entry under the mouse";
+    Counter.Offer(Entry);
+    ClickAt(At);
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(100);
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Entry, 1}}), Counter.Runs) << "the click";
+    EXPECT_FALSE(Showing(Edit));
+  }
+}
+
+// A menu open (by a click, the mouse resting on its title, or by Alt and its
+// letter), then Alt+F4 with a modified document: the menu closes for the save
+// question, and while the question is up no menu shows and no title of the menu
+// bar is lit. (The title stayed lit until the mouse passed over the bar.)
+TEST_F(MenuRoadsFixture, AltF4ClosesTheMenuForTheSaveQuestionWithNoTitleLit) {
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  const std::string File = "dxBarSubItemFile";
+  Main->RealQuestions = true;
+  for (bool ByClick : {true, false}) {
+    SCOPED_TRACE(ByClick ? "File opened by a click" : "File opened by Alt+F");
+    Park();
+    Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+    Doc->AudioEditor->SetTag(DocumentModified);
+    if (ByClick)
+      ClickAt(Title(File));
+    else
+      SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
+    ASSERT_TRUE(PumpUntil([&] { return Showing(File); }, 3000));
+    Wait(200);
+    bool Asked = false, MenuShown = true;
+    std::string Lit = "?";
+    TSystemDialogAnswers::AnswerBox(IDCANCEL, [&](HWND) {
+      Asked = true;
+      // What the mouse resting on the bar would light comes meanwhile.
+      Wait(300);
+      MenuShown = Showing(File) || TopActiveBarControl() != nullptr;
+      Lit = SelectedIn(Bar);
+    });
+    SendKey(VK_MENU, true), Tap(VK_F4), SendKey(VK_MENU, false);
+    ASSERT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
+    Pump();
+    EXPECT_TRUE(Asked) << "no save question";
+    EXPECT_FALSE(MenuShown) << "a menu stayed open over the question";
+    EXPECT_EQ(std::string(), Lit) << "a title stayed lit under the question";
+    EXPECT_TRUE(IsWindowVisible(Main->GetHandle())) << "Cancel closed the program";
+  }
+  Main->RealQuestions = false;
+  TSystemDialogAnswers::Clear();
 }
 
 namespace {

@@ -1,15 +1,19 @@
 // The main window's open menus and toolbar popups against the program's modal
-// windows and the keys, through real clicks and keys: a message box of any kind, a
-// file dialog or a modal form, shown while one is open, closes it before it shows,
+// windows, other programs and the keys, through real clicks and keys: a message
+// box of any kind, a file dialog or a modal form, shown while one is open, closes
+// it before it shows, and so does another program's window coming to the front,
 // so that a click where it was runs nothing; a closing document takes the popups
-// with it; and while a menu or popup is open, the keys are its own: none reaches
-// the document, and an access letter runs its entry at once.
+// and the keyboard's use of the bars with it; while a menu or popup is open, the
+// keys are its own (none reaches the document, an access letter runs its entry at
+// once), but for help and the document switch, which close it and do their work;
+// and a click on the toolbar under a mark's popup closes the popup.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Dialogs.h"
@@ -17,6 +21,7 @@
 #include "framework/Image.h"
 #include "framework/Screen.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
@@ -216,24 +221,75 @@ struct OpenPopups : MainFixture {
   }
 };
 
-enum TRoad { AppBox, MessageDlgBox, ShowMessageBox, FileDialog, ModalForm, DocumentCloses };
+enum TRoad { AppBox, MessageDlgBox, ShowMessageBox, FileDialog, ModalForm, DocumentCloses, AnotherProgram };
 const char* RoadName(TRoad R) {
-  static const char* Names[] = {"the application's box", "MessageDlg", "ShowMessage", "the open dialog",
-                                "a modal form", "the document closing"};
+  static const char* Names[] = {"the application's box", "MessageDlg",           "ShowMessage",
+                                "the open dialog",       "a modal form",         "the document closing",
+                                "another program's window coming to the front"};
   return Names[R];
+}
+
+// The shown top-level window of the process; null when it has none.
+HWND ShownWindowOfProcess(DWORD Process) {
+  std::pair<DWORD, HWND> Probe{Process, nullptr};
+  EnumWindows(
+      [](HWND W, LPARAM Data) {
+        auto* P = reinterpret_cast<std::pair<DWORD, HWND>*>(Data);
+        DWORD Owner = 0;
+        GetWindowThreadProcessId(W, &Owner);
+        if (Owner != P->first || !IsWindowVisible(W) || GetWindow(W, GW_OWNER)) return TRUE;
+        P->second = W;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Probe));
+  return Probe.second;
+}
+
+// Another program (the system's text editor) comes to the front over the whole
+// screen, Inside runs while it is there, then it ends.
+void WithAnotherProgramInFront(const std::function<void()>& Inside) {
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  PROCESS_INFORMATION Process{};
+  std::wstring Command = L"notepad.exe";
+  if (!CreateProcessW(nullptr, Command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Process)) {
+    ADD_FAILURE() << "the other program did not start";
+    return;
+  }
+  HWND Other = nullptr;
+  bool Front = PumpUntil([&] {
+    Other = ShownWindowOfProcess(Process.dwProcessId);
+    if (Other && GetForegroundWindow() != Other) SetForegroundWindow(Other);
+    return Other && GetForegroundWindow() == Other;
+  }, 15000);
+  EXPECT_TRUE(Front) << "the other program's window never came to the front";
+  if (Front) {
+    // Over the whole screen: a click where a popup was reaches the popup only when it stayed up.
+    SetWindowPos(Other, HWND_TOP, 0, 0, ScreenSize().x, ScreenSize().y, SWP_NOACTIVATE);
+    Wait(200);
+    Inside();
+  }
+  if (Other) PostMessageW(Other, WM_CLOSE, 0, 0);
+  if (!PumpUntil([&] { return WaitForSingleObject(Process.hProcess, 0) == WAIT_OBJECT_0; }, 10000))
+    TerminateProcess(Process.hProcess, 1);
+  CloseHandle(Process.hThread);
+  CloseHandle(Process.hProcess);
 }
 
 }  // namespace
 
-// Each popup open, a modal window shows from a timer (or the document closes): the
-// popup is gone while it is up, and a click where the popup's entry was runs
-// nothing, then or after the window closed. (The popups stayed drawn and live
-// above the boxes and dialogs, and ran their commands on the document asked about.)
+// Each popup open, a modal window shows from a timer, the document closes, or
+// another program's window comes to the front: the popup, and the keyboard's use
+// of the bars, are gone while it is up, and a click where the popup's entry was
+// runs nothing, then or after the window closed. (The popups stayed drawn and live
+// above the boxes and dialogs and the other program, and ran their commands on the
+// document asked about; keyboard mode outlived the document it was for.)
 TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
   TActionRunCounter Counter;
   Counter.HoldListUpdate(Main->ActionList);
+  TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   for (TOpener How : {QuickMarkByClick, ToolbarMarkByKeys, MenuByClick, ContextMenu})
-    for (TRoad Road : {AppBox, MessageDlgBox, ShowMessageBox, FileDialog, ModalForm, DocumentCloses}) {
+    for (TRoad Road : {AppBox, MessageDlgBox, ShowMessageBox, FileDialog, ModalForm, DocumentCloses, AnotherProgram}) {
       SCOPED_TRACE(std::string(OpenerName(How)) + ", then " + RoadName(Road));
       if (!Main->ActiveDocument()) Doc = NewDocument(8000, 1, 8000);
       SetForegroundWindow(Main->GetHandle());
@@ -241,7 +297,8 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
       TEntry Entry;
       bool ShownWhileUp = true, Finished = false;
       std::function<void()> Inside = [&] {
-        ShownWhileUp = AnyBarPopupShowing() || TopActiveBarControl() != nullptr;
+        ShownWhileUp = AnyBarPopupShowing() || TopActiveBarControl() != nullptr ||
+                       Nav->CurrentSelectedObject() != nullptr || Nav->IsKeyTipsActive();
         if (How == QuickMarkByClick && Road == AppBox) SaveScreenshot("popup-gone-under-a-box");
         ClickAt(CentreOf(Entry.Rect));
         Wait(100);
@@ -298,6 +355,10 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
               Free(Main->ActiveDocument());
               Inside();
               break;
+            case AnotherProgram:
+              WithAnotherProgramInFront(Inside);
+              SetForegroundWindow(Main->GetHandle());
+              break;
           }
           // Whatever stayed open is closed, for the popup's own loop to end.
           for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
@@ -307,7 +368,7 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
       ASSERT_TRUE(PumpUntil([&] { return Finished; }, 8000));
       Wait(100);
       ASSERT_TRUE(Entry.Action) << "the popup offers no command";
-      EXPECT_FALSE(ShownWhileUp) << "a popup stayed open while the window was up";
+      EXPECT_FALSE(ShownWhileUp) << "a popup or the keyboard's use of the bars stayed while the window was up";
       EXPECT_TRUE(Counter.Runs.empty()) << "the click where the popup was ran " << Counter.Runs.size() << " command(s)";
       EXPECT_FALSE(AnyBarPopupShowing());
       TPoll::Stop();
@@ -315,9 +376,11 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
 }
 
 // Each popup open, each key: none reaches the document (nothing is deleted,
-// selected, undone or played, and Ctrl+Tab leaves the same document active); an
-// access letter runs the popup's own entry at once. (A mark's popup opened by a
-// click left the keys to the document: Delete erased it.)
+// selected, undone or played, and Ctrl+Tab, which cycles the bars, leaves the same
+// document active); an access letter runs the popup's own entry at once; help (F1)
+// closes the popup and shows the help, leaving no bar window with the keys nor the
+// toolbar's mark pressed. (A mark's popup opened by a click left the keys to the
+// document: Delete erased it; F1 showed no help.)
 TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
   TChildForm* Other = NewDocument(8000, 1, 4000);
   Doc = NewDocument(8000, 1, 8000);
@@ -333,17 +396,22 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
   Pump();
   const int Length = E->GetLength();
   ASSERT_EQ(7900, Length);
+  enum TAfter { Nothing, Letter, Help };
   struct TKey {
     const char* Name;
     std::vector<WORD> Held;
     WORD Key;  // 0: the entry's access letter
+    TAfter After;
   };
-  const TKey Keys[] = {{"Delete", {}, VK_DELETE}, {"Ctrl+A", {VK_CONTROL}, 'A'}, {"Ctrl+Z", {VK_CONTROL}, 'Z'},
-                       {"Space", {}, VK_SPACE},   {"End", {}, VK_END},             {"Ctrl+Tab", {VK_CONTROL}, VK_TAB},
-                       {"an access letter", {}, 0}};
+  const TKey Keys[] = {{"Delete", {}, VK_DELETE, Nothing},     {"Ctrl+A", {VK_CONTROL}, 'A', Nothing},
+                       {"Ctrl+Z", {VK_CONTROL}, 'Z', Nothing}, {"Space", {}, VK_SPACE, Nothing},
+                       {"End", {}, VK_END, Nothing},           {"an access letter", {}, 0, Letter},
+                       {"Ctrl+Tab", {VK_CONTROL}, VK_TAB, Nothing}, {"F1", {}, VK_F1, Help}};
+  TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   for (TOpener How : {QuickMarkByClick, ToolbarMarkByKeys, MenuByClick, ContextMenu})
     for (const TKey& K : Keys) {
       SCOPED_TRACE(std::string(OpenerName(How)) + ", then " + K.Name);
+      if (Main->ActiveDocument() != Doc) Doc->Show();
       E->SetSelectionActive(true);
       E->SetSelStart(100);
       E->SetSelEnd(200);
@@ -352,7 +420,9 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
       TActionRunCounter Counter;
       TEntry Entry;
       std::set<TBasicAction*> Offered;
-      bool Finished = false;
+      bool Finished = false, LeftOpen = false, MarkPressed = false;
+      TdxBarControl* Marked = How == QuickMarkByClick ? Toolbar("Quick") : How == ToolbarMarkByKeys ? Toolbar("Toolbar")
+                                                                                                    : nullptr;
       Open(How, [&](TCustomdxBarControl* W) {
         Entry = EntryOf(W);
         for (int I = 0; I < W->GetItemLinks()->ShownLinkCount(); ++I)
@@ -367,6 +437,8 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
         Tap(K.Key ? K.Key : Entry.Letter);
         for (WORD H : K.Held) SendKey(H, false);
         TLater::After(300, [&] {
+          LeftOpen = AnyBarPopupShowing() || TopActiveBarControl() || Nav->CurrentSelectedObject();
+          MarkPressed = Marked && Marked->MarkButtonState() == 2;
           for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
           Finished = true;
         });
@@ -374,16 +446,146 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
       ASSERT_TRUE(PumpUntil([&] { return Finished; }, 5000));
       Wait(50);
       ASSERT_TRUE(Entry.Action) << "the popup offers no command";
-      if (K.Key) {
-        // Space on an entry selected by the keys runs that entry: the popup's own.
-        for (const auto& [A, Count] : Counter.Runs)
-          EXPECT_TRUE(Offered.count(A)) << "the key ran " << A->GetName() << ", no entry of the popup";
-      } else
-        EXPECT_EQ((std::map<TBasicAction*, int>{{Entry.Action, 1}}), Counter.Runs) << "the letter " << char(Entry.Letter);
+      switch (K.After) {
+        case Nothing:
+          // Space on an entry selected by the keys runs that entry: the popup's own.
+          for (const auto& [A, Count] : Counter.Runs)
+            EXPECT_TRUE(Offered.count(A)) << "the key ran " << A->GetName() << ", no entry of the popup";
+          break;
+        case Letter:
+          EXPECT_EQ((std::map<TBasicAction*, int>{{Entry.Action, 1}}), Counter.Runs) << "the letter " << char(Entry.Letter);
+          break;
+        case Help: EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionHelp, 1}}), Counter.Runs) << "F1"; break;
+      }
+      if (K.After == Help) {
+        EXPECT_FALSE(LeftOpen) << "the popup, or the bars' use of the keys, outlived the key";
+        EXPECT_FALSE(MarkPressed) << "the toolbar's mark stayed pressed";
+      }
       EXPECT_EQ(Length, E->GetLength());
       EXPECT_EQ(100, E->GetSelStart());
       EXPECT_EQ(200, E->GetSelEnd());
       EXPECT_EQ(Doc, Main->ActiveDocument());
-      if (Main->ActiveDocument() != Doc) Doc->Show();
+    }
+}
+
+// The keys walking the bars (F10 on the menu bar, or on to a toolbar's mark by
+// Tab), then the document closes: the bars give the keys back, nothing of them
+// stays lit, and Ctrl+O runs Open File once. (Keyboard mode outlived the document
+// it was for.)
+TEST_F(OpenPopups, AClosingDocumentEndsTheKeyboardsUseOfTheBars) {
+  TActionRunCounter Counter;
+  Counter.HoldListUpdate(Main->ActionList);
+  TdxBarNavigationController* Nav = BarNavigationControllerInstance();
+  TdxBarControl* Tools = Toolbar("Toolbar");
+  ASSERT_TRUE(Tools && Tools->HasMark());
+  for (bool ToTheMark : {false, true}) {
+    SCOPED_TRACE(ToTheMark ? "F10, then Tab to the toolbar's mark" : "F10");
+    if (!Main->ActiveDocument()) Doc = NewDocument(8000, 1, 8000);
+    SetForegroundWindow(Main->GetHandle());
+    // The keys go to the document, as after a click on it.
+    ClickAt(CentreOf(QueryWindowRect(Main->ActiveDocument()->AudioEditor->GetHandle())));
+    Tap(VK_F10);
+    ASSERT_TRUE(PumpUntil([&] { return TopActiveBarControl() && Nav->IsKeyboardMode(); }, 2000)) << "F10";
+    for (int I = 0; ToTheMark && I < 60 && Nav->CurrentSelectedObject() != Tools->GetMarkAccessibilityHelper(); ++I) {
+      Tap(VK_TAB);
+      Pump();
+    }
+    if (ToTheMark) {
+      ASSERT_EQ(Tools->GetMarkAccessibilityHelper(), Nav->CurrentSelectedObject());
+    }
+    Free(Main->ActiveDocument());
+    Pump();
+    EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
+    EXPECT_FALSE(Nav->CurrentSelectedObject()) << "a bar's object stays selected for the keys";
+    EXPECT_FALSE(Nav->IsKeyboardMode()) << "keyboard mode outlived the document";
+    EXPECT_NE(1, Tools->MarkButtonState()) << "the mark stayed lit";
+    Counter.Offer(Main->ActionOpenFile);
+    SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
+    PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+    Wait(30);
+    EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
+    Nav->EndKeyboardMode();
+    for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
+    Pump();
+  }
+}
+
+namespace {
+// A press and a release some time apart, as a hand clicks.
+void HandClick(POINT P) {
+  MoveTo(P);
+  SendButton(MOUSEEVENTF_LEFTDOWN);
+  Wait(60);
+  SendButton(MOUSEEVENTF_LEFTUP);
+  Wait(60);
+}
+}  // namespace
+
+// A mark's popup with the keys (opened by a click and then given a key, which may
+// select an entry or nothing, or opened by the keys), then a click on its toolbar:
+// on the mark it closes the popup, as a click on an open menu's title closes the
+// menu; on a button of the toolbar it closes the popup and the click goes on to
+// the button, as a click outside any open menu does. Then the form has the keys.
+// (The toolbar under it took no click until Esc.)
+TEST_F(OpenPopups, AClickOnTheToolbarUnderAPopupWithTheKeysClosesIt) {
+  TActionRunCounter Counter;
+  Counter.HoldListUpdate(Main->ActionList);
+  const struct {
+    TOpener How;
+    WORD Key;  // given to the popup opened by a click
+    const char* Name;
+  } Openers[] = {{QuickMarkByClick, VK_DELETE, "the Quick bar's mark by a click, then Delete"},
+                 {QuickMarkByClick, VK_DOWN, "the Quick bar's mark by a click, then Down"},
+                 {ToolbarMarkByKeys, 0, "the toolbar's mark by keys"}};
+  enum TClick { OnTheMark, OnAButton };
+  for (const auto& Opener : Openers)
+    for (TClick Click : {OnTheMark, OnAButton}) {
+      SCOPED_TRACE(std::string(Opener.Name) + (Click == OnTheMark ? ", then a click on the mark" : ", then a click on a button"));
+      SetForegroundWindow(Main->GetHandle());
+      Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+      TdxBarControl* Bar = Toolbar(Opener.How == QuickMarkByClick ? "Quick" : "Toolbar");
+      ASSERT_TRUE(Bar);
+      TCustomdxBarControl* Popup = nullptr;
+      Open(Opener.How, [&](TCustomdxBarControl* W) { Popup = W; });
+      ASSERT_TRUE(Popup);
+      if (Opener.Key) {
+        Tap(Opener.Key);
+        ASSERT_TRUE(PumpUntil([&] { return Popup->IsActive(); }, 2000)) << "the key gave the popup the keys";
+      }
+      // Not a double click with the click that opened it.
+      Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+      POINT At = CentreOf(Bar->MarkScreenRect());
+      TCustomAction* Ran = nullptr;
+      if (Click == OnAButton) {
+        TdxBarItemLinks* Links = Bar->GetItemLinks();
+        for (int I = 0; I < Links->GetCount() && !Ran; ++I) {
+          TdxBarItemLink* L = Links->GetLink(I);
+          auto* A = L->GetItem() ? dynamic_cast<TCustomAction*>(L->GetItem()->GetAction()) : nullptr;
+          RECT R = L->GetControl() ? Bar->ItemScreenRect(L->GetControl()) : RECT{0, 0, 0, 0};
+          if (!A || IsRectEmpty(&R) || WindowFromPoint(CentreOf(R)) != Bar->GetHandle()) continue;
+          Ran = A;
+          At = CentreOf(R);
+        }
+        ASSERT_TRUE(Ran) << "no button of the toolbar shows";
+      }
+      Counter.Offer(Ran ? Ran : Main->ActionOpenFile);
+      Counter.Runs.clear();
+      HandClick(At);
+      Wait(200);
+      EXPECT_FALSE(AnyBarPopupShowing()) << "the popup stayed open";
+      EXPECT_FALSE(Bar->GetQuickPopup()) << "the mark's popup is open";
+      EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
+      if (Ran)
+        EXPECT_EQ((std::map<TBasicAction*, int>{{Ran, 1}}), Counter.Runs) << "the button";
+      else
+        EXPECT_TRUE(Counter.Runs.empty()) << "a command ran";
+      Counter.Offer(Main->ActionOpenFile);
+      SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
+      PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+      Wait(30);
+      EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
+      for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
+      BarDesignControllerInstance()->CloseQuickControl();
+      Pump();
     }
 }

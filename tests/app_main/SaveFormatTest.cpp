@@ -42,6 +42,7 @@
 #include "skins/ImageSlider.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/StoredMp3Settings.h"
 #include "tests/framework_controls/RealKeys.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
@@ -87,6 +88,19 @@ protected:
     SetForegroundWindow(Main->GetHandle());
     Pump();
     PressKeys({VK_CONTROL}, 'S');
+  }
+
+  // Ctrl+S with Enter on the format dialog, each message box answered by the
+  // next of Keys; the boxes' texts.
+  std::vector<std::string> SaveAnswering(const std::vector<WPARAM>& Keys) {
+    TSystemDialogAnswers::Clear();
+    for (WPARAM Key : Keys) TSystemDialogAnswers::AnswerBoxByKeys([Key](HWND) { Tap(Key); });
+    Main->FormatAnswers = {true};
+    CtrlS();
+    EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
+    Pump();
+    EXPECT_TRUE(Main->FormatAnswers.empty());
+    return TSystemDialogAnswers::Texts();
   }
 
   struct TProbed {
@@ -352,30 +366,14 @@ TEST_F(SaveFormat, AnEmptyDocumentSavedInEachFormatOpensAgainEmpty) {
   for (const std::string& P : Paths) EXPECT_TRUE(Probed.count(P) && !Probed.at(P).Codec.empty()) << P;
 }
 
-namespace {
-
-// "8,000 Hz".
-std::string HzText(int Rate) {
-  std::string Digits = std::to_string(Rate);
-  for (int At = int(Digits.size()) - 3; At > 0; At -= 3) Digits.insert(size_t(At), ",");
-  return Digits + " Hz";
-}
-
-// What the frame headers of an MP3 file say, in the words of the MP3 dialog:
-// "MPEG 2.5, Layer 3, 64kbps, Mono, 8,000 Hz" for a constant bit rate.
-std::string HeaderWords(const TMp3Frames& F) {
-  static const char* const Modes[] = {"Stereo", "Joint Stereo", "Dual Channels", "Mono"};
-  const int Kbps = F.BitRates.size() == 1 ? *F.BitRates.begin() : 0;
-  return "MPEG " + F.Version + ", Layer " + std::to_string(F.Layer) + ", " + std::to_string(Kbps) + "kbps, " +
-         (F.Mode >= 0 && F.Mode < 4 ? Modes[F.Mode] : "?") + ", " + HzText(F.Rate);
-}
-
-}  // namespace
 
 // The MP3 dialog over a document says what the file written will hold: the
 // MPEG version, layer, bit rate (brought to what the rate holds), channel mode
 // and rate, for presets, constant rates and variable ones by quality or average.
-TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHold) {
+// Every file carries the header that gives its length: ffmpeg on the Linux side
+// decodes exactly the document's samples, also from the frames too small to
+// hold the header (low constant bit rates).
+TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactLength) {
   StartMain();
   Main->RealFormatDialogs = true;
   TGlobalVars& G = *GlobalVarsRecord;
@@ -387,7 +385,7 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHold) {
     int Mode, CbrIndex, MinIndex, MaxIndex;
     bool Quality;
     int AbrIndex;
-    bool Checksum;
+    bool Checksum;     // ticked in the custom settings: only a variable rate writes it
     const char* Said;  // what the dialog says, before the checksum and the XING words
   } Cases[] = {
       {"CD preset, 8 kHz mono", 8000, 1, 0, 8, true, 0, 0, 0, 0, false, 0, false,
@@ -413,21 +411,24 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHold) {
        "MPEG 2, Layer 3, Variable 32kbps - 160kbps, Average 160kbps, Dual Channels, 24,000 Hz"},
       {"variable by quality, 44.1 kHz stereo", 44100, 2, 1, 0, false, 0, 0, 4, 11, true, 0, true,
        "MPEG 1, Layer 3, Variable 64kbps - 256kbps, Quality 2, Stereo, 44,100 Hz"},
+      {"40 kbit/s constant, 32 kHz stereo", 32000, 2, 1, 0, true, 0, 1, 0, 0, false, 0, false,
+       "MPEG 1, Layer 3, 40kbps, Joint Stereo, 32,000 Hz"},
+      {"32 kbit/s constant, 44.1 kHz mono", 44100, 1, 1, 0, true, 3, 0, 0, 0, false, 0, false,
+       "MPEG 1, Layer 3, 32kbps, Mono, 44,100 Hz"},
+      // The checksum and the stereo mode a constant rate does not write are not said.
+      {"128 kbit/s constant in stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 0, 8, 0, 0,
+       false, 0, true, "MPEG 1, Layer 3, 128kbps, Joint Stereo, 44,100 Hz"},
+      // A preset after a variable rate with a checksum writes none, as its words say.
+      {"voice preset after a checksum, 44.1 kHz mono", 44100, 1, 0, 4, true, 0, 0, 0, 0, false, 0, true,
+       "[MPEG 1, Layer 3, 64kbps, Mono, 44,100 Hz]"},
   };
+  const bool Outside = HasLinuxProgram(Folder, "ffmpeg");
+  std::string Script;
+  std::map<std::string, int64_t> Due;  // bytes of 16-bit samples
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
-    G.OutputMP3Type = uint8_t(C.Type);
-    G.OutputMP3Presets = uint8_t(C.Preset);
-    G.OutputMP3CBR = C.Cbr;
-    G.OutputMP3Mode = uint8_t(C.Mode);
-    G.OutputMP3CBRBitRate = uint8_t(C.CbrIndex);
-    G.OutputMP3VBRBitRateMin = uint8_t(C.MinIndex);
-    G.OutputMP3VBRBitRateMax = uint8_t(C.MaxIndex);
-    G.OutputMP3QualityLevel = C.Quality;
-    G.OutputMP3QualityLevelValue = 2;
-    G.OutputMP3ABRBitRate = uint8_t(C.AbrIndex);
-    G.OutputMP3WriteXING = true;
-    G.OutputMP3Checksum = C.Checksum;
+    StoreMp3Settings(G, C.Type, C.Preset, C.Cbr, C.Mode, C.CbrIndex, C.MinIndex, C.MaxIndex, C.Quality, C.AbrIndex,
+                     C.Checksum);
     const std::string Source = Folder + "source" + std::to_string(&C - Cases) + ".wav";
     WriteSource(Source, C.Rate, C.Channels, 16, false);
     Open(Source);
@@ -435,24 +436,31 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHold) {
     Main->SaveNames = {Target};
     std::string Shown;
     SaveWithEnter("TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+    const bool Protected = C.Checksum && C.Type == 1 && !C.Cbr;
     std::string Said = C.Said;
     if (!C.Cbr) Said += ", XING compatible variable bit rate header";
-    if (C.Checksum) Said += ", Checksum on";
+    if (Protected) Said += ", Checksum on";
     EXPECT_EQ(Said, Shown);
 
     const std::string Bytes = FileBytes(Target);
     const TMp3Frames F = ScanMp3(std::vector<unsigned char>(Bytes.begin(), Bytes.end()));
     ASSERT_GT(F.Count, 2);
-    EXPECT_EQ(C.Checksum, F.Protected);
+    EXPECT_EQ(Protected, F.Protected);
+    EXPECT_EQ(Protected, F.AnyProtected);
+    EXPECT_EQ(Protected, F.AllProtected);
+    EXPECT_TRUE(C.Cbr ? F.Info : F.Xing);
+    Script += "printf 'file=%s\\n' '" + Target + "'; printf 'bytes='; ffmpeg -nostdin -v error -i '" +
+              UnixPathOf(Target) + "' -f s16le - | wc -c\n";
+    Due[Target] = int64_t(C.Rate / 4) * C.Channels * 2;
     if (C.Cbr) {
       // The whole description, from the frames alone.
-      const std::string Words = HeaderWords(F);
-      EXPECT_EQ(C.Type == 0 ? "[" + Words + "]" : Words + (C.Checksum ? ", Checksum on" : ""), Shown);
+      const std::string Words = Mp3HeaderWords(F);
+      EXPECT_EQ(C.Type == 0 ? "[" + Words + "]" : Words + (Protected ? ", Checksum on" : ""), Shown);
       continue;
     }
     // A variable rate: the version, mode and rate as said, every frame's bit rate
     // inside the bounds said, and the header that counts the frames.
-    const std::string Head = HeaderWords(F);
+    const std::string Head = Mp3HeaderWords(F);
     const size_t Kbps = Head.find(", 0kbps, ");
     ASSERT_NE(std::string::npos, Kbps) << Head;
     EXPECT_EQ(0u, Shown.find(Head.substr(0, Kbps) + ", Variable ")) << Head;
@@ -461,8 +469,19 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHold) {
     ASSERT_EQ(2, std::sscanf(Shown.c_str() + Shown.find("Variable "), "Variable %dkbps - %dkbps", &Low, &High));
     EXPECT_GE(*F.BitRates.begin(), Low);
     EXPECT_LE(*F.BitRates.rbegin(), High);
-    EXPECT_TRUE(F.Xing);
   }
+  if (!Outside) GTEST_SKIP() << "ffmpeg is missing on the Linux side";
+  const TLinuxRun Run = RunLinuxScript(Folder, Script);
+  ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+  std::istringstream Lines(Run.Output);
+  std::map<std::string, int64_t> Decoded;
+  std::string Line, File;
+  while (std::getline(Lines, Line)) {
+    if (Line.rfind("file=", 0) == 0) File = Line.substr(5);
+    else if (Line.rfind("bytes=", 0) == 0) Decoded[File] = std::stoll(Line.substr(6));
+    else ADD_FAILURE() << Line;
+  }
+  EXPECT_EQ(Due, Decoded);
 }
 
 // A file of six channels opens as their stereo mix, and says so; Ctrl+S over it
@@ -848,16 +867,6 @@ TEST_F(SaveFormat, CtrlSKeepsCuePointsAndAsksBeforeDroppingOnesAnEditMovedWithNo
   WriteMarkedWav(Path);
   const std::string Before = FileBytes(Path);
   TAudioEditor2* E = Open(Path)->AudioEditor;
-  auto SaveAnswering = [&](std::vector<WPARAM> Keys) {
-    TSystemDialogAnswers::Clear();
-    for (WPARAM Key : Keys) TSystemDialogAnswers::AnswerBoxByKeys([Key](HWND) { Tap(Key); });
-    Main->FormatAnswers = {true};
-    CtrlS();
-    EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
-    Pump();
-    EXPECT_TRUE(Main->FormatAnswers.empty());
-    return TSystemDialogAnswers::Texts();
-  };
 
   EXPECT_EQ(std::vector<std::string>{}, SaveAnswering({}));
   EXPECT_EQ(Before, FileBytes(Path));
@@ -867,7 +876,7 @@ TEST_F(SaveFormat, CtrlSKeepsCuePointsAndAsksBeforeDroppingOnesAnEditMovedWithNo
   E->SetSelEnd(22150);
   E->DeleteSelection();
   const std::vector<std::string> Asked = {"\"" + Path +
-      "\" marks places in its audio that the edits or a new sample rate have moved. Saving over it drops 1 cue point "
+      "\" holds marks and values that do not fit the audio being saved any more. Saving over it drops 1 cue point "
       "(\"Mark Two\") with its label.\r\n\r\nDo you want to save it?"};
   EXPECT_EQ(Asked, SaveAnswering({VK_RETURN}));
   EXPECT_EQ(Before, FileBytes(Path));
@@ -882,6 +891,221 @@ TEST_F(SaveFormat, CtrlSKeepsCuePointsAndAsksBeforeDroppingOnesAnEditMovedWithNo
   ASSERT_TRUE(ReadWavHeader(Path, H));
   EXPECT_EQ(uint32_t(44000 * 4), H.DataBytes);
 
+  EXPECT_EQ(std::vector<std::string>{}, SaveAnswering({}));
+  EXPECT_EQ(After, FileBytes(Path));
+}
+
+namespace {
+
+std::string Le32(uint32_t X) { return std::string{char(X), char(X >> 8), char(X >> 16), char(X >> 24)}; }
+uint32_t ReadLe32(const std::string& S, size_t At) {
+  return uint32_t(uint8_t(S[At])) | uint32_t(uint8_t(S[At + 1])) << 8 | uint32_t(uint8_t(S[At + 2])) << 16 |
+         uint32_t(uint8_t(S[At + 3])) << 24;
+}
+std::vector<uint8_t> BytesOf(const std::string& S) { return std::vector<uint8_t>(S.begin(), S.end()); }
+
+struct TChunkOnDisk {
+  std::string Id, Body;
+  bool BeforeData = false;
+};
+// The chunks of a RIFF/WAVE file, walked strictly: every chunk inside the
+// file, an odd one padded, the RIFF size the file's.
+std::vector<TChunkOnDisk> ChunksOnDisk(const std::string& Path) {
+  const std::string B = FileBytes(Path);
+  std::vector<TChunkOnDisk> Found;
+  EXPECT_EQ("RIFF", B.substr(0, 4));
+  EXPECT_EQ("WAVE", B.substr(8, 4));
+  EXPECT_EQ(B.size() - 8, ReadLe32(B, 4));
+  bool Data = false;
+  size_t P = 12;
+  while (P + 8 <= B.size()) {
+    const uint32_t N = ReadLe32(B, P + 4);
+    EXPECT_LE(P + 8 + N + (N & 1), B.size()) << "chunk at " << P;
+    if (P + 8 + N + (N & 1) > B.size()) break;
+    const std::string Id = B.substr(P, 4);
+    Found.push_back({Id, B.substr(P + 8, N), !Data});
+    if (Id == "data") Data = true;
+    P += 8 + N + (N & 1);
+  }
+  EXPECT_EQ(B.size(), P);
+  return Found;
+}
+const TChunkOnDisk* FindChunk(const std::vector<TChunkOnDisk>& Chunks, const std::string& Id,
+                              const std::string& ListType = "") {
+  for (const TChunkOnDisk& C : Chunks)
+    if (C.Id == Id && (ListType.empty() || C.Body.substr(0, 4) == ListType)) return &C;
+  return nullptr;
+}
+
+std::string CuePoint(uint32_t Id, uint32_t Frame) {
+  return Le32(Id) + Le32(Frame) + "data" + Le32(0) + Le32(0) + Le32(Frame);
+}
+std::string AdtlEntry(const std::string& Kind, uint32_t Id, const std::string& Text) {
+  return Kind + Le32(uint32_t(Text.size() + 5)) + Le32(Id) + Text + std::string(Text.size() % 2 ? 1 : 2, '\0');
+}
+std::string RegionEntry(uint32_t Id, uint32_t Frames) {
+  return "ltxt" + Le32(20) + Le32(Id) + Le32(Frames) + "rgn " + std::string(8, '\0');
+}
+// A sampler chunk at 44,100 Hz with these loops (first and last frame).
+std::string Sampler(const std::vector<std::pair<uint32_t, uint32_t>>& Loops) {
+  std::string S = Le32(0) + Le32(0) + Le32(22676) + Le32(60) + Le32(0) + Le32(0) + Le32(0) + Le32(uint32_t(Loops.size())) +
+                  Le32(0);
+  uint32_t Id = 1;
+  for (const auto& [First, Last] : Loops) S += Le32(Id++) + Le32(0) + Le32(First) + Le32(Last) + Le32(0) + Le32(0);
+  return S;
+}
+
+// A WAV file of a ramp at 44,100 Hz mono, 16 bits, with these chunks and tags.
+void WriteWavWithChunks(const std::string& Path, int64_t Frames, const std::vector<TWavChunk>& Chunks,
+                        const TAudioTags& Tags = {}) {
+  TWavChunks Carried{44100, Chunks};
+  TWavWriter W(Path, TWavFormat{44100, 1, 16, false, false}, Tags, Carried);
+  std::vector<float> Samples(static_cast<size_t>(Frames));
+  for (size_t I = 0; I < Samples.size(); ++I) Samples[I] = float(I % 200) / 400.0f - 0.25f;
+  W.Write(Samples.data(), Frames);
+  W.Commit();
+}
+TWavChunk Chunk(const char* Id, const std::string& Body, bool BeforeData) {
+  TWavChunk C;
+  std::memcpy(C.Id, Id, 4);
+  C.Body = BytesOf(Body);
+  C.BeforeData = BeforeData;
+  return C;
+}
+
+std::string Id3Tag(const std::string& Frames) {
+  const size_t N = Frames.size();
+  return std::string("ID3\x03\0\0", 6) +
+         std::string{char((N >> 21) & 0x7F), char((N >> 14) & 0x7F), char((N >> 7) & 0x7F), char(N & 0x7F)} + Frames;
+}
+
+}  // namespace
+
+// Edit > Save Select Region As over 0.5 to 3.5 s of a file marked at 0.25, 1.0
+// and 3.0 s, with a region from 1.0 s, a loop inside the part and one past its
+// end: the part written has the points and what belongs to them half a second
+// earlier, the region and the loop inside it as well; what lies outside goes.
+TEST_F(SaveFormat, SaveSelectRegionAsKeepsTheMarksInsideThePartHalfASecondEarlier) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  const std::string Source = Folder + "marked.wav", Part = Folder + "part.wav";
+  const std::string Unknown = std::string("\x01\x02\0\xFF\x7F", 5);
+  WriteWavWithChunks(Source, 4 * 44100,
+                     {Chunk("cue ", Le32(3) + CuePoint(1, 11025) + CuePoint(2, 44100) + CuePoint(3, 132300), true),
+                      Chunk("LIST",
+                            "adtl" + AdtlEntry("labl", 1, "Early") + AdtlEntry("labl", 2, "One") +
+                                RegionEntry(2, 22050) + AdtlEntry("labl", 3, "Three") + AdtlEntry("note", 3, "Loud"),
+                            true),
+                      Chunk("sonx", Unknown, true),
+                      Chunk("smpl", Sampler({{52920, 97019}, {141120, 167579}}), false)});
+  TAudioEditor2* E = Open(Source)->AudioEditor;
+  E->SetSelectionActive(true);
+  E->SetSelStart(22050);
+  E->SetSelEnd(154350);
+  TdxBarItem* SaveSelect = MenuItemOf(Main, "dxBarSubItemEdit", Main->ActionSaveSelect);
+  ASSERT_TRUE(SaveSelect);
+  Main->SaveNames = {Part};
+  std::string Shown;
+  SaveWithEnter("TWaveFormatForm", [&] { PostItemClick(SaveSelect); }, Shown);
+  ASSERT_TRUE(Main->SaveNames.empty());
+
+  const std::vector<TChunkOnDisk> Chunks = ChunksOnDisk(Part);
+  const TChunkOnDisk* Data = FindChunk(Chunks, "data");
+  ASSERT_TRUE(Data);
+  EXPECT_EQ(size_t(3 * 44100 * 2), Data->Body.size());
+  const TChunkOnDisk* Cue = FindChunk(Chunks, "cue ");
+  ASSERT_TRUE(Cue);
+  EXPECT_TRUE(Cue->BeforeData);
+  EXPECT_EQ(Le32(2) + CuePoint(2, 22050) + CuePoint(3, 110250), Cue->Body);
+  const TChunkOnDisk* Adtl = FindChunk(Chunks, "LIST", "adtl");
+  ASSERT_TRUE(Adtl);
+  EXPECT_EQ("adtl" + AdtlEntry("labl", 2, "One") + RegionEntry(2, 22050) + AdtlEntry("labl", 3, "Three") +
+                AdtlEntry("note", 3, "Loud"),
+            Adtl->Body);
+  const TChunkOnDisk* Smpl = FindChunk(Chunks, "smpl");
+  ASSERT_TRUE(Smpl);
+  EXPECT_FALSE(Smpl->BeforeData);
+  const std::string Loop = Sampler({{30870, 74969}});
+  // The first loop keeps its id.
+  EXPECT_EQ(Loop, Smpl->Body);
+  const TChunkOnDisk* Other = FindChunk(Chunks, "sonx");
+  ASSERT_TRUE(Other);
+  EXPECT_EQ(Unknown, Other->Body);
+  // The document is as it was: its own file and its selection.
+  EXPECT_EQ(Source, Main->ActiveDocument()->FileName);
+}
+
+// Amplify and Edit ID3 Tags on a WAV with peak levels and an ID3 chunk, then
+// Ctrl+S: the save asks first, naming the peak levels, No the default; Y writes
+// the file without them, its ID3 chunk with the title typed (the artist and a
+// frame of another program's kept), a chunk no one knows byte for byte. The
+// next Ctrl+S has nothing to ask.
+TEST_F(SaveFormat, CtrlSAfterAmplifyAndEditTagsDropsThePeakLevelsAndWritesTheTagsIntoTheId3Chunk) {
+  StartMain();
+  Application->SetTitle("Sonvelt");
+  Main->RealQuestions = true;
+  const std::string Path = Folder + "tagged.wav";
+  const std::string Unknown = std::string("\x01\x02\0\xFF\x7F", 5);
+  const std::string Peak = Le32(1) + Le32(0) + std::string("\0\0\x80\x3E", 4) + Le32(100);
+  const std::string Private = Id3Frame("PRIV", std::string("sonx\0\x01\x02", 7));
+  const std::string OldId3 = Id3Tag(Id3Frame("TIT2", std::string("\0Old title", 10)) +
+                                    Id3Frame("TPE1", std::string("\0The Band", 9)) + Private);
+  WriteWavWithChunks(Path, 22050,
+                     {Chunk("PEAK", Peak, true), Chunk("sonx", Unknown, true), Chunk("id3 ", OldId3, false)},
+                     TAudioTags{"Old title", "", "", "", 0, -1, {}});
+  const std::string Before = FileBytes(Path);
+  TAudioEditor2* E = Open(Path)->AudioEditor;
+  ASSERT_EQ("Old title", E->GetTitle());
+  ASSERT_EQ("The Band", E->GetArtist());
+
+  // Effects > Amplify, 200 typed; File > Edit ID3 Tags, the title typed over.
+  auto TypeInto = [&](const char* Menu, TBasicAction* Action, const char* Dialog, const std::string& Text) {
+    TModalAnswers::Add(Dialog, [Text](TCustomForm*) {
+      PressKeys({VK_CONTROL}, 'A');
+      TypeText(Text);
+      PressKeys({}, VK_RETURN);
+    });
+    TdxBarItem* Item = MenuItemOf(Main, Menu, Action);
+    ASSERT_TRUE(Item) << Dialog;
+    PostItemClick(Item);
+    ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000)) << Dialog;
+    Pump();
+  };
+  TypeInto("dxBarSubItemEffects", Main->ActionAmplify, "TAmplifyForm", "200");
+  TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
+  ASSERT_EQ("New title", E->GetTitle());
+
+  const std::vector<std::string> Asked = {"\"" + Path +
+      "\" holds marks and values that do not fit the audio being saved any more. Saving over it drops the peak "
+      "levels (PEAK chunk).\r\n\r\nDo you want to save it?"};
+  EXPECT_EQ(Asked, SaveAnswering({VK_RETURN}));
+  EXPECT_EQ(Before, FileBytes(Path));
+  EXPECT_EQ(Asked, SaveAnswering({'Y'}));
+
+  const std::vector<TChunkOnDisk> Chunks = ChunksOnDisk(Path);
+  EXPECT_FALSE(FindChunk(Chunks, "PEAK"));
+  const TChunkOnDisk* Other = FindChunk(Chunks, "sonx");
+  ASSERT_TRUE(Other);
+  EXPECT_TRUE(Other->BeforeData);
+  EXPECT_EQ(Unknown, Other->Body);
+  const TChunkOnDisk* Id3 = FindChunk(Chunks, "id3 ");
+  ASSERT_TRUE(Id3);
+  EXPECT_FALSE(Id3->BeforeData);
+  EXPECT_EQ(Id3Tag(Id3Frame("TIT2", std::string("\0New title", 10)) + Id3Frame("TPE1", std::string("\0The Band", 9)) +
+                   Private),
+            Id3->Body);
+  const TChunkOnDisk* Info = FindChunk(Chunks, "LIST", "INFO");
+  ASSERT_TRUE(Info);
+  EXPECT_NE(std::string::npos, Info->Body.find("New title"));
+  EXPECT_EQ(std::string::npos, FileBytes(Path).find("Old title"));
+  // The audio is the amplified one.
+  const TChunkOnDisk* Data = FindChunk(Chunks, "data");
+  ASSERT_TRUE(Data);
+  ASSERT_EQ(size_t(22050 * 2), Data->Body.size());
+  const int16_t Sample = int16_t(uint16_t(uint8_t(Data->Body[2 * 10])) | uint16_t(uint8_t(Data->Body[2 * 10 + 1])) << 8);
+  EXPECT_NEAR(2 * (10.0 / 400 - 0.25) * 32768, double(Sample), 2.0);
+
+  const std::string After = FileBytes(Path);
   EXPECT_EQ(std::vector<std::string>{}, SaveAnswering({}));
   EXPECT_EQ(After, FileBytes(Path));
 }

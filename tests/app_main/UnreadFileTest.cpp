@@ -1,6 +1,10 @@
-// A file that fails to open leaves its window open under the file's name; no
-// save road writes over that file when the user accepts every offer with Enter,
-// and picking it by hand asks first, saying what will replace it, No the default.
+// The file roads as a user at the keyboard meets them. A file that fails to open
+// leaves its window open under the file's name; no save road writes over that
+// file, or any other file that exists, when the user accepts every offer with
+// Enter, and picking a file by hand that the document does not hold, or that an
+// open document holds, asks first, saying what will replace it, No the default.
+// A name with a dot in its base ("take.v2") keeps it and takes the type chosen in
+// the save dialog. Several names typed into the Open dialog open each file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,106 +14,20 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "app/RegionForm.h"
 #include "app/dialogs/EditID3Form.h"
+#include "engine/AudioEditorMarkers.h"
+#include "framework/Dialogs.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
+#include "framework/ListView.h"
 #include "framework/Unicode.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/KeyboardUser.h"
 #include "tests/framework_controls/RealKeys.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
-
-// A user at the keyboard: each window that comes up over the main window (a
-// message box, the file dialog, a dialog of the program) is answered with Enter
-// once it has settled, unless KeyFor names another key; what each showed is kept.
-struct TKeyboardUser {
-  struct TStep {
-    std::string Kind;  // "box", "file" or the dialog's class
-    std::string Text;  // the box's text, the file dialog's name field
-  };
-  static inline std::vector<TStep> Steps;
-  // The name typed into the file dialog before Enter; empty keeps its offer.
-  static inline std::string TypeInFileDialog;
-  static inline std::function<WORD(const TStep&)> KeyFor;
-  // Runs before the key, with the window on screen (to fill a field, or a shot).
-  static inline std::function<void(const TStep&, HWND)> Before;
-
-  static void Start() {
-    Steps.clear();
-    TypeInFileDialog.clear();
-    KeyFor = nullptr;
-    Before = nullptr;
-    Candidate = Pressed = nullptr;
-    if (!Timer) Timer = SetTimer(nullptr, 0, 30, &Tick);
-  }
-  static void Stop() {
-    if (Timer) KillTimer(nullptr, Timer);
-    Timer = 0;
-    KeyFor = nullptr;
-    Before = nullptr;
-  }
-  static std::vector<std::string> Kinds() {
-    std::vector<std::string> K;
-    for (const TStep& S : Steps) K.push_back(S.Kind);
-    return K;
-  }
-  // True while only the main window is up (no question or dialog in the way).
-  static bool Idle() {
-    HWND W = GetActiveWindow();
-    return W && dynamic_cast<TMainForm*>(TWinControl::FindControl(W)) != nullptr;
-  }
-
-private:
-  static std::string TextOf(HWND W) {
-    wchar_t Text[2048] = {};
-    GetWindowTextW(W, Text, 2048);
-    return WideToUtf8(Text);
-  }
-  static TStep Describe(HWND W) {
-    wchar_t Class[16] = {};
-    GetClassNameW(W, Class, 16);
-    if (lstrcmpW(Class, L"#32770") == 0) {
-      if (HWND Static = GetDlgItem(W, 0xFFFF)) return {"box", TextOf(Static)};
-      return {"file", TextOf(GetFocus())};
-    }
-    TWinControl* C = TWinControl::FindControl(W);
-    return {C ? C->ClassName() : WideToUtf8(Class), ""};
-  }
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    HWND W = GetActiveWindow();
-    if (!W || !IsWindowVisible(W) || dynamic_cast<TMainForm*>(TWinControl::FindControl(W))) {
-      Candidate = nullptr;
-      return;
-    }
-    if (W != Candidate) {
-      Candidate = W;
-      Ticks = 0;
-      return;
-    }
-    ++Ticks;
-    // Settled for a moment; a window that stays after its key gets it again.
-    if (Ticks < 4 || (W == Pressed && Ticks < 60)) return;
-    Ticks = 0;
-    if (W == Pressed) {
-      // Enter did not close it (a dialog without a default button): Escape does,
-      // and the step says so.
-      Steps.push_back({"stuck", ""});
-      Tap(VK_ESCAPE);
-      return;
-    }
-    Pressed = W;
-    TStep Step = Describe(W);
-    if (Step.Kind == "file" && !TypeInFileDialog.empty()) SetWindowTextW(GetFocus(), Utf8ToWide(TypeInFileDialog).c_str());
-    Steps.push_back(Step);
-    if (Before) Before(Step, W);
-    SetForegroundWindow(W);
-    Tap(KeyFor ? KeyFor(Step) : WORD(VK_RETURN));
-  }
-  static inline UINT_PTR Timer = 0;
-  static inline HWND Candidate = nullptr, Pressed = nullptr;
-  static inline int Ticks = 0;
-};
 
 std::string Le16(int V) { return {char(V & 0xFF), char((V >> 8) & 0xFF)}; }
 std::string Le32(uint32_t V) { return Le16(V & 0xFFFF) + Le16(V >> 16); }
@@ -132,7 +50,9 @@ std::vector<TUnreadable> UnreadableFiles() {
   };
 }
 
-class UnreadFile : public MainFixture {
+// Sonvelt started on a file with every question and dialog shown for real,
+// answered by the keyboard user.
+class SaveRoads : public MainFixture {
 protected:
   void TearDown() override {
     TKeyboardUser::Stop();
@@ -155,31 +75,60 @@ protected:
     Pump();
   }
 
-  // Starts Sonvelt on Path as its command line does, with every question and
-  // dialog shown for real; the user presses Enter on the error box. Returns the
-  // window left open.
-  TChildForm* StartOnUnreadable(const std::string& Path) {
+  // Starts Sonvelt on Path as its command line does; Boxes is the number of boxes
+  // the opening shows (each answered with Enter). Returns the window left open.
+  TChildForm* StartOn(const std::string& Path, size_t Boxes) {
     if (Main) EndMain();
     TKeyboardUser::Start();
     StartMain({Path});
     Main->RealQuestions = true;
     Main->RealSaveDialog = true;
     Main->RealFormatDialogs = true;
-    EXPECT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1 && TKeyboardUser::Steps.size() == 1 &&
+    EXPECT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1 && TKeyboardUser::Steps.size() == Boxes &&
                                        TKeyboardUser::Idle(); }, 10000));
-    if (TKeyboardUser::Steps.size() != 1 || Main->GetMDIChildCount() != 1) return nullptr;
-    // The open's error box, whatever its reason.
-    EXPECT_EQ("box", TKeyboardUser::Steps[0].Kind);
-    EXPECT_FALSE(TKeyboardUser::Steps[0].Text.empty());
+    if (TKeyboardUser::Steps.size() != Boxes || Main->GetMDIChildCount() != 1) return nullptr;
+    for (const auto& S : TKeyboardUser::Steps) {
+      EXPECT_EQ("box", S.Kind);
+      EXPECT_FALSE(S.Text.empty());
+    }
     TKeyboardUser::Steps.clear();
     return Main->ActiveDocument();
   }
+
+  // The open's error box comes first, whatever its reason.
+  TChildForm* StartOnUnreadable(const std::string& Path) { return StartOn(Path, 1); }
+
+  // Runs Walk, then pumps until the keyboard user has answered every window that came.
+  void WalkAndSettle(const std::function<void()>& Walk) {
+    Walk();
+    EXPECT_TRUE(PumpUntil([] { return TKeyboardUser::Idle(); }, 15000));
+    Pump();
+    EXPECT_TRUE(PumpUntil([] { return TKeyboardUser::Idle(); }, 15000));
+  }
 };
+
+class UnreadFile : public SaveRoads {};
+class SelectionSave : public SaveRoads {};
+class OpenDialogNames : public SaveRoads {};
+class DottedName : public SaveRoads {};
+
+// The samples of a WAV file's data chunk; empty when there is none.
+std::string DataChunk(const std::string& Bytes) {
+  for (size_t At = 12; At + 8 <= Bytes.size();) {
+    const uint32_t Size = uint8_t(Bytes[At + 4]) | uint8_t(Bytes[At + 5]) << 8 | uint8_t(Bytes[At + 6]) << 16 |
+                          uint32_t(uint8_t(Bytes[At + 7])) << 24;
+    if (Bytes.compare(At, 4, "data") == 0) return Bytes.substr(At + 8, Size);
+    At += 8 + Size + (Size & 1);
+  }
+  return {};
+}
 
 }  // namespace
 
-// Kinds of unreadable file by every road that saves: Enter at each step writes
-// an untitled file beside it and leaves the unread file byte for byte.
+// Kinds of unreadable file by every road that saves, in a folder where the
+// document's own untitled number is taken for the type being saved: Enter at each
+// step writes the first free untitled name beside it and leaves the unread file
+// and the files already there byte for byte.
 TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
   GlobalVarsRecord->InsertSilenceTime = 250;
   const std::string Closing = "Do you want to save the changes you made to";
@@ -187,14 +136,21 @@ TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
     const char* Name;
     std::function<void(TMainForm*)> Walk;
     std::vector<std::string> Steps;
+    const char* Ext = ".wav";  // the type the save dialog starts with
+  };
+  const auto CtrlS = [](TMainForm* M) {
+    SetForegroundWindow(M->GetHandle());
+    PressKeys({VK_CONTROL}, 'S');
   };
   const TRoad Roads[] = {
-      {"Ctrl+S",
-       [](TMainForm* M) {
-         SetForegroundWindow(M->GetHandle());
-         PressKeys({VK_CONTROL}, 'S');
+      {"Ctrl+S", CtrlS, {"file", "TWaveFormatForm"}},
+      {"Ctrl+S where the dialog was last left on MP3",
+       [&](TMainForm* M) {
+         M->SaveDialog->SetFilterIndex(2);
+         CtrlS(M);
        },
-       {"file", "TWaveFormatForm"}},
+       {"file", "TMp3FormatForm"},
+       ".mp3"},
       {"Save As", [](TMainForm* M) { M->ActionSaveAsExecute(nullptr); }, {"file", "TWaveFormatForm"}},
       {"Save Select Region As after Insert Silence",
        [](TMainForm* M) {
@@ -207,6 +163,12 @@ TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
        [](TMainForm* M) {
          M->ActionInsertSilenceBeginExecute(nullptr);
          M->ActionCloseFileExecute(nullptr);
+       },
+       {"TInsertSilenceForm", "box", "file", "TWaveFormatForm"}},
+      {"Close All's question after Insert Silence",
+       [](TMainForm* M) {
+         M->ActionInsertSilenceBeginExecute(nullptr);
+         M->ActionCloseAllExecute(nullptr);
        },
        {"TInsertSilenceForm", "box", "file", "TWaveFormatForm"}},
       {"Exit's question after a tag edit",
@@ -228,11 +190,19 @@ TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
       TChildForm* Doc = StartOnUnreadable(Path);
       ASSERT_NE(nullptr, Doc);
       EXPECT_EQ(Path, Doc->GetCaption());
-      const std::string Untitled = Folder + "Untitled" + std::to_string(Doc->GetTag());
+      // The document's own number is taken for this type, the next one only for another.
+      const std::string Ext = R.Ext, Other = Ext == ".wav" ? ".mp3" : ".wav";
+      const int Own = static_cast<int>(Doc->GetTag());
+      const std::string Taken = Folder + "Untitled" + std::to_string(Own) + Ext,
+                        TakenOther = Folder + "Untitled" + std::to_string(Own + 1) + Other;
+      const std::string TakenBytes = "earlier work, " + Ext, TakenOtherBytes = "earlier work, " + Other;
+      Write(Taken, TakenBytes);
+      Write(TakenOther, TakenOtherBytes);
+      const std::string Untitled = Folder + "Untitled" + std::to_string(Own + 1);
       Main->SaveProposals.clear();
 
       R.Walk(Main);
-      EXPECT_TRUE(PumpUntil([&] { return FileExists(Untitled + ".wav") && TKeyboardUser::Idle(); }, 15000));
+      EXPECT_TRUE(PumpUntil([&] { return FileExists(Untitled + Ext) && TKeyboardUser::Idle(); }, 15000));
       Pump();
 
       EXPECT_EQ(R.Steps, TKeyboardUser::Kinds());
@@ -243,11 +213,18 @@ TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
       }
       EXPECT_EQ(std::vector<std::string>{Untitled}, Main->SaveProposals);
       EXPECT_EQ(F.Bytes, FileBytes(Path));
+      EXPECT_EQ(TakenBytes, FileBytes(Taken));
+      EXPECT_EQ(TakenOtherBytes, FileBytes(TakenOther));
       TWavHeader H;
-      EXPECT_TRUE(ReadWavHeader(Untitled + ".wav", H));
+      if (Ext == ".wav") {
+        EXPECT_TRUE(ReadWavHeader(Untitled + Ext, H));
+      } else {
+        EXPECT_FALSE(ReadWavHeader(Untitled + Ext, H));
+        EXPECT_FALSE(FileBytes(Untitled + Ext).empty());
+      }
       const std::vector<std::string> Recent = Main->RecentFiles();
       EXPECT_EQ(Recent.end(), std::find(Recent.begin(), Recent.end(), Path));
-      DeleteFileW(Utf8ToWide(Untitled + ".wav").c_str());
+      for (const std::string& Made : {Untitled + Ext, Taken, TakenOther}) DeleteFileW(Utf8ToWide(Made).c_str());
     }
   }
 }
@@ -300,4 +277,364 @@ TEST_F(UnreadFile, PickingTheUnreadFileByHandAsksFirstWithNoTheDefault) {
     ASSERT_TRUE(PumpUntil([] { return TKeyboardUser::Idle(); }, 10000));
     EXPECT_EQ(std::vector<std::string>{"TWaveFormatForm"}, TKeyboardUser::Kinds());
   }
+}
+
+// Save Select Region As on a saved 6 s document, 1.000-2.000 s selected. Enter at
+// every step writes the selection to a free name beside the file and leaves the
+// document's own file and every other file as they were. The document's own file,
+// or another open document's, typed by hand: after the dialog's replace question
+// Sonvelt asks, No the default; Yes writes the selection there, and that document
+// then counts as changed, so closing it asks (also after an edit and its undo).
+TEST_F(SelectionSave, SaveSelectRegionAsWritesOverNoOpenDocumentsFileUnasked) {
+  const std::string Path = Folder + "take.wav", OtherPath = Folder + "other.wav", Taken = Folder + "take(1).wav";
+  WriteTestWav(Path, 8000, 1, 48000);
+  const std::string Original = FileBytes(Path), Region = DataChunk(Original).substr(8000 * 2, 8000 * 2);
+  ASSERT_EQ(16000u, Region.size());
+  const std::string Closing = "Do you want to save the changes you made to";
+  struct TRow {
+    const char* Name;
+    bool TypeOther;  // the other open document's file typed by hand
+    bool TypeOwn;    // the document's own file typed by hand
+    bool Yes;        // Y to Sonvelt's question, else Enter (No)
+    std::vector<std::string> Steps;
+  };
+  const TRow Rows[] = {
+      {"Enter at every step", false, false, false, {"file", "TWaveFormatForm"}},
+      {"own file typed, Enter", false, true, false, {"file", "box", "box"}},
+      {"own file typed, Yes", false, true, true, {"file", "box", "box", "TWaveFormatForm"}},
+      {"other document's file typed, Enter", true, false, false, {"file", "box", "box"}},
+      {"other document's file typed, Yes", true, false, true, {"file", "box", "box", "TWaveFormatForm"}},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    Write(Path, Original);
+    WriteTestWav(OtherPath, 8000, 1, 8000);
+    const std::string OtherBytes = FileBytes(OtherPath);
+    Write(Taken, "earlier work");
+    TChildForm* Other = StartOn(OtherPath, 0);
+    ASSERT_NE(nullptr, Other);
+    Main->OpenDocument(Path);
+    TChildForm* Doc = Main->ActiveDocument();
+    ASSERT_NE(Other, Doc);
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(8000);
+    E->SetSelEnd(16000);
+    Main->SaveProposals.clear();
+    TKeyboardUser::TypeInFileDialog = Row.TypeOwn ? Path : Row.TypeOther ? OtherPath : "";
+    TKeyboardUser::KeyFor = [&](const TKeyboardUser::TStep& S) -> WORD {
+      const bool Ours = S.Text.find("is this document's own file") != std::string::npos ||
+                        S.Text.find("is the file of a document open") != std::string::npos;
+      return Row.Yes && Ours ? 'Y' : VK_RETURN;
+    };
+    TKeyboardUser::Before = [](const TKeyboardUser::TStep& S, HWND) {
+      if (S.Text.find("is this document's own file") != std::string::npos) SaveScreenshot("selection-over-own-file");
+    };
+    WalkAndSettle([&] { Main->ActionSaveSelectExecute(nullptr); });
+    EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
+    EXPECT_EQ(std::vector<std::string>{Folder + "take(2)"}, Main->SaveProposals);
+    if (Row.Steps.size() >= 3) {
+      EXPECT_NE(std::string::npos, TKeyboardUser::Steps[1].Text.find("already exists")) << TKeyboardUser::Steps[1].Text;
+      EXPECT_EQ(Row.TypeOwn ? "\"" + Path + "\" is this document's own file. Saving the selection replaces "
+                              "everything in it with 0:00:01.000 of audio (the selection): the rest of the document "
+                              "is then in no file until you save it whole.\r\n\r\nDo you want to replace it?"
+                            : "\"" + OtherPath + "\" is the file of a document open in Sonvelt. Saving replaces "
+                              "everything in it with 0:00:01.000 of audio (the selection): that document is then in "
+                              "no file until you save it.\r\n\r\nDo you want to replace it?",
+                TKeyboardUser::Steps[2].Text);
+    }
+    // Where the selection went, and what every other file still holds.
+    const std::string Written = Row.Yes                ? (Row.TypeOwn ? Path : OtherPath)
+                                : Row.Steps.size() == 2 ? Folder + "take(2).wav"
+                                                        : "";
+    if (!Written.empty()) {
+      EXPECT_EQ(Region, DataChunk(FileBytes(Written)));
+    }
+    if (Written != Path) {
+      EXPECT_EQ(Original, FileBytes(Path));
+    }
+    if (Written != OtherPath) {
+      EXPECT_EQ(OtherBytes, FileBytes(OtherPath));
+    }
+    EXPECT_EQ("earlier work", FileBytes(Taken));
+    EXPECT_EQ(Row.Steps.size() == 2, FileExists(Folder + "take(2).wav"));
+    // The document shows all it held; only the one whose file was written over counts as changed.
+    EXPECT_EQ(48000, E->GetLength());
+    EXPECT_EQ(Row.Yes && Row.TypeOwn, Doc->IsModified());
+    EXPECT_EQ(Row.Yes && Row.TypeOther, Other->IsModified());
+    TChildForm* Lost = Row.Yes ? (Row.TypeOwn ? Doc : Other) : nullptr;
+    if (Lost) {
+      // An edit and its undo do not bring back a file that holds the document.
+      Lost->Show();
+      Pump();
+      Main->ActionReverseExecute(nullptr);
+      Main->ActionUndoExecute(nullptr);
+      EXPECT_TRUE(Lost->IsModified());
+    }
+
+    // Ctrl+F4 on each: the one whose file was written over asks (Escape keeps it),
+    // the other closes without a word.
+    for (TChildForm* Target : {Doc, Other}) {
+      TKeyboardUser::Steps.clear();
+      TKeyboardUser::TypeInFileDialog.clear();
+      TKeyboardUser::KeyFor = [](const TKeyboardUser::TStep&) -> WORD { return VK_ESCAPE; };
+      Target->Show();
+      Pump();
+      const int Before = Main->GetMDIChildCount();
+      WalkAndSettle([&] {
+        SetForegroundWindow(Main->GetHandle());
+        PressKeys({VK_CONTROL}, VK_F4);
+      });
+      if (Target == Lost) {
+        ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds());
+        EXPECT_EQ(0u, TKeyboardUser::Steps[0].Text.find(Closing)) << TKeyboardUser::Steps[0].Text;
+        EXPECT_EQ(Before, Main->GetMDIChildCount());
+      } else {
+        EXPECT_TRUE(TKeyboardUser::Steps.empty());
+        EXPECT_EQ(Before - 1, Main->GetMDIChildCount());
+      }
+    }
+    DeleteFileW(Utf8ToWide(Folder + "take(2).wav").c_str());
+  }
+}
+
+// "take.v2.wav" open with 2,000 of its 8,000 frames deleted (or an untitled copy
+// of 6,000 of them, for the roads that name only an untitled document), on each
+// road. What is written (by the WAV or MP3 writer), under which name, whether the
+// document is then saved and named after it, and what the boxes say.
+TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
+  const std::string Path = Folder + "take.v2.wav", Other = Folder + "other.v2.wav";
+  ForceDirectories(Folder + "export");
+  const auto CtrlS = [](TMainForm* M) {
+    SetForegroundWindow(M->GetHandle());
+    PressKeys({VK_CONTROL}, 'S');
+  };
+  const auto SaveAs = [](TMainForm* M) { M->ActionSaveAsExecute(nullptr); };
+  const auto SaveSelection = [](TMainForm* M) { M->ActionSaveSelectExecute(nullptr); };
+  struct TRow {
+    const char* Name;
+    bool Untitled;  // Copy To New of the last 6,000 frames, in place of take.v2.wav's edit
+    std::function<void(TMainForm*)> Walk;
+    std::string Typed;  // empty: the dialog's offer
+    bool NextType;      // the type after WAV (MP3) chosen in the dialog by the arrow key
+    bool Yes;           // Y to Sonvelt's question, else Enter
+    std::vector<std::string> Steps;
+    std::string Written;  // empty: nothing
+    int64_t DataBytes;    // of a WAV written; 0 for an MP3
+    bool Selection;       // only the selection is written: the document keeps its name and state
+    std::string Box;      // the start of Sonvelt's own box, after the save question of a close
+    bool Closed;          // the document's window is gone
+  };
+  const TRow Rows[] = {
+      {"Save As, the offer", false, SaveAs, "", false, false, {"file", "TWaveFormatForm"}, Path, 12000},
+      {"Save As, typed, MP3 chosen", false, SaveAs, "take.v2", true, false, {"file", "TMp3FormatForm"},
+       Folder + "take.v2.mp3", 0},
+      {"Save As, typed with a type not written", false, SaveAs, "take.mp2", false, false, {"file", "box"}, "", 0,
+       false, "\"" + Folder + "take.mp2\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files"},
+      {"Save As over a file of the whole name, Enter", false, SaveAs, "other.v2", false, false, {"file", "box"}, "",
+       0, false, "\"" + Other + "\" already exists."},
+      {"Save As over a file of the whole name, Yes", false, SaveAs, "other.v2", false, true,
+       {"file", "box", "TWaveFormatForm"}, Other, 12000, false, "\"" + Other + "\" already exists."},
+      {"Save Select Region As, the offer", false, SaveSelection, "", false, false, {"file", "TWaveFormatForm"},
+       Folder + "take.v2(1).wav", 4000, true},
+      {"Save Select Region As, typed", false, SaveSelection, "part.v2", false, false, {"file", "TWaveFormatForm"},
+       Folder + "part.v2.wav", 4000, true},
+      {"Ctrl+S on an untitled document, typed", true, CtrlS, "new.v2", false, false, {"file", "TWaveFormatForm"},
+       Folder + "new.v2.wav", 12000},
+      {"Close File's question on an untitled document, typed", true,
+       [](TMainForm* M) { M->ActionCloseFileExecute(nullptr); }, "closed.v2", false, false,
+       {"box", "file", "TWaveFormatForm"}, Folder + "closed.v2.wav", 12000, false, "", true},
+      {"Export Region(s) of a region named take.v2", false,
+       [&](TMainForm* M) {
+         GlobalVarsRecord->ExportFolder = Folder + "export\\";
+         GlobalVarsRecord->ExportFormat = 0;
+         IAudioEditor2Markers* Markers = M->ActiveEditor()->GetMarkers();
+         Markers->AddMarker(1000, 2000, "take.v2", "Region");
+         M->AddRegionListItem(Markers);
+         TListView* List = RegionFormInstance->GetList();
+         List->ClearSelection();
+         List->GetItems()->GetItem(List->GetItems()->GetCount() - 1)->SetSelected(true);
+         RegionFormInstance->ActionExportExecute(nullptr);
+       },
+       "", false, false, {"TExportRegionForm"}, Folder + "export\\take.v2.wav", 4000, true},
+      {"Exit's question on an untitled document, typed, MP3 chosen", true,
+       [](TMainForm* M) { EXPECT_TRUE(M->CloseQuery()); }, "exit.v2",
+       true, false, {"box", "file", "TMp3FormatForm"}, Folder + "exit.v2.mp3", 0},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    WriteTestWav(Path, 8000, 1, 8000);
+    WriteTestWav(Other, 8000, 1, 100);
+    const std::string PathBytes = FileBytes(Path), OtherBytes = FileBytes(Other);
+    TChildForm* Doc = StartOn(Path, 0);
+    ASSERT_NE(nullptr, Doc);
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(Row.Untitled ? 2000 : 0);
+    E->SetSelEnd(Row.Untitled ? 8000 : 2000);
+    if (Row.Untitled) {
+      Main->ActionCopyToNewExecute(nullptr);
+      Doc = Main->ActiveDocument();
+      ASSERT_TRUE(Doc->Untitled);
+      E = Doc->AudioEditor;
+    } else {
+      Main->ActionDeleteExecute(nullptr);
+    }
+    const std::string DocName = Doc->FileName;
+    ASSERT_EQ(6000, E->GetLength());
+    ASSERT_TRUE(Doc->IsModified());
+    E->SetSelectionActive(true);
+    E->SetSelStart(1000);
+    E->SetSelEnd(3000);
+    const bool Asked = Row.Steps.front() == "box";  // the save question of a close comes first
+
+    TKeyboardUser::TypeInFileDialog = Row.Typed;
+    TKeyboardUser::Before = [&Row](const TKeyboardUser::TStep& S, HWND W) {
+      if (S.Kind != "file" || !Row.NextType) return;
+      SetForegroundWindow(W);
+      SetFocus(GetDlgItem(W, 0x470));  // "Files of type"
+      Tap(VK_DOWN);
+    };
+    TKeyboardUser::KeyFor = [&Row](const TKeyboardUser::TStep& S) -> WORD {
+      return Row.Yes && S.Text.find("already exists") != std::string::npos ? 'Y' : VK_RETURN;
+    };
+    WalkAndSettle([&] { Row.Walk(Main); });
+
+    EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
+    for (size_t I = Asked ? 1 : 0; I < TKeyboardUser::Steps.size(); ++I)
+      if (TKeyboardUser::Steps[I].Kind == "box") {
+        EXPECT_FALSE(Row.Box.empty()) << TKeyboardUser::Steps[I].Text;
+        EXPECT_EQ(0u, TKeyboardUser::Steps[I].Text.find(Row.Box)) << TKeyboardUser::Steps[I].Text;
+      }
+    if (!Row.Written.empty()) {
+      TWavHeader H;
+      EXPECT_EQ(Row.DataBytes ? Row.DataBytes : -1, ReadWavHeader(Row.Written, H) ? int64_t(H.DataBytes) : -1)
+          << Row.Written;
+      EXPECT_FALSE(FileBytes(Row.Written).empty());
+    }
+    // No file other than the one named is made or touched.
+    EXPECT_EQ(FileExists(Folder + "take.v2"), false);
+    for (const char* Name : {"take.mp2", "take.v2.mp3", "take.v2(1).wav", "part.v2.wav", "new.v2.wav",
+                             "closed.v2.wav", "exit.v2.mp3", "export\\take.v2.wav"})
+      EXPECT_EQ(Row.Written == Folder + Name, FileExists(Folder + Name)) << Name;
+    if (Row.Written != Path) {
+      EXPECT_TRUE(PathBytes == FileBytes(Path)) << "take.v2.wav changed";
+    }
+    if (Row.Written != Other) {
+      EXPECT_TRUE(OtherBytes == FileBytes(Other)) << "other.v2.wav changed";
+    }
+    if (Row.Closed) {
+      EXPECT_EQ(1, Main->GetMDIChildCount());
+    } else {
+      // Saved whole, the document is that file; otherwise it stays as it was.
+      const bool Whole = !Row.Written.empty() && !Row.Selection;
+      EXPECT_EQ(Whole ? Row.Written : DocName, Doc->FileName);
+      EXPECT_EQ(!Whole, Doc->IsModified());
+    }
+    for (const char* Name : {"take.v2.mp3", "take.v2(1).wav", "part.v2.wav", "new.v2.wav", "closed.v2.wav",
+                             "exit.v2.mp3", "export\\take.v2.wav"})
+      DeleteFileW(Utf8ToWide(Folder + Name).c_str());
+  }
+}
+
+// Several names typed into the Open dialog's name field: each file named opens in
+// its own window, in the order typed. A name that is no file gets no window: the
+// dialog itself says so and stays (Escape then leaves it with nothing opened).
+TEST_F(OpenDialogNames, EachFileTypedOpensAndANameThatIsNoFileGetsNoWindow) {
+  WriteTestWav(Folder + "a.wav", 8000, 1, 800);
+  WriteTestWav(Folder + "b.wav", 8000, 1, 1600);
+  struct TRow {
+    const char* Typed;
+    std::vector<std::string> Windows;
+    std::vector<std::string> Steps;
+  };
+  const TRow Rows[] = {
+      {"\"a.wav\" \"b.wav\"", {"a.wav", "b.wav"}, {"file"}},
+      {"\"b.wav\" \"gone.wav\" \"a.wav\"", {}, {"file", "box", "file"}},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Typed);
+    if (Main) EndMain();
+    TKeyboardUser::Start();
+    StartMain();
+    Main->RealOpenDialog = true;
+    Main->RealQuestions = true;
+    GlobalVarsRecord->LastOpenDir = Folder;
+    // The dialog back after its own box is left with Escape.
+    TKeyboardUser::KeyFor = [](const TKeyboardUser::TStep&) -> WORD {
+      return TKeyboardUser::Steps.size() == 3 ? VK_ESCAPE : VK_RETURN;
+    };
+    TKeyboardUser::TypeInFileDialog = Row.Typed;
+    WalkAndSettle([&] {
+      SetForegroundWindow(Main->GetHandle());
+      PressKeys({VK_CONTROL}, 'O');
+    });
+    ASSERT_TRUE(PumpUntil([&] { return TKeyboardUser::Idle() && TKeyboardUser::Steps.size() >= Row.Steps.size(); },
+                          10000));
+    EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
+    if (Row.Steps.size() > 1) {
+      EXPECT_NE(std::string::npos, TKeyboardUser::Steps[1].Text.find("gone.wav")) << TKeyboardUser::Steps[1].Text;
+    }
+    // In the order they were made, which the document numbers keep.
+    std::vector<std::pair<int, std::string>> Made;
+    for (int I = 0; I < Main->GetMDIChildCount(); ++I) {
+      auto* Doc = static_cast<TChildForm*>(Main->GetMDIChildren(I));
+      Made.push_back({static_cast<int>(Doc->GetTag()), ExtractFileName(Doc->FileName)});
+    }
+    std::sort(Made.begin(), Made.end());
+    std::vector<std::string> Windows;
+    for (const auto& M : Made) Windows.push_back(M.second);
+    EXPECT_EQ(Row.Windows, Windows);
+    if (!Row.Windows.empty()) {
+      ASSERT_NE(nullptr, Main->ActiveDocument());
+      EXPECT_EQ(Folder + Row.Windows.back(), Main->ActiveDocument()->FileName);
+    }
+  }
+}
+
+// A command that takes one file (Mix File) with two names typed: a box says to
+// choose one, and the document stays as it was.
+TEST_F(OpenDialogNames, ACommandThatTakesOneFileRefusesSeveralNames) {
+  WriteTestWav(Folder + "a.wav", 8000, 1, 800);
+  WriteTestWav(Folder + "b.wav", 8000, 1, 1600);
+  TChildForm* Doc = StartOn(Folder + "a.wav", 0);
+  ASSERT_NE(nullptr, Doc);
+  Main->RealOpenDialog = true;
+  GlobalVarsRecord->LastOpenDir = Folder;
+  const int Before = DocSample(Doc->AudioEditor, 400);
+  TKeyboardUser::TypeInFileDialog = "\"a.wav\" \"b.wav\"";
+  WalkAndSettle([&] { Main->ActionMixFileExecute(nullptr); });
+  ASSERT_EQ((std::vector<std::string>{"file", "box"}), TKeyboardUser::Kinds());
+  EXPECT_EQ("Several files were named: choose one file here.", TKeyboardUser::Steps[1].Text);
+  EXPECT_EQ(800, Doc->AudioEditor->GetLength());
+  EXPECT_EQ(Before, DocSample(Doc->AudioEditor, 400));
+  EXPECT_FALSE(Doc->IsModified());
+}
+
+// A name the open dialog returns for a file that is not there (gone since it was
+// chosen) gets no window, only a box that names it.
+TEST_F(OpenDialogNames, AFileThatIsNotThereGetsNoWindow) {
+  StartMain();
+  Main->OpenNames = {Folder + "gone.wav"};
+  Main->ActionOpenFileExecute(nullptr);
+  EXPECT_EQ(std::vector<std::string>{Folder + "gone.wav was not found."}, Main->Questions);
+  EXPECT_EQ(0, Main->GetMDIChildCount());
+}
+
+// Two names typed into the save dialog: a box says a document is saved under one
+// name, and nothing is written under either.
+TEST_F(OpenDialogNames, TwoNamesTypedInTheSaveDialogWriteNothing) {
+  WriteTestWav(Folder + "a.wav", 8000, 1, 800);
+  WriteTestWav(Folder + "x.wav", 8000, 1, 80);
+  const std::string XBytes = FileBytes(Folder + "x.wav");
+  TChildForm* Doc = StartOn(Folder + "a.wav", 0);
+  ASSERT_NE(nullptr, Doc);
+  TKeyboardUser::TypeInFileDialog = "\"x.wav\" \"y.wav\"";
+  WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
+  // The system returns the list without its replace question, though x.wav exists.
+  ASSERT_EQ((std::vector<std::string>{"file", "box"}), TKeyboardUser::Kinds());
+  EXPECT_EQ("Several file names were typed: a document is saved under one name.", TKeyboardUser::Steps[1].Text);
+  EXPECT_EQ(XBytes, FileBytes(Folder + "x.wav"));
+  EXPECT_FALSE(FileExists(Folder + "y.wav"));
+  EXPECT_EQ(Folder + "a.wav", Doc->FileName);
 }

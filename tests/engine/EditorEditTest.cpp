@@ -487,6 +487,55 @@ TEST(EditorEdits, LongOperationsReportProgressAndPumpMessages) {
   DestroyWindow(w);
 }
 
+namespace {
+
+// From inside one editor's operation: another editor asked to work, and to
+// take a new document.
+struct TOtherEditor {
+  TAudioEditor2* Other = nullptr;
+  bool BusyMeanwhile = false;
+  std::vector<std::string> Errors;
+  void Block(TObject*, int) {
+    BusyMeanwhile = TAudioEditor2::AnyBusy() && !Other->IsBusy();
+    for (const std::function<void()>& Step : std::vector<std::function<void()>>{
+             [&] { Other->GetEffects()->Amplify(200); }, [&] { Other->NewAudioFile(8000, 1); },
+             [&] { Other->DeleteSelection(); }, [&] { TAudioEditor2::RequireNoneBusy(); }}) {
+      try {
+        Step();
+        Errors.push_back("");
+      } catch (const EAudioError& E) {
+        Errors.push_back(E.GetMessage());
+      }
+    }
+  }
+};
+
+}  // namespace
+
+// While an operation of one editor lets the queue run, no other editor starts
+// one or takes another document: the busy error, and both documents stay as
+// they are until it ends. Afterwards the other works again.
+TEST(EditorEdits, WhileOneEditorWorksNoOtherStartsOrTakesANewDocument) {
+  auto e = EditorWith(std::vector<float>(size_t(TAudioBlock::kFrames) * 3, 0.25f));
+  auto other = EditorWith(V({1, 2, 3}));
+  Select(*other, 0, 3);
+  TOtherEditor probe{other.get()};
+  e->OnBlockOperation = Bind(&probe, &TOtherEditor::Block);
+  Select(*e, 0, e->GetLength());
+  e->GetEffects()->Amplify(200);
+  EXPECT_TRUE(probe.BusyMeanwhile);
+  const std::string Busy = "The editor is busy with another operation.";
+  // Asked at every report: each time refused.
+  ASSERT_GE(probe.Errors.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(probe.Errors.size(), Busy), probe.Errors);
+  EXPECT_EQ(AllSamples(*other), V({1, 2, 3}));
+  EXPECT_FLOAT_EQ(0.5f, AllSamples(*e)[100]);
+  EXPECT_FALSE(TAudioEditor2::AnyBusy());
+  EXPECT_NO_THROW(TAudioEditor2::RequireNoneBusy());
+  other->GetEffects()->Amplify(200);
+  EXPECT_EQ(AllSamples(*other), V({2, 4, 6}));
+}
+
 TEST(EditorEdits, EffectsRunOnTheSelectionAndRefuseBadValues) {
   auto e = EditorWith(Ten());
   Select(*e, 2, 4);

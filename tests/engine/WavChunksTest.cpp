@@ -2,7 +2,10 @@
 // with their labels, notes and regions, sampler loops, and unknown chunks byte
 // for byte, on their side of the data chunk and padded to even length. Points
 // and loops go only where an edit has moved the audio before them (or a new
-// rate every frame), and the editor names what goes before it writes.
+// rate every frame); a part saved keeps those inside it, moved with it. Values
+// computed from the samples go once the samples written are not the file's;
+// an ID3 tag takes the new tags and leaves what it said of the old audio. The
+// editor names what goes before it writes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -85,10 +88,40 @@ TBytes SmplBody(const std::vector<TLoop>& loops) {
   return b;
 }
 
+// An ID3 tag of version 2.3 and its frames.
+TBytes Id3Frame(const std::string& id, const TBytes& body) {
+  TBytes f;
+  AddText(f, id);
+  for (int shift : {24, 16, 8, 0}) f.push_back(uint8_t(body.size() >> shift));
+  f.insert(f.end(), {0, 0});
+  f.insert(f.end(), body.begin(), body.end());
+  return f;
+}
+TBytes Id3Text(const std::string& id, const std::string& text) {
+  TBytes b = {0};
+  AddText(b, text);
+  return Id3Frame(id, b);
+}
+TBytes Id3Tag(const std::vector<TBytes>& frames) {
+  TBytes all;
+  for (const TBytes& f : frames) all.insert(all.end(), f.begin(), f.end());
+  TBytes t = {'I', 'D', '3', 3, 0, 0};
+  for (int shift : {21, 14, 7, 0}) t.push_back(uint8_t(all.size() >> shift & 0x7F));
+  t.insert(t.end(), all.begin(), all.end());
+  return t;
+}
+
 // The fixture's pieces: two labelled cue points, the first opening a region
-// that ends at frame 3000, a note on the second, two loops, and two chunks no
-// one knows, of odd length, one on each side of the data.
+// that ends at frame 3000, a note on the second, two loops, two chunks no one
+// knows, of odd length, one on each side of the data, the peak levels, and an
+// ID3 tag with the title, an artist the INFO list lacks, the length of the
+// audio and a frame of another program's.
 const TBytes Unknown1 = {1, 2, 3}, Unknown2 = {9, 8, 7, 6, 5};
+const TBytes Peak = {1, 0, 0, 0, 0x10, 0x20, 0x30, 0x40, 0, 0, 0x7C, 0x3F, 0xC7, 0, 0, 0};
+const TBytes Private = Id3Frame("PRIV", {'s', 'o', 'n', 'x', 0, 1, 2});
+const TBytes Id3 = Id3Tag({Id3Text("TIT2", "Tune"), Id3Text("TPE1", "Band"), Id3Text("TLEN", "1000"), Private});
+// What is left of it for audio that is not the file's.
+const TBytes Id3OfOtherAudio = Id3Tag({Id3Text("TIT2", "Tune"), Id3Text("TPE1", "Band"), Private});
 const TCue Cue1{1, 2000}, Cue2{2, 6000};
 const TLoop Loop1{7, 1000, 2999}, Loop2{8, 5000, 6999};
 TBytes Label1() { return Label("labl", 1, "Mark One"); }
@@ -115,8 +148,8 @@ TBytes SourceWav() {
   AddText(body, "WAVE");
   for (const TBytes& c : {Chunk("fmt ", fmt), Chunk("fact", {1, 0, 0, 0}), Chunk("cue ", CueBody({Cue1, Cue2})),
                           Chunk("LIST", AdtlBody({Label1(), Region1(), Label2(), Note2()})), Chunk("sonx", Unknown1),
-                          Chunk("data", data), Chunk("smpl", SmplBody({Loop1, Loop2})), Chunk("xtra", Unknown2),
-                          Chunk("LIST", info)})
+                          Chunk("PEAK", Peak), Chunk("data", data), Chunk("smpl", SmplBody({Loop1, Loop2})),
+                          Chunk("id3 ", Id3), Chunk("xtra", Unknown2), Chunk("LIST", info)})
     body.insert(body.end(), c.begin(), c.end());
   TBytes wav;
   AddText(wav, "RIFF");
@@ -160,8 +193,9 @@ std::vector<TFound> ChunksOf(const TBytes& wav) {
 }
 
 // The chunks of a written file beside its format, fact, data and INFO list,
-// which are checked against the written audio on the way (frames, when known).
-std::vector<TFound> CarriedChunks(const std::string& path, int frames) {
+// which are checked against the written audio on the way (frames, when known,
+// of bytesPerFrame; a float file's fact chunk counts them).
+std::vector<TFound> CarriedChunks(const std::string& path, int frames, int bytesPerFrame = 4) {
   std::vector<TFound> carried;
   int datas = 0, facts = 0, infos = 0;
   size_t dataBytes = 0;
@@ -181,30 +215,58 @@ std::vector<TFound> CarriedChunks(const std::string& path, int frames) {
     }
   }
   EXPECT_EQ(1, datas);
-  EXPECT_EQ(1, facts);
-  EXPECT_EQ(size_t(factFrames) * 4, dataBytes);
+  EXPECT_EQ(bytesPerFrame == 4 ? 1 : 0, facts);
+  if (facts) {
+    EXPECT_EQ(size_t(factFrames) * 4, dataBytes);
+  }
   if (frames >= 0) {
-    EXPECT_EQ(uint32_t(frames), factFrames);
+    EXPECT_EQ(size_t(frames) * size_t(bytesPerFrame), dataBytes);
   }
   EXPECT_EQ(1, infos);
   return carried;
 }
 
-const std::vector<TFound> AllCarried = {
-    {"cue  before", CueBody({Cue1, Cue2})},
-    {"LIST before", AdtlBody({Label1(), Region1(), Label2(), Note2()})},
-    {"sonx before", Unknown1},
-    {"smpl after", SmplBody({Loop1, Loop2})},
-    {"xtra after", Unknown2}};
-const std::vector<TFound> UnknownOnly = {{"sonx before", Unknown1}, {"xtra after", Unknown2}};
+// The chunks of the fixture: a list of (id and side, body) as the written
+// file holds them, in the file's order.
+struct TExpected {
+  std::vector<TCue> Cues = {Cue1, Cue2};
+  std::vector<TBytes> Adtl = {Label1(), Region1(), Label2(), Note2()};
+  bool Peak = true;
+  bool Sampler = true;
+  std::vector<TLoop> Loops = {Loop1, Loop2};
+  TBytes Id3 = wav_chunks_test::Id3;
+  std::vector<TFound> Chunks() const {
+    std::vector<TFound> found;
+    if (!Cues.empty()) found.push_back({"cue  before", CueBody(Cues)});
+    if (!Adtl.empty()) found.push_back({"LIST before", AdtlBody(Adtl)});
+    found.push_back({"sonx before", Unknown1});
+    if (Peak) found.push_back({"PEAK before", wav_chunks_test::Peak});
+    if (Sampler) found.push_back({"smpl after", SmplBody(Loops)});
+    if (!Id3.empty()) found.push_back({"id3  after", Id3});
+    found.push_back({"xtra after", Unknown2});
+    return found;
+  }
+};
+
+const TExpected AllCarried;
+// Audio that is not the file's: its peaks and its length go.
+const TExpected OtherAudio{.Peak = false, .Id3 = Id3OfOtherAudio};
+const TExpected UnknownOnly{.Cues = {}, .Adtl = {}, .Peak = false, .Sampler = false, .Id3 = Id3OfOtherAudio};
 // The sampler's own settings stay true at the same rate, without their loops.
-const std::vector<TFound> NoPositions = {
-    {"sonx before", Unknown1}, {"smpl after", SmplBody({})}, {"xtra after", Unknown2}};
-const std::vector<TFound> FirstMarkOnly = {{"cue  before", CueBody({Cue1})},
-                                           {"LIST before", AdtlBody({Label1(), Region1()})},
-                                           {"sonx before", Unknown1},
-                                           {"smpl after", SmplBody({Loop1})},
-                                           {"xtra after", Unknown2}};
+const TExpected NoPositions{.Cues = {}, .Adtl = {}, .Peak = false, .Loops = {}, .Id3 = Id3OfOtherAudio};
+const TExpected FirstMarkOnly{
+    .Cues = {Cue1}, .Adtl = {Label1(), Region1()}, .Peak = false, .Loops = {Loop1}, .Id3 = Id3OfOtherAudio};
+// The part from frame 1000 to 4000: the first mark and loop, 1000 frames earlier.
+const TExpected FirstMarkMoved{.Cues = {{1, 1000}},
+                               .Adtl = {Label1(), Region1()},
+                               .Peak = false,
+                               .Loops = {{7, 0, 1999}},
+                               .Id3 = Id3OfOtherAudio};
+// The part from frame 1500 to 2500: the first mark without its region, and no loop.
+const TExpected FirstMarkWithoutRegion{
+    .Cues = {{1, 500}}, .Adtl = {Label1()}, .Peak = false, .Loops = {}, .Id3 = Id3OfOtherAudio};
+
+const std::string kPeakGoes = "the peak levels (PEAK chunk)";
 
 void Select(TAudioEditor2& e, int from, int to) {
   e.SetSelectionActive(true);
@@ -216,35 +278,47 @@ void Select(TAudioEditor2& e, int from, int to) {
 
 TEST(WavChunks, ASaveCarriesTheChunksThatStayTrueAndNamesTheOthers) {
   const std::string allMarks = "2 cue points (\"Mark One\", \"Mark Two\") with their labels";
+  const std::string secondMark = "1 cue point (\"Mark Two\") with its label";
   const struct {
     const char* Name;
     std::function<void(TAudioEditor2&)> Edit;
-    int Rate;  // written
+    int Rate, Bits;  // written
     bool Selection;
     int Frames;  // written
-    std::vector<TFound> Kept;
+    TExpected Kept;
     std::string Dropped;
+    std::string Title = "Tune";
   } Cases[] = {
-      {"no edit", [](TAudioEditor2&) {}, kRate, false, kFrames, AllCarried, ""},
-      {"cut after the last mark", [](TAudioEditor2& e) { Select(e, 7500, 7800), e.DeleteSelection(); }, kRate, false,
-       kFrames - 300, AllCarried, ""},
+      {"no edit", [](TAudioEditor2&) {}, kRate, 32, false, kFrames, AllCarried, ""},
+      {"cut after the last mark", [](TAudioEditor2& e) { Select(e, 7500, 7800), e.DeleteSelection(); }, kRate, 32,
+       false, kFrames - 300, OtherAudio, kPeakGoes},
       {"amplify before the marks", [](TAudioEditor2& e) { Select(e, 0, 4000), e.GetEffects()->Amplify(50); }, kRate,
-       false, kFrames, AllCarried, ""},
-      {"cut between the marks", [](TAudioEditor2& e) { Select(e, 3000, 3100), e.DeleteSelection(); }, kRate, false,
-       kFrames - 100, FirstMarkOnly, "1 cue point (\"Mark Two\") with its label and 1 sampler loop"},
+       32, false, kFrames, OtherAudio, kPeakGoes},
+      {"cut between the marks", [](TAudioEditor2& e) { Select(e, 3000, 3100), e.DeleteSelection(); }, kRate, 32,
+       false, kFrames - 100, FirstMarkOnly, secondMark + ", 1 sampler loop and " + kPeakGoes},
       {"silence inserted at the start",
        [](TAudioEditor2& e) { e.SetSelectionActive(false), e.SetCursor(0), e.GetEffects()->InsertSilence(100); },
-       kRate, false, kFrames + 800, NoPositions, allMarks + " and 2 sampler loops"},
-      {"rate converted", [](TAudioEditor2& e) { e.ConvertFormat(16000, 1); }, 16000, false, -1, UnknownOnly,
-       allMarks + " and the sampler chunk (its loops and timing are for 8000 Hz)"},
-      {"written at another rate", [](TAudioEditor2&) {}, 16000, false, -1, UnknownOnly,
-       allMarks + " and the sampler chunk (its loops and timing are for 8000 Hz)"},
-      {"rate converted and undone", [](TAudioEditor2& e) { e.ConvertFormat(16000, 1), e.Undo(); }, kRate, false,
+       kRate, 32, false, kFrames + 800, NoPositions, allMarks + ", 2 sampler loops and " + kPeakGoes},
+      {"rate converted", [](TAudioEditor2& e) { e.ConvertFormat(16000, 1); }, 16000, 32, false, -1, UnknownOnly,
+       allMarks + ", the sampler chunk (its loops and timing are for 8000 Hz) and " + kPeakGoes},
+      {"written at another rate", [](TAudioEditor2&) {}, 16000, 32, false, -1, UnknownOnly,
+       allMarks + ", the sampler chunk (its loops and timing are for 8000 Hz) and " + kPeakGoes},
+      {"written in 16 bits", [](TAudioEditor2&) {}, kRate, 16, false, kFrames, OtherAudio, kPeakGoes},
+      {"rate converted and undone", [](TAudioEditor2& e) { e.ConvertFormat(16000, 1), e.Undo(); }, kRate, 32, false,
        kFrames, AllCarried, ""},
-      {"the selection from the start", [](TAudioEditor2& e) { Select(e, 0, 4000); }, kRate, true, 4000,
-       FirstMarkOnly, "1 cue point (\"Mark Two\") with its label and 1 sampler loop"},
-      {"a selection further on", [](TAudioEditor2& e) { Select(e, 1000, 4000); }, kRate, true, 3000, NoPositions,
-       allMarks + " and 2 sampler loops"},
+      {"the selection from the start", [](TAudioEditor2& e) { Select(e, 0, 4000); }, kRate, 32, true, 4000,
+       FirstMarkOnly, secondMark + ", 1 sampler loop and " + kPeakGoes},
+      {"a selection further on", [](TAudioEditor2& e) { Select(e, 1000, 4000); }, kRate, 32, true, 3000,
+       FirstMarkMoved, secondMark + ", 1 sampler loop and " + kPeakGoes},
+      {"a selection ending inside a region", [](TAudioEditor2& e) { Select(e, 1500, 2500); }, kRate, 32, true, 1000,
+       FirstMarkWithoutRegion,
+       secondMark + ", 1 labelled region (\"Mark One\"), 2 sampler loops and " + kPeakGoes},
+      {"a selection after an edit before it",
+       [](TAudioEditor2& e) { Select(e, 100, 200), e.DeleteSelection(), Select(e, 900, 3900); }, kRate, 32, true,
+       3000, NoPositions, allMarks + ", 2 sampler loops and " + kPeakGoes},
+      {"tags edited", [](TAudioEditor2& e) { e.SetTitle("New title"); }, kRate, 32, false, kFrames,
+       TExpected{.Id3 = Id3Tag({Id3Text("TIT2", "New title"), Id3Text("TPE1", "Band"), Private})}, "",
+       "New title"},
   };
   TTempFolder dir;
   const std::string source = dir.File("marked.wav");
@@ -254,13 +328,16 @@ TEST(WavChunks, ASaveCarriesTheChunksThatStayTrueAndNamesTheOthers) {
     auto owned = Make<TAudioEditor2>();
     TAudioEditor2& e = *owned;
     e.OpenAudioFile(source, 0);
+    EXPECT_EQ("Band", e.GetArtist());
     c.Edit(e);
-    e.GetFileFormat()->SetWavFormat(c.Rate, 1, 32);
+    e.GetFileFormat()->SetWavFormat(c.Rate, 1, c.Bits);
     EXPECT_EQ(c.Dropped, e.GetChunksDroppedBySave(c.Selection, 1));
     const std::string out = dir.File("saved.wav");
     e.SaveAudioFile(out, c.Selection, 1);
-    EXPECT_EQ(c.Kept, CarriedChunks(out, c.Frames));
-    EXPECT_EQ("Tune", e.GetTitle());
+    EXPECT_EQ(c.Kept.Chunks(), CarriedChunks(out, c.Frames, c.Bits / 8));
+    const TAudioTags written = TWavReader(out).GetTags();
+    EXPECT_EQ(c.Title, written.Title);
+    EXPECT_EQ("Band", written.Artist);
   }
 }
 
@@ -278,7 +355,7 @@ TEST(WavChunks, TheSavedFileIsWhatLaterSavesCarry) {
   Select(e, 3000, 3100);
   e.DeleteSelection();
   e.SaveAudioFile(path, false, 1);
-  EXPECT_EQ(FirstMarkOnly, CarriedChunks(path, kFrames - 100));
+  EXPECT_EQ(FirstMarkOnly.Chunks(), CarriedChunks(path, kFrames - 100));
   EXPECT_EQ("", e.GetChunksDroppedBySave(false, 1));
   // Back to the audio the first mark was true in: it still is.
   e.Undo();
@@ -290,8 +367,11 @@ TEST(WavChunks, TheSavedFileIsWhatLaterSavesCarry) {
   EXPECT_EQ("1 cue point (\"Mark One\") with its label and 1 sampler loop", e.GetChunksDroppedBySave(false, 1));
   e.Undo();
 
+  // The tag rewrite writes the ID3 tag too: what the new tags do not hold goes.
   RewriteWavTags(path, TAudioTags{"Other", "", "", "", 0, -1, {}});
-  EXPECT_EQ(FirstMarkOnly, CarriedChunks(path, kFrames - 100));
+  TExpected retagged = FirstMarkOnly;
+  retagged.Id3 = Id3Tag({Id3Text("TIT2", "Other"), Private});
+  EXPECT_EQ(retagged.Chunks(), CarriedChunks(path, kFrames - 100));
 
   e.GetFileFormat()->SetMp3Cbr(kRate, 32, 1);
   EXPECT_EQ("", e.GetChunksDroppedBySave(false, 2));

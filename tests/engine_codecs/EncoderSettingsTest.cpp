@@ -103,6 +103,59 @@ TEST(Mp3Settings, ChecksumProtectsEveryFrame) {
   EXPECT_TRUE(f.AllProtected);
 }
 
+// Every constant bit rate carries the header that counts its frames and gives
+// the encoder's delay and padding, also where the frames are too small to hold
+// it (low bit rates at each rate): the header then has a larger frame of its
+// own and says the frames are of a constant rate, which they all are. The
+// variable-rate header setting does not reach a constant rate.
+TEST(Mp3Settings, EveryConstantBitRateCarriesTheHeaderAndReadsBackToTheExactLength) {
+  const struct {
+    const char* What;
+    int Preset, Rate, Kbps, Channels;
+    bool Checksum;
+  } cases[] = {{"MPEG 1 stereo, too small", 0, 32000, 40, 2, false},
+               {"MPEG 1 stereo at 44.1 kHz, too small", 0, 44100, 32, 2, false},
+               {"MPEG 1 mono with a checksum, too small", 0, 48000, 56, 1, true},
+               {"MPEG 2 mono, too small", 0, 22050, 40, 1, false},
+               {"MPEG 2.5 stereo, too small", 0, 8000, 8, 2, false},
+               {"the phone preset", 1, 8000, 16, 1, false},
+               {"the shortwave preset", 2, 11025, 24, 1, false},
+               {"the AM preset", 3, 16000, 32, 1, false},
+               {"MPEG 1 stereo, roomy", 0, 44100, 128, 2, false},
+               {"MPEG 2 mono, roomy", 0, 22050, 64, 1, false}};
+  TTestFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TLameSettings s;
+    s.SetXingHeader(false);
+    if (c.Preset) s.SetPreset(c.Preset);
+    else s.SetCbr(c.Rate, c.Kbps, c.Channels);
+    s.SetChecksum(c.Checksum);
+    const int frames = c.Rate * 7 / 10;
+    const std::vector<float> src = Tones(frames, c.Rate, {440, 660});
+    std::vector<float> in;
+    for (int f = 0; f < frames; ++f)
+      for (int ch = 0; ch < c.Channels; ++ch) in.push_back(src[size_t(f) * 2 + size_t(ch)]);
+    const std::string path = dir.Path("cbr.mp3");
+    {
+      TMp3Encoder e(path, c.Rate, c.Channels, s, {});
+      e.Write(in.data(), frames);
+      e.Finish();
+    }
+    const TMp3Frames f = ScanMp3(ReadBytes(path));
+    EXPECT_EQ(c.Rate, f.Rate);
+    EXPECT_TRUE(f.Info);
+    EXPECT_FALSE(f.Xing);
+    EXPECT_EQ(std::set<int>{c.Kbps}, f.BitRates);
+    EXPECT_EQ(c.Checksum, f.AllProtected);
+    TDecoded d;
+    ASSERT_NO_THROW(d = DecodeAll(path));
+    EXPECT_EQ(c.Channels, d.Channels);
+    EXPECT_EQ(frames, d.Length);
+    EXPECT_EQ(frames, d.Frames());
+  }
+}
+
 TEST(Mp3Settings, CanWriteMp3AnswersForTheCombination) {
   const struct { int Rate, Kbps, Channels; bool Ok; } cases[] = {
       {44100, 128, 2, true}, {48000, 320, 1, true},  {22050, 64, 2, true},  {8000, 8, 1, true},

@@ -208,11 +208,62 @@ TEST_F(DialogKeys, AltWithAnAccessKeyReachesTheControlOfItsCaption) {
   EXPECT_EQ(std::vector<std::string>{"&Apply"}, Log) << "a hidden button's key, and one nobody has";
   EXPECT_EQ(Left, Focus());
   EXPECT_EQ("Intro", Name->GetText());
-  // A key two captions share reaches the first after the focus, then the next.
+  // A key two captions share moves the focus to the first after the focus, then
+  // to the next and round, and presses nothing.
   PressKeys({VK_MENU}, 'P');
   EXPECT_EQ(Presets, Focus()) << "the first Alt+P";
   PressKeys({VK_MENU}, 'P');
-  EXPECT_EQ((std::vector<std::string>{"&Apply", "&Preview"}), Log) << "the second Alt+P";
+  EXPECT_EQ(Preview, Focus()) << "the second Alt+P";
+  PressKeys({VK_MENU}, 'P');
+  EXPECT_EQ(Presets, Focus()) << "the third Alt+P";
+  EXPECT_EQ(std::vector<std::string>{"&Apply"}, Log) << "a shared key pressed a button";
+}
+
+// Where controls share an access key, each press moves the focus to the next of
+// them in the order they were placed, from the focused one and round, and presses,
+// toggles or chooses nothing: two buttons, a label sent to its edit and a button,
+// two labels whose edits were placed before them, and a check box with a radio
+// button. A key of one control alone still acts.
+TEST_F(DialogKeys, AKeyControlsShareMovesTheFocusAmongThemAndPressesNothing) {
+  auto* Convert = Add<TButton>({10, 10, 110, 35}, "&Convert");
+  auto* Cancel = Add<TButton>({120, 10, 220, 35}, "&Cancel");
+  auto* Name = Add<TEdit>({80, 45, 200, 66}, "");
+  auto* LabelName = Add<TLabel>({10, 47, 70, 61}, "&Name:");
+  LabelName->SetFocusControl(Name);
+  auto* Next = Add<TButton>({210, 45, 300, 70}, "&Next");
+  auto* Left = Add<TEdit>({80, 80, 200, 101}, "");
+  auto* Right = Add<TEdit>({80, 110, 200, 131}, "");
+  Add<TLabel>({10, 82, 70, 96}, "&Level:")->SetFocusControl(Left);
+  Add<TLabel>({10, 112, 70, 126}, "&Level:")->SetFocusControl(Right);
+  auto* Mute = Add<TCheckBox>({10, 140, 150, 157}, "&Mute");
+  auto* Mono = Add<TRadioButton>({160, 140, 300, 157}, "&Mono");
+  auto* Stereo = Add<TRadioButton>({160, 160, 300, 177}, "&Stereo");
+  Stereo->SetChecked(true);
+  auto* Apply = Add<TButton>({210, 80, 300, 105}, "&Apply");
+  for (TButton* B : {Convert, Cancel, Next, Apply}) B->OnClick = Bind(this, &DialogKeys::Note);
+  ShowForm();
+  Apply->SetFocus();
+  Pump();
+  const struct {
+    WORD Key;
+    std::vector<TWinControl*> Focus;
+  } Cases[] = {{'C', {Convert, Cancel, Convert}},
+               {'N', {Name, Next, Name}},
+               {'L', {Left, Right, Left}},
+               {'M', {Mute, Mono, Mute}}};
+  for (const auto& C : Cases) {
+    for (size_t I = 0; I < C.Focus.size(); ++I) {
+      SCOPED_TRACE(std::string("Alt+") + static_cast<char>(C.Key) + " pressed " + std::to_string(I + 1) + " times");
+      PressKeys({VK_MENU}, C.Key);
+      EXPECT_EQ(C.Focus[I], Focus());
+    }
+  }
+  EXPECT_TRUE(Log.empty()) << "a shared key pressed " << Log.front();
+  EXPECT_FALSE(Mute->GetChecked()) << "a shared key toggled the check box";
+  EXPECT_TRUE(Stereo->GetChecked()) << "a shared key chose the radio button";
+  EXPECT_TRUE(Form->GetVisible());
+  PressKeys({VK_MENU}, 'A');
+  EXPECT_EQ(std::vector<std::string>{"&Apply"}, Log) << "a key of one button alone presses it";
 }
 
 // A check box or radio button that a click or its access key changes keeps

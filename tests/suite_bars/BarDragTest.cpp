@@ -14,16 +14,7 @@
 #include "tests/suite_bars/BarTestSupport.h"
 
 namespace {
-struct DragFixture : BarFormFixture {
-  TdxBarManager* M = nullptr;
-  void AddControls() override {
-    M = NewManager();
-    M->SetHideFloatingBarsWhenInactive(false);
-  }
-  void TearDown() override {
-    Free(M);
-    BarFormFixture::TearDown();
-  }
+struct DragFixture : BarManagerFixture {
   POINT FormPoint(int X, int Y) { return Form->ClientToScreen(POINT{X, Y}); }
 };
 

@@ -11,6 +11,7 @@
 #include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
 #include "tests/suite_bars/BarRealInput.h"
+#include "tests/suite_bars/BarSizingFixture.h"
 #include "tests/suite_bars/BarTestSupport.h"
 
 namespace {
@@ -35,41 +36,7 @@ TEST(BarFloating, AWindowOffTheWorkAreaComesBackOnEveryAxisItLeft) {
 }  // namespace
 
 namespace {
-struct FloatingSizingFixture : BarFormFixture {
-  TdxBarManager* M = nullptr;
-  TdxBar* Bar = nullptr;
-  void AddControls() override {
-    M = NewManager();
-    M->SetHideFloatingBarsWhenInactive(false);
-  }
-  void TearDown() override {
-    Free(M);
-    BarFormFixture::TearDown();
-  }
-  // A floating bar of Count buttons, a group starting at every GroupEvery-th one.
-  void MakeBar(int Count, int GroupEvery) {
-    Bar = M->GetBars()->Add();
-    Bar->SetCaption("Tools");
-    TOwned<TBitmap> Glyph(TBitmap::Create());
-    Glyph->SetSize(16, 16);
-    for (int I = 0; I < Count; ++I) {
-      TdxBarButton* B = TdxBarButton::Create(Form);
-      B->SetGlyph(Glyph.get());
-      TdxBarItemLink* L = Bar->GetItemLinks()->AddItem(B);
-      if (GroupEvery > 0 && I > 0 && I % GroupEvery == 0) L->SetBeginGroup(true);
-    }
-    Bar->SetDockingStyle(dsNone);
-    Bar->SetFloatLeft(200);
-    Bar->SetFloatTop(200);
-    Bar->SetVisible(true);
-    Pump();
-  }
-  TdxBarControl* Window() { return static_cast<TdxBarControl*>(Bar->GetBarControl()); }
-  RECT Sizing(UINT Edge, RECT Asked) {
-    SendMessageW(Window()->GetHandle(), WM_SIZING, Edge, reinterpret_cast<LPARAM>(&Asked));
-    return Asked;
-  }
-};
+using FloatingSizingFixture = ToolbarSizingFixture;
 
 // Buttons of 16-pixel glyphs are 23 x 22, groups parted by 6 pixels: three groups of three are 219
 // long on one row, 144 x 50 on two rows, 69 x 78 on three.

@@ -17,6 +17,19 @@ struct BarFormFixture : ShownFormFixture {
   TdxBarManager* NewManager(TComponent* Owner = nullptr) { return TdxBarManager::Create(Owner ? Owner : Form); }
 };
 
+// A manager on the form; its floating bars stay shown while the form is inactive.
+struct BarManagerFixture : BarFormFixture {
+  TdxBarManager* M = nullptr;
+  void AddControls() override {
+    M = NewManager();
+    M->SetHideFloatingBarsWhenInactive(false);
+  }
+  void TearDown() override {
+    Free(M);
+    BarFormFixture::TearDown();
+  }
+};
+
 // The size of a text in a font on the screen, where the bar windows measure theirs.
 inline SIZE ScreenTextExtent(TFont* Font, const wchar_t* Text) {
   HDC DC = GetDC(nullptr);

@@ -15,7 +15,7 @@ struct TMp3Frames {
   int Layer = 0;
   int Rate = 0, Mode = -1, Count = 0;  // mode bits: 0 stereo, 1 joint, 2 dual, 3 mono
   int FirstKbps = 0;
-  bool Protected = false, AllProtected = true;
+  bool Protected = false, AllProtected = true, AnyProtected = false;
   bool Xing = false, Info = false;
   std::set<int> BitRates;
   double MeanKbps = 0;
@@ -51,6 +51,7 @@ inline TMp3Frames ScanMp3(const std::vector<unsigned char>& f) {
       r.Info = first.find("Info") != std::string::npos;
     } else {
       r.AllProtected = r.AllProtected && crc;
+      r.AnyProtected = r.AnyProtected || crc;
       r.BitRates.insert(kbps);
       kbpsSum += kbps;
     }
@@ -59,4 +60,18 @@ inline TMp3Frames ScanMp3(const std::vector<unsigned char>& f) {
   }
   r.MeanKbps = r.Count > 1 ? kbpsSum / (r.Count - 1) : 0;
   return r;
+}
+
+// What the frame headers say, in the words of the MP3 dialog: "MPEG 2.5, Layer 3,
+// 64kbps, Mono, 8,000 Hz" (0kbps when the bit rate varies); the rate is left out
+// where the dialog names none.
+inline std::string Mp3HeaderWords(const TMp3Frames& F, bool WithRate = true) {
+  static const char* const Modes[] = {"Stereo", "Joint Stereo", "Dual Channels", "Mono"};
+  const int Kbps = F.BitRates.size() == 1 ? *F.BitRates.begin() : 0;
+  std::string Words = "MPEG " + F.Version + ", Layer " + std::to_string(F.Layer) + ", " + std::to_string(Kbps) +
+                      "kbps, " + (F.Mode >= 0 && F.Mode < 4 ? Modes[F.Mode] : "?");
+  if (!WithRate) return Words;
+  std::string Digits = std::to_string(F.Rate);
+  for (int At = int(Digits.size()) - 3; At > 0; At -= 3) Digits.insert(size_t(At), ",");
+  return Words + ", " + Digits + " Hz";
 }

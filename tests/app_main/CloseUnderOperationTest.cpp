@@ -1,0 +1,572 @@
+// A document or the program closed while a long operation runs on a document,
+// by every road there is, with the real keys, clicks and messages arriving
+// while the operation lets the message queue run. Nothing closes under the
+// operation: keys wait for its end and the close comes after it (with the save
+// question where the document changed); a click on the disabled window goes
+// nowhere; a close or a new document that a message or a command asks for
+// meanwhile meets the editor's busy error. In every case the program lives, no
+// progress window stays, the document holds what the operation made of it and
+// the other document keeps its unsaved edit.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/FormProgress.h"
+#include "app/dialogs/EffectForm.h"
+#include "framework/Application.h"
+#include "framework/Edit.h"
+#include "framework/FileUtils.h"
+#include "framework/Unicode.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarItems.h"
+#include "suite/bars/BarManager.h"
+#include "tests/app_core/DialogDriver.h"
+#include "tests/app_core/Typing.h"
+#include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
+#include "tests/suite_bars/BarRealInput.h"
+
+namespace {
+
+constexpr const char* Busy = "The editor is busy with another operation.";
+
+// Three blocks of the editor's work and a bit: every operation on it reports its
+// progress, and lets the queue run, several times.
+constexpr int LongFrames = 3 * 65536 + 4000;
+// The unsaved edit of a document: these frames silenced.
+constexpr int EditStart = 1000, EditEnd = 9000;
+
+enum class TOp { Effect, Open, Save, Paste, InsertFile };
+
+const char* Name(TOp Op) {
+  switch (Op) {
+    case TOp::Effect: return "Amplify";
+    case TOp::Open: return "Open";
+    case TOp::Save: return "Save";
+    case TOp::Paste: return "Paste";
+    case TOp::InsertFile: return "Insert File";
+  }
+  return "";
+}
+
+// What the user meets: the close after the operation, nothing at all, or the
+// busy error.
+enum class TOutcome { After, Ignored, Refused };
+
+void Chord(WORD Modifier, WORD Key) {
+  SendKey(Modifier, true);
+  TapKeyboardKey(Key);
+  SendKey(Modifier, false);
+}
+
+// A point well inside the part of Wnd's frame that Part names (HTCLOSE, HTSYSMENU).
+POINT FramePoint(HWND Wnd, LRESULT Part) {
+  RECT R;
+  GetWindowRect(Wnd, &R);
+  auto Hit = [&](int X, int Y) { return SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == Part; };
+  for (int Y = R.top + 2; Y < R.top + 40; Y += 2) {
+    for (int X = R.left + 2; X < R.right - 2; X += 2) {
+      // The close box stands at the right end, the system menu at the left.
+      const int At = Part == HTCLOSE ? R.right + R.left - X : X;
+      const int Inside = Part == HTCLOSE ? At - 4 : At + 4;
+      if (Hit(At, Y) && Hit(Inside, Y + 3)) return POINT{Inside, Y + 3};
+    }
+  }
+  ADD_FAILURE() << "no such part in the window's frame";
+  return POINT{0, 0};
+}
+
+TdxBarItem* SubItem(TMainForm* Main, const char* Name) { return dynamic_cast<TdxBarItem*>(Main->FindComponent(Name)); }
+
+// The screen rectangle of Item's link in the bar window W; empty when W does not show it.
+RECT LinkRect(TCustomdxBarControl* W, TdxBarItem* Item) {
+  TdxBarItemLinks* Links = W ? W->GetItemLinks() : nullptr;
+  for (int I = 0; Item && Links && I < Links->ShownLinkCount(); ++I)
+    if (Links->GetShownLink(I)->GetItem() == Item) return W->ItemScreenRect(Links->GetShownLink(I)->GetControl());
+  return RECT{0, 0, 0, 0};
+}
+
+// Runs Step at the first tick that finds Ready true: the second half of a road
+// whose first half opens a menu.
+struct TWhenReady {
+  static inline std::function<bool()> Ready;
+  static inline std::function<void()> Step;
+  static inline UINT_PTR Timer = 0;
+  static void Start(std::function<bool()> R, std::function<void()> S) {
+    Ready = std::move(R);
+    Step = std::move(S);
+    Timer = SetTimer(nullptr, 0, 20, &Tick);
+  }
+  static void Stop() {
+    if (Timer) KillTimer(nullptr, Timer);
+    Timer = 0;
+    Ready = nullptr;
+    Step = nullptr;
+  }
+  static bool Done() { return Timer == 0; }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!Ready || !Ready()) return;
+    std::function<void()> S = std::move(Step);
+    Stop();
+    S();
+  }
+};
+
+bool SystemMenuShowing() {
+  HWND Menu = FindWindowW(L"#32768", nullptr);
+  return Menu && IsWindowVisible(Menu);
+}
+
+// Runs a command while the operation lets the queue run, as a click on its
+// menu entry would arrive there; an error reaches the user as from the menu.
+void CommandMeanwhile(TBasicAction* Action) {
+  try {
+    Action->Execute();
+  } catch (...) {
+    Application->HandleException(MainFormInstance);
+  }
+}
+
+// Acts once, from the progress window's first showing: whatever it sends reaches
+// the program while the operation lets the queue run.
+struct TOnProgress {
+  std::function<void()> Act;
+  bool Acted = false;
+  TNotifyEvent Saved;
+  explicit TOnProgress(std::function<void()> A) : Act(std::move(A)), Saved(FormProgressInstance->OnShow) {
+    FormProgressInstance->OnShow = TNotifyEvent(this, &TOnProgress::Shown);
+  }
+  ~TOnProgress() { FormProgressInstance->OnShow = Saved; }
+  void Shown(TObject* Sender) {
+    if (Saved) Saved(Sender);
+    if (Acted) return;
+    Acted = true;
+    Act();
+  }
+};
+
+// The 16-bit mono sample of a WAV file's bytes at Frame; INT_MIN when there is none.
+int FileSample(const std::string& Bytes, int Frame) {
+  for (size_t At = 12; At + 8 <= Bytes.size();) {
+    uint32_t Size;
+    std::memcpy(&Size, Bytes.data() + At + 4, 4);
+    if (Bytes.compare(At, 4, "data") == 0) {
+      const size_t Offset = At + 8 + size_t(Frame) * 2;
+      if (Offset + 2 > Bytes.size() || size_t(Frame) * 2 + 2 > Size) break;
+      int16_t S;
+      std::memcpy(&S, Bytes.data() + Offset, 2);
+      return S;
+    }
+    At += 8 + Size + (Size & 1);
+  }
+  return INT_MIN;
+}
+
+class CloseUnderOperation : public MainFixture {
+protected:
+  // One road: its name, what the user meets, and what it sends while the
+  // operation runs (on the operation's document, the active one).
+  struct TRoad {
+    const char* Name;
+    TOutcome Outcome;
+    bool WholeProgram;
+    // Keys meet every operation; the other roads an effect and an open, where
+    // the document is made under them.
+    bool EveryOperation;
+    std::function<void(CloseUnderOperation&, TChildForm*)> Send;
+  };
+  static const std::vector<TRoad>& Roads();
+
+  void SetUp() override {
+    MainFixture::SetUp();
+    StartMain();
+    FormProgressInstance = TFormProgress::Create(Application);
+    WriteTestWav(Folder + "long.wav", 8000, 1, LongFrames);
+    WriteTestWav(Folder + "other.wav", 8000, 1, 16000);
+    // A paste converts what it takes from a document of another shape, block by block.
+    WriteTestWav(Folder + "stereo.wav", 8000, 2, LongFrames);
+  }
+  void TearDown() override {
+    TWhenReady::Stop();
+    TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
+    if (Main) CloseEveryDocument();
+    FreeAndNil(FormProgressInstance);
+    MainFixture::TearDown();
+  }
+  void CloseEveryDocument() {
+    for (int I = Main->GetMDIChildCount() - 1; I >= 0; --I) {
+      auto* Doc = static_cast<TChildForm*>(Main->GetMDIChildren(I));
+      Doc->AudioEditor->SetTag(DocumentSaved);
+      Free(Doc);
+    }
+    Pump();
+  }
+  // The unsaved edit: EditStart to EditEnd silenced by the command.
+  void Edit(TChildForm* Doc) {
+    Doc->Show();
+    Pump();
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(EditStart);
+    E->SetSelEnd(EditEnd);
+    Main->ActionSilenceSelectExecute(nullptr);
+    ASSERT_TRUE(Doc->IsModified());
+    // Nothing selected afterwards: an effect works on the whole document.
+    E->SetSelEnd(E->GetSelStart());
+  }
+  static int Edited(int Frame) { return Frame >= EditStart && Frame < EditEnd ? 0 : FixtureSample(Frame, 0); }
+  bool IsOpen(TChildForm* Doc) {
+    for (int I = 0; I < Main->GetMDIChildCount(); ++I)
+      if (Main->GetMDIChildren(I) == Doc) return true;
+    return false;
+  }
+  // Other keeps its edit: still open, still unsaved, the edit and the rest in it.
+  void ExpectOtherKept(TChildForm* Other) {
+    ASSERT_TRUE(IsOpen(Other)) << "the other document went";
+    EXPECT_TRUE(Other->IsModified());
+    EXPECT_EQ(16000, Other->AudioEditor->GetLength());
+    for (int Frame : {0, EditStart, 5000, EditEnd, 15999})
+      EXPECT_EQ(Edited(Frame), DocSample(Other->AudioEditor, Frame));
+  }
+  // The program goes on: its window shows and takes input, and no progress stays.
+  void ExpectLiving() {
+    EXPECT_FALSE(Application->GetTerminated());
+    EXPECT_TRUE(Main->GetVisible());
+    EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
+    EXPECT_FALSE(FormProgressInstance->GetVisible()) << "the progress window stayed";
+    EXPECT_FALSE(TAudioEditor2::AnyBusy());
+  }
+  // Runs a command as a menu does: an error reaches the user.
+  void Command(const std::function<void()>& Run) {
+    try {
+      Run();
+    } catch (...) {
+      Application->HandleException(Main);
+    }
+  }
+  // Amplify 200 % through its dialog, on the whole document.
+  void Amplify() {
+    TModalAnswers::Add("TAmplifyForm", [](TCustomForm* F) {
+      Retype(dynamic_cast<TEdit*>(F->FindComponent("EditAmplify")), "200");
+      ClickButton(static_cast<TEffectForm*>(F)->ButtonOK);
+    });
+    Command([&] { Main->ActionAmplifyExecute(nullptr); });
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+  }
+  // Clicks the menu title, and the entry that runs Action once the menu shows.
+  void MenuClicks(const char* Menu, TBasicAction* Action) {
+    TMainForm* M = Main;
+    SendClickAt(CentreOf(LinkRect(M->BarManager->MainMenuBarControl(), SubItem(M, Menu))));
+    TdxBarItem* Item = MenuItemOf(M, Menu, Action);
+    TWhenReady::Start([=] { return BarMenuShowing(M, Menu); },
+                      [=] { SendClickAt(CentreOf(LinkRect(SubItem(M, Menu)->GetItemLinks()->GetBarControl(), Item))); });
+  }
+  void RunRow(TOp Op, bool EditedBefore, const TRoad& Road);
+};
+
+const std::vector<CloseUnderOperation::TRoad>& CloseUnderOperation::Roads() {
+  using F = CloseUnderOperation;
+  static const std::vector<TRoad> All = {
+      // Keys: they wait for the end of the operation.
+      {"Ctrl+F4", TOutcome::After, false, true, [](F&, TChildForm*) { Chord(VK_CONTROL, VK_F4); }},
+      {"Alt+-, C (the document's system menu)", TOutcome::After, false, true,
+       [](F&, TChildForm*) {
+         Chord(VK_MENU, VK_OEM_MINUS);
+         TWhenReady::Start(SystemMenuShowing, [] { TapKeyboardKey('C'); });
+       }},
+      {"Alt+F, X (File > Exit)", TOutcome::After, true, true,
+       [](F&, TChildForm*) {
+         Chord(VK_MENU, 'F');
+         TapKeyboardKey('X');
+       }},
+      {"Alt+F4", TOutcome::After, true, true, [](F&, TChildForm*) { Chord(VK_MENU, VK_F4); }},
+      // Clicks on the disabled window.
+      {"a click on the document's close box", TOutcome::Ignored, false, false,
+       [](F&, TChildForm* Doc) { SendClickAt(FramePoint(Doc->GetHandle(), HTCLOSE)); }},
+      {"a click on the document's system menu", TOutcome::Ignored, false, false,
+       [](F&, TChildForm* Doc) {
+         SendClickAt(FramePoint(Doc->GetHandle(), HTSYSMENU));
+         TWhenReady::Start(SystemMenuShowing, [] { TapKeyboardKey('C'); });
+       }},
+      {"clicks on Window > Close All", TOutcome::Ignored, false, false,
+       [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemWindow", T.Main->ActionCloseAll); }},
+      {"clicks on File > Close File", TOutcome::Ignored, false, false,
+       [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemFile", T.Main->ActionCloseFile); }},
+      {"clicks on File > Exit", TOutcome::Ignored, true, false,
+       [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemFile", T.Main->ActionExit); }},
+      // Messages and commands that the queue runs meanwhile.
+      {"WM_CLOSE to the document", TOutcome::Refused, false, false,
+       [](F&, TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_CLOSE, 0, 0); }},
+      {"WM_CLOSE to the main window (the taskbar, another program)", TOutcome::Refused, true, false,
+       [](F& T, TChildForm*) { PostMessageW(T.Main->GetHandle(), WM_CLOSE, 0, 0); }},
+      {"the Close All command", TOutcome::Refused, false, false,
+       [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseAll); }},
+      {"the Close File command", TOutcome::Refused, false, false,
+       [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseFile); }},
+      {"the Exit command", TOutcome::Refused, true, false,
+       [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionExit); }},
+      {"the New File command", TOutcome::Refused, false, false,
+       [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionNewFile); }},
+      {"the Open File command", TOutcome::Refused, false, false,
+       [](F& T, TChildForm*) {
+         T.Main->OpenNames.push_back(T.Folder + "other.wav");
+         CommandMeanwhile(T.Main->ActionOpenFile);
+       }},
+  };
+  return All;
+}
+
+void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
+  SCOPED_TRACE(std::string(Name(Op)) + (EditedBefore ? " of an edited document" : "") + ", then " + Road.Name);
+  static int Rows = 0;
+  const std::string Own = Folder + "row" + std::to_string(++Rows) + ".wav";
+  const std::string Source = Folder + (Op == TOp::Paste ? "stereo.wav" : "long.wav");
+  ASSERT_TRUE(CopyFileW(Utf8ToWide(Source).c_str(), Utf8ToWide(Own).c_str(), FALSE));
+  TChildForm* Other = Open(Folder + "other.wav");
+  Edit(Other);
+  TChildForm* Doc = nullptr;
+  if (Op != TOp::Open) {
+    Doc = Open(Own);
+    if (EditedBefore) Edit(Doc);
+  }
+  // What the document holds before the operation and after it, frame by frame.
+  auto Before = [&](int Frame) { return EditedBefore ? Edited(Frame) : FixtureSample(Frame, 0); };
+  int Length = LongFrames;
+  std::function<int(int)> After = Before;
+  switch (Op) {
+    case TOp::Effect: After = [&](int F) { return 2 * Before(F); }; break;
+    case TOp::Open: After = [](int F) { return FixtureSample(F, 0); }; break;
+    case TOp::Save: break;
+    case TOp::Paste: {
+      // The whole of the mono file, pasted in front of what the stereo document holds.
+      TChildForm* From = Open(Folder + "long.wav");
+      Main->ActionSelectAllExecute(nullptr);
+      Main->ActionCopyExecute(nullptr);
+      Free(From);
+      Pump();
+      Doc->Show();
+      Pump();
+      Doc->AudioEditor->SetSelectionActive(false);
+      Doc->AudioEditor->SetCursor(0);
+      Length = 2 * LongFrames;
+      After = [&](int F) { return F < LongFrames ? FixtureSample(F, 0) : Before(F - LongFrames); };
+      break;
+    }
+    case TOp::InsertFile:
+      Doc->AudioEditor->SetSelectionActive(false);
+      Doc->AudioEditor->SetCursor(0);
+      Length = 2 * LongFrames;
+      After = [&](int F) { return F < LongFrames ? FixtureSample(F, 0) : Before(F - LongFrames); };
+      break;
+  }
+  const int Documents = Main->GetMDIChildCount() + (Op == TOp::Open ? 1 : 0);
+  auto ExpectResult = [&](TChildForm* D) {
+    ASSERT_EQ(Length, D->AudioEditor->GetLength());
+    for (int Frame : {0, EditStart, 5000, 70000, LongFrames - 1, Length - 1})
+      EXPECT_EQ(After(Frame), DocSample(D->AudioEditor, Frame)) << "at " << Frame;
+  };
+
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  Main->Answers = {IDCANCEL, IDCANCEL};
+  Main->Questions.clear();
+  TSystemDialogAnswers::Clear();
+  if (Road.Outcome == TOutcome::Refused) TSystemDialogAnswers::AnswerBox(IDOK);
+  {
+    TOnProgress During([&] {
+      TChildForm* Active = Main->ActiveDocument();
+      // At the top of the documents' area, clear of the progress window in the
+      // middle: a click is for the window that shows where it lands.
+      SetWindowPos(Active->GetHandle(), nullptr, 0, 0, 480, 240, SWP_NOZORDER | SWP_NOACTIVATE);
+      Road.Send(*this, Active);
+    });
+    switch (Op) {
+      case TOp::Effect: Amplify(); break;
+      case TOp::Open:
+        Main->OpenNames = {Own};
+        Command([&] { Main->ActionOpenFileExecute(nullptr); });
+        Doc = Main->ActiveDocument();
+        break;
+      case TOp::Save:
+        Main->FormatAnswers = {true};
+        Command([&] { Main->ActionSaveFileExecute(nullptr); });
+        break;
+      case TOp::Paste: Command([&] { Main->ActionPasteExecute(nullptr); }); break;
+      case TOp::InsertFile:
+        Main->OpenNames = {Folder + "long.wav"};
+        Command([&] { Main->ActionInsertFileCurrentExecute(nullptr); });
+        break;
+    }
+    ASSERT_TRUE(During.Acted) << "the operation never showed its progress";
+  }
+  // The operation ran to its end with nothing closed or asked under it; a
+  // message or command meanwhile met the busy error.
+  ASSERT_NE(nullptr, Doc);
+  EXPECT_EQ(Documents, Main->GetMDIChildCount());
+  EXPECT_TRUE(Main->Questions.empty());
+  if (Road.Outcome == TOutcome::Refused) {
+    EXPECT_EQ(std::vector<std::string>{Busy}, TSystemDialogAnswers::Texts());
+  } else {
+    EXPECT_TRUE(TSystemDialogAnswers::Boxes().empty());
+  }
+  EXPECT_FALSE(FormProgressInstance->GetVisible());
+  ExpectResult(Doc);
+  if (Op == TOp::Save) {
+    EXPECT_FALSE(Doc->IsModified());
+    const std::string Bytes = FileBytes(Own);
+    for (int Frame : {0, EditStart, 5000, 70000, LongFrames - 1}) EXPECT_EQ(Before(Frame), FileSample(Bytes, Frame));
+  }
+
+  // Then what the user asked for, with Cancel to every save question.
+  const bool DocChanged = Doc->IsModified();
+  bool DocGoes = false;
+  size_t Asked = 0;
+  if (Road.Outcome == TOutcome::After) {
+    // The whole program asks for the first changed document and stops there;
+    // the document alone closes unless it changed.
+    DocGoes = !Road.WholeProgram && !DocChanged;
+    Asked = Road.WholeProgram ? 1 : DocChanged ? 1 : 0;
+    EXPECT_TRUE(PumpUntil([&] { return Main->Questions.size() >= Asked && IsOpen(Doc) != DocGoes; }, 5000))
+        << Main->Questions.size() << " questions";
+  }
+  Wait(100);
+  if (Road.Outcome == TOutcome::After) {
+    EXPECT_TRUE(TWhenReady::Done()) << "the menu never opened";
+  }
+  TWhenReady::Stop();
+  EXPECT_EQ(Asked, Main->Questions.size());
+  if (Asked == 1 && !Road.WholeProgram) {
+    EXPECT_NE(std::string::npos, Main->Questions[0].find(Doc->GetCaption()));
+  }
+  EXPECT_EQ(!DocGoes, IsOpen(Doc));
+  if (IsOpen(Doc)) ExpectResult(Doc);
+  EXPECT_EQ(Road.Outcome == TOutcome::Refused ? 1u : 0u, TSystemDialogAnswers::Boxes().size());
+  EXPECT_EQ(Documents - (DocGoes ? 1 : 0), Main->GetMDIChildCount()) << "a document came or went";
+  ExpectOtherKept(Other);
+  ExpectLiving();
+  Main->Answers.clear();
+  Main->OpenNames.clear();
+  CloseEveryDocument();
+}
+
+}  // namespace
+
+// Each road meets an effect, an open, a save, a paste and an insert of a long
+// file, with and without an unsaved edit in the document before.
+TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderAnOperation) {
+  for (const TRoad& Road : Roads())
+    for (TOp Op : {TOp::Effect, TOp::Open, TOp::Save, TOp::Paste, TOp::InsertFile})
+      for (bool EditedBefore : {false, true}) {
+        if (Op == TOp::Open && EditedBefore) continue;
+        if (!Road.EveryOperation && !(Op == TOp::Effect && EditedBefore) && Op != TOp::Open) continue;
+        RunRow(Op, EditedBefore, Road);
+        if (HasFatalFailure()) return;
+      }
+}
+
+// As a user meets it: two other documents with unsaved edits, a long stereo
+// document with one, Ctrl+A, Reverb with its dialog's values, and Ctrl+F4 while
+// "Processing..." shows. The save question comes once the reverb is done, over
+// the document holding it; No closes that document alone. The user then goes on:
+// another file opens, an edit of another document is undone and redone, and
+// another document closes with its own question.
+TEST_F(CloseUnderOperation, CtrlF4DuringAReverbAsksOnceItIsDoneAndNoClosesThatDocumentAlone) {
+  std::vector<TChildForm*> Others;
+  for (int I = 0; I < 2; ++I) {
+    Others.push_back(Open(Folder + "other.wav"));
+    Edit(Others.back());
+  }
+  TChildForm* Doc = Open(Folder + "stereo.wav");
+  Edit(Doc);
+  TAudioEditor2* E = Doc->AudioEditor;
+  const TAudioEditor2::TRevision Edited = E->GetRevision();
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  PressKeys({VK_CONTROL}, 'A');
+  ASSERT_EQ(LongFrames, E->GetSelEnd() - E->GetSelStart());
+
+  struct TAtQuestion {
+    bool ProgressShown = true, Busy = true, Reverberated = false;
+    std::string Text;
+  } At;
+  Main->RealQuestions = true;
+  Main->BeforeRealQuestion = [&] {
+    At.ProgressShown = FormProgressInstance->GetVisible();
+    At.Busy = TAudioEditor2::AnyBusy();
+    At.Reverberated = IsOpen(Doc) && E->GetRevision() != Edited && E->CanUndo();
+  };
+  TSystemDialogAnswers::AnswerBox(IDNO, [&](HWND Box) {
+    wchar_t Text[512] = {};
+    GetDlgItemTextW(Box, 0xFFFF, Text, 512);
+    At.Text = WideToUtf8(Text);
+  });
+  {
+    TOnProgress During([] { Chord(VK_CONTROL, VK_F4); });
+    TModalAnswers::Add("TReverbForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
+    Command([&] { Main->ActionReverbExecute(nullptr); });
+    ASSERT_TRUE(During.Acted) << "the reverb never showed its progress";
+    // Nothing was asked or closed under the reverb.
+    EXPECT_TRUE(IsOpen(Doc));
+    EXPECT_TRUE(At.Text.empty());
+  }
+  const std::string Caption = Doc->GetCaption();
+  ASSERT_TRUE(PumpUntil([&] { return !IsOpen(Doc); }, 5000)) << "Ctrl+F4 did not close the document";
+  EXPECT_EQ("Do you want to save the changes you made to \"" + Caption + "\"?", At.Text);
+  EXPECT_FALSE(At.ProgressShown);
+  EXPECT_FALSE(At.Busy);
+  EXPECT_TRUE(At.Reverberated) << "the question came before the reverb was in the document";
+  EXPECT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+  Main->RealQuestions = false;
+  for (TChildForm* Other : Others) ExpectOtherKept(Other);
+  ExpectLiving();
+
+  // And on: another file, an undo and a redo, another document closed.
+  TChildForm* Next = Open(Folder + "long.wav");
+  EXPECT_EQ(LongFrames, Next->AudioEditor->GetLength());
+  Others[0]->Show();
+  Pump();
+  ASSERT_EQ(Others[0], Main->ActiveDocument());
+  PressKeys({VK_CONTROL}, 'Z');
+  EXPECT_EQ(FixtureSample(5000, 0), DocSample(Others[0]->AudioEditor, 5000));
+  Main->ActionRedo->Execute();
+  Pump();
+  EXPECT_EQ(0, DocSample(Others[0]->AudioEditor, 5000));
+  Main->Answers = {IDNO};
+  PressKeys({VK_CONTROL}, VK_F4);
+  ASSERT_TRUE(PumpUntil([&] { return !IsOpen(Others[0]); }, 3000));
+  EXPECT_EQ(1u, Main->Questions.size());
+  ExpectOtherKept(Others[1]);
+  EXPECT_TRUE(IsOpen(Next));
+  ExpectLiving();
+}
+
+// A close that arrives in the moment a new document's window paints, before its
+// file is read into it, meets the busy error; the file then opens in it.
+TEST_F(CloseUnderOperation, ACloseWhileANewDocumentPaintsBeforeItsOpenMeetsTheBusyError) {
+  TChildForm* Other = Open(Folder + "other.wav");
+  Edit(Other);
+  TSystemDialogAnswers::AnswerBox(IDOK);
+  Main->Answers = {IDNO, IDNO};
+  Main->OpenNames = {Folder + "long.wav"};
+  PostMessageW(Main->GetHandle(), WM_CLOSE, 0, 0);
+  Command([&] { Main->ActionOpenFileExecute(nullptr); });
+  EXPECT_EQ(std::vector<std::string>{Busy}, TSystemDialogAnswers::Texts());
+  EXPECT_TRUE(Main->Questions.empty());
+  ASSERT_EQ(2, Main->GetMDIChildCount());
+  TChildForm* Doc = Main->ActiveDocument();
+  ASSERT_NE(Other, Doc);
+  EXPECT_EQ(Folder + "long.wav", Doc->FileName);
+  EXPECT_EQ(LongFrames, Doc->AudioEditor->GetLength());
+  EXPECT_FALSE(Doc->IsModified());
+  Pump();
+  ExpectOtherKept(Other);
+  ExpectLiving();
+}
