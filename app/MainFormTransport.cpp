@@ -296,19 +296,16 @@ void TMainForm::RefreshPlayPosition(TObject*) {
   FeedFrequencyAnalysis();
 }
 
+// The operation holds its editor: from the first pass over the queue to its end
+// no window takes input (the program's windows come back as they were then), and
+// the keys typed meanwhile wait for the end.
 void TMainForm::ShowBlockProgress(TObject*, int Percent) {
   if (!HasActiveDocument()) return;
-  SetEnabled(false);
   ShowProgressWindow(Percent);
-  // The keys typed meanwhile wait for the end of the operation.
   PumpMessages();
 }
 
-// Whatever became of the documents meanwhile, the window comes back to work in.
-void TMainForm::HideBlockProgress(TObject*) {
-  SetEnabled(true);
-  HideProgressWindow();
-}
+void TMainForm::HideBlockProgress(TObject*) { HideProgressWindow(); }
 
 void TMainForm::ShowProgressWindow(int Percent) {
   TFormProgress* P = FormProgressInstance;
