@@ -290,6 +290,12 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
   };
   for (const auto& Road : Roads) {
     SCOPED_TRACE(Road.Name);
+    // Running work shows "Processing..." in the main window's middle, in front of
+    // the Bookmark List (which stays on top too) across its right part.
+    const int MiddleY = (M.top + M.bottom) / 2;
+    if (Road.Work) BookmarkFormInstance->SetBounds(M.left + 10, MiddleY - 70, (M.right - M.left) / 2 + 40, 140);
+    else BookmarkFormInstance->SetBounds(M.left + 10, M.bottom - 150, 300, 140);
+    Pump();
     const TLook Before = Look();
     bool Showed = false, ModalActive = false, ComboDropped = false;
     std::vector<bool> EnabledUnder;
