@@ -22,7 +22,7 @@ TFormProgress::TFormProgress(TComponent* AOwner) : TForm(AOwner) {
   SetPosition(poMainFormCenter);
   // It shows while nothing takes input, and takes none itself: a click on it
   // would take the keys typed meanwhile away from the document they wait for.
-  SetEnabled(false);
+  TForm::SetEnabled(false);
   GetFont()->SetName("Tahoma");
   GetFont()->SetSize(8);
   SetClientWidth(294);

@@ -155,8 +155,6 @@ void TRunningWork::QueueRuns() {
   if (WorkCount > 0 && !WorkScope()) WorkScope().reset(new TModalWindowScope(TModalWindowScope::TForWork{}));
 }
 
-bool TRunningWork::Any() { return WorkCount > 0; }
-
 bool ModalWindowTakesTheClose(HWND Wnd) {
   const TModalWindowScope* Modal = nullptr;
   for (auto It = Scopes().rbegin(); It != Scopes().rend() && !Modal; ++It)

@@ -1,7 +1,9 @@
 // The program's modal windows (message boxes, the file and folder dialogs, modal
 // forms, and the system's own boxes the program shows) each run inside one
 // TModalWindowScope, the one place that puts the rest of the program out of reach
-// while they show and brings it back after them.
+// while they show and brings it back after them. Running work that lets the
+// message queue run (TRunningWork) passes the same place, and so does a close
+// that comes from outside while a modal window shows (ModalWindowTakesTheClose).
 //
 // Windows that float above the forms without being disabled with them (menus and
 // toolbar popups, which are top-level windows of their own) listen for the scope's
@@ -77,7 +79,6 @@ public:
   // To be called before each pass over the queue: under running work the windows
   // take no input from then on; without it, nothing.
   static void QueueRuns();
-  static bool Any();
 };
 
 // A close asked of Wnd from outside (WM_CLOSE from the taskbar or another program,
