@@ -20,6 +20,9 @@ TFormProgress::TFormProgress(TComponent* AOwner) : TForm(AOwner) {
   SetBorderIcons({});
   SetFormStyle(fsStayOnTop);
   SetPosition(poMainFormCenter);
+  // It shows while nothing takes input, and takes none itself: a click on it
+  // would take the keys typed meanwhile away from the document they wait for.
+  TForm::SetEnabled(false);
   GetFont()->SetName("Tahoma");
   GetFont()->SetSize(8);
   SetClientWidth(294);

@@ -15,13 +15,15 @@
 #include "app/dialogs/LevelEffectForms.h"
 #include "app/dialogs/ModulationEffectForms.h"
 #include "app/dialogs/SpeedPitchMixForms.h"
-#include "engine/CompoundEdit.h"
+#include "engine/AudioEditorOperation.h"
 #include "engine/AudioTransform2.h"
+#include "engine/CompoundEdit.h"
 #include "engine/TAudioEditor2.h"
 #include "engine/TAudioPlayer2.h"
 #include "engine/TAudioTransformDisplay2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
+#include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/RangeControls.h"
 
@@ -264,6 +266,10 @@ bool TMainForm::PlayPreviewBuffer() {
 
 TSampleArray TMainForm::TransformPreviewBuffer(TSampleArray Buffer) {
   try {
+    // Running work, as an editor's operation is: while it lets the queue run,
+    // its dialog and every other window take no input (a click on Preview would
+    // start another one under it).
+    const TRunningWork Work;
     ApplyStoredEffect(GlobalVarsRecord->PreviewOperationTypes, *GlobalVarsRecord,
                       TTransformBuffer{*AudioTransform, Buffer});
   } catch (const EAudioTransformError&) {
@@ -286,9 +292,9 @@ void TMainForm::AudioPlayerEndPlay(TObject*) { StopPreview(); }
 
 void TMainForm::AudioTransformTransformBlock(TObject*, int Percent) {
   TransformRunning = true;
-  // The main window stays enabled: other windows keep working during a preview.
   ShowProgressWindow(Percent);
-  Application->ProcessMessages();
+  // The keys typed meanwhile wait for the end, as under an editor's operation.
+  PumpMessages();
 }
 
 void TMainForm::AudioTransformEndTransform(TObject*) {

@@ -22,6 +22,7 @@
 #include "framework/Image.h"
 #include "framework/Label.h"
 #include "framework/Menus.h"
+#include "framework/ModalWindows.h"
 #include "framework/Panel.h"
 #include "framework/OwnedObject.h"
 #include "framework/Picture.h"
@@ -296,21 +297,20 @@ void TMainForm::RefreshPlayPosition(TObject*) {
   FeedFrequencyAnalysis();
 }
 
+// The operation holds its editor: while it shows its progress no window takes
+// input, the keys typed meanwhile wait for its end, and afterwards every window
+// is as it was.
 void TMainForm::ShowBlockProgress(TObject*, int Percent) {
   if (!HasActiveDocument()) return;
-  SetEnabled(false);
   ShowProgressWindow(Percent);
-  // The keys typed meanwhile wait for the end of the operation.
   PumpMessages();
 }
 
-// Whatever became of the documents meanwhile, the window comes back to work in.
-void TMainForm::HideBlockProgress(TObject*) {
-  SetEnabled(true);
-  HideProgressWindow();
-}
+void TMainForm::HideBlockProgress(TObject*) { HideProgressWindow(); }
 
 void TMainForm::ShowProgressWindow(int Percent) {
+  // The work's windows go out of reach before "Processing..." shows over them.
+  TRunningWork::QueueRuns();
   TFormProgress* P = FormProgressInstance;
   if (!P) return;
   if (!P->GetVisible()) {
@@ -319,7 +319,12 @@ void TMainForm::ShowProgressWindow(int Percent) {
     // Shown without the activation: hiding an active window hands the activation
     // to the first window on top (a list window), not back to the document.
     P->ShowInactive();
-    SetWindowPos(P->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // In front of the list windows, which stay on top too: the display raises a
+    // window only when it becomes the first one shown, so it steps out of the
+    // topmost windows and back in at their top.
+    const UINT Flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(P->GetHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, Flags);
+    SetWindowPos(P->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, Flags);
   }
   if (P->ProgressBar) P->ProgressBar->SetPosition(Percent);
 }

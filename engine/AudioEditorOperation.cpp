@@ -5,6 +5,7 @@
 #include "engine/AudioBlock.h"
 
 void PumpMessages() {
+  TRunningWork::QueueRuns();
   // Everything but the input, then the mouse's messages: the keys stay behind
   // them in the queue, which a pass over all input would take too.
   static constexpr struct {
@@ -31,6 +32,7 @@ TAudioEditor2::THold::THold(TAudioEditor2& editor) : Editor(editor) {
   ++BusyCount;
 }
 
+// The windows take input again (Work's end) once the editor is free.
 TAudioEditor2::THold::~THold() {
   --BusyCount;
   Editor.Busy = false;

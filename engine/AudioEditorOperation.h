@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/TAudioEditor2.h"
+#include "framework/ModalWindows.h"
 
 class TAudioEditor2::THold {
  public:
@@ -17,6 +18,9 @@ class TAudioEditor2::THold {
 
  private:
   TAudioEditor2& Editor;
+  // While the queue runs under the hold no window takes input (the keys wait,
+  // see PumpMessages), so that no command acts on the documents meanwhile.
+  TRunningWork Work;
 };
 
 class TAudioEditor2::TOperation {
@@ -44,7 +48,8 @@ class TAudioEditor2::TOperation {
 
 // Handles the pending messages of the calling thread once, but for the keys:
 // those wait in the queue until the work that pumps is done, and then act on
-// what it left, as typed-ahead keys do. The keyboard focus stays in the window
-// the work disables, so a key would otherwise reach its commands under the
-// work; a click on a disabled window goes nowhere, as ever.
+// what it left, as typed-ahead keys do. Under running work (TRunningWork) every
+// window takes no input from the first pass on; the keyboard focus stays where
+// it was, so a key would otherwise reach its commands under the work, while a
+// click on a disabled window goes nowhere, as ever.
 void PumpMessages();

@@ -818,7 +818,15 @@ void TCustomForm::Dispatch(TMessage& Message) {
       SetControlState(GetControlState() - csCustomPaint);
       return;
     case CM_VISIBLECHANGED: ShowingChanged(); return;
-    case WM_CLOSE: Close(); return;
+    // A close from outside under a modal window waits for it: the modal window's
+    // command may hold what the close would free.
+    case WM_CLOSE:
+      if (!ModalWindowTakesTheClose(GetHandle())) Close();
+      return;
+    case WM_SYSCOMMAND:
+      if ((Message.WParam & 0xFFF0) == SC_CLOSE && ModalWindowTakesTheClose(GetHandle())) return;
+      TScrollingWinControl::Dispatch(Message);
+      return;
     case CM_RELEASE: Free(this); return;
     case WM_ACTIVATE:
       if (FFormStyle != fsMDIChild) SetActive(LOWORD(Message.WParam) != WA_INACTIVE);

@@ -1,6 +1,7 @@
 #include "framework/ModalWindows.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "framework/Application.h"
 #include "framework/Screen.h"
@@ -37,6 +38,26 @@ BOOL CALLBACK DisableWindow(HWND Wnd, LPARAM Data) {
   }
   return TRUE;
 }
+
+// The scopes in force, the innermost last.
+std::vector<const TModalWindowScope*>& Scopes() {
+  static std::vector<const TModalWindowScope*> List;
+  return List;
+}
+
+bool TakesInput(HWND Wnd) { return Wnd && IsWindow(Wnd) && IsWindowVisible(Wnd) && IsWindowEnabled(Wnd); }
+
+bool OwnedBy(HWND Wnd, HWND Owner) {
+  for (HWND W = GetWindow(Wnd, GW_OWNER); W; W = GetWindow(W, GW_OWNER))
+    if (W == Owner) return true;
+  return false;
+}
+
+int WorkCount = 0;
+std::unique_ptr<TModalWindowScope>& WorkScope() {
+  static std::unique_ptr<TModalWindowScope> Scope;
+  return Scope;
+}
 }  // namespace
 
 void AddModalBeginHandler(TModalBeginHandler Handler) {
@@ -49,7 +70,11 @@ void RemoveModalBeginHandler(TModalBeginHandler Handler) {
   List.erase(std::remove(List.begin(), List.end(), Handler), List.end());
 }
 
-TModalWindowScope::TModalWindowScope(const std::function<HWND()>& Keep) {
+TModalWindowScope::TModalWindowScope(const std::function<HWND()>& Keep) { Begin(Keep); }
+
+TModalWindowScope::TModalWindowScope(TForWork) : FForWork(true) { Begin(nullptr); }
+
+void TModalWindowScope::Begin(const std::function<HWND()>& Keep) {
   NotifyModalBegins();
   // A press that began before the modal window (a drag, a held button) ends here:
   // its release would reach a window that takes no input.
@@ -59,6 +84,7 @@ TModalWindowScope::TModalWindowScope(const std::function<HWND()>& Keep) {
   FKept = Keep ? Keep() : nullptr;
   TDisabling Disabling{FKept, &FDisabled};
   EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&Disabling));
+  Scopes().push_back(this);
 }
 
 void TModalWindowScope::EnableWindowsAgain() {
@@ -68,6 +94,8 @@ void TModalWindowScope::EnableWindowsAgain() {
 }
 
 TModalWindowScope::~TModalWindowScope() {
+  auto& List = Scopes();
+  List.erase(std::remove(List.begin(), List.end(), this), List.end());
   EnableWindowsAgain();
   // The modal window's end hands the activation to its owner; the window that had
   // it before (a tool window beside the owner) takes it back.
@@ -91,4 +119,56 @@ HWND ModalBoxOwner() {
         return F->GetHandle();
     }
   return Owner;
+}
+
+HWND TModalWindowScope::ModalWindow() const {
+  if (FForWork) return nullptr;
+  // A system dialog is its owner's popup: the one last active, else the first in
+  // front that takes input (the owner's other popups are disabled under it).
+  if (FKept) {
+    HWND Popup = GetLastActivePopup(FKept);
+    if (Popup != FKept && TakesInput(Popup)) return Popup;
+  }
+  struct TSearch {
+    HWND Owner, Found;
+  } Search{FKept, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND W, LPARAM Data) -> BOOL {
+        auto* S = reinterpret_cast<TSearch*>(Data);
+        if (!TakesInput(W) || (S->Owner && !OwnedBy(W, S->Owner))) return TRUE;
+        S->Found = W;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Search));
+  if (Search.Found) return Search.Found;
+  return TakesInput(FKept) ? FKept : nullptr;
+}
+
+TRunningWork::TRunningWork() { ++WorkCount; }
+
+TRunningWork::~TRunningWork() {
+  if (--WorkCount == 0) WorkScope().reset();
+}
+
+void TRunningWork::QueueRuns() {
+  if (WorkCount > 0 && !WorkScope()) WorkScope().reset(new TModalWindowScope(TModalWindowScope::TForWork{}));
+}
+
+bool ModalWindowTakesTheClose(HWND Wnd) {
+  const TModalWindowScope* Modal = nullptr;
+  for (auto It = Scopes().rbegin(); It != Scopes().rend() && !Modal; ++It)
+    if (!(*It)->FForWork) Modal = *It;
+  HWND Root = Wnd ? GetAncestor(Wnd, GA_ROOT) : nullptr;
+  // The modal window itself, and whatever takes input beside it, close as ever.
+  if (!Modal || !Root || IsWindowEnabled(Root)) return false;
+  if (HWND Front = Modal->ModalWindow()) {
+    // A minimized program comes back with it, as from its taskbar button.
+    HWND Top = Front;
+    while (HWND Owner = GetWindow(Top, GW_OWNER)) Top = Owner;
+    if (IsIconic(Top)) ShowWindow(Top, SW_RESTORE);
+    SetForegroundWindow(Front);
+    BringWindowToTop(Front);
+  }
+  return true;
 }

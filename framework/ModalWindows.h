@@ -1,7 +1,9 @@
 // The program's modal windows (message boxes, the file and folder dialogs, modal
 // forms, and the system's own boxes the program shows) each run inside one
 // TModalWindowScope, the one place that puts the rest of the program out of reach
-// while they show and brings it back after them.
+// while they show and brings it back after them. Running work that lets the
+// message queue run (TRunningWork) passes the same place, and so does a close
+// that comes from outside while a modal window shows (ModalWindowTakesTheClose).
 //
 // Windows that float above the forms without being disabled with them (menus and
 // toolbar popups, which are top-level windows of their own) listen for the scope's
@@ -44,10 +46,49 @@ public:
   HWND GetKept() const { return FKept; }
 
 private:
+  friend class TRunningWork;
+  friend bool ModalWindowTakesTheClose(HWND Wnd);
+  struct TForWork {};
+  // The scope of running work: no window is kept, and none stands in front.
+  explicit TModalWindowScope(TForWork);
+  void Begin(const std::function<HWND()>& Keep);
+  // The modal window that shows for this scope (the form, or the system's dialog
+  // that its kept owner shows); null when none can be found.
+  HWND ModalWindow() const;
+
   HWND FKept = nullptr;
   HWND FActive = nullptr;
+  bool FForWork = false;
   std::vector<HWND> FDisabled;
 };
+
+// Work that lets the message queue run before it is done (an editor's operation,
+// an effect's preview, with "Processing..." on the screen) stops input as a modal
+// window does, with no window of its own to take it: from the first pass over the
+// queue under the work until the last work ends, every window of the thread that
+// showed then takes no input, and afterwards each is as it was. The keys typed
+// meanwhile are the pass's to keep waiting (PumpMessages); work that never lets
+// the queue run puts nothing out of reach.
+class TRunningWork {
+public:
+  TRunningWork();
+  ~TRunningWork();
+  TRunningWork(const TRunningWork&) = delete;
+  TRunningWork& operator=(const TRunningWork&) = delete;
+
+  // To be called before each pass over the queue: under running work the windows
+  // take no input from then on; without it, nothing.
+  static void QueueRuns();
+};
+
+// A close asked of Wnd from outside (WM_CLOSE from the taskbar or another program,
+// SC_CLOSE) while a modal window of the program shows, when Wnd's window takes no
+// input under it: it closes nothing, and the modal window comes to the front
+// instead, as the system brings it up for a click on its disabled owner (the
+// modal window's command may hold what the close would free). Returns whether the
+// close was taken so. Running work alone takes no close: the busy document refuses
+// it itself.
+bool ModalWindowTakesTheClose(HWND Wnd);
 
 // The window a message box of the program belongs to: the active window, else the
 // main form; a window that a modal form has disabled gives way to that form, so

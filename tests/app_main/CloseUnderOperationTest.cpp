@@ -4,17 +4,21 @@
 // operation: keys wait for its end and the close comes after it (with the save
 // question where the document changed); a click on the disabled window goes
 // nowhere; a close or a new document that a message or a command asks for
-// meanwhile meets the editor's busy error. In every case the program lives, no
-// progress window stays, the document holds what the operation made of it and
-// the other document keeps its unsaved edit.
+// meanwhile meets the editor's busy error. A close from outside (the taskbar,
+// another program) while an effect's dialog is open closes nothing either: the
+// dialog comes to the front, and Esc reaches it. In every case the program
+// lives, no progress window stays, the document holds what the operation made
+// of it and the other document keeps its unsaved edit.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/FormProgress.h"
@@ -43,7 +47,9 @@ constexpr int LongFrames = 3 * 65536 + 4000;
 // The unsaved edit of a document: these frames silenced.
 constexpr int EditStart = 1000, EditEnd = 9000;
 
-enum class TOp { Effect, Open, Save, Paste, InsertFile };
+// The operations, and Amplify's dialog open on the document (a modal window
+// whose command holds the document's editor).
+enum class TOp { Effect, Open, Save, Paste, InsertFile, EffectDialog };
 
 const char* Name(TOp Op) {
   switch (Op) {
@@ -52,6 +58,7 @@ const char* Name(TOp Op) {
     case TOp::Save: return "Save";
     case TOp::Paste: return "Paste";
     case TOp::InsertFile: return "Insert File";
+    case TOp::EffectDialog: return "Amplify's dialog";
   }
   return "";
 }
@@ -119,6 +126,43 @@ struct TWhenReady {
   }
 };
 
+// A window of another thread, as another program's, over the whole screen with
+// the activation while it lives.
+class TOtherWindowInFront {
+public:
+  TOtherWindowInFront() : FThread([this] { Run(); }) {
+    while (!FWnd) Sleep(1);
+  }
+  ~TOtherWindowInFront() {
+    PostMessageW(FWnd, WM_CLOSE, 0, 0);
+    FThread.join();
+  }
+  HWND Handle() const { return FWnd; }
+
+private:
+  static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+    if (Msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(Wnd, Msg, W, L);
+  }
+  void Run() {
+    WNDCLASSW Class{};
+    Class.lpfnWndProc = Proc;
+    Class.hInstance = GetModuleHandleW(nullptr);
+    Class.lpszClassName = L"OtherProgramWindow";
+    Class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    RegisterClassW(&Class);  // fails harmlessly the second time
+    HWND Wnd = CreateWindowExW(0, Class.lpszClassName, L"Another program", WS_POPUP | WS_VISIBLE, 0, 0,
+                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                               Class.hInstance, nullptr);
+    SetForegroundWindow(Wnd);
+    FWnd = Wnd;
+    MSG M;
+    while (GetMessageW(&M, nullptr, 0, 0) > 0) DispatchMessageW(&M);
+  }
+  std::atomic<HWND> FWnd{nullptr};
+  std::thread FThread;
+};
+
 bool SystemMenuShowing() {
   HWND Menu = FindWindowW(L"#32768", nullptr);
   return Menu && IsWindowVisible(Menu);
@@ -181,6 +225,8 @@ protected:
     // the document is made under them.
     bool EveryOperation;
     std::function<void(CloseUnderOperation&, TChildForm*)> Send;
+    // A close from outside the program: it meets a modal effect dialog too.
+    bool FromOutside = false;
   };
   static const std::vector<TRoad>& Roads();
 
@@ -270,6 +316,7 @@ protected:
                       [=] { SendClickAt(CentreOf(LinkRect(SubItem(M, Menu)->GetItemLinks()->GetBarControl(), Item))); });
   }
   void RunRow(TOp Op, bool EditedBefore, const TRoad& Road);
+  void UnderEffectDialog(const TRoad& Road, TChildForm* Doc);
 };
 
 const std::vector<CloseUnderOperation::TRoad>& CloseUnderOperation::Roads() {
@@ -304,9 +351,14 @@ const std::vector<CloseUnderOperation::TRoad>& CloseUnderOperation::Roads() {
        [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemFile", T.Main->ActionExit); }},
       // Messages and commands that the queue runs meanwhile.
       {"WM_CLOSE to the document", TOutcome::Refused, false, false,
-       [](F&, TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_CLOSE, 0, 0); }},
+       [](F&, TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_CLOSE, 0, 0); }, true},
       {"WM_CLOSE to the main window (the taskbar, another program)", TOutcome::Refused, true, false,
-       [](F& T, TChildForm*) { PostMessageW(T.Main->GetHandle(), WM_CLOSE, 0, 0); }},
+       [](F& T, TChildForm*) { PostMessageW(T.Main->GetHandle(), WM_CLOSE, 0, 0); }, true},
+      {"SC_CLOSE to the document", TOutcome::Refused, false, false,
+       [](F&, TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
+      // The system takes no system command for the disabled main window.
+      {"SC_CLOSE to the main window", TOutcome::Ignored, true, false,
+       [](F& T, TChildForm*) { PostMessageW(T.Main->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
       {"the Close All command", TOutcome::Refused, false, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseAll); }},
       {"the Close File command", TOutcome::Refused, false, false,
@@ -343,6 +395,7 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   std::function<int(int)> After = Before;
   switch (Op) {
     case TOp::Effect: After = [&](int F) { return 2 * Before(F); }; break;
+    case TOp::EffectDialog: break;
     case TOp::Open: After = [](int F) { return FixtureSample(F, 0); }; break;
     case TOp::Save: break;
     case TOp::Paste: {
@@ -379,8 +432,13 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   Main->Answers = {IDCANCEL, IDCANCEL};
   Main->Questions.clear();
   TSystemDialogAnswers::Clear();
-  if (Road.Outcome == TOutcome::Refused) TSystemDialogAnswers::AnswerBox(IDOK);
-  {
+  // Under the dialog the close waits for it, and then the user has cancelled it.
+  const TOutcome Outcome = Op == TOp::EffectDialog ? TOutcome::Ignored : Road.Outcome;
+  if (Outcome == TOutcome::Refused) TSystemDialogAnswers::AnswerBox(IDOK);
+  if (Op == TOp::EffectDialog) {
+    UnderEffectDialog(Road, Doc);
+    if (HasFatalFailure()) return;
+  } else {
     TOnProgress During([&] {
       TChildForm* Active = Main->ActiveDocument();
       // At the top of the documents' area, clear of the progress window in the
@@ -404,6 +462,7 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
         Main->OpenNames = {Folder + "long.wav"};
         Command([&] { Main->ActionInsertFileCurrentExecute(nullptr); });
         break;
+      case TOp::EffectDialog: break;
     }
     ASSERT_TRUE(During.Acted) << "the operation never showed its progress";
   }
@@ -412,7 +471,7 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   ASSERT_NE(nullptr, Doc);
   EXPECT_EQ(Documents, Main->GetMDIChildCount());
   EXPECT_TRUE(Main->Questions.empty());
-  if (Road.Outcome == TOutcome::Refused) {
+  if (Outcome == TOutcome::Refused) {
     EXPECT_EQ(std::vector<std::string>{Busy}, TSystemDialogAnswers::Texts());
   } else {
     EXPECT_TRUE(TSystemDialogAnswers::Boxes().empty());
@@ -429,7 +488,7 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   const bool DocChanged = Doc->IsModified();
   bool DocGoes = false;
   size_t Asked = 0;
-  if (Road.Outcome == TOutcome::After) {
+  if (Outcome == TOutcome::After) {
     // The whole program asks for the first changed document and stops there;
     // the document alone closes unless it changed.
     DocGoes = !Road.WholeProgram && !DocChanged;
@@ -438,7 +497,7 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
         << Main->Questions.size() << " questions";
   }
   Wait(100);
-  if (Road.Outcome == TOutcome::After) {
+  if (Outcome == TOutcome::After) {
     EXPECT_TRUE(TWhenReady::Done()) << "the menu never opened";
   }
   TWhenReady::Stop();
@@ -448,7 +507,7 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   }
   EXPECT_EQ(!DocGoes, IsOpen(Doc));
   if (IsOpen(Doc)) ExpectResult(Doc);
-  EXPECT_EQ(Road.Outcome == TOutcome::Refused ? 1u : 0u, TSystemDialogAnswers::Boxes().size());
+  EXPECT_EQ(Outcome == TOutcome::Refused ? 1u : 0u, TSystemDialogAnswers::Boxes().size());
   EXPECT_EQ(Documents - (DocGoes ? 1 : 0), Main->GetMDIChildCount()) << "a document came or went";
   ExpectOtherKept(Other);
   ExpectLiving();
@@ -457,16 +516,60 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   CloseEveryDocument();
 }
 
+// Amplify's dialog open on Doc, another program's window in front of it, and
+// Road's close arriving from outside: the dialog comes to the front, with nothing
+// closed or asked under it, and Esc then reaches it.
+void CloseUnderOperation::UnderEffectDialog(const TRoad& Road, TChildForm* Doc) {
+  bool Answered = false, InFront = false, EscMissed = false;
+  TModalAnswers::Add("TAmplifyForm", [&](TCustomForm* F) {
+    Answered = true;
+    const HWND Dialog = F->GetHandle();
+    {
+      TOtherWindowInFront Other;
+      if (!PumpUntil([&] { return GetForegroundWindow() == Other.Handle(); }, 5000)) {
+        ADD_FAILURE() << "the other window did not come to the front";
+        F->SetModalResult(mrCancel);
+        return;
+      }
+      Road.Send(*this, Doc);
+      InFront = PumpUntil([&] { return GetForegroundWindow() == Dialog; }, 2000);
+      Wait(200);
+      RECT R;
+      GetClientRect(Dialog, &R);
+      MapWindowPoints(Dialog, nullptr, reinterpret_cast<POINT*>(&R), 2);
+      InFront = InFront && ShownAsPainted(Dialog, R) > 0.98;
+      EXPECT_TRUE(IsOpen(Doc)) << "the document closed under the dialog";
+      // For the window in front, while the other one is still there.
+      Tap(VK_ESCAPE);
+    }
+    TWhenReady::Start([Start = GetTickCount()] { return GetTickCount() - Start > 3000; },
+                      [F, &EscMissed] {
+                        EscMissed = true;
+                        F->SetModalResult(mrCancel);
+                      });
+  });
+  Command([&] { Main->ActionAmplifyExecute(nullptr); });
+  TWhenReady::Stop();
+  ASSERT_TRUE(Answered) << "the dialog never showed";
+  EXPECT_TRUE(InFront) << "the dialog did not come to the front";
+  EXPECT_FALSE(EscMissed) << "Esc did not reach the dialog";
+}
+
 }  // namespace
 
 // Each road meets an effect, an open, a save, a paste and an insert of a long
-// file, with and without an unsaved edit in the document before.
+// file, with and without an unsaved edit in the document before; a close from
+// outside meets Amplify's dialog too.
 TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderAnOperation) {
   for (const TRoad& Road : Roads())
-    for (TOp Op : {TOp::Effect, TOp::Open, TOp::Save, TOp::Paste, TOp::InsertFile})
+    for (TOp Op : {TOp::Effect, TOp::Open, TOp::Save, TOp::Paste, TOp::InsertFile, TOp::EffectDialog})
       for (bool EditedBefore : {false, true}) {
         if (Op == TOp::Open && EditedBefore) continue;
-        if (!Road.EveryOperation && !(Op == TOp::Effect && EditedBefore) && Op != TOp::Open) continue;
+        if (Op == TOp::EffectDialog) {
+          if (!Road.FromOutside) continue;
+        } else if (!Road.EveryOperation && !(Op == TOp::Effect && EditedBefore) && Op != TOp::Open) {
+          continue;
+        }
         RunRow(Op, EditedBefore, Road);
         if (HasFatalFailure()) return;
       }

@@ -12,6 +12,7 @@
 #include "app/TimeText.h"
 #include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/EffectForm.h"
+#include "engine/AudioEditorOperation.h"
 #include "engine/AudioEditorPainter.h"
 #include "engine/TAmpBar2.h"
 #include "framework/Button.h"
@@ -248,18 +249,22 @@ TEST_F(MainFixture, ClosingAnInactiveModifiedDocumentSavesThatDocument) {
 TEST_F(MainFixture, LongOperationsShowTheProgressWindowCentredWithTheMainWindowDisabled) {
   StartMain();
   FormProgressInstance = TFormProgress::Create(Application);
-  NewDocument(8000, 1, 100);
-  Main->ShowBlockProgress(nullptr, 40);
-  EXPECT_FALSE(Main->GetEnabled());
-  ASSERT_TRUE(FormProgressInstance->GetVisible());
-  EXPECT_EQ(300, FormProgressInstance->GetWidth());
-  EXPECT_EQ(115, FormProgressInstance->GetHeight());
-  EXPECT_EQ(Main->GetLeft() + (Main->GetWidth() - 300) / 2, FormProgressInstance->GetLeft());
-  EXPECT_EQ(Main->GetTop() + (Main->GetHeight() - 115) / 2, FormProgressInstance->GetTop());
-  EXPECT_EQ(40, FormProgressInstance->ProgressBar->GetPosition());
-  Main->HideBlockProgress(nullptr);
-  EXPECT_TRUE(Main->GetEnabled());
-  EXPECT_FALSE(FormProgressInstance->GetVisible());
+  TChildForm* Doc = NewDocument(8000, 1, 100);
+  {
+    // The operation that reports holds its editor.
+    TAudioEditor2::THold Hold(*Doc->AudioEditor);
+    Main->ShowBlockProgress(nullptr, 40);
+    EXPECT_FALSE(IsWindowEnabled(Main->GetHandle()));
+    ASSERT_TRUE(FormProgressInstance->GetVisible());
+    EXPECT_EQ(300, FormProgressInstance->GetWidth());
+    EXPECT_EQ(115, FormProgressInstance->GetHeight());
+    EXPECT_EQ(Main->GetLeft() + (Main->GetWidth() - 300) / 2, FormProgressInstance->GetLeft());
+    EXPECT_EQ(Main->GetTop() + (Main->GetHeight() - 115) / 2, FormProgressInstance->GetTop());
+    EXPECT_EQ(40, FormProgressInstance->ProgressBar->GetPosition());
+    Main->HideBlockProgress(nullptr);
+    EXPECT_FALSE(FormProgressInstance->GetVisible());
+  }
+  EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
   FreeAndNil(FormProgressInstance);
 }
 
@@ -278,7 +283,7 @@ struct TProgressSampler {
     TFormProgress* P = FormProgressInstance;
     if (!P->GetVisible()) return;
     Samples.push_back({P->GetWidth(), P->GetHeight(), P->ProgressBar->GetPosition(), P->GetBorderStyle(),
-                       MainFormInstance->GetEnabled()});
+                       IsWindowEnabled(MainFormInstance->GetHandle()) != 0});
   }
 };
 

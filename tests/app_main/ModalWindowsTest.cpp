@@ -5,6 +5,10 @@
 // clicks and right clicks on them run nothing, the modal window keeps the
 // activation in front of the main window, and Esc then reaches it; the windows
 // are enabled again as they were, and the main window has the keys again.
+// Running work stops input the same way while it lets the queue run: an effect
+// and a preview with "Processing..." in front, and a new document's window
+// painting before its file is read, with no progress window yet; no window takes
+// a click, and the work ends by itself.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -18,9 +22,12 @@
 #include <vector>
 
 #include "app/BookmarkForm.h"
+#include "app/FormProgress.h"
 #include "app/RegionForm.h"
 #include "app/dialogs/BatchConverterForm.h"
+#include "app/dialogs/EffectForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
+#include "engine/AudioOutput.h"
 #include "engine/TAudioEditor2.h"
 #include "engine/TAudioVisualization2.h"
 #include "framework/ListControls.h"
@@ -97,9 +104,34 @@ protected:
     TTicker::Stop();
     TModalAnswers::Clear();
     TSystemDialogAnswers::Clear();
+    SetAudioOutputFactory(nullptr);
+    if (Main)
+      for (int I = Main->GetMDIChildCount() - 1; I >= 0; --I) {
+        auto* Doc = static_cast<TChildForm*>(Main->GetMDIChildren(I));
+        Doc->AudioEditor->SetTag(DocumentSaved);
+        Free(Doc);
+      }
+    FreeAndNil(FormProgressInstance);
     MainFixture::TearDown();
   }
 };
+
+// Three blocks of the editor's work and a bit: work on it lets the queue run
+// several times.
+constexpr int LongFrames = 3 * 65536 + 4000;
+
+// The visible windows of the program's forms that take input (a document takes
+// what its main window takes).
+std::vector<std::string> FormsTakingInput() {
+  std::vector<std::string> Found;
+  for (int I = 0; I < Screen->GetFormCount(); ++I) {
+    TCustomForm* F = Screen->GetForms(I);
+    if (!F->HandleAllocated() || GetAncestor(F->GetHandle(), GA_ROOT) != F->GetHandle()) continue;
+    if (IsWindowVisible(F->GetHandle()) && IsWindowEnabled(F->GetHandle()))
+      Found.push_back(F->ClassName());
+  }
+  return Found;
+}
 
 // What a click on a modeless window would have changed.
 struct TLook {
@@ -116,8 +148,11 @@ void PrintTo(const TLook& L, std::ostream* Out) {
 }  // namespace
 
 TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
+  SetAudioOutputFactory([] { return CreateNullOutput(TNullOutputPace::RealTime); });
   StartMain();
-  WriteConstantWav(Folder + "tone.wav", 8000, 1, 40000, 4000);
+  FormProgressInstance = TFormProgress::Create(Application);
+  WriteConstantWav(Folder + "tone.wav", 8000, 1, LongFrames, 4000);
+  WriteConstantWav(Folder + "long.wav", 8000, 1, LongFrames, 2000);
   TChildForm* Doc = Open(Folder + "tone.wav");
   TAudioEditor2* E = Doc->AudioEditor;
   IAudioEditor2Markers* Markers = E->GetMarkers();
@@ -128,10 +163,11 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
   Markers->SetCurrentIndex(Markers->GetCount());
   Main->AddRegionListItem(Markers);
   E->SetCursor(100);
-  // A selection, which Amplify would otherwise make of the whole file.
+  // A selection, which Amplify would otherwise make of the whole file, long
+  // enough for its work to let the queue run several times.
   E->SetSelectionActive(true);
   E->SetSelStart(1000);
-  E->SetSelEnd(2000);
+  E->SetSelEnd(LongFrames - 1000);
   BookmarkFormInstance->Show();
   RegionFormInstance->Show();
   Main->ActionFrequencyAnalysis->Execute();
@@ -162,10 +198,20 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
                  : nullptr;
     };
   };
+  auto Processing = []() -> HWND {
+    return FormProgressInstance->GetVisible() ? FormProgressInstance->GetHandle() : nullptr;
+  };
+  TEffectForm* Previewing = nullptr;
+  bool PreviewDialogStayed = false;
+  TChildForm* Opened = nullptr;
   const struct {
     const char* Name;
-    std::function<void()> Begin;  // runs until the modal window closes
+    std::function<void()> Begin;  // runs until the modal window closes, or the work ends
     std::function<HWND()> Shown;
+    // Running work: it ends by itself, and the window active before keeps the
+    // activation (the keys wait for the end there).
+    bool Work = false;
+    std::function<void()> Check = nullptr;  // once the road is done
   } Roads[] = {
       {"Ctrl+O, the Open dialog",
        [&] {
@@ -203,12 +249,57 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
          Main->ActionBatch->Execute();
        },
        [] { return ShownSystemDialog([](HWND W) { return FindWindowExW(W, nullptr, L"SysTreeView32", nullptr) != nullptr; }); }},
+      {"Amplify's OK, \"Processing...\" while it works",
+       [&] {
+         TModalAnswers::Add("TAmplifyForm", [](TCustomForm* F) {
+           // The ticker is due at the work's first pass over the queue.
+           Sleep(50);
+           ClickButton(static_cast<TEffectForm*>(F)->ButtonOK);
+         });
+         Main->ActionAmplify->Execute();
+       },
+       Processing, true, [&] { EXPECT_NE(4000, DocSample(E, 5000)) << "the effect did not run"; }},
+      {"Amplify's Preview, \"Processing...\" over the dialog while it transforms",
+       [&] {
+         TModalAnswers::Add("TAmplifyForm", [&](TCustomForm* F) {
+           Previewing = static_cast<TEffectForm*>(F);
+           Sleep(50);
+           ClickButton(Previewing->ButtonPreview);
+           // A click on OK while "Processing..." showed would have closed it.
+           PreviewDialogStayed = Previewing->GetModalResult() == mrNone && Main->PreviewPlaying;
+           ClickButton(Previewing->ButtonCancel);
+         });
+         Main->ActionAmplify->Execute();
+       },
+       Processing, true, [&] { EXPECT_TRUE(PreviewDialogStayed) << "a click reached the dialog under its preview"; }},
+      {"a long file's open, its window painting before the file is read",
+       [&] {
+         // The ticker is due at the first pass over the queue, the new window's.
+         Sleep(50);
+         Main->OpenNames = {Folder + "long.wav"};
+         Main->ActionOpenFile->Execute();
+         Opened = Main->ActiveDocument();
+       },
+       [&]() -> HWND { return TAudioEditor2::AnyBusy() && !Processing() ? Main->GetHandle() : nullptr; }, true,
+       [&] {
+         ASSERT_NE(Doc, Opened);
+         EXPECT_EQ(LongFrames, Opened->AudioEditor->GetLength());
+         Free(Opened);
+         Pump();
+       }},
   };
   for (const auto& Road : Roads) {
     SCOPED_TRACE(Road.Name);
+    // Running work shows "Processing..." in the main window's middle, in front of
+    // the Bookmark List (which stays on top too) across its right part.
+    const int MiddleY = (M.top + M.bottom) / 2;
+    if (Road.Work) BookmarkFormInstance->SetBounds(M.left + 10, MiddleY - 70, (M.right - M.left) / 2 + 40, 140);
+    else BookmarkFormInstance->SetBounds(M.left + 10, M.bottom - 150, 300, 140);
+    Pump();
     const TLook Before = Look();
     bool Showed = false, ModalActive = false, ComboDropped = false;
     std::vector<bool> EnabledUnder;
+    std::vector<std::string> TakingInput;
     double ModalInFront = 0;
     int Waited = 0;
     HWND Modal = nullptr;
@@ -217,9 +308,11 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
       if (!Modal) {
         if (!(Modal = Road.Shown())) return false;
         Showed = true;
+        const HWND Active = Road.Work ? GetActiveWindow() : Modal;
         Wait(150);
         for (TCustomForm* F : Modeless) EnabledUnder.push_back(IsWindowEnabled(F->GetHandle()) != 0);
         EnabledUnder.push_back(IsWindowEnabled(Main->GetHandle()) != 0);
+        if (Road.Work) TakingInput = FormsTakingInput();
         for (TMarkerListForm* List : {static_cast<TMarkerListForm*>(BookmarkFormInstance),
                                       static_cast<TMarkerListForm*>(RegionFormInstance)}) {
           const POINT Entry = EntryPoint(List);
@@ -238,17 +331,19 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
         SendClickAt(View);
         SendClickAt(View);
         ClickAt(View, true);
+        if (Previewing) SendClickAt(CentreOfControl(Previewing->ButtonOK));
         Wait(300);
-        ModalActive = GetActiveWindow() == Modal;
+        ModalActive = GetActiveWindow() == Active;
         RECT R;
         GetClientRect(Modal, &R);
-        ModalInFront = ShownAsPainted(Modal, ScreenRectOf(Modal, R));
+        // The main window shows the painting document; the others stand in front.
+        ModalInFront = Modal == Main->GetHandle() ? 1 : ShownAsPainted(Modal, ScreenRectOf(Modal, R));
         SaveScreenshot(std::string("modal-") + Road.Name);
-        Tap(VK_ESCAPE);
+        if (!Road.Work) Tap(VK_ESCAPE);
         return false;
       }
       // A modal window that Esc did not reach is closed for the next road.
-      if (IsWindow(Modal) && IsWindowVisible(Modal) && ++Waited == 100) {
+      if (!Road.Work && IsWindow(Modal) && IsWindowVisible(Modal) && ++Waited == 100) {
         if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(Modal))) F->SetModalResult(mrCancel);
         else PostMessageW(Modal, WM_COMMAND, IDCANCEL, 0);
       }
@@ -256,6 +351,7 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
     });
     Road.Begin();
     TTicker::Stop();
+    Previewing = nullptr;
     const bool PopupShowed = Popups->Seen();
     Popups.reset();
     Main->RealOpenDialog = Main->RealSaveDialog = Main->RealQuestions = false;
@@ -263,10 +359,12 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
     Pump();
     ASSERT_TRUE(Showed);
     EXPECT_EQ(std::vector<bool>(4, false), EnabledUnder) << "the lists, the analysis and the main window took input";
+    EXPECT_EQ(std::vector<std::string>{}, TakingInput) << "forms took input while the work ran";
+    if (Road.Check) Road.Check();
     EXPECT_FALSE(PopupShowed) << "a right click opened a list's menu";
     EXPECT_FALSE(ComboDropped) << "the analysis' list dropped down";
-    EXPECT_TRUE(ModalActive) << "the modal window lost the activation";
-    EXPECT_GT(ModalInFront, 0.98) << "the modal window is covered";
+    EXPECT_TRUE(ModalActive) << "the activation moved";
+    EXPECT_GT(ModalInFront, 0.98) << "the modal window or the progress is covered";
     EXPECT_LT(Waited, 100) << "Esc did not reach the modal window";
     EXPECT_EQ(Before, Look()) << "a click beside the modal window ran";
     EXPECT_EQ(1, Main->GetMDIChildCount()) << "the document was closed";
