@@ -838,7 +838,8 @@ struct TProgressProbe {
         P->ProgressBar->GetPosition() == Percent)
       ++Shown;
     RunningFlag = RunningFlag && MainFormInstance->TransformRunning;
-    // Other windows keep working while a preview transforms.
+    // A preview leaves the main window's own Enabled as it was, unlike an edit's
+    // progress; the dialog's modal state and the running work keep it out of reach.
     MainEnabled = MainEnabled && MainFormInstance->GetEnabled();
   }
 };
