@@ -100,10 +100,13 @@ TPitchSpan::~TPitchSpan() = default;
 std::size_t TPitchSpan::GetContextFrames() const {
   // Before: what the resampler's filter reads. After: the grains' search and
   // length beyond the span's pace, at the new rate, and the bend's reading.
-  const double margin = static_cast<double>(FSearch + SpanFrames(HopSeconds + OverlapSeconds, FSampleRate) + 64);
   const auto taps = static_cast<std::size_t>(std::ceil(SpanHalfTaps * BendFastest * std::max(1.0, FStep) / SpanCutoff));
-  const auto after = static_cast<std::size_t>(std::ceil(margin * FStep)) + 2 * taps + 4;
+  const auto after = static_cast<std::size_t>(std::ceil(Margin() * FStep)) + 2 * taps + 4;
   return std::max(FResampler->GetLeadFrames(), after);
+}
+
+double TPitchSpan::Margin() const {
+  return static_cast<double>(FSearch + SpanFrames(HopSeconds + OverlapSeconds, FSampleRate) + 64);
 }
 
 double TPitchSpan::BendOffset(double t, double reach, double shift) const {
@@ -411,8 +414,7 @@ void TPitchSpan::Prepare(const float *input, std::size_t before, std::size_t fra
   FResampler->Reset();
   if (const std::size_t lead = FResampler->GetLeadFrames(); lead > 0)
     FResampler->Lead(FAudio.data() + (FOrigin - static_cast<std::ptrdiff_t>(lead)) * FChannels, lead);
-  const auto margin = static_cast<double>(FSearch + SpanFrames(HopSeconds + OverlapSeconds, FSampleRate) + 64);
-  const auto needed = static_cast<std::uint64_t>(std::ceil(static_cast<double>(n) / FStep + margin));
+  const auto needed = static_cast<std::uint64_t>(std::ceil(static_cast<double>(n) / FStep + Margin()));
   const auto fed = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::ceil(static_cast<double>(needed) * FStep)) + 2,
                                             static_cast<std::ptrdiff_t>(FAudio.size() / ch) - FOrigin);
   FResampled.clear();
