@@ -29,8 +29,6 @@
 
 namespace {
 
-const std::vector<float> Gains = {0.3f, 0.55f, 0.3f, 0.15f, 0, 0, 0, 0, 0.3f, 0.4f, 0.5f, 0.6f};
-
 using TEditorCall = std::function<void(IAudioEditor2Effects &)>;
 
 const std::vector<std::pair<const char *, TEditorCall>> Effects = {
@@ -39,7 +37,7 @@ const std::vector<std::pair<const char *, TEditorCall>> Effects = {
     {"compressor", [](auto &e) { e.Compressor(-10, 50, 100); }},
     {"noisereduction", [](auto &e) { e.NoiseReduction(-54, 75, 100); }},
     {"highpass", [](auto &e) { e.HighPass(200, 100); }},
-    {"equalizer", [](auto &e) { e.Equalizer(Gains, EqualizerFrequencies); }},
+    {"equalizer", [](auto &e) { e.Equalizer(EqualizerGains, EqualizerFrequencies); }},
     {"echo", [](auto &e) { e.Echo(200, 70, 0); }},
     {"reverb", [](auto &e) { e.Reverb(30, 60, 60, 30, 11025, 8); }},
     {"fade", [](auto &e) { e.Fade(0, 100); }},

@@ -8,6 +8,9 @@
 
 inline const std::vector<float> EqualizerFrequencies = {31.25f, 62.5f, 125,  250,  500,   1000,
                                                         2000,   4000,  6000, 9000, 12000, 16000};
+// The "equalizer" of the effect list, one setting for both roads so that their
+// outputs compare: the sliders at 30,55,30,15,0,0,0,0,30,40,50,60.
+inline const std::vector<float> EqualizerGains = {0.3f, 0.55f, 0.3f, 0.15f, 0, 0, 0, 0, 0.3f, 0.4f, 0.5f, 0.6f};
 
 // The gains the program passes for those sliders (slider / 100); false when
 // name is not of that form.

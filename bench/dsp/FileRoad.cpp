@@ -37,8 +37,6 @@ namespace {
 using TSamples = std::vector<float>;
 constexpr int Rate = 44100;
 
-const std::vector<float> Gains = {0.3f, 0.55f, 0.3f, 0.15f, 0, 0, 0, 0, 0.3f, 0.4f, 0.5f, 0.6f};
-
 struct TBenchEffect {
   const char *Name;
   // The batch converter's call on one channel array; empty for the effects
@@ -56,7 +54,7 @@ const std::vector<TBenchEffect> &Effects() {
       {"compressor", [](auto &t, auto &b) { t.Compressor(b, -10, 50, 100); }, nullptr},
       {"noisereduction", [](auto &t, auto &b) { t.NoiseReduction(b, -54, 75, 100); }, nullptr},
       {"highpass", [](auto &t, auto &b) { t.HighPass(b, 200, 100); }, nullptr},
-      {"equalizer", [](auto &t, auto &b) { t.Equalizer(b, Gains, EqualizerFrequencies); }, nullptr},
+      {"equalizer", [](auto &t, auto &b) { t.Equalizer(b, EqualizerGains, EqualizerFrequencies); }, nullptr},
       {"echo", [](auto &t, auto &b) { t.Echo(b, 200, 70, 0); }, nullptr},
       {"reverb", [](auto &t, auto &b) { t.Reverb(b, 30, 60, 60, 30, 11025, 8); }, nullptr},
       {"fade", nullptr, [](auto &fx) { return fx.Fade(0, 100); }},

@@ -65,6 +65,14 @@ void PutSyncSafe(std::vector<unsigned char>& out, size_t n) {
   for (int shift : {21, 14, 7, 0}) out.push_back((unsigned char)((n >> shift) & 0x7F));
 }
 
+// A whole tag of the version around its frames, with no flags.
+std::vector<unsigned char> Id3v2Tag(int version, const std::vector<unsigned char>& frames) {
+  std::vector<unsigned char> tag = {'I', 'D', '3', (unsigned char)version, 0, 0};
+  PutSyncSafe(tag, frames.size());
+  tag.insert(tag.end(), frames.begin(), frames.end());
+  return tag;
+}
+
 // A frame in the layout of the tag's version: 3-character ids and 3-byte sizes
 // in version 2, sizes of 7-bit bytes in version 4.
 void Frame(std::vector<unsigned char>& tag, int version, const char* id, const std::vector<unsigned char>& body) {
@@ -361,10 +369,7 @@ std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole,
   }
   if (!dropped) return whole;
   if (frames.empty()) return {};
-  std::vector<unsigned char> tag = {'I', 'D', '3', (unsigned char)t.Version, 0, 0};
-  PutSyncSafe(tag, frames.size());
-  tag.insert(tag.end(), frames.begin(), frames.end());
-  return tag;
+  return Id3v2Tag(t.Version, frames);
 }
 
 TId3Extras ReadId3Extras(TCodecFile& file) {
@@ -417,10 +422,7 @@ std::vector<unsigned char> BuildId3v2(const TCodecTags& tags) {
     Frame(frames, version, version == 2 ? "COM" : "COMM", body);
   }
   for (const std::vector<unsigned char>& f : kept.Frames) frames.insert(frames.end(), f.begin(), f.end());
-  std::vector<unsigned char> tag = {'I', 'D', '3', (unsigned char)version, 0, 0};
-  PutSyncSafe(tag, frames.size());
-  tag.insert(tag.end(), frames.begin(), frames.end());
-  return tag;
+  return Id3v2Tag(version, frames);
 }
 
 std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {

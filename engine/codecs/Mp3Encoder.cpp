@@ -34,11 +34,16 @@ void PutBig(unsigned char* at, uint32_t x, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = (unsigned char)(x >> (8 * (bytes - 1 - i)));
 }
 
+// The bytes of a frame at the bit rate (without its padding byte), and of its
+// side information.
+int FrameBytes(int rate, int kbps) { return (rate >= 32000 ? 144000 : 72000) * kbps / rate; }
+int SideInfoBytes(int rate, bool mono) { return rate >= 32000 ? (mono ? 17 : 32) : (mono ? 9 : 17); }
+
 // The bit rate LAME gives the frame of a variable rate's header, which holds it
 // at every rate of the MPEG version, and its index in the version's table.
 int HeaderKbps(int rate) { return rate >= 32000 ? 128 : rate >= 16000 ? 64 : 32; }
 int HeaderKbpsIndex(int rate) { return rate >= 32000 ? 9 : rate >= 16000 ? 8 : 4; }
-size_t HeaderFrameSize(int rate) { return size_t((rate >= 32000 ? 144000 : 72000) * HeaderKbps(rate) / rate); }
+size_t HeaderFrameSize(int rate) { return size_t(FrameBytes(rate, HeaderKbps(rate))); }
 
 // Where the Xing (or Info) header of a first frame and the LAME extension
 // after it lie, and the frames the header counts.
@@ -86,10 +91,7 @@ bool MarkNoAudio(unsigned char* frame, const TLameTag& tag) {
 // small to hold it (the frame's side information, the header and its LAME
 // extension): low bit rates at each rate.
 bool HeaderFitsFrame(int rate, int kbps, int channels, bool checksum) {
-  const bool mpeg1 = rate >= 32000;
-  const int frame = (mpeg1 ? 144000 : 72000) * kbps / rate;
-  const int side = mpeg1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17);
-  return frame >= 4 + side + (checksum ? 2 : 0) + 156;
+  return FrameBytes(rate, kbps) >= 4 + SideInfoBytes(rate, channels == 1) + (checksum ? 2 : 0) + 156;
 }
 
 }  // namespace
@@ -195,8 +197,7 @@ std::vector<unsigned char> TMp3Encoder::BuildOwnHeader() const {
   frame[1] = AudioHeader[1] | 0x01;
   frame[2] = (unsigned char)(HeaderKbpsIndex(Rate) << 4 | (AudioHeader[2] & 0x0C));
   frame[3] = AudioHeader[3] & 0xCF;
-  const bool mpeg1 = Rate >= 32000, mono = (AudioHeader[3] >> 6) == 3;
-  size_t at = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+  const size_t at = 4 + size_t(SideInfoBytes(Rate, (AudioHeader[3] >> 6) == 3));
   const uint32_t frames = uint32_t(lame_get_frameNum(Lame));
   const uint32_t bytes = uint32_t(frame.size() + AudioBytes);
   unsigned char* p = frame.data() + at;

@@ -27,7 +27,6 @@ public:
   void Reset();
   // Filters interleaved frames where they are.
   void Run(float *data, std::size_t frames);
-  const std::vector<TBiquadCoefficients> &GetSections() const { return FSections; }
 
 private:
   std::vector<TBiquadCoefficients> FSections;

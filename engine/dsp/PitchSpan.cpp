@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dsp/KaiserSinc.h"
 #include "engine/dsp/Resampler.h"
 #include "engine/dsp/SpliceSearch.h"
 
@@ -49,19 +50,6 @@ std::size_t SpanFrames(double seconds, double rate) {
   return std::max<std::size_t>(8, static_cast<std::size_t>(std::lround(seconds * rate)));
 }
 
-double SpanBesselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 50 && term > 1e-12 * sum; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-  }
-  return sum;
-}
-
-float Fade(std::ptrdiff_t at, std::ptrdiff_t length) {
-  return static_cast<float>(0.5 - 0.5 * std::cos(M_PI * (static_cast<double>(at) + 0.5) / static_cast<double>(length)));
-}
-
 // The likeness of a join at its frame, or, where a tone's best lies between
 // that frame and a neighbour, at that best: a, b and c the likeness a frame
 // before, at and after it. Around its peak the correlation of a tone follows
@@ -100,10 +88,13 @@ TPitchSpan::~TPitchSpan() = default;
 std::size_t TPitchSpan::GetContextFrames() const {
   // Before: what the resampler's filter reads. After: the grains' search and
   // length beyond the span's pace, at the new rate, and the bend's reading.
-  const double margin = static_cast<double>(FSearch + SpanFrames(HopSeconds + OverlapSeconds, FSampleRate) + 64);
   const auto taps = static_cast<std::size_t>(std::ceil(SpanHalfTaps * BendFastest * std::max(1.0, FStep) / SpanCutoff));
-  const auto after = static_cast<std::size_t>(std::ceil(margin * FStep)) + 2 * taps + 4;
+  const auto after = static_cast<std::size_t>(std::ceil(Margin() * FStep)) + 2 * taps + 4;
   return std::max(FResampler->GetLeadFrames(), after);
+}
+
+double TPitchSpan::Margin() const {
+  return static_cast<double>(FSearch + SpanFrames(HopSeconds + OverlapSeconds, FSampleRate) + 64);
 }
 
 double TPitchSpan::BendOffset(double t, double reach, double shift) const {
@@ -334,7 +325,7 @@ double TPitchSpan::JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrd
     }
     double dot = 0, was = 0, now = 0;
     for (std::ptrdiff_t k = 0; k < overlap; ++k) {
-      const double w = Fade(k, overlap) * Fade(overlap - 1 - k, overlap);
+      const double w = dsp::RaisedCosineRise(k, overlap) * dsp::RaisedCosineRise(overlap - 1 - k, overlap);
       for (int c = from; c < to; ++c) {
         const double a = Resampled(went + k)[c], b = Resampled(at + k)[c];
         dot += w * a * b;
@@ -368,12 +359,10 @@ void TPitchSpan::ReadAt(double position, double cutoff, float *frame) const {
   const double whole = std::floor(position);
   const auto at = static_cast<std::ptrdiff_t>(whole) + FOrigin;
   const int half = static_cast<int>(std::ceil(SpanHalfTaps / cutoff));
-  const double norm = SpanBesselI0(SpanKaiserBeta), fraction = position - whole;
+  const double norm = dsp::BesselI0(SpanKaiserBeta), fraction = position - whole;
   double sums[8] = {}, weights = 0;
   for (int t = -half + 1; t <= half; ++t) {
-    const double x = fraction - t, r = x / half;
-    const double sinc = x == 0 ? 1 : std::sin(M_PI * cutoff * x) / (M_PI * cutoff * x);
-    const double w = sinc * SpanBesselI0(SpanKaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm;
+    const double w = dsp::KaiserSincTap(fraction - t, half, cutoff, SpanKaiserBeta, norm);
     const float *from = FAudio.data() + (at + t) * FChannels;
     for (std::size_t c = 0; c < ch; ++c)
       sums[c] += w * from[c];
@@ -411,8 +400,7 @@ void TPitchSpan::Prepare(const float *input, std::size_t before, std::size_t fra
   FResampler->Reset();
   if (const std::size_t lead = FResampler->GetLeadFrames(); lead > 0)
     FResampler->Lead(FAudio.data() + (FOrigin - static_cast<std::ptrdiff_t>(lead)) * FChannels, lead);
-  const auto margin = static_cast<double>(FSearch + SpanFrames(HopSeconds + OverlapSeconds, FSampleRate) + 64);
-  const auto needed = static_cast<std::uint64_t>(std::ceil(static_cast<double>(n) / FStep + margin));
+  const auto needed = static_cast<std::uint64_t>(std::ceil(static_cast<double>(n) / FStep + Margin()));
   const auto fed = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::ceil(static_cast<double>(needed) * FStep)) + 2,
                                             static_cast<std::ptrdiff_t>(FAudio.size() / ch) - FOrigin);
   FResampled.clear();
@@ -431,7 +419,7 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
       float *frame = out + k * FChannels;
       if (g > 0 && k < grain.Out + plan.Overlap) {
         const TGrain &previous = grains[g - 1];
-        const float *was = Resampled(previous.Read + k - previous.Out), w = Fade(k - grain.Out, plan.Overlap);
+        const float *was = Resampled(previous.Read + k - previous.Out), w = dsp::RaisedCosineRise(k - grain.Out, plan.Overlap);
         for (std::size_t c = 0; c < ch; ++c)
           frame[c] = was[c] + w * (now[c] - was[c]);
       } else {
@@ -453,7 +441,7 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
       ReadAt(k == 0 ? 0.0 : plain - BendOffset(t, reach, plan.LeadShift), cutoff, frame);
       float *to = out + k * FChannels;
       if (k >= plan.Lead - tail) {
-        const float *grain = Resampled(first.Read + k - first.Out), w = Fade(k - (plan.Lead - tail), tail);
+        const float *grain = Resampled(first.Read + k - first.Out), w = dsp::RaisedCosineRise(k - (plan.Lead - tail), tail);
         for (std::size_t c = 0; c < ch; ++c)
           to[c] = frame[c] + w * (grain[c] - frame[c]);
       } else {
@@ -473,7 +461,7 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
       ReadAt(k == n - 1 ? static_cast<double>(n - 1) : plain + BendOffset(t, reach, plan.Shift), cutoff, frame);
       float *to = out + k * FChannels;
       if (k - plan.Bend < tail) {
-        const float *grain = Resampled(last.Read + k - last.Out), w = Fade(k - plan.Bend, tail);
+        const float *grain = Resampled(last.Read + k - last.Out), w = dsp::RaisedCosineRise(k - plan.Bend, tail);
         for (std::size_t c = 0; c < ch; ++c)
           to[c] = grain[c] + w * (frame[c] - grain[c]);
       } else {

@@ -62,6 +62,9 @@ private:
     double LeadShift = 0, Shift = 0, Similarity = 0;
     bool Made = false;
   };
+  // Resampled frames a grain reads beyond the span's pace at most: its search
+  // and its length.
+  double Margin() const;
   // The padded input and the span read at the new rate.
   void Prepare(const float *input, std::size_t before, std::size_t frames, std::size_t after);
   // The plan with the shortest bends that join a tone cleanly.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <xmmintrin.h>
 
+#include "engine/dsp/KaiserSinc.h"
 #include "engine/dsp/SpliceSearch.h"
 
 namespace dsp {
@@ -35,15 +36,6 @@ std::size_t Frames(double seconds, double sampleRate, std::size_t least) {
   return std::max(least, static_cast<std::size_t>(std::lround(seconds * sampleRate)));
 }
 
-double BesselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 50 && term > 1e-12 * sum; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-  }
-  return sum;
-}
-
 } // namespace
 
 TTimeStretch::TTimeStretch(int channels, int sampleRate, double factor)
@@ -62,7 +54,7 @@ void TTimeStretch::Shape(double scale) {
   FReserve = static_cast<std::int64_t>(std::ceil(ReservedHops * FInputHop));
   FFadeIn.resize(FOverlap);
   for (std::size_t i = 0; i < FOverlap; ++i)
-    FFadeIn[i] = static_cast<float>(0.5 - 0.5 * std::cos(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(FOverlap)));
+    FFadeIn[i] = dsp::RaisedCosineRise(static_cast<std::ptrdiff_t>(i), static_cast<std::ptrdiff_t>(FOverlap));
   FSplice = std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1);
 }
 
@@ -278,11 +270,9 @@ void TTimeStretch::Emit(const float *data, std::size_t frames, std::vector<float
 void TTimeStretch::MakeKernel(double fraction, std::vector<float> &kernel) const {
   // Tap t weighs input frame start + i - HalfTaps + 1 + t for output frame i.
   kernel.resize(2 * HalfTaps);
-  const double norm = BesselI0(KaiserBeta);
+  const double norm = dsp::BesselI0(KaiserBeta);
   for (int t = 0; t < 2 * HalfTaps; ++t) {
-    const double x = fraction + HalfTaps - 1 - t, r = x / HalfTaps;
-    const double sinc = x == 0 ? 1 : std::sin(M_PI * x) / (M_PI * x);
-    kernel[t] = static_cast<float>(sinc * BesselI0(KaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm);
+    kernel[t] = static_cast<float>(dsp::KaiserSincTap(fraction + HalfTaps - 1 - t, HalfTaps, 1, KaiserBeta, norm));
   }
 }
 
