@@ -17,6 +17,16 @@ void TButtonControl::CreateParams(TCreateParams& Params) {
   CreateSubClass(Params, L"BUTTON");
 }
 
+bool TButtonControl::OwnsAccessKey(WPARAM Key) { return IsAccel(Key, GetCaption()) && CanFocus(); }
+
+void TButtonControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_ACCESSKEYTARGET) {
+    Message.Result = OwnsAccessKey(Message.WParam) ? reinterpret_cast<LRESULT>(this) : 0;
+    return;
+  }
+  TWinControl::Dispatch(Message);
+}
+
 void TButtonControl::ShowCheck(int State) {
   if (!HandleAllocated()) return;
   SendMessageW(GetHandle(), BM_SETCHECK, State, 0);
@@ -77,12 +87,9 @@ void TButton::Dispatch(TMessage& Message) {
       }
       return;
     }
-    case CM_ACCESSKEYTARGET:
-      Message.Result = IsAccel(Message.WParam, GetCaption()) && CanFocus() ? reinterpret_cast<LRESULT>(this) : 0;
-      return;
     case CM_DIALOGCHAR:
       // The access key presses the button where the focus is.
-      if (IsAccel(Message.WParam, GetCaption()) && CanFocus()) {
+      if (OwnsAccessKey(Message.WParam)) {
         Click();
         Message.Result = 1;
       }
@@ -138,13 +145,9 @@ void TCheckBox::Dispatch(TMessage& Message) {
     if (HIWORD(Message.WParam) == BN_CLICKED) Toggle();
     return;
   }
-  if (Message.Msg == CM_ACCESSKEYTARGET) {
-    Message.Result = IsAccel(Message.WParam, GetCaption()) && CanFocus() ? reinterpret_cast<LRESULT>(this) : 0;
-    return;
-  }
   if (Message.Msg == CM_DIALOGCHAR) {
     // The access key takes the focus there and toggles the box.
-    if (IsAccel(Message.WParam, GetCaption()) && CanFocus()) {
+    if (OwnsAccessKey(Message.WParam)) {
       SetFocus();
       if (Focused()) Toggle();
       Message.Result = 1;
@@ -228,13 +231,9 @@ void TRadioButton::Dispatch(TMessage& Message) {
     if (HIWORD(Message.WParam) == BN_CLICKED) SetChecked(true);
     return;
   }
-  if (Message.Msg == CM_ACCESSKEYTARGET) {
-    Message.Result = IsAccel(Message.WParam, GetCaption()) && CanFocus() ? reinterpret_cast<LRESULT>(this) : 0;
-    return;
-  }
   if (Message.Msg == CM_DIALOGCHAR) {
     // The access key takes the focus there and chooses the button.
-    if (IsAccel(Message.WParam, GetCaption()) && CanFocus()) {
+    if (OwnsAccessKey(Message.WParam)) {
       SetFocus();
       if (Focused()) SetChecked(true);
       Message.Result = 1;

@@ -10,9 +10,13 @@ class TButtonControl : public TWinControl {
   SONVELT_CLASS(TButtonControl, TWinControl)
 public:
   explicit TButtonControl(TComponent* AOwner);
+  void Dispatch(TMessage& Message) override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  // Whether the caption's access key Key reaches the button: the key a form asks
+  // about (CM_ACCESSKEYTARGET) is the key the button acts on (CM_DIALOGCHAR).
+  bool OwnsAccessKey(WPARAM Key);
   // Shows a check state (BST_*) on the window, keeping the focus rectangle.
   void ShowCheck(int State);
 };

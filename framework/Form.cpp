@@ -1,7 +1,6 @@
 #include "framework/Form.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "framework/Action.h"
 #include "framework/Application.h"
@@ -652,11 +651,11 @@ TModalResult TCustomForm::ShowModal() {
   if (GetVisible() || !GetEnabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation("Cannot make a visible window modal");
   HandleNeeded();
-  std::optional<TModalWindowScope> Scope(std::in_place, [this] { return GetHandle(); });
+  TModalWindowScope Scope([this] { return GetHandle(); });
   FFormState.Include(fsModal);
   FModalResult = mrNone;
   auto Restore = [&] {
-    Scope->EnableWindowsAgain();
+    Scope.EnableWindowsAgain();
     FFormState.Exclude(fsModal);
     if (HandleAllocated()) {
       // Hide without giving activation away to some other window first.
@@ -664,7 +663,6 @@ TModalResult TCustomForm::ShowModal() {
                    SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (GetVisible()) SetVisible(false);
-    Scope.reset();
   };
   try {
     Show();

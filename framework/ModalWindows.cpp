@@ -39,7 +39,8 @@ BOOL CALLBACK DisableWindow(HWND Wnd, LPARAM Data) {
   return TRUE;
 }
 
-// The scopes in force, the innermost last.
+// The scopes of the modal windows that show, the innermost last (running work
+// shows none).
 std::vector<const TModalWindowScope*>& Scopes() {
   static std::vector<const TModalWindowScope*> List;
   return List;
@@ -70,9 +71,12 @@ void RemoveModalBeginHandler(TModalBeginHandler Handler) {
   List.erase(std::remove(List.begin(), List.end(), Handler), List.end());
 }
 
-TModalWindowScope::TModalWindowScope(const std::function<HWND()>& Keep) { Begin(Keep); }
+TModalWindowScope::TModalWindowScope(const std::function<HWND()>& Keep) {
+  Begin(Keep);
+  Scopes().push_back(this);
+}
 
-TModalWindowScope::TModalWindowScope(TForWork) : FForWork(true) { Begin(nullptr); }
+TModalWindowScope::TModalWindowScope(TForWork) { Begin(nullptr); }
 
 void TModalWindowScope::Begin(const std::function<HWND()>& Keep) {
   NotifyModalBegins();
@@ -84,7 +88,6 @@ void TModalWindowScope::Begin(const std::function<HWND()>& Keep) {
   FKept = Keep ? Keep() : nullptr;
   TDisabling Disabling{FKept, &FDisabled};
   EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&Disabling));
-  Scopes().push_back(this);
 }
 
 void TModalWindowScope::EnableWindowsAgain() {
@@ -99,9 +102,7 @@ TModalWindowScope::~TModalWindowScope() {
   EnableWindowsAgain();
   // The modal window's end hands the activation to its owner; the window that had
   // it before (a tool window beside the owner) takes it back.
-  if (FActive && FActive != GetActiveWindow() && IsWindow(FActive) && IsWindowVisible(FActive) &&
-      IsWindowEnabled(FActive))
-    SetActiveWindow(FActive);
+  if (FActive != GetActiveWindow() && TakesInput(FActive)) SetActiveWindow(FActive);
 }
 
 HWND ModalBoxOwner() {
@@ -122,7 +123,6 @@ HWND ModalBoxOwner() {
 }
 
 HWND TModalWindowScope::ModalWindow() const {
-  if (FForWork) return nullptr;
   // A system dialog is its owner's popup: the one last active, else the first in
   // front that takes input (the owner's other popups are disabled under it).
   if (FKept) {
@@ -156,9 +156,7 @@ void TRunningWork::QueueRuns() {
 }
 
 bool ModalWindowTakesTheClose(HWND Wnd) {
-  const TModalWindowScope* Modal = nullptr;
-  for (auto It = Scopes().rbegin(); It != Scopes().rend() && !Modal; ++It)
-    if (!(*It)->FForWork) Modal = *It;
+  const TModalWindowScope* Modal = Scopes().empty() ? nullptr : Scopes().back();
   HWND Root = Wnd ? GetAncestor(Wnd, GA_ROOT) : nullptr;
   // The modal window itself, and whatever takes input beside it, close as ever.
   if (!Modal || !Root || IsWindowEnabled(Root)) return false;

@@ -58,7 +58,6 @@ private:
 
   HWND FKept = nullptr;
   HWND FActive = nullptr;
-  bool FForWork = false;
   std::vector<HWND> FDisabled;
 };
 
