@@ -1125,9 +1125,9 @@ private:
   void TrackMouseInItems(POINT P);
   // The entry under the pointer before the menu grows, and its top on the screen.
   void NoteGrowAnchor();
-  // Moves the placed window (and scrolls it) so that the noted entry's top lies
-  // where it was; false when there is none to keep.
-  bool PlaceAroundGrowAnchor();
+  // Moves the placed window (and scrolls it) within Work so that the noted entry's
+  // top lies where it was; false when it no longer shows.
+  bool PlaceAroundGrowAnchor(const RECT& Work);
   void MouseLeft();
   void ButtonDown(POINT P);
   void ButtonUp(POINT P);

@@ -109,10 +109,9 @@ void CloseEveryBarPopup() {
   }
 }
 
-// The active bar window, or the mark's popup the mouse opened (which takes the
-// keys too), when it is a popup: a menu or a mark's popup.
-TCustomdxBarControl* OpenPopupTakingKeys() {
-  if (TCustomdxBarControl* Top = TopActiveBarControl()) return Top->IsSubMenuWindow() ? Top : nullptr;
+// The mark's popup the mouse opened, while it shows: it takes the keys as an open
+// menu does. Null otherwise.
+TCustomdxBarControl* ShownQuickPopup() {
   TCustomdxBarControl* Quick = BarDesignControllerInstance()->GetQuickControl();
   return Quick && !Quick->IsCustomizing() && Quick->HandleAllocated() && IsWindowVisible(Quick->GetHandle()) ? Quick
                                                                                                                 : nullptr;
@@ -137,7 +136,7 @@ int LitEntryHelpContext() {
 bool PassKeyOnFromBars(WORD Key, TShiftState Shift, bool& Taken) {
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   bool Help = Key == VK_F1 && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !Shift.Contains(ssShift);
-  bool BarsHoldKeys = TopActiveBarControl() || OpenPopupTakingKeys() || Nav->CurrentSelectedObject() ||
+  bool BarsHoldKeys = TopActiveBarControl() || ShownQuickPopup() || Nav->CurrentSelectedObject() ||
                       Nav->AwaitingKeyTips() || Nav->IsKeyTipsActive();
   if (!Help || !BarsHoldKeys) return false;
   TCustomdxBarControl* Active = TopActiveBarControl();
@@ -183,9 +182,7 @@ bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
   // takes the keys as an open menu does: the first key other than Alt and Esc
   // (which close it below) makes it the active window and goes to it.
   if (Press && Key != VK_MENU && Key != VK_ESCAPE && !TopActiveBarControl())
-    if (TCustomdxBarControl* Quick = BarDesignControllerInstance()->GetQuickControl();
-        Quick && !Quick->IsCustomizing() && Quick->HandleAllocated() && IsWindowVisible(Quick->GetHandle()))
-      Quick->SetActive(true);
+    if (TCustomdxBarControl* Quick = ShownQuickPopup()) Quick->SetActive(true);
 
   TCustomdxBarControl* Active = TopActiveBarControl();
   if (!IsActiveBarControlEnabled() || (Active && Active->IsCustomizing())) {

@@ -1025,16 +1025,13 @@ void TdxBarItemControl::ClearSubMenuNonRecent() {
 
 // ---- TdxBarKeyClickScope
 
-TdxBarKeyClickScope::TdxBarKeyClickScope(TdxBarItemControl* Control) {
-  auto* Button = Control ? dynamic_cast<TdxBarButton*>(Control->LinkedItem()) : nullptr;
-  if (!Button) return;
-  FButton = CreateObjectLink(Button);
-  FSaved = Button->GetUnclickAfterDoing();
-  Button->SetUnclickAfterDoing(false);
+TdxBarKeyClickScope::TdxBarKeyClickScope(TdxBarItemControl* Control)
+    : FButton(Control ? dynamic_cast<TdxBarButton*>(Control->LinkedItem()) : nullptr), FButtonAlive(FButton) {
+  if (!FButton) return;
+  FSaved = FButton->GetUnclickAfterDoing();
+  FButton->SetUnclickAfterDoing(false);
 }
 
 TdxBarKeyClickScope::~TdxBarKeyClickScope() {
-  if (!FButton) return;
-  if (FButton->Ref) static_cast<TdxBarButton*>(FButton->Ref)->SetUnclickAfterDoing(FSaved);
-  DropObjectLink(FButton);
+  if (FButtonAlive.Alive()) FButton->SetUnclickAfterDoing(FSaved);
 }

@@ -26,6 +26,7 @@
 #include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarTypes.h"
 #include "suite/common/BaseClasses.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/dxFading.h"
 
 class TBitmap;
@@ -495,7 +496,6 @@ private:
 using TdxBarItemControlClass = TClassOf<TdxBarItemControl>;
 
 class TdxBarButton;
-class TcxObjectLink;
 // While it lives, a click of Control's button runs without the button drawn
 // pressed: a click the keys start (its command may open a dialog over the bar).
 // The button's UnclickAfterDoing comes back however the click ends.
@@ -507,6 +507,8 @@ public:
   TdxBarKeyClickScope& operator=(const TdxBarKeyClickScope&) = delete;
 
 private:
-  TcxObjectLink* FButton = nullptr;
+  TdxBarButton* FButton;
+  // The click may free the button.
+  TcxObjectLinkGuard FButtonAlive;
   bool FSaved = true;
 };

@@ -316,7 +316,7 @@ bool TdxBarSubMenuControl::CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp
   const RECT& B = Place.Bounds;
   SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
   if (FGrowAnchor) {
-    bool Kept = PlaceAroundGrowAnchor();
+    bool Kept = PlaceAroundGrowAnchor(Work);
     FGrowAnchor = nullptr;
     if (Kept) {
       FGrownInPlace = true;
@@ -342,11 +342,10 @@ void TdxBarSubMenuControl::NoteGrowAnchor() {
   FGrowAnchorTop = ItemScreenRect(Under).top + RecentGroupGapOf(this, FGrowAnchor);
 }
 
-bool TdxBarSubMenuControl::PlaceAroundGrowAnchor() {
+bool TdxBarSubMenuControl::PlaceAroundGrowAnchor(const RECT& Work) {
   TdxBarItemLinks* Links = GetItemLinks();
-  const int Index = Links && FGrowAnchor ? Links->IndexOfShown(FGrowAnchor) : -1;
+  const int Index = Links ? Links->IndexOfShown(FGrowAnchor) : -1;
   if (Index < 0 || !HandleAllocated()) return false;
-  const RECT Work = MonitorWorkAreaAt(FShowPos);
   const int Left = GetLeft(), Width = GetWidth();
   // Where the grown menu has no room above the entry for the entries before it,
   // it scrolls them out of view, as few as it must.

@@ -89,6 +89,11 @@ namespace {
 POINT ToolbarLastMouse{-32000, -32000};
 bool IsVerticalStyle(TdxBarDockingStyle Style) { return Style == dsLeft || Style == dsRight; }
 
+// Every link shown again; the lists are filled afresh only when that changes them.
+void ShowEveryLink(TdxBarItemLinks* Links) {
+  if (Links && Links->GetRecentLinkLimit() != -1) Links->SetRecentLinkLimit(-1);
+}
+
 TdxToolbarLayoutParams WrapParams(TdxBarControl* W, TdxBarDockingStyle Style) {
   TdxToolbarLayoutParams P;
   P.Vertical = IsVerticalStyle(Style);
@@ -150,7 +155,7 @@ void TdxBarControl::FitRecentLinks(TdxBarDockingStyle Style, int Extent) {
   if (!Links) return;
   if (!Links->UsesRecentItems() || (M && M->InDesignMode())) {
     // Personalising switched off shows every link again (those without room are cut).
-    if (Links->GetRecentLinkLimit() != -1) Links->SetRecentLinkLimit(-1);
+    ShowEveryLink(Links);
     return;
   }
   auto Fits = [&](int Limit) {
@@ -200,7 +205,7 @@ SIZE TdxBarControl::RowSizeFor(TdxBarDockingStyle Style, int Extent) {
 
 SIZE TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, int Extent) {
   // Measured with every link; a single row then keeps those that fit.
-  if (TdxBarItemLinks* Links = GetItemLinks(); Links && Links->GetRecentLinkLimit() != -1) Links->SetRecentLinkLimit(-1);
+  ShowEveryLink(GetItemLinks());
   if (!IsFloatingOrMultiLine()) {
     if (Style == dsNone) return SIZE{0, 0};
     if (IsVerticalStyle(Style)) return SIZE{MinWidthForStyle(Style), ContentHeight(Style)};
@@ -211,7 +216,7 @@ SIZE TdxBarControl::CalcSizeForWidth(TdxBarDockingStyle Style, int Extent) {
 }
 
 SIZE TdxBarControl::CalcWrappedSize(TdxBarDockingStyle Style, int Extent) {
-  if (TdxBarItemLinks* Links = GetItemLinks(); Links && Links->GetRecentLinkLimit() != -1) Links->SetRecentLinkLimit(-1);
+  ShowEveryLink(GetItemLinks());
   if (!IsFloatingOrMultiLine()) {
     if (Style == dsNone) return SIZE{0, 0};
     if (!IsVerticalStyle(Style)) return SIZE{ContentWidth(Style), MinHeightForStyle(Style)};
