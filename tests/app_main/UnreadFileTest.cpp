@@ -4,7 +4,10 @@
 // Enter, and picking a file by hand that the document does not hold, or that an
 // open document holds, asks first, saying what will replace it, No the default.
 // A name with a dot in its base ("take.v2") keeps it and takes the type chosen in
-// the save dialog. Several names typed into the Open dialog open each file.
+// the save dialog. Several names typed into the Open dialog open each file. A
+// document whose file another save replaced is in no file; the offered name is
+// free under every type the save dialog lists; Export Region(s) asks before it
+// replaces files; the session's end asks as Exit does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,7 +182,8 @@ std::string DataChunk(const std::string& Bytes) {
 }  // namespace
 
 // Kinds of unreadable file by every road that saves, in a folder where the
-// document's own untitled number is taken for the type being saved: Enter at each
+// document's own untitled number is taken for the type being saved and the next
+// one for another type: Enter at each
 // step writes the first free untitled name beside it and leaves the unread file
 // and the files already there byte for byte.
 TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
@@ -243,7 +247,8 @@ TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
       TChildForm* Doc = StartOnUnreadable(Path);
       ASSERT_NE(nullptr, Doc);
       EXPECT_EQ(Path, Doc->GetCaption());
-      // The document's own number is taken for this type, the next one only for another.
+      // The document's own number is taken for this type, the next one for another:
+      // the dialog's type can be switched under the name, so both are passed over.
       const std::string Ext = R.Ext, Other = Ext == ".wav" ? ".mp3" : ".wav";
       const int Own = static_cast<int>(Doc->GetTag());
       const std::string Taken = Folder + "Untitled" + std::to_string(Own) + Ext,
@@ -251,7 +256,7 @@ TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
       const std::string TakenBytes = "earlier work, " + Ext, TakenOtherBytes = "earlier work, " + Other;
       Write(Taken, TakenBytes);
       Write(TakenOther, TakenOtherBytes);
-      const std::string Untitled = Folder + "Untitled" + std::to_string(Own + 1);
+      const std::string Untitled = Folder + "Untitled" + std::to_string(Own + 2);
       Main->SaveProposals.clear();
 
       R.Walk(Main);
