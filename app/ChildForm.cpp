@@ -179,6 +179,10 @@ void TChildForm::MarkSaved() {
 void TChildForm::MarkFileReplaced() {
   HasSavedRevision = false;
   AudioEditor->SetTag(DocumentModified);
+  if (Untitled) return;
+  ReplacedFile = FileName;
+  Untitled = true;
+  SetDocumentFileName("Untitled" + std::to_string(GetTag()));
 }
 
 void TChildForm::FollowRevision() {

@@ -47,6 +47,9 @@ public:
   // document. Its contents are not in the document, so no save writes over it
   // unless the user picks it by hand and agrees.
   std::string UnreadFile;
+  // The file this document was in until a save of other audio replaced it; empty
+  // for every other document. A save offers a free name beside it.
+  std::string ReplacedFile;
 
   void FormCreate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -68,8 +71,9 @@ public:
   bool IsModified() const;
   // The document now holds what its file holds (opened, saved, or new and empty).
   void MarkSaved();
-  // Its file was written with other audio: no revision of the document is there
-  // any more, so it counts as changed until it is saved.
+  // Its file was written with other audio: the document is in no file from then
+  // on (named "Untitled" with its number, changed), so no save of it writes there
+  // unless the user names that file again.
   void MarkFileReplaced();
   // After an undo or redo: the document is saved exactly when it is back at the
   // revision it was saved at.

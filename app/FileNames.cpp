@@ -26,10 +26,15 @@ std::string MakeUniqueFileName(const std::string& FileName, const std::string& F
   return Result;
 }
 
-std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Ext) {
+std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Suffix,
+                                  const std::vector<std::string>& Exts) {
+  const auto Taken = [&](int N) {
+    const std::string Name = Stem + std::to_string(N) + Suffix;
+    return std::any_of(Exts.begin(), Exts.end(), [&](const std::string& Ext) { return FileExists(Name + Ext); });
+  };
   int N = std::max(First, 1);
-  while (N < INT_MAX && FileExists(Stem + std::to_string(N) + Ext)) ++N;
-  return Stem + std::to_string(N);
+  while (N < INT_MAX && Taken(N)) ++N;
+  return Stem + std::to_string(N) + Suffix;
 }
 
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement) {

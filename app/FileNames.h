@@ -10,9 +10,10 @@ std::string StripFileExt(const std::string& Path);
 // Folder + FileName, or folder + "name(N).ext" for the first N from 1 whose file does
 // not exist yet (N stops at 32767).
 std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder);
-// Stem + N for the first N from First (at least 1) whose file Stem + N + Ext does
-// not exist yet.
-std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Ext);
+// Stem + N + Suffix for the first N from First (at least 1) under which no file of
+// any extension of Exts exists yet.
+std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Suffix,
+                                  const std::vector<std::string>& Exts);
 // Every \ / : * ? " < > | replaced by Replacement.
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement);
 // 1-based position of the first blank, or the length of the text when there is none.

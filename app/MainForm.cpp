@@ -31,6 +31,7 @@
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
 #include "framework/Menus.h"
+#include "framework/ModalWindows.h"
 #include "framework/StringLists.h"
 #include "framework/Screen.h"
 #include "framework/StartupTrace.h"
@@ -142,6 +143,12 @@ void TMainForm::Dispatch(TMessage& Message) {
     case WM_DROPFILES:
       WMDropFiles(reinterpret_cast<HDROP>(Message.WParam));
       return;
+    case WM_QUERYENDSESSION:
+      Message.Result = QueryEndSession() ? TRUE : FALSE;
+      return;
+    case WM_ENDSESSION:
+      if (Message.WParam) EndSession();
+      return;
     case CM_ENABLEDCHANGED:
       // A long operation disables the main window and enables it again. Input
       // stops at the window; its controls keep their own state and look, so
@@ -161,6 +168,26 @@ void TMainForm::WMStartup() {
   if (StartupArgs.empty()) return;
   const std::string& Path = StartupArgs.front();
   if (FileExists(Path) && IsSupportedAudioExt(ExtractFileExt(Path))) OpenDocument(Path);
+}
+
+bool TMainForm::QueryEndSession() {
+  // What the program is in the middle of holds its documents: nothing is closed
+  // under it (a modal window comes to the front).
+  if (ModalWindowTakesTheClose(GetHandle()) || !IsWindowEnabled(GetHandle()) || TAudioEditor2::AnyBusy())
+    return false;
+  try {
+    return CloseQuery();
+  } catch (...) {
+    // A save that failed: the user is told, and the session waits.
+    Application->HandleException(this);
+    return false;
+  }
+}
+
+void TMainForm::EndSession() {
+  TCloseAction Action = caHide;
+  DoClose(Action);
+  if (Application && Application->GetMainForm() == this) Application->Terminate();
 }
 
 void TMainForm::TimerSplashTimer(TObject*) {

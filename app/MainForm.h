@@ -140,6 +140,13 @@ public:
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender) {}
   void WMStartup();
+  // The session's end (log-off, shut-down) asks as Exit does: true when it may go
+  // on. Every changed document asks (Cancel refuses); under a modal window or
+  // running work it is refused.
+  bool QueryEndSession();
+  // The session ends: the process may be ended as soon as this returns, so what
+  // Exit stores is stored now.
+  void EndSession();
   void AppMessageHook(MSG& Msg, bool& Handled);
   void TimerSplashTimer(TObject* Sender);
   void UpdateExplorerVerbs();
@@ -273,12 +280,18 @@ public:
   TChildForm* OpenCDTrack(const std::string& Path);
   bool SaveDocument(bool SaveAs, bool SelectionOnly);
   bool SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly);
+  // The open documents whose file is Path, other than Writer saving itself whole.
+  std::vector<TChildForm*> DocumentsHoldingFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
   // Before Writer's audio (its selection when SelectionOnly) is written to Path:
   // when Path is the file of an open document, other than Writer saving itself
   // whole, asks first, No the default; false on No.
   bool MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
-  // After that write: each such document counts as changed.
+  // After that write: each such document is in no file from then on.
   void OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
+  // Before an export writes files that exist already (Existing, none of them an
+  // open document's file): asks once, naming them, No the default. True on Yes;
+  // No keeps them, and the export writes only its other files (Others of them).
+  bool MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others);
   void ApplyTempDirectory();
   // The output format of the settings on the active document, keeping its own
   // format where the settings choose no other.
@@ -487,8 +500,6 @@ private:
   TChildForm* OpenIntoNewDocument(const std::string& Path, bool Untitled);
   // Where the save dialog offers a document without a folder of its own.
   std::string UntitledSaveFolder();
-  // The open documents whose file is Path, other than Writer saving itself whole.
-  std::vector<TChildForm*> DocumentsHoldingFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
   void Play(int Mode, bool PauseWhenPlaying);
   TAudioEditor2* EditorOf(TChildForm* Doc);
 

@@ -122,28 +122,38 @@ std::string UnreadFileQuestion(const std::string& Name, TSaveFormat Format, TAud
          ".\r\n\r\nDo you want to replace it?";
 }
 
-// The extension the save dialog gives a name typed without one: its filter's.
-std::string SaveDialogExt(const TSaveDialog* Dialog) {
-  static const char* const Exts[] = {".wav", ".mp3", ".ogg", ".wma"};
-  const int Index = Dialog->GetFilterIndex();
-  return Index >= 1 && Index <= 4 ? Exts[Index - 1] : "." + Dialog->GetDefaultExt();
+// The types the save dialog lists, in the order of its filter.
+const std::vector<std::string>& SaveTypeExts() {
+  static const std::vector<std::string> Exts = {".wav", ".mp3", ".ogg", ".wma"};
+  return Exts;
 }
 
-// The name the save dialog offers Doc, without the extension Ext that the dialog
-// gives it: never a file that exists, other than the document's own file in a
-// whole-document save. An untitled document, and a window named after a file it
-// could not read, is offered "Untitled" with the first free number from its own,
-// beside that file or in Folder.
-std::string OfferedSaveName(const TChildForm* Doc, bool SelectionOnly, const std::string& Ext,
-                            const std::string& Folder) {
-  if (Doc->Untitled) {
+// The extension the save dialog gives a name typed without one: its filter's.
+std::string SaveDialogExt(const TSaveDialog* Dialog) {
+  const int Index = Dialog->GetFilterIndex();
+  return Index >= 1 && Index <= 4 ? SaveTypeExts()[Index - 1] : "." + Dialog->GetDefaultExt();
+}
+
+// The name the save dialog offers Doc, without an extension: free under every
+// type the dialog lists, since switching the type keeps the name, other than the
+// document's own file in a whole-document save. An untitled document, and a
+// window named after a file it could not read, is offered "Untitled" with the
+// first free number from its own, beside that file or in Folder; a document whose
+// file a save of other audio replaced is offered a free name beside that file.
+std::string OfferedSaveName(const TChildForm* Doc, bool SelectionOnly, const std::string& Folder) {
+  const std::vector<std::string>& Exts = SaveTypeExts();
+  if (Doc->Untitled && Doc->ReplacedFile.empty()) {
     std::string Dir = ExtractFilePath(Doc->UnreadFile.empty() ? Doc->FileName : Doc->UnreadFile);
     if (Dir.empty()) Dir = Folder;
-    return FirstFreeNumberedName(Dir + "Untitled", static_cast<int>(Doc->GetTag()), Ext);
+    return FirstFreeNumberedName(Dir + "Untitled", static_cast<int>(Doc->GetTag()), "", Exts);
   }
-  const std::string Base = StripFileExt(Doc->FileName);
-  if (!FileExists(Base + Ext) || (!SelectionOnly && SameFile(Base + Ext, Doc->FileName))) return Base;
-  return StripFileExt(MakeUniqueFileName(ExtractFileName(Base) + Ext, ExtractFilePath(Base)));
+  const std::string Base = StripFileExt(Doc->Untitled ? Doc->ReplacedFile : Doc->FileName);
+  const bool OwnFree = !SelectionOnly && !Doc->Untitled;
+  if (std::none_of(Exts.begin(), Exts.end(), [&](const std::string& Ext) {
+        return FileExists(Base + Ext) && !(OwnFree && SameFile(Base + Ext, Doc->FileName));
+      }))
+    return Base;
+  return FirstFreeNumberedName(Base + "(", 1, ")", Exts);
 }
 
 }  // namespace
@@ -381,7 +391,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   // first, as Save As does.
   if (SaveAs || Name.empty() || Doc->Untitled || !SaveFormatOf(Name, Format)) {
     // Accepting the offer with Enter writes over no file the document does not hold.
-    Name = OfferedSaveName(Doc, SelectionOnly, SaveDialogExt(SaveDialog), UntitledSaveFolder());
+    Name = OfferedSaveName(Doc, SelectionOnly, UntitledSaveFolder());
     if (!ExecuteSaveDialog(Name)) return false;
     const std::string Typed = Name;
     Name = SaveNameOfType(Typed, SaveDialogExt(SaveDialog));
@@ -443,6 +453,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
     // Only a whole-document save makes the document that file.
     Doc->SetDocumentFileName(Name);
     Doc->Untitled = false;
+    Doc->ReplacedFile.clear();
     Doc->MarkSaved();
   }
   AddRecentFile(Name);
@@ -479,6 +490,24 @@ bool TMainForm::MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer
 void TMainForm::OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly) {
   // Their file no longer holds them at any revision: closing them asks.
   for (TChildForm* Holder : DocumentsHoldingFile(Path, Writer, SelectionOnly)) Holder->MarkFileReplaced();
+}
+
+bool TMainForm::MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others) {
+  if (Existing.empty()) return true;
+  const bool One = Existing.size() == 1;
+  // A long list stays short enough for the box to fit the screen.
+  constexpr size_t Shown = 10;
+  std::string Names;
+  for (size_t I = 0; I < Existing.size() && I < Shown; ++I) Names += Existing[I] + "\r\n";
+  if (Existing.size() > Shown) Names += "and " + std::to_string(Existing.size() - Shown) + " more\r\n";
+  const std::string Them = One ? "it" : "them";
+  const std::string Question =
+      std::string(One ? "This file exists already:" : "These files exist already:") + "\r\n\r\n" + Names +
+      "\r\nDo you want to replace " + Them + "?\r\n\r\nNo keeps " + Them +
+      (Others == 0 ? " and exports nothing."
+                   : " and exports only the other " + (Others == 1 ? std::string("region.") : std::to_string(Others) +
+                                                                                            " regions."));
+  return AskUser(Question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void TMainForm::ApplyTempDirectory() {

@@ -1,5 +1,7 @@
 #include "app/RegionForm.h"
 
+#include <vector>
+
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
 #include "app/FileNames.h"
@@ -120,47 +122,78 @@ void TRegionForm::ActionExportExecute(TObject*) {
   if (TAudioEditor2* E = MainFormInstance ? MainFormInstance->ActiveEditor() : nullptr)
     Dialog->SetDocument(DocumentShape(*E));
   Dialog->ReadSettings();
-  if (Dialog->ShowModal() != mrOk) return;
+  if (Dialog->ShowModal() != mrOk || !MainFormInstance) return;
   Dialog->WriteSettings();
   const TOutputChoice Choice = Dialog->GetChoice();
   const TGlobalVars& G = *GlobalVarsRecord;
-  FList->SetEnabled(false);
+  // Every file is named first, so that one question covers the files that exist
+  // (an open document's file has its own question, which says what it means).
+  struct TExport {
+    TListItem* Entry;
+    std::string Path;
+    bool Exists;
+  };
+  std::vector<TExport> Exports;
+  std::vector<std::string> Existing;
   FExportedNames.clear();
+  for (int I = FList->GetItems()->GetCount() - 1; I >= 0; --I) {
+    TListItem* Entry = FList->GetItems()->GetItem(I);
+    if (!Entry->GetSelected()) continue;
+    TChildForm* Doc = FindDocument(EntryData(Entry)->DocumentId);
+    const std::string Path = Doc ? ExportPath(Entry, G.ExportFormat, G.ExportFolder) : std::string();
+    if (Path.empty()) continue;
+    const bool Exists = FileExists(Path) && MainFormInstance->DocumentsHoldingFile(Path, Doc, true).empty();
+    if (Exists) Existing.push_back(Path);
+    Exports.push_back({Entry, Path, Exists});
+  }
+  FExportedNames.clear();
+  const bool Replace = MainFormInstance->MayReplaceExportedFiles(Existing, Exports.size() - Existing.size());
+  FList->SetEnabled(false);
   try {
-    for (int I = FList->GetItems()->GetCount() - 1; I >= 0; --I) {
-      TListItem* Entry = FList->GetItems()->GetItem(I);
-      if (Entry->GetSelected()) ExportRegionItem(Entry, G.ExportFormat, G.ExportFolder, Choice);
-    }
+    for (const TExport& X : Exports)
+      if (Replace || !X.Exists) ExportRegionTo(X.Entry, G.ExportFormat, X.Path, Choice);
   } catch (...) {
-    FExportedNames.clear();
     FList->SetEnabled(true);
     throw;
   }
-  FExportedNames.clear();
   FList->SetEnabled(true);
 }
 
-void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::string& Folder,
-                                   const TOutputChoice& Choice) {
-  TChildForm* Doc = SelectRegion(Entry, false);
-  if (!Doc) return;
-  static const struct {
-    const char* Ext;
-    TSaveFormat Code;
-  } Formats[] = {{".wav", TSaveFormat::Wav}, {".mp3", TSaveFormat::Mp3}, {".ogg", TSaveFormat::Ogg},
-                 {".wma", TSaveFormat::Wma}};
-  if (Format < 0 || Format > 3 || !MainFormInstance) return;
-  const std::string FileName = ReplaceInvalidFileChars(EntryData(Entry)->Name, "_") + Formats[Format].Ext;
+namespace {
+
+const struct {
+  const char* Ext;
+  TSaveFormat Code;
+} ExportFormats[] = {{".wav", TSaveFormat::Wav}, {".mp3", TSaveFormat::Mp3}, {".ogg", TSaveFormat::Ogg},
+                     {".wma", TSaveFormat::Wma}};
+
+}  // namespace
+
+std::string TRegionForm::ExportPath(TListItem* Entry, int Format, const std::string& Folder) {
+  if (Format < 0 || Format > 3) return {};
+  const std::string FileName = ReplaceInvalidFileChars(EntryData(Entry)->Name, "_") + ExportFormats[Format].Ext;
   std::string Path = IncludeBackslash(Folder) + FileName;
-  // Two regions of one name in one export each get their own file; a file of an
-  // earlier export is replaced.
+  // Two regions of one name in one export each get their own file.
   if (!FExportedNames.insert(AnsiLowerCase(Path)).second) {
     Path = MakeUniqueFileName(FileName, Folder);
     FExportedNames.insert(AnsiLowerCase(Path));
   }
+  return Path;
+}
+
+void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::string& Folder,
+                                   const TOutputChoice& Choice) {
+  const std::string Path = ExportPath(Entry, Format, Folder);
+  FExportedNames.clear();
+  if (!Path.empty()) ExportRegionTo(Entry, Format, Path, Choice);
+}
+
+void TRegionForm::ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice) {
+  TChildForm* Doc = SelectRegion(Entry, false);
+  if (!Doc || Format < 0 || Format > 3 || !MainFormInstance) return;
   // A region named after an open document would replace that document's file.
   if (!MainFormInstance->MayWriteOverOpenFile(Path, Doc, true)) return;
-  MainFormInstance->ApplyOutputFormatTo(Doc->AudioEditor, Formats[Format].Code, Choice);
-  Doc->AudioEditor->SaveAudioFile(Path, true, static_cast<int>(Formats[Format].Code));
+  MainFormInstance->ApplyOutputFormatTo(Doc->AudioEditor, ExportFormats[Format].Code, Choice);
+  Doc->AudioEditor->SaveAudioFile(Path, true, static_cast<int>(ExportFormats[Format].Code));
   MainFormInstance->OpenFileWrittenOver(Path, Doc, true);
 }

@@ -60,7 +60,12 @@ public:
 private:
   // Selects the region in its document, made active; null when it is closed.
   TChildForm* SelectRegion(TListItem* Entry, bool PlayAfter);
-  // Lower-cased names written by the export under way.
+  // The file the entry's region goes to in Folder as Format; another region of the
+  // same name in the export under way takes a free name. Empty for another format.
+  std::string ExportPath(TListItem* Entry, int Format, const std::string& Folder);
+  // Writes the entry's region to Path, which the user agreed to.
+  void ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice);
+  // Lower-cased names given in the export under way.
   std::set<std::string> FExportedNames;
 };
 

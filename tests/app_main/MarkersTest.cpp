@@ -529,8 +529,9 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   ForceDirectories(Out);
   G.ExportFolder = Out;
   G.ExportFormat = 0;
-  // Left by an earlier export: replaced.
+  // Left by an earlier export: replaced, once the user agrees.
   WriteTestWav(Out + "take.wav", 8000, 1, 10);
+  Main->Answers = {IDYES};
   TChildForm* Doc = NewDocument(8000, 1, 8000);
   AddRegion(Doc, 0, 1000, "a\\b/c:d*e?f\"g<h>i|j");
   AddRegion(Doc, 1000, 3000, "take");
@@ -546,6 +547,10 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   });
   RegionFormInstance->ActionExportExecute(nullptr);
   EXPECT_TRUE(TModalAnswers::AllAnswered());
+  EXPECT_EQ(std::vector<std::string>{"This file exists already:\r\n\r\n" + Out +
+                                     "take.wav\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports "
+                                     "only the other 2 regions."},
+            Main->Questions);
   const struct {
     std::string File;
     uint32_t Frames;

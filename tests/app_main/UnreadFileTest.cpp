@@ -4,23 +4,32 @@
 // Enter, and picking a file by hand that the document does not hold, or that an
 // open document holds, asks first, saying what will replace it, No the default.
 // A name with a dot in its base ("take.v2") keeps it and takes the type chosen in
-// the save dialog. Several names typed into the Open dialog open each file.
+// the save dialog. Several names typed into the Open dialog open each file. A
+// document whose file another save replaced is in no file; the offered name is
+// free under every type the save dialog lists; Export Region(s) asks before it
+// replaces files; the session's end asks as Exit does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
+#include "suite/bars/BarItems.h"
 #include "app/dialogs/EditID3Form.h"
 #include "engine/AudioEditorMarkers.h"
 #include "framework/Dialogs.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
+#include "framework/ModalWindows.h"
+#include "framework/StringLists.h"
 #include "framework/Unicode.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/KeyboardUser.h"
@@ -111,6 +120,53 @@ class UnreadFile : public SaveRoads {};
 class SelectionSave : public SaveRoads {};
 class OpenDialogNames : public SaveRoads {};
 class DottedName : public SaveRoads {};
+class ReplacedFile : public SaveRoads {};
+class OfferedName : public SaveRoads {};
+class SessionEnd : public SaveRoads {};
+class RegionExport : public SaveRoads {};
+
+// The window list's entries, in order.
+std::vector<std::string> WindowEntries(TMainForm* Main) {
+  std::vector<std::string> Entries;
+  TStringList* Items = Main->dxBarListWindows->GetItems();
+  for (int I = 0; I < Items->GetCount(); ++I) Entries.push_back(Items->GetStrings(I));
+  return Entries;
+}
+
+// The session's end as the system brings it, from another thread: WM_QUERYENDSESSION
+// to every top-level window of the program's thread, then WM_ENDSESSION with the
+// answer of them all. The program's thread runs its queue meanwhile. Returns that
+// answer.
+bool EndTheSession() {
+  const DWORD Thread = GetCurrentThreadId();
+  auto Answer = std::make_shared<std::atomic<int>>(-1);
+  std::thread System([Thread, Answer] {
+    std::vector<HWND> Windows;
+    EnumThreadWindows(
+        Thread,
+        [](HWND W, LPARAM Data) -> BOOL {
+          reinterpret_cast<std::vector<HWND>*>(Data)->push_back(W);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Windows));
+    bool Ends = true;
+    for (HWND W : Windows) Ends = SendMessageW(W, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) && Ends;
+    for (HWND W : Windows) SendMessageW(W, WM_ENDSESSION, Ends, ENDSESSION_LOGOFF);
+    *Answer = Ends ? 1 : 0;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return *Answer >= 0; }, 30000));
+  // A window left waiting is left with Escape, so that the test ends.
+  for (int I = 0; *Answer < 0 && I < 20; ++I) {
+    Tap(VK_ESCAPE);
+    PumpUntil([&] { return *Answer >= 0; }, 500);
+  }
+  if (*Answer < 0) {
+    System.detach();
+    return false;
+  }
+  System.join();
+  return *Answer == 1;
+}
 
 // The samples of a WAV file's data chunk; empty when there is none.
 std::string DataChunk(const std::string& Bytes) {
@@ -126,7 +182,8 @@ std::string DataChunk(const std::string& Bytes) {
 }  // namespace
 
 // Kinds of unreadable file by every road that saves, in a folder where the
-// document's own untitled number is taken for the type being saved: Enter at each
+// document's own untitled number is taken for the type being saved and the next
+// one for another type: Enter at each
 // step writes the first free untitled name beside it and leaves the unread file
 // and the files already there byte for byte.
 TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
@@ -190,7 +247,8 @@ TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
       TChildForm* Doc = StartOnUnreadable(Path);
       ASSERT_NE(nullptr, Doc);
       EXPECT_EQ(Path, Doc->GetCaption());
-      // The document's own number is taken for this type, the next one only for another.
+      // The document's own number is taken for this type, the next one for another:
+      // the dialog's type can be switched under the name, so both are passed over.
       const std::string Ext = R.Ext, Other = Ext == ".wav" ? ".mp3" : ".wav";
       const int Own = static_cast<int>(Doc->GetTag());
       const std::string Taken = Folder + "Untitled" + std::to_string(Own) + Ext,
@@ -198,7 +256,7 @@ TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
       const std::string TakenBytes = "earlier work, " + Ext, TakenOtherBytes = "earlier work, " + Other;
       Write(Taken, TakenBytes);
       Write(TakenOther, TakenOtherBytes);
-      const std::string Untitled = Folder + "Untitled" + std::to_string(Own + 1);
+      const std::string Untitled = Folder + "Untitled" + std::to_string(Own + 2);
       Main->SaveProposals.clear();
 
       R.Walk(Main);
@@ -637,4 +695,291 @@ TEST_F(OpenDialogNames, TwoNamesTypedInTheSaveDialogWriteNothing) {
   EXPECT_EQ(XBytes, FileBytes(Folder + "x.wav"));
   EXPECT_FALSE(FileExists(Folder + "y.wav"));
   EXPECT_EQ(Folder + "a.wav", Doc->FileName);
+}
+
+// y.wav (5 s) and x.wav (3 s) open, 1 s cut from x, and x saved as y.wav with Yes to
+// both questions: the document that held y.wav is in no file from then on. Its
+// window and its window-list entry name no file, no two windows carry one name,
+// and Ctrl+S or the close question with Enter at every step writes it to a free
+// name beside y.wav, which keeps the 2 s saved on purpose.
+TEST_F(ReplacedFile, TheDocumentWhoseFileAnotherSaveReplacedSavesToAFreeName) {
+  const std::string Y = Folder + "y.wav", X = Folder + "x.wav", Free = Folder + "y(1).wav";
+  struct TRow {
+    const char* Name;
+    std::function<void(TMainForm*)> Walk;
+    std::vector<std::string> Steps;
+    bool Closed;
+  };
+  const TRow Rows[] = {
+      {"Ctrl+S",
+       [](TMainForm* M) {
+         SetForegroundWindow(M->GetHandle());
+         PressKeys({VK_CONTROL}, 'S');
+       },
+       {"file", "TWaveFormatForm"}, false},
+      {"Ctrl+F4",
+       [](TMainForm* M) {
+         SetForegroundWindow(M->GetHandle());
+         PressKeys({VK_CONTROL}, VK_F4);
+       },
+       {"box", "file", "TWaveFormatForm"}, true},
+      {"Close All", [](TMainForm* M) { M->ActionCloseAllExecute(nullptr); }, {"box", "file", "TWaveFormatForm"}, true},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    DeleteFileW(Utf8ToWide(Free).c_str());
+    WriteTestWav(Y, 8000, 1, 40000);
+    WriteTestWav(X, 8000, 1, 24000);
+    TChildForm* Held = StartOn(Y, 0);
+    ASSERT_NE(nullptr, Held);
+    const int Id = static_cast<int>(Held->GetTag());
+    Main->OpenDocument(X);
+    TChildForm* Writer = Main->ActiveDocument();
+    ASSERT_NE(Held, Writer);
+    TAudioEditor2* E = Writer->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(0);
+    E->SetSelEnd(8000);
+    Main->ActionCutExecute(nullptr);
+    ASSERT_EQ(16000, E->GetLength());
+
+    TKeyboardUser::TypeInFileDialog = Y;
+    TKeyboardUser::KeyFor = [](const TKeyboardUser::TStep& S) -> WORD {
+      return S.Text.find("is the file of a document open") != std::string::npos ? 'Y' : VK_RETURN;
+    };
+    WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
+    ASSERT_EQ((std::vector<std::string>{"file", "box", "box", "TWaveFormatForm"}), TKeyboardUser::Kinds());
+    EXPECT_EQ("\"" + Y + "\" is the file of a document open in Sonvelt. Saving replaces everything in it with "
+              "0:00:02.000 of audio: that document is then in no file until you save it.\r\n\r\nDo you want to "
+              "replace it?",
+              TKeyboardUser::Steps[2].Text);
+    const std::string Saved = FileBytes(Y);
+    ASSERT_EQ(32000u, DataChunk(Saved).size());
+    // In no file: named as an untitled document of its number, changed.
+    const std::string Untitled = "Untitled" + std::to_string(Id);
+    EXPECT_EQ(Untitled, Held->FileName);
+    EXPECT_EQ(Untitled, Held->GetCaption());
+    EXPECT_TRUE(Held->Untitled);
+    EXPECT_TRUE(Held->IsModified());
+    EXPECT_EQ(Y, Writer->FileName);
+    EXPECT_EQ((std::vector<std::string>{Untitled, Y}), WindowEntries(Main));
+
+    // The writer goes (saved, without a word); then the road of the row on the other.
+    Writer->Close();
+    Pump();
+    ASSERT_EQ(1, Main->GetMDIChildCount());
+    TKeyboardUser::Steps.clear();
+    TKeyboardUser::TypeInFileDialog.clear();
+    TKeyboardUser::KeyFor = nullptr;
+    Main->SaveProposals.clear();
+    WalkAndSettle([&] { Row.Walk(Main); });
+    EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
+    if (Row.Steps.front() == "box") {
+      EXPECT_EQ("Do you want to save the changes you made to \"" + Untitled + "\"?", TKeyboardUser::Steps[0].Text);
+    }
+    EXPECT_EQ(std::vector<std::string>{Folder + "y(1)"}, Main->SaveProposals);
+    EXPECT_EQ(Saved, FileBytes(Y));
+    EXPECT_EQ(80000u, DataChunk(FileBytes(Free)).size());
+    EXPECT_EQ(Row.Closed ? 0 : 1, Main->GetMDIChildCount());
+    if (!Row.Closed) {
+      EXPECT_EQ(Free, Held->FileName);
+      EXPECT_FALSE(Held->IsModified());
+      EXPECT_EQ(std::vector<std::string>{Free}, WindowEntries(Main));
+    }
+  }
+}
+
+// The save dialog opens with the type last used and keeps the offered name when
+// the user switches the type: the name is free under each type it lists. Enter
+// at every step (after the switch) writes a new file and leaves every file there.
+TEST_F(OfferedName, TheOfferedNameIsFreeUnderEveryTypeTheDialogLists) {
+  const std::string Path = Folder + "marked.wav";
+  struct TRow {
+    const char* Name;
+    bool Untitled;              // Copy To New of the selection, saved with Ctrl+S
+    int StartType;              // the dialog's type at its start: 1 WAV, 2 MP3
+    std::vector<std::string> Existing;
+    std::string Offer;          // without the folder
+    std::string Written;        // after Enter at every step, the type switched to WAV
+  };
+  const TRow Rows[] = {
+      {"selection, MP3 last, name(1).wav there", false, 2, {"marked(1).wav"}, "marked(2)", "marked(2).wav"},
+      {"selection, WAV last, name(1).ogg and name(2).wma there", false, 1, {"marked(1).ogg", "marked(2).wma"},
+       "marked(3)", "marked(3).wav"},
+      {"untitled, MP3 last, its number as WAV there", true, 2, {"Untitled#.wav", "Untitled+1.mp3"},
+       "Untitled+2", "Untitled+2.wav"},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    WriteTestWav(Path, 8000, 1, 8000);
+    TChildForm* Doc = StartOn(Path, 0);
+    ASSERT_NE(nullptr, Doc);
+    GlobalVarsRecord->LastOpenDir = Folder;
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(2000);
+    E->SetSelEnd(6000);
+    const int Number = Main->GetDocumentCounter() + 1;  // the untitled copy's
+    const auto Named = [&](std::string Name) {
+      for (const auto& [Mark, Plus] : {std::pair<std::string, int>{"+2", 2}, {"+1", 1}, {"#", 0}})
+        if (const size_t At = Name.find(Mark); At != std::string::npos)
+          Name.replace(At, Mark.size(), std::to_string(Number + Plus));
+      return Folder + Name;
+    };
+    std::vector<std::pair<std::string, std::string>> Before;
+    for (const std::string& Name : Row.Existing) {
+      WriteTestWav(Named(Name), 8000, 1, 10);
+      Before.push_back({Named(Name), FileBytes(Named(Name))});
+    }
+    if (Row.Untitled) {
+      Main->ActionCopyToNewExecute(nullptr);
+      ASSERT_TRUE(Main->ActiveDocument()->Untitled);
+    }
+    Main->SaveDialog->SetFilterIndex(Row.StartType);
+    Main->SaveProposals.clear();
+    TKeyboardUser::Before = [&Row](const TKeyboardUser::TStep& S, HWND W) {
+      if (S.Kind != "file" || Row.StartType == 1) return;
+      SetForegroundWindow(W);
+      SetFocus(GetDlgItem(W, 0x470));  // "Files of type"
+      Tap(VK_UP);
+      SaveScreenshot("offered-name-switched-to-wave");
+    };
+    WalkAndSettle([&] {
+      if (Row.Untitled) {
+        SetForegroundWindow(Main->GetHandle());
+        PressKeys({VK_CONTROL}, 'S');
+      } else {
+        Main->ActionSaveSelectExecute(nullptr);
+      }
+    });
+    EXPECT_EQ((std::vector<std::string>{"file", "TWaveFormatForm"}), TKeyboardUser::Kinds());
+    EXPECT_EQ(std::vector<std::string>{Named(Row.Offer)}, Main->SaveProposals);
+    EXPECT_EQ(8000u, DataChunk(FileBytes(Named(Row.Written))).size());
+    for (const auto& [File, Bytes] : Before) EXPECT_EQ(Bytes, FileBytes(File)) << File;
+    DeleteFileW(Utf8ToWide(Named(Row.Written)).c_str());
+    for (const auto& [File, Bytes] : Before) DeleteFileW(Utf8ToWide(File).c_str());
+  }
+}
+
+// A changed document when the session ends (take.wav with 1 of its 5 s cut): the
+// save question comes as at Exit. Yes saves it and No leaves the file, and either
+// lets the session end with what Exit stores stored; Cancel refuses the end, and
+// so does running work, without a question; then nothing is stored.
+TEST_F(SessionEnd, TheSessionsEndAsksForEveryChangedDocumentAndCancelRefusesIt) {
+  const std::string Path = Folder + "take.wav", Other = Folder + "other.wav";
+  struct TRow {
+    const char* Name;
+    WORD Key;  // to the save question
+    bool Working;
+    bool Ends;
+    std::vector<std::string> Steps;
+  };
+  const TRow Rows[] = {
+      {"Yes", VK_RETURN, false, true, {"box", "TWaveFormatForm"}},
+      {"No", 'N', false, true, {"box"}},
+      {"Cancel", VK_ESCAPE, false, false, {"box"}},
+      {"under running work", VK_RETURN, true, false, {}},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    WriteTestWav(Path, 8000, 1, 40000);
+    const std::string Original = FileBytes(Path);
+    TChildForm* Doc = StartOn(Path, 0);
+    ASSERT_NE(nullptr, Doc);
+    WriteTestWav(Other, 8000, 1, 800);
+    TChildForm* Unchanged = Main->OpenDocument(Other);
+    Doc->Show();
+    Pump();
+    const std::string Mru = GlobalVarsRecord->UserDataFolder + "MRUList";
+    DeleteFileW(Utf8ToWide(Mru).c_str());
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(0);
+    E->SetSelEnd(8000);
+    Main->ActionCutExecute(nullptr);
+    ASSERT_TRUE(Doc->IsModified());
+    TKeyboardUser::KeyFor = [&Row](const TKeyboardUser::TStep& S) -> WORD {
+      return S.Kind == "box" ? Row.Key : VK_RETURN;
+    };
+    bool Ends = false;
+    if (Row.Working) {
+      const TRunningWork Work;
+      TRunningWork::QueueRuns();
+      Ends = EndTheSession();
+    } else {
+      Ends = EndTheSession();
+    }
+    Pump();
+    EXPECT_EQ(Row.Ends, Ends);
+    EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
+    if (!Row.Steps.empty()) {
+      EXPECT_EQ("Do you want to save the changes you made to \"" + Path + "\"?", TKeyboardUser::Steps[0].Text);
+    }
+    const bool Saved = Row.Steps.size() == 2;
+    EXPECT_EQ(Saved ? 64000u : 80000u, DataChunk(FileBytes(Path)).size());
+    EXPECT_EQ(!Saved, Doc->IsModified());
+    EXPECT_FALSE(Unchanged->IsModified());
+    EXPECT_EQ(2, Main->GetMDIChildCount());
+    // Stored as at Exit only when the session ends.
+    EXPECT_EQ(Row.Ends, FileExists(Mru));
+    if (Row.Ends) {
+      EXPECT_NE(std::string::npos, FileBytes(Mru).find(Path + "\r\n")) << FileBytes(Mru);
+    }
+  }
+}
+
+// Export Region(s) of three regions (start, middle, end) of a 6 s document into a
+// folder where middle.wav (1 s) and end.wav exist: one question names both, No
+// the default. Enter keeps them and writes only start.wav; Yes replaces them too.
+TEST_F(RegionExport, ExportOntoExistingFilesAsksOnceNamingThemWithNoTheDefault) {
+  const std::string Path = Folder + "take.wav", Out = Folder + "regions\\";
+  ForceDirectories(Out);
+  struct TRow {
+    const char* Name;
+    WORD Key;
+    bool Replaced;
+  };
+  for (const TRow& Row : {TRow{"Enter", VK_RETURN, false}, TRow{"Yes", 'Y', true}}) {
+    SCOPED_TRACE(Row.Name);
+    WriteTestWav(Path, 8000, 1, 48000);
+    WriteTestWav(Out + "middle.wav", 8000, 1, 8000);
+    WriteTestWav(Out + "end.wav", 8000, 1, 800);
+    DeleteFileW(Utf8ToWide(Out + "start.wav").c_str());
+    const std::string Middle = FileBytes(Out + "middle.wav"), End = FileBytes(Out + "end.wav");
+    TChildForm* Doc = StartOn(Path, 0);
+    ASSERT_NE(nullptr, Doc);
+    GlobalVarsRecord->ExportFolder = Out;
+    GlobalVarsRecord->ExportFormat = 0;
+    IAudioEditor2Markers* Markers = Doc->AudioEditor->GetMarkers();
+    Markers->AddMarker(0, 8000, "start", "Region");
+    Main->AddRegionListItem(Markers);
+    Markers->AddMarker(16000, 8000, "middle", "Region");
+    Main->AddRegionListItem(Markers);
+    Markers->AddMarker(40000, 8000, "end", "Region");
+    Main->AddRegionListItem(Markers);
+    TListView* List = RegionFormInstance->GetList();
+    for (int I = 0; I < List->GetItems()->GetCount(); ++I) List->GetItems()->GetItem(I)->SetSelected(true);
+    TKeyboardUser::KeyFor = [&Row](const TKeyboardUser::TStep& S) -> WORD {
+      return S.Kind == "box" ? Row.Key : VK_RETURN;
+    };
+    TKeyboardUser::Before = [](const TKeyboardUser::TStep& S, HWND) {
+      if (S.Kind == "box") SaveScreenshot("export-onto-existing-files");
+    };
+    WalkAndSettle([&] { RegionFormInstance->ActionExportExecute(nullptr); });
+    ASSERT_EQ((std::vector<std::string>{"TExportRegionForm", "box"}), TKeyboardUser::Kinds());
+    EXPECT_EQ("These files exist already:\r\n\r\n" + Out + "end.wav\r\n" + Out +
+                  "middle.wav\r\n\r\nDo you want to replace them?\r\n\r\nNo keeps them and exports only the "
+                  "other region.",
+              TKeyboardUser::Steps[1].Text);
+    EXPECT_EQ(16000u, DataChunk(FileBytes(Out + "start.wav")).size());
+    if (Row.Replaced) {
+      EXPECT_EQ(16000u, DataChunk(FileBytes(Out + "middle.wav")).size());
+      EXPECT_EQ(16000u, DataChunk(FileBytes(Out + "end.wav")).size());
+    } else {
+      EXPECT_EQ(Middle, FileBytes(Out + "middle.wav"));
+      EXPECT_EQ(End, FileBytes(Out + "end.wav"));
+    }
+    EXPECT_FALSE(FileExists(Out + "middle(1).wav"));
+    EXPECT_TRUE(List->GetEnabled());
+  }
 }
