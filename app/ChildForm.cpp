@@ -75,15 +75,21 @@ TChildForm::TChildForm(TComponent* AOwner) : TProgramForm(AOwner) {
   ScrollBarStart->SetBounds(0, 0, Bars, 14);
   ScrollBarStart->SetAnchors(TAnchors{akLeft, akTop, akRight});
   ScrollBarStart->OnChange = Bind(this, &TChildForm::ScrollBarStartChange);
+  // The bars take no focus: a focused bar draws a blinking mark where its thumb
+  // stood when it took the focus, and the keys and the wheel belong to the waveform.
+  ScrollBarStart->SetTabStop(false);
   ScrollBarEnd = TScrollBar::Create(this);
   ScrollBarEnd->SetParent(PanelBottom);
   ScrollBarEnd->SetBounds(0, 14, Bars, 14);
   ScrollBarEnd->SetAnchors(TAnchors{akLeft, akTop, akRight});
   ScrollBarEnd->OnChange = Bind(this, &TChildForm::ScrollBarEndChange);
+  ScrollBarEnd->SetTabStop(false);
 
   AudioEditor = TAudioEditor2::Create(this);
   AudioEditor->SetParent(this);
   AudioEditor->SetAlign(alClient);
+  // The window's one stop for the focus: its document comes forward with it.
+  AudioEditor->SetTabStop(true);
 
   OnCreate = Bind(this, &TChildForm::FormCreate);
   OnClose = Bind(this, &TChildForm::FormClose);
@@ -207,19 +213,33 @@ void TChildForm::FormDestroy(TObject*) {
   if (MainFormInstance) MainFormInstance->DocumentDestroyed(this);
 }
 
-void TChildForm::ScrollBarsToSelection() {
+void TChildForm::ScrollBarsToSelection(TScrollBar* Moved) {
   if (MainFormInstance && MainFormInstance->RefreshingPosition) return;
   struct TFlag {
     bool& F;
     explicit TFlag(bool& AF) : F(AF) { F = true; }
     ~TFlag() { F = false; }
   } Guard(UpdatingFromScrollBars);
+  // Only the moved bar's end changes; the other keeps its exact sample (a bar
+  // position is a 65,535th of the file, far coarser than a sample).
   const double L = AudioEditor->GetLength();
-  const int A = static_cast<int>(std::nearbyint(L * ScrollBarStart->GetPosition() / 65535.0));
-  const int B = static_cast<int>(std::nearbyint(L * ScrollBarEnd->GetPosition() / 65535.0));
+  const int Sample = static_cast<int>(std::nearbyint(L * Moved->GetPosition() / 65535.0));
+  (Moved == ScrollBarEnd ? EndBarSample : StartBarSample) = Sample;
+  const int A = std::min(StartBarSample, EndBarSample), B = std::max(StartBarSample, EndBarSample);
   AudioEditor->SetSelectionActive(true);
-  AudioEditor->SetSelStart(std::min(A, B));
-  AudioEditor->SetSelEnd(std::max(A, B));
+  AudioEditor->SetSelStart(A);
+  AudioEditor->SetSelEnd(B);
+  // The end the user moves stays in sight.
+  AudioEditor->ScrollIntoView(Sample);
+}
+
+void TChildForm::SelectionToScrollBars() {
+  StartBarSample = AudioEditor->GetSelStart();
+  EndBarSample = AudioEditor->GetSelEnd();
+  // An empty document has its two ends at its start.
+  const double L = AudioEditor->GetLength();
+  ScrollBarStart->SetPosition(L == 0 ? 0 : static_cast<int>(std::nearbyint(StartBarSample / L * 65535)));
+  ScrollBarEnd->SetPosition(L == 0 ? 0 : static_cast<int>(std::nearbyint(EndBarSample / L * 65535)));
 }
 
 void ZoomInAroundCursor(TAudioEditor2* E) {

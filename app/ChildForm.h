@@ -59,9 +59,12 @@ public:
   void FormDeactivate(TObject* Sender);
   void ApplyEditorLook();
   void SetDocumentFileName(const std::string& Path);
-  void ScrollBarStartChange(TObject* Sender) { ScrollBarsToSelection(); }
-  void ScrollBarEndChange(TObject* Sender) { ScrollBarsToSelection(); }
-  void ScrollBarsToSelection();
+  void ScrollBarStartChange(TObject* Sender) { ScrollBarsToSelection(ScrollBarStart); }
+  void ScrollBarEndChange(TObject* Sender) { ScrollBarsToSelection(ScrollBarEnd); }
+  // The selection's end that Moved stands for follows it, and comes into view.
+  void ScrollBarsToSelection(TScrollBar* Moved);
+  // The bars show the selection's ends, and stand for exactly those samples.
+  void SelectionToScrollBars();
   void ActionZoomInExecute(TObject* Sender);
   void ActionZoomOutExecute(TObject* Sender);
   void ActionZoomSelectionExecute(TObject* Sender);
@@ -81,6 +84,9 @@ public:
 
 private:
   bool HasSavedRevision = false;
+  // The samples the two bars stand for: each moves only with its own bar or
+  // with the selection.
+  int StartBarSample = 0, EndBarSample = 0;
   TAudioEditor2::TRevision SavedRevision;
 };
 

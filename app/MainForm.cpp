@@ -198,8 +198,9 @@ void TMainForm::TimerSplashTimer(TObject*) {
   }
 }
 
+// A left double click passes: the control's own double click selects the whole file.
 void TMainForm::AppMessageHook(MSG& Msg, bool& Handled) {
-  if (Msg.message != WM_RBUTTONDOWN && Msg.message != WM_RBUTTONUP && Msg.message != WM_LBUTTONDBLCLK) return;
+  if (Msg.message != WM_RBUTTONDOWN && Msg.message != WM_RBUTTONUP) return;
   TAudioEditor2* Editor = ActiveEditor();
   if (!Editor || !Editor->HandleAllocated() || Msg.hwnd != Editor->GetHandle()) return;
   Handled = true;

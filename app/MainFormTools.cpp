@@ -1,5 +1,7 @@
 // Tool and document-format commands: the selection by time, sample-rate
 // conversion, the tags, the options and the batch converter.
+#include <algorithm>
+
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
 #include "app/MainForm.h"
@@ -38,12 +40,18 @@ void TMainForm::ActionSelectSpecifiedTimeExecute(TObject*) {
   // The cursor goes to the start too, as a selection made with the mouse puts it:
   // the edits that act at the cursor and its drawn line follow the times typed,
   // also when start and end are one time and nothing is selected.
-  const int Start = E->MsToSamples(SpecifiedSelStart);
+  const int Start = E->MsToSamples(SpecifiedSelStart), OldEnd = E->GetSelEnd();
   E->SetSelectionActive(false);
   E->SetCursor(Start);
   E->SetSelectionActive(true);
   E->SetSelStart(Start);
   E->SetSelEnd(E->MsToSamples(SpecifiedSelEnd));
+  // The view follows, its width kept: a start set out of sight leads it; else an
+  // end moved out of sight comes in as the cursor would.
+  const int Vs = E->GetViewStart(), Ve = E->GetViewEnd(), W = Ve - Vs;
+  const int S = E->GetSelStart(), End = E->GetSelEnd();
+  if (S < Vs || S > Ve) E->ZoomToRange(std::min(S, E->GetLength() - W), std::min(S, E->GetLength() - W) + W);
+  else if (End != OldEnd) E->ScrollIntoView(End);
 }
 
 void TMainForm::ActionConvertSampleRateExecute(TObject*) {

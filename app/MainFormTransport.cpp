@@ -194,18 +194,7 @@ void TMainForm::ActionForwordExecute(TObject*) { StepCursorForward(); }
 void TMainForm::ScrollCursorIntoView() {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  const int Vs = E->GetViewStart(), Ve = E->GetViewEnd(), W = Ve - Vs, C = E->GetCursor();
-  if (C >= Vs && C <= Ve) return;
-  int Start, End;
-  if (C < Vs) {
-    Start = std::max(0, C - W);
-    End = Start + W;
-  } else {
-    End = C + W < E->GetLength() ? C + W : E->GetLength();
-    Start = End - W;
-  }
-  E->SetViewStart(Start);
-  E->SetViewEnd(End);
+  E->ScrollIntoView(E->GetCursor());
   E->RefreshView();
 }
 
@@ -281,11 +270,7 @@ void TMainForm::RefreshPositionDisplay(TObject*) {
     LabelEnd->SetCaption(SelEndText());
     LabelSelLength->SetCaption(SelLengthText());
     LabelFileLength->SetCaption(FileLengthText());
-    const double L = E->GetLength();
-    if (!Doc->UpdatingFromScrollBars && L != 0) {
-      Doc->ScrollBarStart->SetPosition(static_cast<int>(std::nearbyint(E->GetSelStart() / L * 65535)));
-      Doc->ScrollBarEnd->SetPosition(static_cast<int>(std::nearbyint(E->GetSelEnd() / L * 65535)));
-    }
+    if (!Doc->UpdatingFromScrollBars) Doc->SelectionToScrollBars();
   }
   FeedFrequencyAnalysis();
 }

@@ -407,11 +407,45 @@ void TAudioEditor2::ZoomOut() {
 
 void TAudioEditor2::ZoomFull() { ZoomToRange(0, int(Audio.GetLength())); }
 
+void TAudioEditor2::ScrollIntoView(int64_t frame) {
+  if (frame >= ViewStart && frame <= ViewEnd) return;
+  const int64_t w = ViewEnd - ViewStart;
+  int64_t a, b;
+  if (frame < ViewStart) {
+    a = std::max<int64_t>(0, frame - w);
+    b = a + w;
+  } else {
+    b = std::min(frame + w, Audio.GetLength());
+    a = b - w;
+  }
+  ViewStart = a;
+  ViewEnd = b;
+  Changed();
+}
+
 void TAudioEditor2::RefreshView() { Invalidate(); }
 
 void TAudioEditor2::PaintTo(HDC dc, int width, int height) const { PaintAudioEditor(*this, dc, width, height); }
 
 void TAudioEditor2::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      // The arrow keys move the cursor rather than the focus.
+      Message.Result = DLGC_WANTARROWS;
+      return;
+    case WM_TIMER:
+      if (Message.WParam == kAutoScrollTimer) {
+        AutoScrollTick();
+        return;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      // A drag whose button-up goes elsewhere (a menu, a dialog) ends here.
+      if (Message.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(Message.LParam) != GetHandle()) EndDrag();
+      break;
+    default: break;
+  }
   TCustomControl::Dispatch(Message);
   // The document is what the user waits for: on the screen now, not after
   // every other window of the queue has painted.

@@ -69,9 +69,12 @@ using TAudioProgressEvent = TDelegate<void(TObject* Sender, int Percent)>;
 using TAudioMeterEvent = TDelegate<void(TObject* Sender, int Left, int Right)>;
 using TAudioMarkerEvent = TDelegate<void(TObject* Sender, int Number)>;
 // A windowed control: it takes its own mouse input (click sets the cursor,
-// drag selects, shift-click extends, dragging a marker moves it, the wheel
-// scrolls) and paints through PaintTo. The mouse, drag, click, enter and exit
-// events are the control's own.
+// drag selects, shift-click extends, a drag held past an edge scrolls on,
+// dragging a marker moves it and a region's end line sizes it, the wheel
+// scrolls, Ctrl+wheel zooms about the pointer) and the keys that move the
+// cursor (Left and Right, with Ctrl a view's width, Page Up and Page Down),
+// and paints through PaintTo. The mouse, drag, click, enter and exit events
+// are the control's own.
 class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, public IAudioEditor2FileInfo {
   SONVELT_CLASS(TAudioEditor2, TCustomControl)
  public:
@@ -153,6 +156,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void ZoomOut();
   void ZoomFull();
   void RefreshView();
+  // Moves the view, its width kept, so that frame shows: one lying before it
+  // ends up at the right edge, one after it at the left edge (or the view
+  // ends with the document); a frame already in view moves nothing.
+  void ScrollIntoView(int64_t frame);
   int GetTypeBorder() const { return TypeBorder; }
   void SetTypeBorder(int value);
   const std::string& GetTempDirectory() const { return TempDirectory; }
@@ -249,6 +256,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
 
  private:
   friend class IAudioEditor2Markers;
@@ -336,8 +344,18 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void EndPlayback();
 
   // Mouse
-  enum class TDrag { None, Select, Marker };
-  int MarkerAt(int x);
+  enum class TDrag { None, Select, Marker, RegionEnd };
+  // The marker whose line lies under x (-1 when none); regionEnd tells a
+  // region's end line from its start line.
+  int MarkerAt(int x, bool& regionEnd);
+  // The selection from the anchor to the frame under client x.
+  void SelectTo(int x);
+  // While a selecting drag is held past an edge the view scrolls that way on a
+  // timer, faster the farther the pointer is; the selection follows the edge.
+  void FollowDragPastEdge();
+  void AutoScrollTick();
+  static constexpr UINT_PTR kAutoScrollTimer = 1;  // every 40 ms
+  void EndDrag();
 
   TSampleSequence Audio{2};
   int Rate = 44100;
@@ -393,4 +411,6 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int64_t Anchor = 0;
   int DragMarker = -1;
   int64_t DragOffset = 0;
+  int DragX = 0;
+  bool AutoScrolling = false;
 };

@@ -1,16 +1,28 @@
-// The editor's mouse: click sets the cursor, drag selects, shift-click
-// extends, dragging a marker moves it, the wheel scrolls the view.
+// The editor's mouse and keys: click sets the cursor, drag selects (and scrolls
+// on past an edge), shift-click extends, dragging a marker moves it and a
+// region's end line sizes it, the wheel scrolls the view or zooms it; the arrow
+// and page keys move the cursor and the view follows.
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/AudioEditorPainter.h"
 #include "engine/TAudioEditor2.h"
 
-int TAudioEditor2::MarkerAt(int x) {
+int TAudioEditor2::MarkerAt(int x, bool& regionEnd) {
   TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
-  for (int i = int(MarkerList.size()) - 1; i >= 0; --i)
-    if (std::abs(l.XOf(MarkerList[size_t(i)].Position) - x) <= 3) return i;
-  return -1;
+  int best = -1, bestDistance = 4;
+  regionEnd = false;
+  for (int i = int(MarkerList.size()) - 1; i >= 0; --i) {
+    const TAudioMarker& m = MarkerList[size_t(i)];
+    const int start = l.XOf(m.Position);
+    int d = std::abs(start - x);
+    if (d < bestDistance) best = i, bestDistance = d, regionEnd = false;
+    if (m.Length == 0) continue;
+    // A region narrower than a few pixels: right of its start line the end is meant.
+    d = std::abs(l.XOf(m.Position + m.Length) - x);
+    if (d < bestDistance || (d == bestDistance && best == i && x > start)) best = i, bestDistance = d, regionEnd = true;
+  }
+  return best;
 }
 
 void TAudioEditor2::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -29,20 +41,23 @@ void TAudioEditor2::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     return;
   }
   int64_t f = l.FrameAt(X);
-  int marker = MarkerAt(X);
+  bool regionEnd = false;
+  int marker = MarkerAt(X, regionEnd);
   if (marker >= 0 && !Shift.Contains(ssShift)) {
-    Drag = TDrag::Marker;
+    const TAudioMarker& m = MarkerList[size_t(marker)];
+    Drag = regionEnd ? TDrag::RegionEnd : TDrag::Marker;
     DragMarker = marker;
-    DragOffset = f - MarkerList[size_t(marker)].Position;
+    DragOffset = f - (regionEnd ? m.Position + m.Length : m.Position);
     OnMarkerClick(this, marker);
     return;
   }
   Drag = TDrag::Select;
+  DragX = X;
   if (Shift.Contains(ssShift)) {
     // Extends from the end of the selection that lies farther from the click.
     int64_t a = GetSelStart(), b = GetSelEnd();
     Anchor = std::llabs(f - a) > std::llabs(f - b) ? a : b;
-    MouseMove(Shift, X, Y);
+    SelectTo(X);
     return;
   }
   Anchor = f;
@@ -55,16 +70,33 @@ void TAudioEditor2::MouseMove(TShiftState Shift, int X, int Y) {
   if (Drag == TDrag::None || Busy) return;
   TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
   int64_t f = l.FrameAt(X);
-  if (Drag == TDrag::Marker) {
-    if (DragMarker >= int(MarkerList.size())) return;
-    TAudioMarker& m = MarkerList[size_t(DragMarker)];
-    int64_t p = std::clamp<int64_t>(f - DragOffset, 0, Audio.GetLength() - m.Length);
-    if (p == m.Position) return;
-    m.Position = p;
-    RefreshView();
-    OnChangeMarker(this, DragMarker);
+  if (Drag == TDrag::Select) {
+    DragX = X;
+    SelectTo(X);
+    FollowDragPastEdge();
     return;
   }
+  if (DragMarker >= int(MarkerList.size())) return;
+  TAudioMarker& m = MarkerList[size_t(DragMarker)];
+  const int64_t length = Audio.GetLength();
+  if (Drag == TDrag::RegionEnd) {
+    // The start stays; the end keeps at least a frame after it.
+    int64_t len = std::clamp<int64_t>(f - DragOffset - m.Position, std::min<int64_t>(1, length - m.Position),
+                                      length - m.Position);
+    if (len == m.Length) return;
+    m.Length = len;
+  } else {
+    int64_t p = std::clamp<int64_t>(f - DragOffset, 0, length - m.Length);
+    if (p == m.Position) return;
+    m.Position = p;
+  }
+  RefreshView();
+  OnChangeMarker(this, DragMarker);
+}
+
+void TAudioEditor2::SelectTo(int x) {
+  TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
+  int64_t f = l.FrameAt(x);
   int64_t a = std::min(Anchor, f), b = std::max(Anchor, f);
   if (SelActive && a == SelStart && b == SelEnd) return;
   SelActive = true;
@@ -74,17 +106,85 @@ void TAudioEditor2::MouseMove(TShiftState Shift, int X, int Y) {
   Changed();
 }
 
+void TAudioEditor2::FollowDragPastEdge() {
+  TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
+  const bool past = DragX < l.Wave.left || DragX >= l.Wave.right;
+  if (past == AutoScrolling || !HandleAllocated()) return;
+  AutoScrolling = past;
+  if (past) SetTimer(GetHandle(), kAutoScrollTimer, 40, nullptr);
+  else KillTimer(GetHandle(), kAutoScrollTimer);
+}
+
+void TAudioEditor2::AutoScrollTick() {
+  if (Drag != TDrag::Select || Busy) return;
+  TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
+  const int beyond = DragX < l.Wave.left ? int(l.Wave.left) - DragX : DragX - int(l.Wave.right) + 1;
+  if (beyond <= 0) return;
+  // A pixel past the edge (all a window at the screen's edge leaves) moves an
+  // 80th of the view a tick, a hundred pixels a quarter.
+  const int64_t w = ViewEnd - ViewStart;
+  const int64_t step = std::max<int64_t>(1, w * (4 + std::min(beyond, 96)) / 400) * (DragX < l.Wave.left ? -1 : 1);
+  const int64_t a = std::clamp<int64_t>(ViewStart + step, 0, std::max<int64_t>(0, Audio.GetLength() - w));
+  if (a == ViewStart) return;
+  ViewStart = a;
+  ViewEnd = a + w;
+  RefreshView();
+  // The selection reaches the edge the pointer is past, in the view as it is now.
+  SelectTo(DragX);
+}
+
+void TAudioEditor2::EndDrag() {
+  Drag = TDrag::None;
+  if (AutoScrolling && HandleAllocated()) KillTimer(GetHandle(), kAutoScrollTimer);
+  AutoScrolling = false;
+}
+
 void TAudioEditor2::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft) Drag = TDrag::None;
+  if (Button == mbLeft) EndDrag();
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
 bool TAudioEditor2::DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos) {
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   if (Busy) return true;
-  int64_t w = ViewEnd - ViewStart;
+  const int64_t length = Audio.GetLength(), w = ViewEnd - ViewStart;
+  if (Shift.Contains(ssCtrl)) {
+    // Zooms about the frame under the pointer: it stays where it is on the screen.
+    POINT p = MousePos;
+    if (HandleAllocated()) ::ScreenToClient(GetHandle(), &p);
+    TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
+    const int64_t f = l.FrameAt(p.x);
+    // Each notch halves or doubles the width.
+    int64_t nw = w;
+    for (int n = std::abs(WheelDelta) / WHEEL_DELTA; n > 0; --n)
+      nw = WheelDelta > 0 ? std::max<int64_t>(2, nw / 2) : std::min(length, std::max<int64_t>(2, nw * 2));
+    const int64_t a = std::clamp<int64_t>(f - (w > 0 ? (f - ViewStart) * nw / w : 0), 0, std::max<int64_t>(0, length - nw));
+    ZoomToRange(int(a), int(a + nw));
+    return true;
+  }
   int64_t step = std::max<int64_t>(1, w / 8) * -WheelDelta / WHEEL_DELTA;
-  int64_t a = std::clamp<int64_t>(ViewStart + step, 0, std::max<int64_t>(0, Audio.GetLength() - w));
+  int64_t a = std::clamp<int64_t>(ViewStart + step, 0, std::max<int64_t>(0, length - w));
   ZoomToRange(int(a), int(a + w));
   return true;
+}
+
+void TAudioEditor2::KeyDown(WORD& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  const bool ctrl = Shift.Contains(ssCtrl);
+  if (Busy || Shift.Contains(ssShift) || Shift.Contains(ssAlt)) return;
+  const int64_t w = ViewEnd - ViewStart;
+  int64_t step = 0;
+  switch (Key) {
+    case VK_LEFT: step = -(ctrl ? w : std::max<int64_t>(1, w / 10)); break;
+    case VK_RIGHT: step = ctrl ? w : std::max<int64_t>(1, w / 10); break;
+    case VK_PRIOR: step = ctrl ? 0 : -w; break;
+    case VK_NEXT: step = ctrl ? 0 : w; break;
+    default: return;
+  }
+  if (step == 0) return;
+  Key = 0;
+  const int64_t c = Clamp(GetCursor() + step);
+  SetSelectionActive(false);
+  SetCursor(int(c));
+  ScrollIntoView(c);
 }

@@ -127,7 +127,8 @@ TEST_F(MainFixture, TheFirstArgumentOpensWhenItIsASupportedFile) {
   }
 }
 
-TEST_F(MainFixture, TheHookTakesRightButtonAndDoubleClicksOfTheActiveEditorOnly) {
+// Left double clicks pass: the control's own double click selects the whole file.
+TEST_F(MainFixture, TheHookTakesTheRightButtonOfTheActiveEditorOnly) {
   StartMain();
   TChildForm* Doc = NewDocument(8000, 1, 4000);
   HWND Editor = Doc->AudioEditor->GetHandle();
@@ -138,7 +139,7 @@ TEST_F(MainFixture, TheHookTakesRightButtonAndDoubleClicksOfTheActiveEditorOnly)
     bool Handled, Pops;
   } Cases[] = {
       {Editor, WM_RBUTTONDOWN, true, false}, {Editor, WM_RBUTTONUP, true, true},
-      {Editor, WM_LBUTTONDBLCLK, true, false}, {Editor, WM_LBUTTONDOWN, false, false},
+      {Editor, WM_LBUTTONDBLCLK, false, false}, {Editor, WM_LBUTTONDOWN, false, false},
       {Editor, WM_MOUSEMOVE, false, false},   {Other, WM_RBUTTONDOWN, false, false},
       {Other, WM_RBUTTONUP, false, false},
   };
