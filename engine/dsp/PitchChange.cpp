@@ -8,7 +8,7 @@ namespace dsp {
 namespace {
 
 // Where audio follows, the last this long may bend from the new pitch onto it.
-constexpr double BendSeconds = 0.012;
+constexpr double LandingSeconds = 0.012;
 
 } // namespace
 
@@ -107,9 +107,9 @@ void TPitchChange::DoFlush(std::vector<float> &output) {
   // (frames - 1) * step, and the filter a lead's length around that.
   const double step = FResampler->GetStep(), last = static_cast<double>(FInputFrames - 1) * step;
   // The stretch bends onto the following audio within the output's last
-  // BendSeconds.
+  // LandingSeconds.
   if (!FFollowing.empty())
-    FStretch->Follow(FFollowing.data(), FFollowing.size() / GetChannels(), last, BendSeconds * GetSampleRate() * step);
+    FStretch->Follow(FFollowing.data(), FFollowing.size() / GetChannels(), last, LandingSeconds * GetSampleRate() * step);
   FStretched.clear();
   const auto stretched = static_cast<std::uint64_t>(std::ceil(last)) + FResampler->GetLeadFrames() + 1;
   FStretch->Flush(stretched, FStretched);
