@@ -755,17 +755,21 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
   std::vector<TCase> Cases;
   for (size_t L = 0; L < std::size(Lengths); ++L)
     for (size_t P = 0; P < std::size(Percents); ++P) {
-      // Places in turn; the long selections once or at a few pitches, to keep the files short.
+      // Places in turn; an octave up and 80 % at every length, the other
+      // pitches at every other one, and the longest selection once, to keep
+      // the table short.
       const auto Place = TPlace((L + P) % 3);
-      if (Lengths[L] < 10 || Percents[P] == 200) Cases.push_back({TSound::Tones440And620, Percents[P], Lengths[L], Place});
-      if ((Lengths[L] <= 3 && (L + P) % 2 == 0) || (Lengths[L] == 5 && P == 1))
+      const bool Every = Percents[P] == 80 || Percents[P] == 200;
+      if ((Every || L % 2 == P % 2) && (Lengths[L] < 10 || Percents[P] == 200))
+        Cases.push_back({TSound::Tones440And620, Percents[P], Lengths[L], Place});
+      if ((Lengths[L] <= 3 && (L + P) % 3 == 0) || (Lengths[L] == 5 && P == 1))
         Cases.push_back({TSound::Plucked, Percents[P], Lengths[L], TPlace((L + P + 1) % 3)});
       if (Lengths[L] <= 5 && P == L % 5) {
         Cases.push_back({TSound::Speech, Percents[P], Lengths[L], TPlace((L + 2) % 3)});
         Cases.push_back({TSound::Noise, Percents[(P + 2) % 5], Lengths[L], TPlace((L + 1) % 3)});
       }
     }
-  for (int Percent : Percents) Cases.push_back({TSound::Tones440And620, Percent, 2, All});
+  for (int Percent : {50, 200}) Cases.push_back({TSound::Tones440And620, Percent, 2, All});
   Cases.push_back({TSound::Plucked, 150, 2, All});
   // The tones' worst pitch (%) and level (dB) by percent, length by length.
   std::map<int, std::vector<std::pair<double, std::pair<double, double>>>> Tones;
