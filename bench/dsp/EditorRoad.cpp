@@ -2,8 +2,10 @@
 // select all, the effect, save as WAV; with the settings of FileRoad.cpp.
 //   bench_dsp_editor EFFECT IN.wav OUT.wav [phases]
 // EFFECT equalizer:S1,...,S12 is the equalizer with those sliders
-// (equalizer-bands.sh); convert:RATE:CHANNELS is Convert Sample Rate and Channels instead
-// (convert.sh), saved in the sample format of IN.wav.
+// (equalizer-bands.sh); pitch:PERCENT is Pitch Change by that percent;
+// convert:RATE:CHANNELS is Convert Sample Rate and Channels instead
+// (convert.sh), saved in the sample format of IN.wav. EFFECT@FROM:TO selects
+// frames FROM to TO (pitch-selections.sh) in place of all of them.
 //   bench_dsp_editor desktop     holds the desktop until its input ends
 // "phases" prints the milliseconds of each step (the process's start up to
 // main, open, effect, save, free). On a desktop the desktop is always there;
@@ -69,6 +71,8 @@ std::function<void(TAudioEditor2 &)> FindCall(const std::string &name, const std
     return [gains](TAudioEditor2 &e) { e.GetEffects()->Equalizer(gains, EqualizerFrequencies); };
   int rate = 0, channels = 0;
   char rest = 0;
+  if (double percent = 0; std::sscanf(name.c_str(), "pitch:%lf%c", &percent, &rest) == 1)
+    return [percent](TAudioEditor2 &e) { e.GetEffects()->PitchChange(static_cast<float>(percent)); };
   if (std::sscanf(name.c_str(), "convert:%d:%d%c", &rate, &channels, &rest) != 2)
     return nullptr;
   const int bits = TWavReader(in).GetFormat().Bits;
@@ -94,7 +98,16 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: bench_dsp_editor EFFECT IN.wav OUT.wav [phases]\n");
     return 2;
   }
-  const std::string name = argv[1];
+  std::string name = argv[1];
+  long long from = -1, to = -1;
+  if (const auto at = name.find('@'); at != std::string::npos) {
+    char rest = 0;
+    if (std::sscanf(name.c_str() + at + 1, "%lld:%lld%c", &from, &to, &rest) != 2 || from < 0 || to <= from) {
+      std::fprintf(stderr, "bench_dsp_editor: the selection is FROM:TO, in frames\n");
+      return 2;
+    }
+    name.resize(at);
+  }
   try {
     const std::function<void(TAudioEditor2 &)> call = FindCall(name, argv[2]);
     if (!call) {
@@ -106,9 +119,14 @@ int main(int argc, char **argv) {
     TAudioEditor2 *e = TAudioEditor2::Create(nullptr);
     e->OpenAudioFile(argv[2], 0);
     t[1] = BenchMillis();
+    if (to > e->GetLength()) {
+      std::fprintf(stderr, "bench_dsp_editor: the selection ends past the file's %lld frames\n",
+                   static_cast<long long>(e->GetLength()));
+      return 2;
+    }
     e->SetSelectionActive(true);
-    e->SetSelStart(0);
-    e->SetSelEnd(e->GetLength());
+    e->SetSelStart(from < 0 ? 0 : from);
+    e->SetSelEnd(from < 0 ? e->GetLength() : to);
     call(*e);
     t[2] = BenchMillis();
     e->SaveAudioFile(argv[3], false, 1);

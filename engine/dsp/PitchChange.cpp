@@ -5,6 +5,13 @@
 
 namespace dsp {
 
+namespace {
+
+// Where audio follows, the last this long may bend from the new pitch onto it.
+constexpr double LandingSeconds = 0.012;
+
+} // namespace
+
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
     : TAudioEffect(format), FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")) {
   if (FFactor != 1.0) {
@@ -99,8 +106,10 @@ void TPitchChange::DoFlush(std::vector<float> &output) {
   // Output frame k reads the stretched audio at k * step: the last reads at
   // (frames - 1) * step, and the filter a lead's length around that.
   const double step = FResampler->GetStep(), last = static_cast<double>(FInputFrames - 1) * step;
+  // The stretch bends onto the following audio within the output's last
+  // LandingSeconds.
   if (!FFollowing.empty())
-    FStretch->Follow(FFollowing.data(), FFollowing.size() / GetChannels(), last);
+    FStretch->Follow(FFollowing.data(), FFollowing.size() / GetChannels(), last, LandingSeconds * GetSampleRate() * step);
   FStretched.clear();
   const auto stretched = static_cast<std::uint64_t>(std::ceil(last)) + FResampler->GetLeadFrames() + 1;
   FStretch->Flush(stretched, FStretched);

@@ -13,11 +13,8 @@ namespace {
 
 // Below six joins of its 68 ms hops and a 12 ms overlap the time stretch
 // shrinks its segments, and where audio follows, what landing on it costs a
-// tone's phase spreads over the whole selection (pitch off by up to 3 % at
-// 0.1 s, 1.6 % at 0.25 s); spans up to there are made here. Beyond, that
-// cost is a few tenths of a percent; but the stretch's joins, shared by the
-// channels, may dip on different tones in the two at any length, so a later
-// meeting would not spare them.
+// tone's phase that its bend cannot make up spreads over the whole
+// selection; spans up to there are made here.
 constexpr double SpanLongestSeconds = 0.420;
 // Grains follow each other at most this far apart (a quarter of what lies
 // before the bend at most, so that even short spans have joins to keep their
@@ -501,7 +498,8 @@ void TPitchSpan::Make(const float *input, std::size_t before, std::size_t frames
       alone.Prepare(FChannelInput.data(), before, frames, after);
       apart[c] = alone.Choose(frames, anchored);
       made = apart[c].Made;
-      if (made && alone.Alike(apart[c], 0) >= SpanSteadyTone && (!plan.Made || Alike(plan, c) < SpanSteadyTone))
+      if (made && (!plan.Made || (alone.Alike(apart[c], 0) >= SpanSteadyTone && Alike(plan, c) < SpanSteadyTone) ||
+                   (alone.Alike(apart[c], 0) >= SpanRepeats && alone.Alike(apart[c], 0) > Alike(plan, c) + SpanClearlyBetter)))
         steadier = true;
     }
     if (made && steadier) {

@@ -23,9 +23,11 @@
 // to lie. The span then meets the audio either side without a step, and away
 // from its ends the pitch is exactly the one asked. Where the channels hold
 // different tones, whose joins no shared jump suits, and each channel alone
-// joins as a steady tone, each channel is made as a mono file of it would
-// be. Only a span too short for a single join within those limits (shorter
-// than about a period of its sound) comes out as it was.
+// joins as a steady tone, or as a sound that repeats clearly better than
+// the shared joins do (a note struck in one), each channel is made as a
+// mono file of it would be. Only a span too short for a single join within
+// those limits (shorter than about a period of its sound) comes out as it
+// was.
 #include <cstddef>
 #include <memory>
 #include <vector>

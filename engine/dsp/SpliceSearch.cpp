@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/dsp/AudioEffect.h"
 
@@ -136,13 +137,16 @@ TSpliceSearch::TMatch TSpliceSearch::Find(const float *target, const float *regi
 }
 
 TSpliceSearch::TMatch TSpliceSearch::FindNearest(const float *target, const float *region, std::size_t positions,
-                                                 std::size_t prefer, double tolerance) {
+                                                 std::size_t prefer, double tolerance, double below, double above) {
   const double targetEnergy = Score(target, region, positions);
   if (targetEnergy == 0)
     return {prefer, 0, 0};
   // The peaks of the correlation that come near the best, the nearest first.
   const double threshold = FBest - tolerance * std::sqrt(targetEnergy);
-  const auto distance = [&](std::size_t p) { return p > prefer ? p - prefer : prefer - p; };
+  const auto distance = [&](std::size_t p) {
+    const double d = static_cast<double>(p) - static_cast<double>(prefer);
+    return std::pair(std::max({0.0, d - above, -d - below}), std::fabs(d));
+  };
   std::size_t chosen = positions;
   for (std::size_t j = 0; j < positions; ++j) {
     const bool peak = (j == 0 || FScore[j] >= FScore[j - 1]) && (j + 1 == positions || FScore[j] >= FScore[j + 1]);
@@ -150,6 +154,11 @@ TSpliceSearch::TMatch TSpliceSearch::FindNearest(const float *target, const floa
       chosen = j;
   }
   return Refine(target, region, positions, chosen, Exact(target, region + chosen * FChannels));
+}
+
+TSpliceSearch::TMatch TSpliceSearch::MatchAt(const float *target, const float *region, std::size_t positions,
+                                             std::size_t at) const {
+  return Refine(target, region, positions, at, Exact(target, region + at * FChannels));
 }
 
 TSpliceSearch::TMatch TSpliceSearch::Refine(const float *target, const float *region, std::size_t positions,

@@ -32,9 +32,13 @@ public:
   // prefer comes back, with similarity 0.
   TMatch Find(const float *target, const float *region, std::size_t positions, std::size_t prefer);
   // The start nearest to prefer among those whose match is a peak within
-  // tolerance (of similarity) of the best.
+  // tolerance (of similarity) of the best; starts from below frames before
+  // prefer to above frames after it are as near as prefer, the nearest of
+  // them to prefer first.
   TMatch FindNearest(const float *target, const float *region, std::size_t positions, std::size_t prefer,
-                     double tolerance);
+                     double tolerance, double below = 0, double above = 0);
+  // The match at a given start, with where between frames it would be best.
+  TMatch MatchAt(const float *target, const float *region, std::size_t positions, std::size_t at) const;
 
 private:
   struct TTxFree {

@@ -24,13 +24,21 @@ constexpr double LeastJoins = 6;
 // frame; anything less alike gains nothing from it.
 constexpr double SteadyTone = 0.999;
 // Where the end is to land, the nearest match this close to the best costs
-// the joins least to reach.
-constexpr double NearlyBest = 0.02;
+// the joins least to reach; and a place shared by the channels that joins a
+// channel this close to its own best keeps it with the others.
+constexpr double NearlyBest = 0.02, AlikeEnough = 0.1;
+// A channel whose own best join is this alike repeats itself (a tone, a
+// voice): a shared place that joins it worse would make it dip. Below, a
+// join is no better than any other, and the image counts more.
+constexpr double Repeats = 0.9;
+// The bend's reading runs between these times the input's pace: its
+// smooth step moves the reading by up to 1.5 slip / bend a frame.
+constexpr double LandingSlowest = 0.25, LandingFastest = 2;
 // Half the taps reading between frames, and the Kaiser window's beta: the
 // error stays near -100 dB up to 0.9 of the Nyquist frequency.
 constexpr int HalfTaps = 32;
-static_assert(TTimeStretch::ReadReach == HalfTaps + 1);
 constexpr double KaiserBeta = 10;
+static_assert(TTimeStretch::ReadReach >= HalfTaps * LandingFastest + 1);
 
 std::size_t Frames(double seconds, double sampleRate, std::size_t least) {
   return std::max(least, static_cast<std::size_t>(std::lround(seconds * sampleRate)));
@@ -56,6 +64,7 @@ void TTimeStretch::Shape(double scale) {
   for (std::size_t i = 0; i < FOverlap; ++i)
     FFadeIn[i] = dsp::RaisedCosineRise(static_cast<std::ptrdiff_t>(i), static_cast<std::ptrdiff_t>(FOverlap));
   FSplice = std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1);
+  FChannelSplice = std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1);
 }
 
 TTimeStretch::~TTimeStretch() = default;
@@ -65,8 +74,10 @@ void TTimeStretch::Reset() {
   FInputStart = 0;
   FInputEnd = -1;
   FAnchor = -1;
+  FBend = 0;
+  FSlips.clear();
   FSegments = 0;
-  FPrevious = {};
+  FPrevious.assign(static_cast<std::size_t>(FChannels), TPlace{});
   FOutputFrames = 0;
   FLimit = UINT64_MAX;
 }
@@ -102,17 +113,17 @@ void TTimeStretch::Process(const float *input, std::size_t frames, std::vector<f
     // The segment's own frames, the overlap the next one matches after them,
     // what reading between frames reaches beyond that, and the reserve.
     const std::int64_t last = Available() - 1 - segment - HalfTaps - FReserve;
-    TPlace place;
-    if (!Decide(FSegments, FSegments ? &FPrevious : nullptr, last, false, place))
+    if (!Decide(FSegments, FSegments ? &FPrevious : nullptr, last, false, FPlaces))
       return;
-    Lay(place, FHop, output);
+    Lay(FPlaces, FHop, output);
   }
 }
 
-void TTimeStretch::Follow(const float *following, std::size_t frames, double at) {
+void TTimeStretch::Follow(const float *following, std::size_t frames, double at, double bend) {
   FInputEnd = Available();
   FInput.insert(FInput.end(), following, following + frames * FChannels);
   FAnchor = at;
+  FBend = std::max(bend, 0.0);
 }
 
 void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
@@ -122,7 +133,7 @@ void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) 
   if (FSegments == 0) {
     // All of a short input is still to lay: segments as short as it needs, to
     // have room for the joins at the end and for a search inside the input.
-    const double span = FAnchor >= 0 ? FAnchor : static_cast<double>(FLimit);
+    const double span = FAnchor >= 0 ? FAnchor - FBend : static_cast<double>(FLimit);
     const double fit = std::min(span / (LeastJoins * static_cast<double>(FHop) + static_cast<double>(FOverlap)),
                                 static_cast<double>(FInputEnd - HalfTaps - 1) / static_cast<double>(FSegment + 2 * FSearch));
     if (fit < 1)
@@ -132,24 +143,31 @@ void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) 
     return;
   const auto search = static_cast<std::int64_t>(FSearch), segment = static_cast<std::int64_t>(FSegment);
   while (FOutputFrames < FLimit) {
-    TPlace place;
-    const TPlace *previous = FSegments ? &FPrevious : nullptr;
-    if (!Decide(FSegments, previous, LastStartBeforeEnd(), true, place)) {
+    const TPlaces *previous = FSegments ? &FPrevious : nullptr;
+    if (!Decide(FSegments, previous, LastStartBeforeEnd(), true, FPlaces)) {
       // An input too short for the shortest segments: reads run on into
       // silence.
       const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
       PadTo(nominal + search + segment + HalfTaps + 1);
-      Decide(FSegments, previous, Available() - 1 - segment - HalfTaps, false, place);
+      Decide(FSegments, previous, Available() - 1 - segment - HalfTaps, false, FPlaces);
     }
-    Lay(place, FHop, output);
+    Lay(FPlaces, FHop, output);
   }
 }
 
-bool TTimeStretch::Decide(std::uint64_t k, const TPlace *previous, std::int64_t last, bool atEnd, TPlace &place) {
-  if (!previous) {
-    place = {};
+const float *TTimeStretch::Lane(std::int64_t index, std::size_t frames, std::size_t c, std::vector<float> &lane) const {
+  lane.resize(frames);
+  const float *from = At(index) + c;
+  for (std::size_t i = 0; i < frames; ++i)
+    lane[i] = from[i * FChannels];
+  return lane.data();
+}
+
+bool TTimeStretch::Decide(std::uint64_t k, const TPlaces *previous, std::int64_t last, bool atEnd, TPlaces &places) {
+  const std::size_t ch = FChannels;
+  places.assign(ch, TPlace{});
+  if (!previous)
     return last >= 0;
-  }
   const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
   // Input indexes are counted from the start of the input.
   const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(k) * FInputHop));
@@ -164,33 +182,58 @@ bool TTimeStretch::Decide(std::uint64_t k, const TPlace *previous, std::int64_t 
   low = std::max(low, FInputStart);
   if (high < low)
     return false;
-  // Where the previous segment's input would have gone on.
-  const std::int64_t natural = previous->Start + hop;
+  // Where each channel's previous segment would have gone on.
+  FTarget.resize(FOverlap * ch);
+  for (std::size_t c = 0; c < ch; ++c) {
+    const float *natural = At((*previous)[c].Start + hop) + c;
+    for (std::size_t i = 0; i < FOverlap; ++i)
+      FTarget[i * ch + c] = natural[i * ch];
+  }
   const auto positions = static_cast<std::size_t>(high - low + 1);
   const auto prefer = static_cast<std::size_t>(std::clamp<std::int64_t>(nominal - low, 0, high - low));
-  const TSpliceSearch::TMatch match = FSplice->Find(At(natural), At(low), positions, prefer);
-  place = {low + static_cast<std::int64_t>(match.Offset), 0};
-  // The match was made against whole frames of the previous segment's
-  // continuation, which itself lay its fraction between frames.
-  if (match.Similarity >= SteadyTone && place.Start >= HalfTaps + FInputStart) {
-    place.Fraction = previous->Fraction + match.Fraction;
-    if (place.Fraction > 0.5)
-      place.Fraction -= 1, ++place.Start;
-    else if (place.Fraction < -0.5)
-      place.Fraction += 1, --place.Start;
+  const TSpliceSearch::TMatch shared = FSplice->Find(FTarget.data(), At(low), positions, prefer);
+  for (std::size_t c = 0; c < ch; ++c) {
+    TSpliceSearch::TMatch match = shared;
+    if (ch > 1) {
+      // The shared place as this channel alone sees it, and its own best.
+      const float *target = Lane((*previous)[c].Start + hop, FOverlap, c, FLaneTarget);
+      const float *region = Lane(low, positions + FOverlap - 1, c, FLaneRegion);
+      match = FChannelSplice->MatchAt(target, region, positions, shared.Offset);
+      const TSpliceSearch::TMatch own = FChannelSplice->Find(target, region, positions, prefer);
+      if (own.Similarity >= Repeats && match.Similarity < own.Similarity - NearlyBest)
+        match = own;
+    }
+    TPlace &place = places[c];
+    place = {low + static_cast<std::int64_t>(match.Offset), 0};
+    // The match was made against whole frames of the previous segment's
+    // continuation, which itself lay its fraction between frames.
+    if (match.Similarity >= SteadyTone && place.Start >= HalfTaps + FInputStart) {
+      place.Fraction = (*previous)[c].Fraction + match.Fraction;
+      if (place.Fraction > 0.5)
+        place.Fraction -= 1, ++place.Start;
+      else if (place.Fraction < -0.5)
+        place.Fraction += 1, --place.Start;
+    }
   }
   return true;
 }
 
-void TTimeStretch::Lay(const TPlace &place, std::size_t frames, std::vector<float> &output) {
+void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<float> &output) {
   const std::size_t ch = FChannels;
   const auto hop = static_cast<std::int64_t>(FHop);
-  PadTo(place.Start + static_cast<std::int64_t>(frames) + HalfTaps + 1);
   FNext.resize(frames * ch);
-  Read(place, frames, FNext.data());
+  for (std::size_t c = 0; c < ch; ++c) {
+    const double slip = FSlips.empty() ? 0 : FSlips[c];
+    PadTo(places[c].Start + static_cast<std::int64_t>(frames + std::ceil(std::fabs(slip))) + 2 * HalfTaps + 1);
+    if (slip != 0 && static_cast<double>(FOutputFrames + frames) > FAnchor - FBend)
+      ReadBent(places[c], c, frames, FOutputFrames, slip, FNext.data());
+    else
+      Read(places[c], c, frames, FNext.data());
+  }
   if (FSegments > 0) {
     FJoin.resize(FOverlap * ch);
-    Read({FPrevious.Start + hop, FPrevious.Fraction}, FOverlap, FJoin.data());
+    for (std::size_t c = 0; c < ch; ++c)
+      Read({FPrevious[c].Start + hop, FPrevious[c].Fraction}, c, FOverlap, FJoin.data());
     for (std::size_t i = 0; i < FOverlap; ++i) {
       const float w = FFadeIn[i];
       for (std::size_t c = 0; c < ch; ++c) {
@@ -201,14 +244,17 @@ void TTimeStretch::Lay(const TPlace &place, std::size_t frames, std::vector<floa
     }
   }
   Emit(FNext.data(), frames, output);
-  FPrevious = place;
+  FPrevious = places;
   ++FSegments;
   if (FInputEnd >= 0)
     return;
   // Forget input that no later segment can reach.
   const auto search = static_cast<std::int64_t>(FSearch), segment = static_cast<std::int64_t>(FSegment);
   const auto next = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
-  const std::int64_t keepFrom = std::min(next - search, FPrevious.Start + hop) - HalfTaps - 1;
+  std::int64_t earliest = next - search;
+  for (const TPlace &place : FPrevious)
+    earliest = std::min(earliest, place.Start + hop);
+  const std::int64_t keepFrom = earliest - HalfTaps - 1;
   const std::int64_t drop = keepFrom - FInputStart;
   if (drop > 4 * segment) {
     FInput.erase(FInput.begin(), FInput.begin() + drop * static_cast<std::int64_t>(ch));
@@ -217,45 +263,72 @@ void TTimeStretch::Lay(const TPlace &place, std::size_t frames, std::vector<floa
 }
 
 bool TTimeStretch::LayAnchored(std::vector<float> &output) {
+  const std::size_t ch = FChannels;
   const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
   // Output position o holds input o - shift from the anchored segment on,
-  // which starts on a segment's place at least an overlap before the anchor.
+  // which starts on a segment's place at least an overlap and the bend
+  // before the anchor.
   const double shift = FAnchor - static_cast<double>(FInputEnd - 1);
-  const double room = FAnchor - static_cast<double>(FOverlap);
+  const double room = FAnchor - static_cast<double>(FOverlap) - FBend;
   if (room < static_cast<double>(hop))
     return false;
   const auto anchoredIndex = static_cast<std::uint64_t>(room / static_cast<double>(hop));
   if (anchoredIndex < FSegments)
     return false;
   // The segments up to it, each where it best continues the one before.
-  std::vector<TPlace> places(static_cast<std::size_t>(anchoredIndex - FSegments));
+  std::vector<TPlaces> places(static_cast<std::size_t>(anchoredIndex - FSegments));
   for (std::size_t i = 0; i < places.size(); ++i) {
-    const TPlace *previous = i > 0 ? &places[i - 1] : FSegments ? &FPrevious : nullptr;
+    const TPlaces *previous = i > 0 ? &places[i - 1] : FSegments ? &FPrevious : nullptr;
     if (!Decide(FSegments + i, previous, LastStartBeforeEnd(), true, places[i]))
       return false;
   }
-  // Where the last of them would best go on, near the anchored start: the
-  // join there is short of that by shortfall frames, which the joins laid
-  // here share, so that each misses its best by as little.
-  const TPlace last = places.empty() ? FPrevious : places.back();
+  // Where the last of them would best go on, near the anchored start, in
+  // each channel: the join there is short of that by shortfall frames, which
+  // that channel's joins laid here share, so that each misses its best by
+  // as little.
+  const TPlaces &last = places.empty() ? FPrevious : places.back();
   const double anchored = static_cast<double>(anchoredIndex) * static_cast<double>(hop) - shift;
-  std::int64_t low = std::max(static_cast<std::int64_t>(std::llround(anchored)) - search, FInputStart);
+  const std::int64_t low = std::max(static_cast<std::int64_t>(std::llround(anchored)) - search, FInputStart);
   const std::int64_t high = static_cast<std::int64_t>(std::llround(anchored)) + search;
   PadTo(high + static_cast<std::int64_t>(FOverlap));
-  const TSpliceSearch::TMatch match =
-      FSplice->FindNearest(At(last.Start + hop), At(low), static_cast<std::size_t>(high - low + 1),
-                           static_cast<std::size_t>(std::llround(anchored) - low), NearlyBest);
-  const double best = static_cast<double>(low + static_cast<std::int64_t>(match.Offset)) + match.Fraction + last.Fraction;
-  const double shortfall = anchored - best;
+  const auto positions = static_cast<std::size_t>(high - low + 1);
   // The first segment stays with the input's first frame.
   const std::size_t fixed = FSegments == 0 && !places.empty() ? 1 : 0;
-  const double share = shortfall / static_cast<double>(places.size() - fixed + 1);
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    const double moved = i < fixed ? 0 : share * static_cast<double>(i - fixed + 1);
-    const double position = static_cast<double>(places[i].Start) + places[i].Fraction + moved;
-    Lay(PlaceAt(std::max(position, static_cast<double>(FInputStart))), FHop, output);
+  std::vector<double> shares(ch);
+  FSlips.assign(ch, 0.0);
+  const double most = FBend * (LandingFastest - 1) / 1.5, least = FBend * (LandingSlowest - 1) / 1.5;
+  for (std::size_t c = 0; c < ch; ++c) {
+    const float *target = Lane(last[c].Start + hop, FOverlap, c, FLaneTarget);
+    const float *region = Lane(low, positions + FOverlap - 1, c, FLaneRegion);
+    const auto prefer = static_cast<std::size_t>(std::llround(anchored) - low);
+    const auto slipOf = [&](const TSpliceSearch::TMatch &match) {
+      return anchored - (static_cast<double>(low + static_cast<std::int64_t>(match.Offset)) + match.Fraction + last[c].Fraction);
+    };
+    TSpliceSearch::TMatch match = FChannelSplice->FindNearest(target, region, positions, prefer, NearlyBest, most, -least);
+    // Where the sound changes there (a note struck), a join a little less
+    // alike that the bend reaches costs less than slips at every join.
+    if (const double slip = slipOf(match); slip < least || slip > most) {
+      const TSpliceSearch::TMatch reached = FChannelSplice->FindNearest(target, region, positions, prefer, AlikeEnough, most, -least);
+      if (const double other = slipOf(reached); other >= least && other <= most)
+        match = reached;
+    }
+    const double best = anchored - slipOf(match);
+    FSlips[c] = std::clamp(anchored - best, least, most);
+    shares[c] = (anchored - best - FSlips[c]) / static_cast<double>(places.size() - fixed + 1);
   }
-  const TPlace end = PlaceAt(anchored);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    for (std::size_t c = 0; c < ch; ++c) {
+      const double moved = i < fixed ? 0 : shares[c] * static_cast<double>(i - fixed + 1);
+      const double position = static_cast<double>(places[i][c].Start) + places[i][c].Fraction + moved;
+      places[i][c] = PlaceAt(std::max(position, static_cast<double>(FInputStart)));
+    }
+    Lay(places[i], FHop, output);
+  }
+  // The last segment reads on from where its join is best and bends onto the
+  // anchor.
+  TPlaces end(ch);
+  for (std::size_t c = 0; c < ch; ++c)
+    end[c] = PlaceAt(anchored - FSlips[c]);
   if (FOutputFrames < FLimit)
     Lay(end, static_cast<std::size_t>(FLimit - FOutputFrames), output);
   return true;
@@ -276,17 +349,18 @@ void TTimeStretch::MakeKernel(double fraction, std::vector<float> &kernel) const
   }
 }
 
-void TTimeStretch::Read(const TPlace &place, std::size_t frames, float *dest) {
+void TTimeStretch::Read(const TPlace &place, std::size_t c, std::size_t frames, float *dest) {
   const std::size_t ch = FChannels;
   if (place.Fraction == 0 && place.Start >= FInputStart) {
-    const float *from = At(place.Start);
-    std::copy(from, from + frames * ch, dest);
+    const float *from = At(place.Start) + c;
+    for (std::size_t i = 0; i < frames; ++i)
+      dest[i * ch + c] = from[i * ch];
     return;
   }
   MakeKernel(place.Fraction, FKernel);
-  // Channel by channel, sixteen frames at a time: four sums side by side keep
-  // the vector unit busy. The lane is padded with silence to whole blocks,
-  // and before the input's first frame.
+  // Sixteen frames at a time: four sums side by side keep the vector unit
+  // busy. The lane is padded with silence to whole blocks, and before the
+  // input's first frame.
   constexpr std::size_t Taps = 2 * HalfTaps, Block = 16;
   const std::size_t blocks = (frames + Block - 1) / Block;
   FLane.resize(blocks * Block + Taps);
@@ -294,30 +368,56 @@ void TTimeStretch::Read(const TPlace &place, std::size_t frames, float *dest) {
   const std::int64_t first = place.Start - (HalfTaps - 1);
   const auto silent = static_cast<std::size_t>(std::clamp<std::int64_t>(FInputStart - first, 0, static_cast<std::int64_t>(frames + Taps - 1)));
   const float *from = FInput.data() + (first + static_cast<std::int64_t>(silent) - FInputStart) * static_cast<std::int64_t>(ch);
-  for (std::size_t c = 0; c < ch; ++c) {
-    const std::size_t have = frames + Taps - 1;
-    std::fill(FLane.begin(), FLane.begin() + static_cast<std::ptrdiff_t>(silent), 0.0f);
-    for (std::size_t n = silent; n < have; ++n)
-      FLane[n] = from[(n - silent) * ch + c];
-    std::fill(FLane.begin() + static_cast<std::ptrdiff_t>(have), FLane.end(), 0.0f);
-    for (std::size_t b = 0; b < blocks; ++b) {
-      const float *x = FLane.data() + b * Block;
-      __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
-      for (std::size_t t = 0; t < Taps; ++t, ++x) {
-        const __m128 k = _mm_set1_ps(FKernel[t]);
-        s0 = _mm_add_ps(s0, _mm_mul_ps(k, _mm_loadu_ps(x)));
-        s1 = _mm_add_ps(s1, _mm_mul_ps(k, _mm_loadu_ps(x + 4)));
-        s2 = _mm_add_ps(s2, _mm_mul_ps(k, _mm_loadu_ps(x + 8)));
-        s3 = _mm_add_ps(s3, _mm_mul_ps(k, _mm_loadu_ps(x + 12)));
-      }
-      float *out = FLaneOut.data() + b * Block;
-      _mm_storeu_ps(out, s0);
-      _mm_storeu_ps(out + 4, s1);
-      _mm_storeu_ps(out + 8, s2);
-      _mm_storeu_ps(out + 12, s3);
+  const std::size_t have = frames + Taps - 1;
+  std::fill(FLane.begin(), FLane.begin() + static_cast<std::ptrdiff_t>(silent), 0.0f);
+  for (std::size_t n = silent; n < have; ++n)
+    FLane[n] = from[(n - silent) * ch + c];
+  std::fill(FLane.begin() + static_cast<std::ptrdiff_t>(have), FLane.end(), 0.0f);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const float *x = FLane.data() + b * Block;
+    __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+    for (std::size_t t = 0; t < Taps; ++t, ++x) {
+      const __m128 k = _mm_set1_ps(FKernel[t]);
+      s0 = _mm_add_ps(s0, _mm_mul_ps(k, _mm_loadu_ps(x)));
+      s1 = _mm_add_ps(s1, _mm_mul_ps(k, _mm_loadu_ps(x + 4)));
+      s2 = _mm_add_ps(s2, _mm_mul_ps(k, _mm_loadu_ps(x + 8)));
+      s3 = _mm_add_ps(s3, _mm_mul_ps(k, _mm_loadu_ps(x + 12)));
     }
-    for (std::size_t i = 0; i < frames; ++i)
-      dest[i * ch + c] = FLaneOut[i];
+    float *out = FLaneOut.data() + b * Block;
+    _mm_storeu_ps(out, s0);
+    _mm_storeu_ps(out + 4, s1);
+    _mm_storeu_ps(out + 8, s2);
+    _mm_storeu_ps(out + 12, s3);
+  }
+  for (std::size_t i = 0; i < frames; ++i)
+    dest[i * ch + c] = FLaneOut[i];
+}
+
+void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t frames, std::uint64_t first, double slip,
+                            float *dest) {
+  Read(place, c, frames, dest);
+  const std::size_t ch = FChannels;
+  const double from = FAnchor - FBend;
+  // Band-limited for the fastest reading, the taps widened to match.
+  const double cutoff = 1 / LandingFastest, norm = dsp::BesselI0(KaiserBeta);
+  const int half = static_cast<int>(std::ceil(HalfTaps / cutoff));
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double o = static_cast<double>(first + i);
+    if (o <= from)
+      continue;
+    const double t = std::min(1.0, (o - from) / FBend), moved = slip * t * t * (3 - 2 * t);
+    const double position = static_cast<double>(place.Start) + place.Fraction + static_cast<double>(i) + moved;
+    const double whole = std::floor(position), fraction = position - whole;
+    double sum = 0, weights = 0;
+    for (int k = -half + 1; k <= half; ++k) {
+      const auto at = static_cast<std::int64_t>(whole) + k;
+      if (at < FInputStart)
+        continue;
+      const double w = dsp::KaiserSincTap(fraction - k, half, cutoff, KaiserBeta, norm);
+      sum += w * At(at)[c];
+      weights += w;
+    }
+    dest[i * ch + c] = static_cast<float>(sum / weights);
   }
 }
 

@@ -5,13 +5,19 @@
 // raised-cosine cross-fade. Segment k is read from the input near
 // k * hop / factor: anywhere within +-15 ms of that, wherever its first 12 ms
 // best continue the previous segment (where the previous segment's input
-// would have gone on). "Best" is the normalised cross-correlation, summed over
-// the channels so that all channels move alike, at every position of the
-// range (computed by FFT), so that steady tones find the start that continues
-// their phase. Where the match is that of a steady tone, the segment is
-// read between frames, where the match would be best (a windowed-sinc
-// interpolation), so that not even a fraction of a frame's phase is lost at
-// the join.
+// would have gone on). "Best" is the normalised cross-correlation, at every
+// position of the range (computed by FFT), so that steady tones find the
+// start that continues their phase. Where the match is that of a steady
+// tone, the segment is read between frames, where the match would be best (a
+// windowed-sinc interpolation), so that not even a fraction of a frame's
+// phase is lost at the join.
+//
+// The channels keep their image: each segment starts at one place for all of
+// them, the best summed over the channels, as long as that place joins every
+// channel about as well as its own best would. Where it does not (a channel
+// holding a tone the others do not share, whose periods no common jump
+// suits), that channel takes its own best, as a mono file of it would, and
+// the channels meet again at the next join that suits them all.
 //
 // The first segment starts at full level with the input's first frame; on
 // average output frame t holds input frame t / factor, within the search
@@ -23,10 +29,11 @@
 // output is laid so that it meets that audio as the input did: a given
 // output position holds the input's last frame, and the output reads on
 // through the following audio from there. A steady tone cannot keep its
-// phase at every join and still land there; what it lacks is shared out
-// among the last few joins, so that none of them dips. For that the input of
-// the last few segments is held back until the input ends, and an input too
-// short for that many 80 ms segments is laid with shorter ones.
+// phase at every join and still land there; what it lacks, at most half a
+// period of it in each channel, is shared out among that channel's last few
+// joins, so that none of them dips. For that the input of the last few
+// segments is held back until the input ends, and an input too short for
+// that many 80 ms segments is laid with shorter ones.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,14 +50,16 @@ public:
   void Process(const float *input, std::size_t frames, std::vector<float> &output);
   // The input has ended where following (frames of it) goes on unstretched:
   // output position at (between frames, at least a segment on) is to hold
-  // the input's last frame. Before Flush.
-  void Follow(const float *following, std::size_t frames, double at);
+  // the input's last frame, the bend output frames before it easing onto it.
+  // Before Flush.
+  void Follow(const float *following, std::size_t frames, double at, double bend);
   // The input has ended: lays the rest until totalOutput frames have come
   // out in all.
   void Flush(std::uint64_t totalOutput, std::vector<float> &output);
   std::uint64_t GetOutputFrames() const { return FOutputFrames; }
-  // Frames reading between frames takes from either side of what it reads.
-  static constexpr std::size_t ReadReach = 33;
+  // Frames reading between frames takes from either side of what it reads
+  // (in the bend, band-limited for its fastest pace, the most).
+  static constexpr std::size_t ReadReach = 65;
 
 private:
   // Segments, joins and search of their length at this scale.
@@ -60,19 +69,26 @@ private:
     std::int64_t Start = 0;
     double Fraction = 0;
   };
+  // A segment's place in each channel.
+  using TPlaces = std::vector<TPlace>;
   static TPlace PlaceAt(double position);
   // Where segment k best continues previous (none for the first), searched
   // around its nominal start and no later than last; false when the input
   // does not reach that far yet (or, at its end, is too short).
-  bool Decide(std::uint64_t k, const TPlace *previous, std::int64_t last, bool atEnd, TPlace &place);
-  // Lays segment FSegments at place, frames long, joined to the previous one.
-  void Lay(const TPlace &place, std::size_t frames, std::vector<float> &output);
+  bool Decide(std::uint64_t k, const TPlaces *previous, std::int64_t last, bool atEnd, TPlaces &places);
+  // Channel c of frames frames from index on, into lane.
+  const float *Lane(std::int64_t index, std::size_t frames, std::size_t c, std::vector<float> &lane) const;
+  // Lays segment FSegments at places, frames long, joined to the previous one.
+  void Lay(const TPlaces &places, std::size_t frames, std::vector<float> &output);
   // Lays the last segments so that output position FAnchor holds the input's
   // last frame; false when the input is too short for that.
   bool LayAnchored(std::vector<float> &output);
   void Emit(const float *data, std::size_t frames, std::vector<float> &output);
-  // Frames [place, + frames) of the input into dest, interleaved.
-  void Read(const TPlace &place, std::size_t frames, float *dest);
+  // Frames [place, + frames) of channel c of the input into dest, interleaved.
+  void Read(const TPlace &place, std::size_t c, std::size_t frames, float *dest);
+  // The same from output frame first on, where the bend moves them by up to
+  // slip frames.
+  void ReadBent(const TPlace &place, std::size_t c, std::size_t frames, std::uint64_t first, double slip, float *dest);
   void MakeKernel(double fraction, std::vector<float> &kernel) const;
   const float *At(std::int64_t index) const;
   std::int64_t Available() const;
@@ -88,16 +104,19 @@ private:
   double FInputHop;                     // input frames per output hop
   std::int64_t FReserve;                // input held back for laying the end
   std::vector<float> FFadeIn;           // the cross-fade's rising weights
-  std::unique_ptr<TSpliceSearch> FSplice;
+  std::unique_ptr<TSpliceSearch> FSplice, FChannelSplice;  // all channels; one
   std::vector<float> FInput;            // interleaved, from FInputStart on
   std::int64_t FInputStart = 0;         // input index of FInput[0]
   std::int64_t FInputEnd = -1;          // once the input has ended: where
   double FAnchor = -1;                  // output position of the last input frame; <0: none
+  double FBend = 0;                     // output frames easing onto it
+  std::vector<double> FSlips;           // what each channel's bend makes up; empty: no bend
   std::vector<float> FJoin, FNext;      // the previous segment's continuation; the new one
+  std::vector<float> FTarget, FLaneTarget, FLaneRegion;  // what the search compares
   std::vector<float> FKernel;           // reading between frames
   std::vector<float> FLane, FLaneOut;   // one channel being interpolated
   std::uint64_t FSegments = 0;          // segments laid down
-  TPlace FPrevious;                     // where the last segment started
+  TPlaces FPrevious, FPlaces;           // where the last segment started; the next
   std::uint64_t FOutputFrames = 0, FLimit = UINT64_MAX;
 };
 

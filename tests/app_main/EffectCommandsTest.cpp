@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -376,11 +377,23 @@ namespace {
 // -6 dBFS (in stereo the right channel softer and a quarter period late), 440 Hz
 // left and 660 Hz right, the lowest and highest tones a pitch is kept on (alone
 // and in a pair of different tones), noise through a band-pass about 2 kHz,
-// and a speech-like sound: bursts of that noise, 20 ms each, 15 ms apart.
-enum class TSound { Tone, Tones440And660, Tone100, Tones100And150, Tone5000, Tones3000And5000, Noise, Speech };
+// and a speech-like sound: bursts of that noise, 20 ms each, 15 ms apart; and
+// plucked notes, E3 left and C3 right, six harmonics each, struck every second
+// and dying away.
+enum class TSound {
+  Tone, Tones440And660, Tone100, Tones100And150, Tone5000, Tones3000And5000, Tones440And620, Noise, Speech, Plucked
+};
 
-// Left and right, in the order of the tones above.
-const double ToneHzOf[][2] = {{440, 440}, {440, 660}, {100, 100}, {100, 150}, {5000, 5000}, {3000, 5000}};
+// Left and right, in the order of the tones above, then of the plucked notes.
+const double ToneHzOf[][2] = {{440, 440}, {440, 660}, {100, 100}, {100, 150}, {5000, 5000}, {3000, 5000}, {440, 620}};
+const double PluckedHz[] = {164.81, 130.81};
+
+int PluckedSample(int F, int I) {
+  const double T = F / 44100.0, Since = std::fmod(T, 1.0);
+  double V = 0;
+  for (int K = 1; K <= 6; ++K) V += std::sin(2 * M_PI * K * PluckedHz[I] * T) / K;
+  return int(std::lround(8192 * std::exp(-2 * Since) * V));
+}
 const double ToneAmplitude[] = {16384, 9000};
 
 std::vector<float> BandNoise(int Frames, unsigned Seed, bool Bursts) {
@@ -406,12 +419,13 @@ std::vector<float> BandNoise(int Frames, unsigned Seed, bool Bursts) {
   return Out;
 }
 
-// Power-weighted mean frequency of frames [From, To) of one channel, under a
-// Hann window.
-double SpectralCentre(const std::vector<float>& Done, int Channels, int Ch, int64_t From, int64_t To) {
+// The spectrum of frames [From, To) of one channel under a Hann window, padded
+// with silence to a power of two at least Pad times as long.
+std::vector<std::complex<double>> HannSpectrum(const std::vector<float>& Done, int Channels, int Ch, int64_t From,
+                                               int64_t To, size_t Pad = 1) {
   const size_t N = size_t(To - From);
   size_t Size = 1;
-  while (Size < N) Size *= 2;
+  while (Size < Pad * N) Size *= 2;
   std::vector<std::complex<double>> X(Size);
   for (size_t I = 0; I < N; ++I)
     X[I] = (0.5 - 0.5 * std::cos(2 * M_PI * (double(I) + 0.5) / double(N))) * Done[size_t(From + int64_t(I)) * Channels + Ch];
@@ -432,12 +446,32 @@ double SpectralCentre(const std::vector<float>& Done, int Channels, int Ch, int6
       }
     }
   }
+  return X;
+}
+
+// Power-weighted mean frequency of frames [From, To) of one channel, under a
+// Hann window.
+double SpectralCentre(const std::vector<float>& Done, int Channels, int Ch, int64_t From, int64_t To) {
+  const std::vector<std::complex<double>> X = HannSpectrum(Done, Channels, Ch, From, To);
   double Moment = 0, Power = 0;
-  for (size_t K = 1; K < Size / 2; ++K) {
-    Moment += std::norm(X[K]) * double(K) * 44100 / double(Size);
+  for (size_t K = 1; K < X.size() / 2; ++K) {
+    Moment += std::norm(X[K]) * double(K) * 44100 / double(X.size());
     Power += std::norm(X[K]);
   }
   return Moment / Power;
+}
+
+// The frequency of the strongest line within 10 % of Near in frames [From, To)
+// of one channel: the peak of the padded spectrum, found between its bins by
+// a parabola through the logarithms of the three around it.
+double PeakHz(const std::vector<float>& Done, int Channels, int Ch, int64_t From, int64_t To, double Near) {
+  const std::vector<std::complex<double>> X = HannSpectrum(Done, Channels, Ch, From, To, 4);
+  const double Bin = 44100.0 / double(X.size());
+  size_t Peak = size_t(0.9 * Near / Bin);
+  for (size_t K = Peak; K <= size_t(1.1 * Near / Bin); ++K)
+    if (std::abs(X[K]) > std::abs(X[Peak])) Peak = K;
+  const double A = std::log(std::abs(X[Peak - 1])), B = std::log(std::abs(X[Peak])), C = std::log(std::abs(X[Peak + 1]));
+  return (double(Peak) + 0.5 * (A - C) / (A - 2 * B + C)) * Bin;
 }
 
 // The frequency of frames [From, To) of one channel from its first and last
@@ -691,6 +725,142 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
       EXPECT_GE(Lowest, 0.9 * ToneAmplitude[I] / 32768) << "a dip at " << double(LowestAt) / Rate << " s";
     }
     Close(Doc);
+  }
+}
+
+// Pitch Change on selections of every length, from the grains of short ones to
+// the time stretch of long ones, inside the file, at either end and on all of
+// it: stereo with a different tone in each channel, plucked notes, the
+// speech-like sound and noise, at each pitch the dialog offers between an
+// octave up and an octave down. Away from the first and last 12 ms, where the
+// selection may bend from and onto the audio either side, every channel has
+// the pitch asked within 1 %; no 5 ms window of a tone lies more than 1 dB
+// below the level a window of that length finds on the new tone at its
+// lowest; noise's spectral centre moves by the ratio within 10 %. The
+// untouched audio stays as it was, the edges step no more than the sound does,
+// and from one length to the next the tones' pitch moves by less than 0.5 %
+// and their level by less than 0.5 dB.
+TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength) {
+  StartMain();
+  const int Rate = 44100, Edge = Rate * 12 / 1000, Window = Rate * 5 / 1000;
+  const double Lengths[] = {0.05, 0.3, 0.419, 0.421, 0.5, 0.75, 1, 1.5, 2, 3, 5, 10};
+  const int Percents[] = {50, 80, 125, 150, 200};
+  enum TPlace { Inside, First, Last, All };
+  struct TCase {
+    TSound Sound;
+    int Percent;
+    double Seconds;  // of the selection; the file is longer by a second inside, half of it at an end
+    TPlace Place;
+  };
+  std::vector<TCase> Cases;
+  for (size_t L = 0; L < std::size(Lengths); ++L)
+    for (size_t P = 0; P < std::size(Percents); ++P) {
+      // Places in turn; an octave up and 80 % at every length, the other
+      // pitches at every other one, and the longest selection once, to keep
+      // the table short.
+      const auto Place = TPlace((L + P) % 3);
+      const bool Every = Percents[P] == 80 || Percents[P] == 200;
+      if ((Every || L % 2 == P % 2) && (Lengths[L] < 10 || Percents[P] == 200))
+        Cases.push_back({TSound::Tones440And620, Percents[P], Lengths[L], Place});
+      if ((Lengths[L] <= 3 && (L + P) % 3 == 0) || (Lengths[L] == 5 && P == 1))
+        Cases.push_back({TSound::Plucked, Percents[P], Lengths[L], TPlace((L + P + 1) % 3)});
+      if (Lengths[L] <= 5 && P == L % 5) {
+        Cases.push_back({TSound::Speech, Percents[P], Lengths[L], TPlace((L + 2) % 3)});
+        Cases.push_back({TSound::Noise, Percents[(P + 2) % 5], Lengths[L], TPlace((L + 1) % 3)});
+      }
+    }
+  for (int Percent : {50, 200}) Cases.push_back({TSound::Tones440And620, Percent, 2, All});
+  Cases.push_back({TSound::Plucked, 150, 2, All});
+  // The tones' worst pitch (%) and level (dB) by percent, length by length.
+  std::map<int, std::vector<std::pair<double, std::pair<double, double>>>> Tones;
+  for (const TCase& C : Cases) {
+    const char* Places[] = {"inside", "first", "last", "all"};
+    SCOPED_TRACE(std::to_string(C.Percent) + " % on " + std::to_string(C.Seconds) + " s " + Places[C.Place] + " of " +
+                 (C.Sound == TSound::Plucked ? "plucked notes" : C.Sound == TSound::Noise ? "noise" : C.Sound == TSound::Speech ? "speech" : "tones"));
+    const int Ch = 2, Selected = int(std::lround(C.Seconds * Rate));
+    const int FileFrames = Selected + (C.Place == Inside ? Rate : C.Place == All ? 0 : Rate / 2);
+    const bool Tonal = C.Sound == TSound::Tones440And620;
+    std::vector<float> Noises[2];
+    if (C.Sound == TSound::Noise || C.Sound == TSound::Speech)
+      for (int I = 0; I < Ch; ++I) Noises[I] = BandNoise(FileFrames, unsigned(I + 1), C.Sound == TSound::Speech);
+    const double* Hz = ToneHzOf[int(TSound::Tones440And620)];
+    TChildForm* Doc = Open(WavOf(Rate, Ch, FileFrames, [&](int F, int I) {
+      if (C.Sound == TSound::Plucked) return PluckedSample(F, I);
+      if (!Tonal) return int(std::lround(32767 * Noises[I][size_t(F)]));
+      return int(std::lround(ToneAmplitude[I] * std::sin(2 * M_PI * Hz[I] * F / Rate)));
+    }));
+    TAudioEditor2* E = Doc->AudioEditor;
+    const std::vector<float> Original = AllOf(E);
+    const int64_t Start = C.Place == Inside ? Rate / 2 : C.Place == Last ? Rate / 2 : 0, After = Start + Selected;
+    if (C.Place != All) {
+      E->SetSelectionActive(true);
+      E->SetSelStart(Start);
+      E->SetSelEnd(After);
+    }
+    Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", std::to_string(C.Percent).c_str()));
+    const std::vector<float> Done = AllOf(E);
+    ASSERT_EQ(Original.size(), Done.size());
+    EXPECT_TRUE(std::equal(Original.begin(), Original.begin() + Start * Ch, Done.begin())) << "before the selection";
+    EXPECT_TRUE(std::equal(Original.begin() + After * Ch, Original.end(), Done.begin() + After * Ch)) << "after the selection";
+    const double Ratio = 100.0 / C.Percent;
+    double WorstPitch = 0, WorstLevel = 0;
+    for (int I = 0; I < Ch; ++I) {
+      SCOPED_TRACE(I == 0 ? "left" : "right");
+      auto At = [&](const std::vector<float>& S, int64_t F) { return S[size_t(F * Ch + I)]; };
+      double Steepest = 0;
+      for (int64_t F = 1; F < FileFrames; ++F) Steepest = std::max<double>(Steepest, std::fabs(At(Original, F) - At(Original, F - 1)));
+      if (Tonal) Steepest = std::max(Steepest, 2 * ToneAmplitude[I] / 32768 * std::sin(M_PI * Hz[I] * Ratio / Rate));
+      if (Start > 0) {
+        EXPECT_LE(std::fabs(At(Done, Start) - At(Done, Start - 1)), 1.05 * Steepest + 2.0 / 32768) << "at the start";
+      }
+      if (After < FileFrames) {
+        EXPECT_LE(std::fabs(At(Done, After) - At(Done, After - 1)), 1.05 * Steepest + 2.0 / 32768) << "at the end";
+      }
+      if (!Tonal && C.Sound != TSound::Plucked) {
+        const double Before = SpectralCentre(Original, Ch, I, Start, After), Now = SpectralCentre(Done, Ch, I, Start, After);
+        EXPECT_NEAR(Now / Before, Ratio, 0.1 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
+        continue;
+      }
+      const double Wanted = (Tonal ? Hz[I] : PluckedHz[I]) * Ratio;
+      const int64_t From = Start + Edge, To = After - Edge;
+      // A pitch wants a few periods to be measured.
+      if (double(To - From) * Wanted >= 5.0 * Rate) {
+        const double Got = Tonal ? CrossingHz(Done, Ch, I, From, To) : PeakHz(Done, Ch, I, From, To, Wanted);
+        EXPECT_NEAR(Got, Wanted, 0.01 * Wanted) << "the pitch";
+        WorstPitch = std::max(WorstPitch, std::fabs(100 * (Got / Wanted - 1)));
+      }
+      if (!Tonal) continue;
+      // The quietest a 5 ms window of the new tone can be, over its phases.
+      double Floor = 1;
+      for (int Phase = 0; Phase < 64; ++Phase) {
+        double Sum = 0;
+        for (int K = 0; K < Window; ++K) {
+          const double V = ToneAmplitude[I] / 32768 * std::sin(2 * M_PI * Wanted * K / Rate + M_PI * Phase / 64);
+          Sum += V * V;
+        }
+        Floor = std::min(Floor, std::sqrt(Sum / Window));
+      }
+      double Lowest = 0;
+      int64_t LowestAt = From;
+      for (int64_t F = From; F + Window <= To; F += Window) {
+        double Sum = 0;
+        for (int64_t K = F; K < F + Window; ++K) Sum += double(At(Done, K)) * At(Done, K);
+        const double Level = 20 * std::log10(std::sqrt(Sum / Window) / Floor);
+        if (Level < Lowest) Lowest = Level, LowestAt = F;
+      }
+      EXPECT_GE(Lowest, -1) << "a dip at " << double(LowestAt - Start) / Rate << " s into the selection";
+      WorstLevel = std::min(WorstLevel, Lowest);
+    }
+    if (Tonal && C.Place != All) Tones[C.Percent].push_back({C.Seconds, {WorstPitch, WorstLevel}});
+    Close(Doc);
+  }
+  for (auto& [Percent, Rows] : Tones) {
+    std::sort(Rows.begin(), Rows.end());
+    for (size_t K = 1; K < Rows.size(); ++K) {
+      SCOPED_TRACE(std::to_string(Percent) + " % from " + std::to_string(Rows[K - 1].first) + " s to " + std::to_string(Rows[K].first) + " s");
+      EXPECT_NEAR(Rows[K].second.first, Rows[K - 1].second.first, 0.5) << "the pitch (%) jumps";
+      EXPECT_NEAR(Rows[K].second.second, Rows[K - 1].second.second, 0.5) << "the level (dB) jumps";
+    }
   }
 }
 
