@@ -42,6 +42,17 @@ void SetVariableBitRate(const TGlobalVars& G, TEncoder& LameEnc) {
   LameEnc.SetChecksum(G.OutputMP3Checksum ? -1 : 0);
 }
 
+// A constant bit rate on the encoder settings object, with the stereo mode and
+// checksum the user chose (mono channels take no stereo mode; a mono mode kept
+// for two channels codes them as joint stereo).
+template <class TTarget, class TEncoder>
+void SetConstantBitRate(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, int Rate, int Kbps, int Channels) {
+  LameEnc.SetCbr(Rate, Kbps, Channels);
+  if (Channels == 2) LameEnc.SetStereoMode(G.OutputMP3Mode < 3 ? Mp3StereoModes[G.OutputMP3Mode] : 2);
+  LameEnc.SetChecksum(G.OutputMP3Checksum ? -1 : 0);
+  UseEncoder(F, LameEnc);
+}
+
 // Clamped to the dialog's 1..100 % before scaling, so a hand-edited value cannot
 // wrap into the bit-rate mode or another quality.
 int16_t OggQuality(const TGlobalVars& G) {
@@ -67,7 +78,8 @@ void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputForm
         LameEnc.SetPreset(G.OutputMP3Presets + 1);
         UseEncoder(F, LameEnc);
       } else if (G.OutputMP3CBR) {
-        F.SetMp3Cbr(44100, Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate), Mp3ChannelsFromMode(G.OutputMP3Mode));
+        SetConstantBitRate(G, F, LameEnc, 44100, Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate),
+                           Mp3ChannelsFromMode(G.OutputMP3Mode));
       } else {
         if (G.OutputMP3Mode < 3) {
           LameEnc.SetChannels(2);
@@ -97,6 +109,9 @@ void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputForm
   }
 }
 
+// 1 for the rates of MPEG 2.5, 2 for MPEG 2, 3 for MPEG 1.
+int Mp3Version(int Rate) { return Rate >= 32000 ? 3 : Rate >= 16000 ? 2 : 1; }
+
 // The nearest constant bit rate an MP3 of this rate and channel count holds.
 template <class TTarget>
 void SetNearestMp3Cbr(TTarget& F, int Rate, int Channels, int Kbps) {
@@ -117,7 +132,8 @@ void SetNearestOggBitRate(TTarget& F, int Rate, int Channels, int Kbps) {
 
 // The settings for audio of the shape Keep: the rate and channels stay where the
 // format holds them, the settings give the bit rate or quality (and, for WAV
-// from a batch, the sample size).
+// from a batch, the sample size). A preset writes no more than it names (its
+// rate or MPEG version, "Mono"), and no more than the audio has.
 template <class TTarget, class TEncoder>
 void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind,
                   const TAudioShape& Keep, const TOutputChoice& Choice) {
@@ -136,13 +152,20 @@ void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFo
       if (G.OutputMP3Type == 0) {
         if (G.OutputMP3Presets > 10) break;
         LameEnc.SetPreset(G.OutputMP3Presets + 1);
-        LameEnc.FitTo(ValidMp3Rate(Keep.Rate), Keep.Channels);
+        // The preset names its MPEG version: audio of a higher version's rate
+        // takes the preset's.
+        const TLameSettings& Preset = LameEnc.GetSettings();
+        const int Rate = ValidMp3Rate(Keep.Rate);
+        LameEnc.FitTo(Mp3Version(Rate) > Mp3Version(Preset.GetRate()) ? Preset.GetRate() : Rate,
+                      std::min(Keep.Channels, Preset.GetChannels()));
         UseEncoder(F, LameEnc);
         break;
       }
       const int Channels = Choice.Mp3Channels ? Choice.Mp3Channels : Keep.Channels;
       if (G.OutputMP3CBR) {
-        SetNearestMp3Cbr(F, Keep.Rate, Channels, Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate));
+        const int Rate = ValidMp3Rate(Keep.Rate);
+        SetConstantBitRate(G, F, LameEnc, Rate, NearestMp3BitRate(Rate, Mp3CbrBitRateFromIndex(G.OutputMP3CBRBitRate)),
+                           Channels);
       } else {
         // A mono mode of the settings kept for a stereo document codes it as joint stereo.
         LameEnc.SetChannels(Channels);
@@ -158,6 +181,7 @@ void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFo
       if (G.OutputOGGType == 0) {
         if (G.OutputOGGPresets > 6) break;
         Kbps = OggPresetKbps[G.OutputOGGPresets];
+        if (G.OutputOGGPresets == 0) Channels = 1;
       } else if (G.OutputOGGType == 1) {
         if (Choice.OggChannels) Channels = Choice.OggChannels;
         if (!G.OutputOGGABR) {
@@ -174,7 +198,8 @@ void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFo
     case TOutputFormatKind::Wma: {
       TWmaFormat Profile{};
       if (!WmaProfileFormat(WmaProfileFromPreset(G.OutputWMAPresets), Profile)) break;
-      F.SetWmaFormat(ValidWmaRate(Keep.Rate), Keep.Channels, ValidWmaBitRate(Profile.Kbps));
+      F.SetWmaFormat(std::min(ValidWmaRate(Keep.Rate), Profile.Rate), std::min(Keep.Channels, Profile.Channels),
+                     ValidWmaBitRate(Profile.Kbps));
       break;
     }
   }
@@ -203,7 +228,7 @@ std::string DescribeMp3(const TLameSettings& S, int SourceRate, bool AsPreset, b
     if (Low > High) std::swap(Low, High);
     const std::string Inner = S.GetAverage()
                                   ? Format("Average %dkbps", {std::clamp(S.GetAbrBitRate(), Low, High)})
-                                  : Format("Quality %d", {9 - S.GetVbrQuality()});
+                                  : Format("Quality %d", {S.GetVbrQuality()});
     Body = Format("Variable %dkbps - %dkbps, %s, %s", {Low, High, Inner, Shape});
     if (S.GetXingHeader()) Body += ", XING compatible variable bit rate header";
   } else {

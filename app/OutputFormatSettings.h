@@ -5,8 +5,8 @@
 //
 // Audio written from a document (or a batch's converted audio) keeps its own
 // format where the user chose no other: WAV its rate, channels and sample size,
-// MP3, OGG and WMA its rate and channels as far as they hold them, with the bit
-// rate or quality of the settings.
+// MP3, OGG and WMA its rate and channels as far as they hold them and a preset
+// names them, with the bit rate or quality of the settings.
 #pragma once
 
 #include <optional>

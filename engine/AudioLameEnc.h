@@ -11,10 +11,11 @@ class TAudioEditor2LameEnc : public TComponent {
   explicit TAudioEditor2LameEnc(TComponent* AOwner) : TComponent(AOwner) {}
 
   void SetPreset(int preset) { Settings.SetPreset(preset); }
+  void SetCbr(int rate, int kbps, int channels) { Settings.SetCbr(rate, kbps, channels); }
   void SetChannels(int channels) { Settings.SetChannels(channels); }
   void SetStereoMode(int code) { Settings.SetStereoMode(code); }
   void SetVbrMethod(int code) { Settings.SetVbrMethod(code); }
-  void SetVbrQuality(int quality) { Settings.SetVbrQuality(quality); }
+  void SetVbrQuality(int code) { Settings.SetVbrQuality(code); }  // 9 best .. 0 lowest
   void SetVbrMinBitRate(int kbps) { Settings.SetVbrMinBitRate(kbps); }
   void SetVbrMaxBitRate(int kbps) { Settings.SetVbrMaxBitRate(kbps); }
   void SetAbrBitRate(int kbps) { Settings.SetAbrBitRate(kbps); }

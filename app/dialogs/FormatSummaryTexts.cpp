@@ -61,8 +61,7 @@ std::string TWaveFormatForm::SummaryText(uint8_t RateIndex, uint8_t BitsIndex, u
 std::string TMp3FormatForm::SummaryText(uint8_t Mode, bool Constant, uint8_t CbrIndex, uint8_t VbrMinIndex,
                                         uint8_t VbrMaxIndex, bool QualityLevel, int QualityValue,
                                         uint8_t AbrIndex, bool Xing, bool Checksum) {
-  // What the writers make of these settings, which is not always what they read:
-  // a constant bit rate codes two channels as joint stereo, without a checksum.
+  // What the writers make of these settings.
   TGlobalVars V;
   V.OutputMP3Type = 1;
   V.OutputMP3Mode = Mode;

@@ -67,7 +67,7 @@ void TLameSettings::SetVbrMethod(int code) {
   Average = code == 4;
 }
 
-void TLameSettings::SetVbrQuality(int quality) { Quality = std::clamp(quality, 0, 9); }
+void TLameSettings::SetVbrQuality(int code) { Quality = 9 - std::clamp(code, 0, 9); }
 void TLameSettings::SetVbrMinBitRate(int kbps) { MinKbps = kbps; }
 void TLameSettings::SetVbrMaxBitRate(int kbps) { MaxKbps = kbps; }
 void TLameSettings::SetAbrBitRate(int kbps) { AbrKbps = kbps; }

@@ -17,7 +17,9 @@ class TLameSettings {
   void SetChannels(int channels);
   void SetStereoMode(int code);  // 1 stereo, 2 joint stereo, 4 dual channel
   void SetVbrMethod(int code);   // 0 by quality, 4 by average bit rate
-  void SetVbrQuality(int quality);  // 0 best .. 9
+  // The code the settings objects' callers pass: 9 best .. 0 lowest, the
+  // quality level 9 - code that the MP3 dialog shows (0 best).
+  void SetVbrQuality(int code);
   void SetVbrMinBitRate(int kbps);
   void SetVbrMaxBitRate(int kbps);
   void SetAbrBitRate(int kbps);
@@ -36,7 +38,7 @@ class TLameSettings {
   int GetChannels() const { return Mode == TMode::Mono ? 1 : 2; }
   TMode GetMode() const { return Mode; }
   bool GetAverage() const { return Average; }
-  int GetVbrQuality() const { return Quality; }
+  int GetVbrQuality() const { return Quality; }  // the level: 0 best .. 9, as the encoder takes it
   int GetVbrMinBitRate() const { return MinKbps; }
   int GetVbrMaxBitRate() const { return MaxKbps; }
   int GetAbrBitRate() const { return AbrKbps; }

@@ -30,6 +30,22 @@ uint16_t Crc16(uint16_t crc, const unsigned char* p, size_t n) {
   return crc;
 }
 
+// A frame's own checksum, of the header's last two bytes and the side information.
+uint16_t FrameCrc(const unsigned char* header, const unsigned char* side, size_t sideBytes) {
+  uint16_t crc = 0xFFFF;
+  auto add = [&crc](unsigned char byte) {
+    for (int bit = 7; bit >= 0; --bit) {
+      const bool top = ((crc >> 15) ^ (byte >> bit)) & 1;
+      crc = uint16_t(crc << 1);
+      if (top) crc ^= 0x8005;
+    }
+  };
+  add(header[2]);
+  add(header[3]);
+  for (size_t i = 0; i < sideBytes; ++i) add(side[i]);
+  return crc;
+}
+
 void PutBig(unsigned char* at, uint32_t x, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = (unsigned char)(x >> (8 * (bytes - 1 - i)));
 }
@@ -190,14 +206,16 @@ void TMp3Encoder::Emit(size_t n) {
 }
 
 std::vector<unsigned char> TMp3Encoder::BuildOwnHeader() const {
-  // The frame: the audio's MPEG version, rate and mode, no checksum, silent
+  // The frame: the audio's MPEG version, rate, mode and checksum flag, silent
   // side information, then the header where a variable rate's has it.
   std::vector<unsigned char> frame(HeaderFrameSize(Rate), 0);
   frame[0] = 0xFF;
-  frame[1] = AudioHeader[1] | 0x01;
+  frame[1] = AudioHeader[1];
   frame[2] = (unsigned char)(HeaderKbpsIndex(Rate) << 4 | (AudioHeader[2] & 0x0C));
   frame[3] = AudioHeader[3] & 0xCF;
-  const size_t at = 4 + size_t(SideInfoBytes(Rate, (AudioHeader[3] >> 6) == 3));
+  const size_t side = size_t(SideInfoBytes(Rate, (AudioHeader[3] >> 6) == 3));
+  // Where decoders look for it, with a checksum or without.
+  const size_t at = 4 + side;
   const uint32_t frames = uint32_t(lame_get_frameNum(Lame));
   const uint32_t bytes = uint32_t(frame.size() + AudioBytes);
   unsigned char* p = frame.data() + at;
@@ -219,6 +237,9 @@ std::vector<unsigned char> TMp3Encoder::BuildOwnHeader() const {
   e[23] = (unsigned char)padding;
   PutBig(e + 28, bytes, 4);
   PutBig(e + 32, AudioCrc, 2);
+  // As LAME sums a protected header frame: over what follows the checksum for
+  // the side information's length, which the header overlaps.
+  if (!(AudioHeader[1] & 0x01)) PutBig(frame.data() + 4, FrameCrc(frame.data(), frame.data() + 6, side), 2);
   return frame;
 }
 

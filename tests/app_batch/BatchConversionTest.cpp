@@ -35,6 +35,7 @@
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/Mp3QualityAgainstCommandLine.h"
 #include "tests/app_main/StoredMp3Settings.h"
 #include "tests/app_main/EqualizerProbe.h"
 #include "tests/support/LinuxTool.h"
@@ -334,9 +335,8 @@ TEST_F(BatchFixture, TheChosenOutputFormatIsWrittenAsItsSettingsSay) {
 }
 
 // The MP3 dialog opened by the batch's Format Settings, with no document at hand,
-// says what the run writes: a constant rate codes two channels as joint stereo,
-// whatever stereo mode is chosen, and writes no checksum; a variable rate writes
-// its mode and checksum and keeps its average between its bounds. Read from the
+// says what the run writes: the mode and checksum chosen, at a constant and a
+// variable rate, which keeps its average between its bounds. Read from the
 // frames of each output, which keeps the dot in its input's base ("take.v2.mp3").
 TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
   MakeWav(Folder + "take.v2.wav", 44100, 2, 44100, [](int64_t F, int C) { return Music(F, C, 44100); });
@@ -352,9 +352,10 @@ TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
     const char* Said;
   } Cases[] = {
       {"128 kbit/s in stereo with Checksum ticked", 1, 0, true, 0, 8, 0, 0, false, 0, true,
-       "MPEG 1, Layer 3, 128kbps, Joint Stereo"},
-      {"64 kbit/s in dual channels", 1, 0, true, 2, 4, 0, 0, false, 0, false, "MPEG 1, Layer 3, 64kbps, Joint Stereo"},
-      {"96 kbit/s in mono", 1, 0, true, 3, 6, 0, 0, false, 0, true, "MPEG 1, Layer 3, 96kbps, Mono"},
+       "MPEG 1, Layer 3, 128kbps, Stereo, Checksum on"},
+      {"64 kbit/s in dual channels", 1, 0, true, 2, 4, 0, 0, false, 0, false, "MPEG 1, Layer 3, 64kbps, Dual Channels"},
+      {"192 kbit/s in joint stereo", 1, 0, true, 1, 10, 0, 0, false, 0, false, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
+      {"96 kbit/s in mono", 1, 0, true, 3, 6, 0, 0, false, 0, true, "MPEG 1, Layer 3, 96kbps, Mono, Checksum on"},
       {"variable by quality in stereo with a checksum", 1, 0, false, 0, 0, 8, 12, true, 0, true,
        "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Stereo, XING compatible variable bit rate header, "
        "Checksum on"},
@@ -412,6 +413,37 @@ TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
     Form = nullptr;
     DeleteFileW(Utf8ToWide(Folder + "take.v2.mp3").c_str());
   }
+}
+
+// Each position of the quality slider, and the average bit rate, chosen through
+// the batch's Format Settings: the run codes at the level the dialog shows, as
+// the encoder's own command line codes it.
+TEST_F(BatchFixture, EachVariableRateTheMp3DialogOffersIsWrittenAtThatQuality) {
+  const std::string Source = Folder + "tone.wav";
+  MakeMp3TestTone(Source);
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.BatchFileFormatUseTheSame = false;
+  G.BatchFileFormatIndex = 1;
+  G.OutputMP3Mode = 0;
+  std::vector<TMp3QualityChoice> Choices;
+  for (int Position : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}) Choices.push_back({Position});
+  for (TMp3QualityChoice& C : Choices) {
+    NewForm();
+    Form->AddBatchFile(Source);
+    EXPECT_EQ(mrOk, RunModalAnswered<TBatchConverterForm>(Form, [&C](TBatchConverterForm* F) {
+                F->ShowStep(2);
+                AnswerMp3Quality(C);
+                ClickButton(F->ButtonFormatSettings);
+                ClickButton(F->ButtonNext);
+                if (F->GetModalResult() == mrNone) ClickButton(F->ButtonCancel);
+              }));
+    Free(Form);
+    Form = nullptr;
+    EXPECT_EQ(std::to_string(9 - std::max(C.Position, 0)), C.Position >= 0 ? C.Level : "9");
+    C.Written = Folder + "batch" + std::to_string(&C - Choices.data()) + ".mp3";
+    ASSERT_TRUE(MoveFileW(Utf8ToWide(Folder + "tone.mp3").c_str(), Utf8ToWide(C.Written).c_str())) << C.Written;
+  }
+  ExpectSameAsCommandLine(Folder, Source, Choices);
 }
 
 TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {

@@ -13,10 +13,10 @@ TEST(FormatSummary, Wave) {
   EXPECT_EQ(TWaveFormatForm::SummaryText(10, 0, 2), "WAV, Unknow Hz, 8 bits, Unknow");
 }
 
-// The summary says what the writers make of the settings: a constant bit rate
-// codes two channels as joint stereo whatever stereo mode is chosen, and writes
-// no checksum; a variable rate's average lies between its bounds; an index off
-// its list writes the 192 kbit/s its table gives.
+// The summary says what the writers make of the settings: the stereo mode and
+// checksum chosen, at a constant bit rate too; a variable rate's average lies
+// between its bounds; an index off its list writes the 192 kbit/s its table
+// gives, and a mode off its list joint stereo.
 TEST(FormatSummary, Mp3) {
   const struct {
     uint8_t Mode;
@@ -28,10 +28,11 @@ TEST(FormatSummary, Mp3) {
     bool Xing, Checksum;
     const char* Text;
   } Cases[] = {
-      {0, true, 10, 8, 12, true, 2, 10, true, false, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
-      {0, true, 10, 8, 12, true, 2, 10, true, true, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
-      {2, true, 4, 8, 12, true, 2, 10, true, false, "MPEG 1, Layer 3, 64kbps, Joint Stereo"},
-      {3, true, 13, 8, 12, true, 2, 10, true, true, "MPEG 1, Layer 3, 320kbps, Mono"},
+      {0, true, 10, 8, 12, true, 2, 10, true, false, "MPEG 1, Layer 3, 192kbps, Stereo"},
+      {0, true, 10, 8, 12, true, 2, 10, true, true, "MPEG 1, Layer 3, 192kbps, Stereo, Checksum on"},
+      {1, true, 10, 8, 12, true, 2, 10, true, false, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
+      {2, true, 4, 8, 12, true, 2, 10, true, false, "MPEG 1, Layer 3, 64kbps, Dual Channels"},
+      {3, true, 13, 8, 12, true, 2, 10, true, true, "MPEG 1, Layer 3, 320kbps, Mono, Checksum on"},
       {0, false, 10, 8, 12, true, 2, 10, true, false,
        "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Stereo, XING compatible variable bit rate header"},
       {2, false, 10, 8, 12, true, 2, 10, false, true,

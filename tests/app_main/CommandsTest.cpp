@@ -313,7 +313,7 @@ TEST_F(MainFixture, Mp3SettingsReachTheEncoder) {
   Main->ApplyMp3OutputFormat();
   const TLameSettings& S = Main->LameEnc->GetSettings();
   EXPECT_EQ(1, S.GetChannels());
-  EXPECT_EQ(2, S.GetVbrQuality());
+  EXPECT_EQ(7, S.GetVbrQuality());
   EXPECT_FALSE(S.GetAverage());
   EXPECT_FALSE(S.GetXingHeader());
   EXPECT_TRUE(S.GetChecksum());
@@ -335,18 +335,18 @@ TEST_F(MainFixture, HandEditedQualitiesReachTheEncodersClampedToTheirRange) {
   G.OutputOGGABR = false;
   struct TCase {
     int32_t Stored;
-    int LameQuality;  // LAME's 0 best .. 9
-    int OggQuality;   // tenths of a per cent, always the quality mode
+    int Mp3Level;    // the encoder's, 0 best .. 9, as the dialog shows it
+    int OggQuality;  // tenths of a per cent, always the quality mode
   } Cases[] = {
-      {5000, 0, 1000}, {101, 0, 1000}, {100, 0, 1000}, {9, 0, 90},     {2, 7, 20},
-      {0, 9, 10},      {-1, 9, 10},    {6554, 0, 1000}, {INT32_MIN, 9, 10}, {INT32_MAX, 0, 1000},
+      {5000, 9, 1000}, {101, 9, 1000}, {100, 9, 1000}, {9, 9, 90},     {2, 2, 20},
+      {0, 0, 10},      {-1, 0, 10},    {6554, 9, 1000}, {INT32_MIN, 0, 10}, {INT32_MAX, 9, 1000},
   };
   for (const TCase& C : Cases) {
     G.OutputMP3QualityLevelValue = C.Stored;
     G.OutputOGGQualityValue = C.Stored;
     Main->ApplyMp3OutputFormat();
     Main->ApplyOggOutputFormat();
-    EXPECT_EQ(C.LameQuality, Main->LameEnc->GetSettings().GetVbrQuality()) << C.Stored;
+    EXPECT_EQ(C.Mp3Level, Main->LameEnc->GetSettings().GetVbrQuality()) << C.Stored;
     EXPECT_EQ(C.OggQuality, E->GetFileFormat()->GetFormat().Ogg.Quality) << C.Stored;
   }
   // The quality that once wrapped into a bit-rate of 0 now saves at the best quality.

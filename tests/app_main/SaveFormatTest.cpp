@@ -15,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EditID3Form.h"
+#include "app/dialogs/OGGFormatForm.h"
+#include "app/dialogs/WMAFormatForm.h"
+#include "app/dialogs/WaveFormatForm.h"
 #include "app/dialogs/Mp3CustomSettingsForm.h"
 #include "app/dialogs/OutputFormatForm.h"
 #include "app/dialogs/WaveCustomFormatForm.h"
@@ -42,6 +47,7 @@
 #include "skins/ImageSlider.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/Mp3QualityAgainstCommandLine.h"
 #include "tests/app_main/StoredMp3Settings.h"
 #include "tests/framework_controls/RealKeys.h"
 #include "tests/support/LinuxTool.h"
@@ -106,13 +112,14 @@ protected:
   struct TProbed {
     std::string Codec;
     int Rate = 0, Channels = 0;
+    int64_t BitRate = 0;
   };
   // What ffprobe on the Linux side reads of each file; empty when it cannot run.
   std::map<std::string, TProbed> ProbeOutside(const std::vector<std::string>& Paths) {
     std::string Script;
     for (const std::string& P : Paths)
       Script += "printf '%s\\n' 'file=" + P + "'; ffprobe -v error -select_streams a:0 -show_entries "
-                "stream=codec_name,sample_rate,channels -of default=nw=1 '" + UnixPathOf(P) + "'\n";
+                "stream=codec_name,sample_rate,channels,bit_rate -of default=nw=1 '" + UnixPathOf(P) + "'\n";
     const TLinuxRun Run = RunLinuxScript(Folder, Script);
     std::map<std::string, TProbed> Found;
     EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
@@ -126,6 +133,7 @@ protected:
       else if (Key == "codec_name") Found[File].Codec = Value;
       else if (Key == "sample_rate") Found[File].Rate = std::stoi(Value);
       else if (Key == "channels") Found[File].Channels = std::stoi(Value);
+      else if (Key == "bit_rate" && Value != "N/A") Found[File].BitRate = std::stoll(Value);
     }
     return Found;
   }
@@ -159,18 +167,19 @@ TEST_F(SaveFormat, CtrlSAndEnterKeepEveryDocumentsFormatInEachFormat) {
     const char* WavCodec;
     const char* WavText;  // what the WAV dialog says it writes
     int Mp3Rate, OggRate, WmaRate;
-    const char *Mp3WmaRateText, *OggRateText;  // MP3 and WMA hold the same rates here
+    const char *Mp3RateText, *OggRateText, *WmaRateText;
   } Sources[] = {
       {"mono8k", 8000, 1, 16, false, "pcm_s16le", "WAV, 8,000 Hz, 16 bits, Mono", 8000, 8000, 8000, "8,000 Hz",
-       "8,000 Hz"},
-      {"stereo96k", 96000, 2, 24, false, "pcm_s24le", "WAV, 96,000 Hz, 24 bits, Stereo", 48000, 96000, 48000,
-       "48,000 Hz", "96,000 Hz"},
-      {"mono192k", 192000, 1, 24, false, "pcm_s24le", "WAV, 192,000 Hz, 24 bits, Mono", 48000, 192000, 48000,
-       "48,000 Hz", "192,000 Hz"},
+       "8,000 Hz", "8,000 Hz"},
+      // The WMA preset names 44,100 Hz, and writes no higher rate.
+      {"stereo96k", 96000, 2, 24, false, "pcm_s24le", "WAV, 96,000 Hz, 24 bits, Stereo", 48000, 96000, 44100,
+       "48,000 Hz", "96,000 Hz", "44,100 Hz"},
+      {"mono192k", 192000, 1, 24, false, "pcm_s24le", "WAV, 192,000 Hz, 24 bits, Mono", 48000, 192000, 44100,
+       "48,000 Hz", "192,000 Hz", "44,100 Hz"},
       {"float", 44100, 2, 32, true, "pcm_f32le", "WAV, 44,100 Hz, 32 bits float, Stereo", 44100, 44100, 44100,
-       "44,100 Hz", "44,100 Hz"},
+       "44,100 Hz", "44,100 Hz", "44,100 Hz"},
       {"int32", 22050, 1, 32, false, "pcm_s32le", "WAV, 22,050 Hz, 32 bits integer, Mono", 22050, 22050, 22050,
-       "22,050 Hz", "22,050 Hz"},
+       "22,050 Hz", "22,050 Hz", "22,050 Hz"},
   };
   struct TWritten {
     std::string Path, Codec, Shown;
@@ -199,9 +208,9 @@ TEST_F(SaveFormat, CtrlSAndEnterKeepEveryDocumentsFormatInEachFormat) {
       const char* Codec;
       int Rate;
       const char* RateText;
-    } Formats[] = {{".mp3", "mp3", S.Mp3Rate, S.Mp3WmaRateText},
+    } Formats[] = {{".mp3", "mp3", S.Mp3Rate, S.Mp3RateText},
                    {".ogg", "vorbis", S.OggRate, S.OggRateText},
-                   {".wma", "wmav2", S.WmaRate, S.Mp3WmaRateText}};
+                   {".wma", "wmav2", S.WmaRate, S.WmaRateText}};
     for (const auto& F : Formats) {
       const std::string Target = Folder + S.Name + F.Ext;
       Main->SaveNames = {Target};
@@ -385,7 +394,7 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
     int Mode, CbrIndex, MinIndex, MaxIndex;
     bool Quality;
     int AbrIndex;
-    bool Checksum;     // ticked in the custom settings: only a variable rate writes it
+    bool Checksum;     // ticked in the custom settings; a preset writes none
     const char* Said;  // what the dialog says, before the checksum and the XING words
   } Cases[] = {
       {"CD preset, 8 kHz mono", 8000, 1, 0, 8, true, 0, 0, 0, 0, false, 0, false,
@@ -396,13 +405,13 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
        "[MPEG 2.5, Layer 3, 16kbps, Mono, 12,000 Hz]"},
       {"FM preset, 22.05 kHz stereo", 22050, 2, 0, 3, true, 0, 0, 0, 0, false, 0, false,
        "[MPEG 2, Layer 3, 96kbps, Joint Stereo, 22,050 Hz]"},
-      // A constant rate takes the channels of the mode, and codes two as joint stereo.
+      // A constant rate writes the mode and the checksum chosen, as a variable one does.
       {"320 kbit/s constant, 8 kHz stereo", 8000, 2, 1, 0, true, 0, 13, 0, 0, false, 0, false,
-       "MPEG 2.5, Layer 3, 64kbps, Joint Stereo, 8,000 Hz"},
+       "MPEG 2.5, Layer 3, 64kbps, Stereo, 8,000 Hz"},
       {"320 kbit/s constant, 16 kHz mono", 16000, 1, 1, 0, true, 1, 13, 0, 0, false, 0, false,
        "MPEG 2, Layer 3, 160kbps, Mono, 16,000 Hz"},
       {"96 kbit/s constant, 48 kHz stereo", 48000, 2, 1, 0, true, 2, 6, 0, 0, false, 0, false,
-       "MPEG 1, Layer 3, 96kbps, Joint Stereo, 48,000 Hz"},
+       "MPEG 1, Layer 3, 96kbps, Dual Channels, 48,000 Hz"},
       {"variable by quality, 8 kHz stereo", 8000, 2, 1, 0, false, 1, 0, 0, 12, true, 0, false,
        "MPEG 2.5, Layer 3, Variable 32kbps - 64kbps, Quality 2, Joint Stereo, 8,000 Hz"},
       {"variable by average, 11.025 kHz mono", 11025, 1, 1, 0, false, 3, 0, 2, 12, false, 8, true,
@@ -412,12 +421,18 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
       {"variable by quality, 44.1 kHz stereo", 44100, 2, 1, 0, false, 0, 0, 4, 11, true, 0, true,
        "MPEG 1, Layer 3, Variable 64kbps - 256kbps, Quality 2, Stereo, 44,100 Hz"},
       {"40 kbit/s constant, 32 kHz stereo", 32000, 2, 1, 0, true, 0, 1, 0, 0, false, 0, false,
-       "MPEG 1, Layer 3, 40kbps, Joint Stereo, 32,000 Hz"},
+       "MPEG 1, Layer 3, 40kbps, Stereo, 32,000 Hz"},
       {"32 kbit/s constant, 44.1 kHz mono", 44100, 1, 1, 0, true, 3, 0, 0, 0, false, 0, false,
        "MPEG 1, Layer 3, 32kbps, Mono, 44,100 Hz"},
-      // The checksum and the stereo mode a constant rate does not write are not said.
       {"128 kbit/s constant in stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 0, 8, 0, 0,
-       false, 0, true, "MPEG 1, Layer 3, 128kbps, Joint Stereo, 44,100 Hz"},
+       false, 0, true, "MPEG 1, Layer 3, 128kbps, Stereo, 44,100 Hz"},
+      {"192 kbit/s constant in joint stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 1, 10, 0,
+       0, false, 0, true, "MPEG 1, Layer 3, 192kbps, Joint Stereo, 44,100 Hz"},
+      // Frames too small for the length header, which then has a frame of its own.
+      {"32 kbit/s constant in dual channels with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 2, 0, 0,
+       0, false, 0, true, "MPEG 1, Layer 3, 32kbps, Dual Channels, 44,100 Hz"},
+      {"variable by quality in joint stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, false, 1, 0,
+       8, 12, true, 0, true, "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Joint Stereo, 44,100 Hz"},
       // A preset after a variable rate with a checksum writes none, as its words say.
       {"voice preset after a checksum, 44.1 kHz mono", 44100, 1, 0, 4, true, 0, 0, 0, 0, false, 0, true,
        "[MPEG 1, Layer 3, 64kbps, Mono, 44,100 Hz]"},
@@ -436,7 +451,7 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
     Main->SaveNames = {Target};
     std::string Shown;
     SaveWithEnter("TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
-    const bool Protected = C.Checksum && C.Type == 1 && !C.Cbr;
+    const bool Protected = C.Checksum && C.Type == 1;
     std::string Said = C.Said;
     if (!C.Cbr) Said += ", XING compatible variable bit rate header";
     if (Protected) Said += ", Checksum on";
@@ -482,6 +497,111 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
     else ADD_FAILURE() << Line;
   }
   EXPECT_EQ(Due, Decoded);
+}
+
+// Every preset of every format, chosen on its slider over a 44.1 kHz stereo
+// document and saved through Save File As, writes the channels, rate and bit
+// rate its description names (read by ffprobe): "High Quality Mono" is mono, the
+// phone presets 8 kHz mono.
+TEST_F(SaveFormat, EveryPresetWritesWhatItsDescriptionNames) {
+  StartMain();
+  if (!HasLinuxProgram(Folder, "ffprobe")) GTEST_SKIP() << "ffprobe is missing on the Linux side";
+  Main->RealFormatDialogs = true;
+  const std::string Source = Folder + "source.wav";
+  WriteSource(Source, 44100, 2, 16, false);
+  Open(Source);
+  struct TFormat {
+    const char* Ext;
+    std::span<const TPresetText> Presets;
+  } Formats[] = {{".wav", WavPresetTexts}, {".mp3", Mp3PresetTexts}, {".ogg", OggPresetTexts}, {".wma", WmaPresetTexts}};
+  struct TSaved {
+    std::string Path, Named, Shown;
+    int Kbps;  // 0: none named (WAV: the rate times the channels times 16 bits)
+  };
+  std::vector<TSaved> Saved;
+  const auto Number = [](const std::string& Text, const char* Pattern) {
+    std::smatch M;
+    if (!std::regex_search(Text, M, std::regex(Pattern))) return 0;
+    std::string Digits = M[1];
+    std::erase(Digits, ',');
+    return std::stoi(Digits);
+  };
+  for (const TFormat& F : Formats)
+    for (int Position = 0; Position < static_cast<int>(F.Presets.size()); ++Position) {
+      TSaved S{Folder + "preset" + std::to_string(Position) + F.Ext, F.Presets[Position].Description, "", 0};
+      TModalAnswers::Add(DialogOf(F.Ext), [&S, Position](TCustomForm* D) {
+        auto* Form = static_cast<TPresetFormatForm*>(D);
+        if (auto* Output = dynamic_cast<TOutputFormatForm*>(D)) ClickButton(Output->RadioButtonPresetQuality);
+        Form->ImageSliderPreset->SetValue(Position);
+        S.Shown = Form->LabelPresetQuality2->GetCaption();
+        ClickButton(Form->ButtonOK);
+      });
+      Main->SaveNames = {S.Path};
+      Main->ActionSaveAsExecute(Main);
+      EXPECT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000)) << S.Path;
+      Pump();
+      S.Kbps = Number(S.Named, "([0-9]+) ?kbps");
+      // The encoder's lowest WMA bit rate, which the dialog then names.
+      if (S.Named.find("WMA, 8 kbps") != std::string::npos) S.Kbps = 24;
+      Saved.push_back(S);
+    }
+  std::vector<std::string> Paths;
+  for (const TSaved& S : Saved) Paths.push_back(S.Path);
+  const std::map<std::string, TProbed> Probed = ProbeOutside(Paths);
+  for (const TSaved& S : Saved) {
+    SCOPED_TRACE(S.Path + ": " + S.Named);
+    const TProbed& P = Probed.at(S.Path);
+    const int Channels = S.Named.find("Mono") != std::string::npos ? 1 : 2;
+    // An MP3 preset names its MPEG version, which holds three rates; the others
+    // name the rate or keep the document's.
+    const int Named = Number(S.Named, "([0-9,]+) Hz");
+    const int Rate = Named ? Named : S.Named.find("MPEG") != std::string::npos ? P.Rate : 44100;
+    if (S.Named.find("MPEG") != std::string::npos) {
+      const std::string Version = P.Rate >= 32000 ? "1" : P.Rate >= 16000 ? "2" : "2.5";
+      EXPECT_EQ(0u, S.Named.find("[MPEG " + Version + ",")) << P.Rate;
+    }
+    EXPECT_EQ(Channels, P.Channels);
+    EXPECT_EQ(Rate, P.Rate);
+    const int64_t BitRate = S.Kbps ? S.Kbps * 1000 : int64_t(Rate) * Channels * 16;
+    EXPECT_NEAR(double(BitRate), double(P.BitRate), 0.05 * double(BitRate));
+    // The dialog names what is written.
+    EXPECT_NE(std::string::npos, S.Shown.find(Channels == 1 ? "Mono" : "Stereo")) << S.Shown;
+    EXPECT_EQ(Channels == 1, S.Shown.find("Mono") != std::string::npos) << S.Shown;
+    EXPECT_EQ(Rate, Number(S.Shown, "([0-9,]+) Hz") ? Number(S.Shown, "([0-9,]+) Hz") : 44100) << S.Shown;
+    if (S.Kbps) {
+      EXPECT_EQ(S.Kbps, Number(S.Shown, "([0-9]+) ?kbps")) << S.Shown;
+    }
+  }
+}
+
+// Each position of the quality slider in "Configure MP3 Settings", and the
+// average bit rate, saved through Save File As: the file is coded at the level
+// the dialog shows, as the encoder's own command line codes it.
+TEST_F(SaveFormat, EachVariableRateTheMp3DialogOffersIsWrittenAtThatQuality) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  GlobalVarsRecord->OutputMP3Mode = 0;
+  const std::string Source = Folder + "tone.wav";
+  MakeMp3TestTone(Source);
+  Open(Source);
+  std::vector<TMp3QualityChoice> Choices;
+  for (int Position : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1}) Choices.push_back({Position});
+  for (TMp3QualityChoice& C : Choices) {
+    C.Written = Folder + "tone" + std::to_string(&C - Choices.data()) + ".mp3";
+    Main->SaveNames = {C.Written};
+    AnswerMp3Quality(C);
+    Main->ActionSaveAsExecute(Main);
+    EXPECT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000));
+    Pump();
+    if (C.Position >= 0) {
+      // The slider runs from "Low: 9" to "High: 0".
+      EXPECT_EQ(std::to_string(9 - C.Position), C.Level);
+      EXPECT_NE(std::string::npos, C.Summary.find(", Quality " + C.Level + ", Stereo")) << C.Summary;
+    } else {
+      EXPECT_NE(std::string::npos, C.Summary.find("Variable 128kbps - 320kbps, Average 192kbps, Stereo")) << C.Summary;
+    }
+  }
+  ExpectSameAsCommandLine(Folder, Source, Choices);
 }
 
 // A file of six channels opens as their stereo mix, and says so; Ctrl+S over it

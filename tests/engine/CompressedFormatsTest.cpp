@@ -168,7 +168,7 @@ TEST(CompressedFormats, NonFiniteSamplesSaveAsSilenceInEveryFormat) {
   const std::pair<size_t, float> bad[] = {{2000, nan}, {2001, -nan}, {9001, inf}, {9002, -inf}, {15000, inf},
                                           {15001, nan}, {30001, -inf}};
   for (auto [at, v] : bad) samples[at] = v;
-  auto vbr = VbrSettings<TAudioEditor2LameEnc>(4);
+  auto vbr = VbrSettings<TAudioEditor2LameEnc>(5);
   struct Case {
     const char* Name;
     int Code;
@@ -309,8 +309,8 @@ TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
   opened->OpenAudioFile(dir.File("damaged.wav"), 0);
   ASSERT_EQ(opened->GetLength(), frames);
 
-  auto vbr = VbrSettings<TAudioEditor2LameEnc>(4);
-  auto fileVbr = VbrSettings<TAudioFile2LameEnc>(2);
+  auto vbr = VbrSettings<TAudioEditor2LameEnc>(5);
+  auto fileVbr = VbrSettings<TAudioFile2LameEnc>(7);
   struct Case {
     const char* Name;
     int Code;

@@ -67,7 +67,7 @@ TEST(Mp3Settings, VariableRateKeepsItsBoundsAndWritesTheHeaderWhenAsked) {
   s.SetChannels(2);
   s.SetStereoMode(2);
   s.SetVbrMethod(0);
-  s.SetVbrQuality(4);
+  s.SetVbrQuality(5);
   s.SetVbrMinBitRate(96);
   s.SetVbrMaxBitRate(224);
   TMp3Frames vbr = EncodeMp3(s);

@@ -53,7 +53,7 @@ TEST(Mp3BitRateBounds, VariableRateBoundsAreBroughtToRatesTheFramesCanHold) {
     SCOPED_TRACE(c.What);
     TLameSettings s;
     s.SetVbrMethod(c.Average ? 4 : 0);
-    s.SetVbrQuality(0);
+    s.SetVbrQuality(9);
     s.SetVbrMinBitRate(c.Min);
     s.SetVbrMaxBitRate(c.Max);
     s.SetAbrBitRate(c.Abr);

@@ -37,7 +37,7 @@ const TRoundTrip kRoundTrips[] = {
      [](auto& p, int r, int c) {
        TLameSettings s;
        s.SetVbrMethod(0);
-       s.SetVbrQuality(2);
+       s.SetVbrQuality(7);
        return std::unique_ptr<TCodecEncoder>(new TMp3Encoder(p, r, c, s, {}));
      },
      44100, 2, 0, 2000},
