@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/DialogPlacement.h"
+#include "app/EqualizerBands.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
@@ -29,18 +30,13 @@
 
 namespace {
 
-// The equalizer's bands: gain i is band i + 1's slider position / 100.
-std::vector<float> EqualizerGains(const TGlobalVars& G) {
-  const int32_t Bands[] = {G.EqualizerBuf1, G.EqualizerBuf2, G.EqualizerBuf3,  G.EqualizerBuf4,
-                           G.EqualizerBuf5, G.EqualizerBuf6, G.EqualizerBuf7,  G.EqualizerBuf8,
-                           G.EqualizerBuf9, G.EqualizerBuf10, G.EqualizerBuf11, G.EqualizerBuf12};
-  std::vector<float> Gains;
-  for (int32_t B : Bands) Gains.push_back(static_cast<float>(B) / 100.0f);
-  return Gains;
+// The equalizer's sliders as stored.
+std::vector<float> StoredEqualizerGains(const TGlobalVars& G) {
+  const int32_t Sliders[12] = {G.EqualizerBuf1, G.EqualizerBuf2, G.EqualizerBuf3,  G.EqualizerBuf4,
+                               G.EqualizerBuf5, G.EqualizerBuf6, G.EqualizerBuf7,  G.EqualizerBuf8,
+                               G.EqualizerBuf9, G.EqualizerBuf10, G.EqualizerBuf11, G.EqualizerBuf12};
+  return EqualizerGains(Sliders);
 }
-
-const std::vector<float> EqualizerFrequencies = {31.25f, 62.5f, 125, 250,  500,   1000,
-                                                 2000,   4000,  6000, 9000, 12000, 16000};
 
 float F(int32_t Value) { return static_cast<float>(Value); }
 
@@ -52,7 +48,7 @@ void ApplyStoredEffect(int Id, const TGlobalVars& G, TTarget&& Target) {
     case 1: Target.Compressor(F(G.DefCompressorThreshold), F(G.DefCompressorRate), 100.0f); break;
     case 2: Target.Amplify(F(G.DefAmplify)); break;
     case 3: Target.HighPass(F(G.DefHighPass), 100.0f); break;
-    case 4: Target.Equalizer(EqualizerGains(G), EqualizerFrequencies); break;
+    case 4: Target.Equalizer(StoredEqualizerGains(G), EqualizerFrequencies); break;
     case 5: Target.Echo(F(G.DefEchoDelayTime), F(G.DefEchoMixDepth), F(G.DefEchoFeedbackGain)); break;
     case 6:
       Target.Reverb(F(G.DefReverbDelayTime), F(G.DefReverbMixDepth), F(G.DefReverbFeedbackGain), F(G.DefReverbGain),

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/BatchItems.h"
+#include "app/EqualizerBands.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/OutputFormatSettings.h"
@@ -41,9 +42,6 @@
 
 
 namespace {
-
-const std::vector<float> EqualizerFrequencies = {31.25f, 62.5f, 125,  250,  500,   1000,
-                                                 2000,   4000,  6000, 9000, 12000, 16000};
 
 template <class T>
 const T* As(const TBatchCommand* Command) {
@@ -200,8 +198,7 @@ void TBatchConverterForm::ApplyCommand(size_t Index, std::vector<float>& Left, s
       break;
     case bcEqualizer:
       if (const auto* E = As<TBatchEqualizer>(C)) {
-        std::vector<float> Gains;
-        for (int32_t G : E->Gains) Gains.push_back(float(G) / 100.0f);
+        const std::vector<float> Gains = EqualizerGains(E->Gains);
         Both([&](auto& B) { T.Equalizer(B, Gains, EqualizerFrequencies); });
       }
       break;

@@ -1,33 +1,40 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/dsp/AudioEffect.h"
-#include "engine/dsp/Biquad.h"
 
 namespace dsp {
 
-// A graphic equalizer whose response at each band's centre frequency is the
-// band's own gain, whatever its neighbours do, with a smooth curve between
-// the bands. The gains arrive as the callers keep them, the slider position
-// divided by 100, so 1.8 is +18 dB (gain in dB = 10 x value).
+class TFftConvolver;
+
+// A graphic equalizer whose response follows the sliders' curve
+// (TEqualizerCurve) over the whole band of the audio, from 0 Hz to the
+// Nyquist frequency: each band's gain at its centre, a smooth curve between
+// bands, the outer bands' gains beyond them. The gains arrive as the callers
+// keep them, the slider position divided by 100, so 1.8 is +18 dB.
 //
-// Peaking sections sit on every band and halfway between neighbours; their
-// gains are solved together so that the sum of their responses (in dB) meets
-// the bands' gains at the centres and, halfway, a monotone curve through
-// them. Bands at or above the Nyquist frequency of the audio (12 and 16 kHz
-// in a 22050 Hz file) are left out: the file holds nothing there. Above the
-// highest band left, as above 16 kHz, the response returns to 0 dB at the
-// Nyquist frequency, as it does below the lowest band towards 0 Hz.
-class TEqualizer : public TInPlaceEffect {
+// The filter is a minimum-phase FIR built from the curve and run by FFT: no
+// delay and no ringing ahead of a sound, as an analogue equalizer, and no
+// cramping of the curve near the Nyquist frequency. Its length (a quarter of a
+// second) resolves the steepest curve the sliders make, 36 dB between 31 and
+// 62 Hz. Frames come out in whole blocks of the transform (Flush gives the
+// rest); before the first frame the filter reads the untouched audio there.
+// With every band at 0 dB the audio passes untouched.
+class TEqualizer : public TAudioEffect {
 public:
   TEqualizer(TAudioFormat format, const std::vector<float> &gains, const std::vector<float> &frequencies);
+  ~TEqualizer() override;
   void Reset() override;
+  std::size_t GetContextFrames() const override;
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;
+  void DoFlush(std::vector<float> &output) override;
+  void DoLead(const float *before, std::size_t frames) override;
 
 private:
-  TBiquad FFilter;
+  std::unique_ptr<TFftConvolver> FFilter; // none when every band is at 0 dB
 };
 
 } // namespace dsp

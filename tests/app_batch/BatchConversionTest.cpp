@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/BatchItems.h"
+#include "app/EqualizerBands.h"
 #include "app/GlobalVars.h"
 #include "app/dialogs/FilterEffectForms.h"
 #include "app/dialogs/Mp3FormatForm.h"
@@ -464,6 +465,16 @@ TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {
       {"pitch, mono", 22050, 1, bcPitchChange, {60}, [](auto& E) { return E.PitchChange(60); }},
       // Each new channel takes from both arrays.
       {"mix stereo", 44100, 2, bcMixStereoChannels, {80, 20, 20, 80}, [](auto& E) { return E.MixStereo(80, 20, 20, 80); }},
+      // Each channel array on its own gives what the stereo frames give ("Classic V", "AM Radio").
+      {"equalizer, stereo", 44100, 2, bcEqualizer, {0, 20, -30, -55, -90, -80, -60, -50, -20, 10, 10, 0},
+       [](auto& E) {
+         return E.Equalizer({0, 0.2f, -0.3f, -0.55f, -0.9f, -0.8f, -0.6f, -0.5f, -0.2f, 0.1f, 0.1f, 0}, EqualizerFrequencies);
+       }},
+      {"equalizer, mono", 8000, 1, bcEqualizer, {-55, -180, 0, -115, 20, -10, -40, -70, -100, -130, -160, -180},
+       [](auto& E) {
+         return E.Equalizer({-0.55f, -1.8f, 0, -1.15f, 0.2f, -0.1f, -0.4f, -0.7f, -1, -1.3f, -1.6f, -1.8f},
+                            EqualizerFrequencies);
+       }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -486,18 +497,28 @@ TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {
   }
 }
 
-// The Equalizer command set through its dialog, as the editor's: each band's
-// frequency at the gain its slider shows in both channels, the curve between
-// bands within their gains, whatever the neighbouring bands do.
-TEST_F(BatchFixture, EqualizerBandsHaveTheGainTheirSlidersShow) {
-  std::map<int, int> Converted;  // each rate's input, converted again, is written as "(1)", "(2)" and on
+// The Equalizer command set through its dialog, as the editor's, on files of
+// every rate in mono and stereo, all in one run: at each third-octave frequency
+// from 20 Hz to 0.9 x the Nyquist frequency the response lies within 1 dB of
+// the sliders' curve in every channel.
+TEST_F(BatchFixture, EqualizerFollowsTheSlidersCurveOverTheWholeBandAtEveryRate) {
+  struct TProbeFile {
+    std::string Stem;
+    int Rate, Channels;
+    TAudioContents In;
+  };
+  std::vector<TProbeFile> Files;
+  for (int Rate : EqualizerRates)
+    for (int Channels : {1, 2}) {
+      const std::string Stem = Folder + "probe" + std::to_string(Rate) + "-" + std::to_string(Channels);
+      WriteProbeWav(Stem + ".wav", Rate, Channels);
+      Files.push_back({Stem, Rate, Channels, ReadAudio(Stem + ".wav")});
+    }
+  TEqualizerWorst Worst;
   for (const TEqualizerCase& C : EqualizerCases()) {
     SCOPED_TRACE(C.Name);
-    const std::string Name = "probe" + std::to_string(C.Rate);
-    if (!Converted.count(C.Rate)) WriteProbeWav(Folder + Name + ".wav", C.Rate, 2);
-    const TAudioContents In = ReadAudio(Folder + Name + ".wav");
     NewForm();
-    Form->AddBatchFile(Folder + Name + ".wav");
+    for (const TProbeFile& F : Files) Form->AddBatchFile(F.Stem + ".wav");
     Form->AddCommand(bcEqualizer);
     std::vector<int> Sliders;
     TModalAnswers::Add("TEqualizerForm", [&](TCustomForm* Dialog) {
@@ -507,12 +528,19 @@ TEST_F(BatchFixture, EqualizerBandsHaveTheGainTheirSlidersShow) {
     EXPECT_TRUE(Form->EditCommand(Form->ListViewCommand->GetItems()->GetItem(0)));
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     EXPECT_EQ(mrOk, Finish(Form));
-    const TAudioContents Out = ReadAudio(Folder + Name + "(" + std::to_string(++Converted[C.Rate]) + ").wav");
-    for (int Channel = 0; Channel < 2; ++Channel)
-      ExpectResponseOfSliders(Sliders, C.Rate, In.Samples, Out.Samples, 2, Channel, "batch");
+    for (const TProbeFile& F : Files) {
+      const std::string Format = std::to_string(F.Rate) + " Hz, " + (F.Channels == 1 ? "mono" : "stereo");
+      const std::string Out = F.Stem + "(1).wav";
+      const TAudioContents Converted = ReadAudio(Out);
+      EXPECT_EQ(F.Channels, Converted.Channels) << Format;
+      Worst.Note(F.Rate, ExpectResponseOfSliders(Sliders, F.Rate, F.In.Samples, Converted.Samples, F.Channels, Format),
+                 Format + ", " + C.Name);
+      DeleteFileW(Utf8ToWide(Out).c_str());
+    }
     Free(Form);
     Form = nullptr;
   }
+  Worst.Print("batch");
 }
 
 // "Pitch Adjust (%)" as the dialog's presets mean it: Bass, 170 %, takes a

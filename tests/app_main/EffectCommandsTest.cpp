@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "app/EqualizerBands.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "app/dialogs/DelayEffectForms.h"
@@ -268,36 +269,65 @@ TEST_F(EffectCommands, EqualizerPassesTheBandsOverAHundredAndTheFixedFrequencies
   EXPECT_TRUE(AllOf(Doc->AudioEditor) == AllOf(Ref->AudioEditor));
 }
 
-// Every preset and settings entered on the sliders, previewed and applied: each
-// band's frequency at the gain its slider shows, the curve between bands within
-// their gains, whatever the neighbouring bands do. Low-rate files are stereo.
-TEST_F(EffectCommands, EqualizerBandsHaveTheGainTheirSlidersShowInThePreviewAndTheDocument) {
+// Every preset and the sliders' extremes, chosen in the dialog, on documents of
+// every rate in mono and stereo: at each third-octave frequency from 20 Hz to
+// 0.9 x the Nyquist frequency the response lies within 1 dB of the sliders'
+// curve, beyond the outer bands and near the Nyquist frequency too. The dialog
+// runs on the last document opened, its preview as well; the others get the
+// editor's operation with the values it stored, as its OK gives them.
+TEST_F(EffectCommands, EqualizerFollowsTheSlidersCurveOverTheWholeBandAtEveryRate) {
   SetAudioOutputFactory(&TKeptOutput::Create);
   StartMain();
-  std::set<int> Written;
+  struct TProbeDoc {
+    TChildForm* Doc;
+    int Rate, Channels;
+    std::vector<float> Original;
+  };
+  std::vector<TProbeDoc> Docs;
+  for (int Rate : EqualizerRates)
+    for (int Channels : {1, 2}) {
+      const std::string Path = Folder + "probe" + std::to_string(Rate) + "-" + std::to_string(Channels) + ".wav";
+      WriteProbeWav(Path, Rate, Channels);
+      TChildForm* Doc = Open(Path);
+      Docs.push_back({Doc, Rate, Channels, AllOf(Doc->AudioEditor)});
+    }
+  const TProbeDoc& Shown = Docs.back();
+  TEqualizerWorst Worst;
   for (const TEqualizerCase& C : EqualizerCases()) {
     SCOPED_TRACE(C.Name);
-    const int Channels = C.Rate == 44100 ? 1 : 2;
-    const std::string Path = Folder + "probe" + std::to_string(C.Rate) + ".wav";
-    if (Written.insert(C.Rate).second) WriteProbeWav(Path, C.Rate, Channels);
-    TChildForm* Doc = Open(Path);
-    const std::vector<float> Original = AllOf(Doc->AudioEditor);
     std::vector<int> Sliders;
-    std::vector<float> Previewed;
+    std::vector<float> Preview;
     Run(&TMainForm::ActionEqualizerExecute, "TEqualizerForm", [&](TEffectForm* D) {
       Sliders = EnterEqualizerCase(static_cast<TEqualizerForm*>(D), C);
       ClickButton(D->ButtonPreview);
-      EXPECT_TRUE(PumpUntil([&] { return D->ButtonOK->GetEnabled() && TKeptOutput::Kept.size() >= Original.size(); }));
-      Previewed = TKeptOutput::Kept;
+      EXPECT_TRUE(PumpUntil([&] { return D->ButtonOK->GetEnabled() && TKeptOutput::Kept.size() >= Shown.Original.size(); }));
+      Preview = TKeptOutput::Kept;
+      Preview.resize(std::min(Preview.size(), Shown.Original.size()));
       ClickButton(D->ButtonOK);
     });
-    Previewed.resize(std::min(Previewed.size(), Original.size()));
-    for (int Channel = 0; Channel < Channels; ++Channel) {
-      ExpectResponseOfSliders(Sliders, C.Rate, Original, Previewed, Channels, Channel, "preview");
-      ExpectResponseOfSliders(Sliders, C.Rate, Original, AllOf(Doc->AudioEditor), Channels, Channel, "document");
+    const TGlobalVars& G = *GlobalVarsRecord;
+    const int32_t Stored[12] = {G.EqualizerBuf1, G.EqualizerBuf2, G.EqualizerBuf3,  G.EqualizerBuf4,
+                                G.EqualizerBuf5, G.EqualizerBuf6, G.EqualizerBuf7,  G.EqualizerBuf8,
+                                G.EqualizerBuf9, G.EqualizerBuf10, G.EqualizerBuf11, G.EqualizerBuf12};
+    EXPECT_EQ(Sliders, std::vector<int>(std::begin(Stored), std::end(Stored)));
+    ExpectResponseOfSliders(Sliders, Shown.Rate, Shown.Original, Preview, Shown.Channels, "preview");
+    for (const TProbeDoc& P : Docs) {
+      TAudioEditor2* E = P.Doc->AudioEditor;
+      const std::string Format = std::to_string(P.Rate) + " Hz, " + (P.Channels == 1 ? "mono" : "stereo");
+      if (&P != &Shown) {
+        E->SetSelectionActive(true);
+        E->SetSelStart(0);
+        E->SetSelEnd(int(E->GetLength()));
+        E->GetEffects()->Equalizer(EqualizerGains(Stored), EqualizerFrequencies);
+      }
+      Worst.Note(P.Rate, ExpectResponseOfSliders(Sliders, P.Rate, P.Original, AllOf(E), P.Channels, Format),
+                 Format + ", " + C.Name);
+      E->Undo();
+      ASSERT_TRUE(P.Original == AllOf(E)) << Format;
     }
-    Close(Doc);
   }
+  for (const TProbeDoc& P : Docs) Close(P.Doc);
+  Worst.Print("dialog and editor");
 }
 
 // One command, one step: Undo gives back the whole original, Redo the faded and

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 
+#include "app/EqualizerBands.h"
 #include "app/dialogs/FilterEffectForms.h"
+#include "engine/dsp/EqualizerCurve.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "skins/ImageSlider.h"
@@ -15,104 +17,96 @@
 
 namespace {
 
-// The band centres the dialog's labels name ("31" .. "16k").
-const double BandHz[] = {31.25, 62.5, 125, 250, 500, 1000, 2000, 4000, 6000, 9000, 12000, 16000};
-
-struct TProbe {
-  double Hz;
-  int Below, Above;  // the bands it lies between; Above -1 above the highest band
-  double Share;      // of the octaves from Below to Above; 0 at the centre of Below
+// The shortest sequence of a second or more: 2^Bits - 1 frames, made by a shift
+// register with these taps (a primitive polynomial of that degree).
+struct TSequence {
+  int Bits;
+  std::vector<int> Taps;
 };
 
-// Bands at or above the Nyquist frequency hold nothing of the file and are not probed.
-int BandsBelowNyquist(int Rate) {
-  int N = 0;
-  while (N < 12 && BandHz[N] < Rate / 2.0) ++N;
-  return N;
+TSequence SequenceFor(int Rate) {
+  static const TSequence Sequences[] = {
+      {13, {13, 12, 11, 8}}, {14, {14, 13, 12, 2}}, {15, {15, 14}}, {16, {16, 15, 13, 4}}, {17, {17, 14}}};
+  for (const TSequence& S : Sequences)
+    if ((1 << S.Bits) - 1 >= Rate) return S;
+  return Sequences[4];
 }
 
-std::vector<TProbe> Probes(int Rate) {
-  const int N = BandsBelowNyquist(Rate);
-  std::vector<TProbe> P;
-  for (int K = 0; K < N; ++K) {
-    P.push_back({BandHz[K], K, K, 0});
-    if (K + 1 < N)
-      for (double Share : {0.25, 0.5, 0.75})
-        P.push_back({BandHz[K] * std::pow(BandHz[K + 1] / BandHz[K], Share), K, K + 1, Share});
+int PeriodOf(int Rate) { return (1 << SequenceFor(Rate).Bits) - 1; }
+
+// One period of the sequence as +1 and -1, from the register's state Start.
+std::vector<int> Sequence(int Rate, unsigned Start) {
+  const TSequence S = SequenceFor(Rate);
+  const unsigned Mask = (1u << S.Bits) - 1;
+  unsigned State = Start & Mask;
+  std::vector<int> Signs;
+  for (int I = 0; I < PeriodOf(Rate); ++I) {
+    unsigned Bit = 0;
+    for (int T : S.Taps) Bit ^= (State >> (T - 1)) & 1u;
+    State = ((State << 1) | Bit) & Mask;
+    Signs.push_back(Bit ? 1 : -1);
   }
-  P.push_back({std::sqrt(BandHz[N - 1] * Rate / 2.0), N - 1, -1, 0.5});
-  return P;
+  return Signs;
 }
 
-constexpr double Seconds = 1.6;
+constexpr double Level = 0.02;  // -34 dBFS
 
-// The sines' phases spread (i squared) keep their sum's peak low.
-double ProbeSum(const std::vector<TProbe>& P, int Rate, int Frame) {
-  double S = 0;
-  for (size_t I = 0; I < P.size(); ++I)
-    S += std::sin(2 * M_PI * P[I].Hz * Frame / Rate + M_PI * double(I * I) / double(P.size()));
-  return S;
+// The third-octave frequencies from 20 Hz to 0.9 x the Nyquist frequency.
+std::vector<double> ThirdOctaves(int Rate) {
+  std::vector<double> Hz;
+  for (int K = -16;; ++K) {
+    const double F = 1000 * std::exp2(K / 3.0);
+    if (F > 0.45 * Rate) break;
+    Hz.push_back(F);
+  }
+  return Hz;
 }
 
-// The levels of the probes over one second after half a second of settling, under
-// a four-term Blackman-Harris window (its side lobes lie 92 dB down, its main lobe
-// 4 Hz wide either side, narrower than the 6 Hz between the nearest probes).
-std::vector<double> Levels(const std::vector<TProbe>& P, const std::vector<float>& S, int Channels, int Channel,
-                           int Rate) {
-  const int From = Rate / 2, N = Rate;
-  std::vector<double> Windowed(size_t(N), 0.0);
-  for (int I = 0; I < N; ++I) {
-    const double X = 2 * M_PI * I / (N - 1);
-    const double W = 0.35875 - 0.48829 * std::cos(X) + 0.14128 * std::cos(2 * X) - 0.01168 * std::cos(3 * X);
-    Windowed[size_t(I)] = W * double(S[size_t(From + I) * size_t(Channels) + size_t(Channel)]);
+// The transform of one period of Channel, from half a period in (where the
+// filter has long settled), at frequency bin Bin.
+std::complex<double> Bin(const std::vector<float>& S, int Channels, int Channel, int Period, int Bin,
+                         const std::vector<std::complex<double>>& Turns) {
+  std::complex<double> Sum = 0;
+  size_t Turn = 0;
+  for (int N = 0; N < Period; ++N) {
+    Sum += double(S[size_t(Period / 2 + N) * size_t(Channels) + size_t(Channel)]) * Turns[Turn];
+    Turn += size_t(Bin);
+    if (Turn >= size_t(Period)) Turn -= size_t(Period);
   }
-  std::vector<double> L;
-  for (const TProbe& Probe : P) {
-    const std::complex<double> Step = std::polar(1.0, -2 * M_PI * Probe.Hz / Rate);
-    std::complex<double> Turn = 1, Sum = 0;
-    for (double V : Windowed) {
-      Sum += V * Turn;
-      Turn *= Step;
-    }
-    L.push_back(std::abs(Sum));
-  }
-  return L;
+  return Sum;
 }
 
 }  // namespace
 
+const int EqualizerRates[6] = {8000, 11025, 22050, 44100, 48000, 96000};
+
 const std::vector<TEqualizerCase>& EqualizerCases() {
   static const std::vector<TEqualizerCase> Cases = {
-      {"Basic Low Boost", 44100, 1, {}},
-      {"Basic High Boost", 44100, 2, {}},
-      {"1960s", 44100, 3, {}},
-      {"Classic V", 44100, 4, {}},
-      {"Basic Mid Boost", 44100, 5, {}},
-      {"Basic High Cut", 44100, 6, {}},
-      {"Basic Low Cut", 44100, 7, {}},
-      {"Basic Mid Cut", 44100, 8, {}},
-      {"Ghetto Fab (Attention: extreme  bass boost)", 44100, 9, {}},
-      {"Lo Fi", 44100, 10, {}},
-      {"Raver Neighhor", 44100, 11, {}},
-      {"Telephonic", 44100, 12, {}},
-      {"Just Bass", 44100, 13, {}},
-      {"Just Treble", 44100, 14, {}},
-      {"1k Notch", 44100, 15, {}},
-      {"Vocal Presence Boost", 44100, 16, {}},
-      {"Vocal Presence Cut", 44100, 17, {}},
-      {"Remove Sub-Bass", 44100, 18, {}},
-      {"Notch Every 2nd Octave", 44100, 19, {}},
-      {"AM Radio", 44100, 20, {}},
-      {"every band at the top", 44100, 0, {}, 180},
-      {"every band at the bottom", 44100, 0, {}, -180},
-      {"bands alternating between top and bottom", 44100, 0, {180, -180, 180, -180, 180, -180, 180, -180, 180, -180, 180, -180}},
-      {"a staircase from bottom to top", 44100, 0, {-180, -150, -120, -90, -60, -30, 0, 30, 60, 90, 120, 180}},
-      {"the four highest bands alternating", 44100, 0, {0, 0, 0, 0, 0, 0, 0, 0, 180, -180, 180, -180}},
-      {"the 16k band alone at the top", 44100, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 180}},
-      // 12k and 16k lie above the Nyquist frequency of 11025 Hz, 4k and up above 4000 Hz.
-      {"Notch Every 2nd Octave at 22050 Hz", 22050, 19, {}},
-      {"Telephonic at 22050 Hz", 22050, 12, {}},
-      {"every band at the top at 8000 Hz", 8000, 0, {}, 180},
+      {"Basic Low Boost", 1, {}},
+      {"Basic High Boost", 2, {}},
+      {"1960s", 3, {}},
+      {"Classic V", 4, {}},
+      {"Basic Mid Boost", 5, {}},
+      {"Basic High Cut", 6, {}},
+      {"Basic Low Cut", 7, {}},
+      {"Basic Mid Cut", 8, {}},
+      {"Ghetto Fab (Attention: extreme  bass boost)", 9, {}},
+      {"Lo Fi", 10, {}},
+      {"Raver Neighhor", 11, {}},
+      {"Telephonic", 12, {}},
+      {"Just Bass", 13, {}},
+      {"Just Treble", 14, {}},
+      {"1k Notch", 15, {}},
+      {"Vocal Presence Boost", 16, {}},
+      {"Vocal Presence Cut", 17, {}},
+      {"Remove Sub-Bass", 18, {}},
+      {"Notch Every 2nd Octave", 19, {}},
+      {"AM Radio", 20, {}},
+      {"every band at the bottom", 0, {}, -180},
+      {"every band at the top", 0, {}, 180},
+      {"bands alternating between top and bottom", 0, {180, -180, 180, -180, 180, -180, 180, -180, 180, -180, 180, -180}},
+      {"the 31 band alone at the bottom", 0, {-180, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"the 16k band alone at the top", 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 180}},
   };
   return Cases;
 }
@@ -136,29 +130,47 @@ std::vector<int> EnterEqualizerCase(TEqualizerForm* Dialog, const TEqualizerCase
 }
 
 void WriteProbeWav(const std::string& Path, int Rate, int Channels) {
-  const std::vector<TProbe> P = Probes(Rate);
-  const int Frames = int(Seconds * Rate);
-  double Peak = 0;
-  for (int F = 0; F < Frames; ++F) Peak = std::max(Peak, std::fabs(ProbeSum(P, Rate, F)));
-  WriteSampleWav(Path, Rate, Channels, Frames, [&](int F, int C) {
-    return int(std::lround(ProbeSum(P, Rate, F) / Peak * (C ? 0.07 : 0.1) * 32767));
+  const int Period = PeriodOf(Rate);
+  std::vector<std::vector<int>> Signs;
+  for (int C = 0; C < Channels; ++C) Signs.push_back(Sequence(Rate, 1u + 977u * unsigned(C)));
+  WriteSampleWav(Path, Rate, Channels, 2 * Period, [&](int F, int C) {
+    return int(std::lround(Signs[size_t(C)][size_t(F % Period)] * Level * 32767));
   });
 }
 
-void ExpectResponseOfSliders(const std::vector<int>& Sliders, int Rate, const std::vector<float>& Before,
-                             const std::vector<float>& After, int Channels, int Channel, const std::string& Road) {
-  ASSERT_EQ(12u, Sliders.size());
-  ASSERT_EQ(Before.size(), After.size()) << Road;
-  ASSERT_GE(Before.size(), size_t(Rate * 3 / 2 * Channels)) << Road;
-  const std::vector<TProbe> P = Probes(Rate);
-  const std::vector<double> In = Levels(P, Before, Channels, Channel, Rate), Out = Levels(P, After, Channels, Channel, Rate);
-  for (size_t I = 0; I < P.size(); ++I) {
-    const double Db = 20 * std::log10(Out[I] / In[I]);
-    const double From = Sliders[size_t(P[I].Below)] / 10.0;
-    const double To = P[I].Above < 0 ? 0.0 : Sliders[size_t(P[I].Above)] / 10.0;
-    const double Margin = P[I].Above >= 0 && (P[I].Share == 0 || P[I].Share == 0.5) ? 1.0 : 1.5;
-    const double Low = std::min(From, To) - Margin, High = std::max(From, To) + Margin;
-    EXPECT_TRUE(Db >= Low && Db <= High) << Road << ", channel " << Channel << ": " << Db << " dB at " << P[I].Hz
-                                         << " Hz, where the sliders ask " << Low << " to " << High;
-  }
+TEqualizerDeviation ExpectResponseOfSliders(const std::vector<int>& Sliders, int Rate, const std::vector<float>& Before,
+                                            const std::vector<float>& After, int Channels, const std::string& Road) {
+  TEqualizerDeviation Worst;
+  const int Period = PeriodOf(Rate);
+  EXPECT_EQ(12u, Sliders.size());
+  EXPECT_EQ(Before.size(), After.size()) << Road;
+  if (Sliders.size() != 12 || Before.size() != After.size() || Before.size() < size_t(2 * Period * Channels))
+    return Worst;
+  int32_t Positions[12];
+  for (size_t I = 0; I < 12; ++I) Positions[I] = Sliders[I];
+  const dsp::TEqualizerCurve Curve(EqualizerGains(Positions), EqualizerFrequencies);
+  std::vector<std::complex<double>> Turns(static_cast<size_t>(Period));
+  for (int N = 0; N < Period; ++N) Turns[size_t(N)] = std::polar(1.0, -2 * M_PI * N / Period);
+  for (int Channel = 0; Channel < Channels; ++Channel)
+    for (double Hz : ThirdOctaves(Rate)) {
+      const int K = int(std::lround(Hz * Period / Rate));
+      const double At = double(K) * Rate / Period;
+      const double Db = 20 * std::log10(std::abs(Bin(After, Channels, Channel, Period, K, Turns)) /
+                                         std::abs(Bin(Before, Channels, Channel, Period, K, Turns)));
+      const double Asked = Curve.GainDb(At);
+      EXPECT_NEAR(Db, Asked, 1.0) << Road << ", channel " << Channel << " at " << At << " Hz";
+      if (std::fabs(Db - Asked) > std::fabs(Worst.Db)) Worst = {Db - Asked, At};
+    }
+  return Worst;
+}
+
+void TEqualizerWorst::Note(int Rate, const TEqualizerDeviation& D, const std::string& Where) {
+  TWorst& W = FWorst[Rate];
+  if (W.Where.empty() || std::fabs(D.Db) > std::fabs(W.D.Db)) W = {D, Where};
+}
+
+void TEqualizerWorst::Print(const std::string& Road) const {
+  for (const auto& [Rate, W] : FWorst)
+    std::printf("%s, %d Hz: worst deviation from the sliders' curve %+.3f dB at %.1f Hz (%s)\n", Road.c_str(), Rate,
+                W.D.Db, W.D.Hz, W.Where.c_str());
 }

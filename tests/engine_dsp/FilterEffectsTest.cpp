@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Signals.h"
+#include "engine/AudioEffects.h"
 #include "engine/dsp/Equalizer.h"
+#include "engine/dsp/EqualizerCurve.h"
 #include "engine/dsp/HighPass.h"
 
 using namespace dsp;
@@ -56,48 +59,93 @@ TEST(FilterEffects, HighPassEdgeFrequencies) {
   EXPECT_LT(Rms(out), 0.2);
 }
 
-TEST(FilterEffects, EqualizerGainsAreTenthsOfDecibels) {
-  // The callers pass slider / 100: 1.5 is +15 dB, -1.8 is -18 dB.
-  struct Case { std::vector<float> gains; double hz, expectedDb, tolerance; };
-  const Case cases[] = {
-      {Gains({{0, 1.5f}}), 31.25, 15.0, 0.5},
-      {Gains({{5, 0.9f}}), 1000, 9.0, 0.5}, // the "1k Notch" preset
-      {Gains({{5, 0.9f}}), 8000, 0.0, 0.3},
-      {Gains({{7, -1.8f}}), 4000, -18.0, 0.6},
-      {Gains({}), 440, 0.0, 0.01},
+// The sliders' curve: through each band's gain, level beyond the outer bands
+// (down to 0 Hz, up past any Nyquist frequency), and between two bands a
+// smooth curve that stays within their gains, one way up or down.
+TEST(FilterEffects, EqualizerCurveRunsThroughTheSlidersAndStaysLevelBeyondTheOuterBands) {
+  const std::vector<std::vector<float>> settings = {
+      {-1.8f, -1.8f, -1.8f, -0.9f, 0.9f, 0.9f, 0.9f, -0.9f, -1.8f, -1.8f, -1.8f, -1.8f}, // Lo Fi
+      {-0.55f, -1.8f, 0, -1.15f, 0.2f, -0.1f, -0.4f, -0.7f, -1, -1.3f, -1.6f, -1.8f},    // AM Radio
+      {1.8f, -1.8f, 1.8f, -1.8f, 1.8f, -1.8f, 1.8f, -1.8f, 1.8f, -1.8f, 1.8f, -1.8f},
   };
-  for (const Case &c : cases) {
-    TEqualizer eq({44100, 1}, c.gains, BandFrequencies);
-    EXPECT_NEAR(GainDb(eq, c.hz), c.expectedDb, c.tolerance) << c.hz;
+  for (const std::vector<float> &gains : settings) {
+    const TEqualizerCurve curve(gains, BandFrequencies);
+    for (std::size_t band = 0; band < 12; ++band)
+      EXPECT_NEAR(curve.GainDb(BandFrequencies[band]), 10 * gains[band], 1e-5) << BandFrequencies[band];
+    for (double hz : {0.0, 1.0, 20.0, 31.0})
+      EXPECT_NEAR(curve.GainDb(hz), 10 * gains[0], 1e-5) << hz;
+    for (double hz : {16001.0, 20000.0, 48000.0})
+      EXPECT_NEAR(curve.GainDb(hz), 10 * gains[11], 1e-5) << hz;
+    for (std::size_t band = 0; band + 1 < 12; ++band) {
+      const double from = 10 * gains[band], to = 10 * gains[band + 1];
+      double last = from;
+      for (int step = 1; step <= 64; ++step) {
+        const double hz = BandFrequencies[band] * std::pow(BandFrequencies[band + 1] / BandFrequencies[band], step / 64.0);
+        const double db = curve.GainDb(hz);
+        EXPECT_GE(db, std::min(from, to) - 1e-5) << hz;
+        EXPECT_LE(db, std::max(from, to) + 1e-5) << hz;
+        EXPECT_GE((db - last) * (to - from), -1e-5) << hz << ": the curve turns back between two bands";
+        // 1/64 of the way between bands 36 dB apart moves it by 0.85 dB at most.
+        EXPECT_LT(std::fabs(db - last), 0.9) << hz;
+        last = db;
+      }
+    }
   }
+  // Bands above a file's Nyquist frequency shape the curve below it: Telephonic
+  // at 3 kHz, between the 2 kHz band at -4 and the 4 kHz band at -10.
+  const TEqualizerCurve telephonic({-1.8f, -1.8f, 0, 0, 0, 0, -0.4f, -1, -1.6f, -1.8f, -1.8f, -1.8f}, BandFrequencies);
+  EXPECT_LT(telephonic.GainDb(3000), -6);
+  EXPECT_GT(telephonic.GainDb(3000), -9);
+  // Bands of one frequency add up, as two filters in a row would.
+  EXPECT_NEAR(TEqualizerCurve({0.5f, 0.4f}, {1000, 1000}).GainDb(1000), 9, 1e-5);
+  EXPECT_TRUE(TEqualizerCurve(Gains({}), BandFrequencies).IsLevel());
+  EXPECT_THROW(TEqualizerCurve(Gains({}), {1000}), EDspError);
 }
 
-// Bands at or above the Nyquist frequency are left out; those below keep the
-// gain of their sliders, and above the highest of them the response returns
-// towards 0 dB, as it does above 16 kHz at 44100 Hz. Sliders that only move
-// bands beyond Nyquist change nothing.
-TEST(FilterEffects, EqualizerLeavesOutBandsAtOrAboveNyquistAndKeepsTheOthersAtTheirGains) {
-  struct Case { int rate; std::vector<float> gains; double above; };
+// The filter follows the curve at every rate from 0 Hz to the Nyquist
+// frequency, measured here on a sine at each place; with every band at 0 dB
+// the audio passes untouched.
+TEST(FilterEffects, EqualizerFollowsTheCurveUpToTheNyquistFrequencyAtEveryRate) {
+  const std::vector<float> telephonic = {-1.8f, -1.8f, 0, 0, 0, 0, -0.4f, -1, -1.6f, -1.8f, -1.8f, -1.8f};
+  struct Case { int rate; std::vector<float> gains; double hz; };
   const Case cases[] = {
-      {22050, {-1.8f, 0.9f, -1.8f, 0.9f, -1.8f, 0.9f, -1.8f, 0.9f, -1.8f, 0.9f, -1.8f, 0.9f}, 10500},
-      {8000, std::vector<float>(12, 1.8f), 3500},
-      {8000, std::vector<float>(12, -1.8f), 3900},
+      {44100, std::vector<float>(12, -1.8f), 20},     {44100, std::vector<float>(12, -1.8f), 20000},
+      {8000, telephonic, 3000},                         {8000, telephonic, 3950},
+      {96000, Gains({{0, -1.8f}, {1, -0.5f}}), 20},     {96000, Gains({{11, 1.8f}}), 40000},
+      {11025, Gains({{0, 1.8f}}), 10},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.rate);
-    TEqualizer eq({c.rate, 2}, c.gains, BandFrequencies);
-    double top = 0;
-    for (std::size_t band = 0; BandFrequencies[band] < c.rate / 2; ++band) {
-      EXPECT_NEAR(GainDb(eq, BandFrequencies[band]), 10 * c.gains[band], 1.0) << BandFrequencies[band];
-      top = 10 * c.gains[band];
-    }
-    const double above = GainDb(eq, c.above);
-    EXPECT_GE(above, std::min(0.0, top) - 0.5);
-    EXPECT_LE(above, std::max(0.0, top) + 0.5);
-    EXPECT_TRUE(AllFinite(Apply(eq, Noise(c.rate, 1.0, 2))));
+    TEqualizer eq({c.rate, 1}, c.gains, BandFrequencies);
+    EXPECT_NEAR(GainDb(eq, c.hz), TEqualizerCurve(c.gains, BandFrequencies).GainDb(c.hz), 0.2)
+        << c.hz << " Hz at " << c.rate << " Hz";
   }
-  TEqualizer beyond({22050, 1}, Gains({{10, 1.8f}, {11, 1.8f}}), BandFrequencies);
-  auto sine = Sine(1000, 0.5, 2205, 22050);
-  EXPECT_EQ(Apply(beyond, sine), sine);
-  EXPECT_THROW(TEqualizer({44100, 1}, Gains({}), {1000}), EDspError);
+  TEqualizer level({22050, 2}, Gains({}), BandFrequencies);
+  const auto noise = Noise(22050, 0.5, 2);
+  EXPECT_EQ(Apply(level, noise, 1000), noise);
+}
+
+// On part of a file the filter reads the audio before the part, so that the
+// part's first frames come out as those of the whole file do.
+TEST(FilterEffects, EqualizerOnPartOfAFileStartsAsOnTheWholeFile) {
+  const int rate = 22050;
+  const auto noise = Noise(3 * rate, 0.3, 2);
+  const std::vector<float> gains = {1.8f, -1.8f, 1.8f, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  TAudioEffects effects({rate, 2}, 3 * rate);
+  auto whole = effects.Equalizer(gains, BandFrequencies);
+  const auto all = Apply(*whole, noise, 4096);
+  const std::int64_t from = rate, frames = rate;
+  auto part = effects.Equalizer(gains, BandFrequencies);
+  std::vector<float> result;
+  TAudioEffectIo io;
+  io.Read = [&](std::int64_t at, std::int64_t count, float *dest) {
+    std::copy_n(noise.begin() + (from + at) * 2, count * 2, dest);
+  };
+  io.Write = [&](const float *data, std::int64_t count) { result.insert(result.end(), data, data + count * 2); };
+  io.AudioBefore = from;
+  io.AudioAfter = 3 * rate - from - frames;
+  ASSERT_EQ(RunAudioEffect(*part, frames, io), frames);
+  double worst = 0;
+  for (std::size_t i = 0; i < result.size(); ++i)
+    worst = std::max(worst, static_cast<double>(std::fabs(result[i] - all[static_cast<std::size_t>(from * 2) + i])));
+  EXPECT_LT(worst, 1e-5);
 }

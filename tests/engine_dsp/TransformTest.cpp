@@ -84,13 +84,15 @@ TEST_F(TTransformFixture, BatchBlocksContinueEachEffect) {
         TSamples blocks = BatchRun(*Transform, input, commands, flagPerBlock, endRound);
         // Pitch and speed hold back a few windows they only give out at the
         // end of a whole, or in the round on empty arrays, the pitch change
-        // on a pair of channel arrays a whole block more; what came out must
-        // be the same.
+        // on a pair of channel arrays a whole block more, the equalizer what
+        // its last transform has not yet covered (half a second at most);
+        // what came out must be the same.
         if (endRound) {
           ASSERT_EQ(blocks.size(), whole.size()) << name;
         } else {
+          const std::size_t held = linked ? 2 * 44100 : std::string(name) == "filters" ? 2 * 22050 : 0;
           ASSERT_LE(blocks.size(), whole.size()) << name;
-          EXPECT_GT(blocks.size(), whole.size() - 2 * 4410 - (linked ? 2 * 44100 : 0)) << name;
+          EXPECT_GT(blocks.size(), whole.size() - 2 * 4410 - held) << name;
         }
         double worst = 0;
         for (std::size_t i = 0; i < blocks.size(); ++i)
