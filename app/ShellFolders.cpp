@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/BusyCursor.h"
+#include "framework/FileUtils.h"
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
@@ -46,6 +47,18 @@ int CALLBACK BrowseCallback(HWND Wnd, UINT Msg, LPARAM Param, LPARAM Data) {
   return 0;
 }
 
+// The folder the picker selects first: the nearest that exists of Folder and
+// its parents, without the trailing backslash the picker does not follow.
+std::string PickerStartFolder(std::string Folder) {
+  for (;;) {
+    while (Folder.size() > 3 && Folder.back() == '\\') Folder.pop_back();
+    if (Folder.empty() || DirectoryExists(Folder)) return Folder;
+    const size_t Slash = Folder.find_last_of('\\');
+    if (Slash == std::string::npos || Folder.size() <= 3) return {};
+    Folder.resize(Slash + 1);
+  }
+}
+
 }  // namespace
 
 bool BrowseForFolder(HWND Owner, std::string& Folder, const std::string& Title, UINT Flags,
@@ -63,7 +76,7 @@ bool BrowseForFolder(HWND Owner, std::string& Folder, const std::string& Title, 
   }
   wchar_t DisplayName[MAX_PATH] = {};
   const std::wstring WTitle = Utf8ToWide(Title);
-  const std::wstring WFolder = Utf8ToWide(Folder);
+  const std::wstring WFolder = Utf8ToWide(PickerStartFolder(Folder));
   BROWSEINFOW Info{};
   Info.hwndOwner = Owner;
   Info.pidlRoot = Root;
