@@ -31,13 +31,6 @@ std::string SystemDir() {
   return N && N < MAX_PATH ? WideToUtf8(std::wstring_view(Buf, N)) : std::string();
 }
 
-namespace {
-
-std::string PathOfIdList(PCIDLIST_ABSOLUTE Ids) {
-  wchar_t Buf[MAX_PATH] = {};
-  return SHGetPathFromIDListW(Ids, Buf) ? WideToUtf8(Buf) : std::string();
-}
-
 std::wstring TreeItemText(HWND Tree, HTREEITEM Item) {
   wchar_t Text[MAX_PATH] = {};
   TVITEMW I{};
@@ -47,6 +40,13 @@ std::wstring TreeItemText(HWND Tree, HTREEITEM Item) {
   I.cchTextMax = MAX_PATH;
   SendMessageW(Tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&I));
   return Text;
+}
+
+namespace {
+
+std::string PathOfIdList(PCIDLIST_ABSOLUTE Ids) {
+  wchar_t Buf[MAX_PATH] = {};
+  return SHGetPathFromIDListW(Ids, Buf) ? WideToUtf8(Buf) : std::string();
 }
 
 // Whether a tree item shows the path component Name: a folder by its name, a

@@ -285,14 +285,7 @@ TEST_F(SmallDialogsTest, TheFolderPickerOpensAtTheFolderItIsGiven) {
     HWND Dialog = ShownSystemDialog([](HWND W) { return FindWindowExW(W, nullptr, L"SysTreeView32", nullptr) != nullptr; });
     if (!Dialog) return;
     HWND Tree = FindWindowExW(Dialog, nullptr, L"SysTreeView32", nullptr);
-    wchar_t Text[MAX_PATH] = {};
-    TVITEMW I{};
-    I.mask = TVIF_TEXT;
-    I.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    I.pszText = Text;
-    I.cchTextMax = MAX_PATH;
-    SendMessageW(Tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&I));
-    Shown = Text;
+    Shown = TreeItemText(Tree, reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
     if (Shown == L"Two" || ++Ticks > 30) PostMessageW(Dialog, WM_COMMAND, IDCANCEL, 0);
   });
   for (const std::string& Start : {Deep, Deep + "\\", Deep + "\\Gone\\Deeper"}) {
