@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellFolders.h"
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Button.h"
@@ -200,7 +199,16 @@ private:
   static std::wstring LastNameOf(const std::string& Folder) {
     return Utf8ToWide(Folder.substr(Folder.find_last_of('\\') + 1));
   }
-  static std::wstring ItemText(HWND Tree, HTREEITEM Item) { return TreeItemText(Tree, Item); }
+  static std::wstring ItemText(HWND Tree, HTREEITEM Item) {
+    wchar_t Text[MAX_PATH] = {};
+    TVITEMW I{};
+    I.mask = TVIF_TEXT;
+    I.hItem = Item;
+    I.pszText = Text;
+    I.cchTextMax = MAX_PATH;
+    SendMessageW(Tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&I));
+    return Text;
+  }
   static HTREEITEM Caret(HWND Tree) {
     return reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
   }
