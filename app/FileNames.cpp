@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/Format.h"
 #include "framework/StringUtils.h"
+#include "framework/Unicode.h"
 
 std::string IncludeBackslash(const std::string& Path) { return IncludeTrailingPathDelimiter(Path); }
 
@@ -78,4 +80,21 @@ const char* AudioFilesFilter() {
     "Dialogic VOX Files (*.vox)|*.vox|RAW Audio Files (*.raw)|*.raw|G.72x Audio Files (*.g721;*.g723;*.g726)|"
     "*.g721;*.g723;*.g726|AIFF Apple Audio Files (*.aif;*.aiff;*.aifc)|*.aif;*.aiff;*.aifc|MPC Audio Files "
     "(*.mpc)|*.mpc";
+}
+
+std::string FolderWriteProblem(const std::string& Folder) {
+  if (Folder.empty() || !DirectoryExists(Folder)) return "the folder does not exist.";
+  // The attributes do not tell: a folder marked read-only may take files, and one
+  // that is not may refuse them (its permissions, a read-only drive).
+  const std::wstring Probe = Utf8ToWide(IncludeBackslash(Folder) + "~sonvelt-write-test.tmp");
+  const HANDLE File = CreateFileW(Probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (File == INVALID_HANDLE_VALUE) {
+    const DWORD Error = GetLastError();
+    // A probe left behind by an earlier run does not mean the folder is closed.
+    if (Error != ERROR_FILE_EXISTS) return SysErrorMessage(Error);
+    return {};
+  }
+  CloseHandle(File);
+  return {};
 }

@@ -148,7 +148,8 @@ std::string OfferedSaveName(const TChildForm* Doc, bool SelectionOnly, const std
     return FirstFreeNumberedName(Dir + "Untitled", static_cast<int>(Doc->GetTag()), "", Exts);
   }
   const std::string Base = StripFileExt(Doc->Untitled ? Doc->ReplacedFile : Doc->FileName);
-  const bool OwnFree = !SelectionOnly && !Doc->Untitled;
+  // Its own file is offered only where it can be written.
+  const bool OwnFree = !SelectionOnly && !Doc->Untitled && !FileIsReadOnly(Doc->FileName);
   if (std::none_of(Exts.begin(), Exts.end(), [&](const std::string& Ext) {
         return FileExists(Base + Ext) && !(OwnFree && SameFile(Base + Ext, Doc->FileName));
       }))
@@ -388,37 +389,39 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   TSaveFormat Format{};
   std::string Name = Doc->FileName;
   // A document without a file of its own, or in a format we do not write, is named
-  // first, as Save As does.
-  if (SaveAs || Name.empty() || Doc->Untitled || !SaveFormatOf(Name, Format)) {
-    // Accepting the offer with Enter writes over no file the document does not hold.
-    Name = OfferedSaveName(Doc, SelectionOnly, UntitledSaveFolder());
-    if (!ExecuteSaveDialog(Name)) return false;
-    const std::string Typed = Name;
-    Name = SaveNameOfType(Typed, SaveDialogExt(SaveDialog));
-    // The dialog asked about the name as typed: a file of the whole name is asked
-    // about here, unless the save is the document's own or a question below names
-    // what the file holds.
-    const bool OwnOrAskedBelow = (!SelectionOnly && !Doc->Untitled && SameFile(Name, Doc->FileName)) ||
-                                 (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile)) ||
-                                 !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty();
-    if (Name != Typed && FileExists(Name) && !OwnOrAskedBelow &&
-        AskUser("\"" + Name + "\" already exists.\r\n\r\nDo you want to replace it?",
-                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+  // first, as Save As does; so is one whose file turns out read-only.
+  for (bool Named = SaveAs || Name.empty() || Doc->Untitled || !SaveFormatOf(Name, Format);; Named = true) {
+    if (Named) {
+      // Accepting the offer with Enter writes over no file the document does not hold.
+      Name = OfferedSaveName(Doc, SelectionOnly, UntitledSaveFolder());
+      if (!ExecuteSaveDialog(Name)) return false;
+      const std::string Typed = Name;
+      Name = SaveNameOfType(Typed, SaveDialogExt(SaveDialog));
+      // The dialog asked about the name as typed: a file of the whole name is asked
+      // about here, unless the save is the document's own or a question below names
+      // what the file holds.
+      const bool OwnOrAskedBelow = (!SelectionOnly && !Doc->Untitled && SameFile(Name, Doc->FileName)) ||
+                                   (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile)) ||
+                                   !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty();
+      if (Name != Typed && FileExists(Name) && !OwnOrAskedBelow &&
+          AskUser("\"" + Name + "\" already exists.\r\n\r\nDo you want to replace it?",
+                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return false;
+    }
+    // The document keeps its name and the list stays as it was until a file is written.
+    if (!SaveFormatOf(Name, Format)) {
+      AskUser("\"" + Name + "\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files, and \"" +
+                  ExtractFileExt(Name) + "\" is none of them.\r\n\r\n"
+                  "Save the document under a name of one of those types.",
+              MB_OK | MB_ICONERROR);
       return false;
-  }
-  // The document keeps its name and the list stays as it was until a file is written.
-  if (!SaveFormatOf(Name, Format)) {
-    AskUser("\"" + Name + "\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files, and \"" +
-                ExtractFileExt(Name) + "\" is none of them.\r\n\r\n"
-                "Save the document under a name of one of those types.",
-            MB_OK | MB_ICONERROR);
-    return false;
-  }
-  // Refused before the format is asked for; the file keeps its audio and its attributes.
-  if (FileIsReadOnly(Name)) {
+    }
+    // Refused before the format is asked for; the file keeps its audio and its
+    // attributes, and the save dialog offers a free name beside it.
+    if (!FileIsReadOnly(Name)) break;
     AskUser("\"" + Name + "\" is read-only and cannot be overwritten. Save the document under another name.",
             MB_OK | MB_ICONERROR);
-    return false;
+    SaveDialog->SetFilterIndex(FormatListIndex(Format) + 1);
   }
   TAudioEditor2* E = Doc->AudioEditor;
   // The file the document could not read, picked by hand: the user is told that
@@ -523,7 +526,14 @@ TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels) {
   TChildForm* Doc = NewDocumentWindow();
   Doc->SetDocumentFileName("Untitled" + std::to_string(DocumentCounter));
   Doc->Untitled = true;
-  Doc->AudioEditor->NewAudioFile(Rate, Channels);
+  try {
+    Doc->AudioEditor->NewAudioFile(Rate, Channels);
+  } catch (...) {
+    // A document that could not be made leaves no empty window to save at exit.
+    Doc->MarkSaved();
+    Free(Doc);
+    throw;
+  }
   ApplyTempDirectoryTo(Doc->AudioEditor);
   return Doc;
 }

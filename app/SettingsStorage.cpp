@@ -106,7 +106,9 @@ void ReadField(TRegistry* Reg, const TStoredField& S, TGlobalVars& V) {
                    if (auto I = StoredInteger(Reg, S.Name)) V.*M = *I;
                  },
                  [&](uint8_t TGV::*M) {
-                   if (auto I = StoredInteger(Reg, S.Name)) V.*M = static_cast<uint8_t>(*I & 0xFF);
+                   // A number no byte holds keeps the default, as one of another type does.
+                   if (auto I = StoredInteger(Reg, S.Name); I && *I >= 0 && *I <= 0xFF)
+                     V.*M = static_cast<uint8_t>(*I);
                  },
              },
              S.Field);
@@ -126,7 +128,70 @@ std::string PlacementKeyPath(const std::string& Section) {
   return IncludeBackslash(IncludeBackslash(SettingsKeyPath) + Section);
 }
 
+// A stored value beyond what its control shows and its operation takes (a
+// damaged or hand-edited record) would come up in a dialog that refuses it, or
+// make every command that uses it fail, and be written back at exit. A measure
+// is pulled to the nearest end of its range; a choice from a list, which has no
+// nearest, takes its default.
+enum class TOutside { Clamp, Default };
+struct TFieldRange {
+  std::variant<int32_t TGV::*, uint8_t TGV::*> Field;
+  int32_t Min, Max;
+  TOutside Outside;
+};
+
+#define M(Name, Min, Max) {&TGV::Name, Min, Max, TOutside::Clamp}
+#define L(Name, Last) {&TGV::Name, 0, Last, TOutside::Default}
+const TFieldRange FieldRanges[] = {
+    M(AccuAttackTime, 0, 999), M(AccuReleaseTime, 0, 999), M(AccuAttackLevel, -90, 0), M(AccuReleaseLevel, -90, 0),
+    M(DeviceOutputVolume, 0, 65535), {&TGV::OP_DefChannel, 1, 2, TOutside::Default}, L(ExportFormat, 3),
+    L(BatchFileFormatIndex, 3), {&TGV::PreviewOperationTypes, -1, 14, TOutside::Default},
+    L(DefNewFileSampleRate, 11), L(DefNewFileChannels, 1), M(SelectePartPercent, 0, 100),
+    M(AudioInBufferPercent, 0, 100), M(InsertSilenceTime, 0, 999999),
+    // Effects: each dialog's range, within what its effect takes.
+    M(DefAmplify, 0, 999), M(DefNormalize, 0, 100), M(DefCompressorThreshold, -40, 0), M(DefCompressorRate, 0, 100),
+    M(DefHighPass, 0, 9999), M(EqualizerBuf1, -180, 180), M(EqualizerBuf2, -180, 180), M(EqualizerBuf3, -180, 180),
+    M(EqualizerBuf4, -180, 180), M(EqualizerBuf5, -180, 180), M(EqualizerBuf6, -180, 180),
+    M(EqualizerBuf7, -180, 180), M(EqualizerBuf8, -180, 180), M(EqualizerBuf9, -180, 180),
+    M(EqualizerBuf10, -180, 180), M(EqualizerBuf11, -180, 180), M(EqualizerBuf12, -180, 180),
+    M(DefEchoDelayTime, 0, 5000), M(DefEchoMixDepth, 0, 100), M(DefEchoFeedbackGain, 0, 100),
+    M(DefReverbDelayTime, 0, 1000), M(DefReverbMixDepth, 0, 100), M(DefReverbFeedbackGain, 0, 100),
+    M(DefReverbGain, 0, 100), M(DefReverbFrequency, 10, 22500), M(DefReverbTaps, 0, 10), M(DefFadeInt, 0, 100),
+    M(DefFadeFin, 0, 100), M(DefMixChanLL, 0, 100), M(DefMixChanLR, 0, 100), M(DefMixChanRL, 0, 100),
+    M(DefMixChanRR, 0, 100), M(DefNoiseReductionThreshold, -96, 10), M(DefNoiseReductionRate, 1, 100),
+    M(DefNoiseReductionRMSTime, 0, 1000), M(DefSpeedChange, 1, 300), M(DefPitchChange, 10, 300),
+    M(DefPhaserDelayTime, 0, 5000), M(DefPhaserMixDepth, 0, 100), M(DefPhaserFeedbackGain, 0, 100),
+    M(DefFlangerDelayRate, 0, 100), M(DefFlangerMixDepth, 0, 100), M(DefFlangerFeedbackGain, 0, 100),
+    M(DefFlangerSweepDepth, 0, 100), M(DefFlangerSweepRate, 0, 100), M(DefFlangerSweepPhase, 0, 359),
+    M(DefChorusDelayRate, 0, 100), M(DefChorusMixDepth, 0, 100), M(DefChorusFeedbackGain, 0, 100),
+    M(DefChorusSweepDepth, 0, 100), M(DefChorusSweepRate, 0, 100), M(DefChorusSweepPhase, 0, 359),
+    // The format dialogs' lists.
+    L(OutputWAVType, 1), L(OutputWAVPersets, 2), L(OutputWAVSampleType, 9), L(OutputWAVBitesPerSample, 4),
+    L(OutputWAVMode, 1), L(OutputMP3Type, 1), L(OutputMP3Presets, 10), L(OutputMP3Mode, 3),
+    L(OutputMP3CBRBitRate, 13), L(OutputMP3VBRBitRateMin, 12), L(OutputMP3VBRBitRateMax, 12),
+    M(OutputMP3QualityLevelValue, 0, 9), L(OutputMP3ABRBitRate, 13), L(OutputOGGType, 1), L(OutputOGGPresets, 6),
+    L(OutputOGGMode, 1), L(OutputOGGABRBitRate, 6), M(OutputOGGQualityValue, 1, 100), L(OutputWMAPresets, 6),
+};
+#undef L
+#undef M
+
 }  // namespace
+
+void BringSettingsIntoRange(TGlobalVars& V) {
+  static const TGlobalVars Defaults;
+  for (const TFieldRange& R : FieldRanges)
+    std::visit(
+        [&](auto TGV::*M) {
+          const int32_t Value = V.*M;
+          if (Value >= R.Min && Value <= R.Max) return;
+          using TValue = std::remove_reference_t<decltype(V.*M)>;
+          V.*M = R.Outside == TOutside::Clamp ? static_cast<TValue>(std::clamp(Value, R.Min, R.Max)) : Defaults.*M;
+        },
+        R.Field);
+  // New File, Record and speech make documents at this rate without asking: a
+  // damaged value would make each of them fail.
+  if (!IsSupportedSampleRate(V.OP_DefSample)) V.OP_DefSample = Defaults.OP_DefSample;
+}
 
 bool LoadSettings() {
   TOwned<TRegistry> Reg = OpenSettingsKey(SettingsKeyPath, false);
@@ -135,9 +200,7 @@ bool LoadSettings() {
     return false;
   }
   for (const TStoredField& S : StoredFields) ReadField(Reg.get(), S, *GlobalVarsRecord);
-  // New File, Record and speech make documents at this rate without asking: a
-  // damaged value would make each of them fail.
-  if (!IsSupportedSampleRate(GlobalVarsRecord->OP_DefSample)) GlobalVarsRecord->OP_DefSample = 44100;
+  BringSettingsIntoRange(*GlobalVarsRecord);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 class TCustomForm;
+struct TGlobalVars;
 
 extern const char* const SettingsKeyPath;  // "SOFTWARE\Sonvelt\2.0\"
 
@@ -13,6 +14,10 @@ extern const char* const SettingsKeyPath;  // "SOFTWARE\Sonvelt\2.0\"
 // field as it was (its default) and reading goes on. When the key is missing the
 // record is written as it stands and the result is false.
 bool LoadSettings();
+// Brings every field into the range its control and operation take: a measure to
+// the nearest end, a choice from a list that has none to its default. LoadSettings
+// does so after reading.
+void BringSettingsIntoRange(TGlobalVars& V);
 // Writes every stored field, creating the key when needed.
 void SaveSettings();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -12,5 +13,7 @@ std::string SystemDir();
 // gives the first selection.
 bool BrowseForFolder(HWND Owner, std::string& Folder, const std::string& Title, UINT Flags,
                      const std::string& RootPath = "");
+// The text of an item of a tree control, as the folder picker shows a folder.
+std::wstring TreeItemText(HWND Tree, HTREEITEM Item);
 // Opens a file or web address with the shell's "open" verb, the busy cursor shown.
 void ShellOpen(const std::string& Target);

@@ -35,6 +35,10 @@ int TAudioFile2::GetFileChannels() const {
   RequireReader();
   return Reader->GetChannels();
 }
+std::string TAudioFile2::GetReadWarning() const {
+  RequireReader();
+  return Reader->GetWarning();
+}
 int TAudioFile2::GetBitRate() const {
   RequireReader();
   return Reader->GetBitRate();

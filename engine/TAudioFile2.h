@@ -27,6 +27,9 @@ class TAudioFile2 : public TComponent {
   int GetFileSampleRate() const;
   int GetFileChannels() const;
   int GetBitRate() const;
+  // What the file being read lacks although it opened (a WAV file cut short),
+  // for the user; empty when nothing.
+  std::string GetReadWarning() const;
 
   // The format blocks are passed in: what ReadBlock delivers, what WriteBlock
   // takes. It follows the file (reading) or the output format (writing)

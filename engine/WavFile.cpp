@@ -90,6 +90,44 @@ bool IsChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
   return pos + 8 + U32(ch + 4) <= size;
 }
 
+// True when whole chunks, one after another, run from pos to the end of the
+// file (the last may lack its pad byte).
+bool ChunksRunToEnd(TRawFile& file, uint64_t pos, uint64_t size) {
+  while (pos < size) {
+    if (!IsChunkAt(file, pos, size)) return false;
+    uint8_t ch[8];
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    const uint32_t n = U32(ch + 4);
+    pos += 8 + uint64_t(n);
+    if (pos < size) pos += n & 1;
+  }
+  return true;
+}
+
+// The end of the audio of a data chunk that runs past the end of the file. The
+// chunks a writer puts after the audio (tags, lists, markers) may have survived
+// the cut: where such a chunk starts a run of whole chunks up to the end of the
+// file, the audio ends there, and their bytes are no sound.
+uint64_t CutDataEnd(TRawFile& file, uint64_t body, uint64_t size) {
+  static const char* const TrailingIds[] = {"LIST", "id3 ", "ID3 ", "JUNK", "PAD ", "fact", "cue ", "smpl", "bext",
+                                            "inst", "acid", "iXML", "_PMX", "PEAK", "DISP", "labl", "plst", "cart"};
+  static const char FirstLetters[] = "LiIJPfcsbaDp_";
+  constexpr size_t Block = 1 << 20;
+  std::vector<uint8_t> buf(Block + 3);
+  for (uint64_t start = body; start + 8 <= size; start += Block) {
+    const size_t want = size_t(std::min<uint64_t>(Block + 3, size - start));
+    file.Seek(start);
+    file.ReadExact(buf.data(), want);
+    for (size_t i = 0; i + 4 <= want && i < Block; ++i) {
+      if (!std::memchr(FirstLetters, buf[i], sizeof FirstLetters - 1)) continue;
+      for (const char* id : TrailingIds)
+        if (std::memcmp(&buf[i], id, 4) == 0 && ChunksRunToEnd(file, start + i, size)) return start + i;
+    }
+  }
+  return size;
+}
+
 // Sizes of 0 and 0xFFFFFFFF are the streamed files' "up to the end" (a 0 with
 // a chunk after it is an empty data chunk).
 bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
@@ -163,7 +201,8 @@ std::string WavTruncation(const std::string& path) {
     const uint32_t n = U32(ch + 4);
     if (std::memcmp(ch, "data", 4) == 0) {
       const bool streamed = DataRunsToEnd(file, pos + 8, n, size);
-      return !streamed && pos + 8 + n > size ? TruncationText(path, n, size - pos - 8) : std::string();
+      if (streamed || pos + 8 + n <= size) return {};
+      return TruncationText(path, n, CutDataEnd(file, pos + 8, size) - pos - 8);
     }
     pos += 8 + uint64_t(n) + (n & 1);
   }
@@ -264,9 +303,12 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
         break;
       }
       // A recording cut off by a crash: the frames that are there are its audio.
-      if (body + n > size) Truncation = TruncationText(path, n, size - body);
       DataOffset = body;
-      dataSize = std::min<uint64_t>(n, size - body);
+      dataSize = n;
+      if (body + n > size) {
+        dataSize = CutDataEnd(*File, body, size) - body;
+        Truncation = TruncationText(path, n, dataSize);
+      }
       haveData = true;
     } else if (std::memcmp(ch, "LIST", 4) == 0 && n >= 4 && body + n <= size) {
       std::vector<uint8_t> list(n);

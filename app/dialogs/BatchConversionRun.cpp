@@ -387,6 +387,8 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
 
   Run.Rate = AudioFileIn->GetPcmSampleRate();
   Run.Length = AudioFileIn->GetLengthSamples();
+  // A file cut short converts what it holds; the user hears of what it lacks.
+  const std::string Damage = AudioFileIn->GetReadWarning();
   // With commands every block comes out stereo, whatever the input; the output
   // format then decides the channels written.
   const int Rate = Convert ? Convert->GetRate() : Run.Rate;
@@ -450,6 +452,7 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
     // The audio is written; tags the output cannot take do not undo it.
   }
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
+  if (!Damage.empty()) FDamageNotes.push_back(Damage);
   return true;
 }
 
@@ -457,10 +460,26 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
 
 std::string TBatchConverterForm::OutputFolderFor(const std::string& InputFolder) {
   const TGlobalVars& G = *GlobalVarsRecord;
-  if (!G.BatchFileSaveFolderUseTheSame && !Trim(G.BatchFileSaveFolderpath).empty() &&
-      DirectoryExists(G.BatchFileSaveFolderpath))
+  // A folder chosen that has gone is no reason to write beside the inputs: the
+  // run is refused before it starts (OutputFolderProblems).
+  if (!G.BatchFileSaveFolderUseTheSame && !Trim(G.BatchFileSaveFolderpath).empty())
     return G.BatchFileSaveFolderpath;
   return InputFolder;
+}
+
+std::string TBatchConverterForm::OutputFolderProblems() {
+  std::vector<std::string> Checked;
+  std::string Problems;
+  TListItems* Items = ListViewFiles->GetItems();
+  for (int I = 0; I < Items->GetCount(); ++I) {
+    const std::string Folder = IncludeBackslash(OutputFolderFor(Items->GetItem(I)->GetSubItems()->GetStrings(0)));
+    if (std::any_of(Checked.begin(), Checked.end(), [&](const std::string& F) { return AnsiSameText(F, Folder); }))
+      continue;
+    Checked.push_back(Folder);
+    if (const std::string Problem = FolderWriteProblem(Folder); !Problem.empty())
+      Problems += "\r\n\r\n\"" + Folder + "\": " + Problem;
+  }
+  return Problems;
 }
 
 void TBatchConverterForm::RemoveBatchFile(const std::string& Path) {
@@ -505,15 +524,30 @@ void TBatchConverterForm::ButtonCancelRunClick(TObject*) {
 }
 
 void TBatchConverterForm::ConvertAllFiles() {
+  // Every file would fail at its output, one after another: the user hears why
+  // once, and nothing is read.
+  if (const std::string Problems = OutputFolderProblems(); !Problems.empty()) {
+    AskUser("No file was converted: Sonvelt cannot write into the output folder." + Problems +
+                "\r\n\r\nChoose a folder you can write to, then click Finish again.",
+            MB_OK | MB_ICONERROR);
+    return;
+  }
   FCancel = false;
   FRunning = true;
   EnableWizardControls(false);
   FTotal = ListViewFiles->GetItems()->GetCount();
   FConverted = FFailed = 0;
   FFormatNotes.clear();
+  FDamageNotes.clear();
   std::string FirstFailed;
   // How the files of the run were written where their format was not kept.
   auto ReportFormatNotes = [&] {
+    if (!FDamageNotes.empty()) {
+      std::string Text = "Some files are damaged; what they hold was converted:";
+      for (const std::string& Note : FDamageNotes) Text += "\r\n\r\n" + Note;
+      FDamageNotes.clear();
+      AskUser(Text, MB_OK | MB_ICONWARNING);
+    }
     if (FFormatNotes.empty()) return;
     std::string Text = "Some files have a format that Sonvelt does not write; they were written as follows:";
     for (const std::string& Note : FFormatNotes) Text += "\r\n\r\n" + Note;

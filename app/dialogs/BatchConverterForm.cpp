@@ -475,8 +475,11 @@ void TBatchConverterForm::ActionAddFileExecute(TObject*) {
 }
 
 void TBatchConverterForm::ActionAddFolderExecute(TObject*) {
-  std::string Folder = ExtractFilePath(GlobalVarsRecord->LastOpenDir);
-  if (ExecuteBrowseForFolder(Folder)) AddBatchFolder(Folder);
+  // The picker opens at the folder files were last added from, and remembers the one chosen.
+  std::string Folder = GlobalVarsRecord->LastOpenDir;
+  if (!ExecuteBrowseForFolder(Folder)) return;
+  AddBatchFolder(Folder);
+  GlobalVarsRecord->LastOpenDir = IncludeBackslash(Folder);
 }
 
 void TBatchConverterForm::ActionRemoveFileExecute(TObject*) {
@@ -513,7 +516,8 @@ void TBatchConverterForm::ActionFormatSettingsExecute(TObject*) {
 }
 
 void TBatchConverterForm::ActionBrowseFolderExecute(TObject*) {
-  std::string Folder = GlobalVarsRecord->BatchFileSaveFolderpath;
+  // The picker opens at the folder the field names.
+  std::string Folder = EditFolder->GetText();
   if (!ExecuteBrowseForFolder(Folder)) return;
   GlobalVarsRecord->BatchFileSaveFolderpath = Folder;
   EditFolder->SetText(Folder);

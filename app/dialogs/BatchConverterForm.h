@@ -148,6 +148,9 @@ public:
   // Converts one file into OutputFolder (with its backslash); true on success.
   bool ConvertOneFile(const std::string& InputPath, const std::string& OutputFolder);
   std::string OutputFolderFor(const std::string& InputFolder);
+  // Each output folder of the list that cannot be written, with the reason, each
+  // on its own paragraph; empty when every one can.
+  std::string OutputFolderProblems();
   void RemoveBatchFile(const std::string& Path);
   void MoveBatchFileToEnd(const std::string& Path);
   // Locks (false) or unlocks the wizard while a run goes on.
@@ -238,4 +241,6 @@ private:
   // What the run's outputs could not keep of their inputs' formats, for the user.
   std::vector<std::string> FFormatNotes;
   std::string FFormatNote;  // of the file being converted
+  // What the run's inputs lacked although they converted (a WAV file cut short).
+  std::vector<std::string> FDamageNotes;
 };

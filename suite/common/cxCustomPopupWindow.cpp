@@ -471,15 +471,16 @@ void TcxCustomPopupWindow::CloseUp() {
 void TcxCustomPopupWindow::Deactivate() {
   if (FClosingLock > 0) return;
   const HWND Active = FLosingActivation ? FTakingActivation : GetActiveWindow();
-  // A popup opened from this one took the activation: nothing closes.
-  for (TcxCustomPopupWindow* P : Popups)
-    if (WindowOf(P) == Active) return;
+  // The popups opened after the one taking the activation close, the last first:
+  // a popup opened from this one keeps it open, and the activation going back to
+  // a parent popup closes its children.
   const std::vector<TcxCustomPopupWindow*> Open = Popups;
   // A close handler may free any of them, this one too.
   TcxObjectLinkGuard Alive(this);
   for (auto It = Open.rbegin(); It != Open.rend(); ++It) {
     TcxCustomPopupWindow* P = *It;
     if (!Listed(P)) continue;
+    if (WindowOf(P) == Active) return;
     if (IsWindowEnabled(WindowOf(P)) && P->FClosingLock == 0) P->CloseUp();
   }
   if (Alive.Alive() && !Popups.empty()) CloseUp();

@@ -250,25 +250,95 @@ TEST_F(BatchFixture, ACancelAnsweredBetweenBlocksStopsTheRunAndDeletesThePartial
   EXPECT_FALSE(Form->GroupBoxProcessing->GetVisible());
 }
 
-TEST_F(BatchFixture, AnOutputFolderThatIsGoneWritesBesideTheInputs) {
+// An output folder that cannot be written is refused before the run starts,
+// once, with the folder and the reason: no file is read, none written, the list
+// stays and step 3 stays up for another choice. A folder left empty writes
+// beside the inputs.
+TEST_F(BatchFixture, AnOutputFolderThatCannotBeWrittenIsRefusedOnceBeforeTheRun) {
   const std::string Out = Folder + "Out\\";
   ForceDirectories(Out);
-  MakeWav(Folder + "in.wav", 8000, 1, 4000, [](int64_t F, int C) { return Music(F, C, 8000); });
+  for (const char* Name : {"a.wav", "b.wav", "c.wav"})
+    MakeWav(Folder + Name, 8000, 1, 4000, [](int64_t F, int C) { return Music(F, C, 8000); });
+  // The system's own folder, which nobody can write into, not even the superuser
+  // the tests may run as.
+  const std::string Closed = "Z:\\sys\\kernel\\";
+  ASSERT_TRUE(DirectoryExists(Closed));
   struct TCase {
     std::string Setting;
+    std::string Refusal;  // the box's paragraph on the folder; none: the run goes ahead
     std::string Written;
-  } Cases[] = {{Out, Out + "in.wav"}, {Folder + "Gone\\", Folder + "in(1).wav"}, {"  ", Folder + "in(2).wav"}};
+  } Cases[] = {
+      {Folder + "Gone\\", "\"" + Folder + "Gone\\\": the folder does not exist.", ""},
+      {Closed, "\"" + Closed + "\": Access denied.", ""},
+      {Out, "", Out + "a.wav"},
+      {"  ", "", Folder + "a(1).wav"},
+  };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Setting);
     GlobalVarsRecord->BatchFileSaveFolderUseTheSame = false;
     GlobalVarsRecord->BatchFileSaveFolderpath = C.Setting;
     NewForm();
-    Form->AddBatchFile(Folder + "in.wav");
-    EXPECT_EQ(mrOk, Finish(Form));
-    EXPECT_TRUE(FileExists(C.Written));
+    Form->AddBatchFiles({Folder + "a.wav", Folder + "b.wav", Folder + "c.wav"});
+    int Blocks = 0;
+    Form->OnBlock = [&] { ++Blocks; };
+    const TModalResult Result = Finish(Form);
+    if (C.Refusal.empty()) {
+      EXPECT_EQ(mrOk, Result);
+      EXPECT_TRUE(Form->Boxes.empty());
+      EXPECT_TRUE(FileExists(C.Written));
+    } else {
+      EXPECT_EQ(mrCancel, Result);
+      EXPECT_EQ(std::vector<std::string>{"No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n" +
+                                         C.Refusal +
+                                         "\r\n\r\nChoose a folder you can write to, then click Finish again."},
+                Form->Boxes);
+      EXPECT_EQ(0, Blocks) << "no file was read";
+      EXPECT_EQ(3u, ListedFiles().size());
+      EXPECT_EQ(2, Form->PageControl->GetActivePageIndex());
+      EXPECT_TRUE(Form->ButtonNext->GetEnabled());
+    }
     Free(Form);
     Form = nullptr;
   }
+  EXPECT_EQ((std::vector<std::string>{"Out", "a(1).wav", "a.wav", "b(1).wav", "b.wav", "c(1).wav", "c.wav"}),
+            FilesIn(Folder));
+}
+
+// A WAV file cut short (its header promises 6 s, 0.056 s of audio are there,
+// then a chunk of tags that survived the cut): its audio converts, the chunk's
+// bytes are no sound, and the run names the file and what it lacks.
+TEST_F(BatchFixture, AWavFileCutShortConvertsWhatItHoldsAndSaysSo) {
+  const int Rate = 8000, Frames = 448;
+  MakeWav(Folder + "whole.wav", Rate, 1, Frames, [&](int64_t F, int C) { return Music(F, C, Rate); });
+  std::string Bytes;
+  {
+    std::ifstream In(Utf8ToWide(Folder + "whole.wav").c_str(), std::ios::binary);
+    Bytes.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  ASSERT_EQ(44u + 2 * Frames, Bytes.size());
+  const uint32_t Promised = 6 * Rate * 2;
+  std::memcpy(&Bytes[40], &Promised, 4);
+  const std::string Info = "INFOINAM\x06\x00\x00\x00Title\x00";
+  const uint32_t InfoSize = static_cast<uint32_t>(Info.size());
+  Bytes += "LIST" + std::string(reinterpret_cast<const char*>(&InfoSize), 4) + Info;
+  {
+    std::ofstream Out(Utf8ToWide(Folder + "cut.wav").c_str(), std::ios::binary);
+    Out << Bytes;
+  }
+  MakeWav(Folder + "fine.wav", Rate, 1, 800, [&](int64_t F, int C) { return Music(F, C, Rate); });
+  NewForm();
+  Form->AddBatchFiles({Folder + "cut.wav", Folder + "fine.wav"});
+  EXPECT_EQ(mrOk, Finish(Form));
+  EXPECT_EQ((std::vector<std::string>{"Some files are damaged; what they hold was converted:\r\n\r\nThe file \"" +
+                                      Folder + "cut.wav\" is truncated: its audio data should be " +
+                                      std::to_string(Promised) + " bytes long but only " +
+                                      std::to_string(2 * Frames) +
+                                      " are there. The audio that is there has been opened."}),
+            Form->Boxes);
+  const TAudioContents Cut = ReadAudio(Folder + "cut(1).wav"), Whole = ReadAudio(Folder + "whole.wav");
+  EXPECT_EQ(Frames, Cut.Frames) << "the chunk after the audio became no sound";
+  EXPECT_EQ(Whole.Samples, Cut.Samples);
+  EXPECT_EQ(800, ReadAudio(Folder + "fine(1).wav").Frames);
 }
 
 // Peaks beyond full scale, as Amplify makes them, stay in the 32-bit float WAV

@@ -154,6 +154,29 @@ TEST_F(BatchFixture, TheWizardTellsEachStepAndMovesBetweenThem) {
   EXPECT_EQ(Form->ListViewFiles->GetHandle(), GetFocus());
 }
 
+// Each picker opens at the folder it names: "..." at the folder in the field,
+// Add Folder... at the folder files were last added from (a folder the settings
+// name without its backslash too), and each again at the one chosen.
+TEST_F(BatchFixture, TheFolderPickersOpenAtTheFolderTheyName) {
+  const std::string Music = Folder + "My Music", Out = Folder + "Out", Other = Folder + "Other";
+  for (const std::string& F : {Music, Out, Other}) ForceDirectories(F);
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.LastOpenDir = Music;
+  G.BatchFileSaveFolderUseTheSame = false;
+  G.BatchFileSaveFolderpath = Out;
+  NewForm(true);
+  Form->ShowStep(2);
+  Form->FolderAnswers = {Other, ""};
+  ClickButton(Form->ButtonBrowseFolder);
+  ClickButton(Form->ButtonBrowseFolder);
+  Form->ShowStep(0);
+  Form->FolderAnswers = {Other, ""};
+  ClickButton(Form->ButtonAddFolder);
+  ClickButton(Form->ButtonAddFolder);
+  EXPECT_EQ((std::vector<std::string>{Out, Other, Music, Other + "\\"}), Form->FolderProposals);
+  EXPECT_EQ(Other, Form->EditFolder->GetText());
+}
+
 TEST_F(BatchFixture, ClosingTheWindowAnyWayStoresTheFourBatchSettings) {
   const std::string Target = Folder + "Out";
   ForceDirectories(Target);

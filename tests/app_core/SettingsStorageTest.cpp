@@ -107,12 +107,14 @@ TEST_F(SettingsStorageTest, ChangedValuesSurviveASaveAndLoad) {
   EXPECT_EQ(V.DefEchoDelayTime, 200);
 }
 
-TEST_F(SettingsStorageTest, IndexFieldsKeepTheLowByteAndBooleansAnyNonZero) {
+// An index no byte holds is no index of its list, whatever its low byte (266
+// would read as 10, a preset of the list): it keeps its default.
+TEST_F(SettingsStorageTest, IndexFieldsBeyondAByteKeepTheirDefaultAndBooleansAnyNonZero) {
   SaveSettings();
   Store("OutputMP3Presets", 266);
   Store("ShowCommandBar", 7);
   ASSERT_TRUE(LoadSettings());
-  EXPECT_EQ(GlobalVarsRecord->OutputMP3Presets, 10);
+  EXPECT_EQ(GlobalVarsRecord->OutputMP3Presets, 8);
   EXPECT_TRUE(GlobalVarsRecord->ShowCommandBar);
 }
 

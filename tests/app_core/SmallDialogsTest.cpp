@@ -6,6 +6,7 @@
 #include "DialogDriver.h"
 #include "app/DialogPlacement.h"
 #include "app/GlobalVars.h"
+#include "app/ShellFolders.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EditID3Form.h"
@@ -268,6 +269,37 @@ TEST_F(SmallDialogsTest, ExportFolderPickedIsKeptEvenWhenTheDialogIsCancelled) {
   Free(Dialog);
   RemoveDir(Picked);
   RemoveDir(Start);
+}
+
+// The folder picker opens at the folder it is given, however deep, on any drive
+// (the system's own selection stops at the drive under Wine); it is cancelled
+// once it stands there, or after three seconds.
+TEST_F(SmallDialogsTest, TheFolderPickerOpensAtTheFolderItIsGiven) {
+  const std::string Deep = "Z:\\tmp\\sonvelt-picker-" + std::to_string(GetCurrentProcessId()) + "\\one\\Two";
+  ForceDirectories(Deep);
+  static std::wstring Shown;
+  static int Ticks;
+  Shown.clear();
+  Ticks = 0;
+  const UINT_PTR Timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND Dialog = ShownSystemDialog([](HWND W) { return FindWindowExW(W, nullptr, L"SysTreeView32", nullptr) != nullptr; });
+    if (!Dialog) return;
+    HWND Tree = FindWindowExW(Dialog, nullptr, L"SysTreeView32", nullptr);
+    Shown = TreeItemText(Tree, reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    if (Shown == L"Two" || ++Ticks > 30) PostMessageW(Dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  for (const std::string& Start : {Deep, Deep + "\\", Deep + "\\Gone\\Deeper"}) {
+    SCOPED_TRACE(Start);
+    Shown.clear();
+    Ticks = 0;
+    std::string Folder = Start;
+    EXPECT_FALSE(BrowseForFolder(Owner->GetHandle(), Folder, "Please select a folder", 0x41));
+    EXPECT_EQ(L"Two", Shown) << "a folder that is gone opens at the nearest that is there";
+  }
+  KillTimer(nullptr, Timer);
+  RemoveDir(Deep);
+  RemoveDir(ExtractFileDir(Deep));
+  RemoveDir(ExtractFileDir(ExtractFileDir(Deep)));
 }
 
 TEST_F(SmallDialogsTest, FormatSettingsOpensTheChosenFormatsDialogCentredOnTheExportDialog) {

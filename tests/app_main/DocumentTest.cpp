@@ -17,6 +17,7 @@
 #include "engine/TAmpBar2.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
+#include "framework/Dialogs.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
 #include "framework/Timer.h"
@@ -512,5 +513,52 @@ TEST_F(MainFixture, SavingOntoAReadOnlyFileIsRefused) {
     EXPECT_TRUE(C.Doc->IsModified());
   }
   EXPECT_EQ(OtherName, Other->FileName);
+  SetFileAttributesW(Utf8ToWide(ReadOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// After the refusal the save goes on in the save dialog, at a free name beside
+// the read-only file (of its type), never at the read-only name; Save As offers
+// the same.
+TEST_F(MainFixture, SavingAReadOnlyFileGoesOnUnderAFreeNameBesideIt) {
+  StartMain();
+  const std::string ReadOnly = Folder + "ro.mp3", Taken = Folder + "ro(1).mp3", Free = Folder + "ro(2).mp3";
+  WriteTestWav(Folder + "ro.wav", 8000, 1, 8000);
+  TChildForm* Doc = Open(Folder + "ro.wav");
+  Main->SaveNames = {ReadOnly};
+  Main->FormatAnswers = {true};
+  ASSERT_TRUE(Main->SaveDocument(true, false));
+  ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(ReadOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string Bytes = FileBytes(ReadOnly);
+  CopyFileW(Utf8ToWide(ReadOnly).c_str(), Utf8ToWide(Taken).c_str(), TRUE);
+  Doc->AudioEditor->GetEffects()->SilenceSelection();
+  Main->SetModified(true);
+  // The WAV type was chosen last: the name offered keeps the file's own.
+  Main->SaveDialog->SetFilterIndex(1);
+
+  // Ctrl+S: the refusal, then the dialog; cancelled, nothing is saved.
+  Main->SaveProposals.clear();
+  Main->Questions.clear();
+  EXPECT_FALSE(Main->SaveDocument(false, false));
+  EXPECT_EQ(std::vector<std::string>{"\"" + ReadOnly +
+                                     "\" is read-only and cannot be overwritten. Save the document under another name."},
+            Main->Questions);
+  EXPECT_EQ(std::vector<std::string>{Folder + "ro(2)"}, Main->SaveProposals);
+  EXPECT_EQ(2, Main->SaveDialog->GetFilterIndex()) << "the MP3 type";
+  // Save As offers the same, not the read-only name.
+  Main->SaveProposals.clear();
+  EXPECT_FALSE(Main->SaveDocument(true, false));
+  EXPECT_EQ(std::vector<std::string>{Folder + "ro(2)"}, Main->SaveProposals);
+
+  // Accepted, the offer is written and becomes the document's file.
+  Main->Questions.clear();
+  Main->SaveNames = {Free};
+  Main->FormatAnswers = {true};
+  EXPECT_TRUE(Main->SaveDocument(false, false));
+  EXPECT_EQ(1u, Main->Questions.size());
+  EXPECT_EQ(Free, Doc->FileName);
+  EXPECT_FALSE(Doc->IsModified());
+  EXPECT_TRUE(FileExists(Free));
+  EXPECT_EQ(Bytes, FileBytes(ReadOnly));
+  EXPECT_TRUE(FileIsReadOnly(ReadOnly));
   SetFileAttributesW(Utf8ToWide(ReadOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
 }

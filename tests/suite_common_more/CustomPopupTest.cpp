@@ -455,6 +455,55 @@ TEST_F(PopupFixture, AChildPopupTakingTheActivationLeavesItsParentOpen) {
   EXPECT_EQ(Closed, (std::vector<std::string>{"closed child", "closed outer"}));
 }
 
+// The activation going back to a popup closes every popup opened after it, the
+// last first, and leaves it and those before it open: A opened B (and B opened
+// C), and the user clicks back into A.
+TEST_F(PopupFixture, TheActivationGoingBackToAParentPopupClosesItsChildren) {
+  for (int Depth : {2, 3}) {
+    SCOPED_TRACE(Depth);
+    Closed.clear();
+    std::vector<TTestPopup*> Chain{MakePopup("A", true)};
+    for (int I = 1; I < Depth; ++I) {
+      auto* Inner = TPanel::Create(Chain.back());
+      Inner->SetBounds(5, 5, 60, 20);
+      Inner->SetParent(Chain.back());
+      Chain.push_back(MakePopup(std::string(1, char('A' + I)), true, Inner));
+    }
+    static HWND Parent;
+    Parent = Chain.front()->GetHandle();
+    bool ParentOpenAfter = false, ChildrenClosedAfter = false;
+    for (int I = 0; I + 1 < Depth; ++I)
+      Chain[I]->Showed = [&, I](TTestPopup* Self) {
+        Chain[I + 1]->ShowPopup(nullptr);
+        if (I == 0) {
+          ParentOpenAfter = Self->IsListed() && IsWindowVisible(Self->GetHandle());
+          ChildrenClosedAfter = VisiblePopups().size() == 1;
+          PostMessageW(Self->GetHandle(), DXM_POPUPCLOSE, 0, 0);
+        }
+      };
+    // Once the last one runs its loop, the activation goes back to the first.
+    Chain.back()->Showed = [](TTestPopup*) {
+      SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR Id, DWORD) {
+        KillTimer(nullptr, Id);
+        SetActiveWindow(Parent);
+      });
+    };
+    // Should the activation leave them open, their loops still end.
+    const UINT_PTR Safety = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      for (TcxCustomPopupWindow* P : std::vector<TcxCustomPopupWindow*>(VisiblePopups()))
+        PostMessageW(P->GetHandle(), DXM_POPUPCLOSE, 0, 0);
+    });
+    Chain.front()->ShowPopup(nullptr);
+    KillTimer(nullptr, Safety);
+    EXPECT_TRUE(ParentOpenAfter) << "the popup taking the activation back stays open";
+    EXPECT_TRUE(ChildrenClosedAfter);
+    std::vector<std::string> Expected;
+    for (int I = Depth - 1; I >= 0; --I) Expected.push_back("closed " + Chain[I]->Name);
+    EXPECT_EQ(Closed, Expected) << "the children close the last first, the parent only when closed itself";
+  }
+}
+
 TEST_F(PopupFixture, SwallowedMessagesNeverReachTheirWindow) {
   // Activation notices are swallowed while a popup closes.
   TTestPopup* P = MakePopup("p", false);
