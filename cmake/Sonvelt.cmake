@@ -40,7 +40,8 @@ set(SONVELT_UNITY_ALONE_SOURCES
     cd/LocalCDDB.cpp engine/TAudioEditor2Edit.cpp engine/dsp/Phaser.cpp framework/MemoryManager.cpp
     net/Md5.cpp
     suite/bars/BarItems.cpp suite/bars/BarPainterBars.cpp
-    tests/app_main/MenuMouseTest.cpp tests/engine/FrequencyViewTest.cpp
+    tests/app_main/MenuMouseTest.cpp tests/app_main/UndoStepsTest.cpp tests/app_main/UnreadFileTest.cpp
+    tests/engine/FrequencyViewTest.cpp
     tests/framework_streams/RoundTripTest.cpp tests/skins_png/PngButtonTest.cpp
     tests/skins_png/PngKeyAndGammaTest.cpp tests/suite_common/StreamingTest.cpp
     tests/suite_common_more/DateTextTest.cpp tests/suite_common_more/StylesTest.cpp)

@@ -124,6 +124,12 @@ inline HWND ShownSystemDialog(bool (*Is)(HWND)) {
   return Search.Found;
 }
 
+// The file dialog of this thread on screen (a dialog with no message text of a
+// box); null when none shows.
+inline HWND ShownFileDialog() {
+  return ShownSystemDialog([](HWND W) { return !GetDlgItem(W, 0xFFFF); });
+}
+
 // Answers the system's own dialogs of this thread (message boxes and the folder
 // picker) in the order they open, by their buttons, as a user would.
 class TSystemDialogAnswers {

@@ -122,6 +122,11 @@ void SendChord(TShortCut Keys);
 bool BarMenuShowing(TMainForm* Main, const char* SubItemName);
 // The pixels of Source's rectangle R, row by row from the top, as 0x00BBGGRR (one
 // copy: pixel by pixel is slow on the screen).
+// R, in Wnd's client coordinates, on the screen.
+inline RECT ScreenRectOf(HWND Wnd, RECT R) {
+  MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
 std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R);
 // The screen's pixels of R as they stand once the painting waiting in the queue is done.
 std::vector<COLORREF> PaintedPixels(const RECT& R);

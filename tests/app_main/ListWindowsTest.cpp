@@ -26,11 +26,6 @@
 
 namespace {
 
-RECT ScreenRectOf(HWND Wnd, RECT R) {
-  MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT*>(&R), 2);
-  return R;
-}
-
 // The share of a window's client area that the screen shows as the window painted it.
 double ClientShown(TWinControl* W) {
   RECT R;
@@ -241,12 +236,6 @@ TEST_F(ListWindows, AModalDialogAndItsMessageStayInFrontOfTheLists) {
 }
 
 namespace {
-
-// The file dialog of this thread on screen (a dialog with no message text of a
-// box); null when none shows.
-HWND ShownFileDialog() {
-  return ShownSystemDialog([](HWND W) { return !GetDlgItem(W, 0xFFFF); });
-}
 
 // Answers the next open dialog with Path as a user does: the name typed into its
 // name field, then Enter; keeps the dialog's owner and place as it showed.

@@ -39,11 +39,6 @@
 
 namespace {
 
-RECT ScreenRectOf(HWND Wnd, RECT R) {
-  MapWindowPoints(Wnd, nullptr, reinterpret_cast<POINT*>(&R), 2);
-  return R;
-}
-
 POINT EntryPoint(TMarkerListForm* List) {
   RECT R{LVIR_LABEL, 0, 0, 0};
   SendMessageW(List->GetList()->GetHandle(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&R));

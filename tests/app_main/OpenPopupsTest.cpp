@@ -124,7 +124,6 @@ struct TPoll {
 };
 
 HWND ShownBox() { return ShownSystemDialog([](HWND W) { return GetDlgItem(W, 0xFFFF) != nullptr; }); }
-HWND ShownFileDialog() { return ShownSystemDialog([](HWND W) { return !GetDlgItem(W, 0xFFFF); }); }
 TCustomForm* ShownModalForm() {
   TCustomForm* F = Screen->GetActiveForm();
   return F && F->GetFormState().Contains(fsModal) && IsWindowVisible(F->GetHandle()) ? F : nullptr;
