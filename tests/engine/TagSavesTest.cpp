@@ -487,10 +487,12 @@ TEST(TagSaves, EveryFieldIsKeptOrCarriedOnEverySaveRoad) {
     std::string typed = c.Typed;
     if (ext == ".wav") typed = "Gr\xFC\xDF" "e";  // in the INFO's own code page
     EXPECT_EQ(after.Fields.count(c.Changed) ? after.Fields.at(c.Changed) : "(none)", typed);
-    for (const auto& [key, bytes] : before.Units) {
+    for (const auto& unit : before.Units) {
+      const std::string& key = unit.first;
       if (key == c.Changed || key == "V1") continue;
       if (ext == ".wma" && (key == "USER:title" || key == "USER:Author" || key == "USER:Description")) continue;
-      const bool kept = std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == bytes; });
+      const bool kept =
+          std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == unit.second; });
       EXPECT_TRUE(kept) << key << " is not kept byte for byte";
     }
     for (const auto& [key, value] : before.Fields) {
