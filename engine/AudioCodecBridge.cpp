@@ -1,5 +1,16 @@
 #include "engine/AudioCodecBridge.h"
 
+namespace {
+
+// The genre as the format layer has it: a name of the list by its index, else
+// the name the file gave where the list lacks it and the user kept it.
+void PutGenre(TTagFields& c, int genre, const TTagFields& shown) {
+  c.GenreIndex = genre;
+  c.Genre = genre >= 0 ? GenreName(genre) : shown.GenreIndex < 0 ? shown.Genre : "";
+}
+
+}  // namespace
+
 TCodecTags ToCodecTags(const TAudioTags& t) {
   TCodecTags c;
   c.Title = t.Title;
@@ -7,9 +18,8 @@ TCodecTags ToCodecTags(const TAudioTags& t) {
   c.Album = t.Album;
   c.Comment = t.Comment;
   c.Year = t.Year;
-  c.Genre = GenreName(t.Genre);
-  c.GenreIndex = t.Genre;
-  c.KeptId3v2 = t.KeptId3v2;
+  PutGenre(c, t.Genre, t.Extras.Source.Shown);
+  c.Extras = t.Extras;
   return c;
 }
 
@@ -22,6 +32,21 @@ TAudioTags FromCodecTags(const TCodecTags& c) {
   t.Year = c.Year;
   t.Genre = c.Genre.empty() ? (c.GenreIndex >= 0 && c.GenreIndex < kGenreCount ? c.GenreIndex : -1)
                             : GenreIndex(c.Genre);
-  t.KeptId3v2 = c.KeptId3v2;
+  t.Extras = c.Extras;
+  if (t.Extras.Source.Kind != TTagSource::TKind::None) SetShownTags(t);
   return t;
+}
+
+void SetShownTags(TAudioTags& t) {
+  TTagFields& shown = t.Extras.Source.Shown;
+  const TTagFields read = shown;
+  shown.Title = t.Title;
+  shown.Artist = t.Artist;
+  shown.Album = t.Album;
+  shown.Comment = t.Comment;
+  shown.Year = t.Year;
+  // A name the list lacks stays the file's own.
+  shown.GenreIndex = -1;
+  shown.Genre = read.Genre;
+  PutGenre(shown, t.Genre, shown);
 }

@@ -9,6 +9,9 @@
 
 TCodecTags ToCodecTags(const TAudioTags& tags);
 TAudioTags FromCodecTags(const TCodecTags& tags);
+// Records tags' fields as those the file held, in the form ToCodecTags gives
+// them, so that the format layer tells the fields the user changed.
+void SetShownTags(TAudioTags& tags);
 
 // Runs call; an ECodecError it raises reaches the caller as EAudioError.
 template <class F>

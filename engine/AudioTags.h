@@ -11,7 +11,9 @@ struct TAudioTags {
   std::string Comment;
   int Year = 0;     // 0: none
   int Genre = -1;   // index into the genre names; -1: none
-  TId3v2Frames KeptId3v2;  // carried into an MP3 file saved from an MPEG audio source
+  // What else the file held: a save in its own format keeps it, one in another
+  // format carries what that format has a place for.
+  TTagExtras Extras;
   bool operator==(const TAudioTags&) const = default;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/AudioCodecBridge.h"
 #include "engine/EngineError.h"
 #include "engine/RawFile.h"
+#include "engine/WavInfo.h"
 #include "engine/codecs/Id3Tags.h"
 #include "engine/codecs/FiniteSamples.h"
 #include "framework/FileUtils.h"
@@ -33,49 +34,6 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
 }
 void PutId(std::vector<uint8_t>& v, const char* id) {
   for (int i = 0; i < 4; ++i) v.push_back(uint8_t(id[i]));
-}
-
-bool IsUtf8(const std::string& s) {
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), nullptr, 0) > 0;
-}
-
-// INFO texts are often in the writer's code page rather than UTF-8.
-std::string InfoText(const uint8_t* p, size_t n) {
-  std::string s(reinterpret_cast<const char*>(p), n);
-  s.erase(std::find(s.begin(), s.end(), '\0'), s.end());
-  if (s.empty() || IsUtf8(s)) return s;
-  int wn = MultiByteToWideChar(1252, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(wn, L'\0');
-  MultiByteToWideChar(1252, 0, s.data(), int(s.size()), w.data(), wn);
-  int un = WideCharToMultiByte(CP_UTF8, 0, w.data(), wn, nullptr, 0, nullptr, nullptr);
-  std::string u(un, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), wn, u.data(), un, nullptr, nullptr);
-  return u;
-}
-
-std::vector<uint8_t> InfoList(const TAudioTags& t) {
-  std::vector<uint8_t> body;
-  auto add = [&](const char* id, const std::string& text) {
-    if (text.empty()) return;
-    PutId(body, id);
-    Put32(body, uint32_t(text.size() + 1));
-    body.insert(body.end(), text.begin(), text.end());
-    body.push_back(0);
-    if ((text.size() + 1) & 1) body.push_back(0);
-  };
-  add("INAM", t.Title);
-  add("IART", t.Artist);
-  add("IPRD", t.Album);
-  add("IGNR", GenreName(t.Genre));
-  add("ICRD", t.Year > 0 ? std::to_string(t.Year) : "");
-  add("ICMT", t.Comment);
-  if (body.empty()) return {};
-  std::vector<uint8_t> list;
-  PutId(list, "LIST");
-  Put32(list, uint32_t(body.size() + 4));
-  PutId(list, "INFO");
-  list.insert(list.end(), body.begin(), body.end());
-  return list;
 }
 
 // True when a whole chunk (an identifier of letters, digits or blanks and a
@@ -313,7 +271,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     } else if (std::memcmp(ch, "LIST", 4) == 0 && n >= 4 && body + n <= size) {
       std::vector<uint8_t> list(n);
       File->ReadExact(list.data(), n);
-      if (std::memcmp(list.data(), "INFO", 4) == 0) ParseInfo(list);
+      if (std::memcmp(list.data(), "INFO", 4) == 0) ReadInfoList(list, Tags);
     } else if ((!std::memcmp(ch, "id3 ", 4) || !std::memcmp(ch, "ID3 ", 4)) && body + n <= size) {
       std::vector<unsigned char> tag(n);
       File->ReadExact(tag.data(), n);
@@ -328,6 +286,9 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
   if (Tags.Comment.empty()) Tags.Comment = id3.Comment;
   if (Tags.Year == 0) Tags.Year = id3.Year;
   if (Tags.Genre < 0) Tags.Genre = id3.Genre;
+  // The tags are the file's own whether it has an INFO list or not.
+  Tags.Extras.Source.Kind = TTagSource::TKind::WavInfo;
+  SetShownTags(Tags);
   if (!haveFormat) throw EAudioError(bad + "it has no format chunk.");
   if (!haveData) throw EAudioError(bad + "it has no audio data.");
   Frames = int64_t(dataSize / Format.BytesPerFrame());
@@ -366,23 +327,6 @@ void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& p
     throw EAudioError(file + "holds " + std::to_string(Format.Bits) + "-bit " +
                       (Format.Float ? "floating-point" : "integer") + " samples, which are not supported.");
   if (align != Format.BytesPerFrame()) throw EAudioError(file + "has an inconsistent block size.");
-}
-
-void TWavReader::ParseInfo(const std::vector<uint8_t>& list) {
-  size_t p = 4;
-  while (p + 8 <= list.size()) {
-    uint32_t n = U32(&list[p + 4]);
-    if (p + 8 + n > list.size()) break;
-    std::string text = InfoText(&list[p + 8], n);
-    const char* id = reinterpret_cast<const char*>(&list[p]);
-    if (!std::memcmp(id, "INAM", 4)) Tags.Title = text;
-    else if (!std::memcmp(id, "IART", 4)) Tags.Artist = text;
-    else if (!std::memcmp(id, "IPRD", 4)) Tags.Album = text;
-    else if (!std::memcmp(id, "ICMT", 4)) Tags.Comment = text;
-    else if (!std::memcmp(id, "ICRD", 4)) Tags.Year = std::atoi(text.c_str());
-    else if (!std::memcmp(id, "IGNR", 4)) Tags.Genre = GenreIndex(text);
-    p += 8 + n + (n & 1);
-  }
 }
 
 int64_t TWavReader::ReadInt16(int16_t* out, int64_t frames) {

@@ -54,7 +54,6 @@ class TWavReader {
 
  private:
   void ParseFormat(const std::vector<uint8_t>& fmt, const std::string& path);
-  void ParseInfo(const std::vector<uint8_t>& list);
 
   std::unique_ptr<TRawFile> File;
   TWavFormat Format;

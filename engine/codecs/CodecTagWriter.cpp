@@ -4,7 +4,7 @@
 #include "engine/codecs/CodecFile.h"
 #include "engine/codecs/Id3Tags.h"
 #include "engine/codecs/OggEncoder.h"
-#include "engine/codecs/WmaEncoder.h"
+#include "engine/codecs/AsfTags.h"
 
 namespace {
 

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "engine/codecs/AsfDuration.h"
+#include "engine/codecs/AsfTags.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/Id3Tags.h"
 #include "engine/codecs/MusepackHeader.h"
@@ -85,12 +86,13 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   Tags.Genre = Tag(fm, sm, {"genre"});
   Tags.Year = std::atoi(Tag(fm, sm, {"date", "year", "WM/Year"}).substr(0, 4).c_str());
   if (mpegAudio) {
-    // The demuxer drops a comment it cannot read, and with it the ID3v1 one;
-    // the frames the fields do not stand for go into an MP3 saved from this.
+    // The demuxer reads ID3v1 in no fixed encoding and drops comments it
+    // cannot read: the tags are read here, where the file has them.
     TCodecFile f(Path, TCodecFile::TMode::Read);
-    TId3Extras c = ReadId3Extras(f);
-    if (!c.V2Comment.empty() || Tags.Comment.empty()) Tags.Comment = c.V2Comment.empty() ? c.V1Comment : c.V2Comment;
-    Tags.KeptId3v2 = std::move(c.Kept);
+    if (TCodecTags id3 = ReadId3Tags(f); id3.Extras.Source.Kind != TTagSource::TKind::None) Tags = std::move(id3);
+  } else if (wma) {
+    TCodecFile f(Path, TCodecFile::TMode::Read);
+    Tags = ReadAsfTags(f);
   }
 }
 

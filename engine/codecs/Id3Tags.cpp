@@ -7,36 +7,9 @@
 
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
+#include "engine/codecs/TagText.h"
 
 namespace {
-
-bool IsEmpty(const TCodecTags& t) {
-  return t.Title.empty() && t.Artist.empty() && t.Album.empty() && t.Comment.empty() && t.Year == 0 &&
-         t.Genre.empty() && t.GenreIndex < 0;
-}
-
-// UTF-8 to code points; a broken sequence gives U+FFFD.
-std::vector<char32_t> CodePoints(const std::string& s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0)) {
-      out.push_back(0xFFFD), ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + size_t(k)]);
-      ok = ok && (d & 0xC0) == 0x80;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    out.push_back(ok ? cp : 0xFFFD);
-    i += ok ? size_t(extra) + 1 : 1;
-  }
-  return out;
-}
 
 // Text of a frame: Latin-1 when it fits, else UTF-16 with a byte-order mark.
 std::vector<unsigned char> EncodedText(const std::string& s) {
@@ -49,15 +22,8 @@ std::vector<unsigned char> EncodedText(const std::string& s) {
     return out;
   }
   out = {1, 0xFF, 0xFE};
-  auto unit = [&](unsigned u) { out.push_back(u & 0xFF), out.push_back(u >> 8); };
-  for (char32_t c : cps) {
-    if (c >= 0x10000) {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      unit(unsigned(c));
-    }
-  }
+  const std::vector<unsigned char> units = Utf8ToUtf16Le(s);
+  out.insert(out.end(), units.begin(), units.end());
   return out;
 }
 
@@ -91,53 +57,11 @@ void TextFrame(std::vector<unsigned char>& tag, int version, const char* id, con
   if (!text.empty()) Frame(tag, version, id, EncodedText(text));
 }
 
-void Latin1Field(unsigned char* at, size_t width, const std::string& s) {
-  std::vector<char32_t> cps = CodePoints(s);
-  for (size_t i = 0; i < width && i < cps.size(); ++i) at[i] = cps[i] < 0x100 ? (unsigned char)cps[i] : '?';
-}
-
 // Size of an ID3v2 tag at the start of head (10 bytes or more), or 0.
 size_t Id3v2Size(const unsigned char* head) {
   if (std::memcmp(head, "ID3", 3) != 0 || ((head[6] | head[7] | head[8] | head[9]) & 0x80)) return 0;
   size_t size = (size_t(head[6]) << 21) | (size_t(head[7]) << 14) | (size_t(head[8]) << 7) | head[9];
   return 10 + size + ((head[5] & 0x10) ? 10 : 0);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-  }
-}
-
-std::string Latin1ToUtf8(const unsigned char* p, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n && p[i]; ++i) AppendUtf8(out, p[i]);
-  return out;
-}
-
-std::string Utf16ToUtf8(const unsigned char* p, size_t n, bool bigEndian) {
-  std::string out;
-  for (size_t i = 0; i + 1 < n; i += 2) {
-    char32_t u = bigEndian ? char32_t(p[i] << 8 | p[i + 1]) : char32_t(p[i] | p[i + 1] << 8);
-    if (u == 0) break;
-    if (u >= 0xD800 && u < 0xDC00 && i + 3 < n) {
-      char32_t lo = bigEndian ? char32_t(p[i + 2] << 8 | p[i + 3]) : char32_t(p[i + 2] | p[i + 3] << 8);
-      if (lo >= 0xDC00 && lo < 0xE000) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    AppendUtf8(out, u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
-  }
-  return out;
 }
 
 // One string of a frame in its encoding, from p; at the end, where the next begins.
@@ -263,10 +187,16 @@ std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
   return first;
 }
 
-// The ids of the frames the tags' fields stand for, by version 2, 3 and 4: a
-// saved tag has these as the fields are then. The year is in either frame.
+// The ids of the frames the tags' fields stand for, by version 2, 3 and 4, in
+// the order of TTagField (the year in either of two).
 const char* const kFieldFrames[][3] = {{"TT2", "TIT2", "TIT2"}, {"TP1", "TPE1", "TPE1"}, {"TAL", "TALB", "TALB"},
-                                       {"TYE", "TYER", "TYER"}, {"TYE", "TDRC", "TDRC"}, {"TCO", "TCON", "TCON"}};
+                                       {"COM", "COMM", "COMM"}, {"TYE", "TYER", "TDRC"}, {"TCO", "TCON", "TCON"}};
+const char* const kYearFrames[] = {"TYE", "TYER", "TDRC", "TDA", "TDAT"};
+// The frames of the other fields that formats share: track, composer, lyrics,
+// picture, user text.
+const char* const kExtraFrames[][3] = {
+    {"TRK", "TRCK", "TRCK"}, {"TCM", "TCOM", "TCOM"}, {"ULT", "USLT", "USLT"}, {"PIC", "APIC", "APIC"}, {"TXX", "TXXX", "TXXX"}};
+enum { kTrack, kComposer, kLyrics, kPicture, kUserText };
 // Frames that describe the coded audio itself (its length, encoder, seek
 // points, timing and levels): the standard has them dropped once the audio
 // is written anew, as every save does.
@@ -278,23 +208,16 @@ bool IsAudioFrame(const std::string& id) {
   return std::any_of(std::begin(kAudioFrames), std::end(kAudioFrames), [&](const char* a) { return id == a; });
 }
 
-// The frames a file written from this tag's source carries over: all but the
-// fields', the comment the fields hold, frames bound to the old audio, and
-// those whose flags ask to be dropped when the tag or the file changes.
-TId3v2Frames KeptFrames(const TId3v2Tag& t, int comment) {
-  TId3v2Frames kept;
-  const int column = t.Version - 2;
-  for (size_t i = 0; i < t.Frames.size(); ++i) {
-    const TId3v2Tag::TFrame& fr = t.Frames[i];
-    const bool field = std::any_of(std::begin(kFieldFrames), std::end(kFieldFrames),
-                                   [&](const auto& ids) { return fr.Id == ids[column]; });
-    const bool audio = IsAudioFrame(fr.Id);
-    const unsigned char dropFlags = t.Version == 3 ? 0xC0 : t.Version == 4 ? 0x60 : 0;
-    if (int(i) == comment || field || audio || (fr.Status & dropFlags)) continue;
-    kept.Frames.emplace_back(t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
-  }
-  if (!kept.Frames.empty()) kept.Version = t.Version;
-  return kept;
+// The field a frame of the tag stands for (-1: none); comment is the index of
+// the comment frame the tags hold.
+int FieldOf(const TId3v2Tag& t, size_t index, int comment) {
+  const std::string& id = t.Frames[index].Id;
+  if (id == kFieldFrames[int(TTagField::Comment)][t.Version - 2]) return int(index) == comment ? int(TTagField::Comment) : -1;
+  if (std::any_of(std::begin(kYearFrames), std::end(kYearFrames), [&](const char* y) { return id == y; }))
+    return int(TTagField::Year);
+  for (int f = 0; f < 6; ++f)
+    if (id == kFieldFrames[f][t.Version - 2]) return f;
+  return -1;
 }
 
 // "(17)", "(17)Rock" and "17" name a genre by its index.
@@ -307,54 +230,202 @@ void SetGenre(TCodecTags& tags, const std::string& text) {
   else tags.Genre = text;
 }
 
+bool LeadingYear(const std::string& text) {
+  return text.size() >= 4 && std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The fields and the shared extras of a parsed tag.
+void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
+  const int column = t.Version - 2;
+  std::string day;  // version 3's TDAT, "DDMM"
+  for (const TId3v2Tag::TFrame& fr : t.Frames) {
+    std::vector<unsigned char> body;
+    if (!PlainBody(t, fr, body) || body.empty() || body[0] > 3) continue;
+    const int enc = body[0];
+    const unsigned char* p = body.data() + 1;
+    const unsigned char* end = body.data() + body.size();
+    auto is = [&](const char* const (&ids)[3]) { return fr.Id == ids[column]; };
+    if (is(kFieldFrames[0])) tags.Title = FrameText(enc, p, end);
+    else if (is(kFieldFrames[1])) tags.Artist = FrameText(enc, p, end);
+    else if (is(kFieldFrames[2])) tags.Album = FrameText(enc, p, end);
+    else if (is(kFieldFrames[5])) SetGenre(tags, FrameText(enc, p, end));
+    else if (fr.Id == "TYE" || fr.Id == "TYER" || fr.Id == "TDRC") {
+      const std::string text = FrameText(enc, p, end);
+      if (LeadingYear(text)) {
+        tags.Year = std::stoi(text.substr(0, 4));
+        if (text.size() > 4) tags.Extras.Date = text;
+      }
+    } else if (fr.Id == "TDA" || fr.Id == "TDAT") day = FrameText(enc, p, end);
+    else if (is(kExtraFrames[kTrack])) tags.Extras.Track = FrameText(enc, p, end);
+    else if (is(kExtraFrames[kComposer])) tags.Extras.Composer = FrameText(enc, p, end);
+    else if (is(kExtraFrames[kLyrics]) && body.size() >= 4 && tags.Extras.Lyrics.empty()) {
+      p += 3;  // the language
+      FrameText(enc, p, end);  // the description
+      tags.Extras.Lyrics = FrameText(enc, p, end);
+    } else if (is(kExtraFrames[kUserText])) {
+      std::string name = FrameText(enc, p, end);
+      tags.Extras.UserFields.emplace_back(std::move(name), FrameText(enc, p, end));
+    } else if (is(kExtraFrames[kPicture])) {
+      TTagPicture pic;
+      if (t.Version == 2) {
+        if (end - p < 4) continue;
+        const std::string format(p, p + 3);
+        pic.Mime = format == "PNG" ? "image/png" : format == "GIF" ? "image/gif" : "image/jpeg";
+        p += 3;
+      } else {
+        const unsigned char* stop = std::find(p, end, 0);
+        pic.Mime.assign(p, stop);
+        p = std::min(end, stop + 1);
+      }
+      if (p >= end) continue;
+      pic.Type = *p++;
+      pic.Description = FrameText(enc, p, end);
+      pic.Data.assign(p, end);
+      tags.Extras.Pictures.push_back(std::move(pic));
+    }
+  }
+  if (tags.Year > 0 && tags.Extras.Date.empty() && day.size() == 4)
+    tags.Extras.Date = std::to_string(tags.Year) + "-" + day.substr(2, 2) + "-" + day.substr(0, 2);
+  int comment = -1;
+  tags.Comment = Id3v2Comment(t, comment);
+}
+
+// The fields of a 128-byte ID3v1 tag, in Latin-1 (its track where it is of version 1.1).
+TCodecTags ReadId3v1(const unsigned char* v1) {
+  TCodecTags t;
+  auto text = [&](size_t at, size_t width) {
+    std::string s = Latin1ToUtf8(v1 + at, width);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  t.Title = text(3, 30);
+  t.Artist = text(33, 30);
+  t.Album = text(63, 30);
+  const std::string year = text(93, 4);
+  if (LeadingYear(year)) t.Year = std::stoi(year);
+  const bool track = v1[125] == 0 && v1[126] != 0;
+  t.Comment = text(97, track ? 28 : 30);
+  if (track) t.Extras.Track = std::to_string(v1[126]);
+  if (v1[127] != 255) t.GenreIndex = v1[127];
+  return t;
+}
+
+void Append(std::vector<unsigned char>& a, const std::vector<unsigned char>& b) { a.insert(a.end(), b.begin(), b.end()); }
+
+// A frame of a text, a description and a text after it (comment, lyrics, user text).
+std::vector<unsigned char> DescribedText(const std::string& language, const std::string& description,
+                                         const std::string& text) {
+  std::vector<unsigned char> both = EncodedText(description + text);
+  const unsigned char enc = both[0];
+  std::vector<unsigned char> body = {enc};
+  body.insert(body.end(), language.begin(), language.end());
+  std::vector<unsigned char> d = EncodedText(description), x = EncodedText(text);
+  // Both in the encoding that holds both.
+  if (enc == 1) {
+    if (d[0] == 0) d = {1, 0xFF, 0xFE}, Append(d, Utf8ToUtf16Le(description));
+    if (x[0] == 0) x = {1, 0xFF, 0xFE}, Append(x, Utf8ToUtf16Le(text));
+    body.insert(body.end(), d.begin() + 1, d.end());
+    body.insert(body.end(), {0, 0});
+  } else {
+    body.insert(body.end(), d.begin() + 1, d.end());
+    body.push_back(0);
+  }
+  body.insert(body.end(), x.begin() + 1, x.end());
+  return body;
+}
+
+bool HasFrame(const TId3v2Tag& t, const char* id) {
+  return std::any_of(t.Frames.begin(), t.Frames.end(), [&](const TId3v2Tag::TFrame& f) { return f.Id == id; });
+}
+
+// The tag of tags in the version of source (3 where there is none): the
+// frames of source as they were but for those of the fields the user
+// changed and those the save makes untrue, then the fields and extras the
+// source had no frame for.
+std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, const TCodecTags& tags, bool audioChanged) {
+  const TId3v2Tag t = source.size() >= 10 && Id3v2Size(source.data()) ? ParseId3v2(source) : TId3v2Tag{};
+  const int version = t.Version ? t.Version : 3, column = version - 2;
+  int comment = -1;
+  if (t.Version) Id3v2Comment(t, comment);
+  bool held[6] = {};
+  std::vector<unsigned char> kept;
+  const unsigned char dropFlags = t.Version == 3 ? 0x80 : t.Version == 4 ? 0x40 : 0;
+  const unsigned char fileFlags = t.Version == 3 ? 0x40 : t.Version == 4 ? 0x20 : 0;
+  for (size_t i = 0; i < t.Frames.size(); ++i) {
+    const TId3v2Tag::TFrame& fr = t.Frames[i];
+    const int field = FieldOf(t, i, comment);
+    if (field >= 0 && FieldChanged(tags, TTagField(field))) continue;
+    if (field >= 0) held[field] = true;
+    if ((audioChanged && (IsAudioFrame(fr.Id) || (fr.Status & fileFlags))) || (fr.Status & dropFlags)) continue;
+    kept.insert(kept.end(), t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
+  }
+  // The fields written anew first, then the frames kept.
+  std::vector<unsigned char> frames;
+  auto field = [&](TTagField f, const std::string& text) {
+    if (!held[int(f)]) TextFrame(frames, version, kFieldFrames[int(f)][column], text);
+  };
+  field(TTagField::Title, tags.Title);
+  field(TTagField::Artist, tags.Artist);
+  field(TTagField::Album, tags.Album);
+  if (!held[int(TTagField::Year)] && tags.Year > 0) {
+    const std::string date = DateText(tags);
+    TextFrame(frames, version, kFieldFrames[int(TTagField::Year)][column], version == 4 ? date : date.substr(0, 4));
+    // Version 3 keeps the day as "DDMM".
+    if (version == 3 && date.size() >= 10 && date[4] == '-' && date[7] == '-')
+      TextFrame(frames, version, "TDAT", date.substr(8, 2) + date.substr(5, 2));
+  }
+  field(TTagField::Genre, !tags.Genre.empty() ? tags.Genre
+                          : tags.GenreIndex >= 0 ? "(" + std::to_string(tags.GenreIndex) + ")"
+                                                 : "");
+  if (!held[int(TTagField::Comment)] && !tags.Comment.empty())
+    Frame(frames, version, kFieldFrames[int(TTagField::Comment)][column], DescribedText("eng", "", tags.Comment));
+  frames.insert(frames.end(), kept.begin(), kept.end());
+  // The extras where the source has no frame of their kind.
+  const TTagExtras& x = tags.Extras;
+  auto absent = [&](int kind) { return !HasFrame(t, kExtraFrames[kind][column]); };
+  if (absent(kTrack)) TextFrame(frames, version, kExtraFrames[kTrack][column], x.Track);
+  if (absent(kComposer)) TextFrame(frames, version, kExtraFrames[kComposer][column], x.Composer);
+  if (absent(kLyrics) && !x.Lyrics.empty())
+    Frame(frames, version, kExtraFrames[kLyrics][column], DescribedText("eng", "", x.Lyrics));
+  if (absent(kPicture))
+    for (const TTagPicture& pic : x.Pictures) {
+      std::vector<unsigned char> d = EncodedText(pic.Description);
+      std::vector<unsigned char> body = {d[0]};
+      if (version == 2) {
+        const std::string format = pic.Mime == "image/png" ? "PNG" : pic.Mime == "image/gif" ? "GIF" : "JPG";
+        body.insert(body.end(), format.begin(), format.end());
+      } else {
+        body.insert(body.end(), pic.Mime.begin(), pic.Mime.end());
+        body.push_back(0);
+      }
+      body.push_back((unsigned char)pic.Type);
+      body.insert(body.end(), d.begin() + 1, d.end());
+      if (d[0] == 1) body.insert(body.end(), {0, 0});
+      else body.push_back(0);
+      Append(body, pic.Data);
+      Frame(frames, version, kExtraFrames[kPicture][column], body);
+    }
+  if (absent(kUserText))
+    for (const auto& [name, value] : x.UserFields)
+      if (!value.empty()) Frame(frames, version, kExtraFrames[kUserText][column], DescribedText("", name, value));
+  if (frames.empty()) return {};
+  return Id3v2Tag(version, frames);
+}
+
 }  // namespace
 
 TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
   TCodecTags tags;
   if (whole.size() < 10 || Id3v2Size(whole.data()) == 0) return tags;
   const TId3v2Tag t = ParseId3v2(whole);
-  if (!t.Version) return tags;
-  const int column = t.Version - 2;
-  for (const TId3v2Tag::TFrame& fr : t.Frames) {
-    int field = -1;
-    for (int i = 0; i < 6 && field < 0; ++i)
-      if (fr.Id == kFieldFrames[i][column]) field = i;
-    std::vector<unsigned char> body;
-    if (field < 0 || !PlainBody(t, fr, body) || body.empty() || body[0] > 3) continue;
-    const unsigned char* p = body.data() + 1;
-    const std::string text = FrameText(body[0], p, body.data() + body.size());
-    if (text.empty()) continue;
-    switch (field) {
-      case 0: tags.Title = text; break;
-      case 1: tags.Artist = text; break;
-      case 2: tags.Album = text; break;
-      case 3:
-      case 4:  // the year leads a recording time
-        if (text.size() >= 4 && std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
-          tags.Year = std::stoi(text.substr(0, 4));
-        break;
-      default: SetGenre(tags, text);
-    }
-  }
-  int comment = -1;
-  tags.Comment = Id3v2Comment(t, comment);
+  if (t.Version) ReadFields(t, tags);
   return tags;
 }
 
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole, const TCodecTags* tags,
                                         bool audioChanged) {
+  if (tags) return BuildFrom(whole, *tags, audioChanged);
   const TId3v2Tag t = whole.size() >= 10 && Id3v2Size(whole.data()) ? ParseId3v2(whole) : TId3v2Tag{};
-  if (tags) {
-    // A tag of no version read here holds fields no one can bring up to date.
-    TCodecTags written = *tags;
-    written.KeptId3v2 = {};
-    if (t.Version) {
-      int comment = -1;
-      Id3v2Comment(t, comment);
-      written.KeptId3v2 = KeptFrames(t, comment);
-    }
-    return BuildId3v2(written);
-  }
   if (!audioChanged || !t.Version) return whole;
   // The frames that describe the old audio, and those that ask to go when the file changes.
   const unsigned char fileAlter = t.Version == 3 ? 0x40 : t.Version == 4 ? 0x20 : 0;
@@ -372,8 +443,9 @@ std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole,
   return Id3v2Tag(t.Version, frames);
 }
 
-TId3Extras ReadId3Extras(TCodecFile& file) {
-  TId3Extras c;
+TCodecTags ReadId3Tags(TCodecFile& file) {
+  TCodecTags tags;
+  TTagSource& source = tags.Extras.Source;
   const int64_t size = file.GetSize();
   unsigned char head[10] = {};
   file.Seek(0);
@@ -384,57 +456,58 @@ TId3Extras ReadId3Extras(TCodecFile& file) {
       file.Seek(0);
       if (file.Read(whole.data(), n) == n) {
         const TId3v2Tag tag = ParseId3v2(whole);
-        int comment = -1;
-        c.V2Comment = Id3v2Comment(tag, comment);
-        c.Kept = KeptFrames(tag, comment);
+        if (tag.Version) {
+          ReadFields(tag, tags);
+          source.Id3v2 = std::move(whole);
+        }
       }
     }
   }
   if (size >= 128) {
     unsigned char v1[128];
     file.Seek(size - 128);
-    if (file.Read(v1, 128) == 128 && std::memcmp(v1, "TAG", 3) == 0)
-      c.V1Comment = Latin1ToUtf8(v1 + 97, v1[125] == 0 && v1[126] != 0 ? 28 : 30);
+    if (file.Read(v1, 128) == 128 && std::memcmp(v1, "TAG", 3) == 0) {
+      // What version 2 lacks, version 1 gives.
+      const TCodecTags old = ReadId3v1(v1);
+      for (auto [mine, its] : {std::pair{&tags.Title, &old.Title}, {&tags.Artist, &old.Artist},
+                               {&tags.Album, &old.Album}, {&tags.Comment, &old.Comment},
+                               {&tags.Extras.Track, &old.Extras.Track}})
+        if (mine->empty()) *mine = *its;
+      if (tags.Year == 0) tags.Year = old.Year;
+      if (tags.Genre.empty() && tags.GenreIndex < 0) tags.GenreIndex = old.GenreIndex;
+      source.Id3v1.assign(v1, v1 + 128);
+    }
   }
-  while (!c.V1Comment.empty() && c.V1Comment.back() == ' ') c.V1Comment.pop_back();
-  return c;
+  if (!source.Id3v2.empty() || !source.Id3v1.empty()) {
+    source.Kind = TTagSource::TKind::Id3;
+    source.Shown = tags;
+  }
+  return tags;
 }
 
 std::vector<unsigned char> BuildId3v2(const TCodecTags& tags) {
-  const TId3v2Frames& kept = tags.KeptId3v2;
-  if (IsEmpty(tags) && kept.Frames.empty()) return {};
-  // The carried frames keep their own layout: the tag takes their version.
-  const int version = kept.Frames.empty() ? 3 : kept.Version;
-  const int column = version - 2;
-  std::vector<unsigned char> frames;
-  TextFrame(frames, version, kFieldFrames[0][column], tags.Title);
-  TextFrame(frames, version, kFieldFrames[1][column], tags.Artist);
-  TextFrame(frames, version, kFieldFrames[2][column], tags.Album);
-  if (tags.Year > 0) TextFrame(frames, version, kFieldFrames[version == 4 ? 4 : 3][column], std::to_string(tags.Year));
-  TextFrame(frames, version, kFieldFrames[5][column], tags.Genre);
-  if (!tags.Comment.empty()) {
-    std::vector<unsigned char> text = EncodedText(tags.Comment);
-    std::vector<unsigned char> body = {text[0], 'e', 'n', 'g'};
-    // An empty description in the comment's own encoding, then the comment.
-    if (text[0] == 1) body.insert(body.end(), {0xFF, 0xFE, 0, 0});
-    else body.push_back(0);
-    body.insert(body.end(), text.begin() + 1, text.end());
-    Frame(frames, version, version == 2 ? "COM" : "COMM", body);
-  }
-  for (const std::vector<unsigned char>& f : kept.Frames) frames.insert(frames.end(), f.begin(), f.end());
-  return Id3v2Tag(version, frames);
+  const TTagSource& s = tags.Extras.Source;
+  return BuildFrom(s.Kind == TTagSource::TKind::Id3 ? s.Id3v2 : std::vector<unsigned char>{}, tags, true);
 }
 
 std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
-  if (IsEmpty(tags)) return {};
-  std::vector<unsigned char> tag(128, 0);
-  std::memcpy(tag.data(), "TAG", 3);
-  Latin1Field(&tag[3], 30, tags.Title);
-  Latin1Field(&tag[33], 30, tags.Artist);
-  Latin1Field(&tag[63], 30, tags.Album);
-  if (tags.Year > 0 && tags.Year <= 9999) Latin1Field(&tag[93], 4, std::to_string(tags.Year));
-  Latin1Field(&tag[97], 28, tags.Comment);  // 1.1: byte 125 zero, 126 the track (none)
-  tag[127] = tags.GenreIndex >= 0 && tags.GenreIndex < 255 ? (unsigned char)tags.GenreIndex : 255;
+  const TTagSource& s = tags.Extras.Source;
+  if (s.Kind != TTagSource::TKind::Id3 || s.Id3v1.size() != 128) return {};
+  std::vector<unsigned char> tag = s.Id3v1;
+  auto put = [&](TTagField f, size_t at, size_t width, const std::string& text) {
+    if (!FieldChanged(tags, f)) return;
+    const std::string latin = Utf8ToLatin1(text);
+    std::fill(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + width), 0);
+    std::copy_n(latin.begin(), std::min(width, latin.size()), tag.begin() + std::ptrdiff_t(at));
+  };
+  const bool track = tag[125] == 0 && tag[126] != 0;
+  put(TTagField::Title, 3, 30, tags.Title);
+  put(TTagField::Artist, 33, 30, tags.Artist);
+  put(TTagField::Album, 63, 30, tags.Album);
+  put(TTagField::Year, 93, 4, tags.Year > 0 && tags.Year <= 9999 ? std::to_string(tags.Year) : "");
+  put(TTagField::Comment, 97, track ? 28 : 30, tags.Comment);  // 1.1: byte 125 zero, 126 the track
+  if (FieldChanged(tags, TTagField::Genre))
+    tag[127] = tags.GenreIndex >= 0 && tags.GenreIndex < 255 ? (unsigned char)tags.GenreIndex : 255;
   return tag;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/VorbisComments.h"
 
 namespace {
 
@@ -67,15 +68,7 @@ int OggQualityForBitRate(int kbps, int channels) {
 }
 
 void AddVorbisComments(vorbis_comment* vc, const TCodecTags& tags) {
-  auto add = [&](const char* key, const std::string& value) {
-    if (!value.empty()) vorbis_comment_add_tag(vc, key, value.c_str());
-  };
-  add("TITLE", tags.Title);
-  add("ARTIST", tags.Artist);
-  add("ALBUM", tags.Album);
-  add("DATE", tags.Year > 0 ? std::to_string(tags.Year) : "");
-  add("GENRE", tags.Genre);
-  add("COMMENT", tags.Comment);
+  for (const std::string& c : VorbisCommentsOf(tags)) vorbis_comment_add(vc, c.c_str());
 }
 
 struct TOggEncoder::TState {

@@ -47,7 +47,7 @@ class TOggEncoder : public TConvertingEncoder {
 struct vorbis_comment;
 // Writes a page, its header then its body.
 void WriteOggPage(TCodecFile& file, const ogg_page& page);
-// Adds the tags as TITLE, ARTIST, ALBUM, DATE, GENRE and COMMENT.
+// Adds the tags as Vorbis comments.
 void AddVorbisComments(vorbis_comment* comment, const TCodecTags& tags);
 
 // Puts tags into the comment header of an Ogg Vorbis file (through a temporary file).

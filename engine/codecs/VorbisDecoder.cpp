@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/VorbisComments.h"
 #include "engine/codecs/Downmix.h"
 #include "engine/codecs/FiniteSamples.h"
 
@@ -158,11 +159,6 @@ void MixDown(float** pcm, long n, int channels, const std::vector<double>& mix, 
   ZeroNonFinite(dst, size_t(n) * outChannels);
 }
 
-std::string Comment(vorbis_comment* vc, const char* key) {
-  const char* v = vorbis_comment_query(vc, key, 0);
-  return v ? v : "";
-}
-
 }  // namespace
 
 struct TVorbisDecoder::TState {
@@ -201,13 +197,10 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
   Rate = int(vi->rate), FileChannels = vi->channels, Channels = FileChannels == 1 ? 1 : 2;
   BitRate = int(vi->bitrate_nominal > 0 ? vi->bitrate_nominal : ov_bitrate(&State->Vf, -1));
   vorbis_comment* vc = ov_comment(&State->Vf, -1);
-  Tags.Title = Comment(vc, "TITLE");
-  Tags.Artist = Comment(vc, "ARTIST");
-  Tags.Album = Comment(vc, "ALBUM");
-  Tags.Comment = Comment(vc, "COMMENT");
-  if (Tags.Comment.empty()) Tags.Comment = Comment(vc, "DESCRIPTION");
-  Tags.Genre = Comment(vc, "GENRE");
-  Tags.Year = std::atoi(Comment(vc, "DATE").substr(0, 4).c_str());
+  std::vector<std::string> comments;
+  for (int i = 0; vc && i < vc->comments; ++i)
+    comments.emplace_back(vc->user_comments[i], size_t(vc->comment_lengths[i]));
+  Tags = ReadVorbisComments(comments);
 }
 
 TVorbisDecoder::~TVorbisDecoder() = default;

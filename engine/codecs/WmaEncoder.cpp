@@ -16,18 +16,6 @@ TWmaFormat ProfileFormat(int profile) {
 
 }  // namespace
 
-void SetAsfMetadata(AVDictionary** metadata, const TCodecTags& tags) {
-  auto set = [&](const char* key, const std::string& value) {
-    if (!value.empty()) av_dict_set(metadata, key, value.c_str(), 0);
-  };
-  set("title", tags.Title);
-  set("artist", tags.Artist);
-  set("album", tags.Album);
-  set("comment", tags.Comment);
-  set("genre", tags.Genre);
-  set("WM/Year", tags.Year > 0 ? std::to_string(tags.Year) : "");
-}
-
 TWmaEncoder::TWmaEncoder(const std::string& path, int inRate, int inChannels, int profile, const TCodecTags& tags)
     : TWmaEncoder(path, inRate, inChannels, ProfileFormat(profile), tags) {}
 
@@ -63,7 +51,9 @@ TWmaEncoder::TWmaEncoder(const std::string& path, int inRate, int inChannels, co
   Stream = avformat_new_stream(Format, nullptr);
   avcodec_parameters_from_context(Stream->codecpar, Encoder.get());
   Stream->time_base = Encoder->time_base;
-  SetAsfMetadata(&Format->metadata, tags);
+  Format->flags |= AVFMT_FLAG_BITEXACT;  // no encoder attribute of the muxer's own
+  TagObjects = AsfTagObjects(tags);
+  ReserveAsfTags(&Format->metadata, TagObjects);
   if (int r = avformat_write_header(Format, nullptr); r < 0) throw fail("the header", r);
 }
 
@@ -126,6 +116,7 @@ void TWmaEncoder::Finish() {
   avformat_free_context(Format);
   Format = nullptr;
   IO.reset();
+  PutAsfTags(Out->File(), TagObjects);
   // The padding of the frames is not the audio's: the header says where it ends.
   WriteAsfDuration(Out->File(), AsfDurationOfFrames(Converter->GetConvertedFrames(), Encoder->sample_rate));
   Out->Commit();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/codecs/AsfTags.h"
 #include "engine/codecs/CodecEncoder.h"
 #include "engine/codecs/CodecTags.h"
 #include "engine/codecs/FFmpegSupport.h"
@@ -33,9 +34,6 @@ class TWmaEncoder : public TConvertingEncoder {
   TAVPacketPtr Packet;
   std::vector<std::vector<float>> Pending;  // per channel, less than one frame
   int64_t Pts = 0;
+  std::vector<unsigned char> TagObjects;  // the attributes, put into the header once it is whole
 };
 
-// Sets the metadata of an output context from tags, under the names ASF uses.
-void SetAsfMetadata(AVDictionary** metadata, const TCodecTags& tags);
-// Puts tags into a WMA file (its packets are copied into a new file).
-void WriteAsfTags(const std::string& path, const TCodecTags& tags);

@@ -31,6 +31,8 @@ TAudioContents ReadAudio(const std::string& Path) {
   TOwned<TAudioInformation2> Info(TAudioInformation2::Create(nullptr));
   Info->ReadInfo(Path);
   C.Tags = Info->GetTags();
+  // The six fields: what else a format keeps differs by format.
+  C.Tags.Extras = {};
   return C;
 }
 

@@ -317,7 +317,7 @@ TEST(WavChunks, ASaveCarriesTheChunksThatStayTrueAndNamesTheOthers) {
        [](TAudioEditor2& e) { Select(e, 100, 200), e.DeleteSelection(), Select(e, 900, 3900); }, kRate, 32, true,
        3000, NoPositions, allMarks + ", 2 sampler loops and " + kPeakGoes},
       {"tags edited", [](TAudioEditor2& e) { e.SetTitle("New title"); }, kRate, 32, false, kFrames,
-       TExpected{.Id3 = Id3Tag({Id3Text("TIT2", "New title"), Id3Text("TPE1", "Band"), Private})}, "",
+       TExpected{.Id3 = Id3Tag({Id3Text("TIT2", "New title"), Id3Text("TPE1", "Band"), Id3Text("TLEN", "1000"), Private})}, "",
        "New title"},
   };
   TTempFolder dir;

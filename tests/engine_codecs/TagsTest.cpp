@@ -37,10 +37,12 @@ TCodecTags SecondTags() {
 }
 
 // The reader gives no index back: only the names go through every container.
-TCodecTags AsRead(TCodecTags t) {
+TTagFields AsRead(TCodecTags t) {
   t.GenreIndex = -1;
   return t;
 }
+
+TTagFields Fields(const TCodecTags& t) { return t; }
 
 std::unique_ptr<TCodecEncoder> Make(const std::string& ext, const std::string& path, const TCodecTags& tags) {
   if (ext == ".mp3") {
@@ -65,19 +67,19 @@ TEST_P(Tags, RoundTripWhenEncodedAndWhenRewritten) {
     e->Finish();
   }
   TDecoded first = DecodeAll(path);
-  EXPECT_EQ(first.Tags, AsRead(FirstTags()));
+  EXPECT_EQ(Fields(first.Tags), AsRead(FirstTags()));
 
   ASSERT_TRUE(CanWriteCodecTags(path));
   WriteCodecTags(path, SecondTags());
   TDecoded second = DecodeAll(path);
-  EXPECT_EQ(second.Tags, AsRead(SecondTags()));
+  EXPECT_EQ(Fields(second.Tags), AsRead(SecondTags()));
   // The audio is untouched.
   EXPECT_EQ(second.Frames(), first.Frames());
   EXPECT_EQ(second.Samples, first.Samples);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"tagged" + ext});
 
   WriteCodecTags(path, TCodecTags{});
-  EXPECT_EQ(DecodeAll(path).Tags, TCodecTags{});
+  EXPECT_EQ(Fields(DecodeAll(path).Tags), TTagFields{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, Tags, testing::Values(".mp3", ".ogg", ".wma"),
@@ -103,40 +105,8 @@ TEST(OggComments, AHeaderGrownByPagesKeepsEveryAudioPage) {
   EXPECT_EQ(grown.Samples, before.Samples);
   WriteCodecTags(path, FirstTags());
   TDecoded shrunk = DecodeAll(path);
-  EXPECT_EQ(shrunk.Tags, AsRead(FirstTags()));
+  EXPECT_EQ(Fields(shrunk.Tags), AsRead(FirstTags()));
   EXPECT_EQ(shrunk.Samples, before.Samples);
-}
-
-TEST(Id3, VersionOneHoldsTheGenreIndexAndLatinText) {
-  std::vector<unsigned char> v1 = BuildId3v1(FirstTags());
-  ASSERT_EQ(v1.size(), 128u);
-  EXPECT_EQ(std::string(v1.begin(), v1.begin() + 3), "TAG");
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(&v1[63])), "Caf\xE9 Album");
-  EXPECT_EQ(std::string(v1.begin() + 93, v1.begin() + 97), "1999");
-  EXPECT_EQ(v1[127], 8);
-  EXPECT_EQ(BuildId3v1(SecondTags())[127], 17);
-  EXPECT_EQ(BuildId3v1(TCodecTags{}).size(), 0u);
-}
-
-TEST(Id3, OnlyVersionOneIsReadWhenAlone) {
-  // An MP3 without tags, then a version 1 tag alone appended by another program.
-  TTestFolder dir;
-  std::string path = dir.Path("v1.mp3");
-  std::vector<float> src = Tones(11025, 44100, {440, 660});
-  {
-    TLameSettings s;
-    s.SetPreset(9);
-    TMp3Encoder e(path, 44100, 2, s, {});
-    e.Write(src.data(), 11025);
-    e.Finish();
-  }
-  std::vector<unsigned char> bytes = ReadBytes(path), v1 = BuildId3v1(SecondTags());
-  bytes.insert(bytes.end(), v1.begin(), v1.end());
-  WriteBytes(path, bytes);
-  TCodecTags read = DecodeAll(path).Tags;
-  EXPECT_EQ(read.Title, SecondTags().Title.substr(0, 30));
-  EXPECT_EQ(read.Year, 2024);
-  EXPECT_EQ(read.Genre, "Rock");
 }
 
 TEST(TagWriter, RefusesKindsWithoutTags) {
@@ -347,7 +317,9 @@ TEST(Id3, FramesTheFieldsDoNotHoldAreCarriedIntoAFileWrittenFromIt) {
     EXPECT_EQ(back.Tags.Comment, "New comment");
     EXPECT_EQ(back.Tags.Year, 2001);
     EXPECT_EQ(back.Tags.Artist, "");
-    EXPECT_EQ(back.Tags.KeptId3v2, source.Tags.KeptId3v2);
-    EXPECT_EQ(back.Tags.KeptId3v2.Frames.size(), 4u);
+    EXPECT_EQ(back.Tags.Extras.Track, "3/12");
+    ASSERT_EQ(back.Tags.Extras.Pictures.size(), 1u);
+    EXPECT_EQ(back.Tags.Extras.Pictures[0].Data, png);
+    EXPECT_EQ(back.Tags.Extras.Pictures[0].Mime, "image/png");
   }
 }

@@ -1,0 +1,154 @@
+#include "engine/WavInfo.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/AudioCodecBridge.h"
+
+namespace {
+
+uint32_t InfoU32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+void InfoPut32(std::vector<uint8_t>& v, uint32_t x) {
+  v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
+}
+
+bool IsUtf8Info(const std::string& s) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), nullptr, 0) > 0;
+}
+
+// Between UTF-8 and the Western code page INFO texts are often written in.
+constexpr UINT kInfoCodePage = 1252;
+std::string RecodeInfo(const std::string& s, UINT from, UINT to, bool& lossless) {
+  lossless = true;
+  if (s.empty()) return s;
+  const int wn = MultiByteToWideChar(from, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring w(size_t(wn), L'\0');
+  MultiByteToWideChar(from, 0, s.data(), int(s.size()), w.data(), wn);
+  BOOL usedDefault = FALSE;
+  BOOL* lost = to == CP_UTF8 ? nullptr : &usedDefault;
+  const DWORD flags = to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int n = WideCharToMultiByte(to, flags, w.data(), wn, nullptr, 0, nullptr, lost);
+  std::string out(size_t(n), '\0');
+  WideCharToMultiByte(to, flags, w.data(), wn, out.data(), n, nullptr, lost);
+  lossless = !usedDefault;
+  return out;
+}
+
+bool IsAsciiInfo(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// The fields' chunks, in the order of TTagField.
+const char* const kFieldIds[] = {"INAM", "IART", "IPRD", "ICMT", "ICRD", "IGNR"};
+// Chunks of other fields other formats have, by the name they carry there.
+const char* const kOtherIds[][2] = {{"ITRK", "TRACKNUMBER"}, {"IPRT", "TRACKNUMBER"}, {"IMUS", "COMPOSER"},
+                                    {"ICOP", "COPYRIGHT"},   {"IENG", "ENGINEER"},    {"ITCH", "ENCODED_BY"},
+                                    {"ISFT", "ENCODER"},     {"ILNG", "LANGUAGE"},    {"IKEY", "KEYWORDS"},
+                                    {"ISBJ", "SUBJECT"},     {"ISRC", "SOURCE"}};
+
+void PutInfoChunk(std::vector<uint8_t>& body, const char* id, const std::string& text) {
+  if (text.empty()) return;
+  body.insert(body.end(), id, id + 4);
+  InfoPut32(body, uint32_t(text.size() + 1));
+  body.insert(body.end(), text.begin(), text.end());
+  body.push_back(0);
+  if ((text.size() + 1) & 1) body.push_back(0);
+}
+
+bool SameInfoName(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+           return std::toupper((unsigned char)x) == std::toupper((unsigned char)y);
+         });
+}
+
+}  // namespace
+
+void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
+  TTagSource& source = tags.Extras.Source;
+  bool codePage = false;
+  for (size_t p = 4; p + 8 <= list.size();) {
+    const uint32_t n = InfoU32(&list[p + 4]);
+    if (n > list.size() - p - 8) break;
+    std::string text(reinterpret_cast<const char*>(&list[p + 8]), n);
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    if (!IsUtf8Info(text)) {
+      bool lossless = true;
+      text = RecodeInfo(text, kInfoCodePage, CP_UTF8, lossless);
+      codePage = true;
+    }
+    const std::string id(reinterpret_cast<const char*>(&list[p]), 4);
+    TTagExtras& x = tags.Extras;
+    if (id == "INAM") tags.Title = text;
+    else if (id == "IART") tags.Artist = text;
+    else if (id == "IPRD") tags.Album = text;
+    else if (id == "ICMT") tags.Comment = text;
+    else if (id == "ICRD") {
+      tags.Year = std::atoi(text.c_str());
+      if (tags.Year > 0 && text.size() > 4) x.Date = text;
+    } else if (id == "IGNR") {
+      tags.Genre = GenreIndex(text);
+      source.Shown.Genre = text;  // the name the list may lack
+    } else if (id == "ITRK" || (id == "IPRT" && x.Track.empty())) x.Track = text;
+    else if (id == "IMUS") x.Composer = text;
+    else
+      for (const auto& other : kOtherIds)
+        if (id == other[0] && !text.empty()) x.UserFields.emplace_back(other[1], text);
+    p += 8 + n + (n & 1);
+  }
+  source.Kind = TTagSource::TKind::WavInfo;
+  source.Info.assign(list.begin() + 4, list.end());
+  source.InfoInCodePage = codePage;
+}
+
+std::vector<uint8_t> InfoList(const TAudioTags& t) {
+  const TCodecTags c = ToCodecTags(t);
+  const TTagSource& source = t.Extras.Source;
+  const bool own = source.Kind == TTagSource::TKind::WavInfo;
+  // New text in the code page where the file's texts are in it and it holds the text.
+  auto encoded = [&](const std::string& text) {
+    bool lossless = true;
+    if (!own || !source.InfoInCodePage || IsAsciiInfo(text)) return text;
+    std::string s = RecodeInfo(text, CP_UTF8, kInfoCodePage, lossless);
+    return lossless ? s : text;
+  };
+  const std::string texts[] = {t.Title, t.Artist, t.Album, t.Comment, DateText(c), c.Genre};
+  bool done[6] = {};
+  std::vector<uint8_t> body;
+  const std::vector<uint8_t>& was = own ? source.Info : std::vector<uint8_t>{};
+  for (size_t p = 0; p + 8 <= was.size();) {
+    const uint32_t n = InfoU32(&was[p + 4]);
+    if (n > was.size() - p - 8) break;
+    const size_t whole = 8 + n + (n & 1);
+    int field = -1;
+    for (int i = 0; i < 6; ++i)
+      if (std::memcmp(&was[p], kFieldIds[i], 4) == 0) field = i;
+    if (field >= 0 && !done[field] && FieldChanged(c, TTagField(field))) {
+      PutInfoChunk(body, kFieldIds[field], encoded(texts[field]));
+    } else {
+      body.insert(body.end(), was.begin() + std::ptrdiff_t(p), was.begin() + std::ptrdiff_t(std::min(was.size(), p + whole)));
+      if (body.size() & 1) body.push_back(0);
+    }
+    if (field >= 0) done[field] = true;
+    p += whole;
+  }
+  for (int i = 0; i < 6; ++i)
+    if (!done[i]) PutInfoChunk(body, kFieldIds[i], encoded(texts[i]));
+  if (!own) {
+    const TTagExtras& x = t.Extras;
+    PutInfoChunk(body, "ITRK", x.Track);
+    PutInfoChunk(body, "IMUS", x.Composer);
+    for (const auto& other : kOtherIds)
+      for (const auto& [name, value] : x.UserFields)
+        if (SameInfoName(name, other[1]) && std::string(other[1]) != "TRACKNUMBER" && std::string(other[1]) != "COMPOSER")
+          PutInfoChunk(body, other[0], value);
+  }
+  if (body.empty()) return {};
+  std::vector<uint8_t> list = {'L', 'I', 'S', 'T'};
+  InfoPut32(list, uint32_t(body.size() + 4));
+  list.insert(list.end(), {'I', 'N', 'F', 'O'});
+  list.insert(list.end(), body.begin(), body.end());
+  return list;
+}

@@ -1,0 +1,16 @@
+// Tags as Vorbis comments ("NAME=value", names in any case, each as often as
+// it has values).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/codecs/CodecTags.h"
+
+// The fields (each its first value) and extras of a file's comments, which
+// the source keeps whole.
+TCodecTags ReadVorbisComments(const std::vector<std::string>& comments);
+// The comments of tags: those of the file they were read from in their order,
+// with the first value of each field the user changed replaced (or dropped
+// when emptied), and the changed fields it lacked added; else the fields and
+// extras.
+std::vector<std::string> VorbisCommentsOf(const TCodecTags& tags);
