@@ -35,6 +35,7 @@
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "framework/ListView.h"
+#include "framework/ModalWindows.h"
 #include "framework/Panel.h"
 #include "framework/RangeControls.h"
 #include "framework/StringUtils.h"
@@ -508,6 +509,9 @@ void TBatchConverterForm::ButtonCancelRunClick(TObject*) {
 }
 
 void TBatchConverterForm::ConvertAllFiles() {
+  // Running work with this window its own: its Cancel and the questions of the run
+  // take input, and what the user types for anything else meanwhile is dropped.
+  const TRunningWork Work(GetHandle());
   FCancel = false;
   FRunning = true;
   EnableWizardControls(false);
