@@ -206,7 +206,8 @@ TEST_F(HelpWindow, TheHelpWindowStaysLiveUnderRunningWork) {
   }};
   FormProgressInstance->OnShow = TNotifyEvent(&Once, &TOnce::Shown);
   Doc->AudioEditor->SetSelectionActive(false);
-  Doc->AudioEditor->GetEffects()->Amplify(200);
+  TModalAnswers::Add("TAmplifyForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
+  Main->ActionAmplifyExecute(nullptr);
   FormProgressInstance->OnShow = SavedShow;
   ASSERT_TRUE(Once.Done) << "the work never showed its progress";
   EXPECT_TRUE(MainOut);
