@@ -6,6 +6,8 @@
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/Format.h"
+#include "framework/Form.h"
+#include "framework/ModalWindows.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 
@@ -63,13 +65,28 @@ std::string HelpTopicPath(THelpTopic Topic) {
 }
 
 void ShowHelpTopic(HWND Window, THelpTopic Topic) {
+  // The help window belongs to the main window, not to the dialog that asks: it
+  // outlives the dialog, and one window serves every page.
+  TCustomForm* Main = Application ? Application->GetMainForm() : nullptr;
+  const HWND Owner = Main && Main->HandleAllocated() ? Main->GetHandle() : Window;
   // The viewer says nothing when it cannot show a page: the user would wait
   // for a window that never comes.
   std::string Failure;
+  HWND Help = nullptr;
   if (!FileExists(HelpFilePath()))
     Failure = Format("The help file \"%s\" was not found.", {HelpFilePath()});
-  else if (!HtmlHelp(Window, HelpTopicPath(Topic), 0, 0))
+  else if (!(Help = HtmlHelp(Owner, HelpTopicPath(Topic), 0, 0)))
     Failure = Format("The help topic \"%s\" cannot be shown: the help viewer could not open \"%s\".",
                      {HelpTopicName(Topic), HelpFilePath()});
-  if (!Failure.empty()) Application->MessageBox(Failure, Application->GetTitle(), MB_OK | MB_ICONERROR);
+  if (!Failure.empty()) {
+    Application->MessageBox(Failure, Application->GetTitle(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  // The user reads it beside the dialog in front, as beside any other window: no
+  // modal window or running work puts it out of reach.
+  KeepLiveUnderModalWindows(Help);
+  EnableWindow(Help, TRUE);
+  if (IsIconic(Help)) ShowWindow(Help, SW_RESTORE);
+  SetForegroundWindow(Help);
+  BringWindowToTop(Help);
 }

@@ -31,6 +31,7 @@ TNewFileForm::TNewFileForm(TComponent* AOwner) : TProgramForm(AOwner) {
   AddOkCancelButtons(this, 22, 112, ButtonOK, ButtonCancel);
   ButtonHelp = AddControl<TButton>(this, 186, 112, 75, 25, "&Help");
   ButtonHelp->OnClick = TNotifyEvent(this, &TNewFileForm::ButtonHelpClick);
+  SetHelpControl(ButtonHelp);
   OnShow = TNotifyEvent(this, &TNewFileForm::FormShow);
 }
 

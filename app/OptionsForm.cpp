@@ -77,6 +77,7 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TProgramForm(AOwner) {
   ButtonFolder->OnClick = TNotifyEvent(this, &TOptionsForm::ButtonFolderClick);
   ButtonDeleteRecent->OnClick = TNotifyEvent(this, &TOptionsForm::ButtonDeleteRecentClick);
   ButtonHelp->OnClick = TNotifyEvent(this, &TOptionsForm::ButtonHelpClick);
+  SetHelpControl(ButtonHelp);
   OnShow = TNotifyEvent(this, &TOptionsForm::FormShow);
 }
 

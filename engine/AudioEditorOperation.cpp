@@ -6,23 +6,14 @@
 
 void PumpMessages() {
   TRunningWork::QueueRuns();
-  // Everything but the input, then the mouse's messages: the keys stay behind
-  // them in the queue, which a pass over all input would take too.
-  static constexpr struct {
-    UINT First, Last, Kinds;
-  } kPasses[] = {{0, 0, PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE},
-                 {WM_MOUSEFIRST, WM_MOUSELAST, 0},
-                 {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, 0}};
-  for (const auto& pass : kPasses) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, pass.First, pass.Last, PM_REMOVE | pass.Kinds)) {
-      if (m.message == WM_QUIT) {
-        PostQuitMessage(int(m.wParam));  // leave it for the application's own loop
-        return;
-      }
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(int(m.wParam));  // leave it for the application's own loop
+      return;
     }
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
   }
 }
 

@@ -18,8 +18,9 @@ class TAudioEditor2::THold {
 
  private:
   TAudioEditor2& Editor;
-  // While the queue runs under the hold no window takes input (the keys wait,
-  // see PumpMessages), so that no command acts on the documents meanwhile.
+  // While the queue runs under the hold no window takes input, and what the user
+  // types meanwhile is dropped, so that no command acts on the documents then or
+  // after.
   TRunningWork Work;
 };
 
@@ -46,10 +47,7 @@ class TAudioEditor2::TOperation {
   bool Reported = false;
 };
 
-// Handles the pending messages of the calling thread once, but for the keys:
-// those wait in the queue until the work that pumps is done, and then act on
-// what it left, as typed-ahead keys do. Under running work (TRunningWork) every
-// window takes no input from the first pass on; the keyboard focus stays where
-// it was, so a key would otherwise reach its commands under the work, while a
-// click on a disabled window goes nowhere, as ever.
+// Handles the pending messages of the calling thread once, under running work
+// (TRunningWork): what the user types or clicks meanwhile reaches only the windows
+// that take input under it, and the rest is dropped, never acted on after the work.
 void PumpMessages();

@@ -227,8 +227,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   bool IsBusy() const { return Busy; }
   // While an operation of any editor runs, the message queue runs between its
   // blocks: no other operation starts, and no document may go or be replaced,
-  // until it ends. The keys the user types meanwhile wait for its end
-  // (PumpMessages).
+  // until it ends. What the user types meanwhile is dropped (PumpMessages).
   static bool AnyBusy() { return BusyCount > 0; }
   // Raises the busy error while one runs.
   static void RequireNoneBusy();

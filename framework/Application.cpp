@@ -130,6 +130,8 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::ProcessMessages() {
+  // Work that lets the queue run here puts the windows out of reach first.
+  TRunningWork::QueueRuns();
   MSG Msg;
   while (ProcessMessage(Msg)) {
   }

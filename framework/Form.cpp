@@ -691,7 +691,23 @@ bool TCustomForm::IsShortCut(WORD Key, LPARAM KeyData) {
   TShortCut SC = ShortCutFromKey(Key);
   for (int I = 0; I < GetComponentCount(); ++I)
     if (auto* L = dynamic_cast<TCustomActionList*>(GetComponent(I)); L && L->IsShortCut(SC)) return true;
+  if (SC == VK_F1 && FHelpControl && FHelpControl->GetVisible() && FHelpControl->GetEnabled()) {
+    FHelpControl->Click();
+    return true;
+  }
   return false;
+}
+
+void TCustomForm::SetHelpControl(TControl* Value) {
+  if (FHelpControl == Value) return;
+  if (FHelpControl) FHelpControl->RemoveFreeNotification(this);
+  FHelpControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TScrollingWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FHelpControl) FHelpControl = nullptr;
 }
 
 std::vector<TCustomForm*> TCustomForm::MDIChildList() {

@@ -81,6 +81,10 @@ public:
   bool SetFocusedControl(TWinControl* Control);
   void ControlRemoved(TWinControl* Control);
   virtual bool IsShortCut(WORD Key, LPARAM KeyData);
+  // The dialog's Help button: F1 anywhere in the form does what it does, when
+  // nothing else of the form takes the key.
+  TControl* GetHelpControl() const { return FHelpControl; }
+  void SetHelpControl(TControl* Value);
   RECT GetClientRect() override;
   bool IsShowing() const override;
 
@@ -117,6 +121,7 @@ public:
 
 protected:
   friend class TWinControl;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void CreateWindowHandle(const TCreateParams& Params) override;
@@ -155,6 +160,7 @@ private:
   bool FAlphaBlend = false;
   BYTE FAlphaBlendValue = 255;
   bool FKeyPreview = false;
+  TControl* FHelpControl = nullptr;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
   TMainMenu* FMenu = nullptr;

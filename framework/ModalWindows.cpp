@@ -25,6 +25,18 @@ void NotifyModalBegins() {
   }
 }
 
+// The windows that no scope disables (the help window), pruned as they go.
+std::vector<HWND>& LiveWindows() {
+  static std::vector<HWND> List;
+  return List;
+}
+
+bool KeptLive(HWND Wnd) {
+  auto& List = LiveWindows();
+  List.erase(std::remove_if(List.begin(), List.end(), [](HWND W) { return !IsWindow(W); }), List.end());
+  return std::find(List.begin(), List.end(), Wnd) != List.end();
+}
+
 struct TDisabling {
   HWND Keep;
   std::vector<HWND>* List;
@@ -32,7 +44,7 @@ struct TDisabling {
 
 BOOL CALLBACK DisableWindow(HWND Wnd, LPARAM Data) {
   auto* D = reinterpret_cast<TDisabling*>(Data);
-  if (Wnd != D->Keep && IsWindowVisible(Wnd) && IsWindowEnabled(Wnd)) {
+  if (Wnd != D->Keep && !KeptLive(Wnd) && IsWindowVisible(Wnd) && IsWindowEnabled(Wnd)) {
     D->List->push_back(Wnd);
     EnableWindow(Wnd, FALSE);
   }
@@ -55,9 +67,104 @@ bool OwnedBy(HWND Wnd, HWND Owner) {
 }
 
 int WorkCount = 0;
-std::unique_ptr<TModalWindowScope>& WorkScope() {
-  static std::unique_ptr<TModalWindowScope> Scope;
-  return Scope;
+// The own window of each running work, the outermost first.
+std::vector<HWND>& WorkOwners() {
+  static std::vector<HWND> List;
+  return List;
+}
+
+// From the first pass over the queue under running work to its end: the scope
+// that puts the windows out of reach, and the hooks that drop the input meant for
+// them. Thread hooks installed last are asked first, so the keys are gone before
+// any other hook (the bars' shortcuts) acts on them.
+struct TWorkInput {
+  std::unique_ptr<TModalWindowScope> Scope;
+  HHOOK Keyboard = nullptr, GetMessage = nullptr;
+};
+TWorkInput& WorkInput() {
+  static TWorkInput State;
+  return State;
+}
+
+// Whether input for Wnd reaches it: Wnd and every window it stands in take input.
+bool ReachesWindow(HWND Wnd) {
+  if (!Wnd || !IsWindow(Wnd)) return false;
+  const HWND Desktop = GetDesktopWindow();
+  for (HWND W = Wnd; W && W != Desktop; W = GetAncestor(W, GA_PARENT))
+    if (!IsWindowEnabled(W)) return false;
+  return true;
+}
+
+bool IsInput(UINT Msg) {
+  return (Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST) || (Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELAST) ||
+         (Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCXBUTTONDBLCLK);
+}
+
+bool IsButtonPress(UINT Msg) {
+  switch (Msg) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_XBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK: case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN: case WM_NCXBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDBLCLK: case WM_NCXBUTTONDBLCLK:
+      return true;
+    default: return false;
+  }
+}
+
+// The keys of the hardware, before any other hook sees them: they go to the focus
+// (the active window when none has it).
+LRESULT CALLBACK DropKeysOfWork(int Code, WPARAM Key, LPARAM Data) {
+  if (Code == HC_ACTION) {
+    HWND Target = GetFocus();
+    if (!Target) Target = GetActiveWindow();
+    if (!ReachesWindow(Target)) return 1;
+  }
+  return CallNextHookEx(nullptr, Code, Key, Data);
+}
+
+// Everything else as a loop takes it from the queue (posted keys, the mouse): a
+// message dropped becomes WM_NULL, which nothing acts on.
+LRESULT CALLBACK DropInputOfWork(int Code, WPARAM Remove, LPARAM Data) {
+  if (Code == HC_ACTION && Remove == PM_REMOVE) {
+    MSG& M = *reinterpret_cast<MSG*>(Data);
+    if (IsInput(M.message) && !ReachesWindow(M.hwnd)) {
+      if (IsButtonPress(M.message)) MessageBeep(MB_OK);
+      M.message = WM_NULL;
+    }
+  }
+  return CallNextHookEx(nullptr, Code, Remove, Data);
+}
+
+HWND WorkOwnWindow() {
+  for (HWND O : WorkOwners())
+    if (O && IsWindow(O)) return O;
+  return nullptr;
+}
+
+void InstallWorkHooks() {
+  TWorkInput& W = WorkInput();
+  W.Keyboard = SetWindowsHookExW(WH_KEYBOARD, DropKeysOfWork, nullptr, GetCurrentThreadId());
+  W.GetMessage = SetWindowsHookExW(WH_GETMESSAGE, DropInputOfWork, nullptr, GetCurrentThreadId());
+}
+
+void EndWorkInput() {
+  TWorkInput& W = WorkInput();
+  if (!W.Scope) return;
+  // What was typed or clicked while the work ran and is still queued goes now,
+  // before the windows take input again.
+  static constexpr UINT Ranges[][2] = {
+      {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+  for (const auto& R : Ranges) {
+    MSG M;
+    while (PeekMessageW(&M, nullptr, R[0], R[1], PM_REMOVE)) {
+    }
+  }
+  for (HHOOK* H : {&W.Keyboard, &W.GetMessage})
+    if (*H) {
+      UnhookWindowsHookEx(*H);
+      *H = nullptr;
+    }
+  W.Scope.reset();
 }
 }  // namespace
 
@@ -76,7 +183,9 @@ TModalWindowScope::TModalWindowScope(const std::function<HWND()>& Keep) {
   Scopes().push_back(this);
 }
 
-TModalWindowScope::TModalWindowScope(TForWork) { Begin(nullptr); }
+TModalWindowScope::TModalWindowScope(TForWork Work) {
+  Begin([Own = Work.Own] { return Own; });
+}
 
 void TModalWindowScope::Begin(const std::function<HWND()>& Keep) {
   NotifyModalBegins();
@@ -107,6 +216,8 @@ TModalWindowScope::~TModalWindowScope() {
 
 HWND ModalBoxOwner() {
   HWND Owner = GetActiveWindow();
+  // The help window is nobody's owner: a box over it would put it out of reach.
+  if (Owner && KeptLive(Owner)) Owner = nullptr;
   TCustomForm* Main = Application ? Application->GetMainForm() : nullptr;
   if (!Owner && Main && Main->HandleAllocated()) Owner = Main->GetHandle();
   // A window that a modal one has disabled can still be the active one (the modal
@@ -127,7 +238,7 @@ HWND TModalWindowScope::ModalWindow() const {
   // front that takes input (the owner's other popups are disabled under it).
   if (FKept) {
     HWND Popup = GetLastActivePopup(FKept);
-    if (Popup != FKept && TakesInput(Popup)) return Popup;
+    if (Popup != FKept && TakesInput(Popup) && !KeptLive(Popup)) return Popup;
   }
   struct TSearch {
     HWND Owner, Found;
@@ -136,7 +247,7 @@ HWND TModalWindowScope::ModalWindow() const {
       GetCurrentThreadId(),
       [](HWND W, LPARAM Data) -> BOOL {
         auto* S = reinterpret_cast<TSearch*>(Data);
-        if (!TakesInput(W) || (S->Owner && !OwnedBy(W, S->Owner))) return TRUE;
+        if (!TakesInput(W) || KeptLive(W) || (S->Owner && !OwnedBy(W, S->Owner))) return TRUE;
         S->Found = W;
         return FALSE;
       },
@@ -145,14 +256,25 @@ HWND TModalWindowScope::ModalWindow() const {
   return TakesInput(FKept) ? FKept : nullptr;
 }
 
-TRunningWork::TRunningWork() { ++WorkCount; }
+TRunningWork::TRunningWork(HWND Own) : FOwn(Own) {
+  ++WorkCount;
+  WorkOwners().push_back(Own);
+}
 
 TRunningWork::~TRunningWork() {
-  if (--WorkCount == 0) WorkScope().reset();
+  auto& Owners = WorkOwners();
+  if (auto It = std::find(Owners.rbegin(), Owners.rend(), FOwn); It != Owners.rend()) Owners.erase(std::next(It).base());
+  if (--WorkCount == 0) EndWorkInput();
 }
 
 void TRunningWork::QueueRuns() {
-  if (WorkCount > 0 && !WorkScope()) WorkScope().reset(new TModalWindowScope(TModalWindowScope::TForWork{}));
+  if (WorkCount == 0 || WorkInput().Scope) return;
+  WorkInput().Scope.reset(new TModalWindowScope(TModalWindowScope::TForWork{WorkOwnWindow()}));
+  InstallWorkHooks();
+}
+
+void KeepLiveUnderModalWindows(HWND Wnd) {
+  if (Wnd && !KeptLive(Wnd)) LiveWindows().push_back(Wnd);
 }
 
 bool ModalWindowTakesTheClose(HWND Wnd) {

@@ -48,8 +48,11 @@ public:
 private:
   friend class TRunningWork;
   friend bool ModalWindowTakesTheClose(HWND Wnd);
-  struct TForWork {};
-  // The scope of running work: no window is kept, and none stands in front.
+  struct TForWork {
+    HWND Own;
+  };
+  // The scope of running work: only the work's own window (if any) is kept, and
+  // none stands in front.
   explicit TModalWindowScope(TForWork);
   void Begin(const std::function<HWND()>& Keep);
   // The modal window that shows for this scope (the form, or the system's dialog
@@ -62,15 +65,20 @@ private:
 };
 
 // Work that lets the message queue run before it is done (an editor's operation,
-// an effect's preview, with "Processing..." on the screen) stops input as a modal
-// window does, with no window of its own to take it: from the first pass over the
-// queue under the work until the last work ends, every window of the thread that
-// showed then takes no input, and afterwards each is as it was. The keys typed
-// meanwhile are the pass's to keep waiting (PumpMessages); work that never lets
-// the queue run puts nothing out of reach.
+// an effect's preview, a batch run, with "Processing..." on the screen) stops input
+// as a modal window does: from the first pass over the queue under the work until
+// the last work ends, every window of the thread that showed then takes no input
+// but the work's own window (Own, the batch converter with its Cancel), and
+// afterwards each is as it was. Whatever the user types or clicks meanwhile for a
+// window that takes no input is dropped as the queue hands it out, by whichever
+// loop asks (a button press with a beep, as for a click on a disabled window), and
+// what is still queued when the work ends goes with it: nothing of it acts on what
+// the work left. The work's own windows, those that show after its start (a
+// question it asks, the progress window) and the help window take their input as
+// ever. Work that never lets the queue run puts nothing out of reach.
 class TRunningWork {
 public:
-  TRunningWork();
+  explicit TRunningWork(HWND Own = nullptr);
   ~TRunningWork();
   TRunningWork(const TRunningWork&) = delete;
   TRunningWork& operator=(const TRunningWork&) = delete;
@@ -78,7 +86,15 @@ public:
   // To be called before each pass over the queue: under running work the windows
   // take no input from then on; without it, nothing.
   static void QueueRuns();
+
+private:
+  HWND FOwn;
 };
+
+// A window of the program that stays live under its modal windows and running
+// work, as a viewer of another program would (the help window): no scope disables
+// it. A destroyed window drops out by itself.
+void KeepLiveUnderModalWindows(HWND Wnd);
 
 // A close asked of Wnd from outside (WM_CLOSE from the taskbar or another program,
 // SC_CLOSE) while a modal window of the program shows, when Wnd's window takes no
@@ -89,7 +105,7 @@ public:
 // it itself.
 bool ModalWindowTakesTheClose(HWND Wnd);
 
-// The window a message box of the program belongs to: the active window, else the
-// main form; a window that a modal form has disabled gives way to that form, so
+// The window a message box of the program belongs to: the active window (the help
+// window never), else the main form; a window that a modal form has disabled gives way to that form, so
 // that the box's end, which enables its owner, leaves the disabled window as it was.
 HWND ModalBoxOwner();

@@ -36,6 +36,7 @@
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "framework/ListView.h"
+#include "framework/ModalWindows.h"
 #include "framework/Panel.h"
 #include "framework/RangeControls.h"
 #include "framework/StringUtils.h"
@@ -532,6 +533,9 @@ void TBatchConverterForm::ConvertAllFiles() {
             MB_OK | MB_ICONERROR);
     return;
   }
+  // Running work with this window its own: its Cancel and the questions of the run
+  // take input, and what the user types for anything else meanwhile is dropped.
+  const TRunningWork Work(GetHandle());
   FCancel = false;
   FRunning = true;
   EnableWizardControls(false);

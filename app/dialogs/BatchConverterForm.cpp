@@ -214,6 +214,7 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   ButtonCancel->SetModalResult(mrCancel);
   ButtonHelp = AddControl<TButton>(this, 557, 386, 75, 25, "&Help");
   ButtonHelp->OnClick = TNotifyEvent(this, &TBatchConverterForm::ButtonHelpClick);
+  SetHelpControl(ButtonHelp);
 
   AudioFileIn = TAudioFile2::Create(this);
   AudioFileOut = TAudioFile2::Create(this);

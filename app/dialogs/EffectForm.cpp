@@ -183,6 +183,7 @@ void TEffectForm::AddButtons(int Top, int ClientWidth, bool WithBevel) {
   if (Checks) ButtonOK->SetModalResult(mrNone);
   ButtonHelp = AddNamed<TButton>(this, this, "ButtonHelp", Left + 162, ButtonTop, 75, 25, "&Help");
   ButtonHelp->OnClick = TNotifyEvent(this, &TEffectForm::ButtonHelpClick);
+  SetHelpControl(ButtonHelp);
   SetClientHeight(ButtonTop + 25 + 8);
 }
 

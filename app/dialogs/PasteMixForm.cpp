@@ -37,6 +37,7 @@ TPasteMixForm::TPasteMixForm(TComponent* AOwner) : TProgramForm(AOwner) {
   ButtonOK->OnClick = TNotifyEvent(this, &TPasteMixForm::ButtonOKClick);
   ButtonHelp = AddControl<TButton>(this, 218, 164, 75, 25, "&Help");
   ButtonHelp->OnClick = TNotifyEvent(this, &TPasteMixForm::ButtonHelpClick);
+  SetHelpControl(ButtonHelp);
   OnShow = TNotifyEvent(this, &TPasteMixForm::FormShow);
 }
 

@@ -45,6 +45,7 @@ void TPresetFormatForm::BuildPresetControls(TOutputFormatKind Kind, const std::s
   AddOkCancelButtons(this, 150, ButtonTop, ButtonOK, ButtonCancel);
   ButtonHelp = AddControl<TButton>(this, 314, ButtonTop, 75, 25, "&Help");
   ButtonHelp->OnClick = TNotifyEvent(this, &TPresetFormatForm::ButtonHelpClick);
+  SetHelpControl(ButtonHelp);
 }
 
 void TPresetFormatForm::ReadSettings() { ImageSliderPreset->SetValue(GlobalVarsRecord->*FPresetsField); }

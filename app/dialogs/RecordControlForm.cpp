@@ -231,6 +231,7 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
     (*C.Button)->SetAction(C.Action);
   }
   ButtonDiscard->SetCancel(true);
+  SetHelpControl(ButtonHelp);
   LabelTitle = AddControl<TLabel>(this, 8, 348, 260, 22, "Recording Console");
   LabelTitle->SetParentFont(false);
   LabelTitle->GetFont()->SetName("Tahoma");

@@ -47,6 +47,7 @@ TRecordingWithoutSilenceForm::TRecordingWithoutSilenceForm(TComponent* AOwner) :
   ButtonCancel->SetModalResult(mrCancel);
   ButtonHelp = AddControl<TButton>(this, 230, 116, 75, 25, "&Help");
   ButtonHelp->OnClick = TNotifyEvent(this, &TRecordingWithoutSilenceForm::ButtonHelpClick);
+  SetHelpControl(ButtonHelp);
   OnShow = TNotifyEvent(this, &TRecordingWithoutSilenceForm::FormShow);
 }
 

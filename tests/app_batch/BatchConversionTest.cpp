@@ -1007,3 +1007,48 @@ TEST_F(BatchFixture, ACancelledRunStillNamesTheChangesOfTheFilesItConverted) {
   EXPECT_EQ((std::vector<std::string>{Folder + "c.wav", Folder + "b.wav"}), ListedFiles());
   EXPECT_EQ(24, ReadWavFormat(Folder + "a(1).wav").Bits);
 }
+
+// Keys typed while a run works, as real input: those for the run's own window act
+// as its Parts give them (Alt+F4 asks to stop, No goes on), and nothing typed
+// while the run ends acts on the list it leaves (Ctrl+A and Delete would empty
+// it, Enter would go on to the next step).
+TEST_F(BatchFixture, KeysTypedWhileARunWorksDoNotActOnWhatItLeaves) {
+  MakeWav(Folder + "a.wav", 44100, 2, 44100 * 3, [](int64_t F, int C) { return Music(F, C, 44100); });
+  {
+    std::ofstream Out(Utf8ToWide(Folder + "b.wav").c_str(), std::ios::binary);
+    Out << "RIFF\x24\x00\x00\x00WAVEjunk and more junk";
+  }
+  NewForm();
+  Form->AddBatchFiles({Folder + "a.wav", Folder + "b.wav"});
+  int Blocks = 0;
+  Form->OnBlock = [&] {
+    if (++Blocks != 2) return;
+    SendKey(VK_MENU, true);
+    TapKeyboardKey(VK_F4);
+    SendKey(VK_MENU, false);
+  };
+  Form->OnBox = [&](const std::string& Text) {
+    if (Text.rfind("Encoding finished", 0) != 0) return;
+    SendKey(VK_CONTROL, true);
+    TapKeyboardKey('A');
+    SendKey(VK_CONTROL, false);
+    TapKeyboardKey(VK_DELETE);
+    TapKeyboardKey(VK_RETURN);
+  };
+  std::vector<std::string> Listed;
+  int Page = -1;
+  RunModalAnswered<TBatchConverterForm>(Form, [&](TBatchConverterForm* F) {
+    F->ShowStep(2);
+    ClickButton(F->ButtonNext);
+    Wait(300);
+    Listed = ListedFiles();
+    Page = F->PageControl->GetActivePageIndex();
+    ClickButton(F->ButtonCancel);
+  });
+  ASSERT_GE(Form->Boxes.size(), 1u);
+  EXPECT_EQ("Really want to stop convertion?", Form->Boxes[0]) << "Alt+F4 did not reach the run's window";
+  EXPECT_EQ("Encoding finished. 1 file(s) not been encoded.", Form->Boxes.back());
+  EXPECT_EQ(std::vector<std::string>{Folder + "b.wav"}, Listed) << "a key acted on the list after the run";
+  EXPECT_EQ(0, Page);
+  EXPECT_EQ((std::vector<std::string>{"a(1).wav", "a.wav", "b.wav"}), FilesIn(Folder));
+}

@@ -1,8 +1,7 @@
 // A document or the program closed while a long operation runs on a document,
 // by every road there is, with the real keys, clicks and messages arriving
 // while the operation lets the message queue run. Nothing closes under the
-// operation: keys wait for its end and the close comes after it (with the save
-// question where the document changed); a click on the disabled window goes
+// operation or after it: the keys and the clicks on the disabled window go
 // nowhere; a close or a new document that a message or a command asks for
 // meanwhile meets the editor's busy error. A close from outside (the taskbar,
 // another program) while an effect's dialog is open closes nothing either: the
@@ -15,6 +14,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -23,10 +23,13 @@
 
 #include "app/FormProgress.h"
 #include "app/dialogs/EffectForm.h"
+#include "app/dialogs/PasteMixForm.h"
+#include "engine/AudioEditorOperation.h"
 #include "framework/Application.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
 #include "framework/Unicode.h"
+#include "net/Sha1.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -63,9 +66,8 @@ const char* Name(TOp Op) {
   return "";
 }
 
-// What the user meets: the close after the operation, nothing at all, or the
-// busy error.
-enum class TOutcome { After, Ignored, Refused };
+// What the user meets: nothing at all, or the busy error.
+enum class TOutcome { Ignored, Refused };
 
 void Chord(WORD Modifier, WORD Key) {
   SendKey(Modifier, true);
@@ -213,6 +215,48 @@ int FileSample(const std::string& Bytes, int Frame) {
   return INT_MIN;
 }
 
+std::string Sha1Of(const std::string& Bytes) {
+  namespace Net = sonvelt::net;
+  Net::Sha1Context C;
+  uint8_t D[20];
+  Net::Sha1Start(&C);
+  Net::Sha1Update(&C, Bytes.data(), Bytes.size());
+  Net::Sha1Finish(&C, D);
+  std::string Hex;
+  char B[3];
+  for (uint8_t X : D) {
+    std::snprintf(B, sizeof B, "%02x", X);
+    Hex += B;
+  }
+  return Hex;
+}
+
+struct TKeys {
+  const char* Name;
+  // Chords pressed one after another: the modifiers held, then the key.
+  std::vector<std::pair<std::vector<WORD>, WORD>> Chords;
+};
+
+enum class TLongOp { Effect, SaveAsMp3, SaveAsOgg, OpenMp3, PasteMix, InsertFile };
+
+const char* Name(TLongOp Op) {
+  switch (Op) {
+    case TLongOp::Effect: return "Amplify";
+    case TLongOp::SaveAsMp3: return "Save As to MP3";
+    case TLongOp::SaveAsOgg: return "Save As to OGG";
+    case TLongOp::OpenMp3: return "the open of an MP3";
+    case TLongOp::PasteMix: return "Paste Mix";
+    case TLongOp::InsertFile: return "Insert File";
+  }
+  return "";
+}
+
+std::string Lines(const std::vector<std::string>& S) {
+  std::string R;
+  for (const std::string& L : S) R += "  " + L + "\n";
+  return R;
+}
+
 class CloseUnderOperation : public MainFixture {
 protected:
   // One road: its name, what the user meets, and what it sends while the
@@ -220,7 +264,6 @@ protected:
   struct TRoad {
     const char* Name;
     TOutcome Outcome;
-    bool WholeProgram;
     // Keys meet every operation; the other roads an effect and an open, where
     // the document is made under them.
     bool EveryOperation;
@@ -315,6 +358,120 @@ protected:
     TWhenReady::Start([=] { return BarMenuShowing(M, Menu); },
                       [=] { SendClickAt(CentreOf(LinkRect(SubItem(M, Menu)->GetItemLinks()->GetBarControl(), Item))); });
   }
+  // What the user can see of the program and the folder: every document (its
+  // caption, length, some samples, changed or not, undo), every file's SHA-1,
+  // and what was asked or shown.
+  std::vector<std::string> State() {
+    std::vector<std::string> S;
+    for (int I = 0; I < Main->GetMDIChildCount(); ++I) {
+      auto* Doc = static_cast<TChildForm*>(Main->GetMDIChildren(I));
+      TAudioEditor2* E = Doc->AudioEditor;
+      std::string Line = "document \"" + Doc->GetCaption() + "\" of " + std::to_string(E->GetLength()) + " frames";
+      for (int64_t F : {int64_t(0), int64_t(5000), int64_t(70000), int64_t(E->GetLength() - 1)})
+        if (F >= 0 && F < E->GetLength()) Line += " " + std::to_string(DocSample(E, int(F)));
+      Line += Doc->IsModified() ? ", changed" : ", saved";
+      Line += E->CanUndo() ? ", undo" : "";
+      S.push_back(Line);
+    }
+    if (TChildForm* Active = Main->ActiveDocument()) S.push_back("active \"" + Active->GetCaption() + "\"");
+    WIN32_FIND_DATAW Found;
+    HANDLE Find = FindFirstFileW(Utf8ToWide(Folder + "*").c_str(), &Found);
+    for (bool More = Find != INVALID_HANDLE_VALUE; More; More = FindNextFileW(Find, &Found)) {
+      if (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      const std::string File = WideToUtf8(Found.cFileName);
+      S.push_back("file " + File + " " + Sha1Of(FileBytes(Folder + File)));
+    }
+    if (Find != INVALID_HANDLE_VALUE) FindClose(Find);
+    for (const std::string& Q : Main->Questions) S.push_back("asked: " + Q);
+    for (const std::string& T : TSystemDialogAnswers::Texts()) S.push_back("message: " + T);
+    S.push_back("save dialogs " + std::to_string(Main->SaveProposals.size()) + ", format dialogs " +
+                std::to_string(Main->FormatsShown.size()));
+    for (const char* Menu : {"dxBarSubItemFile", "dxBarSubItemEdit", "dxBarSubItemWindow"})
+      if (BarMenuShowing(Main, Menu)) S.push_back(std::string("menu open: ") + Menu);
+    return S;
+  }
+
+  // Runs Op on a fresh document of long.wav (with other.wav open beside it),
+  // Keys pressed as real input when its progress first shows; returns the state
+  // once the work is over and the queue has run.
+  std::vector<std::string> RunWithKeys(TLongOp Op, const TKeys* Keys) {
+    SCOPED_TRACE(std::string(Name(Op)) + ", " + (Keys ? Keys->Name : "no keys"));
+    CloseEveryDocument();
+    for (const char* Out : {"out.mp3", "out.ogg"}) DeleteFile(Folder + Out);
+    Main->Questions.clear();
+    Main->SaveProposals.clear();
+    Main->FormatsShown.clear();
+    Main->Answers.clear();
+    TSystemDialogAnswers::Clear();
+    // Whatever a key asks is answered as the keys would: Yes, OK.
+    for (int I = 0; I < 3; ++I) TSystemDialogAnswers::AnswerBox(IDOK);
+    Main->Answers = {IDYES, IDYES, IDYES};
+    Open(Folder + "other.wav");
+    TChildForm* Doc = Op == TLongOp::OpenMp3 ? nullptr : Open(Folder + "long.wav");
+    if (Op == TLongOp::PasteMix) {
+      Main->ActionSelectAllExecute(nullptr);
+      Main->ActionCopyExecute(nullptr);
+      Doc->AudioEditor->SetSelectionActive(false);
+      Doc->AudioEditor->SetCursor(0);
+    }
+    if (Op == TLongOp::InsertFile) {
+      Doc->AudioEditor->SetSelectionActive(false);
+      Doc->AudioEditor->SetCursor(0);
+    }
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    TOnProgress During([&] {
+      if (!Keys) return;
+      for (const auto& [Held, Key] : Keys->Chords) {
+        for (WORD H : Held) SendKey(H, true);
+        TapKeyboardKey(Key);
+        for (auto It = Held.rbegin(); It != Held.rend(); ++It) SendKey(*It, false);
+        // Each chord reaches the queue while the work runs.
+        Sleep(30);
+        PumpMessages();
+      }
+    });
+    Command([&] {
+      switch (Op) {
+        case TLongOp::Effect:
+          TModalAnswers::Add("TAmplifyForm", [](TCustomForm* F) {
+            Retype(dynamic_cast<TEdit*>(F->FindComponent("EditAmplify")), "200");
+            ClickButton(static_cast<TEffectForm*>(F)->ButtonOK);
+          });
+          Main->ActionAmplifyExecute(nullptr);
+          break;
+        case TLongOp::SaveAsMp3:
+        case TLongOp::SaveAsOgg:
+          Main->SaveNames = {Folder + (Op == TLongOp::SaveAsMp3 ? "out.mp3" : "out.ogg")};
+          Main->FormatAnswers = {true};
+          Main->ActionSaveAsExecute(Main);
+          break;
+        case TLongOp::OpenMp3:
+          Main->OpenNames = {Folder + "made.mp3"};
+          Main->ActionOpenFileExecute(nullptr);
+          break;
+        case TLongOp::PasteMix:
+          TModalAnswers::Add("TPasteMixForm",
+                             [](TCustomForm* F) { ClickButton(static_cast<TPasteMixForm*>(F)->ButtonOK); });
+          Main->ActionPasteMixExecute(nullptr);
+          break;
+        case TLongOp::InsertFile:
+          Main->OpenNames = {Folder + "long.wav"};
+          Main->ActionInsertFileCurrentExecute(nullptr);
+          break;
+      }
+    });
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_TRUE(During.Acted) << "the work never showed its progress";
+    // Time for anything left in the queue to act.
+    Wait(300);
+    std::vector<std::string> S = State();
+    EXPECT_TRUE(IsWindowEnabled(Main->GetHandle())) << "the program takes no input";
+    EXPECT_FALSE(FormProgressInstance->GetVisible());
+    EXPECT_FALSE(TAudioEditor2::AnyBusy());
+    TModalAnswers::Clear();
+    return S;
+  }
   void RunRow(TOp Op, bool EditedBefore, const TRoad& Road);
   void UnderEffectDialog(const TRoad& Road, TChildForm* Doc);
 };
@@ -322,52 +479,52 @@ protected:
 const std::vector<CloseUnderOperation::TRoad>& CloseUnderOperation::Roads() {
   using F = CloseUnderOperation;
   static const std::vector<TRoad> All = {
-      // Keys: they wait for the end of the operation.
-      {"Ctrl+F4", TOutcome::After, false, true, [](F&, TChildForm*) { Chord(VK_CONTROL, VK_F4); }},
-      {"Alt+-, C (the document's system menu)", TOutcome::After, false, true,
+      // Keys: typed under the operation, they are dropped.
+      {"Ctrl+F4", TOutcome::Ignored, true, [](F&, TChildForm*) { Chord(VK_CONTROL, VK_F4); }},
+      {"Alt+-, C (the document's system menu)", TOutcome::Ignored, true,
        [](F&, TChildForm*) {
          Chord(VK_MENU, VK_OEM_MINUS);
          TWhenReady::Start(SystemMenuShowing, [] { TapKeyboardKey('C'); });
        }},
-      {"Alt+F, X (File > Exit)", TOutcome::After, true, true,
+      {"Alt+F, X (File > Exit)", TOutcome::Ignored, true,
        [](F&, TChildForm*) {
          Chord(VK_MENU, 'F');
          TapKeyboardKey('X');
        }},
-      {"Alt+F4", TOutcome::After, true, true, [](F&, TChildForm*) { Chord(VK_MENU, VK_F4); }},
+      {"Alt+F4", TOutcome::Ignored, true, [](F&, TChildForm*) { Chord(VK_MENU, VK_F4); }},
       // Clicks on the disabled window.
-      {"a click on the document's close box", TOutcome::Ignored, false, false,
+      {"a click on the document's close box", TOutcome::Ignored, false,
        [](F&, TChildForm* Doc) { SendClickAt(FramePoint(Doc->GetHandle(), HTCLOSE)); }},
-      {"a click on the document's system menu", TOutcome::Ignored, false, false,
+      {"a click on the document's system menu", TOutcome::Ignored, false,
        [](F&, TChildForm* Doc) {
          SendClickAt(FramePoint(Doc->GetHandle(), HTSYSMENU));
          TWhenReady::Start(SystemMenuShowing, [] { TapKeyboardKey('C'); });
        }},
-      {"clicks on Window > Close All", TOutcome::Ignored, false, false,
+      {"clicks on Window > Close All", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemWindow", T.Main->ActionCloseAll); }},
-      {"clicks on File > Close File", TOutcome::Ignored, false, false,
+      {"clicks on File > Close File", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemFile", T.Main->ActionCloseFile); }},
-      {"clicks on File > Exit", TOutcome::Ignored, true, false,
+      {"clicks on File > Exit", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemFile", T.Main->ActionExit); }},
       // Messages and commands that the queue runs meanwhile.
-      {"WM_CLOSE to the document", TOutcome::Refused, false, false,
+      {"WM_CLOSE to the document", TOutcome::Refused, false,
        [](F&, TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_CLOSE, 0, 0); }, true},
-      {"WM_CLOSE to the main window (the taskbar, another program)", TOutcome::Refused, true, false,
+      {"WM_CLOSE to the main window (the taskbar, another program)", TOutcome::Refused, false,
        [](F& T, TChildForm*) { PostMessageW(T.Main->GetHandle(), WM_CLOSE, 0, 0); }, true},
-      {"SC_CLOSE to the document", TOutcome::Refused, false, false,
+      {"SC_CLOSE to the document", TOutcome::Refused, false,
        [](F&, TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
       // The system takes no system command for the disabled main window.
-      {"SC_CLOSE to the main window", TOutcome::Ignored, true, false,
+      {"SC_CLOSE to the main window", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { PostMessageW(T.Main->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
-      {"the Close All command", TOutcome::Refused, false, false,
+      {"the Close All command", TOutcome::Refused, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseAll); }},
-      {"the Close File command", TOutcome::Refused, false, false,
+      {"the Close File command", TOutcome::Refused, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseFile); }},
-      {"the Exit command", TOutcome::Refused, true, false,
+      {"the Exit command", TOutcome::Refused, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionExit); }},
-      {"the New File command", TOutcome::Refused, false, false,
+      {"the New File command", TOutcome::Refused, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionNewFile); }},
-      {"the Open File command", TOutcome::Refused, false, false,
+      {"the Open File command", TOutcome::Refused, false,
        [](F& T, TChildForm*) {
          T.Main->OpenNames.push_back(T.Folder + "other.wav");
          CommandMeanwhile(T.Main->ActionOpenFile);
@@ -484,31 +641,14 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
     for (int Frame : {0, EditStart, 5000, 70000, LongFrames - 1}) EXPECT_EQ(Before(Frame), FileSample(Bytes, Frame));
   }
 
-  // Then what the user asked for, with Cancel to every save question.
-  const bool DocChanged = Doc->IsModified();
-  bool DocGoes = false;
-  size_t Asked = 0;
-  if (Outcome == TOutcome::After) {
-    // The whole program asks for the first changed document and stops there;
-    // the document alone closes unless it changed.
-    DocGoes = !Road.WholeProgram && !DocChanged;
-    Asked = Road.WholeProgram ? 1 : DocChanged ? 1 : 0;
-    EXPECT_TRUE(PumpUntil([&] { return Main->Questions.size() >= Asked && IsOpen(Doc) != DocGoes; }, 5000))
-        << Main->Questions.size() << " questions";
-  }
+  // Then nothing of what the user typed or clicked acts on what the operation left.
   Wait(100);
-  if (Outcome == TOutcome::After) {
-    EXPECT_TRUE(TWhenReady::Done()) << "the menu never opened";
-  }
   TWhenReady::Stop();
-  EXPECT_EQ(Asked, Main->Questions.size());
-  if (Asked == 1 && !Road.WholeProgram) {
-    EXPECT_NE(std::string::npos, Main->Questions[0].find(Doc->GetCaption()));
-  }
-  EXPECT_EQ(!DocGoes, IsOpen(Doc));
+  EXPECT_TRUE(Main->Questions.empty());
+  EXPECT_TRUE(IsOpen(Doc));
   if (IsOpen(Doc)) ExpectResult(Doc);
   EXPECT_EQ(Outcome == TOutcome::Refused ? 1u : 0u, TSystemDialogAnswers::Boxes().size());
-  EXPECT_EQ(Documents - (DocGoes ? 1 : 0), Main->GetMDIChildCount()) << "a document came or went";
+  EXPECT_EQ(Documents, Main->GetMDIChildCount()) << "a document came or went";
   ExpectOtherKept(Other);
   ExpectLiving();
   Main->Answers.clear();
@@ -576,17 +716,19 @@ TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderAnOperation) {
 }
 
 // As a user meets it: two other documents with unsaved edits, a long stereo
-// document with one, Ctrl+A, Reverb with its dialog's values, and Ctrl+F4 while
-// "Processing..." shows. The save question comes once the reverb is done, over
-// the document holding it; No closes that document alone. The user then goes on:
+// document with one, Ctrl+A, Reverb with its dialog's values, and Ctrl+F4, Space
+// and Enter while "Processing..." shows. None of them acts: once the reverb is
+// done no question comes, the document holds the reverb, unsaved, and its file is
+// as it was. The user then goes on: Ctrl+F4 asks, No closes that document alone,
 // another file opens, an edit of another document is undone and redone, and
 // another document closes with its own question.
-TEST_F(CloseUnderOperation, CtrlF4DuringAReverbAsksOnceItIsDoneAndNoClosesThatDocumentAlone) {
+TEST_F(CloseUnderOperation, CtrlF4SpaceAndEnterDuringAReverbDoNothing) {
   std::vector<TChildForm*> Others;
   for (int I = 0; I < 2; ++I) {
     Others.push_back(Open(Folder + "other.wav"));
     Edit(Others.back());
   }
+  const std::string Original = FileBytes(Folder + "stereo.wav");
   TChildForm* Doc = Open(Folder + "stereo.wav");
   Edit(Doc);
   TAudioEditor2* E = Doc->AudioEditor;
@@ -596,37 +738,40 @@ TEST_F(CloseUnderOperation, CtrlF4DuringAReverbAsksOnceItIsDoneAndNoClosesThatDo
   PressKeys({VK_CONTROL}, 'A');
   ASSERT_EQ(LongFrames, E->GetSelEnd() - E->GetSelStart());
 
-  struct TAtQuestion {
-    bool ProgressShown = true, Busy = true, Reverberated = false;
-    std::string Text;
-  } At;
+  std::vector<std::string> Asked;
   Main->RealQuestions = true;
-  Main->BeforeRealQuestion = [&] {
-    At.ProgressShown = FormProgressInstance->GetVisible();
-    At.Busy = TAudioEditor2::AnyBusy();
-    At.Reverberated = IsOpen(Doc) && E->GetRevision() != Edited && E->CanUndo();
-  };
   TSystemDialogAnswers::AnswerBox(IDNO, [&](HWND Box) {
     wchar_t Text[512] = {};
     GetDlgItemTextW(Box, 0xFFFF, Text, 512);
-    At.Text = WideToUtf8(Text);
+    Asked.push_back(WideToUtf8(Text));
   });
   {
-    TOnProgress During([] { Chord(VK_CONTROL, VK_F4); });
+    TOnProgress During([] {
+      Chord(VK_CONTROL, VK_F4);
+      TapKeyboardKey(VK_SPACE);
+      TapKeyboardKey(VK_RETURN);
+    });
     TModalAnswers::Add("TReverbForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
     Command([&] { Main->ActionReverbExecute(nullptr); });
     ASSERT_TRUE(During.Acted) << "the reverb never showed its progress";
-    // Nothing was asked or closed under the reverb.
-    EXPECT_TRUE(IsOpen(Doc));
-    EXPECT_TRUE(At.Text.empty());
   }
+  Wait(500);
+  EXPECT_TRUE(Asked.empty()) << Asked.front();
+  EXPECT_TRUE(Main->FormatsShown.empty()) << "a format dialog came";
+  ASSERT_TRUE(IsOpen(Doc));
+  EXPECT_TRUE(E->GetRevision() != Edited && E->CanUndo()) << "the reverb is not in the document";
+  EXPECT_TRUE(Doc->IsModified());
+  EXPECT_TRUE(Original == FileBytes(Folder + "stereo.wav")) << "the file changed";
+  for (TChildForm* Other : Others) ExpectOtherKept(Other);
+  ExpectLiving();
+
+  // Ctrl+F4 now asks, and No closes that document alone.
   const std::string Caption = Doc->GetCaption();
+  PressKeys({VK_CONTROL}, VK_F4);
   ASSERT_TRUE(PumpUntil([&] { return !IsOpen(Doc); }, 5000)) << "Ctrl+F4 did not close the document";
-  EXPECT_EQ("Do you want to save the changes you made to \"" + Caption + "\"?", At.Text);
-  EXPECT_FALSE(At.ProgressShown);
-  EXPECT_FALSE(At.Busy);
-  EXPECT_TRUE(At.Reverberated) << "the question came before the reverb was in the document";
-  EXPECT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+  ASSERT_EQ(1u, Asked.size());
+  EXPECT_EQ("Do you want to save the changes you made to \"" + Caption + "\"?", Asked[0]);
+  EXPECT_TRUE(Original == FileBytes(Folder + "stereo.wav")) << "the file changed";
   Main->RealQuestions = false;
   for (TChildForm* Other : Others) ExpectOtherKept(Other);
   ExpectLiving();
@@ -672,4 +817,45 @@ TEST_F(CloseUnderOperation, ACloseWhileANewDocumentPaintsBeforeItsOpenMeetsTheBu
   Pump();
   ExpectOtherKept(Other);
   ExpectLiving();
+}
+
+// Keys typed while long work runs ("Processing..." on the screen), as real input
+// arriving while the work lets the queue run: none of them acts, neither under
+// the work nor on what it left. Each operation runs once without keys, and then
+// once for each key; afterwards every document and every file of the folder (its
+// SHA-1) is as the run without keys left it, no question, dialog or menu came,
+// and the program takes input again.
+TEST_F(CloseUnderOperation, NoKeyTypedWhileLongWorkRunsActsAfterIt) {
+  const std::vector<TKeys> Keys = {
+      {"Ctrl+F4", {{{VK_CONTROL}, VK_F4}}},
+      {"Space", {{{}, VK_SPACE}}},
+      {"Enter", {{{}, VK_RETURN}}},
+      {"Delete", {{{}, VK_DELETE}}},
+      {"Ctrl+Z", {{{VK_CONTROL}, 'Z'}}},
+      {"Ctrl+S", {{{VK_CONTROL}, 'S'}}},
+      {"Alt+F4", {{{VK_MENU}, VK_F4}}},
+      {"Alt+F, then A (File > Save File As)", {{{VK_MENU}, 'F'}, {{}, 'A'}}},
+      {"Alt+E (the Edit menu's access letter)", {{{VK_MENU}, 'E'}}},
+      {"Ctrl+F4, Space, Enter", {{{VK_CONTROL}, VK_F4}, {{}, VK_SPACE}, {{}, VK_RETURN}}},
+  };
+  // The MP3 the open reads, made by the program itself.
+  TChildForm* Made = Open(Folder + "long.wav");
+  Main->SaveNames = {Folder + "made.mp3"};
+  Main->FormatAnswers = {true};
+  Main->ActionSaveAsExecute(Main);
+  Free(Made);
+  Pump();
+  ASSERT_TRUE(FileExists(Folder + "made.mp3"));
+  for (TLongOp Op : {TLongOp::Effect, TLongOp::SaveAsMp3, TLongOp::SaveAsOgg, TLongOp::OpenMp3, TLongOp::PasteMix,
+                     TLongOp::InsertFile}) {
+    const std::vector<std::string> Left = RunWithKeys(Op, nullptr);
+    if (HasFatalFailure()) return;
+    for (const TKeys& K : Keys) {
+      const std::vector<std::string> After = RunWithKeys(Op, &K);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(Left, After) << Name(Op) << ", " << K.Name << ": the work left\n"
+                             << Lines(Left) << "and after the keys there were\n"
+                             << Lines(After);
+    }
+  }
 }

@@ -397,7 +397,9 @@ TEST_F(RecordWindow, TheAdjustSourceLinkOpensTheHelpPageOnChoosingTheInput) {
   ASSERT_EQ(1u, Asked.size());
   EXPECT_EQ(Utf8ToWide(HelpFilePath() + "::/recordcontrol.htm"), Asked[0].Topic);
   EXPECT_EQ(0u, Asked[0].Command) << "display the topic";
-  EXPECT_EQ(Window->GetHandle(), Asked[0].Owner);
+  // The help window belongs to the main window, so that it outlives this one.
+  TCustomForm* MainWindow = Application->GetMainForm();
+  EXPECT_EQ(MainWindow && MainWindow->HandleAllocated() ? MainWindow->GetHandle() : Window->GetHandle(), Asked[0].Owner);
   EXPECT_EQ(Boxes, TSystemDialogAnswers::Boxes().size()) << "no message";
 }
 
