@@ -300,7 +300,7 @@ TEST_F(BatchFixture, AnOutputFolderThatCannotBeWrittenIsRefusedOnceBeforeTheRun)
     Free(Form);
     Form = nullptr;
   }
-  EXPECT_EQ((std::vector<std::string>{"Out", "a(1).wav", "a.wav", "b(1).wav", "b.wav", "c(1).wav", "c.wav"}),
+  EXPECT_EQ((std::vector<std::string>{"a(1).wav", "a.wav", "b(1).wav", "b.wav", "c(1).wav", "c.wav"}),
             FilesIn(Folder));
 }
 

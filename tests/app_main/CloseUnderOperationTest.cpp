@@ -672,12 +672,14 @@ void CloseUnderOperation::UnderEffectDialog(const TRoad& Road, TChildForm* Doc) 
         return;
       }
       Road.Send(*this, Doc);
-      InFront = PumpUntil([&] { return GetForegroundWindow() == Dialog; }, 2000);
-      Wait(200);
-      RECT R;
-      GetClientRect(Dialog, &R);
-      MapWindowPoints(Dialog, nullptr, reinterpret_cast<POINT*>(&R), 2);
-      InFront = InFront && ShownAsPainted(Dialog, R) > 0.98;
+      // A loaded machine may take a while to paint what came to the front.
+      InFront = PumpUntil([&] {
+        if (GetForegroundWindow() != Dialog) return false;
+        RECT R;
+        GetClientRect(Dialog, &R);
+        MapWindowPoints(Dialog, nullptr, reinterpret_cast<POINT*>(&R), 2);
+        return ShownAsPainted(Dialog, R) > 0.98;
+      }, 5000);
       EXPECT_TRUE(IsOpen(Doc)) << "the document closed under the dialog";
       // For the window in front, while the other one is still there.
       Tap(VK_ESCAPE);
