@@ -14,6 +14,7 @@
 #include "app/EffectPreviewService.h"
 #include "app/MainActions.h"
 #include "app/ProgramForm.h"
+#include "engine/AudioDecoder.h"
 #include "engine/SampleArray.h"
 
 class TAction;
@@ -465,9 +466,10 @@ private:
   void AddBookmarkEntry(TChildForm* Doc, IAudioEditor2Markers* Markers);
   void AddRegionEntry(TChildForm* Doc, IAudioEditor2Markers* Markers);
   // A new active document named "Untitled" + number, empty, in this format.
-  TChildForm* NewUntitledDocument(int Rate, int Channels);
-  // A new document holding what the last copy took from the active one.
-  void PasteIntoNewDocument(int Rate, int Channels);
+  TChildForm* NewUntitledDocument(int Rate, int Channels, TSampleSize Size = {});
+  // A new document holding what the last copy took from Source, in Source's
+  // sample size and, as far as a new document takes them, its rate and channels.
+  void PasteIntoNewDocument(const TAudioEditor2& Source);
   void ApplyTempDirectoryTo(TAudioEditor2* Editor);
   void BindSpeechCommands();
   void BindRecordCommand();

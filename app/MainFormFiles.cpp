@@ -522,12 +522,12 @@ void TMainForm::ApplyTempDirectoryTo(TAudioEditor2* Editor) {
   Editor->SetTempDirectory(G.OP_UseDefFolder ? G.UserDataFolder : G.OP_WorkingFolder);
 }
 
-TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels) {
+TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels, TSampleSize Size) {
   TChildForm* Doc = NewDocumentWindow();
   Doc->SetDocumentFileName("Untitled" + std::to_string(DocumentCounter));
   Doc->Untitled = true;
   try {
-    Doc->AudioEditor->NewAudioFile(Rate, Channels);
+    Doc->AudioEditor->NewAudioFile(Rate, Channels, Size);
   } catch (...) {
     // A document that could not be made leaves no empty window to save at exit.
     Doc->MarkSaved();
