@@ -290,9 +290,11 @@ public:
   // After that write: each such document is in no file from then on.
   void OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
   // Before an export writes files that exist already (Existing, none of them an
-  // open document's file): asks once, naming them, No the default. True on Yes;
-  // No keeps them, and the export writes only its other files (Others of them).
-  bool MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others);
+  // open document's file): asks once, naming them, No the default. IDYES replaces
+  // them (also when there are none); IDNO keeps them, and the export writes only
+  // its other files (Others of them); any other answer (Cancel, Escape, the close
+  // box) exports nothing.
+  int MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others);
   void ApplyTempDirectory();
   // The output format of the settings on the active document, keeping its own
   // format where the settings choose no other.
