@@ -15,15 +15,17 @@ std::string IncludeBackslash(const std::string& Path) { return IncludeTrailingPa
 
 std::string StripFileExt(const std::string& Path) { return ChangeFileExt(Path, ""); }
 
-std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder) {
+std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder,
+                               const std::function<bool(const std::string& Path)>& Taken) {
   const std::string Dir = IncludeBackslash(Folder);
+  const auto Free = [&](const std::string& Path) { return !FileExists(Path) && !(Taken && Taken(Path)); };
   std::string Result = Dir + FileName;
-  if (!FileExists(Result)) return Result;
+  if (Free(Result)) return Result;
   const std::string Base = StripFileExt(FileName);
   const std::string Ext = FileName.substr(Base.size());
   for (int N = 1; N < 32768; ++N) {
     Result = Dir + Format("%s(%d)%s", {Base, N, Ext});
-    if (!FileExists(Result)) break;
+    if (Free(Result)) break;
   }
   return Result;
 }

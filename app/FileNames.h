@@ -1,6 +1,7 @@
 // File-name routines shared by the windows and dialogs. Paths are UTF-8 with "\".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@ std::string IncludeBackslash(const std::string& Path);
 // The path without the extension of its file-name part.
 std::string StripFileExt(const std::string& Path);
 // Folder + FileName, or folder + "name(N).ext" for the first N from 1 whose file does
-// not exist yet (N stops at 32767).
-std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder);
+// not exist yet (N stops at 32767) and that Taken, when given, does not hold: a path
+// given already to another file not yet written.
+std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder,
+                               const std::function<bool(const std::string& Path)>& Taken = nullptr);
 // Stem + N + Suffix for the first N from First (at least 1) under which no file of
 // any extension of Exts exists yet.
 std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Suffix,

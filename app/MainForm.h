@@ -14,6 +14,7 @@
 #include "app/EffectPreviewService.h"
 #include "app/MainActions.h"
 #include "app/ProgramForm.h"
+#include "engine/AudioDecoder.h"
 #include "engine/SampleArray.h"
 
 class TAction;
@@ -289,9 +290,11 @@ public:
   // After that write: each such document is in no file from then on.
   void OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
   // Before an export writes files that exist already (Existing, none of them an
-  // open document's file): asks once, naming them, No the default. True on Yes;
-  // No keeps them, and the export writes only its other files (Others of them).
-  bool MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others);
+  // open document's file): asks once, naming them, No the default. IDYES replaces
+  // them (also when there are none); IDNO keeps them, and the export writes only
+  // its other files (Others of them); any other answer (Cancel, Escape, the close
+  // box) exports nothing.
+  int MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others);
   void ApplyTempDirectory();
   // The output format of the settings on the active document, keeping its own
   // format where the settings choose no other.
@@ -465,9 +468,10 @@ private:
   void AddBookmarkEntry(TChildForm* Doc, IAudioEditor2Markers* Markers);
   void AddRegionEntry(TChildForm* Doc, IAudioEditor2Markers* Markers);
   // A new active document named "Untitled" + number, empty, in this format.
-  TChildForm* NewUntitledDocument(int Rate, int Channels);
-  // A new document holding what the last copy took from the active one.
-  void PasteIntoNewDocument(int Rate, int Channels);
+  TChildForm* NewUntitledDocument(int Rate, int Channels, TSampleSize Size = {});
+  // A new document holding what the last copy took from Source, in Source's
+  // sample size and, as far as a new document takes them, its rate and channels.
+  void PasteIntoNewDocument(const TAudioEditor2& Source);
   void ApplyTempDirectoryTo(TAudioEditor2* Editor);
   void BindSpeechCommands();
   void BindRecordCommand();

@@ -321,18 +321,20 @@ void TMainForm::ActionSplitIntoTwoExecute(TObject*) {
   }
   AudioCutOut();
   SetModified(true);
-  PasteIntoNewDocument(DerivedRate(E->GetSampleRate()), DerivedChannels(E->GetChannels()));
+  PasteIntoNewDocument(*E);
 }
 
 void TMainForm::ActionCopyToNewExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
   E->CopySelection();
-  PasteIntoNewDocument(DerivedRate(E->GetSampleRate()), DerivedChannels(E->GetChannels()));
+  PasteIntoNewDocument(*E);
 }
 
-void TMainForm::PasteIntoNewDocument(int Rate, int Channels) {
-  TChildForm* Doc = NewUntitledDocument(Rate, Channels);
+void TMainForm::PasteIntoNewDocument(const TAudioEditor2& Source) {
+  // Its samples are the source's: a save writes them as the source would.
+  TChildForm* Doc = NewUntitledDocument(DerivedRate(Source.GetSampleRate()), DerivedChannels(Source.GetChannels()),
+                                        Source.GetSampleSize());
   TAudioEditor2* E = Doc->AudioEditor;
   E->SetTag(DocumentModified);
   E->PasteClipboard();

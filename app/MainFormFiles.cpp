@@ -495,8 +495,8 @@ void TMainForm::OpenFileWrittenOver(const std::string& Path, TChildForm* Writer,
   for (TChildForm* Holder : DocumentsHoldingFile(Path, Writer, SelectionOnly)) Holder->MarkFileReplaced();
 }
 
-bool TMainForm::MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others) {
-  if (Existing.empty()) return true;
+int TMainForm::MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others) {
+  if (Existing.empty()) return IDYES;
   const bool One = Existing.size() == 1;
   // A long list stays short enough for the box to fit the screen.
   constexpr size_t Shown = 10;
@@ -506,11 +506,13 @@ bool TMainForm::MayReplaceExportedFiles(const std::vector<std::string>& Existing
   const std::string Them = One ? "it" : "them";
   const std::string Question =
       std::string(One ? "This file exists already:" : "These files exist already:") + "\r\n\r\n" + Names +
-      "\r\nDo you want to replace " + Them + "?\r\n\r\nNo keeps " + Them +
-      (Others == 0 ? " and exports nothing."
-                   : " and exports only the other " + (Others == 1 ? std::string("region.") : std::to_string(Others) +
-                                                                                            " regions."));
-  return AskUser(Question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+      "\r\nDo you want to replace " + Them + "?\r\n\r\n" +
+      (Others == 0 ? "No and Cancel keep " + Them + " and export nothing."
+                   : "No keeps " + Them + " and exports only the other " +
+                         (Others == 1 ? std::string("region.") : std::to_string(Others) + " regions.") +
+                         " Cancel exports nothing.");
+  // Cancel is there so that Escape and the close box leave everything as it was.
+  return AskUser(Question, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
 void TMainForm::ApplyTempDirectory() {
@@ -522,12 +524,12 @@ void TMainForm::ApplyTempDirectoryTo(TAudioEditor2* Editor) {
   Editor->SetTempDirectory(G.OP_UseDefFolder ? G.UserDataFolder : G.OP_WorkingFolder);
 }
 
-TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels) {
+TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels, TSampleSize Size) {
   TChildForm* Doc = NewDocumentWindow();
   Doc->SetDocumentFileName("Untitled" + std::to_string(DocumentCounter));
   Doc->Untitled = true;
   try {
-    Doc->AudioEditor->NewAudioFile(Rate, Channels);
+    Doc->AudioEditor->NewAudioFile(Rate, Channels, Size);
   } catch (...) {
     // A document that could not be made leaves no empty window to save at exit.
     Doc->MarkSaved();

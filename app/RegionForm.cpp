@@ -126,32 +126,36 @@ void TRegionForm::ActionExportExecute(TObject*) {
   Dialog->WriteSettings();
   const TOutputChoice Choice = Dialog->GetChoice();
   const TGlobalVars& G = *GlobalVarsRecord;
-  // Every file is named first, so that one question covers the files that exist
-  // (an open document's file has its own question, which says what it means).
+  // Every file is named first, from the top of the list down, so that regions of
+  // one name are numbered as they are listed and one question covers the files
+  // that exist (an open document's file has its own question, which says what it
+  // means). They are written from the last entry up.
   struct TExport {
     TListItem* Entry;
     std::string Path;
     bool Exists;
   };
   std::vector<TExport> Exports;
-  std::vector<std::string> Existing;
   FExportedNames.clear();
-  for (int I = FList->GetItems()->GetCount() - 1; I >= 0; --I) {
+  for (int I = 0; I < FList->GetItems()->GetCount(); ++I) {
     TListItem* Entry = FList->GetItems()->GetItem(I);
     if (!Entry->GetSelected()) continue;
     TChildForm* Doc = FindDocument(EntryData(Entry)->DocumentId);
     const std::string Path = Doc ? ExportPath(Entry, G.ExportFormat, G.ExportFolder) : std::string();
     if (Path.empty()) continue;
     const bool Exists = FileExists(Path) && MainFormInstance->DocumentsHoldingFile(Path, Doc, true).empty();
-    if (Exists) Existing.push_back(Path);
-    Exports.push_back({Entry, Path, Exists});
+    Exports.insert(Exports.begin(), {Entry, Path, Exists});
   }
   FExportedNames.clear();
-  const bool Replace = MainFormInstance->MayReplaceExportedFiles(Existing, Exports.size() - Existing.size());
+  std::vector<std::string> Existing;
+  for (const TExport& X : Exports)
+    if (X.Exists) Existing.push_back(X.Path);
+  const int Answer = MainFormInstance->MayReplaceExportedFiles(Existing, Exports.size() - Existing.size());
+  if (Answer != IDYES && Answer != IDNO) return;
   FList->SetEnabled(false);
   try {
     for (const TExport& X : Exports)
-      if (Replace || !X.Exists) ExportRegionTo(X.Entry, G.ExportFormat, X.Path, Choice);
+      if (Answer == IDYES || !X.Exists) ExportRegionTo(X.Entry, G.ExportFormat, X.Path, Choice);
   } catch (...) {
     FList->SetEnabled(true);
     throw;
@@ -172,12 +176,13 @@ const struct {
 std::string TRegionForm::ExportPath(TListItem* Entry, int Format, const std::string& Folder) {
   if (Format < 0 || Format > 3) return {};
   const std::string FileName = ReplaceInvalidFileChars(EntryData(Entry)->Name, "_") + ExportFormats[Format].Ext;
+  // A region keeps its own name, asked about when its file exists; a name another
+  // region of this export took gives way to the first number free both on the
+  // disk and in the export.
+  const auto Given = [this](const std::string& Path) { return FExportedNames.count(AnsiLowerCase(Path)) > 0; };
   std::string Path = IncludeBackslash(Folder) + FileName;
-  // Two regions of one name in one export each get their own file.
-  if (!FExportedNames.insert(AnsiLowerCase(Path)).second) {
-    Path = MakeUniqueFileName(FileName, Folder);
-    FExportedNames.insert(AnsiLowerCase(Path));
-  }
+  if (Given(Path)) Path = MakeUniqueFileName(FileName, Folder, Given);
+  FExportedNames.insert(AnsiLowerCase(Path));
   return Path;
 }
 

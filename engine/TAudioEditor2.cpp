@@ -81,13 +81,14 @@ void TAudioEditor2::Changed() {
 
 // ---- documents ----
 
-void TAudioEditor2::NewAudioFile(int rate, int channels) {
+void TAudioEditor2::NewAudioFile(int rate, int channels, TSampleSize size) {
   CheckIdle();
   CheckFormat(rate, channels);
+  ValidateWavFormat(TWavFormat{rate, channels, size.Bits, size.Float, false});
   StopPlayback();
   TakeDocument(TSampleSequence(channels), rate, {});
   WavChunks = {};
-  SampleSize = {};
+  SampleSize = size;
   MixedChannels = 0;
 }
 

@@ -88,7 +88,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TAudioEditor2& operator=(const TAudioEditor2&) = delete;
 
   // Documents
-  void NewAudioFile(int rate, int channels);
+  // An empty document; one made for audio taken from another keeps that one's
+  // sample size, so that a save writes the audio as it is.
+  void NewAudioFile(int rate, int channels, TSampleSize size = {});
   void OpenAudioFile(const std::string& path, int flags = 0);
   // What the user should know about the file the last OpenAudioFile opened
   // although it is damaged (a truncated WAV file's missing audio); empty when
@@ -194,7 +196,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int MsToSamples(double ms) const override;
 
   // How the document's samples are stored: those of the file it was opened from
-  // or last saved to as WAV; 16-bit integers for a new one or coded audio.
+  // or last saved to as WAV, or those it was made with; 16-bit integers for a new
+  // one or coded audio.
   TSampleSize GetSampleSize() const { return SampleSize; }
   // The channels of the file the document was opened from, when it holds them
   // as their stereo mix; 0 when it holds the file's own channels.

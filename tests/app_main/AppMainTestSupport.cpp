@@ -416,6 +416,22 @@ TChildForm* MainFixture::NewDocument(int Rate, int Channels, int Frames) {
   return Open(Path);
 }
 
+POINT FramePoint(HWND Wnd, LRESULT Part) {
+  RECT R;
+  GetWindowRect(Wnd, &R);
+  auto Hit = [&](int X, int Y) { return SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == Part; };
+  for (int Y = R.top + 2; Y < R.top + 40; Y += 2) {
+    for (int X = R.left + 2; X < R.right - 2; X += 2) {
+      // The close box stands at the right end, the system menu at the left.
+      const int At = Part == HTCLOSE ? R.right + R.left - X : X;
+      const int Inside = Part == HTCLOSE ? At - 4 : At + 4;
+      if (Hit(At, Y) && Hit(Inside, Y + 3)) return POINT{Inside, Y + 3};
+    }
+  }
+  ADD_FAILURE() << "no such part in the window's frame";
+  return POINT{0, 0};
+}
+
 std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R) {
   const int W = R.right - R.left, H = R.bottom - R.top;
   HDC Mem = CreateCompatibleDC(Source);

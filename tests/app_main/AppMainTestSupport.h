@@ -128,6 +128,9 @@ inline RECT ScreenRectOf(HWND Wnd, RECT R) {
   return R;
 }
 std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R);
+// A point well inside the part of Wnd's frame that Part names (HTCLOSE,
+// HTMINBUTTON, HTSYSMENU), for a real click there.
+POINT FramePoint(HWND Wnd, LRESULT Part);
 // The screen's pixels of R as they stand once the painting waiting in the queue is done.
 std::vector<COLORREF> PaintedPixels(const RECT& R);
 // How many pixels two copies of the same rectangle differ in.

@@ -75,23 +75,6 @@ void Chord(WORD Modifier, WORD Key) {
   SendKey(Modifier, false);
 }
 
-// A point well inside the part of Wnd's frame that Part names (HTCLOSE, HTSYSMENU).
-POINT FramePoint(HWND Wnd, LRESULT Part) {
-  RECT R;
-  GetWindowRect(Wnd, &R);
-  auto Hit = [&](int X, int Y) { return SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == Part; };
-  for (int Y = R.top + 2; Y < R.top + 40; Y += 2) {
-    for (int X = R.left + 2; X < R.right - 2; X += 2) {
-      // The close box stands at the right end, the system menu at the left.
-      const int At = Part == HTCLOSE ? R.right + R.left - X : X;
-      const int Inside = Part == HTCLOSE ? At - 4 : At + 4;
-      if (Hit(At, Y) && Hit(Inside, Y + 3)) return POINT{Inside, Y + 3};
-    }
-  }
-  ADD_FAILURE() << "no such part in the window's frame";
-  return POINT{0, 0};
-}
-
 TdxBarItem* SubItem(TMainForm* Main, const char* Name) { return dynamic_cast<TdxBarItem*>(Main->FindComponent(Name)); }
 
 // The screen rectangle of Item's link in the bar window W; empty when W does not show it.

@@ -52,19 +52,6 @@ struct TViewer {
   }
 };
 
-// A point well inside the part of Wnd's frame that Part names (HTCLOSE, HTMINBUTTON).
-POINT FramePoint(HWND Wnd, LRESULT Part) {
-  RECT R;
-  GetWindowRect(Wnd, &R);
-  for (int Y = R.top + 2; Y < R.top + 40; Y += 2)
-    for (int X = R.right - 3; X > R.left; X -= 2)
-      if (SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == Part &&
-          SendMessageW(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X - 3, Y + 2)) == Part)
-        return POINT{X - 3, Y + 2};
-  ADD_FAILURE() << "no such part in the window's frame";
-  return POINT{0, 0};
-}
-
 // A real click on the contents' entry Index selects it.
 bool ContentsTakeAClick(int Index) {
   RECT Item;

@@ -549,12 +549,12 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   EXPECT_TRUE(TModalAnswers::AllAnswered());
   EXPECT_EQ(std::vector<std::string>{"This file exists already:\r\n\r\n" + Out +
                                      "take.wav\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports "
-                                     "only the other 2 regions."},
+                                     "only the other 2 regions. Cancel exports nothing."},
             Main->Questions);
   const struct {
     std::string File;
     uint32_t Frames;
-  } Files[] = {{"a_b_c_d_e_f_g_h_i_j.wav", 1000}, {"take.wav", 500}, {"take(1).wav", 2000}};
+  } Files[] = {{"a_b_c_d_e_f_g_h_i_j.wav", 1000}, {"take.wav", 2000}, {"take(1).wav", 500}};
   for (const auto& F : Files) {
     SCOPED_TRACE(F.File);
     TWavHeader H;

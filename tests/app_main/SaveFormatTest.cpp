@@ -1229,3 +1229,67 @@ TEST_F(SaveFormat, CtrlSAfterAmplifyAndEditTagsDropsThePeakLevelsAndWritesTheTag
   EXPECT_EQ(std::vector<std::string>{}, SaveAnswering({}));
   EXPECT_EQ(After, FileBytes(Path));
 }
+
+// Copy To New and Split from a document of each sample size Sonvelt opens: the new
+// document's format dialog offers the source's sample size, and Ctrl+S with Enter
+// there writes the source file's own fmt and, byte for byte, its samples of the
+// part taken.
+TEST_F(SaveFormat, CopyToNewAndSplitKeepTheSampleSizeAndEverySample) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  const struct {
+    const char* Name;
+    int Rate, Channels, Bits;
+    bool Float;
+    const char* Offered;
+  } Sources[] = {
+      {"8-bit", 22050, 1, 8, false, "WAV, 22,050 Hz, 8 bits, Mono"},
+      {"16-bit", 44100, 2, 16, false, "WAV, 44,100 Hz, 16 bits, Stereo"},
+      {"24-bit", 48000, 2, 24, false, "WAV, 48,000 Hz, 24 bits, Stereo"},
+      {"32-bit", 32000, 1, 32, false, "WAV, 32,000 Hz, 32 bits integer, Mono"},
+      {"float", 96000, 2, 32, true, "WAV, 96,000 Hz, 32 bits float, Stereo"},
+  };
+  for (const auto& S : Sources) {
+    SCOPED_TRACE(S.Name);
+    const std::string Source = Folder + S.Name + ".wav";
+    WriteSource(Source, S.Rate, S.Channels, S.Bits, S.Float);
+    const std::vector<TChunkOnDisk> Chunks = ChunksOnDisk(Source);
+    const TChunkOnDisk *Fmt = FindChunk(Chunks, "fmt "), *Data = FindChunk(Chunks, "data");
+    ASSERT_TRUE(Fmt && Data);
+    const size_t FrameBytes = size_t(S.Channels * S.Bits / 8);
+    const int Frames = S.Rate / 4;
+    TChildForm* Doc = Open(Source);
+    TAudioEditor2* E = Doc->AudioEditor;
+    // The new document of each command, saved by hand, and the frames it should hold.
+    const auto SaveNew = [&](const char* Command, TBasicAction* Action, int From, int To) {
+      SCOPED_TRACE(Command);
+      TdxBarItem* Item = MenuItemOf(Main, "dxBarSubItemEdit", Action);
+      ASSERT_TRUE(Item);
+      PostItemClick(Item);
+      ASSERT_TRUE(PumpUntil([&] { return Main->ActiveDocument() != Doc; }, 5000));
+      const std::string Saved = Folder + S.Name + "-" + Command + ".wav";
+      Main->SaveNames = {Saved};
+      std::string Shown;
+      SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+      EXPECT_EQ(S.Offered, Shown);
+      const std::vector<TChunkOnDisk> Written = ChunksOnDisk(Saved);
+      const TChunkOnDisk *WrittenFmt = FindChunk(Written, "fmt "), *WrittenData = FindChunk(Written, "data");
+      ASSERT_TRUE(WrittenFmt && WrittenData);
+      EXPECT_EQ(BytesOf(Fmt->Body), BytesOf(WrittenFmt->Body));
+      ASSERT_EQ(size_t(To - From) * FrameBytes, WrittenData->Body.size());
+      const std::string Taken = Data->Body.substr(size_t(From) * FrameBytes, WrittenData->Body.size());
+      const auto Differ = std::mismatch(Taken.begin(), Taken.end(), WrittenData->Body.begin());
+      EXPECT_TRUE(Differ.first == Taken.end()) << "first differing frame " << (Differ.first - Taken.begin()) / FrameBytes;
+      Doc->Show();
+      Pump();
+    };
+    E->SetSelectionActive(true);
+    E->SetSelStart(Frames / 5);
+    E->SetSelEnd(Frames / 2);
+    SaveNew("copy", Main->ActionCopyToNew, Frames / 5, Frames / 2);
+    E->SetSelectionActive(false);
+    E->SetCursor(Frames * 3 / 4);
+    SaveNew("split", Main->ActionSplitIntoTwo, Frames * 3 / 4, Frames);
+    EXPECT_EQ(Frames * 3 / 4, E->GetLength());
+  }
+}

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -930,16 +932,22 @@ TEST_F(SessionEnd, TheSessionsEndAsksForEveryChangedDocumentAndCancelRefusesIt) 
 
 // Export Region(s) of three regions (start, middle, end) of a 6 s document into a
 // folder where middle.wav (1 s) and end.wav exist: one question names both, No
-// the default. Enter keeps them and writes only start.wav; Yes replaces them too.
+// the default. Enter keeps them and writes only start.wav; Yes replaces them too;
+// Escape and the close box export nothing.
 TEST_F(RegionExport, ExportOntoExistingFilesAsksOnceNamingThemWithNoTheDefault) {
   const std::string Path = Folder + "take.wav", Out = Folder + "regions\\";
   ForceDirectories(Out);
+  enum class TOutcome { Kept, Replaced, Nothing };
   struct TRow {
     const char* Name;
     WORD Key;
-    bool Replaced;
+    bool CloseBox;
+    TOutcome Outcome;
   };
-  for (const TRow& Row : {TRow{"Enter", VK_RETURN, false}, TRow{"Yes", 'Y', true}}) {
+  for (const TRow& Row : {TRow{"Enter", VK_RETURN, false, TOutcome::Kept}, TRow{"Yes", 'Y', false, TOutcome::Replaced},
+                          TRow{"Escape", VK_ESCAPE, false, TOutcome::Nothing},
+                          // The key after the click reaches the main window.
+                          TRow{"close box", VK_SHIFT, true, TOutcome::Nothing}}) {
     SCOPED_TRACE(Row.Name);
     WriteTestWav(Path, 8000, 1, 48000);
     WriteTestWav(Out + "middle.wav", 8000, 1, 8000);
@@ -962,17 +970,23 @@ TEST_F(RegionExport, ExportOntoExistingFilesAsksOnceNamingThemWithNoTheDefault) 
     TKeyboardUser::KeyFor = [&Row](const TKeyboardUser::TStep& S) -> WORD {
       return S.Kind == "box" ? Row.Key : VK_RETURN;
     };
-    TKeyboardUser::Before = [](const TKeyboardUser::TStep& S, HWND) {
-      if (S.Kind == "box") SaveScreenshot("export-onto-existing-files");
+    TKeyboardUser::Before = [&Row](const TKeyboardUser::TStep& S, HWND W) {
+      if (S.Kind != "box") return;
+      SaveScreenshot("export-onto-existing-files");
+      if (Row.CloseBox) SendClickAt(FramePoint(W, HTCLOSE));
     };
     WalkAndSettle([&] { RegionFormInstance->ActionExportExecute(nullptr); });
     ASSERT_EQ((std::vector<std::string>{"TExportRegionForm", "box"}), TKeyboardUser::Kinds());
     EXPECT_EQ("These files exist already:\r\n\r\n" + Out + "end.wav\r\n" + Out +
                   "middle.wav\r\n\r\nDo you want to replace them?\r\n\r\nNo keeps them and exports only the "
-                  "other region.",
+                  "other region. Cancel exports nothing.",
               TKeyboardUser::Steps[1].Text);
-    EXPECT_EQ(16000u, DataChunk(FileBytes(Out + "start.wav")).size());
-    if (Row.Replaced) {
+    if (Row.Outcome == TOutcome::Nothing) {
+      EXPECT_FALSE(FileExists(Out + "start.wav"));
+    } else {
+      EXPECT_EQ(16000u, DataChunk(FileBytes(Out + "start.wav")).size());
+    }
+    if (Row.Outcome == TOutcome::Replaced) {
       EXPECT_EQ(16000u, DataChunk(FileBytes(Out + "middle.wav")).size());
       EXPECT_EQ(16000u, DataChunk(FileBytes(Out + "end.wav")).size());
     } else {
@@ -981,5 +995,82 @@ TEST_F(RegionExport, ExportOntoExistingFilesAsksOnceNamingThemWithNoTheDefault) 
     }
     EXPECT_FALSE(FileExists(Out + "middle(1).wav"));
     EXPECT_TRUE(List->GetEnabled());
+  }
+}
+
+// Three regions of a 6 s document, 0-1, 1-2 and 2-3 s, each named "dup", exported
+// together: each gets a file of its own, numbered as they are listed, with a
+// number that is free both in the folder and in the export. Only a file of the
+// regions' own name is asked about; the numbered ones never replace a file.
+TEST_F(RegionExport, RegionsOfOneNameEachGetAFileOfTheirOwn) {
+  const std::string Path = Folder + "take.wav";
+  const struct {
+    const char* Name;
+    std::vector<std::string> There;  // files in the folder before the export (0.1 s each)
+    WORD Key;                        // the answer to the question about dup.wav; 0: none comes
+    std::vector<std::string> Files;  // the files of the three regions, in list order; "" none
+  } Rows[] = {
+      {"empty folder", {}, 0, {"dup.wav", "dup(1).wav", "dup(2).wav"}},
+      {"dup(1).wav there", {"dup(1).wav"}, 0, {"dup.wav", "dup(2).wav", "dup(3).wav"}},
+      {"dup.wav there, kept", {"dup.wav"}, VK_RETURN, {"", "dup(1).wav", "dup(2).wav"}},
+      {"dup.wav there, replaced", {"dup.wav"}, 'Y', {"dup.wav", "dup(1).wav", "dup(2).wav"}},
+  };
+  int Run = 0;
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    const std::string Out = Folder + "dup" + std::to_string(++Run) + "\\";
+    ForceDirectories(Out);
+    WriteTestWav(Path, 8000, 1, 48000);
+    std::map<std::string, std::string> Before;
+    for (const std::string& F : Row.There) {
+      WriteTestWav(Out + F, 8000, 1, 800);
+      Before[F] = FileBytes(Out + F);
+    }
+    TChildForm* Doc = StartOn(Path, 0);
+    ASSERT_NE(nullptr, Doc);
+    GlobalVarsRecord->ExportFolder = Out;
+    GlobalVarsRecord->ExportFormat = 0;
+    IAudioEditor2Markers* Markers = Doc->AudioEditor->GetMarkers();
+    for (int Second = 0; Second < 3; ++Second) {
+      Markers->AddMarker(Second * 8000, 8000, "dup", "Region");
+      Main->AddRegionListItem(Markers);
+    }
+    TListView* List = RegionFormInstance->GetList();
+    for (int I = 0; I < List->GetItems()->GetCount(); ++I) List->GetItems()->GetItem(I)->SetSelected(true);
+    TKeyboardUser::KeyFor = [&Row](const TKeyboardUser::TStep& S) -> WORD {
+      return S.Kind == "box" ? Row.Key : VK_RETURN;
+    };
+    WalkAndSettle([&] { RegionFormInstance->ActionExportExecute(nullptr); });
+    const std::string Source = DataChunk(FileBytes(Path));
+    if (!Row.Key) {
+      EXPECT_EQ(std::vector<std::string>{"TExportRegionForm"}, TKeyboardUser::Kinds());
+    } else {
+      ASSERT_EQ((std::vector<std::string>{"TExportRegionForm", "box"}), TKeyboardUser::Kinds());
+      EXPECT_EQ("This file exists already:\r\n\r\n" + Out +
+                    "dup.wav\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports only the other 2 "
+                    "regions. Cancel exports nothing.",
+                TKeyboardUser::Steps[1].Text);
+    }
+    // Each region's second of audio in its file; the files there that no region
+    // took are as they were.
+    for (int I = 0; I < 3; ++I) {
+      if (Row.Files[I].empty()) continue;
+      SCOPED_TRACE(Row.Files[I]);
+      const std::string Written = DataChunk(FileBytes(Out + Row.Files[I]));
+      EXPECT_EQ(16000u, Written.size());
+      EXPECT_TRUE(Source.substr(size_t(I) * 16000, 16000) == Written);
+    }
+    for (const auto& [F, Bytes] : Before) {
+      if (std::find(Row.Files.begin(), Row.Files.end(), F) == Row.Files.end()) {
+        EXPECT_EQ(Bytes, FileBytes(Out + F)) << F;
+      }
+    }
+    // Nothing else was written.
+    size_t Files = 0;
+    for (const auto& E : std::filesystem::directory_iterator(Utf8ToWide(Out))) Files += E.is_regular_file();
+    size_t Expected = Before.size();
+    for (const std::string& F : Row.Files)
+      if (!F.empty() && !Before.count(F)) ++Expected;
+    EXPECT_EQ(Expected, Files);
   }
 }
