@@ -1,5 +1,6 @@
 #include "app/ChildForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -75,21 +76,19 @@ TChildForm::TChildForm(TComponent* AOwner) : TProgramForm(AOwner) {
   ScrollBarStart->SetBounds(0, 0, Bars, 14);
   ScrollBarStart->SetAnchors(TAnchors{akLeft, akTop, akRight});
   ScrollBarStart->OnChange = Bind(this, &TChildForm::ScrollBarStartChange);
-  // The bars take no focus: a focused bar draws a blinking mark where its thumb
-  // stood when it took the focus, and the keys and the wheel belong to the waveform.
-  ScrollBarStart->SetTabStop(false);
   ScrollBarEnd = TScrollBar::Create(this);
   ScrollBarEnd->SetParent(PanelBottom);
   ScrollBarEnd->SetBounds(0, 14, Bars, 14);
   ScrollBarEnd->SetAnchors(TAnchors{akLeft, akTop, akRight});
   ScrollBarEnd->OnChange = Bind(this, &TChildForm::ScrollBarEndChange);
-  ScrollBarEnd->SetTabStop(false);
 
   AudioEditor = TAudioEditor2::Create(this);
   AudioEditor->SetParent(this);
   AudioEditor->SetAlign(alClient);
-  // The window's one stop for the focus: its document comes forward with it.
+  // The waveform comes first and has the focus when its document comes
+  // forward; Tab goes on to the bars, whose arrow keys move each end.
   AudioEditor->SetTabStop(true);
+  AudioEditor->SetTabOrder(0);
 
   OnCreate = Bind(this, &TChildForm::FormCreate);
   OnClose = Bind(this, &TChildForm::FormClose);
@@ -221,53 +220,93 @@ void TChildForm::ScrollBarsToSelection(TScrollBar* Moved) {
     ~TFlag() { F = false; }
   } Guard(UpdatingFromScrollBars);
   // Only the moved bar's end changes; the other keeps its exact sample (a bar
-  // position is a 65,535th of the file, far coarser than a sample).
-  const double L = AudioEditor->GetLength();
-  const int Sample = static_cast<int>(std::nearbyint(L * Moved->GetPosition() / 65535.0));
-  (Moved == ScrollBarEnd ? EndBarSample : StartBarSample) = Sample;
-  const int A = std::min(StartBarSample, EndBarSample), B = std::max(StartBarSample, EndBarSample);
+  // position is a 65,535th of the file, far coarser than a sample). A bar back
+  // at the position the selection gave it (a thumb that sprang back) stands for
+  // that exact sample again.
+  TBarEnd& End = Moved == ScrollBarEnd ? EndBar : StartBar;
+  const int Position = Moved->GetPosition();
+  End.Sample = Position == End.ShownPosition
+                   ? End.ShownSample
+                   : static_cast<int>(std::nearbyint(double(AudioEditor->GetLength()) * Position / 65535.0));
+  const int A = std::min(StartBar.Sample, EndBar.Sample), B = std::max(StartBar.Sample, EndBar.Sample);
   AudioEditor->SetSelectionActive(true);
   AudioEditor->SetSelStart(A);
   AudioEditor->SetSelEnd(B);
-  // The end the user moves stays in sight.
-  AudioEditor->ScrollIntoView(Sample);
+  ShowSelectionEnd(AudioEditor, End.Sample);
+}
+
+void ShowSelectionEnd(TAudioEditor2* E, int End) {
+  const int Vs = E->GetViewStart(), Ve = E->GetViewEnd(), W = Ve - Vs;
+  const bool SelectedBefore = End == E->GetSelEnd() && E->GetSelEnd() > E->GetSelStart();
+  if (SelectedBefore ? End > Vs && End <= Ve : End >= Vs && End < Ve) return;
+  // A tenth of the view between the end and the edge, the selection inside.
+  const int Margin = W / 10;
+  const int Start = std::clamp(SelectedBefore ? End + Margin - W : End - Margin, 0, std::max(0, E->GetLength() - W));
+  E->ZoomToRange(Start, Start + W);
 }
 
 void TChildForm::SelectionToScrollBars() {
-  StartBarSample = AudioEditor->GetSelStart();
-  EndBarSample = AudioEditor->GetSelEnd();
+  const int L = AudioEditor->GetLength();
   // An empty document has its two ends at its start.
-  const double L = AudioEditor->GetLength();
-  ScrollBarStart->SetPosition(L == 0 ? 0 : static_cast<int>(std::nearbyint(StartBarSample / L * 65535)));
-  ScrollBarEnd->SetPosition(L == 0 ? 0 : static_cast<int>(std::nearbyint(EndBarSample / L * 65535)));
+  auto Show = [L](TScrollBar* Bar, TBarEnd& End, int Sample) {
+    End.Sample = End.ShownSample = Sample;
+    End.ShownPosition = L == 0 ? 0 : static_cast<int>(std::nearbyint(double(Sample) / L * 65535));
+    Bar->SetPosition(End.ShownPosition);
+  };
+  Show(ScrollBarStart, StartBar, AudioEditor->GetSelStart());
+  Show(ScrollBarEnd, EndBar, AudioEditor->GetSelEnd());
 }
 
-void ZoomInAroundCursor(TAudioEditor2* E) {
+TAudioEditor2::TViewRange ZoomTarget(const TAudioEditor2* E, TZoomCommand Command) {
   const int Vs = E->GetViewStart(), Ve = E->GetViewEnd(), C = E->GetCursor();
-  E->ZoomToRange(Vs + (C - Vs) / 2, Ve - (Ve - C) / 2);
+  switch (Command) {
+    case TZoomCommand::In: return E->ZoomedRange(Vs + (C - Vs) / 2, Ve - (Ve - C) / 2);
+    case TZoomCommand::Out: return E->ZoomedOutRange();
+    case TZoomCommand::ToSelection:
+      if (E->GetSelEnd() <= E->GetSelStart()) return E->GetView();
+      return E->ZoomedRange(E->GetSelStart(), E->GetSelEnd());
+    case TZoomCommand::Full: return E->ZoomedRange(0, E->GetLength());
+  }
+  return E->GetView();
 }
 
-void ZoomToSelectionUnlessShown(TAudioEditor2* E) {
-  if (E->GetViewStart() == E->GetSelStart() && E->GetViewEnd() == E->GetSelEnd()) return;
-  E->ZoomToSelection();
+bool CanZoom(const TAudioEditor2* E, TZoomCommand Command) { return !(ZoomTarget(E, Command) == E->GetView()); }
+
+void Zoom(TAudioEditor2* E, TZoomCommand Command) {
+  const TAudioEditor2::TViewRange V = ZoomTarget(E, Command);
+  // A view that shows exactly the selection already stays, as does every other.
+  if (V == E->GetView()) return;
+  switch (Command) {
+    case TZoomCommand::In: E->ZoomToRange(static_cast<int>(V.Start), static_cast<int>(V.End)); break;
+    case TZoomCommand::Out: E->ZoomOut(); break;
+    case TZoomCommand::ToSelection: E->ZoomToSelection(); break;
+    case TZoomCommand::Full: E->ZoomFull(); break;
+  }
 }
 
 int SampleMs(const TAudioEditor2* E, int64_t Samples) { return static_cast<int>(std::llround(E->SamplesToMs(Samples))); }
 
 std::string SampleTimeText(const TAudioEditor2* E, int64_t Samples) { return FormatMsTime(SampleMs(E, Samples)); }
 
-bool ViewSpansDocument(TAudioEditor2* E) { return E->GetViewStart() == 0 && E->GetViewEnd() == E->GetLength(); }
-
-void TChildForm::ActionZoomInExecute(TObject*) { ZoomInAroundCursor(AudioEditor); }
-void TChildForm::ActionZoomOutExecute(TObject*) { AudioEditor->ZoomOut(); }
-void TChildForm::ActionZoomSelectionExecute(TObject*) { ZoomToSelectionUnlessShown(AudioEditor); }
-void TChildForm::ActionZoomFullExecute(TObject*) { AudioEditor->ZoomFull(); }
+void TChildForm::ActionZoomInExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::In); }
+void TChildForm::ActionZoomOutExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::Out); }
+void TChildForm::ActionZoomSelectionExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::ToSelection); }
+void TChildForm::ActionZoomFullExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::Full); }
 
 void TChildForm::ActionListUpdate(TBasicAction*, bool&) {
-  ActionZoomSelection->SetEnabled(AudioEditor->GetSelectionActive());
-  ActionZoomFull->SetEnabled(!ViewSpansDocument(AudioEditor));
-  ButtonZoomSelection->SetEnabled(ActionZoomSelection->GetEnabled());
-  ButtonZoomFull->SetEnabled(ActionZoomFull->GetEnabled());
+  const struct {
+    TAction* Action;
+    TPngSpeedButton* Button;
+    TZoomCommand Command;
+  } Zooms[] = {{ActionZoomIn, ButtonZoomIn, TZoomCommand::In},
+               {ActionZoomOut, ButtonZoomOut, TZoomCommand::Out},
+               {ActionZoomSelection, ButtonZoomSelection, TZoomCommand::ToSelection},
+               {ActionZoomFull, ButtonZoomFull, TZoomCommand::Full}};
+  // Each is there where it would change the view.
+  for (const auto& Z : Zooms) {
+    Z.Action->SetEnabled(CanZoom(AudioEditor, Z.Command));
+    Z.Button->SetEnabled(Z.Action->GetEnabled());
+  }
 }
 
 TPngSpeedButton* NewGlyphButton(TComponent* Owner, TWinControl* Parent, int ResId, int Left, int Top, int Width,

@@ -61,7 +61,8 @@ public:
   void SetDocumentFileName(const std::string& Path);
   void ScrollBarStartChange(TObject* Sender) { ScrollBarsToSelection(ScrollBarStart); }
   void ScrollBarEndChange(TObject* Sender) { ScrollBarsToSelection(ScrollBarEnd); }
-  // The selection's end that Moved stands for follows it, and comes into view.
+  // The selection's end that Moved stands for follows it, and comes into view
+  // with the selected side beside it.
   void ScrollBarsToSelection(TScrollBar* Moved);
   // The bars show the selection's ends, and stand for exactly those samples.
   void SelectionToScrollBars();
@@ -84,23 +85,32 @@ public:
 
 private:
   bool HasSavedRevision = false;
-  // The samples the two bars stand for: each moves only with its own bar or
-  // with the selection.
-  int StartBarSample = 0, EndBarSample = 0;
+  // The sample a bar stands for, which moves only with its own bar or with the
+  // selection, and the sample and position the selection last gave the bar.
+  struct TBarEnd {
+    int Sample = 0, ShownSample = 0, ShownPosition = 0;
+  };
+  TBarEnd StartBar, EndBar;
   TAudioEditor2::TRevision SavedRevision;
 };
 
-// The view halves around the cursor.
-void ZoomInAroundCursor(TAudioEditor2* Editor);
-// Zooms to the selection unless the view shows exactly it already.
-void ZoomToSelectionUnlessShown(TAudioEditor2* Editor);
+// The zoom commands, alike from a document's buttons and the main window.
+enum class TZoomCommand { In, Out, ToSelection, Full };
+// The view a zoom command would show: Zoom In halves the view around the
+// cursor, Zoom Out widens it, Zoom To Selection shows the selection (the view
+// as it is without one), Zoom Full the whole document.
+TAudioEditor2::TViewRange ZoomTarget(const TAudioEditor2* Editor, TZoomCommand Command);
+// Whether the command would change the view; one that can do nothing is disabled.
+bool CanZoom(const TAudioEditor2* Editor, TZoomCommand Command);
+void Zoom(TAudioEditor2* Editor, TZoomCommand Command);
+// Brings End, an end of the selection that was moved, into view with the
+// selection beside it; an end shown with the selection beside it keeps the view.
+void ShowSelectionEnd(TAudioEditor2* Editor, int End);
 // A position of the editor's document in milliseconds, to the nearest: a time
 // typed in reads back as typed.
 int SampleMs(const TAudioEditor2* Editor, int64_t Samples);
 // The same as time text (0:01:05.250).
 std::string SampleTimeText(const TAudioEditor2* Editor, int64_t Samples);
-// True when the view spans the whole document.
-bool ViewSpansDocument(TAudioEditor2* Editor);
 // A flat picture button showing the PNG glyph of resource ResId, with its hint.
 TPngSpeedButton* NewGlyphButton(TComponent* Owner, TWinControl* Parent, int ResId, int Left, int Top, int Width,
                                 int Height, const std::string& Hint);

@@ -47,11 +47,11 @@ void TMainForm::ActionSelectSpecifiedTimeExecute(TObject*) {
   E->SetSelStart(Start);
   E->SetSelEnd(E->MsToSamples(SpecifiedSelEnd));
   // The view follows, its width kept: a start set out of sight leads it; else an
-  // end moved out of sight comes in as the cursor would.
+  // end moved out of sight comes in with the selection beside it.
   const int Vs = E->GetViewStart(), Ve = E->GetViewEnd(), W = Ve - Vs;
   const int S = E->GetSelStart(), End = E->GetSelEnd();
   if (S < Vs || S > Ve) E->ZoomToRange(std::min(S, E->GetLength() - W), std::min(S, E->GetLength() - W) + W);
-  else if (End != OldEnd) E->ScrollIntoView(End);
+  else if (End != OldEnd) ShowSelectionEnd(E, End);
 }
 
 void TMainForm::ActionConvertSampleRateExecute(TObject*) {

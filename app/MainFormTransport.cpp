@@ -216,16 +216,16 @@ void TMainForm::TimerForwordTimer(TObject*) {
 // --- Zoom ---
 
 void TMainForm::ActionZoomInExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) ZoomInAroundCursor(E);
+  if (TAudioEditor2* E = ActiveEditor()) Zoom(E, TZoomCommand::In);
 }
 void TMainForm::ActionZoomOutExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) E->ZoomOut();
+  if (TAudioEditor2* E = ActiveEditor()) Zoom(E, TZoomCommand::Out);
 }
 void TMainForm::ActionZoomToSelectionExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) ZoomToSelectionUnlessShown(E);
+  if (TAudioEditor2* E = ActiveEditor()) Zoom(E, TZoomCommand::ToSelection);
 }
 void TMainForm::ActionZoomFullExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) E->ZoomFull();
+  if (TAudioEditor2* E = ActiveEditor()) Zoom(E, TZoomCommand::Full);
 }
 
 // --- Position display ---

@@ -77,12 +77,28 @@ int64_t TimeStep(double msPerPixel, int minGap) {
   return hours;
 }
 
+int TextWidth(HDC dc, const std::string& s) {
+  const std::wstring w = Utf8ToWide(s);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size);
+  return int(size.cx);
+}
+
 void PaintScaleX(const TAudioEditor2& e, HDC dc, const TAudioEditorLayout& l) {
   const IAudioEditor2Scale& scale = *e.GetScaleX();
   SetTextColor(dc, COLORREF(ColorToRGB(scale.GetFont().Color)));
-  for (const TScaleTick& tick : TimeScaleTicks(e, l)) {
+  const std::vector<TScaleTick> ticks = TimeScaleTicks(e, l);
+  // However deep the zoom, the scale says where the view begins.
+  TScaleTick edge = TimeScaleEdge(e, l);
+  if (!ticks.empty() && ticks.front().X == edge.X) edge.Label.clear();
+  int freeFrom = int(l.ScaleX.left);
+  if (!edge.Label.empty()) {
+    Text(dc, edge.X + 2, l.ScaleX.top + 1, edge.Label, TA_LEFT | TA_TOP);
+    freeFrom = edge.X + 2 + TextWidth(dc, edge.Label) + 6;
+  }
+  for (const TScaleTick& tick : ticks) {
     VLine(dc, tick.X, l.ScaleX.bottom - 4, l.ScaleX.bottom, scale.GetFont().Color);
-    Text(dc, tick.X + 2, l.ScaleX.top + 1, tick.Label, TA_LEFT | TA_TOP);
+    if (tick.X + 2 >= freeFrom) Text(dc, tick.X + 2, l.ScaleX.top + 1, tick.Label, TA_LEFT | TA_TOP);
   }
   HLine(dc, l.Inner.left, l.Inner.right, l.ScaleX.bottom - 1, e.GetColors()->Get(IAudioEditor2Colors::I));
 }
@@ -179,6 +195,15 @@ std::vector<TScaleTick> TimeScaleTicks(const TAudioEditor2& e, const TAudioEdito
     if (const int x = xOf(double(k * perTick) / 1000.0); x < l.Wave.right)
       ticks.push_back({x, TimeLabel(k * step, step)});
   return ticks;
+}
+
+TScaleTick TimeScaleEdge(const TAudioEditor2& e, const TAudioEditorLayout& l) {
+  TScaleTick edge{int(l.Wave.left), {}};
+  const int64_t rate = e.GetSampleRate();
+  if (l.ViewEnd <= l.ViewStart || l.Wave.right <= l.Wave.left || rate <= 0) return edge;
+  if (e.GetScaleX()->GetMode() == 1) edge.Label = std::to_string(l.ViewStart);
+  else edge.Label = TimeLabel((l.ViewStart * 1000 + rate / 2) / rate, 1);
+  return edge;
 }
 
 std::vector<TScaleLabel> LevelScaleLabels(const TAudioEditor2& e, HDC dc, const TAudioEditorLayout& l) {

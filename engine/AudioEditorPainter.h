@@ -32,6 +32,10 @@ struct TScaleTick {
 };
 // The time scale's ticks over the channels: on round times (or round sample numbers).
 std::vector<TScaleTick> TimeScaleTicks(const TAudioEditor2& editor, const TAudioEditorLayout& layout);
+// The time (or sample number) of the view's left edge, which the time scale
+// shows at that edge unless a tick stands there; ticks whose labels it would
+// overlap keep their marks only. Empty label when there is no view.
+TScaleTick TimeScaleEdge(const TAudioEditor2& editor, const TAudioEditorLayout& layout);
 
 // A label of the level scale and the box its text fills.
 struct TScaleLabel {

@@ -319,15 +319,18 @@ void TAudioEditor2::SetSelection(int64_t start, int64_t end) {
   if (SelActive) Changed();
 }
 
-// Moving one end past the other drags the other along.
+// Moving one end past the other drags the other along. The end set last is
+// the one the keys move on from.
 void TAudioEditor2::SetSelStart(int value) {
   int64_t v = Clamp(value);
   SetSelection(v, std::max(SelEnd, v));
+  Anchor = SelEnd;
 }
 
 void TAudioEditor2::SetSelEnd(int value) {
   int64_t v = Clamp(value);
   SetSelection(std::min(SelStart, v), v);
+  Anchor = SelStart;
 }
 
 void TAudioEditor2::SetSelectionActive(bool value) {
@@ -381,16 +384,28 @@ void TAudioEditor2::KeepViewInside(int64_t oldLength) {
 
 // ---- view ----
 
-void TAudioEditor2::ZoomToRange(int start, int end) {
+TAudioEditor2::TViewRange TAudioEditor2::ZoomedRange(int64_t start, int64_t end) const {
   int64_t a = Clamp(std::min(start, end)), b = Clamp(std::max(start, end));
   if (b - a < 2 && Audio.GetLength() >= 2) {
     // Never narrower than two frames, so that a zoom can always widen again.
     b = std::min<int64_t>(Audio.GetLength(), a + 2);
     a = b - 2;
   }
-  if (a == ViewStart && b == ViewEnd) return;
-  ViewStart = a;
-  ViewEnd = b;
+  return {a, b};
+}
+
+TAudioEditor2::TViewRange TAudioEditor2::ZoomedOutRange() const {
+  int64_t w = std::max<int64_t>(ViewEnd - ViewStart, 1);
+  int64_t a = ViewStart - w / 2, b = ViewEnd + (w - w / 2);
+  if (a < 0) b -= a, a = 0;
+  return ZoomedRange(a, std::min(b, Audio.GetLength()));
+}
+
+void TAudioEditor2::ZoomToRange(int start, int end) {
+  const TViewRange v = ZoomedRange(start, end);
+  if (v == GetView()) return;
+  ViewStart = v.Start;
+  ViewEnd = v.End;
   Changed();
 }
 
@@ -399,11 +414,8 @@ void TAudioEditor2::ZoomToSelection() {
 }
 
 void TAudioEditor2::ZoomOut() {
-  int64_t w = std::max<int64_t>(ViewEnd - ViewStart, 1);
-  int64_t a = ViewStart - w / 2, b = ViewEnd + (w - w / 2);
-  if (a < 0) b -= a, a = 0;
-  b = std::min(b, Audio.GetLength());
-  ZoomToRange(int(a), int(b));
+  const TViewRange v = ZoomedOutRange();
+  ZoomToRange(int(v.Start), int(v.End));
 }
 
 void TAudioEditor2::ZoomFull() { ZoomToRange(0, int(Audio.GetLength())); }

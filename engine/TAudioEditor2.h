@@ -69,10 +69,11 @@ using TAudioProgressEvent = TDelegate<void(TObject* Sender, int Percent)>;
 using TAudioMeterEvent = TDelegate<void(TObject* Sender, int Left, int Right)>;
 using TAudioMarkerEvent = TDelegate<void(TObject* Sender, int Number)>;
 // A windowed control: it takes its own mouse input (click sets the cursor,
-// drag selects, shift-click extends, a drag held past an edge scrolls on,
-// dragging a marker moves it and a region's end line sizes it, the wheel
-// scrolls, Ctrl+wheel zooms about the pointer) and the keys that move the
-// cursor (Left and Right, with Ctrl a view's width, Page Up and Page Down),
+// drag selects, shift-click extends, dragging a marker moves it and a region's
+// end line sizes it, a drag held past an edge scrolls on, the wheel scrolls,
+// Ctrl+wheel zooms about the pointer) and the keys that move the cursor (Left
+// and Right a tenth of the view; with Ctrl, and Page Up and Page Down, the
+// view a page and the cursor with it; with Shift the selection's moving end),
 // and paints through PaintTo. The mouse, drag, click, enter and exit events
 // are the control's own.
 class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, public IAudioEditor2FileInfo {
@@ -153,6 +154,15 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int GetPlayState() const { return PlayState; }
 
   // View
+  struct TViewRange {
+    int64_t Start = 0, End = 0;
+    bool operator==(const TViewRange&) const = default;
+  };
+  TViewRange GetView() const { return {ViewStart, ViewEnd}; }
+  // The view ZoomToRange and ZoomOut would show, without showing it: a zoom
+  // that would show the view as it is can do nothing.
+  TViewRange ZoomedRange(int64_t start, int64_t end) const;
+  TViewRange ZoomedOutRange() const;
   void ZoomToRange(int start, int end);
   void ZoomToSelection();
   void ZoomOut();
@@ -345,15 +355,25 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void PlaybackFinished();
   void EndPlayback();
 
-  // Mouse
-  enum class TDrag { None, Select, Marker, RegionEnd };
-  // The marker whose line lies under x (-1 when none); regionEnd tells a
-  // region's end line from its start line.
-  int MarkerAt(int x, bool& regionEnd);
+  // Mouse and keys
+  // A drag where a region's two lines meet takes its end or moves it by the
+  // way the pointer first goes (EitherLine).
+  enum class TDrag { None, Select, Marker, RegionEnd, EitherLine };
+  enum class TMarkerLine { Start, End, Either };
+  // The marker whose line lies under x (-1 when none), and which of its lines.
+  int MarkerAt(int x, TMarkerLine& line);
   // The selection from the anchor to the frame under client x.
   void SelectTo(int x);
-  // While a selecting drag is held past an edge the view scrolls that way on a
-  // timer, faster the farther the pointer is; the selection follows the edge.
+  void SelectFrames(int64_t anchor, int64_t head);
+  // The end of the selection that stays while Shift and the keys move the
+  // other: the end a drag or shift-click started from, the start after one set
+  // otherwise; the cursor without a selection.
+  int64_t SelectionAnchor() const;
+  // The dragged marker's line follows the pointer at client x.
+  void DragMarkerTo(int x);
+  // While a drag of the selection or of a marker is held past an edge the view
+  // scrolls that way on a timer, faster the farther the pointer is; what is
+  // dragged follows the edge.
   void FollowDragPastEdge();
   void AutoScrollTick();
   static constexpr UINT_PTR kAutoScrollTimer = 1;  // every 40 ms
@@ -413,6 +433,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int64_t Anchor = 0;
   int DragMarker = -1;
   int64_t DragOffset = 0;
-  int DragX = 0;
+  int64_t PressFrame = 0;
+  int DragX = 0, PressX = 0;
   bool AutoScrolling = false;
 };

@@ -1,26 +1,36 @@
-// The editor's mouse and keys: click sets the cursor, drag selects (and scrolls
-// on past an edge), shift-click extends, dragging a marker moves it and a
-// region's end line sizes it, the wheel scrolls the view or zooms it; the arrow
-// and page keys move the cursor and the view follows.
+// The editor's mouse and keys: click sets the cursor, drag selects, shift-click
+// extends, dragging a marker moves it and a region's end line sizes it (each
+// drag scrolls on past an edge), the wheel scrolls the view or zooms it; the
+// arrow and page keys move the cursor (with Shift the selection's moving end)
+// and the view follows.
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/AudioEditorPainter.h"
 #include "engine/TAudioEditor2.h"
 
-int TAudioEditor2::MarkerAt(int x, bool& regionEnd) {
+int TAudioEditor2::MarkerAt(int x, TMarkerLine& line) {
   TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
   int best = -1, bestDistance = 4;
-  regionEnd = false;
+  line = TMarkerLine::Start;
   for (int i = int(MarkerList.size()) - 1; i >= 0; --i) {
     const TAudioMarker& m = MarkerList[size_t(i)];
     const int start = l.XOf(m.Position);
     int d = std::abs(start - x);
-    if (d < bestDistance) best = i, bestDistance = d, regionEnd = false;
+    if (d < bestDistance) best = i, bestDistance = d, line = TMarkerLine::Start;
     if (m.Length == 0) continue;
+    const int end = l.XOf(m.Position + m.Length);
+    if (end - start <= 1) {
+      // The two lines meet (on one pixel, or two side by side where the start
+      // is a pixel's last frame): the drag itself tells which is meant.
+      const int nearest = std::min(d, std::abs(end - x));
+      if (best == i || nearest < bestDistance) best = i, bestDistance = nearest, line = TMarkerLine::Either;
+      continue;
+    }
     // A region narrower than a few pixels: right of its start line the end is meant.
-    d = std::abs(l.XOf(m.Position + m.Length) - x);
-    if (d < bestDistance || (d == bestDistance && best == i && x > start)) best = i, bestDistance = d, regionEnd = true;
+    d = std::abs(end - x);
+    if (d < bestDistance || (d == bestDistance && best == i && x > start))
+      best = i, bestDistance = d, line = TMarkerLine::End;
   }
   return best;
 }
@@ -41,18 +51,19 @@ void TAudioEditor2::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     return;
   }
   int64_t f = l.FrameAt(X);
-  bool regionEnd = false;
-  int marker = MarkerAt(X, regionEnd);
+  DragX = PressX = X;
+  PressFrame = f;
+  TMarkerLine line;
+  int marker = MarkerAt(X, line);
   if (marker >= 0 && !Shift.Contains(ssShift)) {
     const TAudioMarker& m = MarkerList[size_t(marker)];
-    Drag = regionEnd ? TDrag::RegionEnd : TDrag::Marker;
+    Drag = line == TMarkerLine::End ? TDrag::RegionEnd : line == TMarkerLine::Either ? TDrag::EitherLine : TDrag::Marker;
     DragMarker = marker;
-    DragOffset = f - (regionEnd ? m.Position + m.Length : m.Position);
+    DragOffset = f - (line == TMarkerLine::End ? m.Position + m.Length : m.Position);
     OnMarkerClick(this, marker);
     return;
   }
   Drag = TDrag::Select;
-  DragX = X;
   if (Shift.Contains(ssShift)) {
     // Extends from the end of the selection that lies farther from the click.
     int64_t a = GetSelStart(), b = GetSelEnd();
@@ -68,15 +79,27 @@ void TAudioEditor2::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
 void TAudioEditor2::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   if (Drag == TDrag::None || Busy) return;
-  TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
-  int64_t f = l.FrameAt(X);
+  DragX = X;
   if (Drag == TDrag::Select) {
-    DragX = X;
     SelectTo(X);
-    FollowDragPastEdge();
-    return;
+  } else {
+    if (Drag == TDrag::EitherLine) {
+      if (X == PressX || DragMarker >= int(MarkerList.size())) return;
+      // Away from the region's inside: rightwards the end grows it, leftwards
+      // the start line takes the whole region along.
+      const TAudioMarker& m = MarkerList[size_t(DragMarker)];
+      Drag = X > PressX ? TDrag::RegionEnd : TDrag::Marker;
+      DragOffset = PressFrame - (Drag == TDrag::RegionEnd ? m.Position + m.Length : m.Position);
+    }
+    DragMarkerTo(X);
   }
-  if (DragMarker >= int(MarkerList.size())) return;
+  FollowDragPastEdge();
+}
+
+void TAudioEditor2::DragMarkerTo(int x) {
+  if (DragMarker < 0 || DragMarker >= int(MarkerList.size())) return;
+  TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
+  const int64_t f = l.FrameAt(x);
   TAudioMarker& m = MarkerList[size_t(DragMarker)];
   const int64_t length = Audio.GetLength();
   if (Drag == TDrag::RegionEnd) {
@@ -96,14 +119,23 @@ void TAudioEditor2::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TAudioEditor2::SelectTo(int x) {
   TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
-  int64_t f = l.FrameAt(x);
-  int64_t a = std::min(Anchor, f), b = std::max(Anchor, f);
+  SelectFrames(Anchor, l.FrameAt(x));
+}
+
+void TAudioEditor2::SelectFrames(int64_t anchor, int64_t head) {
+  Anchor = anchor;
+  int64_t a = std::min(anchor, head), b = std::max(anchor, head);
   if (SelActive && a == SelStart && b == SelEnd) return;
   SelActive = true;
   SelStart = a;
   SelEnd = b;
   Cursor = a;
   Changed();
+}
+
+int64_t TAudioEditor2::SelectionAnchor() const {
+  if (!SelActive) return GetCursor();
+  return Anchor == SelStart || Anchor == SelEnd ? Anchor : SelStart;
 }
 
 void TAudioEditor2::FollowDragPastEdge() {
@@ -116,7 +148,7 @@ void TAudioEditor2::FollowDragPastEdge() {
 }
 
 void TAudioEditor2::AutoScrollTick() {
-  if (Drag != TDrag::Select || Busy) return;
+  if (Drag == TDrag::None || Drag == TDrag::EitherLine || Busy) return;
   TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
   const int beyond = DragX < l.Wave.left ? int(l.Wave.left) - DragX : DragX - int(l.Wave.right) + 1;
   if (beyond <= 0) return;
@@ -128,9 +160,14 @@ void TAudioEditor2::AutoScrollTick() {
   if (a == ViewStart) return;
   ViewStart = a;
   ViewEnd = a + w;
-  RefreshView();
-  // The selection reaches the edge the pointer is past, in the view as it is now.
-  SelectTo(DragX);
+  // What is dragged reaches the edge the pointer is past, in the view as it is now.
+  if (Drag == TDrag::Select) {
+    RefreshView();
+    SelectTo(DragX);
+  } else {
+    Changed();
+    DragMarkerTo(DragX);
+  }
 }
 
 void TAudioEditor2::EndDrag() {
@@ -170,21 +207,54 @@ bool TAudioEditor2::DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MouseP
 
 void TAudioEditor2::KeyDown(WORD& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
+  if (Busy || Shift.Contains(ssAlt)) return;
   const bool ctrl = Shift.Contains(ssCtrl);
-  if (Busy || Shift.Contains(ssShift) || Shift.Contains(ssAlt)) return;
-  const int64_t w = ViewEnd - ViewStart;
-  int64_t step = 0;
+  int dir = 0;
+  bool page = ctrl;
   switch (Key) {
-    case VK_LEFT: step = -(ctrl ? w : std::max<int64_t>(1, w / 10)); break;
-    case VK_RIGHT: step = ctrl ? w : std::max<int64_t>(1, w / 10); break;
-    case VK_PRIOR: step = ctrl ? 0 : -w; break;
-    case VK_NEXT: step = ctrl ? 0 : w; break;
+    case VK_LEFT: dir = -1; break;
+    case VK_RIGHT: dir = 1; break;
+    case VK_PRIOR: dir = ctrl ? 0 : -1; page = true; break;
+    case VK_NEXT: dir = ctrl ? 0 : 1; page = true; break;
     default: return;
   }
-  if (step == 0) return;
+  if (dir == 0) return;
   Key = 0;
-  const int64_t c = Clamp(GetCursor() + step);
-  SetSelectionActive(false);
-  SetCursor(int(c));
-  ScrollIntoView(c);
+  // Shift moves the selection's moving end as the cursor moves without it.
+  const bool extend = Shift.Contains(ssShift);
+  const int64_t anchor = SelectionAnchor();
+  int64_t from = GetCursor();
+  if (extend && SelActive) from = anchor == SelStart ? SelEnd : SelStart;
+  const int64_t length = Audio.GetLength(), w = ViewEnd - ViewStart;
+  int64_t to = 0;
+  TViewRange view = GetView();
+  if (page) {
+    // The next whole view, the cursor inside it at the column it had; one
+    // out of view or on the last column starts the new view. Where the view
+    // can go no farther the cursor goes to the document's end.
+    view.Start = std::clamp<int64_t>(ViewStart + dir * w, 0, std::max<int64_t>(0, length - w));
+    view.End = view.Start + w;
+    if (view.Start == ViewStart) {
+      to = dir < 0 ? 0 : length;
+    } else {
+      const TAudioEditorLayout l = LayoutAudioEditor(*this, GetClientWidth(), GetClientHeight());
+      const bool inside = from >= ViewStart && from < ViewEnd && l.XOf(from) < l.Wave.right - 1;
+      to = view.Start + (inside ? from - ViewStart : 0);
+    }
+  } else {
+    to = Clamp(from + dir * std::max<int64_t>(1, w / 10));
+  }
+  if (extend) {
+    SelectFrames(anchor, to);
+  } else {
+    SetSelectionActive(false);
+    SetCursor(int(to));
+  }
+  if (!page) {
+    ScrollIntoView(to);
+  } else if (!(view == GetView())) {
+    ViewStart = view.Start;
+    ViewEnd = view.End;
+    Changed();
+  }
 }

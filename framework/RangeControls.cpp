@@ -280,9 +280,36 @@ void TScrollBar::CreateWnd() {
 void TScrollBar::UpdateWindow(bool Redraw) {
   if (!HandleAllocated()) return;
   SCROLLINFO SI{sizeof SI, SIF_RANGE | SIF_POS | SIF_PAGE, FMin, FMax, static_cast<UINT>(FPageSize), FPosition, 0};
+  // The blink is taken off while the bar draws: drawn over, it would leave an
+  // inverted mark behind where the thumb was.
+  const bool Mark = Focused();
+  if (Mark) HideCaret(GetHandle());
   // Otherwise drawn at once: a themed bar left to its next paint keeps a trail
   // of the old thumb.
   SetScrollInfo(GetHandle(), SB_CTL, &SI, Redraw);
+  if (Mark) {
+    PlaceFocusMark();
+    ShowCaret(GetHandle());
+  }
+}
+
+int TScrollBar::ThumbPixelAt(int Value) {
+  SCROLLINFO SI{sizeof SI, SIF_POS, 0, 0, 0, Value, 0};
+  SetScrollInfo(GetHandle(), SB_CTL, &SI, FALSE);
+  SCROLLBARINFO Info{sizeof Info};
+  GetScrollBarInfo(GetHandle(), OBJID_CLIENT, &Info);
+  SI.nPos = FPosition;
+  SetScrollInfo(GetHandle(), SB_CTL, &SI, FALSE);
+  return Info.xyThumbTop;
+}
+
+void TScrollBar::PlaceFocusMark() {
+  // The system makes the blink (the thumb's size, inside its edge) when the
+  // bar takes the focus and leaves it there; it follows the thumb from here.
+  SCROLLBARINFO Info{sizeof Info};
+  if (!GetScrollBarInfo(GetHandle(), OBJID_CLIENT, &Info)) return;
+  if (FKind == sbHorizontal) SetCaretPos(Info.xyThumbTop + 1, 1);
+  else SetCaretPos(1, Info.xyThumbTop + 1);
 }
 
 void TScrollBar::SetKind(TScrollBarKind Value) {
@@ -329,12 +356,23 @@ void TScrollBar::DoScroll(TMessage& Message) {
       GetScrollInfo(GetHandle(), SB_CTL, &SI);
       SC = Code == SB_THUMBTRACK ? scTrack : scPosition;
       Pos = SI.nTrackPos;
+      if (!FTracking) {
+        FTracking = true;
+        FTrackStart = FPosition;
+        FTrackStartPixel = ThumbPixelAt(FPosition);
+      }
+      // A drag reports the value of the pixel the thumb stands on, which is
+      // seldom the position it had: a thumb back where the drag began (the
+      // system springs it back when the pointer strays from the bar) keeps
+      // its position.
+      if (Pos != FTrackStart && ThumbPixelAt(Pos) == FTrackStartPixel) Pos = FTrackStart;
       break;
     }
     case SB_TOP: SC = scTop; Pos = FMin; break;
     case SB_BOTTOM: SC = scBottom; Pos = Top; break;
     default: break;
   }
+  if (Code != SB_THUMBTRACK) FTracking = false;
   Pos = std::clamp(Pos, FMin, std::max(FMin, Top));
   Scroll(SC, Pos);
   SetPosition(Pos);
@@ -351,4 +389,6 @@ void TScrollBar::Dispatch(TMessage& Message) {
     return;
   }
   TWinControl::Dispatch(Message);
+  // A new width moves the thumb.
+  if (Message.Msg == WM_SIZE && Focused()) PlaceFocusMark();
 }

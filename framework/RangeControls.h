@@ -141,6 +141,14 @@ protected:
 private:
   void UpdateWindow(bool Redraw = true);
   void DoScroll(TMessage& Message);
+  // Where the system puts the thumb (its first pixel along the bar) for Value;
+  // the bar keeps showing its own position.
+  int ThumbPixelAt(int Value);
+  // A focused bar blinks its thumb: the blink goes where the thumb is now.
+  void PlaceFocusMark();
   TScrollBarKind FKind = sbHorizontal;
   int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0, FSmallChange = 1, FLargeChange = 1;
+  // The position and thumb pixel a thumb drag started from.
+  bool FTracking = false;
+  int FTrackStart = 0, FTrackStartPixel = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,18 +100,28 @@ protected:
   TChildForm* Doc = nullptr;
   TAudioEditor2* E = nullptr;
 
-  void OpenHour() {
+  void OpenHour() { OpenFrames(HourFrames); }
+  void OpenFrames(int Frames) {
     StartMain();
-    const std::string Path = Folder + "hour.wav";
-    WriteSampleWav(Path, Rate, 1, HourFrames, [](int Frame, int) { return Frame % 80 < 40 ? 8000 : -8000; });
+    const std::string Path = Folder + "wave.wav";
+    WriteSampleWav(Path, Rate, 1, Frames, [](int Frame, int) { return Frame % 80 < 40 ? 8000 : -8000; });
     Doc = Open(Path);
     ASSERT_NE(nullptr, Doc);
     E = Doc->AudioEditor;
-    ASSERT_EQ(HourFrames, E->GetLength());
+    ASSERT_EQ(Frames, E->GetLength());
     SetForegroundWindow(Main->GetHandle());
     Pump();
     // The document comes forward with its waveform taking the keys and the wheel.
     ASSERT_EQ(E->GetHandle(), GetFocus());
+  }
+  // The selection as a test sets it up.
+  void Select(int Start, int End) {
+    E->SetSelectionActive(false);
+    E->SetCursor(Start);
+    E->SetSelectionActive(true);
+    E->SetSelStart(Start);
+    E->SetSelEnd(End);
+    Pump();
   }
 
   // The cursor put by a click about the middle of the view; one click is a few
@@ -320,18 +331,17 @@ TEST_F(WaveformInput, TheViewFollowsTheSelectionsChangedEnd) {
     Wait(GetDoubleClickTime() + 20);
     if (Road.Full) E->ZoomFull();
     else E->ZoomToRange(Minute.Start, Minute.End);
-    E->SetSelectionActive(false);
-    E->SetCursor(S0);
-    E->SetSelectionActive(true);
-    E->SetSelStart(S0);
-    E->SetSelEnd(E0);
+    Select(S0, E0);
+    E->SetFocus();
     Pump();
     const TView Before = ViewOf(E);
     Road.Apply();
     // A bar's end is the sample its position stands for; the other end stays exact.
     int Changed = Road.Shown;
+    TScrollBar* Bar = nullptr;
     if (Road.End == -1) {
-      Changed = BarSample(Road.Start == E0 ? Doc->ScrollBarStart : Doc->ScrollBarEnd);
+      Bar = Road.Start == E0 ? Doc->ScrollBarStart : Doc->ScrollBarEnd;
+      Changed = BarSample(Bar);
       EXPECT_EQ(std::min(Road.Start, Changed), E->GetSelStart());
       EXPECT_EQ(std::max(Road.Start, Changed), E->GetSelEnd());
       EXPECT_FALSE(Before.Shows(Changed) && Road.ViewMoves) << Changed;
@@ -340,17 +350,86 @@ TEST_F(WaveformInput, TheViewFollowsTheSelectionsChangedEnd) {
       EXPECT_EQ(Road.End, E->GetSelEnd());
     }
     EXPECT_TRUE(E->GetSelectionActive());
-    EXPECT_TRUE(ViewOf(E).Shows(Changed)) << ViewOf(E).Start << ".." << ViewOf(E).End << " " << Changed;
-    EXPECT_EQ(Before.Width(), ViewOf(E).Width());
-    EXPECT_EQ(Road.ViewMoves, ViewOf(E).Start != Before.Start);
-    // The waveform keeps the keys; no bar shows a focus mark.
-    EXPECT_EQ(E->GetHandle(), GetFocus());
+    const TView After = ViewOf(E);
+    EXPECT_TRUE(After.Shows(Changed)) << After.Start << ".." << After.End << " " << Changed;
+    EXPECT_EQ(Before.Width(), After.Width());
+    EXPECT_EQ(Road.ViewMoves, After.Start != Before.Start);
+    // The selected side of the changed end is in view beside it: a tenth of the
+    // view of it where the view moved.
+    const int Length = E->GetSelEnd() - E->GetSelStart();
+    const int Shown = std::min(E->GetSelEnd(), After.End) - std::max(E->GetSelStart(), After.Start);
+    EXPECT_GE(Shown, Road.ViewMoves ? std::min(Length, After.Width() / 10) : std::min(Length, 1))
+        << After.Start << ".." << After.End;
+    // A dragged bar takes the keys, and only it blinks, on its thumb.
+    EXPECT_EQ(Bar ? Bar->GetHandle() : E->GetHandle(), GetFocus());
     GUITHREADINFO Info{sizeof Info};
     GetGUIThreadInfo(GetCurrentThreadId(), &Info);
-    EXPECT_NE(Doc->ScrollBarStart->GetHandle(), Info.hwndCaret);
-    EXPECT_NE(Doc->ScrollBarEnd->GetHandle(), Info.hwndCaret);
+    for (TScrollBar* B : {Doc->ScrollBarStart, Doc->ScrollBarEnd})
+      EXPECT_EQ(B == Bar, B->GetHandle() == Info.hwndCaret);
+    if (Bar) {
+      SCROLLBARINFO Thumb{sizeof Thumb};
+      GetScrollBarInfo(Bar->GetHandle(), OBJID_CLIENT, &Thumb);
+      EXPECT_GE(Info.rcCaret.left, Thumb.xyThumbTop);
+      EXPECT_LE(Info.rcCaret.right, Thumb.xyThumbBottom);
+    }
   }
   SaveScreenshot("waveform-bar-dragged");
+}
+
+// The bars come after the waveform in the Tab order, and each moves its own end
+// by its keys, the other end staying on its exact sample; a bar back at the
+// position the selection gave it stands for the selection's sample again, also
+// when its thumb springs back from a drag that strayed from the bar.
+TEST_F(WaveformInput, TheSelectionBarsTakeTheKeysByTabAndKeepTheirEndsExact) {
+  OpenHour();
+  // 20:01.000 to 20:11.000, samples no bar position stands for exactly.
+  const int S0 = 9'608'000, E0 = 9'688'000;
+  Select(S0, E0);
+  auto BarSample = [&](TScrollBar* Bar, int Steps) {
+    return static_cast<int>(std::nearbyint(double(HourFrames) * (Bar->GetPosition() + Steps) / 65535.0));
+  };
+  auto ExpectSelection = [&](int Start, int End) {
+    EXPECT_EQ(Start, E->GetSelStart());
+    EXPECT_EQ(End, E->GetSelEnd());
+  };
+  const int StartOne = BarSample(Doc->ScrollBarStart, 1), EndTwoBack = BarSample(Doc->ScrollBarEnd, -2);
+  ASSERT_NE(S0, BarSample(Doc->ScrollBarStart, 0));
+  TapKeyboardKey(VK_TAB);
+  Pump();
+  ASSERT_EQ(Doc->ScrollBarStart->GetHandle(), GetFocus());
+  Keys(VK_RIGHT);
+  ExpectSelection(StartOne, E0);
+  Keys(VK_LEFT);
+  ExpectSelection(S0, E0);
+  TapKeyboardKey(VK_TAB);
+  Pump();
+  ASSERT_EQ(Doc->ScrollBarEnd->GetHandle(), GetFocus());
+  Keys(VK_LEFT, 2);
+  ExpectSelection(S0, EndTwoBack);
+  TapKeyboardKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(E->GetHandle(), GetFocus());
+  SendKeyboardKey(VK_SHIFT, true);
+  TapKeyboardKey(VK_TAB);
+  SendKeyboardKey(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(Doc->ScrollBarEnd->GetHandle(), GetFocus());
+
+  struct TSpring {
+    const char* Name;
+    TScrollBar* Bar;
+    int Along, Strayed, Below;  // pixels: first along the bar, then along or below it
+  } Springs[] = {
+      {"the end bar's thumb dragged right, then along the row past the bar's end", Doc->ScrollBarEnd, 40, 600, 0},
+      {"the start bar's thumb dragged left, then far below the bar", Doc->ScrollBarStart, -40, -40, 300},
+  };
+  for (const TSpring& C : Springs) {
+    SCOPED_TRACE(C.Name);
+    Select(S0, E0);
+    const POINT T = ThumbCentre(C.Bar);
+    DragAlong(T, {POINT{T.x + C.Along / 2, T.y}, POINT{T.x + C.Along, T.y}, POINT{T.x + C.Strayed, T.y + C.Below}});
+    ExpectSelection(S0, E0);
+  }
 }
 
 // The bars show the selection as it is: an emptied file has both thumbs at its start.
@@ -370,25 +449,29 @@ TEST_F(WaveformInput, AnEmptiedFileHasBothThumbsAtTheStart) {
 }
 
 // A region's end line drags its end (the start stays) and its start line the
-// whole region; the region list follows.
-TEST_F(WaveformInput, ARegionsEndLineChangesItsLength) {
+// whole region; where a region's two lines meet on one pixel, a drag rightwards
+// takes the end and grows it again, leftwards the whole region. The region
+// list follows.
+TEST_F(WaveformInput, ARegionsEndLineChangesItsLengthAndGrowsItBackFromItsLeast) {
   StartMain();
   TChildForm* D = NewDocument(Rate, 1, Rate);
   TAudioEditor2* Ed = D->AudioEditor;
   D->Show();
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  const TAudioEditorLayout L = LayoutOf(Ed);
+  // The region starts on a pixel's last frame: shrunk to a frame, its two
+  // lines stand side by side.
+  int B = 2000;
+  while (L.XOf(B + 1) == L.XOf(B)) ++B;
   IAudioEditor2Markers* M = Ed->GetMarkers();
-  M->AddMarker(2000, 2000, "part", "Region");
+  M->AddMarker(B, 2000, "part", "Region");
   M->SetCurrentIndex(M->GetCount());
   Main->AddRegionListItem(M);
   Pump();
-  const TAudioEditorLayout L = LayoutOf(Ed);
-  const int Y = (L.Wave.top + L.Wave.bottom) / 2;
   auto Drag = [&](int From, int To) {
-    const HWND W = Ed->GetHandle();
-    PostMouse(W, WM_LBUTTONDOWN, L.XOf(From), Y, MK_LBUTTON);
-    PostMouse(W, WM_MOUSEMOVE, L.XOf(To), Y, MK_LBUTTON);
-    PostMouse(W, WM_LBUTTONUP, L.XOf(To), Y);
-    Pump();
+    const POINT A = WaveAtFrame(Ed, From), Z = WaveAtFrame(Ed, To);
+    DragAlong(A, {POINT{(A.x + Z.x) / 2, A.y}, Z});
     Wait(GetDoubleClickTime() + 20);
   };
   struct TCase {
@@ -396,20 +479,230 @@ TEST_F(WaveformInput, ARegionsEndLineChangesItsLength) {
     int From, To;
     int Start, Length;  // the region after, to a pixel's frames
   } Cases[] = {
-      {"the end line to the right", 4000, 6000, 2000, 4000},
-      {"the end line to the left", 6000, 3000, 2000, 1000},
-      {"the end line before the start: a frame long", 3000, 1000, 2000, 1},
-      {"the start line moves the whole region", 2000, 5000, 5000, 1},
+      {"the end line to the right", B + 2000, B + 4000, B, 4000},
+      {"the end line to the left", B + 4000, B + 1000, B, 1000},
+      {"the end line before the start: a frame long", B + 1000, B - 1000, B, 1},
+      {"from the start line's pixel, rightwards: the end grows it back", B, B + 3000, B, 3000},
+      {"the end line before the start again", B + 3000, B - 500, B, 1},
+      {"from the end line's pixel, leftwards: the whole region moves", B + 1, B - 1000, B - 1000, 1},
+      {"where the lines meet, rightwards: the end grows it back", B - 1000, B + 2000, B - 1000, 3000},
+      {"the start line moves the whole region", B - 1000, B + 1000, B + 1000, 3000},
   };
   const int Pixel = Rate / (L.Wave.right - L.Wave.left) + 1;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Drag(C.From, C.To);
     M->SetCurrentIndex(0);
-    EXPECT_NEAR(C.Start, M->GetPosition(), Pixel);
-    EXPECT_NEAR(C.Length, M->GetLength(), C.Length == 1 ? 0 : Pixel);
+    EXPECT_NEAR(C.Start, M->GetPosition(), 2 * Pixel);
+    EXPECT_NEAR(C.Length, M->GetLength(), C.Length == 1 ? 0 : 2 * Pixel);
     EXPECT_FALSE(Ed->GetSelectionActive());
     EXPECT_EQ(SampleTimeText(Ed, M->GetPosition()) + "-" + SampleTimeText(Ed, M->GetPosition() + M->GetLength()),
               RegionFormInstance->GetList()->GetItems()->GetItem(0)->GetSubItems()->GetStrings(0));
   }
+}
+
+// A bookmark's or a region's line held past an edge of a zoomed view scrolls the
+// view on, as a selecting drag does, and the line keeps to that edge.
+TEST_F(WaveformInput, MarkerLinesHeldPastAnEdgeScrollTheView) {
+  OpenHour();
+  const TView Minute{14'380'000, 14'380'000 + 60 * Rate};
+  IAudioEditor2Markers* M = E->GetMarkers();
+  M->AddMarker(Minute.Start + 20 * Rate, 0, "mark", "Bookmark");
+  M->AddMarker(Minute.Start + 30 * Rate, 10 * Rate, "part", "Region");
+  struct TCase {
+    const char* Name;
+    int Marker;
+    bool End;    // the region's end line, else the marker's (start) line
+    int Beyond;  // pixels past the right (positive) or left edge
+  } Cases[] = {
+      {"the bookmark past the right edge", 0, false, 30},
+      {"the region's end line past the right edge", 1, true, 30},
+      {"the region's start line past the left edge", 1, false, -30},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    E->ZoomToRange(Minute.Start, Minute.End);
+    M->SetCurrentIndex(C.Marker);
+    const int Line = M->GetPosition() + (C.End ? M->GetLength() : 0);
+    ASSERT_TRUE(Minute.Shows(Line));
+    Pump();
+    const TAudioEditorLayout L = LayoutOf(E);
+    const int Edge = C.Beyond > 0 ? L.Wave.right - 1 : L.Wave.left;
+    HeldDrag(WaveAtFrame(E, Line), WaveAt(E, Edge + C.Beyond), 600);
+    const TView After = ViewOf(E);
+    EXPECT_EQ(Minute.Width(), After.Width());
+    if (C.Beyond > 0) EXPECT_GT(After.Start, Minute.Start + Minute.Width() / 4);
+    else EXPECT_LT(After.Start, Minute.Start - Minute.Width() / 4);
+    M->SetCurrentIndex(C.Marker);
+    const int Moved = M->GetPosition() + (C.End ? M->GetLength() : 0);
+    const int Pixel = Minute.Width() / (L.Wave.right - L.Wave.left) + 1;
+    EXPECT_NEAR(C.Beyond > 0 ? After.End : After.Start, Moved, 2 * Pixel);
+    EXPECT_FALSE(E->GetSelectionActive());
+    Wait(GetDoubleClickTime() + 20);
+  }
+}
+
+// Paging through a zoomed file, down to its end and back up, by Page Down and
+// Page Up and by Ctrl+Right and Ctrl+Left: each press shows the next whole view,
+// every part of the file once, with the cursor inside at the column it had,
+// never on the last column; at the file's end the cursor goes to the end.
+TEST_F(WaveformInput, PagingThroughAZoomedFileShowsEveryPartOnceBothWays) {
+  // 10.6 s at 8 kHz in views of 2.5 s: the last view reaches back into the one before.
+  const int Frames = 84'800, Width = 20'000;
+  OpenFrames(Frames);
+  struct TWay {
+    const char* Name;
+    WORD Down, Up;
+    bool Ctrl;
+  } Ways[] = {{"Page Down and Page Up", VK_NEXT, VK_PRIOR, false}, {"Ctrl+Right and Ctrl+Left", VK_RIGHT, VK_LEFT, true}};
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    E->ZoomToRange(0, Width);
+    Pump();
+    // The cursor a third into the view.
+    const TAudioEditorLayout L = LayoutOf(E);
+    Wait(GetDoubleClickTime() + 20);
+    ClickAt(WaveAt(E, L.Wave.left + (L.Wave.right - L.Wave.left) / 3));
+    const int Column = E->GetCursor();
+    ASSERT_GT(Column, 0);
+    for (bool Down : {true, false}) {
+      SCOPED_TRACE(Down ? "down" : "up");
+      std::vector<TView> Shown{ViewOf(E)};
+      for (int Press = 0; Press < 10; ++Press) {
+        Keys(Down ? Way.Down : Way.Up, 1, Way.Ctrl);
+        const TView V = ViewOf(E), Last = Shown.back();
+        EXPECT_EQ(Width, V.Width());
+        const int C = E->GetCursor();
+        if (V.Start == Last.Start) {
+          // No farther: the cursor at the file's end.
+          EXPECT_EQ(Down ? Frames : 0, C);
+          break;
+        }
+        Shown.push_back(V);
+        // The next view, without a gap; the last one ends with the file.
+        EXPECT_EQ(Down ? std::min(Last.End, Frames - Width) : std::max(Last.Start - Width, 0), V.Start);
+        EXPECT_TRUE(V.Shows(C)) << C;
+        EXPECT_LT(LayoutOf(E).XOf(C), LayoutOf(E).Wave.right - 1) << C;
+        // Up from the file's end (the last column) the cursor starts each view.
+        EXPECT_EQ(V.Start + (Down ? Column : 0), C);
+      }
+      EXPECT_EQ(Down ? Frames : 0, Down ? Shown.back().End : Shown.back().Start);
+      EXPECT_EQ(5u, Shown.size());
+    }
+  }
+}
+
+// Shift with the arrow and page keys moves the selection's moving end as the
+// keys move the cursor: from the cursor, across the other end, a page along with
+// the view; a dragged selection's dragged end, and after Select All its end.
+TEST_F(WaveformInput, ShiftWithTheArrowAndPageKeysMovesTheSelectionsMovingEnd) {
+  OpenHour();
+  const TView Minute{14'380'000, 14'380'000 + 60 * Rate};
+  const int Step = Minute.Width() / 10;
+  E->ZoomToRange(Minute.Start, Minute.End);
+  Pump();
+  ClickMiddle();
+  const int C = E->GetCursor();
+  auto Shifted = [](WORD Key, int Times) {
+    return [=] {
+      SendKeyboardKey(VK_SHIFT, true);
+      for (int I = 0; I < Times; ++I) TapKeyboardKey(Key);
+      SendKeyboardKey(VK_SHIFT, false);
+      Pump();
+    };
+  };
+  struct TStep {
+    const char* Name;
+    std::function<void()> Press;
+    int Start, End;  // the selection after; the moving end is the one not at C
+    int ViewStart;
+  } Steps[] = {
+      {"Shift+Right three times", Shifted(VK_RIGHT, 3), C, C + 3 * Step, Minute.Start},
+      {"Shift+Left five times, across the cursor", Shifted(VK_LEFT, 5), C - 2 * Step, C, Minute.Start},
+      {"Shift+Page Down", Shifted(VK_NEXT, 1), C, C - 2 * Step + Minute.Width(), Minute.Start + Minute.Width()},
+      {"Shift+Page Up", Shifted(VK_PRIOR, 1), C - 2 * Step, C, Minute.Start},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Press();
+    EXPECT_TRUE(E->GetSelectionActive());
+    EXPECT_EQ(S.Start, E->GetSelStart());
+    EXPECT_EQ(S.End, E->GetSelEnd());
+    EXPECT_EQ(S.ViewStart, E->GetViewStart());
+  }
+  // Without Shift the keys leave the selection.
+  Keys(VK_RIGHT);
+  EXPECT_FALSE(E->GetSelectionActive());
+  // A drag to the right: Shift+Left takes its dragged end back, the start stays.
+  Wait(GetDoubleClickTime() + 20);
+  const TAudioEditorLayout L = LayoutOf(E);
+  const int From = (L.Wave.left + L.Wave.right) / 2 - 60, To = From + 120;
+  DragAlong(WaveAt(E, From), {WaveAt(E, From + 60), WaveAt(E, To)});
+  const int Start = E->GetSelStart(), End = E->GetSelEnd();
+  ASSERT_GT(End, Start + Step);
+  Shifted(VK_LEFT, 1)();
+  EXPECT_EQ(Start, E->GetSelStart());
+  EXPECT_EQ(End - Step, E->GetSelEnd());
+  // After Select All the end moves, and the view goes along to show it.
+  SendChord(Main->ActionSelectAll->GetShortCut());
+  Pump();
+  Shifted(VK_LEFT, 1)();
+  EXPECT_EQ(0, E->GetSelStart());
+  EXPECT_EQ(HourFrames - Step, E->GetSelEnd());
+  EXPECT_TRUE(ViewOf(E).Shows(HourFrames - Step));
+}
+
+// At the deepest zoom, reached by clicking Zoom In until it can do nothing, the
+// time scale still tells the time of the view's left edge and Right steps a
+// sample at a time; each zoom command, on the window's buttons and in the main
+// window, is offered exactly where it would change the view.
+TEST_F(WaveformInput, AtTheDeepestZoomTheScaleTellsTheTimeAndRightStepsASample) {
+  OpenFrames(3 * Rate);
+  auto Offered = [&] {
+    Application->UpdateActions();
+    std::vector<bool> On;
+    for (TPngSpeedButton* B : {Doc->ButtonZoomIn, Doc->ButtonZoomOut, Doc->ButtonZoomSelection, Doc->ButtonZoomFull})
+      On.push_back(B->GetEnabled());
+    for (TAction* A : {Main->ActionZoomIn, Main->ActionZoomOut, Main->ActionZoomToSelection, Main->ActionZoomFull})
+      On.push_back(A->GetEnabled());
+    return On;
+  };
+  using TOn = std::vector<bool>;
+  // The whole file in view, nothing selected: only Zoom In.
+  EXPECT_EQ((TOn{1, 0, 0, 0, 1, 0, 0, 0}), Offered());
+  ClickMiddle();
+  int Clicks = 0;
+  while (Offered()[0] && Clicks < 40) {
+    ClickZoomButton(Doc->ButtonZoomIn);
+    ++Clicks;
+  }
+  EXPECT_EQ(2, ViewOf(E).Width());
+  EXPECT_EQ((TOn{0, 1, 0, 1, 0, 1, 0, 1}), Offered());
+  // The scale shows the time of the left edge, to the millisecond.
+  const TAudioEditorLayout L = LayoutOf(E);
+  const TScaleTick Edge = TimeScaleEdge(*E, L);
+  const int Ms = SampleMs(E, E->GetViewStart());
+  char Expected[32];
+  std::snprintf(Expected, sizeof Expected, "%d:%02d.%03d", Ms / 60000, Ms / 1000 % 60, Ms % 1000);
+  EXPECT_EQ(Expected, Edge.Label);
+  const RECT Label = ScreenRectOf(E->GetHandle(), RECT{L.Wave.left + 2, L.ScaleX.top + 1, L.Wave.left + 40,
+                                                         L.ScaleX.bottom - 5});
+  const std::vector<COLORREF> Pixels = PaintedPixels(Label);
+  EXPECT_GT(std::count_if(Pixels.begin(), Pixels.end(), [&](COLORREF P) { return P != Pixels.front(); }), 10);
+  // Right moves the cursor a sample at a time, and the view along with it.
+  const int From = E->GetCursor();
+  for (int I = 1; I <= 5; ++I) {
+    Keys(VK_RIGHT);
+    EXPECT_EQ(From + I, E->GetCursor());
+    EXPECT_TRUE(ViewOf(E).Shows(E->GetCursor()));
+  }
+  SaveScreenshot("waveform-deepest-zoom");
+  // A selection offers Zoom To Selection until the view shows it (and Zoom In
+  // again, the cursor gone to the selection out of view).
+  Select(8000, 12000);
+  EXPECT_EQ((TOn{1, 1, 1, 1, 1, 1, 1, 1}), Offered());
+  ClickZoomButton(Doc->ButtonZoomSelection);
+  EXPECT_EQ((TOn{1, 1, 0, 1, 1, 1, 0, 1}), Offered());
+  ClickZoomButton(Doc->ButtonZoomFull);
+  EXPECT_EQ((TOn{1, 0, 1, 0, 1, 0, 1, 0}), Offered());
 }

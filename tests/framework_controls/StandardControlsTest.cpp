@@ -33,6 +33,7 @@
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "tests/framework_controls/UiTestSupport.h"
+#include "tests/suite_bars/BarRealInput.h"
 
 namespace {
 
@@ -473,6 +474,86 @@ TEST_F(Controls, ScrollBarLooksAsTheSystemDrawsABarOfItsOwn) {
   Pump();
   EXPECT_EQ(Shot(Own), Shot(SB->GetHandle()));
   DestroyWindow(Own);
+}
+
+// A thumb drag reports the values of the pixels the thumb passes, and few
+// positions are a pixel's value: a thumb brought back to where it started,
+// or sprung back there by the system as the pointer strays from the bar,
+// leaves the bar at the very position it had.
+TEST_F(Controls, AThumbBackWhereItsDragStartedKeepsItsPosition) {
+  auto* SB = Add<TScrollBar>({10, 40, 460, 54}, "SB");
+  SB->SetParams(30001, 0, 65535);
+  ShowForm();
+  SetForegroundWindow(Form->GetHandle());
+  Pump();
+  struct TCase {
+    const char* Name;
+    POINT Last;  // from the thumb's centre, after moves of 10 and 40 pixels to the right
+    bool Back;
+  } Cases[] = {
+      {"brought back along the bar", {0, 0}, true},
+      {"sprung back past the bar's end", {500, 0}, true},
+      {"sprung back far below the bar", {40, 300}, true},
+      {"left 40 pixels to the right", {40, 0}, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SB->SetPosition(30001);
+    Pump();
+    SCROLLBARINFO Info{sizeof Info};
+    GetScrollBarInfo(SB->GetHandle(), OBJID_CLIENT, &Info);
+    const POINT T{Info.rcScrollBar.left + (Info.xyThumbTop + Info.xyThumbBottom) / 2,
+                  (Info.rcScrollBar.top + Info.rcScrollBar.bottom) / 2};
+    DragAlong(T, {POINT{T.x + 10, T.y}, POINT{T.x + 40, T.y}, POINT{T.x + C.Last.x, T.y + C.Last.y}});
+    if (C.Back) EXPECT_EQ(30001, SB->GetPosition());
+    else EXPECT_GT(SB->GetPosition(), 30001 + 2000);
+    EXPECT_EQ(SB->GetPosition(), GetScrollPos(SB->GetHandle(), SB_CTL));
+  }
+}
+
+// A focused bar blinks its thumb. The blink stands on the thumb wherever the
+// thumb goes, by keys or by its owner, and once the focus leaves the bar shows
+// nothing of it: the bar looks as it does freshly drawn.
+TEST_F(Controls, AFocusedBarBlinksWhereItsThumbIsAndLeavesNoMarkBehind) {
+  auto* SB = Add<TScrollBar>({10, 40, 460, 54}, "SB");
+  auto* Other = Add<TEdit>({10, 80, 110, 101}, "Other");
+  SB->SetParams(10000, 0, 65535);
+  SB->SetLargeChange(6000);
+  ShowForm();
+  SetForegroundWindow(Form->GetHandle());
+  SB->SetFocus();
+  Pump();
+  auto ExpectBlinkOnThumb = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    GUITHREADINFO G{sizeof G};
+    GetGUIThreadInfo(GetCurrentThreadId(), &G);
+    ASSERT_EQ(SB->GetHandle(), G.hwndCaret);
+    SCROLLBARINFO Info{sizeof Info};
+    GetScrollBarInfo(SB->GetHandle(), OBJID_CLIENT, &Info);
+    EXPECT_GE(G.rcCaret.left, Info.xyThumbTop);
+    EXPECT_LE(G.rcCaret.right, Info.xyThumbBottom);
+  };
+  ExpectBlinkOnThumb("on taking the focus");
+  PressKey(VK_NEXT);
+  ExpectBlinkOnThumb("Page Down");
+  SB->SetPosition(50000);
+  ExpectBlinkOnThumb("moved by its owner");
+  Form->SetWidth(Form->GetWidth() - 100);
+  SB->SetWidth(SB->GetWidth() - 100);
+  Pump();
+  ExpectBlinkOnThumb("made narrower");
+  PressKey(VK_PRIOR);
+  Other->SetFocus();
+  Pump();
+  GUITHREADINFO G{sizeof G};
+  GetGUIThreadInfo(GetCurrentThreadId(), &G);
+  EXPECT_NE(SB->GetHandle(), G.hwndCaret);
+  RECT R;
+  GetWindowRect(SB->GetHandle(), &R);
+  const std::vector<COLORREF> Left = ScreenPixels(R);
+  RedrawWindow(SB->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Pump();
+  EXPECT_EQ(ScreenPixels(R), Left);
 }
 
 TEST_F(Controls, TrackBarUpDownAndProgressBarHoldTheirValues) {
