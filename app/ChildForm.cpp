@@ -294,19 +294,11 @@ void TChildForm::ActionZoomSelectionExecute(TObject*) { Zoom(AudioEditor, TZoomC
 void TChildForm::ActionZoomFullExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::Full); }
 
 void TChildForm::ActionListUpdate(TBasicAction*, bool&) {
-  const struct {
-    TAction* Action;
-    TPngSpeedButton* Button;
-    TZoomCommand Command;
-  } Zooms[] = {{ActionZoomIn, ButtonZoomIn, TZoomCommand::In},
-               {ActionZoomOut, ButtonZoomOut, TZoomCommand::Out},
-               {ActionZoomSelection, ButtonZoomSelection, TZoomCommand::ToSelection},
-               {ActionZoomFull, ButtonZoomFull, TZoomCommand::Full}};
-  // Each is there where it would change the view.
-  for (const auto& Z : Zooms) {
-    Z.Action->SetEnabled(CanZoom(AudioEditor, Z.Command));
-    Z.Button->SetEnabled(Z.Action->GetEnabled());
-  }
+  // Zoom In and Zoom Out stay offered; at either end of the zoom they leave the view as it is.
+  ActionZoomSelection->SetEnabled(AudioEditor->GetSelectionActive());
+  ActionZoomFull->SetEnabled(CanZoom(AudioEditor, TZoomCommand::Full));
+  ButtonZoomSelection->SetEnabled(ActionZoomSelection->GetEnabled());
+  ButtonZoomFull->SetEnabled(ActionZoomFull->GetEnabled());
 }
 
 TPngSpeedButton* NewGlyphButton(TComponent* Owner, TWinControl* Parent, int ResId, int Left, int Top, int Width,

@@ -1,6 +1,4 @@
 // Which commands the active document allows, recomputed at every idle moment.
-#include <utility>
-
 #include "app/ChildForm.h"
 #include "app/MainForm.h"
 #include "engine/TAudioEditor2.h"
@@ -22,14 +20,9 @@ void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
   ActionRedo->SetEnabled(D && E->CanRedo());
   for (TAction* A : {ActionCut, ActionCopy, ActionCopyToNew, ActionDelete, ActionTrim, ActionSilenceSelect,
                      ActionSaveSelect, ActionFadeIn, ActionFadeOut, ActionFadeOutAndTrim, ActionCrossFade,
-                     ActionAddRegion})
+                     ActionZoomToSelection, ActionAddRegion})
     A->SetEnabled(S);
-  // Each zoom command is there where it would change the view.
-  const std::pair<TAction*, TZoomCommand> Zooms[] = {{ActionZoomIn, TZoomCommand::In},
-                                                     {ActionZoomOut, TZoomCommand::Out},
-                                                     {ActionZoomToSelection, TZoomCommand::ToSelection},
-                                                     {ActionZoomFull, TZoomCommand::Full}};
-  for (const auto& [A, Command] : Zooms) A->SetEnabled(N && CanZoom(E, Command));
+  ActionZoomFull->SetEnabled(N && CanZoom(E, TZoomCommand::Full));
 
   for (TAction* A : {ActionCloseFile, ActionConvertSampleRate, ActionEditID3, ActionMixFile,
                      ActionInsertSilenceBegin, ActionInsertSilenceCurrent, ActionInsertSilenceEnd,
@@ -42,7 +35,7 @@ void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
                      ActionNormalize, ActionDynamicRangeCompressor, ActionHighPass, ActionEqualizer, ActionEcho,
                      ActionReverb, ActionReverse, ActionEnvelope, ActionMixStereo, ActionNoiseReduction,
                      ActionSpeedPitchChange, ActionSpeedChange, ActionPitchChange, ActionPhaser, ActionFlanger,
-                     ActionChorus, ActionSetBookmark})
+                     ActionChorus, ActionZoomIn, ActionZoomOut, ActionSetBookmark})
     A->SetEnabled(N);
   for (TAction* A : {ActionCascade, ActionTileHorizontal, ActionTileVertical, ActionArrangeIcons, ActionCloseAll,
                      ActionOpenBookmarkList, ActionOpenRegionList, ActionFrequencyAnalysis})

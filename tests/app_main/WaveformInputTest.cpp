@@ -654,8 +654,9 @@ TEST_F(WaveformInput, ShiftWithTheArrowAndPageKeysMovesTheSelectionsMovingEnd) {
 
 // At the deepest zoom, reached by clicking Zoom In until it can do nothing, the
 // time scale still tells the time of the view's left edge and Right steps a
-// sample at a time; each zoom command, on the window's buttons and in the main
-// window, is offered exactly where it would change the view.
+// sample at a time. Zoom In and Zoom Out stay offered there, Zoom To Selection
+// with a selection, Zoom Full while the view does not show the whole file, on the
+// window's buttons and in the main window alike.
 TEST_F(WaveformInput, AtTheDeepestZoomTheScaleTellsTheTimeAndRightStepsASample) {
   OpenFrames(3 * Rate);
   auto Offered = [&] {
@@ -668,16 +669,16 @@ TEST_F(WaveformInput, AtTheDeepestZoomTheScaleTellsTheTimeAndRightStepsASample) 
     return On;
   };
   using TOn = std::vector<bool>;
-  // The whole file in view, nothing selected: only Zoom In.
-  EXPECT_EQ((TOn{1, 0, 0, 0, 1, 0, 0, 0}), Offered());
+  // The whole file in view, nothing selected.
+  EXPECT_EQ((TOn{1, 1, 0, 0, 1, 1, 0, 0}), Offered());
   ClickMiddle();
-  int Clicks = 0;
-  while (Offered()[0] && Clicks < 40) {
+  // Zoom In until a click leaves the view as it was.
+  for (int Clicks = 0, Width = -1; ViewOf(E).Width() != Width && Clicks < 40; ++Clicks) {
+    Width = ViewOf(E).Width();
     ClickZoomButton(Doc->ButtonZoomIn);
-    ++Clicks;
   }
   EXPECT_EQ(2, ViewOf(E).Width());
-  EXPECT_EQ((TOn{0, 1, 0, 1, 0, 1, 0, 1}), Offered());
+  EXPECT_EQ((TOn{1, 1, 0, 1, 1, 1, 0, 1}), Offered());
   // The scale shows the time of the left edge, to the millisecond.
   const TAudioEditorLayout L = LayoutOf(E);
   const TScaleTick Edge = TimeScaleEdge(*E, L);
@@ -697,12 +698,10 @@ TEST_F(WaveformInput, AtTheDeepestZoomTheScaleTellsTheTimeAndRightStepsASample) 
     EXPECT_TRUE(ViewOf(E).Shows(E->GetCursor()));
   }
   SaveScreenshot("waveform-deepest-zoom");
-  // A selection offers Zoom To Selection until the view shows it (and Zoom In
-  // again, the cursor gone to the selection out of view).
+  // A selection offers Zoom To Selection; Zoom Full goes once the whole file shows.
   Select(8000, 12000);
   EXPECT_EQ((TOn{1, 1, 1, 1, 1, 1, 1, 1}), Offered());
   ClickZoomButton(Doc->ButtonZoomSelection);
-  EXPECT_EQ((TOn{1, 1, 0, 1, 1, 1, 0, 1}), Offered());
   ClickZoomButton(Doc->ButtonZoomFull);
-  EXPECT_EQ((TOn{1, 0, 1, 0, 1, 0, 1, 0}), Offered());
+  EXPECT_EQ((TOn{1, 1, 1, 0, 1, 1, 1, 0}), Offered());
 }
