@@ -32,14 +32,18 @@ RECT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLef
   LONG X = AlignLeft ? Anchor.left : Anchor.right - Size.cx;
   X = std::max<LONG>(WorkArea.left, std::min<LONG>(X, WorkArea.right - Size.cx));
   // Below the mark, else above it; fitting on neither side, it goes to the side with
-  // more room, cut to that room, and scrolls: every entry can be reached, the mark stays clear.
+  // more room, moved into the work area so that every entry can be reached; taller
+  // than the work area, it is cut to the room there, the mark left clear, and scrolls.
   const LONG Below = WorkArea.bottom - Anchor.bottom, Above = Anchor.top - WorkArea.top;
-  if (Size.cy <= Below || Below >= Above) {
-    const LONG H = std::min<LONG>(Size.cy, Below);
-    return RECT{X, Anchor.bottom, X + Size.cx, Anchor.bottom + H};
+  if (Size.cy <= Below) return RECT{X, Anchor.bottom, X + Size.cx, Anchor.bottom + Size.cy};
+  if (Size.cy <= Above) return RECT{X, Anchor.top - Size.cy, X + Size.cx, Anchor.top};
+  if (Size.cy <= WorkArea.bottom - WorkArea.top) {
+    LONG Y = Above > Below ? Anchor.top - Size.cy : Anchor.bottom;
+    Y = std::max<LONG>(WorkArea.top, std::min<LONG>(Y, WorkArea.bottom - Size.cy));
+    return RECT{X, Y, X + Size.cx, Y + Size.cy};
   }
-  const LONG H = std::min<LONG>(Size.cy, Above);
-  return RECT{X, Anchor.top - H, X + Size.cx, Anchor.top};
+  if (Below >= Above) return RECT{X, Anchor.bottom, X + Size.cx, WorkArea.bottom};
+  return RECT{X, WorkArea.top, X + Size.cx, Anchor.top};
 }
 
 bool QuickPopupAlignsLeft(bool Floating, bool PainterAsks) { return Floating && PainterAsks; }

@@ -113,5 +113,6 @@ bool QuickPopupAlignsLeft(bool Floating, bool PainterAsks);
 // WorkArea, the top kept inside, cut to WorkArea's height); else below it, aligned
 // with its left edge (AlignLeft) or its right edge, the left kept inside WorkArea
 // and flipped above Anchor when the bottom runs off; fitting on neither side, on
-// the roomier one, cut to the room there (it then scrolls).
+// the roomier one moved into WorkArea, or, taller than WorkArea, cut to the room
+// there (it then scrolls).
 RECT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLeft, const RECT& WorkArea);

@@ -1,6 +1,6 @@
 // The main window on a screen of 800x600 pixels (the test runner gives this
 // program a desktop of that size): the Quick bar's mark opens a popup taller than
-// the room below the mark, which scrolls as a menu does, so that every entry is
+// the screen, which lies below the mark and scrolls as a menu does, so that every entry is
 // reached by the mouse and by the keys and runs its command. (Pitch Change... and
 // Flanger... lay below the screen's edge, and Down moved the selection off it.)
 #include <gtest/gtest.h>

@@ -1492,20 +1492,24 @@ TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
     EXPECT_EQ(C.At.y, P.top) << C.What;
     EXPECT_EQ(150, P.bottom - P.top) << C.What;
   }
-  // Too tall for either side: on the roomier one, cut to the room there (it
-  // scrolls), the mark left clear; beside a vertical bar, cut to the work area.
+  // Too tall for either side: on the roomier one, moved into the work area; taller
+  // than the work area, cut to the room there (it scrolls), the mark left clear;
+  // beside a vertical bar, cut to the work area.
   const struct {
     const char* What;
     RECT Anchor;
     bool Vertical;
+    int Height;
     RECT Bounds;
   } Tall[] = {
-      {"below", {300, 250, 311, 272}, false, {211, 272, 311, 600}},
-      {"above", {300, 330, 311, 352}, false, {211, 0, 311, 330}},
-      {"beside", {0, 300, 22, 311}, true, {22, 0, 122, 600}},
+      {"below, moved in", {300, 250, 311, 272}, false, 400, {211, 200, 311, 600}},
+      {"above, moved in", {300, 330, 311, 352}, false, 400, {211, 0, 311, 400}},
+      {"below, cut", {300, 250, 311, 272}, false, 700, {211, 272, 311, 600}},
+      {"above, cut", {300, 330, 311, 352}, false, 700, {211, 0, 311, 330}},
+      {"beside, cut", {0, 300, 22, 311}, true, 700, {22, 0, 122, 600}},
   };
   for (const auto& C : Tall) {
-    RECT P = PlaceQuickPopup(C.Anchor, SIZE{100, 700}, C.Vertical, false, Area);
+    RECT P = PlaceQuickPopup(C.Anchor, SIZE{100, C.Height}, C.Vertical, false, Area);
     EXPECT_TRUE(EqualRect(&C.Bounds, &P)) << C.What << ": " << P.left << "," << P.top << "," << P.right << "," << P.bottom;
   }
 }
