@@ -277,10 +277,20 @@ void KeepLiveUnderModalWindows(HWND Wnd) {
   if (Wnd && !KeptLive(Wnd)) LiveWindows().push_back(Wnd);
 }
 
-bool ModalWindowTakesTheClose(HWND Wnd) {
+bool ModalWindowTakesTheClose(HWND Wnd) { return BringModalWindowForward(Wnd); }
+
+bool ModalWindowTakesTheClick(UINT HitTest, UINT MouseMessage, HWND Wnd) {
+  const bool Press = MouseMessage == WM_LBUTTONDOWN || MouseMessage == WM_RBUTTONDOWN ||
+                     MouseMessage == WM_MBUTTONDOWN || MouseMessage == WM_XBUTTONDOWN ||
+                     MouseMessage == WM_NCLBUTTONDOWN || MouseMessage == WM_NCRBUTTONDOWN ||
+                     MouseMessage == WM_NCMBUTTONDOWN || MouseMessage == WM_NCXBUTTONDOWN;
+  return HitTest == static_cast<UINT>(static_cast<WORD>(HTERROR)) && Press && BringModalWindowForward(Wnd);
+}
+
+bool BringModalWindowForward(HWND Wnd) {
   const TModalWindowScope* Modal = Scopes().empty() ? nullptr : Scopes().back();
   HWND Root = Wnd ? GetAncestor(Wnd, GA_ROOT) : nullptr;
-  // The modal window itself, and whatever takes input beside it, close as ever.
+  // The modal window itself, and whatever takes input beside it, act as ever.
   if (!Modal || !Root || IsWindowEnabled(Root)) return false;
   if (HWND Front = Modal->ModalWindow()) {
     // A minimized program comes back with it, as from its taskbar button.

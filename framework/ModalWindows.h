@@ -47,7 +47,8 @@ public:
 
 private:
   friend class TRunningWork;
-  friend bool ModalWindowTakesTheClose(HWND Wnd);
+  friend bool BringModalWindowForward(HWND Wnd);
+
   struct TForWork {
     HWND Own;
   };
@@ -104,6 +105,18 @@ void KeepLiveUnderModalWindows(HWND Wnd);
 // close was taken so. Running work alone takes no close: the busy document refuses
 // it itself.
 bool ModalWindowTakesTheClose(HWND Wnd);
+
+// A press of a mouse button on a window that a modal window of the program has
+// disabled (WM_SETCURSOR's hit test HTERROR and mouse message): the modal window
+// comes to the front, above every other window of the program (the help window
+// too), as the system brings it up for a click on its disabled owner. Returns
+// whether it was such a press.
+bool ModalWindowTakesTheClick(UINT HitTest, UINT MouseMessage, HWND Wnd);
+
+// While a modal window of the program shows and Wnd's window takes no input under
+// it: the modal window comes to the front (and the program back from its taskbar
+// button when minimized); true then, false otherwise.
+bool BringModalWindowForward(HWND Wnd);
 
 // The window a message box of the program belongs to: the active window (the help
 // window never), else the main form; a window that a modal form has disabled gives way to that form, so

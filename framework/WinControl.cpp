@@ -14,6 +14,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
 #include "framework/Menus.h"
+#include "framework/ModalWindows.h"
 #include "framework/PaintBuffer.h"
 #include "framework/Published.h"
 #include "framework/Reader.h"
@@ -983,6 +984,8 @@ void TWinControl::WMSize(TMessage& Message) {
 }
 
 void TWinControl::WMSetCursor(TMessage& Message) {
+  // A press on a window that a modal window disabled brings that window up.
+  ModalWindowTakesTheClick(LOWORD(Message.LParam), HIWORD(Message.LParam), FHandle);
   if (reinterpret_cast<HWND>(Message.WParam) == FHandle && LOWORD(Message.LParam) == HTCLIENT) {
     TCursor Cur = Screen ? Screen->GetCursor() : crDefault;
     if (Cur == crDefault) {

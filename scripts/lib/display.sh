@@ -37,3 +37,16 @@ stop_wineserver() {
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
 }
+
+# Test programs whose name ends in _800x600 run in a Wine desktop of that size
+# (the display itself stays as it is, for the programs beside them): called once
+# per Wine prefix with the names of the programs.
+size_small_screen_programs() {
+  local name
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Small800x600 /t REG_SZ /d 800x600 /f >/dev/null 2>&1
+  for name in "$@"; do
+    [[ $name == *_800x600 ]] || continue
+    wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$name.exe\\Explorer" /v Desktop /t REG_SZ /d Small800x600 /f \
+      >/dev/null 2>&1
+  done
+}

@@ -1000,6 +1000,9 @@ void TCustomdxBarControl::PassMouseButtonToItem(UINT Msg, WPARAM Keys, POINT Cli
   if (!PtInRect(&Client, ClientPoint)) return;
   TdxBarItemControl* Control = ItemControlAtPos(ClientPoint);
   if (!Control) return;
+  // A press tells where the pointer is even when no move came before it (a window
+  // shown or grown under a still pointer): the part it lands on is the hot one.
+  if (Down) Control->TrackHotPart(ClientPoint);
   TShiftState Shift = KeysToShiftState(Keys);
   if (Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK) Shift.Include(ssDouble);
   if (Down)

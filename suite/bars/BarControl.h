@@ -1033,9 +1033,9 @@ public:
   virtual SIZE CalcSize();
   // Places the window of Size at the show position on the nearest monitor's work
   // area; answers whether it opened leftwards and upwards. A menu growing to its
-  // full form under a still pointer is placed (and scrolled) so that the entry
-  // under the pointer stays there: then the answer is true and the top index is
-  // the placement's.
+  // full form under a still pointer moves, as far as it can while it shows whole
+  // and keeps clear of its title, so that the entry under the pointer stays there:
+  // then the answer is true and the top index is the placement's.
   bool CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp);
   // Under the bar-update lock the menu records itself (the outermost changed menu
   // is kept) and is laid out once when the lock ends.
@@ -1125,9 +1125,11 @@ private:
   void TrackMouseInItems(POINT P);
   // The entry under the pointer before the menu grows, and its top on the screen.
   void NoteGrowAnchor();
-  // Moves the placed window (and scrolls it) within Work so that the noted entry's
-  // top lies where it was; false when it no longer shows.
-  bool PlaceAroundGrowAnchor(const RECT& Work);
+  // Moves the placed window of Size within Work toward where the noted entry's top
+  // lay: whole when it fits, else scrolled as little as keeps the entry there. False
+  // when the placement stands (the entry no longer shows, or the menu hangs from
+  // its title).
+  bool PlaceAroundGrowAnchor(const RECT& Work, SIZE Size);
   void MouseLeft();
   void ButtonDown(POINT P);
   void ButtonUp(POINT P);

@@ -16,26 +16,34 @@
 #include "suite/common/SuiteTimer.h"
 #include "suite/common/WindowUtils.h"
 
-POINT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLeft, const RECT& WorkArea) {
-  POINT P;
+namespace {
+// The arrows' scroll timer: a step every 80 ms, as a menu's.
+constexpr UINT_PTR kQuickScrollTimer = 0x51;
+}  // namespace
+
+RECT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLeft, const RECT& WorkArea) {
   if (Vertical) {
-    P = POINT{Anchor.right, Anchor.top};
+    const LONG H = std::min<LONG>(Size.cy, WorkArea.bottom - WorkArea.top);
+    POINT P{Anchor.right, Anchor.top};
     if (P.x + Size.cx > WorkArea.right) P.x = Anchor.left - Size.cx;
-    P.y = std::max<LONG>(WorkArea.top, std::min<LONG>(P.y, WorkArea.bottom - Size.cy));
-    return P;
+    P.y = std::max<LONG>(WorkArea.top, std::min<LONG>(P.y, WorkArea.bottom - H));
+    return RECT{P.x, P.y, P.x + Size.cx, P.y + H};
   }
-  P = POINT{AlignLeft ? Anchor.left : Anchor.right - Size.cx, Anchor.bottom};
-  P.x = std::max<LONG>(WorkArea.left, std::min<LONG>(P.x, WorkArea.right - Size.cx));
+  LONG X = AlignLeft ? Anchor.left : Anchor.right - Size.cx;
+  X = std::max<LONG>(WorkArea.left, std::min<LONG>(X, WorkArea.right - Size.cx));
   // Below the mark, else above it; fitting on neither side, it goes to the side with
-  // more room and is moved into the work area, so that every entry can be reached.
-  if (P.y + Size.cy <= WorkArea.bottom) return P;
-  if (Anchor.top - Size.cy >= WorkArea.top) {
-    P.y = Anchor.top - Size.cy;
-    return P;
+  // more room, moved into the work area so that every entry can be reached; taller
+  // than the work area, it is cut to the room there, the mark left clear, and scrolls.
+  const LONG Below = WorkArea.bottom - Anchor.bottom, Above = Anchor.top - WorkArea.top;
+  if (Size.cy <= Below) return RECT{X, Anchor.bottom, X + Size.cx, Anchor.bottom + Size.cy};
+  if (Size.cy <= Above) return RECT{X, Anchor.top - Size.cy, X + Size.cx, Anchor.top};
+  if (Size.cy <= WorkArea.bottom - WorkArea.top) {
+    LONG Y = Above > Below ? Anchor.top - Size.cy : Anchor.bottom;
+    Y = std::max<LONG>(WorkArea.top, std::min<LONG>(Y, WorkArea.bottom - Size.cy));
+    return RECT{X, Y, X + Size.cx, Y + Size.cy};
   }
-  if (Anchor.top - WorkArea.top > WorkArea.bottom - Anchor.bottom) P.y = Anchor.top - Size.cy;
-  P.y = std::max<LONG>(WorkArea.top, std::min<LONG>(P.y, WorkArea.bottom - Size.cy));
-  return P;
+  if (Below >= Above) return RECT{X, Anchor.bottom, X + Size.cx, WorkArea.bottom};
+  return RECT{X, WorkArea.top, X + Size.cx, Anchor.top};
 }
 
 bool QuickPopupAlignsLeft(bool Floating, bool PainterAsks) { return Floating && PainterAsks; }
@@ -122,13 +130,137 @@ void TdxBarQuickControl::ShowAsPopup(const RECT& R) {
   CalcMeasures();
   Rebuild();
   SIZE Size = PopupSize();
-  POINT At = PlaceQuickPopup(R, Size, Vertical, AlignLeft,
-                             MonitorWorkAreaAt(Vertical ? POINT{R.right, R.top} : POINT{R.left, R.bottom}));
+  RECT At = PlaceQuickPopup(R, Size, Vertical, AlignLeft,
+                            MonitorWorkAreaAt(Vertical ? POINT{R.right, R.top} : POINT{R.left, R.bottom}));
   FShownAgainst = R;
+  FTopRow = 0;
   NoteShownUnderPress();
-  SetWindowPos(GetHandle(), HWND_TOP, At.x, At.y, Size.cx, Size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowPos(GetHandle(), HWND_TOP, At.left, At.top, At.right - At.left, At.bottom - At.top,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE);
   SetVisible(true);
   PlaceItemLinks();
+}
+
+// ---- scrolling
+
+std::vector<std::pair<int, int>> TdxBarQuickControl::Rows() const {
+  std::vector<std::pair<int, int>> Out;
+  TdxBarItemLinks* Links = GetItemLinks();
+  for (int I = 0; Links && I < Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Links->GetShownLink(I);
+    RECT R = L->GetItemRect();
+    if (IsRectEmpty(&R)) continue;
+    const int Top = R.top - (std::max<int>(L->GetRowHeight(), R.bottom - R.top) - (R.bottom - R.top)) / 2;
+    const int Bottom = Top + std::max<int>(L->GetRowHeight(), R.bottom - R.top);
+    if (Out.empty() || Top >= Out.back().second)
+      Out.emplace_back(Top, Bottom);
+    else
+      Out.back().second = std::max(Out.back().second, Bottom);
+  }
+  return Out;
+}
+
+RECT TdxBarQuickControl::ScrollButtonRect(bool Bottom) const {
+  if (!HandleAllocated() || !(Bottom ? FMoreBelow : IsScrolled())) return RECT{0, 0, 0, 0};
+  RECT Client = QueryClientRect(const_cast<TdxBarQuickControl*>(this)->GetHandle());
+  const int H = std::max(GetTextSize(), 12);
+  return Bottom ? RECT{0, Client.bottom - H, Client.right, Client.bottom} : RECT{0, 0, Client.right, H};
+}
+
+void TdxBarQuickControl::PlaceItemLinks() {
+  TdxBarControl::PlaceItemLinks();
+  TdxBarItemLinks* Links = GetItemLinks();
+  FMoreBelow = false;
+  if (!Links || !HandleAllocated()) return;
+  const std::vector<std::pair<int, int>> R = Rows();
+  const int ClientBottom = QueryClientRect(GetHandle()).bottom;
+  if (R.empty() || R.back().second <= ClientBottom) {
+    FTopRow = 0;
+    return;
+  }
+  // Never scrolled further than shows the last row at the bottom.
+  const int Arrow = std::max(GetTextSize(), 12);
+  int Last = 0;
+  while (Last + 1 < static_cast<int>(R.size()) && R.back().second - R[static_cast<size_t>(Last)].first + Arrow > ClientBottom)
+    ++Last;
+  FTopRow = std::clamp(FTopRow, 0, Last);
+  const int Shift = R[static_cast<size_t>(FTopRow)].first - (FTopRow > 0 ? Arrow : 0);
+  FMoreBelow = R.back().second - Shift > ClientBottom;
+  for (int I = 0; I < Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Links->GetShownLink(I);
+    RECT Rect = L->GetItemRect();
+    if (IsRectEmpty(&Rect)) continue;
+    OffsetRect(&Rect, 0, -Shift);
+    L->SetDisplayRect(Rect);
+    if (TdxBarItemControl* C = L->GetControl()) C->CalcPartRects();
+  }
+}
+
+void TdxBarQuickControl::SetTopRow(int Value) {
+  if (Value == FTopRow || !HandleAllocated()) return;
+  FTopRow = std::max(0, Value);
+  PlaceItemLinks();
+  Invalidate();
+}
+
+void TdxBarQuickControl::SetSelectedLink(TdxBarItemLink* Link) {
+  TcxObjectLinkGuard Alive(this);
+  TdxBarControl::SetSelectedLink(Link);
+  if (!Alive.Alive() || !Link || !HandleAllocated() || (!IsScrolled() && !FMoreBelow)) return;
+  // The keys' selection comes into view, a row at a time.
+  const RECT Client = QueryClientRect(GetHandle());
+  for (int Guard = 0; Guard < 1000; ++Guard) {
+    const RECT R = Link->GetItemRect(), Top = ScrollButtonRect(false), Bottom = ScrollButtonRect(true);
+    const int First = IsScrolled() ? Top.bottom : Client.top, End = FMoreBelow ? Bottom.top : Client.bottom;
+    if (IsRectEmpty(&R)) break;
+    const int Before = FTopRow;
+    if (R.top < First)
+      SetTopRow(FTopRow - 1);
+    else if (R.bottom > End)
+      SetTopRow(FTopRow + 1);
+    if (FTopRow == Before) break;
+  }
+}
+
+bool TdxBarQuickControl::ScrollButtonMouse(UINT Msg, POINT P) {
+  const RECT Top = ScrollButtonRect(false), Bottom = ScrollButtonRect(true);
+  const int Step = PtInRect(&Top, P) ? -1 : PtInRect(&Bottom, P) ? 1 : 0;
+  if (!Step) {
+    if (Msg == WM_MOUSEMOVE) StopScrollTimer();
+    return false;
+  }
+  if (Msg == WM_MOUSEMOVE) {
+    FScrollStep = Step;
+    if (!FScrollTimer) {
+      SetSelectedLink(nullptr);
+      FScrollTimer = SetTimer(GetHandle(), kQuickScrollTimer, 80, nullptr);
+    }
+  }
+  return Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK || Msg == WM_LBUTTONUP;
+}
+
+void TdxBarQuickControl::StopScrollTimer() {
+  if (FScrollTimer && HandleAllocated()) KillTimer(GetHandle(), kQuickScrollTimer);
+  FScrollTimer = 0;
+}
+
+void TdxBarQuickControl::Paint() {
+  TdxBarControl::Paint();
+  // The arrows lie over the rows they cut.
+  HDC DC = GetCanvas()->GetHandle();
+  for (bool Bottom : {false, true}) {
+    RECT R = ScrollButtonRect(Bottom);
+    if (IsRectEmpty(&R)) continue;
+    FillItemBackground(DC, R, BackgroundBrush(), clNone, true);
+    const LONG Size = std::max<LONG>(3, (R.bottom - R.top) / 4), X = (R.left + R.right) / 2, Y = (R.top + R.bottom) / 2;
+    const LONG Base = Bottom ? Y - Size / 2 : Y + Size / 2, Tip = Bottom ? Y + Size / 2 + 1 : Y - Size / 2 - 1;
+    POINT Arrow[3] = {{X - Size, Base}, {X + Size, Base}, {X, Tip}};
+    HGDIOBJ OldBrush = SelectObject(DC, GetSysColorBrush(COLOR_BTNTEXT));
+    HGDIOBJ OldPen = SelectObject(DC, GetStockObject(NULL_PEN));
+    Polygon(DC, Arrow, 3);
+    SelectObject(DC, OldPen);
+    SelectObject(DC, OldBrush);
+  }
 }
 
 void TdxBarQuickControl::FollowOwner(const RECT& R) {
@@ -244,6 +376,31 @@ void TdxBarQuickControl::WndProc(TMessage& Message) {
       }
       Message.Result = 0;
       return;
+    case WM_TIMER:
+      if (Message.WParam != kQuickScrollTimer) break;
+      // The pointer stays on the arrow until a move or its leave says otherwise.
+      if (RECT Arrow = ScrollButtonRect(FScrollStep > 0); !IsRectEmpty(&Arrow)) SetTopRow(FTopRow + FScrollStep);
+      if (RECT Arrow = ScrollButtonRect(FScrollStep > 0); IsRectEmpty(&Arrow)) {
+        // Nothing is left to scroll that way: the entry under the mouse lights again.
+        StopScrollTimer();
+        ForgetLastCursorPos();
+        PostMouseMoveUnderCursor();
+      }
+      return;
+    case WM_MOUSELEAVE:
+      StopScrollTimer();
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+      if (IsInActiveChain() &&
+          ScrollButtonMouse(Message.Msg, POINT{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))}))
+        return;
+      break;
+    case WM_DESTROY:
+      StopScrollTimer();
+      break;
     case WM_RBUTTONDOWN:
       // No context menu over the popup.
       Message.Result = DefWindowProcW(GetHandle(), Message.Msg, Message.WParam, Message.LParam);

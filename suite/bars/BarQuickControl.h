@@ -6,6 +6,9 @@
 // returns to normal.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarControl.h"
 
@@ -35,9 +38,20 @@ public:
   RECT GetOwnerBounds() const { return FOwnerBounds; }
   // The size the links need at the narrowest, frame included.
   SIZE PopupSize();
+  // Taller than the room it has, the popup scrolls in rows as a menu does: arrows
+  // at its top (while scrolled) and bottom (while more lies below) scroll under
+  // the resting mouse, and a selection moved by the keys comes into view.
+  int GetTopRow() const { return FTopRow; }
+  bool IsScrolled() const { return FTopRow > 0; }
+  bool HasMoreBelow() const { return FMoreBelow; }
+  // The arrows' rectangles in the client; empty where none shows.
+  RECT ScrollButtonRect(bool Bottom) const;
+  void SetTopRow(int Value);
+  void PlaceItemLinks() override;
+  void SetSelectedLink(TdxBarItemLink* Link) override;
   // Below a horizontal toolbar's rectangle R (its right edges aligned, or its left
   // edges as QuickPopupAlignsLeft says), beside a vertical one, kept inside the
-  // monitor's work area; shown without activation.
+  // monitor's work area (cut to the room there, scrolling); shown without activation.
   void ShowAsPopup(const RECT& R);
   // The one-pixel strip where the popup meets the rectangle it was shown against,
   // in window coordinates (Screen: the mark's own edge row beside it, on the
@@ -67,6 +81,16 @@ protected:
 private:
   void CloseTimerTick(TObject* Sender);
   void PaintPopupFrame(HDC DC);
+  void Paint() override;
+  // The rows of the links as laid out unscrolled: top and bottom of each, in order.
+  std::vector<std::pair<int, int>> Rows() const;
+  // Over an arrow, a mouse move scrolls (on a timer) and a press does nothing; true when it was.
+  bool ScrollButtonMouse(UINT Msg, POINT P);
+  void StopScrollTimer();
+  int FTopRow = 0;
+  bool FMoreBelow = false;
+  int FScrollStep = 0;
+  UINT_PTR FScrollTimer = 0;
   TcxObjectLink* FToolbar = nullptr;
   TcxObjectLink* FPopupBar = nullptr;
   TcxObjectLink* FOwnBar = nullptr;
@@ -86,8 +110,9 @@ bool QuickPopupAlignsLeft(bool Floating, bool PainterAsks);
 
 // Where a popup of Size goes against Anchor (screen): beside it, at its right
 // edge, for a vertical owner (flipped to its left edge when the right runs off
-// WorkArea, the top kept inside); else below it, aligned with its left edge
-// (AlignLeft) or its right edge, the left kept inside WorkArea and flipped above
-// Anchor when the bottom runs off; fitting on neither side, on the roomier one
-// moved into WorkArea.
-POINT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLeft, const RECT& WorkArea);
+// WorkArea, the top kept inside, cut to WorkArea's height); else below it, aligned
+// with its left edge (AlignLeft) or its right edge, the left kept inside WorkArea
+// and flipped above Anchor when the bottom runs off; fitting on neither side, on
+// the roomier one moved into WorkArea, or, taller than WorkArea, cut to the room
+// there (it then scrolls).
+RECT PlaceQuickPopup(const RECT& Anchor, SIZE Size, bool Vertical, bool AlignLeft, const RECT& WorkArea);

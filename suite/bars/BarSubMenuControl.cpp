@@ -316,7 +316,7 @@ bool TdxBarSubMenuControl::CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp
   const RECT& B = Place.Bounds;
   SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
   if (FGrowAnchor) {
-    bool Kept = PlaceAroundGrowAnchor(Work);
+    bool Kept = PlaceAroundGrowAnchor(Work, Size);
     FGrowAnchor = nullptr;
     if (Kept) {
       FGrownInPlace = true;
@@ -324,8 +324,9 @@ bool TdxBarSubMenuControl::CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp
       return true;
     }
   } else if (FGrownInPlace) {
-    // Grown around an entry, it stays where it grew.
-    SetBounds(B.left, KeptTop, B.right - B.left, std::min<int>(Size.cy, Work.bottom - KeptTop));
+    // Grown around an entry, it stays where it grew, as far as it still shows whole there.
+    const int Height = std::min<int>(Size.cy, Work.bottom - Work.top);
+    SetBounds(B.left, std::clamp<int>(KeptTop, Work.top, Work.bottom - Height), B.right - B.left, Height);
   }
   return false;
 }
@@ -342,25 +343,36 @@ void TdxBarSubMenuControl::NoteGrowAnchor() {
   FGrowAnchorTop = ItemScreenRect(Under).top + RecentGroupGapOf(this, FGrowAnchor);
 }
 
-bool TdxBarSubMenuControl::PlaceAroundGrowAnchor(const RECT& Work) {
+bool TdxBarSubMenuControl::PlaceAroundGrowAnchor(const RECT& Work, SIZE Size) {
   TdxBarItemLinks* Links = GetItemLinks();
   const int Index = Links ? Links->IndexOfShown(FGrowAnchor) : -1;
-  if (Index < 0 || !HandleAllocated()) return false;
+  // A menu below (or above) its title stays against it: moved, it would cover the title.
+  if (Index < 0 || !HandleAllocated() || GetOwnerHeight()) return false;
   const int Left = GetLeft(), Width = GetWidth();
-  // Where the grown menu has no room above the entry for the entries before it,
-  // it scrolls them out of view, as few as it must.
-  for (int First = 0; First <= Index; ++First) {
-    FTopIndex = First;
-    const SIZE Size = CalcSize();
-    SetBounds(Left, Work.top, Width, Size.cy);
+  // The screen top of the noted entry in the window as it now stands.
+  auto EntryOffset = [&] {
     RecalcLayout();
     const RECT Entry = FGrowAnchor->GetItemRect();
-    const int EntryOffset = ClientPointToScreen(POINT{0, Entry.top}).y - QueryWindowRect(GetHandle()).top +
-                            RecentGroupGapOf(this, FGrowAnchor);
-    int Top = FGrowAnchorTop - EntryOffset;
+    return ClientPointToScreen(POINT{0, Entry.top}).y - QueryWindowRect(GetHandle()).top +
+           RecentGroupGapOf(this, FGrowAnchor);
+  };
+  // A menu that fits shows whole: it moves only as far as the work area lets it.
+  if (Size.cy <= Work.bottom - Work.top) {
+    FTopIndex = 0;
+    const int Top = std::clamp<int>(FGrowAnchorTop - EntryOffset(), Work.top, Work.bottom - Size.cy);
+    SetBounds(Left, Top, Width, Size.cy);
+    return true;
+  }
+  // Taller than the work area, it scrolls anyway: the entries before the noted one
+  // that find no room above it go out of view, as few as must.
+  for (int First = 0; First <= Index; ++First) {
+    FTopIndex = First;
+    const SIZE Scrolled = CalcSize();
+    SetBounds(Left, Work.top, Width, Scrolled.cy);
+    int Top = FGrowAnchorTop - EntryOffset();
     if (Top < Work.top && First < Index) continue;
     Top = std::max<int>(Top, Work.top);
-    SetBounds(Left, Top, Width, std::min<int>(Size.cy, Work.bottom - Top));
+    SetBounds(Left, Top, Width, std::min<int>(Scrolled.cy, Work.bottom - Top));
     return true;
   }
   return false;

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "framework/Application.h"
 #include "framework/FileUtils.h"
 #include "framework/Unicode.h"
+#include "suite/common/WindowUtils.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/framework_controls/RealKeys.h"
@@ -199,4 +201,59 @@ TEST_F(HelpWindow, TheHelpWindowStaysLiveUnderRunningWork) {
   ASSERT_TRUE(Once.Done) << "the work never showed its progress";
   EXPECT_TRUE(MainOut);
   EXPECT_TRUE(Live) << "the help window took no click under the work";
+}
+
+// Echo's dialog with the help window in front of it (opened by its Help button): a
+// click on the main window, which the dialog disables, on its caption or its body,
+// brings the dialog back to the front, above the help window; the main window
+// takes nothing. (Only minimising the help window brought the dialog back.)
+TEST_F(HelpWindow, AClickOnTheDisabledMainWindowBringsTheDialogAboveTheHelpWindow) {
+  TChildForm* Doc = NewDocument(8000, 1, 8000);
+  const RECT MainRect = QueryWindowRect(Main->GetHandle()), Wave = QueryWindowRect(Doc->AudioEditor->GetHandle());
+  struct TRow {
+    const char* Name;
+    RECT Area;  // a click goes where the main window shows in it
+  } Rows[] = {
+      {"its caption", RECT{MainRect.left + 40, MainRect.top + 4, MainRect.right - 120, MainRect.top + 16}},
+      {"its body", Wave},
+  };
+  auto ShownPoint = [&](const RECT& Area) {
+    for (int Y = Area.top + 2; Y < Area.bottom; Y += 8)
+      for (int X = Area.left + 2; X < Area.right; X += 8)
+        if (GetAncestor(WindowFromPoint(POINT{X, Y}), GA_ROOT) == Main->GetHandle()) return POINT{X, Y};
+    ADD_FAILURE() << "the main window shows nowhere there";
+    return POINT{0, 0};
+  };
+  struct TSeen {
+    bool HelpInFront = false, DialogInFront = false, AboveHelp = false, MainOut = false;
+  };
+  std::vector<TSeen> Seen(std::size(Rows));
+  TModalAnswers::Add("TEchoForm", [&](TCustomForm* F) {
+    const HWND Dialog = F->GetHandle();
+    for (size_t I = 0; I < std::size(Rows); ++I) {
+      ClickButton(static_cast<TEffectForm*>(F)->ButtonHelp);
+      Seen[I].HelpInFront = PumpUntil([&] { return GetForegroundWindow() == TViewer::Window; }, 2000);
+      // The help window moved over the dialog, as a user drags it there.
+      RECT D = QueryWindowRect(Dialog);
+      SetWindowPos(TViewer::Window, nullptr, D.left, D.top, D.right - D.left, D.bottom - D.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      Wait(100);
+      SendClickAt(ShownPoint(Rows[I].Area));
+      Seen[I].DialogInFront = PumpUntil([&] { return GetForegroundWindow() == Dialog; }, 2000);
+      Pump();
+      Seen[I].AboveHelp = WindowFromPoint(CentreOf(D)) != TViewer::Window &&
+                          GetAncestor(WindowFromPoint(CentreOf(D)), GA_ROOT) == Dialog;
+      Seen[I].MainOut = !IsWindowEnabled(Main->GetHandle()) && F->GetVisible();
+    }
+    F->SetModalResult(mrCancel);
+  });
+  Main->ActionEchoExecute(nullptr);
+  ASSERT_TRUE(TModalAnswers::AllAnswered()) << "the dialog never showed";
+  for (size_t I = 0; I < std::size(Rows); ++I) {
+    SCOPED_TRACE(std::string("a click on ") + Rows[I].Name);
+    EXPECT_TRUE(Seen[I].HelpInFront) << "the Help button did not bring the help window forward";
+    EXPECT_TRUE(Seen[I].DialogInFront) << "the dialog stayed behind";
+    EXPECT_TRUE(Seen[I].AboveHelp) << "the help window still covers the dialog";
+    EXPECT_TRUE(Seen[I].MainOut) << "the main window took the click";
+  }
 }

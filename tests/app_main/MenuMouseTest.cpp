@@ -533,14 +533,14 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
   }
 }
 
-// A personalised menu grows to its full form around the entry under a still
-// mouse: the entries it adds above that entry push the menu up (or, without room
-// there, out of view above), so the entry stays where the mouse is and a click
-// there runs it. The Edit menu first shows Undo and Paste Mix (the entries used
-// most) and grows by Ctrl+Down or by Down on its last entry; at the top of the
-// screen, where the entries before Paste Mix find no room, it scrolls them out of
-// view. (Redo came to lie under the mouse, and the click ran it.)
-TEST_F(MenuRoadsFixture, AMenuGrowsAroundTheEntryUnderTheMouse) {
+// A personalised menu grows to its full form under a still mouse and shows whole:
+// no scroll arrow, no entry cut, still hanging from its title, also with the main
+// window at the top of the screen; a press where the mouse rests, with no move
+// first, runs the entry that lies there now. The Edit menu first shows Undo and
+// Paste Mix (the entries used most) and grows by Ctrl+Down or by Down on its last
+// entry. (At the top of the screen it grew into a short box scrolled down to
+// Paste Mix, with a scroll arrow and half rows; elsewhere it covered its title.)
+TEST_F(MenuRoadsFixture, AMenuGrowsWholeUnderTheMouseAndAPressRunsTheEntryThere) {
   const struct {
     bool CtrlDown;  // else Down on the last entry
     const char* Name;
@@ -554,15 +554,16 @@ TEST_F(MenuRoadsFixture, AMenuGrowsAroundTheEntryUnderTheMouse) {
   };
   const std::string Edit = "dxBarSubItemEdit";
   TdxBarItemLinks* Links = Named(Main, Edit.c_str())->GetItemLinks();
-  for (int I = Links->GetCount() - 1; I >= 0; --I) {
-    const std::string Name = Links->GetLink(I)->GetItem()->GetName();
-    if (Name == "dxBarLargeButtonUndo" || Name == "dxBarLargeButtonPasteMix") {
-      Links->GetLink(I)->SetUseCount(100);
-      Links->MoveInRecentList(Links->GetLink(I), 0);
-    }
-  }
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
+    // Used most again, ahead of the entry the last row's press ran.
+    for (int I = Links->GetCount() - 1; I >= 0; --I) {
+      const std::string Name = Links->GetLink(I)->GetItem()->GetName();
+      if (Name == "dxBarLargeButtonUndo" || Name == "dxBarLargeButtonPasteMix") {
+        Links->GetLink(I)->SetUseCount(100);
+        Links->MoveInRecentList(Links->GetLink(I), 0);
+      }
+    }
     for (int I = 0; I < 5 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
     Park();
     Wait(static_cast<int>(GetDoubleClickTime()) + 50);
@@ -576,6 +577,7 @@ TEST_F(MenuRoadsFixture, AMenuGrowsAroundTheEntryUnderTheMouse) {
     ClickAt(Title(Edit));
     ASSERT_TRUE(PumpUntil([&] { return Showing(Edit) && Menu(Edit)->HasMark(); }, 3000)) << "the menu did not open short";
     ASSERT_EQ(2, Links->ShownLinkCount());
+    const RECT Collapsed = QueryWindowRect(Menu(Edit)->GetHandle());
     const POINT At = CentreOf(ScreenRectOf(Menu(Edit), MenuItemOf(Main, Edit.c_str(), Entry)));
     MoveTo(At);
     ASSERT_TRUE(PumpUntil([&] { return SelectedIn(Menu(Edit)) == Entry->GetCaption(); }, 2000));
@@ -587,21 +589,56 @@ TEST_F(MenuRoadsFixture, AMenuGrowsAroundTheEntryUnderTheMouse) {
     Wait(300);
     if (Row.CtrlDown && Row.Entry == &TMainForm::ActionPasteMix)
       SaveScreenshot(Row.AtScreenTop ? "edit-menu-grown-at-the-screen-top" : "edit-menu-grown-around-paste-mix");
-    if (Row.AtScreenTop) {
-      EXPECT_GT(static_cast<TdxBarSubMenuControl*>(Menu(Edit))->GetTopIndex(), 0) << "no entry scrolled out of view";
-    }
     ASSERT_EQ(Links->EligibleLinkCount(), Links->ShownLinkCount()) << "the menu grew to its full form";
-    TCustomdxBarControl* W = Menu(Edit);
+    auto* W = static_cast<TdxBarSubMenuControl*>(Menu(Edit));
+    EXPECT_EQ(0, W->GetTopIndex());
+    EXPECT_FALSE(W->IsScrolled() || W->HasMoreBelow()) << "a scroll arrow";
+    for (int I = 0; I < Links->ShownLinkCount(); ++I) {
+      const RECT R = Links->GetShownLink(I)->GetItemRect();
+      EXPECT_EQ(Links->GetShownLink(I)->GetControl()->Height(), R.bottom - R.top) << "entry " << I << " cut";
+    }
+    const RECT Grown = QueryWindowRect(W->GetHandle());
+    EXPECT_EQ(Collapsed.top, Grown.top) << "moved off its title";
+    EXPECT_GE(Grown.top, ScreenRectOf(Main->BarManager->MainMenuBarControl(), Named(Main, Edit.c_str())).bottom)
+        << "over its title";
     TdxBarItemControl* Under = W->ItemControlAtPos(W->ScreenPointToClient(At));
     ASSERT_TRUE(Under && Under->LinkedItem()) << "no entry under the mouse";
-    EXPECT_EQ(Entry->GetCaption(), Under->LinkedItem()->GetCaption()) << "the entry under the mouse";
-    Counter.Offer(Entry);
-    ClickAt(At);
+    auto* UnderAction = dynamic_cast<TCustomAction*>(Under->LinkedItem()->GetAction());
+    ASSERT_TRUE(UnderAction) << Under->LinkedItem()->GetCaption();
+    Counter.Offer(UnderAction);
+    ClickWhereThePointerIs();
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
     Wait(100);
-    EXPECT_EQ((std::map<TBasicAction*, int>{{Entry, 1}}), Counter.Runs) << "the click";
+    EXPECT_EQ((std::map<TBasicAction*, int>{{UnderAction, 1}}), Counter.Runs)
+        << "the press on " << Under->LinkedItem()->GetCaption();
     EXPECT_FALSE(Showing(Edit));
   }
+}
+
+// The File menu opened by Alt+F with the mouse resting where it comes: a press
+// there, with no move first, runs the entry under the mouse. (Nothing ran until
+// the mouse moved a pixel.)
+TEST_F(MenuRoadsFixture, APressOnAMenuOpenedUnderAStillMouseRunsTheEntryThere) {
+  const std::string File = "dxBarSubItemFile";
+  auto OpenByAltF = [&] {
+    SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
+    return PumpUntil([&] { return Showing(File); }, 3000);
+  };
+  Park();
+  ASSERT_TRUE(OpenByAltF());
+  const POINT At = CentreOf(ScreenRectOf(Menu(File), MenuItemOf(Main, File.c_str(), Main->ActionOpenFile)));
+  for (int I = 0; I < 5 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
+  Pump();
+  MoveTo(At);
+  Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+  Counter.Offer(Main->ActionOpenFile);
+  ASSERT_TRUE(OpenByAltF());
+  Wait(300);
+  ClickWhereThePointerIs();
+  PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
+  Wait(100);
+  EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs);
+  EXPECT_FALSE(Showing(File));
 }
 
 // A menu open (by a click, the mouse resting on its title, or by Alt and its

@@ -64,6 +64,14 @@ inline void ClickAt(POINT P, bool Right = false) {
   Pump();
 }
 
+// A press and a release of the left button where the pointer rests, with no move
+// before them (as on a window shown or grown under a still pointer).
+inline void ClickWhereThePointerIs() {
+  INPUT In[2] = {ButtonInput(MOUSEEVENTF_LEFTDOWN), ButtonInput(MOUSEEVENTF_LEFTUP)};
+  SendInput(2, In, sizeof(INPUT));
+  Pump();
+}
+
 // A press and a release of the left button at P, sent but not yet run: a step
 // inside a modal loop leaves the running to that loop.
 inline void SendClickAt(POINT P) {

@@ -1127,6 +1127,98 @@ TEST_F(RecentMenuFixture, DownOnTheLastShownEntryExpandsAndMovesOn) {
   EXPECT_EQ("D", SelectedIn(MenuOf(Tools)));
 }
 
+// A menu opened by its access key where the pointer rests: a press on the entry
+// under the pointer, with no move before it, runs that entry.
+TEST_F(BarMenuFixture, AMenuOpenedUnderAStillPointerRunsTheEntryPressed) {
+  OpenFileByKeys();
+  const POINT At = CentreOf(ScreenRectOf(MenuOf(File), Open));
+  TapAndPump(VK_ESCAPE);
+  TapAndPump(VK_ESCAPE);
+  ASSERT_FALSE(TopActiveBarControl());
+  MoveTo(At);
+  OpenFileByKeys();
+  ASSERT_EQ("New", SelectedIn(MenuOf(File))) << "the keys' selection, whatever lies under the pointer";
+  ClickWhereThePointerIs();
+  EXPECT_EQ(std::vector<std::string>{"Open"}, Clicked);
+  EXPECT_FALSE(MenuOf(File));
+}
+
+// A collapsed menu grows (Ctrl+Down) under a still pointer resting on C. Whatever
+// its place, it shows whole, with no scroll arrow; a menu hanging from its title
+// stays there, one opened at a point moves up so that C stays under the pointer,
+// as far as the work area lets it. A press where the pointer rests runs the entry
+// under it. (Near the top of the screen the grown menu was a short box scrolled
+// down to C; and the press ran nothing before the pointer moved.)
+TEST_F(RecentMenuFixture, AMenuGrowsWholeAroundTheEntryUnderAStillPointer) {
+  const RECT Work = MonitorWorkAreaAt(POINT{300, 300});
+  TdxBarPopupMenu* Popup = TdxBarPopupMenu::Create(Form);
+  Popup->SetUseRecentItems(true);
+  for (const char* Name : {"P", "Q", "R", "S", "T"}) Button(Name, std::string("&") + Name, Popup->GetItemLinks());
+  TdxBarItemLinks* PopupLinks = Popup->GetItemLinks();
+  for (int I : {2, 0}) {
+    PopupLinks->GetLink(I)->SetUseCount(100);
+    PopupLinks->MoveInRecentList(PopupLinks->GetLink(I), 0);
+  }
+  const struct {
+    const char* Name;
+    int PopupTop;  // -1: the Tools menu below its title
+    bool Kept;     // the entry rested on stays under the pointer
+  } Rows[] = {
+      {"the Tools menu below its title", -1, false},
+      {"a popup mid-screen", 300, true},
+      {"a popup at the top of the work area", static_cast<int>(Work.top), false},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    SetMenusExpanded(false);
+    Clicked.clear();
+    MoveTo(POINT{700, 700});
+    TdxBarItemLinks* Links = Row.PopupTop < 0 ? Tools->GetItemLinks() : PopupLinks;
+    TdxBarItem* Rested = Links->GetLink(2)->GetItem();
+    if (Row.PopupTop < 0)
+      OpenTools();
+    else
+      Popup->PopupForOwner(300, Row.PopupTop, 0, 0, false, nullptr, false, nullptr);
+    Pump();
+    auto* W = dynamic_cast<TdxBarSubMenuControl*>(Links->GetBarControl());
+    ASSERT_TRUE(W && W->HasMark()) << "not open collapsed";
+    const RECT Collapsed = QueryWindowRect(W->GetHandle());
+    const POINT At = CentreOf(ScreenRectOf(W, Rested));
+    MoveTo(At);
+    ASSERT_EQ(Rested->GetName(), SelectedIn(W));
+    SendKey(VK_CONTROL, true);
+    TapAndPump(VK_DOWN);
+    SendKey(VK_CONTROL, false);
+    Pump();
+    ASSERT_TRUE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
+    ASSERT_FALSE(W->HasMark()) << "did not grow";
+    ASSERT_EQ(Links->EligibleLinkCount(), Links->ShownLinkCount());
+    // Whole: every entry at its full height, no arrow either way.
+    EXPECT_EQ(0, W->GetTopIndex());
+    EXPECT_FALSE(W->IsScrolled());
+    EXPECT_FALSE(W->HasMoreBelow());
+    for (int I = 0; I < Links->ShownLinkCount(); ++I) {
+      RECT R = Links->GetShownLink(I)->GetItemRect();
+      EXPECT_EQ(Links->GetShownLink(I)->GetControl()->Height(), R.bottom - R.top) << "entry " << I;
+    }
+    const RECT Grown = QueryWindowRect(W->GetHandle());
+    EXPECT_GE(Grown.top, Work.top);
+    EXPECT_LE(Grown.bottom, Work.bottom);
+    if (Row.PopupTop < 0) {
+      EXPECT_EQ(Collapsed.top, Grown.top) << "moved off its title";
+    }
+    TdxBarItemControl* Under = W->ItemControlAtPos(W->ScreenPointToClient(At));
+    ASSERT_TRUE(Under && Under->LinkedItem());
+    if (Row.Kept) {
+      EXPECT_EQ(Rested, Under->LinkedItem()) << "the entry under the pointer";
+    }
+    const std::string Expected = Under->LinkedItem()->GetName();
+    ClickWhereThePointerIs();
+    EXPECT_EQ(std::vector<std::string>{Expected}, Clicked) << "the press under the still pointer";
+    EXPECT_FALSE(TopActiveBarControl());
+  }
+}
+
 // Once a menu is expanded, the menus the menu bar moves to show expanded too, by
 // the keys or the mouse, until the whole chain closes.
 TEST_F(RecentMenuFixture, TheExpansionHoldsForTheNextMenusOfTheBar) {

@@ -1487,13 +1487,31 @@ TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
       {"top kept inside", {0, 550, 22, 561}, true, false, {22, 450}},
   };
   for (const auto& C : Cases) {
-    POINT P = PlaceQuickPopup(C.Anchor, SIZE{100, 150}, C.Vertical, C.AlignLeft, Area);
-    EXPECT_EQ(C.At.x, P.x) << C.What;
-    EXPECT_EQ(C.At.y, P.y) << C.What;
+    RECT P = PlaceQuickPopup(C.Anchor, SIZE{100, 150}, C.Vertical, C.AlignLeft, Area);
+    EXPECT_EQ(C.At.x, P.left) << C.What;
+    EXPECT_EQ(C.At.y, P.top) << C.What;
+    EXPECT_EQ(150, P.bottom - P.top) << C.What;
   }
-  // Too tall for either side: on the roomier one, moved into the work area.
-  EXPECT_EQ(200, PlaceQuickPopup(RECT{300, 250, 311, 272}, SIZE{100, 400}, false, false, Area).y) << "below";
-  EXPECT_EQ(0, PlaceQuickPopup(RECT{300, 330, 311, 352}, SIZE{100, 400}, false, false, Area).y) << "above";
+  // Too tall for either side: on the roomier one, moved into the work area; taller
+  // than the work area, cut to the room there (it scrolls), the mark left clear;
+  // beside a vertical bar, cut to the work area.
+  const struct {
+    const char* What;
+    RECT Anchor;
+    bool Vertical;
+    int Height;
+    RECT Bounds;
+  } Tall[] = {
+      {"below, moved in", {300, 250, 311, 272}, false, 400, {211, 200, 311, 600}},
+      {"above, moved in", {300, 330, 311, 352}, false, 400, {211, 0, 311, 400}},
+      {"below, cut", {300, 250, 311, 272}, false, 700, {211, 272, 311, 600}},
+      {"above, cut", {300, 330, 311, 352}, false, 700, {211, 0, 311, 330}},
+      {"beside, cut", {0, 300, 22, 311}, true, 700, {22, 0, 122, 600}},
+  };
+  for (const auto& C : Tall) {
+    RECT P = PlaceQuickPopup(C.Anchor, SIZE{100, C.Height}, C.Vertical, false, Area);
+    EXPECT_TRUE(EqualRect(&C.Bounds, &P)) << C.What << ": " << P.left << "," << P.top << "," << P.right << "," << P.bottom;
+  }
 }
 
 // Under a floating bar the popup lines up with the mark's left edge when the look
@@ -1517,12 +1535,12 @@ TEST(QuickPopupPlacement, UnderAFloatingBarTheLeftEdgesAlignWhenTheLookAsks) {
     SCOPED_TRACE(C.What);
     bool Left = QuickPopupAlignsLeft(C.Floating, C.PainterAsks);
     EXPECT_EQ(C.AlignLeft, Left);
-    POINT P = PlaceQuickPopup(C.Mark, SIZE{100, 150}, false, Left, RECT{0, 0, 800, 600});
-    EXPECT_EQ(Left ? C.Mark.left : C.Mark.right - 100, P.x);
+    RECT P = PlaceQuickPopup(C.Mark, SIZE{100, 150}, false, Left, RECT{0, 0, 800, 600});
+    EXPECT_EQ(Left ? C.Mark.left : C.Mark.right - 100, P.left);
   }
-  POINT P = PlaceQuickPopup(RECT{4, 104, 17, 120}, SIZE{100, 150}, false, QuickPopupAlignsLeft(true, false),
-                            RECT{0, 0, 800, 600});
-  EXPECT_EQ(0, P.x) << "a popup that would hang off the monitor's left stays on it";
+  RECT P = PlaceQuickPopup(RECT{4, 104, 17, 120}, SIZE{100, 150}, false, QuickPopupAlignsLeft(true, false),
+                           RECT{0, 0, 800, 600});
+  EXPECT_EQ(0, P.left) << "a popup that would hang off the monitor's left stays on it";
 }
 }  // namespace
 
