@@ -27,8 +27,8 @@ class TAudioFile2 : public TComponent {
   int GetFileSampleRate() const;
   int GetFileChannels() const;
   int GetBitRate() const;
-  // What the file being read lacks although it opened (a WAV file cut short),
-  // for the user; empty when nothing.
+  // What the file being read lacks although it opened (a file that ends
+  // before its headers say), a sentence for the user; empty when nothing.
   std::string GetReadWarning() const;
 
   // The format blocks are passed in: what ReadBlock delivers, what WriteBlock

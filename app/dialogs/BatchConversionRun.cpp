@@ -453,7 +453,7 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
     // The audio is written; tags the output cannot take do not undo it.
   }
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
-  if (!Damage.empty()) FDamageNotes.push_back(Damage);
+  if (!Damage.empty()) FDamageNotes.push_back(Damage + " The audio that is there has been converted.");
   return true;
 }
 

@@ -333,7 +333,7 @@ TEST_F(BatchFixture, AWavFileCutShortConvertsWhatItHoldsAndSaysSo) {
                                       Folder + "cut.wav\" is truncated: its audio data should be " +
                                       std::to_string(Promised) + " bytes long but only " +
                                       std::to_string(2 * Frames) +
-                                      " are there. The audio that is there has been opened."}),
+                                      " are there. The audio that is there has been converted."}),
             Form->Boxes);
   const TAudioContents Cut = ReadAudio(Folder + "cut(1).wav"), Whole = ReadAudio(Folder + "whole.wav");
   EXPECT_EQ(Frames, Cut.Frames) << "the chunk after the audio became no sound";
