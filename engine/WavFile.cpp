@@ -396,14 +396,16 @@ TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const 
   if (Format.Bits > 16 && !Format.Float) Format.Extensible = true;
   // Its failures name the file being written, not the temporary one.
   File = std::make_unique<TRawFile>(TempPath, TRawFile::TMode::Create, path);
-  WriteHeader();
+  try {
+    WriteHeader();
+  } catch (...) {
+    File->Discard();  // no destructor runs for a writer that was never made
+    throw;
+  }
 }
 
 TWavWriter::~TWavWriter() {
-  if (!Committed) {
-    File.reset();
-    DeleteFile(TempPath);
-  }
+  if (!Committed) File->Discard();
 }
 
 void TWavWriter::WriteHeader() {
