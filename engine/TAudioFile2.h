@@ -60,6 +60,9 @@ class TAudioFile2 : public TComponent {
   // Finishes a file being written (it appears under its name only now) or
   // closes the one being read.
   void CloseFile();
+  // Drops a file being written, which leaves nothing behind, and closes the one
+  // being read.
+  void DiscardFile();
   void SetOptionFlag(bool value) { OptionFlag = value; }
 
  private:

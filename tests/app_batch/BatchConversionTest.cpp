@@ -47,15 +47,6 @@ namespace {
 
 constexpr float Lsb = 1.0f / 32768;
 
-// Runs the wizard's Finish as a user would, in the window shown modally.
-TModalResult Finish(TBatchConverterForm* Form, bool CloseAfterwards = true) {
-  return RunModalAnswered<TBatchConverterForm>(Form, [CloseAfterwards](TBatchConverterForm* F) {
-    F->ShowStep(2);
-    ClickButton(F->ButtonNext);
-    if (CloseAfterwards && F->GetModalResult() == mrNone) ClickButton(F->ButtonCancel);
-  });
-}
-
 template <class T>
 T* AddCommand(TBatchConverterForm* Form, int Kind, const std::vector<int>& Values) {
   Form->AddCommand(Kind);
