@@ -19,6 +19,7 @@
 #include "framework/Label.h"
 #include "framework/ListView.h"
 #include "framework/PageControl.h"
+#include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
@@ -217,3 +218,48 @@ TEST_F(BatchOutputFixture, EscapeOrTheCloseBoxOnTheBoxStopsTheRun) {
   TSystemDialogAnswers::Clear();
 }
 
+// An output folder the system cannot use is refused before the run, saying why:
+// a path longer than the system takes (this one has 403 characters, which
+// Wine would write into) or a file where the folder should be. The box keeps
+// inside the screen, its long path broken into lines.
+TEST_F(BatchOutputFixture, AnOutputFolderTheSystemCannotUseIsRefusedInABoxInsideTheScreen) {
+  std::string Long = Folder;
+  while (Long.size() < 404) Long += std::string(std::min<size_t>(60, 404 - Long.size() - 1), 'x') + "\\";
+  ASSERT_TRUE(ForceDirectories(Long));
+  const std::string Shown = ExcludeTrailingPathDelimiter(Long);
+  ASSERT_EQ(403u, Shown.size());
+  MakeWav(Folder + "file", 8000, 1, 10, [](int64_t, int) { return 0.0f; });
+  struct TCase {
+    std::string Setting, Refusal;
+  } Cases[] = {
+      {Long, "\"" + Long + "\": the path is too long for the system: it has 403 characters, and a folder's path may "
+             "have at most 247."},
+      {Folder + "file", "\"" + Folder + "file\\\": this is a file, not a folder."},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Setting);
+    GlobalVarsRecord->BatchFileSaveFolderpath = C.Setting;
+    NewRun({"a.wav"});
+    Form->RealBoxes = true;
+    TSystemDialogAnswers::Clear();
+    RECT Box{};
+    TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND Wnd) { GetWindowRect(Wnd, &Box); });
+    EXPECT_EQ(mrCancel, Finish(Form));
+    const std::string Said = "No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n" +
+                             C.Refusal + "\r\n\r\nChoose a folder you can write to, then click Finish again.";
+    EXPECT_EQ(std::vector<std::string>{Said}, Form->Boxes);
+    ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
+    auto Unbroken = [](std::string Text) { return StringReplace(Text, "\r\n", "", {rfReplaceAll}); };
+    EXPECT_EQ(Unbroken(Said), Unbroken(TSystemDialogAnswers::Boxes()[0].Text));
+    RECT Work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+    EXPECT_GE(Box.left, Work.left);
+    EXPECT_LE(Box.right, Work.right);
+    EXPECT_GE(Box.top, Work.top);
+    EXPECT_LE(Box.bottom, Work.bottom);
+    EXPECT_EQ(Listed({"a.wav"}), ListedFiles());
+    Free(Form);
+    Form = nullptr;
+  }
+  TSystemDialogAnswers::Clear();
+}
