@@ -485,8 +485,13 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   AudioFileIn->CloseFile();
   ResetFileLabels();
   AudioInfo->ReadInfo(InputPath);
-  // Tags are written by rewriting the file: an input without any leaves it as written.
-  if (!(AudioInfo->GetTags() == TAudioTags{})) WriteOutput([&] { AudioInfo->WriteInfo(Output); });
+  // Tags are written by rewriting the file, which takes its room once more: an
+  // input without any (whatever record of where they would be read from it
+  // holds) leaves the output as written.
+  TAudioTags Carried = AudioInfo->GetTags();
+  Carried.Extras.Source.Kind = TTagSource::TKind::None;
+  Carried.Extras.Source.Shown = {};
+  if (!(Carried == TAudioTags{})) WriteOutput([&] { AudioInfo->WriteInfo(Output); });
   FOutputPath.clear();
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
   if (!Damage.empty()) FDamageNotes.push_back(Damage + " The audio that is there has been converted.");

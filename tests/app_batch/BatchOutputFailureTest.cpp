@@ -37,15 +37,17 @@ const char kEnd[] = "Encoding finished. %d file(s) not been encoded.";
 
 std::string EndBox(int Failed) { return Format(kEnd, {Failed}); }
 
-// A disk that fills: every write into a file of Folder fails once the files
-// named in Room have been written, or (FailAt) the write of that number, from 0.
+// A disk that fills: every write into a file of Folder fails but those into
+// the files named in Room; or (FailAt) the write of that number, from 0; or
+// (Bytes) any write past that many bytes written into the folder.
 struct TFillingDisk {
-  TFillingDisk(std::string Folder, std::vector<std::string> Room, int FailAt = -1)
-      : Folder(std::move(Folder)), Room(std::move(Room)), FailAt(FailAt) {
-    SetWriteGate([this](const std::string& Path, size_t) {
+  TFillingDisk(std::string Folder, std::vector<std::string> Room, int FailAt = -1, int64_t Bytes = -1)
+      : Folder(std::move(Folder)), Room(std::move(Room)), FailAt(FailAt), Bytes(Bytes) {
+    SetWriteGate([this](const std::string& Path, size_t Size) {
       if (Path.rfind(this->Folder, 0) != 0) return true;
       for (const std::string& Name : this->Room)
         if (ExtractFileName(Path) == Name) return true;
+      if (this->Bytes >= 0) return (Written += int64_t(Size)) <= this->Bytes;
       return this->FailAt < 0 ? false : Writes++ != this->FailAt;
     });
   }
@@ -53,7 +55,9 @@ struct TFillingDisk {
   std::string Folder;
   std::vector<std::string> Room;
   int FailAt;
+  int64_t Bytes;
   int Writes = 0;
+  int64_t Written = 0;
 };
 
 class BatchOutputFixture : public BatchFixture {
@@ -177,6 +181,39 @@ TEST_F(BatchOutputFixture, AnOutputIsConvertedOnlyWhenEveryWriteOfItWentThrough)
       Free(Form);
       Form = nullptr;
     }
+  }
+}
+
+// A disk with room for each output once, and a little more: a file without
+// tags converts there, a tagged one fails when its tags are written (they are
+// written by a rewrite, which needs the room again) and leaves nothing.
+TEST_F(BatchOutputFixture, ADiskWithRoomForTheAudioAloneTakesTheFilesWithoutTags) {
+  const TAudioTags Tags{"Song", "Singer", "Album", "a comment", 2001, 12};
+  MakeCoded(Folder + "song.mp3", TCoded::Mp3, 44100, 2, 132300, 192, Tags);
+  MakeWav(Folder + "plain.wav", 44100, 2, 132300, [](int64_t F, int C) { return Music(F, C, 44100); });
+  for (const std::string Name : {"plain.wav", "song.mp3"}) {
+    SCOPED_TRACE(Name);
+    NewRun({Name});
+    EXPECT_EQ(mrOk, Finish(Form));
+    const int64_t Size = FileSizeOf(Out + Name);
+    DeleteFileW(Utf8ToWide(Out + Name).c_str());
+    Free(Form);
+    NewRun({Name});
+    Form->Answers = {IDOK};
+    {
+      const TFillingDisk Disk(Out, {}, -1, Size + 1024);
+      Finish(Form);
+    }
+    if (Name == "plain.wav") {
+      EXPECT_TRUE(Form->Boxes.empty()) << Form->Boxes[0];
+      EXPECT_EQ(Size, FileSizeOf(Out + Name));
+    } else {
+      EXPECT_EQ((std::vector<std::string>{RefusedBox(Out, "Disk full.", Folder + Name), EndBox(1)}), Form->Boxes);
+      EXPECT_EQ(std::vector<std::string>{}, FilesIn(Out));
+    }
+    Free(Form);
+    Form = nullptr;
+    DeleteFileW(Utf8ToWide(Out + Name).c_str());
   }
 }
 
