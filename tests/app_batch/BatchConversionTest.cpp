@@ -334,6 +334,37 @@ TEST_F(BatchFixture, AWavFileCutShortConvertsWhatItHoldsAndSaysSo) {
 
 // Peaks beyond full scale, as Amplify makes them, stay in the 32-bit float WAV
 // the batch converter writes, its input's format kept or chosen at another rate.
+// An MP3 and an Ogg file cut in half (the MP3 inside a frame): each converts
+// what it holds, and the run names them among the damaged files.
+TEST_F(BatchFixture, ACutMp3AndOggConvertWhatTheyHoldAndSaySo) {
+  for (const char* Name : {"cut.mp3", "cut.ogg"}) {
+    const std::string Path = Folder + Name;
+    MakeCoded(Path, ExtractFileExt(Path) == ".mp3" ? TCoded::Mp3 : TCoded::Ogg, 44100, 2, 4 * 44100, 128, {});
+    const std::string Bytes = FileBytes(Path);
+    std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc)
+        .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size() / 2 + 7));
+  }
+  NewForm();
+  Form->AddBatchFiles({Folder + "cut.mp3", Folder + "cut.ogg"});
+  EXPECT_EQ(mrOk, Finish(Form));
+  ASSERT_EQ(1u, Form->Boxes.size());
+  const std::string& Said = Form->Boxes[0];
+  EXPECT_EQ(0u, Said.find("Some files are damaged; what they hold was converted:\r\n\r\nThe file \"" + Folder +
+                          "cut.mp3\" is truncated: its header promises "))
+      << Said;
+  const std::string Ogg = "\r\n\r\nThe file \"" + Folder + "cut.ogg\" is truncated: its audio stream stops without";
+  ASSERT_NE(std::string::npos, Said.find(Ogg)) << Said;
+  const std::string Converted = " The audio that is there has been converted.";
+  EXPECT_EQ(Said.find(Ogg) - Converted.size(), Said.find(Converted)) << Said;
+  EXPECT_EQ(Said.size() - Converted.size(), Said.rfind(Converted)) << Said;
+  // What the first half holds: as a page or a frame falls, and as the coder spent its bits.
+  for (const char* Name : {"cut(1).mp3", "cut(1).ogg"}) {
+    const int64_t Frames = ReadAudio(Folder + Name).Frames;
+    EXPECT_GT(Frames, 44100 / 2) << Name;
+    EXPECT_LT(Frames, 3 * 44100) << Name;
+  }
+}
+
 TEST_F(BatchFixture, AFloatWavKeepsWhatLiesBeyondFullScale) {
   const int Rate = 22050, Frames = 2 * Rate + 1000;
   std::vector<float> Loud(2 * Frames);

@@ -19,6 +19,7 @@
 #include "framework/Label.h"
 #include "framework/ListView.h"
 #include "framework/PageControl.h"
+#include "framework/Panel.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
