@@ -85,6 +85,13 @@ const char* AudioFilesFilter() {
 }
 
 std::string FolderWriteProblem(const std::string& Folder) {
+  // The system makes no folder whose path leaves no room for a file name of 8.3
+  // characters, and opens no file of a longer path.
+  constexpr size_t Longest = MAX_PATH - 13;
+  if (const std::string Path = ExcludeTrailingPathDelimiter(Folder); Path.size() > Longest)
+    return Format("the path is too long for the system: it has %d characters, and a folder's path may have at most %d.",
+                  {static_cast<int>(Path.size()), static_cast<int>(Longest)});
+  if (FileExists(ExcludeTrailingPathDelimiter(Folder))) return "this is a file, not a folder.";
   if (Folder.empty() || !DirectoryExists(Folder)) return "the folder does not exist.";
   // The attributes do not tell: a folder marked read-only may take files, and one
   // that is not may refuse them (its permissions, a read-only drive).

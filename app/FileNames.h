@@ -17,8 +17,9 @@ std::string MakeUniqueFileName(const std::string& FileName, const std::string& F
 // any extension of Exts exists yet.
 std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Suffix,
                                   const std::vector<std::string>& Exts);
-// Why no file can be written into Folder ("the folder does not exist", the
-// system's reason), found by creating and deleting a file there; empty when one can.
+// Why no file can be written into Folder (a path too long for the system, a
+// file in its place, "the folder does not exist", the system's reason), found
+// by creating and deleting a file there; empty when one can.
 std::string FolderWriteProblem(const std::string& Folder);
 // Every \ / : * ? " < > | replaced by Replacement.
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement);

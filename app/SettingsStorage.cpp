@@ -38,7 +38,7 @@ const TStoredField StoredFields[] = {
     F(BookmarkFormLeft), F(BookmarkFormTop), F(BookmarkFormWidth), F(BookmarkFormHeight), F(ExportFolder),
     F(ExportFormat), F(FreAnalysisFormLeft), F(FreAnalysisFormTop), F(FreAnalysisFormWidth),
     F(FreAnalysisFormHeight), F(BatchFileFormatUseTheSame), F(BatchFileFormatIndex),
-    F(BatchFileSaveFolderUseTheSame), F(BatchFileSaveFolderpath), F(PreviewOperationTypes),
+    F(BatchFileSaveFolderUseTheSame), F(BatchFileSaveFolderpath), F(BatchAddFolderDir), F(PreviewOperationTypes),
     F(DefNewFileSampleRate), F(DefNewFileChannels), F(SelectePartPercent), F(AudioInBufferPercent),
     F(IncreaseSelection), F(InsertSilenceTime), F(DefAmplify), F(DefNormalize), F(DefCompressorThreshold),
     F(DefCompressorRate), F(DefHighPass), F(EqualizerBuf1), F(EqualizerBuf2), F(EqualizerBuf3),
@@ -60,7 +60,7 @@ const TStoredField StoredFields[] = {
     F(OutputOGGQualityValue), F(OutputWMAPresets),
 };
 #undef F
-static_assert(std::size(StoredFields) == 121);
+static_assert(std::size(StoredFields) == 122);
 
 template <class... Fs>
 struct TOverload : Fs... {

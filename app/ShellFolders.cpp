@@ -45,8 +45,12 @@ std::wstring TreeItemText(HWND Tree, HTREEITEM Item) {
 namespace {
 
 std::string PathOfIdList(PCIDLIST_ABSOLUTE Ids) {
-  wchar_t Buf[MAX_PATH] = {};
-  return SHGetPathFromIDListW(Ids, Buf) ? WideToUtf8(Buf) : std::string();
+  // Room for any path, so that one too long for the system comes back whole
+  // and can be refused for what it is rather than as a folder that is not there.
+  std::vector<wchar_t> Buf(32768);
+  return SHGetPathFromIDListEx(Ids, Buf.data(), static_cast<DWORD>(Buf.size()), GPFIDL_DEFAULT)
+             ? WideToUtf8(Buf.data())
+             : std::string();
 }
 
 // Whether a tree item shows the path component Name: a folder by its name, a

@@ -1,6 +1,7 @@
 #include "cd/CDSystemCalls.h"
 
 #include "framework/Exceptions.h"
+#include "framework/MessageBoxText.h"
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
@@ -86,7 +87,7 @@ TCDSystemCalls RealCDSystemCalls() {
   S.FreeLibrary = [](HMODULE Module) { ::FreeLibrary(Module); };
   S.ErrorBox = [](const std::string& Text) {
     const TModalWindowScope Modal(nullptr);
-    MessageBoxW(nullptr, Utf8ToWide(Text).c_str(), L"Error", MB_OK);
+    MessageBoxW(nullptr, MessageBoxText(Text).c_str(), L"Error", MB_OK);
   };
   return S;
 }

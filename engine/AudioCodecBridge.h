@@ -19,6 +19,8 @@ decltype(auto) AsAudioError(F&& call) {
   try {
     return call();
   } catch (const ECodecError& e) {
-    throw EAudioError(e.what());
+    EAudioError Error(e.what());
+    Error.SystemError = e.SystemError;
+    throw Error;
   }
 }

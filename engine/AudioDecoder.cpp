@@ -52,7 +52,7 @@ class TCodecAudioDecoder : public TAudioDecoder {
   int GetBitRate() const override { return Decoder->GetBitRate(); }
   int GetFileChannels() const override { return Decoder->GetFileChannels(); }
   TAudioTags GetTags() const override { return FromCodecTags(Decoder->GetTags()); }
-  std::string GetWarning() const override { return Warning; }
+  std::string GetWarning() const override { return Warning.empty() ? Decoder->GetTruncation() : Warning; }
   TSampleSize GetSampleSize() const override { return Size; }
   int64_t Read(float* out, int64_t frames) override {
     return AsAudioError([&] { return Decoder->Read(out, frames); });

@@ -3,4 +3,11 @@
 #pragma once
 #include "framework/Exceptions.h"
 
-SONVELT_EXCEPTION(EAudioError, Exception)
+class EAudioError : public Exception {
+  SONVELT_CLASS(EAudioError, Exception)
+public:
+  using Exception::Exception;
+  // The system's error code (GetLastError) when the system refused a file the
+  // engine reads or writes (a full disk, a folder gone); 0 otherwise.
+  std::uint32_t SystemError = 0;
+};

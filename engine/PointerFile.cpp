@@ -4,9 +4,13 @@
 
 #include "engine/EngineError.h"
 #include "engine/RawFile.h"
+#include "engine/codecs/CodecFile.h"
 
 void TPointerFile::Fail(const char* action, const char* hint) const {
-  throw EAudioError(std::string(action) + " \"" + Path + "\"" + hint + ": " + LastSystemErrorText());
+  const DWORD error = GetLastError();
+  EAudioError e(std::string(action) + " \"" + Path + "\"" + hint + ": " + SystemErrorText(error));
+  e.SystemError = error;
+  throw e;
 }
 
 void TPointerFile::SeekTo(uint64_t offset, const char* action, const char* hint) {

@@ -18,6 +18,8 @@ TRawFile::~TRawFile() = default;
 
 void TRawFile::Close() { File->Close(); }
 
+void TRawFile::Discard() { File->Discard(); }
+
 size_t TRawFile::ReadSome(void* data, size_t bytes) {
   return AsAudioError([&] { return File->Read(data, bytes); });
 }

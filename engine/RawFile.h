@@ -23,6 +23,8 @@ class TRawFile {
   uint64_t GetPosition() const;
   uint64_t GetSize() const;
   void Close();
+  // Closes and deletes the file this object created (see TCodecFile::Discard).
+  void Discard();
   const std::string& GetPath() const;
 
  private:

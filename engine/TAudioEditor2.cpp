@@ -195,6 +195,7 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   const int fileChannels = decoder->GetFileChannels();
   MixedChannels = fileChannels > decoder->GetChannels() ? fileChannels : 0;
   OpenWarning = decoder->GetWarning();
+  if (!OpenWarning.empty()) OpenWarning += " The audio that is there has been opened.";
   if (MixedChannels) {
     if (!OpenWarning.empty()) OpenWarning += "\r\n\r\n";
     OpenWarning += "The file \"" + path + "\" has " + std::to_string(fileChannels) +

@@ -197,6 +197,12 @@ void TAudioFile2::CloseFile() {
     std::unique_ptr<TAudioEncoder> w = std::move(Writer);
     w->Finish();
   }
+  DiscardFile();
+}
+
+void TAudioFile2::DiscardFile() {
+  // An encoder that goes unfinished takes its temporary file with it.
+  Writer.reset();
   Reader.reset();
   ReadConverter.reset();
   ReadPending.clear();

@@ -27,8 +27,8 @@ class TAudioFile2 : public TComponent {
   int GetFileSampleRate() const;
   int GetFileChannels() const;
   int GetBitRate() const;
-  // What the file being read lacks although it opened (a WAV file cut short),
-  // for the user; empty when nothing.
+  // What the file being read lacks although it opened (a file that ends
+  // before its headers say), a sentence for the user; empty when nothing.
   std::string GetReadWarning() const;
 
   // The format blocks are passed in: what ReadBlock delivers, what WriteBlock
@@ -60,6 +60,9 @@ class TAudioFile2 : public TComponent {
   // Finishes a file being written (it appears under its name only now) or
   // closes the one being read.
   void CloseFile();
+  // Drops a file being written, which leaves nothing behind, and closes the one
+  // being read.
+  void DiscardFile();
   void SetOptionFlag(bool value) { OptionFlag = value; }
 
  private:

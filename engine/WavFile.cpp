@@ -11,6 +11,7 @@
 
 #include "engine/AudioCodecBridge.h"
 #include "engine/EngineError.h"
+#include "engine/codecs/CodecDecoder.h"
 #include "engine/RawFile.h"
 #include "engine/WavInfo.h"
 #include "engine/codecs/Id3Tags.h"
@@ -141,11 +142,6 @@ void FloatToPcm32(const float* s, size_t n, uint8_t* p) {
   }
 }
 
-std::string TruncationText(const std::string& path, uint64_t declared, uint64_t present) {
-  return "The file \"" + path + "\" is truncated: its audio data should be " + std::to_string(declared) +
-         " bytes long but only " + std::to_string(present) + " are there. The audio that is there has been opened.";
-}
-
 }  // namespace
 
 std::string WavTruncation(const std::string& path) {
@@ -160,7 +156,7 @@ std::string WavTruncation(const std::string& path) {
     if (std::memcmp(ch, "data", 4) == 0) {
       const bool streamed = DataRunsToEnd(file, pos + 8, n, size);
       if (streamed || pos + 8 + n <= size) return {};
-      return TruncationText(path, n, CutDataEnd(file, pos + 8, size) - pos - 8);
+      return TruncatedDataText(path, n, CutDataEnd(file, pos + 8, size) - pos - 8);
     }
     pos += 8 + uint64_t(n) + (n & 1);
   }
@@ -265,7 +261,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       dataSize = n;
       if (body + n > size) {
         dataSize = CutDataEnd(*File, body, size) - body;
-        Truncation = TruncationText(path, n, dataSize);
+        Truncation = TruncatedDataText(path, n, dataSize);
       }
       haveData = true;
     } else if (std::memcmp(ch, "LIST", 4) == 0 && n >= 4 && body + n <= size) {
@@ -400,14 +396,16 @@ TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const 
   if (Format.Bits > 16 && !Format.Float) Format.Extensible = true;
   // Its failures name the file being written, not the temporary one.
   File = std::make_unique<TRawFile>(TempPath, TRawFile::TMode::Create, path);
-  WriteHeader();
+  try {
+    WriteHeader();
+  } catch (...) {
+    File->Discard();  // no destructor runs for a writer that was never made
+    throw;
+  }
 }
 
 TWavWriter::~TWavWriter() {
-  if (!Committed) {
-    File.reset();
-    DeleteFile(TempPath);
-  }
+  if (!Committed) File->Discard();
 }
 
 void TWavWriter::WriteHeader() {

@@ -10,6 +10,7 @@
 #include "framework/ControlCanvas.h"
 #include "framework/Form.h"
 #include "framework/HintWindow.h"
+#include "framework/MessageBoxText.h"
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Screen.h"
@@ -281,7 +282,7 @@ void TApplication::ShowException(const Exception& E) {
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags) {
   const TModalWindowScope Modal(ModalBoxOwner);
-  return ::MessageBoxW(Modal.GetKept(), Utf8ToWide(Text).c_str(), Utf8ToWide(Caption.empty() ? FTitle : Caption).c_str(), Flags);
+  return ::MessageBoxW(Modal.GetKept(), MessageBoxText(Text).c_str(), Utf8ToWide(Caption.empty() ? FTitle : Caption).c_str(), Flags);
 }
 
 void TApplication::SetShowHint(bool Value) {

@@ -10,6 +10,7 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
+#include "framework/MessageBoxText.h"
 #include "framework/ModalWindows.h"
 #include "framework/Unicode.h"
 
@@ -174,7 +175,7 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Butto
   std::string Caption = Captions[DlgType];
   if (Caption.empty() && Application) Caption = Application->GetTitle();
   const TModalWindowScope Modal([] { return DialogOwner(); });
-  return ::MessageBoxW(Modal.GetKept(), Utf8ToWide(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
+  return ::MessageBoxW(Modal.GetKept(), MessageBoxText(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
 }
 
 void ShowMessage(const std::string& Msg) {
@@ -183,5 +184,5 @@ void ShowMessage(const std::string& Msg) {
     return;
   }
   const TModalWindowScope Modal(nullptr);
-  ::MessageBoxW(nullptr, Utf8ToWide(Msg).c_str(), L"", MB_OK);
+  ::MessageBoxW(nullptr, MessageBoxText(Msg).c_str(), L"", MB_OK);
 }

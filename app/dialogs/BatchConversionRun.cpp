@@ -22,6 +22,7 @@
 #include "app/dialogs/BatchConverterForm.h"
 #include "engine/AudioLameEnc.h"
 #include "engine/AudioTransform2.h"
+#include "engine/EngineError.h"
 #include "engine/FormatConverter.h"
 #include "engine/TAudioFile2.h"
 #include "engine/TAudioInformation2.h"
@@ -51,6 +52,25 @@ const T* As(const TBatchCommand* Command) {
 
 void Scale(std::vector<float>& Samples, float Gain) {
   for (float& S : Samples) S *= Gain;
+}
+
+// The system refused a step that writes the output: the folder cannot be
+// written into, whatever the file (access denied, a folder gone, a full disk).
+struct EOutputFolderRefused {
+  std::string Reason;  // the system's words, with their stop
+};
+
+// Runs Step, which writes the output; the system's refusal raises EOutputFolderRefused.
+template <class F>
+void WriteOutput(F&& Step) {
+  try {
+    Step();
+  } catch (const EAudioError& E) {
+    if (E.SystemError == 0) throw;
+    std::string Reason = SysErrorMessage(E.SystemError);
+    while (!Reason.empty() && Reason.back() == '.') Reason.pop_back();
+    throw EOutputFolderRefused{Reason + "."};
+  }
 }
 
 }  // namespace
@@ -292,12 +312,21 @@ void TBatchConverterForm::ResetFileLabels() {
 }
 
 void TBatchConverterForm::CloseFiles() {
-  try {
-    AudioFileOut->CloseFile();
-  } catch (const std::exception&) {
-    // What it could not finish goes with the partial output.
-  }
+  // An output that did not come through is not finished, so nothing of it stays.
+  AudioFileOut->DiscardFile();
   AudioFileIn->CloseFile();
+  if (!FOutputPath.empty()) DeleteFile(FOutputPath);
+  FOutputPath.clear();
+}
+
+void TBatchConverterForm::AskOnOutputRefused(const std::string& InputPath, const std::string& OutputFolder,
+                                             const std::string& Reason) {
+  FFileReported = true;
+  const std::string Text = "Sonvelt cannot write into the output folder \"" + OutputFolder + "\": " + Reason +
+                           "\r\n\r\n\"" + InputPath +
+                           "\" was not converted, and nothing of it is left in that folder.\r\n\r\n"
+                           "Click OK to go on with the next file, or Cancel to stop the run.";
+  if (AskUser(Text, MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON2) != IDOK) FCancel = true;
 }
 
 bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, int Pass, int Passes,
@@ -351,6 +380,7 @@ bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, i
 
 bool TBatchConverterForm::ConvertOneFile(const std::string& InputPath, const std::string& OutputFolder) {
   FOutputPath.clear();
+  FFileReported = false;
   if (!FileExists(InputPath)) {
     AskUser(Format("File do not exist: %s", {InputPath}), MB_OK | MB_ICONERROR);
     return false;
@@ -364,9 +394,14 @@ bool TBatchConverterForm::ConvertOneFile(const std::string& InputPath, const std
             MB_OK | MB_ICONERROR);
     return false;
   }
-  // From here on, whatever fails, reader and writer are closed.
+  // From here on, whatever fails, reader and writer are closed and the output goes.
   try {
     return ConvertOpenedFile(InputPath, OutputFolder);
+  } catch (const EOutputFolderRefused& E) {
+    CloseFiles();
+    ResetFileLabels();
+    AskOnOutputRefused(InputPath, OutputFolder, E.Reason);
+    return false;
   } catch (const std::exception& E) {
     CloseFiles();
     ResetFileLabels();
@@ -404,7 +439,9 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
 
   const std::string Output = MakeUniqueFileName(ChangeFileExt(ExtractFileName(InputPath), Ext), OutputFolder);
   try {
-    AudioFileOut->CreateForWriting(Output, 0);
+    WriteOutput([&] { AudioFileOut->CreateForWriting(Output, 0); });
+  } catch (const EOutputFolderRefused&) {
+    throw;
   } catch (const std::exception&) {
     CloseFiles();
     AskUser(Format("An error occurred while creating file \"%s\"", {Output}), MB_OK | MB_ICONERROR);
@@ -437,23 +474,27 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   }
   if (Convert) Run.Converter = std::make_unique<TFormatConverter>(Run.Rate, 2, Rate, Channels);
   auto Write = [&](const TSampleArray& Block) {
-    if (!Block.empty()) AudioFileOut->WriteBlock(Block);
+    if (!Block.empty()) WriteOutput([&] { AudioFileOut->WriteBlock(Block); });
   };
   if (!RunPass(InputPath, Count, Pass, Passes, Write)) return Cancelled();
 
   ProgressBarFile->SetPosition(100);
-  AudioFileOut->CloseFile();
+  // The output takes its name here, and then its tags: a file that lacks either
+  // is no converted file.
+  WriteOutput([&] { AudioFileOut->CloseFile(); });
   AudioFileIn->CloseFile();
   ResetFileLabels();
-  try {
-    AudioInfo->ReadInfo(InputPath);
-    // Tags are written by rewriting the file: an input without any leaves it as written.
-    if (!(AudioInfo->GetTags() == TAudioTags{})) AudioInfo->WriteInfo(Output);
-  } catch (const std::exception&) {
-    // The audio is written; tags the output cannot take do not undo it.
-  }
+  AudioInfo->ReadInfo(InputPath);
+  // Tags are written by rewriting the file, which takes its room once more: an
+  // input without any (whatever record of where they would be read from it
+  // holds) leaves the output as written.
+  TAudioTags Carried = AudioInfo->GetTags();
+  Carried.Extras.Source.Kind = TTagSource::TKind::None;
+  Carried.Extras.Source.Shown = {};
+  if (!(Carried == TAudioTags{})) WriteOutput([&] { AudioInfo->WriteInfo(Output); });
+  FOutputPath.clear();
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
-  if (!Damage.empty()) FDamageNotes.push_back(Damage);
+  if (!Damage.empty()) FDamageNotes.push_back(Damage + " The audio that is there has been converted.");
   return true;
 }
 
@@ -577,18 +618,21 @@ void TBatchConverterForm::ConvertAllFiles() {
         RemoveBatchFile(InputPath);
         ++FConverted;
       } else {
-        // A file the user stopped is no error to report.
-        if (!FCancel)
+        // A file the user stopped is no error to report, nor one its own box told of.
+        if (!FCancel && !FFileReported)
           AskUser(Format("Something wasn't as expected! At least one error occurred while processing file: \"%s\"",
                          {InputPath}),
                   MB_OK | MB_ICONERROR);
         MoveBatchFileToEnd(InputPath);
-        if (!FOutputPath.empty()) DeleteFile(FOutputPath);
         ++FFailed;
         if (FirstFailed.empty()) FirstFailed = InputPath;
       }
       ProgressBarBatch->SetPosition(static_cast<int>(std::lround((FConverted + FFailed) * 100.0 / FTotal)));
       LabelBatch->SetCaption(Format("Batch = %d%%", {ProgressBarBatch->GetPosition()}));
+      // Files that fail before a block of theirs is read still leave the user
+      // a moment to stop the run.
+      Application->ProcessMessages();
+      if (Application->GetTerminated()) FCancel = true;
       if (FConverted + FFailed == FTotal) {
         ReportFormatNotes();
         if (FFailed > 0) {

@@ -43,6 +43,7 @@
 #include "framework/Panel.h"
 #include "framework/RangeControls.h"
 #include "framework/StringUtils.h"
+#include "framework/WithUpdate.h"
 #include "skins/PngObject.h"
 #include "res/ResourceIds.h"
 
@@ -415,8 +416,12 @@ void TBatchConverterForm::AddBatchFile(const std::string& Path) {
   }
 }
 
+// A list that takes many files at once shows them when all are in: redrawn for
+// each, 200 files took seconds.
 void TBatchConverterForm::AddBatchFiles(const std::vector<std::string>& Paths) {
-  for (const std::string& Path : Paths) AddBatchFile(Path);
+  WithUpdate(ListViewFiles->GetItems(), [&] {
+    for (const std::string& Path : Paths) AddBatchFile(Path);
+  });
 }
 
 void TBatchConverterForm::AddBatchFolder(const std::string& Folder) {
@@ -424,9 +429,11 @@ void TBatchConverterForm::AddBatchFolder(const std::string& Folder) {
   const std::string Dir = IncludeBackslash(Folder);
   TSearchRec Found;
   if (FindFirst(Dir + "*.*", faAnyFile, Found) != 0) return;
-  do {
-    AddBatchFile(Dir + Found.Name);
-  } while (FindNext(Found) == 0);
+  WithUpdate(ListViewFiles->GetItems(), [&] {
+    do {
+      AddBatchFile(Dir + Found.Name);
+    } while (FindNext(Found) == 0);
+  });
   FindClose(Found);
 }
 
@@ -434,10 +441,12 @@ void TBatchConverterForm::WMDropFiles(HDROP Drop) {
   // Each name is read at its own length, however long the path.
   const TDroppedFiles Dropped = ReadDroppedFiles(Drop);
   TBusyScope Busy;
-  for (const std::string& Path : Dropped.Files) {
-    if (DirectoryExists(Path)) AddBatchFolder(Path);
-    else AddBatchFile(Path);
-  }
+  WithUpdate(ListViewFiles->GetItems(), [&] {
+    for (const std::string& Path : Dropped.Files) {
+      if (DirectoryExists(Path)) AddBatchFolder(Path);
+      else AddBatchFile(Path);
+    }
+  });
 }
 
 void TBatchConverterForm::FocusListItem(TListView* List, int Index) {
@@ -476,11 +485,14 @@ void TBatchConverterForm::ActionAddFileExecute(TObject*) {
 }
 
 void TBatchConverterForm::ActionAddFolderExecute(TObject*) {
-  // The picker opens at the folder files were last added from, and remembers the one chosen.
-  std::string Folder = GlobalVarsRecord->LastOpenDir;
+  // The picker opens at the folder it added last, at first at the one files were
+  // opened from, and remembers the one chosen in a setting of its own: Open File
+  // and Add File... go on starting at theirs.
+  TGlobalVars& G = *GlobalVarsRecord;
+  std::string Folder = G.BatchAddFolderDir.empty() ? G.LastOpenDir : G.BatchAddFolderDir;
   if (!ExecuteBrowseForFolder(Folder)) return;
   AddBatchFolder(Folder);
-  GlobalVarsRecord->LastOpenDir = IncludeBackslash(Folder);
+  G.BatchAddFolderDir = IncludeBackslash(Folder);
 }
 
 void TBatchConverterForm::ActionRemoveFileExecute(TObject*) {

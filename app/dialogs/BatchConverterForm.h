@@ -231,12 +231,17 @@ private:
   void ApplyCommand(size_t Index, std::vector<float>& Left, std::vector<float>& Right);
   void ShowFileProgress(int Percent, const std::string& InputPath);
   void ResetFileLabels();
+  // Closes the input and drops what there is of the output.
   void CloseFiles();
+  // The one box of a file whose output the system refused: the folder and the
+  // system's reason; Cancel (Escape, the close box) stops the run.
+  void AskOnOutputRefused(const std::string& InputPath, const std::string& OutputFolder, const std::string& Reason);
 
   bool FRunning = false;
   bool FCancel = true;
   int FTotal = 0, FConverted = 0, FFailed = 0;
-  std::string FOutputPath;
+  std::string FOutputPath;  // the output of the file being converted, until it is complete
+  bool FFileReported = false;  // the file's failure had a box of its own that says all
   std::unique_ptr<TFileRun> FRun;  // the file being converted
   // What the run's outputs could not keep of their inputs' formats, for the user.
   std::vector<std::string> FFormatNotes;

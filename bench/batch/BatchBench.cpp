@@ -8,11 +8,14 @@
 //   bench_batch EFFECT IN.wav OUTFOLDER   writes OUTFOLDER\<name of IN>.wav,
 //                                         replacing a file of that name
 //   bench_batch list                      prints the effect names
+//   bench_batch addfolder FOLDER COUNT    times Add Folder... on FOLDER (see
+//                                         addfolder.sh), which holds COUNT files
 //
 // The command values are those of bench/dsp (FileRoad.cpp), which compare.sh
 // maps onto the other program's effects. Every failure ends with a message and
 // a non-zero exit status.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/dialogs/BatchConverterForm.h"
+#include "bench/BenchClock.h"
+#include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
@@ -89,8 +94,27 @@ int Convert(const TBenchCommand& Command, const std::string& In, const std::stri
   return 0;
 }
 
+// The batch window shown, as the user has it, takes the files of Folder as
+// Add Folder... gives them; the time until the list has drawn them goes to
+// stdout. Fails unless it lists Count files.
+int AddFolder(const std::string& Folder, int Count) {
+  InitGlobalVarsDefaults();
+  TOwned<TBenchBatchForm> Form(TBenchBatchForm::Create(nullptr));
+  Form->Show();
+  Application->ProcessMessages();
+  const double Start = BenchMillis();
+  Form->AddBatchFolder(Folder);
+  Application->ProcessMessages();
+  UpdateWindow(Form->ListViewFiles->GetHandle());
+  const double Shown = BenchMillis();
+  const int Listed = Form->ListViewFiles->GetItems()->GetCount();
+  if (Listed != Count) throw Exception("listed " + std::to_string(Listed) + " files of " + std::to_string(Count));
+  std::printf("%.1f\n", Shown - Start);
+  return 0;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: bench_batch EFFECT IN.wav OUTFOLDER | list\n");
+  std::fprintf(stderr, "usage: bench_batch EFFECT IN.wav OUTFOLDER | list | addfolder FOLDER COUNT\n");
   return 2;
 }
 
@@ -102,6 +126,7 @@ int main(int argc, char** argv) {
       for (const TBenchCommand& c : Commands()) std::printf("%s\n", c.Name);
       return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "addfolder") return AddFolder(ExpandFileName(argv[2]), std::atoi(argv[3]));
     if (argc != 4) return Usage();
     for (const TBenchCommand& c : Commands())
       if (c.Name == std::string(argv[1])) return Convert(c, ExpandFileName(argv[2]), ExpandFileName(argv[3]));

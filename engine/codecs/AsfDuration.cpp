@@ -12,6 +12,8 @@ namespace {
 
 const unsigned char kHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                                        0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const unsigned char kDataGuid[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                     0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 const unsigned char kFilePropertiesGuid[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
                                                0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
 // Within the file properties object: the durations, the preroll (ms) and the flags.
@@ -76,6 +78,23 @@ void WriteAsfDuration(TCodecFile& file, int64_t duration) {
   PutU64(p + kSendDurationAt, uint64_t(duration));
   file.Seek(at + kPlayDurationAt);
   file.Write(p + kPlayDurationAt, 16);
+}
+
+bool ReadAsfDataExtent(TCodecFile& file, uint64_t& declared, uint64_t& present) {
+  const int64_t size = file.GetSize();
+  unsigned char head[24];
+  file.Seek(0);
+  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, kHeaderGuid, 16) != 0) return false;
+  const uint64_t at = U64(head + 16);
+  if (at >= uint64_t(size)) return false;
+  file.Seek(int64_t(at));
+  // The object's own 50 bytes are part of what it declares; a size smaller than
+  // those (a live stream's) declares nothing.
+  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, kDataGuid, 16) != 0) return false;
+  declared = U64(head + 16);
+  if (declared < 50) return false;
+  present = std::min(declared, uint64_t(size) - at);
+  return true;
 }
 
 int64_t AsfDurationOfFrames(int64_t frames, int rate) { return std::llround(double(frames) * 1e7 / rate); }

@@ -374,16 +374,22 @@ void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
     }
     m.Out->flags |= AVFMT_FLAG_BITEXACT;  // no encoder attribute of the muxer's own
     ReserveAsfTags(&m.Out->metadata, objects);
-    if (int r = avformat_write_header(m.Out, nullptr); r < 0) throw fail("the header", r);
+    // What the file said of a failed write tells more than FFmpeg's I/O error.
+    auto failed = [&](const std::string& what, int r) {
+      outIO.RaiseFailure();
+      return fail(what, r);
+    };
+    if (int r = avformat_write_header(m.Out, nullptr); r < 0) throw failed("the header", r);
     TAVPacketPtr packet(av_packet_alloc());
     while (av_read_frame(m.In, packet.get()) >= 0) {
       AVStream* from = m.In->streams[packet->stream_index];
       av_packet_rescale_ts(packet.get(), from->time_base, m.Out->streams[packet->stream_index]->time_base);
       packet->pos = -1;
-      if (int r = av_interleaved_write_frame(m.Out, packet.get()); r < 0) throw fail("the audio", r);
+      if (int r = av_interleaved_write_frame(m.Out, packet.get()); r < 0) throw failed("the audio", r);
     }
-    if (int r = av_write_trailer(m.Out); r < 0) throw fail("the end of the file", r);
+    if (int r = av_write_trailer(m.Out); r < 0) throw failed("the end of the file", r);
     avio_flush(outIO.Get());
+    outIO.RaiseFailure();
     avformat_free_context(m.Out);
     m.Out = nullptr;
   }

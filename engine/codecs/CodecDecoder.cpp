@@ -1,5 +1,6 @@
 #include "engine/codecs/CodecDecoder.h"
 
+#include <cstdio>
 #include <set>
 
 #include "engine/codecs/CdaDecoder.h"
@@ -15,6 +16,31 @@ const std::set<std::string> kContainers = {".wav", ".mp3", ".mp2", ".mpga", ".wm
                                            ".aif", ".aiff", ".aifc", ".mpc"};
 
 }  // namespace
+
+std::string TruncatedDataText(const std::string& path, uint64_t declared, uint64_t present) {
+  return "The file \"" + path + "\" is truncated: its audio data should be " + std::to_string(declared) +
+         " bytes long but only " + std::to_string(present) + " are there.";
+}
+
+namespace {
+
+std::string Seconds(int64_t frames, int rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", double(frames) / rate);
+  return text;
+}
+
+}  // namespace
+
+std::string TruncatedFramesText(const std::string& path, int64_t promised, int64_t present, int rate) {
+  return "The file \"" + path + "\" is truncated: its header promises " + Seconds(promised, rate) +
+         " seconds of audio but only " + Seconds(present, rate) + " are there.";
+}
+
+std::string UnendedStreamText(const std::string& path, int64_t present, int rate) {
+  return "The file \"" + path + "\" is truncated: its audio stream stops without the page that ends it, after " +
+         Seconds(present, rate) + " seconds of audio.";
+}
 
 bool IsCodecExtension(const std::string& extension) {
   return kHeaderless.count(extension) || kContainers.count(extension);

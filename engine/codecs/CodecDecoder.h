@@ -20,7 +20,19 @@ class TCodecDecoder {
   virtual TCodecTags GetTags() const = 0;
   // Up to frames frames into out; returns how many, 0 at the end.
   virtual int64_t Read(float* out, int64_t frames) = 0;
+  // What a file that ends before its headers say lacks, in a sentence for the
+  // user that names the file; empty for a whole file.
+  virtual std::string GetTruncation() const { return {}; }
 };
+
+// The sentence of GetTruncation for audio data that should be declared bytes
+// long and has present.
+std::string TruncatedDataText(const std::string& path, uint64_t declared, uint64_t present);
+// The sentence for audio whose header promises promised frames at rate where
+// present are there.
+std::string TruncatedFramesText(const std::string& path, int64_t promised, int64_t present, int rate);
+// The sentence for a stream that stops without its end, after present frames at rate.
+std::string UnendedStreamText(const std::string& path, int64_t present, int rate);
 
 // The extensions OpenCodecDecoder reads (lower case, with the dot).
 bool IsCodecExtension(const std::string& extension);

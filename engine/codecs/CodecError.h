@@ -7,5 +7,9 @@
 
 class ECodecError : public std::runtime_error {
  public:
-  explicit ECodecError(const std::string& message) : std::runtime_error(message) {}
+  explicit ECodecError(const std::string& message, unsigned long systemError = 0)
+      : std::runtime_error(message), SystemError(systemError) {}
+  // The system's error code (GetLastError) when the system refused the file
+  // (a full disk, a folder gone); 0 when the file itself is at fault.
+  unsigned long SystemError;
 };

@@ -20,7 +20,7 @@ std::wstring Utf8ToWide(const std::string& s) {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
   DWORD error = GetLastError();  // before anything else can change it
-  throw ECodecError(what + " \"" + path + "\": " + SystemErrorText(error) + ".");
+  throw ECodecError(what + " \"" + path + "\": " + SystemErrorText(error) + ".", error);
 }
 
 // A file's identity, whatever name it is reached by.
@@ -47,6 +47,38 @@ THolders& Holders() {
   return *holders;
 }
 
+std::function<bool(const std::string&, size_t)>& WriteGate() {
+  static std::function<bool(const std::string&, size_t)> gate;
+  return gate;
+}
+
+// Deletes the file called name in a folder beside folder (whose path has no
+// trailing backslash) that has the identity id.
+void DeleteMovedFile(const std::string& folder, const std::string& name, const TFileId& id) {
+  const size_t slash = folder.find_last_of("\\/");
+  if (slash == std::string::npos) return;
+  const std::string parent = folder.substr(0, slash + 1);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Utf8ToWide(parent + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring sub = found.cFileName;
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || sub == L"." || sub == L"..") continue;
+    const std::wstring candidate = Utf8ToWide(parent) + sub + L"\\" + Utf8ToWide(name);
+    HANDLE h = CreateFileW(candidate.c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    TFileId other;
+    const bool same = IdOf(h, other) && other == id;
+    CloseHandle(h);
+    if (same) {
+      DeleteFileW(candidate.c_str());
+      break;
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 void THeldFile::Hold(void* handle) {
@@ -60,6 +92,8 @@ void THeldFile::Unhold() {
   std::lock_guard lock(Holders().Mutex);
   std::erase_if(Holders().List, [this](const auto& h) { return h.first == this; });
 }
+
+void SetWriteGate(std::function<bool(const std::string& path, size_t bytes)> gate) { WriteGate() = std::move(gate); }
 
 void LetGoOfFile(const std::string& path) {
   std::lock_guard lock(Holders().Mutex);
@@ -122,6 +156,11 @@ TCodecFile::TCodecFile(const std::string& path, TMode mode, const std::string& s
                     mode == TMode::Create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(mode == TMode::Create ? "Cannot create" : "Cannot open", Shown);
   Handle = h;
+  TFileId id;
+  if (mode == TMode::Create && IdOf(h, id)) {
+    Created = true;
+    Identity[0] = id.Volume, Identity[1] = id.High, Identity[2] = id.Low;
+  }
 }
 
 TCodecFile::~TCodecFile() { Close(); }
@@ -129,6 +168,16 @@ TCodecFile::~TCodecFile() { Close(); }
 void TCodecFile::Close() {
   if (Handle) CloseHandle(Handle);
   Handle = nullptr;
+}
+
+void TCodecFile::Discard() {
+  Close();
+  if (DeleteFileW(Utf8ToWide(Path).c_str()) || !Created) return;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return;
+  const size_t slash = Path.find_last_of("\\/");
+  if (slash == std::string::npos) return;
+  DeleteMovedFile(Path.substr(0, slash), Path.substr(slash + 1), TFileId{Identity[0], Identity[1], Identity[2]});
 }
 
 size_t TCodecFile::Read(void* data, size_t bytes) {
@@ -146,6 +195,10 @@ size_t TCodecFile::Read(void* data, size_t bytes) {
 }
 
 void TCodecFile::Write(const void* data, size_t bytes) {
+  if (WriteGate() && !WriteGate()(Shown, bytes)) {
+    SetLastError(ERROR_DISK_FULL);
+    Fail("Cannot write", Shown);
+  }
   size_t total = 0;
   while (total < bytes) {
     DWORD put = 0;
@@ -185,8 +238,8 @@ TCodecOutputFile::TCodecOutputFile(const std::string& target) : Target(target) {
 }
 
 TCodecOutputFile::~TCodecOutputFile() {
+  if (!Committed) Temp->Discard();
   delete Temp;
-  if (!Committed) DeleteFileW(Utf8ToWide(TempPath).c_str());
 }
 
 void TCodecOutputFile::Commit() {

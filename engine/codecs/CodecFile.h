@@ -2,6 +2,7 @@
 // positions; failures raise ECodecError naming the file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TCodecFile {
@@ -21,12 +22,19 @@ class TCodecFile {
   int64_t GetSize() const;
   void Truncate();  // at the current position
   void Close();
+  // Closes and deletes a file this object created, also when its folder was
+  // renamed meanwhile (nothing keeps a user from that outside Windows): it is
+  // then found by its name and identity in the folders beside that folder.
+  void Discard();
   const std::string& GetPath() const { return Path; }
+  const std::string& GetShownPath() const { return Shown; }
 
  private:
   void* Handle = nullptr;
   int64_t Position = 0;
   std::string Path, Shown;
+  bool Created = false;
+  unsigned long Identity[3] = {};  // volume and index of a created file
 };
 
 // A new file written under a temporary name beside its target; Commit puts it
@@ -75,6 +83,11 @@ void ReplaceCodecFile(const std::string& source, const std::string& target);
 // Raises when a file exists at target and is read-only: nothing may be put in
 // its place.
 void RefuseReadOnlyTarget(const std::string& target);
+// Fault injection for the tests of the save roads: gate sees each write of this
+// layer (the name of the file the user knows, its bytes) before it is made and
+// fails it, as a full disk does, by answering false. Empty: no write fails.
+void SetWriteGate(std::function<bool(const std::string& path, size_t bytes)> gate);
+
 // The system's text for a Win32 error code, in UTF-8, without the final stop.
 std::string SystemErrorText(unsigned long error);
 

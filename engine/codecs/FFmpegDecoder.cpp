@@ -53,7 +53,12 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   } else {
     // So can a duration guessed from the bit rate (no frame-count header in
     // the file): count the frames, then start again.
+    const int64_t promised = mpegAudio && st->duration != AV_NOPTS_VALUE &&
+                                     Format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE
+                                 ? st->duration
+                                 : -1;
     Length = wma ? -1 : CountFrames();
+    if (promised > 0 && Length >= 0) CheckMpegLength(promised, PacketDuration);
     if (Length < 0) {  // a file cut short: decode it to know
       Close();
       Open();
@@ -74,6 +79,8 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   if (wma) {
     TCodecFile header(Path, TCodecFile::TMode::Read);
     if (int64_t duration = 0; ReadAsfDuration(header, duration)) Limit = FramesOfAsfDuration(duration, GetRate());
+    if (uint64_t declared = 0, present = 0; ReadAsfDataExtent(header, declared, present) && present < declared)
+      Truncation = TruncatedDataText(Path, declared, present);
   }
   if (Limit >= 0) Length = std::min(Length, Limit);
   BitRate = int(st->codecpar->bit_rate > 0 ? st->codecpar->bit_rate : Format->bit_rate);
@@ -146,6 +153,7 @@ void TFFmpegDecoder::Close() {
 int64_t TFFmpegDecoder::CountFrames() {
   const AVStream* st = Format->streams[Stream];
   int64_t total = 0, trimmed = 0;
+  PacketDuration = 0;
   while (av_read_frame(Format, Packet.get()) >= 0) {
     // A Musepack stream closes with an end packet, so an audio packet that
     // reaches the end of the file was cut short: what it gives is unknown.
@@ -161,7 +169,17 @@ int64_t TFFmpegDecoder::CountFrames() {
     }
     av_packet_unref(Packet.get());
   }
+  PacketDuration = total;
   return std::max<int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, GetRate()}) - trimmed - Delay);
+}
+
+void TFFmpegDecoder::CheckMpegLength(int64_t promised, int64_t packets) {
+  const AVRational base = Format->streams[Stream]->time_base, rate{1, GetRate()};
+  // The header counts whole frames and some encoders count the one that holds
+  // it as well: a frame less than it says is no sign of a cut.
+  const int64_t missing = av_rescale_q(promised - packets, base, rate);
+  if (missing <= std::max(0, Format->streams[Stream]->codecpar->frame_size)) return;
+  Truncation = TruncatedFramesText(Path, Length + missing, Length, GetRate());
 }
 
 int64_t TFFmpegDecoder::CountDecodedFrames() {

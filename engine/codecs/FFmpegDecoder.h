@@ -17,12 +17,15 @@ class TFFmpegDecoder final : public TCodecDecoder {
   int GetBitRate() const override { return BitRate; }
   TCodecTags GetTags() const override { return Tags; }
   int64_t Read(float* out, int64_t frames) override;
+  std::string GetTruncation() const override { return Truncation; }
 
  private:
   void Open();  // closes what it opened when it fails
   void OpenParts();
   void Close();
   int64_t CountFrames();  // from the packets; -1 when that cannot tell
+  // An MPEG audio file whose frame-count header promises more than its packets hold.
+  void CheckMpegLength(int64_t promised, int64_t packets);
   int64_t CountDecodedFrames();
   [[noreturn]] void Unreadable(const std::string& why) const;
 
@@ -38,6 +41,8 @@ class TFFmpegDecoder final : public TCodecDecoder {
   int64_t Limit = -1;  // frames the file says it holds, where it says so exactly
   int64_t Delay = 0;   // frames the decoder gives before the first one of the file
   int64_t Delivered = 0;
+  int64_t PacketDuration = 0;  // of the audio packets CountFrames went through, in the stream's time base
   int BitRate = 0;
   TCodecTags Tags;
+  std::string Truncation;
 };

@@ -49,9 +49,16 @@ int TAVFileIO::WritePacket(void* opaque, uint8_t* buf, int size) {
   try {
     self->File.Write(buf, size_t(size));
     return size;
-  } catch (const ECodecError&) {
+  } catch (const ECodecError& e) {
+    if (!self->Failure) self->Failure = e;
     return AVERROR(EIO);
   }
+}
+
+void TAVFileIO::RaiseFailure() const {
+  if (Failure) throw *Failure;
+  if (Context && Context->error < 0)
+    throw ECodecError("Cannot write \"" + File.GetShownPath() + "\": " + AVErrorText(Context->error) + ".");
 }
 
 int64_t TAVFileIO::SeekTo(void* opaque, int64_t offset, int whence) {
@@ -66,7 +73,8 @@ int64_t TAVFileIO::SeekTo(void* opaque, int64_t offset, int whence) {
     }
     self->File.Seek(offset);
     return offset;
-  } catch (const ECodecError&) {
+  } catch (const ECodecError& e) {
+    if (!self->Failure) self->Failure = e;
     return AVERROR(EIO);
   }
 }

@@ -1,6 +1,7 @@
 // Owning handles and shared helpers for the FFmpeg libraries.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 extern "C" {
@@ -10,6 +11,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
 
 struct TAVPacketFree { void operator()(AVPacket* p) const { av_packet_free(&p); } };
@@ -29,6 +31,9 @@ class TAVFileIO {
   TAVFileIO(TCodecFile& file, bool writing);
   ~TAVFileIO();
   AVIOContext* Get() const { return Context; }
+  // Raises what the file said when a write or a seek failed (FFmpeg only hears
+  // of an I/O error), also one the context has not reported yet.
+  void RaiseFailure() const;
 
  private:
   static int ReadPacket(void* opaque, uint8_t* buf, int size);
@@ -36,6 +41,7 @@ class TAVFileIO {
   static int64_t SeekTo(void* opaque, int64_t offset, int whence);
   TCodecFile& File;
   AVIOContext* Context = nullptr;
+  std::optional<ECodecError> Failure;
 };
 
 // An opened decoder of codec id with the given stream parameters (when par is

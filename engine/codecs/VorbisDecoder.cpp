@@ -86,14 +86,16 @@ size_t ReadCallback(void* ptr, size_t size, size_t n, void* source) {
 
 // The samples of every Vorbis stream of the file, one after the other as a
 // joined file holds them, counted at the rate of the first: the end of the
-// last whole page of each.
-int64_t CountSamples(TCodecFile& f) {
+// last whole page of each. Ended tells whether each stream has its last page,
+// the one that says it ends.
+int64_t CountSamples(TCodecFile& f, bool& ended) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
   ogg_page page;
   struct TStream {
     long Serial;
     int64_t Rate, Last;
+    bool Ended;
   };
   std::vector<TStream> streams;
   for (;;) {
@@ -103,11 +105,12 @@ int64_t CountSamples(TCodecFile& f) {
       if (ogg_page_bos(&page) && page.body_len >= 16 && std::memcmp(page.body, "\x01vorbis", 7) == 0) {
         const unsigned char* b = page.body + 12;
         int64_t rate = int64_t(b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24);
-        if (rate > 0) streams.push_back({serial, rate, 0});
+        if (rate > 0) streams.push_back({serial, rate, 0, false});
       }
       for (auto s = streams.rbegin(); s != streams.rend(); ++s)
         if (s->Serial == serial) {
           if (ogg_page_granulepos(&page) > 0) s->Last = ogg_page_granulepos(&page);
+          if (ogg_page_eos(&page)) s->Ended = true;
           break;
         }
       continue;
@@ -119,8 +122,11 @@ int64_t CountSamples(TCodecFile& f) {
   }
   ogg_sync_clear(&sync);
   int64_t total = 0;
-  for (const TStream& s : streams)
+  ended = true;
+  for (const TStream& s : streams) {
     total += streams[0].Rate == s.Rate ? s.Last : int64_t(std::llround(double(s.Last) * streams[0].Rate / s.Rate));
+    ended = ended && s.Ended;
+  }
   return total;
 }
 
@@ -185,7 +191,8 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
       State(std::make_unique<TState>(*File)) {
   // The length comes from the pages' own sample counts; the decoder then
   // reads straight through, which also serves a file cut off at the end.
-  Length = CountSamples(*File);
+  bool ended = true;
+  Length = CountSamples(*File, ended);
   File->Seek(0);
   ov_callbacks io = {ReadCallback, nullptr, nullptr, nullptr};
   if (ov_open_callbacks(&State->Pages, &State->Vf, nullptr, 0, io) != 0)
@@ -195,6 +202,7 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
   if (!vi || vi->channels < 1 || vi->rate <= 0)
     throw ECodecError("The file \"" + path + "\" is damaged: it has no sample rate or channels.");
   Rate = int(vi->rate), FileChannels = vi->channels, Channels = FileChannels == 1 ? 1 : 2;
+  if (!ended) Truncation = UnendedStreamText(path, Length, Rate);
   BitRate = int(vi->bitrate_nominal > 0 ? vi->bitrate_nominal : ov_bitrate(&State->Vf, -1));
   vorbis_comment* vc = ov_comment(&State->Vf, -1);
   std::vector<std::string> comments;

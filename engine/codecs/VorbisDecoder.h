@@ -20,6 +20,7 @@ class TVorbisDecoder : public TCodecDecoder {
   int GetBitRate() const override { return BitRate; }
   TCodecTags GetTags() const override { return Tags; }
   int64_t Read(float* out, int64_t frames) override;
+  std::string GetTruncation() const override { return Truncation; }
 
  private:
   struct TState;
@@ -37,6 +38,7 @@ class TVorbisDecoder : public TCodecDecoder {
   int Rate = 0, Channels = 0, FileChannels = 0, BitRate = 0;
   int64_t Length = 0;
   TCodecTags Tags;
+  std::string Truncation;
 };
 
 // True when the file starts with an Ogg page that carries a Vorbis stream.

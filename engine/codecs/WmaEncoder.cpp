@@ -54,7 +54,10 @@ TWmaEncoder::TWmaEncoder(const std::string& path, int inRate, int inChannels, co
   Format->flags |= AVFMT_FLAG_BITEXACT;  // no encoder attribute of the muxer's own
   TagObjects = AsfTagObjects(tags);
   ReserveAsfTags(&Format->metadata, TagObjects);
-  if (int r = avformat_write_header(Format, nullptr); r < 0) throw fail("the header", r);
+  if (int r = avformat_write_header(Format, nullptr); r < 0) {
+    IO->RaiseFailure();
+    throw fail("the header", r);
+  }
 }
 
 TWmaEncoder::~TWmaEncoder() {
@@ -68,8 +71,10 @@ void TWmaEncoder::Drain() {
     if (r < 0) throw ECodecError("The WMA encoder failed on \"" + Path + "\": " + AVErrorText(r) + ".");
     av_packet_rescale_ts(Packet.get(), Encoder->time_base, Stream->time_base);
     Packet->stream_index = Stream->index;
-    if (int w = av_interleaved_write_frame(Format, Packet.get()); w < 0)
+    if (int w = av_interleaved_write_frame(Format, Packet.get()); w < 0) {
+      IO->RaiseFailure();
       throw ECodecError("Cannot write \"" + Path + "\": " + AVErrorText(w) + ".");
+    }
   }
 }
 
@@ -110,9 +115,12 @@ void TWmaEncoder::Finish() {
   Encode(std::vector<float>(size_t(Encoder->frame_size) * Pending.size(), 0.0f), true);
   avcodec_send_frame(Encoder.get(), nullptr);
   Drain();
-  if (int r = av_write_trailer(Format); r < 0)
+  if (int r = av_write_trailer(Format); r < 0) {
+    IO->RaiseFailure();
     throw ECodecError("Cannot write \"" + Path + "\": " + AVErrorText(r) + ".");
+  }
   avio_flush(IO->Get());
+  IO->RaiseFailure();
   avformat_free_context(Format);
   Format = nullptr;
   IO.reset();

@@ -47,15 +47,6 @@ namespace {
 
 constexpr float Lsb = 1.0f / 32768;
 
-// Runs the wizard's Finish as a user would, in the window shown modally.
-TModalResult Finish(TBatchConverterForm* Form, bool CloseAfterwards = true) {
-  return RunModalAnswered<TBatchConverterForm>(Form, [CloseAfterwards](TBatchConverterForm* F) {
-    F->ShowStep(2);
-    ClickButton(F->ButtonNext);
-    if (CloseAfterwards && F->GetModalResult() == mrNone) ClickButton(F->ButtonCancel);
-  });
-}
-
 template <class T>
 T* AddCommand(TBatchConverterForm* Form, int Kind, const std::vector<int>& Values) {
   Form->AddCommand(Kind);
@@ -333,7 +324,7 @@ TEST_F(BatchFixture, AWavFileCutShortConvertsWhatItHoldsAndSaysSo) {
                                       Folder + "cut.wav\" is truncated: its audio data should be " +
                                       std::to_string(Promised) + " bytes long but only " +
                                       std::to_string(2 * Frames) +
-                                      " are there. The audio that is there has been opened."}),
+                                      " are there. The audio that is there has been converted."}),
             Form->Boxes);
   const TAudioContents Cut = ReadAudio(Folder + "cut(1).wav"), Whole = ReadAudio(Folder + "whole.wav");
   EXPECT_EQ(Frames, Cut.Frames) << "the chunk after the audio became no sound";
@@ -343,6 +334,37 @@ TEST_F(BatchFixture, AWavFileCutShortConvertsWhatItHoldsAndSaysSo) {
 
 // Peaks beyond full scale, as Amplify makes them, stay in the 32-bit float WAV
 // the batch converter writes, its input's format kept or chosen at another rate.
+// An MP3 and an Ogg file cut in half (the MP3 inside a frame): each converts
+// what it holds, and the run names them among the damaged files.
+TEST_F(BatchFixture, ACutMp3AndOggConvertWhatTheyHoldAndSaySo) {
+  for (const char* Name : {"cut.mp3", "cut.ogg"}) {
+    const std::string Path = Folder + Name;
+    MakeCoded(Path, ExtractFileExt(Path) == ".mp3" ? TCoded::Mp3 : TCoded::Ogg, 44100, 2, 4 * 44100, 128, {});
+    const std::string Bytes = FileBytes(Path);
+    std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc)
+        .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size() / 2 + 7));
+  }
+  NewForm();
+  Form->AddBatchFiles({Folder + "cut.mp3", Folder + "cut.ogg"});
+  EXPECT_EQ(mrOk, Finish(Form));
+  ASSERT_EQ(1u, Form->Boxes.size());
+  const std::string& Said = Form->Boxes[0];
+  EXPECT_EQ(0u, Said.find("Some files are damaged; what they hold was converted:\r\n\r\nThe file \"" + Folder +
+                          "cut.mp3\" is truncated: its header promises "))
+      << Said;
+  const std::string Ogg = "\r\n\r\nThe file \"" + Folder + "cut.ogg\" is truncated: its audio stream stops without";
+  ASSERT_NE(std::string::npos, Said.find(Ogg)) << Said;
+  const std::string Converted = " The audio that is there has been converted.";
+  EXPECT_EQ(Said.find(Ogg) - Converted.size(), Said.find(Converted)) << Said;
+  EXPECT_EQ(Said.size() - Converted.size(), Said.rfind(Converted)) << Said;
+  // What the first half holds: as a page or a frame falls, and as the coder spent its bits.
+  for (const char* Name : {"cut(1).mp3", "cut(1).ogg"}) {
+    const int64_t Frames = ReadAudio(Folder + Name).Frames;
+    EXPECT_GT(Frames, 44100 / 2) << Name;
+    EXPECT_LT(Frames, 3 * 44100) << Name;
+  }
+}
+
 TEST_F(BatchFixture, AFloatWavKeepsWhatLiesBeyondFullScale) {
   const int Rate = 22050, Frames = 2 * Rate + 1000;
   std::vector<float> Loud(2 * Frames);

@@ -19,6 +19,8 @@
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "framework/ListView.h"
+#include "framework/Format.h"
+#include "framework/Screen.h"
 #include "framework/PageControl.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
@@ -175,6 +177,53 @@ TEST_F(BatchFixture, TheFolderPickersOpenAtTheFolderTheyName) {
   ClickButton(Form->ButtonAddFolder);
   EXPECT_EQ((std::vector<std::string>{Out, Other, Music, Other + "\\"}), Form->FolderProposals);
   EXPECT_EQ(Other, Form->EditFolder->GetText());
+  // Add Folder keeps its folder apart: Open File and Add File go on starting at theirs.
+  EXPECT_EQ(Music, G.LastOpenDir);
+  EXPECT_EQ(Other + "\\", G.BatchAddFolderDir);
+}
+
+namespace {
+
+// What the file list went through while files went in.
+struct TInsertWatch {
+  int Inserts = 0, UnderHourglass = 0, WhileDrawn = 0;
+  bool Held = false;  // told not to draw itself
+  static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L, UINT_PTR, DWORD_PTR Data) {
+    auto* Watch = reinterpret_cast<TInsertWatch*>(Data);
+    if (Msg == WM_SETREDRAW) Watch->Held = !W;
+    if (Msg == LVM_INSERTITEMW) {
+      ++Watch->Inserts;
+      if (Screen->GetCursor() == crHourGlass) ++Watch->UnderHourglass;
+      if (!Watch->Held) ++Watch->WhileDrawn;
+    }
+    return DefSubclassProc(Wnd, Msg, W, L);
+  }
+};
+
+}  // namespace
+
+// Add Folder... with 200 files: they go in under the hourglass, and the list
+// takes them without drawing itself for each (which took seconds), then shows
+// them all at once.
+TEST_F(BatchFixture, AFolderOf200FilesGoesInUnderTheHourglassAndShowsAtOnce) {
+  const std::string Many = Folder + "Many\\";
+  ForceDirectories(Many);
+  for (int I = 0; I < 200; ++I) Touch(Many + Format("f%03d.wav", {I}));
+  NewForm(true);
+  TInsertWatch Watch;
+  const HWND List = Form->ListViewFiles->GetHandle();
+  ASSERT_TRUE(SetWindowSubclass(List, &TInsertWatch::Proc, 1, reinterpret_cast<DWORD_PTR>(&Watch)));
+  Form->FolderAnswers = {Many};
+  ClickButton(Form->ButtonAddFolder);
+  RemoveWindowSubclass(List, &TInsertWatch::Proc, 1);
+  EXPECT_EQ(200, Watch.Inserts);
+  EXPECT_EQ(200, Watch.UnderHourglass);
+  EXPECT_EQ(0, Watch.WhileDrawn);
+  EXPECT_EQ(200, Form->ListViewFiles->GetItems()->GetCount());
+  EXPECT_FALSE(Watch.Held);
+  EXPECT_EQ(crDefault, Screen->GetCursor());
+  Pump();
+  EXPECT_TRUE(Form->ButtonNext->GetEnabled());
 }
 
 TEST_F(BatchFixture, ClosingTheWindowAnyWayStoresTheFourBatchSettings) {

@@ -12,6 +12,7 @@
 #include "framework/ListView.h"
 #include "framework/OwnedObject.h"
 #include "framework/Unicode.h"
+#include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 
 TAudioContents ReadAudio(const std::string& Path) {
@@ -81,6 +82,14 @@ void MakeCoded(const std::string& Path, TCoded Kind, int Rate, int Channels, int
   Info->ReadInfo(Tagged);
   Info->WriteInfo(Path);
   DeleteFile(Tagged);
+}
+
+TModalResult Finish(TBatchConverterForm* Form, bool CloseAfterwards) {
+  return RunModalAnswered<TBatchConverterForm>(Form, [CloseAfterwards](TBatchConverterForm* F) {
+    F->ShowStep(2);
+    ClickButton(F->ButtonNext);
+    if (CloseAfterwards && F->GetModalResult() == mrNone) ClickButton(F->ButtonCancel);
+  });
 }
 
 void BatchFixture::SetUp() {

@@ -22,6 +22,8 @@ public:
   // Each queued answer serves one message box; an empty queue answers OK or No.
   std::deque<int> Answers;
   std::vector<std::string> Boxes;
+  // The boxes are the system's own, on screen, for the test to answer there.
+  bool RealBoxes = false;
   // Runs once a box has been asked, before it is answered.
   std::function<void(const std::string&)> OnBox;
   std::deque<std::vector<std::string>> OpenAnswers;  // empty: the dialog is cancelled
@@ -33,6 +35,7 @@ public:
 protected:
   int AskUser(const std::string& Text, UINT Flags) override {
     Boxes.push_back(Text);
+    if (RealBoxes) return TBatchConverterForm::AskUser(Text, Flags);
     if (OnBox) OnBox(Text);
     if (!Answers.empty()) {
       const int A = Answers.front();
@@ -79,6 +82,10 @@ float Music(int64_t Frame, int Channel, int Rate);
 enum class TCoded { Mp3, Ogg, Wma };
 void MakeCoded(const std::string& Path, TCoded Kind, int Rate, int Channels, int64_t Frames, int KbpsOrProfile,
                const TAudioTags& Tags);
+
+// Runs the wizard's Finish as a user would, in the window shown modally; then
+// Cancel, unless the run closed the window.
+TModalResult Finish(TBatchConverterForm* Form, bool CloseAfterwards = true);
 
 class BatchFixture : public testing::Test {
 protected:

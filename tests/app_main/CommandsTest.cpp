@@ -15,6 +15,7 @@
 #include "app/ValueTables.h"
 #include "engine/AudioLameEnc.h"
 #include "engine/AudioOutput.h"
+#include "engine/TAudioFile2.h"
 #include "framework/Action.h"
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
@@ -445,6 +446,55 @@ TEST_F(MainFixture, ATruncatedWavOpensWhatItHoldsAndSaysWhatIsMissing) {
                 "\" is truncated: its audio data should be 4000 bytes long but only 2400 are there. The audio that "
                 "is there has been opened.",
             Main->Questions[0]);
+}
+
+// Files that end before their headers say, cut in half: an MP3 whose Info
+// header counts the frames of 4 s, an Ogg file without the page that ends its
+// stream. Each opens what it holds and says so, as the cut WAV file does.
+TEST_F(MainFixture, ACutMp3OrOggOpensWhatItHoldsAndSaysSo) {
+  StartMain();
+  const struct {
+    const char* Name;
+    const char* Lacks;  // what the box says the file lacks
+  } Cases[] = {{"cut.mp3", "its header promises "}, {"cut.ogg", "its audio stream stops without the page that ends it"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = Folder + C.Name;
+    {
+      TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
+      if (ExtractFileExt(Path) == ".mp3") Writer->SetMp3Cbr(44100, 128, 2);
+      else Writer->SetOggFormat(44100, 2, 128, 0, 0, -1);
+      Writer->SetPcmFormat(44100, 2);
+      Writer->CreateForWriting(Path, 0);
+      // Noise, whose packets fill pages all through the stream: a plain tone's
+      // few bytes a packet may all fit on one page.
+      std::vector<float> Noise(4 * 44100 * 2);
+      uint32_t X = 1;
+      for (float& S : Noise) S = float(int32_t(X = X * 1664525u + 1013904223u)) / 2147483648.0f * 0.3f;
+      Writer->WriteBlock(Noise);
+      Writer->CloseFile();
+    }
+    const int64_t Whole = FileSizeOf(Path);
+    {
+      std::string Bytes(static_cast<size_t>(Whole), '\0');
+      std::ifstream(Utf8ToWide(Path).c_str(), std::ios::binary).read(Bytes.data(), Whole);
+      std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc).write(Bytes.data(), Whole / 2 + 7);
+    }
+    Main->Questions.clear();
+    Main->OpenNames = {Path};
+    Main->ActionOpenFileExecute(nullptr);
+    Pump();
+    TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
+    EXPECT_EQ(Path, Main->ActiveFileName());
+    EXPECT_GT(E->GetLength(), 44100);
+    EXPECT_LT(E->GetLength(), 3 * 44100);
+    ASSERT_EQ(1u, Main->Questions.size());
+    const std::string Said = Main->Questions[0], Head = "The file \"" + Path + "\" is truncated: " + C.Lacks;
+    const std::string Tail = " The audio that is there has been opened.";
+    EXPECT_EQ(0u, Said.find(Head)) << Said;
+    ASSERT_GT(Said.size(), Tail.size());
+    EXPECT_EQ(Tail, Said.substr(Said.size() - Tail.size())) << Said;
+  }
 }
 
 TEST_F(MainFixture, TheListIsStoredWhenTheMainWindowClosesAndReadAtStart) {

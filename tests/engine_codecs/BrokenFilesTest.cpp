@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "CodecTestSupport.h"
+#include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/CodecFile.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
@@ -53,30 +56,61 @@ TEST(BrokenFiles, FailWithAClearError) {
   EXPECT_THROW(DecodeAll(dir.Path("missing.mp3")), ECodecError);
 }
 
-TEST(BrokenFiles, TruncatedFilesGiveWhatTheyHold) {
+// Each file cut in the middle (the MP3s inside a frame) gives its first half,
+// and says that it ends before its headers say: the frame count of an MP3's
+// Info or Xing header, an Ogg stream without the page that ends it, the length
+// of an ASF data object. The whole files say nothing.
+TEST(BrokenFiles, TruncatedFilesGiveWhatTheyHoldAndSaySo) {
   TTestFolder dir;
   constexpr int kFrames = 6 * 44100;  // long enough for several Ogg pages in each half
   std::vector<float> src = Tones(kFrames, 44100, {440, 660});
   std::vector<std::unique_ptr<TCodecEncoder>> encoders;
-  TLameSettings mp3;
-  mp3.SetPreset(9);
-  encoders.push_back(std::make_unique<TMp3Encoder>(dir.Path("t.mp3"), 44100, 2, mp3, TCodecTags{}));
+  TLameSettings vbr, cbr;
+  vbr.SetPreset(9);
+  cbr.SetCbr(44100, 128, 2);
+  encoders.push_back(std::make_unique<TMp3Encoder>(dir.Path("v.mp3"), 44100, 2, vbr, TCodecTags{}));
+  encoders.push_back(std::make_unique<TMp3Encoder>(dir.Path("c.mp3"), 44100, 2, cbr, TCodecTags{}));
   encoders.push_back(std::make_unique<TOggEncoder>(dir.Path("t.ogg"), 44100, 2, TOggSettings{}, TCodecTags{}));
   encoders.push_back(std::make_unique<TWmaEncoder>(dir.Path("t.wma"), 44100, 2, 10, TCodecTags{}));
   for (auto& e : encoders) {
     e->Write(src.data(), kFrames);
     e->Finish();
   }
-  for (const char* name : {"t.mp3", "t.ogg", "t.wma"}) {
-    std::vector<unsigned char> bytes = ReadBytes(dir.Path(name));
-    bytes.resize(bytes.size() / 2);
-    WriteBytes(dir.Path(name), bytes);
-    TDecoded d = DecodeAll(dir.Path(name));
+  for (const char* name : {"v.mp3", "c.mp3", "t.ogg", "t.wma"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Path(name);
+    EXPECT_EQ("", OpenCodecDecoder(path)->GetTruncation());
+    std::vector<unsigned char> bytes = ReadBytes(path);
+    const size_t whole = bytes.size();
+    bytes.resize(whole / 2);
+    WriteBytes(path, bytes);
+    TDecoded d = DecodeAll(path);
     // About the first half, give or take a page or a few codec frames.
-    EXPECT_GT(d.Frames(), kFrames / 4) << name;
-    EXPECT_LT(d.Frames(), kFrames * 3 / 4) << name;
-    EXPECT_NEAR(double(d.Length), double(d.Frames()), 4096) << name;
-    EXPECT_GT(Correlation(src, 2, d.Samples, 2, 0, 4096), 0.9) << name;
+    EXPECT_GT(d.Frames(), kFrames / 4);
+    EXPECT_LT(d.Frames(), kFrames * 3 / 4);
+    EXPECT_NEAR(double(d.Length), double(d.Frames()), 4096);
+    EXPECT_GT(Correlation(src, 2, d.Samples, 2, 0, 4096), 0.9);
+    const std::string said = OpenCodecDecoder(path)->GetTruncation(), head = "The file \"" + path + "\" is truncated: ";
+    ASSERT_EQ(0u, said.find(head)) << said;
+    double promised = 0, present = 0;
+    if (CodecFileExtension(path) == ".mp3") {
+      ASSERT_EQ(2, std::sscanf(said.c_str() + head.size(), "its header promises %lf seconds of audio but only %lf are there.",
+                               &promised, &present)) << said;
+      EXPECT_NEAR(6.0, promised, 0.03);
+      EXPECT_NEAR(double(d.Length) / 44100, present, 0.001);
+    } else if (CodecFileExtension(path) == ".ogg") {
+      ASSERT_EQ(1, std::sscanf(said.c_str() + head.size(),
+                               "its audio stream stops without the page that ends it, after %lf seconds of audio.",
+                               &present)) << said;
+      EXPECT_NEAR(double(d.Length) / 44100, present, 0.001);
+    } else {
+      unsigned long long declared = 0, there = 0;
+      ASSERT_EQ(2, std::sscanf(said.c_str() + head.size(), "its audio data should be %llu bytes long but only %llu are there.",
+                               &declared, &there)) << said;
+      EXPECT_GT(declared, whole * 9 / 10);
+      EXPECT_LT(declared, whole);
+      EXPECT_EQ(declared - there, whole - bytes.size());
+    }
   }
 }
 

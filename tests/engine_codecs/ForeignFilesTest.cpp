@@ -9,6 +9,7 @@
 #include "engine/TAudioEditor2.h"
 #include "engine/TAudioFile2.h"
 #include "engine/TAudioInformation2.h"
+#include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/CodecError.h"
 #include "framework/OwnedObject.h"
 
@@ -97,6 +98,8 @@ TEST_P(ForeignFile, OpensAlikeOnEveryRoad) {
   if (t.SecondSource) second = MadeFile(t.SecondSource);
   TDecoded src = source.empty() ? TDecoded{} : DecodeAll(source);
   TDecoded src2 = second.empty() ? TDecoded{} : DecodeAll(second);
+  // Whole, also where a header counts the frames of its part of a joined file.
+  EXPECT_EQ("", OpenCodecDecoder(path)->GetTruncation());
   for (const TRoad& r : EveryRoad(path)) {
     SCOPED_TRACE(r.Name);
     EXPECT_EQ(r.Rate, t.Rate);

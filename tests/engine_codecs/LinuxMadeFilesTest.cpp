@@ -1,6 +1,7 @@
 // Layer II and Musepack files made by other encoders (scripts/test makes them
 // on the Linux side) open with their format, length and waveform.
 #include "MadeFiles.h"
+#include "engine/codecs/CodecDecoder.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ TEST_P(LinuxMadeFile, OpensWithFormatLengthAndWaveform) {
   TDecoded got = DecodeAll(Made(t.Name));
   EXPECT_EQ(got.Rate, t.Rate);
   EXPECT_EQ(got.Channels, t.Channels);
+  EXPECT_EQ("", OpenCodecDecoder(Made(t.Name))->GetTruncation());
   ASSERT_EQ(src.Frames(), 2 * t.Rate);
   // The announced length is what reading gives: the source's exactly where the
   // file counts its samples, else within the padding of the last frame.
