@@ -168,6 +168,8 @@ void EndWorkInput() {
 }
 }  // namespace
 
+void CloseMenusAndPopups() { NotifyModalBegins(); }
+
 void AddModalBeginHandler(TModalBeginHandler Handler) {
   auto& List = Handlers();
   if (Handler && std::find(List.begin(), List.end(), Handler) == List.end()) List.push_back(Handler);
@@ -272,6 +274,8 @@ void TRunningWork::QueueRuns() {
   WorkInput().Scope.reset(new TModalWindowScope(TModalWindowScope::TForWork{WorkOwnWindow()}));
   InstallWorkHooks();
 }
+
+bool TRunningWork::Running() { return WorkCount > 0; }
 
 void KeepLiveUnderModalWindows(HWND Wnd) {
   if (Wnd && !KeptLive(Wnd)) LiveWindows().push_back(Wnd);

@@ -20,6 +20,9 @@ using TModalBeginHandler = void (*)();
 // A handler added twice is called once; removing an unknown one does nothing.
 void AddModalBeginHandler(TModalBeginHandler Handler);
 void RemoveModalBeginHandler(TModalBeginHandler Handler);
+// Runs the handlers with no modal window to follow: what they hold open closes
+// before the program ends under it.
+void CloseMenusAndPopups();
 
 // A modal window about to show. The handlers hear of it first (a handler that fails
 // keeps neither the modal window nor the later handlers from running), the mouse
@@ -86,6 +89,8 @@ public:
   // To be called before each pass over the queue: under running work the windows
   // take no input from then on; without it, nothing.
   static void QueueRuns();
+  // Whether work runs now (anything the queue hands out runs under it).
+  static bool Running();
 
 private:
   HWND FOwn;
