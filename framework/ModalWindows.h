@@ -32,8 +32,9 @@ void CloseMenusAndPopups();
 // dialog, which the system disables and enables on its own (and leaves alone when
 // it was disabled already). At the end the windows disabled here are enabled again
 // (a window that was disabled before stays so) and the window that was active is
-// active again, when it still takes input. Scopes nest: an inner one disables only
-// what the outer ones left enabled.
+// active again, when it still takes input and the user has not gone to another
+// program meanwhile (nor was at one when the scope began). Scopes nest: an inner
+// one disables only what the outer ones left enabled.
 class TModalWindowScope {
 public:
   explicit TModalWindowScope(const std::function<HWND()>& Keep);
