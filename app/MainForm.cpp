@@ -171,10 +171,10 @@ void TMainForm::WMStartup() {
 }
 
 bool TMainForm::QueryEndSession() {
-  // What the program is in the middle of holds its documents: nothing is closed
-  // under it (a modal window comes to the front).
-  if (ModalWindowTakesTheClose(GetHandle()) || !IsWindowEnabled(GetHandle()) || TAudioEditor2::AnyBusy())
-    return false;
+  // Running work (an editor's operation, a batch run) holds its documents and would
+  // be cut off half done: the end waits for none of it. A window that is merely
+  // open stays as it is, and the changed documents are asked about over it.
+  if (TRunningWork::Running()) return false;
   try {
     return CloseQuery();
   } catch (...) {
@@ -185,6 +185,8 @@ bool TMainForm::QueryEndSession() {
 }
 
 void TMainForm::EndSession() {
+  // An open menu would hold its own loop, and the program's end with it.
+  CloseMenusAndPopups();
   TCloseAction Action = caHide;
   DoClose(Action);
   if (Application && Application->GetMainForm() == this) Application->Terminate();

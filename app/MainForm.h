@@ -141,12 +141,13 @@ public:
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender) {}
   void WMStartup();
-  // The session's end (log-off, shut-down) asks as Exit does: true when it may go
-  // on. Every changed document asks (Cancel refuses); under a modal window or
-  // running work it is refused.
+  // The session's end (log-off, shut-down) asks as Exit does, over whatever window
+  // is open: true when it may go on. Every changed document asks (Cancel refuses);
+  // under running work it is refused. Nothing closes here.
   bool QueryEndSession();
   // The session ends: the process may be ended as soon as this returns, so what
-  // Exit stores is stored now.
+  // Exit stores is stored now; the open windows' loops end with the program, and
+  // nothing is freed under their commands.
   void EndSession();
   void AppMessageHook(MSG& Msg, bool& Handled);
   void TimerSplashTimer(TObject* Sender);

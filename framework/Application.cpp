@@ -107,6 +107,9 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
+  // Noted at once too: a loop of the system's that runs meanwhile (an open menu's)
+  // takes the posted quit and drops it.
+  FTerminated = true;
   PostQuitMessage(0);
 }
 

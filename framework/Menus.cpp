@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "framework/Action.h"
 #include "framework/AllocateHWnd.h"
@@ -9,6 +10,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Control.h"
 #include "framework/ImageList.h"
+#include "framework/ModalWindows.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 
@@ -490,7 +492,10 @@ void TMainMenu::WindowChanged() {
 // are never shown, and each window costs a trip to the window system.
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
-TPopupMenu::~TPopupMenu() { DeallocateHWnd(FWindow); }
+TPopupMenu::~TPopupMenu() {
+  if (FTracking == this) FTracking = nullptr;
+  DeallocateHWnd(FWindow);
+}
 
 void TPopupMenu::Popup(int X, int Y) {
   if (!FWindow) FWindow = AllocateHWnd(TWndMethod(this, &TPopupMenu::WndProc));
@@ -500,7 +505,13 @@ void TPopupMenu::Popup(int X, int Y) {
   // The menu needs a foreground owner to close when the user clicks elsewhere.
   HWND Active = GetActiveWindow();
   SetForegroundWindow(FWindow);
+  FTracking = this;
+  AddModalBeginHandler(&EndTracking);
   TrackPopupMenu(GetHandle(), Flags, X, Y, 0, FWindow, nullptr);
+  RemoveModalBeginHandler(&EndTracking);
+  if (FTracking == this) FTracking = nullptr;
+  // Ended under a modal window, the menu took its owner with it.
+  if (!FWindow) return;
   PostMessageW(FWindow, WM_NULL, 0, 0);
   // That owner is hidden: left active, the window the menu was opened over would
   // show an inactive caption until something else is activated. The chosen
@@ -509,7 +520,27 @@ void TPopupMenu::Popup(int X, int Y) {
     SetForegroundWindow(Active);
 }
 
+// A modal window shows while the menu is open: its message loop runs inside the
+// menu's, which would resume only after it, and until then the menu stays drawn
+// and holds the mouse, so that no click reaches the modal window. Its owner window
+// goes now, and the open menu, its hold on the mouse and the menu mode go with it;
+// the menu's loop ends as soon as it resumes, having chosen nothing.
+void TPopupMenu::EndTracking() {
+  TPopupMenu* Menu = std::exchange(FTracking, nullptr);
+  if (!Menu) return;
+  EndMenu();
+  // A modal window that the menu's own messages brought up keeps the owner it
+  // runs in; the menu closes when the loop resumes.
+  if (Menu->FInWndProc) return;
+  DeallocateHWnd(std::exchange(Menu->FWindow, nullptr));
+}
+
 void TPopupMenu::WndProc(TMessage& Message) {
+  struct TInside {
+    int& Depth;
+    explicit TInside(int& D) : Depth(D) { ++Depth; }
+    ~TInside() { --Depth; }
+  } Inside(FInWndProc);
   switch (Message.Msg) {
     case WM_COMMAND:
       if (HIWORD(Message.WParam) == 0 && DispatchCommand(LOWORD(Message.WParam))) return;

@@ -202,10 +202,14 @@ protected:
 
 private:
   void WndProc(TMessage& Message);
+  // Closes the menu being shown before a modal window shows.
+  static void EndTracking();
+  static inline TPopupMenu* FTracking = nullptr;
   bool FAutoPopup = true;
   TComponent* FPopupComponent = nullptr;
   TPopupAlignment FAlignment = paLeft;
   HWND FWindow = nullptr;
+  int FInWndProc = 0;
 };
 
 // The link of a menu item to its action.

@@ -60,6 +60,14 @@ std::vector<const TModalWindowScope*>& Scopes() {
 
 bool TakesInput(HWND Wnd) { return Wnd && IsWindow(Wnd) && IsWindowVisible(Wnd) && IsWindowEnabled(Wnd); }
 
+// The user is at another program: the window in front is not one of ours.
+bool AnotherProgramInFront() {
+  HWND Front = GetForegroundWindow();
+  DWORD Process = 0;
+  if (Front) GetWindowThreadProcessId(Front, &Process);
+  return Front && Process != GetCurrentProcessId();
+}
+
 bool OwnedBy(HWND Wnd, HWND Owner) {
   for (HWND W = GetWindow(Wnd, GW_OWNER); W; W = GetWindow(W, GW_OWNER))
     if (W == Owner) return true;
@@ -168,6 +176,8 @@ void EndWorkInput() {
 }
 }  // namespace
 
+void CloseMenusAndPopups() { NotifyModalBegins(); }
+
 void AddModalBeginHandler(TModalBeginHandler Handler) {
   auto& List = Handlers();
   if (Handler && std::find(List.begin(), List.end(), Handler) == List.end()) List.push_back(Handler);
@@ -193,7 +203,8 @@ void TModalWindowScope::Begin(const std::function<HWND()>& Keep) {
   // its release would reach a window that takes no input.
   if (HWND Capture = GetCapture()) SendMessageW(Capture, WM_CANCELMODE, 0, 0);
   ReleaseCapture();
-  FActive = GetActiveWindow();
+  // Only a window the user was at gets the activation back.
+  FActive = AnotherProgramInFront() ? nullptr : GetActiveWindow();
   FKept = Keep ? Keep() : nullptr;
   TDisabling Disabling{FKept, &FDisabled};
   EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&Disabling));
@@ -210,8 +221,9 @@ TModalWindowScope::~TModalWindowScope() {
   List.erase(std::remove(List.begin(), List.end(), this), List.end());
   EnableWindowsAgain();
   // The modal window's end hands the activation to its owner; the window that had
-  // it before (a tool window beside the owner) takes it back.
-  if (FActive != GetActiveWindow() && TakesInput(FActive)) SetActiveWindow(FActive);
+  // it before (a tool window beside the owner) takes it back, unless the user has
+  // gone to another program meanwhile: that one keeps the front and the keys.
+  if (FActive != GetActiveWindow() && TakesInput(FActive) && !AnotherProgramInFront()) SetActiveWindow(FActive);
 }
 
 HWND ModalBoxOwner() {
@@ -272,6 +284,8 @@ void TRunningWork::QueueRuns() {
   WorkInput().Scope.reset(new TModalWindowScope(TModalWindowScope::TForWork{WorkOwnWindow()}));
   InstallWorkHooks();
 }
+
+bool TRunningWork::Running() { return WorkCount > 0; }
 
 void KeepLiveUnderModalWindows(HWND Wnd) {
   if (Wnd && !KeptLive(Wnd)) LiveWindows().push_back(Wnd);

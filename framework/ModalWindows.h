@@ -20,6 +20,9 @@ using TModalBeginHandler = void (*)();
 // A handler added twice is called once; removing an unknown one does nothing.
 void AddModalBeginHandler(TModalBeginHandler Handler);
 void RemoveModalBeginHandler(TModalBeginHandler Handler);
+// Runs the handlers with no modal window to follow: what they hold open closes
+// before the program ends under it.
+void CloseMenusAndPopups();
 
 // A modal window about to show. The handlers hear of it first (a handler that fails
 // keeps neither the modal window nor the later handlers from running), the mouse
@@ -29,8 +32,9 @@ void RemoveModalBeginHandler(TModalBeginHandler Handler);
 // dialog, which the system disables and enables on its own (and leaves alone when
 // it was disabled already). At the end the windows disabled here are enabled again
 // (a window that was disabled before stays so) and the window that was active is
-// active again, when it still takes input. Scopes nest: an inner one disables only
-// what the outer ones left enabled.
+// active again, when it still takes input and the user has not gone to another
+// program meanwhile (nor was at one when the scope began). Scopes nest: an inner
+// one disables only what the outer ones left enabled.
 class TModalWindowScope {
 public:
   explicit TModalWindowScope(const std::function<HWND()>& Keep);
@@ -87,6 +91,8 @@ public:
   // To be called before each pass over the queue: under running work the windows
   // take no input from then on; without it, nothing.
   static void QueueRuns();
+  // Whether work runs now (anything the queue hands out runs under it).
+  static bool Running();
 
 private:
   HWND FOwn;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "app/BookmarkForm.h"
 #include "app/GlobalVars.h"
@@ -18,6 +19,7 @@
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/BarManager.h"
 #include "tests/support/Screenshot.h"
 
 #include <deque>
@@ -245,6 +247,15 @@ bool BarMenuShowing(TMainForm* Main, const char* SubItemName) {
   return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
 }
 
+RECT BarMenuTitleRect(TMainForm* Main, const char* SubItemName) {
+  TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
+  auto* Menu = dynamic_cast<TdxBarItem*>(Main->FindComponent(SubItemName));
+  TdxBarItemLinks* Links = Bar ? Bar->GetItemLinks() : nullptr;
+  for (int I = 0; Menu && Links && I < Links->ShownLinkCount(); ++I)
+    if (Links->GetShownLink(I)->GetItem() == Menu) return Bar->ItemScreenRect(Links->GetShownLink(I)->GetControl());
+  return RECT{0, 0, 0, 0};
+}
+
 std::string FileBytes(const std::string& Path) {
   std::ifstream In(Utf8ToWide(Path).c_str(), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
@@ -319,6 +330,55 @@ bool ReadWavHeader(const std::string& Path, TWavHeader& H) {
   return false;
 }
 
+namespace {
+
+// The shown top-level window of the process; null when it has none.
+HWND ShownWindowOfProcess(DWORD Process) {
+  std::pair<DWORD, HWND> Probe{Process, nullptr};
+  EnumWindows(
+      [](HWND W, LPARAM Data) {
+        auto* P = reinterpret_cast<std::pair<DWORD, HWND>*>(Data);
+        DWORD Owner = 0;
+        GetWindowThreadProcessId(W, &Owner);
+        if (Owner != P->first || !IsWindowVisible(W) || GetWindow(W, GW_OWNER)) return TRUE;
+        P->second = W;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&Probe));
+  return Probe.second;
+}
+
+}  // namespace
+
+TOtherProgram::TOtherProgram() {
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  std::wstring Command = L"notepad.exe";
+  if (!CreateProcessW(nullptr, Command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &FProcess)) {
+    ADD_FAILURE() << "the other program did not start";
+    return;
+  }
+  FInFront = PumpUntil([&] {
+    FWindow = ShownWindowOfProcess(FProcess.dwProcessId);
+    if (FWindow && GetForegroundWindow() != FWindow) SetForegroundWindow(FWindow);
+    return FWindow && GetForegroundWindow() == FWindow;
+  }, 15000);
+  EXPECT_TRUE(FInFront) << "the other program's window never came to the front";
+  if (!FInFront) return;
+  // Over the whole screen: a click where a window of ours was reaches it only when it stayed up.
+  SetWindowPos(FWindow, HWND_TOP, 0, 0, ScreenSize().x, ScreenSize().y, SWP_NOACTIVATE);
+  Wait(200);
+}
+
+TOtherProgram::~TOtherProgram() {
+  if (!FProcess.hProcess) return;
+  if (FWindow) PostMessageW(FWindow, WM_CLOSE, 0, 0);
+  if (!PumpUntil([&] { return WaitForSingleObject(FProcess.hProcess, 0) == WAIT_OBJECT_0; }, 10000))
+    TerminateProcess(FProcess.hProcess, 1);
+  CloseHandle(FProcess.hThread);
+  CloseHandle(FProcess.hProcess);
+}
+
 std::string TestFolder() {
   wchar_t Temp[MAX_PATH];
   GetTempPathW(MAX_PATH, Temp);
@@ -377,18 +437,27 @@ void MainFixture::TearDown() {
     std::filesystem::remove_all(Utf8ToWide(Folder), Ignored);
     return;
   }
+  FreeDocuments();
+  if (BookmarkFormInstance) Free(BookmarkFormInstance);
+  if (RegionFormInstance) Free(RegionFormInstance);
+  if (FreAnalysisFormInstance) Free(FreAnalysisFormInstance);
+  FreeMain();
+  TearDown();
+}
+
+void MainFixture::FreeDocuments() {
   for (int I = Main->GetMDIChildCount() - 1; I >= 0; --I) {
     auto* Doc = static_cast<TChildForm*>(Main->GetMDIChildren(I));
     Doc->AudioEditor->SetTag(DocumentSaved);
     Free(Doc);
   }
-  if (BookmarkFormInstance) Free(BookmarkFormInstance);
-  if (RegionFormInstance) Free(RegionFormInstance);
-  if (FreAnalysisFormInstance) Free(FreAnalysisFormInstance);
+}
+
+void MainFixture::FreeMain() {
+  FreeDocuments();
   Free(Main);
   Main = nullptr;
   Pump();
-  TearDown();
 }
 
 void MainFixture::CloseMain() {

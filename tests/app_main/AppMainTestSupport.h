@@ -53,6 +53,8 @@ public:
   bool PumpInDialogs = false;
   // The format dialogs show for real (answered by the test as modal forms).
   bool RealFormatDialogs = false;
+  // New Sample shows for real.
+  bool RealNewFileDialog = false;
 
 protected:
   bool ExecuteOpenDialog(std::vector<std::string>& Files) override {
@@ -81,7 +83,9 @@ protected:
     FormatAnswers.pop_front();
     return Ok;
   }
-  bool RunNewFileDialog(int&, int&) override { return false; }
+  bool RunNewFileDialog(int& Rate, int& Channels) override {
+    return RealNewFileDialog && TMainForm::RunNewFileDialog(Rate, Channels);
+  }
   int AskUser(const std::string& Text, UINT Flags) override {
     if (RealQuestions) {
       if (BeforeRealQuestion) BeforeRealQuestion();
@@ -120,6 +124,9 @@ void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps);
 void SendChord(TShortCut Keys);
 // Whether the main window's bar menu SubItemName is open on screen.
 bool BarMenuShowing(TMainForm* Main, const char* SubItemName);
+// The screen rectangle of the title of the main window's bar menu SubItemName in
+// the menu bar; empty when the bar does not show it.
+RECT BarMenuTitleRect(TMainForm* Main, const char* SubItemName);
 // The pixels of Source's rectangle R, row by row from the top, as 0x00BBGGRR (one
 // copy: pixel by pixel is slow on the screen).
 // R, in Wnd's client coordinates, on the screen.
@@ -161,6 +168,24 @@ struct TWavHeader {
 // Reads the fmt and data chunk sizes of a WAV file; false when it is not one.
 bool ReadWavHeader(const std::string& Path, TWavHeader& Header);
 
+// Another program (the system's text editor), started and brought to the front
+// over the whole screen while this lives; it ends with it.
+class TOtherProgram {
+public:
+  TOtherProgram();
+  ~TOtherProgram();
+  TOtherProgram(const TOtherProgram&) = delete;
+  TOtherProgram& operator=(const TOtherProgram&) = delete;
+  // Its window; null when it never showed.
+  HWND Window() const { return FWindow; }
+  bool InFront() const { return FInFront; }
+
+private:
+  PROCESS_INFORMATION FProcess{};
+  HWND FWindow = nullptr;
+  bool FInFront = false;
+};
+
 std::string TestFolder();  // a fresh folder of this test run, with a trailing backslash
 void DeleteSettingsKey();
 void WriteSettingDword(const char* Name, DWORD Value);
@@ -199,6 +224,9 @@ protected:
   // Runs the main window's close steps (they store the settings and the recent
   // files) and frees it, as an exit does; StartMain starts the next run.
   void CloseMain();
+  // Frees the documents without their questions; FreeMain the main window too.
+  void FreeDocuments();
+  void FreeMain();
   TChildForm* Open(const std::string& Path);
   TChildForm* NewDocument(int Rate = 44100, int Channels = 2, int Frames = 0);
 

@@ -198,12 +198,8 @@ struct OpenPopups : MainFixture {
         break;
       }
       case MenuByClick: {
-        TCustomdxBarControl* Bar = Main->BarManager->MainMenuBarControl();
         auto* File = dynamic_cast<TdxBarItem*>(Main->FindComponent("dxBarSubItemFile"));
-        TdxBarItemLinks* Links = Bar->GetItemLinks();
-        RECT Title{0, 0, 0, 0};
-        for (int I = 0; I < Links->ShownLinkCount(); ++I)
-          if (Links->GetShownLink(I)->GetItem() == File) Title = Bar->ItemScreenRect(Links->GetShownLink(I)->GetControl());
+        const RECT Title = BarMenuTitleRect(Main, "dxBarSubItemFile");
         ASSERT_FALSE(IsRectEmpty(&Title));
         WhenShown([File] { return File->GetItemLinks()->GetBarControl(); });
         ClickAt(CentreOf(Title));
@@ -226,53 +222,6 @@ const char* RoadName(TRoad R) {
                                 "the open dialog",       "a modal form",         "the document closing",
                                 "another program's window coming to the front"};
   return Names[R];
-}
-
-// The shown top-level window of the process; null when it has none.
-HWND ShownWindowOfProcess(DWORD Process) {
-  std::pair<DWORD, HWND> Probe{Process, nullptr};
-  EnumWindows(
-      [](HWND W, LPARAM Data) {
-        auto* P = reinterpret_cast<std::pair<DWORD, HWND>*>(Data);
-        DWORD Owner = 0;
-        GetWindowThreadProcessId(W, &Owner);
-        if (Owner != P->first || !IsWindowVisible(W) || GetWindow(W, GW_OWNER)) return TRUE;
-        P->second = W;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&Probe));
-  return Probe.second;
-}
-
-// Another program (the system's text editor) comes to the front over the whole
-// screen, Inside runs while it is there, then it ends.
-void WithAnotherProgramInFront(const std::function<void()>& Inside) {
-  STARTUPINFOW Startup{};
-  Startup.cb = sizeof Startup;
-  PROCESS_INFORMATION Process{};
-  std::wstring Command = L"notepad.exe";
-  if (!CreateProcessW(nullptr, Command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Process)) {
-    ADD_FAILURE() << "the other program did not start";
-    return;
-  }
-  HWND Other = nullptr;
-  bool Front = PumpUntil([&] {
-    Other = ShownWindowOfProcess(Process.dwProcessId);
-    if (Other && GetForegroundWindow() != Other) SetForegroundWindow(Other);
-    return Other && GetForegroundWindow() == Other;
-  }, 15000);
-  EXPECT_TRUE(Front) << "the other program's window never came to the front";
-  if (Front) {
-    // Over the whole screen: a click where a popup was reaches the popup only when it stayed up.
-    SetWindowPos(Other, HWND_TOP, 0, 0, ScreenSize().x, ScreenSize().y, SWP_NOACTIVATE);
-    Wait(200);
-    Inside();
-  }
-  if (Other) PostMessageW(Other, WM_CLOSE, 0, 0);
-  if (!PumpUntil([&] { return WaitForSingleObject(Process.hProcess, 0) == WAIT_OBJECT_0; }, 10000))
-    TerminateProcess(Process.hProcess, 1);
-  CloseHandle(Process.hThread);
-  CloseHandle(Process.hProcess);
 }
 
 }  // namespace
@@ -354,10 +303,14 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
               Free(Main->ActiveDocument());
               Inside();
               break;
-            case AnotherProgram:
-              WithAnotherProgramInFront(Inside);
+            case AnotherProgram: {
+              {
+                const TOtherProgram Other;
+                if (Other.InFront()) Inside();
+              }
               SetForegroundWindow(Main->GetHandle());
               break;
+            }
           }
           // Whatever stayed open is closed, for the popup's own loop to end.
           for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();

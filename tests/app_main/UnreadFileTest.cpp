@@ -7,18 +7,16 @@
 // the save dialog. Several names typed into the Open dialog open each file. A
 // document whose file another save replaced is in no file; the offered name is
 // free under every type the save dialog lists; Export Region(s) asks before it
-// replaces files; the session's end asks as Exit does.
+// replaces files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/GlobalVars.h"
@@ -30,7 +28,6 @@
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
-#include "framework/ModalWindows.h"
 #include "framework/StringLists.h"
 #include "framework/Unicode.h"
 #include "tests/app_main/AppMainTestSupport.h"
@@ -75,21 +72,10 @@ protected:
     Out << Bytes;
   }
 
-  void EndMain() {
-    for (int I = Main->GetMDIChildCount() - 1; I >= 0; --I) {
-      auto* Doc = static_cast<TChildForm*>(Main->GetMDIChildren(I));
-      Doc->AudioEditor->SetTag(DocumentSaved);
-      Free(Doc);
-    }
-    Free(Main);
-    Main = nullptr;
-    Pump();
-  }
-
   // Starts Sonvelt on Path as its command line does; Boxes is the number of boxes
   // the opening shows (each answered with Enter). Returns the window left open.
   TChildForm* StartOn(const std::string& Path, size_t Boxes) {
-    if (Main) EndMain();
+    if (Main) FreeMain();
     TKeyboardUser::Start();
     StartMain({Path});
     Main->RealQuestions = true;
@@ -124,7 +110,6 @@ class OpenDialogNames : public SaveRoads {};
 class DottedName : public SaveRoads {};
 class ReplacedFile : public SaveRoads {};
 class OfferedName : public SaveRoads {};
-class SessionEnd : public SaveRoads {};
 class RegionExport : public SaveRoads {};
 
 // The window list's entries, in order.
@@ -133,41 +118,6 @@ std::vector<std::string> WindowEntries(TMainForm* Main) {
   TStringList* Items = Main->dxBarListWindows->GetItems();
   for (int I = 0; I < Items->GetCount(); ++I) Entries.push_back(Items->GetStrings(I));
   return Entries;
-}
-
-// The session's end as the system brings it, from another thread: WM_QUERYENDSESSION
-// to every top-level window of the program's thread, then WM_ENDSESSION with the
-// answer of them all. The program's thread runs its queue meanwhile. Returns that
-// answer.
-bool EndTheSession() {
-  const DWORD Thread = GetCurrentThreadId();
-  auto Answer = std::make_shared<std::atomic<int>>(-1);
-  std::thread System([Thread, Answer] {
-    std::vector<HWND> Windows;
-    EnumThreadWindows(
-        Thread,
-        [](HWND W, LPARAM Data) -> BOOL {
-          reinterpret_cast<std::vector<HWND>*>(Data)->push_back(W);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&Windows));
-    bool Ends = true;
-    for (HWND W : Windows) Ends = SendMessageW(W, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) && Ends;
-    for (HWND W : Windows) SendMessageW(W, WM_ENDSESSION, Ends, ENDSESSION_LOGOFF);
-    *Answer = Ends ? 1 : 0;
-  });
-  EXPECT_TRUE(PumpUntil([&] { return *Answer >= 0; }, 30000));
-  // A window left waiting is left with Escape, so that the test ends.
-  for (int I = 0; *Answer < 0 && I < 20; ++I) {
-    Tap(VK_ESCAPE);
-    PumpUntil([&] { return *Answer >= 0; }, 500);
-  }
-  if (*Answer < 0) {
-    System.detach();
-    return false;
-  }
-  System.join();
-  return *Answer == 1;
 }
 
 // The samples of a WAV file's data chunk; empty when there is none.
@@ -614,7 +564,7 @@ TEST_F(OpenDialogNames, EachFileTypedOpensAndANameThatIsNoFileGetsNoWindow) {
   };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Typed);
-    if (Main) EndMain();
+    if (Main) FreeMain();
     TKeyboardUser::Start();
     StartMain();
     Main->RealOpenDialog = true;
@@ -860,73 +810,6 @@ TEST_F(OfferedName, TheOfferedNameIsFreeUnderEveryTypeTheDialogLists) {
     for (const auto& [File, Bytes] : Before) EXPECT_EQ(Bytes, FileBytes(File)) << File;
     DeleteFileW(Utf8ToWide(Named(Row.Written)).c_str());
     for (const auto& [File, Bytes] : Before) DeleteFileW(Utf8ToWide(File).c_str());
-  }
-}
-
-// A changed document when the session ends (take.wav with 1 of its 5 s cut): the
-// save question comes as at Exit. Yes saves it and No leaves the file, and either
-// lets the session end with what Exit stores stored; Cancel refuses the end, and
-// so does running work, without a question; then nothing is stored.
-TEST_F(SessionEnd, TheSessionsEndAsksForEveryChangedDocumentAndCancelRefusesIt) {
-  const std::string Path = Folder + "take.wav", Other = Folder + "other.wav";
-  struct TRow {
-    const char* Name;
-    WORD Key;  // to the save question
-    bool Working;
-    bool Ends;
-    std::vector<std::string> Steps;
-  };
-  const TRow Rows[] = {
-      {"Yes", VK_RETURN, false, true, {"box", "TWaveFormatForm"}},
-      {"No", 'N', false, true, {"box"}},
-      {"Cancel", VK_ESCAPE, false, false, {"box"}},
-      {"under running work", VK_RETURN, true, false, {}},
-  };
-  for (const TRow& Row : Rows) {
-    SCOPED_TRACE(Row.Name);
-    WriteTestWav(Path, 8000, 1, 40000);
-    const std::string Original = FileBytes(Path);
-    TChildForm* Doc = StartOn(Path, 0);
-    ASSERT_NE(nullptr, Doc);
-    WriteTestWav(Other, 8000, 1, 800);
-    TChildForm* Unchanged = Main->OpenDocument(Other);
-    Doc->Show();
-    Pump();
-    const std::string Mru = GlobalVarsRecord->UserDataFolder + "MRUList";
-    DeleteFileW(Utf8ToWide(Mru).c_str());
-    TAudioEditor2* E = Doc->AudioEditor;
-    E->SetSelectionActive(true);
-    E->SetSelStart(0);
-    E->SetSelEnd(8000);
-    Main->ActionCutExecute(nullptr);
-    ASSERT_TRUE(Doc->IsModified());
-    TKeyboardUser::KeyFor = [&Row](const TKeyboardUser::TStep& S) -> WORD {
-      return S.Kind == "box" ? Row.Key : VK_RETURN;
-    };
-    bool Ends = false;
-    if (Row.Working) {
-      const TRunningWork Work;
-      TRunningWork::QueueRuns();
-      Ends = EndTheSession();
-    } else {
-      Ends = EndTheSession();
-    }
-    Pump();
-    EXPECT_EQ(Row.Ends, Ends);
-    EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
-    if (!Row.Steps.empty()) {
-      EXPECT_EQ("Do you want to save the changes you made to \"" + Path + "\"?", TKeyboardUser::Steps[0].Text);
-    }
-    const bool Saved = Row.Steps.size() == 2;
-    EXPECT_EQ(Saved ? 64000u : 80000u, DataChunk(FileBytes(Path)).size());
-    EXPECT_EQ(!Saved, Doc->IsModified());
-    EXPECT_FALSE(Unchanged->IsModified());
-    EXPECT_EQ(2, Main->GetMDIChildCount());
-    // Stored as at Exit only when the session ends.
-    EXPECT_EQ(Row.Ends, FileExists(Mru));
-    if (Row.Ends) {
-      EXPECT_NE(std::string::npos, FileBytes(Mru).find(Path + "\r\n")) << FileBytes(Mru);
-    }
   }
 }
 

@@ -1,0 +1,580 @@
+// The session's end in every state the program can be in, as the system brings it
+// (from another thread: the question of the end to each top-level window, then the
+// end with the answer of them all), answered by a user at the mouse: under any open
+// window (a dialog of ours or of the system, a message box, a menu or a popup) the
+// end goes on when nothing is changed; a changed document is asked about over the
+// open window, Yes saves it through Wave File Setup, No leaves its file, and either
+// ends the session with what Exit stores stored; Cancel refuses the end, and so
+// does running work (an effect, a batch run), without a question. And the
+// activation after running work: another program brought to the front meanwhile
+// stays there.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/BookmarkForm.h"
+#include "app/FormProgress.h"
+#include "app/GlobalVars.h"
+#include "app/dialogs/BatchConverterForm.h"
+#include "app/dialogs/RecordControlForm.h"
+#include "framework/FileUtils.h"
+#include "framework/Image.h"
+#include "framework/ModalWindows.h"
+#include "framework/Screen.h"
+#include "framework/Unicode.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarPopupMenu.h"
+#include "suite/bars/BarRoutines.h"
+#include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/FakeRecorder.h"
+#include "tests/app_main/KeyboardUser.h"
+#include "tests/suite_bars/BarRealInput.h"
+
+namespace {
+
+// What stands open when the session ends.
+enum class TOpen {
+  Nothing, Options, NewSample, Amplify, Recording, BatchIdle, Box, FileDialog,
+  BarMenu, WaveformMenu, TimeMenu, BatchRunning, Work
+};
+enum class TDocs { None, Unchanged, Changed };
+
+// A long document: its effect and its batch run let the queue run several times.
+constexpr int WorkFrames = 3 * 65536 + 4000;
+
+std::string ClassOf(HWND W) {
+  wchar_t Class[64] = {};
+  GetClassNameW(W, Class, 64);
+  return WideToUtf8(Class);
+}
+
+// The shown modal form of this class; null when none shows.
+TCustomForm* ShownModal(const std::string& ClassName) {
+  for (int I = 0; I < Screen->GetFormCount(); ++I) {
+    TCustomForm* F = Screen->GetForms(I);
+    if (F->ClassName() == ClassName && F->GetFormState().Contains(fsModal) && F->HandleAllocated() &&
+        IsWindowVisible(F->GetHandle()) && IsWindowEnabled(F->GetHandle()))
+      return F;
+  }
+  return nullptr;
+}
+
+bool ContextMenuShowing() {
+  bool Shown = false;
+  EnumWindows(
+      [](HWND W, LPARAM Data) -> BOOL {
+        if (ClassOf(W) == "#32768" && IsWindowVisible(W)) *reinterpret_cast<bool*>(Data) = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&Shown));
+  return Shown;
+}
+
+TBatchConverterForm* BatchConverter() {
+  for (int I = 0; I < Screen->GetFormCount(); ++I)
+    if (auto* F = dynamic_cast<TBatchConverterForm*>(Screen->GetForms(I))) return F;
+  return nullptr;
+}
+
+// The system ending the session from a thread of its own: the question of the end
+// to the main window, then to every other top-level window of the program's
+// thread, then the end with the answer of them all.
+class TSystemEnd {
+public:
+  // Call on the program's thread: the main window's question waits in its queue
+  // when this returns, so that the next look at the queue takes it, under whatever
+  // runs then.
+  void Begin(HWND Main) {
+    const DWORD Thread = GetCurrentThreadId();
+    std::vector<HWND> Windows{Main};
+    EnumThreadWindows(
+        Thread,
+        [](HWND W, LPARAM Data) -> BOOL {
+          auto* List = reinterpret_cast<std::vector<HWND>*>(Data);
+          if (W != List->front()) List->push_back(W);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Windows));
+    FThread = std::thread([Windows, Answer = FAnswer] {
+      // A window gone meanwhile (a menu the question closed) has no say.
+      auto Send = [](HWND W, UINT Msg, WPARAM Param, bool& Gone) {
+        DWORD_PTR Result = 0;
+        Gone = !SendMessageTimeoutW(W, Msg, Param, ENDSESSION_LOGOFF, SMTO_NORMAL, 600000, &Result);
+        return Result != 0;
+      };
+      bool Ends = true, Gone = false;
+      for (HWND W : Windows)
+        if (!Send(W, WM_QUERYENDSESSION, 0, Gone) && !Gone) Ends = false;
+      for (HWND W : Windows) Send(W, WM_ENDSESSION, Ends, Gone);
+      *Answer = Ends ? 1 : 0;
+    });
+    while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && *FAnswer < 0) Sleep(1);
+  }
+  bool Began() const { return FThread.joinable(); }
+  // -1 while the system waits for the program's answers, else whether the session ends.
+  int Answer() const { return *FAnswer; }
+  ~TSystemEnd() {
+    if (!FThread.joinable()) return;
+    if (*FAnswer >= 0) FThread.join();
+    else FThread.detach();
+  }
+
+private:
+  std::shared_ptr<std::atomic<int>> FAnswer = std::make_shared<std::atomic<int>>(-1);
+  std::thread FThread;
+};
+
+// Runs a step at the next pass over the queue, whoever makes it: the first pass of
+// work started right after this runs it under the work.
+struct TNextPass {
+  static void Run(std::function<void()> S) {
+    Steps().push_back(std::move(S));
+    PostMessageW(Receiver(), WM_APP, 0, 0);
+  }
+
+private:
+  static std::vector<std::function<void()>>& Steps() {
+    static std::vector<std::function<void()>> List;
+    return List;
+  }
+  static LRESULT CALLBACK Receive(HWND W, UINT Msg, WPARAM A, LPARAM B) {
+    if (Msg != WM_APP) return DefWindowProcW(W, Msg, A, B);
+    std::vector<std::function<void()>> Now;
+    Now.swap(Steps());
+    for (auto& S : Now) S();
+    return 0;
+  }
+  static HWND Receiver() {
+    static HWND Wnd = [] {
+      WNDCLASSW Class{};
+      Class.lpfnWndProc = Receive;
+      Class.lpszClassName = L"SonveltTestNextPass";
+      RegisterClassW(&Class);
+      return CreateWindowExW(0, Class.lpszClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    }();
+    return Wnd;
+  }
+};
+
+// The session's end in a row: once the row's state stands, the system begins to
+// end the session, and a user at the mouse (the keyboard user clicking) answers
+// each window the end brings up (the save question, then Wave File Setup), leaving
+// alone the windows that stood before; once the system has its answer, what the
+// row left open is closed, unless the program is ending.
+struct TSessionDriver {
+  static inline std::function<bool()> Ready;  // the row's state stands
+  static inline TSystemEnd* System = nullptr;
+  static inline TMainForm* Main = nullptr;
+  // A loop of the ended program still ran well after the end (a window or a menu
+  // stayed): it was closed, so that the test goes on.
+  static inline bool Stayed = false;
+
+  static void Start(TMainForm* AMain, WORD Answer, std::function<bool()> AReady, TSystemEnd* ASystem) {
+    Main = AMain;
+    Ready = std::move(AReady);
+    System = ASystem;
+    Before.clear();
+    Stayed = false;
+    TicksAfterEnd = 0;
+    TKeyboardUser::Start();
+    TKeyboardUser::Clicks = true;
+    TKeyboardUser::KeyFor = [Answer](const TKeyboardUser::TStep& S) { return S.Kind == "box" ? Answer : WORD(VK_RETURN); };
+    TKeyboardUser::Leave = [](HWND W) { return !System || !System->Began() || System->Answer() >= 0 || Before.count(W); };
+    if (!Timer) Timer = SetTimer(nullptr, 0, 30, &Tick);
+  }
+  static void Stop() {
+    if (Timer) KillTimer(nullptr, Timer);
+    Timer = 0;
+    Ready = nullptr;
+    System = nullptr;
+    TKeyboardUser::Stop();
+  }
+  // Looks at the row's state at the next pass over the queue too (the first of
+  // work started right after this), not only at the ticks.
+  static void LookAtNextPass() { TNextPass::Run([] { Tick(nullptr, 0, 0, 0); }); }
+
+private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!System) return;
+    if (!System->Began()) {
+      if (!Ready || !Ready()) return;
+      EnumThreadWindows(
+          GetCurrentThreadId(),
+          [](HWND W, LPARAM) -> BOOL {
+            if (IsWindowVisible(W)) Before.insert(W);
+            return TRUE;
+          },
+          0);
+      System->Begin(Main->GetHandle());
+      return;
+    }
+    if (System->Answer() < 0) return;
+    if (!Application->GetTerminated()) CloseWhatIsLeft();
+    else if (++TicksAfterEnd > 100) {
+      Stayed = true;
+      CloseWhatIsLeft();
+    }
+  }
+  static void CloseWhatIsLeft() {
+    if (TopActiveBarControl()) TopActiveBarControl()->CloseBar();
+    if (ContextMenuShowing()) {
+      Tap(VK_ESCAPE);
+      return;
+    }
+    HWND W = GetActiveWindow();
+    if (!W || !IsWindowVisible(W) || W == Main->GetHandle()) return;
+    if (ClassOf(W) == "#32770") PostMessageW(W, WM_COMMAND, IDCANCEL, 0);
+    else if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(W));
+             F && F->GetFormState().Contains(fsModal) && !(BatchConverter() && BatchConverter()->GetRunning()))
+      F->SetModalResult(mrCancel);
+  }
+  static inline std::set<HWND> Before;  // the windows that showed when the end came
+  static inline UINT_PTR Timer = 0;
+  static inline int TicksAfterEnd = 0;
+};
+
+// Runs Step once from the message loop, also when it starts a modal loop of its own.
+struct TOpener {
+  static inline std::function<void()> Step;
+  static inline bool Done = true;
+  static void Start(std::function<void()> S) {
+    Step = std::move(S);
+    Done = false;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      auto Run = std::move(Step);
+      Step = nullptr;
+      if (Run) Run();
+      Done = true;
+    });
+  }
+};
+
+DWORD StoredDword(const wchar_t* Name) {
+  DWORD Value = 0, Size = sizeof Value;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt\\2.0", Name, RRF_RT_REG_DWORD, nullptr, &Value, &Size) !=
+      ERROR_SUCCESS)
+    return 0;
+  return Value;
+}
+
+class SessionEnd : public MainFixture {
+protected:
+  void TearDown() override {
+    TSessionDriver::Stop();
+    TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
+    TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();
+    MainFixture::TearDown();
+  }
+
+  // The program as the session left it goes, its documents without questions, and
+  // a fresh application serves the next start (the ended one is terminated).
+  void EndProgram() {
+    FreeMain();
+    MSG M;
+    while (PeekMessageW(&M, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    Free(Application);
+    Application = TApplication::Create(nullptr);
+  }
+
+  // Starts opening What and returns whether it stands.
+  std::function<bool()> OpenState(TOpen What) {
+    TGlobalVars& G = *GlobalVarsRecord;
+    switch (What) {
+      case TOpen::Nothing: return [] { return true; };
+      case TOpen::Options:
+        TOpener::Start([this] { Main->ActionOptions->Execute(); });
+        return [] { return ShownModal("TOptionsForm") != nullptr; };
+      case TOpen::NewSample:
+        Main->RealNewFileDialog = true;
+        G.OP_PromptNewFile = true;
+        TOpener::Start([this] { Main->ActionNewFile->Execute(); });
+        return [] { return ShownModal("TNewFileForm") != nullptr; };
+      case TOpen::Amplify:
+        TOpener::Start([this] { Main->ActionAmplify->Execute(); });
+        return [] { return ShownModal("TAmplifyForm") != nullptr; };
+      case TOpen::Recording:
+        TFakeRecord::Reset();
+        TRecordControlForm::RecorderClass = TFakeRecord::StaticClass();
+        G.TempFolder = Folder + "temp\\";
+        // This machine's level capture says it has no device first.
+        TSystemDialogAnswers::AnswerBox(IDOK);
+        TOpener::Start([this] { Main->ActionRecord->Execute(); });
+        return [] { return ShownModal("TRecordControlForm") != nullptr; };
+      case TOpen::BatchIdle:
+        TOpener::Start([this] { Main->ActionBatch->Execute(); });
+        return [] { return ShownModal("TBatchConverterForm") != nullptr; };
+      case TOpen::BatchRunning: {
+        const std::string Input = Folder + "batch\\long.wav";
+        ForceDirectories(Folder + "batch\\out\\");
+        WriteTestWav(Input, 44100, 2, WorkFrames);
+        G.BatchFileSaveFolderUseTheSame = false;
+        G.BatchFileSaveFolderpath = Folder + "batch\\out\\";
+        TModalAnswers::Add("TBatchConverterForm", [Input](TCustomForm* F) {
+          auto* Batch = static_cast<TBatchConverterForm*>(F);
+          Batch->AddBatchFile(Input);
+          TSessionDriver::LookAtNextPass();
+          Batch->ConvertAllFiles();
+        });
+        TOpener::Start([this] { Main->ActionBatch->Execute(); });
+        return [] { return BatchConverter() && BatchConverter()->GetRunning(); };
+      }
+      case TOpen::Box:
+        TOpener::Start([this] { Main->ActionLoadCD->Execute(); });
+        return [] { return TSystemDialogAnswers::ShownBox() != nullptr; };
+      case TOpen::FileDialog:
+        Main->RealOpenDialog = true;
+        TOpener::Start([this] { Main->ActionOpenFile->Execute(); });
+        return [] { return ShownFileDialog() != nullptr; };
+      case TOpen::BarMenu: {
+        const RECT Title = BarMenuTitleRect(Main, "dxBarSubItemFile");
+        EXPECT_FALSE(IsRectEmpty(&Title));
+        SendClickAt(CentreOf(Title));
+        return [this] { return BarMenuShowing(Main, "dxBarSubItemFile"); };
+      }
+      case TOpen::WaveformMenu: {
+        Main->RealPopups = true;
+        HWND Wave = Main->ActiveDocument()->AudioEditor->GetHandle();
+        RECT R;
+        GetWindowRect(Wave, &R);
+        RightClickAt(CentreOf(R));
+        return [] { return ContextMenuShowing(); };
+      }
+      case TOpen::TimeMenu: {
+        TControl* Time = Main->ImageStart;
+        RightClickAt(Time->ClientToScreen(POINT{Time->GetWidth() / 2, Time->GetHeight() / 2}));
+        return [this] {
+          TCustomdxBarControl* W = Main->dxBarPopupMenuSelection->BarWindow();
+          return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+        };
+      }
+      case TOpen::Work:
+        TOpener::Start([this] {
+          TSessionDriver::LookAtNextPass();
+          Main->ActionReverse->Execute();
+        });
+        return [] { return TAudioEditor2::AnyBusy() && TRunningWork::Running(); };
+    }
+    return nullptr;
+  }
+
+  static void RightClickAt(POINT P) {
+    SendMouse(P, 0);
+    SendButton(MOUSEEVENTF_RIGHTDOWN);
+    SendButton(MOUSEEVENTF_RIGHTUP);
+  }
+};
+
+}  // namespace
+
+// Each state by the answer to the save question, clicked: what is asked, what is
+// written, what is stored, and whether the session ends (and the program with it).
+TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnlessCancelledOrWorkRuns) {
+  struct TRow {
+    const char* Name;
+    TDocs Docs;
+    TOpen Open;
+    WORD Answer;  // the button clicked in the save question: Yes, No, Cancel
+    bool Asked, Saved, Ends;
+  };
+  constexpr bool Y = true, N = false;
+  constexpr WORD Yes = 'Y', No = 'N', Cancel = VK_ESCAPE;
+  const TRow Rows[] = {
+      {"no document", TDocs::None, TOpen::Nothing, 0, N, N, Y},
+      {"no document, Options", TDocs::None, TOpen::Options, 0, N, N, Y},
+      {"unchanged, New Sample", TDocs::Unchanged, TOpen::NewSample, 0, N, N, Y},
+      {"unchanged, the Recording window", TDocs::Unchanged, TOpen::Recording, 0, N, N, Y},
+      {"unchanged, the batch converter", TDocs::Unchanged, TOpen::BatchIdle, 0, N, N, Y},
+      {"unchanged, a message box", TDocs::Unchanged, TOpen::Box, 0, N, N, Y},
+      {"unchanged, the File menu", TDocs::Unchanged, TOpen::BarMenu, 0, N, N, Y},
+      {"unchanged, the waveform's menu", TDocs::Unchanged, TOpen::WaveformMenu, 0, N, N, Y},
+      {"changed, Yes", TDocs::Changed, TOpen::Nothing, Yes, Y, Y, Y},
+      {"changed, No", TDocs::Changed, TOpen::Nothing, No, Y, N, Y},
+      {"changed, Cancel", TDocs::Changed, TOpen::Nothing, Cancel, Y, N, N},
+      {"changed, Amplify, Yes", TDocs::Changed, TOpen::Amplify, Yes, Y, Y, Y},
+      {"changed, Amplify, No", TDocs::Changed, TOpen::Amplify, No, Y, N, Y},
+      {"changed, Amplify, Cancel", TDocs::Changed, TOpen::Amplify, Cancel, Y, N, N},
+      {"changed, Options, Cancel", TDocs::Changed, TOpen::Options, Cancel, Y, N, N},
+      {"changed, the Recording window, No", TDocs::Changed, TOpen::Recording, No, Y, N, Y},
+      {"changed, the batch converter, Yes", TDocs::Changed, TOpen::BatchIdle, Yes, Y, Y, Y},
+      {"changed, the open dialog, Yes", TDocs::Changed, TOpen::FileDialog, Yes, Y, Y, Y},
+      {"changed, a message box, No", TDocs::Changed, TOpen::Box, No, Y, N, Y},
+      {"changed, the File menu, Yes", TDocs::Changed, TOpen::BarMenu, Yes, Y, Y, Y},
+      {"changed, the File menu, Cancel", TDocs::Changed, TOpen::BarMenu, Cancel, Y, N, N},
+      {"changed, the waveform's menu, Yes", TDocs::Changed, TOpen::WaveformMenu, Yes, Y, Y, Y},
+      {"changed, the waveform's menu, No", TDocs::Changed, TOpen::WaveformMenu, No, Y, N, Y},
+      {"changed, the waveform's menu, Cancel", TDocs::Changed, TOpen::WaveformMenu, Cancel, Y, N, N},
+      {"changed, the time display's menu, Yes", TDocs::Changed, TOpen::TimeMenu, Yes, Y, Y, Y},
+      {"changed, the batch converter running", TDocs::Changed, TOpen::BatchRunning, Yes, N, N, N},
+      {"changed, an effect running", TDocs::Changed, TOpen::Work, Yes, N, N, N},
+  };
+  // The window the question comes over.
+  auto Over = [](TOpen Open) -> std::string {
+    switch (Open) {
+      case TOpen::Options: return "TOptionsForm";
+      case TOpen::NewSample: return "TNewFileForm";
+      case TOpen::Amplify: return "TAmplifyForm";
+      case TOpen::Recording: return "TRecordControlForm";
+      case TOpen::BatchIdle: return "TBatchConverterForm";
+      case TOpen::Box: return "box";
+      case TOpen::FileDialog: return "file";
+      default: return "TTestMainForm";
+    }
+  };
+  const std::string Path = Folder + "take.wav", Other = Folder + "other.wav", Long = Folder + "long.wav";
+  const std::string Mru = GlobalVarsRecord->UserDataFolder + "MRUList";
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    WriteTestWav(Path, 8000, 1, 40000);
+    WriteTestWav(Other, 8000, 1, 800);
+    StartMain();
+    Main->RealQuestions = true;
+    Main->RealFormatDialogs = true;
+    TChildForm* Doc = nullptr;
+    if (Row.Docs != TDocs::None) {
+      Open(Other);
+      Doc = Open(Path);
+    }
+    if (Row.Docs == TDocs::Changed) {
+      TAudioEditor2* E = Doc->AudioEditor;
+      E->SetSelectionActive(true);
+      E->SetSelStart(0);
+      E->SetSelEnd(8000);
+      Main->ActionCutExecute(nullptr);
+      ASSERT_TRUE(Doc->IsModified());
+    }
+    // The work runs on a document of its own.
+    if (Row.Open == TOpen::Work) {
+      WriteTestWav(Long, 8000, 1, WorkFrames);
+      Open(Long);
+    }
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    DeleteFileW(Utf8ToWide(Mru).c_str());
+    // Stored at the end only: the record holds a value the key does not.
+    GlobalVarsRecord->DefAmplify = 321;
+    const std::string Before = FileBytes(Path);
+
+    TSystemEnd System;
+    TSessionDriver::Start(Main, Row.Answer, OpenState(Row.Open), &System);
+    ASSERT_TRUE(PumpUntil([&] { return System.Answer() >= 0 && TOpener::Done; }, 60000));
+    // The program ends when the last loop sees the end.
+    PumpUntil([] { return Application->GetTerminated(); }, Row.Ends ? 3000 : 300);
+    TSessionDriver::Stop();
+
+    EXPECT_EQ(Row.Ends, System.Answer() == 1);
+    EXPECT_EQ(Row.Ends, Application->GetTerminated()) << "the program's end";
+    EXPECT_FALSE(TSessionDriver::Stayed) << "a window or a menu stayed after the end";
+    std::vector<std::string> Asked;
+    if (Row.Asked) Asked.push_back("box");
+    if (Row.Asked && Row.Answer == Yes) Asked.push_back("TWaveFormatForm");
+    EXPECT_EQ(Asked, TKeyboardUser::Kinds());
+    if (Row.Asked && !TKeyboardUser::Steps.empty()) {
+      EXPECT_EQ("Do you want to save the changes you made to \"" + Path + "\"?", TKeyboardUser::Steps[0].Text);
+      EXPECT_EQ(Over(Row.Open), TKeyboardUser::Steps[0].Over);
+    }
+    // Running work refused the end and finished whole.
+    if (Row.Open == TOpen::Work) {
+      EXPECT_EQ(FixtureSample(WorkFrames - 1, 0), DocSample(Main->ActiveEditor(), 0)) << "long.wav reversed";
+    }
+    if (Row.Open == TOpen::BatchRunning) {
+      TWavHeader Out;
+      EXPECT_TRUE(ReadWavHeader(Folder + "batch\\out\\long.wav", Out) && Out.DataBytes == WorkFrames * 4u);
+    }
+    TWavHeader Header;
+    ASSERT_TRUE(ReadWavHeader(Path, Header));
+    EXPECT_EQ(Row.Saved ? 64000u : 80000u, Header.DataBytes) << "take.wav's samples";
+    if (!Row.Saved) {
+      EXPECT_EQ(Before, FileBytes(Path));
+    }
+    if (Doc) {
+      EXPECT_EQ(Row.Docs == TDocs::Changed && !Row.Saved, Doc->IsModified());
+    }
+    // Stored as at Exit only when the session ends.
+    EXPECT_EQ(Row.Ends, FileExists(Mru));
+    EXPECT_EQ(Row.Ends ? 321u : 25u, StoredDword(L"DefAmplify"));
+    if (Row.Ends && Doc) {
+      EXPECT_NE(std::string::npos, FileBytes(Mru).find(Path + "\r\n")) << FileBytes(Mru);
+    }
+    TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
+    TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();
+    EndProgram();
+    DeleteSettingsKey();
+  }
+}
+
+namespace {
+
+class ActivationAfterWork : public MainFixture {};
+
+std::string EditText(HWND Edit) {
+  wchar_t Text[256] = {};
+  SendMessageW(Edit, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(Text));
+  return WideToUtf8(Text);
+}
+
+}  // namespace
+
+// Reverse on a long document with "Processing..." as the program shows it, begun
+// with the Bookmark List or the main window active: when the user stays, that
+// window has the activation back at the end; when another program is brought to
+// the front during the work, it keeps the front and Sonvelt takes no activation,
+// and what the user types next lands there.
+TEST_F(ActivationAfterWork, GoesBackOnlyWhileTheProgramIsStillInFront) {
+  StartMain();
+  FormProgressInstance = TFormProgress::Create(Application);
+  const std::string Long = Folder + "long.wav";
+  WriteTestWav(Long, 8000, 1, WorkFrames);
+  TChildForm* Doc = Open(Long);
+  ASSERT_NE(nullptr, Doc);
+  BookmarkFormInstance->Show();
+  for (bool AnotherProgram : {false, true})
+    for (TCustomForm* Began : {static_cast<TCustomForm*>(BookmarkFormInstance), static_cast<TCustomForm*>(Main)}) {
+      SCOPED_TRACE(std::string(AnotherProgram ? "another program brought forward" : "the user stays") +
+                   ", begun at " + Began->ClassName());
+      SetForegroundWindow(Began->GetHandle());
+      ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Began->GetHandle(); }));
+      const int Before = DocSample(Doc->AudioEditor, 0);
+      std::optional<TOtherProgram> Other;
+      bool WorkSeen = false;
+      TOpener::Start([&] {
+        TNextPass::Run([&] {
+          WorkSeen = TRunningWork::Running();
+          if (AnotherProgram) Other.emplace();
+        });
+        Main->ActionReverse->Execute();
+      });
+      ASSERT_TRUE(PumpUntil([] { return TOpener::Done && !TAudioEditor2::AnyBusy(); }, 30000));
+      EXPECT_TRUE(WorkSeen) << "the other program came after the work";
+      EXPECT_NE(Before, DocSample(Doc->AudioEditor, 0)) << "the effect did not run";
+      Wait(300);
+      if (!AnotherProgram) {
+        EXPECT_EQ(Began->GetHandle(), GetActiveWindow());
+        continue;
+      }
+      ASSERT_TRUE(Other->InFront());
+      EXPECT_EQ(Other->Window(), GetForegroundWindow());
+      EXPECT_EQ(nullptr, GetActiveWindow());
+      HWND Edit = FindWindowExW(Other->Window(), nullptr, L"Edit", nullptr);
+      ASSERT_NE(nullptr, Edit);
+      Tap('K');
+      EXPECT_TRUE(PumpUntil([&] { return EditText(Edit) == "k"; })) << EditText(Edit);
+      // Nothing to save there: it ends without a question.
+      SendMessageW(Edit, EM_SETMODIFY, FALSE, 0);
+      Other.reset();
+    }
+  FreeAndNil(FormProgressInstance);
+}
