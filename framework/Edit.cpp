@@ -1,6 +1,8 @@
 #include "framework/Edit.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "framework/Published.h"
 #include "framework/Unicode.h"
@@ -221,10 +223,45 @@ void TMemo::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE;
   if (FWantReturns) Params.Style |= ES_WANTRETURN;
-  if (FWordWrap) Params.Style &= ~ES_AUTOHSCROLL;
+  if (FWordWrap && !FWrapSuspended) Params.Style &= ~ES_AUTOHSCROLL;
   else Params.Style |= ES_AUTOHSCROLL;
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
-  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth || FWrapSuspended) Params.Style |= WS_HSCROLL;
+}
+
+namespace {
+
+// Whether wrapping Text would keep the system's edit busy for long: its cost
+// is about the sum of the squares of the paragraphs' lengths, which for a
+// paragraph of 2000 characters is some tens of milliseconds.
+bool WrapsSlowly(std::wstring_view Text) {
+  constexpr double kLongest = 2000;
+  double Sum = 0, Length = 0;
+  for (wchar_t C : Text) {
+    if (C == L'\n') {
+      Sum += Length * Length;
+      Length = 0;
+    } else if (C != L'\r') {
+      ++Length;
+    }
+  }
+  return Sum + Length * Length > kLongest * kLongest;
+}
+
+}  // namespace
+
+void TMemo::SuspendWrap(bool Value) {
+  if (FWrapSuspended == Value) return;
+  FWrapSuspended = Value;
+  RecreateWnd();
+}
+
+void TMemo::SetText(const std::string& Value) {
+  const bool Suspend = FWordWrap && WrapsSlowly(Utf8ToWide(Value));
+  // The text the window holds while it changes is always the one it takes fast.
+  if (Suspend) SuspendWrap(true);
+  TCustomEdit::SetText(Value);
+  if (!Suspend) SuspendWrap(false);
 }
 
 void TMemo::SetScrollBars(TScrollStyle Value) {
@@ -252,6 +289,26 @@ void TMemo::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_WANTSPECIALKEY) {
     Message.Result = Message.WParam == VK_RETURN && FWantReturns ? 1 : 0;
     return;
+  }
+  if (Message.Msg == WM_PASTE && FWordWrap && !FWrapSuspended && HandleAllocated() && !GetReadOnly() &&
+      IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(GetHandle())) {
+    // The text as the paste leaves it decides: the window is made anew
+    // unwrapped first, its selection kept, for the paste to go into.
+    std::wstring Pasted;
+    if (HANDLE Data = GetClipboardData(CF_UNICODETEXT))
+      if (const auto* P = static_cast<const wchar_t*>(GlobalLock(Data))) {
+        Pasted.assign(P, wcsnlen(P, GlobalSize(Data) / sizeof(wchar_t)));
+        GlobalUnlock(Data);
+      }
+    CloseClipboard();
+    DWORD Start = 0, End = 0;
+    SendMessageW(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+    std::wstring After = Utf8ToWide(GetText());
+    After.replace(std::min<size_t>(Start, After.size()), End >= Start ? End - Start : 0, Pasted);
+    if (WrapsSlowly(After)) {
+      SuspendWrap(true);
+      SendMessageW(GetHandle(), EM_SETSEL, Start, End);
+    }
   }
   TCustomEdit::Dispatch(Message);
 }

@@ -83,15 +83,23 @@ public:
   void SetWantReturns(bool Value) { FWantReturns = Value; }
   bool GetWantTabs() const { return FWantTabs; }
   void SetWantTabs(bool Value) { FWantTabs = Value; }
+  void SetText(const std::string& Value) override;
+  // The system's multi-line edit takes a time growing with the square of a
+  // paragraph's length to wrap it: a text (set or pasted) whose paragraphs
+  // would take it long is shown unwrapped, with a horizontal scroll bar, until
+  // a text that wraps quickly is set.
+  bool GetWrapSuspended() const { return FWrapSuspended; }
   void Dispatch(TMessage& Message) override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
 
 private:
+  void SuspendWrap(bool Value);
   TOwned<TStrings> FLines;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
+  bool FWrapSuspended = false;
   bool FWantReturns = true;
   bool FWantTabs = false;
 };

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,51 @@ TEST_F(Controls, MemoLinesAreTheLinesOfItsText) {
   EXPECT_EQ("between", Memo->GetLines()->GetStrings(0));
   EXPECT_EQ(2, Memo->GetLines()->GetCount());
   EXPECT_THROW(Memo->GetLines()->GetStrings(5), EStringListError);
+}
+
+// The system's edit takes a time growing with the square of a paragraph's
+// length to wrap it: a text with a paragraph of 128,005 characters, set or
+// pasted with Ctrl+V, is shown unwrapped with a horizontal scroll bar, whole;
+// a text that wraps quickly wraps again.
+TEST_F(Controls, AMemoShowsAParagraphTooLongToWrapQuicklyUnwrapped) {
+  auto* Memo = Add<TMemo>({10, 10, 200, 100}, "Memo");
+  std::string Short, Long;
+  for (int I = 0; Short.size() < 400; ++I) Short += "word" + std::to_string(I) + " ";
+  while (Long.size() < 128005) Long += "The quick brown fox jumps over the lazy dog. ";
+  Long.resize(128005);
+  auto Style = [&] { return GetWindowLongPtrW(Memo->GetHandle(), GWL_STYLE); };
+  auto Lines = [&] { return static_cast<int>(SendMessageW(Memo->GetHandle(), EM_GETLINECOUNT, 0, 0)); };
+  auto Wrapped = [&] { return !(Style() & ES_AUTOHSCROLL) && !(Style() & WS_HSCROLL) && Lines() > 1; };
+  Memo->SetText(Long);  // before its window is made
+  ShowForm();
+  EXPECT_EQ(Long, Memo->GetText());
+  EXPECT_TRUE(Style() & ES_AUTOHSCROLL);
+  EXPECT_TRUE(Style() & WS_HSCROLL);
+  EXPECT_EQ(1, Lines());
+  Memo->SetText(Short);
+  EXPECT_EQ(Short, Memo->GetText());
+  EXPECT_TRUE(Wrapped());
+  // Ctrl+V in the middle of a short text.
+  ASSERT_TRUE(OpenClipboard(Form->GetHandle()));
+  EmptyClipboard();
+  const std::wstring Pasted = Utf8ToWide(Long);
+  HGLOBAL Data = GlobalAlloc(GMEM_MOVEABLE, (Pasted.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(Data), Pasted.c_str(), (Pasted.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(Data);
+  SetClipboardData(CF_UNICODETEXT, Data);
+  CloseClipboard();
+  Memo->SetFocus();
+  Memo->SetSelStart(10);
+  {
+    THeldKeys Ctrl({VK_CONTROL});
+    PressKey('V');
+  }
+  EXPECT_EQ(Short.substr(0, 10) + Long + Short.substr(10), Memo->GetText());
+  EXPECT_EQ(1, Lines());
+  EXPECT_EQ(10 + static_cast<int>(Long.size()), Memo->GetSelStart());
+  EXPECT_TRUE(Memo->Focused());
+  Memo->SetText(Short);
+  EXPECT_TRUE(Wrapped());
 }
 
 TEST_F(Controls, ComboBoxItemsWithObjectsAndSelection) {
