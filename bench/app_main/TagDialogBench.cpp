@@ -3,9 +3,10 @@
 // its end, the dialog closed (the comment read back), and the same text
 // pasted into an empty comment; each against the same with a comment of a
 // hundred characters. The system's edit control wraps a paragraph in a time
-// growing with the square of its length, so the memo shows such a text
-// unwrapped. The goal is well under a second each. Run by hand under a
-// display: bench_tag_dialog [characters].
+// growing with the square of its length (minutes for this one), so the memo
+// shows such a text unwrapped, in lines of up to 2,000 characters. The goal
+// is well under a second each. Run by hand under a display:
+// bench_tag_dialog [characters].
 #include <windows.h>
 
 #include <cstdio>
