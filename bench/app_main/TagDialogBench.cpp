@@ -11,14 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/dialogs/EditID3Form.h"
 #include "bench/BenchClock.h"
 #include "framework/Application.h"
 #include "framework/Edit.h"
-#include "framework/Unicode.h"
+#include "tests/support/ClipboardText.h"
 
 namespace {
 
@@ -34,17 +33,6 @@ std::string Comment(size_t Length) {
   for (size_t I = 0; Text.size() < Length; ++I) Text += Words[I % 9];
   Text.resize(Length);
   return Text;
-}
-
-void PutOnClipboard(HWND Owner, const std::string& Text) {
-  const std::wstring W = Utf8ToWide(Text);
-  HGLOBAL Data = GlobalAlloc(GMEM_MOVEABLE, (W.size() + 1) * sizeof(wchar_t));
-  std::memcpy(GlobalLock(Data), W.c_str(), (W.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(Data);
-  OpenClipboard(Owner);
-  EmptyClipboard();
-  SetClipboardData(CF_UNICODETEXT, Data);
-  CloseClipboard();
 }
 
 TTimes Run(const std::string& Text) {
@@ -75,7 +63,7 @@ TTimes Run(const std::string& Text) {
   Dialog = TEditID3Form::Create(nullptr);
   Dialog->Show();
   Application->ProcessMessages();
-  PutOnClipboard(Dialog->GetHandle(), Text);
+  PutClipboardText(Dialog->GetHandle(), Text);
   Memo = Dialog->MemoComment->GetHandle();
   SetFocus(Memo);
   Start = BenchMillis();

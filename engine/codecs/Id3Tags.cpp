@@ -427,11 +427,11 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GroupedUserFields(
              return std::toupper((unsigned char)p) == std::toupper((unsigned char)q);
            });
   };
-  for (const auto& [name, value] : x.UserFields) {
-    if (value.empty()) continue;
-    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return same(e.first, name); });
-    if (g == groups.end()) groups.push_back({name, {value}});
-    else g->second.push_back(value);
+  for (const auto& field : x.UserFields) {
+    if (field.second.empty()) continue;
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return same(e.first, field.first); });
+    if (g == groups.end()) groups.push_back({field.first, {field.second}});
+    else g->second.push_back(field.second);
   }
   return groups;
 }

@@ -53,6 +53,7 @@
 #include "tests/app_main/Mp3QualityAgainstCommandLine.h"
 #include "tests/app_main/StoredMp3Settings.h"
 #include "tests/framework_controls/RealKeys.h"
+#include "tests/support/ClipboardText.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Screenshot.h"
@@ -974,14 +975,7 @@ TEST_F(SaveFormat, EditTagsShowsSeveralValuesJoinedKeepsThemAndTakesAVeryLongCom
   while (Long.size() < 128005) Long += "The quick brown fox jumps over the lazy dog. ";
   Long.resize(128005);
   TAudioEditor2* E = Open(Source)->AudioEditor;
-  ASSERT_TRUE(OpenClipboard(Main->GetHandle()));
-  EmptyClipboard();
-  const std::wstring Wide = Utf8ToWide(Long);
-  HGLOBAL Data = GlobalAlloc(GMEM_MOVEABLE, (Wide.size() + 1) * sizeof(wchar_t));
-  std::memcpy(GlobalLock(Data), Wide.c_str(), (Wide.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(Data);
-  SetClipboardData(CF_UNICODETEXT, Data);
-  CloseClipboard();
+  ASSERT_TRUE(PutClipboardText(Main->GetHandle(), Long));
 
   TModalAnswers::Add("TEditID3Form", [](TCustomForm* F) {
     auto* D = static_cast<TEditID3Form*>(F);

@@ -572,8 +572,9 @@ void SetOutput(IAudioEditor2FileFormat& f, const std::string& ext) {
 // holds its text in Windows-1252 where that has every character.
 std::map<std::string, TValues> HeldIn(const std::map<std::string, TValues>& carried, const std::string& ext) {
   std::map<std::string, TValues> held;
-  for (const auto& [key, values] : carried) {
+  for (const auto& [key, field] : carried) {
     if (ext == ".wav" && !WavHolds(key)) continue;
+    const TValues& values = field;
     auto joined = [&](const char* by) {
       std::string all;
       for (const std::string& v : values) all += (all.empty() ? "" : by) + v;
@@ -631,9 +632,10 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
                 TValues{ext == ".wav" ? InCodePage(c.Typed) : std::string(c.Typed)})
           << key;
     }
-  for (const auto& [key, bytes] : before.Units) {
+  for (const auto& unit : before.Units) {
+    const std::string& key = unit.first;
     if (isChanged(key) || (changed && key == "V1") || key.rfind("DOUBLE:", 0) == 0) continue;
-    const bool kept = std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == bytes; });
+    const bool kept = std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == unit.second; });
     EXPECT_TRUE(kept) << key << " is not kept byte for byte";
   }
   for (const auto& [key, values] : before.Fields) {

@@ -34,6 +34,7 @@
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "tests/framework_controls/UiTestSupport.h"
+#include "tests/support/ClipboardText.h"
 
 namespace {
 
@@ -307,17 +308,7 @@ TEST_F(Controls, AMemoShowsATextTooLongToWrapQuicklyUnwrappedInLinesItDraws) {
   EXPECT_EQ(Short, Memo->GetText());
   EXPECT_TRUE(Wrapped());
   // Ctrl+V in the middle of a short text.
-  auto PutOnClipboard = [&](const std::string& Text) {
-    ASSERT_TRUE(OpenClipboard(Form->GetHandle()));
-    EmptyClipboard();
-    const std::wstring W = Utf8ToWide(Text);
-    HGLOBAL Data = GlobalAlloc(GMEM_MOVEABLE, (W.size() + 1) * sizeof(wchar_t));
-    std::memcpy(GlobalLock(Data), W.c_str(), (W.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(Data);
-    SetClipboardData(CF_UNICODETEXT, Data);
-    CloseClipboard();
-  };
-  PutOnClipboard(Long);
+  ASSERT_TRUE(PutClipboardText(Form->GetHandle(), Long));
   Memo->SetFocus();
   Memo->SetSelStart(10);
   auto Keys = [](char Key) {
@@ -332,7 +323,7 @@ TEST_F(Controls, AMemoShowsATextTooLongToWrapQuicklyUnwrappedInLinesItDraws) {
   EXPECT_EQ(10 + static_cast<int>(Long.size()), Memo->GetSelStart());
   EXPECT_TRUE(Memo->Focused());
   // What is copied is the text as it is.
-  PutOnClipboard("");
+  ASSERT_TRUE(PutClipboardText(Form->GetHandle(), ""));
   Memo->SetSelStart(5);
   Memo->SetSelLength(5000);
   EXPECT_EQ(Pasted.substr(5, 5000), Memo->GetSelText());
