@@ -517,12 +517,15 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
       Append(body, pic.Data);
       Frame(frames, version, kExtraFrames[kPicture][column], body);
     }
-  // A user field of a standard field goes to that field's frame alone.
-  const bool userTexts = extra(kUserText);
-  for (const auto& [name, values] : GroupedUserFields(x)) {
-    if (const TStandardField* standard = StandardFieldOf(name)) {
-      if (absent(standard->Id3[column])) ValuesFrame(frames, version, standard->Id3[column], values);
-    } else if (userTexts) {
+  // The user fields of a tag of the file's own are its frames; those of
+  // another format's tags, each of a standard field goes to that field's
+  // frame alone.
+  if (!t.Version) {
+    for (const auto& [name, values] : GroupedUserFields(x)) {
+      if (const TStandardField* standard = StandardFieldOf(name)) {
+        ValuesFrame(frames, version, standard->Id3[column], values);
+        continue;
+      }
       std::vector<std::string> strings = {name};
       if (version == 4) strings.insert(strings.end(), values.begin(), values.end());
       else strings.push_back(SlashJoined(values));

@@ -529,7 +529,7 @@ struct TCase {
   // What the tags dialog shows (TITLE, ARTIST, ALBUM, COMMENT, YEAR, GENRE).
   std::map<std::string, std::string> Shown;
   // The one field changed before Ctrl+S, what is typed, and the fields of the
-  // file that take it.
+  // file that take it (every tag the file has).
   const char* Changed;
   const char* Typed;
   TValues Lands;
@@ -629,7 +629,7 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
     for (const std::string& key : c.Lands) {
       const auto it = after.Fields.find(key);
       EXPECT_EQ(it == after.Fields.end() ? TValues{"(none)"} : it->second,
-                TValues{ext == ".wav" ? InCodePage(c.Typed) : std::string(c.Typed)})
+                TValues{ext == ".wav" && key.find('.') == std::string::npos ? InCodePage(c.Typed) : std::string(c.Typed)})
           << key;
     }
   for (const auto& unit : before.Units) {
@@ -642,6 +642,14 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
     if (isChanged(key)) continue;
     const auto it = after.Fields.find(key);
     EXPECT_EQ(it == after.Fields.end() ? TValues{"(none)"} : it->second, values) << key;
+  }
+  // No field comes to be written twice: a field the file lacked is one typed,
+  // or one another tag of the file gave (which its ID3v2 or INFO may take).
+  for (const auto& field : after.Fields) {
+    const std::string& key = field.first;
+    const bool elsewhere = before.Fields.count("V1." + key) || before.Fields.count("ID3." + key) ||
+                           before.Fields.count("APE." + key) || before.Version.empty();
+    if (!before.Fields.count(key) && !isChanged(key) && !elsewhere) ADD_FAILURE() << key << " is new";
   }
   // An ID3v1 tag alone gains a version 2 tag for the text it cannot hold.
   if (!before.Version.empty()) {
@@ -682,13 +690,15 @@ std::vector<TCase> Cases() {
                                         Frame(3, "TALB", Text("Album")), Frame(3, "TYER", Text("2011")),
                                         Frame(3, "TRCK", Text("3/12")), Frame(3, "TCOM", Text("A Composer")),
                                         Frame(3, "TCOP", Text("2011 A Label")),
-                                        Frame(3, "TXXX", Cat({{0}, B("MOOD"), {0}, B("Calm")}))})),
+                                        Frame(3, "TXXX", Cat({{0}, B("MOOD"), {0}, B("Calm")})),
+                                        Frame(3, "TXXX", Cat({{0}, B("ORGANIZATION"), {0}, B("A Label")}))})),
                             x.Mp3Audio}));
        },
        {{"ARTIST", "\xD0\x90\xD1\x80\xD1\x82\xD0\xB8\xD1\x81\xD1\x82"}, {"YEAR", "2011"}},
        "ALBUM", "New album", {"ALBUM"},
        {{"TITLE", {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"}}, {"ARTIST", {"\xD0\x90\xD1\x80\xD1\x82\xD0\xB8\xD1\x81\xD1\x82"}},
-        {"TRACK", {"3/12"}}, {"COMPOSER", {"A Composer"}}, {"COPYRIGHT", {"2011 A Label"}}, {"USER:MOOD", {"Calm"}}}},
+        {"TRACK", {"3/12"}}, {"COMPOSER", {"A Composer"}}, {"COPYRIGHT", {"2011 A Label"}}, {"USER:MOOD", {"Calm"}},
+        {"ORGANIZATION", {"A Label"}}}},
       {"ID3v2.4 in UTF-8 with two artists and a whole date", "v24.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({Tag(4, Cat({Frame(4, "TIT2", Cat({{3}, B("\xE6\x97\xA5\xE6\x9C\xAC")})),
@@ -763,7 +773,7 @@ std::vector<TCase> Cases() {
          WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm, Cat({info, Id3Chunk(id3)})));
        },
        {{"TITLE", "\xC3\xA4\xC3\xB6"}, {"ARTIST", "Wav Artist"}, {"YEAR", "2020"}},
-       "COMMENT", "Gr\xC3\xBC\xC3\x9F" "e", {"COMMENT"},
+       "COMMENT", "Gr\xC3\xBC\xC3\x9F" "e", {"COMMENT", "ID3.COMMENT"},
        {{"TITLE", {"\xC3\xA4\xC3\xB6"}}, {"ARTIST", {"Wav Artist"}}, {"USER:ENGINEER", {"An Engineer"}},
         {"COPYRIGHT", {"(c) 2020"}}, {"COMPOSER", {"Id3 Composer"}}, {"TRACK", {"2/10"}}}},
       {"WAV with an ID3v2.4 chunk alone", "id3.wav",
@@ -773,7 +783,7 @@ std::vector<TCase> Cases() {
          WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm, Id3Chunk(id3)));
        },
        {{"TITLE", "Chunk title"}, {"ARTIST", "Chunk Artist"}},
-       "ALBUM", "Caf\xC3\xA9", {"ALBUM"},
+       "ALBUM", "Caf\xC3\xA9", {"ALBUM", "ID3.ALBUM"},
        {{"TITLE", {"Chunk title"}}, {"ARTIST", {"Chunk Artist"}}, {"COMPOSER", {"Chunk Composer"}}, {"TRACK", {"4"}}}},
       {"WAV without tags, an INFO list written new", "plain.wav",
        [](TFixtures& x, const std::string& p) { WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm)); },
