@@ -74,10 +74,14 @@ void TMainForm::ActionEditID3Execute(TObject*) {
   TOwned<TEditID3Form> Dialog(TEditID3Form::Create(this));
   CentreOnOpener(Dialog.get(), this);
   for (int I = 0; I < kGenreCount; ++I) Dialog->ComboBoxGenre->GetItems()->Add(E->GetGenreName(I));
+  // A genre the list lacks (a name of the file's own, or several) is shown as
+  // the file has it, after the list; kept while chosen.
+  const std::string OwnGenre = E->GetGenreText();
+  if (!OwnGenre.empty()) Dialog->ComboBoxGenre->GetItems()->Add(OwnGenre);
   Dialog->EditTitle->SetText(E->GetTitle());
   Dialog->EditArtist->SetText(E->GetArtist());
   Dialog->EditAlbum->SetText(E->GetAlbum());
-  Dialog->ComboBoxGenre->SetItemIndex(E->GetGenre());
+  Dialog->ComboBoxGenre->SetItemIndex(OwnGenre.empty() ? E->GetGenre() : kGenreCount);
   // A file without a year holds 0: the field shows nothing.
   Dialog->EditYear->SetText(E->GetYear() ? IntToStr(E->GetYear()) : std::string());
   Dialog->MemoComment->SetText(E->GetComment());
@@ -89,7 +93,8 @@ void TMainForm::ActionEditID3Execute(TObject*) {
   E->SetTitle(Dialog->EditTitle->GetText());
   E->SetArtist(Dialog->EditArtist->GetText());
   E->SetAlbum(Dialog->EditAlbum->GetText());
-  E->SetGenre(Dialog->ComboBoxGenre->GetItemIndex());
+  // The file's own genre, after the list, is no change.
+  if (Dialog->ComboBoxGenre->GetItemIndex() != kGenreCount) E->SetGenre(Dialog->ComboBoxGenre->GetItemIndex());
   E->SetYear(Year);
   E->SetComment(Dialog->MemoComment->GetText());
   SetModified(true);

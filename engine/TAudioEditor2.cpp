@@ -256,6 +256,12 @@ TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOu
   return TrueWavChunks(WavChunks, write);
 }
 
+std::string TAudioEditor2::GetGenreText() const {
+  // As a save writes it: the file's own name while no genre of the list is chosen.
+  const TTagFields& shown = Tags.Extras.Source.Shown;
+  return Tags.Genre < 0 && shown.GenreIndex < 0 ? shown.Genre : "";
+}
+
 std::string TAudioEditor2::GetChunksDroppedBySave(bool selectionOnly, int format) const {
   return ChunksCarriedBy(selectionOnly, OutputFormatForCode(FileFormat.GetFormat(), format)).Dropped;
 }

@@ -63,6 +63,9 @@ class IAudioEditor2FileInfo {
   virtual int GetGenre() const = 0;
   virtual void SetGenre(int value) = 0;
   virtual std::string GetGenreName(int index) const = 0;
+  // The genre as the file names it where the list has no entry for it (a
+  // name of its own, or several values joined); empty otherwise.
+  virtual std::string GetGenreText() const = 0;
 };
 
 using TAudioProgressEvent = TDelegate<void(TObject* Sender, int Percent)>;
@@ -229,6 +232,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int GetGenre() const override { return Tags.Genre; }
   void SetGenre(int v) override { ChangeTag(Tags.Genre, v >= 0 && v < kGenreCount ? v : -1); }
   std::string GetGenreName(int index) const override { return GenreName(index); }
+  std::string GetGenreText() const override;
 
   // Draws the whole control into a device context of the given size.
   void PaintTo(HDC dc, int width, int height) const;

@@ -235,7 +235,8 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     throw EAudioError(bad + "it has no RIFF/WAVE header.");
   bool haveFormat = false, haveData = false;
   uint64_t dataSize = 0;
-  TAudioTags id3;
+  TCodecTags id3;
+  std::vector<unsigned char> id3Chunk;
   uint64_t pos = 12;
   while (pos + 8 <= size) {
     uint8_t ch[8];
@@ -271,17 +272,12 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     } else if ((!std::memcmp(ch, "id3 ", 4) || !std::memcmp(ch, "ID3 ", 4)) && body + n <= size) {
       std::vector<unsigned char> tag(n);
       File->ReadExact(tag.data(), n);
-      id3 = FromCodecTags(ReadId3v2Fields(tag));
+      id3 = ReadId3v2Fields(tag);
+      id3Chunk = std::move(tag);
     }
     pos = body + n + (n & 1);
   }
-  // What players show of the ID3 tag, where the INFO list says nothing.
-  if (Tags.Title.empty()) Tags.Title = id3.Title;
-  if (Tags.Artist.empty()) Tags.Artist = id3.Artist;
-  if (Tags.Album.empty()) Tags.Album = id3.Album;
-  if (Tags.Comment.empty()) Tags.Comment = id3.Comment;
-  if (Tags.Year == 0) Tags.Year = id3.Year;
-  if (Tags.Genre < 0) Tags.Genre = id3.Genre;
+  TakeId3Chunk(id3, id3Chunk);
   // The tags are the file's own whether it has an INFO list or not.
   Tags.Extras.Source.Kind = TTagSource::TKind::WavInfo;
   SetShownTags(Tags);
@@ -292,6 +288,38 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
 }
 
 TWavReader::~TWavReader() = default;
+
+void TWavReader::TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>& chunk) {
+  // What players show of the ID3 tag, where the INFO list says nothing; a
+  // save elsewhere carries all of it, and one that writes the file anew
+  // takes the chunk along.
+  const TAudioTags its = FromCodecTags(id3);
+  TTagExtras& x = Tags.Extras;
+  auto take = [&](std::string& mine, const std::string& text, const char* name) {
+    if (!mine.empty() || text.empty()) return;
+    mine = text;
+    if (auto v = id3.Extras.Values.find(name); v != id3.Extras.Values.end()) x.Values[name] = v->second;
+  };
+  take(Tags.Title, its.Title, "TITLE");
+  take(Tags.Artist, its.Artist, "ARTIST");
+  take(Tags.Album, its.Album, "ALBUM");
+  take(Tags.Comment, its.Comment, "COMMENT");
+  if (Tags.Year == 0 && its.Year > 0) {
+    Tags.Year = its.Year;
+    if (x.Date.empty()) x.Date = id3.Extras.Date;
+  }
+  std::string& genreName = x.Source.Shown.Genre;  // the INFO list's own name
+  if (Tags.Genre < 0 && genreName.empty()) {
+    Tags.Genre = its.Genre;
+    // A name the list lacks stays the tag's own.
+    genreName = its.Genre < 0 ? id3.Genre : "";
+    if (auto v = id3.Extras.Values.find("GENRE"); v != id3.Extras.Values.end()) x.Values["GENRE"] = v->second;
+  }
+  TTagExtras extras = id3.Extras;
+  extras.Date.clear();
+  FillMissingExtras(x, extras);
+  x.Source.Id3v2 = std::move(chunk);
+}
 
 void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& path) {
   const std::string file = "The file \"" + path + "\" ";
@@ -505,6 +533,21 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
   const TWavFormat& f = in->GetFormat();
   // An ID3 tag of the file takes the new tags as well.
   TWavChunks chunks = ReadWavChunks(path);
+  // Tags of a WAV file with an "id3 " chunk bring it along to one without.
+  const TTagSource& source = tags.Extras.Source;
+  const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), [](const TWavChunk& c) {
+    return std::memcmp(c.Id, "id3 ", 4) == 0 || std::memcmp(c.Id, "ID3 ", 4) == 0;
+  });
+  if (source.Kind == TTagSource::TKind::WavInfo && !source.Id3v2.empty() && !hasId3) {
+    // Of other audio: without the frames bound to the audio it came with.
+    const TCodecTags codecTags = ToCodecTags(tags);
+    if (std::vector<unsigned char> tag = RewriteId3v2(source.Id3v2, &codecTags, true); !tag.empty()) {
+      TWavChunk chunk;
+      std::memcpy(chunk.Id, "id3 ", 4);
+      chunk.Body.assign(tag.begin(), tag.end());
+      chunks.List.push_back(std::move(chunk));
+    }
+  }
   if (!(tags == in->GetTags()))
     chunks = TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
                                     .Tags = &tags})

@@ -54,6 +54,9 @@ class TWavReader {
 
  private:
   void ParseFormat(const std::vector<uint8_t>& fmt, const std::string& path);
+  // The fields and extras of an "id3 " chunk that the INFO list lacks; the
+  // chunk itself becomes the tags' own.
+  void TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>& chunk);
 
   std::unique_ptr<TRawFile> File;
   TWavFormat Format;

@@ -68,7 +68,7 @@ bool SameInfoName(const std::string& a, const char* b) {
 
 void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
   TTagSource& source = tags.Extras.Source;
-  bool codePage = false;
+  bool codePage = false, utf8 = false;
   for (size_t p = 4; p + 8 <= list.size();) {
     const uint32_t n = InfoU32(&list[p + 4]);
     if (n > list.size() - p - 8) break;
@@ -78,6 +78,8 @@ void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
       bool lossless = true;
       text = RecodeInfo(text, kInfoCodePage, CP_UTF8, lossless);
       codePage = true;
+    } else if (!IsAsciiInfo(text)) {
+      utf8 = true;
     }
     const std::string id(reinterpret_cast<const char*>(&list[p]), 4);
     TTagExtras& x = tags.Extras;
@@ -101,16 +103,18 @@ void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
   source.Kind = TTagSource::TKind::WavInfo;
   source.Info.assign(list.begin() + 4, list.end());
   source.InfoInCodePage = codePage;
+  source.InfoInUtf8 = utf8 && !codePage;
 }
 
 std::vector<uint8_t> InfoList(const TAudioTags& t) {
   const TCodecTags c = ToCodecTags(t);
   const TTagSource& source = t.Extras.Source;
   const bool own = source.Kind == TTagSource::TKind::WavInfo;
-  // New text in the code page where the file's texts are in it and it holds the text.
+  // New text in the code page, as readers of INFO take it, where the code page
+  // holds it; in UTF-8 where the file's own texts are in UTF-8.
   auto encoded = [&](const std::string& text) {
     bool lossless = true;
-    if (!own || !source.InfoInCodePage || IsAsciiInfo(text)) return text;
+    if ((own && source.InfoInUtf8) || IsAsciiInfo(text)) return text;
     std::string s = RecodeInfo(text, CP_UTF8, kInfoCodePage, lossless);
     return lossless ? s : text;
   };
@@ -138,12 +142,16 @@ std::vector<uint8_t> InfoList(const TAudioTags& t) {
     if (!done[i]) PutInfoChunk(body, kFieldIds[i], encoded(texts[i]));
   if (!own) {
     const TTagExtras& x = t.Extras;
-    PutInfoChunk(body, "ITRK", x.Track);
-    PutInfoChunk(body, "IMUS", x.Composer);
-    for (const auto& other : kOtherIds)
+    PutInfoChunk(body, "ITRK", encoded(x.Track));
+    PutInfoChunk(body, "IMUS", encoded(x.Composer));
+    // Each a chunk of its own, its values joined as the other fields' are.
+    for (const auto& other : kOtherIds) {
+      if (std::string(other[1]) == "TRACKNUMBER" || std::string(other[1]) == "COMPOSER") continue;
+      std::vector<std::string> values;
       for (const auto& [name, value] : x.UserFields)
-        if (SameInfoName(name, other[1]) && std::string(other[1]) != "TRACKNUMBER" && std::string(other[1]) != "COMPOSER")
-          PutInfoChunk(body, other[0], value);
+        if (SameInfoName(name, other[1])) values.push_back(value);
+      PutInfoChunk(body, other[0], encoded(JoinValues(values)));
+    }
   }
   if (body.empty()) return {};
   std::vector<uint8_t> list = {'L', 'I', 'S', 'T'};

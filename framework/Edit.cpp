@@ -1,6 +1,8 @@
 #include "framework/Edit.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "framework/Published.h"
 #include "framework/Unicode.h"
@@ -138,20 +140,23 @@ void TCustomEdit::SetModified(bool Value) {
 int TCustomEdit::GetSelStart() {
   DWORD S = 0;
   SendMessageW(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&S), 0);
-  return static_cast<int>(S);
+  return ToTextOffset(static_cast<int>(S));
 }
 
-void TCustomEdit::SetSelStart(int Value) { SendMessageW(GetHandle(), EM_SETSEL, Value, Value); }
+void TCustomEdit::SetSelStart(int Value) {
+  const int At = ToWindowOffset(Value);
+  SendMessageW(GetHandle(), EM_SETSEL, At, At);
+}
 
 int TCustomEdit::GetSelLength() {
   DWORD S = 0, E = 0;
   SendMessageW(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&S), reinterpret_cast<LPARAM>(&E));
-  return static_cast<int>(E - S);
+  return ToTextOffset(static_cast<int>(E)) - ToTextOffset(static_cast<int>(S));
 }
 
 void TCustomEdit::SetSelLength(int Value) {
-  int S = GetSelStart();
-  SendMessageW(GetHandle(), EM_SETSEL, S, S + Value);
+  const int S = GetSelStart();
+  SendMessageW(GetHandle(), EM_SETSEL, ToWindowOffset(S), ToWindowOffset(S + Value));
 }
 
 std::string TCustomEdit::GetSelText() {
@@ -221,10 +226,136 @@ void TMemo::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE;
   if (FWantReturns) Params.Style |= ES_WANTRETURN;
-  if (FWordWrap) Params.Style &= ~ES_AUTOHSCROLL;
+  if (FWordWrap && !FInPieces) Params.Style &= ~ES_AUTOHSCROLL;
   else Params.Style |= ES_AUTOHSCROLL;
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
-  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth || FInPieces) Params.Style |= WS_HSCROLL;
+}
+
+namespace {
+
+// Whether wrapping Text would keep the system's edit busy for long: it takes
+// about a tenth of a millisecond for each line it wraps into, and a time
+// growing with the square of each paragraph's length; a paragraph of 2,000
+// characters, or 20,000 characters in all, takes some tens of milliseconds
+// each time the window is laid out.
+bool WrapsSlowly(std::wstring_view Text) {
+  constexpr double kLongest = 2000, kMost = 20000;
+  double Sum = 0, Length = 0;
+  for (wchar_t C : Text) {
+    if (C == L'\n') {
+      Sum += Length * Length;
+      Length = 0;
+    } else if (C != L'\r') {
+      ++Length;
+    }
+  }
+  return Sum + Length * Length > kLongest * kLongest || double(Text.size()) > kMost;
+}
+
+constexpr std::wstring_view kSoftBreak = L"\r\r\n";
+
+// Text with a soft break after every piece of a paragraph of up to 2,000
+// characters, after a blank where the piece has one: the window draws a line
+// no longer than some thousands.
+std::wstring InPieces(std::wstring_view Text) {
+  constexpr size_t kPiece = 2000;
+  std::wstring Out;
+  Out.reserve(Text.size() + Text.size() / 500);
+  size_t Line = 0;  // where the window's present line starts in Out
+  for (wchar_t C : Text) {
+    Out += C;
+    if (C == L'\n') {
+      Line = Out.size();
+    } else if (Out.size() - Line >= kPiece) {
+      const size_t Blank = Out.find_last_of(L" \t", Out.size() - 1);
+      const size_t At = Blank != std::wstring::npos && Blank >= Line + kPiece / 2 ? Blank + 1 : Out.size();
+      Out.insert(At, kSoftBreak);
+      Line = At + kSoftBreak.size();
+    }
+  }
+  return Out;
+}
+
+std::wstring WithoutPieces(std::wstring Text) {
+  size_t To = 0;
+  for (size_t From = 0; From < Text.size();) {
+    if (Text.compare(From, kSoftBreak.size(), kSoftBreak) == 0) {
+      From += kSoftBreak.size();
+      continue;
+    }
+    Text[To++] = Text[From++];
+  }
+  Text.resize(To);
+  return Text;
+}
+
+std::wstring WindowText(HWND Wnd) {
+  std::wstring W(static_cast<size_t>(GetWindowTextLengthW(Wnd)) + 1, L'\0');
+  W.resize(static_cast<size_t>(GetWindowTextW(Wnd, W.data(), static_cast<int>(W.size()))));
+  return W;
+}
+
+}  // namespace
+
+std::string TMemo::GetText() {
+  const std::string Text = TCustomEdit::GetText();
+  return FInPieces ? WideToUtf8(WithoutPieces(Utf8ToWide(Text))) : Text;
+}
+
+void TMemo::SetText(const std::string& Value) {
+  const std::wstring Wide = Utf8ToWide(Value);
+  // A text that holds a soft break of its own is given as it is.
+  const bool Pieces = FWordWrap && WrapsSlowly(Wide) && Wide.find(L"\r\r") == std::wstring::npos;
+  const std::string Given = Pieces ? WideToUtf8(InPieces(Wide)) : Value;
+  if (Pieces == FInPieces) {
+    TCustomEdit::SetText(Given);
+    return;
+  }
+  // The window is made anew for the other form while it holds the text that
+  // is quick to lay out in either: the short one.
+  if (Pieces) {
+    FInPieces = true;
+    RecreateWnd();
+    TCustomEdit::SetText(Given);
+  } else {
+    TCustomEdit::SetText(Given);
+    FInPieces = false;
+    RecreateWnd();
+  }
+}
+
+int TMemo::ToWindowOffset(int TextOffset) {
+  if (!FInPieces || !HandleAllocated()) return TextOffset;
+  const std::wstring W = WindowText(GetHandle());
+  int Seen = 0;
+  size_t At = 0;
+  while (At < W.size() && Seen < TextOffset) {
+    if (W.compare(At, kSoftBreak.size(), kSoftBreak) == 0) At += kSoftBreak.size();
+    else ++At, ++Seen;
+  }
+  return static_cast<int>(At);
+}
+
+int TMemo::ToTextOffset(int WindowOffset) {
+  if (!FInPieces || !HandleAllocated()) return WindowOffset;
+  const std::wstring W = WindowText(GetHandle());
+  return static_cast<int>(WithoutPieces(W.substr(0, std::min<size_t>(size_t(std::max(WindowOffset, 0)), W.size()))).size());
+}
+
+void TMemo::CopySelection() {
+  DWORD Start = 0, End = 0;
+  SendMessageW(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+  const std::wstring W = WindowText(GetHandle());
+  const std::wstring Part = WithoutPieces(W.substr(std::min<size_t>(Start, W.size()), End > Start ? End - Start : 0));
+  if (Part.empty() || !OpenClipboard(GetHandle())) return;
+  EmptyClipboard();
+  if (HGLOBAL Data = GlobalAlloc(GMEM_MOVEABLE, (Part.size() + 1) * sizeof(wchar_t))) {
+    std::memcpy(GlobalLock(Data), Part.c_str(), (Part.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(Data);
+    if (!SetClipboardData(CF_UNICODETEXT, Data)) GlobalFree(Data);
+  }
+  CloseClipboard();
 }
 
 void TMemo::SetScrollBars(TScrollStyle Value) {
@@ -252,6 +383,41 @@ void TMemo::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_WANTSPECIALKEY) {
     Message.Result = Message.WParam == VK_RETURN && FWantReturns ? 1 : 0;
     return;
+  }
+  if (!HandleAllocated()) {
+    TCustomEdit::Dispatch(Message);
+    return;
+  }
+  if ((Message.Msg == WM_COPY || Message.Msg == WM_CUT) && FInPieces) {
+    CopySelection();
+    if (Message.Msg == WM_CUT && !GetReadOnly()) SendMessageW(GetHandle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+    return;
+  }
+  if (Message.Msg == WM_PASTE && FWordWrap && !GetReadOnly() && IsClipboardFormatAvailable(CF_UNICODETEXT) &&
+      OpenClipboard(GetHandle())) {
+    std::wstring Pasted;
+    if (HANDLE Data = GetClipboardData(CF_UNICODETEXT))
+      if (const auto* P = static_cast<const wchar_t*>(GlobalLock(Data))) {
+        Pasted.assign(P, wcsnlen(P, GlobalSize(Data) / sizeof(wchar_t)));
+        GlobalUnlock(Data);
+      }
+    CloseClipboard();
+    DWORD Start = 0, End = 0;
+    SendMessageW(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+    std::wstring W = WindowText(GetHandle());
+    auto Text = [&](std::wstring Part) { return FInPieces ? WithoutPieces(std::move(Part)) : Part; };
+    const std::wstring Before = Text(W.substr(0, std::min<size_t>(Start, W.size())));
+    W.replace(std::min<size_t>(Start, W.size()), End > Start ? End - Start : 0, Pasted);
+    const std::wstring After = Text(W);
+    // The text as the paste leaves it decides the form it is given in, the
+    // caret after what was pasted.
+    if ((FInPieces || WrapsSlowly(After)) && After.find(L"\r\r") == std::wstring::npos) {
+      SetText(WideToUtf8(After));
+      SetSelStart(static_cast<int>(Before.size() + Pasted.size()));
+      SendMessageW(GetHandle(), EM_SCROLLCARET, 0, 0);
+      Change();
+      return;
+    }
   }
   TCustomEdit::Dispatch(Message);
 }

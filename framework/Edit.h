@@ -49,6 +49,10 @@ protected:
   // Ctrl+A selects the whole text.
   void KeyPress(char& Key) override;
   virtual void Change() { OnChange(this); }
+  // Between offsets into the text and into the window's, where the window
+  // holds more than the text.
+  virtual int ToTextOffset(int WindowOffset) { return WindowOffset; }
+  virtual int ToWindowOffset(int TextOffset) { return TextOffset; }
 
 private:
   void SetStyleBit(DWORD Bit, bool On);
@@ -83,15 +87,30 @@ public:
   void SetWantReturns(bool Value) { FWantReturns = Value; }
   bool GetWantTabs() const { return FWantTabs; }
   void SetWantTabs(bool Value) { FWantTabs = Value; }
+  std::string GetText() override;
+  void SetText(const std::string& Value) override;
+  // The system's multi-line edit wraps a text in a time growing with its
+  // length and with the square of each paragraph's, and draws no line of more
+  // than some thousands of characters: a text (set or pasted) it would take
+  // long to wrap is shown unwrapped, with a horizontal scroll bar, a paragraph
+  // over 2,000 characters in lines of up to that many, apart at soft line
+  // breaks (CR CR LF) of the memo's own, which its text, selection, copies and
+  // cuts leave out. A text that wraps quickly, set or pasted, wraps again.
+  bool GetInPieces() const { return FInPieces; }
   void Dispatch(TMessage& Message) override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  int ToTextOffset(int WindowOffset) override;
+  int ToWindowOffset(int TextOffset) override;
 
 private:
+  // Puts the selection of the window's text, without the soft breaks, on the clipboard.
+  void CopySelection();
   TOwned<TStrings> FLines;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
+  bool FInPieces = false;
   bool FWantReturns = true;
   bool FWantTabs = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/codecs/AsfDuration.h"
@@ -18,13 +19,20 @@ const unsigned char kExtendedGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD
                                          0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
 const unsigned char kPaddingGuid[16] = {0x74, 0xD4, 0x06, 0x18, 0xDF, 0xCA, 0x09, 0x45,
                                         0xA4, 0xBA, 0x9A, 0xAB, 0xCB, 0x96, 0xAA, 0xE8};
+const unsigned char kHeaderExtensionGuid[16] = {0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11,
+                                                0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const unsigned char kLibraryGuid[16] = {0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49,
+                                        0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
 // The content description's five texts, in its order.
 const char* const kContentNames[5] = {"Title", "Author", "Copyright", "Description", "Rating"};
 // Attributes that describe the encoding, not the recording: no other format takes them.
 const char* const kTechnical[] = {"WMFSDKVersion", "WMFSDKNeeded", "IsVBR", "DeviceConformanceTemplate",
                                   "WM/EncodingSettings", "WM/EncodingTime", "WM/ToolName", "WM/ToolVersion",
                                   "WM/MediaPrimaryClassID", "WM/Picture", "WM/GenreID", "WM/Track"};
-constexpr size_t kMaxValue = 65535;  // an attribute's value length is 16 bits wide
+// The attributes of the fields other formats share, read here as those fields.
+const char* const kKnown[] = {"Title", "Author", "Description", "Rating", "WM/AlbumTitle", "WM/Genre", "WM/Year", "date",
+                              "WM/TrackNumber", "TotalTracks", "WM/Composer", "WM/Lyrics"};
+constexpr size_t kMaxValue = 65535;  // the length of a value outside the metadata library is 16 bits wide
 
 uint64_t AttrU64(const unsigned char* p) {
   uint64_t v = 0;
@@ -36,10 +44,20 @@ uint32_t AttrU32(const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[
 void AttrPut16(std::vector<unsigned char>& v, size_t x) { v.insert(v.end(), {(unsigned char)x, (unsigned char)(x >> 8)}); }
 void AttrPut32(std::vector<unsigned char>& v, size_t x) { AttrPut16(v, x & 0xFFFF), AttrPut16(v, x >> 16); }
 void AttrPut64(std::vector<unsigned char>& v, uint64_t x) { AttrPut32(v, size_t(x & 0xFFFFFFFF)), AttrPut32(v, size_t(x >> 32)); }
+void AttrSet32(std::vector<unsigned char>& v, size_t at, size_t x) {
+  for (int i = 0; i < 4; ++i) v[at + size_t(i)] = (unsigned char)(x >> (8 * i));
+}
+void AttrSet64(std::vector<unsigned char>& v, size_t at, uint64_t x) {
+  for (int i = 0; i < 8; ++i) v[at + size_t(i)] = (unsigned char)(x >> (8 * i));
+}
 
 bool SameAttrName(const std::string& a, const char* b) {
   return a.size() == std::strlen(b) &&
          std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
+}
+
+bool IsContentName(const std::string& name) {
+  return std::any_of(std::begin(kContentNames), std::end(kContentNames), [&](const char* n) { return SameAttrName(name, n); });
 }
 
 // UTF-16 text with its terminator, as attributes hold it.
@@ -61,6 +79,18 @@ const TAsfAttribute* FindAttr(const std::vector<TAsfAttribute>& list, const char
   for (const TAsfAttribute& a : list)
     if (SameAttrName(a.Name, name)) return &a;
   return nullptr;
+}
+
+// The texts of the attributes of a name, each once: a writer that puts a
+// field both in the content description and among the other attributes
+// gives one value twice.
+std::vector<std::string> AttrValues(const std::vector<TAsfAttribute>& list, const char* name) {
+  std::vector<std::string> values;
+  for (const TAsfAttribute& a : list)
+    if (SameAttrName(a.Name, name))
+      if (std::string v = AttrText(a); !v.empty() && std::find(values.begin(), values.end(), v) == values.end())
+        values.push_back(std::move(v));
+  return values;
 }
 
 // WM/Picture: the type, the data's length, the MIME type and description in UTF-16, the data.
@@ -98,21 +128,32 @@ void PutObjectHeader(std::vector<unsigned char>& out, const unsigned char (&guid
   AttrPut64(out, size);
 }
 
-// The header object's children: id and body of each.
+// The objects in a run of them: id and body of each.
 struct TAsfObject {
   const unsigned char* Guid;
   const unsigned char* Body;
   size_t Size;  // of the body
+  bool Is(const unsigned char (&guid)[16]) const { return std::memcmp(Guid, guid, 16) == 0; }
 };
-std::vector<TAsfObject> AsfChildren(const std::vector<unsigned char>& header) {
+std::vector<TAsfObject> AsfObjects(const unsigned char* p, size_t n) {
   std::vector<TAsfObject> list;
-  for (size_t at = 30; at + 24 <= header.size();) {
-    const uint64_t n = AttrU64(&header[at + 16]);
-    if (n < 24 || n > header.size() - at) break;
-    list.push_back({&header[at], &header[at + 24], size_t(n - 24)});
-    at += size_t(n);
+  for (size_t at = 0; at + 24 <= n;) {
+    const uint64_t size = AttrU64(p + at + 16);
+    if (size < 24 || size > n - at) break;
+    list.push_back({p + at, p + at + 24, size_t(size - 24)});
+    at += size_t(size);
   }
   return list;
+}
+// The header object's children.
+std::vector<TAsfObject> AsfChildren(const std::vector<unsigned char>& header) {
+  return header.size() < 30 ? std::vector<TAsfObject>{} : AsfObjects(header.data() + 30, header.size() - 30);
+}
+// The objects inside a header extension's body.
+std::vector<TAsfObject> ExtensionObjects(const TAsfObject& o) {
+  if (o.Size < 22) return {};
+  const size_t n = std::min<size_t>(AttrU32(o.Body + 18), o.Size - 22);
+  return AsfObjects(o.Body + 22, n);
 }
 
 // The whole header object of the file; empty for a file without one.
@@ -128,6 +169,32 @@ std::vector<unsigned char> ReadAsfHeader(TCodecFile& file) {
   return header;
 }
 
+void ReadLibrary(const TAsfObject& o, std::vector<TAsfAttribute>& out) {
+  if (o.Size < 2) return;
+  const size_t count = AttrU16(o.Body);
+  size_t at = 2;
+  for (size_t i = 0; i < count && o.Size - at >= 12; ++i) {
+    const unsigned char* r = o.Body + at;
+    const size_t nameSize = AttrU16(r + 4), valueSize = AttrU32(r + 8);
+    if (o.Size - at - 12 < nameSize || o.Size - at - 12 - nameSize < valueSize) break;
+    TAsfAttribute a;
+    a.Library = true;
+    a.Stream = int(AttrU16(r + 2));
+    a.Name = Utf16LeToUtf8(r + 12, nameSize);
+    a.Type = int(AttrU16(r + 6));
+    a.Value.assign(r + 12 + nameSize, r + 12 + nameSize + valueSize);
+    out.push_back(std::move(a));
+    at += 12 + nameSize + valueSize;
+  }
+}
+
+// The name and text of a field, with the field it stands for.
+struct TAsfField {
+  const char* Name;
+  TTagField Field;
+  std::vector<std::string> Values;
+};
+
 }  // namespace
 
 TCodecTags ReadAsfTags(TCodecFile& file) {
@@ -136,7 +203,7 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
   const std::vector<unsigned char> header = ReadAsfHeader(file);
   bool found = false;
   for (const TAsfObject& o : AsfChildren(header)) {
-    if (std::memcmp(o.Guid, kContentGuid, 16) == 0 && o.Size >= 10) {
+    if (o.Is(kContentGuid) && o.Size >= 10) {
       size_t at = 10;
       for (int i = 0; i < 5; ++i) {
         const size_t n = AttrU16(o.Body + 2 * i);
@@ -145,7 +212,7 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
         at += n;
       }
       found = true;
-    } else if (std::memcmp(o.Guid, kExtendedGuid, 16) == 0 && o.Size >= 2) {
+    } else if (o.Is(kExtendedGuid) && o.Size >= 2) {
       const size_t count = AttrU16(o.Body);
       size_t at = 2;
       for (size_t i = 0; i < count && at + 2 <= o.Size; ++i) {
@@ -163,40 +230,52 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
         s.Attributes.push_back(std::move(a));
       }
       found = true;
+    } else if (o.Is(kHeaderExtensionGuid)) {
+      for (const TAsfObject& inner : ExtensionObjects(o))
+        if (inner.Is(kLibraryGuid)) ReadLibrary(inner, s.Attributes), found = true;
     }
   }
   if (!found) return tags;
   const std::vector<TAsfAttribute>& list = s.Attributes;
+  TTagExtras& x = tags.Extras;
   auto text = [&](const char* name) {
-    const TAsfAttribute* a = FindAttr(list, name);
-    return a ? AttrText(*a) : std::string();
+    const std::vector<std::string> values = AttrValues(list, name);
+    return values.empty() ? std::string() : values[0];
   };
-  tags.Title = text("Title");
-  tags.Artist = text("Author");
-  tags.Album = text("WM/AlbumTitle");
-  tags.Comment = text("Description");
-  tags.Genre = text("WM/Genre");
-  const std::string year = text("WM/Year");
+  tags.Title = SetValues(x, "TITLE", AttrValues(list, "Title"));
+  tags.Artist = SetValues(x, "ARTIST", AttrValues(list, "Author"));
+  tags.Album = SetValues(x, "ALBUM", AttrValues(list, "WM/AlbumTitle"));
+  tags.Comment = SetValues(x, "COMMENT", AttrValues(list, "Description"));
+  tags.Genre = SetValues(x, "GENRE", AttrValues(list, "WM/Genre"));
+  // Some writers keep the year as "date".
+  std::string year = text("WM/Year");
+  if (year.empty()) year = text("date");
   tags.Year = std::atoi(year.substr(0, 4).c_str());
-  if (tags.Year > 0 && year.size() > 4) tags.Extras.Date = year;
-  tags.Extras.Track = text("WM/TrackNumber");
-  if (const TAsfAttribute* zeroBased = FindAttr(list, "WM/Track"); tags.Extras.Track.empty() && zeroBased)
-    tags.Extras.Track = std::to_string(std::atoi(AttrText(*zeroBased).c_str()) + 1);
-  tags.Extras.Composer = text("WM/Composer");
-  tags.Extras.Lyrics = text("WM/Lyrics");
+  if (tags.Year > 0 && year.size() > 4) x.Date = year;
+  x.Track = text("WM/TrackNumber");
+  if (const TAsfAttribute* zeroBased = FindAttr(list, "WM/Track"); x.Track.empty() && zeroBased)
+    x.Track = std::to_string(std::atoi(AttrText(*zeroBased).c_str()) + 1);
+  if (const std::string total = text("TotalTracks"); !x.Track.empty() && !total.empty() && TrackTotal(x.Track).empty())
+    x.Track += "/" + total;
+  x.Composer = SetValues(x, "COMPOSER", AttrValues(list, "WM/Composer"));
+  x.Lyrics = text("WM/Lyrics");
   for (const TAsfAttribute& a : list) {
     TTagPicture pic;
-    if (SameAttrName(a.Name, "WM/Picture") && a.Type == 1 && ReadAsfPicture(a.Value, pic)) tags.Extras.Pictures.push_back(pic);
+    if (SameAttrName(a.Name, "WM/Picture") && a.Type == 1 && ReadAsfPicture(a.Value, pic)) x.Pictures.push_back(pic);
   }
-  // Other texts go where other formats keep fields of their own.
+  // Other texts go where other formats keep fields of their own, the standard
+  // ones under their common names.
   for (const TAsfAttribute& a : list) {
-    const char* known[] = {"Title", "Author", "Description", "Rating", "WM/AlbumTitle", "WM/Genre", "WM/Year",
-                           "WM/TrackNumber", "WM/Composer", "WM/Lyrics"};
     auto is = [&](const char* n) { return SameAttrName(a.Name, n); };
-    if (a.Type != 0 || std::any_of(std::begin(known), std::end(known), is) ||
+    if (a.Type != 0 || std::any_of(std::begin(kKnown), std::end(kKnown), is) ||
         std::any_of(std::begin(kTechnical), std::end(kTechnical), is))
       continue;
-    if (std::string v = AttrText(a); !v.empty()) tags.Extras.UserFields.emplace_back(a.Name, v);
+    const TStandardField* standard = nullptr;
+    for (const TStandardField& f : StandardFields())
+      if (is(f.Asf)) standard = &f;
+    std::pair<std::string, std::string> field(standard ? standard->Name : a.Name, AttrText(a));
+    if (!field.second.empty() && std::find(x.UserFields.begin(), x.UserFields.end(), field) == x.UserFields.end())
+      x.UserFields.push_back(std::move(field));
   }
   s.Kind = TTagSource::TKind::Asf;
   s.Shown = tags;
@@ -205,69 +284,96 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
 
 std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
   const TTagSource& s = tags.Extras.Source;
+  const TTagExtras& x = tags.Extras;
   const bool own = s.Kind == TTagSource::TKind::Asf;
   std::vector<TAsfAttribute> attributes;
   const std::vector<TAsfAttribute> none;
   const std::vector<TAsfAttribute>& was = own ? s.Attributes : none;
-  // The attributes of the fields, by name, and the field each stands for.
-  const struct {
-    const char* Name;
-    TTagField Field;
-    std::string Text;
-  } fields[] = {{"Title", TTagField::Title, tags.Title},
-                {"Author", TTagField::Artist, tags.Artist},
-                {"Description", TTagField::Comment, tags.Comment},
-                {"WM/AlbumTitle", TTagField::Album, tags.Album},
-                {"WM/Genre", TTagField::Genre, tags.Genre},
-                {"WM/Year", TTagField::Year, DateText(tags)}};
+  // The year stays in the attribute the file kept it in.
+  const char* yearName = !FindAttr(was, "WM/Year") && FindAttr(was, "date") ? FindAttr(was, "date")->Name.c_str() : "WM/Year";
+  const TAsfField fields[] = {{"Title", TTagField::Title, FieldValues(x, "TITLE", tags.Title)},
+                              {"Author", TTagField::Artist, FieldValues(x, "ARTIST", tags.Artist)},
+                              {"Description", TTagField::Comment, FieldValues(x, "COMMENT", tags.Comment)},
+                              {"WM/AlbumTitle", TTagField::Album, FieldValues(x, "ALBUM", tags.Album)},
+                              {"WM/Genre", TTagField::Genre, FieldValues(x, "GENRE", tags.Genre)},
+                              {yearName, TTagField::Year, FieldValues(x, "", DateText(tags))}};
+  auto add = [&](const char* name, const std::string& v) {
+    if (!v.empty()) attributes.push_back({name, 0, AsfText16(v)});
+  };
   bool written[6] = {};
   for (const TAsfAttribute& a : was) {
     int field = -1;
     for (int i = 0; i < 6; ++i)
       if (SameAttrName(a.Name, fields[i].Name)) field = i;
-    if (field >= 0) {
-      // Each field once, under its own name: a second one of another place or
-      // case (as earlier writers left them) goes.
-      if (written[field]) continue;
+    if (field >= 0 && FieldChanged(tags, fields[field].Field)) {
+      // The new values take the place of the first of the field's attributes.
+      if (!written[field])
+        for (const std::string& v : fields[field].Values) add(fields[field].Name, v);
       written[field] = true;
-      if (!FieldChanged(tags, fields[field].Field)) attributes.push_back({fields[field].Name, a.Type, a.Value});
-      else if (!fields[field].Text.empty()) attributes.push_back({fields[field].Name, 0, AsfText16(fields[field].Text)});
       continue;
     }
-    const bool content = SameAttrName(a.Name, "Copyright") || SameAttrName(a.Name, "Rating");
-    if ((content && FindAttr(attributes, a.Name.c_str())) ||
-        (SameAttrName(a.Name, "WM/GenreID") && FieldChanged(tags, TTagField::Genre)))
-      continue;
-    attributes.push_back(content ? TAsfAttribute{SameAttrName(a.Name, "Rating") ? "Rating" : "Copyright", a.Type, a.Value} : a);
+    if (field >= 0) written[field] = true;
+    // A field or a content text given twice (a second of another place or
+    // case, as earlier writers left them) goes; another value stays.
+    const bool twice = (field >= 0 || IsContentName(a.Name)) &&
+                       std::any_of(attributes.begin(), attributes.end(), [&](const TAsfAttribute& b) {
+                         return SameAttrName(b.Name, a.Name.c_str()) && AttrText(b) == AttrText(a);
+                       });
+    if (twice || (SameAttrName(a.Name, "WM/GenreID") && FieldChanged(tags, TTagField::Genre))) continue;
+    TAsfAttribute kept = a;
+    if (field >= 0) kept.Name = fields[field].Name;
+    for (const char* n : kContentNames)
+      if (SameAttrName(a.Name, n)) kept.Name = n;
+    attributes.push_back(std::move(kept));
   }
   for (int i = 0; i < 6; ++i)
-    if (!written[i] && !fields[i].Text.empty()) attributes.push_back({fields[i].Name, 0, AsfText16(fields[i].Text)});
+    if (!written[i])
+      for (const std::string& v : fields[i].Values) add(fields[i].Name, v);
   if (!own) {
-    const TTagExtras& x = tags.Extras;
-    auto add = [&](const char* name, const std::string& v) {
-      if (!v.empty()) attributes.push_back({name, 0, AsfText16(v)});
-    };
-    add("WM/TrackNumber", x.Track);
-    add("WM/Composer", x.Composer);
+    // The track's number, and its total apart.
+    add("WM/TrackNumber", TrackPart(x.Track));
+    add("TotalTracks", TrackTotal(x.Track));
+    for (const std::string& v : FieldValues(x, "COMPOSER", x.Composer)) add("WM/Composer", v);
     add("WM/Lyrics", x.Lyrics);
     for (const TTagPicture& pic : x.Pictures) attributes.push_back({"WM/Picture", 1, AsfPictureValue(pic)});
-    for (const auto& [name, value] : x.UserFields)
-      if (!FindAttr(attributes, name.c_str())) add(name.c_str(), value);
+    // A field of a standard attribute goes there alone.
+    const size_t fixed = attributes.size();
+    for (const auto& [name, value] : x.UserFields) {
+      const TStandardField* standard = StandardFieldOf(name);
+      const std::string target = standard && standard->Asf ? standard->Asf : name;
+      if (std::none_of(attributes.begin(), attributes.begin() + std::ptrdiff_t(fixed),
+                       [&](const TAsfAttribute& a) { return SameAttrName(a.Name, target.c_str()); }))
+        add(target.c_str(), value);
+    }
   }
-  // The content description: its five texts, then the rest.
-  std::vector<unsigned char> lengths, texts, extended;
-  size_t count = 0;
+  // The content description takes the first of each of its five texts that
+  // fits; the metadata library those too large for anywhere else and those
+  // the file kept there; the extended content description the rest.
+  std::vector<unsigned char> lengths, texts, extended, library;
+  std::vector<const TAsfAttribute*> inContent;
   for (const char* name : kContentNames) {
-    const TAsfAttribute* a = FindAttr(attributes, name);
-    const size_t n = a && a->Value.size() <= kMaxValue ? a->Value.size() : 0;
-    AttrPut16(lengths, n);
-    if (n) texts.insert(texts.end(), a->Value.begin(), a->Value.end());
+    const TAsfAttribute* a = nullptr;
+    for (const TAsfAttribute& b : attributes)
+      if (!a && b.Name == name && b.Type == 0 && !b.Library && b.Value.size() <= kMaxValue) a = &b;
+    AttrPut16(lengths, a ? a->Value.size() : 0);
+    if (a) texts.insert(texts.end(), a->Value.begin(), a->Value.end()), inContent.push_back(a);
   }
+  size_t count = 0, libraryCount = 0;
   for (const TAsfAttribute& a : attributes) {
-    const bool content = std::any_of(std::begin(kContentNames), std::end(kContentNames),
-                                     [&](const char* n) { return a.Name == n && a.Type == 0; });
+    if (std::find(inContent.begin(), inContent.end(), &a) != inContent.end()) continue;
     const std::vector<unsigned char> name = AsfText16(a.Name);
-    if (content || a.Value.size() > kMaxValue || name.size() > kMaxValue) continue;
+    if (name.size() > kMaxValue) continue;
+    if (a.Library || a.Value.size() > kMaxValue) {
+      AttrPut16(library, 0);  // no language
+      AttrPut16(library, size_t(a.Stream));
+      AttrPut16(library, name.size());
+      AttrPut16(library, size_t(a.Type));
+      AttrPut32(library, a.Value.size());
+      library.insert(library.end(), name.begin(), name.end());
+      library.insert(library.end(), a.Value.begin(), a.Value.end());
+      ++libraryCount;
+      continue;
+    }
     AttrPut16(extended, name.size());
     extended.insert(extended.end(), name.begin(), name.end());
     AttrPut16(extended, size_t(a.Type));
@@ -282,6 +388,11 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
   PutObjectHeader(out, kExtendedGuid, 24 + 2 + extended.size());
   AttrPut16(out, count);
   out.insert(out.end(), extended.begin(), extended.end());
+  if (libraryCount) {
+    PutObjectHeader(out, kLibraryGuid, 24 + 2 + library.size());
+    AttrPut16(out, libraryCount);
+    out.insert(out.end(), library.begin(), library.end());
+  }
   // The room the muxer makes is of an even size: a padding object of one byte evens an odd one.
   if (out.size() & 1) {
     PutObjectHeader(out, kPaddingGuid, 25);
@@ -291,38 +402,60 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
 }
 
 // The muxer writes each metadata entry as an attribute of the extended content
-// description: 26 bytes of object, then per entry the name "A" (6 bytes), its
-// type (2), and the value of n characters with its length (2 + 2n + 2).
+// description: 26 bytes of object, then per entry the name "Tnnn" (12 bytes),
+// its type (2), and the value of n characters with its length (2 + 2n + 2).
 void ReserveAsfTags(AVDictionary** metadata, const std::vector<unsigned char>& objects) {
+  constexpr size_t kEntry = 18;
   size_t left = objects.size() - 26;
-  char key[2] = {'A', 0};
-  while (left > 0) {
-    size_t take = std::min<size_t>(left, 12 + 2 * 32000);
-    if (left - take > 0 && left - take < 12) take -= 12;
-    av_dict_set(metadata, key, std::string((take - 12) / 2, 'x').c_str(), 0);
+  for (int i = 0; left > 0; ++i) {
+    size_t take = std::min<size_t>(left, kEntry + 2 * 32000);
+    if (left - take > 0 && left - take < kEntry) take -= kEntry;
+    char key[8];
+    std::snprintf(key, sizeof key, "T%03d", i % 1000);
+    av_dict_set(metadata, key, std::string((take - kEntry) / 2, 'x').c_str(), 0);
     left -= take;
-    ++key[0];
   }
 }
 
 void PutAsfTags(TCodecFile& file, const std::vector<unsigned char>& objects) {
-  std::vector<unsigned char> header = ReadAsfHeader(file);
-  for (const TAsfObject& o : AsfChildren(header)) {
-    if (std::memcmp(o.Guid, kExtendedGuid, 16) != 0) continue;
-    if (o.Size + 24 != objects.size()) break;
-    const size_t at = size_t(o.Guid - header.data());
-    file.Seek(int64_t(at));
-    file.Write(objects.data(), objects.size());
-    // Two objects (or three) stand where one was.
-    uint32_t children = AttrU32(&header[24]) - 1;
-    for (size_t at = 0; at + 24 <= objects.size(); at += size_t(AttrU64(&objects[at + 16]))) ++children;
-    std::vector<unsigned char> n;
-    AttrPut32(n, children);
-    file.Seek(24);
-    file.Write(n.data(), 4);
-    return;
+  const std::vector<unsigned char> header = ReadAsfHeader(file);
+  const std::vector<TAsfObject> children = AsfChildren(header);
+  const auto room = std::find_if(children.begin(), children.end(),
+                                 [&](const TAsfObject& o) { return o.Is(kExtendedGuid) && o.Size + 24 == objects.size(); });
+  const auto extension = std::find_if(children.begin(), children.end(), [](const TAsfObject& o) {
+    return o.Is(kHeaderExtensionGuid) && o.Size >= 22 && AttrU32(o.Body + 18) == o.Size - 22;
+  });
+  if (room == children.end()) throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no room for its tags.");
+  // The metadata library belongs inside the header extension: the header is
+  // laid out anew, as long as it was, so that the packets stay where they are.
+  std::vector<unsigned char> library, others;
+  uint32_t added = 0;
+  for (const TAsfObject& o : AsfObjects(objects.data(), objects.size())) {
+    std::vector<unsigned char>& to = o.Is(kLibraryGuid) ? library : others;
+    to.insert(to.end(), o.Guid, o.Body + o.Size);
+    if (!o.Is(kLibraryGuid)) ++added;
   }
-  throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no room for its tags.");
+  if (!library.empty() && extension == children.end())
+    throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no header extension for its large tags.");
+  std::vector<unsigned char> out(header.begin(), header.begin() + 30);
+  for (auto o = children.begin(); o != children.end(); ++o) {
+    if (o == room) {
+      out.insert(out.end(), others.begin(), others.end());
+    } else if (o == extension && !library.empty()) {
+      const size_t at = out.size();
+      out.insert(out.end(), o->Guid, o->Body + o->Size);
+      out.insert(out.end(), library.begin(), library.end());
+      AttrSet64(out, at + 16, out.size() - at);
+      AttrSet32(out, at + 24 + 18, o->Size - 22 + library.size());
+    } else {
+      out.insert(out.end(), o->Guid, o->Body + o->Size);
+    }
+  }
+  // Whatever followed the last child the header counted stays as it was.
+  out.insert(out.end(), header.begin() + std::ptrdiff_t(out.size()), header.end());
+  AttrSet32(out, 24, AttrU32(&header[24]) - 1 + added);
+  file.Seek(0);
+  file.Write(out.data(), out.size());
 }
 
 namespace {

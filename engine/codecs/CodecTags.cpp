@@ -1,5 +1,6 @@
 #include "engine/codecs/CodecTags.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/codecs/TagText.h"
@@ -19,6 +20,105 @@ bool FieldChanged(const TCodecTags& t, TTagField field) {
   return true;
 }
 
+std::string JoinValues(const std::vector<std::string>& values) {
+  std::string text;
+  for (const std::string& v : values) text += (text.empty() ? "" : kValueSeparator) + v;
+  return text;
+}
+
+std::string SetValues(TTagExtras& extras, const std::string& name, std::vector<std::string> values) {
+  values.erase(std::remove(values.begin(), values.end(), std::string()), values.end());
+  if (values.size() > 1) extras.Values[name] = values;
+  else extras.Values.erase(name);
+  return JoinValues(values);
+}
+
+std::vector<std::string> FieldValues(const TTagExtras& extras, const std::string& name, const std::string& text) {
+  if (text.empty()) return {};
+  const auto read = extras.Values.find(name);
+  if (read == extras.Values.end()) return {text};
+  if (JoinValues(read->second) == text) return read->second;
+  std::vector<std::string> values;
+  const std::string separator = kValueSeparator;
+  for (size_t at = 0;;) {
+    const size_t next = text.find(separator, at);
+    if (std::string v = text.substr(at, next - at); !v.empty()) values.push_back(std::move(v));
+    if (next == std::string::npos) break;
+    at = next + separator.size();
+  }
+  return values;
+}
+
+void FillMissing(TCodecTags& mine, const TCodecTags& other) {
+  const struct {
+    std::string TCodecTags::*Field;
+    const char* Name;
+  } texts[] = {{&TCodecTags::Title, "TITLE"},
+               {&TCodecTags::Artist, "ARTIST"},
+               {&TCodecTags::Album, "ALBUM"},
+               {&TCodecTags::Comment, "COMMENT"}};
+  auto take = [&](const char* name) {
+    if (auto v = other.Extras.Values.find(name); v != other.Extras.Values.end()) mine.Extras.Values[name] = v->second;
+  };
+  for (const auto& t : texts)
+    if ((mine.*t.Field).empty() && !(other.*t.Field).empty()) mine.*t.Field = other.*t.Field, take(t.Name);
+  if (mine.Genre.empty() && mine.GenreIndex < 0 && (!other.Genre.empty() || other.GenreIndex >= 0)) {
+    mine.Genre = other.Genre;
+    mine.GenreIndex = other.GenreIndex;
+    take("GENRE");
+  }
+  if (mine.Year == 0 && other.Year > 0) {
+    mine.Year = other.Year;
+    if (mine.Extras.Date.empty()) mine.Extras.Date = other.Extras.Date;
+  }
+  TTagExtras extras = other.Extras;
+  extras.Date.clear();
+  FillMissingExtras(mine.Extras, extras);
+}
+
+void FillMissingExtras(TTagExtras& mine, const TTagExtras& other) {
+  if (mine.Date.empty()) mine.Date = other.Date;
+  if (mine.Track.empty()) mine.Track = other.Track;
+  if (mine.Composer.empty() && !other.Composer.empty()) {
+    mine.Composer = other.Composer;
+    if (auto v = other.Values.find("COMPOSER"); v != other.Values.end()) mine.Values["COMPOSER"] = v->second;
+  }
+  if (mine.Lyrics.empty()) mine.Lyrics = other.Lyrics;
+  if (mine.Pictures.empty()) mine.Pictures = other.Pictures;
+  // A user field of a name mine has, of any case, is mine.
+  auto sameName = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::toupper((unsigned char)x) == std::toupper((unsigned char)y);
+           });
+  };
+  const size_t own = mine.UserFields.size();
+  for (const auto& field : other.UserFields)
+    if (std::none_of(mine.UserFields.begin(), mine.UserFields.begin() + std::ptrdiff_t(own),
+                     [&](const auto& f) { return sameName(f.first, field.first); }))
+      mine.UserFields.push_back(field);
+}
+
+const std::vector<TStandardField>& StandardFields() {
+  static const std::vector<TStandardField> fields = {
+      {"COPYRIGHT", {"TCR", "TCOP", "TCOP"}, "Copyright", "Copyright"},
+      {"ORGANIZATION", {"TPB", "TPUB", "TPUB"}, "WM/Publisher", "Publisher"},
+      {"ALBUMARTIST", {"TP2", "TPE2", "TPE2"}, "WM/AlbumArtist", "Album Artist"},
+      {"DISCNUMBER", {"TPA", "TPOS", "TPOS"}, "WM/PartOfSet", "Disc"},
+      {"LANGUAGE", {"TLA", "TLAN", "TLAN"}, "WM/Language", "Language"},
+      {"ISRC", {"TRC", "TSRC", "TSRC"}, "WM/ISRC", "ISRC"}};
+  return fields;
+}
+
+const TStandardField* StandardFieldOf(const std::string& name) {
+  for (const TStandardField& f : StandardFields()) {
+    const bool same = name.size() == std::char_traits<char>::length(f.Name) &&
+                      std::equal(name.begin(), name.end(), f.Name,
+                                 [](char x, char y) { return std::toupper((unsigned char)x) == y; });
+    if (same) return &f;
+  }
+  return nullptr;
+}
+
 std::string DateText(const TCodecTags& t) {
   if (t.Year <= 0) return "";
   const std::string year = std::to_string(t.Year);
@@ -32,6 +132,13 @@ int TrackNumber(const std::string& track) {
   int n = 0;
   for (size_t i = 0; i < track.size() && i < 6 && std::isdigit((unsigned char)track[i]); ++i) n = n * 10 + (track[i] - '0');
   return n;
+}
+
+std::string TrackPart(const std::string& track) { return track.substr(0, track.find('/')); }
+
+std::string TrackTotal(const std::string& track) {
+  const size_t slash = track.find('/');
+  return slash == std::string::npos ? "" : track.substr(slash + 1);
 }
 
 std::string Latin1ToUtf8(const unsigned char* p, size_t n) {

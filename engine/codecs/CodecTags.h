@@ -1,5 +1,6 @@
 // The descriptive tags the containers store, as plain text.
 #pragma once
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,10 +31,14 @@ struct TTagPicture {
 
 // One attribute of a WMA file's header, as stored: its value is in the
 // attribute's own type (0 UTF-16 text, 1 bytes, 2 boolean, 3 DWORD, 4 QWORD, 5 WORD).
+// Attributes larger than 64 KB (and any the file kept there) are in the
+// header's metadata library, which also names the stream of each (0: the file).
 struct TAsfAttribute {
   std::string Name;
   int Type = 0;
   std::vector<unsigned char> Value;
+  bool Library = false;
+  int Stream = 0;
   bool operator==(const TAsfAttribute&) const = default;
 };
 
@@ -45,10 +50,12 @@ struct TTagSource {
   TTagFields Shown;                     // the fields as read, to tell which the user changed
   std::vector<unsigned char> Id3v2;     // the whole ID3v2 tag; empty: none
   std::vector<unsigned char> Id3v1;     // the 128 bytes of the ID3v1 tag; empty: none
+  std::vector<unsigned char> Ape;       // an MP3's whole APEv2 tag, its header (if any) and footer; empty: none
   std::vector<std::string> Comments;    // every Vorbis comment, "NAME=value"
   std::vector<TAsfAttribute> Attributes;  // every attribute of the content descriptions
   std::vector<unsigned char> Info;      // the subchunks of a WAV file's LIST INFO
   bool InfoInCodePage = false;          // its texts are in the system's code page, not UTF-8
+  bool InfoInUtf8 = false;              // they are in UTF-8 beyond ASCII
   bool operator==(const TTagSource&) const = default;
 };
 
@@ -60,7 +67,11 @@ struct TTagExtras {
   std::string Composer;
   std::string Lyrics;
   std::vector<TTagPicture> Pictures;
-  std::vector<std::pair<std::string, std::string>> UserFields;  // name, value
+  std::vector<std::pair<std::string, std::string>> UserFields;  // name, value (a name once per value)
+  // The fields the file gave several values of (TITLE, ARTIST, ALBUM,
+  // COMMENT, GENRE, COMPOSER), each value apart; the field's text shows
+  // them joined.
+  std::map<std::string, std::vector<std::string>> Values;
   TTagSource Source;
   bool operator==(const TTagExtras&) const = default;
 };
@@ -70,6 +81,36 @@ struct TCodecTags : TTagFields {
   bool operator==(const TCodecTags&) const = default;
 };
 
+// Several values of a field, as its one text shows them.
+inline constexpr const char kValueSeparator[] = "; ";
+std::string JoinValues(const std::vector<std::string>& values);
+// Records the values of the field name (empty ones left out) and returns its
+// text: the values joined.
+std::string SetValues(TTagExtras& extras, const std::string& name, std::vector<std::string> values);
+// The values to write for the field name whose text is text: those the file
+// gave while the text still joins them, the text split at the separator
+// where the user edited a field of several values, else the text alone (none
+// for an empty text).
+std::vector<std::string> FieldValues(const TTagExtras& extras, const std::string& name, const std::string& text);
+// What of other mine lacks: each of the six fields mine has no text for
+// (with its values), and each extra (a date only with the year it goes with).
+void FillMissing(TCodecTags& mine, const TCodecTags& other);
+void FillMissingExtras(TTagExtras& mine, const TTagExtras& other);
+
+// Fields beyond those above that formats keep in a place of their own, by
+// the name a user field carries them under (Vorbis's, in capitals): a field
+// read from such a place carries that name, and a format writes a user field
+// of that name there alone. Null where the format has no such place.
+struct TStandardField {
+  const char* Name;
+  const char* Id3[3];  // by version 2, 3 and 4
+  const char* Asf;
+  const char* Ape;
+};
+const std::vector<TStandardField>& StandardFields();
+// The standard field a user field's name (of any case) stands for, or null.
+const TStandardField* StandardFieldOf(const std::string& name);
+
 // True when the field is not what the file the tags came from held (always,
 // for tags read from no file).
 bool FieldChanged(const TCodecTags& tags, TTagField field);
@@ -78,6 +119,9 @@ bool FieldChanged(const TCodecTags& tags, TTagField field);
 std::string DateText(const TCodecTags& tags);
 // The track number's leading digits (0: none).
 int TrackNumber(const std::string& track);
+// Of a track "3/12": "3" and "12"; of "3": "3" and "".
+std::string TrackPart(const std::string& track);
+std::string TrackTotal(const std::string& track);
 // Conversions between UTF-8 and the other texts tags hold.
 std::string Latin1ToUtf8(const unsigned char* p, size_t n);  // up to a zero byte
 // Latin-1 for each character that has one, '?' for the others.

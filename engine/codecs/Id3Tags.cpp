@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/codecs/ApeTags.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
 #include "engine/codecs/TagText.h"
@@ -57,6 +58,43 @@ void TextFrame(std::vector<unsigned char>& tag, int version, const char* id, con
   if (!text.empty()) Frame(tag, version, id, EncodedText(text));
 }
 
+// Strings after one encoding byte, in the encoding that holds them all, each
+// but the last ended by a terminator.
+std::vector<unsigned char> EncodedStrings(const std::vector<std::string>& strings) {
+  std::string all;
+  for (const std::string& s : strings) all += s;
+  const unsigned char enc = EncodedText(all)[0];
+  std::vector<unsigned char> body = {enc};
+  for (size_t i = 0; i < strings.size(); ++i) {
+    if (i) body.insert(body.end(), enc == 1 ? 2 : 1, 0);
+    if (enc == 0) {
+      for (char32_t c : CodePoints(strings[i])) body.push_back(static_cast<unsigned char>(c));
+    } else {
+      body.insert(body.end(), {0xFF, 0xFE});
+      const std::vector<unsigned char> units = Utf8ToUtf16Le(strings[i]);
+      body.insert(body.end(), units.begin(), units.end());
+    }
+  }
+  return body;
+}
+
+// Values joined as versions before 4 keep several in one string.
+std::string SlashJoined(const std::vector<std::string>& values) {
+  std::string joined;
+  for (const std::string& v : values) joined += (joined.empty() ? "" : "/") + v;
+  return joined;
+}
+
+// Several values of a text frame: apart in version 4, joined by "/" before it.
+void ValuesFrame(std::vector<unsigned char>& tag, int version, const char* id, const std::vector<std::string>& values) {
+  if (values.empty()) return;
+  if (version == 4) {
+    Frame(tag, version, id, EncodedStrings(values));
+    return;
+  }
+  TextFrame(tag, version, id, SlashJoined(values));
+}
+
 // Size of an ID3v2 tag at the start of head (10 bytes or more), or 0.
 size_t Id3v2Size(const unsigned char* head) {
   if (std::memcmp(head, "ID3", 3) != 0 || ((head[6] | head[7] | head[8] | head[9]) & 0x80)) return 0;
@@ -89,6 +127,16 @@ std::string FrameText(int encoding, const unsigned char*& p, const unsigned char
   }
   p = next;
   return text;
+}
+
+// Every string of a frame from p on (version 4 keeps several values so).
+std::vector<std::string> FrameValues(int encoding, const unsigned char* p, const unsigned char* end) {
+  std::vector<std::string> values;
+  while (p < end) {
+    std::string v = FrameText(encoding, p, end);
+    if (!v.empty()) values.push_back(std::move(v));
+  }
+  return values;
 }
 
 std::vector<unsigned char> RemoveUnsynchronisation(const unsigned char* p, size_t n) {
@@ -163,26 +211,43 @@ bool PlainBody(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsi
   return true;
 }
 
+bool IsCommentName(const std::string& s) {
+  return s.size() == 7 && std::equal(s.begin(), s.end(), "comment", [](char a, char b) { return std::tolower((unsigned char)a) == b; });
+}
+
 // The comment with an empty description, else the first one, of a tag; the
-// index of its frame in chosen (-1: none).
+// index of its frame in chosen (-1: none). Where the tag has no comment
+// frame, a user text described "comment" (as some writers put it) is the
+// comment.
 std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
   chosen = -1;
-  std::string first;
+  std::string first, user;
+  int userAt = -1;
   for (size_t i = 0; i < t.Frames.size(); ++i) {
     const TId3v2Tag::TFrame& fr = t.Frames[i];
     std::vector<unsigned char> body;
-    if (fr.Id != (t.Version == 2 ? "COM" : "COMM") || !PlainBody(t, fr, body) || body.size() < 5) continue;
+    const bool comment = fr.Id == (t.Version == 2 ? "COM" : "COMM");
+    const bool userText = fr.Id == (t.Version == 2 ? "TXX" : "TXXX");
+    if ((!comment && !userText) || !PlainBody(t, fr, body) || body.size() < (comment ? 5u : 2u)) continue;
     const int encoding = body[0];
     if (encoding > 3) continue;
-    const unsigned char* p = body.data() + 4;  // after the encoding and the language
+    const unsigned char* p = body.data() + (comment ? 4 : 1);  // after the encoding (and the language)
     const unsigned char* end = body.data() + body.size();
     std::string description = FrameText(encoding, p, end);
     std::string text = FrameText(encoding, p, end);
+    if (userText) {
+      if (userAt < 0 && IsCommentName(description) && !text.empty()) user = text, userAt = int(i);
+      continue;
+    }
     if (description.empty() && !text.empty()) {
       chosen = int(i);
       return text;
     }
     if (first.empty() && !text.empty()) first = text, chosen = int(i);
+  }
+  if (chosen < 0 && userAt >= 0) {
+    chosen = userAt;
+    return user;
   }
   return first;
 }
@@ -212,7 +277,8 @@ bool IsAudioFrame(const std::string& id) {
 // the comment frame the tags hold.
 int FieldOf(const TId3v2Tag& t, size_t index, int comment) {
   const std::string& id = t.Frames[index].Id;
-  if (id == kFieldFrames[int(TTagField::Comment)][t.Version - 2]) return int(index) == comment ? int(TTagField::Comment) : -1;
+  if (int(index) == comment) return int(TTagField::Comment);
+  if (id == kFieldFrames[int(TTagField::Comment)][t.Version - 2]) return -1;
   if (std::any_of(std::begin(kYearFrames), std::end(kYearFrames), [&](const char* y) { return id == y; }))
     return int(TTagField::Year);
   for (int f = 0; f < 6; ++f)
@@ -234,37 +300,54 @@ bool LeadingYear(const std::string& text) {
   return text.size() >= 4 && std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The standard field a frame of the version holds, or null.
+const TStandardField* StandardFrame(const std::string& id, int version) {
+  for (const TStandardField& f : StandardFields())
+    if (id == f.Id3[version - 2]) return &f;
+  return nullptr;
+}
+
 // The fields and the shared extras of a parsed tag.
 void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
   const int column = t.Version - 2;
+  int comment = -1;
+  tags.Comment = Id3v2Comment(t, comment);
+  TTagExtras& x = tags.Extras;
   std::string day;  // version 3's TDAT, "DDMM"
-  for (const TId3v2Tag::TFrame& fr : t.Frames) {
+  for (size_t i = 0; i < t.Frames.size(); ++i) {
+    const TId3v2Tag::TFrame& fr = t.Frames[i];
     std::vector<unsigned char> body;
     if (!PlainBody(t, fr, body) || body.empty() || body[0] > 3) continue;
     const int enc = body[0];
     const unsigned char* p = body.data() + 1;
     const unsigned char* end = body.data() + body.size();
     auto is = [&](const char* const (&ids)[3]) { return fr.Id == ids[column]; };
-    if (is(kFieldFrames[0])) tags.Title = FrameText(enc, p, end);
-    else if (is(kFieldFrames[1])) tags.Artist = FrameText(enc, p, end);
-    else if (is(kFieldFrames[2])) tags.Album = FrameText(enc, p, end);
-    else if (is(kFieldFrames[5])) SetGenre(tags, FrameText(enc, p, end));
-    else if (fr.Id == "TYE" || fr.Id == "TYER" || fr.Id == "TDRC") {
+    auto values = [&] { return FrameValues(enc, p, end); };
+    if (is(kFieldFrames[0])) tags.Title = SetValues(x, "TITLE", values());
+    else if (is(kFieldFrames[1])) tags.Artist = SetValues(x, "ARTIST", values());
+    else if (is(kFieldFrames[2])) tags.Album = SetValues(x, "ALBUM", values());
+    else if (is(kFieldFrames[5])) {
+      const std::vector<std::string> genres = values();
+      if (genres.size() == 1) SetGenre(tags, genres[0]);
+      else tags.Genre = SetValues(x, "GENRE", genres);
+    } else if (fr.Id == "TYE" || fr.Id == "TYER" || fr.Id == "TDRC") {
       const std::string text = FrameText(enc, p, end);
       if (LeadingYear(text)) {
         tags.Year = std::stoi(text.substr(0, 4));
-        if (text.size() > 4) tags.Extras.Date = text;
+        if (text.size() > 4) x.Date = text;
       }
     } else if (fr.Id == "TDA" || fr.Id == "TDAT") day = FrameText(enc, p, end);
-    else if (is(kExtraFrames[kTrack])) tags.Extras.Track = FrameText(enc, p, end);
-    else if (is(kExtraFrames[kComposer])) tags.Extras.Composer = FrameText(enc, p, end);
-    else if (is(kExtraFrames[kLyrics]) && body.size() >= 4 && tags.Extras.Lyrics.empty()) {
+    else if (is(kExtraFrames[kTrack])) x.Track = FrameText(enc, p, end);
+    else if (is(kExtraFrames[kComposer])) x.Composer = SetValues(x, "COMPOSER", values());
+    else if (is(kExtraFrames[kLyrics]) && body.size() >= 4 && x.Lyrics.empty()) {
       p += 3;  // the language
       FrameText(enc, p, end);  // the description
-      tags.Extras.Lyrics = FrameText(enc, p, end);
-    } else if (is(kExtraFrames[kUserText])) {
-      std::string name = FrameText(enc, p, end);
-      tags.Extras.UserFields.emplace_back(std::move(name), FrameText(enc, p, end));
+      x.Lyrics = FrameText(enc, p, end);
+    } else if (is(kExtraFrames[kUserText]) && int(i) != comment) {
+      const std::string name = FrameText(enc, p, end);
+      for (std::string& v : values()) x.UserFields.emplace_back(name, std::move(v));
+    } else if (const TStandardField* standard = StandardFrame(fr.Id, t.Version)) {
+      for (std::string& v : values()) x.UserFields.emplace_back(standard->Name, std::move(v));
     } else if (is(kExtraFrames[kPicture])) {
       TTagPicture pic;
       if (t.Version == 2) {
@@ -281,13 +364,11 @@ void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
       pic.Type = *p++;
       pic.Description = FrameText(enc, p, end);
       pic.Data.assign(p, end);
-      tags.Extras.Pictures.push_back(std::move(pic));
+      x.Pictures.push_back(std::move(pic));
     }
   }
-  if (tags.Year > 0 && tags.Extras.Date.empty() && day.size() == 4)
-    tags.Extras.Date = std::to_string(tags.Year) + "-" + day.substr(2, 2) + "-" + day.substr(0, 2);
-  int comment = -1;
-  tags.Comment = Id3v2Comment(t, comment);
+  if (tags.Year > 0 && x.Date.empty() && day.size() == 4)
+    x.Date = std::to_string(tags.Year) + "-" + day.substr(2, 2) + "-" + day.substr(0, 2);
 }
 
 // The fields of a 128-byte ID3v1 tag, in Latin-1 (its track where it is of version 1.1).
@@ -338,15 +419,41 @@ bool HasFrame(const TId3v2Tag& t, const char* id) {
   return std::any_of(t.Frames.begin(), t.Frames.end(), [&](const TId3v2Tag::TFrame& f) { return f.Id == id; });
 }
 
+// The user fields by name (of any case), each with its values, in order.
+std::vector<std::pair<std::string, std::vector<std::string>>> GroupedUserFields(const TTagExtras& x) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  auto same = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
+             return std::toupper((unsigned char)p) == std::toupper((unsigned char)q);
+           });
+  };
+  for (const auto& field : x.UserFields) {
+    if (field.second.empty()) continue;
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return same(e.first, field.first); });
+    if (g == groups.end()) groups.push_back({field.first, {field.second}});
+    else g->second.push_back(field.second);
+  }
+  return groups;
+}
+
 // The tag of tags in the version of source (3 where there is none): the
 // frames of source as they were but for those of the fields the user
-// changed and those the save makes untrue, then the fields and extras the
-// source had no frame for.
-std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, const TCodecTags& tags, bool audioChanged) {
+// changed and those the save makes untrue, then the changed fields, and
+// with fill the fields and extras the source had no frame for.
+std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, const TCodecTags& tags, bool audioChanged,
+                                     bool fill) {
   const TId3v2Tag t = source.size() >= 10 && Id3v2Size(source.data()) ? ParseId3v2(source) : TId3v2Tag{};
   const int version = t.Version ? t.Version : 3, column = version - 2;
   int comment = -1;
   if (t.Version) Id3v2Comment(t, comment);
+  // A comment kept in a user text frame stays in one of its description.
+  std::string commentName;
+  if (comment >= 0 && t.Frames[size_t(comment)].Id == kExtraFrames[kUserText][column]) {
+    std::vector<unsigned char> body;
+    PlainBody(t, t.Frames[size_t(comment)], body);
+    const unsigned char* p = body.data() + 1;
+    commentName = FrameText(body[0], p, body.data() + body.size());
+  }
   bool held[6] = {};
   std::vector<unsigned char> kept;
   const unsigned char dropFlags = t.Version == 3 ? 0x80 : t.Version == 4 ? 0x40 : 0;
@@ -360,34 +467,39 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
     kept.insert(kept.end(), t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
   }
   // The fields written anew first, then the frames kept.
+  const TTagExtras& x = tags.Extras;
   std::vector<unsigned char> frames;
-  auto field = [&](TTagField f, const std::string& text) {
-    if (!held[int(f)]) TextFrame(frames, version, kFieldFrames[int(f)][column], text);
+  auto write = [&](TTagField f) { return !held[int(f)] && (fill || FieldChanged(tags, f)); };
+  auto field = [&](TTagField f, const char* name, const std::string& text) {
+    if (write(f)) ValuesFrame(frames, version, kFieldFrames[int(f)][column], FieldValues(x, name, text));
   };
-  field(TTagField::Title, tags.Title);
-  field(TTagField::Artist, tags.Artist);
-  field(TTagField::Album, tags.Album);
-  if (!held[int(TTagField::Year)] && tags.Year > 0) {
+  field(TTagField::Title, "TITLE", tags.Title);
+  field(TTagField::Artist, "ARTIST", tags.Artist);
+  field(TTagField::Album, "ALBUM", tags.Album);
+  if (write(TTagField::Year) && tags.Year > 0) {
     const std::string date = DateText(tags);
     TextFrame(frames, version, kFieldFrames[int(TTagField::Year)][column], version == 4 ? date : date.substr(0, 4));
     // Version 3 keeps the day as "DDMM".
     if (version == 3 && date.size() >= 10 && date[4] == '-' && date[7] == '-')
       TextFrame(frames, version, "TDAT", date.substr(8, 2) + date.substr(5, 2));
   }
-  field(TTagField::Genre, !tags.Genre.empty() ? tags.Genre
-                          : tags.GenreIndex >= 0 ? "(" + std::to_string(tags.GenreIndex) + ")"
-                                                 : "");
-  if (!held[int(TTagField::Comment)] && !tags.Comment.empty())
-    Frame(frames, version, kFieldFrames[int(TTagField::Comment)][column], DescribedText("eng", "", tags.Comment));
+  field(TTagField::Genre, "GENRE",
+        !tags.Genre.empty() ? tags.Genre : tags.GenreIndex >= 0 ? "(" + std::to_string(tags.GenreIndex) + ")" : "");
+  if (write(TTagField::Comment) && !tags.Comment.empty()) {
+    if (commentName.empty())
+      Frame(frames, version, kFieldFrames[int(TTagField::Comment)][column], DescribedText("eng", "", tags.Comment));
+    else Frame(frames, version, kExtraFrames[kUserText][column], DescribedText("", commentName, tags.Comment));
+  }
   frames.insert(frames.end(), kept.begin(), kept.end());
+  if (!fill) return frames.empty() ? std::vector<unsigned char>{} : Id3v2Tag(version, frames);
   // The extras where the source has no frame of their kind.
-  const TTagExtras& x = tags.Extras;
-  auto absent = [&](int kind) { return !HasFrame(t, kExtraFrames[kind][column]); };
-  if (absent(kTrack)) TextFrame(frames, version, kExtraFrames[kTrack][column], x.Track);
-  if (absent(kComposer)) TextFrame(frames, version, kExtraFrames[kComposer][column], x.Composer);
-  if (absent(kLyrics) && !x.Lyrics.empty())
+  auto absent = [&](const char* id) { return !HasFrame(t, id); };
+  auto extra = [&](int kind) { return absent(kExtraFrames[kind][column]); };
+  if (extra(kTrack)) TextFrame(frames, version, kExtraFrames[kTrack][column], x.Track);
+  if (extra(kComposer)) ValuesFrame(frames, version, kExtraFrames[kComposer][column], FieldValues(x, "COMPOSER", x.Composer));
+  if (extra(kLyrics) && !x.Lyrics.empty())
     Frame(frames, version, kExtraFrames[kLyrics][column], DescribedText("eng", "", x.Lyrics));
-  if (absent(kPicture))
+  if (extra(kPicture))
     for (const TTagPicture& pic : x.Pictures) {
       std::vector<unsigned char> d = EncodedText(pic.Description);
       std::vector<unsigned char> body = {d[0]};
@@ -405,9 +517,21 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
       Append(body, pic.Data);
       Frame(frames, version, kExtraFrames[kPicture][column], body);
     }
-  if (absent(kUserText))
-    for (const auto& [name, value] : x.UserFields)
-      if (!value.empty()) Frame(frames, version, kExtraFrames[kUserText][column], DescribedText("", name, value));
+  // The user fields of a tag of the file's own are its frames; those of
+  // another format's tags, each of a standard field goes to that field's
+  // frame alone.
+  if (!t.Version) {
+    for (const auto& [name, values] : GroupedUserFields(x)) {
+      if (const TStandardField* standard = StandardFieldOf(name)) {
+        ValuesFrame(frames, version, standard->Id3[column], values);
+        continue;
+      }
+      std::vector<std::string> strings = {name};
+      if (version == 4) strings.insert(strings.end(), values.begin(), values.end());
+      else strings.push_back(SlashJoined(values));
+      Frame(frames, version, kExtraFrames[kUserText][column], EncodedStrings(strings));
+    }
+  }
   if (frames.empty()) return {};
   return Id3v2Tag(version, frames);
 }
@@ -424,7 +548,7 @@ TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
 
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole, const TCodecTags* tags,
                                         bool audioChanged) {
-  if (tags) return BuildFrom(whole, *tags, audioChanged);
+  if (tags) return BuildFrom(whole, *tags, audioChanged, false);
   const TId3v2Tag t = whole.size() >= 10 && Id3v2Size(whole.data()) ? ParseId3v2(whole) : TId3v2Tag{};
   if (!audioChanged || !t.Version) return whole;
   // The frames that describe the old audio, and those that ask to go when the file changes.
@@ -463,22 +587,21 @@ TCodecTags ReadId3Tags(TCodecFile& file) {
       }
     }
   }
+  // What version 2 lacks, an APE tag gives (in UTF-8), then version 1 (in Latin-1).
+  unsigned char v1[128];
+  bool hasV1 = false;
   if (size >= 128) {
-    unsigned char v1[128];
     file.Seek(size - 128);
-    if (file.Read(v1, 128) == 128 && std::memcmp(v1, "TAG", 3) == 0) {
-      // What version 2 lacks, version 1 gives.
-      const TCodecTags old = ReadId3v1(v1);
-      for (auto [mine, its] : {std::pair{&tags.Title, &old.Title}, {&tags.Artist, &old.Artist},
-                               {&tags.Album, &old.Album}, {&tags.Comment, &old.Comment},
-                               {&tags.Extras.Track, &old.Extras.Track}})
-        if (mine->empty()) *mine = *its;
-      if (tags.Year == 0) tags.Year = old.Year;
-      if (tags.Genre.empty() && tags.GenreIndex < 0) tags.GenreIndex = old.GenreIndex;
-      source.Id3v1.assign(v1, v1 + 128);
-    }
+    hasV1 = file.Read(v1, 128) == 128 && std::memcmp(v1, "TAG", 3) == 0;
   }
-  if (!source.Id3v2.empty() || !source.Id3v1.empty()) {
+  int64_t apeAt = 0;
+  source.Ape = ReadApeTag(file, hasV1 ? size - 128 : size, apeAt);
+  if (!source.Ape.empty()) FillMissing(tags, ReadApeFields(source.Ape));
+  if (hasV1) {
+    FillMissing(tags, ReadId3v1(v1));
+    source.Id3v1.assign(v1, v1 + 128);
+  }
+  if (!source.Id3v2.empty() || !source.Id3v1.empty() || !source.Ape.empty()) {
     source.Kind = TTagSource::TKind::Id3;
     source.Shown = tags;
   }
@@ -487,7 +610,11 @@ TCodecTags ReadId3Tags(TCodecFile& file) {
 
 std::vector<unsigned char> BuildId3v2(const TCodecTags& tags) {
   const TTagSource& s = tags.Extras.Source;
-  return BuildFrom(s.Kind == TTagSource::TKind::Id3 ? s.Id3v2 : std::vector<unsigned char>{}, tags, true);
+  if (s.Kind != TTagSource::TKind::Id3) return BuildFrom({}, tags, true, true);
+  // Beside an APE tag, which holds everything, the file's ID3v2 tag takes the
+  // changed fields alone; where the APE tag stands alone it takes them itself.
+  if (!s.Ape.empty() && s.Id3v2.empty()) return {};
+  return BuildFrom(s.Id3v2, tags, true, s.Ape.empty());
 }
 
 std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
@@ -531,8 +658,9 @@ void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
     in.Read(tail, 3);
     if (std::memcmp(tail, "TAG", 3) == 0) end -= 128;
   }
+  if (int64_t apeAt = 0; !ReadApeTag(in, end, apeAt).empty() && apeAt >= start) end = apeAt;
   TCodecOutputFile out(path);
-  std::vector<unsigned char> v2 = BuildId3v2(tags), v1 = BuildId3v1(tags);
+  std::vector<unsigned char> v2 = BuildId3v2(tags), ape = BuildApeTag(tags), v1 = BuildId3v1(tags);
   out.File().Write(v2.data(), v2.size());
   std::vector<unsigned char> buffer(1 << 20);
   in.Seek(start);
@@ -542,6 +670,7 @@ void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
     out.File().Write(buffer.data(), got);
     left -= int64_t(got);
   }
+  out.File().Write(ape.data(), ape.size());
   out.File().Write(v1.data(), v1.size());
   in.Close();
   out.Commit();

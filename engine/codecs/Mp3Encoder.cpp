@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/ApeTags.h"
 #include "engine/codecs/Id3Tags.h"
 
 namespace {
@@ -165,7 +166,9 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
   std::vector<unsigned char> v2 = BuildId3v2(tags);
   Out->File().Write(v2.data(), v2.size());
   FirstFrameAt = int64_t(v2.size());
-  Id3v1 = BuildId3v1(tags);
+  TagsAtEnd = BuildApeTag(tags);
+  const std::vector<unsigned char> v1 = BuildId3v1(tags);
+  TagsAtEnd.insert(TagsAtEnd.end(), v1.begin(), v1.end());
   Rate = rate;
   if (OwnHeader) {
     const std::vector<unsigned char> room(HeaderFrameSize(rate), 0);
@@ -256,7 +259,7 @@ void TMp3Encoder::Finish() {
   if (n < 0) throw ECodecError("The MP3 encoder failed on \"" + Path + "\".");
   TCodecFile& f = Out->File();
   Emit(size_t(n));
-  f.Write(Id3v1.data(), Id3v1.size());
+  f.Write(TagsAtEnd.data(), TagsAtEnd.size());
   if (Xing) {
     // The first frame was left empty for the header that needs the totals.
     std::vector<unsigned char> frame(2880);

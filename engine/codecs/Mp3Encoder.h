@@ -33,7 +33,7 @@ class TMp3Encoder : public TConvertingEncoder {
   std::vector<unsigned char> BuildOwnHeader() const;
   lame_global_struct* Lame = nullptr;
   std::unique_ptr<TCodecOutputFile> Out;
-  std::vector<unsigned char> Id3v1, Buffer;
+  std::vector<unsigned char> TagsAtEnd, Buffer;  // an APE tag, then an ID3v1 tag
   std::vector<float> Left, Right;
   int64_t FirstFrameAt = 0;
   int64_t Encoded = 0;  // frames given to the encoder

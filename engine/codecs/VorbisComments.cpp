@@ -96,55 +96,65 @@ const char* CommentName(const std::vector<std::string>& comments) {
 }
 
 const char* const kSharedNames[] = {"TITLE", "ARTIST", "ALBUM", "COMMENT", "DESCRIPTION", "GENRE", "DATE", "TRACKNUMBER",
-                               "TRACKTOTAL", "COMPOSER", "LYRICS", "METADATA_BLOCK_PICTURE"};
+                               "TRACKTOTAL", "TOTALTRACKS", "COMPOSER", "LYRICS", "METADATA_BLOCK_PICTURE"};
 
 }  // namespace
 
 TCodecTags ReadVorbisComments(const std::vector<std::string>& comments) {
   TCodecTags t;
-  auto first = [&](const char* name) {
+  TTagExtras& x = t.Extras;
+  auto all = [&](const char* name) {
+    std::vector<std::string> values;
     for (const std::string& c : comments)
-      if (NameOf(c) == name) return ValueOf(c);
-    return std::string();
+      if (NameOf(c) == name) values.push_back(ValueOf(c));
+    return values;
   };
-  t.Title = first("TITLE");
-  t.Artist = first("ARTIST");
-  t.Album = first("ALBUM");
-  t.Comment = first(CommentName(comments));
-  t.Genre = first("GENRE");
+  auto first = [&](const char* name) {
+    const std::vector<std::string> values = all(name);
+    return values.empty() ? std::string() : values[0];
+  };
+  t.Title = SetValues(x, "TITLE", all("TITLE"));
+  t.Artist = SetValues(x, "ARTIST", all("ARTIST"));
+  t.Album = SetValues(x, "ALBUM", all("ALBUM"));
+  t.Comment = SetValues(x, "COMMENT", all(CommentName(comments)));
+  t.Genre = SetValues(x, "GENRE", all("GENRE"));
   const std::string date = first("DATE");
   t.Year = std::atoi(date.substr(0, 4).c_str());
-  if (t.Year > 0 && date.size() > 4) t.Extras.Date = date;
-  t.Extras.Track = first("TRACKNUMBER");
-  if (const std::string total = first("TRACKTOTAL"); !t.Extras.Track.empty() && !total.empty() &&
-                                                     t.Extras.Track.find('/') == std::string::npos)
-    t.Extras.Track += "/" + total;
-  t.Extras.Composer = first("COMPOSER");
-  t.Extras.Lyrics = first("LYRICS");
+  if (t.Year > 0 && date.size() > 4) x.Date = date;
+  x.Track = first("TRACKNUMBER");
+  std::string total = first("TRACKTOTAL");
+  if (total.empty()) total = first("TOTALTRACKS");
+  if (!x.Track.empty() && !total.empty() && x.Track.find('/') == std::string::npos) x.Track += "/" + total;
+  x.Composer = SetValues(x, "COMPOSER", all("COMPOSER"));
+  x.Lyrics = first("LYRICS");
   for (const std::string& c : comments) {
     const std::string name = NameOf(c);
     TTagPicture pic;
-    if (name == "METADATA_BLOCK_PICTURE" && ReadVorbisPicture(ValueOf(c), pic)) t.Extras.Pictures.push_back(std::move(pic));
+    if (name == "METADATA_BLOCK_PICTURE" && ReadVorbisPicture(ValueOf(c), pic)) x.Pictures.push_back(std::move(pic));
     else if (std::none_of(std::begin(kSharedNames), std::end(kSharedNames), [&](const char* s) { return name == s; }))
-      t.Extras.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
+      x.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
   }
-  t.Extras.Source.Kind = TTagSource::TKind::Vorbis;
-  t.Extras.Source.Comments = comments;
-  t.Extras.Source.Shown = t;
+  x.Source.Kind = TTagSource::TKind::Vorbis;
+  x.Source.Comments = comments;
+  x.Source.Shown = t;
   return t;
 }
 
 std::vector<std::string> VorbisCommentsOf(const TCodecTags& t) {
   const TTagSource& s = t.Extras.Source;
+  const TTagExtras& x = t.Extras;
   const std::vector<std::string> none;
   const std::vector<std::string>& was = s.Kind == TTagSource::TKind::Vorbis ? s.Comments : none;
   const struct {
     const char* Name;
     TTagField Field;
-    std::string Text;
-  } fields[] = {{"TITLE", TTagField::Title, t.Title},           {"ARTIST", TTagField::Artist, t.Artist},
-                {"ALBUM", TTagField::Album, t.Album},           {"DATE", TTagField::Year, DateText(t)},
-                {"GENRE", TTagField::Genre, t.Genre},           {CommentName(was), TTagField::Comment, t.Comment}};
+    std::vector<std::string> Values;
+  } fields[] = {{"TITLE", TTagField::Title, FieldValues(x, "TITLE", t.Title)},
+                {"ARTIST", TTagField::Artist, FieldValues(x, "ARTIST", t.Artist)},
+                {"ALBUM", TTagField::Album, FieldValues(x, "ALBUM", t.Album)},
+                {"DATE", TTagField::Year, FieldValues(x, "", DateText(t))},
+                {"GENRE", TTagField::Genre, FieldValues(x, "GENRE", t.Genre)},
+                {CommentName(was), TTagField::Comment, FieldValues(x, "COMMENT", t.Comment)}};
   std::vector<std::string> out;
   bool replaced[6] = {};
   for (const std::string& c : was) {
@@ -152,24 +162,30 @@ std::vector<std::string> VorbisCommentsOf(const TCodecTags& t) {
     int field = -1;
     for (int i = 0; i < 6; ++i)
       if (name == fields[i].Name) field = i;
-    // The value the user saw is the first; the others stay.
-    if (field >= 0 && !replaced[field] && FieldChanged(t, fields[field].Field)) {
+    // A changed field's values take the place of the first of its comments.
+    if (field >= 0 && FieldChanged(t, fields[field].Field)) {
+      if (!replaced[field])
+        for (const std::string& v : fields[field].Values) out.push_back(c.substr(0, c.find('=')) + "=" + v);
       replaced[field] = true;
-      if (!fields[field].Text.empty()) out.push_back(c.substr(0, c.find('=')) + "=" + fields[field].Text);
       continue;
     }
     if (field >= 0) replaced[field] = true;
     out.push_back(c);
   }
   for (int i = 0; i < 6; ++i)
-    if (!replaced[i] && !fields[i].Text.empty()) out.push_back(std::string(fields[i].Name) + "=" + fields[i].Text);
+    if (!replaced[i])
+      for (const std::string& v : fields[i].Values) out.push_back(std::string(fields[i].Name) + "=" + v);
   if (s.Kind == TTagSource::TKind::Vorbis) return out;
-  const TTagExtras& x = t.Extras;
-  if (!x.Track.empty()) out.push_back("TRACKNUMBER=" + x.Track);
-  if (!x.Composer.empty()) out.push_back("COMPOSER=" + x.Composer);
+  // The track's number and its total apart, as Vorbis comments keep them.
+  if (const std::string number = TrackPart(x.Track); !number.empty()) out.push_back("TRACKNUMBER=" + number);
+  if (const std::string total = TrackTotal(x.Track); !total.empty()) out.push_back("TRACKTOTAL=" + total);
+  for (const std::string& v : FieldValues(x, "COMPOSER", x.Composer)) out.push_back("COMPOSER=" + v);
   if (!x.Lyrics.empty()) out.push_back("LYRICS=" + x.Lyrics);
   for (const TTagPicture& pic : x.Pictures) out.push_back("METADATA_BLOCK_PICTURE=" + PictureBlock(pic));
-  for (const auto& [name, value] : x.UserFields)
-    if (!value.empty() && !name.empty() && name.find('=') == std::string::npos) out.push_back(name + "=" + value);
+  for (const auto& [name, value] : x.UserFields) {
+    const TStandardField* standard = StandardFieldOf(name);
+    if (!value.empty() && !name.empty() && name.find('=') == std::string::npos)
+      out.push_back((standard ? standard->Name : name) + "=" + value);
+  }
   return out;
 }

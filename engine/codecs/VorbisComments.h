@@ -6,11 +6,11 @@
 
 #include "engine/codecs/CodecTags.h"
 
-// The fields (each its first value) and extras of a file's comments, which
+// The fields (their values joined) and extras of a file's comments, which
 // the source keeps whole.
 TCodecTags ReadVorbisComments(const std::vector<std::string>& comments);
 // The comments of tags: those of the file they were read from in their order,
-// with the first value of each field the user changed replaced (or dropped
-// when emptied), and the changed fields it lacked added; else the fields and
-// extras.
+// the values of each field the user changed in place of its own (none when
+// emptied), and the changed fields it lacked added; else the fields and
+// extras, each value a comment of its own.
 std::vector<std::string> VorbisCommentsOf(const TCodecTags& tags);

@@ -34,7 +34,10 @@
 #include "app/dialogs/WaveCustomFormatForm.h"
 #include "engine/AudioEditorMarkers.h"
 #include "engine/TAudioEditor2.h"
+#include "engine/TAudioInformation2.h"
 #include "engine/WavFile.h"
+#include "engine/codecs/CodecTagWriter.h"
+#include "engine/codecs/VorbisComments.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -50,6 +53,7 @@
 #include "tests/app_main/Mp3QualityAgainstCommandLine.h"
 #include "tests/app_main/StoredMp3Settings.h"
 #include "tests/framework_controls/RealKeys.h"
+#include "tests/support/ClipboardText.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Screenshot.h"
@@ -950,6 +954,62 @@ TEST_F(SaveFormat, AnMp3KeepsItsPictureAndUnknownFramesThroughTagEditsAndSaves) 
     EXPECT_NE(std::string::npos, Tag.find(Id3Frame("TIT2", std::string("\0New title", 10))));
     EXPECT_EQ(std::string::npos, Bytes.find("Old title"));
   }
+}
+
+// Edit ID3 Tags on an OGG with two artists and two genres shows each field's
+// values joined, the genres as the file's own entry after the list; a comment
+// of 128,005 characters pasted with Ctrl+V is taken whole, Ctrl+S keeps both
+// values of each field beside it, and the dialog opens again with it.
+TEST_F(SaveFormat, EditTagsShowsSeveralValuesJoinedKeepsThemAndTakesAVeryLongComment) {
+  StartMain();
+  Main->RealFormatDialogs = true;
+  const std::string Source = Folder + "two.ogg";
+  {
+    TAudioEditor2* E = NewDocument(44100, 2, 22050)->AudioEditor;
+    E->GetFileFormat()->SetOggFormat(44100, 2, 128, 0, 0, -1);
+    E->SaveAudioFile(Source, false, 6);
+  }
+  WriteCodecTags(Source, ReadVorbisComments({"TITLE=Two of each", "ARTIST=First Artist", "ARTIST=Second Artist",
+                                             "GENRE=Pop", "GENRE=Electronic"}));
+  std::string Long;
+  while (Long.size() < 128005) Long += "The quick brown fox jumps over the lazy dog. ";
+  Long.resize(128005);
+  TAudioEditor2* E = Open(Source)->AudioEditor;
+  ASSERT_TRUE(PutClipboardText(Main->GetHandle(), Long));
+
+  TModalAnswers::Add("TEditID3Form", [](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    EXPECT_EQ("First Artist; Second Artist", D->EditArtist->GetText());
+    EXPECT_EQ(kGenreCount + 1, D->ComboBoxGenre->GetItems()->GetCount());
+    EXPECT_EQ("Pop; Electronic", D->ComboBoxGenre->GetText());
+    D->MemoComment->SetFocus();
+    PressKeys({VK_CONTROL}, 'V');
+    ClickButton(D->ButtonOK);
+  });
+  TdxBarItem* EditTags = MenuItemOf(Main, "dxBarSubItemFile", Main->ActionEditID3);
+  ASSERT_TRUE(EditTags);
+  PostItemClick(EditTags);
+  ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 20000));
+  Pump();
+  EXPECT_EQ(Long, E->GetComment());
+  EXPECT_EQ("First Artist; Second Artist", E->GetArtist());
+
+  std::string Shown;
+  SaveWithEnter("TOGGFormatForm", [&] { CtrlS(); }, Shown);
+  auto Info = MakeOwned<TAudioInformation2>(nullptr);
+  Info->ReadInfo(Source);
+  EXPECT_EQ(Long, Info->GetTags().Comment);
+  EXPECT_EQ((std::vector<std::string>{"First Artist", "Second Artist"}), Info->GetTags().Extras.Values.at("ARTIST"));
+  EXPECT_EQ((std::vector<std::string>{"Pop", "Electronic"}), Info->GetTags().Extras.Values.at("GENRE"));
+
+  TModalAnswers::Add("TEditID3Form", [Long](TCustomForm* F) {
+    auto* D = static_cast<TEditID3Form*>(F);
+    EXPECT_EQ(Long, D->MemoComment->GetText());
+    ClickButton(D->ButtonCancel);
+  });
+  PostItemClick(EditTags);
+  EXPECT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 20000));
+  Pump();
 }
 
 namespace {

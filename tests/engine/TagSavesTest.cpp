@@ -1,7 +1,10 @@
-// Tags through every save road: a document opened, one field changed and saved
-// in its own format (Ctrl+S), saved as each other format (Save As), and a file
-// converted by the batch road (its block writer, then the tag copy). Each file
-// written is read back here by readers of the test's own.
+// Tags through every save road, one table of the layouts files come in: a
+// document opened (what the tags dialog shows of it checked), one field
+// changed and saved in its own format (Ctrl+S), its selection saved in every
+// format (the road of Save Select Region As and of Export Region(s)), saved
+// as each other format (Save As), and the file converted by the batch road
+// (its block writer, then the tag copy) into every format, its own included.
+// Each file written is read back here by readers of the test's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,20 +24,30 @@ namespace {
 
 // ---- readers of the test's own ----
 
+using TValues = std::vector<std::string>;
+
 // What a file's tags hold: each field by a common name (TITLE, ARTIST, ALBUM,
-// COMMENT, DATE, GENRE, TRACK, COMPOSER, LYRICS, PICTURE as "mime size",
-// USER:name; V1.name for an MP3's ID3v1 fields), and the stored units (ID3
-// frames, the ID3v1 tag, Vorbis comments, ASF attributes, INFO subchunks),
+// COMMENT, DATE, GENRE, TRACK, TRACKTOTAL, COMPOSER, LYRICS, COPYRIGHT,
+// ORGANIZATION, PICTURE as "mime size", USER:NAME), with every value the file
+// gives it in every place it has for it (a field written twice shows two);
+// V1. and APE. before the fields of an MP3's ID3v1 and APE tags, ID3. before
+// those of a WAV file's id3 chunk. And the stored units (ID3 frames, the
+// ID3v1 tag, APE items, Vorbis comments, ASF attributes, INFO subchunks),
 // each with the field it holds, for byte-for-byte checks.
 struct TRead {
-  std::map<std::string, std::string> Fields;
+  std::map<std::string, TValues> Fields;
   std::vector<std::pair<std::string, TBytes>> Units;
   std::string Version;  // of an ID3v2 tag
-  int Doubled = 0;      // ASF fields written a second time in the extended description
+  int Doubled = 0;      // ASF fields a writer put a second time, with the same value
 };
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return s;
+}
 
 void Utf8(std::string& out, uint32_t c) {
   if (c < 0x80) out += char(c);
@@ -55,9 +68,21 @@ std::string Utf16(const uint8_t* p, size_t n, bool big = false) {
   }
   return s;
 }
+// The text in Windows-1252 where every character is in Latin-1 (the fixtures
+// use none of the few where the two differ), else as it is.
+std::string InCodePage(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = utf8[i];
+    if (c < 0x80) out += char(c);
+    else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) out += char((c & 3) << 6 | (utf8[++i] & 0x3F));
+    else return utf8;
+  }
+  return out;
+}
 // The strings of an ID3 frame body after its encoding byte (and skip bytes).
-std::vector<std::string> Id3Strings(const TBytes& body, size_t skip) {
-  std::vector<std::string> out;
+TValues Id3Strings(const TBytes& body, size_t skip) {
+  TValues out;
   const int enc = body[0];
   const bool wide = enc == 1 || enc == 2;
   size_t at = 1 + skip;
@@ -79,44 +104,80 @@ void ReadId3v2(const TBytes& tag, TRead& r, const std::string& prefix = "") {
   const int v = tag[3];
   r.Version = std::to_string(v);
   const size_t size = size_t(tag[6]) << 21 | size_t(tag[7]) << 14 | size_t(tag[8]) << 7 | tag[9];
+  std::string day;
   for (size_t at = 10; at + 10 <= 10 + size && at + 10 <= tag.size();) {
     const std::string id(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + 4));
     if (id[0] == 0) break;
     const size_t n = v == 4 ? (size_t(tag[at + 4]) << 21 | size_t(tag[at + 5]) << 14 | size_t(tag[at + 6]) << 7 | tag[at + 7])
                             : Be32(&tag[at + 4]);
     const TBytes body(tag.begin() + std::ptrdiff_t(at + 10), tag.begin() + std::ptrdiff_t(at + 10 + n));
-    std::string key;
     static const std::map<std::string, std::string> names = {
-        {"TIT2", "TITLE"}, {"TPE1", "ARTIST"}, {"TALB", "ALBUM"}, {"TYER", "DATE"},      {"TDRC", "DATE"},
-        {"TCON", "GENRE"}, {"TRCK", "TRACK"},  {"TCOM", "COMPOSER"}, {"COMM", "COMMENT"}, {"USLT", "LYRICS"}};
-    if (auto it = names.find(id); it != names.end()) key = it->second;
+        {"TIT2", "TITLE"}, {"TPE1", "ARTIST"}, {"TALB", "ALBUM"},       {"TYER", "DATE"},         {"TDRC", "DATE"},
+        {"TCON", "GENRE"}, {"TRCK", "TRACK"},  {"TCOM", "COMPOSER"},    {"TCOP", "COPYRIGHT"},    {"TPUB", "ORGANIZATION"},
+        {"COMM", "COMMENT"}, {"USLT", "LYRICS"}};
+    std::string key = names.count(id) ? names.at(id) : "";
+    auto add = [&](const std::string& k, const std::string& value) { r.Fields[prefix + k].push_back(value); };
     if (id == "APIC") {
       const auto mimeEnd = std::find(body.begin() + 1, body.end(), 0);
       const std::string mime(body.begin() + 1, mimeEnd);
-      const std::vector<std::string> s = Id3Strings(TBytes(mimeEnd + 1, body.end()), 0);
       // The description ends where the data starts: count from the end of the mime type.
       size_t descEnd = size_t(mimeEnd - body.begin()) + 2;
       while (descEnd < body.size() && body[descEnd]) ++descEnd;
-      r.Fields[prefix + "PICTURE"] = mime + " " + std::to_string(body.size() - descEnd - 1);
       key = "PICTURE";
+      add(key, mime + " " + std::to_string(body.size() - descEnd - 1));
     } else if (id == "TXXX") {
-      const std::vector<std::string> s = Id3Strings(body, 0);
-      key = "USER:" + (s.empty() ? "" : s[0]);
-      r.Fields[prefix + key] = s.size() > 1 ? s[1] : "";
+      TValues s = Id3Strings(body, 0);
+      const std::string name = s.empty() ? "" : Upper(s[0]);
+      key = name == "COPYRIGHT" ? name : "USER:" + name;
+      for (size_t i = 1; i < s.size(); ++i) add(key, s[i]);
     } else if (id == "COMM" || id == "USLT") {
-      const std::vector<std::string> s = Id3Strings(body, 3);
-      if (!s.empty() && s[0].empty()) r.Fields[prefix + key] = s.size() > 1 ? s[1] : "";
+      const TValues s = Id3Strings(body, 3);
+      if (s.empty() || !s[0].empty()) key = id + ":" + (s.empty() ? "" : s[0]);
+      add(key, s.size() > 1 ? s[1] : "");
+    } else if (id == "TDAT") {
+      day = Id3Strings(body, 0).front();
     } else if (!key.empty()) {
-      r.Fields[prefix + key] = Id3Strings(body, 0).front();
+      for (const std::string& s : Id3Strings(body, 0))
+        if (!s.empty()) add(key, s);
     }
     r.Units.emplace_back(prefix + (key.empty() ? id : key), TBytes(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + 10 + n)));
     at += 10 + n;
   }
+  // Version 3 keeps a date's day apart, as "DDMM".
+  if (auto date = r.Fields.find(prefix + "DATE"); date != r.Fields.end() && day.size() == 4)
+    date->second[0] += "-" + day.substr(2, 2) + "-" + day.substr(0, 2);
+}
+
+// An APEv2 tag ending at end: its items, values apart at zero bytes.
+size_t ReadApe(const TBytes& f, size_t end, TRead& r) {
+  if (end < 32 || std::memcmp(&f[end - 32], "APETAGEX", 8) != 0) return end;
+  const uint32_t size = Le32(&f[end - 20]), count = Le32(&f[end - 16]);
+  const bool header = Le32(&f[end - 12]) & 0x80000000u;
+  size_t at = end - size;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t n = Le32(&f[at]);
+    const std::string key(reinterpret_cast<const char*>(&f[at + 8]));
+    const size_t value = at + 8 + key.size() + 1;
+    static const std::map<std::string, std::string> names = {
+        {"TITLE", "TITLE"}, {"ARTIST", "ARTIST"}, {"ALBUM", "ALBUM"},       {"YEAR", "DATE"},          {"COMMENT", "COMMENT"},
+        {"GENRE", "GENRE"}, {"TRACK", "TRACK"},   {"COMPOSER", "COMPOSER"}, {"COPYRIGHT", "COPYRIGHT"}};
+    const std::string name = "APE." + (names.count(Upper(key)) ? names.at(Upper(key)) : "USER:" + Upper(key));
+    const std::string text(f.begin() + std::ptrdiff_t(value), f.begin() + std::ptrdiff_t(value + n));
+    for (size_t p = 0; p <= text.size();) {
+      const size_t stop = std::min(text.find('\0', p), text.size());
+      r.Fields[name].push_back(text.substr(p, stop - p));
+      p = stop + 1;
+    }
+    r.Units.emplace_back(name, TBytes(f.begin() + std::ptrdiff_t(at), f.begin() + std::ptrdiff_t(value + n)));
+    at = value + n;
+  }
+  return end - size - (header ? 32 : 0);
 }
 
 TRead ReadMp3(const TBytes& f) {
   TRead r;
   if (f.size() > 10 && std::memcmp(f.data(), "ID3", 3) == 0) ReadId3v2(f, r);
+  size_t end = f.size();
   if (f.size() >= 128 && std::memcmp(&f[f.size() - 128], "TAG", 3) == 0) {
     const uint8_t* v1 = &f[f.size() - 128];
     auto text = [&](size_t at, size_t n) {
@@ -124,16 +185,32 @@ TRead ReadMp3(const TBytes& f) {
       while (!s.empty() && s.back() == ' ') s.pop_back();
       return s;
     };
-    r.Fields["V1.TITLE"] = text(3, 30);
-    r.Fields["V1.ARTIST"] = text(33, 30);
-    r.Fields["V1.ALBUM"] = text(63, 30);
-    r.Fields["V1.DATE"] = text(93, 4);
-    r.Fields["V1.COMMENT"] = text(97, 28);
-    r.Fields["V1.TRACK"] = std::to_string(v1[126]);
-    r.Fields["V1.GENRE"] = std::to_string(v1[127]);
+    r.Fields["V1.TITLE"] = {text(3, 30)};
+    r.Fields["V1.ARTIST"] = {text(33, 30)};
+    r.Fields["V1.ALBUM"] = {text(63, 30)};
+    r.Fields["V1.DATE"] = {text(93, 4)};
+    r.Fields["V1.COMMENT"] = {text(97, 28)};
+    r.Fields["V1.TRACK"] = {std::to_string(v1[126])};
+    r.Fields["V1.GENRE"] = {std::to_string(v1[127])};
     r.Units.emplace_back("V1", TBytes(v1, v1 + 128));
+    end -= 128;
   }
+  ReadApe(f, end, r);
   return r;
+}
+
+TBytes FromBase64(const std::string& s) {
+  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  TBytes out;
+  uint32_t v = 0;
+  int bits = 0;
+  for (char c : s) {
+    const size_t d = digits.find(c);
+    if (d == std::string::npos) continue;
+    v = v << 6 | uint32_t(d), bits += 6;
+    if (bits >= 8) bits -= 8, out.push_back(uint8_t(v >> bits));
+  }
+  return out;
 }
 
 // The second packet (the comments) of an Ogg Vorbis stream.
@@ -159,64 +236,103 @@ TRead ReadOgg(const TBytes& f) {
     const uint32_t n = Le32(&c[at]);
     const std::string s(c.begin() + std::ptrdiff_t(at + 4), c.begin() + std::ptrdiff_t(at + 4 + n));
     at += 4 + n;
-    std::string name = s.substr(0, s.find('='));
-    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
-    const std::string value = s.substr(s.find('=') + 1);
+    const std::string name = Upper(s.substr(0, s.find('=')));
+    std::string value = s.substr(s.find('=') + 1);
     static const std::map<std::string, std::string> names = {
-        {"TITLE", "TITLE"}, {"ARTIST", "ARTIST"}, {"ALBUM", "ALBUM"},        {"DATE", "DATE"},
-        {"GENRE", "GENRE"}, {"COMMENT", "COMMENT"}, {"TRACKNUMBER", "TRACK"}, {"COMPOSER", "COMPOSER"},
-        {"LYRICS", "LYRICS"}};
-    std::string key = names.count(name) ? names.at(name) : "USER:" + name;
-    if (name == "METADATA_BLOCK_PICTURE") key = "PICTURE";
-    // A second value of a field: its own key, so that each is checked.
-    while (r.Fields.count(key)) key += "+";
-    r.Fields[key] = key == "PICTURE" ? "present" : value;
+        {"TITLE", "TITLE"},       {"ARTIST", "ARTIST"},         {"ALBUM", "ALBUM"},       {"DATE", "DATE"},
+        {"GENRE", "GENRE"},       {"COMMENT", "COMMENT"},       {"TRACKNUMBER", "TRACK"}, {"TRACKTOTAL", "TRACKTOTAL"},
+        {"COMPOSER", "COMPOSER"}, {"LYRICS", "LYRICS"},         {"COPYRIGHT", "COPYRIGHT"},
+        {"ORGANIZATION", "ORGANIZATION"}, {"METADATA_BLOCK_PICTURE", "PICTURE"}};
+    const std::string key = names.count(name) ? names.at(name) : "USER:" + name;
+    if (key == "PICTURE") {
+      const TBytes b = FromBase64(value);
+      const uint32_t mime = Be32(&b[4]), description = Be32(&b[8 + mime]);
+      value = std::string(b.begin() + 8, b.begin() + 8 + mime) + " " + std::to_string(Be32(&b[8 + mime + 4 + description + 16]));
+    }
+    r.Fields[key].push_back(value);
     r.Units.emplace_back(key, TBytes(s.begin(), s.end()));
   }
   return r;
 }
 
+const uint8_t kContentGuid[16] = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const uint8_t kExtendedGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11, 0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
+const uint8_t kExtensionGuid[16] = {0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11, 0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const uint8_t kLibraryGuid[16] = {0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49, 0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
+const uint8_t kPropertiesGuid[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11, 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+
+// The common name of an ASF attribute's field.
+std::string WmaKey(const std::string& name) {
+  static const std::map<std::string, std::string> names = {
+      {"TITLE", "TITLE"},          {"AUTHOR", "ARTIST"},         {"COPYRIGHT", "COPYRIGHT"},  {"DESCRIPTION", "COMMENT"},
+      {"WM/ALBUMTITLE", "ALBUM"},  {"WM/YEAR", "DATE"},           {"DATE", "DATE"},            {"WM/GENRE", "GENRE"},
+      {"WM/TRACKNUMBER", "TRACK"}, {"TOTALTRACKS", "TRACKTOTAL"}, {"WM/COMPOSER", "COMPOSER"}, {"WM/LYRICS", "LYRICS"},
+      {"WM/PUBLISHER", "ORGANIZATION"}, {"WM/PICTURE", "PICTURE"}};
+  return names.count(Upper(name)) ? names.at(Upper(name)) : "USER:" + Upper(name);
+}
+
 TRead ReadWma(const TBytes& f) {
-  static const uint8_t content[16] = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-  static const uint8_t extended[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11, 0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
   TRead r;
+  std::map<std::string, std::string> content;  // key: the content description's value
+  auto attribute = [&](const std::string& name, int type, const uint8_t* v, size_t size, const TBytes& unit) {
+    std::string value = type == 0 ? Utf16(v, size) : type == 3 ? std::to_string(Le32(v)) : "";
+    const std::string key = WmaKey(name);
+    if (key == "PICTURE") {
+      size_t at = 5;
+      while (v[at] | v[at + 1]) at += 2;
+      value = Utf16(v + 5, at - 5) + " " + std::to_string(Le32(v + 1));
+    }
+    if (content.count(key) && content.at(key) == value) {
+      ++r.Doubled;
+      r.Units.emplace_back("DOUBLE:" + key, unit);
+      return;
+    }
+    r.Fields[key].push_back(value);
+    r.Units.emplace_back(key, unit);
+  };
   const size_t end = Le32(&f[16]);
   for (size_t at = 30; at + 24 <= end;) {
     const size_t n = Le32(&f[at + 16]);
     const uint8_t* b = &f[at + 24];
-    if (std::memcmp(&f[at], content, 16) == 0) {
-      const char* keys[5] = {"TITLE", "ARTIST", "USER:Copyright", "COMMENT", "USER:Rating"};
+    if (std::memcmp(&f[at], kContentGuid, 16) == 0) {
+      const char* names[5] = {"Title", "Author", "Copyright", "Description", "Rating"};
       size_t p = 10;
       for (int i = 0; i < 5; ++i) {
         const size_t len = size_t(b[2 * i] | b[2 * i + 1] << 8);
-        if (len) r.Fields[keys[i]] = Utf16(b + p, len);
+        if (len) {
+          TBytes unit(names[i], names[i] + std::strlen(names[i]));
+          unit.insert(unit.end(), b + p, b + p + len);
+          attribute(names[i], 0, b + p, len, unit);
+          content[WmaKey(names[i])] = Utf16(b + p, len);
+        }
         p += len;
       }
-    } else if (std::memcmp(&f[at], extended, 16) == 0) {
+    } else if (std::memcmp(&f[at], kExtendedGuid, 16) == 0) {
       const int count = b[0] | b[1] << 8;
       size_t p = 2;
       for (int i = 0; i < count; ++i) {
         const size_t nameLen = size_t(b[p] | b[p + 1] << 8);
-        const std::string name = Utf16(b + p + 2, nameLen);
         const int type = b[p + 2 + nameLen] | b[p + 3 + nameLen] << 8;
         const size_t valueLen = size_t(b[p + 4 + nameLen] | b[p + 5 + nameLen] << 8);
-        const uint8_t* v = b + p + 6 + nameLen;
-        const std::string value = type == 0 ? Utf16(v, valueLen) : type == 3 ? std::to_string(Le32(v)) : "";
-        static const std::map<std::string, std::string> names = {
-            {"WM/AlbumTitle", "ALBUM"}, {"WM/Year", "DATE"},         {"WM/Genre", "GENRE"},
-            {"WM/TrackNumber", "TRACK"}, {"WM/Composer", "COMPOSER"}, {"WM/Lyrics", "LYRICS"}};
-        std::string key = names.count(name) ? names.at(name) : "USER:" + name;
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        if (lower == "title" || lower == "author" || lower == "description") ++r.Doubled;
-        if (name == "WM/Picture") {
-          key = "PICTURE";
-          r.Fields[key] = "present";
-        } else {
-          r.Fields[key] = value;
-        }
-        r.Units.emplace_back(key, TBytes(b + p, b + p + 6 + nameLen + valueLen));
+        attribute(Utf16(b + p + 2, nameLen), type, b + p + 6 + nameLen, valueLen, TBytes(b + p, b + p + 6 + nameLen + valueLen));
         p += 6 + nameLen + valueLen;
+      }
+    } else if (std::memcmp(&f[at], kExtensionGuid, 16) == 0) {
+      const size_t dataEnd = 46 + Le32(b + 18);
+      for (size_t o = 46; o + 24 <= dataEnd;) {
+        const size_t m = Le32(&f[at + o + 16]);
+        if (std::memcmp(&f[at + o], kLibraryGuid, 16) == 0) {
+          const uint8_t* l = &f[at + o + 24];
+          const int count = l[0] | l[1] << 8;
+          size_t p = 2;
+          for (int i = 0; i < count; ++i) {
+            const size_t nameLen = size_t(l[p + 4] | l[p + 5] << 8), valueLen = Le32(l + p + 8);
+            const int type = l[p + 6] | l[p + 7] << 8;
+            attribute(Utf16(l + p + 12, nameLen), type, l + p + 12 + nameLen, valueLen, TBytes(l + p, l + p + 12 + nameLen + valueLen));
+            p += 12 + nameLen + valueLen;
+          }
+        }
+        o += m;
       }
     }
     at += n;
@@ -234,11 +350,11 @@ TRead ReadWav(const TBytes& f) {
         const size_t m = Le32(&f[p + 4]);
         const std::string sub(f.begin() + std::ptrdiff_t(p), f.begin() + std::ptrdiff_t(p + 4));
         static const std::map<std::string, std::string> names = {
-            {"INAM", "TITLE"}, {"IART", "ARTIST"}, {"IPRD", "ALBUM"}, {"ICMT", "COMMENT"},
-            {"ICRD", "DATE"},  {"IGNR", "GENRE"},  {"ITRK", "TRACK"}, {"IMUS", "COMPOSER"}};
+            {"INAM", "TITLE"}, {"IART", "ARTIST"}, {"IPRD", "ALBUM"},    {"ICMT", "COMMENT"},   {"ICRD", "DATE"},
+            {"IGNR", "GENRE"}, {"ITRK", "TRACK"},  {"IMUS", "COMPOSER"}, {"ICOP", "COPYRIGHT"}, {"IENG", "USER:ENGINEER"}};
         const std::string key = names.count(sub) ? names.at(sub) : "USER:" + sub;
         // The bytes as stored: a test of the encoding compares them itself.
-        r.Fields[key] = std::string(f.begin() + std::ptrdiff_t(p + 8), std::find(f.begin() + std::ptrdiff_t(p + 8), f.begin() + std::ptrdiff_t(p + 8 + m), 0));
+        r.Fields[key].push_back(std::string(f.begin() + std::ptrdiff_t(p + 8), std::find(f.begin() + std::ptrdiff_t(p + 8), f.begin() + std::ptrdiff_t(p + 8 + m), 0)));
         r.Units.emplace_back(key, TBytes(f.begin() + std::ptrdiff_t(p), f.begin() + std::ptrdiff_t(p + 8 + m)));
         p += 8 + m + (m & 1);
       }
@@ -266,6 +382,12 @@ TBytes Cat(std::initializer_list<TBytes> parts) {
   return all;
 }
 TBytes B(const std::string& s) { return TBytes(s.begin(), s.end()); }
+void PutLe(TBytes& b, uint64_t x, int n) {
+  for (int i = 0; i < n; ++i) b.push_back(uint8_t(x >> (8 * i)));
+}
+void SetLe(TBytes& b, size_t at, uint64_t x, int n) {
+  for (int i = 0; i < n; ++i) b[at + size_t(i)] = uint8_t(x >> (8 * i));
+}
 TBytes Frame(int v, const std::string& id, const TBytes& body) {
   TBytes f = B(id);
   const size_t n = body.size();
@@ -274,6 +396,7 @@ TBytes Frame(int v, const std::string& id, const TBytes& body) {
   f.insert(f.end(), {0, 0});
   return Cat({f, body});
 }
+TBytes Text(const std::string& latin1) { return Cat({{0}, B(latin1)}); }
 TBytes Tag(int v, const TBytes& frames) {
   TBytes t = {'I', 'D', '3', uint8_t(v), 0, 0};
   for (int s : {21, 14, 7, 0}) t.push_back(uint8_t(frames.size() >> s & 0x7F));
@@ -297,12 +420,81 @@ TBytes V1(const std::string& title, const std::string& artist, const std::string
   t[127] = uint8_t(genre);
   return t;
 }
-// A small JPEG's bytes as far as a tag cares.
-const TBytes kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 2, 3, 0xFF, 0xD9};
+// An APEv2 tag of UTF-8 items (several values apart by zero bytes), with a header when asked.
+TBytes Ape(const std::vector<std::pair<std::string, std::string>>& items, bool header) {
+  TBytes body;
+  for (const auto& [key, value] : items) {
+    PutLe(body, value.size(), 4);
+    PutLe(body, 0, 4);
+    body.insert(body.end(), key.begin(), key.end());
+    body.push_back(0);
+    body.insert(body.end(), value.begin(), value.end());
+  }
+  auto frame = [&](bool isHeader) {
+    TBytes f = B("APETAGEX");
+    PutLe(f, 2000, 4);
+    PutLe(f, body.size() + 32, 4);
+    PutLe(f, items.size(), 4);
+    PutLe(f, (header ? 0x80000000u : 0) | (isHeader ? 0x20000000u : 0), 4);
+    f.insert(f.end(), 8, 0);
+    return f;
+  };
+  return Cat({header ? frame(true) : TBytes{}, body, frame(false)});
+}
+// A picture's bytes as far as a tag cares: a JPEG's start and end around n bytes in all.
+TBytes Jpeg(size_t n) {
+  TBytes b = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1};
+  for (size_t i = b.size(); i + 2 < n; ++i) b.push_back(uint8_t(i * 7));
+  b.insert(b.end(), {0xFF, 0xD9});
+  return b;
+}
+TBytes Id3Chunk(const TBytes& tag) {
+  TBytes chunk = Cat({B("id3 "), {uint8_t(tag.size()), uint8_t(tag.size() >> 8), uint8_t(tag.size() >> 16), 0}, tag});
+  if (tag.size() & 1) chunk.push_back(0);
+  return chunk;
+}
+// A WMA file with a WM/Picture of value bytes in all added to the metadata
+// library of its header extension, as writers put values over 64 KB.
+TBytes WithLibraryPicture(TBytes f, size_t value) {
+  TBytes v = {3};
+  const size_t data = value - 1 - 4 - 22 - 2;  // type, length, "image/jpeg" and "" in UTF-16
+  PutLe(v, data, 4);
+  for (char c : std::string("image/jpeg")) v.insert(v.end(), {uint8_t(c), 0});
+  v.insert(v.end(), {0, 0, 0, 0});
+  const TBytes jpeg = Jpeg(data);
+  v.insert(v.end(), jpeg.begin(), jpeg.end());
+  TBytes record;
+  PutLe(record, 0, 2);  // language
+  PutLe(record, 0, 2);  // stream: the file
+  PutLe(record, 22, 2);
+  PutLe(record, 1, 2);  // bytes
+  PutLe(record, v.size(), 4);
+  for (char c : std::string("WM/Picture")) record.insert(record.end(), {uint8_t(c), 0});
+  record.insert(record.end(), {0, 0});
+  record.insert(record.end(), v.begin(), v.end());
+  TBytes library(kLibraryGuid, kLibraryGuid + 16);
+  PutLe(library, 24 + 2 + record.size(), 8);
+  PutLe(library, 1, 2);
+  library.insert(library.end(), record.begin(), record.end());
+  const size_t headerEnd = Le32(&f[16]);
+  for (size_t at = 30; at + 24 <= headerEnd;) {
+    const size_t n = Le32(&f[at + 16]);
+    if (std::memcmp(&f[at], kPropertiesGuid, 16) == 0) SetLe(f, at + 40, Le32(&f[at + 40]) + library.size(), 8);
+    if (std::memcmp(&f[at], kExtensionGuid, 16) == 0) {
+      f.insert(f.begin() + std::ptrdiff_t(at + n), library.begin(), library.end());
+      SetLe(f, at + 16, n + library.size(), 8);
+      SetLe(f, at + 42, Le32(&f[at + 42]) + library.size(), 4);
+    }
+    at += Le32(&f[at + 16]);
+  }
+  SetLe(f, 16, headerEnd + library.size(), 8);
+  return f;
+}
 
 struct TFixtures {
   TTempFolder Dir;
   TBytes Mp3Audio, OggBare, Pcm;
+  bool Ffmpeg = false;
   TFixtures() {
     std::vector<float> tone(size_t(11025) * 2);
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = float(0.3 * std::sin(double(i / 2) * 0.05));
@@ -318,6 +510,15 @@ struct TFixtures {
       const int16_t s = int16_t(tone[i] * 32767);
       Pcm[2 * i] = uint8_t(s), Pcm[2 * i + 1] = uint8_t(s >> 8);
     }
+    const TLinuxRun run = RunLinuxScript(Dir.Path(), "command -v ffmpeg");
+    Ffmpeg = run.Ran && run.ExitCode == 0;
+  }
+  // A WMA file as ffmpeg writes one with the metadata given (its options).
+  TBytes FfmpegWma(const std::string& metadata) {
+    const std::string made = Dir.File("made.wma");
+    RunLinuxScript(Dir.Path(), "ffmpeg -nostdin -v error -y -f lavfi -i sine=d=0.25 -c:a wmav2 " + metadata + " '" +
+                                   UnixPathOf(made) + "'");
+    return ReadBytes(made);
   }
 };
 
@@ -325,11 +526,17 @@ struct TCase {
   const char* Name;
   const char* File;  // its extension says the format
   std::function<void(TFixtures&, const std::string&)> Make;
-  // The one field changed before Ctrl+S: its key and what is typed.
+  // What the tags dialog shows (TITLE, ARTIST, ALBUM, COMMENT, YEAR, GENRE).
+  std::map<std::string, std::string> Shown;
+  // The one field changed before Ctrl+S, what is typed, and the fields of the
+  // file that take it (every tag the file has).
   const char* Changed;
   const char* Typed;
-  // What each save in another format carries (fields a WAV file has no place for aside).
-  std::map<std::string, std::string> Carried;
+  TValues Lands;
+  // What each save in another format carries, each field with its values
+  // (fields a WAV file has no place for aside).
+  std::map<std::string, TValues> Carried;
+  bool NeedsFfmpeg = false;
 };
 
 void SetField(TAudioEditor2& e, const std::string& key, const std::string& text) {
@@ -338,213 +545,340 @@ void SetField(TAudioEditor2& e, const std::string& key, const std::string& text)
   else if (key == "ALBUM") e.SetAlbum(text);
 }
 
+std::map<std::string, std::string> ShownBy(TAudioEditor2& e) {
+  return {{"TITLE", e.GetTitle()},
+          {"ARTIST", e.GetArtist()},
+          {"ALBUM", e.GetAlbum()},
+          {"COMMENT", e.GetComment()},
+          {"YEAR", e.GetYear() ? std::to_string(e.GetYear()) : ""},
+          {"GENRE", e.GetGenre() >= 0 ? e.GetGenreName(e.GetGenre()) : e.GetGenreText()}};
+}
+
 bool WavHolds(const std::string& key) {
-  return key != "LYRICS" && key != "PICTURE" && (key.rfind("USER:", 0) != 0 || key == "USER:ICOP" || key == "USER:IENG");
+  return key != "LYRICS" && key != "PICTURE" && key != "ORGANIZATION" && (key.rfind("USER:", 0) != 0 || key == "USER:ENGINEER");
 }
 
 int Code(const std::string& ext) { return ext == ".mp3" ? 2 : ext == ".ogg" ? 6 : ext == ".wma" ? 11 : 1; }
 
-void SetOutput(TAudioEditor2& e, const std::string& ext) {
-  if (ext == ".mp3") e.GetFileFormat()->SetMp3Cbr(44100, 128, 2);
-  if (ext == ".ogg") e.GetFileFormat()->SetOggFormat(44100, 2, 128, 0, 0, -1);
-  if (ext == ".wma") e.GetFileFormat()->SetWmaProfile(10);
+void SetOutput(IAudioEditor2FileFormat& f, const std::string& ext) {
+  if (ext == ".mp3") f.SetMp3Cbr(44100, 128, 2);
+  if (ext == ".ogg") f.SetOggFormat(44100, 2, 128, 0, 0, -1);
+  if (ext == ".wma") f.SetWmaProfile(10);
 }
 
-// The value a field has in a file of another format: the same text, but a
-// WAV file's INFO names the copyright and engineer by their own ids.
-std::string KeyIn(const std::string& key, const std::string& ext) {
-  if (ext == ".wav" && key == "USER:COPYRIGHT") return "USER:ICOP";
-  if (ext == ".wav" && key == "USER:ENGINEER") return "USER:IENG";
-  return key;
+// What a file of the format holds of a field of the given values: the number
+// and total of a track apart in Vorbis comments and WMA attributes, several
+// values joined by "/" in ID3v2.3 and by "; " in a WAV file's INFO, which
+// holds its text in Windows-1252 where that has every character.
+std::map<std::string, TValues> HeldIn(const std::map<std::string, TValues>& carried, const std::string& ext) {
+  std::map<std::string, TValues> held;
+  for (const auto& [key, field] : carried) {
+    if (ext == ".wav" && !WavHolds(key)) continue;
+    const TValues& values = field;
+    auto joined = [&](const char* by) {
+      std::string all;
+      for (const std::string& v : values) all += (all.empty() ? "" : by) + v;
+      return all;
+    };
+    const size_t slash = values[0].find('/');
+    if (key == "TRACK" && (ext == ".ogg" || ext == ".wma") && slash != std::string::npos) {
+      held[key] = {values[0].substr(0, slash)};
+      held["TRACKTOTAL"] = {values[0].substr(slash + 1)};
+    } else if (ext == ".mp3") {
+      held[key] = {joined("/")};
+    } else if (ext == ".wav") {
+      held[key] = {InCodePage(joined("; "))};
+    } else {
+      held[key] = values;
+    }
+  }
+  return held;
 }
 
 void ExpectCarried(const TCase& c, const std::string& path) {
   const std::string ext = Ext(path);
   const TRead back = ReadTags(path);
-  for (const auto& [key, value] : c.Carried) {
-    if (ext == ".wav" && !WavHolds(KeyIn(key, ext))) continue;
-    const auto it = back.Fields.find(KeyIn(key, ext));
-    if (it == back.Fields.end()) {
-      ADD_FAILURE() << key << " missing in " << path;
-      continue;
-    }
-    if (key == "PICTURE") continue;  // present, as its form differs by format
-    // A WAV file's INFO is in the code page where the source's was; else UTF-8.
-    EXPECT_EQ(it->second, value) << key << " in " << path;
+  for (const auto& [key, values] : HeldIn(c.Carried, ext)) {
+    const auto it = back.Fields.find(key);
+    EXPECT_EQ(it == back.Fields.end() ? TValues{"(none)"} : it->second, values) << key << " in " << path;
   }
   EXPECT_EQ(back.Doubled, 0) << path;
+  if (ext == ".mp3") {
+    EXPECT_EQ(back.Fields.count("V1.TITLE"), 0u) << "an ID3v1 tag where the source had none: " << path;
+    EXPECT_FALSE(std::any_of(back.Units.begin(), back.Units.end(), [](const auto& u) { return u.first.rfind("APE.", 0) == 0; }))
+        << "an APE tag where the source had none: " << path;
+  }
 }
 
-std::vector<TCase> Cases(bool haveFfmpeg) {
-  std::vector<TCase> cases = {
+// A file written from the source with tags of the same format: the fields in
+// changed as typed, every other unit of the tags as it was, byte for byte, and
+// the tag of its version.
+void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bool changed) {
+  SCOPED_TRACE(path);
+  const std::string ext = Ext(path);
+  const TRead after = ReadTags(path);
+  auto isChanged = [&](const std::string& key) {
+    return changed && (key == c.Changed || std::find(c.Lands.begin(), c.Lands.end(), key) != c.Lands.end() ||
+                       key == "V1." + std::string(c.Changed));
+  };
+  // The field typed goes where the file kept it, and nowhere else.
+  if (changed && std::find(c.Lands.begin(), c.Lands.end(), c.Changed) == c.Lands.end()) {
+    EXPECT_EQ(after.Fields.count(c.Changed), before.Fields.count(c.Changed)) << c.Changed;
+  }
+  if (changed)
+    for (const std::string& key : c.Lands) {
+      const auto it = after.Fields.find(key);
+      EXPECT_EQ(it == after.Fields.end() ? TValues{"(none)"} : it->second,
+                TValues{ext == ".wav" && key.find('.') == std::string::npos ? InCodePage(c.Typed) : std::string(c.Typed)})
+          << key;
+    }
+  for (const auto& unit : before.Units) {
+    const std::string& key = unit.first;
+    if (isChanged(key) || (changed && key == "V1") || key.rfind("DOUBLE:", 0) == 0) continue;
+    const bool kept = std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == unit.second; });
+    EXPECT_TRUE(kept) << key << " is not kept byte for byte";
+  }
+  for (const auto& [key, values] : before.Fields) {
+    if (isChanged(key)) continue;
+    const auto it = after.Fields.find(key);
+    EXPECT_EQ(it == after.Fields.end() ? TValues{"(none)"} : it->second, values) << key;
+  }
+  // No field comes to be written twice: a field the file lacked is one typed,
+  // or one another tag of the file gave (which its ID3v2 or INFO may take).
+  for (const auto& field : after.Fields) {
+    const std::string& key = field.first;
+    const bool elsewhere = before.Fields.count("V1." + key) || before.Fields.count("ID3." + key) ||
+                           before.Fields.count("APE." + key) || before.Version.empty();
+    if (!before.Fields.count(key) && !isChanged(key) && !elsewhere) ADD_FAILURE() << key << " is new";
+  }
+  // An ID3v1 tag alone gains a version 2 tag for the text it cannot hold.
+  if (!before.Version.empty()) {
+    EXPECT_EQ(after.Version, before.Version);
+  }
+  EXPECT_EQ(after.Doubled, 0);
+  if (ext == ".mp3") {
+    // ID3v1 and APE only where the file had them.
+    EXPECT_EQ(after.Fields.count("V1.TITLE"), before.Fields.count("V1.TITLE"));
+    auto ape = [](const TRead& r) { return std::any_of(r.Units.begin(), r.Units.end(), [](const auto& u) { return u.first.rfind("APE.", 0) == 0; }); };
+    EXPECT_EQ(ape(after), ape(before));
+  }
+}
+
+std::vector<TCase> Cases() {
+  const std::string fox = "The quick brown fox";
+  return {
       {"ID3v1 only, Latin-1 with a track", "v1.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({x.Mp3Audio, V1("V1 Title Caf\xE9", "V1 Artist", "", "1999", "", 7, 17)}));
        },
-       "COMMENT", "A new comment",
-       {{"TITLE", "V1 Title Caf\xC3\xA9"}, {"ARTIST", "V1 Artist"}, {"TRACK", "7"}, {"GENRE", "Rock"}, {"DATE", "1999"}}},
+       {{"TITLE", "V1 Title Caf\xC3\xA9"}, {"YEAR", "1999"}, {"GENRE", "Rock"}},
+       "COMMENT", "A new comment", {"COMMENT", "V1.COMMENT"},
+       {{"TITLE", {"V1 Title Caf\xC3\xA9"}}, {"ARTIST", {"V1 Artist"}}, {"TRACK", {"7"}}, {"GENRE", {"Rock"}}, {"DATE", {"1999"}}}},
       {"ID3v1 and ID3v2 together", "v1v2.mp3",
        [](TFixtures& x, const std::string& p) {
-         WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Cat({{0}, B("V2 Title")})), Frame(3, "TPE1", Cat({{0}, B("V2 Artist")}))})),
+         WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Text("V2 Title")), Frame(3, "TPE1", Text("V2 Artist"))})),
                             x.Mp3Audio, V1("V1 Title", "V1 Artist", "V1 Album", "2003", "V1 comment", 1, 0)}));
        },
-       "TITLE", "Typed title",
-       {{"ARTIST", "V2 Artist"}, {"ALBUM", "V1 Album"}, {"DATE", "2003"}, {"COMMENT", "V1 comment"}, {"TRACK", "1"}, {"GENRE", "Blues"}}},
-      {"ID3v2.3 in UTF-16 with track, composer and a user field", "v23.mp3",
+       {{"TITLE", "V2 Title"}, {"ALBUM", "V1 Album"}},
+       "TITLE", "Typed title", {"TITLE", "V1.TITLE"},
+       {{"ARTIST", {"V2 Artist"}}, {"ALBUM", {"V1 Album"}}, {"DATE", {"2003"}}, {"COMMENT", {"V1 comment"}}, {"TRACK", {"1"}},
+        {"GENRE", {"Blues"}}}},
+      {"ID3v2.3 in UTF-16 with track, composer, copyright and a user field", "v23.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Utf16Bom(u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1")),
                                         Frame(3, "TPE1", Utf16Bom(u"\u0410\u0440\u0442\u0438\u0441\u0442")),
-                                        Frame(3, "TALB", Cat({{0}, B("Album")})), Frame(3, "TYER", Cat({{0}, B("2011")})),
-                                        Frame(3, "TRCK", Cat({{0}, B("3/12")})), Frame(3, "TCOM", Cat({{0}, B("A Composer")})),
-                                        Frame(3, "TXXX", Cat({{0}, B("MOOD"), {0}, B("Calm")}))})),
+                                        Frame(3, "TALB", Text("Album")), Frame(3, "TYER", Text("2011")),
+                                        Frame(3, "TRCK", Text("3/12")), Frame(3, "TCOM", Text("A Composer")),
+                                        Frame(3, "TCOP", Text("2011 A Label")),
+                                        Frame(3, "TXXX", Cat({{0}, B("MOOD"), {0}, B("Calm")})),
+                                        Frame(3, "TXXX", Cat({{0}, B("ORGANIZATION"), {0}, B("A Label")}))})),
                             x.Mp3Audio}));
        },
-       "ALBUM", "New album",
-       {{"TITLE", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"}, {"ARTIST", "\xD0\x90\xD1\x80\xD1\x82\xD0\xB8\xD1\x81\xD1\x82"},
-        {"TRACK", "3/12"}, {"COMPOSER", "A Composer"}, {"USER:MOOD", "Calm"}}},
-      {"ID3v2.4 in UTF-8 with a whole date", "v24.mp3",
+       {{"ARTIST", "\xD0\x90\xD1\x80\xD1\x82\xD0\xB8\xD1\x81\xD1\x82"}, {"YEAR", "2011"}},
+       "ALBUM", "New album", {"ALBUM"},
+       {{"TITLE", {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"}}, {"ARTIST", {"\xD0\x90\xD1\x80\xD1\x82\xD0\xB8\xD1\x81\xD1\x82"}},
+        {"TRACK", {"3/12"}}, {"COMPOSER", {"A Composer"}}, {"COPYRIGHT", {"2011 A Label"}}, {"USER:MOOD", {"Calm"}},
+        {"ORGANIZATION", {"A Label"}}}},
+      {"ID3v2.4 in UTF-8 with two artists and a whole date", "v24.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({Tag(4, Cat({Frame(4, "TIT2", Cat({{3}, B("\xE6\x97\xA5\xE6\x9C\xAC")})),
+                                        Frame(4, "TPE1", Cat({{3}, B(std::string("First Artist\0Second Artist", 26))})),
                                         Frame(4, "TDRC", Cat({{3}, B("2024-05-06")})), Frame(4, "TCON", Cat({{3}, B("Jazz")}))})),
                             x.Mp3Audio}));
        },
-       "COMMENT", "Typed comment", {{"TITLE", "\xE6\x97\xA5\xE6\x9C\xAC"}, {"DATE", "2024-05-06"}, {"GENRE", "Jazz"}}},
-      {"a picture and lyrics", "pic.mp3",
+       {{"ARTIST", "First Artist; Second Artist"}, {"YEAR", "2024"}, {"GENRE", "Jazz"}},
+       "COMMENT", "Typed comment", {"COMMENT"},
+       {{"TITLE", {"\xE6\x97\xA5\xE6\x9C\xAC"}}, {"ARTIST", {"First Artist", "Second Artist"}}, {"DATE", {"2024-05-06"}},
+        {"GENRE", {"Jazz"}}}},
+      {"ID3v2.4 as ffmpeg writes it, the comment a user text", "ff24.mp3",
        [](TFixtures& x, const std::string& p) {
-         WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Cat({{0}, B("Pictured")})),
-                                        Frame(3, "APIC", Cat({{0}, B("image/jpeg"), {0, 3}, B("Cover"), {0}, kJpeg})),
+         WriteBytes(p, Cat({Tag(4, Cat({Frame(4, "TIT2", Text("Ffmpeg title")), Frame(4, "TDRC", Text("2021")),
+                                        Frame(4, "TSSE", Text("Lavf59.27.100")),
+                                        Frame(4, "TXXX", Cat({{0}, B("comment"), {0}, B("Said in a user text")}))})),
+                            x.Mp3Audio}));
+       },
+       {{"TITLE", "Ffmpeg title"}, {"COMMENT", "Said in a user text"}, {"YEAR", "2021"}},
+       "COMMENT", "Typed comment", {"USER:COMMENT"},
+       {{"COMMENT", {"Said in a user text"}}, {"DATE", {"2021"}}}},
+      {"a 100 KB picture and lyrics", "pic.mp3",
+       [](TFixtures& x, const std::string& p) {
+         WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Text("Pictured")),
+                                        Frame(3, "APIC", Cat({{0}, B("image/jpeg"), {0, 3}, B("Cover"), {0}, Jpeg(102400)})),
                                         Frame(3, "USLT", Cat({{0}, B("eng"), {0}, B("La la la")}))})),
                             x.Mp3Audio}));
        },
-       "TITLE", "Other", {{"PICTURE", ""}, {"LYRICS", "La la la"}}},
+       {{"TITLE", "Pictured"}},
+       "TITLE", "Other", {"TITLE"}, {{"PICTURE", {"image/jpeg 102400"}}, {"LYRICS", {"La la la"}}}},
+      {"an APEv2 tag alone", "ape.mp3",
+       [](TFixtures& x, const std::string& p) {
+         WriteBytes(p, Cat({x.Mp3Audio, Ape({{"Title", "Ape Title"}, {"Artist", "Ape Artist"}, {"Album", "Ape Album"},
+                                             {"Track", "6"}, {"Composer", "Ape Composer"}, {"Mood", "Bright"}},
+                                            true)}));
+       },
+       {{"TITLE", "Ape Title"}, {"ARTIST", "Ape Artist"}, {"ALBUM", "Ape Album"}},
+       "TITLE", "Typed title", {"APE.TITLE"},
+       {{"TITLE", {"Ape Title"}}, {"ARTIST", {"Ape Artist"}}, {"ALBUM", {"Ape Album"}}, {"TRACK", {"6"}},
+        {"COMPOSER", {"Ape Composer"}}, {"USER:MOOD", {"Bright"}}}},
+      {"an APEv2 tag beside ID3v2 and ID3v1", "apev2.mp3",
+       [](TFixtures& x, const std::string& p) {
+         WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Text("V2 Title")), Frame(3, "TPE1", Text("V2 Artist"))})), x.Mp3Audio,
+                            Ape({{"Title", "Ape Title"}, {"Album", "Ape Album"}, {"Genre", std::string("Electronic\0Ambient", 18)},
+                                 {"Composer", "Ape Composer"}},
+                                false),
+                            V1("V1 Title", "V1 Artist", "V1 Album", "2003", "", 2, 0)}));
+       },
+       {{"TITLE", "V2 Title"}, {"ALBUM", "Ape Album"}, {"GENRE", "Electronic; Ambient"}, {"YEAR", "2003"}},
+       "TITLE", "Typed title", {"TITLE", "APE.TITLE", "V1.TITLE"},
+       {{"TITLE", {"V2 Title"}}, {"ARTIST", {"V2 Artist"}}, {"ALBUM", {"Ape Album"}}, {"GENRE", {"Electronic", "Ambient"}},
+        {"COMPOSER", {"Ape Composer"}}, {"TRACK", {"2"}}}},
       {"Vorbis comments repeated and unknown", "vorb.ogg",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, x.OggBare);
          WriteCodecTags(p, ReadVorbisComments({"TITLE=Vorbis Title", "ARTIST=First Artist", "ARTIST=Second Artist",
                                                "ALBUM=An Album", "GENRE=Pop", "GENRE=Electronic", "DATE=2020-01-02",
-                                               "COMMENT=A comment", "ORGANIZATION=MyLabel", "TRACKNUMBER=5"}));
+                                               "COMMENT=A comment", "ORGANIZATION=MyLabel", "TRACKNUMBER=5",
+                                               "TRACKTOTAL=9", "Mood=Calm"}));
        },
-       "TITLE", "Typed title",
-       {{"ARTIST", "First Artist"}, {"ALBUM", "An Album"}, {"GENRE", "Pop"}, {"TRACK", "5"}, {"USER:ORGANIZATION", "MyLabel"},
-        {"COMMENT", "A comment"}}},
-      {"WAV INFO in Windows-1252 with IENG and ICOP, and an id3 chunk", "info.wav",
+       {{"ARTIST", "First Artist; Second Artist"}, {"GENRE", "Pop; Electronic"}, {"YEAR", "2020"}},
+       "TITLE", "Typed title", {"TITLE"},
+       {{"ARTIST", {"First Artist", "Second Artist"}}, {"ALBUM", {"An Album"}}, {"GENRE", {"Pop", "Electronic"}},
+        {"TRACK", {"5/9"}}, {"ORGANIZATION", {"MyLabel"}}, {"COMMENT", {"A comment"}}, {"DATE", {"2020-01-02"}},
+        {"USER:MOOD", {"Calm"}}}},
+      {"WAV INFO in Windows-1252 with IENG and ICOP, and an id3 chunk with composer and track", "info.wav",
        [](TFixtures& x, const std::string& p) {
          const TBytes info = InfoChunk({{"INAM", "\xE4\xF6"}, {"IART", "Wav Artist"}, {"IENG", "An Engineer"},
                                         {"ICOP", "(c) 2020"}, {"ICRD", "2020"}});
-         const TBytes id3 = Tag(3, Frame(3, "TIT2", Cat({{0}, B("Id3 title")})));
-         TBytes chunk = Cat({B("id3 "), {uint8_t(id3.size()), uint8_t(id3.size() >> 8), 0, 0}, id3});
-         if (id3.size() & 1) chunk.push_back(0);
-         WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm, Cat({info, chunk})));
+         const TBytes id3 = Tag(3, Cat({Frame(3, "TIT2", Text("Id3 title")), Frame(3, "TCOM", Text("Id3 Composer")),
+                                        Frame(3, "TRCK", Text("2/10"))}));
+         WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm, Cat({info, Id3Chunk(id3)})));
        },
-       "COMMENT", "Gr\xC3\xBC\xC3\x9F" "e",
-       {{"TITLE", "\xC3\xA4\xC3\xB6"}, {"ARTIST", "Wav Artist"}, {"USER:ENGINEER", "An Engineer"}, {"USER:COPYRIGHT", "(c) 2020"}}},
+       {{"TITLE", "\xC3\xA4\xC3\xB6"}, {"ARTIST", "Wav Artist"}, {"YEAR", "2020"}},
+       "COMMENT", "Gr\xC3\xBC\xC3\x9F" "e", {"COMMENT", "ID3.COMMENT"},
+       {{"TITLE", {"\xC3\xA4\xC3\xB6"}}, {"ARTIST", {"Wav Artist"}}, {"USER:ENGINEER", {"An Engineer"}},
+        {"COPYRIGHT", {"(c) 2020"}}, {"COMPOSER", {"Id3 Composer"}}, {"TRACK", {"2/10"}}}},
+      {"WAV with an ID3v2.4 chunk alone", "id3.wav",
+       [](TFixtures& x, const std::string& p) {
+         const TBytes id3 = Tag(4, Cat({Frame(4, "TIT2", Text("Chunk title")), Frame(4, "TPE1", Text("Chunk Artist")),
+                                        Frame(4, "TCOM", Text("Chunk Composer")), Frame(4, "TRCK", Text("4"))}));
+         WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm, Id3Chunk(id3)));
+       },
+       {{"TITLE", "Chunk title"}, {"ARTIST", "Chunk Artist"}},
+       "ALBUM", "Caf\xC3\xA9", {"ALBUM", "ID3.ALBUM"},
+       {{"TITLE", {"Chunk title"}}, {"ARTIST", {"Chunk Artist"}}, {"COMPOSER", {"Chunk Composer"}}, {"TRACK", {"4"}}}},
+      {"WAV without tags, an INFO list written new", "plain.wav",
+       [](TFixtures& x, const std::string& p) { WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm)); },
+       {{"TITLE", ""}}, "TITLE", "Caf\xC3\xA9", {"TITLE"}, {}},
+      {"WMA as ffmpeg writes it: track, composer, a date and copyright, its fields doubled", "tc.wma",
+       [](TFixtures& x, const std::string& p) {
+         WriteBytes(p, x.FfmpegWma("-metadata title='Wma Title' -metadata artist='Wma Artist' -metadata album='Wma Album' "
+                                   "-metadata track=4/9 -metadata composer='Wma Composer' -metadata date=2020-03-04 "
+                                   "-metadata copyright='(c) 2020 Someone'"));
+       },
+       {{"TITLE", "Wma Title"}, {"YEAR", "2020"}},
+       "TITLE", "Typed title", {"TITLE"},
+       {{"ARTIST", {"Wma Artist"}}, {"ALBUM", {"Wma Album"}}, {"TRACK", {"4/9"}}, {"COMPOSER", {"Wma Composer"}},
+        {"DATE", {"2020-03-04"}}, {"COPYRIGHT", {"(c) 2020 Someone"}}},
+       true},
+      {"WMA with a picture of 71,719 bytes in the metadata library", "bigpic.wma",
+       [](TFixtures& x, const std::string& p) {
+         WriteBytes(p, WithLibraryPicture(x.FfmpegWma("-metadata title='Big picture'"), 71719));
+       },
+       {{"TITLE", "Big picture"}},
+       "TITLE", "Typed title", {"TITLE"}, {{"PICTURE", {"image/jpeg 71690"}}}, true},
   };
-  if (haveFfmpeg)
-    cases.push_back({"WMA with track and composer, its fields doubled by the writer", "tc.wma",
-                     [](TFixtures& x, const std::string& p) {
-                       const std::string made = x.Dir.File("made.wma");
-                       RunLinuxScript(x.Dir.Path(), "ffmpeg -nostdin -v error -y -f lavfi -i sine=d=0.25 -c:a wmav2 "
-                                                    "-metadata title='Wma Title' -metadata artist='Wma Artist' "
-                                                    "-metadata album='Wma Album' -metadata track=4 "
-                                                    "-metadata composer='Wma Composer' '" + UnixPathOf(made) + "'");
-                       WriteBytes(p, ReadBytes(made));
-                     },
-                     "TITLE", "Typed title",
-                     {{"ARTIST", "Wma Artist"}, {"ALBUM", "Wma Album"}, {"TRACK", "4"}, {"COMPOSER", "Wma Composer"}}});
-  return cases;
-}
-
-bool HaveFfmpeg(const TTempFolder& dir) {
-  const TLinuxRun run = RunLinuxScript(dir.Path(), "command -v ffmpeg");
-  return run.Ran && run.ExitCode == 0;
 }
 
 }  // namespace
 
 TEST(TagSaves, EveryFieldIsKeptOrCarriedOnEverySaveRoad) {
   TFixtures x;
-  const bool ffmpeg = HaveFfmpeg(x.Dir);
-  if (!ffmpeg) std::printf("ffmpeg is missing: the WMA fixture is left out\n");
-  for (const TCase& c : Cases(ffmpeg)) {
+  if (!x.Ffmpeg) std::printf("ffmpeg is missing: the WMA fixtures are left out\n");
+  for (const TCase& c : Cases()) {
+    if (c.NeedsFfmpeg && !x.Ffmpeg) continue;
     SCOPED_TRACE(c.Name);
     const std::string source = x.Dir.File(c.File), ext = Ext(c.File);
     c.Make(x, source);
     const TRead before = ReadTags(source);
-    ASSERT_FALSE(before.Units.empty());
+    ASSERT_TRUE(!before.Units.empty() || c.Carried.empty());
 
-    // Ctrl+S after one field is changed: the field is as typed, every other
-    // unit of the tags as it was, byte for byte, and the tag keeps its version.
-    const std::string own = x.Dir.File(std::string("own-") + c.File);
+    // What the tags dialog shows of the file; then Ctrl+S after one field is
+    // changed, and the selection saved after the same change.
+    const std::string own = x.Dir.File(std::string("own-") + c.File), part = x.Dir.File(std::string("part-") + c.File);
     WriteBytes(own, ReadBytes(source));
     {
       auto e = Make<TAudioEditor2>();
       e->OpenAudioFile(own, 0);
+      for (const auto& [key, text] : c.Shown) EXPECT_EQ(ShownBy(*e)[key], text) << "shown " << key;
       SetField(*e, c.Changed, c.Typed);
-      SetOutput(*e, ext);
+      SetOutput(*e->GetFileFormat(), ext);
+      e->SetSelectionActive(true);
+      e->SetSelStart(1000);
+      e->SetSelEnd(5000);
+      e->SaveAudioFile(part, true, Code(ext));
       e->SaveAudioFile(own, false, Code(ext));
     }
-    const TRead after = ReadTags(own);
-    std::string typed = c.Typed;
-    if (ext == ".wav") typed = "Gr\xFC\xDF" "e";  // in the INFO's own code page
-    EXPECT_EQ(after.Fields.count(c.Changed) ? after.Fields.at(c.Changed) : "(none)", typed);
-    for (const auto& unit : before.Units) {
-      const std::string& key = unit.first;
-      if (key == c.Changed || key == "V1") continue;
-      if (ext == ".wma" && (key == "USER:title" || key == "USER:Author" || key == "USER:Description")) continue;
-      const bool kept =
-          std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == unit.second; });
-      EXPECT_TRUE(kept) << key << " is not kept byte for byte";
-    }
-    for (const auto& [key, value] : before.Fields) {
-      if (key == c.Changed || key == "V1." + std::string(c.Changed)) continue;
-      if (ext == ".wma" && key.rfind("USER:", 0) == 0) continue;  // the doubled fields go
-      EXPECT_EQ(after.Fields.count(key) ? after.Fields.at(key) : "(none)", value) << key;
-    }
-    if (!before.Version.empty()) {
-      EXPECT_EQ(after.Version, before.Version);
-    }
-    EXPECT_EQ(after.Doubled, 0);
-    if (ext == ".mp3") {
-      // ID3v1 only where the file had one; its untouched fields as they were.
-      EXPECT_EQ(after.Fields.count("V1.TITLE"), before.Fields.count("V1.TITLE"));
-      for (const char* k : {"V1.TITLE", "V1.ARTIST", "V1.ALBUM", "V1.DATE", "V1.TRACK", "V1.GENRE"})
-        if (before.Fields.count(k) && k != "V1." + std::string(c.Changed)) {
-          EXPECT_EQ(after.Fields.at(k), before.Fields.at(k)) << k;
-        }
-    }
+    ExpectKept(c, before, own, true);
+    ExpectKept(c, before, part, true);
 
-    // Save As to each other format, and the batch road's output in each.
+    // Each road of the batch: the block writer, then the tag copy where the
+    // input has tags.
+    auto batch = [&](const std::string& to) {
+      const std::string out = x.Dir.File(std::string("batch-") + c.File + to);
+      auto w = Make<TAudioFile2>();
+      if (to == ".mp3") w->SetMp3Cbr(44100, 128, 2);
+      if (to == ".ogg") w->SetOggFormat(44100, 2, 128, 0, 0, -1);
+      if (to == ".wma") w->SetWmaProfile(10);
+      if (to == ".wav") w->SetWavFormat(44100, 2, 16);
+      w->SetPcmFormat(44100, 2);
+      w->CreateForWriting(out, Code(to));
+      w->WriteBlock(TSampleArray(4410, 0.1f));
+      w->CloseFile();
+      auto info = Make<TAudioInformation2>();
+      info->ReadInfo(source);
+      if (!(info->GetTags() == TAudioTags{})) info->WriteInfo(out);
+      return out;
+    };
+    ExpectKept(c, before, batch(ext), false);
+
+    // Save As, the selection saved and the batch's output in each other format.
     for (const std::string to : {".mp3", ".ogg", ".wma", ".wav"}) {
       if (to == ext) continue;
       SCOPED_TRACE(to);
       const std::string saved = x.Dir.File(std::string("as-") + c.File + to);
+      const std::string selected = x.Dir.File(std::string("part-") + c.File + to);
       {
         auto e = Make<TAudioEditor2>();
         e->OpenAudioFile(source, 0);
-        SetOutput(*e, to);
+        SetOutput(*e->GetFileFormat(), to);
         e->SaveAudioFile(saved, false, Code(to));
+        e->SetSelectionActive(true);
+        e->SetSelStart(1000);
+        e->SetSelEnd(5000);
+        e->SaveAudioFile(selected, true, Code(to));
       }
       ExpectCarried(c, saved);
-      if (to == ".mp3") {
-        EXPECT_EQ(ReadMp3(ReadBytes(saved)).Fields.count("V1.TITLE"), 0u) << "an ID3v1 tag where the source had none";
-      }
-
-      const std::string batch = x.Dir.File(std::string("batch-") + c.File + to);
-      {
-        auto w = Make<TAudioFile2>();
-        if (to == ".mp3") w->SetMp3Cbr(44100, 128, 2);
-        if (to == ".ogg") w->SetOggFormat(44100, 2, 128, 0, 0, -1);
-        if (to == ".wma") w->SetWmaProfile(10);
-        if (to == ".wav") w->SetWavFormat(44100, 2, 16);
-        w->SetPcmFormat(44100, 2);
-        w->CreateForWriting(batch, Code(to));
-        w->WriteBlock(TSampleArray(4410, 0.1f));
-        w->CloseFile();
-        auto info = Make<TAudioInformation2>();
-        info->ReadInfo(source);
-        info->WriteInfo(batch);
-      }
-      ExpectCarried(c, batch);
+      ExpectCarried(c, selected);
+      ExpectCarried(c, batch(to));
     }
   }
 }

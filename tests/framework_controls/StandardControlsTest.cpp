@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "framework/Unicode.h"
 #include "tests/framework_controls/UiTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
+#include "tests/support/ClipboardText.h"
 
 namespace {
 
@@ -264,6 +266,76 @@ TEST_F(Controls, MemoLinesAreTheLinesOfItsText) {
   EXPECT_EQ("between", Memo->GetLines()->GetStrings(0));
   EXPECT_EQ(2, Memo->GetLines()->GetCount());
   EXPECT_THROW(Memo->GetLines()->GetStrings(5), EStringListError);
+}
+
+// The system's edit wraps a long text slowly and draws no line of many
+// thousands of characters: a text with a paragraph of 128,005 characters, set
+// or pasted with Ctrl+V, is shown unwrapped, with a horizontal scroll bar, in
+// lines of up to 2,000 characters, drawn; the memo's text, selection and
+// copies are the text itself. A text that wraps quickly wraps again.
+TEST_F(Controls, AMemoShowsATextTooLongToWrapQuicklyUnwrappedInLinesItDraws) {
+  auto* Memo = Add<TMemo>({10, 10, 200, 100}, "Memo");
+  std::string Short, Long;
+  for (int I = 0; Short.size() < 400; ++I) Short += "word" + std::to_string(I) + " ";
+  while (Long.size() < 128005) Long += "The quick brown fox jumps over the lazy dog. ";
+  Long.resize(128005);
+  auto Style = [&] { return GetWindowLongPtrW(Memo->GetHandle(), GWL_STYLE); };
+  auto Lines = [&] { return static_cast<int>(SendMessageW(Memo->GetHandle(), EM_GETLINECOUNT, 0, 0)); };
+  auto Wrapped = [&] { return !(Style() & ES_AUTOHSCROLL) && !(Style() & WS_HSCROLL) && Lines() > 1; };
+  auto InLines = [&] {
+    if (!(Style() & ES_AUTOHSCROLL) || !(Style() & WS_HSCROLL)) return false;
+    for (int L = 0; L < Lines(); ++L) {
+      const auto At = SendMessageW(Memo->GetHandle(), EM_LINEINDEX, L, 0);
+      if (SendMessageW(Memo->GetHandle(), EM_LINELENGTH, At, 0) > 2000) return false;
+    }
+    return Lines() > 64;
+  };
+  auto Drawn = [&] {
+    Memo->Repaint();
+    Pump();
+    HDC Dc = GetDC(Memo->GetHandle());
+    int Dark = 0;
+    for (int X = 0; X < Memo->GetClientWidth(); ++X)
+      for (int Y = 2; Y < 16; ++Y) Dark += GetRValue(GetPixel(Dc, X, Y)) < 128;
+    ReleaseDC(Memo->GetHandle(), Dc);
+    return Dark > 50;
+  };
+  Memo->SetText(Long);  // before its window is made
+  ShowForm();
+  EXPECT_EQ(Long, Memo->GetText());
+  EXPECT_TRUE(InLines());
+  EXPECT_TRUE(Drawn());
+  Memo->SetText(Short);
+  EXPECT_EQ(Short, Memo->GetText());
+  EXPECT_TRUE(Wrapped());
+  // Ctrl+V in the middle of a short text.
+  ASSERT_TRUE(PutClipboardText(Form->GetHandle(), Long));
+  Memo->SetFocus();
+  Memo->SetSelStart(10);
+  auto Keys = [](char Key) {
+    THeldKeys Ctrl({VK_CONTROL});
+    PressKey(Key);
+  };
+  Keys('V');
+  const std::string Pasted = Short.substr(0, 10) + Long + Short.substr(10);
+  EXPECT_EQ(Pasted, Memo->GetText());
+  EXPECT_TRUE(InLines());
+  EXPECT_TRUE(Drawn());
+  EXPECT_EQ(10 + static_cast<int>(Long.size()), Memo->GetSelStart());
+  EXPECT_TRUE(Memo->Focused());
+  // What is copied is the text as it is.
+  ASSERT_TRUE(PutClipboardText(Form->GetHandle(), ""));
+  Memo->SetSelStart(5);
+  Memo->SetSelLength(5000);
+  EXPECT_EQ(Pasted.substr(5, 5000), Memo->GetSelText());
+  Keys('C');
+  ASSERT_TRUE(OpenClipboard(Form->GetHandle()));
+  const auto* Copied = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  EXPECT_EQ(Pasted.substr(5, 5000), Copied ? WideToUtf8(Copied) : "(none)");
+  GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+  CloseClipboard();
+  Memo->SetText(Short);
+  EXPECT_TRUE(Wrapped());
 }
 
 TEST_F(Controls, ComboBoxItemsWithObjectsAndSelection) {

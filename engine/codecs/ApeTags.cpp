@@ -1,0 +1,221 @@
+#include "engine/codecs/ApeTags.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "engine/codecs/CodecFile.h"
+
+namespace {
+
+constexpr size_t kApeFrame = 32;  // a header or footer
+constexpr uint32_t kHasHeader = 1u << 31, kIsHeader = 1u << 29;
+
+uint32_t ApeU32(const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+void ApePut32(std::vector<unsigned char>& v, size_t x) {
+  for (int shift : {0, 8, 16, 24}) v.push_back((unsigned char)(x >> shift));
+}
+
+bool SameKey(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+           return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+         });
+}
+
+struct TApeItem {
+  std::string Key;
+  uint32_t Flags = 0;
+  size_t At = 0, Size = 0;        // the whole item within the tag
+  size_t ValueAt = 0, ValueSize = 0;
+  bool Text() const { return ((Flags >> 1) & 3) == 0; }
+};
+
+struct TApeTag {
+  bool Valid = false;
+  uint32_t Version = 0, Flags = 0;  // the footer's
+  bool Header = false;
+  std::vector<TApeItem> Items;
+};
+
+TApeTag ParseApe(const std::vector<unsigned char>& tag) {
+  TApeTag t;
+  if (tag.size() < kApeFrame) return t;
+  const unsigned char* footer = &tag[tag.size() - kApeFrame];
+  if (std::memcmp(footer, "APETAGEX", 8) != 0) return t;
+  t.Version = ApeU32(footer + 8);
+  t.Flags = ApeU32(footer + 20);
+  t.Header = (t.Flags & kHasHeader) != 0;
+  const size_t count = ApeU32(footer + 16);
+  const size_t end = tag.size() - kApeFrame;
+  size_t at = t.Header ? kApeFrame : 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (end - at < 9) return t;
+    TApeItem item;
+    item.ValueSize = ApeU32(&tag[at]);
+    item.Flags = ApeU32(&tag[at + 4]);
+    const unsigned char* key = &tag[at + 8];
+    const unsigned char* keyEnd = std::find(key, &tag[end], 0);
+    if (keyEnd == &tag[end] || item.ValueSize > size_t(&tag[end] - keyEnd - 1)) return t;
+    item.Key.assign(key, keyEnd);
+    item.At = at;
+    item.ValueAt = size_t(keyEnd - tag.data()) + 1;
+    item.Size = item.ValueAt + item.ValueSize - at;
+    at += item.Size;
+    t.Items.push_back(std::move(item));
+  }
+  t.Valid = true;
+  return t;
+}
+
+// The values of a text item, apart at zero bytes.
+std::vector<std::string> ApeValues(const std::vector<unsigned char>& tag, const TApeItem& item) {
+  std::vector<std::string> values;
+  const char* p = reinterpret_cast<const char*>(&tag[item.ValueAt]);
+  std::string all(p, item.ValueSize);
+  for (size_t at = 0; at <= all.size();) {
+    const size_t stop = std::min(all.find('\0', at), all.size());
+    if (stop > at) values.push_back(all.substr(at, stop - at));
+    at = stop + 1;
+  }
+  return values;
+}
+
+// What mp3gain records describes the coded frames it changed: it is untrue
+// of frames encoded anew.
+bool BoundToFrames(const std::string& key) {
+  return key.size() >= 8 && SameKey(key.substr(0, 8), "MP3GAIN_");
+}
+
+// The items of the dialog's fields, in the order of TTagField.
+const char* const kFieldKeys[] = {"Title", "Artist", "Album", "Comment", "Year", "Genre"};
+
+int FieldOfKey(const std::string& key) {
+  for (int f = 0; f < 6; ++f)
+    if (SameKey(key, kFieldKeys[f])) return f;
+  return -1;
+}
+
+std::string PictureMime(const std::vector<unsigned char>& data) {
+  if (data.size() >= 4 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') return "image/png";
+  if (data.size() >= 3 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F') return "image/gif";
+  return "image/jpeg";
+}
+
+void PutItem(std::vector<unsigned char>& out, const char* key, const std::vector<std::string>& values) {
+  std::string value;
+  for (const std::string& v : values) value += (value.empty() ? "" : std::string(1, '\0')) + v;
+  ApePut32(out, value.size());
+  ApePut32(out, 0);  // UTF-8 text
+  out.insert(out.end(), key, key + std::strlen(key) + 1);
+  out.insert(out.end(), value.begin(), value.end());
+}
+
+void PutFrame(std::vector<unsigned char>& out, const TApeTag& t, size_t size, size_t count, bool header) {
+  out.insert(out.end(), {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X'});
+  ApePut32(out, t.Version);
+  ApePut32(out, size);
+  ApePut32(out, count);
+  ApePut32(out, header ? (t.Flags | kIsHeader) : (t.Flags & ~kIsHeader));
+  out.insert(out.end(), 8, 0);
+}
+
+}  // namespace
+
+std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start) {
+  unsigned char footer[kApeFrame];
+  if (end < int64_t(kApeFrame)) return {};
+  file.Seek(end - int64_t(kApeFrame));
+  if (file.Read(footer, kApeFrame) != kApeFrame || std::memcmp(footer, "APETAGEX", 8) != 0) return {};
+  const int64_t size = ApeU32(footer + 12);  // the items and the footer
+  const bool header = (ApeU32(footer + 20) & kHasHeader) != 0;
+  const int64_t whole = size + (header ? int64_t(kApeFrame) : 0);
+  if (size < int64_t(kApeFrame) || whole > end) return {};
+  std::vector<unsigned char> tag(static_cast<size_t>(whole));
+  file.Seek(end - whole);
+  if (file.Read(tag.data(), tag.size()) != tag.size()) return {};
+  if (header && std::memcmp(tag.data(), "APETAGEX", 8) != 0) return {};
+  start = end - whole;
+  return tag;
+}
+
+TCodecTags ReadApeFields(const std::vector<unsigned char>& tag) {
+  TCodecTags t;
+  const TApeTag ape = ParseApe(tag);
+  TTagExtras& x = t.Extras;
+  for (const TApeItem& item : ape.Items) {
+    if (!item.Text()) {
+      // Binary: a cover's file name, a zero byte, the picture.
+      const bool front = SameKey(item.Key, "Cover Art (Front)"), back = SameKey(item.Key, "Cover Art (Back)");
+      if (!SameKey(item.Key.substr(0, std::min<size_t>(item.Key.size(), 9)), "Cover Art")) continue;
+      const unsigned char* v = &tag[item.ValueAt];
+      const unsigned char* name = std::find(v, v + item.ValueSize, 0);
+      if (name == v + item.ValueSize) continue;
+      TTagPicture pic;
+      pic.Type = front ? 3 : back ? 4 : 0;
+      pic.Data.assign(name + 1, v + item.ValueSize);
+      pic.Mime = PictureMime(pic.Data);
+      x.Pictures.push_back(std::move(pic));
+      continue;
+    }
+    std::vector<std::string> values = ApeValues(tag, item);
+    if (values.empty() || BoundToFrames(item.Key)) continue;
+    const std::string& k = item.Key;
+    if (SameKey(k, "Title")) t.Title = SetValues(x, "TITLE", values);
+    else if (SameKey(k, "Artist")) t.Artist = SetValues(x, "ARTIST", values);
+    else if (SameKey(k, "Album")) t.Album = SetValues(x, "ALBUM", values);
+    else if (SameKey(k, "Comment")) t.Comment = SetValues(x, "COMMENT", values);
+    else if (SameKey(k, "Genre")) t.Genre = SetValues(x, "GENRE", values);
+    else if (SameKey(k, "Composer")) x.Composer = SetValues(x, "COMPOSER", values);
+    else if (SameKey(k, "Track")) x.Track = values[0];
+    else if (SameKey(k, "Lyrics")) x.Lyrics = values[0];
+    else if (SameKey(k, "Year")) {
+      const std::string& date = values[0];
+      t.Year = std::atoi(date.substr(0, 4).c_str());
+      if (t.Year > 0 && date.size() > 4) x.Date = date;
+    } else {
+      const TStandardField* standard = nullptr;
+      for (const TStandardField& f : StandardFields())
+        if (SameKey(k, f.Ape)) standard = &f;
+      for (const std::string& v : values) x.UserFields.emplace_back(standard ? standard->Name : k, v);
+    }
+  }
+  return t;
+}
+
+std::vector<unsigned char> BuildApeTag(const TCodecTags& tags) {
+  const TTagSource& s = tags.Extras.Source;
+  if (s.Kind != TTagSource::TKind::Id3 || s.Ape.empty()) return {};
+  const TApeTag ape = ParseApe(s.Ape);
+  bool changed[6] = {};
+  for (int f = 0; f < 6; ++f) changed[f] = FieldChanged(tags, TTagField(f));
+  const bool bound = std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) { return BoundToFrames(i.Key); });
+  if (!ape.Valid || (!bound && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; })))
+    return s.Ape;
+  const TTagExtras& x = tags.Extras;
+  const std::vector<std::string> values[6] = {FieldValues(x, "TITLE", tags.Title),   FieldValues(x, "ARTIST", tags.Artist),
+                                              FieldValues(x, "ALBUM", tags.Album),   FieldValues(x, "COMMENT", tags.Comment),
+                                              FieldValues(x, "", DateText(tags)),    FieldValues(x, "GENRE", tags.Genre)};
+  std::vector<unsigned char> items;
+  size_t count = 0;
+  bool written[6] = {};
+  for (const TApeItem& item : ape.Items) {
+    const int f = FieldOfKey(item.Key);
+    if (BoundToFrames(item.Key) || (f >= 0 && changed[f] && written[f])) continue;
+    if (f >= 0 && changed[f]) {
+      written[f] = true;
+      if (values[f].empty()) continue;
+      PutItem(items, item.Key.c_str(), values[f]);
+    } else {
+      items.insert(items.end(), s.Ape.begin() + std::ptrdiff_t(item.At), s.Ape.begin() + std::ptrdiff_t(item.At + item.Size));
+    }
+    ++count;
+  }
+  for (int f = 0; f < 6; ++f)
+    if (changed[f] && !written[f] && !values[f].empty()) PutItem(items, kFieldKeys[f], values[f]), ++count;
+  std::vector<unsigned char> tag;
+  const size_t size = items.size() + kApeFrame;
+  if (ape.Header) PutFrame(tag, ape, size, count, true);
+  tag.insert(tag.end(), items.begin(), items.end());
+  PutFrame(tag, ape, size, count, false);
+  return tag;
+}

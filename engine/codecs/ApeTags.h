@@ -1,0 +1,24 @@
+// APEv2 tags, as many tools put them at the end of MP3 files (before an
+// ID3v1 tag where there is one): items of a key and a value, UTF-8 text (its
+// values apart by zero bytes) or binary.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/codecs/CodecTags.h"
+
+class TCodecFile;
+
+// The whole APEv2 tag (its header where it has one, its items and footer)
+// that ends at end, and where it starts; empty where none ends there.
+std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start);
+// The fields and extras of a whole tag: the fields the dialog shows, track,
+// composer, lyrics, the cover pictures and every other text item as a user
+// field (but those bound to the coded frames). None for a broken tag.
+TCodecTags ReadApeFields(const std::vector<unsigned char>& tag);
+// The tag to write for tags read from an MP3 with one: its own bytes while
+// the user changed none of the fields and it holds nothing bound to the old
+// frames, else its items with those of the changed fields written anew (or
+// left out when emptied). Empty for tags of a file without one.
+std::vector<unsigned char> BuildApeTag(const TCodecTags& tags);
