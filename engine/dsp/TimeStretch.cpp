@@ -31,8 +31,11 @@ constexpr double NearlyBest = 0.02, AlikeEnough = 0.1;
 // voice): a shared place that joins it worse would make it dip. Below, a
 // join is no better than any other, and the image counts more.
 constexpr double Repeats = 0.9;
-// The bend's reading runs between these times the input's pace: its
-// smooth step moves the reading by up to 1.5 slip / bend a frame.
+// The bend's reading runs between these times the input's pace, and never
+// faster than the faster of the stretched pace and the pace that would undo
+// the stretch (which the audio after it keeps), so that it makes no sound
+// steeper than either: its smooth step moves the reading by up to
+// 1.5 slip / bend a frame.
 constexpr double LandingSlowest = 0.25, LandingFastest = 2;
 // Half the taps reading between frames, and the Kaiser window's beta: the
 // error stays near -100 dB up to 0.9 of the Nyquist frequency.
@@ -47,7 +50,8 @@ std::size_t Frames(double seconds, double sampleRate, std::size_t least) {
 } // namespace
 
 TTimeStretch::TTimeStretch(int channels, int sampleRate, double factor)
-    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor) {
+    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor),
+      FFastest(std::min(LandingFastest, std::max(1.0, 1 / factor))) {
   Shape(1);
   Reset();
 }
@@ -296,7 +300,7 @@ bool TTimeStretch::LayAnchored(std::vector<float> &output) {
   const std::size_t fixed = FSegments == 0 && !places.empty() ? 1 : 0;
   std::vector<double> shares(ch);
   FSlips.assign(ch, 0.0);
-  const double most = FBend * (LandingFastest - 1) / 1.5, least = FBend * (LandingSlowest - 1) / 1.5;
+  const double most = FBend * (FFastest - 1) / 1.5, least = FBend * (LandingSlowest - 1) / 1.5;
   for (std::size_t c = 0; c < ch; ++c) {
     const float *target = Lane(last[c].Start + hop, FOverlap, c, FLaneTarget);
     const float *region = Lane(low, positions + FOverlap - 1, c, FLaneRegion);
@@ -399,7 +403,7 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
   const std::size_t ch = FChannels;
   const double from = FAnchor - FBend;
   // Band-limited for the fastest reading, the taps widened to match.
-  const double cutoff = 1 / LandingFastest, norm = dsp::BesselI0(KaiserBeta);
+  const double cutoff = 1 / FFastest, norm = dsp::BesselI0(KaiserBeta);
   const int half = static_cast<int>(std::ceil(HalfTaps / cutoff));
   for (std::size_t i = 0; i < frames; ++i) {
     const double o = static_cast<double>(first + i);

@@ -100,6 +100,7 @@ private:
 
   int FChannels, FSampleRate;
   double FFactor;
+  double FFastest;                      // the bend's fastest pace
   std::size_t FSegment, FOverlap, FHop, FSearch;
   double FInputHop;                     // input frames per output hop
   std::int64_t FReserve;                // input held back for laying the end
