@@ -63,6 +63,7 @@ void TTimeStretch::Shape(double scale) {
   FSegment = FHop + FOverlap;
   FSearch = Frames(SearchSeconds, rate, 8);
   FInputHop = static_cast<double>(FHop) / FFactor;
+  FCentring = static_cast<double>(FSegment) / 2 * (1 / FFactor - 1);
   FReserve = static_cast<std::int64_t>(std::ceil(ReservedHops * FInputHop));
   FFadeIn.resize(FOverlap);
   for (std::size_t i = 0; i < FOverlap; ++i)
@@ -84,6 +85,10 @@ void TTimeStretch::Reset() {
   FPrevious.assign(static_cast<std::size_t>(FChannels), TPlace{});
   FOutputFrames = 0;
   FLimit = UINT64_MAX;
+}
+
+std::int64_t TTimeStretch::Nominal(std::uint64_t k) const {
+  return k == 0 ? 0 : std::max<std::int64_t>(0, std::llround(static_cast<double>(k) * FInputHop + FCentring));
 }
 
 TTimeStretch::TPlace TTimeStretch::PlaceAt(double position) {
@@ -151,8 +156,7 @@ void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) 
     if (!Decide(FSegments, previous, LastStartBeforeEnd(), true, FPlaces)) {
       // An input too short for the shortest segments: reads run on into
       // silence.
-      const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
-      PadTo(nominal + search + segment + HalfTaps + 1);
+      PadTo(Nominal(FSegments) + search + segment + HalfTaps + 1);
       Decide(FSegments, previous, Available() - 1 - segment - HalfTaps, false, FPlaces);
     }
     Lay(FPlaces, FHop, output);
@@ -174,7 +178,7 @@ bool TTimeStretch::Decide(std::uint64_t k, const TPlaces *previous, std::int64_t
     return last >= 0;
   const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
   // Input indexes are counted from the start of the input.
-  const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(k) * FInputHop));
+  const std::int64_t nominal = Nominal(k);
   std::int64_t low = std::max<std::int64_t>(0, nominal - search), high = nominal + search;
   if (high > last) {
     if (!atEnd)
@@ -268,8 +272,7 @@ void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<fl
     return;
   // Forget input that no later segment can reach.
   const auto search = static_cast<std::int64_t>(FSearch), segment = static_cast<std::int64_t>(FSegment);
-  const auto next = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
-  std::int64_t earliest = next - search;
+  std::int64_t earliest = Nominal(FSegments) - search;
   for (const TPlace &place : FPrevious)
     earliest = std::min(earliest, place.Start + hop);
   const std::int64_t keepFrom = earliest - HalfTaps - 1;

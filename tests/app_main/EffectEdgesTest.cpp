@@ -13,6 +13,7 @@
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/EffectRuns.h"
 #include "tests/app_main/HeldNotes.h"
+#include "tests/support/LinuxTool.h"
 
 namespace {
 
@@ -151,4 +152,100 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
         Close(Doc);
       }
   if (!Instruments) GTEST_SKIP() << "measured on tones only: " << Why;
+}
+
+namespace {
+
+// The level of frames about Centre, over Length frames (as near as whole
+// frames come), of one channel of stereo samples.
+double LevelAbout(const std::vector<float>& S, int Channel, double Centre, double Length) {
+  const int64_t Frames = int64_t(S.size()) / 2;
+  const int64_t Count = std::max<int64_t>(1, std::llround(Length));
+  const int64_t From = std::clamp<int64_t>(std::llround(Centre - Length / 2), 0, std::max<int64_t>(0, Frames - Count));
+  double Sum = 0;
+  for (int64_t F = From; F < From + Count; ++F) Sum += double(S[size_t(F * 2 + Channel)]) * S[size_t(F * 2 + Channel)];
+  return std::sqrt(Sum / double(Count));
+}
+
+// The 5 ms windows of a held note moved to NewHz against the source's at the
+// same place, in dB: each window whole periods of the new note (5 ms or just
+// over), the source's whole periods of its own note over as long or just
+// more, so that where in its period a window starts does not count.
+std::vector<double> WindowLevels(const std::vector<float>& Source, const std::vector<float>& Changed, int Channel,
+                                 double Hz, double NewHz) {
+  const double Out = std::ceil(0.005 * Rate * NewHz / Rate) * Rate / NewHz;
+  const double In = std::ceil(Out * Hz / Rate) * Rate / Hz;
+  const int64_t Frames = std::min(Source.size(), Changed.size()) / 2;
+  std::vector<double> Levels;
+  for (double At = In / 2; At + In / 2 <= double(Frames); At += Rate / 400.0)
+    Levels.push_back(20 * std::log10(std::max(LevelAbout(Changed, Channel, At, Out), 1e-9) /
+                                     std::max(LevelAbout(Source, Channel, At, In), 1e-9)));
+  return Levels;
+}
+
+double Percentile(std::vector<double> V, double Share) {
+  std::sort(V.begin(), V.end());
+  return V[size_t(Share * double(V.size() - 1))];
+}
+
+}  // namespace
+
+// Pitch Change on the last half second of a file of a violin (left) and a
+// cello (right) holding their notes, as a user changes it through the dialog,
+// against sox's pitch on the same cut: windows of 5 ms (whole periods) of each
+// channel against the source's at the same place. At each pitch, over the
+// notes and channels, the 5th percentile of the windows and the quietest of
+// them lie no lower than sox's.
+TEST_F(EffectEdges, PitchChangeAtTheFileEndIsAsSteadyAsSoxOnHeldNotes) {
+  StartMain();
+  if (!HasLinuxProgram(Folder, "sox")) GTEST_SKIP() << "sox is not installed";
+  const THeldNotes Pairs[] = {{69, 43}, {76, 48}, {74, 50}, {81, 57}};
+  const int Percents[] = {200, 150, 80, 50};
+  const int64_t Frames = 5 * Rate, Start = Frames - Rate / 2;
+  std::vector<double> Ours[std::size(Percents)], Sox[std::size(Percents)];
+  std::printf("%-10s %4s %-6s %17s %17s\n", "notes", "%", "", "ours 5 %, lowest", "sox 5 %, lowest");
+  for (const THeldNotes& Notes : Pairs) {
+    std::string Why;
+    const std::string Path = Folder + "held" + std::to_string(Notes.Violin) + ".wav";
+    if (!WriteHeldNotesWav(Folder, Path, Notes, 5, Why)) GTEST_SKIP() << Why;
+    for (size_t P = 0; P < std::size(Percents); ++P) {
+      const std::string Name = std::to_string(Notes.Violin) + "/" + std::to_string(Notes.Cello);
+      SCOPED_TRACE(Name + " at " + std::to_string(Percents[P]) + " %");
+      TChildForm* Doc = Open(Path);
+      TAudioEditor2* E = Doc->AudioEditor;
+      const std::vector<float> Source = E->GetAudio().Read(Start, Frames - Start);
+      E->SetSelectionActive(true);
+      E->SetSelStart(Start);
+      E->SetSelEnd(Frames);
+      RunEffect(Main, &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm",
+                Typed("EditPitchAdjust", std::to_string(Percents[P])));
+      const std::vector<float> Changed = E->GetAudio().Read(Start, Frames - Start);
+      Close(Doc);
+      const std::string SoxPath = Folder + "sox.wav";
+      const double Cents = 1200 * std::log2(100.0 / Percents[P]);
+      const TLinuxRun Run = RunLinuxScript(Folder, "sox '" + UnixPathOf(Path) + "' -e floating-point -b 32 '" +
+                                                       UnixPathOf(SoxPath) + "' trim " + std::to_string(Start) +
+                                                       "s pitch " + std::to_string(Cents));
+      ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+      TChildForm* SoxDoc = Open(SoxPath);
+      const std::vector<float> BySox = AllOf(SoxDoc->AudioEditor);
+      Close(SoxDoc);
+      for (int C = 0; C < 2; ++C) {
+        const double Hz = NoteHz(C ? Notes.Cello : Notes.Violin), NewHz = Hz * 100 / Percents[P];
+        const std::vector<double> A = WindowLevels(Source, Changed, C, Hz, NewHz);
+        const std::vector<double> B = WindowLevels(Source, BySox, C, Hz, NewHz);
+        std::printf("%-10s %4d %-6s %8.2f %8.2f %8.2f %8.2f\n", Name.c_str(), Percents[P], C ? "cello" : "violin",
+                    Percentile(A, 0.05), Percentile(A, 0), Percentile(B, 0.05), Percentile(B, 0));
+        Ours[P].insert(Ours[P].end(), A.begin(), A.end());
+        Sox[P].insert(Sox[P].end(), B.begin(), B.end());
+      }
+    }
+  }
+  for (size_t P = 0; P < std::size(Percents); ++P) {
+    SCOPED_TRACE(std::to_string(Percents[P]) + " %");
+    std::printf("all at %d %%: ours %.2f dB, lowest %.2f dB; sox %.2f dB, lowest %.2f dB\n", Percents[P],
+                Percentile(Ours[P], 0.05), Percentile(Ours[P], 0), Percentile(Sox[P], 0.05), Percentile(Sox[P], 0));
+    EXPECT_GE(Percentile(Ours[P], 0.05), Percentile(Sox[P], 0.05)) << "the 5th percentile";
+    EXPECT_GE(Percentile(Ours[P], 0), Percentile(Sox[P], 0)) << "the quietest window";
+  }
 }
