@@ -51,9 +51,10 @@ protected:
 // changed part's own once it has settled (half a second in, when the voice of
 // a delay has come in) and away from its end. Within 20 ms either side of an
 // edge, and on tones in between (where a delay's voice sets in), no step is
-// more than 5 % (and a 16-bit sample's rounding) above that. At the start of the file the first frame steps from
-// silence; at its end nothing follows to be met. Between its edges the part
-// has changed.
+// more than 5 % (and a 16-bit sample's rounding) above that. At the start of
+// the file the first frame steps from silence; at its end nothing follows to
+// be met. Between its edges the part has changed. The table printed gives
+// the worst step at each edge against the sound's own.
 TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
   StartMain();
   const int Frames = 3 * Rate;
