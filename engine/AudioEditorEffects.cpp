@@ -76,28 +76,31 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
   if (n <= 0) return;
   const int ch = Editor.Audio.GetChannels();
   TSampleSequence result;
+  TEffectReach reach;
   try {
     TAudioEffects effects(dsp::TAudioFormat{Editor.Rate, ch}, n);
     TAudioEffects::TEffect effect = make(effects);
     TAudioEditor2::TOperation op(Editor, n);
-    if (effect->IsFrameLocal()) {
+    TAudioEffectIo io;
+    io.AudioBefore = s;
+    io.AudioAfter = Editor.Audio.GetLength() - (s + n);
+    reach = EffectReach(*effect, io);
+    if (effect->IsFrameLocal() && reach.Before == 0 && reach.After == 0) {
       // Nothing to store: the result reads through the effect.
       result = MapSelection(std::move(effect), s, n, [&](int64_t done) { op.Progress(done); });
     } else {
       TSequenceBuilder builder(ch, Editor.WorkingFile());
-      TAudioEffectIo io;
       io.Read = [&](int64_t at, int64_t frames, float* dest) { Editor.Audio.Read(s + at, frames, dest); };
       io.Write = [&](const float* data, int64_t frames) { builder.Write(data, frames); };
       io.Progress = [&](int64_t done, int64_t total) { op.Progress(total > 0 ? done * n / total : n); };
-      io.AudioBefore = s;
-      io.AudioAfter = Editor.Audio.GetLength() - (s + n);
       RunAudioEffect(*effect, n, io);
       result = builder.Finish();
     }
   } catch (const std::invalid_argument& e) {
     throw EAudioError(e.what());
   }
-  Editor.ReplaceRange(s, n, result);
+  // The output that runs on into the audio either side replaces it there.
+  Editor.ReplaceRange(s - reach.Before, n + reach.Before + reach.After, result);
 }
 
 void IAudioEditor2Effects::Amplify(float percent) {

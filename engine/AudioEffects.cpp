@@ -10,6 +10,7 @@
 #include "engine/dsp/Equalizer.h"
 #include "engine/dsp/Fade.h"
 #include "engine/dsp/HighPass.h"
+#include "engine/dsp/KaiserSinc.h"
 #include "engine/dsp/MixStereo.h"
 #include "engine/dsp/ModulatedDelay.h"
 #include "engine/dsp/NoiseReduction.h"
@@ -100,41 +101,90 @@ TAudioEffects::TEffect TAudioEffects::Silence() const { return std::make_unique<
 
 namespace {
 
-// The fade of an effect's own voice at the selection's edges: a raised cosine
-// over 10 ms (half the selection at most), from almost nothing at the edge
-// frame to the whole voice.
-class TEdgeFade {
+// How far the output blends between the input and the effect's at an edge:
+// 20 ms, over which even the phase of a 100 Hz tone turns without its slope
+// growing by more than a few percent.
+std::int64_t EdgeFrames(int sampleRate) { return sampleRate / 50; }
+
+} // namespace
+
+TEffectReach EffectReach(const TAudioEffect &Effect, const TAudioEffectIo &Io) {
+  if (!Effect.JoinsNeighbours())
+    return {};
+  const std::int64_t join = EdgeFrames(Effect.GetSampleRate());
+  return {std::min(join, std::max<std::int64_t>(Io.AudioBefore, 0)), std::min(join, std::max<std::int64_t>(Io.AudioAfter, 0))};
+}
+
+namespace {
+
+// Where the output blends from the input into the effect's and back, the
+// effect's share rising as a raised cosine from almost nothing at the outer
+// frame to all of it, and falling likewise:
+// - an effect that joins its neighbours: over the untouched audio either
+//   side, its output blended with the input there;
+// - an effect's own voice: over the selection's edges (half the selection at
+//   most). At the start the effect hears the selection fade in from silence
+//   while the input fades out beside it, so that a voice made of delayed
+//   input sets in as smoothly as the input does; at the end its output blends
+//   back into the input.
+class TEdgeBlend {
 public:
-  TEdgeFade(const TAudioEffect &effect, std::int64_t selectionFrames, const TAudioEffectIo &io)
-      : FBefore(io.AudioBefore > 0), FAfter(io.AudioAfter > 0), FFrames(selectionFrames) {
-    if (!effect.IsInPlace() || !effect.AddsOwnVoice() || !(FBefore || FAfter))
+  TEdgeBlend(const TAudioEffect &effect, std::int64_t selectionFrames, const TAudioEffectIo &io, TEffectReach reach) {
+    if (reach.Before > 0 || reach.After > 0) {
+      FRise = {-reach.Before, reach.Before};
+      FFall = {selectionFrames, reach.After};
       return;
-    const std::int64_t room = FBefore && FAfter ? selectionFrames / 2 : selectionFrames;
-    FEdge = std::max<std::int64_t>(1, std::min<std::int64_t>(effect.GetSampleRate() / 100, room));
+    }
+    const bool before = io.AudioBefore > 0, after = io.AudioAfter > 0;
+    if (!effect.IsInPlace() || !effect.AddsOwnVoice() || !(before || after))
+      return;
+    const std::int64_t room = before && after ? selectionFrames / 2 : selectionFrames;
+    const std::int64_t edge = std::max<std::int64_t>(1, std::min(EdgeFrames(effect.GetSampleRate()), room));
+    if (before)
+      FRise = {0, edge};
+    if (after)
+      FFall = {selectionFrames - edge, edge};
+    FInputRises = true;
   }
-  // Whether frames [at, at + frames) of the selection reach into a fade.
-  bool Touches(std::int64_t at, std::int64_t frames) const {
-    return FEdge > 0 && ((FBefore && at < FEdge) || (FAfter && at + frames > FFrames - FEdge));
+  // Fades in the input of frames [at, at + frames) (positions in the
+  // selection) where the effect is to hear it fade in.
+  void FadeInput(float *input, std::int64_t at, std::int64_t frames, int channels) const {
+    if (!FInputRises)
+      return;
+    const std::int64_t to = std::min(at + frames, FRise.From + FRise.Frames);
+    for (std::int64_t p = std::max(at, FRise.From); p < to; ++p)
+      Scale(input + (p - at) * channels, static_cast<std::size_t>(channels), RaisedCosineRise(p - FRise.From, FRise.Frames));
   }
-  // Brings the processed frames from at on back towards the input, dry.
-  void Apply(float *processed, const float *dry, std::int64_t at, std::int64_t frames, int channels) const {
-    for (std::int64_t f = 0; f < frames; ++f) {
-      const std::int64_t p = at + f;
-      const std::int64_t fromEdge = std::min(FBefore ? p : FFrames, FAfter ? FFrames - 1 - p : FFrames);
-      if (fromEdge >= FEdge)
+  // Blends the output frames [at, at + frames) with the input there, as far
+  // as they lie in a blend.
+  void Apply(float *processed, std::int64_t at, std::int64_t frames, int channels, const TAudioEffectIo &io) {
+    for (const bool rising : {true, false}) {
+      const TSpan &span = rising ? FRise : FFall;
+      const std::int64_t from = std::max(at, span.From), to = std::min(at + frames, span.From + span.Frames);
+      if (from >= to)
         continue;
-      const double x = (static_cast<double>(fromEdge) + 0.5) / static_cast<double>(FEdge);
-      const auto voice = static_cast<float>(0.5 - 0.5 * std::cos(M_PI * x));
-      for (int c = 0; c < channels; ++c) {
-        const std::size_t i = static_cast<std::size_t>(f * channels + c);
-        processed[i] = dry[i] + voice * (processed[i] - dry[i]);
+      FDry.resize(static_cast<std::size_t>((to - from) * channels));
+      io.Read(from, to - from, FDry.data());
+      for (std::int64_t p = from; p < to; ++p) {
+        const std::int64_t in = p - span.From;
+        const float share = RaisedCosineRise(rising ? in : span.Frames - 1 - in, span.Frames);
+        // A faded input already left the effect's output its share.
+        const float kept = rising && FInputRises ? 1 : share;
+        float *out = processed + (p - at) * channels;
+        const float *dry = FDry.data() + (p - from) * channels;
+        for (int c = 0; c < channels; ++c)
+          out[c] = kept * out[c] + (1 - share) * dry[c];
       }
     }
   }
 
 private:
-  bool FBefore, FAfter;
-  std::int64_t FFrames, FEdge = 0;
+  struct TSpan {
+    std::int64_t From = 0, Frames = 0;
+  };
+  TSpan FRise, FFall;
+  bool FInputRises = false;
+  std::vector<float> FDry;
 };
 
 } // namespace
@@ -147,27 +197,31 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   BlockFrames = std::max<std::int64_t>(BlockFrames, 1);
   const bool backward = Effect.GetOrder() == TEffectOrder::Backward;
   const bool twoPasses = Effect.NeedsAnalysis();
-  const std::int64_t total = twoPasses ? 2 * SelectionFrames : SelectionFrames;
+  // The frames processed: the selection and the untouched audio its output
+  // runs into.
+  const TEffectReach reach = EffectReach(Effect, Io);
+  const std::int64_t first = -reach.Before, last = SelectionFrames + reach.After;
+  const std::int64_t total = (twoPasses ? SelectionFrames : 0) + last - first;
   std::int64_t done = 0;
-  std::vector<float> block, out, dry;
-  const TEdgeFade edges(Effect, SelectionFrames, Io);
+  std::vector<float> block, out;
+  TEdgeBlend edges(Effect, SelectionFrames, Io, reach);
   const auto context = static_cast<std::int64_t>(Effect.GetContextFrames());
   // Frames of the untouched audio from at on, into block.
   auto readContext = [&](std::int64_t at, std::int64_t frames) {
     block.resize(static_cast<std::size_t>(frames) * channels);
     Io.Read(at, frames, block.data());
   };
-  if (const std::int64_t before = std::min(context, Io.AudioBefore); before > 0) {
-    readContext(-before, before);
+  if (const std::int64_t before = std::min(context, Io.AudioBefore - reach.Before); before > 0) {
+    readContext(first - before, before);
     Effect.Lead(block.data(), static_cast<std::size_t>(before));
   }
 
-  // Calls visit(at, frames) with the block read for every block in the
-  // effect's order.
-  auto eachBlock = [&](auto &&visit) {
-    for (std::int64_t read = 0; read < SelectionFrames;) {
-      std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
-      std::int64_t at = backward ? SelectionFrames - read - frames : read;
+  // Calls visit(at, frames) with the block read for every block of frames
+  // [from, to) in the effect's order.
+  auto eachBlock = [&](std::int64_t from, std::int64_t to, auto &&visit) {
+    for (std::int64_t read = 0; read < to - from;) {
+      std::int64_t frames = std::min(BlockFrames, to - from - read);
+      std::int64_t at = backward ? to - read - frames : from + read;
       block.resize(static_cast<std::size_t>(frames) * channels);
       Io.Read(at, frames, block.data());
       visit(at, frames);
@@ -179,34 +233,34 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   };
 
   if (twoPasses)
-    eachBlock([&](std::int64_t, std::int64_t frames) {
+    eachBlock(0, SelectionFrames, [&](std::int64_t, std::int64_t frames) {
       Effect.Analyze(block.data(), static_cast<std::size_t>(frames));
     });
   std::int64_t written = 0;
-  auto emit = [&] {
-    std::int64_t frames = static_cast<std::int64_t>(out.size() / channels);
-    if (frames > 0)
-      Io.Write(out.data(), frames);
+  // Hands frames on from the place the next one has in the selection.
+  auto write = [&](float *data, std::int64_t frames) {
+    if (frames <= 0)
+      return;
+    edges.Apply(data, first + written, frames, channels, Io);
+    Io.Write(data, frames);
     written += frames;
+  };
+  auto emit = [&] {
+    write(out.data(), static_cast<std::int64_t>(out.size() / channels));
     out.clear();
   };
-  eachBlock([&](std::int64_t at, std::int64_t frames) {
+  eachBlock(first, last, [&](std::int64_t at, std::int64_t frames) {
     if (Effect.IsInPlace()) {
-      const bool fades = edges.Touches(at, frames);
-      if (fades)
-        dry = block;
+      edges.FadeInput(block.data(), at, frames, channels);
       Effect.ProcessBlock(block);
-      if (fades)
-        edges.Apply(block.data(), dry.data(), at, frames, channels);
-      Io.Write(block.data(), frames);
-      written += frames;
+      write(block.data(), frames);
       return;
     }
     Effect.Process(block.data(), static_cast<std::size_t>(frames), out);
     emit();
   });
-  if (const std::int64_t after = std::min(context, Io.AudioAfter); after > 0) {
-    readContext(SelectionFrames, after);
+  if (const std::int64_t after = std::min(context, Io.AudioAfter - reach.After); after > 0) {
+    readContext(last, after);
     Effect.Follow(block.data(), static_cast<std::size_t>(after));
   }
   Effect.Flush(out);

@@ -21,9 +21,15 @@
 //   written total, which RunAudioEffect returns, replaces the selection;
 // - Echo, Reverb, Flanger, Chorus and Phaser add a voice of their own to the
 //   input: where untouched audio adjoins the selection (Io.AudioBefore,
-//   Io.AudioAfter), that voice fades in over the selection's first 10 ms and
-//   out over its last, so that the selection meets its neighbours without a
-//   step;
+//   Io.AudioAfter), the effect hears the selection fade in over its first
+//   20 ms (the input fading out beside it), so that its voice sets in as
+//   smoothly, and its output fades back into the input over the last 20 ms,
+//   so that the selection meets its neighbours without a step;
+// - the Equalizer, High-Pass, the compressor, Noise Reduction and Mix Stereo
+//   change the phase or gain of all of the sound: the selection comes out as
+//   on the whole file (the effect reads the audio before it first), and the
+//   output runs on 20 ms into the untouched audio either side, fading from it
+//   and back into it there (EffectReach);
 // - Speed Change and Pitch Change read the untouched audio either side
 //   (Lead, Follow), so that their first and last frames meet it as the
 //   selection's own did.
@@ -84,6 +90,15 @@ struct TAudioEffectIo {
   // Frames of untouched audio before and after the selection.
   std::int64_t AudioBefore = 0, AudioAfter = 0;
 };
+
+// Frames of untouched audio before and after the selection that the effect's
+// output runs into (JoinsNeighbours: 20 ms where there is that much): its
+// written frames begin Before frames before the selection's first and end
+// After frames after its last, so that they replace that much more.
+struct TEffectReach {
+  std::int64_t Before = 0, After = 0;
+};
+TEffectReach EffectReach(const dsp::TAudioEffect &Effect, const TAudioEffectIo &Io);
 
 // Runs the effect over a selection of selectionFrames frames; returns the
 // number of frames written. blockFrames bounds the memory used.

@@ -104,6 +104,11 @@ void TInPlaceEffect::DoProcess(const float *input, std::size_t frames, std::vect
   ProcessInPlace(output.data() + start, frames);
 }
 
+void TInPlaceEffect::DoLead(const float *before, std::size_t frames) {
+  std::vector<float> settling(before, before + frames * GetChannels());
+  ProcessInPlace(settling.data(), frames);
+}
+
 void TInPlaceEffect::DoProcessBlock(std::vector<float> &block) {
   ProcessInPlace(block.data(), block.size() / GetChannels());
 }

@@ -85,6 +85,12 @@ public:
   // that voice has to fade in and out where untouched audio adjoins, or the
   // output steps from the mix to the plain input there.
   virtual bool AddsOwnVoice() const { return false; }
+  // True for effects whose whole output differs from the input in phase or
+  // gain from one instant to the next (a filter, a gain that follows the
+  // sound, a mix of the channels), frame for frame in place of the input: on
+  // part of the audio their output runs on into the untouched audio either
+  // side and fades from and back to it there, or it steps where the two meet.
+  virtual bool JoinsNeighbours() const { return false; }
 
 protected:
   virtual void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) = 0;
@@ -110,6 +116,9 @@ protected:
   void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;
   void DoProcessBlock(std::vector<float> &block) override;
   void DoApply(float *data, std::size_t frames) override { ProcessInPlace(data, frames); }
+  // Runs the audio before through the effect, its output dropped, so that
+  // the first frame is processed as it would be there.
+  void DoLead(const float *before, std::size_t frames) override;
 };
 
 // Parameter checks shared by the effects; the message names the effect and

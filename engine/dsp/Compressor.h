@@ -18,6 +18,9 @@ public:
     FGain = FTarget = 1;
     FControlLeft = 0;
   }
+  // Half a second: five times the detector's and the gain's release.
+  std::size_t GetContextFrames() const override { return static_cast<std::size_t>(GetSampleRate() / 2); }
+  bool JoinsNeighbours() const override { return true; }
 
 protected:
   void ProcessInPlace(float *data, std::size_t frames) override;

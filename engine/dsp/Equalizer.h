@@ -27,6 +27,7 @@ public:
   ~TEqualizer() override;
   void Reset() override;
   std::size_t GetContextFrames() const override;
+  bool JoinsNeighbours() const override { return FFilter != nullptr; }
 
 protected:
   void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;

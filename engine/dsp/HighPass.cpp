@@ -21,6 +21,14 @@ THighPass::THighPass(TAudioFormat format, double frequency, double mixPercent)
                                    : TBiquadCoefficients()),
       FFilter(FCoefficients, format.Channels) {}
 
+std::size_t THighPass::GetContextFrames() const {
+  if (FFrequency <= 0)
+    return 0;
+  // The poles' radius is exp(-2 pi f / (sqrt 2 rate)): 2.1 / f seconds take
+  // it down 80 dB; a second is plenty for any cut-off that is heard.
+  return static_cast<std::size_t>(std::ceil(std::min(2.1 / FFrequency, 1.0) * GetSampleRate()));
+}
+
 void THighPass::ProcessInPlace(float *data, std::size_t frames) {
   if (FFrequency <= 0)
     return;

@@ -13,6 +13,9 @@ class THighPass : public TInPlaceEffect {
 public:
   THighPass(TAudioFormat format, double frequency, double mixPercent);
   void Reset() override { FFilter.Reset(); }
+  // Long enough for the filter's response to die away (-80 dB).
+  std::size_t GetContextFrames() const override;
+  bool JoinsNeighbours() const override { return FFrequency > 0 && FMix > 0; }
   const TBiquadCoefficients &GetCoefficients() const { return FCoefficients; }
 
 protected:

@@ -11,6 +11,7 @@ public:
              double rightFromRight);
   void Reset() override {}
   bool IsFrameLocal() const override { return true; }
+  bool JoinsNeighbours() const override { return true; }
   // The same mix on two separate channel arrays of equal length.
   void MixChannels(float *left, float *right, std::size_t frames) const;
 

@@ -13,6 +13,9 @@ class TNoiseReduction : public TInPlaceEffect {
 public:
   TNoiseReduction(TAudioFormat format, double thresholdDb, double ratePercent, double rmsMs);
   void Reset() override;
+  // The level's window and five times the gain's closing time.
+  std::size_t GetContextFrames() const override { return FWindow.size() + static_cast<std::size_t>(GetSampleRate() / 10); }
+  bool JoinsNeighbours() const override { return true; }
 
 protected:
   void ProcessInPlace(float *data, std::size_t frames) override;

@@ -83,6 +83,9 @@ void TResampler::Reset() {
     throw EDspError("The resampler cannot be set up.");
   FInputFrames = FOutputFrames = 0;
   FLimit = UINT64_MAX;
+  FLed = FFollowed = false;
+  FHead.clear();
+  FLast.clear();
 }
 
 void TResampler::Convert(const float *input, std::size_t frames, std::vector<float> &output, std::uint64_t limit) {
@@ -125,10 +128,23 @@ std::uint64_t TResampler::OutputLength(std::uint64_t inputFrames) const {
   return (inputFrames * out + in - 1) / in;
 }
 
+void TResampler::TurnAbout(const float *edge, std::size_t frames, int direction, std::vector<float> &turned) const {
+  const auto ch = static_cast<std::ptrdiff_t>(FChannels);
+  turned.resize(frames * FChannels);
+  for (std::size_t k = 1; k <= frames; ++k) {
+    // Before the edge the frame k away lands k from the end; after it, k - 1 from the start.
+    float *to = turned.data() + (direction < 0 ? frames - k : k - 1) * FChannels;
+    const float *mirror = edge - direction * static_cast<std::ptrdiff_t>(k) * ch;
+    for (std::ptrdiff_t c = 0; c < ch; ++c)
+      to[c] = 2 * edge[c] - mirror[c];
+  }
+}
+
 void TResampler::Lead(const float *before, std::size_t frames) {
   const std::size_t lead = GetLeadFrames();
   if (lead == 0 || frames < lead || FInputFrames != 0)
     return;
+  FLed = true;
   // The output frames that fall on the lead: lead / step of them.
   if (swr_drop_output(FSwr.get(), static_cast<int>(lead / static_cast<std::size_t>(FInRate) * FOutRate)) < 0)
     throw EDspError("The resampler failed.");
@@ -140,21 +156,56 @@ void TResampler::Lead(const float *before, std::size_t frames) {
 void TResampler::Process(const float *input, std::size_t frames, std::vector<float> &output) {
   if (frames == 0)
     return;
+  const std::size_t lead = GetLeadFrames();
+  if (!FLed && FInputFrames == 0 && lead > 0) {
+    // The first frames are held until there are enough to turn about the first.
+    FHead.insert(FHead.end(), input, input + frames * FChannels);
+    if (FHead.size() <= lead * FChannels)
+      return;
+    TurnAbout(FHead.data(), lead, -1, FTurned);
+    Lead(FTurned.data(), lead);
+    std::vector<float> head;
+    head.swap(FHead);
+    Process(head.data(), head.size() / FChannels, output);
+    return;
+  }
+  // The last frames, to turn about the last one at the end.
+  if (lead > 0) {
+    const std::size_t keep = std::min(frames, lead + 1) * FChannels;
+    FLast.insert(FLast.end(), input + frames * FChannels - keep, input + frames * FChannels);
+    if (FLast.size() > (lead + 1) * FChannels)
+      FLast.erase(FLast.begin(), FLast.end() - static_cast<std::ptrdiff_t>((lead + 1) * FChannels));
+  }
   FInputFrames += frames;
   // Until the total is known, never run past input / step frames.
   Convert(input, frames, output, std::min<std::uint64_t>(FLimit, static_cast<std::uint64_t>(static_cast<double>(FInputFrames) / FStep)));
 }
 
 void TResampler::Follow(const float *after, std::size_t frames, std::vector<float> &output) {
-  if (frames > 0)
-    Convert(after, frames, output, FLimit);
+  if (frames == 0)
+    return;
+  FFollowed = true;
+  Convert(after, frames, output, FLimit);
 }
 
 void TResampler::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
   FLimit = totalOutput;
+  if (!FHead.empty()) {
+    // Too short to turn about its first frame: read as the library mirrors it.
+    FLed = true;
+    std::vector<float> head;
+    head.swap(FHead);
+    Process(head.data(), head.size() / FChannels, output);
+  }
   if (FOutputFrames >= totalOutput)
     return;
-  // What the resampler still holds, the input mirrored after its end; anything
+  // Nothing given after the input: it turns about its last frame.
+  const std::size_t lead = GetLeadFrames();
+  if (!FFollowed && lead > 0 && FLast.size() == (lead + 1) * FChannels) {
+    TurnAbout(FLast.data() + lead * FChannels, lead, 1, FTurned);
+    Convert(FTurned.data(), lead, output, FLimit);
+  }
+  // What the resampler still holds, then the library's mirror; anything
   // missing then is silence.
   Convert(nullptr, 0, output, FLimit);
   if (FOutputFrames < totalOutput) {

@@ -5,9 +5,11 @@
 // 0.9 of the lower Nyquist frequency, more than 100 dB down from it on, so
 // that slowing down leaves no images and speeding up folds nothing back.
 // Where nothing comes before the first frame or after the last, the filter
-// reads the audio mirrored there (the library's own way); given the audio
-// that does come before (Lead) and after (Follow), it reads that instead, so
-// that the first and last frames out are the audio's own at their places.
+// reads the audio turned about that frame (2 x[0] - x[k]), which goes on
+// with the frame's own level and slope, so that a sound that starts or stops
+// there does not ring; given the audio that does come before (Lead) and
+// after (Follow), it reads that instead, so that the first and last frames
+// out are the audio's own at their places.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,7 +43,7 @@ public:
   // Announces the total in advance, so that input still to come cannot
   // push the output past it.
   void SetLimit(std::uint64_t totalOutput) { FLimit = totalOutput; }
-  std::uint64_t GetInputFrames() const { return FInputFrames; }
+  std::uint64_t GetInputFrames() const { return FInputFrames + FHead.size() / static_cast<std::size_t>(FChannels); }
   std::uint64_t GetOutputFrames() const { return FOutputFrames; }
   // The step as the resampler takes it: output frame k is input position
   // k * GetStep() exactly.
@@ -57,11 +59,19 @@ private:
   void Start(int inRate, int outRate);
   // Keeps output frames up to limit in all.
   void Convert(const float *input, std::size_t frames, std::vector<float> &output, std::uint64_t limit);
+  // frames of the audio turned about the frame at edge, towards direction
+  // (-1: before it, nearest last; 1: after it, nearest first); edge and the
+  // frames beyond it in the other direction must be there.
+  void TurnAbout(const float *edge, std::size_t frames, int direction, std::vector<float> &turned) const;
   int FChannels;
   double FStep;
   int FInRate, FOutRate; // the step as a ratio of whole numbers
   std::unique_ptr<SwrContext, TSwrFree> FSwr;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0, FLimit = UINT64_MAX;
+  bool FLed = false, FFollowed = false;
+  // The input's first frames, until they can be turned about the first; its
+  // last frames; audio turned about an edge.
+  std::vector<float> FHead, FLast, FTurned;
 };
 
 } // namespace dsp

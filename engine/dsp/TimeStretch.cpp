@@ -31,8 +31,11 @@ constexpr double NearlyBest = 0.02, AlikeEnough = 0.1;
 // voice): a shared place that joins it worse would make it dip. Below, a
 // join is no better than any other, and the image counts more.
 constexpr double Repeats = 0.9;
-// The bend's reading runs between these times the input's pace: its
-// smooth step moves the reading by up to 1.5 slip / bend a frame.
+// The bend's reading runs between these times the input's pace, and never
+// faster than the faster of the stretched pace and the pace that would undo
+// the stretch (which the audio after it keeps), so that it makes no sound
+// steeper than either: its smooth step moves the reading by up to
+// 1.5 slip / bend a frame.
 constexpr double LandingSlowest = 0.25, LandingFastest = 2;
 // Half the taps reading between frames, and the Kaiser window's beta: the
 // error stays near -100 dB up to 0.9 of the Nyquist frequency.
@@ -47,7 +50,8 @@ std::size_t Frames(double seconds, double sampleRate, std::size_t least) {
 } // namespace
 
 TTimeStretch::TTimeStretch(int channels, int sampleRate, double factor)
-    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor) {
+    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor),
+      FFastest(std::min(LandingFastest, std::max(1.0, 1 / factor))) {
   Shape(1);
   Reset();
 }
@@ -59,6 +63,7 @@ void TTimeStretch::Shape(double scale) {
   FSegment = FHop + FOverlap;
   FSearch = Frames(SearchSeconds, rate, 8);
   FInputHop = static_cast<double>(FHop) / FFactor;
+  FCentring = static_cast<double>(FSegment) / 2 * (1 / FFactor - 1);
   FReserve = static_cast<std::int64_t>(std::ceil(ReservedHops * FInputHop));
   FFadeIn.resize(FOverlap);
   for (std::size_t i = 0; i < FOverlap; ++i)
@@ -80,6 +85,10 @@ void TTimeStretch::Reset() {
   FPrevious.assign(static_cast<std::size_t>(FChannels), TPlace{});
   FOutputFrames = 0;
   FLimit = UINT64_MAX;
+}
+
+std::int64_t TTimeStretch::Nominal(std::uint64_t k) const {
+  return k == 0 ? 0 : std::max<std::int64_t>(0, std::llround(static_cast<double>(k) * FInputHop + FCentring));
 }
 
 TTimeStretch::TPlace TTimeStretch::PlaceAt(double position) {
@@ -147,8 +156,7 @@ void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) 
     if (!Decide(FSegments, previous, LastStartBeforeEnd(), true, FPlaces)) {
       // An input too short for the shortest segments: reads run on into
       // silence.
-      const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
-      PadTo(nominal + search + segment + HalfTaps + 1);
+      PadTo(Nominal(FSegments) + search + segment + HalfTaps + 1);
       Decide(FSegments, previous, Available() - 1 - segment - HalfTaps, false, FPlaces);
     }
     Lay(FPlaces, FHop, output);
@@ -170,7 +178,7 @@ bool TTimeStretch::Decide(std::uint64_t k, const TPlaces *previous, std::int64_t
     return last >= 0;
   const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
   // Input indexes are counted from the start of the input.
-  const auto nominal = static_cast<std::int64_t>(std::llround(static_cast<double>(k) * FInputHop));
+  const std::int64_t nominal = Nominal(k);
   std::int64_t low = std::max<std::int64_t>(0, nominal - search), high = nominal + search;
   if (high > last) {
     if (!atEnd)
@@ -234,12 +242,26 @@ void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<fl
     FJoin.resize(FOverlap * ch);
     for (std::size_t c = 0; c < ch; ++c)
       Read({FPrevious[c].Start + hop, FPrevious[c].Fraction}, c, FOverlap, FJoin.data());
-    for (std::size_t i = 0; i < FOverlap; ++i) {
-      const float w = FFadeIn[i];
-      for (std::size_t c = 0; c < ch; ++c) {
+    for (std::size_t c = 0; c < ch; ++c) {
+      // Two stretches only partly alike cancel part of each other where they
+      // are mixed: the mix is raised by what that takes from its power, so
+      // that the level goes from the one's to the other's without a dip.
+      double alike = 0, going = 0, coming = 0;
+      for (std::size_t i = 0; i < FOverlap; ++i) {
+        const double a = FJoin[i * ch + c], b = FNext[i * ch + c];
+        alike += a * b;
+        going += a * a;
+        coming += b * b;
+      }
+      const double r = going > 0 && coming > 0 ? std::clamp(alike / std::sqrt(going * coming), 0.0, 1.0) : 1.0;
+      for (std::size_t i = 0; i < FOverlap; ++i) {
+        const double w = FFadeIn[i];
+        const double mixed = (1 - w) * (1 - w) * going + w * w * coming + 2 * w * (1 - w) * r * std::sqrt(going * coming);
+        const double wanted = (1 - w) * going + w * coming;
+        const auto gain = static_cast<float>(mixed > 0 ? std::clamp(std::sqrt(wanted / mixed), 1.0, M_SQRT2) : 1.0);
         float &to = FNext[i * ch + c];
         const float from = FJoin[i * ch + c];
-        to = from + w * (to - from);
+        to = gain * (from + static_cast<float>(w) * (to - from));
       }
     }
   }
@@ -250,8 +272,7 @@ void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<fl
     return;
   // Forget input that no later segment can reach.
   const auto search = static_cast<std::int64_t>(FSearch), segment = static_cast<std::int64_t>(FSegment);
-  const auto next = static_cast<std::int64_t>(std::llround(static_cast<double>(FSegments) * FInputHop));
-  std::int64_t earliest = next - search;
+  std::int64_t earliest = Nominal(FSegments) - search;
   for (const TPlace &place : FPrevious)
     earliest = std::min(earliest, place.Start + hop);
   const std::int64_t keepFrom = earliest - HalfTaps - 1;
@@ -296,7 +317,7 @@ bool TTimeStretch::LayAnchored(std::vector<float> &output) {
   const std::size_t fixed = FSegments == 0 && !places.empty() ? 1 : 0;
   std::vector<double> shares(ch);
   FSlips.assign(ch, 0.0);
-  const double most = FBend * (LandingFastest - 1) / 1.5, least = FBend * (LandingSlowest - 1) / 1.5;
+  const double most = FBend * (FFastest - 1) / 1.5, least = FBend * (LandingSlowest - 1) / 1.5;
   for (std::size_t c = 0; c < ch; ++c) {
     const float *target = Lane(last[c].Start + hop, FOverlap, c, FLaneTarget);
     const float *region = Lane(low, positions + FOverlap - 1, c, FLaneRegion);
@@ -399,7 +420,7 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
   const std::size_t ch = FChannels;
   const double from = FAnchor - FBend;
   // Band-limited for the fastest reading, the taps widened to match.
-  const double cutoff = 1 / LandingFastest, norm = dsp::BesselI0(KaiserBeta);
+  const double cutoff = 1 / FFastest, norm = dsp::BesselI0(KaiserBeta);
   const int half = static_cast<int>(std::ceil(HalfTaps / cutoff));
   for (std::size_t i = 0; i < frames; ++i) {
     const double o = static_cast<double>(first + i);

@@ -72,6 +72,10 @@ private:
   // A segment's place in each channel.
   using TPlaces = std::vector<TPlace>;
   static TPlace PlaceAt(double position);
+  // Where segment k is read from near: the first from the input's first
+  // frame, every later one so that its middle holds the input that the
+  // output's pace puts there.
+  std::int64_t Nominal(std::uint64_t k) const;
   // Where segment k best continues previous (none for the first), searched
   // around its nominal start and no later than last; false when the input
   // does not reach that far yet (or, at its end, is too short).
@@ -100,8 +104,10 @@ private:
 
   int FChannels, FSampleRate;
   double FFactor;
+  double FFastest;                      // the bend's fastest pace
   std::size_t FSegment, FOverlap, FHop, FSearch;
   double FInputHop;                     // input frames per output hop
+  double FCentring;                     // input frames a segment reads later, so that its middle is in time
   std::int64_t FReserve;                // input held back for laying the end
   std::vector<float> FFadeIn;           // the cross-fade's rising weights
   std::unique_ptr<TSpliceSearch> FSplice, FChannelSplice;  // all channels; one

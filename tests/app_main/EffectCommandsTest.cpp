@@ -34,33 +34,13 @@
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_core/Typing.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/EffectRuns.h"
 #include "tests/app_main/EqualizerProbe.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
 
 std::vector<float> AllOf(TAudioEditor2* E) { return E->GetAudio().Read(0, E->GetLength()); }
-
-template <class T>
-T* Find(TComponent* Owner, const std::string& Name) {
-  return dynamic_cast<T*>(Owner->FindComponent(Name));
-}
-
-using TAnswer = std::function<void(TEffectForm*)>;
-
-TAnswer Preset(int Item) {
-  return [Item](TEffectForm* D) {
-    ChooseItem(D->ComboBoxPreset, Item);
-    ClickButton(D->ButtonOK);
-  };
-}
-
-TAnswer Typed(const char* Edit, const char* Text) {
-  return [Edit, Text](TEffectForm* D) {
-    Retype(Find<TEdit>(D, Edit), Text);
-    ClickButton(D->ButtonOK);
-  };
-}
 
 // An output that plays in real time and is heard nowhere.
 std::unique_ptr<TAudioOutput> SilentOutput() { return CreateNullOutput(TNullOutputPace::RealTime); }
@@ -75,14 +55,7 @@ protected:
   }
   // The command with the dialog answered; an error reaches the user as from a menu.
   void Run(void (TMainForm::*Command)(TObject*), const char* Dialog = nullptr, TAnswer Answer = nullptr) {
-    if (Dialog) TModalAnswers::Add(Dialog, [Answer](TCustomForm* F) { Answer(static_cast<TEffectForm*>(F)); });
-    try {
-      (Main->*Command)(nullptr);
-    } catch (...) {
-      Application->HandleException(Main);
-    }
-    EXPECT_TRUE(TModalAnswers::AllAnswered());
-    Pump();
+    RunEffect(Main, Command, Dialog, std::move(Answer));
   }
   std::string WavOf(int Rate, int Channels, int Frames, const std::function<int(int, int)>& Sample) {
     const std::string Path = Folder + "doc" + std::to_string(++Files) + ".wav";

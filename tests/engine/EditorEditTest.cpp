@@ -578,7 +578,7 @@ struct TEffectStep {
 };
 
 // frames [a, b) of stereo samples through the effect, block by block as the
-// effect loop reads them.
+// effect loop reads them, with the audio either side that its output runs into.
 void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep& step, int rate) {
   TAudioEffects::TEffect effect = step.Effect(TAudioEffects({rate, 2}, b - a));
   std::vector<float> out;
@@ -587,8 +587,11 @@ void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep&
     std::copy_n(samples.begin() + (a + at) * 2, n * 2, dest);
   };
   io.Write = [&](const float* data, int64_t n) { out.insert(out.end(), data, data + n * 2); };
-  ASSERT_EQ(RunAudioEffect(*effect, b - a, io), b - a);
-  std::copy(out.begin(), out.end(), samples.begin() + a * 2);
+  io.AudioBefore = a;
+  io.AudioAfter = int64_t(samples.size()) / 2 - b;
+  const TEffectReach reach = EffectReach(*effect, io);
+  ASSERT_EQ(RunAudioEffect(*effect, b - a, io), reach.Before + b - a + reach.After);
+  std::copy(out.begin(), out.end(), samples.begin() + (a - reach.Before) * 2);
 }
 
 }  // namespace
