@@ -17,9 +17,7 @@ TBookmarkForm* BookmarkFormInstance = nullptr;
 
 TBookmarkForm::TBookmarkForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
   TBookmarkForm::SetName("BookmarkForm");
-  BuildWindow("Bookmark List", {"Name", "Time"},
-              {&TGlobalVars::BookmarkFormLeft, &TGlobalVars::BookmarkFormTop, &TGlobalVars::BookmarkFormWidth,
-               &TGlobalVars::BookmarkFormHeight});
+  BuildWindow("Bookmark List", {"Name", "Time"}, BookmarkFormPlace);
   ListViewBookmarkList = FList;
   PopupMenuBookmark = FPopup;
   ActionListBookList = FActionList;

@@ -5,7 +5,8 @@
 #include "framework/Form.h"
 #include "framework/Object.h"
 
-// Top := opener top + (opener height - dialog height) / 2, left likewise.
+// Top := opener top + (opener height - dialog height) / 2, left likewise, then
+// moved onto the work area where the opener hangs off it.
 void CentreOnOpener(TCustomForm* Dialog, TControl* Opener);
 
 // Runs a dialog with ReadSettings/WriteSettings the fixed way; true on OK.

@@ -41,6 +41,27 @@ std::string FirstFreeNumberedName(const std::string& Stem, int First, const std:
   return Stem + std::to_string(N) + Suffix;
 }
 
+bool IsUsablePath(const std::string& Path) {
+  const std::wstring W = Utf8ToWide(Path);
+  if (W.empty() || W.size() >= MAX_PATH) return false;
+  if (std::any_of(W.begin(), W.end(), [](wchar_t C) { return C < L' '; })) return false;
+  const bool Drive = W.size() >= 3 && (W[0] | 0x20) >= L'a' && (W[0] | 0x20) <= L'z' && W[1] == L':' && W[2] == L'\\';
+  const bool Share = W.size() >= 3 && W[0] == L'\\' && W[1] == L'\\' && W[2] != L'\\';
+  return Drive || Share;
+}
+
+std::string NearestExistingFolder(const std::string& Path) {
+  for (std::string Folder = Path; IsUsablePath(Folder);) {
+    if (DirectoryExists(Folder)) return Folder;
+    const std::string Here = ExcludeTrailingPathDelimiter(Folder);
+    std::string Parent = ExtractFileDir(Here);
+    // A drive that is not there has no parent left to try.
+    if (Parent.size() >= Here.size()) break;
+    Folder = std::move(Parent);
+  }
+  return {};
+}
+
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement) {
   std::string Result = Name;
   for (const char* Bad : {"\\", "/", ":", "*", "?", "\"", "<", ">", "|"})

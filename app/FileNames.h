@@ -21,6 +21,13 @@ std::string FirstFreeNumberedName(const std::string& Stem, int First, const std:
 // file in its place, "the folder does not exist", the system's reason), found
 // by creating and deleting a file there; empty when one can.
 std::string FolderWriteProblem(const std::string& Folder);
+// Whether Path can name a folder or file the system's dialogs and calls take: a
+// full path (from a drive or a share), shorter than MAX_PATH, without control
+// characters.
+bool IsUsablePath(const std::string& Path);
+// The folder Path names when it is there, else the nearest of its parents that
+// is; empty when none is, or Path is no usable path.
+std::string NearestExistingFolder(const std::string& Path);
 // Every \ / : * ? " < > | replaced by Replacement.
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement);
 // 1-based position of the first blank, or the length of the text when there is none.

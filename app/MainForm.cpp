@@ -109,7 +109,7 @@ void TMainForm::FormCreate(TObject*) {
   // User data folder, temporary folder, music folder and every default.
   InitGlobalVarsDefaults();
   TGlobalVars& G = *GlobalVarsRecord;
-  if (!LoadSettings()) {
+  if (!LoadSettings(&FSettingsNotice)) {
     SetTop((Screen->GetHeight() - GetHeight()) / 2);
     SetLeft((Screen->GetWidth() - GetWidth()) / 2);
   }
@@ -165,6 +165,11 @@ void TMainForm::WMStartup() {
   Show();
   TraceStartup("main window shown");
   TimerSplash->SetEnabled(true);
+  if (!FSettingsNotice.empty()) {
+    // The commands show their state behind the box, as they will after it.
+    Application->UpdateActions();
+    AskUser(std::exchange(FSettingsNotice, std::string()), MB_OK | MB_ICONWARNING);
+  }
   if (StartupArgs.empty()) return;
   const std::string& Path = StartupArgs.front();
   if (FileExists(Path) && IsSupportedAudioExt(ExtractFileExt(Path))) OpenDocument(Path);

@@ -517,6 +517,8 @@ private:
   TChildForm* FActiveDocument = nullptr;
   std::vector<TChildForm*> FDocuments;
   std::string FPendingRecentFile;
+  // What reading the settings changed that the user is told once the window shows.
+  std::string FSettingsNotice;
 };
 
 extern TMainForm* MainFormInstance;

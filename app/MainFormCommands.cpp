@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "framework/Action.h"
@@ -202,8 +203,10 @@ void TMainForm::LoadRecentFiles() {
     // An unreadable list starts the program without recent files.
     Entries->Clear();
   }
+  // A line that can name no file (blank, damaged to thousands of characters)
+  // would only give a box wider than the screen when clicked.
   for (int I = Entries->GetCount() - 1; I >= 0; --I)
-    if (Entries->GetStrings(I).empty()) Entries->Delete(I);
+    if (!IsUsablePath(Entries->GetStrings(I))) Entries->Delete(I);
 }
 
 void TMainForm::SaveRecentFiles() const {

@@ -4,9 +4,11 @@
 
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
+#include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "app/SelectTimeForm.h"
+#include "app/SettingsStorage.h"
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EditID3Form.h"
@@ -101,9 +103,13 @@ void TMainForm::ActionEditID3Execute(TObject*) {
 }
 
 void TMainForm::ActionOptionsExecute(TObject*) {
-  if (!RunSettingsDialog<TOptionsForm>(this)) return;
+  const bool Ok = RunSettingsDialog<TOptionsForm>(this);
+  // The folder picker stores its folder whichever button closes the dialog.
+  const std::string Notice = BringWorkingFolderIntoUse(*GlobalVarsRecord);
+  if (!Notice.empty()) AskUser(Notice, MB_OK | MB_ICONWARNING);
+  if (!Ok && Notice.empty()) return;
   ApplyTempDirectory();
-  UpdateExplorerVerbs();
+  if (Ok) UpdateExplorerVerbs();
 }
 
 void TMainForm::ActionBatchExecute(TObject*) {

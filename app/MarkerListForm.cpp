@@ -23,8 +23,8 @@
 TMarkerListForm::TMarkerListForm(TComponent* AOwner) : TToolWindowForm(AOwner) {}
 
 void TMarkerListForm::BuildWindow(const std::string& Caption, const std::vector<std::string>& Columns,
-                                  TStoredBounds Bounds) {
-  SetStoredBounds(Bounds);
+                                  const TStoredPlace& Place) {
+  SetStoredPlace(Place);
   SetCaption(Caption);
   SetFormStyle(fsStayOnTop);
   GetFont()->SetName("Tahoma");

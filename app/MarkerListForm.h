@@ -57,7 +57,7 @@ public:
 
 protected:
   void BuildWindow(const std::string& Caption, const std::vector<std::string>& Columns,
-                   TStoredBounds Bounds);
+                   const TStoredPlace& Place);
   TAction* AddAction(const std::string& Name, const std::string& Caption, const std::string& Keys,
                      TNotifyEvent Execute);
   // The popup menu: the actions in order, null for a separator.

@@ -138,7 +138,8 @@ void TOptionsForm::ButtonSetDefaultClick(TObject*) {
 }
 
 void TOptionsForm::ButtonFolderClick(TObject*) {
-  std::string Folder = GlobalVarsRecord->OP_WorkingFolder;
+  // The picker opens at the folder the field names.
+  std::string Folder = EditFolder->GetText();
   if (!BrowseForFolder(GetHandle(), Folder, "Please select a folder", 65)) return;
   GlobalVarsRecord->OP_WorkingFolder = Folder;
   EditFolder->SetText(Folder);

@@ -21,9 +21,7 @@ TRegionForm* RegionFormInstance = nullptr;
 
 TRegionForm::TRegionForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
   TRegionForm::SetName("RegionForm");
-  BuildWindow("Region List", {"Name", "Time", "File"},
-              {&TGlobalVars::RegionFormLeft, &TGlobalVars::RegionFormTop, &TGlobalVars::RegionFormWidth,
-               &TGlobalVars::RegionFormHeight});
+  BuildWindow("Region List", {"Name", "Time", "File"}, RegionFormPlace);
   ListViewRegionList = FList;
   PopupMenuRegion = FPopup;
   ActionListRegion = FActionList;

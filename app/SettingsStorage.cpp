@@ -10,10 +10,10 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "engine/SampleRates.h"
+#include "framework/FileUtils.h"
 #include "framework/Form.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
-#include "framework/Screen.h"
 
 const char* const SettingsKeyPath = "SOFTWARE\\Sonvelt\\2.0\\";
 
@@ -106,9 +106,8 @@ void ReadField(TRegistry* Reg, const TStoredField& S, TGlobalVars& V) {
                    if (auto I = StoredInteger(Reg, S.Name)) V.*M = *I;
                  },
                  [&](uint8_t TGV::*M) {
-                   // A number no byte holds keeps the default, as one of another type does.
-                   if (auto I = StoredInteger(Reg, S.Name); I && *I >= 0 && *I <= 0xFF)
-                     V.*M = static_cast<uint8_t>(*I);
+                   // The low byte, as the field holds it; its range is checked after.
+                   if (auto I = StoredInteger(Reg, S.Name)) V.*M = static_cast<uint8_t>(*I & 0xFF);
                  },
              },
              S.Field);
@@ -175,9 +174,31 @@ const TFieldRange FieldRanges[] = {
 #undef L
 #undef M
 
+// The folders the dialogs open at or write into.
+std::string TGV::*const StoredFolders[] = {&TGV::LastOpenDir, &TGV::ExportFolder, &TGV::BatchFileSaveFolderpath};
+
 }  // namespace
 
-void BringSettingsIntoRange(TGlobalVars& V) {
+// The lists show their columns' heads; Frequency Analysis its two choices and a plot.
+const TStoredPlace RegionFormPlace{&TGV::RegionFormLeft, &TGV::RegionFormTop, &TGV::RegionFormWidth,
+                                   &TGV::RegionFormHeight, 200, 100};
+const TStoredPlace BookmarkFormPlace{&TGV::BookmarkFormLeft, &TGV::BookmarkFormTop, &TGV::BookmarkFormWidth,
+                                     &TGV::BookmarkFormHeight, 200, 100};
+const TStoredPlace FreAnalysisFormPlace{&TGV::FreAnalysisFormLeft, &TGV::FreAnalysisFormTop,
+                                        &TGV::FreAnalysisFormWidth, &TGV::FreAnalysisFormHeight, 320, 160};
+
+TWindowPlace TStoredPlace::OnScreen(const TGlobalVars& G) const {
+  return OnWorkArea({G.*Left, G.*Top, G.*Width, G.*Height}, MinWidth, MinHeight);
+}
+
+void TStoredPlace::Store(TGlobalVars& G, const TWindowPlace& Place) const {
+  G.*Left = Place.Left;
+  G.*Top = Place.Top;
+  G.*Width = Place.Width;
+  G.*Height = Place.Height;
+}
+
+void BringSettingsIntoRange(TGlobalVars& V, const TGlobalVars& FolderDefaults) {
   static const TGlobalVars Defaults;
   for (const TFieldRange& R : FieldRanges)
     std::visit(
@@ -191,16 +212,51 @@ void BringSettingsIntoRange(TGlobalVars& V) {
   // New File, Record and speech make documents at this rate without asking: a
   // damaged value would make each of them fail.
   if (!IsSupportedSampleRate(V.OP_DefSample)) V.OP_DefSample = Defaults.OP_DefSample;
+  // A damaged folder text (10,000 characters) would bring down the dialog that
+  // opens at it; one that has gone opens at what is left of it.
+  for (std::string TGV::*Folder : StoredFolders) {
+    std::string Near = NearestExistingFolder(V.*Folder);
+    V.*Folder = Near.empty() ? FolderDefaults.*Folder : std::move(Near);
+  }
+  // A window stored off the screen, or as a caption strip, would show nothing.
+  for (const TStoredPlace* P : {&RegionFormPlace, &BookmarkFormPlace, &FreAnalysisFormPlace})
+    P->Store(V, P->OnScreen(V));
 }
 
-bool LoadSettings() {
+std::string BringWorkingFolderIntoUse(TGlobalVars& V) {
+  std::string& Folder = V.OP_WorkingFolder;
+  if (V.OP_UseDefFolder) {
+    if (!IsUsablePath(Folder) || !DirectoryExists(Folder)) Folder = V.UserDataFolder;
+    return {};
+  }
+  // Found now rather than by the first effect that needs a working file.
+  std::string Problem;
+  if (Folder.empty()) Problem = "none is named.";
+  else if (!IsUsablePath(Folder))
+    Problem = "\"" + (Folder.size() <= 100 ? Folder : Folder.substr(0, 60) + "...") +
+              "\" is no full folder name of fewer than 260 characters.";
+  else if (const std::string Why = FolderWriteProblem(Folder); !Why.empty())
+    Problem = "\"" + Folder + "\": " + Why;
+  if (Problem.empty()) return {};
+  V.OP_UseDefFolder = true;
+  Folder = V.UserDataFolder;
+  return "The audio working folder cannot be used: " + Problem +
+         "\r\n\r\nSonvelt keeps its working files in the default user data folder, \"" + V.UserDataFolder +
+         "\", instead. You can choose another folder in Options \xE2\x80\xBA Audio Processing.";
+}
+
+bool LoadSettings(std::string* Notice) {
   TOwned<TRegistry> Reg = OpenSettingsKey(SettingsKeyPath, false);
   if (!Reg) {
     SaveSettings();
     return false;
   }
-  for (const TStoredField& S : StoredFields) ReadField(Reg.get(), S, *GlobalVarsRecord);
-  BringSettingsIntoRange(*GlobalVarsRecord);
+  TGlobalVars& V = *GlobalVarsRecord;
+  const TGlobalVars Defaults = V;
+  for (const TStoredField& S : StoredFields) ReadField(Reg.get(), S, V);
+  BringSettingsIntoRange(V, Defaults);
+  std::string Told = BringWorkingFolderIntoUse(V);
+  if (Notice) *Notice = std::move(Told);
   return true;
 }
 
@@ -209,32 +265,22 @@ void SaveSettings() {
     for (const TStoredField& S : StoredFields) WriteField(Reg.get(), S, *GlobalVarsRecord);
 }
 
-TFormPlacement ClampPlacementToScreen(TFormPlacement P, int ScreenWidth, int ScreenHeight) {
-  P.Width = std::min(P.Width, ScreenWidth);
-  P.Height = std::min(P.Height, ScreenHeight);
-  if (P.X + P.Width > ScreenWidth) P.X = ScreenWidth - P.Width;
-  if (P.Y + P.Height > ScreenHeight) P.Y = ScreenHeight - P.Height;
-  P.X = std::max(P.X, 0);
-  P.Y = std::max(P.Y, 0);
-  return P;
-}
-
 bool LoadFormPlacement(const std::string& Section, TCustomForm* Form) {
   TOwned<TRegistry> Reg = OpenSettingsKey(PlacementKeyPath(Section), false);
   if (!Reg) return false;
   // A value that is missing keeps the window's current one.
-  TFormPlacement P{Form->GetLeft(), Form->GetTop(), Form->GetWidth(), Form->GetHeight(), false};
-  P.Maximized = StoredInteger(Reg.get(), "maximized").value_or(0) != 0;
-  P.X = StoredInteger(Reg.get(), "x").value_or(P.X);
-  P.Y = StoredInteger(Reg.get(), "y").value_or(P.Y);
+  TWindowPlace P{Form->GetLeft(), Form->GetTop(), Form->GetWidth(), Form->GetHeight()};
+  const bool Maximized = StoredInteger(Reg.get(), "maximized").value_or(0) != 0;
+  P.Left = StoredInteger(Reg.get(), "x").value_or(P.Left);
+  P.Top = StoredInteger(Reg.get(), "y").value_or(P.Top);
   P.Height = StoredInteger(Reg.get(), "height").value_or(P.Height);
   P.Width = StoredInteger(Reg.get(), "width").value_or(P.Width);
-  P = ClampPlacementToScreen(P, Screen->GetWidth(), Screen->GetHeight());
-  Form->SetLeft(P.X);
-  Form->SetTop(P.Y);
+  P = OnWorkArea(P, Form->GetConstraints()->GetMinWidth(), Form->GetConstraints()->GetMinHeight());
+  Form->SetLeft(P.Left);
+  Form->SetTop(P.Top);
   Form->SetWidth(P.Width);
   Form->SetHeight(P.Height);
-  Form->SetWindowState(P.Maximized ? wsMaximized : wsNormal);
+  Form->SetWindowState(Maximized ? wsMaximized : wsNormal);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/BusyCursor.h"
+#include "app/FileNames.h"
 #include "framework/FileUtils.h"
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
@@ -133,14 +134,10 @@ int CALLBACK BrowseCallback(HWND Wnd, UINT Msg, LPARAM Param, LPARAM Data) {
 
 // The folder the picker selects first: the nearest that exists of Folder and
 // its parents, without the trailing backslash the picker does not follow.
-std::string PickerStartFolder(std::string Folder) {
-  for (;;) {
-    while (Folder.size() > 3 && Folder.back() == '\\') Folder.pop_back();
-    if (Folder.empty() || DirectoryExists(Folder)) return Folder;
-    const size_t Slash = Folder.find_last_of('\\');
-    if (Slash == std::string::npos || Folder.size() <= 3) return {};
-    Folder.resize(Slash + 1);
-  }
+std::string PickerStartFolder(const std::string& Folder) {
+  std::string Start = NearestExistingFolder(Folder);
+  while (Start.size() > 3 && Start.back() == '\\') Start.pop_back();
+  return Start;
 }
 
 }  // namespace

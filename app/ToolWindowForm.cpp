@@ -13,18 +13,24 @@ RECT TToolWindowForm::ClearOfBars(const RECT& Stored, const RECT& Bars, const RE
   return RECT{Left, Area.top, Left + Width, Area.top + Height};
 }
 
+void TToolWindowForm::SetStoredPlace(const TStoredPlace& Place) {
+  FPlace = &Place;
+  GetConstraints()->SetMinWidth(Place.MinWidth);
+  GetConstraints()->SetMinHeight(Place.MinHeight);
+}
+
 void TToolWindowForm::ShowAtStoredPlace(bool Activate) {
   // A window on show stays where the user may have moved it.
   if (GetVisible()) {
     if (Activate) Show();
     return;
   }
-  const TGlobalVars& G = *GlobalVarsRecord;
-  const TGlobalVars First{};
-  RECT Place{G.*FBounds.Left, G.*FBounds.Top, G.*FBounds.Left + G.*FBounds.Width, G.*FBounds.Top + G.*FBounds.Height};
+  // Both on the screen as it is now, which may have changed since they were read.
+  const TWindowPlace Stored = FPlace->OnScreen(*GlobalVarsRecord), First = FPlace->OnScreen(TGlobalVars{});
+  RECT Place = Stored.Rect();
   FPlacedClearOfBars = false;
   TMainForm* Main = MainFormInstance;
-  const bool UsersOwn = G.*FBounds.Left != First.*FBounds.Left || G.*FBounds.Top != First.*FBounds.Top;
+  const bool UsersOwn = Stored.Left != First.Left || Stored.Top != First.Top;
   if (!UsersOwn && Main && Main->HandleAllocated() && IsWindowVisible(Main->GetHandle()) &&
       !IsIconic(Main->GetHandle()) && Main->GetClientHandle()) {
     // The bars are all of the main window above its document area.
@@ -32,9 +38,14 @@ void TToolWindowForm::ShowAtStoredPlace(bool Activate) {
     GetWindowRect(Main->GetHandle(), &Frame);
     GetWindowRect(Main->GetClientHandle(), &Area);
     const RECT Bars{Frame.left, Frame.top, Frame.right, Area.top};
+    // A main window narrower than the tool window, at the screen's edge, would
+    // push it off the screen.
     const RECT Clear = ClearOfBars(Place, Bars, Area);
-    FPlacedClearOfBars = !EqualRect(&Clear, &Place);
-    Place = Clear;
+    const RECT OnScreen = OnWorkArea({Clear.left, Clear.top, Clear.right - Clear.left, Clear.bottom - Clear.top},
+                                     FPlace->MinWidth, FPlace->MinHeight)
+                              .Rect();
+    FPlacedClearOfBars = !EqualRect(&OnScreen, &Place);
+    Place = OnScreen;
   }
   SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
   FPlacedAt = GetBoundsRect();
@@ -45,9 +56,5 @@ void TToolWindowForm::ShowAtStoredPlace(bool Activate) {
 void TToolWindowForm::KeepPlace() {
   const RECT Now = GetBoundsRect();
   if (FPlacedClearOfBars && EqualRect(&Now, &FPlacedAt)) return;
-  TGlobalVars& G = *GlobalVarsRecord;
-  G.*FBounds.Left = Now.left;
-  G.*FBounds.Top = Now.top;
-  G.*FBounds.Width = Now.right - Now.left;
-  G.*FBounds.Height = Now.bottom - Now.top;
+  FPlace->Store(*GlobalVarsRecord, {Now.left, Now.top, Now.right - Now.left, Now.bottom - Now.top});
 }

@@ -8,25 +8,18 @@
 #include <cstdint>
 
 #include "app/ProgramForm.h"
-
-struct TGlobalVars;
+#include "app/SettingsStorage.h"
 
 class TToolWindowForm : public TProgramForm {
   SONVELT_CLASS(TToolWindowForm, TProgramForm)
 public:
   explicit TToolWindowForm(TComponent* AOwner) : TProgramForm(AOwner) {}
 
-  struct TStoredBounds {
-    int32_t TGlobalVars::*Left;
-    int32_t TGlobalVars::*Top;
-    int32_t TGlobalVars::*Width;
-    int32_t TGlobalVars::*Height;
-  };
-
-  // Shows the window at its stored place (one on show stays where it is). A place
-  // the user never chose that would cover the main window's caption, menu bar or
-  // toolbars gives way to one just below them, inside the main window's document
-  // area. Without Activate the window that has the keys keeps them.
+  // Shows the window at its stored place, brought onto the work area of its
+  // monitor (one on show stays where it is). A place the user never chose that
+  // would cover the main window's caption, menu bar or toolbars gives way to one
+  // just below them, inside the main window's document area. Without Activate
+  // the window that has the keys keeps them.
   void ShowAtStoredPlace(bool Activate = true);
   // Stores the window's place, unless it still stands where it was put in place
   // of the first one (the stored place then stays the first one, which follows
@@ -34,13 +27,14 @@ public:
   void KeepPlace();
 
 protected:
-  void SetStoredBounds(TStoredBounds Bounds) { FBounds = Bounds; }
+  // Where the window's place is stored; its least size becomes the window's.
+  void SetStoredPlace(const TStoredPlace& Place);
 
 private:
   // Where a window of this size at Stored opens: Stored, or just below Bars
   // inside Area when it would cover Bars.
   static RECT ClearOfBars(const RECT& Stored, const RECT& Bars, const RECT& Area);
-  TStoredBounds FBounds{};
+  const TStoredPlace* FPlace = nullptr;
   bool FPlacedClearOfBars = false;
   RECT FPlacedAt{};
 };

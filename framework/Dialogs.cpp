@@ -76,7 +76,9 @@ bool TOpenDialog::DoExecute(bool Save) {
   OFN.nFilterIndex = static_cast<DWORD>(FFilterIndex);
   OFN.lpstrFile = Buffer.data();
   OFN.nMaxFile = static_cast<DWORD>(Buffer.size());
-  OFN.lpstrInitialDir = FInitialDir.empty() ? nullptr : Dir.c_str();
+  // A folder name the dialog cannot hold (a damaged setting) brings the dialog
+  // down with the program; the dialog then opens where it would by itself.
+  OFN.lpstrInitialDir = FInitialDir.empty() || Dir.size() >= MAX_PATH ? nullptr : Dir.c_str();
   OFN.lpstrTitle = FTitle.empty() ? nullptr : Title.c_str();
   OFN.lpstrDefExt = FDefaultExt.empty() ? nullptr : Ext.c_str();
   static const DWORD Flags[] = {

@@ -21,8 +21,7 @@ TFreAnalysisForm::TFreAnalysisForm(TComponent* AOwner) : TToolWindowForm(AOwner)
   SetBorderIcons({biSystemMenu});
   GetFont()->SetName("Tahoma");
   GetFont()->SetSize(8);
-  SetStoredBounds({&TGlobalVars::FreAnalysisFormLeft, &TGlobalVars::FreAnalysisFormTop,
-                   &TGlobalVars::FreAnalysisFormWidth, &TGlobalVars::FreAnalysisFormHeight});
+  SetStoredPlace(FreAnalysisFormPlace);
   const TGlobalVars& G = *GlobalVarsRecord;
   TFreAnalysisForm::SetBounds(G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormWidth,
                               G.FreAnalysisFormHeight);

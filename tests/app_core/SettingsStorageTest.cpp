@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 
 #include "app/FileNames.h"
@@ -10,6 +11,8 @@
 #include "framework/Form.h"
 #include "framework/Object.h"
 #include "framework/Screen.h"
+#include "framework/Unicode.h"
+#include "app/WorkArea.h"
 
 namespace {
 
@@ -84,7 +87,11 @@ TEST_F(SettingsStorageTest, FirstStartWritesTheDefaults) {
 
 TEST_F(SettingsStorageTest, ChangedValuesSurviveASaveAndLoad) {
   TGlobalVars& V = *GlobalVarsRecord;
-  V.LastOpenDir = "D:\\Aufnahmen \xC3\xBC\\";
+  wchar_t Temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, Temp);
+  const std::string Recordings = IncludeBackslash(WideToUtf8(Temp)) + "Aufnahmen \xC3\xBC\\";
+  ForceDirectories(Recordings);
+  V.LastOpenDir = Recordings;
   V.CommandBarOnTheLeft = false;
   V.AccuReleaseLevel = -90;
   V.OP_PlayAfterEdit = true;
@@ -96,7 +103,7 @@ TEST_F(SettingsStorageTest, ChangedValuesSurviveASaveAndLoad) {
 
   GlobalVarsRecord->SetDefaults("", "", "");
   ASSERT_TRUE(LoadSettings());
-  EXPECT_EQ(V.LastOpenDir, "D:\\Aufnahmen \xC3\xBC\\");
+  EXPECT_EQ(V.LastOpenDir, Recordings);
   EXPECT_FALSE(V.CommandBarOnTheLeft);
   EXPECT_EQ(V.AccuReleaseLevel, -90);
   EXPECT_TRUE(V.OP_PlayAfterEdit);
@@ -105,17 +112,26 @@ TEST_F(SettingsStorageTest, ChangedValuesSurviveASaveAndLoad) {
   EXPECT_TRUE(V.OutputOGGABR);
   EXPECT_EQ(V.OutputMP3QualityLevelValue, 9);
   EXPECT_EQ(V.DefEchoDelayTime, 200);
+  RemoveDir(Recordings);
 }
 
-// An index no byte holds is no index of its list, whatever its low byte (266
-// would read as 10, a preset of the list): it keeps its default.
-TEST_F(SettingsStorageTest, IndexFieldsBeyondAByteKeepTheirDefaultAndBooleansAnyNonZero) {
-  SaveSettings();
-  Store("OutputMP3Presets", 266);
-  Store("ShowCommandBar", 7);
-  ASSERT_TRUE(LoadSettings());
-  EXPECT_EQ(GlobalVarsRecord->OutputMP3Presets, 8);
-  EXPECT_TRUE(GlobalVarsRecord->ShowCommandBar);
+// An 8-bit index field keeps the low byte of what is stored (266 reads as 10), which
+// must then be an index of its list; any non-zero number is true.
+TEST_F(SettingsStorageTest, IndexFieldsKeepTheLowByteWithinTheirListAndBooleansAnyNonZero) {
+  const struct {
+    int32_t Stored;
+    int Read;
+  } Presets[] = {{266, 10}, {512, 0}, {300, 8}, {-1, 8}, {-250, 6}};
+  for (const auto& P : Presets) {
+    SCOPED_TRACE(P.Stored);
+    SaveSettings();
+    Store("OutputMP3Presets", P.Stored);
+    Store("ShowCommandBar", 7);
+    GlobalVarsRecord->ShowCommandBar = false;
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(GlobalVarsRecord->OutputMP3Presets, P.Read);
+    EXPECT_TRUE(GlobalVarsRecord->ShowCommandBar);
+  }
 }
 
 TEST_F(SettingsStorageTest, MissingOrWrongTypedValuesFallBackToTheirDefaults) {
@@ -129,14 +145,16 @@ TEST_F(SettingsStorageTest, MissingOrWrongTypedValuesFallBackToTheirDefaults) {
   Store("DefChorusSweepPhase", 45);         // after the broken ones: still read
   TStored().Reg->DeleteValue("ExportFolder");  // a missing text reads as empty
 
-  GlobalVarsRecord->SetDefaults("", "", "C:\\Music");
+  const std::string Music = SystemDir();  // a default folder that is there
+  GlobalVarsRecord->SetDefaults("", "", Music);
   GlobalVarsRecord->AccuAttackTime = 100;
   ASSERT_TRUE(LoadSettings());
   EXPECT_EQ(GlobalVarsRecord->AccuAttackTime, 100);
   EXPECT_EQ(GlobalVarsRecord->DeviceOutputVolume, 32767);
-  EXPECT_EQ(GlobalVarsRecord->LastOpenDir, "C:\\Music");
+  EXPECT_EQ(GlobalVarsRecord->LastOpenDir, Music);
   EXPECT_EQ(GlobalVarsRecord->DefChorusSweepPhase, 45);
-  EXPECT_EQ(GlobalVarsRecord->ExportFolder, "");
+  // Read as empty, which names no folder: the default.
+  EXPECT_EQ(GlobalVarsRecord->ExportFolder, Music);
 }
 
 // A stored rate the program can make stays, even off the dialogs' lists; a
@@ -169,23 +187,33 @@ TEST(SettingsDefaults, StartUpFoldersAndValues) {
   EXPECT_EQ(V.OutputMP3Presets, 8);
 }
 
-TEST(FormPlacement, ClampsToTheScreen) {
+// On a 1280 x 1024 screen, and on one whose taskbar takes its top 30 pixels.
+TEST(FormPlacement, FitsIntoTheWorkAreaAtLeastAtTheLeastSize) {
+  const RECT Screen{0, 0, 1280, 1024}, BelowTaskbar{0, 30, 1280, 1024};
   const struct {
-    TFormPlacement In;
-    int X, Y, Width, Height;
+    TWindowPlace In;
+    const RECT& Area;
+    int MinWidth, MinHeight;
+    TWindowPlace Out;
   } Cases[] = {
-      {{1900, 10, 800, 600}, 480, 10, 800, 600},
-      {{100, 10, 3000, 600}, 0, 10, 1280, 600},
-      {{100, -40, 800, 600}, 100, 0, 800, 600},
-      {{-5, 900, 800, 600}, 0, 424, 800, 600},
-      {{0, 0, 800, 2000}, 0, 0, 800, 1024},
+      {{1900, 10, 800, 600}, Screen, 0, 0, {480, 10, 800, 600}},
+      {{100, 10, 3000, 600}, Screen, 0, 0, {0, 10, 1280, 600}},
+      {{100, -40, 800, 600}, Screen, 0, 0, {100, 0, 800, 600}},
+      {{-5, 900, 800, 600}, Screen, 0, 0, {0, 424, 800, 600}},
+      {{0, 0, 800, 2000}, Screen, 0, 0, {0, 0, 800, 1024}},
+      {{99999, 50, -5, 600}, Screen, 740, 450, {540, 50, 740, 600}},
+      {{-100000, 50000, 0, -10}, Screen, 320, 160, {0, 864, 320, 160}},
+      {{INT_MAX, INT_MIN, INT_MAX, INT_MIN}, Screen, 200, 100, {0, 0, 1280, 100}},
+      {{100, 0, 800, 600}, BelowTaskbar, 0, 0, {100, 30, 800, 600}},
+      {{100, 500, 800, 2000}, BelowTaskbar, 0, 0, {100, 30, 800, 994}},
   };
   for (const auto& C : Cases) {
-    const TFormPlacement P = ClampPlacementToScreen(C.In, 1280, 1024);
-    EXPECT_EQ(P.X, C.X);
-    EXPECT_EQ(P.Y, C.Y);
-    EXPECT_EQ(P.Width, C.Width);
-    EXPECT_EQ(P.Height, C.Height);
+    const TWindowPlace P = FitInArea(C.In, C.Area, C.MinWidth, C.MinHeight);
+    SCOPED_TRACE(std::to_string(C.In.Left) + "," + std::to_string(C.In.Top));
+    EXPECT_EQ(P.Left, C.Out.Left);
+    EXPECT_EQ(P.Top, C.Out.Top);
+    EXPECT_EQ(P.Width, C.Out.Width);
+    EXPECT_EQ(P.Height, C.Out.Height);
   }
 }
 
@@ -204,12 +232,14 @@ TEST_F(SettingsStorageTest, FormPlacementRoundTripAndMissingKey) {
   EXPECT_EQ(K.Int("height"), 300);
   EXPECT_EQ(K.Int("maximized"), 0);
 
-  K.Reg->WriteInteger("x", Screen->GetWidth() + 100);
+  RECT Area;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);
+  K.Reg->WriteInteger("x", Area.right + 100);
   K.Reg->WriteInteger("y", -20);
   Form->SetBounds(0, 0, 100, 100);
   EXPECT_TRUE(LoadFormPlacement("FormPos", Form));
-  EXPECT_EQ(Form->GetLeft(), Screen->GetWidth() - 500);
-  EXPECT_EQ(Form->GetTop(), 0);
+  EXPECT_EQ(Form->GetLeft(), Area.right - 500);
+  EXPECT_EQ(Form->GetTop(), Area.top);
   EXPECT_EQ(Form->GetWidth(), 500);
   EXPECT_EQ(Form->GetHeight(), 300);
   Free(Form);

@@ -375,15 +375,17 @@ TEST_F(MainFixture, TheRecentFilesKeepTheFiveNewestWithoutDuplicates) {
             Main->RecentFiles());
 }
 
-// "MRUList" holds one path a line: every line is read at start (blank ones
-// skipped), the limit applies at the next addition, and closing writes the list.
+// "MRUList" holds one path a line: every line is read at start (blank ones and
+// ones that can name no file skipped), the limit applies at the next addition,
+// and closing writes the list.
 TEST_F(MainFixture, TheRecentFilesAreReadWholeAtStartAndWrittenAtClosing) {
   StartMain();
   const std::string Mru = GlobalVarsRecord->UserDataFolder + "MRUList";
   const std::string Accented = "C:\\\xC3\xA9t\xC3\xA9.wav";
   {
     std::ofstream Out(Utf8ToWide(Mru).c_str(), std::ios::binary);
-    Out << "C:\\a.wav\r\nC:\\b.wav\r\n\r\nC:\\c.wav\r\nC:\\d.wav\r\nC:\\e.wav\r\n" << Accented << "\r\n";
+    Out << "C:\\a.wav\r\nC:\\b.wav\r\n\r\nC:\\c.wav\r\nC:\\" << std::string(10000, 'y')
+        << "\r\nC:\\d.wav\r\nb.wav\r\nC:\\e.wav\r\n" << Accented << "\r\n";
   }
   TearDown();
   Main = nullptr;

@@ -380,11 +380,13 @@ POINT CaptionPoint(TCustomForm* F) {
 
 }  // namespace
 
-// With the main window maximized, and at a place whose bars the stored places
-// overlap, the Region List, the Bookmark List and Frequency Analysis open by their
-// commands clear of its caption, menu bar and toolbars (they opened at the
-// screen's top-left, over File to View): one whose first place would cover them
-// opens just below them, inside the document area, and the menu bar shows whole.
+// With the main window maximized, at a place whose bars the stored places
+// overlap, and at the screen's right edge narrower than the lists, the Region
+// List, the Bookmark List and Frequency Analysis open by their commands clear of
+// its caption, menu bar and toolbars (they opened at the screen's top-left, over
+// File to View): one whose first place would cover them opens just below them,
+// inside the document area where it fits there, whole on the screen, and the menu
+// bar shows whole.
 TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
   Start();
   const TGlobalVars& G = *GlobalVarsRecord;
@@ -402,13 +404,19 @@ TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
                {"Frequency Analysis", FreAnalysisFormInstance, [this] { Main->ActionFrequencyAnalysis->Execute(); },
                 {G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormLeft + G.FreAnalysisFormWidth,
                  G.FreAnalysisFormTop + G.FreAnalysisFormHeight}}};
-  for (bool Maximized : {true, false}) {
-    SCOPED_TRACE(Maximized ? "maximized" : "near the screen's top-left");
-    if (Maximized) {
+  RECT WorkArea;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &WorkArea, 0);
+  enum TLayout { Maximized, NearTopLeft, AtRightEdge };
+  for (TLayout Layout : {Maximized, NearTopLeft, AtRightEdge}) {
+    SCOPED_TRACE(Layout == Maximized     ? "maximized"
+                 : Layout == NearTopLeft ? "near the screen's top-left"
+                                         : "at the screen's right edge");
+    if (Layout == Maximized) {
       SendMessageW(Main->GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     } else {
       SendMessageW(Main->GetHandle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-      Main->SetBounds(30, 120, 900, 700);
+      if (Layout == NearTopLeft) Main->SetBounds(30, 120, 900, 700);
+      else Main->SetBounds(WorkArea.right - 740, WorkArea.top, 740, 600);
     }
     Pump();
     int Moved = 0;
@@ -416,7 +424,7 @@ TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
       SCOPED_TRACE(T.Name);
       SetForegroundWindow(Main->GetHandle());
       Pump();
-      ASSERT_EQ(Maximized, IsZoomed(Main->GetHandle()) != 0);
+      ASSERT_EQ(Layout == Maximized, IsZoomed(Main->GetHandle()) != 0);
       const RECT Bars = MainBars(Main);
       RECT Area, Overlap;
       GetWindowRect(Main->GetClientHandle(), &Area);
@@ -426,11 +434,15 @@ TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
       Pump();
       const RECT W = WindowRect(T.Window);
       EXPECT_FALSE(IntersectRect(&Overlap, &W, &Bars));
+      EXPECT_TRUE(W.left >= WorkArea.left && W.right <= WorkArea.right && W.bottom <= WorkArea.bottom)
+          << "off the screen";
       if (IntersectRect(&Overlap, &Stored, &Bars)) {
         ++Moved;
         EXPECT_EQ(Area.top, W.top);
-        EXPECT_GE(W.left, Area.left);
-        EXPECT_LE(W.right, Area.right);
+        if (W.right - W.left <= Area.right - Area.left) {
+          EXPECT_GE(W.left, Area.left);
+          EXPECT_LE(W.right, Area.right);
+        }
       } else {
         EXPECT_TRUE(EqualRect(&Stored, &W));
       }
@@ -440,7 +452,8 @@ TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
       RECT MenuRect;
       GetClientRect(MenuBar, &MenuRect);
       EXPECT_GT(ShownAsPainted(MenuBar, ScreenRectOf(MenuBar, MenuRect)), 0.98) << "the menu bar is covered";
-      SaveScreenshot(std::string("opened-below-the-bars-") + (Maximized ? "maximized-" : "") + T.Name);
+      SaveScreenshot(std::string("opened-below-the-bars-") +
+                     (Layout == Maximized ? "maximized-" : Layout == AtRightEdge ? "right-edge-" : "") + T.Name);
       T.Window->Close();
       Pump();
     }

@@ -446,6 +446,75 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   EXPECT_EQ(0, FileSizeOf(Mru));
 }
 
+// A dialog centred on a main window the user has pushed half off the screen
+// (the batch converter, Options) still shows whole: moved onto the work area.
+TEST_F(Tools, DialogsOfAMainWindowHalfOffTheScreenShowWhole) {
+  StartMain();
+  RECT Area;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);
+  const struct {
+    const char* Name;
+    RECT Main;  // left, top, width, height
+  } Cases[] = {{"off the right and bottom", {Area.right - 300, Area.bottom - 200, 900, 620}},
+               {"off the left and top", {Area.left - 700, Area.top - 500, 900, 620}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetWindowPos(Main->GetHandle(), nullptr, C.Main.left, C.Main.top, C.Main.right, C.Main.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    for (const char* Dialog : {"TBatchConverterForm", "TOptionsForm"}) {
+      SCOPED_TRACE(Dialog);
+      RECT Shown{};
+      TModalAnswers::Add(Dialog, [&](TCustomForm* F) {
+        GetWindowRect(F->GetHandle(), &Shown);
+        F->SetModalResult(mrCancel);
+      });
+      if (std::string(Dialog) == "TBatchConverterForm") Main->ActionBatchExecute(nullptr);
+      else Main->ActionOptionsExecute(nullptr);
+      EXPECT_TRUE(TModalAnswers::AllAnswered());
+      EXPECT_TRUE(Shown.left >= Area.left && Shown.top >= Area.top && Shown.right <= Area.right &&
+                  Shown.bottom <= Area.bottom)
+          << Shown.left << "," << Shown.top << " - " << Shown.right << "," << Shown.bottom;
+    }
+  }
+}
+
+// A working folder chosen in Options that no file can be written into (the
+// system's own, or one gone before OK) gives way to the default folder, for the
+// documents too, and the user is told where to choose another.
+TEST_F(Tools, OptionsGiveUpAWorkingFolderThatCannotBeWrittenAndSaySo) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  TAudioEditor2* E = NewDocument(8000, 1, 100)->AudioEditor;
+  const std::string Gone = Folder + "gone\\";
+  const struct {
+    std::string Chosen, Why;
+  } Cases[] = {{"Z:\\sys\\kernel\\", "Access denied."}, {Gone, "the folder does not exist."}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Chosen);
+    ForceDirectories(Gone);
+    G.OP_UseDefFolder = true;
+    G.OP_WorkingFolder = C.Chosen;
+    Main->Questions.clear();
+    TModalAnswers::Add("TOptionsForm", [&](TCustomForm* F) {
+      auto* D = static_cast<TOptionsForm*>(F);
+      ClickButton(D->RadioButtonUseSpecifiedFolder);
+      RemoveDir(Gone);
+      ClickButton(D->ButtonOK);
+    });
+    Main->ActionOptionsExecute(nullptr);
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    ASSERT_EQ(1u, Main->Questions.size());
+    EXPECT_EQ("The audio working folder cannot be used: \"" + C.Chosen + "\": " + C.Why +
+                  "\r\n\r\nSonvelt keeps its working files in the default user data folder, \"" + G.UserDataFolder +
+                  "\", instead. You can choose another folder in Options \xE2\x80\xBA Audio Processing.",
+              Main->Questions[0]);
+    EXPECT_TRUE(G.OP_UseDefFolder);
+    EXPECT_EQ(G.UserDataFolder, G.OP_WorkingFolder);
+    EXPECT_EQ(G.UserDataFolder, E->GetTempDirectory());
+  }
+}
+
 // Set Default offers a stored rate the program can make as it is, on the list
 // or not; a damaged one falls back to 44,100 Hz, so that New File works again.
 TEST_F(Tools, SetDefaultOffersAStoredRateItCanMakeAndRepairsOneItCannot) {

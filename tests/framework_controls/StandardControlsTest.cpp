@@ -867,6 +867,22 @@ struct TFileAnswer : TObject {
   }
 };
 
+// A damaged initial folder of 10,000 characters brought the dialog, and the
+// program, down: the dialog comes up where it would by itself.
+TEST(FileDialogs, AnInitialFolderTooLongForTheDialogIsLeftOut) {
+  TFileAnswer A;
+  A.Cancel = true;
+  TTimer* T = TTimer::Create(nullptr);
+  T->SetInterval(100);
+  T->OnTimer = Bind(&A, &TFileAnswer::Tick);
+  TOpenDialog* Open = TOpenDialog::Create(nullptr);
+  Open->SetInitialDir("C:\\" + std::string(9997, 'x'));
+  EXPECT_FALSE(Open->Execute());
+  EXPECT_GT(A.Seen, 0);
+  Free(Open);
+  Free(T);
+}
+
 TEST(FileDialogs, OpenAndSaveGiveTheChosenFile) {
   wchar_t Temp[MAX_PATH];
   GetTempPathW(MAX_PATH, Temp);
