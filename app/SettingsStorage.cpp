@@ -175,7 +175,8 @@ const TFieldRange FieldRanges[] = {
 #undef M
 
 // The folders the dialogs open at or write into.
-std::string TGV::*const StoredFolders[] = {&TGV::LastOpenDir, &TGV::ExportFolder, &TGV::BatchFileSaveFolderpath};
+std::string TGV::*const StoredFolders[] = {&TGV::LastOpenDir, &TGV::ExportFolder, &TGV::BatchFileSaveFolderpath,
+                                           &TGV::BatchAddFolderDir};
 
 }  // namespace
 
