@@ -379,6 +379,19 @@ TOtherProgram::~TOtherProgram() {
   CloseHandle(FProcess.hProcess);
 }
 
+namespace {
+
+// Read-only files too, which the system will not delete as they are.
+void RemoveFolder(const std::string& Folder) {
+  std::error_code Ignored;
+  for (std::filesystem::recursive_directory_iterator It(Utf8ToWide(Folder), Ignored), End; It != End;
+       It.increment(Ignored))
+    SetFileAttributesW(It->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  std::filesystem::remove_all(Utf8ToWide(Folder), Ignored);
+}
+
+}  // namespace
+
 std::string TestFolder() {
   wchar_t Temp[MAX_PATH];
   GetTempPathW(MAX_PATH, Temp);
@@ -386,8 +399,7 @@ std::string TestFolder() {
   std::string Folder = WideToUtf8(Temp) + "sonvelt-app-main-" + std::to_string(GetCurrentProcessId()) + "-" +
                        std::to_string(++Counter) + "\\";
   // Process ids come round again: what a run that was killed left there goes.
-  std::error_code Ignored;
-  std::filesystem::remove_all(Utf8ToWide(Folder), Ignored);
+  RemoveFolder(Folder);
   ForceDirectories(Folder);
   return Folder;
 }
@@ -433,8 +445,7 @@ void MainFixture::StartMain(std::vector<std::string> Args, const std::function<v
 
 void MainFixture::TearDown() {
   if (!Main) {
-    std::error_code Ignored;
-    std::filesystem::remove_all(Utf8ToWide(Folder), Ignored);
+    RemoveFolder(Folder);
     return;
   }
   FreeDocuments();

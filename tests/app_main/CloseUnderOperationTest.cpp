@@ -649,7 +649,15 @@ void CloseUnderOperation::UnderEffectDialog(const TRoad& Road, TChildForm* Doc) 
     const HWND Dialog = F->GetHandle();
     {
       TOtherWindowInFront Other;
-      if (!PumpUntil([&] { return GetForegroundWindow() == Other.Handle(); }, 5000)) {
+      // In front and on the screen: a window the display has not yet shown could
+      // still come up over the dialog after the close brought it forward.
+      const auto OtherShown = [&] {
+        if (GetForegroundWindow() != Other.Handle()) return false;
+        RECT R;
+        GetWindowRect(Other.Handle(), &R);
+        return ShownAsPainted(Other.Handle(), R) > 0.98;
+      };
+      if (!PumpUntil(OtherShown, 5000)) {
         ADD_FAILURE() << "the other window did not come to the front";
         F->SetModalResult(mrCancel);
         return;
