@@ -123,10 +123,19 @@ public:
     FThread.join();
   }
   HWND Handle() const { return FWnd; }
+  // Up again, from its own thread: the display may stack a window that another
+  // thread made at the same moment over it.
+  void Raise() const { PostMessageW(FWnd, RaiseMessage, 0, 0); }
 
 private:
+  static constexpr UINT RaiseMessage = WM_APP + 1;
   static LRESULT CALLBACK Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     if (Msg == WM_DESTROY) PostQuitMessage(0);
+    if (Msg == RaiseMessage) {
+      SetWindowPos(Wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+      SetForegroundWindow(Wnd);
+      return 0;
+    }
     return DefWindowProcW(Wnd, Msg, W, L);
   }
   void Run() {
@@ -652,10 +661,11 @@ void CloseUnderOperation::UnderEffectDialog(const TRoad& Road, TChildForm* Doc) 
       // In front and on the screen: a window the display has not yet shown could
       // still come up over the dialog after the close brought it forward.
       const auto OtherShown = [&] {
-        if (GetForegroundWindow() != Other.Handle()) return false;
         RECT R;
         GetWindowRect(Other.Handle(), &R);
-        return ShownAsPainted(Other.Handle(), R) > 0.98;
+        if (GetForegroundWindow() == Other.Handle() && ShownAsPainted(Other.Handle(), R) > 0.98) return true;
+        Other.Raise();
+        return false;
       };
       if (!PumpUntil(OtherShown, 5000)) {
         ADD_FAILURE() << "the other window did not come to the front";
