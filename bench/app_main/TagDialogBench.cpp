@@ -63,14 +63,14 @@ TTimes Run(const std::string& Text) {
   Dialog = TEditID3Form::Create(nullptr);
   Dialog->Show();
   Application->ProcessMessages();
-  PutClipboardText(Dialog->GetHandle(), Text);
+  const bool OnClipboard = PutClipboardText(Dialog->GetHandle(), Text);
   Memo = Dialog->MemoComment->GetHandle();
   SetFocus(Memo);
   Start = BenchMillis();
   SendMessageW(Dialog->MemoComment->GetHandle(), WM_PASTE, 0, 0);
   Application->ProcessMessages();
   T.Paste = BenchMillis() - Start;
-  T.Whole = T.Whole && Dialog->MemoComment->GetText() == Text;
+  T.Whole = T.Whole && OnClipboard && Dialog->MemoComment->GetText() == Text;
   Free(Dialog);
   return T;
 }
@@ -82,6 +82,11 @@ int main(int argc, char** argv) {
   const size_t Length = argc > 1 ? size_t(std::atol(argv[1])) : 128005;
   Run(Comment(100));  // the first dialog loads what every later one finds ready
   const TTimes Short = Run(Comment(100)), Long = Run(Comment(Length));
+  // A text lost on the way (an empty paste is fast too) makes every figure meaningless.
+  if (!Long.Whole || !Short.Whole) {
+    std::printf("FAILED: the comment did not come back whole (typed, read back or pasted)\n");
+    return 1;
+  }
   std::printf("comment of %zu characters against one of 100 (ms)\n", Length);
   auto Row = [](const char* Step, double L, double S) {
     std::printf("%-28s %9.1f %9.1f  x%5.2f  %s\n", Step, L, S, L / S, L < 1000 ? "ok" : "OVER");
@@ -90,6 +95,5 @@ int main(int argc, char** argv) {
   Row("type a character", Long.Type, Short.Type);
   Row("close (read back, free)", Long.Close, Short.Close);
   Row("paste into an empty comment", Long.Paste, Short.Paste);
-  std::printf("text kept whole              %9s\n", Long.Whole && Short.Whole ? "yes" : "NO");
   return 0;
 }

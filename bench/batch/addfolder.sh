@@ -25,12 +25,19 @@ for ((i = 1; i <= count; i++)); do
   sox -n -r 44100 -c 2 -b 16 "$(printf '%s/in/f%03d.wav' "$work" "$i")" synth 1 sine $((200 + i)) gain -12
 done
 folder=$(winepath -w "$work/in" 2>/dev/null)
+[ -n "$folder" ] || { echo "FAILED: no Windows path for $work/in" >&2; exit 1; }
 start_bench_wineserver
 echo "$count WAV files of a second; $runs rounds after one warm-up; load $(cut -d' ' -f1-3 /proc/loadavg)"
 paired_runs "$runs" "batch=$SONVELT_WINE $batch_exe addfolder $folder $count" "dir=$SONVELT_WINE cmd /c dir $folder"
-inside=()
-for ((r = 0; r < runs; r++)); do inside+=("$("$SONVELT_WINE" "$batch_exe" addfolder "$folder" "$count" 2>/dev/null | tr -d '\r')"); done
+# The batch's own figure, from runs of their own: paired_runs keeps no output.
+declare -A INSIDE
+for ((r = 1; r <= runs; r++)); do
+  [ -n "${FAILED[inside]:-}" ] && break
+  ms=$("$SONVELT_WINE" "$batch_exe" addfolder "$folder" "$count" 2>/dev/null | tr -d '\r')
+  rc=$?
+  if [ $rc -ne 0 ] || ! [[ $ms =~ ^[0-9]+(\.[0-9]+)?$ ]]; then FAILED[inside]="exit $rc, printed '$ms'"; else INSIDE[batch:$r]=$ms; fi
+done
 printf '%-8s %7s %7s %9s %s\n' what batch dir batch/dir "batch ms (folder to drawn list)"
 printf '%-8s %7s %7s %9s %s\n' wall "$(figure batch WALL "$runs")" "$(figure dir WALL "$runs")" \
-  "$(ratio batch dir "$runs")" "$(printf '%s\n' "${inside[@]}" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')"
+  "$(ratio batch dir "$runs")" "$(if [ -n "${FAILED[inside]:-}" ]; then echo FAILED; else median INSIDE batch "$runs"; fi)"
 report_failures
