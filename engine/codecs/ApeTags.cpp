@@ -189,8 +189,9 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags) {
   bool changed[6] = {};
   for (int f = 0; f < 6; ++f) changed[f] = FieldChanged(tags, TTagField(f));
   const bool bound = std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) { return BoundToFrames(i.Key); });
-  if (!ape.Valid || (!bound && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; })))
-    return s.Ape;
+  // A damaged tag (its footer counts items it lacks) is kept as it is only
+  // while nothing changes: the items read from it are what the user saw.
+  if (!bound && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; })) return s.Ape;
   const TTagExtras& x = tags.Extras;
   const std::vector<std::string> values[6] = {FieldValues(x, "TITLE", tags.Title),   FieldValues(x, "ARTIST", tags.Artist),
                                               FieldValues(x, "ALBUM", tags.Album),   FieldValues(x, "COMMENT", tags.Comment),

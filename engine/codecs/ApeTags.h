@@ -15,10 +15,12 @@ class TCodecFile;
 std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start);
 // The fields and extras of a whole tag: the fields the dialog shows, track,
 // composer, lyrics, the cover pictures and every other text item as a user
-// field (but those bound to the coded frames). None for a broken tag.
+// field (but those bound to the coded frames). Of a damaged tag, the items
+// before the damage.
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag);
 // The tag to write for tags read from an MP3 with one: its own bytes while
 // the user changed none of the fields and it holds nothing bound to the old
-// frames, else its items with those of the changed fields written anew (or
-// left out when emptied). Empty for tags of a file without one.
+// frames, else its items (those read, of a damaged tag) with those of the
+// changed fields written anew (or left out when emptied), counted anew. Empty
+// for tags of a file without one.
 std::vector<unsigned char> BuildApeTag(const TCodecTags& tags);
