@@ -182,16 +182,18 @@ TCodecTags ReadApeFields(const std::vector<unsigned char>& tag) {
   return t;
 }
 
-std::vector<unsigned char> BuildApeTag(const TCodecTags& tags) {
+std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged) {
   const TTagSource& s = tags.Extras.Source;
   if (s.Kind != TTagSource::TKind::Id3 || s.Ape.empty()) return {};
   const TApeTag ape = ParseApe(s.Ape);
   bool changed[6] = {};
   for (int f = 0; f < 6; ++f) changed[f] = FieldChanged(tags, TTagField(f));
-  const bool bound = std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) { return BoundToFrames(i.Key); });
+  const bool unbound = audioChanged && std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) {
+    return BoundToFrames(i.Key);
+  });
   // A damaged tag (its footer counts items it lacks) is kept as it is only
   // while nothing changes: the items read from it are what the user saw.
-  if (!bound && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; })) return s.Ape;
+  if (!unbound && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; })) return s.Ape;
   const TTagExtras& x = tags.Extras;
   const std::vector<std::string> values[6] = {FieldValues(x, "TITLE", tags.Title),   FieldValues(x, "ARTIST", tags.Artist),
                                               FieldValues(x, "ALBUM", tags.Album),   FieldValues(x, "COMMENT", tags.Comment),
@@ -201,7 +203,7 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags) {
   bool written[6] = {};
   for (const TApeItem& item : ape.Items) {
     const int f = FieldOfKey(item.Key);
-    if (BoundToFrames(item.Key) || (f >= 0 && changed[f] && written[f])) continue;
+    if ((audioChanged && BoundToFrames(item.Key)) || (f >= 0 && changed[f] && written[f])) continue;
     if (f >= 0 && changed[f]) {
       written[f] = true;
       if (values[f].empty()) continue;

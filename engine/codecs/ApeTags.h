@@ -19,8 +19,9 @@ std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& st
 // before the damage.
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag);
 // The tag to write for tags read from an MP3 with one: its own bytes while
-// the user changed none of the fields and it holds nothing bound to the old
-// frames, else its items (those read, of a damaged tag) with those of the
+// the user changed none of the fields and, when audioChanged, it holds nothing
+// bound to the old frames; else its items (those read, of a damaged tag; those
+// bound to the old frames left out when audioChanged) with those of the
 // changed fields written anew (or left out when emptied), counted anew. Empty
 // for tags of a file without one.
-std::vector<unsigned char> BuildApeTag(const TCodecTags& tags);
+std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged);

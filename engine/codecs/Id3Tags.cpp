@@ -264,7 +264,7 @@ const char* const kExtraFrames[][3] = {
 enum { kTrack, kComposer, kLyrics, kPicture, kUserText };
 // Frames that describe the coded audio itself (its length, encoder, seek
 // points, timing and levels): the standard has them dropped once the audio
-// is written anew, as every save does.
+// is written anew, as every save but one of the tags alone does.
 const char* const kAudioFrames[] = {"AENC", "ASPI", "ETCO", "EQUA", "EQU2", "MLLT", "POSS", "SEEK", "SYLT",
                                     "SYTC", "RVAD", "RVA2", "TENC", "TLEN", "TSIZ", "CRA",  "ETC",  "EQU",
                                     "MLL",  "SLT",  "STC",  "RVA",  "TEN",  "TLE",  "TSI"};
@@ -608,13 +608,13 @@ TCodecTags ReadId3Tags(TCodecFile& file) {
   return tags;
 }
 
-std::vector<unsigned char> BuildId3v2(const TCodecTags& tags) {
+std::vector<unsigned char> BuildId3v2(const TCodecTags& tags, bool audioChanged) {
   const TTagSource& s = tags.Extras.Source;
-  if (s.Kind != TTagSource::TKind::Id3) return BuildFrom({}, tags, true, true);
+  if (s.Kind != TTagSource::TKind::Id3) return BuildFrom({}, tags, audioChanged, true);
   // Beside an APE tag, which holds everything, the file's ID3v2 tag takes the
   // changed fields alone; where the APE tag stands alone it takes them itself.
   if (!s.Ape.empty() && s.Id3v2.empty()) return {};
-  return BuildFrom(s.Id3v2, tags, true, s.Ape.empty());
+  return BuildFrom(s.Id3v2, tags, audioChanged, s.Ape.empty());
 }
 
 std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
@@ -660,7 +660,7 @@ void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
   }
   if (int64_t apeAt = 0; !ReadApeTag(in, end, apeAt).empty() && apeAt >= start) end = apeAt;
   TCodecOutputFile out(path);
-  std::vector<unsigned char> v2 = BuildId3v2(tags), ape = BuildApeTag(tags), v1 = BuildId3v1(tags);
+  std::vector<unsigned char> v2 = BuildId3v2(tags, false), ape = BuildApeTag(tags, false), v1 = BuildId3v1(tags);
   out.File().Write(v2.data(), v2.size());
   std::vector<unsigned char> buffer(1 << 20);
   in.Seek(start);

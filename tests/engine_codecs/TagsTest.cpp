@@ -430,3 +430,43 @@ TEST(ApeTags, ADamagedTagTakesTheEditsOfItsItems) {
   WriteCodecTags(dir.Path("kept.mp3"), source.Tags);
   EXPECT_EQ(ReadBytes(dir.Path("kept.mp3")), Joined({audio, tag}));
 }
+
+// What describes the coded frames (mp3gain's APE records, an ID3v2 length)
+// stays through a save of the tags alone, edited or not, byte for byte, and
+// goes when the audio is encoded anew.
+TEST(ApeTags, RecordsOfTheCodedFramesStayWhileTheFramesDo) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  const std::vector<unsigned char> length = Frame23("TLEN", Joined({{0}, Bytes("250")}));
+  const TApeItemMade undo = {"MP3GAIN_UNDO", "+002,+002,N"}, minMax = {"MP3GAIN_MINMAX", "080,210"};
+  const std::vector<unsigned char> file =
+      Joined({Id3v23({Frame23("TIT2", Joined({{0}, Bytes("Old title")})), length}), audio,
+              ApeTag({{"Album", "An Album"}, undo, minMax}, false)});
+  WriteBytes(dir.Path("source.mp3"), file);
+  const TDecoded source = DecodeAll(dir.Path("source.mp3"));
+  ASSERT_EQ(source.Tags.Album, "An Album");
+  const struct {
+    const char* Name;
+    TSave How;
+    const char* Title;
+    bool Kept;
+  } cases[] = {{"tags only, edited", TSave::TagsOnly, "New title", true},
+               {"tags only, as read", TSave::TagsOnly, "Old title", true},
+               {"encoded anew", TSave::Encoded, "New title", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = dir.Path("saved.mp3");
+    WriteBytes(path, file);
+    TCodecTags tags = source.Tags;
+    tags.Title = c.Title;
+    SaveMp3(c.How, path, source, tags);
+    const std::vector<unsigned char> saved = ReadBytes(path);
+    EXPECT_EQ(Holds(saved, length), c.Kept);
+    EXPECT_EQ(Holds(saved, ApeItem(undo)), c.Kept);
+    EXPECT_EQ(Holds(saved, ApeItem(minMax)), c.Kept);
+    EXPECT_TRUE(Holds(saved, ApeItem({"Album", "An Album"})));
+    const TDecoded back = DecodeAll(path);
+    EXPECT_EQ(back.Tags.Title, c.Title);
+    EXPECT_EQ(back.Tags.Album, "An Album");
+  }
+}
