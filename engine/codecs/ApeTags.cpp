@@ -10,6 +10,9 @@ namespace {
 
 constexpr size_t kApeFrame = 32;  // a header or footer
 constexpr uint32_t kHasHeader = 1u << 31, kIsHeader = 1u << 29;
+// A tag is read whole, and a footer may claim up to 4 GB: one over this, far
+// beyond any a tool writes, pictures and all, is taken for none.
+constexpr int64_t kMaxApeTag = int64_t(64) << 20;
 
 uint32_t ApeU32(const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 void ApePut32(std::vector<unsigned char>& v, size_t x) {
@@ -129,7 +132,7 @@ std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& st
   const int64_t size = ApeU32(footer + 12);  // the items and the footer
   const bool header = (ApeU32(footer + 20) & kHasHeader) != 0;
   const int64_t whole = size + (header ? int64_t(kApeFrame) : 0);
-  if (size < int64_t(kApeFrame) || whole > end) return {};
+  if (size < int64_t(kApeFrame) || whole > end || whole > kMaxApeTag) return {};
   std::vector<unsigned char> tag(static_cast<size_t>(whole));
   file.Seek(end - whole);
   if (file.Read(tag.data(), tag.size()) != tag.size()) return {};

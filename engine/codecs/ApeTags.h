@@ -11,7 +11,8 @@
 class TCodecFile;
 
 // The whole APEv2 tag (its header where it has one, its items and footer)
-// that ends at end, and where it starts; empty where none ends there.
+// that ends at end, and where it starts; empty where none ends there, and
+// for one over 64 MB, whose bytes are then as any others before the end.
 std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start);
 // The fields and extras of a whole tag: the fields the dialog shows, track,
 // composer, lyrics, the cover pictures and every other text item as a user

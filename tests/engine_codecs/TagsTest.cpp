@@ -470,3 +470,32 @@ TEST(ApeTags, RecordsOfTheCodedFramesStayWhileTheFramesDo) {
     EXPECT_EQ(back.Tags.Album, "An Album");
   }
 }
+
+// An APE tag over 64 MB is not read (its footer could claim any size up to
+// the file's), and a save of the tags keeps its bytes where they were, before
+// the ID3v1 tag.
+TEST(ApeTags, ATagOverTheLimitIsNotReadAndIsKept) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  std::string cover = std::string("cover.jpg") + '\0' + std::string(size_t(64) << 20, '\x55');
+  const std::vector<unsigned char> tag = ApeTag({{"Title", "Hidden title"}, {"Cover Art (Front)", cover, true}}, true);
+  cover.clear();
+  std::vector<unsigned char> v1(128, 0);
+  std::memcpy(v1.data(), "TAG", 3);
+  std::memcpy(&v1[3], "Version 1 title", 15);
+  v1[127] = 255;
+  const std::string path = dir.Path("big.mp3");
+  WriteBytes(path, Joined({audio, tag, v1}));
+  const TDecoded source = DecodeAll(path);
+  EXPECT_EQ(source.Tags.Title, "Version 1 title");
+  EXPECT_TRUE(source.Tags.Extras.Pictures.empty());
+
+  TCodecTags tags = source.Tags;
+  tags.Title = "Typed title";
+  WriteCodecTags(path, tags);
+  const std::vector<unsigned char> saved = ReadBytes(path);
+  ASSERT_GT(saved.size(), tag.size() + 128);
+  EXPECT_TRUE(std::equal(tag.begin(), tag.end(), saved.end() - 128 - std::ptrdiff_t(tag.size())));
+  EXPECT_EQ(std::string(saved.end() - 128, saved.end() - 128 + 14), "TAGTyped title");
+  EXPECT_EQ(DecodeAll(path).Tags.Title, "Typed title");
+}
