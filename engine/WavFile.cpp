@@ -315,9 +315,7 @@ void TWavReader::TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>&
     genreName = its.Genre < 0 ? id3.Genre : "";
     if (auto v = id3.Extras.Values.find("GENRE"); v != id3.Extras.Values.end()) x.Values["GENRE"] = v->second;
   }
-  TTagExtras extras = id3.Extras;
-  extras.Date.clear();
-  FillMissingExtras(x, extras);
+  FillMissingExtras(x, id3.Extras);
   x.Source.Id3v2 = std::move(chunk);
 }
 

@@ -71,13 +71,10 @@ void FillMissing(TCodecTags& mine, const TCodecTags& other) {
     mine.Year = other.Year;
     if (mine.Extras.Date.empty()) mine.Extras.Date = other.Extras.Date;
   }
-  TTagExtras extras = other.Extras;
-  extras.Date.clear();
-  FillMissingExtras(mine.Extras, extras);
+  FillMissingExtras(mine.Extras, other.Extras);
 }
 
 void FillMissingExtras(TTagExtras& mine, const TTagExtras& other) {
-  if (mine.Date.empty()) mine.Date = other.Date;
   if (mine.Track.empty()) mine.Track = other.Track;
   if (mine.Composer.empty() && !other.Composer.empty()) {
     mine.Composer = other.Composer;

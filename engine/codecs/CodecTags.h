@@ -95,6 +95,7 @@ std::vector<std::string> FieldValues(const TTagExtras& extras, const std::string
 // What of other mine lacks: each of the six fields mine has no text for
 // (with its values), and each extra (a date only with the year it goes with).
 void FillMissing(TCodecTags& mine, const TCodecTags& other);
+// Each extra but the date, which goes with the year.
 void FillMissingExtras(TTagExtras& mine, const TTagExtras& other);
 
 // Fields beyond those above that formats keep in a place of their own, by
