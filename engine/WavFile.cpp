@@ -293,29 +293,15 @@ void TWavReader::TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>&
   // What players show of the ID3 tag, where the INFO list says nothing; a
   // save elsewhere carries all of it, and one that writes the file anew
   // takes the chunk along.
-  const TAudioTags its = FromCodecTags(id3);
+  FillMissingButGenre(Tags, id3);
   TTagExtras& x = Tags.Extras;
-  auto take = [&](std::string& mine, const std::string& text, const char* name) {
-    if (!mine.empty() || text.empty()) return;
-    mine = text;
-    if (auto v = id3.Extras.Values.find(name); v != id3.Extras.Values.end()) x.Values[name] = v->second;
-  };
-  take(Tags.Title, its.Title, "TITLE");
-  take(Tags.Artist, its.Artist, "ARTIST");
-  take(Tags.Album, its.Album, "ALBUM");
-  take(Tags.Comment, its.Comment, "COMMENT");
-  if (Tags.Year == 0 && its.Year > 0) {
-    Tags.Year = its.Year;
-    if (x.Date.empty()) x.Date = id3.Extras.Date;
-  }
   std::string& genreName = x.Source.Shown.Genre;  // the INFO list's own name
   if (Tags.Genre < 0 && genreName.empty()) {
-    Tags.Genre = its.Genre;
+    Tags.Genre = FromCodecTags(id3).Genre;
     // A name the list lacks stays the tag's own.
-    genreName = its.Genre < 0 ? id3.Genre : "";
-    if (auto v = id3.Extras.Values.find("GENRE"); v != id3.Extras.Values.end()) x.Values["GENRE"] = v->second;
+    genreName = Tags.Genre < 0 ? id3.Genre : "";
+    TakeValues(x, id3.Extras, "GENRE");
   }
-  FillMissingExtras(x, id3.Extras);
   x.Source.Id3v2 = std::move(chunk);
 }
 

@@ -50,35 +50,23 @@ std::vector<std::string> FieldValues(const TTagExtras& extras, const std::string
 }
 
 void FillMissing(TCodecTags& mine, const TCodecTags& other) {
-  const struct {
-    std::string TCodecTags::*Field;
-    const char* Name;
-  } texts[] = {{&TCodecTags::Title, "TITLE"},
-               {&TCodecTags::Artist, "ARTIST"},
-               {&TCodecTags::Album, "ALBUM"},
-               {&TCodecTags::Comment, "COMMENT"}};
-  auto take = [&](const char* name) {
-    if (auto v = other.Extras.Values.find(name); v != other.Extras.Values.end()) mine.Extras.Values[name] = v->second;
-  };
-  for (const auto& t : texts)
-    if ((mine.*t.Field).empty() && !(other.*t.Field).empty()) mine.*t.Field = other.*t.Field, take(t.Name);
+  FillMissingButGenre(mine, other);
   if (mine.Genre.empty() && mine.GenreIndex < 0 && (!other.Genre.empty() || other.GenreIndex >= 0)) {
     mine.Genre = other.Genre;
     mine.GenreIndex = other.GenreIndex;
-    take("GENRE");
+    TakeValues(mine.Extras, other.Extras, "GENRE");
   }
-  if (mine.Year == 0 && other.Year > 0) {
-    mine.Year = other.Year;
-    if (mine.Extras.Date.empty()) mine.Extras.Date = other.Extras.Date;
-  }
-  FillMissingExtras(mine.Extras, other.Extras);
+}
+
+void TakeValues(TTagExtras& mine, const TTagExtras& other, const char* name) {
+  if (auto v = other.Values.find(name); v != other.Values.end()) mine.Values[name] = v->second;
 }
 
 void FillMissingExtras(TTagExtras& mine, const TTagExtras& other) {
   if (mine.Track.empty()) mine.Track = other.Track;
   if (mine.Composer.empty() && !other.Composer.empty()) {
     mine.Composer = other.Composer;
-    if (auto v = other.Values.find("COMPOSER"); v != other.Values.end()) mine.Values["COMPOSER"] = v->second;
+    TakeValues(mine, other, "COMPOSER");
   }
   if (mine.Lyrics.empty()) mine.Lyrics = other.Lyrics;
   if (mine.Pictures.empty()) mine.Pictures = other.Pictures;

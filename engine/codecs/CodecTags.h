@@ -97,6 +97,27 @@ std::vector<std::string> FieldValues(const TTagExtras& extras, const std::string
 void FillMissing(TCodecTags& mine, const TCodecTags& other);
 // Each extra but the date, which goes with the year.
 void FillMissingExtras(TTagExtras& mine, const TTagExtras& other);
+// The values other gives of the field name, where it gives several.
+void TakeValues(TTagExtras& mine, const TTagExtras& other, const char* name);
+// FillMissing but for the genre, for tags of any kind that keep it in a way
+// of their own.
+template <class TTags>
+void FillMissingButGenre(TTags& mine, const TCodecTags& other) {
+  auto text = [&](std::string& field, const std::string& given, const char* name) {
+    if (!field.empty() || given.empty()) return;
+    field = given;
+    TakeValues(mine.Extras, other.Extras, name);
+  };
+  text(mine.Title, other.Title, "TITLE");
+  text(mine.Artist, other.Artist, "ARTIST");
+  text(mine.Album, other.Album, "ALBUM");
+  text(mine.Comment, other.Comment, "COMMENT");
+  if (mine.Year == 0 && other.Year > 0) {
+    mine.Year = other.Year;
+    if (mine.Extras.Date.empty()) mine.Extras.Date = other.Extras.Date;
+  }
+  FillMissingExtras(mine.Extras, other.Extras);
+}
 
 // Fields beyond those above that formats keep in a place of their own, by
 // the name a user field carries them under (Vorbis's, in capitals): a field
