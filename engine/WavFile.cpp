@@ -519,9 +519,7 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
   TWavChunks chunks = ReadWavChunks(path);
   // Tags of a WAV file with an "id3 " chunk bring it along to one without.
   const TTagSource& source = tags.Extras.Source;
-  const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), [](const TWavChunk& c) {
-    return std::memcmp(c.Id, "id3 ", 4) == 0 || std::memcmp(c.Id, "ID3 ", 4) == 0;
-  });
+  const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), IsId3);
   if (source.Kind == TTagSource::TKind::WavInfo && !source.Id3v2.empty() && !hasId3) {
     // Of other audio: without the frames bound to the audio it came with.
     const TCodecTags codecTags = ToCodecTags(tags);
