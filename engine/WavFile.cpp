@@ -517,11 +517,15 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
   const TWavFormat& f = in->GetFormat();
   // An ID3 tag of the file takes the new tags as well.
   TWavChunks chunks = ReadWavChunks(path);
-  // Tags of a WAV file with an "id3 " chunk bring it along to one without.
-  const TTagSource& source = tags.Extras.Source;
   const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), IsId3);
+  if (!(tags == in->GetTags()))
+    chunks = TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
+                                    .Tags = &tags})
+                 .Chunks;
+  // Tags of a WAV file with an "id3 " chunk bring it along to one without,
+  // with the new tags, and without the frames bound to the audio it came with.
+  const TTagSource& source = tags.Extras.Source;
   if (source.Kind == TTagSource::TKind::WavInfo && !source.Id3v2.empty() && !hasId3) {
-    // Of other audio: without the frames bound to the audio it came with.
     const TCodecTags codecTags = ToCodecTags(tags);
     if (std::vector<unsigned char> tag = RewriteId3v2(source.Id3v2, &codecTags, true); !tag.empty()) {
       TWavChunk chunk;
@@ -530,10 +534,6 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
       chunks.List.push_back(std::move(chunk));
     }
   }
-  if (!(tags == in->GetTags()))
-    chunks = TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
-                                    .Tags = &tags})
-                 .Chunks;
   TWavWriter out(path, f, tags, chunks);
   std::vector<float> buf(size_t(65536) * in->GetFormat().Channels);
   while (int64_t n = in->Read(buf.data(), 65536)) out.Write(buf.data(), n);
