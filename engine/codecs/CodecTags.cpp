@@ -71,15 +71,10 @@ void FillMissingExtras(TTagExtras& mine, const TTagExtras& other) {
   if (mine.Lyrics.empty()) mine.Lyrics = other.Lyrics;
   if (mine.Pictures.empty()) mine.Pictures = other.Pictures;
   // A user field of a name mine has, of any case, is mine.
-  auto sameName = [](const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::toupper((unsigned char)x) == std::toupper((unsigned char)y);
-           });
-  };
   const size_t own = mine.UserFields.size();
   for (const auto& field : other.UserFields)
     if (std::none_of(mine.UserFields.begin(), mine.UserFields.begin() + std::ptrdiff_t(own),
-                     [&](const auto& f) { return sameName(f.first, field.first); }))
+                     [&](const auto& f) { return SameName(f.first, field.first); }))
       mine.UserFields.push_back(field);
 }
 
@@ -95,13 +90,15 @@ const std::vector<TStandardField>& StandardFields() {
 }
 
 const TStandardField* StandardFieldOf(const std::string& name) {
-  for (const TStandardField& f : StandardFields()) {
-    const bool same = name.size() == std::char_traits<char>::length(f.Name) &&
-                      std::equal(name.begin(), name.end(), f.Name,
-                                 [](char x, char y) { return std::toupper((unsigned char)x) == y; });
-    if (same) return &f;
-  }
+  for (const TStandardField& f : StandardFields())
+    if (SameName(name, f.Name)) return &f;
   return nullptr;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+         });
 }
 
 std::string DateText(const TCodecTags& t) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,9 @@ void FillMissingButGenre(TTags& mine, const TCodecTags& other) {
   }
   FillMissingExtras(mine.Extras, other.Extras);
 }
+
+// Names (of fields, items, attributes) the same but for the case of their letters.
+bool SameName(std::string_view a, std::string_view b);
 
 // Fields beyond those above that formats keep in a place of their own, by
 // the name a user field carries them under (Vorbis's, in capitals): a field

@@ -211,10 +211,6 @@ bool PlainBody(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsi
   return true;
 }
 
-bool IsCommentName(const std::string& s) {
-  return s.size() == 7 && std::equal(s.begin(), s.end(), "comment", [](char a, char b) { return std::tolower((unsigned char)a) == b; });
-}
-
 // The comment with an empty description, else the first one, of a tag; the
 // index of its frame in chosen (-1: none). Where the tag has no comment
 // frame, a user text described "comment" (as some writers put it) is the
@@ -236,7 +232,7 @@ std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
     std::string description = FrameText(encoding, p, end);
     std::string text = FrameText(encoding, p, end);
     if (userText) {
-      if (userAt < 0 && IsCommentName(description) && !text.empty()) user = text, userAt = int(i);
+      if (userAt < 0 && SameName(description, "comment") && !text.empty()) user = text, userAt = int(i);
       continue;
     }
     if (description.empty() && !text.empty()) {
@@ -422,14 +418,9 @@ bool HasFrame(const TId3v2Tag& t, const char* id) {
 // The user fields by name (of any case), each with its values, in order.
 std::vector<std::pair<std::string, std::vector<std::string>>> GroupedUserFields(const TTagExtras& x) {
   std::vector<std::pair<std::string, std::vector<std::string>>> groups;
-  auto same = [](const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
-             return std::toupper((unsigned char)p) == std::toupper((unsigned char)q);
-           });
-  };
   for (const auto& field : x.UserFields) {
     if (field.second.empty()) continue;
-    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return same(e.first, field.first); });
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return SameName(e.first, field.first); });
     if (g == groups.end()) groups.push_back({field.first, {field.second}});
     else g->second.push_back(field.second);
   }
