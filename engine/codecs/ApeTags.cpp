@@ -98,8 +98,7 @@ std::string PictureMime(const std::vector<unsigned char>& data) {
 }
 
 void PutItem(std::vector<unsigned char>& out, const char* key, const std::vector<std::string>& values) {
-  std::string value;
-  for (const std::string& v : values) value += (value.empty() ? "" : std::string(1, '\0')) + v;
+  const std::string value = JoinValues(values, std::string_view("\0", 1));
   ApePut32(out, value.size());
   ApePut32(out, 0);  // UTF-8 text
   out.insert(out.end(), key, key + std::strlen(key) + 1);

@@ -20,9 +20,12 @@ bool FieldChanged(const TCodecTags& t, TTagField field) {
   return true;
 }
 
-std::string JoinValues(const std::vector<std::string>& values) {
+std::string JoinValues(const std::vector<std::string>& values, std::string_view separator) {
   std::string text;
-  for (const std::string& v : values) text += (text.empty() ? "" : kValueSeparator) + v;
+  for (const std::string& v : values) {
+    if (!text.empty()) text += separator;
+    text += v;
+  }
   return text;
 }
 

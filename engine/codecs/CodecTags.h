@@ -82,9 +82,10 @@ struct TCodecTags : TTagFields {
   bool operator==(const TCodecTags&) const = default;
 };
 
-// Several values of a field, as its one text shows them.
+// Several values of a field, as its one text shows them (and as formats
+// that keep them in one string do, each by its own separator).
 inline constexpr const char kValueSeparator[] = "; ";
-std::string JoinValues(const std::vector<std::string>& values);
+std::string JoinValues(const std::vector<std::string>& values, std::string_view separator = kValueSeparator);
 // Records the values of the field name (empty ones left out) and returns its
 // text: the values joined.
 std::string SetValues(TTagExtras& extras, const std::string& name, std::vector<std::string> values);

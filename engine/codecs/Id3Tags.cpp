@@ -78,13 +78,6 @@ std::vector<unsigned char> EncodedStrings(const std::vector<std::string>& string
   return body;
 }
 
-// Values joined as versions before 4 keep several in one string.
-std::string SlashJoined(const std::vector<std::string>& values) {
-  std::string joined;
-  for (const std::string& v : values) joined += (joined.empty() ? "" : "/") + v;
-  return joined;
-}
-
 // Several values of a text frame: apart in version 4, joined by "/" before it.
 void ValuesFrame(std::vector<unsigned char>& tag, int version, const char* id, const std::vector<std::string>& values) {
   if (values.empty()) return;
@@ -92,7 +85,7 @@ void ValuesFrame(std::vector<unsigned char>& tag, int version, const char* id, c
     Frame(tag, version, id, EncodedStrings(values));
     return;
   }
-  TextFrame(tag, version, id, SlashJoined(values));
+  TextFrame(tag, version, id, JoinValues(values, "/"));
 }
 
 // Size of an ID3v2 tag at the start of head (10 bytes or more), or 0.
@@ -519,7 +512,7 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
       }
       std::vector<std::string> strings = {name};
       if (version == 4) strings.insert(strings.end(), values.begin(), values.end());
-      else strings.push_back(SlashJoined(values));
+      else strings.push_back(JoinValues(values, "/"));
       Frame(frames, version, kExtraFrames[kUserText][column], EncodedStrings(strings));
     }
   }
