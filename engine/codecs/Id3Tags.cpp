@@ -385,22 +385,8 @@ void Append(std::vector<unsigned char>& a, const std::vector<unsigned char>& b) 
 // A frame of a text, a description and a text after it (comment, lyrics, user text).
 std::vector<unsigned char> DescribedText(const std::string& language, const std::string& description,
                                          const std::string& text) {
-  std::vector<unsigned char> both = EncodedText(description + text);
-  const unsigned char enc = both[0];
-  std::vector<unsigned char> body = {enc};
-  body.insert(body.end(), language.begin(), language.end());
-  std::vector<unsigned char> d = EncodedText(description), x = EncodedText(text);
-  // Both in the encoding that holds both.
-  if (enc == 1) {
-    if (d[0] == 0) d = {1, 0xFF, 0xFE}, Append(d, Utf8ToUtf16Le(description));
-    if (x[0] == 0) x = {1, 0xFF, 0xFE}, Append(x, Utf8ToUtf16Le(text));
-    body.insert(body.end(), d.begin() + 1, d.end());
-    body.insert(body.end(), {0, 0});
-  } else {
-    body.insert(body.end(), d.begin() + 1, d.end());
-    body.push_back(0);
-  }
-  body.insert(body.end(), x.begin() + 1, x.end());
+  std::vector<unsigned char> body = EncodedStrings({description, text});
+  body.insert(body.begin() + 1, language.begin(), language.end());  // after the encoding
   return body;
 }
 
