@@ -96,7 +96,6 @@ void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
   }
   source.Kind = TTagSource::TKind::WavInfo;
   source.Info.assign(list.begin() + 4, list.end());
-  source.InfoInCodePage = codePage;
   source.InfoInUtf8 = utf8 && !codePage;
 }
 

@@ -55,8 +55,7 @@ struct TTagSource {
   std::vector<std::string> Comments;    // every Vorbis comment, "NAME=value"
   std::vector<TAsfAttribute> Attributes;  // every attribute of the content descriptions
   std::vector<unsigned char> Info;      // the subchunks of a WAV file's LIST INFO
-  bool InfoInCodePage = false;          // its texts are in the system's code page, not UTF-8
-  bool InfoInUtf8 = false;              // they are in UTF-8 beyond ASCII
+  bool InfoInUtf8 = false;              // its texts are in UTF-8 beyond ASCII
   bool operator==(const TTagSource&) const = default;
 };
 
