@@ -1,7 +1,5 @@
 #include "engine/AudioTags.h"
 
-#include <cctype>
-
 namespace {
 
 const char* const kGenres[kGenreCount] = {
@@ -24,20 +22,12 @@ const char* const kGenres[kGenreCount] = {
     "Christian Gangsta Rap", "Heavy Metal", "Black Metal", "Crossover", "Contemporary Christian",
     "Christian Rock", "Merengue", "Salsa", "Thrash Metal", "Anime", "JPop", "Synthpop"};
 
-bool SameText(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && !b[i];
-}
-
 }  // namespace
 
 const char* GenreName(int index) { return index >= 0 && index < kGenreCount ? kGenres[index] : ""; }
 
 int GenreIndex(const std::string& name) {
   for (int i = 0; i < kGenreCount; ++i)
-    if (SameText(name, kGenres[i])) return i;
+    if (SameName(name, kGenres[i])) return i;
   return -1;
 }

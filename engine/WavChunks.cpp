@@ -166,8 +166,6 @@ void Set32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8), v[at + 2] = uint8_t(x >> 16), v[at + 3] = uint8_t(x >> 24);
 }
 
-bool IsId3(const TWavChunk& c) { return IsId(c, "id3 ") || IsId(c, "ID3 "); }
-
 // Chunks whose whole content is computed from the samples, and what they hold
 // in the user's words.
 const struct {
@@ -183,6 +181,8 @@ const char* SampleChunkHolds(const TWavChunk& c) {
 }
 
 }  // namespace
+
+bool IsId3(const TWavChunk& c) { return IsId(c, "id3 ") || IsId(c, "ID3 "); }
 
 TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& write) {
   TWavChunksKept result;

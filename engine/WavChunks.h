@@ -34,6 +34,9 @@ TWavChunks ReadWavChunks(const std::string& path);
 // (or after) its data chunk.
 std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData);
 
+// An ID3 tag, under either name writers give it.
+bool IsId3(const TWavChunk& c);
+
 // Positions of the file before this frame are still those of the audio written
 // from it: the whole file when nothing moved.
 constexpr int64_t kAllPositionsKept = std::numeric_limits<int64_t>::max();

@@ -293,31 +293,15 @@ void TWavReader::TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>&
   // What players show of the ID3 tag, where the INFO list says nothing; a
   // save elsewhere carries all of it, and one that writes the file anew
   // takes the chunk along.
-  const TAudioTags its = FromCodecTags(id3);
+  FillMissingButGenre(Tags, id3);
   TTagExtras& x = Tags.Extras;
-  auto take = [&](std::string& mine, const std::string& text, const char* name) {
-    if (!mine.empty() || text.empty()) return;
-    mine = text;
-    if (auto v = id3.Extras.Values.find(name); v != id3.Extras.Values.end()) x.Values[name] = v->second;
-  };
-  take(Tags.Title, its.Title, "TITLE");
-  take(Tags.Artist, its.Artist, "ARTIST");
-  take(Tags.Album, its.Album, "ALBUM");
-  take(Tags.Comment, its.Comment, "COMMENT");
-  if (Tags.Year == 0 && its.Year > 0) {
-    Tags.Year = its.Year;
-    if (x.Date.empty()) x.Date = id3.Extras.Date;
-  }
   std::string& genreName = x.Source.Shown.Genre;  // the INFO list's own name
   if (Tags.Genre < 0 && genreName.empty()) {
-    Tags.Genre = its.Genre;
+    Tags.Genre = FromCodecTags(id3).Genre;
     // A name the list lacks stays the tag's own.
-    genreName = its.Genre < 0 ? id3.Genre : "";
-    if (auto v = id3.Extras.Values.find("GENRE"); v != id3.Extras.Values.end()) x.Values["GENRE"] = v->second;
+    genreName = Tags.Genre < 0 ? id3.Genre : "";
+    TakeValues(x, id3.Extras, "GENRE");
   }
-  TTagExtras extras = id3.Extras;
-  extras.Date.clear();
-  FillMissingExtras(x, extras);
   x.Source.Id3v2 = std::move(chunk);
 }
 
@@ -533,13 +517,15 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
   const TWavFormat& f = in->GetFormat();
   // An ID3 tag of the file takes the new tags as well.
   TWavChunks chunks = ReadWavChunks(path);
-  // Tags of a WAV file with an "id3 " chunk bring it along to one without.
+  const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), IsId3);
+  if (!(tags == in->GetTags()))
+    chunks = TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
+                                    .Tags = &tags})
+                 .Chunks;
+  // Tags of a WAV file with an "id3 " chunk bring it along to one without,
+  // with the new tags, and without the frames bound to the audio it came with.
   const TTagSource& source = tags.Extras.Source;
-  const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), [](const TWavChunk& c) {
-    return std::memcmp(c.Id, "id3 ", 4) == 0 || std::memcmp(c.Id, "ID3 ", 4) == 0;
-  });
   if (source.Kind == TTagSource::TKind::WavInfo && !source.Id3v2.empty() && !hasId3) {
-    // Of other audio: without the frames bound to the audio it came with.
     const TCodecTags codecTags = ToCodecTags(tags);
     if (std::vector<unsigned char> tag = RewriteId3v2(source.Id3v2, &codecTags, true); !tag.empty()) {
       TWavChunk chunk;
@@ -548,10 +534,6 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
       chunks.List.push_back(std::move(chunk));
     }
   }
-  if (!(tags == in->GetTags()))
-    chunks = TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
-                                    .Tags = &tags})
-                 .Chunks;
   TWavWriter out(path, f, tags, chunks);
   std::vector<float> buf(size_t(65536) * in->GetFormat().Channels);
   while (int64_t n = in->Read(buf.data(), 65536)) out.Write(buf.data(), n);

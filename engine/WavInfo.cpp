@@ -58,12 +58,6 @@ void PutInfoChunk(std::vector<uint8_t>& body, const char* id, const std::string&
   if ((text.size() + 1) & 1) body.push_back(0);
 }
 
-bool SameInfoName(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-           return std::toupper((unsigned char)x) == std::toupper((unsigned char)y);
-         });
-}
-
 }  // namespace
 
 void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
@@ -102,7 +96,6 @@ void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
   }
   source.Kind = TTagSource::TKind::WavInfo;
   source.Info.assign(list.begin() + 4, list.end());
-  source.InfoInCodePage = codePage;
   source.InfoInUtf8 = utf8 && !codePage;
 }
 
@@ -149,7 +142,7 @@ std::vector<uint8_t> InfoList(const TAudioTags& t) {
       if (std::string(other[1]) == "TRACKNUMBER" || std::string(other[1]) == "COMPOSER") continue;
       std::vector<std::string> values;
       for (const auto& [name, value] : x.UserFields)
-        if (SameInfoName(name, other[1])) values.push_back(value);
+        if (SameName(name, other[1])) values.push_back(value);
       PutInfoChunk(body, other[0], encoded(JoinValues(values)));
     }
   }

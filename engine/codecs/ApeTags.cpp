@@ -1,7 +1,6 @@
 #include "engine/codecs/ApeTags.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "engine/codecs/CodecFile.h"
@@ -10,16 +9,13 @@ namespace {
 
 constexpr size_t kApeFrame = 32;  // a header or footer
 constexpr uint32_t kHasHeader = 1u << 31, kIsHeader = 1u << 29;
+// A tag is read whole, and a footer may claim up to 4 GB: one over this, far
+// beyond any a tool writes, pictures and all, is taken for none.
+constexpr int64_t kMaxApeTag = int64_t(64) << 20;
 
 uint32_t ApeU32(const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 void ApePut32(std::vector<unsigned char>& v, size_t x) {
   for (int shift : {0, 8, 16, 24}) v.push_back((unsigned char)(x >> shift));
-}
-
-bool SameKey(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-           return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
-         });
 }
 
 struct TApeItem {
@@ -83,7 +79,7 @@ std::vector<std::string> ApeValues(const std::vector<unsigned char>& tag, const 
 // What mp3gain records describes the coded frames it changed: it is untrue
 // of frames encoded anew.
 bool BoundToFrames(const std::string& key) {
-  return key.size() >= 8 && SameKey(key.substr(0, 8), "MP3GAIN_");
+  return key.size() >= 8 && SameName(key.substr(0, 8), "MP3GAIN_");
 }
 
 // The items of the dialog's fields, in the order of TTagField.
@@ -91,7 +87,7 @@ const char* const kFieldKeys[] = {"Title", "Artist", "Album", "Comment", "Year",
 
 int FieldOfKey(const std::string& key) {
   for (int f = 0; f < 6; ++f)
-    if (SameKey(key, kFieldKeys[f])) return f;
+    if (SameName(key, kFieldKeys[f])) return f;
   return -1;
 }
 
@@ -102,8 +98,7 @@ std::string PictureMime(const std::vector<unsigned char>& data) {
 }
 
 void PutItem(std::vector<unsigned char>& out, const char* key, const std::vector<std::string>& values) {
-  std::string value;
-  for (const std::string& v : values) value += (value.empty() ? "" : std::string(1, '\0')) + v;
+  const std::string value = JoinValues(values, std::string_view("\0", 1));
   ApePut32(out, value.size());
   ApePut32(out, 0);  // UTF-8 text
   out.insert(out.end(), key, key + std::strlen(key) + 1);
@@ -129,7 +124,7 @@ std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& st
   const int64_t size = ApeU32(footer + 12);  // the items and the footer
   const bool header = (ApeU32(footer + 20) & kHasHeader) != 0;
   const int64_t whole = size + (header ? int64_t(kApeFrame) : 0);
-  if (size < int64_t(kApeFrame) || whole > end) return {};
+  if (size < int64_t(kApeFrame) || whole > end || whole > kMaxApeTag) return {};
   std::vector<unsigned char> tag(static_cast<size_t>(whole));
   file.Seek(end - whole);
   if (file.Read(tag.data(), tag.size()) != tag.size()) return {};
@@ -145,8 +140,8 @@ TCodecTags ReadApeFields(const std::vector<unsigned char>& tag) {
   for (const TApeItem& item : ape.Items) {
     if (!item.Text()) {
       // Binary: a cover's file name, a zero byte, the picture.
-      const bool front = SameKey(item.Key, "Cover Art (Front)"), back = SameKey(item.Key, "Cover Art (Back)");
-      if (!SameKey(item.Key.substr(0, std::min<size_t>(item.Key.size(), 9)), "Cover Art")) continue;
+      const bool front = SameName(item.Key, "Cover Art (Front)"), back = SameName(item.Key, "Cover Art (Back)");
+      if (!SameName(item.Key.substr(0, std::min<size_t>(item.Key.size(), 9)), "Cover Art")) continue;
       const unsigned char* v = &tag[item.ValueAt];
       const unsigned char* name = std::find(v, v + item.ValueSize, 0);
       if (name == v + item.ValueSize) continue;
@@ -160,37 +155,40 @@ TCodecTags ReadApeFields(const std::vector<unsigned char>& tag) {
     std::vector<std::string> values = ApeValues(tag, item);
     if (values.empty() || BoundToFrames(item.Key)) continue;
     const std::string& k = item.Key;
-    if (SameKey(k, "Title")) t.Title = SetValues(x, "TITLE", values);
-    else if (SameKey(k, "Artist")) t.Artist = SetValues(x, "ARTIST", values);
-    else if (SameKey(k, "Album")) t.Album = SetValues(x, "ALBUM", values);
-    else if (SameKey(k, "Comment")) t.Comment = SetValues(x, "COMMENT", values);
-    else if (SameKey(k, "Genre")) t.Genre = SetValues(x, "GENRE", values);
-    else if (SameKey(k, "Composer")) x.Composer = SetValues(x, "COMPOSER", values);
-    else if (SameKey(k, "Track")) x.Track = values[0];
-    else if (SameKey(k, "Lyrics")) x.Lyrics = values[0];
-    else if (SameKey(k, "Year")) {
+    if (SameName(k, "Title")) t.Title = SetValues(x, "TITLE", values);
+    else if (SameName(k, "Artist")) t.Artist = SetValues(x, "ARTIST", values);
+    else if (SameName(k, "Album")) t.Album = SetValues(x, "ALBUM", values);
+    else if (SameName(k, "Comment")) t.Comment = SetValues(x, "COMMENT", values);
+    else if (SameName(k, "Genre")) t.Genre = SetValues(x, "GENRE", values);
+    else if (SameName(k, "Composer")) x.Composer = SetValues(x, "COMPOSER", values);
+    else if (SameName(k, "Track")) x.Track = values[0];
+    else if (SameName(k, "Lyrics")) x.Lyrics = values[0];
+    else if (SameName(k, "Year")) {
       const std::string& date = values[0];
       t.Year = std::atoi(date.substr(0, 4).c_str());
       if (t.Year > 0 && date.size() > 4) x.Date = date;
     } else {
       const TStandardField* standard = nullptr;
       for (const TStandardField& f : StandardFields())
-        if (SameKey(k, f.Ape)) standard = &f;
+        if (SameName(k, f.Ape)) standard = &f;
       for (const std::string& v : values) x.UserFields.emplace_back(standard ? standard->Name : k, v);
     }
   }
   return t;
 }
 
-std::vector<unsigned char> BuildApeTag(const TCodecTags& tags) {
+std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged) {
   const TTagSource& s = tags.Extras.Source;
   if (s.Kind != TTagSource::TKind::Id3 || s.Ape.empty()) return {};
   const TApeTag ape = ParseApe(s.Ape);
   bool changed[6] = {};
   for (int f = 0; f < 6; ++f) changed[f] = FieldChanged(tags, TTagField(f));
-  const bool bound = std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) { return BoundToFrames(i.Key); });
-  if (!ape.Valid || (!bound && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; })))
-    return s.Ape;
+  const bool unbound = audioChanged && std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) {
+    return BoundToFrames(i.Key);
+  });
+  // A damaged tag (its footer counts items it lacks) is kept as it is only
+  // while nothing changes: the items read from it are what the user saw.
+  if (!unbound && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; })) return s.Ape;
   const TTagExtras& x = tags.Extras;
   const std::vector<std::string> values[6] = {FieldValues(x, "TITLE", tags.Title),   FieldValues(x, "ARTIST", tags.Artist),
                                               FieldValues(x, "ALBUM", tags.Album),   FieldValues(x, "COMMENT", tags.Comment),
@@ -200,7 +198,7 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags) {
   bool written[6] = {};
   for (const TApeItem& item : ape.Items) {
     const int f = FieldOfKey(item.Key);
-    if (BoundToFrames(item.Key) || (f >= 0 && changed[f] && written[f])) continue;
+    if ((audioChanged && BoundToFrames(item.Key)) || (f >= 0 && changed[f] && written[f])) continue;
     if (f >= 0 && changed[f]) {
       written[f] = true;
       if (values[f].empty()) continue;

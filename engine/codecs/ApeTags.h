@@ -11,14 +11,18 @@
 class TCodecFile;
 
 // The whole APEv2 tag (its header where it has one, its items and footer)
-// that ends at end, and where it starts; empty where none ends there.
+// that ends at end, and where it starts; empty where none ends there, and
+// for one over 64 MB, whose bytes are then as any others before the end.
 std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start);
 // The fields and extras of a whole tag: the fields the dialog shows, track,
 // composer, lyrics, the cover pictures and every other text item as a user
-// field (but those bound to the coded frames). None for a broken tag.
+// field (but those bound to the coded frames). Of a damaged tag, the items
+// before the damage.
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag);
 // The tag to write for tags read from an MP3 with one: its own bytes while
-// the user changed none of the fields and it holds nothing bound to the old
-// frames, else its items with those of the changed fields written anew (or
-// left out when emptied). Empty for tags of a file without one.
-std::vector<unsigned char> BuildApeTag(const TCodecTags& tags);
+// the user changed none of the fields and, when audioChanged, it holds nothing
+// bound to the old frames; else its items (those read, of a damaged tag; those
+// bound to the old frames left out when audioChanged) with those of the
+// changed fields written anew (or left out when emptied), counted anew. Empty
+// for tags of a file without one.
+std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged);

@@ -1,7 +1,6 @@
 #include "engine/codecs/AsfTags.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -51,13 +50,8 @@ void AttrSet64(std::vector<unsigned char>& v, size_t at, uint64_t x) {
   for (int i = 0; i < 8; ++i) v[at + size_t(i)] = (unsigned char)(x >> (8 * i));
 }
 
-bool SameAttrName(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) &&
-         std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); });
-}
-
 bool IsContentName(const std::string& name) {
-  return std::any_of(std::begin(kContentNames), std::end(kContentNames), [&](const char* n) { return SameAttrName(name, n); });
+  return std::any_of(std::begin(kContentNames), std::end(kContentNames), [&](const char* n) { return SameName(name, n); });
 }
 
 // UTF-16 text with its terminator, as attributes hold it.
@@ -77,7 +71,7 @@ std::string AttrText(const TAsfAttribute& a) {
 
 const TAsfAttribute* FindAttr(const std::vector<TAsfAttribute>& list, const char* name) {
   for (const TAsfAttribute& a : list)
-    if (SameAttrName(a.Name, name)) return &a;
+    if (SameName(a.Name, name)) return &a;
   return nullptr;
 }
 
@@ -87,7 +81,7 @@ const TAsfAttribute* FindAttr(const std::vector<TAsfAttribute>& list, const char
 std::vector<std::string> AttrValues(const std::vector<TAsfAttribute>& list, const char* name) {
   std::vector<std::string> values;
   for (const TAsfAttribute& a : list)
-    if (SameAttrName(a.Name, name))
+    if (SameName(a.Name, name))
       if (std::string v = AttrText(a); !v.empty() && std::find(values.begin(), values.end(), v) == values.end())
         values.push_back(std::move(v));
   return values;
@@ -261,12 +255,12 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
   x.Lyrics = text("WM/Lyrics");
   for (const TAsfAttribute& a : list) {
     TTagPicture pic;
-    if (SameAttrName(a.Name, "WM/Picture") && a.Type == 1 && ReadAsfPicture(a.Value, pic)) x.Pictures.push_back(pic);
+    if (SameName(a.Name, "WM/Picture") && a.Type == 1 && ReadAsfPicture(a.Value, pic)) x.Pictures.push_back(pic);
   }
   // Other texts go where other formats keep fields of their own, the standard
   // ones under their common names.
   for (const TAsfAttribute& a : list) {
-    auto is = [&](const char* n) { return SameAttrName(a.Name, n); };
+    auto is = [&](const char* n) { return SameName(a.Name, n); };
     if (a.Type != 0 || std::any_of(std::begin(kKnown), std::end(kKnown), is) ||
         std::any_of(std::begin(kTechnical), std::end(kTechnical), is))
       continue;
@@ -304,7 +298,7 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
   for (const TAsfAttribute& a : was) {
     int field = -1;
     for (int i = 0; i < 6; ++i)
-      if (SameAttrName(a.Name, fields[i].Name)) field = i;
+      if (SameName(a.Name, fields[i].Name)) field = i;
     if (field >= 0 && FieldChanged(tags, fields[field].Field)) {
       // The new values take the place of the first of the field's attributes.
       if (!written[field])
@@ -317,13 +311,13 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
     // case, as earlier writers left them) goes; another value stays.
     const bool twice = (field >= 0 || IsContentName(a.Name)) &&
                        std::any_of(attributes.begin(), attributes.end(), [&](const TAsfAttribute& b) {
-                         return SameAttrName(b.Name, a.Name.c_str()) && AttrText(b) == AttrText(a);
+                         return SameName(b.Name, a.Name.c_str()) && AttrText(b) == AttrText(a);
                        });
-    if (twice || (SameAttrName(a.Name, "WM/GenreID") && FieldChanged(tags, TTagField::Genre))) continue;
+    if (twice || (SameName(a.Name, "WM/GenreID") && FieldChanged(tags, TTagField::Genre))) continue;
     TAsfAttribute kept = a;
     if (field >= 0) kept.Name = fields[field].Name;
     for (const char* n : kContentNames)
-      if (SameAttrName(a.Name, n)) kept.Name = n;
+      if (SameName(a.Name, n)) kept.Name = n;
     attributes.push_back(std::move(kept));
   }
   for (int i = 0; i < 6; ++i)
@@ -342,7 +336,7 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
       const TStandardField* standard = StandardFieldOf(name);
       const std::string target = standard && standard->Asf ? standard->Asf : name;
       if (std::none_of(attributes.begin(), attributes.begin() + std::ptrdiff_t(fixed),
-                       [&](const TAsfAttribute& a) { return SameAttrName(a.Name, target.c_str()); }))
+                       [&](const TAsfAttribute& a) { return SameName(a.Name, target.c_str()); }))
         add(target.c_str(), value);
     }
   }

@@ -20,9 +20,12 @@ bool FieldChanged(const TCodecTags& t, TTagField field) {
   return true;
 }
 
-std::string JoinValues(const std::vector<std::string>& values) {
+std::string JoinValues(const std::vector<std::string>& values, std::string_view separator) {
   std::string text;
-  for (const std::string& v : values) text += (text.empty() ? "" : kValueSeparator) + v;
+  for (const std::string& v : values) {
+    if (!text.empty()) text += separator;
+    text += v;
+  }
   return text;
 }
 
@@ -50,51 +53,31 @@ std::vector<std::string> FieldValues(const TTagExtras& extras, const std::string
 }
 
 void FillMissing(TCodecTags& mine, const TCodecTags& other) {
-  const struct {
-    std::string TCodecTags::*Field;
-    const char* Name;
-  } texts[] = {{&TCodecTags::Title, "TITLE"},
-               {&TCodecTags::Artist, "ARTIST"},
-               {&TCodecTags::Album, "ALBUM"},
-               {&TCodecTags::Comment, "COMMENT"}};
-  auto take = [&](const char* name) {
-    if (auto v = other.Extras.Values.find(name); v != other.Extras.Values.end()) mine.Extras.Values[name] = v->second;
-  };
-  for (const auto& t : texts)
-    if ((mine.*t.Field).empty() && !(other.*t.Field).empty()) mine.*t.Field = other.*t.Field, take(t.Name);
+  FillMissingButGenre(mine, other);
   if (mine.Genre.empty() && mine.GenreIndex < 0 && (!other.Genre.empty() || other.GenreIndex >= 0)) {
     mine.Genre = other.Genre;
     mine.GenreIndex = other.GenreIndex;
-    take("GENRE");
+    TakeValues(mine.Extras, other.Extras, "GENRE");
   }
-  if (mine.Year == 0 && other.Year > 0) {
-    mine.Year = other.Year;
-    if (mine.Extras.Date.empty()) mine.Extras.Date = other.Extras.Date;
-  }
-  TTagExtras extras = other.Extras;
-  extras.Date.clear();
-  FillMissingExtras(mine.Extras, extras);
+}
+
+void TakeValues(TTagExtras& mine, const TTagExtras& other, const char* name) {
+  if (auto v = other.Values.find(name); v != other.Values.end()) mine.Values[name] = v->second;
 }
 
 void FillMissingExtras(TTagExtras& mine, const TTagExtras& other) {
-  if (mine.Date.empty()) mine.Date = other.Date;
   if (mine.Track.empty()) mine.Track = other.Track;
   if (mine.Composer.empty() && !other.Composer.empty()) {
     mine.Composer = other.Composer;
-    if (auto v = other.Values.find("COMPOSER"); v != other.Values.end()) mine.Values["COMPOSER"] = v->second;
+    TakeValues(mine, other, "COMPOSER");
   }
   if (mine.Lyrics.empty()) mine.Lyrics = other.Lyrics;
   if (mine.Pictures.empty()) mine.Pictures = other.Pictures;
   // A user field of a name mine has, of any case, is mine.
-  auto sameName = [](const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::toupper((unsigned char)x) == std::toupper((unsigned char)y);
-           });
-  };
   const size_t own = mine.UserFields.size();
   for (const auto& field : other.UserFields)
     if (std::none_of(mine.UserFields.begin(), mine.UserFields.begin() + std::ptrdiff_t(own),
-                     [&](const auto& f) { return sameName(f.first, field.first); }))
+                     [&](const auto& f) { return SameName(f.first, field.first); }))
       mine.UserFields.push_back(field);
 }
 
@@ -110,13 +93,15 @@ const std::vector<TStandardField>& StandardFields() {
 }
 
 const TStandardField* StandardFieldOf(const std::string& name) {
-  for (const TStandardField& f : StandardFields()) {
-    const bool same = name.size() == std::char_traits<char>::length(f.Name) &&
-                      std::equal(name.begin(), name.end(), f.Name,
-                                 [](char x, char y) { return std::toupper((unsigned char)x) == y; });
-    if (same) return &f;
-  }
+  for (const TStandardField& f : StandardFields())
+    if (SameName(name, f.Name)) return &f;
   return nullptr;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+         });
 }
 
 std::string DateText(const TCodecTags& t) {

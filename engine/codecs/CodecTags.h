@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,8 +55,7 @@ struct TTagSource {
   std::vector<std::string> Comments;    // every Vorbis comment, "NAME=value"
   std::vector<TAsfAttribute> Attributes;  // every attribute of the content descriptions
   std::vector<unsigned char> Info;      // the subchunks of a WAV file's LIST INFO
-  bool InfoInCodePage = false;          // its texts are in the system's code page, not UTF-8
-  bool InfoInUtf8 = false;              // they are in UTF-8 beyond ASCII
+  bool InfoInUtf8 = false;              // its texts are in UTF-8 beyond ASCII
   bool operator==(const TTagSource&) const = default;
 };
 
@@ -81,9 +81,10 @@ struct TCodecTags : TTagFields {
   bool operator==(const TCodecTags&) const = default;
 };
 
-// Several values of a field, as its one text shows them.
+// Several values of a field, as its one text shows them (and as formats
+// that keep them in one string do, each by its own separator).
 inline constexpr const char kValueSeparator[] = "; ";
-std::string JoinValues(const std::vector<std::string>& values);
+std::string JoinValues(const std::vector<std::string>& values, std::string_view separator = kValueSeparator);
 // Records the values of the field name (empty ones left out) and returns its
 // text: the values joined.
 std::string SetValues(TTagExtras& extras, const std::string& name, std::vector<std::string> values);
@@ -95,7 +96,32 @@ std::vector<std::string> FieldValues(const TTagExtras& extras, const std::string
 // What of other mine lacks: each of the six fields mine has no text for
 // (with its values), and each extra (a date only with the year it goes with).
 void FillMissing(TCodecTags& mine, const TCodecTags& other);
+// Each extra but the date, which goes with the year.
 void FillMissingExtras(TTagExtras& mine, const TTagExtras& other);
+// The values other gives of the field name, where it gives several.
+void TakeValues(TTagExtras& mine, const TTagExtras& other, const char* name);
+// FillMissing but for the genre, for tags of any kind that keep it in a way
+// of their own.
+template <class TTags>
+void FillMissingButGenre(TTags& mine, const TCodecTags& other) {
+  auto text = [&](std::string& field, const std::string& given, const char* name) {
+    if (!field.empty() || given.empty()) return;
+    field = given;
+    TakeValues(mine.Extras, other.Extras, name);
+  };
+  text(mine.Title, other.Title, "TITLE");
+  text(mine.Artist, other.Artist, "ARTIST");
+  text(mine.Album, other.Album, "ALBUM");
+  text(mine.Comment, other.Comment, "COMMENT");
+  if (mine.Year == 0 && other.Year > 0) {
+    mine.Year = other.Year;
+    if (mine.Extras.Date.empty()) mine.Extras.Date = other.Extras.Date;
+  }
+  FillMissingExtras(mine.Extras, other.Extras);
+}
+
+// Names (of fields, items, attributes) the same but for the case of their letters.
+bool SameName(std::string_view a, std::string_view b);
 
 // Fields beyond those above that formats keep in a place of their own, by
 // the name a user field carries them under (Vorbis's, in capitals): a field

@@ -78,13 +78,6 @@ std::vector<unsigned char> EncodedStrings(const std::vector<std::string>& string
   return body;
 }
 
-// Values joined as versions before 4 keep several in one string.
-std::string SlashJoined(const std::vector<std::string>& values) {
-  std::string joined;
-  for (const std::string& v : values) joined += (joined.empty() ? "" : "/") + v;
-  return joined;
-}
-
 // Several values of a text frame: apart in version 4, joined by "/" before it.
 void ValuesFrame(std::vector<unsigned char>& tag, int version, const char* id, const std::vector<std::string>& values) {
   if (values.empty()) return;
@@ -92,7 +85,7 @@ void ValuesFrame(std::vector<unsigned char>& tag, int version, const char* id, c
     Frame(tag, version, id, EncodedStrings(values));
     return;
   }
-  TextFrame(tag, version, id, SlashJoined(values));
+  TextFrame(tag, version, id, JoinValues(values, "/"));
 }
 
 // Size of an ID3v2 tag at the start of head (10 bytes or more), or 0.
@@ -211,10 +204,6 @@ bool PlainBody(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsi
   return true;
 }
 
-bool IsCommentName(const std::string& s) {
-  return s.size() == 7 && std::equal(s.begin(), s.end(), "comment", [](char a, char b) { return std::tolower((unsigned char)a) == b; });
-}
-
 // The comment with an empty description, else the first one, of a tag; the
 // index of its frame in chosen (-1: none). Where the tag has no comment
 // frame, a user text described "comment" (as some writers put it) is the
@@ -236,7 +225,7 @@ std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
     std::string description = FrameText(encoding, p, end);
     std::string text = FrameText(encoding, p, end);
     if (userText) {
-      if (userAt < 0 && IsCommentName(description) && !text.empty()) user = text, userAt = int(i);
+      if (userAt < 0 && SameName(description, "comment") && !text.empty()) user = text, userAt = int(i);
       continue;
     }
     if (description.empty() && !text.empty()) {
@@ -264,7 +253,7 @@ const char* const kExtraFrames[][3] = {
 enum { kTrack, kComposer, kLyrics, kPicture, kUserText };
 // Frames that describe the coded audio itself (its length, encoder, seek
 // points, timing and levels): the standard has them dropped once the audio
-// is written anew, as every save does.
+// is written anew, as every save but one of the tags alone does.
 const char* const kAudioFrames[] = {"AENC", "ASPI", "ETCO", "EQUA", "EQU2", "MLLT", "POSS", "SEEK", "SYLT",
                                     "SYTC", "RVAD", "RVA2", "TENC", "TLEN", "TSIZ", "CRA",  "ETC",  "EQU",
                                     "MLL",  "SLT",  "STC",  "RVA",  "TEN",  "TLE",  "TSI"};
@@ -396,22 +385,8 @@ void Append(std::vector<unsigned char>& a, const std::vector<unsigned char>& b) 
 // A frame of a text, a description and a text after it (comment, lyrics, user text).
 std::vector<unsigned char> DescribedText(const std::string& language, const std::string& description,
                                          const std::string& text) {
-  std::vector<unsigned char> both = EncodedText(description + text);
-  const unsigned char enc = both[0];
-  std::vector<unsigned char> body = {enc};
-  body.insert(body.end(), language.begin(), language.end());
-  std::vector<unsigned char> d = EncodedText(description), x = EncodedText(text);
-  // Both in the encoding that holds both.
-  if (enc == 1) {
-    if (d[0] == 0) d = {1, 0xFF, 0xFE}, Append(d, Utf8ToUtf16Le(description));
-    if (x[0] == 0) x = {1, 0xFF, 0xFE}, Append(x, Utf8ToUtf16Le(text));
-    body.insert(body.end(), d.begin() + 1, d.end());
-    body.insert(body.end(), {0, 0});
-  } else {
-    body.insert(body.end(), d.begin() + 1, d.end());
-    body.push_back(0);
-  }
-  body.insert(body.end(), x.begin() + 1, x.end());
+  std::vector<unsigned char> body = EncodedStrings({description, text});
+  body.insert(body.begin() + 1, language.begin(), language.end());  // after the encoding
   return body;
 }
 
@@ -422,14 +397,9 @@ bool HasFrame(const TId3v2Tag& t, const char* id) {
 // The user fields by name (of any case), each with its values, in order.
 std::vector<std::pair<std::string, std::vector<std::string>>> GroupedUserFields(const TTagExtras& x) {
   std::vector<std::pair<std::string, std::vector<std::string>>> groups;
-  auto same = [](const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
-             return std::toupper((unsigned char)p) == std::toupper((unsigned char)q);
-           });
-  };
   for (const auto& field : x.UserFields) {
     if (field.second.empty()) continue;
-    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return same(e.first, field.first); });
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return SameName(e.first, field.first); });
     if (g == groups.end()) groups.push_back({field.first, {field.second}});
     else g->second.push_back(field.second);
   }
@@ -528,7 +498,7 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
       }
       std::vector<std::string> strings = {name};
       if (version == 4) strings.insert(strings.end(), values.begin(), values.end());
-      else strings.push_back(SlashJoined(values));
+      else strings.push_back(JoinValues(values, "/"));
       Frame(frames, version, kExtraFrames[kUserText][column], EncodedStrings(strings));
     }
   }
@@ -608,13 +578,13 @@ TCodecTags ReadId3Tags(TCodecFile& file) {
   return tags;
 }
 
-std::vector<unsigned char> BuildId3v2(const TCodecTags& tags) {
+std::vector<unsigned char> BuildId3v2(const TCodecTags& tags, bool audioChanged) {
   const TTagSource& s = tags.Extras.Source;
-  if (s.Kind != TTagSource::TKind::Id3) return BuildFrom({}, tags, true, true);
+  if (s.Kind != TTagSource::TKind::Id3) return BuildFrom({}, tags, audioChanged, true);
   // Beside an APE tag, which holds everything, the file's ID3v2 tag takes the
   // changed fields alone; where the APE tag stands alone it takes them itself.
   if (!s.Ape.empty() && s.Id3v2.empty()) return {};
-  return BuildFrom(s.Id3v2, tags, true, s.Ape.empty());
+  return BuildFrom(s.Id3v2, tags, audioChanged, s.Ape.empty());
 }
 
 std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
@@ -660,7 +630,7 @@ void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
   }
   if (int64_t apeAt = 0; !ReadApeTag(in, end, apeAt).empty() && apeAt >= start) end = apeAt;
   TCodecOutputFile out(path);
-  std::vector<unsigned char> v2 = BuildId3v2(tags), ape = BuildApeTag(tags), v1 = BuildId3v1(tags);
+  std::vector<unsigned char> v2 = BuildId3v2(tags, false), ape = BuildApeTag(tags, false), v1 = BuildId3v1(tags);
   out.File().Write(v2.data(), v2.size());
   std::vector<unsigned char> buffer(1 << 20);
   in.Seek(start);

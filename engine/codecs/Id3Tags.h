@@ -13,8 +13,9 @@ class TCodecFile;
 // tag holds (in Latin-1, with the track of version 1.1) where version 2 has
 // none; the source kind stays None for a file with neither.
 TCodecTags ReadId3Tags(TCodecFile& file);
-// The whole ID3v2 tag; empty when tags hold nothing.
-std::vector<unsigned char> BuildId3v2(const TCodecTags& tags);
+// The whole ID3v2 tag; empty when tags hold nothing. The frames of the file's
+// own tag bound to its audio are left out when audioChanged.
+std::vector<unsigned char> BuildId3v2(const TCodecTags& tags, bool audioChanged);
 // The 128-byte ID3v1.1 tag, only for tags read from a file that had one: its
 // bytes with the fields the user changed in Latin-1 ('?' for a character
 // Latin-1 lacks); empty otherwise.
@@ -29,5 +30,6 @@ TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& tag);
 // empty when nothing is left of it.
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& tag, const TCodecTags* tags,
                                         bool audioChanged);
-// Replaces the ID3 tags of an MP3 file (through a temporary file).
+// Replaces the ID3 tags of an MP3 file (through a temporary file), its
+// audio copied as it is: tags read from it keep what describes that audio.
 void WriteId3Tags(const std::string& path, const TCodecTags& tags);

@@ -163,10 +163,10 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
     throw ECodecError("The MP3 encoder does not accept these settings.");
   }
   Out = std::make_unique<TCodecOutputFile>(path);
-  std::vector<unsigned char> v2 = BuildId3v2(tags);
+  std::vector<unsigned char> v2 = BuildId3v2(tags, true);
   Out->File().Write(v2.data(), v2.size());
   FirstFrameAt = int64_t(v2.size());
-  TagsAtEnd = BuildApeTag(tags);
+  TagsAtEnd = BuildApeTag(tags, true);
   const std::vector<unsigned char> v1 = BuildId3v1(tags);
   TagsAtEnd.insert(TagsAtEnd.end(), v1.begin(), v1.end());
   Rate = rate;

@@ -323,3 +323,179 @@ TEST(Id3, FramesTheFieldsDoNotHoldAreCarriedIntoAFileWrittenFromIt) {
     EXPECT_EQ(back.Tags.Extras.Pictures[0].Mime, "image/png");
   }
 }
+
+namespace {
+
+struct TApeItemMade {
+  std::string Key, Value;
+  bool Binary = false;
+};
+
+std::vector<unsigned char> ApeItem(const TApeItemMade& item) {
+  std::vector<unsigned char> b;
+  for (uint32_t x : {uint32_t(item.Value.size()), item.Binary ? 2u : 0u})
+    for (int shift : {0, 8, 16, 24}) b.push_back((unsigned char)(x >> shift));
+  b.insert(b.end(), item.Key.begin(), item.Key.end());
+  b.push_back(0);
+  b.insert(b.end(), item.Value.begin(), item.Value.end());
+  return b;
+}
+
+// An APEv2 tag of the items, with a header when asked, whose header and footer
+// declare count items (-1: as many as there are).
+std::vector<unsigned char> ApeTag(const std::vector<TApeItemMade>& items, bool header, int count = -1) {
+  std::vector<unsigned char> body;
+  for (const TApeItemMade& item : items) {
+    const std::vector<unsigned char> b = ApeItem(item);
+    body.insert(body.end(), b.begin(), b.end());
+  }
+  auto frame = [&](bool isHeader) {
+    std::vector<unsigned char> f = Bytes("APETAGEX");
+    const uint32_t flags = (header ? 0x80000000u : 0) | (isHeader ? 0x20000000u : 0);
+    for (uint32_t x : {2000u, uint32_t(body.size() + 32), uint32_t(count < 0 ? items.size() : size_t(count)), flags})
+      for (int shift : {0, 8, 16, 24}) f.push_back((unsigned char)(x >> shift));
+    f.insert(f.end(), 8, 0);
+    return f;
+  };
+  return Joined({header ? frame(true) : std::vector<unsigned char>{}, body, frame(false)});
+}
+
+// The APEv2 tag that ends at end of the bytes: its footer's size and count, and its items.
+struct TApeRead {
+  uint32_t Size = 0, Count = 0;
+  std::vector<std::vector<unsigned char>> Items;
+};
+TApeRead ReadApeAt(const std::vector<unsigned char>& f, size_t end) {
+  TApeRead r;
+  auto u32 = [&](size_t at) { return uint32_t(f[at] | f[at + 1] << 8 | f[at + 2] << 16 | uint32_t(f[at + 3]) << 24); };
+  if (end < 32 || std::memcmp(&f[end - 32], "APETAGEX", 8) != 0) return r;
+  r.Size = u32(end - 32 + 12);
+  r.Count = u32(end - 32 + 16);
+  for (size_t at = end - r.Size; at + 32 < end;) {
+    const size_t keyEnd = size_t(std::find(f.begin() + std::ptrdiff_t(at + 8), f.end(), 0) - f.begin());
+    const size_t next = keyEnd + 1 + u32(at);
+    r.Items.emplace_back(f.begin() + std::ptrdiff_t(at), f.begin() + std::ptrdiff_t(next));
+    at = next;
+  }
+  return r;
+}
+
+// Saves the tags into path: the tags alone rewritten, or the audio encoded anew.
+enum class TSave { TagsOnly, Encoded };
+void SaveMp3(TSave how, const std::string& path, const TDecoded& from, const TCodecTags& tags) {
+  if (how == TSave::TagsOnly) {
+    WriteCodecTags(path, tags);
+    return;
+  }
+  TMp3Encoder e(path, from.Rate, from.Channels, TLameSettings{}, tags);
+  e.Write(from.Samples.data(), from.Frames());
+  e.Finish();
+}
+
+}  // namespace
+
+// An APE tag whose footer counts more items than it holds shows those it
+// holds; an edit of them is saved, by either road, into a tag counted anew
+// that keeps the other items byte for byte. Left alone, it stays as it was.
+TEST(ApeTags, ADamagedTagTakesTheEditsOfItsItems) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  const TApeItemMade artist = {"Artist", "An Artist"};
+  const std::vector<unsigned char> tag = ApeTag({{"Title", "Old title"}, artist}, true, 5);
+  WriteBytes(dir.Path("source.mp3"), Joined({audio, tag}));
+  const TDecoded source = DecodeAll(dir.Path("source.mp3"));
+  ASSERT_EQ(source.Tags.Title, "Old title");
+  ASSERT_EQ(source.Tags.Artist, "An Artist");
+
+  for (TSave how : {TSave::TagsOnly, TSave::Encoded}) {
+    SCOPED_TRACE(how == TSave::TagsOnly ? "tags only" : "encoded anew");
+    const std::string path = dir.Path("saved.mp3");
+    WriteBytes(path, Joined({audio, tag}));
+    TCodecTags tags = source.Tags;
+    tags.Title = "New title";
+    SaveMp3(how, path, source, tags);
+    const std::vector<unsigned char> saved = ReadBytes(path);
+    const TApeRead ape = ReadApeAt(saved, saved.size());
+    ASSERT_EQ(ape.Items.size(), 2u);
+    EXPECT_EQ(ape.Count, 2u);
+    EXPECT_EQ(ape.Size, ape.Items[0].size() + ape.Items[1].size() + 32);
+    EXPECT_EQ(ape.Items[0], ApeItem({"Title", "New title"}));
+    EXPECT_EQ(ape.Items[1], ApeItem(artist));
+    const TDecoded back = DecodeAll(path);
+    EXPECT_EQ(back.Tags.Title, "New title");
+    EXPECT_EQ(back.Tags.Artist, "An Artist");
+  }
+  // Nothing changed: the tag as it was.
+  WriteBytes(dir.Path("kept.mp3"), Joined({audio, tag}));
+  WriteCodecTags(dir.Path("kept.mp3"), source.Tags);
+  EXPECT_EQ(ReadBytes(dir.Path("kept.mp3")), Joined({audio, tag}));
+}
+
+// What describes the coded frames (mp3gain's APE records, an ID3v2 length)
+// stays through a save of the tags alone, edited or not, byte for byte, and
+// goes when the audio is encoded anew.
+TEST(ApeTags, RecordsOfTheCodedFramesStayWhileTheFramesDo) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  const std::vector<unsigned char> length = Frame23("TLEN", Joined({{0}, Bytes("250")}));
+  const TApeItemMade undo = {"MP3GAIN_UNDO", "+002,+002,N"}, minMax = {"MP3GAIN_MINMAX", "080,210"};
+  const std::vector<unsigned char> file =
+      Joined({Id3v23({Frame23("TIT2", Joined({{0}, Bytes("Old title")})), length}), audio,
+              ApeTag({{"Album", "An Album"}, undo, minMax}, false)});
+  WriteBytes(dir.Path("source.mp3"), file);
+  const TDecoded source = DecodeAll(dir.Path("source.mp3"));
+  ASSERT_EQ(source.Tags.Album, "An Album");
+  const struct {
+    const char* Name;
+    TSave How;
+    const char* Title;
+    bool Kept;
+  } cases[] = {{"tags only, edited", TSave::TagsOnly, "New title", true},
+               {"tags only, as read", TSave::TagsOnly, "Old title", true},
+               {"encoded anew", TSave::Encoded, "New title", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = dir.Path("saved.mp3");
+    WriteBytes(path, file);
+    TCodecTags tags = source.Tags;
+    tags.Title = c.Title;
+    SaveMp3(c.How, path, source, tags);
+    const std::vector<unsigned char> saved = ReadBytes(path);
+    EXPECT_EQ(Holds(saved, length), c.Kept);
+    EXPECT_EQ(Holds(saved, ApeItem(undo)), c.Kept);
+    EXPECT_EQ(Holds(saved, ApeItem(minMax)), c.Kept);
+    EXPECT_TRUE(Holds(saved, ApeItem({"Album", "An Album"})));
+    const TDecoded back = DecodeAll(path);
+    EXPECT_EQ(back.Tags.Title, c.Title);
+    EXPECT_EQ(back.Tags.Album, "An Album");
+  }
+}
+
+// An APE tag over 64 MB is not read (its footer could claim any size up to
+// the file's), and a save of the tags keeps its bytes where they were, before
+// the ID3v1 tag.
+TEST(ApeTags, ATagOverTheLimitIsNotReadAndIsKept) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  std::string cover = std::string("cover.jpg") + '\0' + std::string(size_t(64) << 20, '\x55');
+  const std::vector<unsigned char> tag = ApeTag({{"Title", "Hidden title"}, {"Cover Art (Front)", cover, true}}, true);
+  cover.clear();
+  std::vector<unsigned char> v1(128, 0);
+  std::memcpy(v1.data(), "TAG", 3);
+  std::memcpy(&v1[3], "Version 1 title", 15);
+  v1[127] = 255;
+  const std::string path = dir.Path("big.mp3");
+  WriteBytes(path, Joined({audio, tag, v1}));
+  const TDecoded source = DecodeAll(path);
+  EXPECT_EQ(source.Tags.Title, "Version 1 title");
+  EXPECT_TRUE(source.Tags.Extras.Pictures.empty());
+
+  TCodecTags tags = source.Tags;
+  tags.Title = "Typed title";
+  WriteCodecTags(path, tags);
+  const std::vector<unsigned char> saved = ReadBytes(path);
+  ASSERT_GT(saved.size(), tag.size() + 128);
+  EXPECT_TRUE(std::equal(tag.begin(), tag.end(), saved.end() - 128 - std::ptrdiff_t(tag.size())));
+  EXPECT_EQ(std::string(saved.end() - 128, saved.end() - 128 + 14), "TAGTyped title");
+  EXPECT_EQ(DecodeAll(path).Tags.Title, "Typed title");
+}
