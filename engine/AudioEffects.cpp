@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/dsp/Amplify.h"
 #include "engine/dsp/Compressor.h"
@@ -266,4 +267,24 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   Effect.Flush(out);
   emit();
   return written;
+}
+
+TEffectReach RunAudioEffectJoins(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {
+  const int channels = Effect.GetChannels();
+  const TEffectReach reach = EffectReach(Effect, Io);
+  TEdgeBlend edges(Effect, SelectionFrames, Io, reach);
+  std::vector<float> block;
+  const std::pair<std::int64_t, std::int64_t> sides[] = {{-reach.Before, reach.Before}, {SelectionFrames, reach.After}};
+  for (const std::pair<std::int64_t, std::int64_t> &side : sides) {
+    const std::int64_t at = side.first, frames = side.second;
+    if (frames <= 0)
+      continue;
+    block.resize(static_cast<std::size_t>(frames) * channels);
+    Io.Read(at, frames, block.data());
+    Effect.Seek(static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)));
+    Effect.Apply(block.data(), static_cast<std::size_t>(frames));
+    edges.Apply(block.data(), at, frames, channels, Io);
+    Io.Write(block.data(), frames);
+  }
+  return reach;
 }

@@ -104,3 +104,10 @@ TEffectReach EffectReach(const dsp::TAudioEffect &Effect, const TAudioEffectIo &
 // number of frames written. blockFrames bounds the memory used.
 std::int64_t RunAudioEffect(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
                             std::int64_t BlockFrames = 65536);
+
+// For a frame-local effect (IsFrameLocal), whose selection can be read
+// through it where it lies (Seek, Apply): writes only the frames its output
+// runs into the untouched audio either side, [-Before, 0) and then
+// [SelectionFrames, SelectionFrames + After), as RunAudioEffect writes them,
+// and returns their reach.
+TEffectReach RunAudioEffectJoins(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io);

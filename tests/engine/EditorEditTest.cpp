@@ -11,6 +11,7 @@
 #include "engine/AudioClipboard.h"
 #include "engine/AudioEffects.h"
 #include "engine/WavFile.h"
+#include "framework/Unicode.h"
 
 namespace {
 
@@ -674,4 +675,56 @@ TEST(EditorEdits, WholeSelectionEffectsGiveTheStreamedSamplesOverAnyPieces) {
   EXPECT_EQ(AllSamples(*e), original);
   for (int i = 0; i < done; ++i) e->Redo();
   EXPECT_EQ(AllSamples(*e), expect);
+}
+
+namespace {
+
+// Bytes in the files of folder.
+int64_t BytesIn(const TTempFolder& folder) {
+  int64_t bytes = 0;
+  for (const std::string& name : folder.List()) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(Utf8ToWide(folder.File(name)).c_str(), GetFileExInfoStandard, &data))
+      bytes += int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// Mix Stereo on a long selection anywhere in a file reads the selection
+// through the effect: the working file takes only the 20 ms either side where
+// the output blends into the untouched audio, and the samples are the
+// streamed effect's.
+TEST(EditorEdits, MixStereoStoresOnlyItsBlendsIntoTheAudioAround) {
+  const int rate = 44100;
+  const int64_t frames = 5 * rate, blendBytes = int64_t(rate / 50) * 2 * int64_t(sizeof(float));
+  const TEffectStep mix{"mix stereo", [](auto& fx) { fx.MixStereo(70, 30, 10, 90); },
+                        [](auto& fx) { return fx.MixStereo(70, 30, 10, 90); }};
+  TTempFolder work;
+  auto e = Make<TAudioEditor2>();
+  e->SetTempDirectory(work.Path());
+  e->NewAudioFile(rate, 2);
+  e->InsertSamples(Noise(frames, 5));
+  const std::vector<float> original = AllSamples(*e);
+  const struct {
+    const char* Name;
+    int64_t A, B;
+    int Blends;
+  } places[] = {{"in the middle", 30000, frames - 20000, 2},
+                {"from the start", 0, frames - 20000, 1},
+                {"to the end", 30000, frames, 1},
+                {"the whole file", 0, frames, 0}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.Name);
+    const int64_t before = BytesIn(work);
+    Select(*e, int(place.A), int(place.B));
+    mix.Command(*e->GetEffects());
+    EXPECT_LE(BytesIn(work) - before, place.Blends * blendBytes);
+    std::vector<float> expect = original;
+    RunOn(expect, place.A, place.B, mix, rate);
+    EXPECT_EQ(AllSamples(*e), expect);
+    e->Undo();
+    ASSERT_EQ(AllSamples(*e), original);
+  }
 }
