@@ -728,3 +728,41 @@ TEST(EditorEdits, MixStereoStoresOnlyItsBlendsIntoTheAudioAround) {
     ASSERT_EQ(AllSamples(*e), original);
   }
 }
+
+// Pitch Change on a tone that stops dead in digital silence. At 50 % and 80 %
+// the silence after it holds only short bursts where a join fades a stretch
+// of the tone in out of the silence and back into it: the join mixes sound
+// and silence as they are, so that a burst holds no more than a third of the
+// tone's power over its length (a straight fade's), not the half a fade
+// raised towards the tone's level keeps.
+TEST(EditorEdits, PitchChangeFadesBesideSilenceAsTheJoinDoes) {
+  const int rate = 44100, frames = rate, edge = rate * 6 / 10;
+  const double power = 0.5 * 0.5 / 2;
+  for (const double hz : {110.0, 440.0, 3000.0})
+    for (const int percent : {50, 80}) {
+      SCOPED_TRACE(std::to_string(int(hz)) + " Hz at " + std::to_string(percent) + " %");
+      std::vector<float> tone(size_t(frames), 0.0f);
+      for (int i = 0; i < edge; ++i) tone[size_t(i)] = float(0.5 * std::sin(2 * M_PI * hz * i / rate));
+      auto e = EditorWith(tone, 1, rate);
+      Select(*e, 0, frames);
+      e->GetEffects()->PitchChange(float(percent));
+      const std::vector<float> out = AllSamples(*e);
+      ASSERT_EQ(out.size(), tone.size());
+      // Runs of sound in the silence, parted by a millisecond or more of none.
+      int bursts = 0;
+      for (int from = edge; from < frames;) {
+        while (from < frames && std::fabs(out[size_t(from)]) <= 1e-4f) ++from;
+        int to = from, quiet = 0;
+        for (; to < frames && quiet < rate / 1000; ++to) quiet = std::fabs(out[size_t(to)]) > 1e-4f ? 0 : quiet + 1;
+        to -= quiet;
+        if (to - from > rate / 1000) {
+          double energy = 0;
+          for (int i = from; i < to; ++i) energy += double(out[size_t(i)]) * out[size_t(i)];
+          EXPECT_LE(energy / (to - from) / power, 1.0 / 3) << "a burst of " << (to - from) << " frames at " << from;
+          ++bursts;
+        }
+        from = to;
+      }
+      EXPECT_GT(bursts, 0) << "no join beside the silence to measure";
+    }
+}
