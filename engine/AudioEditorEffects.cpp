@@ -104,11 +104,10 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
         result = std::move(selection);
       }
     } else {
-      reach = EffectReach(*effect, io);
       TSequenceBuilder builder(ch, Editor.WorkingFile());
       io.Write = [&](const float* data, int64_t frames) { builder.Write(data, frames); };
       io.Progress = [&](int64_t done, int64_t total) { op.Progress(total > 0 ? done * n / total : n); };
-      RunAudioEffect(*effect, n, io);
+      reach = RunAudioEffect(*effect, n, io).Reach;
       result = builder.Finish();
     }
   } catch (const std::invalid_argument& e) {

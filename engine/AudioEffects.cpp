@@ -107,16 +107,12 @@ namespace {
 // growing by more than a few percent.
 std::int64_t EdgeFrames(int sampleRate) { return sampleRate / 50; }
 
-} // namespace
-
 TEffectReach EffectReach(const TAudioEffect &Effect, const TAudioEffectIo &Io) {
   if (!Effect.JoinsNeighbours())
     return {};
   const std::int64_t join = EdgeFrames(Effect.GetSampleRate());
   return {std::min(join, std::max<std::int64_t>(Io.AudioBefore, 0)), std::min(join, std::max<std::int64_t>(Io.AudioAfter, 0))};
 }
-
-namespace {
 
 // Where the output blends from the input into the effect's and back, the
 // effect's share rising as a raised cosine from almost nothing at the outer
@@ -190,10 +186,10 @@ private:
 
 } // namespace
 
-std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
-                            std::int64_t BlockFrames) {
+TEffectRun RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
+                          std::int64_t BlockFrames) {
   if (SelectionFrames <= 0)
-    return 0;
+    return {};
   const int channels = Effect.GetChannels();
   BlockFrames = std::max<std::int64_t>(BlockFrames, 1);
   const bool backward = Effect.GetOrder() == TEffectOrder::Backward;
@@ -266,7 +262,7 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   }
   Effect.Flush(out);
   emit();
-  return written;
+  return {written, reach};
 }
 
 TEffectReach RunAudioEffectJoins(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {

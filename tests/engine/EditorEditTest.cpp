@@ -590,8 +590,9 @@ void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep&
   io.Write = [&](const float* data, int64_t n) { out.insert(out.end(), data, data + n * 2); };
   io.AudioBefore = a;
   io.AudioAfter = int64_t(samples.size()) / 2 - b;
-  const TEffectReach reach = EffectReach(*effect, io);
-  ASSERT_EQ(RunAudioEffect(*effect, b - a, io), reach.Before + b - a + reach.After);
+  const TEffectRun run = RunAudioEffect(*effect, b - a, io);
+  const TEffectReach reach = run.Reach;
+  ASSERT_EQ(run.Frames, reach.Before + b - a + reach.After);
   std::copy(out.begin(), out.end(), samples.begin() + (a - reach.Before) * 2);
 }
 
