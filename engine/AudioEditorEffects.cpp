@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/AudioEditorOperation.h"
@@ -84,16 +85,29 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
     TAudioEffectIo io;
     io.AudioBefore = s;
     io.AudioAfter = Editor.Audio.GetLength() - (s + n);
-    reach = EffectReach(*effect, io);
-    if (effect->IsFrameLocal() && reach.Before == 0 && reach.After == 0) {
-      // Nothing to store: the result reads through the effect.
-      result = MapSelection(std::move(effect), s, n, [&](int64_t done) { op.Progress(done); });
+    io.Read = [&](int64_t at, int64_t frames, float* dest) { Editor.Audio.Read(s + at, frames, dest); };
+    if (effect->IsFrameLocal()) {
+      // Nothing to store but the blends into the audio either side, 20 ms at
+      // most: the selection reads through the effect.
+      std::shared_ptr<dsp::TAudioEffect> local = std::move(effect);
+      TSampleSequence selection = MapSelection(local, s, n, [&](int64_t done) { op.Progress(done); });
+      std::optional<TSequenceBuilder> joins;
+      io.Write = [&](const float* data, int64_t frames) {
+        if (!joins) joins.emplace(ch, Editor.WorkingFile());
+        joins->Write(data, frames);
+      };
+      reach = RunAudioEffectJoins(*local, n, io);
+      if (joins) {
+        result = joins->Finish();
+        result.Insert(reach.Before, selection);
+      } else {
+        result = std::move(selection);
+      }
     } else {
       TSequenceBuilder builder(ch, Editor.WorkingFile());
-      io.Read = [&](int64_t at, int64_t frames, float* dest) { Editor.Audio.Read(s + at, frames, dest); };
       io.Write = [&](const float* data, int64_t frames) { builder.Write(data, frames); };
       io.Progress = [&](int64_t done, int64_t total) { op.Progress(total > 0 ? done * n / total : n); };
-      RunAudioEffect(*effect, n, io);
+      reach = RunAudioEffect(*effect, n, io).Reach;
       result = builder.Finish();
     }
   } catch (const std::invalid_argument& e) {

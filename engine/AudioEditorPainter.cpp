@@ -77,12 +77,14 @@ int64_t TimeStep(double msPerPixel, int minGap) {
   return hours;
 }
 
-int TextWidth(HDC dc, const std::string& s) {
+SIZE TextSize(HDC dc, const std::string& s) {
   const std::wstring w = Utf8ToWide(s);
   SIZE size{};
   GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size);
-  return int(size.cx);
+  return size;
 }
+
+int TextWidth(HDC dc, const std::string& s) { return int(TextSize(dc, s).cx); }
 
 void PaintScaleX(const TAudioEditor2& e, HDC dc, const TAudioEditorLayout& l) {
   const IAudioEditor2Scale& scale = *e.GetScaleX();
@@ -223,9 +225,7 @@ std::vector<TScaleLabel> LevelScaleLabels(const TAudioEditor2& e, HDC dc, const 
       std::string text;
       if (scale.GetMode() == 1) text = m.Level > 0 ? std::to_string(int(std::lround(20 * std::log10(m.Level)))) : "-inf";
       else text = std::to_string(int(m.Level * 100));
-      const std::wstring w = Utf8ToWide(text);
-      SIZE size{};
-      GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size);
+      const SIZE size = TextSize(dc, text);
       // Centred on its mark, moved inside the lane at its ends.
       const int y = std::min(std::max(top, m.Y - int(size.cy) / 2), bottom - int(size.cy));
       const RECT box{int(l.ScaleY.right) - 4 - int(size.cx), y, int(l.ScaleY.right) - 4, y + int(size.cy)};

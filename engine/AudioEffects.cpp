@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/dsp/Amplify.h"
 #include "engine/dsp/Compressor.h"
@@ -106,16 +107,12 @@ namespace {
 // growing by more than a few percent.
 std::int64_t EdgeFrames(int sampleRate) { return sampleRate / 50; }
 
-} // namespace
-
 TEffectReach EffectReach(const TAudioEffect &Effect, const TAudioEffectIo &Io) {
   if (!Effect.JoinsNeighbours())
     return {};
   const std::int64_t join = EdgeFrames(Effect.GetSampleRate());
   return {std::min(join, std::max<std::int64_t>(Io.AudioBefore, 0)), std::min(join, std::max<std::int64_t>(Io.AudioAfter, 0))};
 }
-
-namespace {
 
 // Where the output blends from the input into the effect's and back, the
 // effect's share rising as a raised cosine from almost nothing at the outer
@@ -189,10 +186,10 @@ private:
 
 } // namespace
 
-std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
-                            std::int64_t BlockFrames) {
+TEffectRun RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
+                          std::int64_t BlockFrames) {
   if (SelectionFrames <= 0)
-    return 0;
+    return {};
   const int channels = Effect.GetChannels();
   BlockFrames = std::max<std::int64_t>(BlockFrames, 1);
   const bool backward = Effect.GetOrder() == TEffectOrder::Backward;
@@ -265,5 +262,25 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   }
   Effect.Flush(out);
   emit();
-  return written;
+  return {written, reach};
+}
+
+TEffectReach RunAudioEffectJoins(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {
+  const int channels = Effect.GetChannels();
+  const TEffectReach reach = EffectReach(Effect, Io);
+  TEdgeBlend edges(Effect, SelectionFrames, Io, reach);
+  std::vector<float> block;
+  const std::pair<std::int64_t, std::int64_t> sides[] = {{-reach.Before, reach.Before}, {SelectionFrames, reach.After}};
+  for (const std::pair<std::int64_t, std::int64_t> &side : sides) {
+    const std::int64_t at = side.first, frames = side.second;
+    if (frames <= 0)
+      continue;
+    block.resize(static_cast<std::size_t>(frames) * channels);
+    Io.Read(at, frames, block.data());
+    Effect.Seek(static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)));
+    Effect.Apply(block.data(), static_cast<std::size_t>(frames));
+    edges.Apply(block.data(), at, frames, channels, Io);
+    Io.Write(block.data(), frames);
+  }
+  return reach;
 }

@@ -29,7 +29,7 @@
 //   change the phase or gain of all of the sound: the selection comes out as
 //   on the whole file (the effect reads the audio before it first), and the
 //   output runs on 20 ms into the untouched audio either side, fading from it
-//   and back into it there (EffectReach);
+//   and back into it there (the reach RunAudioEffect hands back);
 // - Speed Change and Pitch Change read the untouched audio either side
 //   (Lead, Follow), so that their first and last frames meet it as the
 //   selection's own did.
@@ -98,9 +98,22 @@ struct TAudioEffectIo {
 struct TEffectReach {
   std::int64_t Before = 0, After = 0;
 };
-TEffectReach EffectReach(const dsp::TAudioEffect &Effect, const TAudioEffectIo &Io);
 
-// Runs the effect over a selection of selectionFrames frames; returns the
-// number of frames written. blockFrames bounds the memory used.
-std::int64_t RunAudioEffect(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
-                            std::int64_t BlockFrames = 65536);
+// What RunAudioEffect wrote: Frames in all, from Reach.Before frames before
+// the selection on.
+struct TEffectRun {
+  std::int64_t Frames = 0;
+  TEffectReach Reach;
+};
+
+// Runs the effect over a selection of selectionFrames frames; returns what
+// it wrote. blockFrames bounds the memory used.
+TEffectRun RunAudioEffect(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
+                          std::int64_t BlockFrames = 65536);
+
+// For a frame-local effect (IsFrameLocal), whose selection can be read
+// through it where it lies (Seek, Apply): writes only the frames its output
+// runs into the untouched audio either side, [-Before, 0) and then
+// [SelectionFrames, SelectionFrames + After), as RunAudioEffect writes them,
+// and returns their reach.
+TEffectReach RunAudioEffectJoins(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io);

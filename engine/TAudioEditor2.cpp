@@ -408,6 +408,12 @@ TAudioEditor2::TViewRange TAudioEditor2::ZoomedOutRange() const {
   return ZoomedRange(a, std::min(b, Audio.GetLength()));
 }
 
+TAudioEditor2::TViewRange TAudioEditor2::PannedRange(int64_t start) const {
+  const int64_t w = ViewEnd - ViewStart;
+  const int64_t a = std::clamp<int64_t>(start, 0, std::max<int64_t>(0, Audio.GetLength() - w));
+  return {a, a + w};
+}
+
 void TAudioEditor2::ZoomToRange(int start, int end) {
   const TViewRange v = ZoomedRange(start, end);
   if (v == GetView()) return;

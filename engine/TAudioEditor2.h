@@ -166,6 +166,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // that would show the view as it is can do nothing.
   TViewRange ZoomedRange(int64_t start, int64_t end) const;
   TViewRange ZoomedOutRange() const;
+  // The view of the present width from start, as far as the document lets it
+  // go that way.
+  TViewRange PannedRange(int64_t start) const;
   void ZoomToRange(int start, int end);
   void ZoomToSelection();
   void ZoomOut();

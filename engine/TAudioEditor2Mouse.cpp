@@ -156,10 +156,10 @@ void TAudioEditor2::AutoScrollTick() {
   // 80th of the view a tick, a hundred pixels a quarter.
   const int64_t w = ViewEnd - ViewStart;
   const int64_t step = std::max<int64_t>(1, w * (4 + std::min(beyond, 96)) / 400) * (DragX < l.Wave.left ? -1 : 1);
-  const int64_t a = std::clamp<int64_t>(ViewStart + step, 0, std::max<int64_t>(0, Audio.GetLength() - w));
-  if (a == ViewStart) return;
-  ViewStart = a;
-  ViewEnd = a + w;
+  const TViewRange v = PannedRange(ViewStart + step);
+  if (v.Start == ViewStart) return;
+  ViewStart = v.Start;
+  ViewEnd = v.End;
   // What is dragged reaches the edge the pointer is past, in the view as it is now.
   if (Drag == TDrag::Select) {
     RefreshView();
@@ -199,9 +199,8 @@ bool TAudioEditor2::DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MouseP
     ZoomToRange(int(a), int(a + nw));
     return true;
   }
-  int64_t step = std::max<int64_t>(1, w / 8) * -WheelDelta / WHEEL_DELTA;
-  int64_t a = std::clamp<int64_t>(ViewStart + step, 0, std::max<int64_t>(0, length - w));
-  ZoomToRange(int(a), int(a + w));
+  const TViewRange v = PannedRange(ViewStart + std::max<int64_t>(1, w / 8) * -WheelDelta / WHEEL_DELTA);
+  ZoomToRange(int(v.Start), int(v.End));
   return true;
 }
 
@@ -232,8 +231,7 @@ void TAudioEditor2::KeyDown(WORD& Key, TShiftState Shift) {
     // The next whole view, the cursor inside it at the column it had; one
     // out of view or on the last column starts the new view. Where the view
     // can go no farther the cursor goes to the document's end.
-    view.Start = std::clamp<int64_t>(ViewStart + dir * w, 0, std::max<int64_t>(0, length - w));
-    view.End = view.Start + w;
+    view = PannedRange(ViewStart + dir * w);
     if (view.Start == ViewStart) {
       to = dir < 0 ? 0 : length;
     } else {
@@ -252,9 +250,7 @@ void TAudioEditor2::KeyDown(WORD& Key, TShiftState Shift) {
   }
   if (!page) {
     ScrollIntoView(to);
-  } else if (!(view == GetView())) {
-    ViewStart = view.Start;
-    ViewEnd = view.End;
-    Changed();
+  } else {
+    ZoomToRange(int(view.Start), int(view.End));
   }
 }

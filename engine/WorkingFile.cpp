@@ -9,6 +9,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/RawFile.h"
+#include "engine/codecs/CodecFile.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -66,8 +67,12 @@ std::shared_ptr<TWorkingFile> TWorkingFile::Create(const std::string& folder) {
   // No sharing at all: a sweep by another instance cannot delete a file in use.
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (h == INVALID_HANDLE_VALUE)
-    throw EAudioError("Cannot create a working file in \"" + WideToUtf8(dir) + "\": " + LastSystemErrorText());
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    EAudioError e("Cannot create a working file in \"" + WideToUtf8(dir) + "\": " + SystemErrorText(error));
+    e.SystemError = error;
+    throw e;
+  }
   std::shared_ptr<TWorkingFile> file(new TWorkingFile());
   file->File.Handle = h;
   file->File.Path = WideToUtf8(path);

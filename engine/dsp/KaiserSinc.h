@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
-// The shapes the two stretchers share, so that their reads between samples and
-// their cross-fades stay alike.
+// The shapes the two stretchers share, so that their reads between samples,
+// their cross-fades and the sound they read beyond an edge stay alike.
 namespace dsp {
 
 // Modified Bessel function of the first kind, order 0, by its series.
@@ -31,6 +31,14 @@ inline double KaiserSincTap(double x, double half, double cutoff, double beta, d
 // fade of length frames and its mirror sum to one at every frame.
 inline float RaisedCosineRise(std::ptrdiff_t at, std::ptrdiff_t length) {
   return static_cast<float>(0.5 - 0.5 * std::cos(M_PI * (static_cast<double>(at) + 0.5) / static_cast<double>(length)));
+}
+
+// A frame of the audio turned about the frame at edge (its point reflection
+// through it): 2 x edge - mirror, mirror lying as far the other way, which
+// goes on with the edge's level and slope.
+inline void TurnedAbout(const float *edge, const float *mirror, float *to, std::size_t channels) {
+  for (std::size_t c = 0; c < channels; ++c)
+    to[c] = 2 * edge[c] - mirror[c];
 }
 
 } // namespace dsp

@@ -388,8 +388,7 @@ void TPitchSpan::Prepare(const float *input, std::size_t before, std::size_t fra
     }
     const std::ptrdiff_t edge = at < 0 ? 0 : real - 1;
     const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(2 * edge - at, 0, real - 1);
-    for (std::size_t c = 0; c < ch; ++c)
-      to[c] = 2 * input[edge * FChannels + c] - input[from * FChannels + c];
+    TurnedAbout(input + edge * FChannels, input + from * FChannels, to, ch);
   }
 
   // The span read at the new rate from its first frame on, the resampler's

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/dsp/AudioEffect.h"
+#include "engine/dsp/KaiserSinc.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -134,9 +135,7 @@ void TResampler::TurnAbout(const float *edge, std::size_t frames, int direction,
   for (std::size_t k = 1; k <= frames; ++k) {
     // Before the edge the frame k away lands k from the end; after it, k - 1 from the start.
     float *to = turned.data() + (direction < 0 ? frames - k : k - 1) * FChannels;
-    const float *mirror = edge - direction * static_cast<std::ptrdiff_t>(k) * ch;
-    for (std::ptrdiff_t c = 0; c < ch; ++c)
-      to[c] = 2 * edge[c] - mirror[c];
+    TurnedAbout(edge, edge - direction * static_cast<std::ptrdiff_t>(k) * ch, to, FChannels);
   }
 }
 
@@ -157,17 +156,20 @@ void TResampler::Process(const float *input, std::size_t frames, std::vector<flo
   if (frames == 0)
     return;
   const std::size_t lead = GetLeadFrames();
+  std::vector<float> head;
   if (!FLed && FInputFrames == 0 && lead > 0) {
-    // The first frames are held until there are enough to turn about the first.
-    FHead.insert(FHead.end(), input, input + frames * FChannels);
-    if (FHead.size() <= lead * FChannels)
-      return;
-    TurnAbout(FHead.data(), lead, -1, FTurned);
+    // The first frames turned about the first lead in: a first call too
+    // short for that is held until there are enough.
+    if (!FHead.empty() || frames <= lead) {
+      FHead.insert(FHead.end(), input, input + frames * FChannels);
+      if (FHead.size() <= lead * FChannels)
+        return;
+      head.swap(FHead);
+      input = head.data();
+      frames = head.size() / FChannels;
+    }
+    TurnAbout(input, lead, -1, FTurned);
     Lead(FTurned.data(), lead);
-    std::vector<float> head;
-    head.swap(FHead);
-    Process(head.data(), head.size() / FChannels, output);
-    return;
   }
   // The last frames, to turn about the last one at the end.
   if (lead > 0) {

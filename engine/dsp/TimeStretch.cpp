@@ -244,8 +244,9 @@ void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<fl
       Read({FPrevious[c].Start + hop, FPrevious[c].Fraction}, c, FOverlap, FJoin.data());
     for (std::size_t c = 0; c < ch; ++c) {
       // Two stretches only partly alike cancel part of each other where they
-      // are mixed: the mix is raised by what that takes from its power, so
-      // that the level goes from the one's to the other's without a dip.
+      // are mixed: the mix is raised by what that takes from its power (no
+      // more), so that the level goes from the one's to the other's without a
+      // dip. Alike ones, and sound beside silence, are mixed as they are.
       double alike = 0, going = 0, coming = 0;
       for (std::size_t i = 0; i < FOverlap; ++i) {
         const double a = FJoin[i * ch + c], b = FNext[i * ch + c];
@@ -253,12 +254,13 @@ void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<fl
         going += a * a;
         coming += b * b;
       }
-      const double r = going > 0 && coming > 0 ? std::clamp(alike / std::sqrt(going * coming), 0.0, 1.0) : 1.0;
+      const double across = std::sqrt(going * coming);
+      const double r = across > 0 ? std::clamp(alike / across, 0.0, 1.0) : 1.0;
       for (std::size_t i = 0; i < FOverlap; ++i) {
         const double w = FFadeIn[i];
-        const double mixed = (1 - w) * (1 - w) * going + w * w * coming + 2 * w * (1 - w) * r * std::sqrt(going * coming);
-        const double wanted = (1 - w) * going + w * coming;
-        const auto gain = static_cast<float>(mixed > 0 ? std::clamp(std::sqrt(wanted / mixed), 1.0, M_SQRT2) : 1.0);
+        const double mixed = (1 - w) * (1 - w) * going + w * w * coming + 2 * w * (1 - w) * r * across;
+        const double whole = mixed + 2 * w * (1 - w) * (1 - r) * across;
+        const auto gain = static_cast<float>(mixed > 0 ? std::clamp(std::sqrt(whole / mixed), 1.0, M_SQRT2) : 1.0);
         float &to = FNext[i * ch + c];
         const float from = FJoin[i * ch + c];
         to = gain * (from + static_cast<float>(w) * (to - from));

@@ -11,6 +11,7 @@
 #include "engine/AudioClipboard.h"
 #include "engine/AudioEffects.h"
 #include "engine/WavFile.h"
+#include "framework/Unicode.h"
 
 namespace {
 
@@ -589,8 +590,9 @@ void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep&
   io.Write = [&](const float* data, int64_t n) { out.insert(out.end(), data, data + n * 2); };
   io.AudioBefore = a;
   io.AudioAfter = int64_t(samples.size()) / 2 - b;
-  const TEffectReach reach = EffectReach(*effect, io);
-  ASSERT_EQ(RunAudioEffect(*effect, b - a, io), reach.Before + b - a + reach.After);
+  const TEffectRun run = RunAudioEffect(*effect, b - a, io);
+  const TEffectReach reach = run.Reach;
+  ASSERT_EQ(run.Frames, reach.Before + b - a + reach.After);
   std::copy(out.begin(), out.end(), samples.begin() + (a - reach.Before) * 2);
 }
 
@@ -674,4 +676,94 @@ TEST(EditorEdits, WholeSelectionEffectsGiveTheStreamedSamplesOverAnyPieces) {
   EXPECT_EQ(AllSamples(*e), original);
   for (int i = 0; i < done; ++i) e->Redo();
   EXPECT_EQ(AllSamples(*e), expect);
+}
+
+namespace {
+
+// Bytes in the files of folder.
+int64_t BytesIn(const TTempFolder& folder) {
+  int64_t bytes = 0;
+  for (const std::string& name : folder.List()) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(Utf8ToWide(folder.File(name)).c_str(), GetFileExInfoStandard, &data))
+      bytes += int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// Mix Stereo on a long selection anywhere in a file reads the selection
+// through the effect: the working file takes only the 20 ms either side where
+// the output blends into the untouched audio, and the samples are the
+// streamed effect's.
+TEST(EditorEdits, MixStereoStoresOnlyItsBlendsIntoTheAudioAround) {
+  const int rate = 44100;
+  const int64_t frames = 5 * rate, blendBytes = int64_t(rate / 50) * 2 * int64_t(sizeof(float));
+  const TEffectStep mix{"mix stereo", [](auto& fx) { fx.MixStereo(70, 30, 10, 90); },
+                        [](auto& fx) { return fx.MixStereo(70, 30, 10, 90); }};
+  TTempFolder work;
+  auto e = Make<TAudioEditor2>();
+  e->SetTempDirectory(work.Path());
+  e->NewAudioFile(rate, 2);
+  e->InsertSamples(Noise(frames, 5));
+  const std::vector<float> original = AllSamples(*e);
+  const struct {
+    const char* Name;
+    int64_t A, B;
+    int Blends;
+  } places[] = {{"in the middle", 30000, frames - 20000, 2},
+                {"from the start", 0, frames - 20000, 1},
+                {"to the end", 30000, frames, 1},
+                {"the whole file", 0, frames, 0}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.Name);
+    const int64_t before = BytesIn(work);
+    Select(*e, int(place.A), int(place.B));
+    mix.Command(*e->GetEffects());
+    EXPECT_LE(BytesIn(work) - before, place.Blends * blendBytes);
+    std::vector<float> expect = original;
+    RunOn(expect, place.A, place.B, mix, rate);
+    EXPECT_EQ(AllSamples(*e), expect);
+    e->Undo();
+    ASSERT_EQ(AllSamples(*e), original);
+  }
+}
+
+// Pitch Change on a tone that stops dead in digital silence. At 50 % and 80 %
+// the silence after it holds only short bursts where a join fades a stretch
+// of the tone in out of the silence and back into it: the join mixes sound
+// and silence as they are, so that a burst holds no more than a third of the
+// tone's power over its length (a straight fade's), not the half a fade
+// raised towards the tone's level keeps.
+TEST(EditorEdits, PitchChangeFadesBesideSilenceAsTheJoinDoes) {
+  const int rate = 44100, frames = rate, edge = rate * 6 / 10;
+  const double power = 0.5 * 0.5 / 2;
+  for (const double hz : {110.0, 440.0, 3000.0})
+    for (const int percent : {50, 80}) {
+      SCOPED_TRACE(std::to_string(int(hz)) + " Hz at " + std::to_string(percent) + " %");
+      std::vector<float> tone(size_t(frames), 0.0f);
+      for (int i = 0; i < edge; ++i) tone[size_t(i)] = float(0.5 * std::sin(2 * M_PI * hz * i / rate));
+      auto e = EditorWith(tone, 1, rate);
+      Select(*e, 0, frames);
+      e->GetEffects()->PitchChange(float(percent));
+      const std::vector<float> out = AllSamples(*e);
+      ASSERT_EQ(out.size(), tone.size());
+      // Runs of sound in the silence, parted by a millisecond or more of none.
+      int bursts = 0;
+      for (int from = edge; from < frames;) {
+        while (from < frames && std::fabs(out[size_t(from)]) <= 1e-4f) ++from;
+        int to = from, quiet = 0;
+        for (; to < frames && quiet < rate / 1000; ++to) quiet = std::fabs(out[size_t(to)]) > 1e-4f ? 0 : quiet + 1;
+        to -= quiet;
+        if (to - from > rate / 1000) {
+          double energy = 0;
+          for (int i = from; i < to; ++i) energy += double(out[size_t(i)]) * out[size_t(i)];
+          EXPECT_LE(energy / (to - from) / power, 1.0 / 3) << "a burst of " << (to - from) << " frames at " << from;
+          ++bursts;
+        }
+        from = to;
+      }
+      EXPECT_GT(bursts, 0) << "no join beside the silence to measure";
+    }
 }

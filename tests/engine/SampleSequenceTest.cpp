@@ -207,5 +207,7 @@ TEST(WorkingFile, MissingFolderGivesClearError) {
     FAIL() << "no error";
   } catch (const EAudioError& e) {
     EXPECT_NE(std::string(e.what()).find("working file"), std::string::npos);
+    // The system's reason goes with it, for a caller that tells the user why.
+    EXPECT_EQ(e.SystemError, uint32_t(ERROR_PATH_NOT_FOUND));
   }
 }

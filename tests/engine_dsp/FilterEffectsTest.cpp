@@ -144,10 +144,11 @@ TEST(FilterEffects, EqualizerOnPartOfAFileStartsAsOnTheWholeFileAndJoinsTheAudio
   io.Write = [&](const float *data, std::int64_t count) { result.insert(result.end(), data, data + count * 2); };
   io.AudioBefore = from;
   io.AudioAfter = 3 * rate - from - frames;
-  const TEffectReach reach = EffectReach(*part, io);
+  const TEffectRun run = RunAudioEffect(*part, frames, io);
+  const TEffectReach reach = run.Reach;
   EXPECT_EQ(rate / 50, reach.Before);
   EXPECT_EQ(rate / 50, reach.After);
-  ASSERT_EQ(RunAudioEffect(*part, frames, io), reach.Before + frames + reach.After);
+  ASSERT_EQ(run.Frames, reach.Before + frames + reach.After);
   const auto at = [&](std::int64_t frame, int c) { return static_cast<std::size_t>((frame + reach.Before) * 2 + c); };
   const auto source = [&](std::int64_t frame, int c) { return noise[static_cast<std::size_t>((from + frame) * 2 + c)]; };
   const auto filtered = [&](std::int64_t frame, int c) { return all[static_cast<std::size_t>((from + frame) * 2 + c)]; };
