@@ -203,11 +203,15 @@ void TdxBarQuickControl::SetTopRow(int Value) {
   Invalidate();
 }
 
-void TdxBarQuickControl::SetSelectedLink(TdxBarItemLink* Link) {
+void TdxBarQuickControl::SelectItemControl(TdxBarItemControl* Control) {
   TcxObjectLinkGuard Alive(this);
-  TdxBarControl::SetSelectedLink(Link);
-  if (!Alive.Alive() || !Link || !HandleAllocated() || (!IsScrolled() && !FMoreBelow)) return;
-  // The keys' selection comes into view, a row at a time.
+  TdxBarControl::SelectItemControl(Control);
+  if (Alive.Alive() && Control && Control == SelectedItemControl()) MakeLinkVisible(Control->GetItemLink());
+}
+
+void TdxBarQuickControl::MakeLinkVisible(TdxBarItemLink* Link) {
+  if (!Link || !HandleAllocated() || (!IsScrolled() && !FMoreBelow)) return;
+  // A row at a time, until it shows whole between the arrows.
   const RECT Client = QueryClientRect(GetHandle());
   for (int Guard = 0; Guard < 1000; ++Guard) {
     const RECT R = Link->GetItemRect(), Top = ScrollButtonRect(false), Bottom = ScrollButtonRect(true);
@@ -235,8 +239,17 @@ bool TdxBarQuickControl::ScrollButtonMouse(UINT Msg, POINT P) {
       SetSelectedLink(nullptr);
       FScrollTimer = SetTimer(GetHandle(), kQuickScrollTimer, 80, nullptr);
     }
+    return true;
   }
-  return Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK || Msg == WM_LBUTTONUP;
+  // A press on an arrow does nothing, but it is the popup's own: the press the
+  // popup was shown under ends with it. A release goes on, to end a press and free
+  // the mouse; over an arrow it runs no entry, the selection having gone when the
+  // arrow began to scroll.
+  if (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) {
+    TakeOuterPressRelease();
+    return true;
+  }
+  return false;
 }
 
 void TdxBarQuickControl::StopScrollTimer() {
@@ -376,10 +389,20 @@ void TdxBarQuickControl::WndProc(TMessage& Message) {
       }
       Message.Result = 0;
       return;
-    case WM_TIMER:
+    case WM_TIMER: {
       if (Message.WParam != kQuickScrollTimer) break;
-      // The pointer stays on the arrow until a move or its leave says otherwise.
-      if (RECT Arrow = ScrollButtonRect(FScrollStep > 0); !IsRectEmpty(&Arrow)) SetTopRow(FTopRow + FScrollStep);
+      // The cursor is read at each step, as a menu does: a pointer that came
+      // straight onto the arrow and left it again brings no leave.
+      POINT Cursor{-1, -1};
+      if (GetCursorPos(&Cursor)) ::ScreenToClient(GetHandle(), &Cursor);
+      if (RECT Arrow = ScrollButtonRect(FScrollStep > 0); !PtInRect(&Arrow, Cursor)) {
+        // Off the arrow: the move there is seen as a move, its leave with it.
+        StopScrollTimer();
+        ForgetLastCursorPos();
+        SendMessageW(GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(Cursor.x, Cursor.y));
+        return;
+      }
+      SetTopRow(FTopRow + FScrollStep);
       if (RECT Arrow = ScrollButtonRect(FScrollStep > 0); IsRectEmpty(&Arrow)) {
         // Nothing is left to scroll that way: the entry under the mouse lights again.
         StopScrollTimer();
@@ -387,6 +410,7 @@ void TdxBarQuickControl::WndProc(TMessage& Message) {
         PostMouseMoveUnderCursor();
       }
       return;
+    }
     case WM_MOUSELEAVE:
       StopScrollTimer();
       break;

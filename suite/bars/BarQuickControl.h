@@ -40,7 +40,8 @@ public:
   SIZE PopupSize();
   // Taller than the room it has, the popup scrolls in rows as a menu does: arrows
   // at its top (while scrolled) and bottom (while more lies below) scroll under
-  // the resting mouse, and a selection moved by the keys comes into view.
+  // the resting mouse, and a selection moved by the keys comes into view (the
+  // mouse's stays where it is, under the pointer).
   int GetTopRow() const { return FTopRow; }
   bool IsScrolled() const { return FTopRow > 0; }
   bool HasMoreBelow() const { return FMoreBelow; }
@@ -48,7 +49,7 @@ public:
   RECT ScrollButtonRect(bool Bottom) const;
   void SetTopRow(int Value);
   void PlaceItemLinks() override;
-  void SetSelectedLink(TdxBarItemLink* Link) override;
+  void SelectItemControl(TdxBarItemControl* Control) override;
   // Below a horizontal toolbar's rectangle R (its right edges aligned, or its left
   // edges as QuickPopupAlignsLeft says), beside a vertical one, kept inside the
   // monitor's work area (cut to the room there, scrolling); shown without activation.
@@ -84,8 +85,11 @@ private:
   void Paint() override;
   // The rows of the links as laid out unscrolled: top and bottom of each, in order.
   std::vector<std::pair<int, int>> Rows() const;
-  // Over an arrow, a mouse move scrolls (on a timer) and a press does nothing; true when it was.
+  // Over an arrow, a mouse move scrolls (on a timer) and a press does nothing; true
+  // when the message is done with (a release goes on to end the press).
   bool ScrollButtonMouse(UINT Msg, POINT P);
+  // Scrolls until Link shows whole between the arrows.
+  void MakeLinkVisible(TdxBarItemLink* Link);
   void StopScrollTimer();
   int FTopRow = 0;
   bool FMoreBelow = false;
