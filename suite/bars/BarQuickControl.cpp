@@ -143,19 +143,17 @@ void TdxBarQuickControl::ShowAsPopup(const RECT& R) {
 
 // ---- scrolling
 
-std::vector<std::pair<int, int>> TdxBarQuickControl::Rows() const {
+std::vector<std::pair<int, int>> TdxBarQuickControl::Rows() {
   std::vector<std::pair<int, int>> Out;
   TdxBarItemLinks* Links = GetItemLinks();
   for (int I = 0; Links && I < Links->ShownLinkCount(); ++I) {
-    TdxBarItemLink* L = Links->GetShownLink(I);
-    RECT R = L->GetItemRect();
+    // The band of the link's row, as the hit test takes it.
+    const RECT R = ItemRectForHitTest(Links->GetShownLink(I));
     if (IsRectEmpty(&R)) continue;
-    const int Top = R.top - (std::max<int>(L->GetRowHeight(), R.bottom - R.top) - (R.bottom - R.top)) / 2;
-    const int Bottom = Top + std::max<int>(L->GetRowHeight(), R.bottom - R.top);
-    if (Out.empty() || Top >= Out.back().second)
-      Out.emplace_back(Top, Bottom);
+    if (Out.empty() || R.top >= Out.back().second)
+      Out.emplace_back(R.top, R.bottom);
     else
-      Out.back().second = std::max(Out.back().second, Bottom);
+      Out.back().second = std::max<int>(Out.back().second, R.bottom);
   }
   return Out;
 }

@@ -84,7 +84,7 @@ private:
   void PaintPopupFrame(HDC DC);
   void Paint() override;
   // The rows of the links as laid out unscrolled: top and bottom of each, in order.
-  std::vector<std::pair<int, int>> Rows() const;
+  std::vector<std::pair<int, int>> Rows();
   // Over an arrow, a mouse move scrolls (on a timer) and a press does nothing; true
   // when the message is done with (a release goes on to end the press).
   bool ScrollButtonMouse(UINT Msg, POINT P);

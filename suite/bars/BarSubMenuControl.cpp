@@ -1053,8 +1053,7 @@ void TdxBarSubMenuControl::TrackMouseInItems(POINT P) {
     if (!FScrollTimer) {
       ChangeSelectedControl(nullptr);
       TdxBarPainter* Painter = GetPainter();
-      bool Reserves = !Painter || Painter->MenuScrollArrowOffset() >= 0;
-      FScrollTimer = SetTimer(GetHandle(), kMenuScrollTimer, Reserves ? 200 : 80, nullptr);
+      FScrollTimer = SetTimer(GetHandle(), kMenuScrollTimer, Painter ? Painter->MenuScrollInterval() : 200, nullptr);
     }
     return;
   }
