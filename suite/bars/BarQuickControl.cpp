@@ -17,7 +17,7 @@
 #include "suite/common/WindowUtils.h"
 
 namespace {
-// The arrows' scroll timer: a step every 80 ms, as a menu's.
+// The arrows' scroll timer; it steps at a menu's pace.
 constexpr UINT_PTR kQuickScrollTimer = 0x51;
 }  // namespace
 
@@ -158,10 +158,15 @@ std::vector<std::pair<int, int>> TdxBarQuickControl::Rows() {
   return Out;
 }
 
+int TdxBarQuickControl::ScrollButtonHeight() const {
+  TdxBarPainter* P = GetPainter();
+  return P ? P->MenuScrollButtonHeight(const_cast<TdxBarQuickControl*>(this)) : GetTextSize();
+}
+
 RECT TdxBarQuickControl::ScrollButtonRect(bool Bottom) const {
   if (!HandleAllocated() || !(Bottom ? FMoreBelow : IsScrolled())) return RECT{0, 0, 0, 0};
   RECT Client = QueryClientRect(const_cast<TdxBarQuickControl*>(this)->GetHandle());
-  const int H = std::max(GetTextSize(), 12);
+  const int H = ScrollButtonHeight();
   return Bottom ? RECT{0, Client.bottom - H, Client.right, Client.bottom} : RECT{0, 0, Client.right, H};
 }
 
@@ -177,7 +182,7 @@ void TdxBarQuickControl::PlaceItemLinks() {
     return;
   }
   // Never scrolled further than shows the last row at the bottom.
-  const int Arrow = std::max(GetTextSize(), 12);
+  const int Arrow = ScrollButtonHeight();
   int Last = 0;
   while (Last + 1 < static_cast<int>(R.size()) && R.back().second - R[static_cast<size_t>(Last)].first + Arrow > ClientBottom)
     ++Last;
@@ -235,7 +240,8 @@ bool TdxBarQuickControl::ScrollButtonMouse(UINT Msg, POINT P) {
     FScrollStep = Step;
     if (!FScrollTimer) {
       SetSelectedLink(nullptr);
-      FScrollTimer = SetTimer(GetHandle(), kQuickScrollTimer, 80, nullptr);
+      TdxBarPainter* Painter = GetPainter();
+      FScrollTimer = SetTimer(GetHandle(), kQuickScrollTimer, Painter ? Painter->MenuScrollInterval() : 200, nullptr);
     }
     return true;
   }
@@ -257,21 +263,19 @@ void TdxBarQuickControl::StopScrollTimer() {
 
 void TdxBarQuickControl::Paint() {
   TdxBarControl::Paint();
-  // The arrows lie over the rows they cut.
+  // The arrows lie over the rows they cut, drawn as a menu's.
+  TdxBarPainter* P = GetPainter();
+  if (!P) return;
   HDC DC = GetCanvas()->GetHandle();
+  // The painter leaves each arrow clipped out.
+  const int Saved = SaveDC(DC);
   for (bool Bottom : {false, true}) {
     RECT R = ScrollButtonRect(Bottom);
     if (IsRectEmpty(&R)) continue;
     FillItemBackground(DC, R, BackgroundBrush(), clNone, true);
-    const LONG Size = std::max<LONG>(3, (R.bottom - R.top) / 4), X = (R.left + R.right) / 2, Y = (R.top + R.bottom) / 2;
-    const LONG Base = Bottom ? Y - Size / 2 : Y + Size / 2, Tip = Bottom ? Y + Size / 2 + 1 : Y - Size / 2 - 1;
-    POINT Arrow[3] = {{X - Size, Base}, {X + Size, Base}, {X, Tip}};
-    HGDIOBJ OldBrush = SelectObject(DC, GetSysColorBrush(COLOR_BTNTEXT));
-    HGDIOBJ OldPen = SelectObject(DC, GetStockObject(NULL_PEN));
-    Polygon(DC, Arrow, 3);
-    SelectObject(DC, OldPen);
-    SelectObject(DC, OldBrush);
+    P->DrawScrollArrow(this, GetPaintCanvas(), Bottom ? 1 : 0, clBtnText, R);
   }
+  RestoreDC(DC, Saved);
 }
 
 void TdxBarQuickControl::FollowOwner(const RECT& R) {

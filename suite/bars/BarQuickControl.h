@@ -47,6 +47,8 @@ public:
   bool HasMoreBelow() const { return FMoreBelow; }
   // The arrows' rectangles in the client; empty where none shows.
   RECT ScrollButtonRect(bool Bottom) const;
+  // The arrows' height, a menu's.
+  int ScrollButtonHeight() const;
   void SetTopRow(int Value);
   void PlaceItemLinks() override;
   void SelectItemControl(TdxBarItemControl* Control) override;
