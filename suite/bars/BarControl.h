@@ -1125,11 +1125,11 @@ private:
   void TrackMouseInItems(POINT P);
   // The entry under the pointer before the menu grows, and its top on the screen.
   void NoteGrowAnchor();
-  // Moves the placed window of Size within Work toward where the noted entry's top
-  // lay: whole when it fits, else scrolled as little as keeps the entry there. False
+  // Moves the placed window within Work toward where the noted entry's top lay:
+  // whole when it fits, else scrolled as little as keeps the entry there. False
   // when the placement stands (the entry no longer shows, or the menu hangs from
   // its title).
-  bool PlaceAroundGrowAnchor(const RECT& Work, SIZE Size);
+  bool PlaceAroundGrowAnchor(const RECT& Work);
   void MouseLeft();
   void ButtonDown(POINT P);
   void ButtonUp(POINT P);

@@ -156,14 +156,14 @@ public:
   // ---- combo arrows and menu scroll and expand buttons
   virtual void DrawComboArrow(TdxBarEditLikeControlDrawParams* P, const RECT& R, TColor Color, int Size);
   virtual void FillRectColor(TcxCanvas* Canvas, const RECT& R, TColor Color);
-  // Direction 0 up, 1 down.
-  virtual void DrawScrollArrow(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, int Direction, TColor Color,
+  // Direction 0 up, 1 down; sized by the text of the window (a menu, a mark's popup) it scrolls.
+  virtual void DrawScrollArrow(TCustomdxBarControl* Window, TcxCanvas* Canvas, int Direction, TColor Color,
                                const RECT& R);
   virtual void DrawMenuScrollButtons(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, bool Bottom);
   virtual void FillMenuScrollButton(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, bool Bottom);
   virtual void DrawMenuScrollSeparator(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, bool Bottom);
   virtual void MenuScrollButtonRect(TdxBarSubMenuControl* SubMenu, bool Bottom, RECT& R);
-  virtual int MenuScrollButtonHeight(TdxBarSubMenuControl* SubMenu);
+  virtual int MenuScrollButtonHeight(TCustomdxBarControl* Window);
   virtual int ScrollArrowSize(int Height) { return Height / 3 - 1; }
   virtual void DrawExpandArrows(TdxBarSubMenuControl* SubMenu, HDC DC, bool Hot, const RECT& R);
   virtual void PaintExpandButton(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, const RECT& R, bool Hot);
@@ -386,6 +386,9 @@ public:
   virtual bool MenuHasSideBand() const { return false; }
   virtual bool ShiftsRecentGroup() const { return false; }
   virtual int MenuScrollArrowOffset() const { return 2; }
+  // A scroll arrow's pace under the resting mouse (ms a step): slower where the
+  // look reserves room beside its arrows.
+  UINT MenuScrollInterval() const { return MenuScrollArrowOffset() >= 0 ? 200 : 80; }
   virtual int MenuArrowColumnWidth(int TextSize) { return TextSize / 4 * 3 + 1; }
   virtual int MenuGroupSeparatorHeight() { return 10; }
   int MenuBorderTotal() { return MenuOuterBorderWidth() + MenuInnerBorderWidth(); }

@@ -22,9 +22,9 @@ void TdxBarPainter::FillRectColor(TcxCanvas* Canvas, const RECT& R, TColor Color
   PaintRectSolid(Canvas->DeviceContext(), R, Color);
 }
 
-void TdxBarPainter::DrawScrollArrow(TdxBarSubMenuControl* SubMenu, TcxCanvas* Canvas, int Direction, TColor Color,
+void TdxBarPainter::DrawScrollArrow(TCustomdxBarControl* Window, TcxCanvas* Canvas, int Direction, TColor Color,
                                     const RECT& R) {
-  int Size = ScrollArrowSize(SubMenu->GetTextSize());
+  int Size = ScrollArrowSize(Window->GetTextSize());
   TcxArrowPoints P;
   ArrowPoints(R, P, Direction == 0 ? padUp : padDown, false, Size);
   int MaxX = std::max({P[0].x, P[1].x, P[2].x}), MaxY = std::max({P[0].y, P[1].y, P[2].y});
@@ -84,7 +84,7 @@ void TdxBarPainter::MenuScrollButtonRect(TdxBarSubMenuControl* SubMenu, bool Bot
     R.bottom = R.top + H;
 }
 
-int TdxBarPainter::MenuScrollButtonHeight(TdxBarSubMenuControl* SubMenu) { return SubMenu->GetTextSize(); }
+int TdxBarPainter::MenuScrollButtonHeight(TCustomdxBarControl* Window) { return Window->GetTextSize(); }
 
 void TdxBarPainter::DrawExpandArrows(TdxBarSubMenuControl* SubMenu, HDC DC, bool Hot, const RECT& R) {
   TColor Color = BtnFaceIsWhite() && HasFlatButtons() && Hot ? clBtnFace : clBtnText;

@@ -17,7 +17,7 @@
 #include "suite/common/WindowUtils.h"
 
 namespace {
-// The arrows' scroll timer: a step every 80 ms, as a menu's.
+// The arrows' scroll timer; it steps at a menu's pace.
 constexpr UINT_PTR kQuickScrollTimer = 0x51;
 }  // namespace
 
@@ -143,27 +143,30 @@ void TdxBarQuickControl::ShowAsPopup(const RECT& R) {
 
 // ---- scrolling
 
-std::vector<std::pair<int, int>> TdxBarQuickControl::Rows() const {
+std::vector<std::pair<int, int>> TdxBarQuickControl::Rows() {
   std::vector<std::pair<int, int>> Out;
   TdxBarItemLinks* Links = GetItemLinks();
   for (int I = 0; Links && I < Links->ShownLinkCount(); ++I) {
-    TdxBarItemLink* L = Links->GetShownLink(I);
-    RECT R = L->GetItemRect();
+    // The band of the link's row, as the hit test takes it.
+    const RECT R = ItemRectForHitTest(Links->GetShownLink(I));
     if (IsRectEmpty(&R)) continue;
-    const int Top = R.top - (std::max<int>(L->GetRowHeight(), R.bottom - R.top) - (R.bottom - R.top)) / 2;
-    const int Bottom = Top + std::max<int>(L->GetRowHeight(), R.bottom - R.top);
-    if (Out.empty() || Top >= Out.back().second)
-      Out.emplace_back(Top, Bottom);
+    if (Out.empty() || R.top >= Out.back().second)
+      Out.emplace_back(R.top, R.bottom);
     else
-      Out.back().second = std::max(Out.back().second, Bottom);
+      Out.back().second = std::max<int>(Out.back().second, R.bottom);
   }
   return Out;
+}
+
+int TdxBarQuickControl::ScrollButtonHeight() const {
+  TdxBarPainter* P = GetPainter();
+  return P ? P->MenuScrollButtonHeight(const_cast<TdxBarQuickControl*>(this)) : GetTextSize();
 }
 
 RECT TdxBarQuickControl::ScrollButtonRect(bool Bottom) const {
   if (!HandleAllocated() || !(Bottom ? FMoreBelow : IsScrolled())) return RECT{0, 0, 0, 0};
   RECT Client = QueryClientRect(const_cast<TdxBarQuickControl*>(this)->GetHandle());
-  const int H = std::max(GetTextSize(), 12);
+  const int H = ScrollButtonHeight();
   return Bottom ? RECT{0, Client.bottom - H, Client.right, Client.bottom} : RECT{0, 0, Client.right, H};
 }
 
@@ -179,7 +182,7 @@ void TdxBarQuickControl::PlaceItemLinks() {
     return;
   }
   // Never scrolled further than shows the last row at the bottom.
-  const int Arrow = std::max(GetTextSize(), 12);
+  const int Arrow = ScrollButtonHeight();
   int Last = 0;
   while (Last + 1 < static_cast<int>(R.size()) && R.back().second - R[static_cast<size_t>(Last)].first + Arrow > ClientBottom)
     ++Last;
@@ -203,11 +206,15 @@ void TdxBarQuickControl::SetTopRow(int Value) {
   Invalidate();
 }
 
-void TdxBarQuickControl::SetSelectedLink(TdxBarItemLink* Link) {
+void TdxBarQuickControl::SelectItemControl(TdxBarItemControl* Control) {
   TcxObjectLinkGuard Alive(this);
-  TdxBarControl::SetSelectedLink(Link);
-  if (!Alive.Alive() || !Link || !HandleAllocated() || (!IsScrolled() && !FMoreBelow)) return;
-  // The keys' selection comes into view, a row at a time.
+  TdxBarControl::SelectItemControl(Control);
+  if (Alive.Alive() && Control && Control == SelectedItemControl()) MakeLinkVisible(Control->GetItemLink());
+}
+
+void TdxBarQuickControl::MakeLinkVisible(TdxBarItemLink* Link) {
+  if (!Link || !HandleAllocated() || (!IsScrolled() && !FMoreBelow)) return;
+  // A row at a time, until it shows whole between the arrows.
   const RECT Client = QueryClientRect(GetHandle());
   for (int Guard = 0; Guard < 1000; ++Guard) {
     const RECT R = Link->GetItemRect(), Top = ScrollButtonRect(false), Bottom = ScrollButtonRect(true);
@@ -233,10 +240,20 @@ bool TdxBarQuickControl::ScrollButtonMouse(UINT Msg, POINT P) {
     FScrollStep = Step;
     if (!FScrollTimer) {
       SetSelectedLink(nullptr);
-      FScrollTimer = SetTimer(GetHandle(), kQuickScrollTimer, 80, nullptr);
+      TdxBarPainter* Painter = GetPainter();
+      FScrollTimer = SetTimer(GetHandle(), kQuickScrollTimer, Painter ? Painter->MenuScrollInterval() : 200, nullptr);
     }
+    return true;
   }
-  return Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK || Msg == WM_LBUTTONUP;
+  // A press on an arrow does nothing, but it is the popup's own: the press the
+  // popup was shown under ends with it. A release goes on, to end a press and free
+  // the mouse; over an arrow it runs no entry, the selection having gone when the
+  // arrow began to scroll.
+  if (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) {
+    TakeOuterPressRelease();
+    return true;
+  }
+  return false;
 }
 
 void TdxBarQuickControl::StopScrollTimer() {
@@ -246,21 +263,19 @@ void TdxBarQuickControl::StopScrollTimer() {
 
 void TdxBarQuickControl::Paint() {
   TdxBarControl::Paint();
-  // The arrows lie over the rows they cut.
+  // The arrows lie over the rows they cut, drawn as a menu's.
+  TdxBarPainter* P = GetPainter();
+  if (!P) return;
   HDC DC = GetCanvas()->GetHandle();
+  // The painter leaves each arrow clipped out.
+  const int Saved = SaveDC(DC);
   for (bool Bottom : {false, true}) {
     RECT R = ScrollButtonRect(Bottom);
     if (IsRectEmpty(&R)) continue;
     FillItemBackground(DC, R, BackgroundBrush(), clNone, true);
-    const LONG Size = std::max<LONG>(3, (R.bottom - R.top) / 4), X = (R.left + R.right) / 2, Y = (R.top + R.bottom) / 2;
-    const LONG Base = Bottom ? Y - Size / 2 : Y + Size / 2, Tip = Bottom ? Y + Size / 2 + 1 : Y - Size / 2 - 1;
-    POINT Arrow[3] = {{X - Size, Base}, {X + Size, Base}, {X, Tip}};
-    HGDIOBJ OldBrush = SelectObject(DC, GetSysColorBrush(COLOR_BTNTEXT));
-    HGDIOBJ OldPen = SelectObject(DC, GetStockObject(NULL_PEN));
-    Polygon(DC, Arrow, 3);
-    SelectObject(DC, OldPen);
-    SelectObject(DC, OldBrush);
+    P->DrawScrollArrow(this, GetPaintCanvas(), Bottom ? 1 : 0, clBtnText, R);
   }
+  RestoreDC(DC, Saved);
 }
 
 void TdxBarQuickControl::FollowOwner(const RECT& R) {
@@ -376,10 +391,20 @@ void TdxBarQuickControl::WndProc(TMessage& Message) {
       }
       Message.Result = 0;
       return;
-    case WM_TIMER:
+    case WM_TIMER: {
       if (Message.WParam != kQuickScrollTimer) break;
-      // The pointer stays on the arrow until a move or its leave says otherwise.
-      if (RECT Arrow = ScrollButtonRect(FScrollStep > 0); !IsRectEmpty(&Arrow)) SetTopRow(FTopRow + FScrollStep);
+      // The cursor is read at each step, as a menu does: a pointer that came
+      // straight onto the arrow and left it again brings no leave.
+      POINT Cursor{-1, -1};
+      if (GetCursorPos(&Cursor)) ::ScreenToClient(GetHandle(), &Cursor);
+      if (RECT Arrow = ScrollButtonRect(FScrollStep > 0); !PtInRect(&Arrow, Cursor)) {
+        // Off the arrow: the move there is seen as a move, its leave with it.
+        StopScrollTimer();
+        ForgetLastCursorPos();
+        SendMessageW(GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(Cursor.x, Cursor.y));
+        return;
+      }
+      SetTopRow(FTopRow + FScrollStep);
       if (RECT Arrow = ScrollButtonRect(FScrollStep > 0); IsRectEmpty(&Arrow)) {
         // Nothing is left to scroll that way: the entry under the mouse lights again.
         StopScrollTimer();
@@ -387,6 +412,7 @@ void TdxBarQuickControl::WndProc(TMessage& Message) {
         PostMouseMoveUnderCursor();
       }
       return;
+    }
     case WM_MOUSELEAVE:
       StopScrollTimer();
       break;

@@ -40,15 +40,18 @@ public:
   SIZE PopupSize();
   // Taller than the room it has, the popup scrolls in rows as a menu does: arrows
   // at its top (while scrolled) and bottom (while more lies below) scroll under
-  // the resting mouse, and a selection moved by the keys comes into view.
+  // the resting mouse, and a selection moved by the keys comes into view (the
+  // mouse's stays where it is, under the pointer).
   int GetTopRow() const { return FTopRow; }
   bool IsScrolled() const { return FTopRow > 0; }
   bool HasMoreBelow() const { return FMoreBelow; }
   // The arrows' rectangles in the client; empty where none shows.
   RECT ScrollButtonRect(bool Bottom) const;
+  // The arrows' height, a menu's.
+  int ScrollButtonHeight() const;
   void SetTopRow(int Value);
   void PlaceItemLinks() override;
-  void SetSelectedLink(TdxBarItemLink* Link) override;
+  void SelectItemControl(TdxBarItemControl* Control) override;
   // Below a horizontal toolbar's rectangle R (its right edges aligned, or its left
   // edges as QuickPopupAlignsLeft says), beside a vertical one, kept inside the
   // monitor's work area (cut to the room there, scrolling); shown without activation.
@@ -83,9 +86,12 @@ private:
   void PaintPopupFrame(HDC DC);
   void Paint() override;
   // The rows of the links as laid out unscrolled: top and bottom of each, in order.
-  std::vector<std::pair<int, int>> Rows() const;
-  // Over an arrow, a mouse move scrolls (on a timer) and a press does nothing; true when it was.
+  std::vector<std::pair<int, int>> Rows();
+  // Over an arrow, a mouse move scrolls (on a timer) and a press does nothing; true
+  // when the message is done with (a release goes on to end the press).
   bool ScrollButtonMouse(UINT Msg, POINT P);
+  // Scrolls until Link shows whole between the arrows.
+  void MakeLinkVisible(TdxBarItemLink* Link);
   void StopScrollTimer();
   int FTopRow = 0;
   bool FMoreBelow = false;

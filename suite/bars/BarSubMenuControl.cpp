@@ -316,7 +316,7 @@ bool TdxBarSubMenuControl::CalcPlacement(SIZE Size, bool& FlipLeft, bool& FlipUp
   const RECT& B = Place.Bounds;
   SetBounds(B.left, B.top, B.right - B.left, B.bottom - B.top);
   if (FGrowAnchor) {
-    bool Kept = PlaceAroundGrowAnchor(Work, Size);
+    bool Kept = PlaceAroundGrowAnchor(Work);
     FGrowAnchor = nullptr;
     if (Kept) {
       FGrownInPlace = true;
@@ -343,7 +343,7 @@ void TdxBarSubMenuControl::NoteGrowAnchor() {
   FGrowAnchorTop = ItemScreenRect(Under).top + RecentGroupGapOf(this, FGrowAnchor);
 }
 
-bool TdxBarSubMenuControl::PlaceAroundGrowAnchor(const RECT& Work, SIZE Size) {
+bool TdxBarSubMenuControl::PlaceAroundGrowAnchor(const RECT& Work) {
   TdxBarItemLinks* Links = GetItemLinks();
   const int Index = Links ? Links->IndexOfShown(FGrowAnchor) : -1;
   // A menu below (or above) its title stays against it: moved, it would cover the title.
@@ -357,10 +357,11 @@ bool TdxBarSubMenuControl::PlaceAroundGrowAnchor(const RECT& Work, SIZE Size) {
            RecentGroupGapOf(this, FGrowAnchor);
   };
   // A menu that fits shows whole: it moves only as far as the work area lets it.
-  if (Size.cy <= Work.bottom - Work.top) {
-    FTopIndex = 0;
-    const int Top = std::clamp<int>(FGrowAnchorTop - EntryOffset(), Work.top, Work.bottom - Size.cy);
-    SetBounds(Left, Top, Width, Size.cy);
+  // (Measured whole: an expansion keeps the top index it was scrolled to.)
+  FTopIndex = 0;
+  if (const SIZE Whole = CalcSize(); Whole.cy <= Work.bottom - Work.top) {
+    const int Top = std::clamp<int>(FGrowAnchorTop - EntryOffset(), Work.top, Work.bottom - Whole.cy);
+    SetBounds(Left, Top, Width, Whole.cy);
     return true;
   }
   // Taller than the work area, it scrolls anyway: the entries before the noted one
@@ -1052,8 +1053,7 @@ void TdxBarSubMenuControl::TrackMouseInItems(POINT P) {
     if (!FScrollTimer) {
       ChangeSelectedControl(nullptr);
       TdxBarPainter* Painter = GetPainter();
-      bool Reserves = !Painter || Painter->MenuScrollArrowOffset() >= 0;
-      FScrollTimer = SetTimer(GetHandle(), kMenuScrollTimer, Reserves ? 200 : 80, nullptr);
+      FScrollTimer = SetTimer(GetHandle(), kMenuScrollTimer, Painter ? Painter->MenuScrollInterval() : 200, nullptr);
     }
     return;
   }

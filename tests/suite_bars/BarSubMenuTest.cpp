@@ -1219,6 +1219,57 @@ TEST_F(RecentMenuFixture, AMenuGrowsWholeAroundTheEntryUnderAStillPointer) {
   }
 }
 
+// A collapsed menu taller than the work area, scrolled to its end, grows (Ctrl+Down)
+// under a pointer resting on an entry: the entry stays under the pointer and the
+// grown menu, still too tall, takes the room it has. (It was sized for its
+// scrolled part but shown from its first entry: cut short, the entry gone.)
+TEST_F(RecentMenuFixture, AScrolledMenuGrowsAroundTheEntryUnderThePointer) {
+  const RECT Work = MonitorWorkAreaAt(POINT{300, 300});
+  TdxBarPopupMenu* Popup = TdxBarPopupMenu::Create(Form);
+  Popup->SetUseRecentItems(true);
+  TdxBarItemLinks* Links = Popup->GetItemLinks();
+  for (int I = 0; I < 70; ++I) {
+    if (I == 65) {
+      // Grown, the menu gains a row shorter than the expand button it loses.
+      TdxBarSeparator* Line = TdxBarSeparator::Create(Form);
+      Line->SetShowCaption(false);
+      Links->AddItem(Line)->SetMostRecentlyUsed(false);
+    }
+    const std::string Name = "P" + std::to_string(I);
+    Button(Name, Name, Links);
+    Links->GetLink(Links->GetCount() - 1)->SetUseCount(100);
+  }
+  SetMenusExpanded(false);
+  MoveTo(POINT{900, 500});
+  Popup->PopupForOwner(300, 300, 0, 0, false, nullptr, false, nullptr);
+  Pump();
+  auto* W = dynamic_cast<TdxBarSubMenuControl*>(Links->GetBarControl());
+  ASSERT_TRUE(W && W->HasMark()) << "not open collapsed";
+  ASSERT_TRUE(W->HasMoreBelow()) << "not taller than the work area";
+  RECT Arrow;
+  W->GetPainter()->MenuScrollButtonRect(W, true, Arrow);
+  MoveTo(W->ClientPointToScreen(CentreOf(Arrow)));
+  ASSERT_TRUE(PumpUntil([&] { return !W->HasMoreBelow(); }, 10000)) << "did not scroll to its end";
+  TdxBarItem* Rested = Links->GetShownLink(W->GetTopIndex() + 10)->GetItem();
+  const POINT At = CentreOf(ScreenRectOf(W, Rested));
+  MoveTo(At);
+  ASSERT_EQ(Rested->GetName(), SelectedIn(W));
+  SendKey(VK_CONTROL, true);
+  TapAndPump(VK_DOWN);
+  SendKey(VK_CONTROL, false);
+  Pump();
+  ASSERT_TRUE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
+  ASSERT_FALSE(W->HasMark()) << "did not grow";
+  TdxBarItemControl* Under = W->ItemControlAtPos(W->ScreenPointToClient(At));
+  EXPECT_TRUE(Under && Under->LinkedItem() == Rested) << "the entry under the pointer";
+  const RECT Grown = QueryWindowRect(W->GetHandle());
+  EXPECT_GE(Grown.top, Work.top);
+  EXPECT_TRUE(!W->HasMoreBelow() || Grown.bottom == Work.bottom) << "cut short with room below: " << Grown.bottom;
+  EXPECT_GT(W->GetTopIndex(), 0) << "shown from its first entry";
+  W->CloseBar();
+  Pump();
+}
+
 // Once a menu is expanded, the menus the menu bar moves to show expanded too, by
 // the keys or the mouse, until the whole chain closes.
 TEST_F(RecentMenuFixture, TheExpansionHoldsForTheNextMenusOfTheBar) {

@@ -1468,6 +1468,130 @@ TEST_F(MarkPopupFixture, ARightPressOnTheMarksPopupLeavesItInactive) {
 }  // namespace
 
 namespace {
+// A toolbar with so many buttons beyond its room that its mark's popup is taller
+// than the work area: cut to it, with an arrow toward the entries below.
+struct TallMarkPopupFixture : ToolbarFixture {
+  TdxBar* Bar = nullptr;
+  TdxBarControl* W = nullptr;
+  void SetUp() override {
+    ToolbarFixture::SetUp();
+    // Named as wide as the popup: one to a row.
+    std::vector<std::string> Captions;
+    for (int I = 0; I < 80; ++I) Captions.push_back("Button with a long name " + std::to_string(I));
+    Bar = MakeBar("Tools", dsTop, std::vector<TColor>(80, clRed), Captions);
+    for (int I = 0; I < Bar->GetItemLinks()->GetCount(); ++I)
+      static_cast<TdxBarButton*>(Bar->GetItemLinks()->GetLink(I)->GetItem())->SetPaintStyle(psCaptionGlyph);
+    Pump();
+    W = Window(Bar);
+  }
+  TdxBarQuickControl* Open() {
+    Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+    TdxBarQuickControl* Q = W && W->HasMark() ? ClickMark(W) : nullptr;
+    return Q && Q->HasMoreBelow() ? Q : nullptr;
+  }
+  static RECT OnScreen(TdxBarQuickControl* Q, RECT R) {
+    MapWindowPoints(Q->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    return R;
+  }
+  static POINT Arrow(TdxBarQuickControl* Q, bool Bottom) { return CentreOf(OnScreen(Q, Q->ScrollButtonRect(Bottom))); }
+  // A point on the popup's first entry, clear of the arrows.
+  static POINT FirstEntry(TdxBarQuickControl* Q) {
+    return CentreOf(OnScreen(Q, Q->GetItemLinks()->GetShownLink(Q->GetTopRow())->GetItemRect()));
+  }
+  bool Holds(TdxBarQuickControl* Q) const {
+    return W->GetQuickPopup() == Q && GetCapture() == Q->GetHandle();
+  }
+};
+
+// A release over an arrow ends the press it ends elsewhere in the popup, and an
+// arrow pressed is a press of the popup's own: no entry runs and the popup does
+// not keep the mouse. (An entry pressed and released on an arrow left the popup
+// holding the mouse; after the mark's press was dragged onto an arrow, or a click
+// opened the popup, a press on an arrow released on an entry ran that entry.)
+TEST_F(TallMarkPopupFixture, AReleaseOverAnArrowRunsNothingAndFreesTheMouse) {
+  enum Way { EntryDraggedOntoArrow, MarkDraggedOntoArrow, OpenedByClick };
+  for (Way How : {EntryDraggedOntoArrow, MarkDraggedOntoArrow, OpenedByClick}) {
+    SCOPED_TRACE(How == EntryDraggedOntoArrow ? "an entry dragged onto the arrow"
+                 : How == MarkDraggedOntoArrow ? "the mark dragged onto the arrow"
+                                               : "opened by a click");
+    Clicks.clear();
+    TdxBarQuickControl* Q = nullptr;
+    if (How == MarkDraggedOntoArrow) {
+      Wait(static_cast<int>(GetDoubleClickTime()) + 50);
+      const POINT Mark = CentreOf(W->MarkScreenRect());
+      MoveTo(Mark);
+      SendMouse(Mark, MOUSEEVENTF_LEFTDOWN);
+      Wait(100);
+      Q = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
+      ASSERT_TRUE(Q && Q->HasMoreBelow());
+      const POINT Down = Arrow(Q, true);
+      TInputScript::Run({MouseInput(FirstEntry(Q), 0), MouseInput(Down, 0), MouseInput(Down, MOUSEEVENTF_LEFTUP)});
+    } else {
+      Q = Open();
+      ASSERT_TRUE(Q);
+    }
+    if (How == EntryDraggedOntoArrow) {
+      DragAlong(FirstEntry(Q), {Arrow(Q, true)});
+      Wait(100);
+      EXPECT_FALSE(Holds(Q)) << "the popup kept the mouse";
+    } else {
+      // Pressed on an arrow, released on an entry the mouse lit on its way.
+      ASSERT_EQ(Q, W->GetQuickPopup());
+      Wait(100);
+      DragAlong(Arrow(Q, true), {FirstEntry(Q), FirstEntry(Q)});
+      Wait(100);
+    }
+    EXPECT_EQ(std::vector<std::string>{}, Clicks);
+    if (W->GetQuickPopup()) W->ShowHiddenItems(0);
+    Pump();
+  }
+}
+
+// The arrows scroll only while the pointer rests on them: a pointer that came
+// straight onto an arrow from outside the popup and left again stops the
+// scrolling. (The popup went on scrolling to its end under a pointer elsewhere.)
+TEST_F(TallMarkPopupFixture, TheArrowStopsScrollingOnceThePointerLeaves) {
+  TdxBarQuickControl* Q = Open();
+  ASSERT_TRUE(Q);
+  const RECT Popup = QueryWindowRect(Q->GetHandle());
+  const POINT Outside{Popup.left - 30, Popup.bottom - 20};
+  MoveTo(Outside);
+  Wait(100);
+  TInputScript::Run({MouseInput(Arrow(Q, true), 0)});
+  Wait(300);
+  ASSERT_GT(Q->GetTopRow(), 0) << "the arrow did not scroll";
+  TInputScript::Run({MouseInput(Outside, 0)});
+  Wait(100);
+  const int Left = Q->GetTopRow();
+  Wait(600);
+  EXPECT_EQ(Left, Q->GetTopRow()) << "scrolled on after the pointer left";
+  EXPECT_TRUE(Q->HasMoreBelow());
+  W->ShowHiddenItems(0);
+}
+
+// The pointer resting on the part of a row the bottom arrow leaves in view lights
+// that entry and scrolls nothing. (The popup scrolled under the still pointer.)
+TEST_F(TallMarkPopupFixture, ARowCutByTheArrowIsLitWithoutScrolling) {
+  TdxBarQuickControl* Q = Open();
+  ASSERT_TRUE(Q);
+  const RECT Arrow = Q->ScrollButtonRect(true);
+  TdxBarItemLinks* Links = Q->GetItemLinks();
+  TdxBarItemLink* Cut = nullptr;
+  for (int I = 0; I < Links->ShownLinkCount() && !Cut; ++I) {
+    const RECT R = Links->GetShownLink(I)->GetItemRect();
+    if (R.top < Arrow.top && R.bottom > Arrow.top) Cut = Links->GetShownLink(I);
+  }
+  ASSERT_TRUE(Cut) << "no row is cut by the arrow";
+  const RECT R = Cut->GetItemRect();
+  MoveTo(CentreOf(OnScreen(Q, RECT{R.left, R.top, R.right, Arrow.top})));
+  Wait(400);
+  EXPECT_EQ(0, Q->GetTopRow()) << "scrolled under a still pointer";
+  EXPECT_EQ(Cut, Q->GetHotLink());
+  W->ShowHiddenItems(0);
+}
+}  // namespace
+
+namespace {
 TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
   const RECT Area{0, 0, 800, 600};
   struct {
