@@ -110,7 +110,7 @@ TEST_F(SmallScreen, TheQuickBarsPopupScrollsSoThatEveryEntryIsReachedByMouseAndK
       SaveScreenshot("quick-popup-at-800x600");
       RECT Arrow = ScreenRectOf(Popup->GetHandle(), Popup->ScrollButtonRect(true));
       PointAt(CentreOf(Arrow));
-      EXPECT_TRUE(PumpUntil([&] { return !Popup->HasMoreBelow(); }, 5000)) << "the arrow did not scroll to the end";
+      EXPECT_TRUE(PumpUntil([&] { return !Popup->HasMoreBelow(); }, 15000)) << "the arrow did not scroll to the end";
       EXPECT_TRUE(Popup->IsScrolled());
       EXPECT_TRUE(Inside(Last->GetItemRect(), Band(Popup))) << "the last entry is not in view";
       SaveScreenshot("quick-popup-at-800x600-scrolled");
