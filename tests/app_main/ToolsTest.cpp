@@ -405,7 +405,7 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   ForceDirectories(Picked);
   Main->AddRecentFile(Folder + "a.wav");
   const std::string Mru = G.UserDataFolder + "MRUList";
-  TModalAnswers::Add("TOptionsForm", [](TCustomForm* F) {
+  TModalAnswers::Add("TOptionsForm", [&](TCustomForm* F) {
     auto* D = static_cast<TOptionsForm*>(F);
     EXPECT_TRUE(D->RadioButtonPrompt->GetChecked());
     EXPECT_FALSE(D->ButtonSetDefault->GetEnabled());
@@ -419,6 +419,7 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
     EXPECT_TRUE(D->ButtonFolder->GetEnabled());
     ClickButton(D->ButtonSetDefault);
     ClickButton(D->ButtonFolder);
+    EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(D->EditFolder->GetText()));
     ClickButton(D->ButtonDeleteRecent);
     ClickButton(D->ButtonCancel);
   });
@@ -433,12 +434,14 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   Main->ActionOptionsExecute(nullptr);
   EXPECT_TRUE(TModalAnswers::AllAnswered());
   EXPECT_TRUE(TSystemDialogAnswers::AllAnswered());
-  // Cancelled, yet the three buttons' work stands.
+  // Cancelled: the rate's and the recent list's buttons did their work; the
+  // folder picked is forgotten, neither kept to be stored nor put to use.
   EXPECT_TRUE(G.OP_PromptNewFile);
   EXPECT_TRUE(G.OP_UseDefFolder);
   EXPECT_EQ(12000, G.OP_DefSample);
   EXPECT_EQ(1, G.OP_DefChannel);
-  EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(G.OP_WorkingFolder));
+  EXPECT_EQ(Folder, G.OP_WorkingFolder);
+  EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
   EXPECT_EQ("Are you sure you want to delete your recent files list?",
             TSystemDialogAnswers::Boxes().at(0).Text);
   EXPECT_TRUE(Main->RecentFiles().empty());
