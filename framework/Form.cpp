@@ -528,8 +528,10 @@ void TCustomForm::PlaceOnFirstShow() {
   if (FShownOnce) return;
   FShownOnce = true;
   auto Center = [this](RECT Area) {
-    SetBounds(Area.left + (Area.right - Area.left - GetWidth()) / 2, Area.top + (Area.bottom - Area.top - GetHeight()) / 2,
-              GetWidth(), GetHeight());
+    // Centred on a window that hangs off the screen, the form still shows whole.
+    const TWindowPlace Place = OnWorkArea({Area.left + (Area.right - Area.left - GetWidth()) / 2,
+                                           Area.top + (Area.bottom - Area.top - GetHeight()) / 2, GetWidth(), GetHeight()});
+    SetBounds(Place.Left, Place.Top, GetWidth(), GetHeight());
   };
   TCustomForm* Main = Application ? Application->GetMainForm() : nullptr;
   switch (FPosition) {
