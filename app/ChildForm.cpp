@@ -12,6 +12,7 @@
 #include "engine/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Font.h"
+#include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Panel.h"
 #include "res/ResourceIds.h"
@@ -198,13 +199,16 @@ void TChildForm::FollowRevision() {
 
 void TChildForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
+void RequireNoWorkRunning() {
+  // Work lets the queue run between its blocks, and what it works on (or the
+  // document a question would save) must outlive it: the close is refused with
+  // a busy error, which stops a whole Close All or program close at once.
+  if (TAudioEditor2::AnyBusy()) throw EWorkRunning("The editor is busy with another operation.");
+  if (TRunningWork::Running()) throw EWorkRunning("Sonvelt is busy with another operation.");
+}
+
 void TChildForm::FormCloseQuery(TObject*, bool& CanClose) {
-  // Every road that closes a document or the program asks here first. An
-  // operation lets the queue run between its blocks, and the document it works
-  // on (or the one a question here would save) must outlive it: the close is
-  // refused with the editor's own busy error, which stops a whole Close All or
-  // program close at once.
-  TAudioEditor2::RequireNoneBusy();
+  RequireNoWorkRunning();
   CanClose = !IsModified() || !MainFormInstance || MainFormInstance->QueryCloseDocument(this);
 }
 

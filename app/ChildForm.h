@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ProgramForm.h"
+#include "engine/EngineError.h"
 #include "engine/TAudioEditor2.h"
 
 class TAction;
@@ -18,6 +19,18 @@ class TPanel;
 class TScrollBar;
 class TWinControl;
 class TComponent;
+
+// What a close meets while work runs: an editor's operation, or work that
+// holds the program without one (a batch run).
+class EWorkRunning : public EAudioError {
+  SONVELT_CLASS(EWorkRunning, EAudioError)
+public:
+  using EAudioError::EAudioError;
+};
+
+// Every road that closes a document or the program passes here first: running
+// work would lose what it works on, or the program under it.
+void RequireNoWorkRunning();
 
 class TChildForm : public TProgramForm {
   SONVELT_CLASS(TChildForm, TProgramForm)
