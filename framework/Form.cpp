@@ -837,10 +837,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
     // A close from outside under a modal window waits for it: the modal window's
     // command may hold what the close would free.
     case WM_CLOSE:
-      if (!ModalWindowTakesTheClose(GetHandle())) Close();
+      if (!BringModalWindowForward(GetHandle())) Close();
       return;
     case WM_SYSCOMMAND:
-      if ((Message.WParam & 0xFFF0) == SC_CLOSE && ModalWindowTakesTheClose(GetHandle())) return;
+      if ((Message.WParam & 0xFFF0) == SC_CLOSE && BringModalWindowForward(GetHandle())) return;
       TScrollingWinControl::Dispatch(Message);
       return;
     case CM_RELEASE: Free(this); return;
