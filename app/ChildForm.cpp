@@ -12,6 +12,7 @@
 #include "engine/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Font.h"
+#include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Panel.h"
 #include "res/ResourceIds.h"
@@ -198,13 +199,16 @@ void TChildForm::FollowRevision() {
 
 void TChildForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
+void RequireNoWorkRunning() {
+  // Work lets the queue run between its blocks, and what it works on (or the
+  // document a question would save) must outlive it: the close is refused with
+  // a busy error, which stops a whole Close All or program close at once.
+  if (TAudioEditor2::AnyBusy()) throw EWorkRunning("The editor is busy with another operation.");
+  if (TRunningWork::Running()) throw EWorkRunning("Sonvelt is busy with another operation.");
+}
+
 void TChildForm::FormCloseQuery(TObject*, bool& CanClose) {
-  // Every road that closes a document or the program asks here first. An
-  // operation lets the queue run between its blocks, and the document it works
-  // on (or the one a question here would save) must outlive it: the close is
-  // refused with the editor's own busy error, which stops a whole Close All or
-  // program close at once.
-  TAudioEditor2::RequireNoneBusy();
+  RequireNoWorkRunning();
   CanClose = !IsModified() || !MainFormInstance || MainFormInstance->QueryCloseDocument(this);
 }
 
@@ -257,46 +261,26 @@ void TChildForm::SelectionToScrollBars() {
   Show(ScrollBarEnd, EndBar, AudioEditor->GetSelEnd());
 }
 
-TAudioEditor2::TViewRange ZoomTarget(const TAudioEditor2* E, TZoomCommand Command) {
+void ZoomIn(TAudioEditor2* E) {
   const int Vs = E->GetViewStart(), Ve = E->GetViewEnd(), C = E->GetCursor();
-  switch (Command) {
-    case TZoomCommand::In: return E->ZoomedRange(Vs + (C - Vs) / 2, Ve - (Ve - C) / 2);
-    case TZoomCommand::Out: return E->ZoomedOutRange();
-    case TZoomCommand::ToSelection:
-      if (E->GetSelEnd() <= E->GetSelStart()) return E->GetView();
-      return E->ZoomedRange(E->GetSelStart(), E->GetSelEnd());
-    case TZoomCommand::Full: return E->ZoomedRange(0, E->GetLength());
-  }
-  return E->GetView();
+  E->ZoomToRange(Vs + (C - Vs) / 2, Ve - (Ve - C) / 2);
 }
 
-bool CanZoom(const TAudioEditor2* E, TZoomCommand Command) { return !(ZoomTarget(E, Command) == E->GetView()); }
-
-void Zoom(TAudioEditor2* E, TZoomCommand Command) {
-  const TAudioEditor2::TViewRange V = ZoomTarget(E, Command);
-  // A view that shows exactly the selection already stays, as does every other.
-  if (V == E->GetView()) return;
-  switch (Command) {
-    case TZoomCommand::In: E->ZoomToRange(static_cast<int>(V.Start), static_cast<int>(V.End)); break;
-    case TZoomCommand::Out: E->ZoomOut(); break;
-    case TZoomCommand::ToSelection: E->ZoomToSelection(); break;
-    case TZoomCommand::Full: E->ZoomFull(); break;
-  }
-}
+bool ShowsWholeDocument(const TAudioEditor2* E) { return E->GetView() == E->ZoomedRange(0, E->GetLength()); }
 
 int SampleMs(const TAudioEditor2* E, int64_t Samples) { return static_cast<int>(std::llround(E->SamplesToMs(Samples))); }
 
 std::string SampleTimeText(const TAudioEditor2* E, int64_t Samples) { return FormatMsTime(SampleMs(E, Samples)); }
 
-void TChildForm::ActionZoomInExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::In); }
-void TChildForm::ActionZoomOutExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::Out); }
-void TChildForm::ActionZoomSelectionExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::ToSelection); }
-void TChildForm::ActionZoomFullExecute(TObject*) { Zoom(AudioEditor, TZoomCommand::Full); }
+void TChildForm::ActionZoomInExecute(TObject*) { ZoomIn(AudioEditor); }
+void TChildForm::ActionZoomOutExecute(TObject*) { AudioEditor->ZoomOut(); }
+void TChildForm::ActionZoomSelectionExecute(TObject*) { AudioEditor->ZoomToSelection(); }
+void TChildForm::ActionZoomFullExecute(TObject*) { AudioEditor->ZoomFull(); }
 
 void TChildForm::ActionListUpdate(TBasicAction*, bool&) {
   // Zoom In and Zoom Out stay offered; at either end of the zoom they leave the view as it is.
   ActionZoomSelection->SetEnabled(AudioEditor->GetSelectionActive());
-  ActionZoomFull->SetEnabled(CanZoom(AudioEditor, TZoomCommand::Full));
+  ActionZoomFull->SetEnabled(!ShowsWholeDocument(AudioEditor));
   ButtonZoomSelection->SetEnabled(ActionZoomSelection->GetEnabled());
   ButtonZoomFull->SetEnabled(ActionZoomFull->GetEnabled());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ProgramForm.h"
+#include "engine/EngineError.h"
 #include "engine/TAudioEditor2.h"
 
 class TAction;
@@ -18,6 +19,18 @@ class TPanel;
 class TScrollBar;
 class TWinControl;
 class TComponent;
+
+// What a close meets while work runs: an editor's operation, or work that
+// holds the program without one (a batch run).
+class EWorkRunning : public EAudioError {
+  SONVELT_CLASS(EWorkRunning, EAudioError)
+public:
+  using EAudioError::EAudioError;
+};
+
+// Every road that closes a document or the program passes here first: running
+// work would lose what it works on, or the program under it.
+void RequireNoWorkRunning();
 
 class TChildForm : public TProgramForm {
   SONVELT_CLASS(TChildForm, TProgramForm)
@@ -94,15 +107,11 @@ private:
   TAudioEditor2::TRevision SavedRevision;
 };
 
-// The zoom commands, alike from a document's buttons and the main window.
-enum class TZoomCommand { In, Out, ToSelection, Full };
-// The view a zoom command would show: Zoom In halves the view around the
-// cursor, Zoom Out widens it, Zoom To Selection shows the selection (the view
-// as it is without one), Zoom Full the whole document.
-TAudioEditor2::TViewRange ZoomTarget(const TAudioEditor2* Editor, TZoomCommand Command);
-// Whether the command would change the view; one that can do nothing is disabled.
-bool CanZoom(const TAudioEditor2* Editor, TZoomCommand Command);
-void Zoom(TAudioEditor2* Editor, TZoomCommand Command);
+// Zoom In, alike from a document's buttons and the main window: the view halved
+// around the cursor. The other zoom commands are the editor's own.
+void ZoomIn(TAudioEditor2* Editor);
+// Whether the whole document shows: Zoom Full, which would change nothing, is disabled.
+bool ShowsWholeDocument(const TAudioEditor2* Editor);
 // Brings End, an end of the selection that was moved, into view with the
 // selection beside it; an end shown with the selection beside it keeps the view.
 void ShowSelectionEnd(TAudioEditor2* Editor, int End);

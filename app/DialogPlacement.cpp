@@ -1,6 +1,6 @@
 #include "app/DialogPlacement.h"
 
-#include "app/WorkArea.h"
+#include "framework/Screen.h"
 
 void CentreOnOpener(TCustomForm* Dialog, TControl* Opener) {
   if (!Opener) return;

@@ -109,7 +109,8 @@ std::string FolderWriteProblem(const std::string& Folder) {
   // The system makes no folder whose path leaves no room for a file name of 8.3
   // characters, and opens no file of a longer path.
   constexpr size_t Longest = MAX_PATH - 13;
-  if (const std::string Path = ExcludeTrailingPathDelimiter(Folder); Path.size() > Longest)
+  // Counted as the system counts, in UTF-16 units.
+  if (const std::wstring Path = Utf8ToWide(ExcludeTrailingPathDelimiter(Folder)); Path.size() > Longest)
     return Format("the path is too long for the system: it has %d characters, and a folder's path may have at most %d.",
                   {static_cast<int>(Path.size()), static_cast<int>(Longest)});
   if (FileExists(ExcludeTrailingPathDelimiter(Folder))) return "this is a file, not a folder.";

@@ -85,6 +85,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TProgramForm(AOwner) {
 
   StartupArgs = CommandLineArguments();
   OnCreate = Bind(this, &TMainForm::FormCreate);
+  OnCloseQuery = Bind(this, &TMainForm::FormCloseQuery);
   OnClose = Bind(this, &TMainForm::FormClose);
   OnDestroy = Bind(this, &TMainForm::FormDestroy);
 }
@@ -176,12 +177,14 @@ void TMainForm::WMStartup() {
 }
 
 bool TMainForm::QueryEndSession() {
-  // Running work (an editor's operation, a batch run) holds its documents and would
-  // be cut off half done: the end waits for none of it. A window that is merely
-  // open stays as it is, and the changed documents are asked about over it.
-  if (TRunningWork::Running()) return false;
+  // Running work (an editor's operation, a batch run) would be cut off half done:
+  // the close's own check refuses the end, silently, as a box under the end
+  // would hold it. A window that is merely open stays as it is, and the changed
+  // documents are asked about over it.
   try {
     return CloseQuery();
+  } catch (const EWorkRunning&) {
+    return false;
   } catch (...) {
     // A save that failed: the user is told, and the session waits.
     Application->HandleException(this);
@@ -226,6 +229,13 @@ void TMainForm::UpdateExplorerVerbs() {
     if (GlobalVarsRecord->OP_AddToExplorer) AddShellVerb(Program, "Edit with Sonvelt", Ext);
     else RemoveShellVerb("Edit with Sonvelt", Ext);
   }
+}
+
+void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
+  // Asked after the documents: with none open, the program's close still waits
+  // for running work.
+  RequireNoWorkRunning();
+  CanClose = true;
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {

@@ -138,6 +138,7 @@ public:
 
   // Start-up, hook and closing.
   void FormCreate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDestroy(TObject* Sender) {}
   void WMStartup();

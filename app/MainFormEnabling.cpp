@@ -22,7 +22,7 @@ void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
                      ActionSaveSelect, ActionFadeIn, ActionFadeOut, ActionFadeOutAndTrim, ActionCrossFade,
                      ActionZoomToSelection, ActionAddRegion})
     A->SetEnabled(S);
-  ActionZoomFull->SetEnabled(N && CanZoom(E, TZoomCommand::Full));
+  ActionZoomFull->SetEnabled(N && !ShowsWholeDocument(E));
 
   for (TAction* A : {ActionCloseFile, ActionConvertSampleRate, ActionEditID3, ActionMixFile,
                      ActionInsertSilenceBegin, ActionInsertSilenceCurrent, ActionInsertSilenceEnd,

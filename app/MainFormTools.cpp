@@ -103,13 +103,11 @@ void TMainForm::ActionEditID3Execute(TObject*) {
 }
 
 void TMainForm::ActionOptionsExecute(TObject*) {
-  const bool Ok = RunSettingsDialog<TOptionsForm>(this);
-  // The folder picker stores its folder whichever button closes the dialog.
+  if (!RunSettingsDialog<TOptionsForm>(this)) return;
   const std::string Notice = BringWorkingFolderIntoUse(*GlobalVarsRecord);
   if (!Notice.empty()) AskUser(Notice, MB_OK | MB_ICONWARNING);
-  if (!Ok && Notice.empty()) return;
   ApplyTempDirectory();
-  if (Ok) UpdateExplorerVerbs();
+  UpdateExplorerVerbs();
 }
 
 void TMainForm::ActionBatchExecute(TObject*) {

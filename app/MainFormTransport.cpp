@@ -216,16 +216,16 @@ void TMainForm::TimerForwordTimer(TObject*) {
 // --- Zoom ---
 
 void TMainForm::ActionZoomInExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) Zoom(E, TZoomCommand::In);
+  if (TAudioEditor2* E = ActiveEditor()) ZoomIn(E);
 }
 void TMainForm::ActionZoomOutExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) Zoom(E, TZoomCommand::Out);
+  if (TAudioEditor2* E = ActiveEditor()) E->ZoomOut();
 }
 void TMainForm::ActionZoomToSelectionExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) Zoom(E, TZoomCommand::ToSelection);
+  if (TAudioEditor2* E = ActiveEditor()) E->ZoomToSelection();
 }
 void TMainForm::ActionZoomFullExecute(TObject*) {
-  if (TAudioEditor2* E = ActiveEditor()) Zoom(E, TZoomCommand::Full);
+  if (TAudioEditor2* E = ActiveEditor()) E->ZoomFull();
 }
 
 // --- Position display ---

@@ -141,7 +141,6 @@ void TOptionsForm::ButtonFolderClick(TObject*) {
   // The picker opens at the folder the field names.
   std::string Folder = EditFolder->GetText();
   if (!BrowseForFolder(GetHandle(), Folder, "Please select a folder", 65)) return;
-  GlobalVarsRecord->OP_WorkingFolder = Folder;
   EditFolder->SetText(Folder);
 }
 

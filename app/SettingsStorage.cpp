@@ -14,6 +14,7 @@
 #include "framework/Form.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
+#include "framework/Unicode.h"
 
 const char* const SettingsKeyPath = "SOFTWARE\\Sonvelt\\2.0\\";
 
@@ -233,9 +234,13 @@ std::string BringWorkingFolderIntoUse(TGlobalVars& V) {
   // Found now rather than by the first effect that needs a working file.
   std::string Problem;
   if (Folder.empty()) Problem = "none is named.";
-  else if (!IsUsablePath(Folder))
-    Problem = "\"" + (Folder.size() <= 100 ? Folder : Folder.substr(0, 60) + "...") +
-              "\" is no full folder name of fewer than 260 characters.";
+  else if (!IsUsablePath(Folder)) {
+    // Counted and cut in characters, never inside one.
+    const std::wstring Wide = Utf8ToWide(Folder);
+    std::string Shown = Folder;
+    if (Wide.size() > 100) Shown = WideToUtf8(Wide.substr(0, IS_HIGH_SURROGATE(Wide[59]) ? 59 : 60)) + "...";
+    Problem = "\"" + Shown + "\" is no full folder name of fewer than 260 characters.";
+  }
   else if (const std::string Why = FolderWriteProblem(Folder); !Why.empty())
     Problem = "\"" + Folder + "\": " + Why;
   if (Problem.empty()) return {};

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/WorkArea.h"
+#include "framework/Screen.h"
 
 class TCustomForm;
 struct TGlobalVars;

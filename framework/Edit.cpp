@@ -268,8 +268,11 @@ std::wstring InPieces(std::wstring_view Text) {
     if (C == L'\n') {
       Line = Out.size();
     } else if (Out.size() - Line >= kPiece) {
-      const size_t Blank = Out.find_last_of(L" \t", Out.size() - 1);
-      const size_t At = Blank != std::wstring::npos && Blank >= Line + kPiece / 2 ? Blank + 1 : Out.size();
+      // Looked for in the second half of the piece alone: a text without
+      // blanks is not searched again from its start for every piece.
+      const size_t From = Line + kPiece / 2;
+      const size_t Blank = std::wstring_view(Out).substr(From).find_last_of(L" \t");
+      const size_t At = Blank != std::wstring_view::npos ? From + Blank + 1 : Out.size();
       Out.insert(At, kSoftBreak);
       Line = At + kSoftBreak.size();
     }
@@ -319,8 +322,9 @@ void TMemo::SetText(const std::string& Value) {
     RecreateWnd();
     TCustomEdit::SetText(Given);
   } else {
-    TCustomEdit::SetText(Given);
+    // Out of pieces first: the text compared with the new one is the window's own.
     FInPieces = false;
+    TCustomEdit::SetText(Given);
     RecreateWnd();
   }
 }
@@ -366,8 +370,32 @@ void TMemo::SetScrollBars(TScrollStyle Value) {
 
 void TMemo::SetWordWrap(bool Value) {
   if (FWordWrap == Value) return;
+  // The text takes the form the setting gives it (in pieces only while it
+  // wraps), its selection kept as offsets into the text.
+  const bool Shown = HandleAllocated();
+  const int Start = Shown ? GetSelStart() : 0, Length = Shown ? GetSelLength() : 0;
+  const bool WasInPieces = FInPieces;
   FWordWrap = Value;
-  RecreateWnd();
+  SetText(GetText());
+  if (FInPieces == WasInPieces) RecreateWnd();
+  if (!Shown || !HandleAllocated()) return;
+  SetSelStart(Start);
+  SetSelLength(Length);
+}
+
+void TMemo::CreateWnd() {
+  TCustomEdit::CreateWnd();
+  // A window made anew holds the text of the one before: its selection too.
+  if (!FKeptSelection) return;
+  SendMessageW(GetHandle(), EM_SETSEL, FKeptSelection->first, FKeptSelection->second);
+  FKeptSelection.reset();
+}
+
+void TMemo::DestroyWnd() {
+  DWORD Start = 0, End = 0;
+  SendMessageW(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+  FKeptSelection.emplace(Start, End);
+  TCustomEdit::DestroyWnd();
 }
 
 void TMemo::Dispatch(TMessage& Message) {

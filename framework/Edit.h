@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "framework/OwnedObject.h"
 #include "framework/StringLists.h"
@@ -101,6 +103,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
   int ToTextOffset(int WindowOffset) override;
   int ToWindowOffset(int TextOffset) override;
 
@@ -111,6 +115,8 @@ private:
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
   bool FInPieces = false;
+  // The window's selection while it is made anew.
+  std::optional<std::pair<DWORD, DWORD>> FKeptSelection;
   bool FWantReturns = true;
   bool FWantTabs = false;
 };

@@ -528,8 +528,10 @@ void TCustomForm::PlaceOnFirstShow() {
   if (FShownOnce) return;
   FShownOnce = true;
   auto Center = [this](RECT Area) {
-    SetBounds(Area.left + (Area.right - Area.left - GetWidth()) / 2, Area.top + (Area.bottom - Area.top - GetHeight()) / 2,
-              GetWidth(), GetHeight());
+    // Centred on a window that hangs off the screen, the form still shows whole.
+    const TWindowPlace Place = OnWorkArea({Area.left + (Area.right - Area.left - GetWidth()) / 2,
+                                           Area.top + (Area.bottom - Area.top - GetHeight()) / 2, GetWidth(), GetHeight()});
+    SetBounds(Place.Left, Place.Top, GetWidth(), GetHeight());
   };
   TCustomForm* Main = Application ? Application->GetMainForm() : nullptr;
   switch (FPosition) {
@@ -835,10 +837,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
     // A close from outside under a modal window waits for it: the modal window's
     // command may hold what the close would free.
     case WM_CLOSE:
-      if (!ModalWindowTakesTheClose(GetHandle())) Close();
+      if (!BringModalWindowForward(GetHandle())) Close();
       return;
     case WM_SYSCOMMAND:
-      if ((Message.WParam & 0xFFF0) == SC_CLOSE && ModalWindowTakesTheClose(GetHandle())) return;
+      if ((Message.WParam & 0xFFF0) == SC_CLOSE && BringModalWindowForward(GetHandle())) return;
       TScrollingWinControl::Dispatch(Message);
       return;
     case CM_RELEASE: Free(this); return;

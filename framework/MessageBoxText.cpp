@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/Screen.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -32,8 +33,10 @@ void AppendBroken(HDC DC, std::wstring_view Word, int Room, std::wstring& Out) {
 
 std::wstring MessageBoxText(std::string_view Text) {
   const std::wstring Wide = Utf8ToWide(Text);
-  RECT Work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+  // The box shows over the active window, on the work area nearest to it.
+  RECT Over{};
+  if (HWND Active = GetActiveWindow()) GetWindowRect(Active, &Over);
+  const RECT Work = WorkAreaNear(Over);
   const int Room = (Work.right - Work.left) / 2;
   NONCLIENTMETRICSW Metrics{};
   Metrics.cbSize = sizeof Metrics;

@@ -291,8 +291,6 @@ void KeepLiveUnderModalWindows(HWND Wnd) {
   if (Wnd && !KeptLive(Wnd)) LiveWindows().push_back(Wnd);
 }
 
-bool ModalWindowTakesTheClose(HWND Wnd) { return BringModalWindowForward(Wnd); }
-
 bool ModalWindowTakesTheClick(UINT HitTest, UINT MouseMessage, HWND Wnd) {
   const bool Press = MouseMessage == WM_LBUTTONDOWN || MouseMessage == WM_RBUTTONDOWN ||
                      MouseMessage == WM_MBUTTONDOWN || MouseMessage == WM_XBUTTONDOWN ||

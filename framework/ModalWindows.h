@@ -3,7 +3,7 @@
 // TModalWindowScope, the one place that puts the rest of the program out of reach
 // while they show and brings it back after them. Running work that lets the
 // message queue run (TRunningWork) passes the same place, and so does a close
-// that comes from outside while a modal window shows (ModalWindowTakesTheClose).
+// that comes from outside while a modal window shows (BringModalWindowForward).
 //
 // Windows that float above the forms without being disabled with them (menus and
 // toolbar popups, which are top-level windows of their own) listen for the scope's
@@ -103,15 +103,6 @@ private:
 // it. A destroyed window drops out by itself.
 void KeepLiveUnderModalWindows(HWND Wnd);
 
-// A close asked of Wnd from outside (WM_CLOSE from the taskbar or another program,
-// SC_CLOSE) while a modal window of the program shows, when Wnd's window takes no
-// input under it: it closes nothing, and the modal window comes to the front
-// instead, as the system brings it up for a click on its disabled owner (the
-// modal window's command may hold what the close would free). Returns whether the
-// close was taken so. Running work alone takes no close: the busy document refuses
-// it itself.
-bool ModalWindowTakesTheClose(HWND Wnd);
-
 // A press of a mouse button on a window that a modal window of the program has
 // disabled (WM_SETCURSOR's hit test HTERROR and mouse message): the modal window
 // comes to the front, above every other window of the program (the help window
@@ -121,7 +112,10 @@ bool ModalWindowTakesTheClick(UINT HitTest, UINT MouseMessage, HWND Wnd);
 
 // While a modal window of the program shows and Wnd's window takes no input under
 // it: the modal window comes to the front (and the program back from its taskbar
-// button when minimized); true then, false otherwise.
+// button when minimized); true then, false otherwise. A close asked of Wnd from
+// outside (WM_CLOSE from the taskbar or another program, SC_CLOSE) is taken so,
+// and closes nothing: the modal window's command may hold what the close would
+// free. Running work alone takes no close: the close's own check refuses it.
 bool BringModalWindowForward(HWND Wnd);
 
 // The window a message box of the program belongs to: the active window (the help

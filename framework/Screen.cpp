@@ -1,6 +1,7 @@
 #include "framework/Screen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "framework/DisplayDC.h"
@@ -68,6 +69,34 @@ RECT TScreen::GetWorkAreaRect() const {
   RECT R{0, 0, GetWidth(), GetHeight()};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &R, 0);
   return R;
+}
+
+TWindowPlace FitInArea(TWindowPlace Place, const RECT& Area, int MinWidth, int MinHeight) {
+  const int AreaWidth = Area.right - Area.left, AreaHeight = Area.bottom - Area.top;
+  Place.Width = std::min(std::max(Place.Width, MinWidth), AreaWidth);
+  Place.Height = std::min(std::max(Place.Height, MinHeight), AreaHeight);
+  Place.Left = std::clamp(Place.Left, static_cast<int>(Area.left), static_cast<int>(Area.right) - Place.Width);
+  Place.Top = std::clamp(Place.Top, static_cast<int>(Area.top), static_cast<int>(Area.bottom) - Place.Height);
+  return Place;
+}
+
+RECT WorkAreaNear(const RECT& Place) {
+  MONITORINFO Info{};
+  Info.cbSize = sizeof Info;
+  if (GetMonitorInfoW(MonitorFromRect(&Place, MONITOR_DEFAULTTONEAREST), &Info)) return Info.rcWork;
+  RECT Area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);
+  return Area;
+}
+
+TWindowPlace OnWorkArea(TWindowPlace Place, int MinWidth, int MinHeight) {
+  // The monitor is looked for at the place as it will be sized, kept where
+  // coordinates cannot overflow.
+  constexpr int64_t Far = 1 << 24;
+  const auto Near = [&](int64_t V) { return static_cast<LONG>(std::clamp<int64_t>(V, -Far, Far)); };
+  const int64_t Width = std::max(Place.Width, MinWidth), Height = std::max(Place.Height, MinHeight);
+  const RECT Sized{Near(Place.Left), Near(Place.Top), Near(int64_t(Place.Left) + Width), Near(int64_t(Place.Top) + Height)};
+  return FitInArea(Place, WorkAreaNear(Sized), MinWidth, MinHeight);
 }
 
 HCURSOR TScreen::GetCursors(int Index) {

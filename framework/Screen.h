@@ -71,6 +71,21 @@ private:
 
 extern TScreen* Screen;
 
+// Where a window shows whole: inside the work area of a monitor (the screen less
+// the taskbar and other bars docked at its edges), no smaller than it can be.
+struct TWindowPlace {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  RECT Rect() const { return RECT{Left, Top, Left + Width, Top + Height}; }
+};
+
+// Place sized to at least MinWidth x MinHeight and at most Area, then moved
+// the least that brings it inside Area.
+TWindowPlace FitInArea(TWindowPlace Place, const RECT& Area, int MinWidth, int MinHeight);
+// The work area of the monitor nearest to Place.
+RECT WorkAreaNear(const RECT& Place);
+// Place fitted into the work area of the monitor nearest to it.
+TWindowPlace OnWorkArea(TWindowPlace Place, int MinWidth = 0, int MinHeight = 0);
+
 // A cursor from the bytes of a cursor file kept as an RCDATA resource: its first
 // image with its hot spot. Libraries keep their cursors so, as the cursor images
 // of two resource scripts share numeric ids and break the link. Null when the

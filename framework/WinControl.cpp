@@ -350,7 +350,9 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::DestroyWnd() {
-  FText = GetText();
+  // The text the window holds, as the next window is to hold it: not what a
+  // control makes of it for its callers.
+  FText = TWinControl::GetText();
   DestroyWindowHandle();
 }
 

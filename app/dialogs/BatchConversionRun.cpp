@@ -79,6 +79,12 @@ void TBatchConverterForm::ResetRun() { FRun = std::make_unique<TFileRun>(); }
 
 void TBatchConverterForm::ProcessPendingMessages() { Application->ProcessMessages(); }
 
+void TBatchConverterForm::LetTheQueueRun() {
+  ProcessPendingMessages();
+  // The program's end stops the run.
+  if (Application->GetTerminated()) FCancel = true;
+}
+
 // --- The writer's format ---
 
 void TBatchConverterForm::ApplyWavWriterFormat() {
@@ -352,8 +358,7 @@ bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, i
     Sink(Block);
     const int64_t Done = Pass * Run.Length + std::min(Position, Run.Length);
     ShowFileProgress(Run.Length > 0 ? static_cast<int>(Done * 100 / (Passes * Run.Length)) : 100, InputPath);
-    ProcessPendingMessages();
-    if (Application->GetTerminated()) FCancel = true;
+    LetTheQueueRun();
     if (FCancel) return false;
   }
   // What the effects still hold comes out in rounds on empty arrays; a round
@@ -440,8 +445,6 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   const std::string Output = MakeUniqueFileName(ChangeFileExt(ExtractFileName(InputPath), Ext), OutputFolder);
   try {
     WriteOutput([&] { AudioFileOut->CreateForWriting(Output, 0); });
-  } catch (const EOutputFolderRefused&) {
-    throw;
   } catch (const std::exception&) {
     CloseFiles();
     AskUser(Format("An error occurred while creating file \"%s\"", {Output}), MB_OK | MB_ICONERROR);
@@ -631,8 +634,7 @@ void TBatchConverterForm::ConvertAllFiles() {
       LabelBatch->SetCaption(Format("Batch = %d%%", {ProgressBarBatch->GetPosition()}));
       // Files that fail before a block of theirs is read still leave the user
       // a moment to stop the run.
-      Application->ProcessMessages();
-      if (Application->GetTerminated()) FCancel = true;
+      LetTheQueueRun();
       if (FConverted + FFailed == FTotal) {
         ReportFormatNotes();
         if (FFailed > 0) {

@@ -212,6 +212,9 @@ private:
     std::unique_ptr<TFormatConverter> Converter;  // the writing pass of a list that converts
   };
   TListItem* FindBatchFile(const std::string& Path);
+  // Lets the user answer between two blocks or files of a run; a run the
+  // program's end meets is cancelled.
+  void LetTheQueueRun();
   // Deletes the selected items with their objects; the lowest index deleted, or -1.
   static int DeleteSelectedItems(TListView* List);
   // Shows and selects the item at Index, or the last one when Index is beyond the end.

@@ -256,6 +256,43 @@ TEST_F(BatchOutputFixture, EscapeOrTheCloseBoxOnTheBoxStopsTheRun) {
   TSystemDialogAnswers::Clear();
 }
 
+// The system's limit counts UTF-16 units, not the bytes of the name: a folder
+// of Cyrillic names within it (twice as many bytes) takes the files, and one
+// past it is refused with the count the system makes.
+TEST_F(BatchOutputFixture, AFolderOfCyrillicNamesIsMeasuredInCharacters) {
+  const int Base = static_cast<int>(Utf8ToWide(Folder).size());
+  // Folder and names of Cyrillic letters, Length characters in all; no name
+  // past the 255 bytes the disk under the system takes.
+  auto Cyrillic = [&](int Length) {
+    std::string Path = Folder;
+    for (int I = Base; I < Length; ++I) Path += (I - Base) % 121 == 120 ? "\\" : "\xD0\xB4";
+    return Path + "\\";
+  };
+  ASSERT_LE(Base + 120, 247);
+  const std::string Within = Cyrillic(Base + 120), Past = Cyrillic(250);
+  ASSERT_GT(ExcludeTrailingPathDelimiter(Within).size(), 247u);
+  for (const std::string& Made : {Within, Past}) ASSERT_TRUE(ForceDirectories(Made));
+
+  GlobalVarsRecord->BatchFileSaveFolderpath = Within;
+  NewRun({"a.wav"});
+  EXPECT_EQ(mrOk, Finish(Form));
+  EXPECT_EQ(std::vector<std::string>{}, Form->Boxes);
+  EXPECT_EQ(std::vector<std::string>{"a.wav"}, FilesIn(Within));
+  Free(Form);
+  Form = nullptr;
+
+  GlobalVarsRecord->BatchFileSaveFolderpath = Past;
+  NewRun({"a.wav"});
+  EXPECT_EQ(mrCancel, Finish(Form));
+  EXPECT_EQ(std::vector<std::string>{"No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n\"" +
+                                     Past +
+                                     "\": the path is too long for the system: it has 250 characters, and a folder's "
+                                     "path may have at most 247.\r\n\r\nChoose a folder you can write to, then click "
+                                     "Finish again."},
+            Form->Boxes);
+  EXPECT_EQ(std::vector<std::string>{}, FilesIn(Past));
+}
+
 // An output folder the system cannot use is refused before the run, saying why:
 // a path longer than the system takes (this one has 403 characters, which
 // Wine would write into) or a file where the folder should be. The box keeps

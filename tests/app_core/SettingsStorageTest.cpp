@@ -12,7 +12,7 @@
 #include "framework/Object.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
-#include "app/WorkArea.h"
+#include "framework/Screen.h"
 
 namespace {
 

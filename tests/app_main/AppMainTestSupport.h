@@ -234,3 +234,35 @@ protected:
   TTestMainForm* Main = nullptr;
   std::string Folder;
 };
+
+// Runs a step at the next pass over the queue, whoever makes it: the first pass of
+// work started right after this runs it under the work.
+struct TNextPass {
+  static void Run(std::function<void()> S) {
+    Steps().push_back(std::move(S));
+    PostMessageW(Receiver(), WM_APP, 0, 0);
+  }
+
+private:
+  static std::vector<std::function<void()>>& Steps() {
+    static std::vector<std::function<void()>> List;
+    return List;
+  }
+  static LRESULT CALLBACK Receive(HWND W, UINT Msg, WPARAM A, LPARAM B) {
+    if (Msg != WM_APP) return DefWindowProcW(W, Msg, A, B);
+    std::vector<std::function<void()>> Now;
+    Now.swap(Steps());
+    for (auto& S : Now) S();
+    return 0;
+  }
+  static HWND Receiver() {
+    static HWND Wnd = [] {
+      WNDCLASSW Class{};
+      Class.lpfnWndProc = Receive;
+      Class.lpszClassName = L"SonveltTestNextPass";
+      RegisterClassW(&Class);
+      return CreateWindowExW(0, Class.lpszClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    }();
+    return Wnd;
+  }
+};

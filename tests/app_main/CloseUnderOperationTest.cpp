@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "app/FormProgress.h"
+#include "app/GlobalVars.h"
+#include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/EffectForm.h"
 #include "app/dialogs/PasteMixForm.h"
 #include "engine/AudioEditorOperation.h"
@@ -716,6 +718,65 @@ TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderAnOperation) {
         RunRow(Op, EditedBefore, Road);
         if (HasFatalFailure()) return;
       }
+}
+
+// A batch run is running work as an operation is: a command that would close
+// a document or the program meanwhile meets the busy error, and a close from
+// outside brings the batch converter to the front. Nothing closes or is asked,
+// the document keeps its unsaved edit and the run converts its file whole.
+TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderABatchRun) {
+  constexpr int Frames = 3 * 65536 + 4000;
+  const std::string Input = Folder + "batch\\long.wav", Out = Folder + "batch\\out\\";
+  ForceDirectories(Out);
+  WriteTestWav(Input, 44100, 2, Frames);
+  GlobalVarsRecord->BatchFileSaveFolderUseTheSame = false;
+  GlobalVarsRecord->BatchFileSaveFolderpath = Out;
+  const struct {
+    const char* Name;
+    TOutcome Outcome;
+    std::function<void(TChildForm*)> Send;
+  } Roads[] = {
+      {"the Close File command", TOutcome::Refused, [this](TChildForm*) { CommandMeanwhile(Main->ActionCloseFile); }},
+      {"the Close All command", TOutcome::Refused, [this](TChildForm*) { CommandMeanwhile(Main->ActionCloseAll); }},
+      {"the Exit command", TOutcome::Refused, [this](TChildForm*) { CommandMeanwhile(Main->ActionExit); }},
+      {"WM_CLOSE to the document", TOutcome::Ignored,
+       [](TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_CLOSE, 0, 0); }},
+      {"WM_CLOSE to the main window", TOutcome::Ignored,
+       [this](TChildForm*) { PostMessageW(Main->GetHandle(), WM_CLOSE, 0, 0); }},
+  };
+  for (const auto& Road : Roads) {
+    SCOPED_TRACE(Road.Name);
+    DeleteFile(Out + "long.wav");
+    TChildForm* Other = Open(Folder + "other.wav");
+    Edit(Other);
+    Main->Answers = {IDCANCEL, IDCANCEL};
+    Main->Questions.clear();
+    TSystemDialogAnswers::Clear();
+    if (Road.Outcome == TOutcome::Refused) TSystemDialogAnswers::AnswerBox(IDOK);
+    bool Sent = false;
+    TModalAnswers::Add("TBatchConverterForm", [&](TCustomForm* F) {
+      auto* Batch = static_cast<TBatchConverterForm*>(F);
+      Batch->AddBatchFile(Input);
+      TNextPass::Run([&] {
+        Sent = Batch->GetRunning();
+        Road.Send(Other);
+      });
+      Batch->ConvertAllFiles();
+    });
+    Command([&] { Main->ActionBatchExecute(nullptr); });
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_TRUE(Sent) << "the run never let the queue run";
+    Wait(100);
+    EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
+    EXPECT_EQ(Road.Outcome == TOutcome::Refused ? std::vector<std::string>{"Sonvelt is busy with another operation."}
+                                                : std::vector<std::string>{},
+              TSystemDialogAnswers::Texts());
+    ExpectOtherKept(Other);
+    ExpectLiving();
+    TWavHeader Header;
+    EXPECT_TRUE(ReadWavHeader(Out + "long.wav", Header) && Header.DataBytes == Frames * 4u);
+    CloseEveryDocument();
+  }
 }
 
 // As a user meets it: two other documents with unsaved edits, a long stereo

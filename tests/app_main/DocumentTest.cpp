@@ -247,26 +247,51 @@ TEST_F(MainFixture, ClosingAnInactiveModifiedDocumentSavesThatDocument) {
   EXPECT_EQ(DocumentModified, Second->AudioEditor->GetTag());
 }
 
+// Centred on the main window; one the user has pushed half off the screen
+// leaves it whole on the work area.
 TEST_F(MainFixture, LongOperationsShowTheProgressWindowCentredWithTheMainWindowDisabled) {
   StartMain();
-  FormProgressInstance = TFormProgress::Create(Application);
   TChildForm* Doc = NewDocument(8000, 1, 100);
-  {
-    // The operation that reports holds its editor.
-    TAudioEditor2::THold Hold(*Doc->AudioEditor);
-    Main->ShowBlockProgress(nullptr, 40);
-    EXPECT_FALSE(IsWindowEnabled(Main->GetHandle()));
-    ASSERT_TRUE(FormProgressInstance->GetVisible());
-    EXPECT_EQ(300, FormProgressInstance->GetWidth());
-    EXPECT_EQ(115, FormProgressInstance->GetHeight());
-    EXPECT_EQ(Main->GetLeft() + (Main->GetWidth() - 300) / 2, FormProgressInstance->GetLeft());
-    EXPECT_EQ(Main->GetTop() + (Main->GetHeight() - 115) / 2, FormProgressInstance->GetTop());
-    EXPECT_EQ(40, FormProgressInstance->ProgressBar->GetPosition());
-    Main->HideBlockProgress(nullptr);
-    EXPECT_FALSE(FormProgressInstance->GetVisible());
+  RECT Area;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);
+  const struct {
+    const char* Name;
+    bool Moved;
+    RECT Main;  // left, top, width, height
+  } Cases[] = {{"on the screen", false, {}},
+               {"off the right and bottom", true, {Area.right - 300, Area.bottom - 200, 900, 620}},
+               {"off the left and top", true, {Area.left - 700, Area.top - 500, 900, 620}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Moved)
+      SetWindowPos(Main->GetHandle(), nullptr, C.Main.left, C.Main.top, C.Main.right, C.Main.bottom,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    FormProgressInstance = TFormProgress::Create(Application);
+    {
+      // The operation that reports holds its editor.
+      TAudioEditor2::THold Hold(*Doc->AudioEditor);
+      Main->ShowBlockProgress(nullptr, 40);
+      EXPECT_FALSE(IsWindowEnabled(Main->GetHandle()));
+      ASSERT_TRUE(FormProgressInstance->GetVisible());
+      EXPECT_EQ(300, FormProgressInstance->GetWidth());
+      EXPECT_EQ(115, FormProgressInstance->GetHeight());
+      RECT Shown{};
+      GetWindowRect(FormProgressInstance->GetHandle(), &Shown);
+      if (!C.Moved) {
+        EXPECT_EQ(Main->GetLeft() + (Main->GetWidth() - 300) / 2, Shown.left);
+        EXPECT_EQ(Main->GetTop() + (Main->GetHeight() - 115) / 2, Shown.top);
+      }
+      EXPECT_TRUE(Shown.left >= Area.left && Shown.top >= Area.top && Shown.right <= Area.right &&
+                  Shown.bottom <= Area.bottom)
+          << Shown.left << "," << Shown.top << " - " << Shown.right << "," << Shown.bottom;
+      EXPECT_EQ(40, FormProgressInstance->ProgressBar->GetPosition());
+      Main->HideBlockProgress(nullptr);
+      EXPECT_FALSE(FormProgressInstance->GetVisible());
+    }
+    EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
+    FreeAndNil(FormProgressInstance);
   }
-  EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
-  FreeAndNil(FormProgressInstance);
 }
 
 namespace {

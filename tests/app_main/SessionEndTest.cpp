@@ -134,38 +134,6 @@ private:
   std::thread FThread;
 };
 
-// Runs a step at the next pass over the queue, whoever makes it: the first pass of
-// work started right after this runs it under the work.
-struct TNextPass {
-  static void Run(std::function<void()> S) {
-    Steps().push_back(std::move(S));
-    PostMessageW(Receiver(), WM_APP, 0, 0);
-  }
-
-private:
-  static std::vector<std::function<void()>>& Steps() {
-    static std::vector<std::function<void()>> List;
-    return List;
-  }
-  static LRESULT CALLBACK Receive(HWND W, UINT Msg, WPARAM A, LPARAM B) {
-    if (Msg != WM_APP) return DefWindowProcW(W, Msg, A, B);
-    std::vector<std::function<void()>> Now;
-    Now.swap(Steps());
-    for (auto& S : Now) S();
-    return 0;
-  }
-  static HWND Receiver() {
-    static HWND Wnd = [] {
-      WNDCLASSW Class{};
-      Class.lpfnWndProc = Receive;
-      Class.lpszClassName = L"SonveltTestNextPass";
-      RegisterClassW(&Class);
-      return CreateWindowExW(0, Class.lpszClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    }();
-    return Wnd;
-  }
-};
-
 // The session's end in a row: once the row's state stands, the system begins to
 // end the session, and a user at the mouse (the keyboard user clicking) answers
 // each window the end brings up (the save question, then Wave File Setup), leaving
@@ -417,6 +385,7 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       {"changed, the waveform's menu, No", TDocs::Changed, TOpen::WaveformMenu, No, Y, N, Y},
       {"changed, the waveform's menu, Cancel", TDocs::Changed, TOpen::WaveformMenu, Cancel, Y, N, N},
       {"changed, the time display's menu, Yes", TDocs::Changed, TOpen::TimeMenu, Yes, Y, Y, Y},
+      {"no document, the batch converter running", TDocs::None, TOpen::BatchRunning, 0, N, N, N},
       {"changed, the batch converter running", TDocs::Changed, TOpen::BatchRunning, Yes, N, N, N},
       {"changed, an effect running", TDocs::Changed, TOpen::Work, Yes, N, N, N},
   };

@@ -18,7 +18,7 @@
 #include "app/OptionsForm.h"
 #include "app/RegionForm.h"
 #include "app/SettingsStorage.h"
-#include "app/WorkArea.h"
+#include "framework/Screen.h"
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/EffectForm.h"
 #include "app/dialogs/ExportRegionForm.h"

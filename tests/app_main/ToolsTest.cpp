@@ -405,7 +405,7 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   ForceDirectories(Picked);
   Main->AddRecentFile(Folder + "a.wav");
   const std::string Mru = G.UserDataFolder + "MRUList";
-  TModalAnswers::Add("TOptionsForm", [](TCustomForm* F) {
+  TModalAnswers::Add("TOptionsForm", [&](TCustomForm* F) {
     auto* D = static_cast<TOptionsForm*>(F);
     EXPECT_TRUE(D->RadioButtonPrompt->GetChecked());
     EXPECT_FALSE(D->ButtonSetDefault->GetEnabled());
@@ -419,6 +419,7 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
     EXPECT_TRUE(D->ButtonFolder->GetEnabled());
     ClickButton(D->ButtonSetDefault);
     ClickButton(D->ButtonFolder);
+    EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(D->EditFolder->GetText()));
     ClickButton(D->ButtonDeleteRecent);
     ClickButton(D->ButtonCancel);
   });
@@ -433,12 +434,14 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   Main->ActionOptionsExecute(nullptr);
   EXPECT_TRUE(TModalAnswers::AllAnswered());
   EXPECT_TRUE(TSystemDialogAnswers::AllAnswered());
-  // Cancelled, yet the three buttons' work stands.
+  // Cancelled: the rate's and the recent list's buttons did their work; the
+  // folder picked is forgotten, neither kept to be stored nor put to use.
   EXPECT_TRUE(G.OP_PromptNewFile);
   EXPECT_TRUE(G.OP_UseDefFolder);
   EXPECT_EQ(12000, G.OP_DefSample);
   EXPECT_EQ(1, G.OP_DefChannel);
-  EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(G.OP_WorkingFolder));
+  EXPECT_EQ(Folder, G.OP_WorkingFolder);
+  EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
   EXPECT_EQ("Are you sure you want to delete your recent files list?",
             TSystemDialogAnswers::Boxes().at(0).Text);
   EXPECT_TRUE(Main->RecentFiles().empty());
@@ -480,16 +483,29 @@ TEST_F(Tools, DialogsOfAMainWindowHalfOffTheScreenShowWhole) {
 }
 
 // A working folder chosen in Options that no file can be written into (the
-// system's own, or one gone before OK) gives way to the default folder, for the
-// documents too, and the user is told where to choose another.
+// system's own, one gone before OK, a name no folder can have) gives way to the
+// default folder, for the documents too, and the user is told where to choose
+// another; a long name is shown cut between characters. Names are counted in
+// characters, not bytes: a folder of 120 Cyrillic letters is taken.
 TEST_F(Tools, OptionsGiveUpAWorkingFolderThatCannotBeWrittenAndSaySo) {
   StartMain();
   TGlobalVars& G = *GlobalVarsRecord;
   TAudioEditor2* E = NewDocument(8000, 1, 100)->AudioEditor;
   const std::string Gone = Folder + "gone\\";
+  auto Letters = [](int Count) {
+    std::string Text;
+    for (int I = 0; I < Count; ++I) Text += "\xD0\xB4";
+    return Text;
+  };
+  const std::string Cyrillic = Folder + Letters(std::min<int>(120, 240 - int(Utf8ToWide(Folder).size()))) + "\\";
+  ASSERT_TRUE(ForceDirectories(Cyrillic));
+  ASSERT_GT(ExcludeTrailingPathDelimiter(Cyrillic).size(), 247u);
   const struct {
-    std::string Chosen, Why;
-  } Cases[] = {{"Z:\\sys\\kernel\\", "Access denied."}, {Gone, "the folder does not exist."}};
+    std::string Chosen, Problem;  // no problem: the folder is taken
+  } Cases[] = {{"Z:\\sys\\kernel\\", "\"Z:\\sys\\kernel\\\": Access denied."},
+               {Gone, "\"" + Gone + "\": the folder does not exist."},
+               {"a" + Letters(120), "\"a" + Letters(59) + "...\" is no full folder name of fewer than 260 characters."},
+               {Cyrillic, ""}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Chosen);
     ForceDirectories(Gone);
@@ -504,8 +520,15 @@ TEST_F(Tools, OptionsGiveUpAWorkingFolderThatCannotBeWrittenAndSaySo) {
     });
     Main->ActionOptionsExecute(nullptr);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
+    if (C.Problem.empty()) {
+      EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
+      EXPECT_FALSE(G.OP_UseDefFolder);
+      EXPECT_EQ(C.Chosen, G.OP_WorkingFolder);
+      EXPECT_EQ(C.Chosen, E->GetTempDirectory());
+      continue;
+    }
     ASSERT_EQ(1u, Main->Questions.size());
-    EXPECT_EQ("The audio working folder cannot be used: \"" + C.Chosen + "\": " + C.Why +
+    EXPECT_EQ("The audio working folder cannot be used: " + C.Problem +
                   "\r\n\r\nSonvelt keeps its working files in the default user data folder, \"" + G.UserDataFolder +
                   "\", instead. You can choose another folder in Options \xE2\x80\xBA Audio Processing.",
               Main->Questions[0]);

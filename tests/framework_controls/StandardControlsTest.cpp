@@ -7,7 +7,9 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,81 @@ TEST_F(Controls, AMemoShowsATextTooLongToWrapQuicklyUnwrappedInLinesItDraws) {
   CloseClipboard();
   Memo->SetText(Short);
   EXPECT_TRUE(Wrapped());
+}
+
+// A memo showing a long text in lines keeps them through a new window (for
+// its scroll bars, its border, its parent made anew): its text, its selection
+// and what Ctrl+C copies are as before, and no line is longer than 2,000
+// characters. Unwrapped, the text shows as one line; wrapped again, in lines.
+// A text without a blank is cut into lines all the same.
+TEST_F(Controls, AMemoShowingATextInLinesKeepsThemThroughANewWindow) {
+  auto* Panel = Add<TPanel>({10, 10, 230, 130}, "Panel");
+  auto* Memo = Add<TMemo>({5, 5, 200, 100}, "Memo", Panel);
+  std::string Long;
+  while (Long.size() < 30005) Long += "The quick brown fox jumps over the lazy dog. ";
+  Long.resize(30005);
+  ShowForm();
+  Memo->SetText(Long);
+  auto Lines = [&] { return static_cast<int>(SendMessageW(Memo->GetHandle(), EM_GETLINECOUNT, 0, 0)); };
+  auto Longest = [&] {
+    LRESULT Most = 0;
+    for (int L = 0; L < Lines(); ++L)
+      Most = std::max(Most, SendMessageW(Memo->GetHandle(), EM_LINELENGTH,
+                                         SendMessageW(Memo->GetHandle(), EM_LINEINDEX, L, 0), 0));
+    return static_cast<int>(Most);
+  };
+  // Any 2,100 characters run over the end of a line.
+  auto Select = [&] {
+    Memo->SetSelStart(3000);
+    Memo->SetSelLength(2100);
+  };
+  auto Kept = [&] {
+    EXPECT_EQ(Long, Memo->GetText());
+    EXPECT_EQ(3000, Memo->GetSelStart());
+    EXPECT_EQ(2100, Memo->GetSelLength());
+    ASSERT_TRUE(PutClipboardText(Form->GetHandle(), ""));
+    Memo->SetFocus();
+    {
+      THeldKeys Ctrl({VK_CONTROL});
+      PressKey('C');
+    }
+    ASSERT_TRUE(OpenClipboard(Form->GetHandle()));
+    const auto* Copied = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+    EXPECT_EQ(Long.substr(3000, 2100), Copied ? WideToUtf8(Copied) : "(none)");
+    GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+    CloseClipboard();
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Rebuild;
+  } Rebuilds[] = {{"scroll bars", [&] { Memo->SetScrollBars(ssBoth); }},
+                  {"border", [&] { Memo->SetBorder(false); }},
+                  {"parent", [&] { Panel->RecreateWnd(); }}};
+  for (const auto& R : Rebuilds) {
+    SCOPED_TRACE(R.Name);
+    Select();
+    const HWND Before = Memo->GetHandle();
+    R.Rebuild();
+    Pump();
+    ASSERT_NE(Before, Memo->GetHandle());
+    EXPECT_GT(Lines(), 15);
+    EXPECT_LE(Longest(), 2000);
+    Kept();
+  }
+  Select();
+  Memo->SetWordWrap(false);
+  EXPECT_EQ(1, Lines());
+  Kept();
+  Memo->SetWordWrap(true);
+  EXPECT_GT(Lines(), 15);
+  EXPECT_LE(Longest(), 2000);
+  Kept();
+
+  const std::string Solid(30005, 'x');
+  Memo->SetText(Solid);
+  EXPECT_EQ(Solid, Memo->GetText());
+  EXPECT_EQ(16, Lines());
+  EXPECT_EQ(2000, Longest());
 }
 
 TEST_F(Controls, ComboBoxItemsWithObjectsAndSelection) {
