@@ -1026,6 +1026,17 @@ struct RecentMenuFixture : BarMenuFixture {
     ClickAt(POINT{450, 350});
     ASSERT_FALSE(TopActiveBarControl());
   }
+  // The pointer rests on an entry of a collapsed menu, and Ctrl+Down grows it.
+  void GrowUnderPointerOn(TdxBarSubMenuControl* W, TdxBarItem* Rested, POINT At) {
+    MoveTo(At);
+    ASSERT_EQ(Rested->GetName(), SelectedIn(W));
+    SendKey(VK_CONTROL, true);
+    TapAndPump(VK_DOWN);
+    SendKey(VK_CONTROL, false);
+    Pump();
+    ASSERT_TRUE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
+    ASSERT_FALSE(W->HasMark()) << "did not grow";
+  }
   const std::vector<std::string> All{"A", "B", "C", "D", "E"};
 };
 
@@ -1184,14 +1195,7 @@ TEST_F(RecentMenuFixture, AMenuGrowsWholeAroundTheEntryUnderAStillPointer) {
     ASSERT_TRUE(W && W->HasMark()) << "not open collapsed";
     const RECT Collapsed = QueryWindowRect(W->GetHandle());
     const POINT At = CentreOf(ScreenRectOf(W, Rested));
-    MoveTo(At);
-    ASSERT_EQ(Rested->GetName(), SelectedIn(W));
-    SendKey(VK_CONTROL, true);
-    TapAndPump(VK_DOWN);
-    SendKey(VK_CONTROL, false);
-    Pump();
-    ASSERT_TRUE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
-    ASSERT_FALSE(W->HasMark()) << "did not grow";
+    ASSERT_NO_FATAL_FAILURE(GrowUnderPointerOn(W, Rested, At));
     ASSERT_EQ(Links->EligibleLinkCount(), Links->ShownLinkCount());
     // Whole: every entry at its full height, no arrow either way.
     EXPECT_EQ(0, W->GetTopIndex());
@@ -1252,14 +1256,7 @@ TEST_F(RecentMenuFixture, AScrolledMenuGrowsAroundTheEntryUnderThePointer) {
   ASSERT_TRUE(PumpUntil([&] { return !W->HasMoreBelow(); }, 10000)) << "did not scroll to its end";
   TdxBarItem* Rested = Links->GetShownLink(W->GetTopIndex() + 10)->GetItem();
   const POINT At = CentreOf(ScreenRectOf(W, Rested));
-  MoveTo(At);
-  ASSERT_EQ(Rested->GetName(), SelectedIn(W));
-  SendKey(VK_CONTROL, true);
-  TapAndPump(VK_DOWN);
-  SendKey(VK_CONTROL, false);
-  Pump();
-  ASSERT_TRUE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
-  ASSERT_FALSE(W->HasMark()) << "did not grow";
+  ASSERT_NO_FATAL_FAILURE(GrowUnderPointerOn(W, Rested, At));
   TdxBarItemControl* Under = W->ItemControlAtPos(W->ScreenPointToClient(At));
   EXPECT_TRUE(Under && Under->LinkedItem() == Rested) << "the entry under the pointer";
   const RECT Grown = QueryWindowRect(W->GetHandle());
