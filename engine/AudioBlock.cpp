@@ -10,6 +10,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/WorkingFile.h"
+#include "engine/WorkingSpace.h"
 
 namespace {
 
@@ -173,17 +174,6 @@ void SummariseInt16(const int16_t* p, size_t n, int channels, float* lo, float* 
   for (int c = 0; c < channels; ++c) lo[c] = l[c], hi[c] = h[c], sq[c] = q[c];
 }
 
-void Int16ToFloat(const int16_t* in, size_t n, float* out) {
-  const __m128 k = _mm_set1_ps(1.0f / 32768.0f);
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16)), k));
-    _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16)), k));
-  }
-  for (; i < n; ++i) out[i] = in[i] * (1.0f / 32768.0f);
-}
-
 }  // namespace
 
 void SetBlockCacheLimit(size_t bytes) { Cache().SetLimit(bytes); }
@@ -217,8 +207,18 @@ bool TAudioBlock::Summarise(const T* samples, float scale, int16_t* pack, bool* 
   return silent;
 }
 
+void TAudioBlock::StoreIn(TWorkingSpace* space, const void* samples, TSampleCoding coding) {
+  if (!space) throw EAudioError("No working file to store audio in.");
+  const TWorkingSpace::TPlace place =
+      space->Store(samples, size_t(Frames) * Channels * size_t(CodedSampleBytes(coding)));
+  Encoding = TEncoding::Stored;
+  Coding = coding;
+  Store = place.File;
+  Offset = place.Offset;
+}
+
 std::shared_ptr<const TAudioBlock> TAudioBlock::Make(const float* samples, int frames, int channels,
-                                                      const std::shared_ptr<TWorkingFile>& file) {
+                                                      const std::shared_ptr<TWorkingSpace>& space) {
   std::shared_ptr<TAudioBlock> b(new TAudioBlock());
   b->Frames = frames;
   b->Channels = channels;
@@ -226,42 +226,43 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::Make(const float* samples, int f
   int16_t* packed = Scratch<int16_t, 0>(n);
   bool fits = false;
   if (b->Summarise(samples, 1.0f, packed, &fits)) return b;
-  if (!file) throw EAudioError("No working file to store audio in.");
-  b->Store = file;
-  if (fits) {
-    // Audio that came from 16-bit sources loses nothing at half the size.
-    b->Encoding = TEncoding::Int16;
-    b->Offset = file->Append(packed, n * sizeof(int16_t));
-  } else {
-    b->Encoding = TEncoding::Float32;
-    b->Offset = file->Append(samples, n * sizeof(float));
-  }
+  // Audio that came from 16-bit sources loses nothing at half the size.
+  if (fits) b->StoreIn(space.get(), packed, TSampleCoding::Int16);
+  else b->StoreIn(space.get(), samples, TSampleCoding::Float32);
   // Not cached here: a long import would only push out what is in use.
   return b;
 }
 
 std::shared_ptr<const TAudioBlock> TAudioBlock::MakeInt16(const int16_t* samples, int frames, int channels,
-                                                           const std::shared_ptr<TWorkingFile>& file) {
+                                                           const std::shared_ptr<TWorkingSpace>& space) {
   std::shared_ptr<TAudioBlock> b(new TAudioBlock());
   b->Frames = frames;
   b->Channels = channels;
   if (b->Summarise(samples, 1.0f / 32768.0f)) return b;
-  if (!file) throw EAudioError("No working file to store audio in.");
-  b->Store = file;
-  b->Encoding = TEncoding::Int16;
-  b->Offset = file->Append(samples, size_t(frames) * channels * sizeof(int16_t));
+  b->StoreIn(space.get(), samples, TSampleCoding::Int16);
   return b;
 }
 
-std::shared_ptr<const TAudioBlock> TAudioBlock::MakeInt16Stored(const int16_t* samples, int frames, int channels,
-                                                                 std::shared_ptr<const TBlockStore> store,
-                                                                 uint64_t offset) {
+std::shared_ptr<const TAudioBlock> TAudioBlock::MakeStored(const void* raw, TSampleCoding coding, int frames,
+                                                            int channels, std::shared_ptr<TBlockStore> store,
+                                                            uint64_t offset) {
   std::shared_ptr<TAudioBlock> b(new TAudioBlock());
   b->Frames = frames;
   b->Channels = channels;
-  if (b->Summarise(samples, 1.0f / 32768.0f)) return b;
+  bool silent;
+  if (coding == TSampleCoding::Int16) {
+    silent = b->Summarise(static_cast<const int16_t*>(raw), 1.0f / 32768.0f);
+  } else {
+    // Summarised as a read will give them.
+    float* samples = Scratch<float, 3>(size_t(frames) * channels);
+    DecodeSamples(coding, raw, size_t(frames) * channels, samples);
+    silent = b->Summarise(samples, 1.0f);
+  }
+  if (silent) return b;
+  b->Encoding = TEncoding::Stored;
+  b->Coding = coding;
+  b->FromAudioFile = true;
   b->Store = std::move(store);
-  b->Encoding = TEncoding::Int16;
   b->Offset = offset;
   return b;
 }
@@ -295,7 +296,9 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeMapped(std::shared_ptr<const
 }
 
 TAudioBlock::~TAudioBlock() {
-  if (Encoding == TEncoding::Int16 || Encoding == TEncoding::Float32) Cache().Forget(this);
+  if (Encoding != TEncoding::Stored) return;
+  Cache().Forget(this);
+  Store->Release(Offset, uint64_t(Frames) * Channels * CodedSampleBytes(Coding));
 }
 
 TData TAudioBlock::Load() const {
@@ -329,14 +332,15 @@ void TAudioBlock::Read(int frame, int count, float* out) const {
 }
 
 void TAudioBlock::ReadStored(int frame, int count, float* out) const {
-  size_t n = size_t(count) * Channels, first = size_t(frame) * Channels;
-  if (Encoding == TEncoding::Int16) {
-    int16_t* packed = Scratch<int16_t, 2>(n);
-    Store->Read(Offset + first * sizeof(int16_t), packed, n * sizeof(int16_t));
-    Int16ToFloat(packed, n, out);
-  } else {
-    Store->Read(Offset + first * sizeof(float), out, n * sizeof(float));
+  const size_t n = size_t(count) * Channels, bytes = size_t(CodedSampleBytes(Coding));
+  if (Coding == TSampleCoding::Float32) {  // in place
+    Store->Read(Offset + size_t(frame) * Channels * bytes, out, n * bytes);
+    if (FromAudioFile) DecodeSamples(Coding, out, n, out);
+    return;
   }
+  uint8_t* raw = Scratch<uint8_t, 2>(n * bytes);
+  Store->Read(Offset + size_t(frame) * Channels * bytes, raw, n * bytes);
+  DecodeSamples(Coding, raw, n, out);
 }
 
 TPeak TAudioBlock::Peak(int frame, int count, int ch) const {

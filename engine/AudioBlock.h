@@ -1,5 +1,7 @@
-// An immutable run of up to 64K frames, stored once in a working file and
-// shared by every sequence, undo step and clipboard that holds it. Its min/max
+// An immutable run of up to 64K frames, stored once in a working file (or read
+// where the audio file it was opened from holds it) and shared by every
+// sequence, undo step and clipboard that holds it; the last of them to let go
+// gives its place in the working file back. Its min/max
 // and energy summaries, whole and per 256 frames, stay in memory so that the
 // waveform can be drawn without reading samples. A mapped block stores
 // nothing: it computes its frames from a run of another block whenever they
@@ -9,8 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/SampleCoding.h"
+
 class TBlockStore;
-class TWorkingFile;
+class TWorkingSpace;
 
 // A computation that makes each frame from its own source frame and its place
 // alone, so that any run of frames can be computed by itself, again and in
@@ -41,17 +45,18 @@ class TAudioBlock {
   static constexpr int kFrames = 65536;
   static constexpr int kGranule = 256;
 
-  // Summarises and stores frames (interleaved); file empty: a silent block.
+  // Summarises and stores frames (interleaved); a silent block needs no
+  // space (which may then be null).
   static std::shared_ptr<const TAudioBlock> Make(const float* samples, int frames, int channels,
-                                                  const std::shared_ptr<TWorkingFile>& file);
+                                                  const std::shared_ptr<TWorkingSpace>& space);
   // The same from 16-bit samples, stored as they are.
   static std::shared_ptr<const TAudioBlock> MakeInt16(const int16_t* samples, int frames, int channels,
-                                                       const std::shared_ptr<TWorkingFile>& file);
-  // Summarises 16-bit samples that store already holds at offset, as they
-  // are, and reads them from there.
-  static std::shared_ptr<const TAudioBlock> MakeInt16Stored(const int16_t* samples, int frames, int channels,
-                                                             std::shared_ptr<const TBlockStore> store,
-                                                             uint64_t offset);
+                                                       const std::shared_ptr<TWorkingSpace>& space);
+  // Summarises samples coded as coding that store already holds at offset,
+  // as raw holds them too, and reads them from there.
+  static std::shared_ptr<const TAudioBlock> MakeStored(const void* raw, TSampleCoding coding, int frames,
+                                                        int channels, std::shared_ptr<TBlockStore> store,
+                                                        uint64_t offset);
   static std::shared_ptr<const TAudioBlock> MakeSilent(int frames, int channels);
   // Frames [start, start + count) of source through map, its first frame at
   // position; computed once now for the summaries. A silent result is a
@@ -72,11 +77,13 @@ class TAudioBlock {
   const TPeak& Whole(int ch) const { return WholePeak[ch]; }
 
  private:
-  enum class TEncoding { Silent, Int16, Float32, Mapped };
+  enum class TEncoding { Silent, Stored, Mapped };
   TAudioBlock() = default;
   std::shared_ptr<const std::vector<float>> Load() const;
-  // Frames [frame, frame + count) from the working file, bypassing the cache.
+  // Frames [frame, frame + count) from the store, bypassing the cache.
   void ReadStored(int frame, int count, float* out) const;
+  // Writes samples coded as coding to space and reads them from there.
+  void StoreIn(TWorkingSpace* space, const void* samples, TSampleCoding coding);
   // Fills the summaries; true when every sample is 0. With pack, float
   // samples are also packed there as 16-bit values while every one so far is
   // exactly one; *fits tells whether all were.
@@ -86,7 +93,11 @@ class TAudioBlock {
   int Frames = 0;
   int Channels = 1;
   TEncoding Encoding = TEncoding::Silent;
-  std::shared_ptr<const TBlockStore> Store;
+  TSampleCoding Coding = TSampleCoding::Float32;  // of stored blocks
+  // Read as the audio file's reader reads it (non-finite floats as silence);
+  // the working file gives back what was stored.
+  bool FromAudioFile = false;
+  std::shared_ptr<TBlockStore> Store;
   uint64_t Offset = 0;
   std::shared_ptr<const TAudioBlock> Source;  // mapped blocks
   int SourceStart = 0;

@@ -32,9 +32,9 @@ class TWavDecoder : public TAudioDecoder {
   int64_t Read(float* out, int64_t frames) override { return Reader.Read(out, frames); }
   bool ReadsInt16() const override { return !Reader.GetFormat().Float && Reader.GetFormat().Bits == 16; }
   int64_t ReadInt16(int16_t* out, int64_t frames) override { return Reader.ReadInt16(out, frames); }
-  bool GetInt16DataOffset(uint64_t& offset) const override {
+  bool GetStoredFrames(uint64_t& offset, TSampleCoding& coding) const override {
     offset = Reader.GetDataOffset();
-    return ReadsInt16();
+    return WavSampleCoding(Reader.GetFormat().Bits, Reader.GetFormat().Float, coding);
   }
 
  private:

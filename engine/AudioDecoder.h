@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/AudioTags.h"
+#include "engine/SampleCoding.h"
 
 // How a WAV file written from the audio keeps its samples: integers of Bits
 // bits, or 32-bit floating point (the nearest the writer has to the file's own).
@@ -36,9 +37,10 @@ class TAudioDecoder {
   // damaged (a file that ends before its headers say), a sentence that names
   // the file; empty when nothing. The caller says what it did with the rest.
   virtual std::string GetWarning() const { return {}; }
-  // Where the file holds its 16-bit frames one after another, as ReadInt16
-  // hands them over; false when it does not.
-  virtual bool GetInt16DataOffset(uint64_t&) const { return false; }
+  // Where the file holds its frames one after another, from offset on, coded
+  // as coding (Read gives them decoded as DecodeSamples decodes them); false
+  // when it does not.
+  virtual bool GetStoredFrames(uint64_t& /*offset*/, TSampleCoding& /*coding*/) const { return false; }
 };
 
 // Returns a decoder when it recognises the file, nullptr when it does not, and

@@ -64,7 +64,7 @@ TSampleSequence IAudioEditor2Effects::MapSelection(std::shared_ptr<dsp::TAudioEf
     } else {
       read(p);
       map->Map(frames.data(), p.Count, result.GetLength());
-      result.Append(TAudioBlock::Make(frames.data(), p.Count, ch, Editor.WorkingFile()));
+      result.Append(TAudioBlock::Make(frames.data(), p.Count, ch, Editor.WorkingSpace()));
     }
     advance(p);
   }
@@ -93,7 +93,7 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
       TSampleSequence selection = MapSelection(local, s, n, [&](int64_t done) { op.Progress(done); });
       std::optional<TSequenceBuilder> joins;
       io.Write = [&](const float* data, int64_t frames) {
-        if (!joins) joins.emplace(ch, Editor.WorkingFile());
+        if (!joins) joins.emplace(ch, Editor.WorkingSpace());
         joins->Write(data, frames);
       };
       reach = RunAudioEffectJoins(*local, n, io);
@@ -104,7 +104,7 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
         result = std::move(selection);
       }
     } else {
-      TSequenceBuilder builder(ch, Editor.WorkingFile());
+      TSequenceBuilder builder(ch, Editor.WorkingSpace());
       io.Write = [&](const float* data, int64_t frames) { builder.Write(data, frames); };
       io.Progress = [&](int64_t done, int64_t total) { op.Progress(total > 0 ? done * n / total : n); };
       reach = RunAudioEffect(*effect, n, io).Reach;

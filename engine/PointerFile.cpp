@@ -37,3 +37,12 @@ void TPointerFile::WriteAt(uint64_t offset, const void* data, size_t bytes, cons
   if (!WriteFile(Handle, data, DWORD(bytes), &written, nullptr) || written != bytes) Fail(action, hint);
   Position = offset + bytes;
 }
+
+bool TPointerFile::Truncate(uint64_t size) {
+  LARGE_INTEGER to;
+  to.QuadPart = int64_t(size);
+  Position = kUnknownPosition;
+  if (!SetFilePointerEx(Handle, to, nullptr, FILE_BEGIN)) return false;
+  Position = size;
+  return SetEndOfFile(Handle) != 0;
+}

@@ -15,6 +15,8 @@ class TPointerFile {
   // system refuses, and then forgets where the pointer is.
   void ReadAt(uint64_t offset, void* data, size_t bytes, const char* action);
   void WriteAt(uint64_t offset, const void* data, size_t bytes, const char* action, const char* hint = "");
+  // Cuts the file to size bytes; false when the system refuses.
+  bool Truncate(uint64_t size);
 
  private:
   void SeekTo(uint64_t offset, const char* action, const char* hint);

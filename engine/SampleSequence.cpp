@@ -133,14 +133,14 @@ TPeak TSampleSequence::Peak(int64_t start, int64_t count, int ch) const {
   return out;
 }
 
-TSequenceBuilder::TSequenceBuilder(int channels, std::shared_ptr<TWorkingFile> file)
-    : Channels(channels), File(std::move(file)), Result(channels) {
+TSequenceBuilder::TSequenceBuilder(int channels, std::shared_ptr<TWorkingSpace> space)
+    : Channels(channels), Space(std::move(space)), Result(channels) {
   Pending.reserve(size_t(TAudioBlock::kFrames) * channels);
 }
 
 void TSequenceBuilder::Flush() {
   if (Pending.empty()) return;
-  Result.Append(TAudioBlock::Make(Pending.data(), int(Pending.size() / Channels), Channels, File));
+  Result.Append(TAudioBlock::Make(Pending.data(), int(Pending.size() / Channels), Channels, Space));
   Pending.clear();
 }
 
@@ -149,7 +149,7 @@ void TSequenceBuilder::Write(const float* samples, int64_t frames) {
   size_t n = size_t(frames) * Channels;
   // Whole blocks go straight from the caller's buffer.
   while (Pending.empty() && n >= full) {
-    Result.Append(TAudioBlock::Make(samples, TAudioBlock::kFrames, Channels, File));
+    Result.Append(TAudioBlock::Make(samples, TAudioBlock::kFrames, Channels, Space));
     samples += full;
     n -= full;
   }
@@ -166,7 +166,7 @@ void TSequenceBuilder::WriteInt16(const int16_t* samples, int64_t frames) {
   const size_t full = size_t(TAudioBlock::kFrames) * Channels;
   size_t n = size_t(frames) * Channels;
   while (Pending.empty() && n >= full) {
-    Result.Append(TAudioBlock::MakeInt16(samples, TAudioBlock::kFrames, Channels, File));
+    Result.Append(TAudioBlock::MakeInt16(samples, TAudioBlock::kFrames, Channels, Space));
     samples += full;
     n -= full;
   }

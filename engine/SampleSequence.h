@@ -8,7 +8,7 @@
 #include "engine/AudioBlock.h"
 #include "engine/SampleArray.h"
 
-class TWorkingFile;
+class TWorkingSpace;
 
 class TSampleSequence {
  public:
@@ -57,7 +57,8 @@ class TSampleSequence {
 // Turns a stream of interleaved frames into blocks of a sequence.
 class TSequenceBuilder {
  public:
-  TSequenceBuilder(int channels, std::shared_ptr<TWorkingFile> file);
+  // space may be null for a builder of silence alone.
+  TSequenceBuilder(int channels, std::shared_ptr<TWorkingSpace> space);
   void Write(const float* samples, int64_t frames);
   // 16-bit samples: whole blocks are stored without a float round trip.
   void WriteInt16(const int16_t* samples, int64_t frames);
@@ -67,7 +68,7 @@ class TSequenceBuilder {
  private:
   void Flush();
   int Channels;
-  std::shared_ptr<TWorkingFile> File;
+  std::shared_ptr<TWorkingSpace> Space;
   std::vector<float> Pending;
   TSampleSequence Result;
 };

@@ -1,4 +1,4 @@
-// The audio file a document was opened from, kept open so that its 16-bit
+// The audio file a document was opened from, kept open so that its
 // samples are read from there instead of being copied to a working file at
 // open. Nobody may write to it while it is held (others may still read,
 // rename or delete it). Before the program puts another file in its place,

@@ -29,17 +29,17 @@ int ThreadCount(int64_t blocks) {
 
 }  // namespace
 
-TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int channels, int64_t frames,
-                                uint64_t first, const std::function<void(int64_t)>& progress) {
-  const uint64_t frameBytes = uint64_t(channels) * sizeof(int16_t);
+TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int channels, TSampleCoding coding,
+                                int64_t frames, uint64_t first, const std::function<void(int64_t)>& progress) {
+  const uint64_t frameBytes = uint64_t(channels) * uint64_t(CodedSampleBytes(coding));
   const int64_t blocks = (frames + kBlock - 1) / kBlock;
   std::vector<std::shared_ptr<const TAudioBlock>> made(static_cast<size_t>(blocks));
   // Block b, read into in by the reader given.
-  auto make = [&](auto& reader, std::vector<int16_t>& in, int64_t b) {
+  auto make = [&](auto& reader, std::vector<uint8_t>& in, int64_t b) {
     const uint64_t at = first + uint64_t(b * kBlock) * frameBytes;
     const int n = int(std::min(kBlock, frames - b * kBlock));
     reader.Read(at, in.data(), size_t(n) * frameBytes);
-    made[size_t(b)] = TAudioBlock::MakeInt16Stored(in.data(), n, channels, source, at);
+    made[size_t(b)] = TAudioBlock::MakeStored(in.data(), coding, n, channels, source, at);
   };
 
   int threads = ThreadCount(blocks);
@@ -48,7 +48,7 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     if (!(r = source->OpenReader())) threads = 1;
 
   if (threads == 1) {
-    std::vector<int16_t> in(size_t(kBlock) * channels);
+    std::vector<uint8_t> in(size_t(kBlock) * frameBytes);
     for (int64_t b = 0; b < blocks; ++b) {
       make(*source, in, b);
       progress(std::min(frames, (b + 1) * kBlock));
@@ -65,7 +65,7 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     auto work = [&](int t) {
       try {
         // A run read in order never seeks: the reader's pointer moves on by itself.
-        std::vector<int16_t> in(size_t(kBlock) * channels);
+        std::vector<uint8_t> in(size_t(kBlock) * frameBytes);
         for (int64_t b = blocks * t / threads, end = blocks * (t + 1) / threads; b < end && !stop; ++b) {
           make(*readers[size_t(t)], in, b);
           ++done;

@@ -1,4 +1,4 @@
-// The blocks of a held file's 16-bit samples, each summarised as it is read.
+// The blocks of a held file's samples, each summarised as it is read.
 // Opening a long file is mostly this, and it is done on several threads at
 // once, each reading a run of the file through a handle of its own.
 #pragma once
@@ -6,13 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include "engine/SampleCoding.h"
 #include "engine/SampleSequence.h"
 
 class TSourceFile;
 
-// Blocks of frames frames of channels interleaved 16-bit samples from offset
-// first of the held file, in file order. progress (frames done so far) runs on
-// the calling thread while the work goes on; what it or the reading throws
-// stops the work and comes out of here.
-TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int channels, int64_t frames,
-                                uint64_t first, const std::function<void(int64_t)>& progress);
+// Blocks of frames frames of channels interleaved samples coded as coding
+// from offset first of the held file, in file order. progress (frames done so
+// far) runs on the calling thread while the work goes on; what it or the
+// reading throws stops the work and comes out of here.
+TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int channels, TSampleCoding coding,
+                                int64_t frames, uint64_t first, const std::function<void(int64_t)>& progress);

@@ -15,7 +15,7 @@
 #include "engine/SourceSummary.h"
 #include "engine/SampleRates.h"
 #include "engine/WavFile.h"
-#include "engine/WorkingFile.h"
+#include "engine/WorkingSpace.h"
 #include "framework/ShowDrawing.h"
 #include "framework/StartupTrace.h"
 
@@ -57,16 +57,16 @@ void TAudioEditor2::RequireNoneBusy() {
   if (AnyBusy()) throw EAudioError("The editor is busy with another operation.");
 }
 
-std::shared_ptr<TWorkingFile> TAudioEditor2::WorkingFile() {
-  if (!File) File = TWorkingFile::Create(TempDirectory);
-  return File;
+std::shared_ptr<TWorkingSpace> TAudioEditor2::WorkingSpace() {
+  if (!Space) Space = std::make_shared<TWorkingSpace>(TempDirectory);
+  return Space;
 }
 
 void TAudioEditor2::SetTempDirectory(const std::string& folder) {
   if (folder == TempDirectory) return;
   // Blocks already stored stay where they are; new ones go to the new folder.
   TempDirectory = folder;
-  File.reset();
+  Space.reset();
 }
 
 void TAudioEditor2::SetTypeBorder(int value) {
@@ -111,7 +111,7 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
 TSampleSequence TAudioEditor2::ConvertStream(const TPull& pull, int inRate, int inCh, int64_t total, int rate,
                                              int ch, TOperation* op) {
   TFormatConverter conv(inRate, inCh, rate, ch);
-  TSequenceBuilder builder(ch, WorkingFile());
+  TSequenceBuilder builder(ch, WorkingSpace());
   std::vector<float> in(size_t(kChunk) * inCh), out;
   int64_t done = 0;
   while (int64_t n = pull(in.data(), kChunk)) {
@@ -135,29 +135,32 @@ TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::strin
   const int ch = decoder.GetChannels();
   const int64_t total = decoder.GetLengthFrames();
   uint64_t first = 0;
-  if (total == 0 || !decoder.GetInt16DataOffset(first)) return TSampleSequence(ch);
-  std::shared_ptr<TSourceFile> source =
-      TSourceFile::Open(path, first, uint64_t(total) * uint64_t(ch) * sizeof(int16_t), TempDirectory);
+  TSampleCoding coding;
+  if (total == 0 || !decoder.GetStoredFrames(first, coding)) return TSampleSequence(ch);
+  const uint64_t bytes = uint64_t(total) * uint64_t(ch) * uint64_t(CodedSampleBytes(coding));
+  std::shared_ptr<TSourceFile> source = TSourceFile::Open(path, first, bytes, TempDirectory);
   if (!source) return TSampleSequence(ch);
   // Read through the held file: the summaries are of the very bytes the
   // blocks will read later.
-  return SummariseSource(source, ch, total, first, [&](int64_t done) { op.Progress(done); });
+  return SummariseSource(source, ch, coding, total, first, [&](int64_t done) { op.Progress(done); });
 }
 
 TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int ch,
                                              TOperation& op) {
-  if (decoder.ReadsInt16() && decoder.GetRate() == rate && decoder.GetChannels() == ch) {
+  if (decoder.GetRate() == rate && decoder.GetChannels() == ch) {
     TSampleSequence held = ReadHeld(decoder, path, op);
     if (held.GetLength() > 0) return held;
-    TSequenceBuilder builder(ch, WorkingFile());
-    std::vector<int16_t> in(size_t(kChunk) * ch);
-    int64_t done = 0, total = decoder.GetLengthFrames();
-    while (int64_t n = decoder.ReadInt16(in.data(), kChunk)) {
-      builder.WriteInt16(in.data(), n);
-      done += n;
-      op.Progress(std::min(done, total));
+    if (decoder.ReadsInt16()) {
+      TSequenceBuilder builder(ch, WorkingSpace());
+      std::vector<int16_t> in(size_t(kChunk) * ch);
+      int64_t done = 0, total = decoder.GetLengthFrames();
+      while (int64_t n = decoder.ReadInt16(in.data(), kChunk)) {
+        builder.WriteInt16(in.data(), n);
+        done += n;
+        op.Progress(std::min(done, total));
+      }
+      return builder.Finish();
     }
-    return builder.Finish();
   }
   return ConvertStream([&](float* out, int64_t n) { return decoder.Read(out, n); }, decoder.GetRate(),
                        decoder.GetChannels(), decoder.GetLengthFrames(), rate, ch, &op);

@@ -23,7 +23,7 @@
 #include "framework/CustomControl.h"
 #include "framework/Delegate.h"
 
-class TWorkingFile;
+class TWorkingSpace;
 
 class IAudioEditor2Position {
  public:
@@ -322,7 +322,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   }
   // Restores the last state of from; the present one goes onto to.
   void StepBack(std::vector<TStep>& from, std::vector<TStep>& to);
-  std::shared_ptr<TWorkingFile> WorkingFile();
+  // Where the blocks of this editor's edits are stored, in TempDirectory.
+  std::shared_ptr<TWorkingSpace> WorkingSpace();
   void Replace(TSampleSequence&& audio);  // after an edit: keep view and positions inside
   // Raises OnChangeMarker for each marker that is not where it was in before
   // (a marker is known by its id: an undo may bring back other markers).
@@ -331,8 +332,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // The decoder's audio at rate and channels; path names its file.
   TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels,
                                 TOperation& op);
-  // The 16-bit frames of the file at path, read from there instead of
-  // copied; an empty sequence when the file cannot be held.
+  // The frames of the file at path, read from there instead of copied; an
+  // empty sequence when the file cannot be held or is not such a file.
   TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op);
   using TPull = std::function<int64_t(float*, int64_t)>;
   TSampleSequence ConvertStream(const TPull& pull, int inRate, int inChannels, int64_t total, int rate,
@@ -414,7 +415,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TPositions CompoundStart{};
 
   std::string TempDirectory;
-  std::shared_ptr<TWorkingFile> File;
+  std::shared_ptr<TWorkingSpace> Space;
   int TypeBorder = 0;
   bool Busy = false;
   static inline int BusyCount = 0;

@@ -200,7 +200,7 @@ void TAudioEditor2::InsertSamples(const TSampleArray& samples) {
   CheckIdle();
   const int ch = Audio.GetChannels();
   if (samples.size() % ch) throw EAudioError("The sample array does not hold whole frames.");
-  TSequenceBuilder builder(ch, WorkingFile());
+  TSequenceBuilder builder(ch, WorkingSpace());
   builder.Write(samples.data(), int64_t(samples.size() / ch));
   InsertAtCursor(builder.Finish(), false);
 }
@@ -208,7 +208,7 @@ void TAudioEditor2::InsertSamples(const TSampleArray& samples) {
 TSampleSequence TAudioEditor2::Mixed(int64_t start, int64_t count, const TSampleSequence& other, float ownGain,
                                      float otherGain, TOperation& op) {
   const int ch = Audio.GetChannels();
-  TSequenceBuilder builder(ch, WorkingFile());
+  TSequenceBuilder builder(ch, WorkingSpace());
   std::vector<float> own, add;
   for (int64_t done = 0; done < count;) {
     int64_t n = std::min(kChunk, count - done);
@@ -236,7 +236,7 @@ void TAudioEditor2::MixIn(const TSampleSequence& source, float ownPercent, float
   int64_t missing = s + n - Audio.GetLength();
   if (missing > 0) {
     // Mixing past the end lengthens the document with silence first.
-    TSequenceBuilder pad(Audio.GetChannels(), WorkingFile());
+    TSequenceBuilder pad(Audio.GetChannels(), WorkingSpace());
     pad.WriteSilence(missing);
     next.Insert(next.GetLength(), pad.Finish());
   }

@@ -15,8 +15,8 @@
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
+uint32_t ChunkU32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+void ChunkPut32(std::vector<uint8_t>& v, uint32_t x) {
   v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
 }
 bool IsId(const TWavChunk& c, const char* id) { return std::memcmp(c.Id, id, 4) == 0; }
@@ -49,10 +49,10 @@ std::vector<TCuePoint> CuePoints(const TWavChunk& cue) {
   std::vector<TCuePoint> points;
   const std::vector<uint8_t>& b = cue.Body;
   if (b.size() < 4) return points;
-  const size_t n = std::min<size_t>(U32(b.data()), (b.size() - 4) / 24);
+  const size_t n = std::min<size_t>(ChunkU32(b.data()), (b.size() - 4) / 24);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* r = b.data() + 4 + 24 * i;
-    points.push_back({U32(r), int64_t(U32(r + 20)), r});  // the sample offset in the data chunk
+    points.push_back({ChunkU32(r), int64_t(ChunkU32(r + 20)), r});  // the sample offset in the data chunk
   }
   return points;
 }
@@ -71,18 +71,18 @@ std::vector<TAdtlEntry> AdtlEntries(const TWavChunk& list) {
   std::vector<TAdtlEntry> entries;
   const std::vector<uint8_t>& b = list.Body;
   for (size_t p = 4; p + 8 <= b.size();) {
-    const uint32_t n = U32(&b[p + 4]);
+    const uint32_t n = ChunkU32(&b[p + 4]);
     if (p + 8 + n > b.size()) break;
     TAdtlEntry e;
     e.At = p;
     e.Size = std::min<size_t>(8 + size_t(n) + (n & 1), b.size() - p);
-    if (n >= 4) e.Cue = U32(&b[p + 8]);
+    if (n >= 4) e.Cue = ChunkU32(&b[p + 8]);
     if (std::memcmp(&b[p], "labl", 4) == 0 && n > 4) {
       e.Label = true;
       e.Text.assign(reinterpret_cast<const char*>(&b[p + 12]), n - 4);
       e.Text.erase(std::find(e.Text.begin(), e.Text.end(), '\0'), e.Text.end());
     }
-    if (std::memcmp(&b[p], "ltxt", 4) == 0 && n >= 8) e.RegionFrames = U32(&b[p + 12]);
+    if (std::memcmp(&b[p], "ltxt", 4) == 0 && n >= 8) e.RegionFrames = ChunkU32(&b[p + 12]);
     p += e.Size;
     entries.push_back(std::move(e));
   }
@@ -109,7 +109,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
     uint8_t ch[8];
     file.Seek(pos);
     file.ReadExact(ch, 8);
-    const uint32_t n = U32(ch + 4);
+    const uint32_t n = ChunkU32(ch + 4);
     const uint64_t body = pos + 8;
     if (!IsChunkId(ch) || body + n > size) break;
     if (std::memcmp(ch, "fmt ", 4) == 0) {
@@ -119,7 +119,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
         // The extensible header's sub-format is the coding.
         const int tag = n >= 26 && (f[0] | f[1] << 8) == 0xFFFE ? f[24] | f[25] << 8 : f[0] | f[1] << 8;
         chunks.Channels = f[2] | f[3] << 8;
-        chunks.Rate = int(U32(f + 4));
+        chunks.Rate = int(ChunkU32(f + 4));
         chunks.Bits = f[14] | f[15] << 8;
         chunks.Float = tag == 3;
       }
@@ -132,7 +132,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
         uint8_t next[8];
         if (body + 8 > size) break;
         file.ReadExact(next, 8);
-        if (!IsChunkId(next) || body + 8 + U32(next + 4) > size) break;
+        if (!IsChunkId(next) || body + 8 + ChunkU32(next + 4) > size) break;
       }
     } else if (std::memcmp(ch, "fact", 4) != 0) {
       TWavChunk c;
@@ -153,7 +153,7 @@ std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData) {
   for (const TWavChunk& c : chunks.List) {
     if (c.BeforeData != beforeData) continue;
     bytes.insert(bytes.end(), c.Id, c.Id + 4);
-    Put32(bytes, uint32_t(c.Body.size()));
+    ChunkPut32(bytes, uint32_t(c.Body.size()));
     bytes.insert(bytes.end(), c.Body.begin(), c.Body.end());
     if (c.Body.size() & 1) bytes.push_back(0);
   }
@@ -223,7 +223,7 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
         const size_t at = body.size();
         body.insert(body.end(), p.Record, p.Record + 24);
         // The play-order position, where the file gives it, is the same frame.
-        if (U32(p.Record + 4) == uint32_t(p.Frame)) Set32(body, at + 4, uint32_t(p.Frame - from));
+        if (ChunkU32(p.Record + 4) == uint32_t(p.Frame)) Set32(body, at + 4, uint32_t(p.Frame - from));
         Set32(body, at + 20, uint32_t(p.Frame - from));
         ++count;
       }
@@ -252,12 +252,12 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
         droppedSampler = true;
         continue;
       }
-      const size_t loops = std::min<size_t>(U32(&c.Body[28]), (c.Body.size() - 36) / 24);
+      const size_t loops = std::min<size_t>(ChunkU32(&c.Body[28]), (c.Body.size() - 36) / 24);
       std::vector<uint8_t> body(c.Body.begin(), c.Body.begin() + 36);
       uint32_t count = 0;
       for (size_t i = 0; i < loops; ++i) {
         const uint8_t* loop = &c.Body[36 + 24 * i];
-        const int64_t first = U32(loop + 8), last = U32(loop + 12);
+        const int64_t first = ChunkU32(loop + 8), last = ChunkU32(loop + 12);
         if (!inside(first) || !inside(last)) {
           ++droppedLoops;
           continue;

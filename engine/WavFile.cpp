@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -13,9 +11,9 @@
 #include "engine/EngineError.h"
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/RawFile.h"
+#include "engine/SampleCoding.h"
 #include "engine/WavInfo.h"
 #include "engine/codecs/Id3Tags.h"
-#include "engine/codecs/FiniteSamples.h"
 #include "framework/FileUtils.h"
 
 namespace {
@@ -358,43 +356,9 @@ int64_t TWavReader::Read(float* out, int64_t frames) {
   size_t n = size_t(frames) * ch;
   Raw.resize(size_t(frames) * Format.BytesPerFrame());
   File->ReadExact(Raw.data(), Raw.size());
-  const uint8_t* p = Raw.data();
-  switch (Format.Bits) {
-    case 8:
-      for (size_t i = 0; i < n; ++i) out[i] = (int(p[i]) - 128) * (1.0f / 128.0f);
-      break;
-    case 16:
-      for (size_t i = 0; i < n; ++i) {
-        int16_t v;
-        std::memcpy(&v, p + 2 * i, 2);  // little-endian, as the file
-        out[i] = float(v) * (1.0f / 32768.0f);
-      }
-      break;
-    case 24:
-      for (size_t i = 0; i < n; ++i) {
-        const uint8_t* q = p + 3 * i;
-        int32_t v = int32_t(uint32_t(q[0]) << 8 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 24) >> 8;
-        out[i] = float(v) * (1.0f / 8388608.0f);
-      }
-      break;
-    case 32:
-      if (Format.Float) {
-        std::memcpy(out, p, n * sizeof(float));
-        ZeroNonFinite(out, n);
-      } else {
-        for (size_t i = 0; i < n; ++i) out[i] = float(double(int32_t(U32(p + 4 * i))) / 2147483648.0);
-      }
-      break;
-    case 64:
-      // A finite value beyond single precision keeps its sign at the largest
-      // one rather than becoming infinite, and then silent.
-      for (size_t i = 0; i < n; ++i) {
-        double v;
-        std::memcpy(&v, p + 8 * i, 8);
-        out[i] = std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : 0.0f;
-      }
-      break;
-  }
+  TSampleCoding coding;
+  WavSampleCoding(Format.Bits, Format.Float, coding);  // the header was checked
+  DecodeSamples(coding, Raw.data(), n, out);
   Done += frames;
   return frames;
 }

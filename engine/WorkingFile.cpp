@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -26,28 +27,28 @@ std::wstring WithSlash(std::wstring folder) {
 // while for a large one (a quarter of a second for an hour of audio): a
 // worker of the thread pool closes it, so that the edit or the closing of a
 // document that let go of its last block does not wait.
-struct TRelease {
+struct TClosing {
   std::mutex Mutex;
   std::condition_variable Done;
   int Pending = 0;
 };
 
-TRelease& Release() {
-  static TRelease* release = new TRelease();  // a worker may still use it at exit
-  return *release;
+TClosing& Closing() {
+  static TClosing* closing = new TClosing();  // a worker may still use it at exit
+  return *closing;
 }
 
 void CALLBACK CloseWorkingFile(PTP_CALLBACK_INSTANCE, void* handle) {
   CloseHandle(handle);
-  std::lock_guard lock(Release().Mutex);
-  if (--Release().Pending == 0) Release().Done.notify_all();
+  std::lock_guard lock(Closing().Mutex);
+  if (--Closing().Pending == 0) Closing().Done.notify_all();
 }
 
 }  // namespace
 
 void WaitForReleasedWorkingFiles() {
-  std::unique_lock lock(Release().Mutex);
-  Release().Done.wait(lock, [] { return Release().Pending == 0; });
+  std::unique_lock lock(Closing().Mutex);
+  Closing().Done.wait(lock, [] { return Closing().Pending == 0; });
 }
 
 std::string DefaultWorkingFolder() {
@@ -83,8 +84,8 @@ TWorkingFile::~TWorkingFile() {
   void* Handle = File.Handle;
   if (!Handle) return;
   {
-    std::lock_guard lock(Release().Mutex);
-    ++Release().Pending;
+    std::lock_guard lock(Closing().Mutex);
+    ++Closing().Pending;
   }
   if (!TrySubmitThreadpoolCallback(CloseWorkingFile, Handle, nullptr)) CloseWorkingFile(nullptr, Handle);
 }
@@ -97,9 +98,51 @@ uint64_t TWorkingFile::Append(const void* data, size_t bytes) {
   return at;
 }
 
+bool TWorkingFile::StoreInFreePlace(const void* data, size_t bytes, uint64_t& at) {
+  std::lock_guard lock(Mutex);
+  auto it = std::find_if(FreePlaces.begin(), FreePlaces.end(), [&](const auto& p) { return p.second >= bytes; });
+  if (it == FreePlaces.end()) return false;
+  File.WriteAt(it->first, data, bytes, "Cannot write to the working file", " (is the disk full?)");
+  at = it->first;
+  if (it->second > bytes) FreePlaces.emplace(at + bytes, it->second - bytes);
+  FreePlaces.erase(it);
+  return true;
+}
+
 void TWorkingFile::Read(uint64_t offset, void* data, size_t bytes) const {
   std::lock_guard lock(Mutex);
   File.ReadAt(offset, data, bytes, "Cannot read the working file");
+}
+
+void TWorkingFile::Release(uint64_t offset, uint64_t bytes) {
+  std::lock_guard lock(Mutex);
+  uint64_t start = offset, end = offset + bytes;
+  if (bytes == 0 || end > Size) return;
+  auto next = FreePlaces.lower_bound(start);
+  if (next != FreePlaces.begin()) {
+    auto before = std::prev(next);
+    if (before->first + before->second == start) {
+      start = before->first;
+      FreePlaces.erase(before);
+    }
+  }
+  if (next != FreePlaces.end() && next->first == end) {
+    end += next->second;
+    FreePlaces.erase(next);
+  }
+  if (end < Size) {
+    FreePlaces.emplace(start, end - start);
+    return;
+  }
+  // Free up to the end: the disk gets it back. Should the system refuse, the
+  // end is written over later all the same.
+  Size = start;
+  File.Truncate(start);
+}
+
+uint64_t TWorkingFile::GetSize() const {
+  std::lock_guard lock(Mutex);
+  return Size;
 }
 
 int SweepStaleWorkingFiles(const std::string& folder) {

@@ -678,21 +678,6 @@ TEST(EditorEdits, WholeSelectionEffectsGiveTheStreamedSamplesOverAnyPieces) {
   EXPECT_EQ(AllSamples(*e), expect);
 }
 
-namespace {
-
-// Bytes in the files of folder.
-int64_t BytesIn(const TTempFolder& folder) {
-  int64_t bytes = 0;
-  for (const std::string& name : folder.List()) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (GetFileAttributesExW(Utf8ToWide(folder.File(name)).c_str(), GetFileExInfoStandard, &data))
-      bytes += int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-  }
-  return bytes;
-}
-
-}  // namespace
-
 // Mix Stereo on a long selection anywhere in a file reads the selection
 // through the effect: the working file takes only the 20 ms either side where
 // the output blends into the untouched audio, and the samples are the
@@ -718,10 +703,10 @@ TEST(EditorEdits, MixStereoStoresOnlyItsBlendsIntoTheAudioAround) {
                 {"the whole file", 0, frames, 0}};
   for (const auto& place : places) {
     SCOPED_TRACE(place.Name);
-    const int64_t before = BytesIn(work);
+    const int64_t before = work.Bytes();
     Select(*e, int(place.A), int(place.B));
     mix.Command(*e->GetEffects());
-    EXPECT_LE(BytesIn(work) - before, place.Blends * blendBytes);
+    EXPECT_LE(work.Bytes() - before, place.Blends * blendBytes);
     std::vector<float> expect = original;
     RunOn(expect, place.A, place.B, mix, rate);
     EXPECT_EQ(AllSamples(*e), expect);

@@ -45,6 +45,17 @@ std::vector<std::string> TTempFolder::List() const {
   return out;
 }
 
+int64_t TTempFolder::Bytes() const {
+  WaitForReleasedWorkingFiles();
+  int64_t bytes = 0;
+  for (const std::string& name : List()) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(Utf8ToWide(File(name)).c_str(), GetFileExInfoStandard, &data))
+      bytes += int64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  }
+  return bytes;
+}
+
 void WriteBytes(const std::string& path, const TBytes& bytes) {
   HANDLE h = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD n = 0;

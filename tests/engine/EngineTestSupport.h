@@ -19,6 +19,8 @@ class TTempFolder {
   const std::string& Path() const { return Folder; }
   std::string File(const std::string& name) const { return Folder + "\\" + name; }
   std::vector<std::string> List() const;
+  // Bytes in its files, once the working files let go of are gone.
+  int64_t Bytes() const;
 
  private:
   std::string Folder;

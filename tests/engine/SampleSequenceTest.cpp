@@ -9,12 +9,13 @@
 #include "engine/SampleSequence.h"
 #include "framework/Unicode.h"
 #include "engine/WorkingFile.h"
+#include "engine/WorkingSpace.h"
 
 namespace {
 
 // Three blocks' worth of a stereo ramp whose every sample is distinct.
-TSampleSequence RampSequence(const std::shared_ptr<TWorkingFile>& file, int64_t frames) {
-  TSequenceBuilder b(2, file);
+TSampleSequence RampSequence(const std::shared_ptr<TWorkingSpace>& space, int64_t frames) {
+  TSequenceBuilder b(2, space);
   std::vector<float> s(size_t(frames) * 2);
   for (size_t i = 0; i < s.size(); ++i) s[i] = float(i % 100000) / 100000.0f;
   b.Write(s.data(), frames);
@@ -25,9 +26,9 @@ TSampleSequence RampSequence(const std::shared_ptr<TWorkingFile>& file, int64_t 
 
 TEST(SampleSequence, EditsCopyReferencesAndKeepExactSamples) {
   TTempFolder dir;
-  auto file = TWorkingFile::Create(dir.Path());
+  auto space = std::make_shared<TWorkingSpace>(dir.Path());
   const int64_t n = TAudioBlock::kFrames * 3 + 123;
-  TSampleSequence seq = RampSequence(file, n);
+  TSampleSequence seq = RampSequence(space, n);
   ASSERT_EQ(seq.GetLength(), n);
   std::vector<float> all = seq.Read(0, n);
 
@@ -48,7 +49,7 @@ TEST(SampleSequence, EditsCopyReferencesAndKeepExactSamples) {
 
 TEST(SampleSequence, PeaksComeFromSummaries) {
   TTempFolder dir;
-  TSequenceBuilder b(1, TWorkingFile::Create(dir.Path()));
+  TSequenceBuilder b(1, std::make_shared<TWorkingSpace>(dir.Path()));
   std::vector<float> s(size_t(TAudioBlock::kFrames) * 2, 0.0f);
   s[1000] = 0.75f;
   s[70000] = -0.5f;
@@ -77,11 +78,6 @@ void MinMax(const std::vector<float>& s, size_t from, size_t to, int step, float
 
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-uint64_t FileSize(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA d{};
-  if (!GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &d)) return ~0ull;
-  return uint64_t(d.nFileSizeHigh) << 32 | d.nFileSizeLow;
-}
 
 }  // namespace
 
@@ -101,7 +97,7 @@ TEST(SampleSequence, SummariesOfEveryGranuleAndSixteenBitStorage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TTempFolder dir;
-    auto file = TWorkingFile::Create(dir.Path());
+    auto space = std::make_shared<TWorkingSpace>(dir.Path());
     const size_t n = size_t(c.Frames) * c.Channels;
     std::vector<int16_t> ints(n);
     std::vector<float> s(n);
@@ -116,7 +112,7 @@ TEST(SampleSequence, SummariesOfEveryGranuleAndSixteenBitStorage) {
       s[size_t(TAudioBlock::kGranule) * c.Channels * 5 + 7] = NAN;
       s[n - 1] = 1.5f;
     }
-    TSequenceBuilder b(c.Channels, file);
+    TSequenceBuilder b(c.Channels, space);
     if (c.Int16) b.WriteInt16(ints.data(), c.Frames);
     else b.Write(s.data(), c.Frames);
     TSampleSequence seq = b.Finish();
@@ -136,27 +132,29 @@ TEST(SampleSequence, SummariesOfEveryGranuleAndSixteenBitStorage) {
 
   // Floats that are all 16-bit values take two bytes each in the working file.
   TTempFolder dir;
-  auto file = TWorkingFile::Create(dir.Path());
+  auto space = std::make_shared<TWorkingSpace>(dir.Path());
   std::vector<float> exact(size_t(TAudioBlock::kFrames) * 2 + 10);
   for (size_t i = 0; i < exact.size(); ++i) exact[i] = float(int(i * 37 % 65536) - 32768) / 32768.0f;
-  TSequenceBuilder packed(2, file);
+  TSequenceBuilder packed(2, space);
   packed.Write(exact.data(), int64_t(exact.size() / 2));
-  EXPECT_EQ(packed.Finish().Read(0, int64_t(exact.size() / 2)), exact);
-  EXPECT_EQ(FileSize(file->GetPath()), exact.size() * 2);
+  const TSampleSequence first = packed.Finish();
+  EXPECT_EQ(first.Read(0, int64_t(exact.size() / 2)), exact);
+  EXPECT_EQ(dir.Bytes(), exact.size() * 2);
   // One sample that is not makes its block (the last, of 10 samples) keep four
   // bytes a sample; the first block is stored at two again.
   exact[exact.size() - 3] += 1.0f / 65536;
-  TSequenceBuilder whole(2, file);
+  TSequenceBuilder whole(2, space);
   whole.Write(exact.data(), int64_t(exact.size() / 2));
-  EXPECT_EQ(whole.Finish().Read(0, int64_t(exact.size() / 2)), exact);
-  EXPECT_EQ(FileSize(file->GetPath()), exact.size() * 2 + size_t(TAudioBlock::kFrames) * 2 * 2 + 10 * 4);
+  const TSampleSequence second = whole.Finish();
+  EXPECT_EQ(second.Read(0, int64_t(exact.size() / 2)), exact);
+  EXPECT_EQ(dir.Bytes(), exact.size() * 2 + size_t(TAudioBlock::kFrames) * 2 * 2 + 10 * 4);
 }
 
 TEST(SampleSequence, BlocksSurviveCacheEvictionAndSilenceNeedsNoStorage) {
   TTempFolder dir;
   SetBlockCacheLimit(size_t(TAudioBlock::kFrames) * 2 * sizeof(float));  // room for one block
-  auto file = TWorkingFile::Create(dir.Path());
-  TSampleSequence seq = RampSequence(file, TAudioBlock::kFrames * 4);
+  auto space = std::make_shared<TWorkingSpace>(dir.Path());
+  TSampleSequence seq = RampSequence(space, TAudioBlock::kFrames * 4);
   EXPECT_LE(GetBlockCacheBytes(), size_t(TAudioBlock::kFrames) * 2 * sizeof(float));
   std::vector<float> first = seq.Read(0, 10);  // reloaded from the working file
   EXPECT_FLOAT_EQ(first[3], 3.0f / 100000.0f);
@@ -172,7 +170,7 @@ TEST(SampleSequence, BlocksSurviveCacheEvictionAndSilenceNeedsNoStorage) {
 TEST(WorkingFile, RemovedWithItsLastBlockAndStaleFilesAreSwept) {
   TTempFolder dir;
   {
-    TSampleSequence seq = RampSequence(TWorkingFile::Create(dir.Path()), 1000);
+    TSampleSequence seq = RampSequence(std::make_shared<TWorkingSpace>(dir.Path()), 1000);
     EXPECT_EQ(dir.List().size(), 1u);
     // A file in use is not swept.
     EXPECT_EQ(SweepStaleWorkingFiles(dir.Path()), 0);

@@ -1,9 +1,11 @@
-// A 16-bit WAV file is read where it lies instead of being copied at open; the
+// A WAV file is read where it lies instead of being copied at open; the
 // document must stay whole whatever happens to that file afterwards.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "EngineTestSupport.h"
@@ -149,4 +151,88 @@ TEST(SourceFile, WhatCannotBeHeldIsCopiedAndAFailedLetGoLosesNothing) {
   EXPECT_EQ(ReadBytes(path), MakeWav(1, 16, 2, 44100, data));
   EXPECT_EQ(dir.List(), std::vector<std::string>{"busy.wav"});
   EXPECT_EQ(AllSamples(*e), AsFloats(data));
+}
+
+namespace {
+
+// kFrames frames of a WAV coding, with the floats its reader gives for them.
+struct TCodedSamples {
+  TBytes Data;
+  std::vector<float> Floats;
+};
+
+TCodedSamples Coded(bool isFloat, int bits, int channels) {
+  TCodedSamples c;
+  const size_t n = size_t(kFrames) * channels;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t r = uint32_t(i * 2654435761u) ^ uint32_t(i >> 7);
+    const double x = (int32_t(r) / 2147483648.0) * 0.9;
+    uint8_t b[8];
+    float f = 0;
+    if (isFloat && bits == 32) {
+      // A damaged sample here and there: the reader gives silence for it.
+      const float v = i % 50000 == 7 ? INFINITY : i % 50000 == 9 ? NAN : float(x);
+      std::memcpy(b, &v, 4);
+      f = std::isfinite(v) ? v : 0.0f;
+    } else if (isFloat) {
+      std::memcpy(b, &x, 8);
+      f = float(x);
+    } else if (bits == 8) {
+      b[0] = uint8_t(r >> 24);
+      f = (int(b[0]) - 128) / 128.0f;
+    } else {
+      const int32_t v = int32_t(r) >> (32 - bits);
+      for (int k = 0; k < bits / 8; ++k) b[k] = uint8_t(uint32_t(v) >> (8 * k));
+      f = float(double(v) / double(int64_t(1) << (bits - 1)));
+    }
+    c.Data.insert(c.Data.end(), b, b + bits / 8);
+    c.Floats.push_back(f);
+  }
+  return c;
+}
+
+}  // namespace
+
+// Every PCM and float coding is read where the file holds it, as the file's
+// reader reads it, and stays whole when the file is saved over.
+TEST(SourceFile, EveryIntegerAndFloatCodingOpensWithoutACopy) {
+  const struct {
+    const char* Name;
+    uint16_t Tag;
+    int Bits, Channels;
+  } cases[] = {{"8-bit mono", 1, 8, 1},        {"24-bit stereo", 1, 24, 2},   {"24-bit extensible", 0xFFFE, 24, 2},
+               {"32-bit integer mono", 1, 32, 1}, {"32-bit float stereo", 3, 32, 2}, {"64-bit float mono", 3, 64, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder dir, work;
+    const TCodedSamples s = Coded(c.Tag == 3, c.Bits, c.Channels);
+    const std::string path = dir.File("coded.wav");
+    WriteBytes(path, MakeWav(c.Tag, c.Bits, c.Channels, 96000, s.Data));
+    auto e = OpenIn(work, path);
+    EXPECT_TRUE(work.List().empty()) << "the open wrote a working file";
+    ASSERT_EQ(AllSamples(*e), s.Floats);
+    // The waveform's summaries are those of the samples read.
+    for (int ch = 0; ch < c.Channels; ++ch) {
+      float lo = 0, hi = 0;
+      for (size_t i = size_t(ch); i < s.Floats.size(); i += size_t(c.Channels))
+        lo = std::min(lo, s.Floats[i]), hi = std::max(hi, s.Floats[i]);
+      const TPeak p = e->GetAudio().Peak(0, e->GetLength(), ch);
+      EXPECT_EQ(p.Min, lo);
+      EXPECT_EQ(p.Max, hi);
+    }
+    HANDLE w = OpenForWriting(path);
+    EXPECT_EQ(w, INVALID_HANDLE_VALUE);
+    if (w != INVALID_HANDLE_VALUE) CloseHandle(w);
+
+    // Saved over with a part deleted, then undone: the audio of the file as it
+    // was is still there.
+    e->SetSelectionActive(true);
+    e->SetSelStart(100);
+    e->SetSelEnd(TAudioBlock::kFrames + 5);
+    e->DeleteSelection();
+    e->GetFileFormat()->SetWavFormat(96000, c.Channels, c.Bits == 64 ? 32 : c.Bits);
+    e->SaveAudioFile(path, false, 1);
+    e->Undo();
+    EXPECT_EQ(AllSamples(*e), s.Floats);
+  }
 }
