@@ -245,6 +245,9 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
   // The new window's number names an untitled document.
   Doc->SetDocumentFileName(Untitled ? "Untitled" + std::to_string(DocumentCounter) : Path);
   Doc->Untitled = Untitled;
+  // Before the open: the audio of a coded file is decoded into the working
+  // folder the user chose.
+  ApplyTempDirectoryTo(Doc->AudioEditor);
   try {
     Doc->AudioEditor->OpenAudioFile(Path, 0);
     TraceStartup("file opened");
@@ -257,7 +260,6 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
     Doc->UnreadFile = Path;
     throw;
   }
-  ApplyTempDirectoryTo(Doc->AudioEditor);
   return Doc;
 }
 

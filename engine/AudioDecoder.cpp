@@ -1,6 +1,10 @@
 #include "engine/AudioDecoder.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "engine/AudioCodecBridge.h"
@@ -110,4 +114,29 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
   if (const std::string ext = CodecFileExtension(path); IsCodecExtension(ext) || ext == ".cda")
     return std::make_unique<TCodecAudioDecoder>(AsAudioError([&] { return OpenCodecDecoder(path); }));
   throw EAudioError("The file \"" + path + "\" is damaged or its format is not supported.");
+}
+
+std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path, const std::function<void()>& waiting) {
+  std::unique_ptr<TAudioDecoder> decoder;
+  std::exception_ptr error;
+  std::atomic<bool> done{false};
+  std::thread opener([&] {
+    try {
+      decoder = OpenAudioDecoder(path);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+  });
+  // The thread ends whatever waiting raises.
+  struct TJoin {
+    std::thread& Thread;
+    ~TJoin() { Thread.join(); }
+  } join{opener};
+  while (!done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    waiting();
+  }
+  if (error) std::rethrow_exception(error);
+  return decoder;
 }

@@ -2,6 +2,7 @@
 // formats join through RegisterAudioDecoder.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,3 +51,7 @@ void RegisterAudioDecoder(TAudioDecoderFactory factory);
 
 // Raises EAudioError for a missing, broken or unsupported file.
 std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path);
+// The same on a thread of its own, while the calling thread calls waiting
+// every few milliseconds: a long file whose length is only known once it has
+// been looked through (coded audio) can show progress meanwhile.
+std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path, const std::function<void()>& waiting);

@@ -61,3 +61,16 @@ void TAudioEditor2::TOperation::Progress(int64_t done) {
   Editor.OnBlockOperation(&Editor, percent);
   PumpMessages();
 }
+
+void TAudioEditor2::TOperation::Waiting() {
+  // What opens at once shows no progress window.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - Started < kFirstWait || (LastPercent >= 0 && now - LastReport < kSlowReport)) return;
+  LastReport = now;
+  if (LastPercent < 0) {
+    LastPercent = 0;
+    Reported = true;
+    Editor.OnBlockOperation(&Editor, 0);
+  }
+  PumpMessages();
+}

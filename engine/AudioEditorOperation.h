@@ -26,12 +26,19 @@ class TAudioEditor2::THold {
 
 class TAudioEditor2::TOperation {
  public:
-  // total: frames the operation will go through.
+  // total: frames the operation will go through; see SetTotal when they are
+  // not known yet.
   TOperation(TAudioEditor2& editor, int64_t total);
   ~TOperation();
   TOperation(const TOperation&) = delete;
   TOperation& operator=(const TOperation&) = delete;
   void Progress(int64_t done);
+  // For work that comes before the frames are known (a file looked through
+  // for its length), now and then while it goes on: once it has lasted
+  // kFirstWait, reports 0 % (the progress window shows), and lets the queue
+  // run as Progress does.
+  void Waiting();
+  void SetTotal(int64_t total) { Total = total; }
 
  private:
   TAudioEditor2& Editor;
@@ -42,6 +49,8 @@ class TAudioEditor2::TOperation {
   // this long has passed since its last report.
   static constexpr int kFastStep = 5;
   static constexpr std::chrono::milliseconds kSlowReport{20};
+  static constexpr std::chrono::milliseconds kFirstWait{100};
+  std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
   int LastPercent = -1;
   std::chrono::steady_clock::time_point LastReport;
   bool Reported = false;

@@ -10,6 +10,7 @@
 #include "engine/CompoundEdit.h"
 #include "engine/EngineError.h"
 #include "engine/OffscreenPaint.h"
+#include "engine/ReadAhead.h"
 #include "engine/FormatConverter.h"
 #include "engine/SourceFile.h"
 #include "engine/SourceSummary.h"
@@ -162,7 +163,9 @@ TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::
       return builder.Finish();
     }
   }
-  return ConvertStream([&](float* out, int64_t n) { return decoder.Read(out, n); }, decoder.GetRate(),
+  // The decoding goes on while what it gave is stored.
+  TReadAhead ahead([&](float* out, int64_t n) { return decoder.Read(out, n); }, decoder.GetChannels(), kChunk);
+  return ConvertStream([&](float* out, int64_t n) { return ahead.Read(out, n); }, decoder.GetRate(),
                        decoder.GetChannels(), decoder.GetLengthFrames(), rate, ch, &op);
 }
 
@@ -182,12 +185,14 @@ TSampleSequence TAudioEditor2::Converted(const TSampleSequence& audio, int fromR
 void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   CheckIdle();
   OpenWarning.clear();
-  std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path);
-  CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
-  StopPlayback();
+  std::unique_ptr<TAudioDecoder> decoder;
   TSampleSequence audio;
   {
-    TOperation op(*this, decoder->GetLengthFrames());
+    TOperation op(*this, 0);
+    decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+    CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
+    StopPlayback();
+    op.SetTotal(decoder->GetLengthFrames());
     // The document takes over the file's own format.
     audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op);
   }
@@ -271,11 +276,12 @@ std::string TAudioEditor2::GetChunksDroppedBySave(bool selectionOnly, int format
 
 void TAudioEditor2::InsertFile(const std::string& path) {
   CheckIdle();
-  std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path);
-  CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
   TSampleSequence audio;
   {
-    TOperation op(*this, decoder->GetLengthFrames());
+    TOperation op(*this, 0);
+    std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+    CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
+    op.SetTotal(decoder->GetLengthFrames());
     audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
   }
   InsertAtCursor(audio, true);

@@ -278,10 +278,11 @@ void TAudioEditor2::PasteMix(float selectionPercent, float clipboardPercent) {
 
 void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, float filePercent) {
   CheckIdle();
-  std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path);
   TSampleSequence source;
   {
-    TOperation op(*this, decoder->GetLengthFrames());
+    TOperation op(*this, 0);
+    std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+    op.SetTotal(decoder->GetLengthFrames());
     source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
   }
   MixIn(source, selectionPercent, filePercent);

@@ -13,6 +13,7 @@
 #include "app/dialogs/InsertSilenceForm.h"
 #include "engine/AudioEditorPainter.h"
 #include "engine/AudioTags.h"
+#include "engine/TAudioFile2.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/Exceptions.h"
@@ -599,4 +600,45 @@ TEST_F(Tools, OptionsConfirmedApplyTheFolderAndTheExplorerVerb) {
   EXPECT_TRUE(G.OP_PlayAfterEdit);
   EXPECT_EQ(Folder, E->GetTempDirectory());
   for (const std::string& Ext : SupportedAudioExts()) EXPECT_FALSE(VerbExists(Ext)) << Ext;
+}
+
+// The audio of a coded file is decoded into the working folder the user chose,
+// not into the system's temporary folder.
+TEST_F(Tools, ACodedFileIsDecodedIntoTheChosenWorkingFolder) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  const std::string Work = Folder + "work\\";
+  ASSERT_TRUE(ForceDirectories(Work));
+  G.OP_UseDefFolder = false;
+  G.OP_WorkingFolder = Work;
+  const std::string Path = Folder + "song.mp3";
+  {
+    TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
+    Writer->SetMp3Cbr(44100, 128, 2);
+    Writer->SetPcmFormat(44100, 2);
+    Writer->CreateForWriting(Path, 0);
+    std::vector<float> Noise(3 * 44100 * 2);
+    uint32_t X = 1;
+    for (float& S : Noise) S = float(int32_t(X = X * 1664525u + 1013904223u)) / 2147483648.0f * 0.3f;
+    Writer->WriteBlock(Noise);
+    Writer->CloseFile();
+  }
+  auto WorkBytes = [&] {
+    int64_t Bytes = 0;
+    WIN32_FIND_DATAW Found;
+    HANDLE H = FindFirstFileW(Utf8ToWide(Work + "*").c_str(), &Found);
+    if (H == INVALID_HANDLE_VALUE) return Bytes;
+    do Bytes += int64_t(Found.nFileSizeHigh) << 32 | Found.nFileSizeLow;
+    while (FindNextFileW(H, &Found));
+    FindClose(H);
+    return Bytes;
+  };
+  Main->OpenNames = {Path};
+  Main->ActionOpenFileExecute(nullptr);
+  Pump();
+  TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
+  EXPECT_EQ(Work, E->GetTempDirectory());
+  ASSERT_GT(E->GetLength(), 2 * 44100);
+  // Its decoded samples, four bytes each.
+  EXPECT_GE(WorkBytes(), int64_t(E->GetLength()) * 2 * 4);
 }
