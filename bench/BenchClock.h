@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 inline double BenchMillis() {
@@ -15,6 +16,15 @@ inline double BenchMillis() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return double(t.QuadPart) * 1000.0 / double(freq.QuadPart);
+}
+
+// Milliseconds since the process was created.
+inline double BenchProcessAge() {
+  FILETIME created, exited, kernel, user, now;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  GetSystemTimeAsFileTime(&now);
+  auto ticks = [](FILETIME t) { return double(uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime); };
+  return (ticks(now) - ticks(created)) / 1e4;
 }
 
 // The median of Rounds timings of Body, in milliseconds.

@@ -52,15 +52,6 @@ const std::vector<std::pair<const char *, TEditorCall>> Effects = {
     {"mixstereo", [](auto &e) { e.MixStereo(80, 20, 20, 80); }},
 };
 
-// Milliseconds since the process was created.
-double ProcessAge() {
-  FILETIME created, exited, kernel, user, now;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  GetSystemTimeAsFileTime(&now);
-  auto ticks = [](FILETIME t) { return double(uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime); };
-  return (ticks(now) - ticks(created)) / 1e4;
-}
-
 // The effect of that name, or for "convert:RATE:CHANNELS" the document's
 // conversion, saved with the input's sample format; nothing for another name.
 std::function<void(TAudioEditor2 &)> FindCall(const std::string &name, const std::string &in) {
@@ -85,7 +76,7 @@ std::function<void(TAudioEditor2 &)> FindCall(const std::string &name, const std
 } // namespace
 
 int main(int argc, char **argv) {
-  const double started = ProcessAge();
+  const double started = BenchProcessAge();
   if (argc == 2 && std::string(argv[1]) == "desktop") {
     GetDesktopWindow();
     char buf[256];

@@ -18,15 +18,6 @@
 
 namespace {
 
-// Milliseconds since the process was created.
-double ProcessAge() {
-  FILETIME created, exited, kernel, user, now;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  GetSystemTimeAsFileTime(&now);
-  auto ticks = [](FILETIME t) { return double(uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime); };
-  return (ticks(now) - ticks(created)) / 1e4;
-}
-
 struct TFirstReport {
   double Start = 0, At = -1;
   void Progress(TObject*, int) {
@@ -37,7 +28,7 @@ struct TFirstReport {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double started = ProcessAge();
+  const double started = BenchProcessAge();
   if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "phases")) {
     std::fprintf(stderr, "usage: bench_open FILE [phases]\n");
     return 2;

@@ -13,6 +13,7 @@
 #include "app/RegionForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "app/SettingsStorage.h"
+#include "engine/TAudioFile2.h"
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
 #include "framework/Unicode.h"
@@ -299,6 +300,19 @@ void WriteConstantWav(const std::string& Path, int Rate, int Channels, int Frame
 void WriteSampleWav(const std::string& Path, int Rate, int Channels, int Frames,
                     const std::function<int(int, int)>& Sample) {
   WriteWav(Path, Rate, Channels, Frames, Sample);
+}
+
+void WriteNoiseCoded(const std::string& Path, int Seconds) {
+  TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
+  if (ExtractFileExt(Path) == ".mp3") Writer->SetMp3Cbr(44100, 128, 2);
+  else Writer->SetOggFormat(44100, 2, 128, 0, 0, -1);
+  Writer->SetPcmFormat(44100, 2);
+  Writer->CreateForWriting(Path, 0);
+  std::vector<float> Noise(static_cast<size_t>(Seconds) * 44100 * 2);
+  uint32_t X = 1;
+  for (float& S : Noise) S = float(int32_t(X = X * 1664525u + 1013904223u)) / 2147483648.0f * 0.3f;
+  Writer->WriteBlock(Noise);
+  Writer->CloseFile();
 }
 
 int DocSample(TAudioEditor2* Editor, int Frame, int Channel) {

@@ -156,6 +156,10 @@ void WriteConstantWav(const std::string& Path, int Rate, int Channels, int Frame
 // A 16-bit PCM WAV file of Sample(frame, channel).
 void WriteSampleWav(const std::string& Path, int Rate, int Channels, int Frames,
                     const std::function<int(int, int)>& Sample);
+// Seconds of stereo 44.1 kHz noise at 128 kbit/s, as an MP3 or an Ogg file by
+// the extension of Path: noise, whose packets fill pages all through the
+// stream (a plain tone's few bytes a packet may all fit on one page).
+void WriteNoiseCoded(const std::string& Path, int Seconds);
 // The whole file's bytes; empty when it cannot be read.
 std::string FileBytes(const std::string& Path);
 // The document's sample at this frame and channel, as a 16-bit value.

@@ -15,7 +15,6 @@
 #include "app/ValueTables.h"
 #include "engine/AudioLameEnc.h"
 #include "engine/AudioOutput.h"
-#include "engine/TAudioFile2.h"
 #include "framework/Action.h"
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
@@ -462,20 +461,7 @@ TEST_F(MainFixture, ACutMp3OrOggOpensWhatItHoldsAndSaysSo) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::string Path = Folder + C.Name;
-    {
-      TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
-      if (ExtractFileExt(Path) == ".mp3") Writer->SetMp3Cbr(44100, 128, 2);
-      else Writer->SetOggFormat(44100, 2, 128, 0, 0, -1);
-      Writer->SetPcmFormat(44100, 2);
-      Writer->CreateForWriting(Path, 0);
-      // Noise, whose packets fill pages all through the stream: a plain tone's
-      // few bytes a packet may all fit on one page.
-      std::vector<float> Noise(4 * 44100 * 2);
-      uint32_t X = 1;
-      for (float& S : Noise) S = float(int32_t(X = X * 1664525u + 1013904223u)) / 2147483648.0f * 0.3f;
-      Writer->WriteBlock(Noise);
-      Writer->CloseFile();
-    }
+    WriteNoiseCoded(Path, 4);
     const int64_t Whole = FileSizeOf(Path);
     {
       std::string Bytes(static_cast<size_t>(Whole), '\0');

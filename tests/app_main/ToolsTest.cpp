@@ -13,7 +13,6 @@
 #include "app/dialogs/InsertSilenceForm.h"
 #include "engine/AudioEditorPainter.h"
 #include "engine/AudioTags.h"
-#include "engine/TAudioFile2.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/Exceptions.h"
@@ -612,17 +611,7 @@ TEST_F(Tools, ACodedFileIsDecodedIntoTheChosenWorkingFolder) {
   G.OP_UseDefFolder = false;
   G.OP_WorkingFolder = Work;
   const std::string Path = Folder + "song.mp3";
-  {
-    TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
-    Writer->SetMp3Cbr(44100, 128, 2);
-    Writer->SetPcmFormat(44100, 2);
-    Writer->CreateForWriting(Path, 0);
-    std::vector<float> Noise(3 * 44100 * 2);
-    uint32_t X = 1;
-    for (float& S : Noise) S = float(int32_t(X = X * 1664525u + 1013904223u)) / 2147483648.0f * 0.3f;
-    Writer->WriteBlock(Noise);
-    Writer->CloseFile();
-  }
+  WriteNoiseCoded(Path, 3);
   auto WorkBytes = [&] {
     int64_t Bytes = 0;
     WIN32_FIND_DATAW Found;

@@ -14,8 +14,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int64_t kFileFrames = TAudioBlock::kFrames * 3 + 777;
 
-// A 16-bit stereo WAV file of music-like noise.
-TBytes NoiseWav() {
+// An editor that stores in work, opened on a 16-bit stereo WAV file of noise
+// in dir.
+TOwned<TAudioEditor2> OpenNoise(const TTempFolder& dir, const TTempFolder& work) {
   TBytes data(size_t(kFileFrames) * 4);
   uint32_t seed = 11;
   for (size_t i = 0; i < data.size(); i += 2) {
@@ -23,7 +24,12 @@ TBytes NoiseWav() {
     const int16_t v = int16_t(int32_t(seed) >> 18);
     std::memcpy(&data[i], &v, 2);
   }
-  return MakeWav(1, 16, 2, kRate, data);
+  const std::string path = dir.File("song.wav");
+  WriteBytes(path, MakeWav(1, 16, 2, kRate, data));
+  auto e = Make<TAudioEditor2>();
+  e->SetTempDirectory(work.Path());
+  e->OpenAudioFile(path, 0);
+  return e;
 }
 
 void SelectAll(TAudioEditor2& e) {
@@ -42,11 +48,7 @@ int64_t FloatBytes(const TAudioEditor2& e) { return int64_t(e.GetLength()) * e.G
 // so that the folder never holds more than two results.
 TEST(WorkingSpace, AnUndoneStepGivesItsPlaceToTheNextEdit) {
   TTempFolder dir, work;
-  const std::string path = dir.File("song.wav");
-  WriteBytes(path, NoiseWav());
-  auto e = Make<TAudioEditor2>();
-  e->SetTempDirectory(work.Path());
-  e->OpenAudioFile(path, 0);
+  auto e = OpenNoise(dir, work);
   const std::vector<float> original = AllSamples(*e);
   const std::function<void(TAudioEditor2&)> road[] = {
       [](TAudioEditor2& e) { e.GetEffects()->Echo(200, 70, 0); },
@@ -81,11 +83,7 @@ TEST(WorkingSpace, AnUndoneStepGivesItsPlaceToTheNextEdit) {
 // A step that drops off the end of a full history gives its place back.
 TEST(WorkingSpace, TheOldestStepOfAFullHistoryGivesItsPlaceBack) {
   TTempFolder dir, work;
-  const std::string path = dir.File("song.wav");
-  WriteBytes(path, NoiseWav());
-  auto e = Make<TAudioEditor2>();
-  e->SetTempDirectory(work.Path());
-  e->OpenAudioFile(path, 0);
+  auto e = OpenNoise(dir, work);
   e->SetSelectionActive(true);
   e->SetSelStart(1000);
   e->SetSelEnd(TAudioBlock::kFrames * 2);
