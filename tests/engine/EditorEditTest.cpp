@@ -579,7 +579,7 @@ struct TEffectStep {
 };
 
 // frames [a, b) of stereo samples through the effect, block by block as the
-// effect loop reads them, with the audio either side that its output runs into.
+// effect loop reads them, with the audio either side that it blends with.
 void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep& step, int rate) {
   TAudioEffects::TEffect effect = step.Effect(TAudioEffects({rate, 2}, b - a));
   std::vector<float> out;
@@ -590,10 +590,8 @@ void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep&
   io.Write = [&](const float* data, int64_t n) { out.insert(out.end(), data, data + n * 2); };
   io.AudioBefore = a;
   io.AudioAfter = int64_t(samples.size()) / 2 - b;
-  const TEffectRun run = RunAudioEffect(*effect, b - a, io);
-  const TEffectReach reach = run.Reach;
-  ASSERT_EQ(run.Frames, reach.Before + b - a + reach.After);
-  std::copy(out.begin(), out.end(), samples.begin() + (a - reach.Before) * 2);
+  ASSERT_EQ(b - a, RunAudioEffect(*effect, b - a, io));
+  std::copy(out.begin(), out.end(), samples.begin() + a * 2);
 }
 
 }  // namespace
