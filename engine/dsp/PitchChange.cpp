@@ -103,8 +103,13 @@ void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector
     FQuiet.insert(FQuiet.end(), input + i * ch, input + j * ch);
     i = j;
     if (FQuiet.size() / ch >= kept) {
-      if (FPart == TPart::Sound)
-        EndSound(output, {});
+      // The sound lands on the silence after it, so that its last frame keeps
+      // its time; what lies beyond that silence is not read.
+      if (FPart == TPart::Sound) {
+        FFollowingQuiet.assign(std::max(FQuiet.size(), GetContextFrames() * ch), 0.0f);
+        std::copy(FQuiet.begin(), FQuiet.end(), FFollowingQuiet.begin());
+        EndSound(output, FFollowingQuiet);
+      }
       output.insert(output.end(), FQuiet.begin(), FQuiet.end());
       FQuiet.clear();
       FPart = TPart::Silence;

@@ -23,8 +23,9 @@ namespace dsp {
 // Sound that starts or stops dead, beside digital silence (frames that a
 // 16-bit sample holds as 0, for 20 ms or more), is shifted as a file of that
 // sound alone would be: it starts and stops where it did, with no hole and
-// nothing apart from it, and the silence comes out as it was. Only the sound
-// that meets the input's first or last frame reads the audio either side.
+// nothing apart from it, and the silence comes out as it was; its last frame
+// lands on the silence after it as on following audio. Only the sound that
+// meets the input's first or last frame reads the audio either side.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
@@ -46,7 +47,7 @@ private:
   double FFactor;
   TPart FPart = TPart::Start;
   // Silent frames seen since the last sound, not yet known to be kept.
-  std::vector<float> FQuiet;
+  std::vector<float> FQuiet, FFollowingQuiet;
   std::unique_ptr<TTimeStretch> FStretch;
   std::unique_ptr<TResampler> FResampler;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0;
