@@ -242,55 +242,62 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
   const int64_t Near = Rate / 50;
   std::printf("%-26s %-34s %s\n", "effect", "worst join (step / allowed)", "loudest in a selected silence (dBFS)");
   for (const TEffect& Effect : Effects) {
-    // The sound's own under the effect, on each file.
-    double Own[2][2] = {};
-    for (int M = 0; M < 2; ++M) {
-      TChildForm* Doc = Open(M ? GapsPath : TonePath);
-      const std::vector<float> Source = AllOf(Doc->AudioEditor);
-      RunEffect(Main, Effect.Command, Effect.Dialog, Effect.Answer);
-      const std::vector<float> Whole = AllOf(Doc->AudioEditor);
-      const int64_t Length = int64_t(Whole.size()) / 2;
-      for (int C = 0; C < 2; ++C)
-        Own[M][C] = std::max(LargestStep(Source, C, 1, int64_t(Source.size()) / 2), LargestStep(Whole, C, Near, Length - Near));
-      Close(Doc);
-    }
+    // Each file open once: the effect on the whole of it (the sound's own
+    // under the effect), then on each selection of it, each undone.
     double Worst = 0, Silence = 0;
     std::string WorstAt;
-    for (const TSelection& Sel : Selections) {
-      SCOPED_TRACE(std::string(Effect.Name) + " on " + Sel.Name);
-      TChildForm* Doc = Open(*Sel.Path);
+    for (const std::string* Path : {&TonePath, &GapsPath}) {
+      TChildForm* Doc = Open(*Path);
       TAudioEditor2* E = Doc->AudioEditor;
       const std::vector<float> Original = AllOf(E);
-      E->SetSelectionActive(true);
-      E->SetSelStart(Sel.Start);
-      E->SetSelEnd(Sel.End);
-      RunEffect(Main, Effect.Command, Effect.Dialog, Effect.Answer);
-      const std::vector<float> Done = AllOf(E);
-      Close(Doc);
-      const int64_t Length = int64_t(Done.size()) / 2, After = Sel.End + Length - Sel.FileFrames;
-      EXPECT_EQ(0, ChangedOutside(Original, Done, Sel.Start, Sel.End)) << "samples changed outside the selection";
-      if (Sel.Path == &GapsPath)
-        for (int64_t I = 2 * Sel.Start; I < 2 * After; ++I) Silence = std::max(Silence, double(std::fabs(Done[size_t(I)])));
-      if (!Effect.Joins) continue;
-      const bool Before = Sel.Start > 0, Behind = Sel.End < Sel.FileFrames;
-      const int64_t N = Sel.End - Sel.Start, Room = std::max<int64_t>(1, std::min(Near, Before && Behind ? N / 2 : N));
-      for (int C = 0; C < 2; ++C) {
-        // A fade between the two spans their peaks at most.
-        float Peaks = 0;
-        for (int64_t F = Sel.Start; F < Sel.End; ++F) Peaks = std::max(Peaks, std::fabs(Original[size_t(F * 2 + C)]));
-        float ResultPeak = 0;
-        for (int64_t F = Sel.Start; F < After; ++F) ResultPeak = std::max(ResultPeak, std::fabs(Done[size_t(F * 2 + C)]));
-        Peaks += ResultPeak;
-        const double Allowed = 1.05 * Own[Sel.Path == &GapsPath][C] + 2.0 / 32768 + Peaks * M_PI / (2.0 * double(Room));
-        const double AtStart = Before ? LargestStep(Done, C, Sel.Start, std::min(Sel.Start + Near, Length)) : 0;
-        const double AtEnd = Behind ? LargestStep(Done, C, std::max<int64_t>(After - Near, 1), After + 1) : 0;
-        EXPECT_LE(AtStart, Allowed) << (C ? "right" : "left") << " at the start";
-        EXPECT_LE(AtEnd, Allowed) << (C ? "right" : "left") << " at the end";
-        if (std::max(AtStart, AtEnd) / Allowed > Worst) {
-          Worst = std::max(AtStart, AtEnd) / Allowed;
-          WorstAt = Sel.Name;
+      double Own[2] = {};
+      {
+        E->SetSelectionActive(true);
+        E->SetSelStart(0);
+        E->SetSelEnd(E->GetLength());
+        RunEffect(Main, Effect.Command, Effect.Dialog, Effect.Answer);
+        const std::vector<float> Whole = AllOf(E);
+        E->Undo();
+        const int64_t Length = int64_t(Whole.size()) / 2;
+        for (int C = 0; C < 2; ++C)
+          Own[C] = std::max(LargestStep(Original, C, 1, int64_t(Original.size()) / 2), LargestStep(Whole, C, Near, Length - Near));
+      }
+      for (const TSelection& Sel : Selections) {
+        if (Sel.Path != Path) continue;
+        SCOPED_TRACE(std::string(Effect.Name) + " on " + Sel.Name);
+        E->SetSelectionActive(true);
+        E->SetSelStart(Sel.Start);
+        E->SetSelEnd(Sel.End);
+        RunEffect(Main, Effect.Command, Effect.Dialog, Effect.Answer);
+        const std::vector<float> Done = AllOf(E);
+        E->Undo();
+        ASSERT_TRUE(Original == AllOf(E)) << "Undo did not give the source back";
+        const int64_t Length = int64_t(Done.size()) / 2, After = Sel.End + Length - Sel.FileFrames;
+        EXPECT_EQ(0, ChangedOutside(Original, Done, Sel.Start, Sel.End)) << "samples changed outside the selection";
+        if (Sel.Path == &GapsPath)
+          for (int64_t I = 2 * Sel.Start; I < 2 * After; ++I) Silence = std::max(Silence, double(std::fabs(Done[size_t(I)])));
+        if (!Effect.Joins) continue;
+        const bool Before = Sel.Start > 0, Behind = Sel.End < Sel.FileFrames;
+        const int64_t N = Sel.End - Sel.Start, Room = std::max<int64_t>(1, std::min(Near, Before && Behind ? N / 2 : N));
+        for (int C = 0; C < 2; ++C) {
+          // A fade between the two spans their peaks at most.
+          float Peaks = 0;
+          for (int64_t F = Sel.Start; F < Sel.End; ++F) Peaks = std::max(Peaks, std::fabs(Original[size_t(F * 2 + C)]));
+          float ResultPeak = 0;
+          for (int64_t F = Sel.Start; F < After; ++F) ResultPeak = std::max(ResultPeak, std::fabs(Done[size_t(F * 2 + C)]));
+          Peaks += ResultPeak;
+          const double Allowed = 1.05 * Own[C] + 2.0 / 32768 + Peaks * M_PI / (2.0 * double(Room));
+          const double AtStart = Before ? LargestStep(Done, C, Sel.Start, std::min(Sel.Start + Near, Length)) : 0;
+          const double AtEnd = Behind ? LargestStep(Done, C, std::max<int64_t>(After - Near, 1), After + 1) : 0;
+          EXPECT_LE(AtStart, Allowed) << (C ? "right" : "left") << " at the start";
+          EXPECT_LE(AtEnd, Allowed) << (C ? "right" : "left") << " at the end";
+          if (std::max(AtStart, AtEnd) / Allowed > Worst) {
+            Worst = std::max(AtStart, AtEnd) / Allowed;
+            WorstAt = Sel.Name;
+          }
         }
       }
+      Close(Doc);
     }
     char Join[64] = "-";
     if (Effect.Joins) std::snprintf(Join, sizeof Join, "%.2f (%s)", Worst, WorstAt.c_str());
