@@ -224,6 +224,7 @@ void TMainForm::MixIntoSelection(const std::string* Path) {
     else E->PasteMix(static_cast<float>(G.SelectePartPercent), static_cast<float>(G.AudioInBufferPercent));
   }
   EditDone(true);
+  if (Path) ReportReadWarning(E);
 }
 
 // --- Repeating, trimming, splitting ---
@@ -388,4 +389,5 @@ void TMainForm::InsertFileAt(int Where) {
   }
   GlobalVarsRecord->LastOpenDir = ExtractFilePath(Path);
   EditDone(true);
+  ReportReadWarning(E);
 }

@@ -17,24 +17,81 @@ TDecodedAudio::TDecodedAudio(TAVCodecPtr decoder, const std::string& path)
 TDecodedAudio::~TDecodedAudio() { av_channel_layout_uninit(&InLayout); }
 
 bool TDecodedAudio::Feed(const AVPacket* packet) {
+  const int64_t givenBefore = Given, skipBefore = Skip;
+  int64_t decoded = 0;  // frames at the decoder's rate
+  TAVErrorWatch watch(Decoder.get());
   int sent = avcodec_send_packet(Decoder.get(), packet);
   if (sent < 0 && sent != AVERROR_EOF) {
     EverRejected = true;
-    // Damaged data in the middle of a file is skipped; a file made of nothing
+    Damaged(packet);
+    // Damaged data in the middle of a file is silenced; a file made of nothing
     // else is not audio of this kind.
     return ++Rejected < 50;
   }
+  bool rejected = false;
   for (;;) {
     int got = avcodec_receive_frame(Decoder.get(), Frame.get());
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) break;
-    if (got < 0) return EverRejected = true, ++Rejected < 50;
-    Rejected = 0;
-    Decoded = true;
+    if (got < 0) {
+      rejected = true;
+      break;
+    }
+    decoded += Frame->nb_samples;
     Convert(Frame.get());
     av_frame_unref(Frame.get());
   }
-  if (!packet) Drain();
+  if (!packet) {
+    Drain();
+    return true;
+  }
+  // A packet decodes into at most what it lasts; more is a stream out of step.
+  const int64_t lasts = packet->duration > 0 && PacketBase.num > 0
+                            ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Decoder->sample_rate})
+                            : -1;
+  if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts)) {
+    EverRejected = true;
+    Withdraw(Given - givenBefore);
+    Skip = skipBefore;
+    Damaged(packet);
+    return ++Rejected < 50;
+  }
+  if (decoded > 0) {
+    Rejected = 0;
+    Decoded = true;
+  }
   return true;
+}
+
+void TDecodedAudio::Damaged(const AVPacket* packet) {
+  // What the decoder holds of the damaged data would spoil what follows.
+  avcodec_flush_buffers(Decoder.get());
+  const int64_t lasts = packet && packet->duration > 0 && PacketBase.num > 0
+                            ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Rate})
+                            : 0;
+  if (FirstDamage < 0) FirstDamage = Given;
+  const int64_t before = Given;
+  AppendSilence(lasts);
+  DamagedFrames += Given - before;
+}
+
+void TDecodedAudio::AppendSilence(int64_t frames) {
+  const int64_t drop = std::min(Skip, frames);
+  Skip -= drop;
+  frames -= drop;
+  if (frames <= 0) return;
+  if (Taken > 0) {
+    Queue.erase(Queue.begin(), Queue.begin() + std::ptrdiff_t(Taken));
+    Taken = 0;
+  }
+  Queue.resize(Queue.size() + size_t(frames) * Channels, 0.0f);
+  Given += frames;
+}
+
+void TDecodedAudio::Withdraw(int64_t frames) {
+  frames = std::min(frames, GetQueuedFrames());
+  if (frames <= 0) return;
+  Queue.resize(Queue.size() - size_t(frames) * Channels);
+  Given -= frames;
 }
 
 void TDecodedAudio::StartResampler(const AVFrame* frame) {
@@ -99,6 +156,7 @@ int TDecodedAudio::Append(const uint8_t* const* planes, int count) {
     Queue.erase(Queue.begin() + std::ptrdiff_t(at), Queue.begin() + std::ptrdiff_t(at + size_t(drop) * Channels));
     Skip -= drop;
   }
+  Given += int64_t(Queue.size() - at) / Channels;
   return done;
 }
 

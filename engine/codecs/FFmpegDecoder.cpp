@@ -17,6 +17,9 @@ extern "C" {
 
 namespace {
 
+// The frames a Musepack frame holds.
+constexpr int64_t kFrameOfMusepack = 1152;
+
 std::string Tag(const AVDictionary* a, const AVDictionary* b, std::initializer_list<const char*> keys) {
   for (const char* key : keys)
     for (const AVDictionary* d : {a, b})
@@ -50,6 +53,7 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   if (!mpegAudio && !musepack && !wma && st->duration != AV_NOPTS_VALUE &&
       Format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
     Length = av_rescale_q(st->duration, st->time_base, AVRational{1, GetRate()});
+    HeaderLength = true;
   } else {
     // So can a duration guessed from the bit rate (no frame-count header in
     // the file): count the frames, then start again.
@@ -83,6 +87,15 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
       Truncation = TruncatedDataText(Path, declared, present);
   }
   if (Limit >= 0) Length = std::min(Length, Limit);
+  // A Musepack file cut short ends inside a packet or at one: what decodes
+  // falls short of the samples its header counts.
+  if (musepack && Limit >= 0 && Length < Limit - kFrameOfMusepack)
+    Truncation = TruncatedFramesText(Path, Limit, Length, GetRate());
+  // Packets that hold no audio at all are no audio file of their kind.
+  if (Length <= 0 && kind != "wav" && kind != "aiff") {
+    Close();
+    Unreadable("is damaged: none of its audio can be decoded.");
+  }
   BitRate = int(st->codecpar->bit_rate > 0 ? st->codecpar->bit_rate : Format->bit_rate);
   const AVDictionary* fm = Format->metadata;
   const AVDictionary* sm = st->metadata;
@@ -105,9 +118,44 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
 
 TFFmpegDecoder::~TFFmpegDecoder() { Close(); }
 
-void TFFmpegDecoder::Unreadable(const std::string& why) const {
-  throw ECodecError("The file \"" + Path + "\" is damaged or its format is not supported (" + why + ").");
+std::string TFFmpegDecoder::GetDamage() const {
+  if (!Audio || Audio->GetDamagedFrames() <= 0) return {};
+  const int64_t first = std::max<int64_t>(0, Audio->GetFirstDamage());
+  if (Limit >= 0 && first >= Limit) return {};  // padding past the audio
+  const int64_t frames = Limit >= 0 ? std::min(Audio->GetDamagedFrames(), Limit - first) : Audio->GetDamagedFrames();
+  return DamagedAudioText(Path, frames, first, GetRate());
 }
+
+void TFFmpegDecoder::Unreadable(const std::string& why) const {
+  throw ECodecError("The file \"" + Path + "\" " + why);
+}
+
+namespace {
+
+// The size an ID3v2 tag at the start of the file gives itself, with its
+// header (and footer); 0 when the file starts with none.
+int64_t LeadingId3Size(TCodecFile& file) {
+  unsigned char h[10];
+  file.Seek(0);
+  if (file.Read(h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0) return 0;
+  const int64_t body = int64_t(h[6] & 0x7F) << 21 | int64_t(h[7] & 0x7F) << 14 | (h[8] & 0x7F) << 7 | (h[9] & 0x7F);
+  return 10 + body + ((h[5] & 0x10) ? 10 : 0);
+}
+
+// The kind of audio a file of this name holds, as the user knows it; empty
+// for a name that says none.
+std::string KindOfName(const std::string& path) {
+  const std::string ext = CodecFileExtension(path);
+  if (ext == ".mp3" || ext == ".mp2" || ext == ".mpga") return "MPEG audio";
+  if (ext == ".wma") return "WMA";
+  if (ext == ".ogg") return "Ogg";
+  if (ext == ".aif" || ext == ".aiff" || ext == ".aifc") return "AIFF";
+  if (ext == ".mpc") return "Musepack";
+  if (ext == ".wav") return "WAV";
+  return "";
+}
+
+}  // namespace
 
 void TFFmpegDecoder::Open() {
   try {
@@ -120,24 +168,45 @@ void TFFmpegDecoder::Open() {
 
 void TFFmpegDecoder::OpenParts() {
   File = std::make_unique<TCodecFile>(Path, TCodecFile::TMode::Read);
-  if (File->GetSize() == 0) Unreadable("the file is empty");
+  if (File->GetSize() == 0) Unreadable("is empty.");
+  // The library's own reasons name its calls, not the file: what the user is
+  // told is what Sonvelt found.
+  const auto failed = [&](const AVInputFormat* recognised) {
+    if (LeadingId3Size(*File) > File->GetSize())
+      Unreadable("is damaged: the size of its ID3 tag runs past the end of the file.");
+    if (recognised) Unreadable("is damaged: its " + KindOfName(Path) + " header cannot be read.");
+    const std::string kind = KindOfName(Path);
+    Unreadable(kind.empty() ? "is damaged or its format is not supported."
+                            : "is damaged or is no " + kind + " file: Sonvelt finds no audio it can read in it.");
+  };
   IO = std::make_unique<TAVFileIO>(*File, false);
+  // The format is found first, so that a header it cannot read tells damage
+  // from a file of another kind.
+  const AVInputFormat* found = nullptr;
+  if (av_probe_input_buffer2(IO->Get(), &found, Path.c_str(), nullptr, 0, 0) < 0 || !found) failed(nullptr);
   Format = avformat_alloc_context();
   Format->pb = IO->Get();
   Format->flags |= AVFMT_FLAG_CUSTOM_IO;
   // The name only helps the format probe; the file is read through IO.
-  if (int r = avformat_open_input(&Format, Path.c_str(), nullptr, nullptr); r < 0) {
+  if (int r = avformat_open_input(&Format, Path.c_str(), found, nullptr); r < 0) {
     Format = nullptr;  // freed by the failed open
-    Unreadable(AVErrorText(r));
+    failed(found);
   }
-  if (int r = avformat_find_stream_info(Format, nullptr); r < 0) Unreadable(AVErrorText(r));
+  if (int r = avformat_find_stream_info(Format, nullptr); r < 0) failed(found);
   Stream = av_find_best_stream(Format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (Stream < 0) Unreadable("no audio in it");
+  if (Stream < 0) Unreadable("is damaged: Sonvelt finds no audio stream in it.");
   const AVCodecParameters* par = Format->streams[Stream]->codecpar;
-  if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) Unreadable("no sample rate or channels");
+  if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0)
+    Unreadable("is damaged: its header gives no sample rate or channels.");
+  if (!avcodec_find_decoder(par->codec_id)) {
+    const AVCodecDescriptor* d = avcodec_descriptor_get(par->codec_id);
+    Unreadable(d ? "holds " + std::string(d->long_name ? d->long_name : d->name) + " audio, which is not supported."
+                 : "holds audio of a coding that is not supported.");
+  }
   TAVCodecPtr decoder = OpenAVDecoder(par);
-  if (!decoder) Unreadable("its coding is not supported");
+  if (!decoder) Unreadable("is damaged: its header describes audio that cannot be decoded.");
   Audio = std::make_unique<TDecodedAudio>(std::move(decoder), Path);
+  Audio->SetPacketTimeBase(Format->streams[Stream]->time_base);
   Audio->SkipFrames(Delay);
   Ended = false;
   Delivered = 0;
@@ -196,14 +265,19 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
     if (r < 0) {
       Ended = true;
       Audio->Feed(nullptr);
-      if (Audio->NothingDecodable()) Unreadable("its audio data cannot be decoded");
+      if (Audio->NothingDecodable()) Unreadable("is damaged: none of its audio can be decoded.");
       break;
     }
     bool ok = Packet->stream_index != Stream || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
-    if (!ok) Unreadable("its audio data cannot be decoded");
+    if (!ok) Unreadable("is damaged: its audio data cannot be decoded.");
   }
   int64_t n = Audio->Take(out, frames);
   Delivered += n;
+  if (n == 0 && Ended && HeaderLength && Delivered < Length) {
+    // The header counts the frames exactly: the file ends before them.
+    if (Delivered == 0) Unreadable("is damaged: none of the audio its header promises is there.");
+    if (Truncation.empty()) Truncation = TruncatedFramesText(Path, Length, Delivered, GetRate());
+  }
   return n;
 }
