@@ -144,7 +144,7 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
       {"64-bit integers", MakeWav(1, 64, 2, 8000, TBytes(96, 1)), "64-bit integer samples"},
       {"16-bit float", MakeWav(3, 16, 1, 8000, TBytes(96, 1)), "16-bit floating-point samples"},
       {"block size", [] { TBytes b = MakeWav(1, 16, 2, 8000, TBytes(96, 1)); b[32] = 3; return b; }(),
-       "inconsistent block size"},
+       "its format chunk gives a block size of 3 bytes for frames of 4."},
   };
   auto e = EditorWith({0.125f, 0.25f, 0.5f});
   e->GetMarkers()->AddMarker(1, 0, "keep", "Bookmark");
