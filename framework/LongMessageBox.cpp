@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr int kTextId = 100;
+// The id a message box gives its text, which tools that read boxes look for.
+constexpr int kTextId = 0xFFFF;
 constexpr int kMargin = 12;
 // What a message box adds around its text: caption, margins, the buttons' row.
 constexpr int kBoxChrome = 120;
@@ -99,9 +100,9 @@ void Layout(HWND Dialog, TBox& Box) {
   const int FrameHeight = Empty.bottom - Empty.top, FrameWidth = Empty.right - Empty.left;
   // The text as tall as it is, up to what the work area leaves.
   const int Room = WorkHeight - FrameHeight - 3 * kMargin - ButtonHeight;
-  const int TextHigh = std::min(TextHeight(Box.Text, Width - Scroll) + Metric.tmHeight, Room);
+  const int TextHigh = std::min(TextHeight(Box.Text, Width - Scroll) + int(Metric.tmHeight), Room);
   Frame.bottom = TextHigh + 3 * kMargin + ButtonHeight;
-  const int OuterWidth = std::min(Frame.right + FrameWidth, WorkWidth);
+  const int OuterWidth = std::min(int(Frame.right) + FrameWidth, WorkWidth);
   const int OuterHeight = std::min(int(Frame.bottom) + FrameHeight, WorkHeight);
   const int ClientWidth = OuterWidth - FrameWidth;
   SetWindowPos(Dialog, nullptr, Work.left + (WorkWidth - OuterWidth) / 2, Work.top + (WorkHeight - OuterHeight) / 2,
@@ -130,6 +131,7 @@ INT_PTR CALLBACK BoxProc(HWND Dialog, UINT Message, WPARAM W, LPARAM L) {
       return FALSE;
     }
     case WM_COMMAND: {
+      if (!Box) return FALSE;
       int Id = LOWORD(W);
       const bool Listed = std::find(Box->Buttons.begin(), Box->Buttons.end(), Id) != Box->Buttons.end();
       // Escape and the close box answer Cancel, or OK where that is the only answer.

@@ -174,8 +174,8 @@ void TFFmpegDecoder::OpenParts() {
   const auto failed = [&](const AVInputFormat* recognised) {
     if (LeadingId3Size(*File) > File->GetSize())
       Unreadable("is damaged: the size of its ID3 tag runs past the end of the file.");
-    if (recognised) Unreadable("is damaged: its " + KindOfName(Path) + " header cannot be read.");
     const std::string kind = KindOfName(Path);
+    if (recognised) Unreadable("is damaged: its " + (kind.empty() ? "" : kind + " ") + "header cannot be read.");
     Unreadable(kind.empty() ? "is damaged or its format is not supported."
                             : "is damaged or is no " + kind + " file: Sonvelt finds no audio it can read in it.");
   };

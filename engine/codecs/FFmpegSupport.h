@@ -1,5 +1,6 @@
 // Owning handles and shared helpers for the FFmpeg libraries.
 #pragma once
+#include <cstdarg>
 #include <memory>
 #include <optional>
 #include <string>

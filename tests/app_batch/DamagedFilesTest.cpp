@@ -17,6 +17,7 @@
 #include "app/GlobalVars.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
+#include "framework/OwnedObject.h"
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
@@ -153,7 +154,9 @@ protected:
     }
     ASSERT_EQ(1u, Boxes.size());
     EXPECT_EQ(0u, Boxes[0].find(Said)) << Boxes[0];
-    if (GetParam().Outcome == TOutcome::Warns) EXPECT_NE(std::string::npos, Boxes[0].find(After)) << Boxes[0];
+    if (GetParam().Outcome == TOutcome::Warns) {
+      EXPECT_NE(std::string::npos, Boxes[0].find(After)) << Boxes[0];
+    }
   }
 
   std::string Path, Said;
@@ -270,5 +273,45 @@ TEST_P(DamagedFiles, InTheBatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, DamagedFiles, testing::ValuesIn(kFiles), CaseName);
+
+// After a run over many cut files the list of what was wrong with them is far
+// taller than the screen: its box keeps to the work area, caption and OK inside
+// it, and scrolls its text, which names every file.
+TEST_F(BatchFixture, TheListOfDamagedFilesAfterARunFitsTheScreenAndScrolls) {
+  constexpr int kCount = 60;
+  for (int I = 0; I < kCount; ++I)
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile("pcm16-cut.wav")).c_str(),
+                          Utf8ToWide(Folder + "cut" + std::to_string(I) + ".wav").c_str(), FALSE));
+  GlobalVarsRecord->BatchFileFormatUseTheSame = true;
+  NewForm();
+  for (int I = 0; I < kCount; ++I) Form->AddBatchFile(Folder + "cut" + std::to_string(I) + ".wav");
+  Form->RealBoxes = true;
+  RECT Box{}, Work{}, Ok{};
+  SCROLLINFO Scroll{sizeof Scroll, SIF_ALL};
+  std::string Text;
+  TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND W) {
+    GetWindowRect(W, &Box);
+    MONITORINFO M{sizeof M};
+    GetMonitorInfoW(MonitorFromWindow(W, MONITOR_DEFAULTTOPRIMARY), &M);
+    Work = M.rcWork;
+    GetWindowRect(GetDlgItem(W, IDOK), &Ok);
+    GetScrollInfo(GetDlgItem(W, 0xFFFF), SB_VERT, &Scroll);
+    wchar_t Shown[65536] = {};
+    GetWindowTextW(GetDlgItem(W, 0xFFFF), Shown, 65536);
+    Text = WideToUtf8(Shown);
+  });
+  EXPECT_EQ(mrOk, Finish(Form));
+  TSystemDialogAnswers::Clear();
+  ASSERT_EQ(1u, Form->Boxes.size());
+  EXPECT_GE(Box.top, Work.top);
+  EXPECT_GE(Box.left, Work.left);
+  EXPECT_LE(Box.bottom, Work.bottom);
+  EXPECT_LE(Box.right, Work.right);
+  EXPECT_LE(Ok.bottom, Work.bottom);
+  EXPECT_GT(Scroll.nMax - Scroll.nMin + 1, int(Scroll.nPage)) << "the text scrolls";
+  EXPECT_EQ(0u, Text.find("Some files are damaged; what they hold was converted:"));
+  for (int I = 0; I < kCount; ++I)
+    EXPECT_NE(std::string::npos, Text.find("cut" + std::to_string(I) + ".wav\" is truncated")) << I;
+}
 
 }  // namespace
