@@ -45,7 +45,7 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     return true;
   }
   // A packet decodes into at most what it lasts; more is a stream out of step.
-  const int64_t lasts = packet->duration > 0 && PacketBase.num > 0
+  const int64_t lasts = packet->duration > 0 && PacketBase.num > 0 && ExactDurations
                             ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Decoder->sample_rate})
                             : -1;
   if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts)) {
@@ -65,6 +65,7 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
 void TDecodedAudio::Damaged(const AVPacket* packet) {
   // What the decoder holds of the damaged data would spoil what follows.
   avcodec_flush_buffers(Decoder.get());
+  ++DamagedPackets;
   const int64_t lasts = packet && packet->duration > 0 && PacketBase.num > 0
                             ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Rate})
                             : 0;

@@ -18,9 +18,12 @@ class TDecodedAudio {
   int GetFileChannels() const { return FileChannels; }  // before the mix down
   // Drops the first frames the decoder gives: its delay, not audio.
   void SkipFrames(int64_t frames) { Skip = frames; }
-  // The time base of the packets' durations; a packet's duration then also
-  // bounds what it may decode into.
-  void SetPacketTimeBase(AVRational base) { PacketBase = base; }
+  // The time base of the packets' durations; where they are exact, a packet's
+  // duration also bounds what it may decode into.
+  void SetPacketTimeBase(AVRational base, bool exact) {
+    PacketBase = base;
+    ExactDurations = exact;
+  }
   // Decodes one packet (nullptr: the end of the stream, drains the decoder).
   // A damaged packet (one the decoder rejects or reports errors in, or one that
   // decodes into more audio than it lasts: a stream out of step, heard as
@@ -37,6 +40,7 @@ class TDecodedAudio {
   // the first of them starts (in frames given, at GetRate).
   int64_t GetDamagedFrames() const { return DamagedFrames; }
   int64_t GetFirstDamage() const { return FirstDamage; }
+  int GetDamagedPackets() const { return DamagedPackets; }
 
  private:
   void Convert(const AVFrame* frame);
@@ -60,6 +64,8 @@ class TDecodedAudio {
   bool EverRejected = false, Decoded = false;
   int64_t Skip = 0;
   AVRational PacketBase{0, 1};
+  bool ExactDurations = false;
+  int DamagedPackets = 0;
   int64_t Given = 0;  // frames put into the queue, in all
   int64_t DamagedFrames = 0, FirstDamage = -1;
   std::vector<float> Queue;

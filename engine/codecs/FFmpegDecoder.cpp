@@ -119,7 +119,9 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
 TFFmpegDecoder::~TFFmpegDecoder() { Close(); }
 
 std::string TFFmpegDecoder::GetDamage() const {
-  if (!Audio || Audio->GetDamagedFrames() <= 0) return {};
+  if (!Audio || Audio->GetDamagedPackets() == 0) return {};
+  if (Audio->GetDamagedFrames() <= 0)
+    return "The file \"" + Path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
   const int64_t first = std::max<int64_t>(0, Audio->GetFirstDamage());
   if (Limit >= 0 && first >= Limit) return {};  // padding past the audio
   const int64_t frames = Limit >= 0 ? std::min(Audio->GetDamagedFrames(), Limit - first) : Audio->GetDamagedFrames();
@@ -206,7 +208,11 @@ void TFFmpegDecoder::OpenParts() {
   TAVCodecPtr decoder = OpenAVDecoder(par);
   if (!decoder) Unreadable("is damaged: its header describes audio that cannot be decoded.");
   Audio = std::make_unique<TDecodedAudio>(std::move(decoder), Path);
-  Audio->SetPacketTimeBase(Format->streams[Stream]->time_base);
+  // Where a packet's duration is exact (a Musepack packet's frames, an MPEG
+  // audio frame), it bounds what the packet decodes into; elsewhere it is the
+  // demuxer's rounded guess.
+  const std::string kind = Format->iformat->name;
+  Audio->SetPacketTimeBase(Format->streams[Stream]->time_base, kind == "mpc8" || kind == "mp3");
   Audio->SkipFrames(Delay);
   Ended = false;
   Delivered = 0;
