@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "app/dialogs/PasteMixForm.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
 #include "framework/OwnedObject.h"
@@ -204,8 +205,8 @@ TEST_P(DamagedFiles, ByTheCommandLineAndOpen) {
 }
 
 // Insert File at the end of a document of a quarter of a second: the same words,
-// and the document grows by what can be read, or stays as it was.
-TEST_P(DamagedFiles, ByInsertFile) {
+// and the document grows by what can be read, or stays as it was. Then Mix File.
+TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
   StartMain();
   TChildForm* Doc = NewDocument(22050, 1, 22050 / 4);
   const int Before = Doc->AudioEditor->GetLength();
@@ -229,6 +230,29 @@ TEST_P(DamagedFiles, ByInsertFile) {
     const double Rate = Doc->AudioEditor->GetSampleRate();
     EXPECT_NEAR(GetParam().Seconds, (Doc->AudioEditor->GetLength() - Before) / Rate, 0.03);
     EXPECT_LT(Measure(Doc->AudioEditor, Before).Peak, 0.75f);
+  }
+
+  // Mix File into a new empty document: the same words, and nothing beyond the
+  // tones' half scale.
+  Main->Questions.clear();
+  Main->OpenNames = {Path};
+  Doc = NewDocument(22050, 1, 0);
+  TModalAnswers::Add("TPasteMixForm", [](TCustomForm* F) { ClickButton(static_cast<TPasteMixForm*>(F)->ButtonOK); });
+  std::vector<std::string> Mixed;
+  try {
+    Main->ActionMixFileExecute(nullptr);
+  } catch (const std::exception& E) {
+    Mixed.push_back(E.what());
+  }
+  Pump();
+  TModalAnswers::Clear();
+  if (GetParam().Outcome == TOutcome::Refused) {
+    ASSERT_EQ(1u, Mixed.size());
+    EXPECT_EQ(0u, Mixed[0].find(this->Said)) << Mixed[0];
+  } else {
+    EXPECT_TRUE(Mixed.empty()) << Mixed[0];
+    ExpectSaid(Main->Questions, " The audio that is there has been mixed in.");
+    EXPECT_LT(Measure(Doc->AudioEditor).Peak, 0.75f);
   }
 }
 
