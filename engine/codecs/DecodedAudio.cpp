@@ -49,9 +49,15 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
                             ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Decoder->sample_rate})
                             : -1;
   if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts)) {
-    EverRejected = true;
     Withdraw(Given - givenBefore);
     Skip = skipBefore;
+    // The last packet of a file cut short lacks its end: it is left out, as
+    // the rest of the file is, and the file says it is truncated.
+    if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+      avcodec_flush_buffers(Decoder.get());
+      return true;
+    }
+    EverRejected = true;
     Damaged(packet);
     return ++Rejected < 50;
   }

@@ -94,6 +94,7 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   // Packets that hold no audio at all are no audio file of their kind.
   if (Length <= 0 && kind != "wav" && kind != "aiff") {
     Close();
+    if (!Truncation.empty()) throw ECodecError(Truncation);
     Unreadable("is damaged: none of its audio can be decoded.");
   }
   BitRate = int(st->codecpar->bit_rate > 0 ? st->codecpar->bit_rate : Format->bit_rate);

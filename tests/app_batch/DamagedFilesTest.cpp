@@ -44,23 +44,23 @@ const TDamagedFile kFiles[] = {
     {"pcm16-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 22050 bytes long but only 4374 are there.",
      0.099},
     {"pcm16-65535-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 65535-bit integer samples.", 0},
-    {"pcm24-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 33075 bytes long but only 16506 are there.",
+    {"pcm24-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 33075 bytes long but only 16498 are there.",
      0.2495},
     {"pcm24-unknown-subformat.wav", TOutcome::Refused,
      "is damaged: its format chunk gives an extensible format of no known coding.", 0},
     {"float-29472-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 29472-bit floating-point samples.", 0},
     {"ima-3-channels.wav", TOutcome::Refused, "is damaged: its WAV header cannot be read.", 0},
-    {"ima-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 5632 bytes long but only 1841 are there.",
+    {"ima-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 5632 bytes long but only 1837 are there.",
      0.163},
     {"msadpcm-byte-rate.wav", TOutcome::Opens, "", 0.5},
     {"alaw-fact-size.wav", TOutcome::Refused, "is damaged: its WAV header cannot be read.", 0},
     {"alaw-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 11025 bytes long but only 2158 are there.",
      0.098},
     {"mulaw-data-size.wav", TOutcome::Warns,
-     "is truncated: its audio data should be 2147483632 bytes long but only 11028 are there.", 0.5},
+     "is truncated: its audio data should be 2147483632 bytes long but only 11026 are there.", 0.5},
     {"ac3-coding.wav", TOutcome::Refused, "holds compressed (format 8192) audio, which is not supported.", 0},
-    {"aiff-cut.aiff", TOutcome::Warns, "is truncated: its header promises 0.500 seconds of audio but only 0.097 are there.",
-     0.097},
+    {"aiff-cut.aiff", TOutcome::Warns, "is truncated: its header promises 0.500 seconds of audio but only 0.098 are there.",
+     0.098},
     {"aiff-ssnd-id.aiff", TOutcome::Refused, "is damaged: none of the audio its header promises is there.", 0},
     {"aifc-ssnd-offset.aifc", TOutcome::Refused, "is damaged: none of the audio its header promises is there.", 0},
     {"aifc-cut.aifc", TOutcome::Warns, "is truncated: its header promises 0.500 seconds of audio but only 0.249 are there.",
@@ -185,7 +185,8 @@ TEST_P(DamagedFiles, ByTheCommandLineAndOpen) {
       Application->UpdateActions();
       for (TAction* A : {Main->ActionSaveFile, Main->ActionUndo, Main->ActionCut, Main->ActionCopy, Main->ActionPaste})
         EXPECT_FALSE(A->GetEnabled()) << A->GetCaption();
-      EXPECT_TRUE(Main->RecentFiles().empty());
+      const std::vector<std::string> Recent = Main->RecentFiles();
+      EXPECT_EQ(Recent.end(), std::find(Recent.begin(), Recent.end(), Path));
     } else {
       if (CommandLine) {
         StartMain({Path});

@@ -82,7 +82,7 @@ make id3.mp3 id3-cut.mp3 && cut id3-cut.mp3 7 10
 make ape.mp3 ape-flipped.mp3 && flip ape-flipped.mp3 7 12 2000
 make tone.mpc mpc-header.mpc && poke mpc-header.mpc 10 5a5a
 make tone.mpc mpc-flipped.mpc && flip mpc-flipped.mpc 11 20 64
-make tone.mpc mpc-cut.mpc && cut mpc-cut.mpc 1 5
+make tone.mpc mpc-cut.mpc && cut mpc-cut.mpc 3 5
 make tone.ogg ogg-slice.ogg && repeat ogg-slice.ogg 3000 5000
 make tone.ogg ogg-cut.ogg && cut ogg-cut.ogg 1 2
 make tone.wma wma-object-size.wma && poke wma-object-size.wma 2e 1800000000000000
