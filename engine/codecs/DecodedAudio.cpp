@@ -29,6 +29,7 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     return ++Rejected < 50;
   }
   bool rejected = false;
+  int64_t clean = -1;  // Given when the decoder first reported damage in the packet
   for (;;) {
     int got = avcodec_receive_frame(Decoder.get(), Frame.get());
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) break;
@@ -36,8 +37,11 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
       rejected = true;
       break;
     }
+    // The frame that the decoder reported while it made it, and those after
+    // it, come from damaged data.
+    if (watch.Seen() && clean < 0) clean = Given;
     decoded += Frame->nb_samples;
-    Convert(Frame.get());
+    if (clean < 0) Convert(Frame.get());
     av_frame_unref(Frame.get());
   }
   if (!packet) {
@@ -49,14 +53,19 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
                             ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Decoder->sample_rate})
                             : -1;
   if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts)) {
-    Withdraw(Given - givenBefore);
-    Skip = skipBefore;
-    // The last packet of a file cut short lacks its end: it is left out, as
-    // the rest of the file is, and the file says it is truncated.
+    // The last packet of a file cut short lacks its end: what decoded before
+    // the cut is kept, the rest is left out as the rest of the file is, and
+    // the file says it is truncated.
     if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+      if (clean >= 0) Withdraw(Given - clean);
       avcodec_flush_buffers(Decoder.get());
+      if (Given > givenBefore) Decoded = true;
       return true;
     }
+    // Elsewhere the data went out of step before the decoder could tell:
+    // nothing of the packet is kept.
+    Withdraw(Given - givenBefore);
+    Skip = skipBefore;
     EverRejected = true;
     Damaged(packet);
     return ++Rejected < 50;

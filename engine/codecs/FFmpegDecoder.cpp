@@ -281,6 +281,8 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
   }
   int64_t n = Audio->Take(out, frames);
   Delivered += n;
+  // Silence in place of every packet is no audio of the file.
+  if (n == 0 && Audio->NothingDecodable()) Unreadable("is damaged: none of its audio can be decoded.");
   if (n == 0 && Ended && HeaderLength && Delivered < Length) {
     // The header counts the frames exactly: the file ends before them.
     if (Delivered == 0) Unreadable("is damaged: none of the audio its header promises is there.");
