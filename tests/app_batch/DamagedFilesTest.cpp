@@ -132,7 +132,9 @@ protected:
   // with nothing beyond the tones' half scale.
   void ExpectOpened(TAudioEditor2* E, int From = 0) {
     const TOpened O = Measure(E, From);
-    if (GetParam().Seconds >= 0) EXPECT_NEAR(GetParam().Seconds, O.Seconds, 0.03);
+    if (GetParam().Seconds >= 0) {
+      EXPECT_NEAR(GetParam().Seconds, O.Seconds, 0.03);
+    }
     EXPECT_LT(O.Peak, 0.75f);
   }
 
@@ -227,7 +229,9 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
     ExpectSaid(Main->Questions, " The audio that is there has been inserted.");
     // The document's own rate: a file of another is converted to it.
     const double Rate = Doc->AudioEditor->GetSampleRate();
-    if (GetParam().Seconds >= 0) EXPECT_NEAR(GetParam().Seconds, (Doc->AudioEditor->GetLength() - Before) / Rate, 0.03);
+    if (GetParam().Seconds >= 0) {
+      EXPECT_NEAR(GetParam().Seconds, (Doc->AudioEditor->GetLength() - Before) / Rate, 0.03);
+    }
     EXPECT_LT(Measure(Doc->AudioEditor, Before).Peak, 0.75f);
   }
 
@@ -248,6 +252,7 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
   if (GetParam().Outcome == TOutcome::Refused) {
     ASSERT_EQ(1u, Mixed.size());
     EXPECT_NE(std::string::npos, Mixed[0].find(this->Said)) << Mixed[0];
+    EXPECT_EQ(0, Doc->AudioEditor->GetLength());
   } else {
     EXPECT_TRUE(Mixed.empty()) << Mixed[0];
     ExpectSaid(Main->Questions, " The audio that is there has been mixed in.");
@@ -290,7 +295,9 @@ TEST_P(DamagedFiles, InTheBatch) {
   }
   const TAudioContents Written = ReadAudio(Output);
   EXPECT_GT(Written.Frames, 0);
-  if (GetParam().Seconds >= 0) EXPECT_NEAR(GetParam().Seconds, double(Written.Frames) / Written.Rate, 0.03);
+  if (GetParam().Seconds >= 0) {
+    EXPECT_NEAR(GetParam().Seconds, double(Written.Frames) / Written.Rate, 0.03);
+  }
   float Peak = 0;
   for (float S : Written.Samples) Peak = std::max(Peak, std::fabs(S));
   EXPECT_LT(Peak, 0.75f);

@@ -15,15 +15,15 @@ ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
 
 # Sources: half a second of a tone at half scale, mono 22.05 kHz for the
 # uncompressed and simply coded kinds; a second in stereo for the others.
-sox -n -r 22050 -c 1 -b 16 pcm16.wav synth 0.5 sine 440 vol 0.5
-sox -n -r 22050 -c 1 -b 24 pcm24.wav synth 0.5 sine 440 vol 0.5
-sox -n -r 22050 -c 1 -e floating-point -b 32 float.wav synth 0.5 sine 440 vol 0.5
-sox -n -r 44100 -c 2 -b 16 tone.wav synth 1.0 sine 440 sine 660 vol 0.5
-sox pcm16.wav -e ima-adpcm ima.wav
-sox pcm16.wav -e ms-adpcm msadpcm.wav
-sox pcm16.wav -e a-law alaw.wav
-sox pcm16.wav -e u-law mulaw.wav
-sox pcm16.wav pcm.aiff
+sox -R -n -r 22050 -c 1 -b 16 pcm16.wav synth 0.5 sine 440 vol 0.5
+sox -R -n -r 22050 -c 1 -b 24 pcm24.wav synth 0.5 sine 440 vol 0.5
+sox -R -n -r 22050 -c 1 -e floating-point -b 32 float.wav synth 0.5 sine 440 vol 0.5
+sox -R -n -r 44100 -c 2 -b 16 tone.wav synth 1.0 sine 440 sine 660 vol 0.5
+sox -R pcm16.wav -e ima-adpcm ima.wav
+sox -R pcm16.wav -e ms-adpcm msadpcm.wav
+sox -R pcm16.wav -e a-law alaw.wav
+sox -R pcm16.wav -e u-law mulaw.wav
+sox -R pcm16.wav pcm.aiff
 ff -i pcm16.wav -c:a pcm_mulaw -f aiff ulaw.aifc
 twolame --quiet -b 192 tone.wav tone.mp2
 lame --quiet -b 128 --add-id3v2 --tt Tone --ta Sonvelt tone.wav id3.mp3
@@ -31,8 +31,8 @@ lame --quiet -b 128 tone.wav ape.mp3
 mpcenc --silent tone.wav tone.mpc
 ff -i tone.wav -c:a libvorbis -q:a 4 tone.ogg
 ff -i tone.wav -c:a wmav2 -b:a 128k tone.wma
-sox pcm16.wav -r 8000 tone.vox
-sox tone.wav -t raw tone.raw trim 0 0.25
+sox -R pcm16.wav -r 8000 tone.vox
+sox -R tone.wav -t raw tone.raw trim 0 0.25
 ff -i pcm16.wav -ar 8000 -c:a g723_1 -b:a 6300 -f g723_1 tone.g723
 
 # Damage by byte edits, all from perl. poke FILE OFFSET HEXBYTES; cut FILE
