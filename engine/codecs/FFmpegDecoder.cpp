@@ -29,7 +29,8 @@ std::string Tag(const AVDictionary* a, const AVDictionary* b, std::initializer_l
 
 }  // namespace
 
-TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_packet_alloc()) {
+TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
+    : Path(path), Packet(av_packet_alloc()), Next(av_packet_alloc()) {
   Open();
   const AVStream* st = Format->streams[Stream];
   const std::string kind = Format->iformat->name;
@@ -215,6 +216,9 @@ void TFFmpegDecoder::OpenParts() {
   const std::string kind = Format->iformat->name;
   Audio->SetPacketTimeBase(Format->streams[Stream]->time_base, kind == "mpc8" || kind == "mp3");
   Audio->SkipFrames(Delay);
+  MpegAudio = kind == "mp3";
+  av_packet_unref(Next.get());
+  HaveNext = false;
   Ended = false;
   Delivered = 0;
 }
@@ -268,12 +272,20 @@ int64_t TFFmpegDecoder::CountDecodedFrames() {
 int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
   if (Limit >= 0) frames = std::min(frames, Limit - Delivered);  // the rest is the last frame's padding
   while (Audio->GetQueuedFrames() < frames && !Ended) {
-    int r = av_read_frame(Format, Packet.get());
+    int r = HaveNext ? (av_packet_move_ref(Packet.get(), Next.get()), HaveNext = false, 0)
+                     : av_read_frame(Format, Packet.get());
     if (r < 0) {
       Ended = true;
       Audio->Feed(nullptr);
       if (Audio->NothingDecodable()) Unreadable("is damaged: none of its audio can be decoded.");
       break;
+    }
+    // The parser gives the last frame of an MPEG audio file cut short in a
+    // frame's size all the same: it is known for what it is once nothing
+    // follows it, and is then left out as a cut packet is.
+    if (MpegAudio) {
+      HaveNext = av_read_frame(Format, Next.get()) >= 0;
+      if (!HaveNext) Packet->flags |= AV_PKT_FLAG_CORRUPT;
     }
     bool ok = Packet->stream_index != Stream || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());

@@ -37,6 +37,9 @@ class TFFmpegDecoder final : public TCodecDecoder {
   int Stream = -1;
   std::unique_ptr<TDecodedAudio> Audio;
   TAVPacketPtr Packet;
+  TAVPacketPtr Next;  // read ahead of Packet, where the last packet needs telling
+  bool HaveNext = false;
+  bool MpegAudio = false;
   bool Ended = false;
   int64_t Length = 0;
   bool HeaderLength = false;  // Length is the header's count of frames
