@@ -29,8 +29,8 @@ twolame --quiet -b 192 tone.wav tone.mp2
 lame --quiet -b 128 --add-id3v2 --tt Tone --ta Sonvelt tone.wav id3.mp3
 lame --quiet -b 128 tone.wav ape.mp3
 mpcenc --silent tone.wav tone.mpc
-ff -i tone.wav -c:a libvorbis -q:a 4 tone.ogg
-ff -i tone.wav -c:a wmav2 -b:a 128k tone.wma
+ff -i tone.wav -fflags +bitexact -c:a libvorbis -q:a 4 tone.ogg
+ff -i tone.wav -fflags +bitexact -c:a wmav2 -b:a 128k tone.wma
 sox -R pcm16.wav -r 8000 tone.vox
 sox -R tone.wav -t raw tone.raw trim 0 0.25
 ff -i pcm16.wav -ar 8000 -c:a g723_1 -b:a 6300 -f g723_1 tone.g723
