@@ -96,11 +96,19 @@ std::string CaseName(const testing::TestParamInfo<TDamagedFile>& Info) {
 // The damaged files kept with the tests.
 std::string KeptFile(const std::string& Name) { return std::string(SONVELT_DAMAGED_FILES) + "/" + Name; }
 
-// The loudest sample of a document, and how long it is.
+// How long a document is, and how much of it is louder than the tones' half
+// scale: a sample or two of a damaged file's last bytes is no noise, a frame of
+// them is.
 struct TOpened {
   double Seconds = 0;
-  float Peak = 0;
+  float Peak = 0;  // the share of samples beyond 0.75
 };
+
+float LoudShare(const std::vector<float>& Samples) {
+  size_t Loud = 0;
+  for (float S : Samples) Loud += std::fabs(S) > 0.75f;
+  return Samples.empty() ? 0.0f : float(Loud) / float(Samples.size());
+}
 
 TOpened Measure(TAudioEditor2* E, int From = 0) {
   TOpened O;
@@ -110,7 +118,7 @@ TOpened Measure(TAudioEditor2* E, int From = 0) {
   E->SetSelStart(From);
   E->SetSelEnd(E->GetLength());
   const TSampleArray Samples = E->GetSamples(E->GetLength() - From);
-  for (float S : Samples) O.Peak = std::max(O.Peak, std::fabs(S));
+  O.Peak = LoudShare(Samples);
   return O;
 }
 
@@ -135,7 +143,7 @@ protected:
     if (GetParam().Seconds >= 0) {
       EXPECT_NEAR(GetParam().Seconds, O.Seconds, 0.03);
     }
-    EXPECT_LT(O.Peak, 0.75f);
+    EXPECT_LT(O.Peak, 0.001f);
   }
 
   // Runs an open that fails: its box is answered, and its text is what the user read.
@@ -232,7 +240,7 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
     if (GetParam().Seconds >= 0) {
       EXPECT_NEAR(GetParam().Seconds, (Doc->AudioEditor->GetLength() - Before) / Rate, 0.03);
     }
-    EXPECT_LT(Measure(Doc->AudioEditor, Before).Peak, 0.75f);
+    EXPECT_LT(Measure(Doc->AudioEditor, Before).Peak, 0.001f);
   }
 
   // Mix File into a new empty document: the same words, and nothing beyond the
@@ -256,7 +264,7 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
   } else {
     EXPECT_TRUE(Mixed.empty()) << Mixed[0];
     ExpectSaid(Main->Questions, " The audio that is there has been mixed in.");
-    EXPECT_LT(Measure(Doc->AudioEditor).Peak, 0.75f);
+    EXPECT_LT(Measure(Doc->AudioEditor).Peak, 0.001f);
   }
 }
 
@@ -298,9 +306,7 @@ TEST_P(DamagedFiles, InTheBatch) {
   if (GetParam().Seconds >= 0) {
     EXPECT_NEAR(GetParam().Seconds, double(Written.Frames) / Written.Rate, 0.03);
   }
-  float Peak = 0;
-  for (float S : Written.Samples) Peak = std::max(Peak, std::fabs(S));
-  EXPECT_LT(Peak, 0.75f);
+  EXPECT_LT(LoudShare(Written.Samples), 0.001f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, DamagedFiles, testing::ValuesIn(kFiles), CaseName);

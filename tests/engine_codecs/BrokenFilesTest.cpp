@@ -182,29 +182,3 @@ TEST(JoinedFiles, LaterStreamsKeepWhatLiesBeyondFullScale) {
   // At twice the rate the peaks between its samples show as well.
   EXPECT_GT(peak(d.Samples, 2 * 44100 + 2000), alone);
 }
-
-// PROBE (not to be committed)
-#include <cstdlib>
-#include <filesystem>
-TEST(Probe, DamagedCorpus) {
-  const char* dir = std::getenv("PROBE_DIR");
-  if (!dir) GTEST_SKIP();
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    const std::string p = e.path().string();
-    try {
-      auto d = OpenCodecDecoder(p);
-      std::vector<float> buf(4096 * 2);
-      int64_t frames = 0;
-      float peak = 0;
-      while (int64_t n = d->Read(buf.data(), 4096)) {
-        frames += n;
-        for (int64_t i = 0; i < n * d->GetChannels(); ++i) peak = std::max(peak, std::fabs(buf[size_t(i)]));
-      }
-      std::printf("OPEN %s len=%lld read=%lld (%.3fs) rate=%d peak=%.2f\n  T: %s\n  D: %s\n", p.c_str(),
-                  (long long)d->GetLengthFrames(), (long long)frames, double(frames) / d->GetRate(), d->GetRate(), peak,
-                  d->GetTruncation().c_str(), d->GetDamage().c_str());
-    } catch (const std::exception& x) {
-      std::printf("FAIL %s\n  %s\n", p.c_str(), x.what());
-    }
-  }
-}
