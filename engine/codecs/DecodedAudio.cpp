@@ -22,6 +22,12 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
   TAVErrorWatch watch(Decoder.get());
   int sent = avcodec_send_packet(Decoder.get(), packet);
   if (sent < 0 && sent != AVERROR_EOF) {
+    // The decoder decodes a first frame as it takes the packet: a cut packet
+    // fails here as well, and is left out as below.
+    if (packet && (packet->flags & AV_PKT_FLAG_CORRUPT)) {
+      avcodec_flush_buffers(Decoder.get());
+      return true;
+    }
     EverRejected = true;
     Damaged(packet);
     // Damaged data in the middle of a file is silenced; a file made of nothing

@@ -20,6 +20,29 @@ namespace {
 // The frames a Musepack frame holds.
 constexpr int64_t kFrameOfMusepack = 1152;
 
+// The bytes of the MPEG audio frame whose header starts data, by that header;
+// 0 where it is none.
+int MpegFrameBytes(const uint8_t* data, int size) {
+  if (size < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0) return 0;
+  static const int kRates[3] = {44100, 48000, 32000};
+  static const int kKbps[2][3][16] = {
+      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+  const int version = (data[1] >> 3) & 3, layer = 4 - ((data[1] >> 1) & 3);
+  const int rateIndex = (data[2] >> 2) & 3, padding = (data[2] >> 1) & 1;
+  if (version == 1 || layer == 4 || rateIndex == 3) return 0;
+  const bool mpeg1 = version == 3;
+  const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+  const int kbps = kKbps[mpeg1 ? 0 : 1][layer - 1][data[2] >> 4];
+  if (kbps == 0) return 0;  // free format: its size is not in the header
+  if (layer == 1) return (12000 * kbps / rate + padding) * 4;
+  return 144000 * kbps / (rate << (layer == 3 && !mpeg1 ? 1 : 0)) + padding;
+}
+
 std::string Tag(const AVDictionary* a, const AVDictionary* b, std::initializer_list<const char*> keys) {
   for (const char* key : keys)
     for (const AVDictionary* d : {a, b})
@@ -285,9 +308,17 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
     // follows it, and is then left out as a cut packet is.
     if (MpegAudio) {
       HaveNext = av_read_frame(Format, Next.get()) >= 0;
-      if (!HaveNext) Packet->flags |= AV_PKT_FLAG_CORRUPT;
+      if (!HaveNext) {
+        Packet->flags |= AV_PKT_FLAG_CORRUPT;
+        // A frame shorter than its header says decodes into noise unasked.
+        if (Packet->size < MpegFrameBytes(Packet->data, Packet->size)) av_shrink_packet(Packet.get(), 0);
+      }
     }
-    bool ok = Packet->stream_index != Stream || Audio->Feed(Packet.get());
+    // Of a packet cut off by the end of the file, the whole blocks are audio.
+    if (const int align = Format->streams[Stream]->codecpar->block_align;
+        (Packet->flags & AV_PKT_FLAG_CORRUPT) && align > 1 && Packet->size % align)
+      av_shrink_packet(Packet.get(), Packet->size / align * align);
+    bool ok = Packet->stream_index != Stream || Packet->size == 0 || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
     if (!ok) Unreadable("is damaged: its audio data cannot be decoded.");
   }
