@@ -68,7 +68,9 @@ const TDamagedFile kFiles[] = {
     {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
     {"id3-size.mp3", TOutcome::Refused, "is damaged: the size of its ID3 tag runs past the end of the file.", 0},
     {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.70", 0.706},
-    {"ape-flipped.mp3", TOutcome::Warns, "is damaged", -1},
+    // Its flipped bits fall where the decoder cannot tell them (the last frame's
+    // damage there is that of a cut frame): it opens as it decodes.
+    {"ape-flipped.mp3", TOutcome::Opens, "", -1},
     {"mpc-header.mpc", TOutcome::Refused, "is damaged", 0},
     // Its audio is one packet, which goes out of step: nothing of it decodes cleanly.
     {"mpc-flipped.mpc", TOutcome::Refused, "is damaged: none of its audio can be decoded.", 0},
