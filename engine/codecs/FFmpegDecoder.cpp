@@ -67,7 +67,6 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   // give: only decoding tells how much there is, and the header's play
   // duration how much of it is audio rather than the last frames' padding.
   const bool wma = kind == "asf";
-  bool promisedAudio = false;  // a header counts frames of audio
   if (musepack) {
     TCodecFile header(Path, TCodecFile::TMode::Read);
     TMusepackHeader h = ReadMusepackHeader(header);
@@ -86,7 +85,6 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
                                      Format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE
                                  ? st->duration
                                  : -1;
-    promisedAudio = promised > 0;
     Length = wma ? -1 : CountFrames();
     if (promised > 0 && Length >= 0) CheckMpegLength(promised, PacketDuration);
     if (Length < 0) {  // a file cut short: decode it to know
@@ -117,9 +115,10 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   // falls short of the samples its header counts.
   if (musepack && Limit >= 0 && Length < Limit - kFrameOfMusepack)
     Truncation = TruncatedFramesText(Path, Limit, Length, GetRate());
-  // Packets that hold none of the audio a header counts are damaged (a file
-  // written without audio counts none).
-  if (Length <= 0 && (promisedAudio || Limit > 0)) {
+  // Packets that hold none of the audio a header counts exactly are damaged
+  // (a file written without audio counts none; an MPEG audio header counts
+  // the encoder's delay and padding too).
+  if (Length <= 0 && Limit > 0) {
     Close();
     if (!Truncation.empty()) throw ECodecError(Truncation);
     Unreadable("is damaged: none of its audio can be decoded.");
