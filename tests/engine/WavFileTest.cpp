@@ -134,8 +134,8 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
   std::memcpy(&noData[36], "dat_", 4);
   struct Case { const char* name; TBytes bytes; const char* says; };
   const Case cases[] = {
-      {"empty", {}, "not supported"},
-      {"text", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "not supported"},
+      {"empty", {}, "is empty."},
+      {"text", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "is no WAV file"},
       {"no format", noFormat, "no format"},
       {"no data", noData, "no audio data"},
       {"compressed", MakeWav(0x1234, 16, 1, 8000, TBytes(100, 1)), "holds compressed (format 4660) audio"},
