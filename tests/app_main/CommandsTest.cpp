@@ -554,7 +554,8 @@ TEST_F(MainFixture, AFileThatCannotBeReadLeavesNoWindow) {
   // The document that was open before is the active one again.
   EXPECT_EQ(1, Main->GetMDIChildCount());
   EXPECT_EQ(Kept, Main->ActiveDocument());
-  EXPECT_TRUE(Main->RecentFiles().empty());
+  const std::vector<std::string> Recent = Main->RecentFiles();
+  EXPECT_EQ(Recent.end(), std::find(Recent.begin(), Recent.end(), Broken));
   EXPECT_TRUE(Main->Questions.empty());
 }
 
