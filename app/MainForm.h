@@ -337,6 +337,8 @@ public:
   // Where: 0 the start, 1 the cursor, 2 the end.
   void InsertSilenceAt(int Where);
   void InsertFileAt(int Where);
+  // What the editor said of a damaged file it read (opened, inserted, mixed), in a box.
+  void ReportReadWarning(TAudioEditor2* Editor);
 
   // Bookmarks and regions.
   void ActionSetBookmarkExecute(TObject* Sender);
