@@ -29,12 +29,14 @@ BOOL CALLBACK HideMenuWindow(HWND Wnd, LPARAM) {
 }
 
 // Ends the menu mode where the system ends a menu only once its loop resumes: a
-// menu tracked here, ended as it starts by the cancel the first end posted, ends
-// the mode as every menu does, and lets go of the mouse.
+// menu tracked here, ended as it starts by a cancel already waiting in the queue,
+// ends the mode as every menu does, and lets go of the mouse.
 void EndMenuModeNow(HWND Owner) {
   const HMENU Empty = CreatePopupMenu();
   if (!Empty) return;
   AppendMenuW(Empty, MF_SEPARATOR, 0, nullptr);
+  // Also when the menu's end has posted none (it was ended before).
+  PostMessageW(Owner, WM_CANCELMODE, 0, 0);
   TrackPopupMenu(Empty, TPM_NONOTIFY | TPM_RETURNCMD, 0, 0, 0, Owner, nullptr);
   DestroyMenu(Empty);
 }
