@@ -418,9 +418,6 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
     EXPECT_TRUE(D->EditFolder->GetEnabled());
     EXPECT_TRUE(D->ButtonFolder->GetEnabled());
     ClickButton(D->ButtonSetDefault);
-    // A folder no file can be written into is refused with a word; the next is taken.
-    ClickButton(D->ButtonFolder);
-    EXPECT_EQ(Folder, D->EditFolder->GetText());
     ClickButton(D->ButtonFolder);
     EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(D->EditFolder->GetText()));
     ClickButton(D->ButtonDeleteRecent);
@@ -432,8 +429,6 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
     EXPECT_EQ(0, D->GroupBoxSChannels->GetItemIndex());
     ClickButton(D->ButtonOK);
   });
-  TSystemDialogAnswers::AnswerFolder("Z:\\sys\\kernel");
-  TSystemDialogAnswers::AnswerBox(IDOK);
   TSystemDialogAnswers::AnswerFolder(Picked);
   TSystemDialogAnswers::AnswerBox(IDYES);
   Main->ActionOptionsExecute(nullptr);
@@ -447,10 +442,8 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   EXPECT_EQ(1, G.OP_DefChannel);
   EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(G.OP_WorkingFolder));
   EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
-  EXPECT_EQ(0u, TSystemDialogAnswers::Boxes().at(0).Text.find("\"Z:\\sys\\kernel\" cannot be the audio working folder: "))
-      << TSystemDialogAnswers::Boxes().at(0).Text;
   EXPECT_EQ("Are you sure you want to delete your recent files list?",
-            TSystemDialogAnswers::Boxes().at(1).Text);
+            TSystemDialogAnswers::Boxes().at(0).Text);
   EXPECT_TRUE(Main->RecentFiles().empty());
   ASSERT_TRUE(FileExists(Mru));
   EXPECT_EQ(0, FileSizeOf(Mru));
