@@ -276,15 +276,19 @@ std::string TAudioEditor2::GetChunksDroppedBySave(bool selectionOnly, int format
 
 void TAudioEditor2::InsertFile(const std::string& path) {
   CheckIdle();
+  OpenWarning.clear();
+  std::unique_ptr<TAudioDecoder> decoder;
   TSampleSequence audio;
   {
     TOperation op(*this, 0);
-    std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+    decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
     CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
     op.SetTotal(decoder->GetLengthFrames());
     audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
   }
   InsertAtCursor(audio, true);
+  if (const std::string said = decoder->GetWarning(); !said.empty())
+    OpenWarning = said + " The audio that is there has been inserted.";
 }
 
 void TAudioEditor2::ConvertFormat(int rate, int channels) {

@@ -278,12 +278,16 @@ void TAudioEditor2::PasteMix(float selectionPercent, float clipboardPercent) {
 
 void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, float filePercent) {
   CheckIdle();
+  OpenWarning.clear();
+  std::unique_ptr<TAudioDecoder> decoder;
   TSampleSequence source;
   {
     TOperation op(*this, 0);
-    std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+    decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
     op.SetTotal(decoder->GetLengthFrames());
     source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
   }
   MixIn(source, selectionPercent, filePercent);
+  if (const std::string said = decoder->GetWarning(); !said.empty())
+    OpenWarning = said + " The audio that is there has been mixed in.";
 }
