@@ -160,11 +160,13 @@ size_t ReadApe(const TBytes& f, size_t end, TRead& r) {
   if (end < 32 || std::memcmp(&f[end - 32], "APETAGEX", 8) != 0) return end;
   const uint32_t size = Le32(&f[end - 20]), count = Le32(&f[end - 16]);
   const bool header = Le32(&f[end - 12]) & 0x80000000u;
+  if (size < 32 || size > end) return end;  // a damaged tag: items of no place
   size_t at = end - size;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count && at + 9 < end - 32; ++i) {
     const uint32_t n = Le32(&f[at]);
-    const std::string key(reinterpret_cast<const char*>(&f[at + 8]));
+    const std::string key(reinterpret_cast<const char*>(&f[at + 8]), strnlen(reinterpret_cast<const char*>(&f[at + 8]), end - 32 - at - 8));
     const size_t value = at + 8 + key.size() + 1;
+    if (n > end - 32 - std::min(value, end - 32)) break;
     static const std::map<std::string, std::string> names = {
         {"TITLE", "TITLE"}, {"ARTIST", "ARTIST"}, {"ALBUM", "ALBUM"},       {"YEAR", "DATE"},          {"COMMENT", "COMMENT"},
         {"GENRE", "GENRE"}, {"TRACK", "TRACK"},   {"COMPOSER", "COMPOSER"}, {"COPYRIGHT", "COPYRIGHT"}};
