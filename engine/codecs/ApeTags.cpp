@@ -39,7 +39,7 @@ struct TApeTag {
 bool ItemHead(const std::vector<unsigned char>& tag, size_t at, size_t end, TApeItem& item) {
   if (at >= end || end - at < 10) return false;
   const unsigned char* key = &tag[at + 8];
-  const unsigned char* keyEnd = std::find(key, std::min(key + 256, &tag[0] + end), 0);
+  const unsigned char* keyEnd = std::find(key, tag.data() + std::min(end, at + 8 + 256), 0);
   if (keyEnd == key || keyEnd == &tag[0] + end || *keyEnd != 0 ||
       !std::all_of(key, keyEnd, [](unsigned char c) { return c >= 0x20 && c < 0x7F; }))
     return false;
