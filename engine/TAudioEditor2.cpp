@@ -255,7 +255,7 @@ TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOu
   if (output.Kind != TAudioOutputFormat::TKind::Wav || WavChunks.List.empty()) return {};
   const TWavFormat f = output.WavSet ? output.Wav : TWavFormat{Rate, Audio.GetChannels(), 16, false, false};
   TWavChunksWrite write{.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
-                        .Kept = KeptPositions, .AudioChanged = Revision != FileRevision};
+                        .Kept = KeptPositions, .AudioRate = Rate, .AudioChanged = Revision != FileRevision};
   if (selectionOnly) {
     write.From = GetSelStart();
     if (GetSelEnd() < Audio.GetLength()) write.To = GetSelEnd();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -183,6 +184,19 @@ const char* SampleChunkHolds(const TWavChunk& c) {
 }  // namespace
 
 bool IsId3(const TWavChunk& c) { return IsId(c, "id3 ") || IsId(c, "ID3 "); }
+bool IsBext(const TWavChunk& c) { return IsId(c, "bext"); }
+
+void MoveTimeReference(std::vector<uint8_t>& bext, int rate, int64_t frames, int framesRate, int newRate) {
+  constexpr size_t kAt = 338;  // after the texts, the date and the time
+  if (bext.size() < kAt + 8 || rate <= 0 || framesRate <= 0 || newRate <= 0) return;
+  uint64_t reference = 0;
+  for (int i = 7; i >= 0; --i) reference = reference << 8 | bext[kAt + size_t(i)];
+  if (rate == framesRate && rate == newRate)
+    reference += uint64_t(frames);
+  else
+    reference = uint64_t(std::llround((double(reference) / rate + double(frames) / framesRate) * newRate));
+  for (int i = 0; i < 8; ++i) bext[kAt + size_t(i)] = uint8_t(reference >> (8 * i));
+}
 
 TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& write) {
   TWavChunksKept result;
@@ -276,6 +290,8 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
         droppedValues.push_back(std::string(holds) + " (" + std::string(c.Id, 4) + " chunk)");
         continue;
       }
+    } else if (IsBext(c)) {
+      MoveTimeReference(k.Body, chunks.Rate, from, write.AudioRate ? write.AudioRate : chunks.Rate, write.Rate);
     } else if (IsId3(c)) {
       const TCodecTags tags = write.Tags ? ToCodecTags(*write.Tags) : TCodecTags{};
       std::vector<unsigned char> tag = RewriteId3v2(c.Body, write.Tags ? &tags : nullptr, !samplesKept);

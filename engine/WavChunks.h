@@ -36,6 +36,12 @@ std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData);
 
 // An ID3 tag, under either name writers give it.
 bool IsId3(const TWavChunk& c);
+bool IsBext(const TWavChunk& c);
+
+// Moves the time reference (of the first sample, counted at rate) of a
+// broadcast extension's body to that of a file starting frames (at
+// framesRate) later, counted at newRate.
+void MoveTimeReference(std::vector<uint8_t>& bext, int rate, int64_t frames, int framesRate, int newRate);
 
 // Positions of the file before this frame are still those of the audio written
 // from it: the whole file when nothing moved.
@@ -48,8 +54,10 @@ struct TWavChunksWrite {
   bool Float = false;
   // The frames of the audio before Kept are still where the file had them.
   int64_t Kept = kAllPositionsKept;
-  // The part of the audio written, from frame From up to To.
+  // The part of the audio written, from frame From up to To, at AudioRate
+  // (0: the chunks' own rate).
   int64_t From = 0, To = kAllPositionsKept;
+  int AudioRate = 0;
   // The audio is not the file's any more (an edit changed it).
   bool AudioChanged = false;
   // The tags written, where they are not the file's; null when they are.
@@ -66,6 +74,8 @@ struct TWavChunksWrite {
 //   checksum) only while the samples written are the file's, whole;
 // - an ID3 tag written anew with the new tags, and without the frames of the
 //   old audio when the samples are not the file's;
+// - the broadcast extension's time reference that of the part's first frame,
+//   at the rate written;
 // - every other chunk as it was.
 // Dropped names what is left out, for the user; empty when nothing is.
 struct TWavChunksKept {

@@ -269,6 +269,9 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       std::vector<uint8_t> list(n);
       File->ReadExact(list.data(), n);
       if (std::memcmp(list.data(), "INFO", 4) == 0) ReadInfoList(list, Tags);
+    } else if (!std::memcmp(ch, "bext", 4) && body + n <= size) {
+      Tags.Extras.Source.Bext.resize(n);
+      File->ReadExact(Tags.Extras.Source.Bext.data(), n);
     } else if ((!std::memcmp(ch, "id3 ", 4) || !std::memcmp(ch, "ID3 ", 4)) && body + n <= size) {
       std::vector<unsigned char> tag(n);
       File->ReadExact(tag.data(), n);
@@ -280,6 +283,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
   TakeId3Chunk(id3, id3Chunk);
   // The tags are the file's own whether it has an INFO list or not.
   Tags.Extras.Source.Kind = TTagSource::TKind::WavInfo;
+  if (!Tags.Extras.Source.Bext.empty()) Tags.Extras.Source.BextRate = Format.Rate;
   SetShownTags(Tags);
   if (!haveFormat) throw EAudioError(bad + "it has no format chunk.");
   if (!haveData) throw EAudioError(bad + "it has no audio data.");
@@ -376,6 +380,14 @@ int64_t TWavReader::Read(float* out, int64_t frames) {
 TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags,
                        const TWavChunks& carried)
     : Target(path), TempPath(TemporaryNameBeside(path)), Format(format), Tags(tags), Carried(carried) {
+  // Tags of another kind bring what INFO has no place for in an ID3 tag.
+  if (std::none_of(Carried.List.begin(), Carried.List.end(), IsId3))
+    if (std::vector<uint8_t> tag = Id3BesideInfo(tags); !tag.empty()) {
+      TWavChunk chunk;
+      std::memcpy(chunk.Id, "id3 ", 4);
+      chunk.Body = std::move(tag);
+      Carried.List.push_back(std::move(chunk));
+    }
   CarriedBytes = WavChunkBytes(Carried, true).size() + WavChunkBytes(Carried, false).size();
   ValidateWavFormat(Format);
   RefuseReadOnly(path);  // before any of the work
@@ -507,6 +519,16 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
       chunk.Body.assign(tag.begin(), tag.end());
       chunks.List.push_back(std::move(chunk));
     }
+  }
+  // So does its broadcast extension, the time reference counted at the rate written.
+  if (source.Kind == TTagSource::TKind::WavInfo && !source.Bext.empty() &&
+      std::none_of(chunks.List.begin(), chunks.List.end(), IsBext)) {
+    TWavChunk chunk;
+    std::memcpy(chunk.Id, "bext", 4);
+    chunk.Body = source.Bext;
+    chunk.BeforeData = true;
+    MoveTimeReference(chunk.Body, source.BextRate, 0, f.Rate, f.Rate);
+    chunks.List.insert(chunks.List.begin(), std::move(chunk));
   }
   TWavWriter out(path, f, tags, chunks);
   std::vector<float> buf(size_t(65536) * in->GetFormat().Channels);

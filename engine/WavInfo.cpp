@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/AudioCodecBridge.h"
+#include "engine/codecs/Id3Tags.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool IsAsciiInfo(const std::string& s) {
 const char* const kFieldIds[] = {"INAM", "IART", "IPRD", "ICMT", "ICRD", "IGNR"};
 // Chunks of other fields other formats have, by the name they carry there.
 const char* const kOtherIds[][2] = {{"ITRK", "TRACKNUMBER"}, {"IPRT", "TRACKNUMBER"}, {"IMUS", "COMPOSER"},
-                                    {"ICOP", "COPYRIGHT"},   {"IENG", "ENGINEER"},    {"ITCH", "ENCODED_BY"},
+                                    {"ICOP", "COPYRIGHT"},   {"IENG", "ENGINEER"},    {"ITCH", "ENCODEDBY"},
                                     {"ISFT", "ENCODER"},     {"ILNG", "LANGUAGE"},    {"IKEY", "KEYWORDS"},
                                     {"ISBJ", "SUBJECT"},     {"ISRC", "SOURCE"}};
 
@@ -152,4 +153,19 @@ std::vector<uint8_t> InfoList(const TAudioTags& t) {
   list.insert(list.end(), {'I', 'N', 'F', 'O'});
   list.insert(list.end(), body.begin(), body.end());
   return list;
+}
+
+std::vector<uint8_t> Id3BesideInfo(const TAudioTags& t) {
+  const TTagSource& source = t.Extras.Source;
+  if (source.Kind == TTagSource::TKind::WavInfo) return {};
+  const TTagExtras& x = t.Extras;
+  auto inInfo = [](const std::pair<std::string, std::string>& field) {
+    return std::any_of(std::begin(kOtherIds), std::end(kOtherIds), [&](const auto& other) { return SameName(field.first, other[1]); });
+  };
+  const bool more = !x.Pictures.empty() || !x.Lyrics.empty() || !x.MoreComments.empty() || x.Rating > 0 ||
+                    !std::all_of(x.UserFields.begin(), x.UserFields.end(), inInfo) ||
+                    (source.Kind == TTagSource::TKind::Id3 && Id3v2HoldsOtherFrames(source.Id3v2));
+  if (!more) return {};
+  const std::vector<unsigned char> tag = Id3v2ForOtherKind(ToCodecTags(t));
+  return std::vector<uint8_t>(tag.begin(), tag.end());
 }

@@ -12,3 +12,8 @@
 void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags);
 // The whole LIST chunk; empty when the tags hold nothing for it.
 std::vector<uint8_t> InfoList(const TAudioTags& tags);
+// The body of the "id3 " chunk a WAV file written from tags of another kind
+// carries beside its INFO list: the whole ID3v2 tag where the list has no
+// place for all they hold (pictures, lyrics, more comments, a rating, user
+// fields, the MP3's frames of other kinds); empty where it has.
+std::vector<uint8_t> Id3BesideInfo(const TAudioTags& tags);

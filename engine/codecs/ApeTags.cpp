@@ -23,43 +23,97 @@ struct TApeItem {
   uint32_t Flags = 0;
   size_t At = 0, Size = 0;        // the whole item within the tag
   size_t ValueAt = 0, ValueSize = 0;
+  bool Repaired = false;          // its value's size was not the one its bytes have
   bool Text() const { return ((Flags >> 1) & 3) == 0; }
 };
 
 struct TApeTag {
-  bool Valid = false;
-  uint32_t Version = 0, Flags = 0;  // the footer's
+  uint32_t Version = 0, Flags = 0;  // the footer's (the header's where the footer is wrong)
   bool Header = false;
   std::vector<TApeItem> Items;
+  bool Repaired = false;  // a size of the footer or an item was mended
 };
 
+// The item whose head (value size, flags, key) starts at at, short of end:
+// false where no key of printable characters ends in a zero byte there.
+bool ItemHead(const std::vector<unsigned char>& tag, size_t at, size_t end, TApeItem& item) {
+  if (at >= end || end - at < 10) return false;
+  const unsigned char* key = &tag[at + 8];
+  const unsigned char* keyEnd = std::find(key, tag.data() + std::min(end, at + 8 + 256), 0);
+  if (keyEnd == key || keyEnd == &tag[0] + end || *keyEnd != 0 ||
+      !std::all_of(key, keyEnd, [](unsigned char c) { return c >= 0x20 && c < 0x7F; }))
+    return false;
+  item.ValueSize = ApeU32(&tag[at]);
+  item.Flags = ApeU32(&tag[at + 4]);
+  item.Key.assign(key, keyEnd);
+  item.At = at;
+  item.ValueAt = size_t(keyEnd - tag.data()) + 1;
+  return true;
+}
+
+// True when whole items, each of the flags the format has, run from at to end.
+bool ItemsRunToEnd(const std::vector<unsigned char>& tag, size_t at, size_t end) {
+  while (at < end) {
+    TApeItem item;
+    if (!ItemHead(tag, at, end, item) || (item.Flags & ~7u) || item.ValueSize > end - item.ValueAt) return false;
+    at = item.ValueAt + item.ValueSize;
+  }
+  return true;
+}
+
+// Where whole items run again after a damage at from (the end at the latest).
+size_t ResyncItems(const std::vector<unsigned char>& tag, size_t from, size_t end) {
+  for (size_t p = from + 1; p < end; ++p)
+    if (ItemsRunToEnd(tag, p, end)) return p;
+  return end;
+}
+
+// The footer, or where its size is not the tag's the header, gives the
+// count. An item's value whose size is wrong (too large, or followed by bytes
+// that are no item) would end the items there, and with them everything
+// after it: it is taken to run up to where whole items run again, as a
+// tolerant reader reads it, and written with that size.
 TApeTag ParseApe(const std::vector<unsigned char>& tag) {
   TApeTag t;
   if (tag.size() < kApeFrame) return t;
   const unsigned char* footer = &tag[tag.size() - kApeFrame];
   if (std::memcmp(footer, "APETAGEX", 8) != 0) return t;
-  t.Version = ApeU32(footer + 8);
-  t.Flags = ApeU32(footer + 20);
-  t.Header = (t.Flags & kHasHeader) != 0;
-  const size_t count = ApeU32(footer + 16);
+  t.Header = tag.size() >= 2 * kApeFrame && std::memcmp(tag.data(), "APETAGEX", 8) == 0;
+  const unsigned char* frame = footer;
+  if (ApeU32(footer + 12) != tag.size() - (t.Header ? kApeFrame : 0)) {
+    t.Repaired = true;
+    if (t.Header && ApeU32(&tag[12]) == tag.size() - kApeFrame) frame = tag.data();
+  }
+  t.Version = ApeU32(frame + 8);
+  t.Flags = ApeU32(frame + 20);
+  const size_t count = ApeU32(frame + 16);
   const size_t end = tag.size() - kApeFrame;
   size_t at = t.Header ? kApeFrame : 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (end - at < 9) return t;
+  while (t.Items.size() < count && at < end) {
     TApeItem item;
-    item.ValueSize = ApeU32(&tag[at]);
-    item.Flags = ApeU32(&tag[at + 4]);
-    const unsigned char* key = &tag[at + 8];
-    const unsigned char* keyEnd = std::find(key, &tag[end], 0);
-    if (keyEnd == &tag[end] || item.ValueSize > size_t(&tag[end] - keyEnd - 1)) return t;
-    item.Key.assign(key, keyEnd);
-    item.At = at;
-    item.ValueAt = size_t(keyEnd - tag.data()) + 1;
+    if (!ItemHead(tag, at, end, item)) {
+      // Bytes that are no item: the value before them was longer than its
+      // size says. Before the first item they belong to none.
+      const size_t next = ResyncItems(tag, at, end);
+      if (next >= end) break;
+      if (!t.Items.empty()) {
+        TApeItem& last = t.Items.back();
+        last.ValueSize = next - last.ValueAt;
+        last.Size = next - last.At;
+        last.Repaired = true;
+      }
+      t.Repaired = true;
+      at = next;
+      continue;
+    }
+    if (item.ValueSize > end - item.ValueAt) {
+      item.ValueSize = ResyncItems(tag, item.ValueAt - 1, end) - item.ValueAt;
+      item.Repaired = t.Repaired = true;
+    }
     item.Size = item.ValueAt + item.ValueSize - at;
     at += item.Size;
     t.Items.push_back(std::move(item));
   }
-  t.Valid = true;
   return t;
 }
 
@@ -116,6 +170,33 @@ void PutFrame(std::vector<unsigned char>& out, const TApeTag& t, size_t size, si
 
 }  // namespace
 
+namespace {
+
+// The start of the header, at most kMaxApeTag before end, whose size makes
+// its tag end at end; -1 where there is none.
+int64_t FindApeHeader(TCodecFile& file, int64_t end) {
+  const int64_t first = std::max<int64_t>(0, end - kMaxApeTag);
+  constexpr int64_t kBlock = 1 << 20;
+  std::vector<unsigned char> block;
+  // Blocks from the end backwards, each overlapping the next by a header.
+  for (int64_t blockEnd = end - int64_t(kApeFrame); blockEnd > first;) {
+    const int64_t from = std::max(first, blockEnd - kBlock);
+    block.resize(size_t(blockEnd - from + int64_t(kApeFrame)));
+    file.Seek(from);
+    if (file.Read(block.data(), block.size()) != block.size()) return -1;
+    for (size_t i = block.size() - kApeFrame + 1; i-- > 0;) {
+      const unsigned char* h = &block[i];
+      if (std::memcmp(h, "APETAGEX", 8) == 0 && (ApeU32(h + 20) & kIsHeader) &&
+          from + int64_t(i) + int64_t(kApeFrame) + int64_t(ApeU32(h + 12)) == end)
+        return from + int64_t(i);
+    }
+    blockEnd = from;
+  }
+  return -1;
+}
+
+}  // namespace
+
 std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start) {
   unsigned char footer[kApeFrame];
   if (end < int64_t(kApeFrame)) return {};
@@ -123,12 +204,23 @@ std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& st
   if (file.Read(footer, kApeFrame) != kApeFrame || std::memcmp(footer, "APETAGEX", 8) != 0) return {};
   const int64_t size = ApeU32(footer + 12);  // the items and the footer
   const bool header = (ApeU32(footer + 20) & kHasHeader) != 0;
-  const int64_t whole = size + (header ? int64_t(kApeFrame) : 0);
-  if (size < int64_t(kApeFrame) || whole > end || whole > kMaxApeTag) return {};
+  int64_t whole = size + (header ? int64_t(kApeFrame) : 0);
+  bool found = size >= int64_t(kApeFrame) && whole <= end && whole <= kMaxApeTag;
+  if (found && header) {
+    unsigned char head[8];
+    file.Seek(end - whole);
+    found = file.Read(head, 8) == 8 && std::memcmp(head, "APETAGEX", 8) == 0;
+  }
+  // A footer whose size is wrong: the header, where the tag has one, tells
+  // where it starts.
+  if (!found) {
+    const int64_t at = FindApeHeader(file, end);
+    if (at < 0) return {};
+    whole = end - at;
+  }
   std::vector<unsigned char> tag(static_cast<size_t>(whole));
   file.Seek(end - whole);
   if (file.Read(tag.data(), tag.size()) != tag.size()) return {};
-  if (header && std::memcmp(tag.data(), "APETAGEX", 8) != 0) return {};
   start = end - whole;
   return tag;
 }
@@ -186,9 +278,11 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged
   const bool unbound = audioChanged && std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) {
     return BoundToFrames(i.Key);
   });
-  // A damaged tag (its footer counts items it lacks) is kept as it is only
-  // while nothing changes: the items read from it are what the user saw.
-  if (!unbound && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; })) return s.Ape;
+  // A tag is kept as it is while nothing changes, a damaged one (its footer
+  // counting items it lacks) too: the items read from it are what the user
+  // saw. One whose sizes were mended is written with the sizes its bytes have.
+  if (!unbound && !ape.Repaired && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; }))
+    return s.Ape;
   const TTagExtras& x = tags.Extras;
   const std::vector<std::string> values[6] = {FieldValues(x, "TITLE", tags.Title),   FieldValues(x, "ARTIST", tags.Artist),
                                               FieldValues(x, "ALBUM", tags.Album),   FieldValues(x, "COMMENT", tags.Comment),
@@ -204,7 +298,8 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged
       if (values[f].empty()) continue;
       PutItem(items, item.Key.c_str(), values[f]);
     } else {
-      items.insert(items.end(), s.Ape.begin() + std::ptrdiff_t(item.At), s.Ape.begin() + std::ptrdiff_t(item.At + item.Size));
+      ApePut32(items, item.ValueSize);
+      items.insert(items.end(), s.Ape.begin() + std::ptrdiff_t(item.At + 4), s.Ape.begin() + std::ptrdiff_t(item.At + item.Size));
     }
     ++count;
   }

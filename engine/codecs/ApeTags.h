@@ -12,17 +12,19 @@ class TCodecFile;
 
 // The whole APEv2 tag (its header where it has one, its items and footer)
 // that ends at end, and where it starts; empty where none ends there, and
-// for one over 64 MB, whose bytes are then as any others before the end.
+// for one over 64 MB, whose bytes are then as any others before the end. A
+// footer whose size is wrong is passed over for the header that ends there.
 std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start);
 // The fields and extras of a whole tag: the fields the dialog shows, track,
 // composer, lyrics, the cover pictures and every other text item as a user
-// field (but those bound to the coded frames). Of a damaged tag, the items
-// before the damage.
+// field (but those bound to the coded frames). Of a tag whose footer counts
+// items it lacks, those it has; an item whose value's size is wrong runs up to
+// where whole items run again.
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag);
 // The tag to write for tags read from an MP3 with one: its own bytes while
-// the user changed none of the fields and, when audioChanged, it holds nothing
-// bound to the old frames; else its items (those read, of a damaged tag; those
-// bound to the old frames left out when audioChanged) with those of the
-// changed fields written anew (or left out when emptied), counted anew. Empty
-// for tags of a file without one.
+// the user changed none of the fields, its sizes were right and, when
+// audioChanged, it holds nothing bound to the old frames; else its items
+// (those read, of a damaged tag; those bound to the old frames left out when
+// audioChanged) with those of the changed fields written anew (or left out
+// when emptied), counted and sized anew. Empty for tags of a file without one.
 std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged);

@@ -16,6 +16,8 @@ const unsigned char kContentGuid[16] = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF
                                         0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 const unsigned char kExtendedGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11,
                                          0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
+const unsigned char kAsfDataGuid[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                        0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 const unsigned char kPaddingGuid[16] = {0x74, 0xD4, 0x06, 0x18, 0xDF, 0xCA, 0x09, 0x45,
                                         0xA4, 0xBA, 0x9A, 0xAB, 0xCB, 0x96, 0xAA, 0xE8};
 const unsigned char kHeaderExtensionGuid[16] = {0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11,
@@ -150,13 +152,27 @@ std::vector<TAsfObject> ExtensionObjects(const TAsfObject& o) {
   return AsfObjects(o.Body + 22, n);
 }
 
-// The whole header object of the file; empty for a file without one.
+// The whole header object of the file; empty for a file without one. Where
+// the size it gives cannot be (beyond the file, or short of its objects), its
+// objects tell by their own sizes where it ends, as the readers of the audio
+// take them.
 std::vector<unsigned char> ReadAsfHeader(TCodecFile& file) {
   unsigned char head[30];
   file.Seek(0);
   if (file.Read(head, 30) != 30 || std::memcmp(head, kAsfHeaderGuid, 16) != 0) return {};
-  const uint64_t size = AttrU64(head + 16);
-  if (size < 30 || size > uint64_t(file.GetSize()) || size > (64u << 20)) return {};
+  const uint64_t fileSize = uint64_t(file.GetSize());
+  uint64_t objectsEnd = 30;
+  for (uint32_t i = 0, count = AttrU32(head + 24); i < count; ++i) {
+    unsigned char object[24];
+    file.Seek(int64_t(objectsEnd));
+    if (file.Read(object, 24) != 24 || std::memcmp(object, kAsfDataGuid, 16) == 0) break;
+    const uint64_t n = AttrU64(object + 16);
+    if (n < 24 || n > fileSize - objectsEnd) break;
+    objectsEnd += n;
+  }
+  uint64_t size = AttrU64(head + 16);
+  if (size < objectsEnd || size > fileSize) size = objectsEnd;
+  if (size > (64u << 20)) return {};
   std::vector<unsigned char> header(static_cast<size_t>(size));
   file.Seek(0);
   if (file.Read(header.data(), header.size()) != header.size()) return {};
@@ -182,6 +198,11 @@ void ReadLibrary(const TAsfObject& o, std::vector<TAsfAttribute>& out) {
   }
 }
 
+// A rating of 1, 25, 50, 75 or 99 (one to five stars) and one of 1 to 255,
+// each on the other's scale as players translate them.
+int Id3Rating(int asf) { return asf <= 12 ? 1 : asf <= 37 ? 64 : asf <= 62 ? 128 : asf <= 86 ? 196 : 255; }
+int AsfRating(int id3) { return id3 < 32 ? 1 : id3 < 96 ? 25 : id3 < 160 ? 50 : id3 < 224 ? 75 : 99; }
+
 // The name and text of a field, with the field it stands for.
 struct TAsfField {
   const char* Name;
@@ -196,15 +217,21 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
   TTagSource& s = tags.Extras.Source;
   const std::vector<unsigned char> header = ReadAsfHeader(file);
   bool found = false;
+  // A field's values in the order the file's readers give them, wherever its
+  // objects lie: the content description's, the extended content
+  // description's, then the metadata library's.
+  std::vector<TAsfAttribute> library;
   for (const TAsfObject& o : AsfChildren(header)) {
     if (o.Is(kContentGuid) && o.Size >= 10) {
+      std::vector<TAsfAttribute> content;
       size_t at = 10;
       for (int i = 0; i < 5; ++i) {
         const size_t n = AttrU16(o.Body + 2 * i);
         if (at + n > o.Size) break;
-        if (n) s.Attributes.push_back({kContentNames[i], 0, {o.Body + at, o.Body + at + n}});
+        if (n) content.push_back({kContentNames[i], 0, {o.Body + at, o.Body + at + n}});
         at += n;
       }
+      s.Attributes.insert(s.Attributes.begin(), content.begin(), content.end());
       found = true;
     } else if (o.Is(kExtendedGuid) && o.Size >= 2) {
       const size_t count = AttrU16(o.Body);
@@ -226,9 +253,10 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
       found = true;
     } else if (o.Is(kHeaderExtensionGuid)) {
       for (const TAsfObject& inner : ExtensionObjects(o))
-        if (inner.Is(kLibraryGuid)) ReadLibrary(inner, s.Attributes), found = true;
+        if (inner.Is(kLibraryGuid)) ReadLibrary(inner, library), found = true;
     }
   }
+  s.Attributes.insert(s.Attributes.end(), library.begin(), library.end());
   if (!found) return tags;
   const std::vector<TAsfAttribute>& list = s.Attributes;
   TTagExtras& x = tags.Extras;
@@ -257,6 +285,7 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
     TTagPicture pic;
     if (SameName(a.Name, "WM/Picture") && a.Type == 1 && ReadAsfPicture(a.Value, pic)) x.Pictures.push_back(pic);
   }
+  if (const int rating = std::atoi(text("WM/SharedUserRating").c_str()); rating > 0) x.Rating = Id3Rating(rating);
   // Other texts go where other formats keep fields of their own, the standard
   // ones under their common names.
   for (const TAsfAttribute& a : list) {
@@ -264,6 +293,15 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
     if (a.Type != 0 || std::any_of(std::begin(kKnown), std::end(kKnown), is) ||
         std::any_of(std::begin(kTechnical), std::end(kTechnical), is))
       continue;
+    // An attribute named "comment", or nothing, is one more comment (unless
+    // it is the description given twice, as some writers leave it).
+    if (a.Name.empty() || is("comment")) {
+      const std::vector<std::string> given = FieldValues(x, "COMMENT", tags.Comment);
+      if (std::string v = AttrText(a); !v.empty() && std::find(given.begin(), given.end(), v) == given.end() &&
+                                       std::find(x.MoreComments.begin(), x.MoreComments.end(), v) == x.MoreComments.end())
+        x.MoreComments.push_back(std::move(v));
+      continue;
+    }
     const TStandardField* standard = nullptr;
     for (const TStandardField& f : StandardFields())
       if (is(f.Asf)) standard = &f;
@@ -330,6 +368,12 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
     for (const std::string& v : FieldValues(x, "COMPOSER", x.Composer)) add("WM/Composer", v);
     add("WM/Lyrics", x.Lyrics);
     for (const TTagPicture& pic : x.Pictures) attributes.push_back({"WM/Picture", 1, AsfPictureValue(pic)});
+    for (const std::string& v : x.MoreComments) add("Description", v);
+    if (x.Rating > 0) {
+      std::vector<unsigned char> rating;
+      AttrPut32(rating, size_t(AsfRating(x.Rating)));
+      attributes.push_back({"WM/SharedUserRating", 3, rating});
+    }
     // A field of a standard attribute goes there alone.
     const size_t fixed = attributes.size();
     for (const auto& [name, value] : x.UserFields) {

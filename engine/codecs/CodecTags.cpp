@@ -73,6 +73,8 @@ void FillMissingExtras(TTagExtras& mine, const TTagExtras& other) {
   }
   if (mine.Lyrics.empty()) mine.Lyrics = other.Lyrics;
   if (mine.Pictures.empty()) mine.Pictures = other.Pictures;
+  if (mine.MoreComments.empty()) mine.MoreComments = other.MoreComments;
+  if (mine.Rating == 0) mine.Rating = other.Rating;
   // A user field of a name mine has, of any case, is mine.
   const size_t own = mine.UserFields.size();
   for (const auto& field : other.UserFields)
@@ -88,7 +90,12 @@ const std::vector<TStandardField>& StandardFields() {
       {"ALBUMARTIST", {"TP2", "TPE2", "TPE2"}, "WM/AlbumArtist", "Album Artist"},
       {"DISCNUMBER", {"TPA", "TPOS", "TPOS"}, "WM/PartOfSet", "Disc"},
       {"LANGUAGE", {"TLA", "TLAN", "TLAN"}, "WM/Language", "Language"},
-      {"ISRC", {"TRC", "TSRC", "TSRC"}, "WM/ISRC", "ISRC"}};
+      {"ISRC", {"TRC", "TSRC", "TSRC"}, "WM/ISRC", "ISRC"},
+      {"BPM", {"TBP", "TBPM", "TBPM"}, "WM/BeatsPerMinute", "BPM"},
+      {"CONDUCTOR", {"TP3", "TPE3", "TPE3"}, "WM/Conductor", "Conductor"},
+      {"LYRICIST", {"TXT", "TEXT", "TEXT"}, "WM/Writer", "Lyricist"},
+      {"ORIGINALDATE", {"TOR", "TORY", "TDOR"}, "WM/OriginalReleaseYear", "Original Date"},
+      {"ENCODEDBY", {"TEN", "TENC", "TENC"}, "WM/EncodedBy", "EncodedBy"}};
   return fields;
 }
 

@@ -56,6 +56,8 @@ struct TTagSource {
   std::vector<TAsfAttribute> Attributes;  // every attribute of the content descriptions
   std::vector<unsigned char> Info;      // the subchunks of a WAV file's LIST INFO
   bool InfoInUtf8 = false;              // its texts are in UTF-8 beyond ASCII
+  std::vector<unsigned char> Bext;      // the body of a WAV file's broadcast extension chunk; empty: none
+  int BextRate = 0;                     // the rate its time reference counts at
   bool operator==(const TTagSource&) const = default;
 };
 
@@ -68,6 +70,11 @@ struct TTagExtras {
   std::string Lyrics;
   std::vector<TTagPicture> Pictures;
   std::vector<std::pair<std::string, std::string>> UserFields;  // name, value (a name once per value)
+  // The comments beside the one the comment field shows (another language,
+  // a description, a user text named "comment" or nothing): other formats
+  // take them as more values of their comment.
+  std::vector<std::string> MoreComments;
+  int Rating = 0;  // 1 (worst) to 255 (best), as ID3 keeps it; 0: none
   // The fields the file gave several values of (TITLE, ARTIST, ALBUM,
   // COMMENT, GENRE, COMPOSER), each value apart; the field's text shows
   // them joined.

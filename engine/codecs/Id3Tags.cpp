@@ -151,10 +151,55 @@ struct TId3v2Tag {
     size_t At = 0, Size = 0;  // the whole frame, header and body, within Bytes
     size_t Head = 0;          // its header's size
     unsigned char Status = 0, Format = 0;  // its two flag bytes (none in version 2)
+    bool Repaired = false;    // its header gave a size its bytes do not have
   };
   std::vector<TFrame> Frames;
+  bool Repaired = false;  // a frame's size was mended, or bytes that are no frame left out
 };
 
+bool IsFrameId(const unsigned char* f, size_t n) {
+  return std::all_of(f, f + n, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+// The size a frame header of the version gives (version 4's read as 7-bit
+// bytes, whatever their top bits).
+size_t FrameSize(const unsigned char* f, int version) {
+  return version == 2   ? (size_t(f[3]) << 16 | size_t(f[4]) << 8 | f[5])
+         : version == 3 ? (size_t(f[4]) << 24 | size_t(f[5]) << 16 | size_t(f[6]) << 8 | f[7])
+                        : (size_t(f[4] & 0x7F) << 21 | size_t(f[5] & 0x7F) << 14 | size_t(f[6] & 0x7F) << 7 | (f[7] & 0x7F));
+}
+
+// True when whole frames, each of a header as the version writes it (no
+// flag it lacks), run from at up to the padding (zero bytes from padding on)
+// or the end.
+bool FramesRunToEnd(const std::vector<unsigned char>& tag, size_t at, size_t padding, int version) {
+  const size_t head = version == 2 ? 6 : 10;
+  while (at < padding) {
+    if (tag.size() - at < head) return false;
+    const unsigned char* f = &tag[at];
+    if (!IsFrameId(f, version == 2 ? 3 : 4)) return false;
+    if (version == 4 && ((f[4] | f[5] | f[6] | f[7]) & 0x80)) return false;
+    if (version == 3 && ((f[8] | f[9]) & 0x1F)) return false;
+    if (version == 4 && ((f[8] & 0x8F) || (f[9] & 0xB0))) return false;
+    const size_t size = FrameSize(f, version);
+    if (size > tag.size() - at - head) return false;
+    at += head + size;
+  }
+  return true;
+}
+
+// Where the frames run whole again after a damage at from: the first place
+// past from whose frames run to the end (the end itself at the latest).
+size_t ResyncFrames(const std::vector<unsigned char>& tag, size_t from, size_t padding, int version) {
+  for (size_t p = from + 1; p < padding; ++p)
+    if (FramesRunToEnd(tag, p, padding, version)) return p;
+  return std::max(from, padding);
+}
+
+// A frame whose size is wrong (too large for the tag, or followed by bytes
+// that are no frame) would end the frames there, and with them everything
+// after it: it is taken to run up to where whole frames run again, as a
+// tolerant reader reads it, and written with that size.
 TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
   TId3v2Tag t;
   const int version = whole[3];
@@ -170,27 +215,56 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
                             : (size_t(tag[0]) << 21 | size_t(tag[1]) << 14 | size_t(tag[2]) << 7 | tag[3]);
     at = n;
   }
+  // The padding: the zero bytes that end the tag.
+  size_t padding = tag.size();
+  while (padding > at && tag[padding - 1] == 0) --padding;
   const size_t head = version == 2 ? 6 : 10, idSize = version == 2 ? 3 : 4;
-  while (at + head <= tag.size()) {
+  while (at < padding && at + head <= tag.size()) {
     const unsigned char* f = &tag[at];
-    // Padding, or what is not a frame, ends the frames.
-    if (!std::all_of(f, f + idSize, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
-      break;
-    size_t size = version == 2 ? (size_t(f[3]) << 16 | size_t(f[4]) << 8 | f[5])
-                  : version == 3 ? (size_t(f[4]) << 24 | size_t(f[5]) << 16 | size_t(f[6]) << 8 | f[7])
-                                 : (size_t(f[4] & 0x7F) << 21 | size_t(f[5] & 0x7F) << 14 | size_t(f[6] & 0x7F) << 7 |
-                                    (f[7] & 0x7F));
-    if (size > tag.size() - at - head) break;
+    if (!IsFrameId(f, idSize)) {
+      // Bytes that are no frame: the frame before them was longer than its
+      // size says. Before the first frame they belong to none; with no frame
+      // after them they are padding of some other kind.
+      const size_t next = ResyncFrames(tag, at, padding, version);
+      if (next >= padding) break;
+      if (!t.Frames.empty()) {
+        t.Frames.back().Size = next - t.Frames.back().At;
+        t.Frames.back().Repaired = true;
+      }
+      t.Repaired = true;
+      at = next;
+      continue;
+    }
     TId3v2Tag::TFrame frame;
     frame.Id.assign(f, f + idSize);
     frame.At = at;
-    frame.Size = head + size;
     frame.Head = head;
     if (version > 2) frame.Status = f[8], frame.Format = f[9];
+    if (const size_t size = FrameSize(f, version); size <= tag.size() - at - head) {
+      frame.Size = head + size;
+    } else {
+      frame.Size = std::clamp(ResyncFrames(tag, at + head - 1, padding, version), at + head, tag.size()) - at;
+      frame.Repaired = t.Repaired = true;
+    }
     t.Frames.push_back(frame);
-    at += head + size;
+    at += frame.Size;
   }
   return t;
+}
+
+void Append(std::vector<unsigned char>& a, const std::vector<unsigned char>& b) { a.insert(a.end(), b.begin(), b.end()); }
+
+// A frame of the tag as it was, its header giving the size its bytes have.
+void AppendFrame(std::vector<unsigned char>& out, const TId3v2Tag& t, const TId3v2Tag::TFrame& fr) {
+  const auto at = t.Bytes.begin() + std::ptrdiff_t(fr.At);
+  if (!fr.Repaired) {
+    out.insert(out.end(), at, at + std::ptrdiff_t(fr.Size));
+    return;
+  }
+  std::vector<unsigned char> frame;
+  Frame(frame, t.Version, fr.Id.c_str(), std::vector<unsigned char>(at + std::ptrdiff_t(fr.Head), at + std::ptrdiff_t(fr.Size)));
+  if (t.Version > 2) frame[8] = fr.Status, frame[9] = fr.Format;
+  Append(out, frame);
 }
 
 // The body of a frame as its text fields start, or false for one that is
@@ -204,10 +278,17 @@ bool PlainBody(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsi
   return true;
 }
 
+// A user text that is a comment: described "comment" (as some writers put
+// one), or not described at all.
+bool IsUserComment(const std::string& description) { return description.empty() || SameName(description, "comment"); }
+
+// A comment frame of numbers a player keeps for itself (its gain and gapless
+// playback), described "iTunNORM", "iTunSMPB" and the like: no words of anyone's.
+bool IsPlayerData(const std::string& description) { return description.rfind("iTun", 0) == 0; }
+
 // The comment with an empty description, else the first one, of a tag; the
 // index of its frame in chosen (-1: none). Where the tag has no comment
-// frame, a user text described "comment" (as some writers put it) is the
-// comment.
+// frame, a user text that is a comment is the comment.
 std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
   chosen = -1;
   std::string first, user;
@@ -225,9 +306,10 @@ std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
     std::string description = FrameText(encoding, p, end);
     std::string text = FrameText(encoding, p, end);
     if (userText) {
-      if (userAt < 0 && SameName(description, "comment") && !text.empty()) user = text, userAt = int(i);
+      if (userAt < 0 && IsUserComment(description) && !text.empty()) user = text, userAt = int(i);
       continue;
     }
+    if (IsPlayerData(description)) continue;
     if (description.empty() && !text.empty()) {
       chosen = int(i);
       return text;
@@ -306,7 +388,14 @@ void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
   for (size_t i = 0; i < t.Frames.size(); ++i) {
     const TId3v2Tag::TFrame& fr = t.Frames[i];
     std::vector<unsigned char> body;
-    if (!PlainBody(t, fr, body) || body.empty() || body[0] > 3) continue;
+    if (!PlainBody(t, fr, body) || body.empty()) continue;
+    if (fr.Id == (t.Version == 2 ? "POP" : "POPM")) {
+      // Who rated, then the rating: the first rating given is the file's.
+      const auto who = std::find(body.begin(), body.end(), 0);
+      if (x.Rating == 0 && who != body.end() && who + 1 != body.end()) x.Rating = who[1];
+      continue;
+    }
+    if (body[0] > 3) continue;
     const int enc = body[0];
     const unsigned char* p = body.data() + 1;
     const unsigned char* end = body.data() + body.size();
@@ -334,8 +423,15 @@ void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
       x.Lyrics = FrameText(enc, p, end);
     } else if (is(kExtraFrames[kUserText]) && int(i) != comment) {
       const std::string name = FrameText(enc, p, end);
-      for (std::string& v : values()) x.UserFields.emplace_back(name, std::move(v));
-    } else if (const TStandardField* standard = StandardFrame(fr.Id, t.Version)) {
+      for (std::string& v : values()) {
+        if (IsUserComment(name)) x.MoreComments.push_back(std::move(v));
+        else x.UserFields.emplace_back(name, std::move(v));
+      }
+    } else if (is(kFieldFrames[int(TTagField::Comment)]) && int(i) != comment && body.size() >= 4) {
+      p += 3;  // the language
+      if (!IsPlayerData(FrameText(enc, p, end)))
+        if (std::string text = FrameText(enc, p, end); !text.empty()) x.MoreComments.push_back(std::move(text));
+    } else if (const TStandardField* standard = IsAudioFrame(fr.Id) ? nullptr : StandardFrame(fr.Id, t.Version)) {
       for (std::string& v : values()) x.UserFields.emplace_back(standard->Name, std::move(v));
     } else if (is(kExtraFrames[kPicture])) {
       TTagPicture pic;
@@ -380,8 +476,6 @@ TCodecTags ReadId3v1(const unsigned char* v1) {
   return t;
 }
 
-void Append(std::vector<unsigned char>& a, const std::vector<unsigned char>& b) { a.insert(a.end(), b.begin(), b.end()); }
-
 // A frame of a text, a description and a text after it (comment, lyrics, user text).
 std::vector<unsigned char> DescribedText(const std::string& language, const std::string& description,
                                          const std::string& text) {
@@ -418,7 +512,8 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
   if (t.Version) Id3v2Comment(t, comment);
   // A comment kept in a user text frame stays in one of its description.
   std::string commentName;
-  if (comment >= 0 && t.Frames[size_t(comment)].Id == kExtraFrames[kUserText][column]) {
+  const bool commentInUserText = comment >= 0 && t.Frames[size_t(comment)].Id == kExtraFrames[kUserText][column];
+  if (commentInUserText) {
     std::vector<unsigned char> body;
     PlainBody(t, t.Frames[size_t(comment)], body);
     const unsigned char* p = body.data() + 1;
@@ -434,7 +529,7 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
     if (field >= 0 && FieldChanged(tags, TTagField(field))) continue;
     if (field >= 0) held[field] = true;
     if ((audioChanged && (IsAudioFrame(fr.Id) || (fr.Status & fileFlags))) || (fr.Status & dropFlags)) continue;
-    kept.insert(kept.end(), t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
+    AppendFrame(kept, t, fr);
   }
   // The fields written anew first, then the frames kept.
   const TTagExtras& x = tags.Extras;
@@ -456,7 +551,7 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
   field(TTagField::Genre, "GENRE",
         !tags.Genre.empty() ? tags.Genre : tags.GenreIndex >= 0 ? "(" + std::to_string(tags.GenreIndex) + ")" : "");
   if (write(TTagField::Comment) && !tags.Comment.empty()) {
-    if (commentName.empty())
+    if (!commentInUserText)
       Frame(frames, version, kFieldFrames[int(TTagField::Comment)][column], DescribedText("eng", "", tags.Comment));
     else Frame(frames, version, kExtraFrames[kUserText][column], DescribedText("", commentName, tags.Comment));
   }
@@ -487,11 +582,17 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
       Append(body, pic.Data);
       Frame(frames, version, kExtraFrames[kPicture][column], body);
     }
+  // A rating by no one in particular.
+  if (const char* popm = version == 2 ? "POP" : "POPM"; absent(popm) && x.Rating > 0)
+    Frame(frames, version, popm, {0, (unsigned char)x.Rating});
   // The user fields of a tag of the file's own are its frames; those of
   // another format's tags, each of a standard field goes to that field's
   // frame alone.
   if (!t.Version) {
-    for (const auto& [name, values] : GroupedUserFields(x)) {
+    // More comments than one: user texts described "comment", as they are read.
+    auto groups = GroupedUserFields(x);
+    if (!x.MoreComments.empty()) groups.push_back({"comment", x.MoreComments});
+    for (const auto& [name, values] : groups) {
       if (const TStandardField* standard = StandardFieldOf(name)) {
         ValuesFrame(frames, version, standard->Id3[column], values);
         continue;
@@ -520,21 +621,44 @@ std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole,
                                         bool audioChanged) {
   if (tags) return BuildFrom(whole, *tags, audioChanged, false);
   const TId3v2Tag t = whole.size() >= 10 && Id3v2Size(whole.data()) ? ParseId3v2(whole) : TId3v2Tag{};
-  if (!audioChanged || !t.Version) return whole;
+  if (!t.Version || (!audioChanged && !t.Repaired)) return whole;
   // The frames that describe the old audio, and those that ask to go when the file changes.
   const unsigned char fileAlter = t.Version == 3 ? 0x40 : t.Version == 4 ? 0x20 : 0;
   std::vector<unsigned char> frames;
   bool dropped = false;
   for (const TId3v2Tag::TFrame& fr : t.Frames) {
-    if (IsAudioFrame(fr.Id) || (fr.Status & fileAlter)) {
+    if (audioChanged && (IsAudioFrame(fr.Id) || (fr.Status & fileAlter))) {
       dropped = true;
       continue;
     }
-    frames.insert(frames.end(), t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
+    AppendFrame(frames, t, fr);
   }
-  if (!dropped) return whole;
+  if (!dropped && !t.Repaired) return whole;
   if (frames.empty()) return {};
   return Id3v2Tag(t.Version, frames);
+}
+
+std::vector<unsigned char> Id3v2ForOtherKind(const TCodecTags& tags) {
+  const TTagSource& s = tags.Extras.Source;
+  return BuildFrom(s.Kind == TTagSource::TKind::Id3 ? s.Id3v2 : std::vector<unsigned char>{}, tags, true, true);
+}
+
+bool Id3v2HoldsOtherFrames(const std::vector<unsigned char>& whole) {
+  if (whole.size() < 10 || Id3v2Size(whole.data()) == 0) return false;
+  const TId3v2Tag t = ParseId3v2(whole);
+  if (!t.Version) return false;
+  const int column = t.Version - 2;
+  return std::any_of(t.Frames.begin(), t.Frames.end(), [&](const TId3v2Tag::TFrame& fr) {
+    auto in = [&](const auto& table) {
+      return std::any_of(std::begin(table), std::end(table), [&](const auto& ids) { return fr.Id == ids[column]; });
+    };
+    const bool read = in(kFieldFrames) || in(kExtraFrames) || StandardFrame(fr.Id, t.Version) ||
+                      fr.Id == (t.Version == 2 ? "POP" : "POPM") ||
+                      std::any_of(std::begin(kYearFrames), std::end(kYearFrames), [&](const char* y) { return fr.Id == y; });
+    // The software that coded the old audio is no more true of it than its length.
+    const bool audio = IsAudioFrame(fr.Id) || fr.Id == (t.Version == 2 ? "TSS" : "TSSE");
+    return !read && !audio;
+  });
 }
 
 TCodecTags ReadId3Tags(TCodecFile& file) {

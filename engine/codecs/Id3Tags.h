@@ -11,7 +11,9 @@
 class TCodecFile;
 // The tags of an MP3 file: its ID3v2 tag's fields, with what only its ID3v1
 // tag holds (in Latin-1, with the track of version 1.1) where version 2 has
-// none; the source kind stays None for a file with neither.
+// none; the source kind stays None for a file with neither. A frame whose
+// size is wrong runs up to where whole frames run again, and is written with
+// the size its bytes have.
 TCodecTags ReadId3Tags(TCodecFile& file);
 // The whole ID3v2 tag; empty when tags hold nothing. The frames of the file's
 // own tag bound to its audio are left out when audioChanged.
@@ -30,6 +32,14 @@ TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& tag);
 // empty when nothing is left of it.
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& tag, const TCodecTags* tags,
                                         bool audioChanged);
+// The whole ID3v2 tag a file of another kind (a WAV file's "id3 " chunk)
+// carries of tags: the MP3's own tag with the fields the user changed and
+// without the frames of its old audio where it had one, else a tag of every
+// field and extra. Empty when nothing is left.
+std::vector<unsigned char> Id3v2ForOtherKind(const TCodecTags& tags);
+// True when a whole ID3v2 tag holds frames that no field or extra stands for
+// (private data, objects, links, chapters...) but those of its old audio.
+bool Id3v2HoldsOtherFrames(const std::vector<unsigned char>& tag);
 // Replaces the ID3 tags of an MP3 file (through a temporary file), its
 // audio copied as it is: tags read from it keep what describes that audio.
 void WriteId3Tags(const std::string& path, const TCodecTags& tags);

@@ -182,6 +182,7 @@ std::vector<std::string> VorbisCommentsOf(const TCodecTags& t) {
   for (const std::string& v : FieldValues(x, "COMPOSER", x.Composer)) out.push_back("COMPOSER=" + v);
   if (!x.Lyrics.empty()) out.push_back("LYRICS=" + x.Lyrics);
   for (const TTagPicture& pic : x.Pictures) out.push_back("METADATA_BLOCK_PICTURE=" + PictureBlock(pic));
+  for (const std::string& v : x.MoreComments) out.push_back("COMMENT=" + v);
   for (const auto& [name, value] : x.UserFields) {
     const TStandardField* standard = StandardFieldOf(name);
     if (!value.empty() && !name.empty() && name.find('=') == std::string::npos)

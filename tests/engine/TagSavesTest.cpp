@@ -39,6 +39,7 @@ struct TRead {
   std::vector<std::pair<std::string, TBytes>> Units;
   std::string Version;  // of an ID3v2 tag
   int Doubled = 0;      // ASF fields a writer put a second time, with the same value
+  int64_t TimeReference = -1;  // of a WAV file's bext chunk, apart from its unit
 };
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
@@ -83,6 +84,7 @@ std::string InCodePage(const std::string& utf8) {
 // The strings of an ID3 frame body after its encoding byte (and skip bytes).
 TValues Id3Strings(const TBytes& body, size_t skip) {
   TValues out;
+  if (body.empty()) return out;
   const int enc = body[0];
   const bool wide = enc == 1 || enc == 2;
   size_t at = 1 + skip;
@@ -114,7 +116,8 @@ void ReadId3v2(const TBytes& tag, TRead& r, const std::string& prefix = "") {
     static const std::map<std::string, std::string> names = {
         {"TIT2", "TITLE"}, {"TPE1", "ARTIST"}, {"TALB", "ALBUM"},       {"TYER", "DATE"},         {"TDRC", "DATE"},
         {"TCON", "GENRE"}, {"TRCK", "TRACK"},  {"TCOM", "COMPOSER"},    {"TCOP", "COPYRIGHT"},    {"TPUB", "ORGANIZATION"},
-        {"COMM", "COMMENT"}, {"USLT", "LYRICS"}};
+        {"COMM", "COMMENT"}, {"USLT", "LYRICS"}, {"TBPM", "BPM"},        {"TPE3", "CONDUCTOR"},    {"TEXT", "LYRICIST"},
+        {"TDOR", "ORIGINALDATE"}, {"TORY", "ORIGINALDATE"}, {"TENC", "ENCODEDBY"}, {"TPE2", "ALBUMARTIST"}};
     std::string key = names.count(id) ? names.at(id) : "";
     auto add = [&](const std::string& k, const std::string& value) { r.Fields[prefix + k].push_back(value); };
     if (id == "APIC") {
@@ -134,6 +137,10 @@ void ReadId3v2(const TBytes& tag, TRead& r, const std::string& prefix = "") {
       const TValues s = Id3Strings(body, 3);
       if (s.empty() || !s[0].empty()) key = id + ":" + (s.empty() ? "" : s[0]);
       add(key, s.size() > 1 ? s[1] : "");
+    } else if (id == "POPM") {
+      const auto email = std::find(body.begin(), body.end(), 0);
+      key = "RATING";
+      if (email != body.end() && email + 1 != body.end()) add(key, std::to_string(email[1]));
     } else if (id == "TDAT") {
       day = Id3Strings(body, 0).front();
     } else if (!key.empty()) {
@@ -153,11 +160,13 @@ size_t ReadApe(const TBytes& f, size_t end, TRead& r) {
   if (end < 32 || std::memcmp(&f[end - 32], "APETAGEX", 8) != 0) return end;
   const uint32_t size = Le32(&f[end - 20]), count = Le32(&f[end - 16]);
   const bool header = Le32(&f[end - 12]) & 0x80000000u;
+  if (size < 32 || size > end) return end;  // a damaged tag: items of no place
   size_t at = end - size;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count && at + 9 < end - 32; ++i) {
     const uint32_t n = Le32(&f[at]);
-    const std::string key(reinterpret_cast<const char*>(&f[at + 8]));
+    const std::string key(reinterpret_cast<const char*>(&f[at + 8]), strnlen(reinterpret_cast<const char*>(&f[at + 8]), end - 32 - at - 8));
     const size_t value = at + 8 + key.size() + 1;
+    if (n > end - 32 - std::min(value, end - 32)) break;
     static const std::map<std::string, std::string> names = {
         {"TITLE", "TITLE"}, {"ARTIST", "ARTIST"}, {"ALBUM", "ALBUM"},       {"YEAR", "DATE"},          {"COMMENT", "COMMENT"},
         {"GENRE", "GENRE"}, {"TRACK", "TRACK"},   {"COMPOSER", "COMPOSER"}, {"COPYRIGHT", "COPYRIGHT"}};
@@ -242,7 +251,9 @@ TRead ReadOgg(const TBytes& f) {
         {"TITLE", "TITLE"},       {"ARTIST", "ARTIST"},         {"ALBUM", "ALBUM"},       {"DATE", "DATE"},
         {"GENRE", "GENRE"},       {"COMMENT", "COMMENT"},       {"TRACKNUMBER", "TRACK"}, {"TRACKTOTAL", "TRACKTOTAL"},
         {"COMPOSER", "COMPOSER"}, {"LYRICS", "LYRICS"},         {"COPYRIGHT", "COPYRIGHT"},
-        {"ORGANIZATION", "ORGANIZATION"}, {"METADATA_BLOCK_PICTURE", "PICTURE"}};
+        {"ORGANIZATION", "ORGANIZATION"}, {"METADATA_BLOCK_PICTURE", "PICTURE"}, {"BPM", "BPM"},
+        {"CONDUCTOR", "CONDUCTOR"}, {"LYRICIST", "LYRICIST"}, {"ORIGINALDATE", "ORIGINALDATE"},
+        {"ENCODEDBY", "ENCODEDBY"}, {"ALBUMARTIST", "ALBUMARTIST"}};
     const std::string key = names.count(name) ? names.at(name) : "USER:" + name;
     if (key == "PICTURE") {
       const TBytes b = FromBase64(value);
@@ -267,13 +278,23 @@ std::string WmaKey(const std::string& name) {
       {"TITLE", "TITLE"},          {"AUTHOR", "ARTIST"},         {"COPYRIGHT", "COPYRIGHT"},  {"DESCRIPTION", "COMMENT"},
       {"WM/ALBUMTITLE", "ALBUM"},  {"WM/YEAR", "DATE"},           {"DATE", "DATE"},            {"WM/GENRE", "GENRE"},
       {"WM/TRACKNUMBER", "TRACK"}, {"TOTALTRACKS", "TRACKTOTAL"}, {"WM/COMPOSER", "COMPOSER"}, {"WM/LYRICS", "LYRICS"},
-      {"WM/PUBLISHER", "ORGANIZATION"}, {"WM/PICTURE", "PICTURE"}};
+      {"WM/PUBLISHER", "ORGANIZATION"}, {"WM/PICTURE", "PICTURE"}, {"WM/BEATSPERMINUTE", "BPM"},
+      {"WM/CONDUCTOR", "CONDUCTOR"}, {"WM/WRITER", "LYRICIST"}, {"WM/ORIGINALRELEASEYEAR", "ORIGINALDATE"},
+      {"WM/ENCODEDBY", "ENCODEDBY"}, {"WM/SHAREDUSERRATING", "RATING"}, {"WM/ALBUMARTIST", "ALBUMARTIST"}};
   return names.count(Upper(name)) ? names.at(Upper(name)) : "USER:" + Upper(name);
 }
 
+// The attributes in the order readers give a field's values: the content
+// description's, the extended content description's, the metadata library's.
 TRead ReadWma(const TBytes& f) {
   TRead r;
   std::map<std::string, std::string> content;  // key: the content description's value
+  struct TAttribute {
+    std::string Name;
+    int Type;
+    TBytes Value, Unit;
+  };
+  std::vector<TAttribute> places[3];
   auto attribute = [&](const std::string& name, int type, const uint8_t* v, size_t size, const TBytes& unit) {
     std::string value = type == 0 ? Utf16(v, size) : type == 3 ? std::to_string(Le32(v)) : "";
     const std::string key = WmaKey(name);
@@ -302,8 +323,7 @@ TRead ReadWma(const TBytes& f) {
         if (len) {
           TBytes unit(names[i], names[i] + std::strlen(names[i]));
           unit.insert(unit.end(), b + p, b + p + len);
-          attribute(names[i], 0, b + p, len, unit);
-          content[WmaKey(names[i])] = Utf16(b + p, len);
+          places[0].push_back({names[i], 0, TBytes(b + p, b + p + len), unit});
         }
         p += len;
       }
@@ -314,7 +334,8 @@ TRead ReadWma(const TBytes& f) {
         const size_t nameLen = size_t(b[p] | b[p + 1] << 8);
         const int type = b[p + 2 + nameLen] | b[p + 3 + nameLen] << 8;
         const size_t valueLen = size_t(b[p + 4 + nameLen] | b[p + 5 + nameLen] << 8);
-        attribute(Utf16(b + p + 2, nameLen), type, b + p + 6 + nameLen, valueLen, TBytes(b + p, b + p + 6 + nameLen + valueLen));
+        places[1].push_back({Utf16(b + p + 2, nameLen), type, TBytes(b + p + 6 + nameLen, b + p + 6 + nameLen + valueLen),
+                             TBytes(b + p, b + p + 6 + nameLen + valueLen)});
         p += 6 + nameLen + valueLen;
       }
     } else if (std::memcmp(&f[at], kExtensionGuid, 16) == 0) {
@@ -328,7 +349,8 @@ TRead ReadWma(const TBytes& f) {
           for (int i = 0; i < count; ++i) {
             const size_t nameLen = size_t(l[p + 4] | l[p + 5] << 8), valueLen = Le32(l + p + 8);
             const int type = l[p + 6] | l[p + 7] << 8;
-            attribute(Utf16(l + p + 12, nameLen), type, l + p + 12 + nameLen, valueLen, TBytes(l + p, l + p + 12 + nameLen + valueLen));
+            places[2].push_back({Utf16(l + p + 12, nameLen), type, TBytes(l + p + 12 + nameLen, l + p + 12 + nameLen + valueLen),
+                                 TBytes(l + p, l + p + 12 + nameLen + valueLen)});
             p += 12 + nameLen + valueLen;
           }
         }
@@ -336,6 +358,12 @@ TRead ReadWma(const TBytes& f) {
       }
     }
     at += n;
+  }
+  for (const auto& place : places) {
+    for (const TAttribute& a : place) attribute(a.Name, a.Type, a.Value.data(), a.Value.size(), a.Unit);
+    // A field of the content description given again elsewhere is doubled.
+    if (&place == &places[0])
+      for (const TAttribute& a : place) content[WmaKey(a.Name)] = Utf16(a.Value.data(), a.Value.size());
   }
   return r;
 }
@@ -351,7 +379,8 @@ TRead ReadWav(const TBytes& f) {
         const std::string sub(f.begin() + std::ptrdiff_t(p), f.begin() + std::ptrdiff_t(p + 4));
         static const std::map<std::string, std::string> names = {
             {"INAM", "TITLE"}, {"IART", "ARTIST"}, {"IPRD", "ALBUM"},    {"ICMT", "COMMENT"},   {"ICRD", "DATE"},
-            {"IGNR", "GENRE"}, {"ITRK", "TRACK"},  {"IMUS", "COMPOSER"}, {"ICOP", "COPYRIGHT"}, {"IENG", "USER:ENGINEER"}};
+            {"IGNR", "GENRE"}, {"ITRK", "TRACK"},  {"IMUS", "COMPOSER"}, {"ICOP", "COPYRIGHT"}, {"IENG", "USER:ENGINEER"},
+            {"ITCH", "ENCODEDBY"}};
         const std::string key = names.count(sub) ? names.at(sub) : "USER:" + sub;
         // The bytes as stored: a test of the encoding compares them itself.
         r.Fields[key].push_back(std::string(f.begin() + std::ptrdiff_t(p + 8), std::find(f.begin() + std::ptrdiff_t(p + 8), f.begin() + std::ptrdiff_t(p + 8 + m), 0)));
@@ -360,6 +389,12 @@ TRead ReadWav(const TBytes& f) {
       }
     } else if (id == "id3 ") {
       ReadId3v2(TBytes(f.begin() + std::ptrdiff_t(at + 8), f.begin() + std::ptrdiff_t(at + 8 + n)), r, "ID3.");
+    } else if (id == "bext" && n >= 346) {
+      // The time reference (of the first sample) apart: a part of the file starts later.
+      TBytes body(f.begin() + std::ptrdiff_t(at + 8), f.begin() + std::ptrdiff_t(at + 8 + n));
+      r.TimeReference = int64_t(Le32(&body[338]) | uint64_t(Le32(&body[342])) << 32);
+      std::fill(body.begin() + 338, body.begin() + 346, 0);
+      r.Units.emplace_back("BEXT", body);
     }
     at += 8 + n + (n & 1);
   }
@@ -420,12 +455,18 @@ TBytes V1(const std::string& title, const std::string& artist, const std::string
   t[127] = uint8_t(genre);
   return t;
 }
-// An APEv2 tag of UTF-8 items (several values apart by zero bytes), with a header when asked.
-TBytes Ape(const std::vector<std::pair<std::string, std::string>>& items, bool header) {
+// An item of an APEv2 tag: UTF-8 text (several values apart by zero bytes),
+// binary (flags 2) or an external link (flags 4).
+struct TApeItem {
+  std::string Key, Value;
+  uint32_t Flags = 0;
+};
+// An APEv2 tag of the items, with a header when asked.
+TBytes Ape(const std::vector<TApeItem>& items, bool header) {
   TBytes body;
-  for (const auto& [key, value] : items) {
+  for (const auto& [key, value, flags] : items) {
     PutLe(body, value.size(), 4);
-    PutLe(body, 0, 4);
+    PutLe(body, flags, 4);
     body.insert(body.end(), key.begin(), key.end());
     body.push_back(0);
     body.insert(body.end(), value.begin(), value.end());
@@ -453,29 +494,35 @@ TBytes Id3Chunk(const TBytes& tag) {
   if (tag.size() & 1) chunk.push_back(0);
   return chunk;
 }
-// A WMA file with a WM/Picture of value bytes in all added to the metadata
-// library of its header extension, as writers put values over 64 KB.
-TBytes WithLibraryPicture(TBytes f, size_t value) {
-  TBytes v = {3};
-  const size_t data = value - 1 - 4 - 22 - 2;  // type, length, "image/jpeg" and "" in UTF-16
-  PutLe(v, data, 4);
-  for (char c : std::string("image/jpeg")) v.insert(v.end(), {uint8_t(c), 0});
-  v.insert(v.end(), {0, 0, 0, 0});
-  const TBytes jpeg = Jpeg(data);
-  v.insert(v.end(), jpeg.begin(), jpeg.end());
-  TBytes record;
-  PutLe(record, 0, 2);  // language
-  PutLe(record, 0, 2);  // stream: the file
-  PutLe(record, 22, 2);
-  PutLe(record, 1, 2);  // bytes
-  PutLe(record, v.size(), 4);
-  for (char c : std::string("WM/Picture")) record.insert(record.end(), {uint8_t(c), 0});
-  record.insert(record.end(), {0, 0});
-  record.insert(record.end(), v.begin(), v.end());
+TBytes Utf16z(const std::string& ascii) {
+  TBytes b;
+  for (char c : ascii) b.insert(b.end(), {uint8_t(c), 0});
+  return Cat({b, {0, 0}});
+}
+struct TAsfRecord {
+  std::string Name;
+  int Type;  // 0 text, 1 bytes, 3 DWORD
+  TBytes Value;
+};
+// A WMA file with the attributes added to the metadata library of its header
+// extension, which precedes the other attributes (as some writers put a
+// field's second value, and every writer values over 64 KB).
+TBytes WithLibrary(TBytes f, const std::vector<TAsfRecord>& records) {
   TBytes library(kLibraryGuid, kLibraryGuid + 16);
-  PutLe(library, 24 + 2 + record.size(), 8);
-  PutLe(library, 1, 2);
-  library.insert(library.end(), record.begin(), record.end());
+  TBytes all;
+  for (const TAsfRecord& r : records) {
+    const TBytes name = Utf16z(r.Name);
+    PutLe(all, 0, 2);  // language
+    PutLe(all, 0, 2);  // stream: the file
+    PutLe(all, name.size(), 2);
+    PutLe(all, uint64_t(r.Type), 2);
+    PutLe(all, r.Value.size(), 4);
+    all.insert(all.end(), name.begin(), name.end());
+    all.insert(all.end(), r.Value.begin(), r.Value.end());
+  }
+  PutLe(library, 24 + 2 + all.size(), 8);
+  PutLe(library, records.size(), 2);
+  library.insert(library.end(), all.begin(), all.end());
   const size_t headerEnd = Le32(&f[16]);
   for (size_t at = 30; at + 24 <= headerEnd;) {
     const size_t n = Le32(&f[at + 16]);
@@ -489,6 +536,32 @@ TBytes WithLibraryPicture(TBytes f, size_t value) {
   }
   SetLe(f, 16, headerEnd + library.size(), 8);
   return f;
+}
+// A WMA file with a WM/Picture of value bytes in all in its metadata library.
+TBytes WithLibraryPicture(TBytes f, size_t value) {
+  TBytes v = {3};
+  const size_t data = value - 1 - 4 - 22 - 2;  // type, length, "image/jpeg" and "" in UTF-16
+  PutLe(v, data, 4);
+  v = Cat({v, Utf16z("image/jpeg"), Utf16z(""), Jpeg(data)});
+  return WithLibrary(std::move(f), {{"WM/Picture", 1, v}});
+}
+// A broadcast extension chunk of 617 bytes: description, originator, its
+// reference, date and time, the time reference (of the first sample), and a
+// coding history.
+TBytes BextChunk(uint64_t timeReference) {
+  TBytes b(602, 0);
+  auto put = [&](size_t at, const std::string& s) { std::copy(s.begin(), s.end(), b.begin() + std::ptrdiff_t(at)); };
+  put(0, "A broadcast description");
+  put(256, "An originator");
+  put(288, "REF-0042");
+  put(320, "2024-01-02");
+  put(330, "10:11:12");
+  SetLe(b, 338, timeReference, 8);
+  b[346] = 1;  // version
+  b = Cat({b, B("A=PCM,F=44100\r\n")});
+  TBytes chunk = Cat({B("bext"), {uint8_t(b.size()), uint8_t(b.size() >> 8), 0, 0}, b});
+  if (b.size() & 1) chunk.push_back(0);
+  return chunk;
 }
 
 struct TFixtures {
@@ -537,6 +610,11 @@ struct TCase {
   // (fields a WAV file has no place for aside).
   std::map<std::string, TValues> Carried;
   bool NeedsFfmpeg = false;
+  // Damages the file in one place once what it holds is read: every road
+  // then reads what a tolerant reader reads, and loses nothing of it.
+  std::function<void(TBytes&)> Damage;
+  // By target format, fields a file of it holds otherwise, or besides.
+  std::map<std::string, std::map<std::string, TValues>> CarriedTo;
 };
 
 void SetField(TAudioEditor2& e, const std::string& key, const std::string& text) {
@@ -555,7 +633,9 @@ std::map<std::string, std::string> ShownBy(TAudioEditor2& e) {
 }
 
 bool WavHolds(const std::string& key) {
-  return key != "LYRICS" && key != "PICTURE" && key != "ORGANIZATION" && (key.rfind("USER:", 0) != 0 || key == "USER:ENGINEER");
+  for (const char* none : {"LYRICS", "PICTURE", "ORGANIZATION", "BPM", "CONDUCTOR", "LYRICIST", "ORIGINALDATE", "ALBUMARTIST", "RATING"})
+    if (key == none) return false;
+  return key.rfind("USER:", 0) != 0 || key == "USER:ENGINEER";
 }
 
 int Code(const std::string& ext) { return ext == ".mp3" ? 2 : ext == ".ogg" ? 6 : ext == ".wma" ? 11 : 1; }
@@ -598,11 +678,15 @@ std::map<std::string, TValues> HeldIn(const std::map<std::string, TValues>& carr
 void ExpectCarried(const TCase& c, const std::string& path) {
   const std::string ext = Ext(path);
   const TRead back = ReadTags(path);
-  for (const auto& [key, values] : HeldIn(c.Carried, ext)) {
+  std::map<std::string, TValues> held = HeldIn(c.Carried, ext);
+  if (const auto to = c.CarriedTo.find(ext); to != c.CarriedTo.end())
+    for (const auto& [key, values] : to->second) held[key] = values;
+  for (const auto& [key, values] : held) {
     const auto it = back.Fields.find(key);
     EXPECT_EQ(it == back.Fields.end() ? TValues{"(none)"} : it->second, values) << key << " in " << path;
   }
   EXPECT_EQ(back.Doubled, 0) << path;
+  EXPECT_EQ(back.Fields.count("USER:"), 0u) << "a field without a name in " << path;
   if (ext == ".mp3") {
     EXPECT_EQ(back.Fields.count("V1.TITLE"), 0u) << "an ID3v1 tag where the source had none: " << path;
     EXPECT_FALSE(std::any_of(back.Units.begin(), back.Units.end(), [](const auto& u) { return u.first.rfind("APE.", 0) == 0; }))
@@ -665,8 +749,7 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
 }
 
 std::vector<TCase> Cases() {
-  const std::string fox = "The quick brown fox";
-  return {
+  std::vector<TCase> cases = {
       {"ID3v1 only, Latin-1 with a track", "v1.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({x.Mp3Audio, V1("V1 Title Caf\xE9", "V1 Artist", "", "1999", "", 7, 17)}));
@@ -806,6 +889,151 @@ std::vector<TCase> Cases() {
        {{"TITLE", "Big picture"}},
        "TITLE", "Typed title", {"TITLE"}, {{"PICTURE", {"image/jpeg 71690"}}}, true},
   };
+  // A tag of every frame kind as taggers write version 2.4 (UTF-8): four
+  // pictures, comments in two languages and one described, lyrics, a chapter,
+  // private and object frames, a rating, a link, user texts (one without a
+  // description, one described "comment"), tempo and album artist.
+  auto u8 = [](const std::string& s) { return Cat({{3}, B(s)}); };
+  auto comm = [&](const char* id, const std::string& language, const std::string& description, const std::string& text) {
+    return Frame(4, id, Cat({{3}, B(language), B(description), {0}, B(text)}));
+  };
+  auto apic = [](int type, const std::string& description, size_t n) {
+    return Frame(4, "APIC", Cat({{3}, B("image/jpeg"), {0, uint8_t(type)}, B(description), {0}, Jpeg(n)}));
+  };
+  const TBytes every = Tag(
+      4, Cat({Frame(4, "TIT2", u8("Full Title")), Frame(4, "TPE1", u8(std::string("Artist One\0Artist Two", 21))),
+              Frame(4, "TALB", u8("Full Album")), Frame(4, "TDRC", u8("2019-04-05")), Frame(4, "TCON", u8("Jazz")),
+              Frame(4, "TRCK", u8("3/12")), Frame(4, "TCOM", u8("A Composer")), comm("COMM", "eng", "", "English comment"),
+              comm("COMM", "deu", "", "Deutscher Kommentar"), comm("COMM", "eng", "Liner", "Described comment"),
+              comm("USLT", "eng", "", "Some lyrics"), apic(0, "other", 1500), apic(3, "front", 2000), apic(4, "back", 1800),
+              apic(6, "media", 1200),
+              Frame(4, "CHAP", Cat({B("ch0"), {0, 0, 0, 0, 0, 0, 0, 1, 0xF4, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                                    Frame(4, "TIT2", u8("Chapter one"))})),
+              Frame(4, "PRIV", Cat({B("org.example"), {0, 1, 2, 3}})),
+              Frame(4, "GEOB", Cat({{0}, B("application/octet-stream"), {0}, B("f.bin"), {0}, B("blob"), {0, 0, 1, 2, 3}})),
+              Frame(4, "POPM", Cat({B("someone@example.org"), {0, 196, 0, 0, 0, 5}})),
+              Frame(4, "WXXX", Cat({{0}, B("home"), {0}, B("http://example.org/")})),
+              Frame(4, "TXXX", Cat({{3, 0}, B("Empty described text")})), Frame(4, "TXXX", Cat({{3}, B("comment"), {0}, B("A user comment")})),
+              Frame(4, "TXXX", Cat({{3}, B("MOOD"), {0}, B("Calm")})), Frame(4, "TBPM", u8("120")),
+              Frame(4, "TPE2", u8("Album Artist"))}));
+  const TCase full = {
+      .Name = "ID3v2.4 with every frame kind",
+      .File = "full.mp3",
+      .Make = [every](TFixtures& x, const std::string& p) { WriteBytes(p, Cat({every, x.Mp3Audio})); },
+      .Shown = {{"TITLE", "Full Title"}, {"ARTIST", "Artist One; Artist Two"}, {"COMMENT", "English comment"},
+                {"YEAR", "2019"}, {"GENRE", "Jazz"}},
+      .Changed = "TITLE",
+      .Typed = "Typed title",
+      .Lands = {"TITLE"},
+      .Carried = {{"TITLE", {"Full Title"}}, {"ARTIST", {"Artist One", "Artist Two"}}, {"ALBUM", {"Full Album"}},
+                  {"DATE", {"2019-04-05"}}, {"GENRE", {"Jazz"}}, {"TRACK", {"3/12"}}, {"COMPOSER", {"A Composer"}},
+                  {"LYRICS", {"Some lyrics"}},
+                  {"PICTURE", {"image/jpeg 1500", "image/jpeg 2000", "image/jpeg 1800", "image/jpeg 1200"}},
+                  {"COMMENT", {"English comment", "Deutscher Kommentar", "Described comment", "Empty described text", "A user comment"}},
+                  {"USER:MOOD", {"Calm"}}, {"BPM", {"120"}}, {"ALBUMARTIST", {"Album Artist"}}},
+      // WAV: INFO takes what it has a place for, an id3 chunk the whole tag.
+      .CarriedTo = {{".wma", {{"RATING", {"75"}}}},
+                    {".wav", {{"COMMENT", {"English comment"}}, {"ID3.TITLE", {"Full Title"}},
+                              {"ID3.PICTURE", {"image/jpeg 1500", "image/jpeg 2000", "image/jpeg 1800", "image/jpeg 1200"}},
+                              {"ID3.LYRICS", {"Some lyrics"}}, {"ID3.COMMENT", {"English comment", "Deutscher Kommentar"}},
+                              {"ID3.COMM:Liner", {"Described comment"}}, {"ID3.USER:", {"Empty described text"}},
+                              {"ID3.USER:COMMENT", {"A user comment"}}, {"ID3.USER:MOOD", {"Calm"}}, {"ID3.BPM", {"120"}},
+                              {"ID3.RATING", {"196"}}}}}};
+  // The tag's first frame (TIT2) damaged in its size.
+  for (uint32_t size : {0u, 0x0FFFFFFFu, 0xFFFFFFFFu}) {
+    TCase damaged = full;
+    damaged.Name = size == 0 ? "ID3v2.4 whose first frame has size 0"
+                   : size == 0xFFFFFFFF ? "ID3v2.4 whose first frame has size FFFFFFFF" : "ID3v2.4 whose first frame has size 0FFFFFFF";
+    damaged.File = size == 0 ? "size0.mp3" : size == 0xFFFFFFFF ? "sizeFF.mp3" : "size0F.mp3";
+    damaged.Damage = [size](TBytes& f) {
+      for (int i = 0; i < 4; ++i) f[14 + size_t(i)] = uint8_t(size >> (24 - 8 * i));
+    };
+    cases.push_back(std::move(damaged));
+  }
+  cases.push_back(full);
+
+  // WMA fields that ID3 and Vorbis comments keep in places of their own, and
+  // the second values of two fields in the metadata library, ahead of the
+  // first ones (as some writers lay them out).
+  const TCase wm = {
+      .Name = "WMA with WM/ fields and second values in the metadata library",
+      .File = "wm.wma",
+      .Make =
+          [](TFixtures& x, const std::string& p) {
+            WriteBytes(p, WithLibrary(x.FfmpegWma("-metadata title='Wma Title' -metadata artist='Wma Artist 1' "
+                                                  "-metadata album='Wma Album' -metadata genre=Rock "
+                                                  "-metadata WM/BeatsPerMinute=128 -metadata 'WM/Conductor=A Conductor' "
+                                                  "-metadata 'WM/Writer=A Writer' -metadata WM/OriginalReleaseYear=1970 "
+                                                  "-metadata 'WM/EncodedBy=An Encoder'"),
+                                      {{"Author", 0, Utf16z("Wma Artist 2")}, {"WM/Genre", 0, Utf16z("Jazz")},
+                                       {"WM/SharedUserRating", 3, {75, 0, 0, 0}}}));
+          },
+      .Shown = {{"TITLE", "Wma Title"}, {"ARTIST", "Wma Artist 1; Wma Artist 2"}, {"GENRE", "Rock; Jazz"}},
+      .Changed = "TITLE",
+      .Typed = "Typed title",
+      .Lands = {"TITLE"},
+      .Carried = {{"ARTIST", {"Wma Artist 1", "Wma Artist 2"}}, {"GENRE", {"Rock", "Jazz"}}, {"ALBUM", {"Wma Album"}},
+                  {"BPM", {"128"}}, {"CONDUCTOR", {"A Conductor"}}, {"LYRICIST", {"A Writer"}},
+                  {"ORIGINALDATE", {"1970"}}, {"ENCODEDBY", {"An Encoder"}}},
+      .NeedsFfmpeg = true,
+      .CarriedTo = {{".mp3", {{"RATING", {"196"}}}},
+                    {".wav", {{"ID3.BPM", {"128"}}, {"ID3.CONDUCTOR", {"A Conductor"}}, {"ID3.LYRICIST", {"A Writer"}},
+                              {"ID3.ORIGINALDATE", {"1970"}}, {"ID3.RATING", {"196"}}}}}};
+  cases.push_back(wm);
+  TCase wrongHeader = wm;
+  wrongHeader.Name = "WMA whose header object's size is wrong";
+  wrongHeader.File = "header.wma";
+  wrongHeader.Damage = [](TBytes& f) { SetLe(f, 16, 2059850, 8); };
+  cases.push_back(std::move(wrongHeader));
+
+  // An APE tag with a header, binary items and an external link, damaged in
+  // its footer's size or its first item's value size.
+  const TCase ape = {
+      .Name = "",
+      .File = "",
+      .Make =
+          [](TFixtures& x, const std::string& p) {
+            const TBytes cover = Cat({B("cover.jpg"), {0}, Jpeg(3000)});
+            WriteBytes(p, Cat({x.Mp3Audio, Ape({{"Title", "Ape Title"}, {"Artist", "Ape Artist"}, {"Album", "Ape Album"},
+                                                {"Track", "6"}, {"Composer", "Ape Composer"}, {"Comment", "Ape comment"},
+                                                {"Mood", "Bright"}, {"Cover Art (Front)", std::string(cover.begin(), cover.end()), 2},
+                                                {"Extra", std::string("\1\0\2", 3), 2}, {"Related", "http://example.org/", 4}},
+                                               true)}));
+          },
+      .Shown = {{"TITLE", "Ape Title"}, {"ARTIST", "Ape Artist"}, {"ALBUM", "Ape Album"}, {"COMMENT", "Ape comment"}},
+      .Changed = "TITLE",
+      .Typed = "Typed title",
+      .Lands = {"APE.TITLE"},
+      .Carried = {{"TITLE", {"Ape Title"}}, {"ARTIST", {"Ape Artist"}}, {"ALBUM", {"Ape Album"}}, {"COMMENT", {"Ape comment"}},
+                  {"TRACK", {"6"}}, {"COMPOSER", {"Ape Composer"}}, {"USER:MOOD", {"Bright"}}, {"PICTURE", {"image/jpeg 3000"}}},
+      .CarriedTo = {{".wav", {{"ID3.PICTURE", {"image/jpeg 3000"}}, {"ID3.USER:MOOD", {"Bright"}}}}}};
+  auto apeStart = [](const TBytes& f) { return f.size() - Le32(&f[f.size() - 20]) - 32; };
+  TCase footer = ape;
+  footer.Name = "an APE tag whose footer's size is wrong";
+  footer.File = "footer.mp3";
+  footer.Damage = [](TBytes& f) { SetLe(f, f.size() - 20, 0xFFFFFFF0u, 4); };
+  cases.push_back(std::move(footer));
+  TCase item = ape;
+  item.Name = "an APE tag whose first item's value size is wrong";
+  item.File = "item.mp3";
+  item.Damage = [apeStart](TBytes& f) { SetLe(f, apeStart(f) + 32, 0x7FFFFFFF, 4); };
+  cases.push_back(std::move(item));
+
+  cases.push_back({.Name = "WAV with a broadcast extension, INFO and an id3 chunk",
+                   .File = "bext.wav",
+                   .Make =
+                       [](TFixtures& x, const std::string& p) {
+                         const TBytes id3 = Tag(3, Cat({Frame(3, "TIT2", Text("Id3 title")), Frame(3, "TCOM", Text("Id3 Composer"))}));
+                         WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm,
+                                               Cat({BextChunk(12345), InfoChunk({{"INAM", "Bext title"}, {"IART", "Bext artist"}}),
+                                                    Id3Chunk(id3)})));
+                       },
+                   .Shown = {{"TITLE", "Bext title"}, {"ARTIST", "Bext artist"}},
+                   .Changed = "COMMENT",
+                   .Typed = "A new comment",
+                   .Lands = {"COMMENT", "ID3.COMMENT"},
+                   .Carried = {{"TITLE", {"Bext title"}}, {"ARTIST", {"Bext artist"}}, {"COMPOSER", {"Id3 Composer"}}}});
+  return cases;
 }
 
 }  // namespace
@@ -820,6 +1048,11 @@ TEST(TagSaves, EveryFieldIsKeptOrCarriedOnEverySaveRoad) {
     c.Make(x, source);
     const TRead before = ReadTags(source);
     ASSERT_TRUE(!before.Units.empty() || c.Carried.empty());
+    if (c.Damage) {
+      TBytes f = ReadBytes(source);
+      c.Damage(f);
+      WriteBytes(source, f);
+    }
 
     // What the tags dialog shows of the file; then Ctrl+S after one field is
     // changed, and the selection saved after the same change.
@@ -839,6 +1072,9 @@ TEST(TagSaves, EveryFieldIsKeptOrCarriedOnEverySaveRoad) {
     }
     ExpectKept(c, before, own, true);
     ExpectKept(c, before, part, true);
+    // The part starts at its first frame's time.
+    EXPECT_EQ(ReadTags(own).TimeReference, before.TimeReference);
+    EXPECT_EQ(ReadTags(part).TimeReference, before.TimeReference < 0 ? -1 : before.TimeReference + 1000);
 
     // Each road of the batch: the block writer, then the tag copy where the
     // input has tags.
@@ -858,7 +1094,9 @@ TEST(TagSaves, EveryFieldIsKeptOrCarriedOnEverySaveRoad) {
       if (!(info->GetTags() == TAudioTags{})) info->WriteInfo(out);
       return out;
     };
-    ExpectKept(c, before, batch(ext), false);
+    const std::string converted = batch(ext);
+    ExpectKept(c, before, converted, false);
+    EXPECT_EQ(ReadTags(converted).TimeReference, before.TimeReference);
 
     // Save As, the selection saved and the batch's output in each other format.
     for (const std::string to : {".mp3", ".ogg", ".wma", ".wav"}) {

@@ -2,7 +2,8 @@
 // with their labels, notes and regions, sampler loops, and unknown chunks byte
 // for byte, on their side of the data chunk and padded to even length. Points
 // and loops go only where an edit has moved the audio before them (or a new
-// rate every frame); a part saved keeps those inside it, moved with it. Values
+// rate every frame); a part saved keeps those inside it, moved with it, and a
+// broadcast extension gives the time of its first frame at the rate written. Values
 // computed from the samples go once the samples written are not the file's;
 // an ID3 tag takes the new tags and leaves what it said of the old audio. The
 // editor names what goes before it writes.
@@ -111,11 +112,22 @@ TBytes Id3Tag(const std::vector<TBytes>& frames) {
   return t;
 }
 
+// A broadcast extension: texts, the time of the first sample (12345 frames
+// after midnight at the file's rate) and a coding history.
+TBytes BextBody(uint32_t timeReference) {
+  TBytes b(602, 0);
+  std::memcpy(b.data(), "A description", 13);
+  b[338] = uint8_t(timeReference), b[339] = uint8_t(timeReference >> 8), b[340] = uint8_t(timeReference >> 16);
+  b[346] = 1;
+  AddText(b, "A=PCM,F=8000\r\n");
+  return b;
+}
+
 // The fixture's pieces: two labelled cue points, the first opening a region
 // that ends at frame 3000, a note on the second, two loops, two chunks no one
-// knows, of odd length, one on each side of the data, the peak levels, and an
-// ID3 tag with the title, an artist the INFO list lacks, the length of the
-// audio and a frame of another program's.
+// knows, of odd length, one on each side of the data, the peak levels, a
+// broadcast extension, and an ID3 tag with the title, an artist the INFO list
+// lacks, the length of the audio and a frame of another program's.
 const TBytes Unknown1 = {1, 2, 3}, Unknown2 = {9, 8, 7, 6, 5};
 const TBytes Peak = {1, 0, 0, 0, 0x10, 0x20, 0x30, 0x40, 0, 0, 0x7C, 0x3F, 0xC7, 0, 0, 0};
 const TBytes Private = Id3Frame("PRIV", {'s', 'o', 'n', 'x', 0, 1, 2});
@@ -146,7 +158,8 @@ TBytes SourceWav() {
   info.insert(info.end(), title.begin(), title.end());
   TBytes body;
   AddText(body, "WAVE");
-  for (const TBytes& c : {Chunk("fmt ", fmt), Chunk("fact", {1, 0, 0, 0}), Chunk("cue ", CueBody({Cue1, Cue2})),
+  for (const TBytes& c : {Chunk("fmt ", fmt), Chunk("fact", {1, 0, 0, 0}), Chunk("bext", BextBody(12345)),
+                          Chunk("cue ", CueBody({Cue1, Cue2})),
                           Chunk("LIST", AdtlBody({Label1(), Region1(), Label2(), Note2()})), Chunk("sonx", Unknown1),
                           Chunk("PEAK", Peak), Chunk("data", data), Chunk("smpl", SmplBody({Loop1, Loop2})),
                           Chunk("id3 ", Id3), Chunk("xtra", Unknown2), Chunk("LIST", info)})
@@ -235,8 +248,9 @@ struct TExpected {
   bool Sampler = true;
   std::vector<TLoop> Loops = {Loop1, Loop2};
   TBytes Id3 = wav_chunks_test::Id3;
+  uint32_t TimeReference = 12345;  // of the first frame written
   std::vector<TFound> Chunks() const {
-    std::vector<TFound> found;
+    std::vector<TFound> found = {{"bext before", BextBody(TimeReference)}};
     if (!Cues.empty()) found.push_back({"cue  before", CueBody(Cues)});
     if (!Adtl.empty()) found.push_back({"LIST before", AdtlBody(Adtl)});
     found.push_back({"sonx before", Unknown1});
@@ -251,7 +265,9 @@ struct TExpected {
 const TExpected AllCarried;
 // Audio that is not the file's: its peaks and its length go.
 const TExpected OtherAudio{.Peak = false, .Id3 = Id3OfOtherAudio};
-const TExpected UnknownOnly{.Cues = {}, .Adtl = {}, .Peak = false, .Sampler = false, .Id3 = Id3OfOtherAudio};
+// At twice the rate, the first frame's time is twice as many frames.
+const TExpected UnknownOnly{
+    .Cues = {}, .Adtl = {}, .Peak = false, .Sampler = false, .Id3 = Id3OfOtherAudio, .TimeReference = 24690};
 // The sampler's own settings stay true at the same rate, without their loops.
 const TExpected NoPositions{.Cues = {}, .Adtl = {}, .Peak = false, .Loops = {}, .Id3 = Id3OfOtherAudio};
 const TExpected FirstMarkOnly{
@@ -261,10 +277,11 @@ const TExpected FirstMarkMoved{.Cues = {{1, 1000}},
                                .Adtl = {Label1(), Region1()},
                                .Peak = false,
                                .Loops = {{7, 0, 1999}},
-                               .Id3 = Id3OfOtherAudio};
+                               .Id3 = Id3OfOtherAudio,
+                               .TimeReference = 13345};
 // The part from frame 1500 to 2500: the first mark without its region, and no loop.
 const TExpected FirstMarkWithoutRegion{
-    .Cues = {{1, 500}}, .Adtl = {Label1()}, .Peak = false, .Loops = {}, .Id3 = Id3OfOtherAudio};
+    .Cues = {{1, 500}}, .Adtl = {Label1()}, .Peak = false, .Loops = {}, .Id3 = Id3OfOtherAudio, .TimeReference = 13845};
 
 const std::string kPeakGoes = "the peak levels (PEAK chunk)";
 
@@ -315,7 +332,8 @@ TEST(WavChunks, ASaveCarriesTheChunksThatStayTrueAndNamesTheOthers) {
        secondMark + ", 1 labelled region (\"Mark One\"), 2 sampler loops and " + kPeakGoes},
       {"a selection after an edit before it",
        [](TAudioEditor2& e) { Select(e, 100, 200), e.DeleteSelection(), Select(e, 900, 3900); }, kRate, 32, true,
-       3000, NoPositions, allMarks + ", 2 sampler loops and " + kPeakGoes},
+       3000, TExpected{.Cues = {}, .Adtl = {}, .Peak = false, .Loops = {}, .Id3 = Id3OfOtherAudio, .TimeReference = 13245},
+       allMarks + ", 2 sampler loops and " + kPeakGoes},
       {"tags edited", [](TAudioEditor2& e) { e.SetTitle("New title"); }, kRate, 32, false, kFrames,
        TExpected{.Id3 = Id3Tag({Id3Text("TIT2", "New title"), Id3Text("TPE1", "Band"), Id3Text("TLEN", "1000"), Private})}, "",
        "New title"},
