@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/BlockWorker.h"
+#include "engine/dsp/BlockWorker.h"
 #include "engine/dsp/Amplify.h"
 #include "engine/dsp/Compressor.h"
 #include "engine/dsp/Echo.h"
@@ -261,7 +261,7 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   // next and writes the one before, which on a long selection costs about
   // as much as the effect itself. A run that may stop early (a limit) keeps
   // to one thread, so that it reads no further than it needs.
-  std::optional<TBlockWorker> worker;
+  std::optional<dsp::TBlockWorker> worker;
   if (SelectionFrames > BlockFrames && Io.Limit == INT64_MAX) {
     try {
       worker.emplace();
@@ -275,7 +275,7 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     } slots[2];
     // Whatever way this ends, the worker is done with the slots first.
     struct TSettle {
-      std::optional<TBlockWorker> &Worker;
+      std::optional<dsp::TBlockWorker> &Worker;
       ~TSettle() { Worker.reset(); }
     } settle{worker};
     TSlot *running = nullptr;
