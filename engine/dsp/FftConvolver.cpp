@@ -20,9 +20,9 @@ std::size_t ConvolutionSize(std::size_t taps) {
 TFftConvolver::TFftConvolver(const std::vector<float> &taps, int channels)
     : FChannels(channels), FTaps(std::max<std::size_t>(taps.size(), 1)),
       FBlock(ConvolutionSize(FTaps) - FTaps + 1), FFft(ConvolutionSize(FTaps)),
-      FInput(static_cast<std::size_t>(channels), TFftBuffer<float>(FFft.GetSize(), 0.0f)),
+      FInput(static_cast<std::size_t>(channels), std::vector<float>(FFft.GetSize(), 0.0f)),
       FSpectrum(FFft.GetSize() + 2), FOutput(FFft.GetSize()) {
-  TFftBuffer<float> padded(FFft.GetSize(), 0.0f);
+  std::vector<float> padded(FFft.GetSize(), 0.0f);
   std::copy(taps.begin(), taps.end(), padded.begin());
   FFilter.resize(FFft.GetSize() + 2);
   FFft.Forward(padded.data(), FFilter.data());
@@ -31,7 +31,7 @@ TFftConvolver::TFftConvolver(const std::vector<float> &taps, int channels)
 void TFftConvolver::Prime(const float *before, std::size_t frames) {
   const std::size_t history = FTaps - 1, used = std::min(frames, history);
   for (int c = 0; c < FChannels; ++c) {
-    TFftBuffer<float> &input = FInput[static_cast<std::size_t>(c)];
+    std::vector<float> &input = FInput[static_cast<std::size_t>(c)];
     for (std::size_t i = 0; i < used; ++i)
       input[history - used + i] = before[(frames - used + i) * FChannels + c];
   }
@@ -57,13 +57,13 @@ void TFftConvolver::Process(const float *input, std::size_t frames, std::vector<
 void TFftConvolver::Flush(std::vector<float> &output) {
   if (FFill == 0)
     return;
-  for (TFftBuffer<float> &input : FInput)
+  for (std::vector<float> &input : FInput)
     std::fill(input.begin() + static_cast<std::ptrdiff_t>(FTaps - 1 + FFill), input.end(), 0.0f);
   RunBlock(output);
 }
 
 void TFftConvolver::Reset() {
-  for (TFftBuffer<float> &input : FInput)
+  for (std::vector<float> &input : FInput)
     std::fill(input.begin(), input.end(), 0.0f);
   FFill = 0;
 }
@@ -72,7 +72,7 @@ void TFftConvolver::RunBlock(std::vector<float> &output) {
   const std::size_t history = FTaps - 1, start = output.size();
   output.resize(start + FFill * FChannels);
   for (int c = 0; c < FChannels; ++c) {
-    TFftBuffer<float> &input = FInput[static_cast<std::size_t>(c)];
+    std::vector<float> &input = FInput[static_cast<std::size_t>(c)];
     FFft.Forward(input.data(), FSpectrum.data());
     for (std::size_t k = 0; k < FSpectrum.size(); k += 2) {
       const float xr = FSpectrum[k], xi = FSpectrum[k + 1], hr = FFilter[k], hi = FFilter[k + 1];

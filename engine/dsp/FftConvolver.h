@@ -34,10 +34,10 @@ private:
   int FChannels;
   std::size_t FTaps, FBlock; // the filter's length, new frames per transform
   TRealFft<float> FFft;
-  TFftBuffer<float> FFilter;                 // the taps' spectrum
-  std::vector<TFftBuffer<float>> FInput;     // per channel: FTaps - 1 frames before the block, then the block
+  std::vector<float> FFilter;                // the taps' spectrum
+  std::vector<std::vector<float>> FInput;    // per channel: FTaps - 1 frames before the block, then the block
   std::size_t FFill = 0;                     // new frames in the block
-  TFftBuffer<float> FSpectrum, FOutput;
+  std::vector<float> FSpectrum, FOutput;
 };
 
 } // namespace dsp

@@ -3,31 +3,12 @@
 // transforms. A spectrum holds size / 2 + 1 complex values, real and imaginary
 // parts in turn; the inverse is scaled by 1 / size, so that it gives back the
 // samples the forward transform was given.
-//
-// The float transform runs the library's vector code, which reads and writes
-// whole aligned vectors: its buffers must be aligned as TFftBuffer's are
-// (EDspError otherwise). The double one, which only designs filters, takes
-// any buffer.
 #include <cstddef>
 #include <memory>
-#include <new>
-#include <vector>
 
 struct AVTXContext;
 
 namespace dsp {
-
-// Memory aligned for the widest vectors the transforms use.
-template <class T> struct TFftAllocator {
-  static constexpr std::align_val_t Alignment{64};
-  using value_type = T;
-  TFftAllocator() = default;
-  template <class U> TFftAllocator(const TFftAllocator<U> &) {}
-  T *allocate(std::size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), Alignment)); }
-  void deallocate(T *p, std::size_t) { ::operator delete(p, Alignment); }
-  template <class U> bool operator==(const TFftAllocator<U> &) const { return true; }
-};
-template <class T> using TFftBuffer = std::vector<T, TFftAllocator<T>>;
 
 template <class T> class TRealFft {
 public:
@@ -48,9 +29,7 @@ private:
     void operator()(AVTXContext *tx) const;
   };
   using TTxFn = void (*)(AVTXContext *, void *, void *, std::ptrdiff_t);
-  void Run(TTxFn fn, AVTXContext *tx, const T *in, T *out) const;
   std::size_t FSize;
-  bool FAligned; // the transform needs aligned buffers
   std::unique_ptr<AVTXContext, TTxFree> FForward, FInverse;
   TTxFn FForwardFn = nullptr, FInverseFn = nullptr;
 };
