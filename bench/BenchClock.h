@@ -27,6 +27,14 @@ inline double BenchProcessAge() {
   return (ticks(now) - ticks(created)) / 1e4;
 }
 
+// Milliseconds of processor time (user and system) of all threads so far.
+inline double BenchProcessCpu() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto ticks = [](FILETIME t) { return double(uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime); };
+  return (ticks(kernel) + ticks(user)) / 1e4;
+}
+
 // The median of Rounds timings of Body, in milliseconds.
 template <class F>
 double BenchMedian(int Rounds, F&& Body) {

@@ -37,7 +37,8 @@ set(SONVELT_UNITY_ALONE_TARGETS skins packages deaudio suite_common suite_navbar
 # file level is always compiled alone: it would change what names mean in the
 # sources after it.
 set(SONVELT_UNITY_ALONE_SOURCES
-    cd/LocalCDDB.cpp engine/TAudioEditor2Edit.cpp engine/dsp/Phaser.cpp framework/MemoryManager.cpp
+    cd/LocalCDDB.cpp engine/TAudioEditor2Edit.cpp engine/WavChunks.cpp engine/dsp/Phaser.cpp
+    framework/MemoryManager.cpp
     net/Md5.cpp
     suite/bars/BarItems.cpp suite/bars/BarPainterBars.cpp
     tests/app_main/MenuMouseTest.cpp tests/app_main/UndoStepsTest.cpp tests/app_main/UnreadFileTest.cpp

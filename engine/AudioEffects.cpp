@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <system_error>
 #include <utility>
 
+#include "engine/dsp/BlockWorker.h"
 #include "engine/dsp/Amplify.h"
 #include "engine/dsp/Compressor.h"
 #include "engine/dsp/Echo.h"
@@ -204,24 +207,20 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     Effect.Lead(block.data(), static_cast<std::size_t>(before));
   }
 
-  // Calls visit(at, frames) with the block read for every block of the
-  // selection in the effect's order, until enough has been written.
-  auto eachBlock = [&](auto &&visit) {
-    for (std::int64_t read = 0; read < SelectionFrames && written < Io.Limit;) {
-      std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
-      std::int64_t at = backward ? SelectionFrames - read - frames : read;
+  // The analysis pass, where the effect has one: every block of the
+  // selection in the effect's order.
+  if (twoPasses) {
+    for (std::int64_t read = 0; read < SelectionFrames;) {
+      const std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
       block.resize(static_cast<std::size_t>(frames) * channels);
-      Io.Read(at, frames, block.data());
-      visit(at, frames);
+      Io.Read(backward ? SelectionFrames - read - frames : read, frames, block.data());
+      Effect.Analyze(block.data(), static_cast<std::size_t>(frames));
       read += frames;
       done += frames;
       if (Io.Progress)
         Io.Progress(done, total);
     }
-  };
-
-  if (twoPasses)
-    eachBlock([&](std::int64_t, std::int64_t frames) { Effect.Analyze(block.data(), static_cast<std::size_t>(frames)); });
+  }
   // Hands frames on from the place the next one has in the selection.
   auto write = [&](float *data, std::int64_t frames) {
     frames = std::min(frames, Io.Limit - written);
@@ -231,20 +230,79 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     Io.Write(data, frames);
     written += frames;
   };
-  auto emit = [&] {
-    write(out.data(), static_cast<std::int64_t>(out.size() / channels));
-    out.clear();
+  // The processing pass: each block read, faded in where the effect is to
+  // hear it so, run through the effect (in, or from in into out) and written.
+  const bool inPlace = Effect.IsInPlace();
+  auto prepare = [&](std::vector<float> &in, std::int64_t at, std::int64_t frames) {
+    in.resize(static_cast<std::size_t>(frames) * channels);
+    Io.Read(at, frames, in.data());
+    if (inPlace)
+      edges.FadeInput(in.data(), at, frames, channels);
   };
-  eachBlock([&](std::int64_t at, std::int64_t frames) {
-    if (Effect.IsInPlace()) {
-      edges.FadeInput(block.data(), at, frames, channels);
-      Effect.ProcessBlock(block);
-      write(block.data(), frames);
-      return;
+  auto process = [&](std::vector<float> &in, std::vector<float> &processed) {
+    if (inPlace)
+      Effect.ProcessBlock(in);
+    else
+      Effect.Process(in.data(), in.size() / channels, processed);
+  };
+  auto deliver = [&](std::vector<float> &in, std::vector<float> &processed) {
+    const std::int64_t frames = static_cast<std::int64_t>(in.size() / channels);
+    if (inPlace) {
+      write(in.data(), frames);
+    } else {
+      write(processed.data(), static_cast<std::int64_t>(processed.size() / channels));
+      processed.clear();
     }
-    Effect.Process(block.data(), static_cast<std::size_t>(frames), out);
-    emit();
-  });
+    done += frames;
+    if (Io.Progress)
+      Io.Progress(done, total);
+  };
+  // The worker runs the effect on one block while this thread reads the
+  // next and writes the one before, which on a long selection costs about
+  // as much as the effect itself. A run that may stop early (a limit) keeps
+  // to one thread, so that it reads no further than it needs.
+  std::optional<dsp::TBlockWorker> worker;
+  if (SelectionFrames > BlockFrames && Io.Limit == INT64_MAX) {
+    try {
+      worker.emplace();
+    } catch (const std::system_error &) {
+      // No thread to be had: the blocks go one after another.
+    }
+  }
+  if (worker) {
+    struct TSlot {
+      std::vector<float> In, Out;
+    } slots[2];
+    // Whatever way this ends, the worker is done with the slots first.
+    struct TSettle {
+      std::optional<dsp::TBlockWorker> &Worker;
+      ~TSettle() { Worker.reset(); }
+    } settle{worker};
+    TSlot *running = nullptr;
+    for (std::int64_t read = 0, k = 0; read < SelectionFrames; ++k) {
+      const std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
+      TSlot &next = slots[k % 2];
+      prepare(next.In, backward ? SelectionFrames - read - frames : read, frames);
+      read += frames;
+      TSlot *finished = running;
+      if (finished)
+        worker->Wait();
+      worker->Start([&process, &next] { process(next.In, next.Out); });
+      running = &next;
+      if (finished)
+        deliver(finished->In, finished->Out);
+    }
+    worker->Wait();
+    deliver(running->In, running->Out);
+  } else {
+    for (std::int64_t read = 0; read < SelectionFrames && written < Io.Limit;) {
+      const std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
+      prepare(block, backward ? SelectionFrames - read - frames : read, frames);
+      read += frames;
+      process(block, out);
+      deliver(block, out);
+    }
+  }
   // What the effect delivered before the input ended is final: a run that
   // has all it wants ends here.
   if (written >= Io.Limit)
@@ -254,7 +312,7 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     Effect.Follow(block.data(), static_cast<std::size_t>(after));
   }
   Effect.Flush(out);
-  emit();
+  write(out.data(), static_cast<std::int64_t>(out.size() / channels));
   return written;
 }
 

@@ -35,6 +35,9 @@
 //   (Lead, Follow), so that their first and last frames meet it as the
 //   selection's own did.
 // Every other effect writes exactly as many frames as the selection holds.
+// On a selection of more than one block, the effect runs on a worker thread
+// while the caller's thread reads the next block and writes the one before;
+// Io's functions are only ever called on the caller's thread.
 #pragma once
 
 #include <cstdint>

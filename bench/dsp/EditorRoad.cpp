@@ -8,7 +8,9 @@
 // frames FROM to TO (pitch-selections.sh) in place of all of them.
 //   bench_dsp_editor desktop     holds the desktop until its input ends
 // "phases" prints the milliseconds of each step (the process's start up to
-// main, open, effect, save, free). On a desktop the desktop is always there;
+// main, open, effect, save, free), each with the processor time of all the
+// process's threads in it: a step whose wall time stands far above its
+// processor time waits. On a desktop the desktop is always there;
 // where none is, the first user of a window starts one and it closes again
 // after the last: compare.sh keeps one open with "desktop" so that the runs
 // do not each start it.
@@ -105,11 +107,13 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "bench_dsp_editor: unknown effect %s\n", name.c_str());
       return 2;
     }
-    double t[5];
+    double t[5], c[5];
     t[0] = BenchMillis();
+    c[0] = BenchProcessCpu();
     TAudioEditor2 *e = TAudioEditor2::Create(nullptr);
     e->OpenAudioFile(argv[2], 0);
     t[1] = BenchMillis();
+    c[1] = BenchProcessCpu();
     if (to > e->GetLength()) {
       std::fprintf(stderr, "bench_dsp_editor: the selection ends past the file's %lld frames\n",
                    static_cast<long long>(e->GetLength()));
@@ -120,13 +124,19 @@ int main(int argc, char **argv) {
     e->SetSelEnd(from < 0 ? e->GetLength() : to);
     call(*e);
     t[2] = BenchMillis();
+    c[2] = BenchProcessCpu();
     e->SaveAudioFile(argv[3], false, 1);
     t[3] = BenchMillis();
+    c[3] = BenchProcessCpu();
     Free(e);
     t[4] = BenchMillis();
+    c[4] = BenchProcessCpu();
     if (argc == 5)
-      std::fprintf(stderr, "start %.0f ms, open %.0f ms, effect %.0f ms, save %.0f ms, free %.0f ms\n", started,
-                   t[1] - t[0], t[2] - t[1], t[3] - t[2], t[4] - t[3]);
+      std::fprintf(stderr,
+                   "start %.0f ms (cpu %.0f), open %.0f ms (cpu %.0f), effect %.0f ms (cpu %.0f), "
+                   "save %.0f ms (cpu %.0f), free %.0f ms (cpu %.0f)\n",
+                   started, c[0], t[1] - t[0], c[1] - c[0], t[2] - t[1], c[2] - c[1], t[3] - t[2], c[3] - c[2],
+                   t[4] - t[3], c[4] - c[3]);
     return 0;
   } catch (const std::exception &x) {
     std::fprintf(stderr, "bench_dsp_editor %s: %s\n", name.c_str(), x.what());

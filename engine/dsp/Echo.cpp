@@ -1,6 +1,7 @@
 #include "engine/dsp/Echo.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 
 namespace dsp {
 
@@ -21,16 +22,31 @@ void TEcho::ProcessInPlace(float *data, std::size_t frames) {
   // Locals: members reached through this could alias the samples, which
   // would force a reload on every sample.
   const std::size_t lineSize = FLine.size();
-  const float mix = FMix, feedback = FFeedback;
   float *line = FLine.data();
   std::size_t pos = FPos;
   std::size_t n = frames * GetChannels();
-  for (std::size_t i = 0; i < n; ++i) {
-    float old = line[pos];
-    float x = data[i];
-    line[pos] = x + feedback * old;
-    data[i] = x + mix * old;
-    if (++pos == lineSize)
+  // In runs that end where the line wraps: within one, every sample meets a
+  // place of the line of its own, four at a time.
+  const float mixGain = FMix, feedbackGain = FFeedback;
+  const __m128 mix = _mm_set1_ps(mixGain), feedback = _mm_set1_ps(feedbackGain);
+  while (n > 0) {
+    const std::size_t run = std::min(n, lineSize - pos);
+    float *at = line + pos;
+    std::size_t i = 0;
+    for (; i + 4 <= run; i += 4) {
+      const __m128 old = _mm_loadu_ps(at + i), x = _mm_loadu_ps(data + i);
+      _mm_storeu_ps(at + i, _mm_add_ps(x, _mm_mul_ps(feedback, old)));
+      _mm_storeu_ps(data + i, _mm_add_ps(x, _mm_mul_ps(mix, old)));
+    }
+    for (; i < run; ++i) {
+      const float old = at[i], x = data[i];
+      at[i] = x + feedbackGain * old;
+      data[i] = x + mixGain * old;
+    }
+    data += run;
+    n -= run;
+    pos += run;
+    if (pos == lineSize)
       pos = 0;
   }
   FPos = pos;

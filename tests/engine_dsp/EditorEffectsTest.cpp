@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "Signals.h"
 #include "engine/AudioEffects.h"
 
@@ -85,4 +88,58 @@ TEST(EditorEffects, EmptySelectionReadsNothing) {
   EXPECT_EQ(sel.Run(*effect, 100), 0);
   EXPECT_TRUE(sel.ReadsAt.empty());
   EXPECT_TRUE(sel.Result.empty());
+}
+
+namespace {
+
+// Doubles every sample, and fails on the block it is told to.
+class TFailingEffect : public dsp::TInPlaceEffect {
+public:
+  TFailingEffect(int channels, int failingBlock) : TInPlaceEffect({44100, channels}), FFailing(failingBlock) {}
+  void Reset() override {}
+
+protected:
+  void ProcessInPlace(float *data, std::size_t frames) override {
+    if (++FBlocks == FFailing)
+      throw dsp::EDspError("the effect failed");
+    dsp::Scale(data, frames * GetChannels(), 2.0f);
+  }
+
+private:
+  int FFailing, FBlocks = 0;
+};
+
+} // namespace
+
+// The effect runs beside the reads and writes of a long selection: a failure
+// on either side ends the run with that failure, whichever block it meets,
+// after the blocks before it were written as they came out.
+TEST(EditorEffects, FailureInTheEffectOrTheWriteEndsTheRun) {
+  struct TCase {
+    int FailingEffectBlock, FailingWrite;
+    const char *Message;
+  };
+  for (const TCase &c : {TCase{1, 0, "the effect failed"}, TCase{3, 0, "the effect failed"},
+                         TCase{6, 0, "the effect failed"}, TCase{0, 1, "the disk is full"},
+                         TCase{0, 4, "the disk is full"}}) {
+    SCOPED_TRACE(std::string(c.Message) + " at block " + std::to_string(c.FailingEffectBlock + c.FailingWrite));
+    TFailingEffect effect(2, c.FailingEffectBlock);
+    std::vector<float> result;
+    int writes = 0;
+    TAudioEffectIo io;
+    io.Read = [](std::int64_t, std::int64_t frames, float *dest) { std::fill(dest, dest + 2 * frames, 0.25f); };
+    io.Write = [&](const float *data, std::int64_t frames) {
+      if (++writes == c.FailingWrite)
+        throw std::runtime_error("the disk is full");
+      result.insert(result.end(), data, data + 2 * frames);
+    };
+    try {
+      RunAudioEffect(effect, 600, io, 100);
+      ADD_FAILURE() << "the run went through";
+    } catch (const std::exception &e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
+    const int blocksBefore = (c.FailingWrite ? c.FailingWrite : c.FailingEffectBlock) - 1;
+    EXPECT_EQ(result, std::vector<float>(static_cast<std::size_t>(blocksBefore) * 2 * 100, 0.5f));
+  }
 }

@@ -1,0 +1,34 @@
+#pragma once
+// A thread of its own that runs one job at a time beside its owner: the owner
+// hands a job over (Start), goes on with work of its own, and then waits for
+// the job (Wait), which rethrows what the job threw. Handing over and waiting
+// use the system's own wait on a condition, which under Wine costs no round
+// trip to its server. The thread ends with the worker, after the job it has.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace dsp {
+
+class TBlockWorker {
+public:
+  // std::system_error when no thread can be had.
+  TBlockWorker();
+  ~TBlockWorker();
+  TBlockWorker(const TBlockWorker &) = delete;
+  TBlockWorker &operator=(const TBlockWorker &) = delete;
+
+  // Runs job on the worker's thread; the job before must have been waited for.
+  void Start(std::function<void()> job);
+  // Returns when the job is done; rethrows what it threw.
+  void Wait();
+
+private:
+  struct TState;
+  void Run();
+  std::unique_ptr<TState> FState;
+  std::thread FThread;
+};
+
+} // namespace dsp
