@@ -235,7 +235,7 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   // Asked after the documents: with none open, the program's close still waits
   // for running work.
   RequireNoWorkRunning();
-  CanClose = true;
+  CanClose = !TakeWaitsFor(nullptr) || QueryCloseTake();
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {

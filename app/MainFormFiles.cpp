@@ -381,6 +381,7 @@ bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
                              MB_YESNOCANCEL | MB_ICONQUESTION);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;
+  if (TakeWaitsFor(Doc)) KeepTakeNow();
   return SaveDocumentOf(Doc, false, false);
 }
 
