@@ -195,6 +195,7 @@ bool TMainForm::QueryEndSession() {
 void TMainForm::EndSession() {
   // An open menu would hold its own loop, and the program's end with it.
   CloseMenusAndPopups();
+  FinishTakeAtEnd();
   TCloseAction Action = caHide;
   DoClose(Action);
   if (Application && Application->GetMainForm() == this) Application->Terminate();

@@ -488,14 +488,23 @@ private:
     TRecordControlForm* Window = nullptr;
     TChildForm* Target = nullptr;
     int Rate = 0, Channels = 0;
-    bool Kept = false;  // by a close of the program, which asked about it
+    // A close of the program dealt with the take: the opener has nothing left to do.
+    bool Done = false;
+    bool Declined = false;  // No, when a close of the program asked about it last
   };
   // The recording file inserted at the target's cursor, or into a new document.
   TChildForm* PutTakeIntoDocument();
   // Stops the recording as "&Keep" does and puts the take into its document.
   TChildForm* KeepTakeNow();
+  // The answer to the close question of Doc (null: of a take without a document):
+  // a take that goes into Doc is kept on Yes, and dropped at the end on No.
+  // Returns the document the take went into, else null.
+  TChildForm* TakeAnswered(TChildForm* Doc, int Answer);
   // A close of the program with a take and no document: asked about as a change.
   bool QueryCloseTake();
+  // At the session's end, which may end the program as soon as it is handled:
+  // the take's file is finished whole, or dropped when the user said No to it.
+  void FinishTakeAtEnd();
   void BindAnalysisCommands();
   // The rate and channels of a recording or speech file: the active document's, or
   // without one the defaults (asked when the options want it). False on Cancel.

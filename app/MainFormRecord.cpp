@@ -11,6 +11,7 @@
 #include "app/dialogs/RecordControlForm.h"
 #include "engine/TAudioEditor2.h"
 #include "framework/Action.h"
+#include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/OwnedObject.h"
 
@@ -43,8 +44,8 @@ void TMainForm::ActionRecordExecute(TObject*) {
     Keep = Window->ShowModal() == mrOk;
     FRecording.Window = nullptr;
   }
-  // The program's close has put the take where it belongs.
-  if (FRecording.Kept) return;
+  // A close of the program has dealt with the take.
+  if (FRecording.Done) return;
   if (!Keep) {
     DeleteFile(G.RecordingFileName);
     return;
@@ -72,19 +73,37 @@ TChildForm* TMainForm::PutTakeIntoDocument() {
 }
 
 bool TMainForm::TakeWaitsFor(TChildForm* Doc) const {
-  return FRecording.Window && !FRecording.Kept && FRecording.Window->HoldsTake() && FRecording.Target == Doc;
+  return FRecording.Window && !FRecording.Done && FRecording.Window->HoldsTake() && FRecording.Target == Doc;
 }
 
 TChildForm* TMainForm::KeepTakeNow() {
   // As "&Keep": the recording stops, its file is finished and the window closes.
   FRecording.Window->ActionKeepExecute(FRecording.Window);
-  FRecording.Kept = true;
+  FRecording.Done = true;
   return PutTakeIntoDocument();
+}
+
+TChildForm* TMainForm::TakeAnswered(TChildForm* Doc, int Answer) {
+  if (!TakeWaitsFor(Doc)) return nullptr;
+  FRecording.Declined = Answer == IDNO;
+  return Answer == IDYES ? KeepTakeNow() : nullptr;
 }
 
 bool TMainForm::QueryCloseTake() {
   const int Answer = AskUser("Do you want to save the recording you made?", MB_YESNOCANCEL | MB_ICONQUESTION);
+  TChildForm* Doc = TakeAnswered(nullptr, Answer);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;
-  return SaveDocumentOf(KeepTakeNow(), false, false);
+  return SaveDocumentOf(Doc, false, false);
+}
+
+void TMainForm::FinishTakeAtEnd() {
+  if (!FRecording.Window || FRecording.Done) return;
+  FRecording.Done = true;
+  try {
+    FRecording.Window->StopRecording();
+  } catch (const Exception&) {
+    // No one is left to tell: the file keeps what its last block left in it.
+  }
+  if (FRecording.Declined) DeleteFile(GlobalVarsRecord->RecordingFileName);
 }

@@ -592,6 +592,56 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
   }
 }
 
+// The system may end the program as soon as it has handled the end of the
+// session: by then the take's file is settled. An end that came unasked (no
+// question before it) leaves the take whole in Recording.wav; one whose
+// question was answered No leaves nothing of it. Nothing is left half written.
+TEST_F(SessionEnd, ATakesFileIsSettledBeforeTheProgramCanBeEnded) {
+  const std::string Temp = Folder + "temp\\";
+  for (bool Asked : {false, true}) {
+    SCOPED_TRACE(Asked ? "asked, No" : "unasked");
+    StartMain();
+    Main->Answers = {IDNO};
+    TFakeRecord::Reset();
+    TRecordControlForm::RecorderClass = TFakeRecord::StaticClass();
+    TGlobalVars& G = *GlobalVarsRecord;
+    G.TempFolder = Temp;
+    G.OP_PromptNewFile = false;
+    G.OP_DefSample = 8000;
+    G.OP_DefChannel = 1;
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    std::vector<std::string> Left;
+    uint32_t TakeBytes = 0;
+    TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
+      Take(static_cast<TRecordControlForm*>(Form), TOpen::Taking);
+      const HWND M = Main->GetHandle();
+      if (Asked) EXPECT_EQ(TRUE, SendMessageW(M, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+      SendMessageW(M, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+      // What the temporary folder holds when the program may be ended.
+      WIN32_FIND_DATAW Found;
+      HANDLE Search = FindFirstFileW(Utf8ToWide(Temp + "*.*").c_str(), &Found);
+      if (Search != INVALID_HANDLE_VALUE) {
+        do {
+          if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Left.push_back(WideToUtf8(Found.cFileName));
+        } while (FindNextFileW(Search, &Found));
+        FindClose(Search);
+      }
+      TWavHeader Header;
+      if (ReadWavHeader(Temp + "Recording.wav", Header)) TakeBytes = Header.DataBytes;
+    });
+    Main->ActionRecord->Execute();
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_EQ(Asked ? std::vector<std::string>{} : std::vector<std::string>{"Recording.wav"}, Left);
+    EXPECT_EQ(Asked ? 0u : uint32_t(TakeFrames * 2), TakeBytes);
+    EXPECT_EQ(Asked ? 0u : 1u, Main->Answers.size()) << "the question of the take";
+    TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
+    TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();
+    EndProgram();
+    DeleteSettingsKey();
+  }
+}
+
 namespace {
 
 class ActivationAfterWork : public MainFixture {};
