@@ -53,13 +53,9 @@ public:
 
   std::string FileName;
   bool UpdatingFromScrollBars = false;
-  // True while the document has no file of its own ("Untitled" + number, or a
-  // file that could not be read): saving it asks for a name.
+  // True while the document has no file of its own ("Untitled" + number): saving
+  // it asks for a name.
   bool Untitled = true;
-  // The file this window was opened on but could not read; empty for every other
-  // document. Its contents are not in the document, so no save writes over it
-  // unless the user picks it by hand and agrees.
-  std::string UnreadFile;
   // The file this document was in until a save of other audio replaced it; empty
   // for every other document. A save offers a free name beside it.
   std::string ReplacedFile;

@@ -53,9 +53,6 @@ struct TGlobalVars {
   int32_t BatchFileFormatIndex = 1;
   bool BatchFileSaveFolderUseTheSame = true;
   std::string BatchFileSaveFolderpath;
-  // The folder the batch's Add Folder... last added, with its backslash; empty
-  // before the first, when the picker starts at LastOpenDir.
-  std::string BatchAddFolderDir;
   int32_t PreviewOperationTypes = -1;
   uint8_t DefNewFileSampleRate = 3;
   uint8_t DefNewFileChannels = 0;

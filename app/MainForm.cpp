@@ -184,6 +184,7 @@ bool TMainForm::QueryEndSession() {
   try {
     return CloseQuery();
   } catch (const EWorkRunning&) {
+    TellEndRefusedAfterWork();
     return false;
   } catch (...) {
     // A save that failed: the user is told, and the session waits.
@@ -199,6 +200,26 @@ void TMainForm::EndSession() {
   TCloseAction Action = caHide;
   DoClose(Action);
   if (Application && Application->GetMainForm() == this) Application->Terminate();
+}
+
+const char* const TMainForm::EndRefusedNotice =
+    "Your session was not ended: Sonvelt was still working (a batch conversion, an effect or a save), and ending "
+    "the session would have cut that work off.\r\n\r\nThe work has finished now. You can log off or shut down again.";
+
+void TMainForm::TellEndRefusedAfterWork() {
+  // The system may ask again and again while the work runs: one box says it all.
+  if (!FEndRefusedTimer) {
+    FEndRefusedTimer = TTimer::Create(this);
+    FEndRefusedTimer->SetInterval(250);
+    FEndRefusedTimer->OnTimer = Bind(this, &TMainForm::EndRefusedTimerTimer);
+  }
+  FEndRefusedTimer->SetEnabled(true);
+}
+
+void TMainForm::EndRefusedTimerTimer(TObject*) {
+  if (TRunningWork::Running() || TAudioEditor2::AnyBusy()) return;
+  FEndRefusedTimer->SetEnabled(false);
+  AskUser(EndRefusedNotice, MB_OK | MB_ICONINFORMATION);
 }
 
 void TMainForm::TimerSplashTimer(TObject*) {

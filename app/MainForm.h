@@ -147,6 +147,8 @@ public:
   // is open: true when it may go on. Every changed document asks (Cancel refuses);
   // under running work it is refused. Nothing closes here.
   bool QueryEndSession();
+  // What the user is told once the work that refused a session's end has finished.
+  static const char* const EndRefusedNotice;
   // The session ends: the process may be ended as soon as this returns, so what
   // Exit stores is stored now; the open windows' loops end with the program, and
   // nothing is freed under their commands.
@@ -342,6 +344,8 @@ public:
   // Where: 0 the start, 1 the cursor, 2 the end.
   void InsertSilenceAt(int Where);
   void InsertFileAt(int Where);
+  // What the editor said of a damaged file it read (opened, inserted, mixed), in a box.
+  void ReportReadWarning(TAudioEditor2* Editor);
 
   // Bookmarks and regions.
   void ActionSetBookmarkExecute(TObject* Sender);
@@ -549,6 +553,11 @@ private:
   std::string FPendingRecentFile;
   // What reading the settings changed that the user is told once the window shows.
   std::string FSettingsNotice;
+  // A session end refused because work ran is told once that work has finished:
+  // a box during the work would stand in its way.
+  void TellEndRefusedAfterWork();
+  void EndRefusedTimerTimer(TObject* Sender);
+  TTimer* FEndRefusedTimer = nullptr;
 };
 
 extern TMainForm* MainFormInstance;

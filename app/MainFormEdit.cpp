@@ -211,19 +211,26 @@ void TMainForm::MixIntoSelection(const std::string* Path) {
   } else {
     Length = AtRate(ClipboardLength, ClipboardRate, E->GetSampleRate());
   }
-  {
+  bool Silenced = false;
+  try {
     // The silence and the mix are one step back to the selection mixed into.
     TCompoundEdit Edit(E);
     if (!G.IncreaseSelection && End - Start < Length) {
       E->SetSelectionActive(false);
       E->SetCursor(End);
       E->GetEffects()->InsertSilence(E->SamplesToMs(Length + Start - End));
+      Silenced = true;
       SelectRange(E, Start, static_cast<int>(Start + Length));
     }
     if (Path) E->MixFile(static_cast<float>(G.SelectePartPercent), *Path, static_cast<float>(G.AudioInBufferPercent));
     else E->PasteMix(static_cast<float>(G.SelectePartPercent), static_cast<float>(G.AudioInBufferPercent));
+  } catch (...) {
+    // A file found damaged only as it is read leaves the document as it was.
+    if (Silenced) E->Undo();
+    throw;
   }
   EditDone(true);
+  if (Path) ReportReadWarning(E);
 }
 
 // --- Repeating, trimming, splitting ---
@@ -388,4 +395,5 @@ void TMainForm::InsertFileAt(int Where) {
   }
   GlobalVarsRecord->LastOpenDir = ExtractFilePath(Path);
   EditDone(true);
+  ReportReadWarning(E);
 }

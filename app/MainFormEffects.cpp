@@ -1,6 +1,6 @@
 // The Effects commands and the preview service their dialogs use: a preview plays
-// the start of the selection through the effect, as the transformer computes it
-// for the document's own rate and channels.
+// what the effect will write over the start of the selection, as the transformer
+// computes it there for the document's own rate and channels.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -254,7 +254,22 @@ void TMainForm::StartPreview() {
 }
 
 bool TMainForm::PlayPreviewBuffer() {
-  TSampleArray Samples = TransformPreviewBuffer(ActiveEditor()->GetSamples(PreviewLength));
+  TAudioEditor2* E = ActiveEditor();
+  // The effect reads the audio around the selection and blends with it as OK's
+  // will, so that the preview plays the very samples OK writes.
+  const int64_t Start = E->GetSelStart(), End = E->GetSelEnd();
+  AudioTransform->SetSurroundings({[E, Start](int64_t At, int64_t Frames, float* Dest) {
+                                     E->GetAudio().Read(Start + At, Frames, Dest);
+                                   },
+                                   Start, End - Start, E->GetLength() - End});
+  TSampleArray Samples;
+  try {
+    Samples = TransformPreviewBuffer(E->GetSamples(PreviewLength));
+  } catch (...) {
+    AudioTransform->SetSurroundings({});
+    throw;
+  }
+  AudioTransform->SetSurroundings({});
   if (Samples.empty()) return false;
   AudioPlayer->PlayArray(Samples);
   return true;

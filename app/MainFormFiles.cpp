@@ -97,29 +97,11 @@ std::string ReplacementQuestion(const std::string& Name, TSaveFormat Format, int
 
 bool SameFile(const std::string& A, const std::string& B) { return AnsiSameText(ExpandFileName(A), ExpandFileName(B)); }
 
-const char* FormatFileKind(TSaveFormat Format) {
-  switch (Format) {
-    case TSaveFormat::Mp3: return "an MP3 file";
-    case TSaveFormat::Ogg: return "an OGG file";
-    case TSaveFormat::Wma: return "a WMA file";
-    default: return "a WAV file";
-  }
-}
-
 // The audio a save writes, as the questions name it.
 std::string WrittenAudioText(TAudioEditor2* E, bool SelectionOnly) {
   const int64_t Length = SelectionOnly ? E->GetSelEnd() - E->GetSelStart() : E->GetLength();
   if (Length <= 0) return "no audio";
   return SampleTimeText(E, Length) + (SelectionOnly ? " of audio (the selection)" : " of audio");
-}
-
-// The question before a document writes over the file it could not read: what
-// the file holds is unknown to the document and goes whole.
-std::string UnreadFileQuestion(const std::string& Name, TSaveFormat Format, TAudioEditor2* E, bool SelectionOnly) {
-  const std::string Audio = WrittenAudioText(E, SelectionOnly);
-  return "\"" + Name + "\" could not be read when it was opened: this document does not hold what the file holds." +
-         "\r\n\r\nSaving replaces everything in the file with " + Audio + ", written as " + FormatFileKind(Format) +
-         ".\r\n\r\nDo you want to replace it?";
 }
 
 // The types the save dialog lists, in the order of its filter.
@@ -136,14 +118,13 @@ std::string SaveDialogExt(const TSaveDialog* Dialog) {
 
 // The name the save dialog offers Doc, without an extension: free under every
 // type the dialog lists, since switching the type keeps the name, other than the
-// document's own file in a whole-document save. An untitled document, and a
-// window named after a file it could not read, is offered "Untitled" with the
-// first free number from its own, beside that file or in Folder; a document whose
+// document's own file in a whole-document save. An untitled document is offered
+// "Untitled" with the first free number from its own, in Folder; a document whose
 // file a save of other audio replaced is offered a free name beside that file.
 std::string OfferedSaveName(const TChildForm* Doc, bool SelectionOnly, const std::string& Folder) {
   const std::vector<std::string>& Exts = SaveTypeExts();
   if (Doc->Untitled && Doc->ReplacedFile.empty()) {
-    std::string Dir = ExtractFilePath(Doc->UnreadFile.empty() ? Doc->FileName : Doc->UnreadFile);
+    std::string Dir = ExtractFilePath(Doc->FileName);
     if (Dir.empty()) Dir = Folder;
     return FirstFreeNumberedName(Dir + "Untitled", static_cast<int>(Doc->GetTag()), "", Exts);
   }
@@ -249,12 +230,10 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
     Doc->AudioEditor->OpenAudioFile(Path, 0);
     TraceStartup("file opened");
   } catch (...) {
-    // The window stays, empty: closing it has nothing to save, and it never read
-    // the file it is named after, so saving it asks for a name and offers another
-    // one than that file's.
-    Doc->MarkSaved();
-    Doc->Untitled = true;
-    Doc->UnreadFile = Path;
+    // A file that was not read leaves no document: the window made for it goes
+    // before the user hears why, and the commands are as they were.
+    Free(Doc);
+    Application->UpdateActions();
     throw;
   }
   ApplyTempDirectoryTo(Doc->AudioEditor);
@@ -268,13 +247,16 @@ TChildForm* TMainForm::OpenDocument(const std::string& Path, bool PlayAfter) {
   Doc->MarkSaved();
   AddRecentFile(Path);
   if (G.OP_TileFormAfter) ActionTileHorizontalExecute(this);
-  // A truncated file opens with what it holds; the user learns what is missing.
-  if (const std::string Warning = Doc->AudioEditor->GetOpenWarning(); !Warning.empty())
-    AskUser(Warning, MB_OK | MB_ICONWARNING);
+  // A damaged file opens with what it holds; the user learns what is missing.
+  ReportReadWarning(Doc->AudioEditor);
   if (PlayAfter && G.OP_PlayAfterOpened) ActionPlayExecute(this);
   RefreshPositionDisplay(this);
   TraceStartup("open steps done");
   return Doc;
+}
+
+void TMainForm::ReportReadWarning(TAudioEditor2* Editor) {
+  if (const std::string Warning = Editor->GetOpenWarning(); !Warning.empty()) AskUser(Warning, MB_OK | MB_ICONWARNING);
 }
 
 void TMainForm::ActionOpenFileExecute(TObject*) {
@@ -402,7 +384,6 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
       // about here, unless the save is the document's own or a question below names
       // what the file holds.
       const bool OwnOrAskedBelow = (!SelectionOnly && !Doc->Untitled && SameFile(Name, Doc->FileName)) ||
-                                   (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile)) ||
                                    !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty();
       if (Name != Typed && FileExists(Name) && !OwnOrAskedBelow &&
           AskUser("\"" + Name + "\" already exists.\r\n\r\nDo you want to replace it?",
@@ -425,11 +406,6 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
     SaveDialog->SetFilterIndex(FormatListIndex(Format) + 1);
   }
   TAudioEditor2* E = Doc->AudioEditor;
-  // The file the document could not read, picked by hand: the user is told that
-  // its contents go and what replaces them; No is the default.
-  if (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile) && FileExists(Name) &&
-      AskUser(UnreadFileQuestion(Name, Format, E, SelectionOnly), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-    return false;
   if (!MayWriteOverOpenFile(Name, Doc, SelectionOnly)) return false;
   // What the writer cannot keep of the document's own file is not lost unasked.
   const bool OwnFile = !Doc->Untitled && SameFile(Name, Doc->FileName);
@@ -451,8 +427,6 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
       return false;
   E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
   OpenFileWrittenOver(Name, Doc, SelectionOnly);
-  // Written over by the user's choice, the file holds nothing unknown any more.
-  if (!Doc->UnreadFile.empty() && SameFile(Name, Doc->UnreadFile)) Doc->UnreadFile.clear();
   if (!SelectionOnly) {
     // Only a whole-document save makes the document that file.
     Doc->SetDocumentFileName(Name);

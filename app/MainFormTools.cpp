@@ -103,11 +103,15 @@ void TMainForm::ActionEditID3Execute(TObject*) {
 }
 
 void TMainForm::ActionOptionsExecute(TObject*) {
-  if (!RunSettingsDialog<TOptionsForm>(this)) return;
-  const std::string Notice = BringWorkingFolderIntoUse(*GlobalVarsRecord);
+  TGlobalVars& G = *GlobalVarsRecord;
+  const std::string Before = G.OP_WorkingFolder;
+  // The folder picker changes the working folder whichever button closes the dialog.
+  const bool Ok = RunSettingsDialog<TOptionsForm>(this);
+  if (!Ok && G.OP_WorkingFolder == Before) return;
+  const std::string Notice = BringWorkingFolderIntoUse(G);
   if (!Notice.empty()) AskUser(Notice, MB_OK | MB_ICONWARNING);
   ApplyTempDirectory();
-  UpdateExplorerVerbs();
+  if (Ok) UpdateExplorerVerbs();
 }
 
 void TMainForm::ActionBatchExecute(TObject*) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "app/ChildForm.h"
+#include "app/DialogPlacement.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "app/ResourceImages.h"
@@ -300,7 +301,9 @@ void TMainForm::ShowProgressWindow(int Percent) {
   if (!P) return;
   if (!P->GetVisible()) {
     P->SetBorderStyle(bsSingle);
-    P->SetBounds(GetLeft() + (GetWidth() - 300) / 2, GetTop() + (GetHeight() - 115) / 2, 300, 115);
+    P->SetBounds(P->GetLeft(), P->GetTop(), 300, 115);
+    // At every show: a main window moved half off the screen meanwhile leaves it whole.
+    CentreOnOpener(P, this);
     // Shown without the activation: hiding an active window hands the activation
     // to the first window on top (a list window), not back to the document.
     P->ShowInactive();

@@ -4,6 +4,7 @@
 
 #include "app/ControlLayout.h"
 #include "app/DialogPlacement.h"
+#include "app/FileNames.h"
 #include "app/FontReplacement.h"
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
@@ -141,6 +142,15 @@ void TOptionsForm::ButtonFolderClick(TObject*) {
   // The picker opens at the folder the field names.
   std::string Folder = EditFolder->GetText();
   if (!BrowseForFolder(GetHandle(), Folder, "Please select a folder", 65)) return;
+  // Taken at once, whichever button closes the dialog; a folder no file can be
+  // written into is refused here, before it names the working folder.
+  if (const std::string Why = FolderWriteProblem(Folder); !Why.empty()) {
+    Application->MessageBox("\"" + Folder + "\" cannot be the audio working folder: " + Why +
+                                "\r\n\r\nPlease select another folder.",
+                            Application->GetTitle(), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  GlobalVarsRecord->OP_WorkingFolder = Folder;
   EditFolder->SetText(Folder);
 }
 

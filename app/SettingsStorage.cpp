@@ -39,7 +39,7 @@ const TStoredField StoredFields[] = {
     F(BookmarkFormLeft), F(BookmarkFormTop), F(BookmarkFormWidth), F(BookmarkFormHeight), F(ExportFolder),
     F(ExportFormat), F(FreAnalysisFormLeft), F(FreAnalysisFormTop), F(FreAnalysisFormWidth),
     F(FreAnalysisFormHeight), F(BatchFileFormatUseTheSame), F(BatchFileFormatIndex),
-    F(BatchFileSaveFolderUseTheSame), F(BatchFileSaveFolderpath), F(BatchAddFolderDir), F(PreviewOperationTypes),
+    F(BatchFileSaveFolderUseTheSame), F(BatchFileSaveFolderpath), F(PreviewOperationTypes),
     F(DefNewFileSampleRate), F(DefNewFileChannels), F(SelectePartPercent), F(AudioInBufferPercent),
     F(IncreaseSelection), F(InsertSilenceTime), F(DefAmplify), F(DefNormalize), F(DefCompressorThreshold),
     F(DefCompressorRate), F(DefHighPass), F(EqualizerBuf1), F(EqualizerBuf2), F(EqualizerBuf3),
@@ -61,7 +61,7 @@ const TStoredField StoredFields[] = {
     F(OutputOGGQualityValue), F(OutputWMAPresets),
 };
 #undef F
-static_assert(std::size(StoredFields) == 122);
+static_assert(std::size(StoredFields) == 121);
 
 template <class... Fs>
 struct TOverload : Fs... {
@@ -176,8 +176,7 @@ const TFieldRange FieldRanges[] = {
 #undef M
 
 // The folders the dialogs open at or write into.
-std::string TGV::*const StoredFolders[] = {&TGV::LastOpenDir, &TGV::ExportFolder, &TGV::BatchFileSaveFolderpath,
-                                           &TGV::BatchAddFolderDir};
+std::string TGV::*const StoredFolders[] = {&TGV::LastOpenDir, &TGV::ExportFolder, &TGV::BatchFileSaveFolderpath};
 
 }  // namespace
 

@@ -52,7 +52,10 @@ class TCodecAudioDecoder : public TAudioDecoder {
   int GetBitRate() const override { return Decoder->GetBitRate(); }
   int GetFileChannels() const override { return Decoder->GetFileChannels(); }
   TAudioTags GetTags() const override { return FromCodecTags(Decoder->GetTags()); }
-  std::string GetWarning() const override { return Warning.empty() ? Decoder->GetTruncation() : Warning; }
+  std::string GetWarning() const override {
+    const std::string truncation = Warning.empty() ? Decoder->GetTruncation() : Warning, damage = Decoder->GetDamage();
+    return truncation.empty() || damage.empty() ? truncation + damage : truncation + " " + damage;
+  }
   TSampleSize GetSampleSize() const override { return Size; }
   int64_t Read(float* out, int64_t frames) override {
     return AsAudioError([&] { return Decoder->Read(out, frames); });
@@ -94,12 +97,19 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
     try {
       return std::make_unique<TWavDecoder>(path);
     } catch (const EWavCodingError&) {
-      // Compressed and multi-channel audio is the codec layer's; when that
-      // cannot read it either, the WAV reader's reason says more.
+      // Compressed and multi-channel audio is the codec layer's. When that
+      // cannot read it either, a coding it decodes is damaged, and its reason
+      // says how; of any other coding the WAV reader's reason says more.
       try {
         return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path), WavTruncation(path),
                                                     WavSampleSize(path));
-      } catch (const ECodecError&) {
+      } catch (const ECodecError& e) {
+        TWavCoding coding;
+        if (ReadWavCoding(path, coding) && IsDecodableWavTag(coding.Tag)) {
+          EAudioError error(e.what());
+          error.SystemError = e.SystemError;
+          throw error;
+        }
       }
       throw;
     }

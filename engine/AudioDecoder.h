@@ -33,8 +33,9 @@ class TAudioDecoder {
   virtual bool ReadsInt16() const { return false; }
   virtual int64_t ReadInt16(int16_t*, int64_t) { return 0; }
   // What the user should be told about a file that opened although it is
-  // damaged (a file that ends before its headers say), a sentence that names
-  // the file; empty when nothing. The caller says what it did with the rest.
+  // damaged (a file that ends before its headers say, parts that cannot be
+  // decoded), sentences that name the file; empty when nothing. Whole once the
+  // file has been read to its end. The caller says what it did with the rest.
   virtual std::string GetWarning() const { return {}; }
   // Where the file holds its 16-bit frames one after another, as ReadInt16
   // hands them over; false when it does not.

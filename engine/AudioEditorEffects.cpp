@@ -77,7 +77,6 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
   if (n <= 0) return;
   const int ch = Editor.Audio.GetChannels();
   TSampleSequence result;
-  TEffectReach reach;
   try {
     TAudioEffects effects(dsp::TAudioFormat{Editor.Rate, ch}, n);
     TAudioEffects::TEffect effect = make(effects);
@@ -87,19 +86,19 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
     io.AudioAfter = Editor.Audio.GetLength() - (s + n);
     io.Read = [&](int64_t at, int64_t frames, float* dest) { Editor.Audio.Read(s + at, frames, dest); };
     if (effect->IsFrameLocal()) {
-      // Nothing to store but the blends into the audio either side, 20 ms at
-      // most: the selection reads through the effect.
+      // Nothing to store but the blends with the audio either side, 20 ms at
+      // most at each end: the rest of the selection reads through the effect.
       std::shared_ptr<dsp::TAudioEffect> local = std::move(effect);
       TSampleSequence selection = MapSelection(local, s, n, [&](int64_t done) { op.Progress(done); });
-      std::optional<TSequenceBuilder> joins;
+      std::optional<TSequenceBuilder> blends;
       io.Write = [&](const float* data, int64_t frames) {
-        if (!joins) joins.emplace(ch, Editor.WorkingFile());
-        joins->Write(data, frames);
+        if (!blends) blends.emplace(ch, Editor.WorkingFile());
+        blends->Write(data, frames);
       };
-      reach = RunAudioEffectJoins(*local, n, io);
-      if (joins) {
-        result = joins->Finish();
-        result.Insert(reach.Before, selection);
+      const TEffectJoins joins = RunAudioEffectJoins(*local, n, io);
+      if (blends) {
+        result = blends->Finish();
+        result.Insert(joins.Rise, selection.Copy(joins.Rise, n - joins.Rise - joins.Fall));
       } else {
         result = std::move(selection);
       }
@@ -107,14 +106,13 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
       TSequenceBuilder builder(ch, Editor.WorkingFile());
       io.Write = [&](const float* data, int64_t frames) { builder.Write(data, frames); };
       io.Progress = [&](int64_t done, int64_t total) { op.Progress(total > 0 ? done * n / total : n); };
-      reach = RunAudioEffect(*effect, n, io).Reach;
+      RunAudioEffect(*effect, n, io);
       result = builder.Finish();
     }
   } catch (const std::invalid_argument& e) {
     throw EAudioError(e.what());
   }
-  // The output that runs on into the audio either side replaces it there.
-  Editor.ReplaceRange(s - reach.Before, n + reach.Before + reach.After, result);
+  Editor.ReplaceRange(s, n, result);
 }
 
 void IAudioEditor2Effects::Amplify(float percent) {

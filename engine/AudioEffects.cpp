@@ -107,41 +107,36 @@ namespace {
 // growing by more than a few percent.
 std::int64_t EdgeFrames(int sampleRate) { return sampleRate / 50; }
 
-TEffectReach EffectReach(const TAudioEffect &Effect, const TAudioEffectIo &Io) {
-  if (!Effect.JoinsNeighbours())
+// The blends of the effect on a selection with that much untouched audio
+// either side.
+TEffectJoins EffectJoins(const TAudioEffect &Effect, std::int64_t SelectionFrames, std::int64_t AudioBefore,
+                         std::int64_t AudioAfter) {
+  const bool before = AudioBefore > 0, after = AudioAfter > 0;
+  if (SelectionFrames <= 0 || !(Effect.JoinsNeighbours() || (Effect.IsInPlace() && Effect.AddsOwnVoice())))
     return {};
-  const std::int64_t join = EdgeFrames(Effect.GetSampleRate());
-  return {std::min(join, std::max<std::int64_t>(Io.AudioBefore, 0)), std::min(join, std::max<std::int64_t>(Io.AudioAfter, 0))};
+  const std::int64_t room = before && after ? SelectionFrames / 2 : SelectionFrames;
+  const std::int64_t edge = std::max<std::int64_t>(1, std::min(EdgeFrames(Effect.GetSampleRate()), room));
+  // A lone frame between untouched audio has room for one blend.
+  const std::int64_t rise = before ? edge : 0;
+  return {rise, after ? std::min(edge, SelectionFrames - rise) : 0};
 }
 
-// Where the output blends from the input into the effect's and back, the
-// effect's share rising as a raised cosine from almost nothing at the outer
-// frame to all of it, and falling likewise:
-// - an effect that joins its neighbours: over the untouched audio either
-//   side, its output blended with the input there;
-// - an effect's own voice: over the selection's edges (half the selection at
-//   most). At the start the effect hears the selection fade in from silence
-//   while the input fades out beside it, so that a voice made of delayed
-//   input sets in as smoothly as the input does; at the end its output blends
-//   back into the input.
+// Where the output blends from the input into the effect's and back, inside
+// the selection, so that nothing outside it changes: the effect's share
+// rising as a raised cosine from almost nothing at the selection's first
+// frame to all of it, and falling likewise to its last. An effect that
+// changes all of the sound (a filter, a gain that follows the level) has
+// settled on the audio before the selection; an effect's own voice hears
+// the selection fade in from silence while the input fades out beside it,
+// so that a voice made of delayed input sets in as smoothly as the input
+// does.
 class TEdgeBlend {
 public:
-  TEdgeBlend(const TAudioEffect &effect, std::int64_t selectionFrames, const TAudioEffectIo &io, TEffectReach reach) {
-    if (reach.Before > 0 || reach.After > 0) {
-      FRise = {-reach.Before, reach.Before};
-      FFall = {selectionFrames, reach.After};
-      return;
-    }
-    const bool before = io.AudioBefore > 0, after = io.AudioAfter > 0;
-    if (!effect.IsInPlace() || !effect.AddsOwnVoice() || !(before || after))
-      return;
-    const std::int64_t room = before && after ? selectionFrames / 2 : selectionFrames;
-    const std::int64_t edge = std::max<std::int64_t>(1, std::min(EdgeFrames(effect.GetSampleRate()), room));
-    if (before)
-      FRise = {0, edge};
-    if (after)
-      FFall = {selectionFrames - edge, edge};
-    FInputRises = true;
+  TEdgeBlend(const TAudioEffect &effect, std::int64_t selectionFrames, const TAudioEffectIo &io) {
+    const TEffectJoins joins = EffectJoins(effect, selectionFrames, io.AudioBefore, io.AudioAfter);
+    FRise = {0, joins.Rise};
+    FFall = {selectionFrames - joins.Fall, joins.Fall};
+    FInputRises = !effect.JoinsNeighbours() && joins.Rise > 0;
   }
   // Fades in the input of frames [at, at + frames) (positions in the
   // selection) where the effect is to hear it fade in.
@@ -186,39 +181,35 @@ private:
 
 } // namespace
 
-TEffectRun RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
-                          std::int64_t BlockFrames) {
-  if (SelectionFrames <= 0)
-    return {};
+std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
+                            std::int64_t BlockFrames) {
+  if (SelectionFrames <= 0 || Io.Limit <= 0)
+    return 0;
   const int channels = Effect.GetChannels();
   BlockFrames = std::max<std::int64_t>(BlockFrames, 1);
   const bool backward = Effect.GetOrder() == TEffectOrder::Backward;
   const bool twoPasses = Effect.NeedsAnalysis();
-  // The frames processed: the selection and the untouched audio its output
-  // runs into.
-  const TEffectReach reach = EffectReach(Effect, Io);
-  const std::int64_t first = -reach.Before, last = SelectionFrames + reach.After;
-  const std::int64_t total = (twoPasses ? SelectionFrames : 0) + last - first;
-  std::int64_t done = 0;
+  const std::int64_t total = (twoPasses ? 2 : 1) * SelectionFrames;
+  std::int64_t done = 0, written = 0;
   std::vector<float> block, out;
-  TEdgeBlend edges(Effect, SelectionFrames, Io, reach);
+  TEdgeBlend edges(Effect, SelectionFrames, Io);
   const auto context = static_cast<std::int64_t>(Effect.GetContextFrames());
   // Frames of the untouched audio from at on, into block.
   auto readContext = [&](std::int64_t at, std::int64_t frames) {
     block.resize(static_cast<std::size_t>(frames) * channels);
     Io.Read(at, frames, block.data());
   };
-  if (const std::int64_t before = std::min(context, Io.AudioBefore - reach.Before); before > 0) {
-    readContext(first - before, before);
+  if (const std::int64_t before = std::min(context, Io.AudioBefore); before > 0) {
+    readContext(-before, before);
     Effect.Lead(block.data(), static_cast<std::size_t>(before));
   }
 
-  // Calls visit(at, frames) with the block read for every block of frames
-  // [from, to) in the effect's order.
-  auto eachBlock = [&](std::int64_t from, std::int64_t to, auto &&visit) {
-    for (std::int64_t read = 0; read < to - from;) {
-      std::int64_t frames = std::min(BlockFrames, to - from - read);
-      std::int64_t at = backward ? to - read - frames : from + read;
+  // Calls visit(at, frames) with the block read for every block of the
+  // selection in the effect's order, until enough has been written.
+  auto eachBlock = [&](auto &&visit) {
+    for (std::int64_t read = 0; read < SelectionFrames && written < Io.Limit;) {
+      std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
+      std::int64_t at = backward ? SelectionFrames - read - frames : read;
       block.resize(static_cast<std::size_t>(frames) * channels);
       Io.Read(at, frames, block.data());
       visit(at, frames);
@@ -230,15 +221,13 @@ TEffectRun RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, co
   };
 
   if (twoPasses)
-    eachBlock(0, SelectionFrames, [&](std::int64_t, std::int64_t frames) {
-      Effect.Analyze(block.data(), static_cast<std::size_t>(frames));
-    });
-  std::int64_t written = 0;
+    eachBlock([&](std::int64_t, std::int64_t frames) { Effect.Analyze(block.data(), static_cast<std::size_t>(frames)); });
   // Hands frames on from the place the next one has in the selection.
   auto write = [&](float *data, std::int64_t frames) {
+    frames = std::min(frames, Io.Limit - written);
     if (frames <= 0)
       return;
-    edges.Apply(data, first + written, frames, channels, Io);
+    edges.Apply(data, written, frames, channels, Io);
     Io.Write(data, frames);
     written += frames;
   };
@@ -246,7 +235,7 @@ TEffectRun RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, co
     write(out.data(), static_cast<std::int64_t>(out.size() / channels));
     out.clear();
   };
-  eachBlock(first, last, [&](std::int64_t at, std::int64_t frames) {
+  eachBlock([&](std::int64_t at, std::int64_t frames) {
     if (Effect.IsInPlace()) {
       edges.FadeInput(block.data(), at, frames, channels);
       Effect.ProcessBlock(block);
@@ -256,31 +245,35 @@ TEffectRun RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, co
     Effect.Process(block.data(), static_cast<std::size_t>(frames), out);
     emit();
   });
-  if (const std::int64_t after = std::min(context, Io.AudioAfter - reach.After); after > 0) {
-    readContext(last, after);
+  // What the effect delivered before the input ended is final: a run that
+  // has all it wants ends here.
+  if (written >= Io.Limit)
+    return written;
+  if (const std::int64_t after = std::min(context, Io.AudioAfter); after > 0) {
+    readContext(SelectionFrames, after);
     Effect.Follow(block.data(), static_cast<std::size_t>(after));
   }
   Effect.Flush(out);
   emit();
-  return {written, reach};
+  return written;
 }
 
-TEffectReach RunAudioEffectJoins(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {
+TEffectJoins RunAudioEffectJoins(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {
   const int channels = Effect.GetChannels();
-  const TEffectReach reach = EffectReach(Effect, Io);
-  TEdgeBlend edges(Effect, SelectionFrames, Io, reach);
+  const TEffectJoins joins = EffectJoins(Effect, SelectionFrames, Io.AudioBefore, Io.AudioAfter);
+  TEdgeBlend edges(Effect, SelectionFrames, Io);
   std::vector<float> block;
-  const std::pair<std::int64_t, std::int64_t> sides[] = {{-reach.Before, reach.Before}, {SelectionFrames, reach.After}};
+  const std::pair<std::int64_t, std::int64_t> sides[] = {{0, joins.Rise}, {SelectionFrames - joins.Fall, joins.Fall}};
   for (const std::pair<std::int64_t, std::int64_t> &side : sides) {
     const std::int64_t at = side.first, frames = side.second;
     if (frames <= 0)
       continue;
     block.resize(static_cast<std::size_t>(frames) * channels);
     Io.Read(at, frames, block.data());
-    Effect.Seek(static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)));
+    Effect.Seek(static_cast<std::uint64_t>(at));
     Effect.Apply(block.data(), static_cast<std::size_t>(frames));
     edges.Apply(block.data(), at, frames, channels, Io);
     Io.Write(block.data(), frames);
   }
-  return reach;
+  return joins;
 }

@@ -19,17 +19,18 @@
 //   each block, so the results are written in order, as always;
 // - Speed Change returns fewer or more frames than the selection: the
 //   written total, which RunAudioEffect returns, replaces the selection;
+// - nothing outside the selection changes: where untouched audio adjoins it
+//   (Io.AudioBefore, Io.AudioAfter), the output blends from that audio into
+//   the effect's over the selection's first 20 ms and back over its last
+//   (half the selection each where it is shorter than 40 ms; no blend at
+//   the file's own start or end, where the effect runs whole);
 // - Echo, Reverb, Flanger, Chorus and Phaser add a voice of their own to the
-//   input: where untouched audio adjoins the selection (Io.AudioBefore,
-//   Io.AudioAfter), the effect hears the selection fade in over its first
-//   20 ms (the input fading out beside it), so that its voice sets in as
-//   smoothly, and its output fades back into the input over the last 20 ms,
-//   so that the selection meets its neighbours without a step;
+//   input: the effect hears the selection fade in over its first blend (the
+//   input fading out beside it), so that its voice sets in as smoothly;
 // - the Equalizer, High-Pass, the compressor, Noise Reduction and Mix Stereo
-//   change the phase or gain of all of the sound: the selection comes out as
-//   on the whole file (the effect reads the audio before it first), and the
-//   output runs on 20 ms into the untouched audio either side, fading from it
-//   and back into it there (the reach RunAudioEffect hands back);
+//   change the phase or gain of all of the sound: the effect reads the audio
+//   before the selection first, so that the selection comes out as on the
+//   whole file, and blends in from there;
 // - Speed Change and Pitch Change read the untouched audio either side
 //   (Lead, Follow), so that their first and last frames meet it as the
 //   selection's own did.
@@ -89,31 +90,26 @@ struct TAudioEffectIo {
   std::function<void(std::int64_t Done, std::int64_t Total)> Progress;
   // Frames of untouched audio before and after the selection.
   std::int64_t AudioBefore = 0, AudioAfter = 0;
+  // The output frames wanted, from the first on: the run ends once it has
+  // written this many (what an effect delivers before its input ends is
+  // final), the rest of the selection unread.
+  std::int64_t Limit = INT64_MAX;
 };
 
-// Frames of untouched audio before and after the selection that the effect's
-// output runs into (JoinsNeighbours: 20 ms where there is that much): its
-// written frames begin Before frames before the selection's first and end
-// After frames after its last, so that they replace that much more.
-struct TEffectReach {
-  std::int64_t Before = 0, After = 0;
+// Frames at the selection's start (Rise) and end (Fall) over which the
+// output blends from the untouched audio into the effect's and back.
+struct TEffectJoins {
+  std::int64_t Rise = 0, Fall = 0;
 };
 
-// What RunAudioEffect wrote: Frames in all, from Reach.Before frames before
-// the selection on.
-struct TEffectRun {
-  std::int64_t Frames = 0;
-  TEffectReach Reach;
-};
-
-// Runs the effect over a selection of selectionFrames frames; returns what
-// it wrote. blockFrames bounds the memory used.
-TEffectRun RunAudioEffect(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
-                          std::int64_t BlockFrames = 65536);
+// Runs the effect over a selection of selectionFrames frames; returns the
+// frames it wrote. blockFrames bounds the memory used.
+std::int64_t RunAudioEffect(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
+                            std::int64_t BlockFrames = 65536);
 
 // For a frame-local effect (IsFrameLocal), whose selection can be read
-// through it where it lies (Seek, Apply): writes only the frames its output
-// runs into the untouched audio either side, [-Before, 0) and then
-// [SelectionFrames, SelectionFrames + After), as RunAudioEffect writes them,
-// and returns their reach.
-TEffectReach RunAudioEffectJoins(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io);
+// through it where it lies (Seek, Apply): writes only the frames where it
+// blends with the untouched audio, [0, Rise) and then
+// [SelectionFrames - Fall, SelectionFrames), as RunAudioEffect writes them,
+// and returns the blends.
+TEffectJoins RunAudioEffectJoins(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io);

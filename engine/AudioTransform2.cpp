@@ -112,6 +112,11 @@ void TAudioTransform2::Apply(TSamples &Buffer, int Channels, const char *Operati
   };
   try {
     CheckWholeFrames(Buffer, Channels);
+    if (!run && FSurroundings.Selection > 0 && Channels == FChannels) {
+      ApplyPlaced(Buffer, Make);
+      OnEndTransform(this);
+      return;
+    }
     dsp::TAudioEffect *effect;
     if (run) {
       effect = &SlotEffect(Slot, Channels, frames, Operation, Values, Make);
@@ -152,6 +157,37 @@ void TAudioTransform2::Apply(TSamples &Buffer, int Channels, const char *Operati
     throw;
   }
   OnEndTransform(this);
+}
+
+void TAudioTransform2::ApplyPlaced(TSamples &Buffer, const TMake &Make) {
+  const TSurroundings &place = FSurroundings;
+  const std::int64_t frames = static_cast<std::int64_t>(Buffer.size()) / FChannels;
+  const std::int64_t selection = std::max(place.Selection, frames);
+  const std::unique_ptr<dsp::TAudioEffect> effect = Make(static_cast<std::size_t>(selection), FChannels);
+  TSamples out;
+  TAudioEffectIo io;
+  io.AudioBefore = place.Before;
+  io.AudioAfter = place.After;
+  // The array's own frames from the array, the rest from the sound.
+  io.Read = [&](std::int64_t at, std::int64_t count, float *dest) {
+    if (at >= 0 && at + count <= frames)
+      std::copy_n(Buffer.data() + at * FChannels, count * FChannels, dest);
+    else
+      place.Read(at, count, dest);
+  };
+  io.Write = [&](const float *data, std::int64_t count) { out.insert(out.end(), data, data + count * FChannels); };
+  if (frames < selection)
+    io.Limit = static_cast<std::int64_t>(effect->GetOutputFrames(static_cast<std::uint64_t>(frames)));
+  // Progress by the work done, or by the output wanted where less is.
+  int shown = -1;
+  io.Progress = [&](std::int64_t done, std::int64_t total) {
+    const std::int64_t wanted = io.Limit == INT64_MAX ? 0 : static_cast<std::int64_t>(out.size()) / FChannels * 100 / io.Limit;
+    const int percent = static_cast<int>(std::min<std::int64_t>(100, std::max(done * 100 / total, wanted)));
+    if (percent != shown)
+      OnTransformBlock(this, shown = percent);
+  };
+  RunAudioEffect(*effect, selection, io);
+  Buffer.swap(out);
 }
 
 void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,

@@ -41,11 +41,20 @@
 // and comes out a block late all the same; outside a run every call is a
 // whole of its own, one channel alone.
 //
+// Placed in a document (SetSurroundings, the effect previews), a call alone
+// on an array of a selection's first frames gives what the editor's effect
+// on the whole selection writes there, sample for sample: the effect reads
+// the audio either side and blends with it as the editor's does (see
+// engine/AudioEffects.h), a fade spans the whole selection, and what comes
+// out is the editor's result from its first frame, as much as the array's
+// frames make of it.
+//
 // Mix Stereo Channels needs both channels: on stereo arrays it mixes them in
 // place, on a pair of channel arrays in a run it is linked as Pitch Change is,
 // and a one-channel array alone stays as it was.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +89,17 @@ public:
   bool GetProcessingFlag() const { return FProcessing; }
   void SetProcessingFlag(bool Value);
 
+  // Where the arrays of calls alone lie: frames of a sound, counted from the
+  // array's first (Read copies them, interleaved, as many channels as the
+  // arrays have), Before of them before the array, then a selection of
+  // Selection frames from the array's first on (at least the array), and
+  // After after that. Selection 0: nowhere, each array a whole.
+  struct TSurroundings {
+    std::function<void(std::int64_t At, std::int64_t Frames, float *Dest)> Read;
+    std::int64_t Before = 0, Selection = 0, After = 0;
+  };
+  void SetSurroundings(TSurroundings Value) { FSurroundings = std::move(Value); }
+
   void Amplify(TSamples &Buffer, float Percent);
   void Normalize(TSamples &Buffer, float PeakPercent, int Channel);
   void Compressor(TSamples &Buffer, float ThresholdDb, float RatePercent, float MixPercent);
@@ -94,7 +114,7 @@ public:
               float Frequency, int Taps);
   void HighPass(TSamples &Buffer, float Frequency, float MixPercent);
   void Equalizer(TSamples &Buffer, const std::vector<float> &Gains, const std::vector<float> &Frequencies);
-  // Over the array of this call alone.
+  // Over the array of this call alone (or the selection it lies in).
   void Fade(TSamples &Buffer, float FromPercent, float ToPercent);
   void MixStereo(TSamples &Buffer, float LL, float LR, float RL, float RR);
   void SpeedChange(TSamples &Buffer, float Percent);
@@ -120,6 +140,8 @@ private:
   // or through Single, made when missing.
   void Apply(TSamples &Buffer, int Channels, const char *Operation, std::vector<double> &Values, std::size_t Slot,
              std::unique_ptr<dsp::TAudioEffect> &Single, const TMake &Make);
+  // A call alone on an array placed by FSurroundings.
+  void ApplyPlaced(TSamples &Buffer, const TMake &Make);
   dsp::TAudioEffect &SlotEffect(std::size_t Slot, int Channels, std::size_t Frames, const char *Operation,
                                 std::vector<double> &Values, const TMake &Make);
   std::size_t TakeSlot(bool Streamed);
@@ -139,4 +161,5 @@ private:
   std::size_t FNextSlot = 0;
   TSplit FSplit = TSplit::None;
   std::unique_ptr<TLinkedLeft> FLinked;
+  TSurroundings FSurroundings;
 };

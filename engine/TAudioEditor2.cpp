@@ -268,6 +268,7 @@ std::string TAudioEditor2::GetChunksDroppedBySave(bool selectionOnly, int format
 
 void TAudioEditor2::InsertFile(const std::string& path) {
   CheckIdle();
+  OpenWarning.clear();
   std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path);
   CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
   TSampleSequence audio;
@@ -276,6 +277,8 @@ void TAudioEditor2::InsertFile(const std::string& path) {
     audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
   }
   InsertAtCursor(audio, true);
+  if (const std::string said = decoder->GetWarning(); !said.empty())
+    OpenWarning = said + " The audio that is there has been inserted.";
 }
 
 void TAudioEditor2::ConvertFormat(int rate, int channels) {

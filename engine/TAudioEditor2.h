@@ -96,9 +96,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // sample size, so that a save writes the audio as it is.
   void NewAudioFile(int rate, int channels, TSampleSize size = {});
   void OpenAudioFile(const std::string& path, int flags = 0);
-  // What the user should know about the file the last OpenAudioFile opened
-  // although it is damaged (a truncated WAV file's missing audio); empty when
-  // nothing, or after a failed open.
+  // What the user should know about the file the last OpenAudioFile,
+  // InsertFile or MixFile read although it is damaged (a truncated file's
+  // missing audio, parts that could not be decoded), with what was done with
+  // the rest; empty when nothing, or after a failed call.
   const std::string& GetOpenWarning() const { return OpenWarning; }
   // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
   // file holds: its sample size (a WAV file's) and its channels.

@@ -278,6 +278,7 @@ void TAudioEditor2::PasteMix(float selectionPercent, float clipboardPercent) {
 
 void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, float filePercent) {
   CheckIdle();
+  OpenWarning.clear();
   std::unique_ptr<TAudioDecoder> decoder = OpenAudioDecoder(path);
   TSampleSequence source;
   {
@@ -285,4 +286,6 @@ void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, flo
     source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
   }
   MixIn(source, selectionPercent, filePercent);
+  if (const std::string said = decoder->GetWarning(); !said.empty())
+    OpenWarning = said + " The audio that is there has been mixed in.";
 }

@@ -23,6 +23,8 @@ namespace {
 constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
+// Above any rate a recording is made at: a header that gives more is damaged.
+constexpr uint32_t kMostWavRate = 1000000;
 // The common tail of the sub-format identifiers of the extensible header.
 const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -307,34 +309,42 @@ void TWavReader::TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>&
 
 void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& path) {
   const std::string file = "The file \"" + path + "\" ";
+  // Values no file of the format can have: its header is damaged, whatever
+  // the coding would be.
+  const std::string damaged = file + "is damaged: its format chunk gives ";
   uint16_t tag = U16(&f[0]);
   Format.Channels = U16(&f[2]);
-  if (uint32_t rate = U32(&f[4]); rate < 1000 || rate > 384000)
+  const uint32_t rate = U32(&f[4]);
+  if (rate == 0 || rate > kMostWavRate) throw EAudioError(damaged + "a sample rate of " + std::to_string(rate) + " Hz.");
+  if (rate < 1000 || rate > 384000)
     throw EAudioError(file + "has a sample rate of " + std::to_string(rate) + " Hz, which is not supported.");
-  Format.Rate = int(U32(&f[4]));
+  Format.Rate = int(rate);
   uint16_t align = U16(&f[12]);
   Format.Bits = U16(&f[14]);
   Format.Float = tag == kTagFloat;
   Format.Extensible = tag == kTagExtensible;
   if (tag == kTagExtensible) {
     if (f.size() < 40 || std::memcmp(&f[26], kGuidTail, 14) != 0)
-      throw EAudioError(file + "uses an extensible WAV format that is not supported.");
+      throw EAudioError(damaged + "an extensible format of no known coding.");
     tag = U16(&f[24]);
     Format.Float = tag == kTagFloat;
   }
+  if (Format.Channels < 1) throw EAudioError(damaged + "no channels.");
   if (tag != kTagPcm && tag != kTagFloat)
     throw EWavCodingError(file + "holds " + WavCodingName(tag) + " audio, which is not supported.");
   if (Format.Channels > 2)
     throw EWavCodingError(file + "has " + std::to_string(Format.Channels) +
                           " channels; only mono and stereo WAV files are supported.");
-  if (Format.Channels < 1) throw EAudioError(file + "has no channels.");
+  const std::string samples = std::to_string(Format.Bits) + "-bit " + (Format.Float ? "floating-point" : "integer");
+  if (Format.Bits == 0 || Format.Bits > 64 || (Format.Float && Format.Bits % 16 != 0))
+    throw EAudioError(damaged + samples + " samples.");
   // Samples of double precision are read, as the nearest the writer has.
   const bool ok = Format.Float ? Format.Bits == 32 || Format.Bits == 64
                                : Format.Bits == 8 || Format.Bits == 16 || Format.Bits == 24 || Format.Bits == 32;
-  if (!ok)
-    throw EAudioError(file + "holds " + std::to_string(Format.Bits) + "-bit " +
-                      (Format.Float ? "floating-point" : "integer") + " samples, which are not supported.");
-  if (align != Format.BytesPerFrame()) throw EAudioError(file + "has an inconsistent block size.");
+  if (!ok) throw EAudioError(file + "holds " + samples + " samples, which are not supported.");
+  if (align != Format.BytesPerFrame())
+    throw EAudioError(damaged + "a block size of " + std::to_string(align) + " bytes for frames of " +
+                      std::to_string(Format.BytesPerFrame()) + ".");
 }
 
 int64_t TWavReader::ReadInt16(int16_t* out, int64_t frames) {

@@ -10,6 +10,7 @@
 #include "framework/ControlCanvas.h"
 #include "framework/Form.h"
 #include "framework/HintWindow.h"
+#include "framework/LongMessageBox.h"
 #include "framework/MessageBoxText.h"
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
@@ -285,7 +286,9 @@ void TApplication::ShowException(const Exception& E) {
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags) {
   const TModalWindowScope Modal(ModalBoxOwner);
-  return ::MessageBoxW(Modal.GetKept(), MessageBoxText(Text).c_str(), Utf8ToWide(Caption.empty() ? FTitle : Caption).c_str(), Flags);
+  const std::wstring Shown = MessageBoxText(Text), Title = Utf8ToWide(Caption.empty() ? FTitle : Caption);
+  if (MessageBoxTooTall(Modal.GetKept(), Shown)) return LongMessageBox(Modal.GetKept(), Shown, Title, Flags);
+  return ::MessageBoxW(Modal.GetKept(), Shown.c_str(), Title.c_str(), Flags);
 }
 
 void TApplication::SetShowHint(bool Value) {

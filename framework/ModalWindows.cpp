@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "framework/Application.h"
 #include "framework/Screen.h"
@@ -10,6 +11,52 @@ namespace {
 std::vector<TModalBeginHandler>& Handlers() {
   static std::vector<TModalBeginHandler> List;
   return List;
+}
+
+bool InMenuMode() {
+  GUITHREADINFO Info{};
+  Info.cbSize = sizeof Info;
+  return GetGUIThreadInfo(GetCurrentThreadId(), &Info) && (Info.flags & GUI_INMENUMODE);
+}
+
+BOOL CALLBACK HideMenuWindow(HWND Wnd, LPARAM) {
+  wchar_t Class[16] = {};
+  GetClassNameW(Wnd, Class, 16);
+  if (IsWindowVisible(Wnd) && std::wstring_view(Class) == L"#32768")
+    SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return TRUE;
+}
+
+// Ends the menu mode where the system ends a menu only once its loop resumes: a
+// menu tracked here, ended as it starts by a cancel already waiting in the queue,
+// ends the mode as every menu does, and lets go of the mouse.
+void EndMenuModeNow(HWND Owner) {
+  const HMENU Empty = CreatePopupMenu();
+  if (!Empty) return;
+  AppendMenuW(Empty, MF_SEPARATOR, 0, nullptr);
+  // Also when the menu's end has posted none (it was ended before).
+  PostMessageW(Owner, WM_CANCELMODE, 0, 0);
+  TrackPopupMenu(Empty, TPM_NONOTIFY | TPM_RETURNCMD, 0, 0, 0, Owner, nullptr);
+  DestroyMenu(Empty);
+}
+
+// A menu the system tracks for a window of ours (a window's system menu, an edit
+// box's right-click menu) runs a loop of its own, inside which the modal window's
+// loop would run: the menu would stay drawn and hold the mouse, so that no click
+// reaches the modal window. It is ended from this, its own thread, and its owner
+// cancels the menu mode; where that takes effect only once the menu's loop
+// resumes, the menu mode ends now and the menu's windows are hidden (its loop
+// finds itself ended when it resumes).
+void EndSystemMenu() {
+  GUITHREADINFO Info{};
+  Info.cbSize = sizeof Info;
+  if (!GetGUIThreadInfo(GetCurrentThreadId(), &Info) || !(Info.flags & GUI_INMENUMODE)) return;
+  EndMenu();
+  if (Info.hwndMenuOwner) SendMessageW(Info.hwndMenuOwner, WM_CANCELMODE, 0, 0);
+  if (!InMenuMode()) return;
+  EndMenuModeNow(Info.hwndActive ? Info.hwndActive : Info.hwndMenuOwner);
+  EnumThreadWindows(GetCurrentThreadId(), HideMenuWindow, 0);
 }
 
 void NotifyModalBegins() {
@@ -23,6 +70,8 @@ void NotifyModalBegins() {
       if (Application) Application->HandleException(nullptr);
     }
   }
+  // After the handlers: the program's own menus end their way first.
+  EndSystemMenu();
 }
 
 // The windows that no scope disables (the help window), pruned as they go.

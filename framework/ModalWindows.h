@@ -8,7 +8,8 @@
 // Windows that float above the forms without being disabled with them (menus and
 // toolbar popups, which are top-level windows of their own) listen for the scope's
 // beginning, so that they close before the modal window shows instead of staying
-// live above it.
+// live above it; a menu the system tracks for a window of the program (its system
+// menu, an edit box's menu) ends there too.
 #pragma once
 
 #include <windows.h>

@@ -348,10 +348,12 @@ bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, i
   const bool Mono = Channels == 1;
   const int BlockSize = Channels * AudioFileIn->GetPcmSampleRate();
   int64_t Position = 0;
+  Run.Read = 0;
   for (;;) {
     TSampleArray Block = AudioFileIn->ReadBlock(BlockSize);
     if (Block.empty()) break;
     Position += static_cast<int64_t>(Block.size()) / Channels;
+    Run.Read = Position;
     AudioTransform->SetProcessingFlag(true);
     Block = ApplyCommandList(std::move(Block), Mono);
     AudioTransform->SetProcessingFlag(false);
@@ -392,10 +394,9 @@ bool TBatchConverterForm::ConvertOneFile(const std::string& InputPath, const std
   }
   try {
     AudioFileIn->OpenForReading(InputPath, 0, 1);
-  } catch (const std::exception&) {
-    AskUser(Format("An error occurred while transforming file:\r\n\r\nThe file \"%s\" is damaged or the format is "
-                   "not supported.",
-                   {InputPath}),
+  } catch (const std::exception& E) {
+    // The reader's reason names the file and what is wrong with it.
+    AskUser(Format("An error occurred while transforming file:\r\n\r\n%s", {std::string(E.what())}),
             MB_OK | MB_ICONERROR);
     return false;
   }
@@ -428,8 +429,6 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
 
   Run.Rate = AudioFileIn->GetPcmSampleRate();
   Run.Length = AudioFileIn->GetLengthSamples();
-  // A file cut short converts what it holds; the user hears of what it lacks.
-  const std::string Damage = AudioFileIn->GetReadWarning();
   // With commands every block comes out stereo, whatever the input; the output
   // format then decides the channels written.
   const int Rate = Convert ? Convert->GetRate() : Run.Rate;
@@ -480,6 +479,20 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
     if (!Block.empty()) WriteOutput([&] { AudioFileOut->WriteBlock(Block); });
   };
   if (!RunPass(InputPath, Count, Pass, Passes, Write)) return Cancelled();
+  // A file cut short or damaged converts what it holds; the user hears of what
+  // it lacks, known once it has been read.
+  const std::string Damage = AudioFileIn->GetReadWarning();
+  // An input that promised audio and gave none has no output: what would be
+  // written is a header alone.
+  if (Run.Read == 0 && (Run.Length > 0 || !Damage.empty())) {
+    CloseFiles();
+    ResetFileLabels();
+    AskUser(Format("An error occurred while transforming file:\r\n\r\nThe file \"%s\" is damaged: none of the "
+                   "audio its header promises can be read.%s\r\n\r\nNo output was written for it.",
+                   {InputPath, Damage.empty() ? std::string() : "\r\n\r\n" + Damage}),
+            MB_OK | MB_ICONERROR);
+    return false;
+  }
 
   ProgressBarFile->SetPosition(100);
   // The output takes its name here, and then its tags: a file that lacks either

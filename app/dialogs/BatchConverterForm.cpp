@@ -485,14 +485,10 @@ void TBatchConverterForm::ActionAddFileExecute(TObject*) {
 }
 
 void TBatchConverterForm::ActionAddFolderExecute(TObject*) {
-  // The picker opens at the folder it added last, at first at the one files were
-  // opened from, and remembers the one chosen in a setting of its own: Open File
-  // and Add File... go on starting at theirs.
-  TGlobalVars& G = *GlobalVarsRecord;
-  std::string Folder = G.BatchAddFolderDir.empty() ? G.LastOpenDir : G.BatchAddFolderDir;
+  // The picker opens at the folder files were last opened from, and leaves it so.
+  std::string Folder = GlobalVarsRecord->LastOpenDir;
   if (!ExecuteBrowseForFolder(Folder)) return;
   AddBatchFolder(Folder);
-  G.BatchAddFolderDir = IncludeBackslash(Folder);
 }
 
 void TBatchConverterForm::ActionRemoveFileExecute(TObject*) {

@@ -202,6 +202,7 @@ private:
   struct TFileRun {
     int Rate = 44100;     // of the blocks the reader gives
     int64_t Length = 0;   // frames of the input
+    int64_t Read = 0;     // frames the last pass read of it
     // Per command: the gain a Normalize found in its own pass (none: it scales each block alone).
     std::vector<float> Gains;
     size_t StopAt = SIZE_MAX;  // a block goes through the commands before this one

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "cd/CDSystemCalls.h"
 #include "cd/SptiCD.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
@@ -34,6 +35,12 @@ TCdaDecoder::TCdaDecoder(const std::string& path) : Path(path) {
   if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0])))
     throw ECodecError("The CD track \"" + path + "\" is not on a drive.");
   Drive = char(std::toupper(static_cast<unsigned char>(path[0])));
+  // A track file copied off its disc names a track that only the disc holds.
+  const std::string Root = std::string(1, Drive) + ":\\";
+  if (CDSystem().DriveType(Root) != DRIVE_CDROM)
+    throw ECodecError("The file \"" + path + "\" names track " + std::to_string(Head[22] | Head[23] << 8) +
+                      " of an audio CD, and no CD drive holds that CD: the file is only a pointer to the track on "
+                      "the disc. Put the CD in a drive and open the track from there.");
   Device = SptiOpenDrive(Drive);
   if (Device == INVALID_HANDLE_VALUE)
     throw ECodecError(std::string("The CD drive ") + Drive + ": cannot be opened to read \"" + path + "\".");

@@ -6,6 +6,7 @@
 #include "engine/codecs/CdaDecoder.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/FFmpegDecoder.h"
+#include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/HeaderlessDecoder.h"
 #include "engine/codecs/VorbisDecoder.h"
 
@@ -40,6 +41,18 @@ std::string TruncatedFramesText(const std::string& path, int64_t promised, int64
 std::string UnendedStreamText(const std::string& path, int64_t present, int rate) {
   return "The file \"" + path + "\" is truncated: its audio stream stops without the page that ends it, after " +
          Seconds(present, rate) + " seconds of audio.";
+}
+
+std::string DamagedAudioText(const std::string& path, int64_t frames, int64_t first, int rate) {
+  return "The file \"" + path + "\" is damaged: " + Seconds(frames, rate) +
+         " seconds of its audio, the first at " + Seconds(first, rate) +
+         " seconds, cannot be decoded; silence stands in their place.";
+}
+
+bool IsDecodableWavTag(int tag) {
+  const AVCodecTag* const tags[] = {avformat_get_riff_audio_tags(), nullptr};
+  const AVCodecID id = av_codec_get_id(tags, unsigned(tag));
+  return id != AV_CODEC_ID_NONE && avcodec_find_decoder(id);
 }
 
 bool IsCodecExtension(const std::string& extension) {

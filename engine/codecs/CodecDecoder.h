@@ -23,6 +23,9 @@ class TCodecDecoder {
   // What a file that ends before its headers say lacks, in a sentence for the
   // user that names the file; empty for a whole file.
   virtual std::string GetTruncation() const { return {}; }
+  // What of the audio read so far was found damaged, in a sentence for the
+  // user that names the file; empty when nothing.
+  virtual std::string GetDamage() const { return {}; }
 };
 
 // The sentence of GetTruncation for audio data that should be declared bytes
@@ -33,6 +36,14 @@ std::string TruncatedDataText(const std::string& path, uint64_t declared, uint64
 std::string TruncatedFramesText(const std::string& path, int64_t promised, int64_t present, int rate);
 // The sentence for a stream that stops without its end, after present frames at rate.
 std::string UnendedStreamText(const std::string& path, int64_t present, int rate);
+
+// The sentence for audio of which frames, from the frame first on, could not
+// be decoded and are silence in what was read.
+std::string DamagedAudioText(const std::string& path, int64_t frames, int64_t first, int rate);
+
+// True when a WAV file's format tag names a coding this layer decodes: a file
+// of it that fails here is damaged rather than of a coding not supported.
+bool IsDecodableWavTag(int tag);
 
 // The extensions OpenCodecDecoder reads (lower case, with the dot).
 bool IsCodecExtension(const std::string& extension);

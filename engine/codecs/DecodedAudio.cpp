@@ -17,24 +17,103 @@ TDecodedAudio::TDecodedAudio(TAVCodecPtr decoder, const std::string& path)
 TDecodedAudio::~TDecodedAudio() { av_channel_layout_uninit(&InLayout); }
 
 bool TDecodedAudio::Feed(const AVPacket* packet) {
+  const int64_t givenBefore = Given, skipBefore = Skip;
+  int64_t decoded = 0;  // frames at the decoder's rate
+  TAVErrorWatch watch(Decoder.get());
   int sent = avcodec_send_packet(Decoder.get(), packet);
   if (sent < 0 && sent != AVERROR_EOF) {
+    // The decoder decodes a first frame as it takes the packet: a cut packet
+    // fails here as well, and is left out as below.
+    if (packet && (packet->flags & AV_PKT_FLAG_CORRUPT)) {
+      avcodec_flush_buffers(Decoder.get());
+      return true;
+    }
     EverRejected = true;
-    // Damaged data in the middle of a file is skipped; a file made of nothing
+    Damaged(packet);
+    // Damaged data in the middle of a file is silenced; a file made of nothing
     // else is not audio of this kind.
     return ++Rejected < 50;
   }
+  bool rejected = false;
+  int64_t clean = -1;  // Given when the decoder first reported damage in the packet
   for (;;) {
     int got = avcodec_receive_frame(Decoder.get(), Frame.get());
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) break;
-    if (got < 0) return EverRejected = true, ++Rejected < 50;
-    Rejected = 0;
-    Decoded = true;
-    Convert(Frame.get());
+    if (got < 0) {
+      rejected = true;
+      break;
+    }
+    // The frame that the decoder reported while it made it, and those after
+    // it, come from damaged data.
+    if (watch.Seen() && clean < 0) clean = Given;
+    decoded += Frame->nb_samples;
+    if (clean < 0) Convert(Frame.get());
     av_frame_unref(Frame.get());
   }
-  if (!packet) Drain();
+  if (!packet) {
+    Drain();
+    return true;
+  }
+  // A packet decodes into at most what it lasts; more is a stream out of step.
+  const int64_t lasts = packet->duration > 0 && PacketBase.num > 0 && ExactDurations
+                            ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Decoder->sample_rate})
+                            : -1;
+  if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts)) {
+    // The last packet of a file cut short lacks its end: what decoded before
+    // the cut is kept, the rest is left out as the rest of the file is, and
+    // the file says it is truncated.
+    if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+      if (clean >= 0) Withdraw(Given - clean);
+      avcodec_flush_buffers(Decoder.get());
+      if (Given > givenBefore) Decoded = true;
+      return true;
+    }
+    // Elsewhere the data went out of step before the decoder could tell:
+    // nothing of the packet is kept.
+    Withdraw(Given - givenBefore);
+    Skip = skipBefore;
+    EverRejected = true;
+    Damaged(packet);
+    return ++Rejected < 50;
+  }
+  if (decoded > 0) {
+    Rejected = 0;
+    Decoded = true;
+  }
   return true;
+}
+
+void TDecodedAudio::Damaged(const AVPacket* packet) {
+  // What the decoder holds of the damaged data would spoil what follows.
+  avcodec_flush_buffers(Decoder.get());
+  ++DamagedPackets;
+  const int64_t lasts = packet && packet->duration > 0 && PacketBase.num > 0
+                            ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Rate})
+                            : 0;
+  if (FirstDamage < 0) FirstDamage = Given;
+  const int64_t before = Given;
+  AppendSilence(lasts);
+  DamagedFrames += Given - before;
+}
+
+void TDecodedAudio::AppendSilence(int64_t frames) {
+  const int64_t drop = std::min(Skip, frames);
+  Skip -= drop;
+  frames -= drop;
+  if (frames <= 0) return;
+  if (Taken > 0) {
+    Queue.erase(Queue.begin(), Queue.begin() + std::ptrdiff_t(Taken));
+    Taken = 0;
+  }
+  Queue.resize(Queue.size() + size_t(frames) * Channels, 0.0f);
+  Given += frames;
+}
+
+void TDecodedAudio::Withdraw(int64_t frames) {
+  frames = std::min(frames, GetQueuedFrames());
+  if (frames <= 0) return;
+  Queue.resize(Queue.size() - size_t(frames) * Channels);
+  Given -= frames;
 }
 
 void TDecodedAudio::StartResampler(const AVFrame* frame) {
@@ -99,6 +178,7 @@ int TDecodedAudio::Append(const uint8_t* const* planes, int count) {
     Queue.erase(Queue.begin() + std::ptrdiff_t(at), Queue.begin() + std::ptrdiff_t(at + size_t(drop) * Channels));
     Skip -= drop;
   }
+  Given += int64_t(Queue.size() - at) / Channels;
   return done;
 }
 

@@ -18,21 +18,39 @@ class TDecodedAudio {
   int GetFileChannels() const { return FileChannels; }  // before the mix down
   // Drops the first frames the decoder gives: its delay, not audio.
   void SkipFrames(int64_t frames) { Skip = frames; }
+  // The time base of the packets' durations; where they are exact, a packet's
+  // duration also bounds what it may decode into.
+  void SetPacketTimeBase(AVRational base, bool exact) {
+    PacketBase = base;
+    ExactDurations = exact;
+  }
   // Decodes one packet (nullptr: the end of the stream, drains the decoder).
-  // A damaged packet is skipped, as players do; false once the decoder has
+  // A damaged packet (one the decoder rejects or reports errors in, or one that
+  // decodes into more audio than it lasts: a stream out of step, heard as
+  // noise) gives silence for its duration in place of what it decoded into,
+  // and the decoder starts afresh after it. False once the decoder has
   // rejected so many in a row that the file cannot be audio of this kind.
   bool Feed(const AVPacket* packet);
   int64_t GetQueuedFrames() const { return int64_t(Queue.size() - Taken) / Channels; }
   int64_t Take(float* out, int64_t frames);
-  // True when the decoder rejected data and never gave a frame: the data is
-  // not what the header says.
+  // True when the decoder rejected data and never gave a frame of an
+  // undamaged packet: the data is not what the header says.
   bool NothingDecodable() const { return EverRejected && !Decoded; }
+  // Frames of silence given in place of damaged packets, and the frame where
+  // the first of them starts (in frames given, at GetRate).
+  int64_t GetDamagedFrames() const { return DamagedFrames; }
+  int64_t GetFirstDamage() const { return FirstDamage; }
+  int GetDamagedPackets() const { return DamagedPackets; }
 
  private:
   void Convert(const AVFrame* frame);
   void StartResampler(const AVFrame* frame);
   void Drain();  // what the resampler still holds, into the queue
   int Append(const uint8_t* const* planes, int count);  // frames it gave
+  void AppendSilence(int64_t frames);
+  // Takes back the last frames given.
+  void Withdraw(int64_t frames);
+  void Damaged(const AVPacket* packet);
   TAVCodecPtr Decoder;
   std::string Path;
   TSwrPtr Resampler;
@@ -45,6 +63,11 @@ class TDecodedAudio {
   int Rejected = 0;
   bool EverRejected = false, Decoded = false;
   int64_t Skip = 0;
+  AVRational PacketBase{0, 1};
+  bool ExactDurations = false;
+  int DamagedPackets = 0;
+  int64_t Given = 0;  // frames put into the queue, in all
+  int64_t DamagedFrames = 0, FirstDamage = -1;
   std::vector<float> Queue;
   size_t Taken = 0;
 };

@@ -17,6 +17,32 @@ extern "C" {
 
 namespace {
 
+// The frames a Musepack frame holds.
+constexpr int64_t kFrameOfMusepack = 1152;
+
+// The bytes of the MPEG audio frame whose header starts data, by that header;
+// 0 where it is none.
+int MpegFrameBytes(const uint8_t* data, int size) {
+  if (size < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0) return 0;
+  static const int kRates[3] = {44100, 48000, 32000};
+  static const int kKbps[2][3][16] = {
+      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+  const int version = (data[1] >> 3) & 3, layer = 4 - ((data[1] >> 1) & 3);
+  const int rateIndex = (data[2] >> 2) & 3, padding = (data[2] >> 1) & 1;
+  if (version == 1 || layer == 4 || rateIndex == 3) return 0;
+  const bool mpeg1 = version == 3;
+  const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+  const int kbps = kKbps[mpeg1 ? 0 : 1][layer - 1][data[2] >> 4];
+  if (kbps == 0) return 0;  // free format: its size is not in the header
+  if (layer == 1) return (12000 * kbps / rate + padding) * 4;
+  return 144000 * kbps / (rate << (layer == 3 && !mpeg1 ? 1 : 0)) + padding;
+}
+
 std::string Tag(const AVDictionary* a, const AVDictionary* b, std::initializer_list<const char*> keys) {
   for (const char* key : keys)
     for (const AVDictionary* d : {a, b})
@@ -26,7 +52,8 @@ std::string Tag(const AVDictionary* a, const AVDictionary* b, std::initializer_l
 
 }  // namespace
 
-TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_packet_alloc()) {
+TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
+    : Path(path), Packet(av_packet_alloc()), Next(av_packet_alloc()) {
   Open();
   const AVStream* st = Format->streams[Stream];
   const std::string kind = Format->iformat->name;
@@ -50,6 +77,7 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
   if (!mpegAudio && !musepack && !wma && st->duration != AV_NOPTS_VALUE &&
       Format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
     Length = av_rescale_q(st->duration, st->time_base, AVRational{1, GetRate()});
+    HeaderLength = true;
   } else {
     // So can a duration guessed from the bit rate (no frame-count header in
     // the file): count the frames, then start again.
@@ -83,6 +111,18 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
       Truncation = TruncatedDataText(Path, declared, present);
   }
   if (Limit >= 0) Length = std::min(Length, Limit);
+  // A Musepack file cut short ends inside a packet or at one: what decodes
+  // falls short of the samples its header counts.
+  if (musepack && Limit >= 0 && Length < Limit - kFrameOfMusepack)
+    Truncation = TruncatedFramesText(Path, Limit, Length, GetRate());
+  // Packets that hold none of the audio a header counts exactly are damaged
+  // (a file written without audio counts none; an MPEG audio header counts
+  // the encoder's delay and padding too).
+  if (Length <= 0 && Limit > 0) {
+    Close();
+    if (!Truncation.empty()) throw ECodecError(Truncation);
+    Unreadable("is damaged: none of its audio can be decoded.");
+  }
   BitRate = int(st->codecpar->bit_rate > 0 ? st->codecpar->bit_rate : Format->bit_rate);
   const AVDictionary* fm = Format->metadata;
   const AVDictionary* sm = st->metadata;
@@ -105,9 +145,46 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path) : Path(path), Packet(av_
 
 TFFmpegDecoder::~TFFmpegDecoder() { Close(); }
 
-void TFFmpegDecoder::Unreadable(const std::string& why) const {
-  throw ECodecError("The file \"" + Path + "\" is damaged or its format is not supported (" + why + ").");
+std::string TFFmpegDecoder::GetDamage() const {
+  if (!Audio || Audio->GetDamagedPackets() == 0) return {};
+  if (Audio->GetDamagedFrames() <= 0)
+    return "The file \"" + Path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
+  const int64_t first = std::max<int64_t>(0, Audio->GetFirstDamage());
+  if (Limit >= 0 && first >= Limit) return {};  // padding past the audio
+  const int64_t frames = Limit >= 0 ? std::min(Audio->GetDamagedFrames(), Limit - first) : Audio->GetDamagedFrames();
+  return DamagedAudioText(Path, frames, first, GetRate());
 }
+
+void TFFmpegDecoder::Unreadable(const std::string& why) const {
+  throw ECodecError("The file \"" + Path + "\" " + why);
+}
+
+namespace {
+
+// The size an ID3v2 tag at the start of the file gives itself, with its
+// header (and footer); 0 when the file starts with none.
+int64_t LeadingId3Size(TCodecFile& file) {
+  unsigned char h[10];
+  file.Seek(0);
+  if (file.Read(h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0) return 0;
+  const int64_t body = int64_t(h[6] & 0x7F) << 21 | int64_t(h[7] & 0x7F) << 14 | (h[8] & 0x7F) << 7 | (h[9] & 0x7F);
+  return 10 + body + ((h[5] & 0x10) ? 10 : 0);
+}
+
+// The kind of audio a file of this name holds, as the user knows it; empty
+// for a name that says none.
+std::string KindOfName(const std::string& path) {
+  const std::string ext = CodecFileExtension(path);
+  if (ext == ".mp3" || ext == ".mp2" || ext == ".mpga") return "MPEG audio";
+  if (ext == ".wma") return "WMA";
+  if (ext == ".ogg") return "Ogg";
+  if (ext == ".aif" || ext == ".aiff" || ext == ".aifc") return "AIFF";
+  if (ext == ".mpc") return "Musepack";
+  if (ext == ".wav") return "WAV";
+  return "";
+}
+
+}  // namespace
 
 void TFFmpegDecoder::Open() {
   try {
@@ -120,25 +197,53 @@ void TFFmpegDecoder::Open() {
 
 void TFFmpegDecoder::OpenParts() {
   File = std::make_unique<TCodecFile>(Path, TCodecFile::TMode::Read);
-  if (File->GetSize() == 0) Unreadable("the file is empty");
+  if (File->GetSize() == 0) Unreadable("is empty.");
+  // The library's own reasons name its calls, not the file: what the user is
+  // told is what Sonvelt found.
+  const auto failed = [&](const AVInputFormat* recognised) {
+    if (LeadingId3Size(*File) > File->GetSize())
+      Unreadable("is damaged: the size of its ID3 tag runs past the end of the file.");
+    const std::string kind = KindOfName(Path);
+    if (recognised) Unreadable("is damaged: its " + (kind.empty() ? "" : kind + " ") + "header cannot be read.");
+    Unreadable(kind.empty() ? "is damaged or its format is not supported."
+                            : "is damaged or is no " + kind + " file: Sonvelt finds no audio it can read in it.");
+  };
   IO = std::make_unique<TAVFileIO>(*File, false);
+  // The format is found first, so that a header it cannot read tells damage
+  // from a file of another kind.
+  const AVInputFormat* found = nullptr;
+  if (av_probe_input_buffer2(IO->Get(), &found, Path.c_str(), nullptr, 0, 0) < 0 || !found) failed(nullptr);
   Format = avformat_alloc_context();
   Format->pb = IO->Get();
   Format->flags |= AVFMT_FLAG_CUSTOM_IO;
   // The name only helps the format probe; the file is read through IO.
-  if (int r = avformat_open_input(&Format, Path.c_str(), nullptr, nullptr); r < 0) {
+  if (int r = avformat_open_input(&Format, Path.c_str(), found, nullptr); r < 0) {
     Format = nullptr;  // freed by the failed open
-    Unreadable(AVErrorText(r));
+    failed(found);
   }
-  if (int r = avformat_find_stream_info(Format, nullptr); r < 0) Unreadable(AVErrorText(r));
+  if (int r = avformat_find_stream_info(Format, nullptr); r < 0) failed(found);
   Stream = av_find_best_stream(Format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (Stream < 0) Unreadable("no audio in it");
+  if (Stream < 0) Unreadable("is damaged: Sonvelt finds no audio stream in it.");
   const AVCodecParameters* par = Format->streams[Stream]->codecpar;
-  if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) Unreadable("no sample rate or channels");
+  if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0)
+    Unreadable("is damaged: its header gives no sample rate or channels.");
+  if (!avcodec_find_decoder(par->codec_id)) {
+    const AVCodecDescriptor* d = avcodec_descriptor_get(par->codec_id);
+    Unreadable(d ? "holds " + std::string(d->long_name ? d->long_name : d->name) + " audio, which is not supported."
+                 : "holds audio of a coding that is not supported.");
+  }
   TAVCodecPtr decoder = OpenAVDecoder(par);
-  if (!decoder) Unreadable("its coding is not supported");
+  if (!decoder) Unreadable("is damaged: its header describes audio that cannot be decoded.");
   Audio = std::make_unique<TDecodedAudio>(std::move(decoder), Path);
+  // Where a packet's duration is exact (a Musepack packet's frames, an MPEG
+  // audio frame), it bounds what the packet decodes into; elsewhere it is the
+  // demuxer's rounded guess.
+  const std::string kind = Format->iformat->name;
+  Audio->SetPacketTimeBase(Format->streams[Stream]->time_base, kind == "mpc8" || kind == "mp3");
   Audio->SkipFrames(Delay);
+  MpegAudio = kind == "mp3";
+  av_packet_unref(Next.get());
+  HaveNext = false;
   Ended = false;
   Delivered = 0;
 }
@@ -192,18 +297,41 @@ int64_t TFFmpegDecoder::CountDecodedFrames() {
 int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
   if (Limit >= 0) frames = std::min(frames, Limit - Delivered);  // the rest is the last frame's padding
   while (Audio->GetQueuedFrames() < frames && !Ended) {
-    int r = av_read_frame(Format, Packet.get());
+    int r = HaveNext ? (av_packet_move_ref(Packet.get(), Next.get()), HaveNext = false, 0)
+                     : av_read_frame(Format, Packet.get());
     if (r < 0) {
       Ended = true;
       Audio->Feed(nullptr);
-      if (Audio->NothingDecodable()) Unreadable("its audio data cannot be decoded");
+      if (Audio->NothingDecodable()) Unreadable("is damaged: none of its audio can be decoded.");
       break;
     }
-    bool ok = Packet->stream_index != Stream || Audio->Feed(Packet.get());
+    // The parser gives the last frame of an MPEG audio file cut short in a
+    // frame's size all the same: it is known for what it is once nothing
+    // follows it, and is then left out as a cut packet is.
+    if (MpegAudio) {
+      HaveNext = av_read_frame(Format, Next.get()) >= 0;
+      if (!HaveNext) {
+        Packet->flags |= AV_PKT_FLAG_CORRUPT;
+        // A frame shorter than its header says decodes into noise unasked.
+        if (Packet->size < MpegFrameBytes(Packet->data, Packet->size)) av_shrink_packet(Packet.get(), 0);
+      }
+    }
+    // Of a packet cut off by the end of the file, the whole blocks are audio.
+    if (const int align = Format->streams[Stream]->codecpar->block_align;
+        (Packet->flags & AV_PKT_FLAG_CORRUPT) && align > 1 && Packet->size % align)
+      av_shrink_packet(Packet.get(), Packet->size / align * align);
+    bool ok = Packet->stream_index != Stream || Packet->size == 0 || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
-    if (!ok) Unreadable("its audio data cannot be decoded");
+    if (!ok) Unreadable("is damaged: its audio data cannot be decoded.");
   }
   int64_t n = Audio->Take(out, frames);
   Delivered += n;
+  // Silence in place of every packet is no audio of the file.
+  if (n == 0 && Audio->NothingDecodable()) Unreadable("is damaged: none of its audio can be decoded.");
+  if (n == 0 && Ended && HeaderLength && Delivered < Length) {
+    // The header counts the frames exactly: the file ends before them.
+    if (Delivered == 0) Unreadable("is damaged: none of the audio its header promises is there.");
+    if (Truncation.empty()) Truncation = TruncatedFramesText(Path, Length, Delivered, GetRate());
+  }
   return n;
 }

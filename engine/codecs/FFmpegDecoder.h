@@ -18,6 +18,7 @@ class TFFmpegDecoder final : public TCodecDecoder {
   TCodecTags GetTags() const override { return Tags; }
   int64_t Read(float* out, int64_t frames) override;
   std::string GetTruncation() const override { return Truncation; }
+  std::string GetDamage() const override;
 
  private:
   void Open();  // closes what it opened when it fails
@@ -36,13 +37,17 @@ class TFFmpegDecoder final : public TCodecDecoder {
   int Stream = -1;
   std::unique_ptr<TDecodedAudio> Audio;
   TAVPacketPtr Packet;
+  TAVPacketPtr Next;  // read ahead of Packet, where the last packet needs telling
+  bool HaveNext = false;
+  bool MpegAudio = false;
   bool Ended = false;
   int64_t Length = 0;
+  bool HeaderLength = false;  // Length is the header's count of frames
   int64_t Limit = -1;  // frames the file says it holds, where it says so exactly
   int64_t Delay = 0;   // frames the decoder gives before the first one of the file
   int64_t Delivered = 0;
   int64_t PacketDuration = 0;  // of the audio packets CountFrames went through, in the stream's time base
   int BitRate = 0;
   TCodecTags Tags;
-  std::string Truncation;
+  std::string Truncation;  // also found at the end of the reading
 };

@@ -6,11 +6,27 @@
 
 namespace {
 
-// Errors reach the user through ECodecError; FFmpeg's own log lines would only
-// go to a console nobody sees.
-const bool kQuietLog = (av_log_set_level(AV_LOG_QUIET), true);
+thread_local TAVErrorWatch* Watching = nullptr;
 
 }  // namespace
+
+void TAVErrorWatch::Log(void* context, int level, const char*, va_list) {
+  if (level > AV_LOG_ERROR) return;
+  for (TAVErrorWatch* w = Watching; w; w = w->Outer)
+    if (w->Context == context) w->Reported = true;
+}
+
+namespace {
+
+// Errors reach the user through ECodecError; FFmpeg's own log lines would only
+// go to a console nobody sees.
+const bool kQuietLog = (av_log_set_level(AV_LOG_QUIET), av_log_set_callback(&TAVErrorWatch::Log), true);
+
+}  // namespace
+
+TAVErrorWatch::TAVErrorWatch(const void* context) : Context(context), Outer(Watching) { Watching = this; }
+
+TAVErrorWatch::~TAVErrorWatch() { Watching = Outer; }
 
 std::string AVErrorText(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};

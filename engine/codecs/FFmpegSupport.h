@@ -1,5 +1,6 @@
 // Owning handles and shared helpers for the FFmpeg libraries.
 #pragma once
+#include <cstdarg>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,26 @@ using TAVCodecPtr = std::unique_ptr<AVCodecContext, TAVCodecFree>;
 using TSwrPtr = std::unique_ptr<SwrContext, TSwrFree>;
 
 std::string AVErrorText(int error);
+
+// What a decoder finds wrong with the data it is given often goes to the log
+// alone (it decodes on, out of step): a watch notes the errors one context
+// logs on this thread while the watch lives.
+class TAVErrorWatch {
+ public:
+  explicit TAVErrorWatch(const void* context);
+  ~TAVErrorWatch();
+  TAVErrorWatch(const TAVErrorWatch&) = delete;
+  TAVErrorWatch& operator=(const TAVErrorWatch&) = delete;
+  bool Seen() const { return Reported; }
+  void Clear() { Reported = false; }
+  // The libraries' log callback.
+  static void Log(void* context, int level, const char* format, va_list args);
+
+ private:
+  const void* Context;
+  TAVErrorWatch* Outer;
+  bool Reported = false;
+};
 
 // FFmpeg's byte I/O over a TCodecFile, so that file names go through the wide API.
 class TAVFileIO {

@@ -202,7 +202,8 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
   if (!vi || vi->channels < 1 || vi->rate <= 0)
     throw ECodecError("The file \"" + path + "\" is damaged: it has no sample rate or channels.");
   Rate = int(vi->rate), FileChannels = vi->channels, Channels = FileChannels == 1 ? 1 : 2;
-  if (!ended) Truncation = UnendedStreamText(path, Length, Rate);
+  Unended = !ended;
+  if (Unended) Truncation = UnendedStreamText(path, Length, Rate);
   BitRate = int(vi->bitrate_nominal > 0 ? vi->bitrate_nominal : ov_bitrate(&State->Vf, -1));
   vorbis_comment* vc = ov_comment(&State->Vf, -1);
   std::vector<std::string> comments;
@@ -229,7 +230,10 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
     float** pcm = nullptr;
     int section = 0;
     long got = ov_read_float(&State->Vf, &pcm, int(std::min<int64_t>(frames - done, 4096)), &section);
-    if (got == OV_HOLE) continue;  // a gap in the stream: go on after it
+    if (got == OV_HOLE) {  // a gap in the stream: go on after it
+      Holes = true;
+      continue;
+    }
     if (got < 0) throw ECodecError("The file \"" + Path + "\" is damaged: its audio data cannot be decoded.");
     if (got == 0) {
       Ended = true;
@@ -262,5 +266,12 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
     const std::vector<float>& converted = Converter->Convert(Mixed.data(), got);
     Pending.insert(Pending.end(), converted.begin(), converted.end());
   }
+  Delivered += done;
+  // What was there is known now: the pages' own counts can be damaged too.
+  if (done == 0 && Ended && Unended) Truncation = UnendedStreamText(Path, Delivered, Rate);
   return done;
+}
+
+std::string TVorbisDecoder::GetDamage() const {
+  return Holes ? "The file \"" + Path + "\" is damaged: pages of its audio cannot be read, and are left out." : "";
 }

@@ -21,6 +21,7 @@ class TVorbisDecoder : public TCodecDecoder {
   TCodecTags GetTags() const override { return Tags; }
   int64_t Read(float* out, int64_t frames) override;
   std::string GetTruncation() const override { return Truncation; }
+  std::string GetDamage() const override;
 
  private:
   struct TState;
@@ -33,6 +34,9 @@ class TVorbisDecoder : public TCodecDecoder {
   std::vector<float> Mixed, Pending;
   size_t PendingAt = 0;
   bool Ended = false;
+  bool Unended = false;  // the last stream lacks the page that ends it
+  bool Holes = false;    // pages were lost from the stream
+  int64_t Delivered = 0;
   std::unique_ptr<TCodecFile> File;
   std::unique_ptr<TState> State;
   int Rate = 0, Channels = 0, FileChannels = 0, BitRate = 0;

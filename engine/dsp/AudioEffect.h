@@ -55,6 +55,8 @@ public:
 
   void Process(const float *input, std::size_t frames, std::vector<float> &output);
   void Flush(std::vector<float> &output);
+  // The frames Process and Flush make of inputFrames frames in all.
+  virtual std::uint64_t GetOutputFrames(std::uint64_t inputFrames) const { return inputFrames; }
   // Frames of untouched audio either side that the effect reads; 0: none.
   virtual std::size_t GetContextFrames() const { return 0; }
   // The audio just before the first frame, the nearest last, and just after

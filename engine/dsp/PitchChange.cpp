@@ -9,6 +9,17 @@ namespace {
 
 // Where audio follows, the last this long may bend from the new pitch onto it.
 constexpr double LandingSeconds = 0.012;
+// Digital silence: frames a 16-bit sample holds as 0 in every channel, at
+// least this long; shorter runs are part of the sound around them.
+constexpr float SilentLevel = 0.5f / 32768;
+constexpr double SilenceSeconds = 0.020;
+
+bool IsSilent(const float *frame, int channels) {
+  for (int c = 0; c < channels; ++c)
+    if (std::fabs(frame[c]) >= SilentLevel)
+      return false;
+  return true;
+}
 
 } // namespace
 
@@ -24,6 +35,8 @@ TPitchChange::TPitchChange(TAudioFormat format, double percent)
 TPitchChange::~TPitchChange() = default;
 
 void TPitchChange::Reset() {
+  FPart = TPart::Start;
+  FQuiet.clear();
   FInputFrames = FOutputFrames = 0;
   FPending.clear();
   FFollowing.clear();
@@ -57,13 +70,74 @@ void TPitchChange::DoFollow(const float *after, std::size_t frames) {
 }
 
 void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector<float> &output) {
-  FInputFrames += frames;
+  const int ch = GetChannels();
   if (!FStretch) {
-    output.insert(output.end(), input, input + frames * GetChannels());
+    output.insert(output.end(), input, input + frames * ch);
     return;
   }
+  const std::size_t kept = MsToFrames(SilenceSeconds * 1000, GetSampleRate(), 1);
+  for (std::size_t i = 0; i < frames;) {
+    std::size_t j = i;
+    if (FPart == TPart::Silence) {
+      // Kept silence stays as it was.
+      while (j < frames && IsSilent(input + j * ch, ch))
+        ++j;
+      output.insert(output.end(), input + i * ch, input + j * ch);
+      if (j < frames) {
+        BeginSound();
+        FPart = TPart::Sound;
+      }
+      i = j;
+      continue;
+    }
+    while (j < frames && !IsSilent(input + j * ch, ch))
+      ++j;
+    if (j > i) {
+      Sound(input + i * ch, j - i, output);
+      FPart = TPart::Sound;
+      i = j;
+      continue;
+    }
+    while (j < frames && FQuiet.size() / ch < kept && IsSilent(input + j * ch, ch))
+      ++j;
+    FQuiet.insert(FQuiet.end(), input + i * ch, input + j * ch);
+    i = j;
+    if (FQuiet.size() / ch >= kept) {
+      // The sound lands on the silence after it, so that its last frame keeps
+      // its time; what lies beyond that silence is not read.
+      if (FPart == TPart::Sound) {
+        FFollowingQuiet.assign(std::max(FQuiet.size(), GetContextFrames() * ch), 0.0f);
+        std::copy(FQuiet.begin(), FQuiet.end(), FFollowingQuiet.begin());
+        EndSound(output, FFollowingQuiet);
+      }
+      output.insert(output.end(), FQuiet.begin(), FQuiet.end());
+      FQuiet.clear();
+      FPart = TPart::Silence;
+    }
+  }
+}
+
+void TPitchChange::BeginSound() {
+  FInputFrames = FOutputFrames = 0;
+  FPending.clear();
+  FHeld.clear();
+  FHeldLead = 0;
+  FHolding = true;
+  FStretch->Reset();
+  FResampler->Reset();
+}
+
+void TPitchChange::Sound(const float *frames, std::size_t count, std::vector<float> &output) {
+  if (!FQuiet.empty()) {
+    const std::vector<float> quiet = std::move(FQuiet);
+    FQuiet.clear();
+    Sound(quiet.data(), quiet.size() / GetChannels(), output);
+  }
+  if (count == 0)
+    return;
+  FInputFrames += count;
   if (FHolding) {
-    FHeld.insert(FHeld.end(), input, input + frames * GetChannels());
+    FHeld.insert(FHeld.end(), frames, frames + count * GetChannels());
     if (FInputFrames <= FSpan->GetLongestSpan())
       return;
     // Long enough for the stretch after all.
@@ -71,7 +145,7 @@ void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector
     Stretch(FHeld.data() + FHeldLead * GetChannels(), static_cast<std::size_t>(FInputFrames));
     FHeld = {};
   } else {
-    Stretch(input, frames);
+    Stretch(frames, count);
   }
   Deliver(output, FInputFrames);
 }
@@ -94,12 +168,27 @@ void TPitchChange::Deliver(std::vector<float> &output, std::uint64_t upTo) {
 }
 
 void TPitchChange::DoFlush(std::vector<float> &output) {
-  if (!FStretch || FInputFrames == 0)
+  if (!FStretch)
     return;
+  if (FPart == TPart::Start) {
+    // Silence alone, too short to tell: as it was.
+    output.insert(output.end(), FQuiet.begin(), FQuiet.end());
+    FQuiet.clear();
+  } else if (FPart == TPart::Sound) {
+    // The silence after the sound is too short to keep: part of it.
+    if (!FQuiet.empty())
+      Sound(nullptr, 0, output);
+    EndSound(output, FFollowing);
+  }
+}
+
+void TPitchChange::EndSound(std::vector<float> &output, const std::vector<float> &following) {
+  if (FInputFrames == 0)
+    return;
+  const std::size_t followingFrames = following.size() / GetChannels();
   if (FHolding) {
-    const std::size_t following = FFollowing.size() / GetChannels();
-    FHeld.insert(FHeld.end(), FFollowing.begin(), FFollowing.end());
-    FSpan->Make(FHeld.data(), FHeldLead, static_cast<std::size_t>(FInputFrames), following, output);
+    FHeld.insert(FHeld.end(), following.begin(), following.end());
+    FSpan->Make(FHeld.data(), FHeldLead, static_cast<std::size_t>(FInputFrames), followingFrames, output);
     FOutputFrames = FInputFrames;
     return;
   }
@@ -108,8 +197,8 @@ void TPitchChange::DoFlush(std::vector<float> &output) {
   const double step = FResampler->GetStep(), last = static_cast<double>(FInputFrames - 1) * step;
   // The stretch bends onto the following audio within the output's last
   // LandingSeconds.
-  if (!FFollowing.empty())
-    FStretch->Follow(FFollowing.data(), FFollowing.size() / GetChannels(), last, LandingSeconds * GetSampleRate() * step);
+  if (followingFrames > 0)
+    FStretch->Follow(following.data(), followingFrames, last, LandingSeconds * GetSampleRate() * step);
   FStretched.clear();
   const auto stretched = static_cast<std::uint64_t>(std::ceil(last)) + FResampler->GetLeadFrames() + 1;
   FStretch->Flush(stretched, FStretched);

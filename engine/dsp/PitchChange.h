@@ -19,6 +19,13 @@ namespace dsp {
 // input's last, so that the audio either side goes on from them as it did.
 // An input too short for the stretch's segments is held until its end and
 // made by TPitchSpan from it and the audio either side.
+//
+// Sound that starts or stops dead, beside digital silence (frames that a
+// 16-bit sample holds as 0, for 20 ms or more), is shifted as a file of that
+// sound alone would be: it starts and stops where it did, with no hole and
+// nothing apart from it, and the silence comes out as it was; its last frame
+// lands on the silence after it as on following audio. Only the sound that
+// meets the input's first or last frame reads the audio either side.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
@@ -33,7 +40,14 @@ protected:
   void DoFollow(const float *after, std::size_t frames) override;
 
 private:
+  // Where the input is: in silence that may still turn out too short to keep
+  // (Start: before any sound; Sound: after some), in sound, or in silence
+  // long enough to keep.
+  enum class TPart { Start, Sound, Silence };
   double FFactor;
+  TPart FPart = TPart::Start;
+  // Silent frames seen since the last sound, not yet known to be kept.
+  std::vector<float> FQuiet, FFollowingQuiet;
   std::unique_ptr<TTimeStretch> FStretch;
   std::unique_ptr<TResampler> FResampler;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0;
@@ -45,6 +59,12 @@ private:
   bool FHolding = true;
   void Stretch(const float *input, std::size_t frames);
   void Deliver(std::vector<float> &output, std::uint64_t upTo);
+  // The sound from frames on, and the silent frames held before them.
+  void Sound(const float *frames, std::size_t count, std::vector<float> &output);
+  // A new sound after kept silence: the audio before it is that silence.
+  void BeginSound();
+  // The sound has ended; following: the untouched audio after it, if any.
+  void EndSound(std::vector<float> &output, const std::vector<float> &following);
 };
 
 } // namespace dsp

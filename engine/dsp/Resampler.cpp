@@ -183,22 +183,28 @@ void TResampler::Process(const float *input, std::size_t frames, std::vector<flo
   Convert(input, frames, output, std::min<std::uint64_t>(FLimit, static_cast<std::uint64_t>(static_cast<double>(FInputFrames) / FStep)));
 }
 
+void TResampler::ReleaseHead(std::vector<float> &output) {
+  if (FHead.empty())
+    return;
+  // Too short to turn about its first frame: read as the library mirrors it.
+  FLed = true;
+  std::vector<float> head;
+  head.swap(FHead);
+  Process(head.data(), head.size() / FChannels, output);
+}
+
 void TResampler::Follow(const float *after, std::size_t frames, std::vector<float> &output) {
   if (frames == 0)
     return;
+  // A short input still held goes in before the audio after it.
+  ReleaseHead(output);
   FFollowed = true;
   Convert(after, frames, output, FLimit);
 }
 
 void TResampler::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
   FLimit = totalOutput;
-  if (!FHead.empty()) {
-    // Too short to turn about its first frame: read as the library mirrors it.
-    FLed = true;
-    std::vector<float> head;
-    head.swap(FHead);
-    Process(head.data(), head.size() / FChannels, output);
-  }
+  ReleaseHead(output);
   if (FOutputFrames >= totalOutput)
     return;
   // Nothing given after the input: it turns about its last frame.

@@ -57,6 +57,8 @@ private:
     void operator()(SwrContext *s) const;
   };
   void Start(int inRate, int outRate);
+  // Puts the input held for being too short through.
+  void ReleaseHead(std::vector<float> &output);
   // Keeps output frames up to limit in all.
   void Convert(const float *input, std::size_t frames, std::vector<float> &output, std::uint64_t limit);
   // frames of the audio turned about the frame at edge, towards direction

@@ -17,6 +17,10 @@ void TSpeedChange::Reset() {
 
 std::size_t TSpeedChange::GetContextFrames() const { return FResampler->GetLeadFrames(); }
 
+std::uint64_t TSpeedChange::GetOutputFrames(std::uint64_t inputFrames) const {
+  return FResampler->OutputLength(inputFrames);
+}
+
 void TSpeedChange::DoLead(const float *before, std::size_t frames) { FResampler->Lead(before, frames); }
 
 void TSpeedChange::DoFollow(const float *after, std::size_t frames) {

@@ -18,6 +18,7 @@ public:
   ~TSpeedChange() override;
   void Reset() override;
   std::size_t GetContextFrames() const override;
+  std::uint64_t GetOutputFrames(std::uint64_t inputFrames) const override;
 
 protected:
   void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;

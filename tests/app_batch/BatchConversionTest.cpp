@@ -188,7 +188,7 @@ TEST_F(BatchFixture, AFileThatCannotBeReadStaysListedAndTheOthersConvert) {
   EXPECT_EQ(mrCancel, Finish(Form));
   EXPECT_EQ((std::vector<std::string>{
                 "An error occurred while transforming file:\r\n\r\nThe file \"" + Folder +
-                    "b.wav\" is damaged or the format is not supported.",
+                    "b.wav\" is damaged or is no WAV file: Sonvelt finds no audio it can read in it.",
                 "Something wasn't as expected! At least one error occurred while processing file: \"" + Folder +
                     "b.wav\"",
                 "Encoding finished. 1 file(s) not been encoded."}),

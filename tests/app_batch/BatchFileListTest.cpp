@@ -156,9 +156,9 @@ TEST_F(BatchFixture, TheWizardTellsEachStepAndMovesBetweenThem) {
   EXPECT_EQ(Form->ListViewFiles->GetHandle(), GetFocus());
 }
 
-// Each picker opens at the folder it names: "..." at the folder in the field,
-// Add Folder... at the folder files were last added from (a folder the settings
-// name without its backslash too), and each again at the one chosen.
+// Each picker opens at the folder it names: "..." at the folder in the field, and
+// again at the one chosen; Add Folder... at the folder files were last opened from
+// (a folder the settings name without its backslash too), each time.
 TEST_F(BatchFixture, TheFolderPickersOpenAtTheFolderTheyName) {
   const std::string Music = Folder + "My Music", Out = Folder + "Out", Other = Folder + "Other";
   for (const std::string& F : {Music, Out, Other}) ForceDirectories(F);
@@ -175,11 +175,10 @@ TEST_F(BatchFixture, TheFolderPickersOpenAtTheFolderTheyName) {
   Form->FolderAnswers = {Other, ""};
   ClickButton(Form->ButtonAddFolder);
   ClickButton(Form->ButtonAddFolder);
-  EXPECT_EQ((std::vector<std::string>{Out, Other, Music, Other + "\\"}), Form->FolderProposals);
+  EXPECT_EQ((std::vector<std::string>{Out, Other, Music, Music}), Form->FolderProposals);
   EXPECT_EQ(Other, Form->EditFolder->GetText());
-  // Add Folder keeps its folder apart: Open File and Add File go on starting at theirs.
+  // Add Folder changes no folder: Open File and Add File go on starting at theirs.
   EXPECT_EQ(Music, G.LastOpenDir);
-  EXPECT_EQ(Other + "\\", G.BatchAddFolderDir);
 }
 
 namespace {

@@ -82,7 +82,7 @@ TEST_F(SettingsStorageTest, FirstStartWritesTheDefaults) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt\\2.0", 0, KEY_READ, &H), ERROR_SUCCESS);
   RegQueryInfoKeyW(H, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Values, nullptr, nullptr, nullptr, nullptr);
   RegCloseKey(H);
-  EXPECT_EQ(Values, 122u);
+  EXPECT_EQ(Values, 121u);
 }
 
 TEST_F(SettingsStorageTest, ChangedValuesSurviveASaveAndLoad) {

@@ -541,82 +541,22 @@ TEST_F(MainFixture, ADropOpensExactlyOneSupportedFile) {
   EXPECT_EQ(Wav, Main->ActiveFileName());
 }
 
-TEST_F(MainFixture, AFileThatCannotBeReadLeavesAnEmptyWindowThatClosesWithoutAQuestion) {
+TEST_F(MainFixture, AFileThatCannotBeReadLeavesNoWindow) {
   StartMain();
+  TChildForm* Kept = NewDocument(8000, 1, 800);
   const std::string Broken = Folder + "broken.wav";
   {
     std::ofstream Out(Utf8ToWide(Broken).c_str(), std::ios::binary);
     Out << "RIFF\x04\x00\x00\x00WAVEjunk";
   }
   EXPECT_ANY_THROW(Main->OpenDocument(Broken));
-  ASSERT_EQ(1, Main->GetMDIChildCount());
-  EXPECT_TRUE(Main->RecentFiles().empty());
-  Main->ActiveDocument()->Close();
   Pump();
-  EXPECT_EQ(0, Main->GetMDIChildCount());
+  // The document that was open before is the active one again.
+  EXPECT_EQ(1, Main->GetMDIChildCount());
+  EXPECT_EQ(Kept, Main->ActiveDocument());
+  const std::vector<std::string> Recent = Main->RecentFiles();
+  EXPECT_EQ(Recent.end(), std::find(Recent.begin(), Recent.end(), Broken));
   EXPECT_TRUE(Main->Questions.empty());
-}
-
-namespace {
-
-void PressCtrl(WORD Key) {
-  SendKey(VK_CONTROL, true), Tap(Key), SendKey(VK_CONTROL, false);
-  Pump();
-}
-
-}  // namespace
-
-// The window of a file that could not be read keeps the file's name, but Save
-// asks for a name and offers another: the file it never read is not written over.
-TEST_F(MainFixture, SavingADocumentThatCouldNotReadItsFileLeavesThatFileAlone) {
-  StartMain();
-  const struct {
-    const char* Name;
-    std::string Bytes;
-  } Files[] = {{"notes.wav", "Shopping: milk, bread, three lemons.\r\n"}, {"empty.wav", ""}};
-  for (const auto& F : Files) {
-    SCOPED_TRACE(F.Name);
-    const std::string Path = Folder + F.Name;
-    {
-      std::ofstream Out(Utf8ToWide(Path).c_str(), std::ios::binary);
-      Out << F.Bytes;
-    }
-    // Opened as a user opens it: Ctrl+O, the error's box, then the window stays.
-    Main->OpenNames = {Path};
-    TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND) {
-      if (!F.Bytes.empty()) SaveScreenshot("damaged-file-error");
-    });
-    SetForegroundWindow(Main->GetHandle());
-    PressCtrl('O');
-    ASSERT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
-    ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
-    EXPECT_NE(std::string::npos, TSystemDialogAnswers::Boxes()[0].Text.find(F.Name));
-    TSystemDialogAnswers::Clear();
-    TChildForm* Doc = Main->ActiveDocument();
-    ASSERT_NE(nullptr, Doc);
-    EXPECT_EQ(Path, Doc->GetCaption());
-    if (!F.Bytes.empty()) SaveScreenshot("damaged-file-window");
-
-    // Save goes to the save dialog, proposing an untitled name beside the file;
-    // cancelled, nothing is written.
-    Main->SaveProposals.clear();
-    Main->FormatsShown.clear();
-    PressCtrl('S');
-    EXPECT_EQ(std::vector<std::string>{Folder + "Untitled" + std::to_string(Doc->GetTag())}, Main->SaveProposals);
-    EXPECT_TRUE(Main->FormatsShown.empty());
-    EXPECT_EQ(F.Bytes, FileBytes(Path));
-    // A name of the user's choice is written; the damaged file stays as it was.
-    const std::string Other = Folder + "saved-" + F.Name;
-    Main->SaveNames = {Other};
-    Main->FormatAnswers = {true};
-    PressCtrl('S');
-    TWavHeader H;
-    EXPECT_TRUE(ReadWavHeader(Other, H));
-    EXPECT_EQ(Other, Doc->FileName);
-    EXPECT_EQ(F.Bytes, FileBytes(Path));
-    Doc->Close();
-    Pump();
-  }
 }
 
 // Saving where no file can be made: the message names the file the user chose,

@@ -248,7 +248,7 @@ TEST_F(MainFixture, ClosingAnInactiveModifiedDocumentSavesThatDocument) {
 }
 
 // Centred on the main window; one the user has pushed half off the screen
-// leaves it whole on the work area.
+// leaves it whole on the work area, at every operation, not only the first.
 TEST_F(MainFixture, LongOperationsShowTheProgressWindowCentredWithTheMainWindowDisabled) {
   StartMain();
   TChildForm* Doc = NewDocument(8000, 1, 100);
@@ -267,8 +267,10 @@ TEST_F(MainFixture, LongOperationsShowTheProgressWindowCentredWithTheMainWindowD
       SetWindowPos(Main->GetHandle(), nullptr, C.Main.left, C.Main.top, C.Main.right, C.Main.bottom,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     Pump();
-    FormProgressInstance = TFormProgress::Create(Application);
-    {
+    // Created once, as at start-up: the progress window is shown again and again.
+    if (!FormProgressInstance) FormProgressInstance = TFormProgress::Create(Application);
+    for (int Operation = 1; Operation <= 2; ++Operation) {
+      SCOPED_TRACE(Operation);
       // The operation that reports holds its editor.
       TAudioEditor2::THold Hold(*Doc->AudioEditor);
       Main->ShowBlockProgress(nullptr, 40);
@@ -290,8 +292,8 @@ TEST_F(MainFixture, LongOperationsShowTheProgressWindowCentredWithTheMainWindowD
       EXPECT_FALSE(FormProgressInstance->GetVisible());
     }
     EXPECT_TRUE(IsWindowEnabled(Main->GetHandle()));
-    FreeAndNil(FormProgressInstance);
   }
+  FreeAndNil(FormProgressInstance);
 }
 
 namespace {

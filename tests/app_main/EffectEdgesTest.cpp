@@ -30,6 +30,31 @@ double LargestStep(const std::vector<float>& S, int Channel, int64_t From, int64
   return Step;
 }
 
+// Samples outside frames [Start, End) of the stereo source that differ in
+// the result, the frames after it moved by the change of length.
+int64_t ChangedOutside(const std::vector<float>& Source, const std::vector<float>& Done, int64_t Start, int64_t End) {
+  const int64_t Shift = int64_t(Done.size() / 2) - int64_t(Source.size() / 2);
+  int64_t Changed = 0;
+  for (int64_t I = 0; I < int64_t(Source.size()); ++I) {
+    const int64_t F = I / 2;
+    if (F >= Start && F < End) continue;
+    const int64_t At = F < Start ? I : I + 2 * Shift;
+    Changed += At < 0 || At >= int64_t(Done.size()) || Done[size_t(At)] != Source[size_t(I)];
+  }
+  return Changed;
+}
+
+const TAnswer Ok = [](TEffectForm* D) { ClickButton(D->ButtonOK); };
+
+// An effect command as the user runs it.
+struct TEffect {
+  const char* Name;
+  void (TMainForm::*Command)(TObject*);
+  const char* Dialog;
+  TAnswer Answer;
+  bool Joins = true;  // meets the untouched sound by a join of its own
+};
+
 class EffectEdges : public MainFixture {
 protected:
   void TearDown() override {
@@ -77,13 +102,6 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
   const bool Instruments = WriteHeldNotesWav(Folder, Held, {76, 48}, 3, Why);
   if (Instruments) Materials.push_back({"violin E5 and cello C3", Held, false});
 
-  const TAnswer Ok = [](TEffectForm* D) { ClickButton(D->ButtonOK); };
-  struct TEffect {
-    const char* Name;
-    void (TMainForm::*Command)(TObject*);
-    const char* Dialog;
-    TAnswer Answer;
-  };
   const TEffect Effects[] = {
       {"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12)},
       {"Equalizer Remove Sub-Bass", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(18)},
@@ -125,6 +143,7 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
         RunEffect(Main, Effect.Command, Effect.Dialog, Effect.Answer);
         const std::vector<float> Done = AllOf(E);
         const int64_t Length = int64_t(Done.size()) / 2, After = Ends[Place] + Length - Frames;
+        EXPECT_EQ(0, ChangedOutside(Original, Done, Start, Ends[Place])) << "frames changed outside the selection";
         double Worst[2] = {0, 0};
         for (int C = 0; C < 2; ++C) {
           SCOPED_TRACE(C ? "right" : "left");
@@ -153,6 +172,138 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
         Close(Doc);
       }
   if (!Instruments) GTEST_SKIP() << "measured on tones only: " << Why;
+}
+
+// Every effect on selections of 1 ms to 41 ms, and on 50 ms of digital
+// silence beside a tone, at the file's start, inside it and at its end: every
+// sample outside the selection is the source's (after it, moved by the change
+// of length), and the steps where the selection meets the untouched sound
+// (its first and last 20 ms, with the step into it and out of it) are no
+// larger than the sound's own, 5 % more and a 16-bit sample's rounding, and
+// what a raised-cosine fade from the source to the result takes over the room
+// the selection gives it (20 ms, or half the selection between untouched
+// sound). The sound's own: the largest step of the source, or of the effect
+// on the whole file away from its ends. Effects that change the sound all at
+// once by nature (a gain, a fade, the order) are checked outside alone. The
+// table gives per effect the worst join against what is allowed, and the
+// loudest of what the effect leaves in a selected silence.
+TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
+  StartMain();
+  const int Frames = Rate / 4;
+  const std::string TonePath = Folder + "tone.wav", GapsPath = Folder + "gaps.wav";
+  // Left 1 kHz at -6 dBFS, right its fifth at -9 dBFS.
+  auto Tone = [](int F, int C) { return int(std::lround((C ? 11585 : 16384) * std::sin(2 * M_PI * (C ? 1500 : 1000) * F / Rate))); };
+  WriteSampleWav(TonePath, Rate, 2, Frames, Tone);
+  // 50 ms each: silence, tone, silence, tone, silence.
+  const int Part = Rate / 20;
+  WriteSampleWav(GapsPath, Rate, 2, 5 * Part, [&](int F, int C) { return F / Part % 2 ? Tone(F, C) : 0; });
+
+  const TEffect Effects[] = {
+      {"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12), true},
+      {"High-Pass 1000 Hz", &TMainForm::ActionHighPassExecute, "THighPassForm", Typed("EditFrequency", "1000"), true},
+      {"Noise Reduction at 10 dB", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm",
+       Typed("EditThreshold", "10"), true},
+      {"Compressor at -30 dB", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
+       Typed("EditThreshold", "-30"), true},
+      {"Mix Stereo Swap Channels", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(7), true},
+      {"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok, true},
+      {"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Ok, true},
+      {"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok, true},
+      {"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Ok, true},
+      {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Ok, true},
+      {"Pitch Change 50 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", "50"), true},
+      {"Pitch Change 170 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Preset(2), true},
+      {"Speed Change 150 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(3), true},
+      {"Speed Change 70 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(2), true},
+      {"Amplify 200 %", &TMainForm::ActionAmplifyExecute, "TAmplifyForm", Typed("EditAmplify", "200"), false},
+      {"Normalize", &TMainForm::ActionNormalizeExecute, "TNormalizeForm", Ok, false},
+      {"CrossFade", &TMainForm::ActionCrossFadeExecute, "TCossFadeForm", Ok, false},
+      {"Fade In", &TMainForm::ActionFadeInExecute, nullptr, nullptr, false},
+      {"Reverse", &TMainForm::ActionReverseExecute, nullptr, nullptr, false},
+  };
+  struct TSelection {
+    std::string Name;
+    const std::string* Path;
+    int64_t Start, End, FileFrames;
+  };
+  std::vector<TSelection> Selections;
+  for (const double Ms : {1.0, 5.0, 19.0, 20.0, 21.0, 39.0, 40.0, 41.0}) {
+    const int64_t N = std::lround(Ms * Rate / 1000);
+    const std::string Name = std::to_string(int(Ms)) + " ms ";
+    // Inside, neither edge on a zero crossing of the tones.
+    Selections.push_back({Name + "at the start", &TonePath, 0, N, Frames});
+    Selections.push_back({Name + "inside", &TonePath, Frames / 2 + 7, Frames / 2 + 7 + N, Frames});
+    Selections.push_back({Name + "at the end", &TonePath, Frames - N, Frames, Frames});
+  }
+  Selections.push_back({"silence at the start", &GapsPath, 0, Part, 5 * Part});
+  Selections.push_back({"silence inside", &GapsPath, 2 * Part, 3 * Part, 5 * Part});
+  Selections.push_back({"silence at the end", &GapsPath, 4 * Part, 5 * Part, 5 * Part});
+
+  const int64_t Near = Rate / 50;
+  std::printf("%-26s %-34s %s\n", "effect", "worst join (step / allowed)", "loudest in a selected silence (dBFS)");
+  for (const TEffect& Effect : Effects) {
+    // Each file open once: the effect on the whole of it (the sound's own
+    // under the effect), then on each selection of it, each undone.
+    double Worst = 0, Silence = 0;
+    std::string WorstAt;
+    for (const std::string* Path : {&TonePath, &GapsPath}) {
+      TChildForm* Doc = Open(*Path);
+      TAudioEditor2* E = Doc->AudioEditor;
+      const std::vector<float> Original = AllOf(E);
+      double Own[2] = {};
+      {
+        E->SetSelectionActive(true);
+        E->SetSelStart(0);
+        E->SetSelEnd(E->GetLength());
+        RunEffect(Main, Effect.Command, Effect.Dialog, Effect.Answer);
+        const std::vector<float> Whole = AllOf(E);
+        E->Undo();
+        const int64_t Length = int64_t(Whole.size()) / 2;
+        for (int C = 0; C < 2; ++C)
+          Own[C] = std::max(LargestStep(Original, C, 1, int64_t(Original.size()) / 2), LargestStep(Whole, C, Near, Length - Near));
+      }
+      for (const TSelection& Sel : Selections) {
+        if (Sel.Path != Path) continue;
+        SCOPED_TRACE(std::string(Effect.Name) + " on " + Sel.Name);
+        E->SetSelectionActive(true);
+        E->SetSelStart(Sel.Start);
+        E->SetSelEnd(Sel.End);
+        RunEffect(Main, Effect.Command, Effect.Dialog, Effect.Answer);
+        const std::vector<float> Done = AllOf(E);
+        E->Undo();
+        ASSERT_TRUE(Original == AllOf(E)) << "Undo did not give the source back";
+        const int64_t Length = int64_t(Done.size()) / 2, After = Sel.End + Length - Sel.FileFrames;
+        EXPECT_EQ(0, ChangedOutside(Original, Done, Sel.Start, Sel.End)) << "samples changed outside the selection";
+        if (Sel.Path == &GapsPath)
+          for (int64_t I = 2 * Sel.Start; I < 2 * After; ++I) Silence = std::max(Silence, double(std::fabs(Done[size_t(I)])));
+        if (!Effect.Joins) continue;
+        const bool Before = Sel.Start > 0, Behind = Sel.End < Sel.FileFrames;
+        const int64_t N = Sel.End - Sel.Start, Room = std::max<int64_t>(1, std::min(Near, Before && Behind ? N / 2 : N));
+        for (int C = 0; C < 2; ++C) {
+          // A fade between the two spans their peaks at most.
+          float Peaks = 0;
+          for (int64_t F = Sel.Start; F < Sel.End; ++F) Peaks = std::max(Peaks, std::fabs(Original[size_t(F * 2 + C)]));
+          float ResultPeak = 0;
+          for (int64_t F = Sel.Start; F < After; ++F) ResultPeak = std::max(ResultPeak, std::fabs(Done[size_t(F * 2 + C)]));
+          Peaks += ResultPeak;
+          const double Allowed = 1.05 * Own[C] + 2.0 / 32768 + Peaks * M_PI / (2.0 * double(Room));
+          const double AtStart = Before ? LargestStep(Done, C, Sel.Start, std::min(Sel.Start + Near, Length)) : 0;
+          const double AtEnd = Behind ? LargestStep(Done, C, std::max<int64_t>(After - Near, 1), After + 1) : 0;
+          EXPECT_LE(AtStart, Allowed) << (C ? "right" : "left") << " at the start";
+          EXPECT_LE(AtEnd, Allowed) << (C ? "right" : "left") << " at the end";
+          if (std::max(AtStart, AtEnd) / Allowed > Worst) {
+            Worst = std::max(AtStart, AtEnd) / Allowed;
+            WorstAt = Sel.Name;
+          }
+        }
+      }
+      Close(Doc);
+    }
+    char Join[64] = "-";
+    if (Effect.Joins) std::snprintf(Join, sizeof Join, "%.2f (%s)", Worst, WorstAt.c_str());
+    std::printf("%-26s %-34s %.1f\n", Effect.Name, Join, 20 * std::log10(std::max(Silence, 1e-9)));
+    std::fflush(stdout);
+  }
 }
 
 namespace {
@@ -249,4 +400,198 @@ TEST_F(EffectEdges, PitchChangeAtTheFileEndIsAsSteadyAsSoxOnHeldNotes) {
     EXPECT_GE(Percentile(Ours[P], 0.05), Percentile(Sox[P], 0.05)) << "the 5th percentile";
     EXPECT_GE(Percentile(Ours[P], 0), Percentile(Sox[P], 0)) << "the quietest window";
   }
+}
+
+namespace {
+
+// Sound: frames louder than -50 dBFS in some channel; quiet: under a quarter
+// of that; digital silence: what 16 bits hold as 0.
+constexpr double SoundLevel = 0.00316, QuietLevel = SoundLevel / 4, SilentLevel = 0.5 / 32768;
+
+// The loudest channel of each frame.
+std::vector<float> Loudness(const std::vector<float>& S, int Channels) {
+  std::vector<float> L(S.size() / size_t(Channels));
+  for (size_t F = 0; F < L.size(); ++F)
+    for (int C = 0; C < Channels; ++C) L[F] = std::max(L[F], std::fabs(S[F * size_t(Channels) + size_t(C)]));
+  return L;
+}
+
+// Where a pitch or speed change put the sound of a source, against the
+// source: Scale output frames a source frame, Rate frames a second. Onset and
+// offset: how much later the output's first and last sound came than the
+// source's, moved by the scale (ms of output). Hole: the longest quiet run
+// of the output, 1 ms at least at the source's pace, where the source held
+// sound throughout (no quiet run of 1 ms), a window either side. Added: the
+// loudest output sound where the source held none within a window either
+// side. Silence: the loudest output where the source was digitally silent
+// within a window either side. The window: 5 ms of the source.
+struct TTiming {
+  double Onset = 0, Offset = 0, Hole = 0, Added = 0, Silence = 0;
+};
+
+TTiming MeasureTiming(const std::vector<float>& Source, const std::vector<float>& Out, int Channels, int Rate,
+                      double Scale) {
+  const std::vector<float> In = Loudness(Source, Channels), Y = Loudness(Out, Channels);
+  const int64_t N = int64_t(In.size()), M = int64_t(Y.size());
+  TTiming T;
+  auto First = [](const std::vector<float>& V) { return int64_t(std::find_if(V.begin(), V.end(), [](float X) { return X >= SoundLevel; }) - V.begin()); };
+  auto Last = [](const std::vector<float>& V) {
+    int64_t I = int64_t(V.size()) - 1;
+    while (I >= 0 && V[size_t(I)] < SoundLevel) --I;
+    return I;
+  };
+  const double Ms = 1000.0 / Rate;
+  T.Onset = (double(First(Y)) - double(First(In)) * Scale) * Ms;
+  T.Offset = (double(Last(Y) + 1) - double(Last(In) + 1) * Scale) * Ms;
+  // Counts over the source of frames with sound, of frames in quiet runs of
+  // 1 ms or more, and of frames not digitally silent.
+  const int64_t Milli = Rate / 1000, Window = Rate / 200;
+  std::vector<int64_t> Sound(size_t(N + 1)), LongQuiet(size_t(N + 1)), NotSilent(size_t(N + 1));
+  std::vector<char> InLongQuiet(size_t(N), 0);
+  for (int64_t F = 0; F < N;) {
+    int64_t G = F;
+    while (G < N && In[size_t(G)] < QuietLevel) ++G;
+    if (G - F >= Milli) std::fill(InLongQuiet.begin() + F, InLongQuiet.begin() + G, 1);
+    F = std::max(G, F + 1);
+  }
+  for (int64_t F = 0; F < N; ++F) {
+    Sound[size_t(F + 1)] = Sound[size_t(F)] + (In[size_t(F)] >= QuietLevel);
+    LongQuiet[size_t(F + 1)] = LongQuiet[size_t(F)] + InLongQuiet[size_t(F)];
+    NotSilent[size_t(F + 1)] = NotSilent[size_t(F)] + (In[size_t(F)] >= SilentLevel);
+  }
+  // The source frames about output frames [A, B), a window either side.
+  auto Span = [&](int64_t A, int64_t B, const std::vector<int64_t>& Count) {
+    const int64_t From = std::clamp<int64_t>(int64_t(std::floor(double(A) / Scale)) - Window, 0, N);
+    const int64_t To = std::clamp<int64_t>(int64_t(std::ceil(double(B) / Scale)) + Window, 0, N);
+    return Count[size_t(To)] - Count[size_t(From)];
+  };
+  const int64_t Shortest = std::max<int64_t>(1, int64_t(std::lround(double(Milli) * Scale)));
+  for (int64_t F = 0; F < M;) {
+    int64_t G = F;
+    while (G < M && Y[size_t(G)] < QuietLevel) ++G;
+    if (G - F >= Shortest && Span(F, G, LongQuiet) == 0 && F > 0 && G < M) T.Hole = std::max(T.Hole, double(G - F) * Ms);
+    F = std::max(G, F + 1);
+  }
+  for (int64_t F = 0; F < M; ++F) {
+    if (Y[size_t(F)] >= SoundLevel && Span(F, F + 1, Sound) == 0) T.Added = std::max(T.Added, double(Y[size_t(F)]));
+    if (Span(F, F + 1, NotSilent) == 0) T.Silence = std::max(T.Silence, double(Y[size_t(F)]));
+  }
+  return T;
+}
+
+double Db(double V) { return 20 * std::log10(std::max(V, 1e-9)); }
+
+}  // namespace
+
+// Pitch Change and Speed Change at every percentage their dialogs name, and
+// their lowest and highest, over the whole of sounds that start and stop dead
+// in digital silence: a tone (1 kHz left, 1.5 kHz right, cut off mid-period),
+// recorded speech (its words apart) and a violin and a cello holding notes,
+// each with 100 ms of silence either side. The sound starts and stops where
+// the source's does (Pitch Change: at the same time; Speed Change: moved by
+// its scale) within 3 ms (at the source's pace; speech, which starts and
+// stops softly, under Pitch Change within the shift's 80 ms segments), or
+// within a millisecond of sox's on the same file; the tone and the notes keep
+// no hole where the source held sound and gain no sound where the source
+// held none; every sound leaves the
+// digital silence silent (under -80 dBFS) more than 5 ms of the source from
+// its sound. The table gives both sides' figures.
+TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
+  StartMain();
+  if (!HasLinuxProgram(Folder, "sox")) GTEST_SKIP() << "sox is not installed";
+  struct TMaterial {
+    std::string Name, Path;
+    bool Dead;  // starts and stops dead, not softly
+  };
+  std::vector<TMaterial> Materials;
+  {
+    // 100 ms of silence, 250.3 ms of the tones, 150 ms of silence.
+    const int Before = Rate / 10, Tone = Rate / 4 + 13, Frames = Before + Tone + 3 * Rate / 20;
+    const std::string Path = Folder + "dead.wav";
+    WriteSampleWav(Path, Rate, 2, Frames, [&](int F, int C) {
+      return F < Before || F >= Before + Tone ? 0 : int(std::lround((C ? 11585 : 16384) * std::sin(2 * M_PI * (C ? 1500 : 1000) * (F - Before) / Rate)));
+    });
+    Materials.push_back({"tone", Path, true});
+  }
+  std::string Why;
+  auto Padded = [&](const std::vector<float>& Samples, int Channels, int SampleRate, const std::string& Path) {
+    // 100 ms of silence either side.
+    const int Before = SampleRate / 10, Length = int(Samples.size()) / Channels;
+    WriteSampleWav(Path, SampleRate, Channels, Before + Length + SampleRate / 10, [&](int F, int C) {
+      return F < Before || F >= Before + Length ? 0 : int(std::lround(32768 * Samples[size_t(F - Before) * size_t(Channels) + size_t(C)]));
+    });
+  };
+  const std::string Speech = "Z:\\usr\\share\\sounds\\alsa\\Front_Center.wav";
+  if (GetFileAttributesA(Speech.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    TChildForm* Doc = Open(Speech);
+    Padded(AllOf(Doc->AudioEditor), 1, Doc->AudioEditor->GetSampleRate(), Folder + "speech.wav");
+    Close(Doc);
+    Materials.push_back({"speech", Folder + "speech.wav", false});
+  } else {
+    Why = "no recorded speech (alsa-utils); ";
+  }
+  {
+    const std::string Held = Folder + "held.wav", Path = Folder + "heldsilence.wav";
+    std::string Failed;
+    if (WriteHeldNotesWav(Folder, Held, {76, 48}, 0.3, Failed)) {
+      TChildForm* Doc = Open(Held);
+      Padded(AllOf(Doc->AudioEditor), 2, Rate, Path);
+      Close(Doc);
+      Materials.push_back({"violin and cello", Path, true});
+    } else {
+      Why += Failed;
+    }
+  }
+  struct TChange {
+    bool Pitch;
+    int Percent;
+  };
+  const TChange Changes[] = {{true, 10},   {true, 50},   {true, 60},   {true, 80},    {true, 140},   {true, 170},
+                             {true, 300},  {false, 1},   {false, 70},  {false, 150},  {false, 200},  {false, 300}};
+  std::printf("%-17s %-11s %-44s %s\n", "sound", "change", "ours: onset, offset, hole (ms), added, silence (dBFS)",
+              "sox: the same");
+  for (const TMaterial& Material : Materials)
+    for (const TChange& Change : Changes) {
+      const std::string Name = std::string(Change.Pitch ? "pitch " : "speed ") + std::to_string(Change.Percent) + " %";
+      SCOPED_TRACE(Material.Name + ", " + Name);
+      TChildForm* Doc = Open(Material.Path);
+      TAudioEditor2* E = Doc->AudioEditor;
+      const int Channels = E->GetChannels(), DocRate = E->GetSampleRate();
+      const std::vector<float> Source = AllOf(E);
+      RunEffect(Main, Change.Pitch ? &TMainForm::ActionPitchChangeExecute : &TMainForm::ActionSpeedChangeExecute,
+                Change.Pitch ? "TPitchChangeForm" : "TSpeedChangeForm",
+                Typed(Change.Pitch ? "EditPitchAdjust" : "EditSpeedAdjust", std::to_string(Change.Percent)));
+      const std::vector<float> Ours = AllOf(E);
+      Close(Doc);
+      const std::string SoxPath = Folder + "sox.wav";
+      const std::string Effect = Change.Pitch ? "pitch " + std::to_string(1200 * std::log2(100.0 / Change.Percent))
+                                              : "speed " + std::to_string(Change.Percent / 100.0);
+      const TLinuxRun Run = RunLinuxScript(Folder, "sox '" + UnixPathOf(Material.Path) + "' -e floating-point -b 32 '" +
+                                                       UnixPathOf(SoxPath) + "' " + Effect);
+      ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+      TChildForm* SoxDoc = Open(SoxPath);
+      const std::vector<float> BySox = AllOf(SoxDoc->AudioEditor);
+      Close(SoxDoc);
+      const double Scale = Change.Pitch ? 1.0 : 100.0 / Change.Percent;
+      const TTiming A = MeasureTiming(Source, Ours, Channels, DocRate, Scale);
+      const TTiming B = MeasureTiming(Source, BySox, Channels, DocRate, Scale);
+      std::printf("%-17s %-11s %7.2f %7.2f %6.2f %7.1f %7.1f     %7.2f %7.2f %6.2f %7.1f %7.1f\n", Material.Name.c_str(),
+                  Name.c_str(), A.Onset, A.Offset, A.Hole, Db(A.Added), Db(A.Silence), B.Onset, B.Offset, B.Hole,
+                  Db(B.Added), Db(B.Silence));
+      std::fflush(stdout);
+      // Sound that starts or stops softly moves within a segment of the
+      // pitch shift (80 ms) as it comes out.
+      const double Pace = std::max(1.0, Scale), Near = (Material.Dead || !Change.Pitch ? 3 : 80) * Pace;
+      EXPECT_LE(std::fabs(A.Onset), std::max(Near, std::fabs(B.Onset) + Pace)) << "the onset";
+      EXPECT_LE(std::fabs(A.Offset), std::max(Near, std::fabs(B.Offset) + Pace)) << "the offset";
+      // Speech holds quiet runs and swells of its own, which a shift moves
+      // within its segments: there the table tells the holes and what is
+      // added, against sox's.
+      if (Material.Dead) {
+        EXPECT_EQ(0, A.Hole) << "a hole in the sound";
+        EXPECT_EQ(0, A.Added) << "sound where the source had none";
+      }
+      EXPECT_LE(A.Silence, 1e-4) << "sound in the digital silence";
+    }
+  if (!Why.empty()) GTEST_SKIP() << "measured without: " << Why;
 }

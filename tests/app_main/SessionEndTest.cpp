@@ -5,9 +5,9 @@
 // end goes on when nothing is changed; a changed document is asked about over the
 // open window, Yes saves it through Wave File Setup, No leaves its file, and either
 // ends the session with what Exit stores stored; Cancel refuses the end, and so
-// does running work (an effect, a batch run), without a question. And the
-// activation after running work: another program brought to the front meanwhile
-// stays there.
+// does running work (an effect, a batch run), without a question, and the user is
+// told so once the work has finished. And the activation after running work:
+// another program brought to the front meanwhile stays there.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -46,7 +46,7 @@ namespace {
 // What stands open when the session ends.
 enum class TOpen {
   Nothing, Options, NewSample, Amplify, Recording, BatchIdle, Box, FileDialog,
-  BarMenu, WaveformMenu, TimeMenu, BatchRunning, Work,
+  BarMenu, WaveformMenu, TimeMenu, SystemMenu, EditMenu, BatchRunning, Work,
   // The recording window with a take: recording, paused, or stopped with what it holds.
   Taking, TakePaused, TakeStopped
 };
@@ -179,8 +179,14 @@ struct TSessionDriver {
     TicksAfterEnd = 0;
     TKeyboardUser::Start();
     TKeyboardUser::Clicks = true;
-    TKeyboardUser::KeyFor = [Answer](const TKeyboardUser::TStep& S) { return S.Kind == "box" ? Answer : WORD(VK_RETURN); };
-    TKeyboardUser::Leave = [](HWND W) { return !System || !System->Began() || System->Answer() >= 0 || Before.count(W); };
+    // A box after the system's answer (the word that the end was refused) is read
+    // and closed with its OK.
+    TKeyboardUser::KeyFor = [Answer](const TKeyboardUser::TStep& S) {
+      return S.Kind == "box" && System && System->Answer() < 0 ? Answer : WORD(VK_RETURN);
+    };
+    TKeyboardUser::Leave = [](HWND W) {
+      return !System || !System->Began() || (System->Answer() >= 0 && ClassOf(W) != "#32770") || Before.count(W);
+    };
     if (!Timer) Timer = SetTimer(nullptr, 0, 30, &Tick);
   }
   static void Stop() {
@@ -226,8 +232,9 @@ private:
     }
     HWND W = GetActiveWindow();
     if (!W || !IsWindowVisible(W) || W == Main->GetHandle()) return;
-    if (ClassOf(W) == "#32770") PostMessageW(W, WM_COMMAND, IDCANCEL, 0);
-    else if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(W));
+    if (ClassOf(W) == "#32770") {
+      if (Before.count(W)) PostMessageW(W, WM_COMMAND, IDCANCEL, 0);
+    } else if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(W));
              F && F->GetFormState().Contains(fsModal) && !(BatchConverter() && BatchConverter()->GetRunning()))
       F->SetModalResult(mrCancel);
   }
@@ -365,6 +372,30 @@ protected:
           return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
         };
       }
+      case TOpen::SystemMenu:
+        // Alt+Space, as a user opens it.
+        SendKey(VK_MENU, true);
+        Tap(VK_SPACE);
+        SendKey(VK_MENU, false);
+        return [] { return ContextMenuShowing(); };
+      case TOpen::EditMenu: {
+        // A right click in Amplify's gain field once Amplify shows.
+        TOpener::Start([this] { Main->ActionAmplify->Execute(); });
+        auto Clicked = std::make_shared<bool>(false);
+        return [Clicked] {
+          TCustomForm* Amplify = ShownModal("TAmplifyForm");
+          if (!Amplify) return false;
+          if (!*Clicked) {
+            auto* Gain = dynamic_cast<TWinControl*>(Amplify->FindComponent("EditAmplify"));
+            if (!Gain || !Gain->HandleAllocated()) return false;
+            RECT R;
+            GetWindowRect(Gain->GetHandle(), &R);
+            RightClickAt(CentreOf(R));
+            *Clicked = true;
+          }
+          return ContextMenuShowing();
+        };
+      }
       case TOpen::Work:
         TOpener::Start([this] {
           TSessionDriver::LookAtNextPass();
@@ -438,6 +469,11 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       {"changed, the waveform's menu, No", TDocs::Changed, TOpen::WaveformMenu, No, Y, N, Y},
       {"changed, the waveform's menu, Cancel", TDocs::Changed, TOpen::WaveformMenu, Cancel, Y, N, N},
       {"changed, the time display's menu, Yes", TDocs::Changed, TOpen::TimeMenu, Yes, Y, Y, Y},
+      {"unchanged, the system menu", TDocs::Unchanged, TOpen::SystemMenu, 0, N, N, Y},
+      {"changed, the system menu, Yes", TDocs::Changed, TOpen::SystemMenu, Yes, Y, Y, Y},
+      {"changed, the system menu, Cancel", TDocs::Changed, TOpen::SystemMenu, Cancel, Y, N, N},
+      {"changed, Amplify's edit menu, No", TDocs::Changed, TOpen::EditMenu, No, Y, N, Y},
+      {"changed, Amplify's edit menu, Cancel", TDocs::Changed, TOpen::EditMenu, Cancel, Y, N, N},
       {"no document, the batch converter running", TDocs::None, TOpen::BatchRunning, 0, N, N, N},
       {"changed, the batch converter running", TDocs::Changed, TOpen::BatchRunning, Yes, N, N, N},
       {"changed, an effect running", TDocs::Changed, TOpen::Work, Yes, N, N, N},
@@ -460,7 +496,8 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     switch (Open) {
       case TOpen::Options: return "TOptionsForm";
       case TOpen::NewSample: return "TNewFileForm";
-      case TOpen::Amplify: return "TAmplifyForm";
+      case TOpen::Amplify:
+      case TOpen::EditMenu: return "TAmplifyForm";
       case TOpen::Recording:
       case TOpen::Taking:
       case TOpen::TakePaused:
@@ -524,6 +561,12 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     ASSERT_TRUE(PumpUntil([&] { return System.Answer() >= 0 && TOpener::Done; }, 60000));
     // The program ends when the last loop sees the end.
     PumpUntil([] { return Application->GetTerminated(); }, Row.Ends ? 3000 : 300);
+    // An end that running work refused is told once the work has finished.
+    const bool Told = Row.Open == TOpen::BatchRunning || Row.Open == TOpen::Work;
+    if (Told) {
+      EXPECT_TRUE(PumpUntil([] { return !TKeyboardUser::Steps.empty() && TKeyboardUser::Idle(); }, 10000));
+      Wait(600);  // and only once
+    }
     TSessionDriver::Stop();
 
     EXPECT_EQ(Row.Ends, System.Answer() == 1);
@@ -532,7 +575,11 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     std::vector<std::string> Asked;
     if (Row.Asked) Asked.push_back("box");
     if (Row.Asked && Row.Answer == Yes) Asked.push_back("TWaveFormatForm");
+    if (Told) Asked.push_back("box");
     EXPECT_EQ(Asked, TKeyboardUser::Kinds());
+    if (Told && !TKeyboardUser::Steps.empty()) {
+      EXPECT_EQ(TMainForm::EndRefusedNotice, TKeyboardUser::Steps.back().Text);
+    }
     if (Row.Asked && !TKeyboardUser::Steps.empty()) {
       EXPECT_EQ(IsTake(Row.Open) && !Doc ? "Do you want to save the recording you made?"
                                           : "Do you want to save the changes you made to \"" + Path + "\"?",

@@ -50,20 +50,6 @@ std::string Short(const std::string& Text) { return Text.size() <= 300 ? Text : 
 using TExpected = std::function<std::string(const TValue& Read, bool Told)>;
 std::string AsShown(const TValue& Read, bool) { return AsText(Read); }
 
-// A batch converter whose folder picker tells where it would open, and is cancelled.
-class TProposingBatchForm : public TBatchConverterForm {
-  SONVELT_CLASS(TProposingBatchForm, TBatchConverterForm)
-public:
-  explicit TProposingBatchForm(TComponent* AOwner) : TBatchConverterForm(AOwner) {}
-  std::string Proposed;
-
-protected:
-  bool ExecuteBrowseForFolder(std::string& Folder) override {
-    Proposed = Folder;
-    return false;
-  }
-};
-
 class DamagedSettings : public MainFixture {
 public:
   TTestMainForm* Window() { return Main; }
@@ -282,20 +268,8 @@ TEST_F(DamagedSettings, EachValueReadsAsOneItsDialogOrWindowTakesAndIsWrittenBac
        [](DamagedSettings& T) { return T.Mp3Shows(&TMp3SettingsSpecifyForm::ComboBoxMax); }, Kbps("320 kbps")},
       // Folders: one that has gone opens at the nearest that is there; one that
       // names no folder (empty, 10,000 characters, on no drive) at the default.
-      // Add Folder... keeps a folder of its own; with none it starts at Open File's.
-      // The two go into different starts, so that Open File's is the one written.
       {"LastOpenDir", Folder + "Gone\\Deeper\\", Here, Music,
-       [](DamagedSettings& T) { return LowerCase(T.OpenDialogShows()); }, FolderText, "open"},
-      {"BatchAddFolderDir", Folder + "Gone\\Deeper\\", Here, std::string(),
-       [](DamagedSettings& T) {
-         TOwned<TProposingBatchForm> Dialog(TProposingBatchForm::Create(T.Window()));
-         Dialog->ActionAddFolderExecute(nullptr);
-         return LowerCase(ExcludeTrailingPathDelimiter(Dialog->Proposed));
-       },
-       [Music](const TValue& V, bool) {
-         return LowerCase(ExcludeTrailingPathDelimiter(AsText(V).empty() ? Music : AsText(V)));
-       },
-       "open"},
+       [](DamagedSettings& T) { return LowerCase(T.OpenDialogShows()); }, FolderText},
       {"ExportFolder", Folder + "take.wav", Here, Music,
        [](DamagedSettings& T) {
          TOwned<TExportRegionForm> Dialog(TExportRegionForm::Create(T.Window()));

@@ -434,13 +434,13 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   Main->ActionOptionsExecute(nullptr);
   EXPECT_TRUE(TModalAnswers::AllAnswered());
   EXPECT_TRUE(TSystemDialogAnswers::AllAnswered());
-  // Cancelled: the rate's and the recent list's buttons did their work; the
-  // folder picked is forgotten, neither kept to be stored nor put to use.
+  // Cancelled, yet the three buttons' work stands: the folder picked is the
+  // working folder.
   EXPECT_TRUE(G.OP_PromptNewFile);
   EXPECT_TRUE(G.OP_UseDefFolder);
   EXPECT_EQ(12000, G.OP_DefSample);
   EXPECT_EQ(1, G.OP_DefChannel);
-  EXPECT_EQ(Folder, G.OP_WorkingFolder);
+  EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(G.OP_WorkingFolder));
   EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
   EXPECT_EQ("Are you sure you want to delete your recent files list?",
             TSystemDialogAnswers::Boxes().at(0).Text);

@@ -2,14 +2,17 @@
 // device opens in the document's format and plays the transformed selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "app/dialogs/DelayEffectForms.h"
 #include "app/dialogs/LevelEffectForms.h"
 #include "engine/AudioOutput.h"
 #include "framework/Button.h"
+#include "framework/Edit.h"
 #include "framework/Timer.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_core/Typing.h"
@@ -130,3 +133,94 @@ INSTANTIATE_TEST_SUITE_P(Formats, EchoPreviewSound, ::testing::Values(std::pair{
                          [](const auto& Info) {
                            return (Info.param.second == 1 ? "Mono" : "Stereo") + std::to_string(Info.param.first);
                          });
+
+namespace {
+
+// A value typed or a preset chosen in an effect dialog, before Preview.
+using TSetting = std::function<void(TEffectForm*)>;
+
+TSetting Typing(const char* Edit, const char* Text) {
+  return [=](TEffectForm* D) { Retype(dynamic_cast<TEdit*>(D->FindComponent(Edit)), Text); };
+}
+
+TSetting Choosing(int Item) {
+  return [=](TEffectForm* D) { ChooseItem(D->ComboBoxPreset, Item); };
+}
+
+// The 16-bit sample the sound device gets for a float sample.
+int16_t Played16(float V) { return int16_t(std::lrint(std::clamp(V * 32768.0f, -32768.0f, 32767.0f))); }
+
+}  // namespace
+
+// Every effect with a preview, on part of a stereo document (a 1 kHz tone left,
+// its fifth right): the dialog's Preview plays the very samples its OK then
+// writes over the selection, the blends with the untouched sound either side
+// included, and nothing after them.
+TEST_F(PreviewSound, EveryPreviewPlaysTheSamplesOkWrites) {
+  StartMain();
+  const int Rate = 44100, Frames = Rate / 2;
+  const std::string Path = Folder + "tones.wav";
+  WriteSampleWav(Path, Rate, 2, Frames, [](int F, int C) {
+    return int(std::lround((C ? 11585 : 16384) * std::sin(2 * M_PI * (C ? 1500 : 1000) * F / 44100.0)));
+  });
+  struct TCase {
+    const char* Name;
+    void (TMainForm::*Command)(TObject*);
+    const char* Dialog;
+    TSetting Set;
+  };
+  const TSetting Defaults = [](TEffectForm*) {};
+  const TCase Cases[] = {
+      {"Compressor", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
+       Typing("EditThreshold", "-30")},
+      {"Amplify", &TMainForm::ActionAmplifyExecute, "TAmplifyForm", Typing("EditAmplify", "150")},
+      {"High-Pass", &TMainForm::ActionHighPassExecute, "THighPassForm", Typing("EditFrequency", "1000")},
+      {"Equalizer", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Choosing(12)},
+      {"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Defaults},
+      {"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Defaults},
+      {"CrossFade", &TMainForm::ActionCrossFadeExecute, "TCossFadeForm", Typing("EditInitial", "20")},
+      {"Mix Stereo", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Choosing(7)},
+      {"Noise Reduction", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm", Typing("EditThreshold", "10")},
+      {"Speed Change", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Choosing(2)},
+      {"Pitch Change", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Choosing(4)},
+      {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Defaults},
+      {"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Defaults},
+      {"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Defaults},
+  };
+  const int Start = Rate / 10 + 23, End = 7 * Rate / 20 + 11;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    sound_device::Clear();
+    TAudioEditor2* E = Open(Path)->AudioEditor;
+    E->SetSelectionActive(true);
+    E->SetSelStart(Start);
+    E->SetSelEnd(End);
+    bool Ended = false;
+    TModalAnswers::Add(C.Dialog, [&](TCustomForm* F) {
+      auto* D = static_cast<TEffectForm*>(F);
+      C.Set(D);
+      ClickButton(D->ButtonPreview);
+      EXPECT_TRUE(Main->PreviewPlaying);
+      Ended = PumpUntil([&] { return !D->TimerMonitor->GetEnabled(); }, 20000);
+      ClickButton(D->ButtonOK);
+    });
+    (Main->*C.Command)(nullptr);
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_TRUE(Ended) << "the preview did not end";
+    const auto P = sound_device::ReadPlayed();
+    ASSERT_TRUE(P.Valid);
+    const std::vector<float> Done = E->GetAudio().Read(0, E->GetLength());
+    // What OK wrote in place of the selection.
+    const int64_t Written = End - Start + E->GetLength() - Frames;
+    ASSERT_GE(P.Samples.size(), size_t(Written) * 2);
+    int64_t Differ = 0, First = -1;
+    for (int64_t I = 0; I < 2 * Written; ++I)
+      if (P.Samples[size_t(I)] != Played16(Done[size_t(2 * Start + I)])) {
+        ++Differ;
+        if (First < 0) First = I / 2;
+      }
+    EXPECT_EQ(0, Differ) << "samples of " << 2 * Written << " differ, the first at frame " << First;
+    EXPECT_EQ(size_t(2 * Written), SoundEnd(P.Samples)) << "the preview plays on after what OK writes";
+    FreeDocuments();
+  }
+}

@@ -579,7 +579,7 @@ struct TEffectStep {
 };
 
 // frames [a, b) of stereo samples through the effect, block by block as the
-// effect loop reads them, with the audio either side that its output runs into.
+// effect loop reads them, with the audio either side that it blends with.
 void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep& step, int rate) {
   TAudioEffects::TEffect effect = step.Effect(TAudioEffects({rate, 2}, b - a));
   std::vector<float> out;
@@ -590,10 +590,8 @@ void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep&
   io.Write = [&](const float* data, int64_t n) { out.insert(out.end(), data, data + n * 2); };
   io.AudioBefore = a;
   io.AudioAfter = int64_t(samples.size()) / 2 - b;
-  const TEffectRun run = RunAudioEffect(*effect, b - a, io);
-  const TEffectReach reach = run.Reach;
-  ASSERT_EQ(run.Frames, reach.Before + b - a + reach.After);
-  std::copy(out.begin(), out.end(), samples.begin() + (a - reach.Before) * 2);
+  ASSERT_EQ(b - a, RunAudioEffect(*effect, b - a, io));
+  std::copy(out.begin(), out.end(), samples.begin() + a * 2);
 }
 
 }  // namespace
@@ -694,9 +692,9 @@ int64_t BytesIn(const TTempFolder& folder) {
 }  // namespace
 
 // Mix Stereo on a long selection anywhere in a file reads the selection
-// through the effect: the working file takes only the 20 ms either side where
-// the output blends into the untouched audio, and the samples are the
-// streamed effect's.
+// through the effect: the working file takes only the selection's first and
+// last 20 ms, where the output blends with the untouched audio, and the
+// samples are the streamed effect's.
 TEST(EditorEdits, MixStereoStoresOnlyItsBlendsIntoTheAudioAround) {
   const int rate = 44100;
   const int64_t frames = 5 * rate, blendBytes = int64_t(rate / 50) * 2 * int64_t(sizeof(float));
@@ -730,15 +728,11 @@ TEST(EditorEdits, MixStereoStoresOnlyItsBlendsIntoTheAudioAround) {
   }
 }
 
-// Pitch Change on a tone that stops dead in digital silence. At 50 % and 80 %
-// the silence after it holds only short bursts where a join fades a stretch
-// of the tone in out of the silence and back into it: the join mixes sound
-// and silence as they are, so that a burst holds no more than a third of the
-// tone's power over its length (a straight fade's), not the half a fade
-// raised towards the tone's level keeps.
-TEST(EditorEdits, PitchChangeFadesBesideSilenceAsTheJoinDoes) {
+// Pitch Change on a tone that stops dead in digital silence, at 50 % and
+// 80 %: the tone goes on to its last frame without a hole, and the silence
+// after it stays silent.
+TEST(EditorEdits, PitchChangeStopsAToneWhereItStopsDead) {
   const int rate = 44100, frames = rate, edge = rate * 6 / 10;
-  const double power = 0.5 * 0.5 / 2;
   for (const double hz : {110.0, 440.0, 3000.0})
     for (const int percent : {50, 80}) {
       SCOPED_TRACE(std::to_string(int(hz)) + " Hz at " + std::to_string(percent) + " %");
@@ -749,21 +743,12 @@ TEST(EditorEdits, PitchChangeFadesBesideSilenceAsTheJoinDoes) {
       e->GetEffects()->PitchChange(float(percent));
       const std::vector<float> out = AllSamples(*e);
       ASSERT_EQ(out.size(), tone.size());
-      // Runs of sound in the silence, parted by a millisecond or more of none.
-      int bursts = 0;
-      for (int from = edge; from < frames;) {
-        while (from < frames && std::fabs(out[size_t(from)]) <= 1e-4f) ++from;
-        int to = from, quiet = 0;
-        for (; to < frames && quiet < rate / 1000; ++to) quiet = std::fabs(out[size_t(to)]) > 1e-4f ? 0 : quiet + 1;
-        to -= quiet;
-        if (to - from > rate / 1000) {
-          double energy = 0;
-          for (int i = from; i < to; ++i) energy += double(out[size_t(i)]) * out[size_t(i)];
-          EXPECT_LE(energy / (to - from) / power, 1.0 / 3) << "a burst of " << (to - from) << " frames at " << from;
-          ++bursts;
-        }
-        from = to;
-      }
-      EXPECT_GT(bursts, 0) << "no join beside the silence to measure";
+      // The longest run of near silence in the tone, and the loudest after it.
+      int quiet = 0, longest = 0;
+      for (int i = 0; i < edge; ++i) longest = std::max(longest, quiet = std::fabs(out[size_t(i)]) < 1e-3f ? quiet + 1 : 0);
+      float after = 0;
+      for (int i = edge; i < frames; ++i) after = std::max(after, std::fabs(out[size_t(i)]));
+      EXPECT_LE(longest, 2) << "a hole in the tone";
+      EXPECT_EQ(0.0f, after) << "sound in the silence after the tone";
     }
 }

@@ -134,8 +134,8 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
   std::memcpy(&noData[36], "dat_", 4);
   struct Case { const char* name; TBytes bytes; const char* says; };
   const Case cases[] = {
-      {"empty", {}, "not supported"},
-      {"text", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "not supported"},
+      {"empty", {}, "is empty."},
+      {"text", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "is no WAV file"},
       {"no format", noFormat, "no format"},
       {"no data", noData, "no audio data"},
       {"compressed", MakeWav(0x1234, 16, 1, 8000, TBytes(100, 1)), "holds compressed (format 4660) audio"},
@@ -144,7 +144,7 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
       {"64-bit integers", MakeWav(1, 64, 2, 8000, TBytes(96, 1)), "64-bit integer samples"},
       {"16-bit float", MakeWav(3, 16, 1, 8000, TBytes(96, 1)), "16-bit floating-point samples"},
       {"block size", [] { TBytes b = MakeWav(1, 16, 2, 8000, TBytes(96, 1)); b[32] = 3; return b; }(),
-       "inconsistent block size"},
+       "its format chunk gives a block size of 3 bytes for frames of 4."},
   };
   auto e = EditorWith({0.125f, 0.25f, 0.5f});
   e->GetMarkers()->AddMarker(1, 0, "keep", "Bookmark");

@@ -25,7 +25,7 @@ struct TFakeSelection {
     };
     io.Write = [this](const float *data, std::int64_t frames) { Result.insert(Result.end(), data, data + frames * Channels); };
     io.Progress = [this](std::int64_t done, std::int64_t total) { Progress.emplace_back(done, total); };
-    return RunAudioEffect(effect, Frames(), io, block).Frames;
+    return RunAudioEffect(effect, Frames(), io, block);
   }
 };
 

@@ -125,8 +125,8 @@ TEST(FilterEffects, EqualizerFollowsTheCurveUpToTheNyquistFrequencyAtEveryRate) 
 }
 
 // On part of a file the filter reads the audio before the part, so that the
-// part comes out as on the whole file; its output runs on 20 ms into the audio
-// either side, from the untouched audio into the filtered and back.
+// part comes out as on the whole file; over its first and last 20 ms it
+// blends from the untouched audio into the filtered and back.
 TEST(FilterEffects, EqualizerOnPartOfAFileStartsAsOnTheWholeFileAndJoinsTheAudioAroundIt) {
   const int rate = 22050;
   const auto noise = Noise(3 * rate, 0.3, 2);
@@ -144,25 +144,21 @@ TEST(FilterEffects, EqualizerOnPartOfAFileStartsAsOnTheWholeFileAndJoinsTheAudio
   io.Write = [&](const float *data, std::int64_t count) { result.insert(result.end(), data, data + count * 2); };
   io.AudioBefore = from;
   io.AudioAfter = 3 * rate - from - frames;
-  const TEffectRun run = RunAudioEffect(*part, frames, io);
-  const TEffectReach reach = run.Reach;
-  EXPECT_EQ(rate / 50, reach.Before);
-  EXPECT_EQ(rate / 50, reach.After);
-  ASSERT_EQ(run.Frames, reach.Before + frames + reach.After);
-  const auto at = [&](std::int64_t frame, int c) { return static_cast<std::size_t>((frame + reach.Before) * 2 + c); };
+  ASSERT_EQ(frames, RunAudioEffect(*part, frames, io));
+  const std::int64_t join = rate / 50;
   const auto source = [&](std::int64_t frame, int c) { return noise[static_cast<std::size_t>((from + frame) * 2 + c)]; };
   const auto filtered = [&](std::int64_t frame, int c) { return all[static_cast<std::size_t>((from + frame) * 2 + c)]; };
+  const auto out = [&](std::int64_t frame, int c) { return result[static_cast<std::size_t>(frame * 2 + c)]; };
   double worst = 0;
-  for (std::int64_t f = 0; f < frames; ++f)
+  for (std::int64_t f = join; f < frames - join; ++f)
     for (int c = 0; c < 2; ++c)
-      worst = std::max(worst, static_cast<double>(std::fabs(result[at(f, c)] - filtered(f, c))));
+      worst = std::max(worst, static_cast<double>(std::fabs(out(f, c) - filtered(f, c))));
   EXPECT_LT(worst, 1e-5);
-  // The outer frames are nearly the untouched audio's, the inner ones nearly the filter's.
+  // The outer frames are nearly the untouched audio's, the inner ones of the blends nearly the filter's.
   for (int c = 0; c < 2; ++c) {
-    const std::int64_t first = -reach.Before, last = frames + reach.After - 1;
-    EXPECT_NEAR(result[at(first, c)], source(first, c), 0.01 * std::fabs(filtered(first, c) - source(first, c)) + 1e-6);
-    EXPECT_NEAR(result[at(last, c)], source(last, c), 0.01 * std::fabs(filtered(last, c) - source(last, c)) + 1e-6);
-    EXPECT_NEAR(result[at(-1, c)], filtered(-1, c), 0.01 * std::fabs(filtered(-1, c) - source(-1, c)) + 1e-6);
-    EXPECT_NEAR(result[at(frames, c)], filtered(frames, c), 0.01 * std::fabs(filtered(frames, c) - source(frames, c)) + 1e-6);
+    for (std::int64_t f : {std::int64_t{0}, frames - 1})
+      EXPECT_NEAR(out(f, c), source(f, c), 0.01 * std::fabs(filtered(f, c) - source(f, c)) + 1e-6);
+    for (std::int64_t f : {join - 1, frames - join})
+      EXPECT_NEAR(out(f, c), filtered(f, c), 0.01 * std::fabs(filtered(f, c) - source(f, c)) + 1e-6);
   }
 }

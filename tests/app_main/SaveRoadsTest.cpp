@@ -1,13 +1,11 @@
-// The file roads as a user at the keyboard meets them. A file that fails to open
-// leaves its window open under the file's name; no save road writes over that
-// file, or any other file that exists, when the user accepts every offer with
-// Enter, and picking a file by hand that the document does not hold, or that an
-// open document holds, asks first, saying what will replace it, No the default.
-// A name with a dot in its base ("take.v2") keeps it and takes the type chosen in
-// the save dialog. Several names typed into the Open dialog open each file. A
-// document whose file another save replaced is in no file; the offered name is
-// free under every type the save dialog lists; Export Region(s) asks before it
-// replaces files.
+// The file roads as a user at the keyboard meets them. No save road writes over a
+// file that exists when the user accepts every offer with Enter, and picking a
+// file by hand that the document does not hold, or that an open document holds,
+// asks first, saying what will replace it, No the default. A name with a dot in
+// its base ("take.v2") keeps it and takes the type chosen in the save dialog.
+// Several names typed into the Open dialog open each file. A document whose file
+// another save replaced is in no file; the offered name is free under every type
+// the save dialog lists; Export Region(s) asks before it replaces files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,27 +34,6 @@
 #include "tests/support/Screenshot.h"
 
 namespace {
-
-std::string Le16(int V) { return {char(V & 0xFF), char((V >> 8) & 0xFF)}; }
-std::string Le32(uint32_t V) { return Le16(V & 0xFFFF) + Le16(V >> 16); }
-
-struct TUnreadable {
-  const char* Kind;
-  const char* Name;
-  std::string Bytes;
-};
-
-// Files the editor cannot read, each as a user meets it.
-std::vector<TUnreadable> UnreadableFiles() {
-  const std::string Fmt = "fmt " + Le32(16) + Le16(0x2222) + Le16(1) + Le32(8000) + Le32(16000) + Le16(2) + Le16(16);
-  const std::string Data = "data" + Le32(8) + std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-  return {
-      {"text named .wav", "notes.wav", "Shopping: milk, bread, three lemons.\r\nCall the plumber on Tuesday.\r\n"},
-      {"0 bytes", "empty.wav", ""},
-      {"truncated header", "cut.wav", "RIFF" + Le32(36) + "WAVE" + "fmt " + Le32(16) + Le16(1) + Le16(2)},
-      {"unknown coding", "coded.wav", "RIFF" + Le32(4 + uint32_t(Fmt.size() + Data.size())) + "WAVE" + Fmt + Data},
-  };
-}
 
 // Sonvelt started on a file with every question and dialog shown for real,
 // answered by the keyboard user.
@@ -92,9 +69,6 @@ protected:
     return Main->ActiveDocument();
   }
 
-  // The open's error box comes first, whatever its reason.
-  TChildForm* StartOnUnreadable(const std::string& Path) { return StartOn(Path, 1); }
-
   // Runs Walk, then pumps until the keyboard user has answered every window that came.
   void WalkAndSettle(const std::function<void()>& Walk) {
     Walk();
@@ -104,7 +78,6 @@ protected:
   }
 };
 
-class UnreadFile : public SaveRoads {};
 class SelectionSave : public SaveRoads {};
 class OpenDialogNames : public SaveRoads {};
 class DottedName : public SaveRoads {};
@@ -132,162 +105,6 @@ std::string DataChunk(const std::string& Bytes) {
 }
 
 }  // namespace
-
-// Kinds of unreadable file by every road that saves, in a folder where the
-// document's own untitled number is taken for the type being saved and the next
-// one for another type: Enter at each
-// step writes the first free untitled name beside it and leaves the unread file
-// and the files already there byte for byte.
-TEST_F(UnreadFile, EnterAtEveryStepOfEachSaveRoadLeavesTheUnreadFileAsItWas) {
-  GlobalVarsRecord->InsertSilenceTime = 250;
-  const std::string Closing = "Do you want to save the changes you made to";
-  struct TRoad {
-    const char* Name;
-    std::function<void(TMainForm*)> Walk;
-    std::vector<std::string> Steps;
-    const char* Ext = ".wav";  // the type the save dialog starts with
-  };
-  const auto CtrlS = [](TMainForm* M) {
-    SetForegroundWindow(M->GetHandle());
-    PressKeys({VK_CONTROL}, 'S');
-  };
-  const TRoad Roads[] = {
-      {"Ctrl+S", CtrlS, {"file", "TWaveFormatForm"}},
-      {"Ctrl+S where the dialog was last left on MP3",
-       [&](TMainForm* M) {
-         M->SaveDialog->SetFilterIndex(2);
-         CtrlS(M);
-       },
-       {"file", "TMp3FormatForm"},
-       ".mp3"},
-      {"Save As", [](TMainForm* M) { M->ActionSaveAsExecute(nullptr); }, {"file", "TWaveFormatForm"}},
-      {"Save Select Region As after Insert Silence",
-       [](TMainForm* M) {
-         M->ActionInsertSilenceBeginExecute(nullptr);
-         M->ActionSelectAllExecute(nullptr);
-         M->ActionSaveSelectExecute(nullptr);
-       },
-       {"TInsertSilenceForm", "file", "TWaveFormatForm"}},
-      {"close question after Insert Silence",
-       [](TMainForm* M) {
-         M->ActionInsertSilenceBeginExecute(nullptr);
-         M->ActionCloseFileExecute(nullptr);
-       },
-       {"TInsertSilenceForm", "box", "file", "TWaveFormatForm"}},
-      {"Close All's question after Insert Silence",
-       [](TMainForm* M) {
-         M->ActionInsertSilenceBeginExecute(nullptr);
-         M->ActionCloseAllExecute(nullptr);
-       },
-       {"TInsertSilenceForm", "box", "file", "TWaveFormatForm"}},
-      {"Exit's question after a tag edit",
-       [](TMainForm* M) {
-         TKeyboardUser::Before = [](const TKeyboardUser::TStep& S, HWND W) {
-           if (S.Kind == "TEditID3Form")
-             static_cast<TEditID3Form*>(TWinControl::FindControl(W))->EditTitle->SetText("Shopping list");
-         };
-         M->ActionEditID3Execute(nullptr);
-         EXPECT_TRUE(M->CloseQuery());
-       },
-       {"TEditID3Form", "box", "file", "TWaveFormatForm"}},
-  };
-  for (const TUnreadable& F : UnreadableFiles()) {
-    for (const TRoad& R : Roads) {
-      SCOPED_TRACE(std::string(F.Kind) + " by " + R.Name);
-      const std::string Path = Folder + F.Name;
-      Write(Path, F.Bytes);
-      TChildForm* Doc = StartOnUnreadable(Path);
-      ASSERT_NE(nullptr, Doc);
-      EXPECT_EQ(Path, Doc->GetCaption());
-      // The document's own number is taken for this type, the next one for another:
-      // the dialog's type can be switched under the name, so both are passed over.
-      const std::string Ext = R.Ext, Other = Ext == ".wav" ? ".mp3" : ".wav";
-      const int Own = static_cast<int>(Doc->GetTag());
-      const std::string Taken = Folder + "Untitled" + std::to_string(Own) + Ext,
-                        TakenOther = Folder + "Untitled" + std::to_string(Own + 1) + Other;
-      const std::string TakenBytes = "earlier work, " + Ext, TakenOtherBytes = "earlier work, " + Other;
-      Write(Taken, TakenBytes);
-      Write(TakenOther, TakenOtherBytes);
-      const std::string Untitled = Folder + "Untitled" + std::to_string(Own + 2);
-      Main->SaveProposals.clear();
-
-      R.Walk(Main);
-      EXPECT_TRUE(PumpUntil([&] { return FileExists(Untitled + Ext) && TKeyboardUser::Idle(); }, 15000));
-      Pump();
-
-      EXPECT_EQ(R.Steps, TKeyboardUser::Kinds());
-      for (const auto& S : TKeyboardUser::Steps) {
-        if (S.Kind == "box") {
-          EXPECT_EQ(0u, S.Text.find(Closing)) << S.Text;
-        }
-      }
-      EXPECT_EQ(std::vector<std::string>{Untitled}, Main->SaveProposals);
-      EXPECT_EQ(F.Bytes, FileBytes(Path));
-      EXPECT_EQ(TakenBytes, FileBytes(Taken));
-      EXPECT_EQ(TakenOtherBytes, FileBytes(TakenOther));
-      TWavHeader H;
-      if (Ext == ".wav") {
-        EXPECT_TRUE(ReadWavHeader(Untitled + Ext, H));
-      } else {
-        EXPECT_FALSE(ReadWavHeader(Untitled + Ext, H));
-        EXPECT_FALSE(FileBytes(Untitled + Ext).empty());
-      }
-      const std::vector<std::string> Recent = Main->RecentFiles();
-      EXPECT_EQ(Recent.end(), std::find(Recent.begin(), Recent.end(), Path));
-      for (const std::string& Made : {Untitled + Ext, Taken, TakenOther}) DeleteFileW(Utf8ToWide(Made).c_str());
-    }
-  }
-}
-
-// The unread file typed into Save As: after the file dialog's own replace
-// question, Sonvelt says the file could not be read and what replaces it, No the
-// default, so Enter writes nothing. Yes writes the document there, which is then
-// its own file: Ctrl+S saves it without a word.
-TEST_F(UnreadFile, PickingTheUnreadFileByHandAsksFirstWithNoTheDefault) {
-  for (const TUnreadable& F : UnreadableFiles()) {
-    if (F.Bytes.empty()) continue;  // an empty file has nothing to lose
-    SCOPED_TRACE(F.Kind);
-    const std::string Path = Folder + F.Name;
-    Write(Path, F.Bytes);
-    TChildForm* Doc = StartOnUnreadable(Path);
-    ASSERT_NE(nullptr, Doc);
-
-    TKeyboardUser::TypeInFileDialog = Path;
-    TKeyboardUser::Before = [](const TKeyboardUser::TStep& S, HWND) {
-      if (S.Text.find("could not be read") != std::string::npos) SaveScreenshot("unread-file-question");
-    };
-    Main->ActionSaveAsExecute(nullptr);
-    ASSERT_TRUE(PumpUntil([] { return TKeyboardUser::Idle(); }, 10000));
-    ASSERT_EQ((std::vector<std::string>{"file", "box", "box"}), TKeyboardUser::Kinds());
-    const std::string Question = TKeyboardUser::Steps[2].Text;
-    EXPECT_EQ("\"" + Path + "\" could not be read when it was opened: this document does not hold what the file "
-              "holds.\r\n\r\nSaving replaces everything in the file with no audio, written as a WAV file.\r\n\r\n"
-              "Do you want to replace it?",
-              Question);
-    EXPECT_EQ(F.Bytes, FileBytes(Path));
-    EXPECT_EQ(Path, Doc->FileName);
-    EXPECT_TRUE(Doc->Untitled);
-
-    // Yes, then Enter in Wave File Setup: the user's choice is written.
-    TKeyboardUser::Steps.clear();
-    TKeyboardUser::KeyFor = [](const TKeyboardUser::TStep& S) -> WORD {
-      return S.Text.find("could not be read") != std::string::npos ? 'Y' : VK_RETURN;
-    };
-    Main->ActionSaveAsExecute(nullptr);
-    ASSERT_TRUE(PumpUntil([] { return TKeyboardUser::Idle(); }, 10000));
-    EXPECT_EQ((std::vector<std::string>{"file", "box", "box", "TWaveFormatForm"}), TKeyboardUser::Kinds());
-    TWavHeader H;
-    ASSERT_TRUE(ReadWavHeader(Path, H));
-    EXPECT_EQ(0u, H.DataBytes);
-    EXPECT_FALSE(Doc->Untitled);
-
-    TKeyboardUser::Steps.clear();
-    TKeyboardUser::KeyFor = nullptr;
-    Main->ActionSaveFileExecute(nullptr);
-    ASSERT_TRUE(PumpUntil([] { return TKeyboardUser::Idle(); }, 10000));
-    EXPECT_EQ(std::vector<std::string>{"TWaveFormatForm"}, TKeyboardUser::Kinds());
-  }
-}
 
 // Save Select Region As on a saved 6 s document, 1.000-2.000 s selected. Enter at
 // every step writes the selection to a free name beside the file and leaves the

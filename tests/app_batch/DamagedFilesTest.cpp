@@ -1,0 +1,361 @@
+// Damaged and cut files of every kind the Open dialog lists, kept in damaged/
+// (make-files.sh there made them from tones at half scale), by every road that
+// reads a file: the command line, Open, Insert File and the batch. Each road says
+// the same of a file: that it is damaged (and how), that it is truncated (with
+// the lengths), or that its format is not supported only where it truly is not;
+// it opens what can be read, never full-scale noise, and a file it refuses
+// leaves no document behind; the batch counts such a file as not encoded,
+// keeps it listed and leaves nothing of it on disk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/GlobalVars.h"
+#include "app/dialogs/PasteMixForm.h"
+#include "framework/FileUtils.h"
+#include "framework/ListView.h"
+#include "framework/OwnedObject.h"
+#include "framework/Unicode.h"
+#include "tests/app_batch/BatchTestSupport.h"
+#include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/AppMainTestSupport.h"
+
+namespace {
+
+enum class TOutcome {
+  Opens,    // whole as far as anything tells: nothing is said
+  Warns,    // opens what can be read and says what is wrong
+  Refused,  // is not opened; the reason is said
+};
+
+struct TDamagedFile {
+  const char* Name;
+  TOutcome Outcome;
+  const char* Said;  // what the user is told of it, after "The file "<path>" "
+  double Seconds;    // the length opened; -1 where the coding's frames make it uncertain
+};
+
+// What each file is, as make-files.sh made it.
+const TDamagedFile kFiles[] = {
+    {"pcm16-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 22050 bytes long but only 4374 are there.",
+     0.099},
+    {"pcm16-65535-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 65535-bit integer samples.", 0},
+    {"pcm24-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 33075 bytes long but only 16498 are there.",
+     0.249},
+    {"pcm24-unknown-subformat.wav", TOutcome::Refused,
+     "is damaged: its format chunk gives an extensible format of no known coding.", 0},
+    {"float-29472-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 29472-bit floating-point samples.", 0},
+    {"ima-3-channels.wav", TOutcome::Refused, "is damaged", 0},
+    {"ima-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 5632 bytes long but only 1837 are there.",
+     -1},
+    {"msadpcm-byte-rate.wav", TOutcome::Opens, "", 0.5},
+    {"alaw-fact-size.wav", TOutcome::Refused, "is damaged", 0},
+    {"alaw-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 11025 bytes long but only 2158 are there.",
+     0.098},
+    {"mulaw-data-size.wav", TOutcome::Warns,
+     "is truncated: its audio data should be 2147483632 bytes long but only 11026 are there.", 0.5},
+    {"ac3-coding.wav", TOutcome::Refused, "holds compressed (format 8192) audio, which is not supported.", 0},
+    {"aiff-cut.aiff", TOutcome::Warns,
+     "is truncated: its header promises 0.500 seconds of audio but only 0.098 are there.", 0.098},
+    {"aiff-ssnd-id.aiff", TOutcome::Refused, "is damaged", 0},
+    {"aifc-ssnd-offset.aifc", TOutcome::Refused, "is damaged", 0},
+    {"aifc-cut.aifc", TOutcome::Warns,
+     "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 0.248},
+    {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
+    {"id3-size.mp3", TOutcome::Refused, "is damaged: the size of its ID3 tag runs past the end of the file.", 0},
+    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.70", 0.706},
+    // Its flipped bits fall where the decoder cannot tell them (the last frame's
+    // damage there is that of a cut frame): it opens as it decodes.
+    {"ape-flipped.mp3", TOutcome::Opens, "", -1},
+    {"mpc-header.mpc", TOutcome::Refused, "is damaged", 0},
+    // Its audio is one packet, which goes out of step: nothing of it decodes cleanly.
+    {"mpc-flipped.mpc", TOutcome::Refused, "is damaged: none of its audio can be decoded.", 0},
+    {"mpc-cut.mpc", TOutcome::Warns, "is truncated: its header promises 1.000 seconds of audio but only ", -1},
+    {"ogg-slice.ogg", TOutcome::Warns,
+     "is truncated: its audio stream stops without the page that ends it, after 1.000 seconds of audio.", 1.0},
+    // Cut inside the headers that set up its decoder: nothing of its audio can be read.
+    {"ogg-cut.ogg", TOutcome::Refused, "is damaged or is not Ogg Vorbis audio.", 0},
+    {"wma-object-size.wma", TOutcome::Refused, "is damaged", 0},
+    // The size the header gives itself is not needed to read it.
+    {"wma-header-size.wma", TOutcome::Opens, "", 0.975},
+    {"wma-cut.wma", TOutcome::Warns, "is truncated: its audio data should be ", -1},
+    {"vox-cut.vox", TOutcome::Opens, "", 0.25},
+    {"g723-cut.g723", TOutcome::Opens, "", -1},
+    {"empty.raw", TOutcome::Refused, "is empty.", 0},
+    {"raw-cut.raw", TOutcome::Opens, "", 0.125},
+    {"track02.cda", TOutcome::Refused,
+     "names track 2 of an audio CD, and no CD drive holds that CD: the file is only a pointer to the track on the "
+     "disc. Put the CD in a drive and open the track from there.",
+     0},
+};
+
+std::string CaseName(const testing::TestParamInfo<TDamagedFile>& Info) {
+  std::string N = Info.param.Name;
+  for (char& C : N)
+    if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+  return N;
+}
+
+// The damaged files kept with the tests.
+std::string KeptFile(const std::string& Name) { return std::string(SONVELT_DAMAGED_FILES) + "/" + Name; }
+
+// How long a document is, and how much of it is louder than the tones' half
+// scale: a sample or two of a damaged file's last bytes is no noise, a frame of
+// them is.
+struct TOpened {
+  double Seconds = 0;
+  float Peak = 0;  // the share of samples beyond 0.75
+};
+
+float LoudShare(const std::vector<float>& Samples) {
+  size_t Loud = 0;
+  for (float S : Samples) Loud += std::fabs(S) > 0.75f;
+  return Samples.empty() ? 0.0f : float(Loud) / float(Samples.size());
+}
+
+TOpened Measure(TAudioEditor2* E, int From = 0) {
+  TOpened O;
+  O.Seconds = double(E->GetLength() - From) / E->GetSampleRate();
+  E->SetSelectionActive(false);
+  E->SetCursor(From);
+  E->SetSelStart(From);
+  E->SetSelEnd(E->GetLength());
+  const TSampleArray Samples = E->GetSamples(E->GetLength() - From);
+  O.Peak = LoudShare(Samples);
+  return O;
+}
+
+class DamagedFiles : public MainFixture, public testing::WithParamInterface<TDamagedFile> {
+protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    Path = Folder + GetParam().Name;
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile(GetParam().Name)).c_str(), Utf8ToWide(Path).c_str(), FALSE))
+        << KeptFile(GetParam().Name);
+    Said = GetParam().Said[0] ? "The file \"" + Path + "\" " + GetParam().Said : "";
+  }
+  void TearDown() override {
+    TSystemDialogAnswers::Clear();
+    MainFixture::TearDown();
+  }
+
+  // What an opened document holds: the file's audio as far as it can be read,
+  // with nothing beyond the tones' half scale.
+  void ExpectOpened(TAudioEditor2* E, int From = 0) {
+    const TOpened O = Measure(E, From);
+    if (GetParam().Seconds >= 0) {
+      EXPECT_NEAR(GetParam().Seconds, O.Seconds, 0.03);
+    }
+    EXPECT_LT(O.Peak, 0.001f);
+  }
+
+  // Runs an open that fails: its box is answered, and its text is what the user read.
+  std::string RefusedBox(const std::function<void()>& Open) {
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    Open();
+    EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 10000));
+    Pump();
+    const std::vector<std::string> Texts = TSystemDialogAnswers::Texts();
+    return Texts.empty() ? "" : Texts.back();
+  }
+
+  void ExpectSaid(const std::vector<std::string>& Boxes, const std::string& After) {
+    if (GetParam().Outcome == TOutcome::Opens) {
+      EXPECT_TRUE(Boxes.empty()) << Boxes[0];
+      return;
+    }
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_NE(std::string::npos, Boxes[0].find(Said)) << Boxes[0];
+    if (GetParam().Outcome == TOutcome::Warns) {
+      EXPECT_NE(std::string::npos, Boxes[0].find(After)) << Boxes[0];
+    }
+  }
+
+  std::string Path, Said;
+};
+
+// Named on the command line, and opened by Open: a refused file leaves no window
+// and the commands as they were; any other opens what can be read.
+TEST_P(DamagedFiles, ByTheCommandLineAndOpen) {
+  for (const bool CommandLine : {true, false}) {
+    SCOPED_TRACE(CommandLine ? "command line" : "Open");
+    TSystemDialogAnswers::Clear();
+    if (GetParam().Outcome == TOutcome::Refused) {
+      const std::string Box = RefusedBox([&] {
+        if (CommandLine) {
+          StartMain({Path});
+        } else {
+          StartMain();
+          Main->OpenNames = {Path};
+          Main->ActionOpenFileExecute(nullptr);
+        }
+      });
+      EXPECT_NE(std::string::npos, Box.find(Said)) << Box;
+      EXPECT_EQ(0, Main->GetMDIChildCount());
+      EXPECT_EQ(nullptr, Main->ActiveDocument());
+      Application->UpdateActions();
+      for (TAction* A : {Main->ActionSaveFile, Main->ActionUndo, Main->ActionCut, Main->ActionCopy, Main->ActionPaste})
+        EXPECT_FALSE(A->GetEnabled()) << A->GetCaption();
+      const std::vector<std::string> Recent = Main->RecentFiles();
+      EXPECT_EQ(Recent.end(), std::find(Recent.begin(), Recent.end(), Path));
+    } else {
+      if (CommandLine) {
+        StartMain({Path});
+      } else {
+        StartMain();
+        Main->OpenNames = {Path};
+        Main->ActionOpenFileExecute(nullptr);
+      }
+      ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 10000));
+      Pump();
+      EXPECT_TRUE(TSystemDialogAnswers::Texts().empty());
+      ExpectSaid(Main->Questions, " The audio that is there has been opened.");
+      ExpectOpened(Main->ActiveEditor());
+    }
+    FreeMain();
+  }
+}
+
+// Insert File at the end of a document of a quarter of a second: the same words,
+// and the document grows by what can be read, or stays as it was. Then Mix File.
+TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
+  StartMain();
+  TChildForm* Doc = NewDocument(22050, 1, 22050 / 4);
+  const int Before = Doc->AudioEditor->GetLength();
+  Main->OpenNames = {Path};
+  std::vector<std::string> Said;
+  try {
+    Main->ActionInsertFileEndExecute(nullptr);
+  } catch (const std::exception& E) {
+    Said.push_back(E.what());
+  }
+  Pump();
+  if (GetParam().Outcome == TOutcome::Refused) {
+    ASSERT_EQ(1u, Said.size());
+    EXPECT_NE(std::string::npos, Said[0].find(this->Said)) << Said[0];
+    EXPECT_EQ(Before, Doc->AudioEditor->GetLength());
+    EXPECT_FALSE(Doc->IsModified());
+  } else {
+    EXPECT_TRUE(Said.empty()) << Said[0];
+    ExpectSaid(Main->Questions, " The audio that is there has been inserted.");
+    // The document's own rate: a file of another is converted to it.
+    const double Rate = Doc->AudioEditor->GetSampleRate();
+    if (GetParam().Seconds >= 0) {
+      EXPECT_NEAR(GetParam().Seconds, (Doc->AudioEditor->GetLength() - Before) / Rate, 0.03);
+    }
+    EXPECT_LT(Measure(Doc->AudioEditor, Before).Peak, 0.001f);
+  }
+
+  // Mix File into a new empty document: the same words, and nothing beyond the
+  // tones' half scale.
+  Main->Questions.clear();
+  Main->OpenNames = {Path};
+  Doc = NewDocument(22050, 1, 0);
+  TModalAnswers::Add("TPasteMixForm", [](TCustomForm* F) { ClickButton(static_cast<TPasteMixForm*>(F)->ButtonOK); });
+  std::vector<std::string> Mixed;
+  try {
+    Main->ActionMixFileExecute(nullptr);
+  } catch (const std::exception& E) {
+    Mixed.push_back(E.what());
+  }
+  Pump();
+  TModalAnswers::Clear();
+  if (GetParam().Outcome == TOutcome::Refused) {
+    ASSERT_EQ(1u, Mixed.size());
+    EXPECT_NE(std::string::npos, Mixed[0].find(this->Said)) << Mixed[0];
+    EXPECT_EQ(0, Doc->AudioEditor->GetLength());
+  } else {
+    EXPECT_TRUE(Mixed.empty()) << Mixed[0];
+    ExpectSaid(Main->Questions, " The audio that is there has been mixed in.");
+    EXPECT_LT(Measure(Doc->AudioEditor).Peak, 0.001f);
+  }
+}
+
+// The batch converts to WAV in a folder of its own: a refused file is counted as
+// not encoded, stays listed and leaves nothing in that folder; any other file is
+// written with what can be read, and the run tells what was wrong with it.
+TEST_P(DamagedFiles, InTheBatch) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.BatchFileFormatUseTheSame = false;
+  G.BatchFileFormatIndex = 0;
+  G.BatchFileSaveFolderUseTheSame = false;
+  G.BatchFileSaveFolderpath = Folder + "out";
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "out").c_str(), nullptr));
+  TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));
+  Form->AddBatchFile(Path);
+  ASSERT_EQ(1, Form->ListViewFiles->GetItems()->GetCount());
+  Finish(Form.get());
+  const std::string Output = Folder + "out\\" + ChangeFileExt(GetParam().Name, ".wav");
+  const std::vector<std::string>& Boxes = Form->Boxes;
+  if (GetParam().Outcome == TOutcome::Refused) {
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_NE(std::string::npos, Boxes[0].find(Said)) << Boxes[0];
+    EXPECT_EQ("Encoding finished. 1 file(s) not been encoded.", Boxes.back());
+    EXPECT_EQ(1, Form->ListViewFiles->GetItems()->GetCount());
+    std::error_code Ignored;
+    EXPECT_TRUE(std::filesystem::is_empty(Utf8ToWide(Folder + "out"), Ignored));
+    return;
+  }
+  EXPECT_EQ(0, Form->ListViewFiles->GetItems()->GetCount());
+  if (GetParam().Outcome == TOutcome::Opens) {
+    EXPECT_TRUE(Boxes.empty()) << Boxes[0];
+  } else {
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ(0u, Boxes[0].find("Some files are damaged; what they hold was converted:\r\n\r\n" + Said)) << Boxes[0];
+  }
+  const TAudioContents Written = ReadAudio(Output);
+  EXPECT_GT(Written.Frames, 0);
+  if (GetParam().Seconds >= 0) {
+    EXPECT_NEAR(GetParam().Seconds, double(Written.Frames) / Written.Rate, 0.03);
+  }
+  EXPECT_LT(LoudShare(Written.Samples), 0.001f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, DamagedFiles, testing::ValuesIn(kFiles), CaseName);
+
+// After a run over many cut files the list of what was wrong with them is far
+// taller than the screen: its box keeps to the work area, caption and OK inside
+// it, and scrolls its text, which names every file.
+TEST_F(BatchFixture, TheListOfDamagedFilesAfterARunFitsTheScreenAndScrolls) {
+  constexpr int kCount = 60;
+  for (int I = 0; I < kCount; ++I)
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile("pcm16-cut.wav")).c_str(),
+                          Utf8ToWide(Folder + "cut" + std::to_string(I) + ".wav").c_str(), FALSE));
+  GlobalVarsRecord->BatchFileFormatUseTheSame = true;
+  NewForm();
+  for (int I = 0; I < kCount; ++I) Form->AddBatchFile(Folder + "cut" + std::to_string(I) + ".wav");
+  Form->RealBoxes = true;
+  RECT Box{}, Work{}, Ok{};
+  SCROLLINFO Scroll{sizeof Scroll, SIF_ALL};
+  std::string Text;
+  TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND W) {
+    GetWindowRect(W, &Box);
+    MONITORINFO M{sizeof M};
+    GetMonitorInfoW(MonitorFromWindow(W, MONITOR_DEFAULTTOPRIMARY), &M);
+    Work = M.rcWork;
+    GetWindowRect(GetDlgItem(W, IDOK), &Ok);
+    GetScrollInfo(GetDlgItem(W, 0xFFFF), SB_VERT, &Scroll);
+    wchar_t Shown[65536] = {};
+    GetWindowTextW(GetDlgItem(W, 0xFFFF), Shown, 65536);
+    Text = WideToUtf8(Shown);
+  });
+  EXPECT_EQ(mrOk, Finish(Form));
+  TSystemDialogAnswers::Clear();
+  ASSERT_EQ(1u, Form->Boxes.size());
+  EXPECT_GE(Box.top, Work.top);
+  EXPECT_GE(Box.left, Work.left);
+  EXPECT_LE(Box.bottom, Work.bottom);
+  EXPECT_LE(Box.right, Work.right);
+  EXPECT_LE(Ok.bottom, Work.bottom);
+  EXPECT_GT(Scroll.nMax - Scroll.nMin + 1, int(Scroll.nPage)) << "the text scrolls";
+  EXPECT_EQ(0u, Text.find("Some files are damaged; what they hold was converted:"));
+  for (int I = 0; I < kCount; ++I)
+    EXPECT_NE(std::string::npos, Text.find("cut" + std::to_string(I) + ".wav\" is truncated")) << I;
+}
+
+}  // namespace
