@@ -662,7 +662,9 @@ TEST_F(SessionEnd, ATakesFileIsSettledBeforeTheProgramCanBeEnded) {
     TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
       Take(static_cast<TRecordControlForm*>(Form), TOpen::Taking);
       const HWND M = Main->GetHandle();
-      if (Asked) EXPECT_EQ(TRUE, SendMessageW(M, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+      if (Asked) {
+        EXPECT_EQ(TRUE, SendMessageW(M, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+      }
       SendMessageW(M, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
       // What the temporary folder holds when the program may be ended.
       WIN32_FIND_DATAW Found;
