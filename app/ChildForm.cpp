@@ -209,7 +209,9 @@ void RequireNoWorkRunning() {
 
 void TChildForm::FormCloseQuery(TObject*, bool& CanClose) {
   RequireNoWorkRunning();
-  CanClose = !IsModified() || !MainFormInstance || MainFormInstance->QueryCloseDocument(this);
+  // A take of the recording window waiting to go into this document is a change of it.
+  const bool Changed = IsModified() || (MainFormInstance && MainFormInstance->TakeWaitsFor(this));
+  CanClose = !Changed || !MainFormInstance || MainFormInstance->QueryCloseDocument(this);
 }
 
 void TChildForm::FormDestroy(TObject*) {

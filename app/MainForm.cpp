@@ -196,6 +196,7 @@ bool TMainForm::QueryEndSession() {
 void TMainForm::EndSession() {
   // An open menu would hold its own loop, and the program's end with it.
   CloseMenusAndPopups();
+  FinishTakeAtEnd();
   TCloseAction Action = caHide;
   DoClose(Action);
   if (Application && Application->GetMainForm() == this) Application->Terminate();
@@ -256,7 +257,7 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
   // Asked after the documents: with none open, the program's close still waits
   // for running work.
   RequireNoWorkRunning();
-  CanClose = true;
+  CanClose = !TakeWaitsFor(nullptr) || QueryCloseTake();
 }
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {

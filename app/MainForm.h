@@ -33,6 +33,7 @@ class TLabel;
 class TOpenDialog;
 class TPngSpeedButton;
 class TPopupMenu;
+class TRecordControlForm;
 class TSaveDialog;
 class TScrollBar;
 class TsuiImagePanel;
@@ -182,6 +183,10 @@ public:
   void DocumentDeactivated(TChildForm* Doc);
   // The close question of a modified document; true when it may close.
   bool QueryCloseDocument(TChildForm* Doc);
+  // Whether the recording window holds a take, not yet kept or discarded, that
+  // goes into Doc (null: into a new document): a close of the program asks about
+  // it as about a change of that document.
+  bool TakeWaitsFor(TChildForm* Doc) const;
 
   // Enabling.
   void ActionListUpdate(TBasicAction* Action, bool& Handled);
@@ -481,6 +486,29 @@ private:
   void ApplyTempDirectoryTo(TAudioEditor2* Editor);
   void BindSpeechCommands();
   void BindRecordCommand();
+  // The recording window while it shows, and where its take goes: the document
+  // active when it opened (null: a new one of the recording's rate and channels).
+  struct TOpenRecording {
+    TRecordControlForm* Window = nullptr;
+    TChildForm* Target = nullptr;
+    int Rate = 0, Channels = 0;
+    // A close of the program dealt with the take: the opener has nothing left to do.
+    bool Done = false;
+    bool Declined = false;  // No, when a close of the program asked about it last
+  };
+  // The recording file inserted at the target's cursor, or into a new document.
+  TChildForm* PutTakeIntoDocument();
+  // Stops the recording as "&Keep" does and puts the take into its document.
+  TChildForm* KeepTakeNow();
+  // The answer to the close question of Doc (null: of a take without a document):
+  // a take that goes into Doc is kept on Yes, and dropped at the end on No.
+  // Returns the document the take went into, else null.
+  TChildForm* TakeAnswered(TChildForm* Doc, int Answer);
+  // A close of the program with a take and no document: asked about as a change.
+  bool QueryCloseTake();
+  // At the session's end, which may end the program as soon as it is handled:
+  // the take's file is finished whole, or dropped when the user said No to it.
+  void FinishTakeAtEnd();
   void BindAnalysisCommands();
   // The rate and channels of a recording or speech file: the active document's, or
   // without one the defaults (asked when the options want it). False on Cancel.
@@ -514,6 +542,7 @@ private:
   TAudioEditor2* EditorOf(TChildForm* Doc);
 
   int DocumentCounter = 0;
+  TOpenRecording FRecording;
   // The rate of the document the last Cut or Copy came from: ClipboardLength counts
   // its samples.
   int ClipboardRate = 0;

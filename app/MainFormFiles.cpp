@@ -363,6 +363,7 @@ bool TMainForm::SaveDocument(bool SaveAs, bool SelectionOnly) {
 bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
   const int Answer = AskUser("Do you want to save the changes you made to \"" + Doc->GetCaption() + "\"?",
                              MB_YESNOCANCEL | MB_ICONQUESTION);
+  TakeAnswered(Doc, Answer);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;
   return SaveDocumentOf(Doc, false, false);

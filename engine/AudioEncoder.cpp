@@ -34,6 +34,7 @@ class TWavEncoder : public TAudioEncoder {
     Converter.Process(frames, count, Out);
     WriteConverted();
   }
+  void WriteSizes() override { Writer.WriteSizes(); }
   void Finish() override {
     Out.clear();
     Converter.Finish(Out);

@@ -27,6 +27,9 @@ class TAudioEncoder {
  public:
   virtual ~TAudioEncoder() = default;
   virtual void Write(const float* frames, int64_t count) = 0;  // interleaved, in the source format
+  // A WAV file's header tells what the file holds so far; compressed formats
+  // have nothing to tell before they finish.
+  virtual void WriteSizes() {}
   // The file takes its name only now; an encoder dropped before leaves the target as it was.
   virtual void Finish() = 0;
 };

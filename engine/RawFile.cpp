@@ -36,6 +36,10 @@ void TRawFile::Seek(uint64_t position) {
   AsAudioError([&] { File->Seek(int64_t(position)); });
 }
 
+void TRawFile::Truncate() {
+  AsAudioError([&] { File->Truncate(); });
+}
+
 uint64_t TRawFile::GetPosition() const { return uint64_t(File->GetPosition()); }
 
 uint64_t TRawFile::GetSize() const {

@@ -20,6 +20,7 @@ class TRawFile {
   void ReadExact(void* data, size_t bytes);
   void Write(const void* data, size_t bytes);
   void Seek(uint64_t position);
+  void Truncate();  // at the current position
   uint64_t GetPosition() const;
   uint64_t GetSize() const;
   void Close();

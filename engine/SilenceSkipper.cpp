@@ -18,8 +18,8 @@ void TSilenceSkipper::Configure(int rate, int channels, double attackDb, int att
 
 void TSilenceSkipper::Reset() {
   Keeping = false;
-  AboveMs = BelowMs = 0;
-  Attack.clear();
+  AboveMs = QuietMs = 0;
+  Held.clear();
   Partial.clear();
 }
 
@@ -40,33 +40,44 @@ TSampleArray TSilenceSkipper::Process(const float* samples, size_t count) {
   return kept;
 }
 
+void TSilenceSkipper::Keep(TSampleArray& kept) {
+  kept.insert(kept.end(), Held.begin(), Held.end());
+  Held.clear();
+  QuietMs = 0;
+}
+
 void TSilenceSkipper::Slice(const float* samples, size_t count, TSampleArray& kept) {
   float peak = 0;
   for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
   const double level = peak > 0 ? 20 * std::log10(double(peak)) : -HUGE_VAL;
-  if (!Keeping) {
-    if (level <= AttackDb) {
-      AboveMs = 0;
-      Attack.clear();
+  if (Keeping) {
+    if (level >= ReleaseDb) {
+      Keep(kept);
+      kept.insert(kept.end(), samples, samples + count);
       return;
     }
-    Attack.insert(Attack.end(), samples, samples + count);
-    AboveMs += SliceMs;
-    if (AboveMs + 1e-9 < AttackMs) return;
-    kept.insert(kept.end(), Attack.begin(), Attack.end());
-    Attack.clear();
-    Keeping = true;
-    BelowMs = 0;
-    return;
-  }
-  kept.insert(kept.end(), samples, samples + count);
-  if (level >= ReleaseDb) {
-    BelowMs = 0;
-    return;
-  }
-  BelowMs += SliceMs;
-  if (BelowMs + 1e-9 >= ReleaseMs) {
+    Held.insert(Held.end(), samples, samples + count);
+    QuietMs += SliceMs;
+    if (QuietMs + 1e-9 < ReleaseMs) return;
+    // A pause as long as the release time: none of it is kept.
+    Held.clear();
     Keeping = false;
-    AboveMs = 0;
+    AboveMs = QuietMs = 0;
+    return;
   }
+  if (level > AttackDb) {
+    Held.insert(Held.end(), samples, samples + count);
+    AboveMs += SliceMs;
+    QuietMs = 0;
+    if (AboveMs + 1e-9 < AttackMs) return;
+    Keep(kept);
+    Keeping = true;
+    return;
+  }
+  if (Held.empty()) return;
+  Held.insert(Held.end(), samples, samples + count);
+  QuietMs += SliceMs;
+  if (QuietMs + 1e-9 < ReleaseMs) return;
+  Held.clear();
+  AboveMs = QuietMs = 0;
 }

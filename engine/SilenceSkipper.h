@@ -1,9 +1,12 @@
-// Leaves silence out of a recording. It looks at the audio in slices of 10 ms:
-// while waiting it keeps nothing until the level has stayed above the attack
-// level for the attack time (and then keeps that attack too, so a sound's start
-// is not cut); while keeping it goes back to waiting once the level has stayed
-// below the release level for the release time. Levels are peaks in dB of full
-// scale. A recording starts out waiting.
+// Leaves silence out of a recording. It looks at the audio in slices of 10 ms.
+// While waiting it keeps nothing: a sound above the attack level starts a
+// candidate, which is kept, from its first slice on, once the sound has been
+// above that level for the attack time in all; a dip in it as long as the
+// release time drops it (a click, not a start). While keeping, a pause below the
+// release level is held back: when the sound comes back before the release time
+// has passed, the pause is kept as it was; when the pause lasts the release time,
+// all of it is left out and the skipper waits again. Levels are peaks in dB of
+// full scale over all channels. A recording starts out waiting.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -22,6 +25,7 @@ class TSilenceSkipper {
 
  private:
   void Slice(const float* samples, size_t count, TSampleArray& kept);
+  void Keep(TSampleArray& kept);
 
   int Channels = 2;
   size_t SliceSamples = 882;
@@ -29,7 +33,8 @@ class TSilenceSkipper {
   double AttackDb = -45, ReleaseDb = -45;
   double AttackMs = 100, ReleaseMs = 300;
   bool Keeping = false;
-  double AboveMs = 0, BelowMs = 0;
-  TSampleArray Attack;   // held while the level rises
+  double AboveMs = 0;  // of the candidate, while waiting
+  double QuietMs = 0;  // of the pause held last
+  TSampleArray Held;     // a candidate while waiting, a pause while keeping
   TSampleArray Partial;  // the start of a slice
 };

@@ -178,8 +178,9 @@ void TAudioFile2::StartWriter() {
   Written = false;
 }
 
-void TAudioFile2::CreateForWriting(const std::string& path, int) {
+void TAudioFile2::CreateForWriting(const std::string& path, int flag) {
   Writer.reset();
+  Growing = flag == 1;
   WritePath = path;
   StartWriter();
 }
@@ -190,6 +191,7 @@ void TAudioFile2::WriteBlock(const TSampleArray& samples) {
   if (samples.size() % ch) throw EAudioError("The block does not hold whole frames.");
   Writer->Write(samples.data(), int64_t(samples.size() / ch));
   Written = true;
+  if (Growing) Writer->WriteSizes();
 }
 
 void TAudioFile2::CloseFile() {

@@ -54,7 +54,9 @@ class TAudioFile2 : public TComponent {
   bool CanWriteMp3(int rate, int kbps, int channels) const;
   bool CanWriteOgg(int rate, int channels, int kbps, int minKbps, int maxKbps) const;
 
-  // Writing
+  // Writing. With flag 1 the file is a recording that grows while it goes on:
+  // after every block its header tells what it holds, so that the file reads
+  // whole even when the program ends before CloseFile.
   void CreateForWriting(const std::string& path, int flag);
   void WriteBlock(const TSampleArray& samples);
   // Finishes a file being written (it appears under its name only now) or
@@ -80,6 +82,7 @@ class TAudioFile2 : public TComponent {
   std::string WritePath;
   std::unique_ptr<TAudioEncoder> Writer;
   bool Written = false;
+  bool Growing = false;
   int PcmRate = 0, PcmChannels = 0;  // 0: follow the file or output
   bool OptionFlag = false;
 };

@@ -462,21 +462,24 @@ void TWavWriter::Write(const float* s, int64_t frames) {
         FloatToPcm32(s, n, p);
       break;
   }
-  File->Write(p, Raw.size());
+  const uint64_t end = File->GetPosition();
+  try {
+    File->Write(p, Raw.size());
+  } catch (const EAudioError&) {
+    // A disk that took part of the block keeps none of it: the file holds what
+    // its sizes say.
+    try {
+      File->Seek(end);
+      File->Truncate();
+    } catch (const EAudioError&) {
+    }
+    throw;
+  }
   DataBytes += bytes;
   Frames += frames;
 }
 
-void TWavWriter::Commit() {
-  if (DataBytes & 1) {
-    uint8_t pad = 0;
-    File->Write(&pad, 1);
-  }
-  const std::vector<uint8_t> after = WavChunkBytes(Carried, false);
-  if (!after.empty()) File->Write(after.data(), after.size());
-  std::vector<uint8_t> list = InfoList(Tags);
-  if (!list.empty()) File->Write(list.data(), list.size());
-  uint64_t end = File->GetPosition();
+void TWavWriter::PutSizes(uint64_t end) {
   std::vector<uint8_t> v;
   Put32(v, uint32_t(end - 8));
   File->Seek(RiffSizeAt);
@@ -491,6 +494,24 @@ void TWavWriter::Commit() {
     File->Seek(FactAt);
     File->Write(v.data(), 4);
   }
+}
+
+void TWavWriter::WriteSizes() {
+  const uint64_t end = File->GetPosition();
+  PutSizes(end);
+  File->Seek(end);
+}
+
+void TWavWriter::Commit() {
+  if (DataBytes & 1) {
+    uint8_t pad = 0;
+    File->Write(&pad, 1);
+  }
+  const std::vector<uint8_t> after = WavChunkBytes(Carried, false);
+  if (!after.empty()) File->Write(after.data(), after.size());
+  std::vector<uint8_t> list = InfoList(Tags);
+  if (!list.empty()) File->Write(list.data(), list.size());
+  PutSizes(File->GetPosition());
   File->Close();
   ReplaceFile(TempPath, Target);
   Committed = true;

@@ -77,12 +77,18 @@ class TWavWriter {
              const TWavChunks& carried = {});
   ~TWavWriter();
 
+  // A write the disk refuses leaves the file as it was before it.
   void Write(const float* samples, int64_t frames);
+  // Puts the sizes of what the file holds so far into its header, so that the
+  // file reads whole as it stands, committed or not.
+  void WriteSizes();
   void Commit();
   const TWavFormat& GetFormat() const { return Format; }
 
  private:
   void WriteHeader();
+  // The header's sizes for a file that ends at end.
+  void PutSizes(uint64_t end);
 
   std::string Target;
   std::string TempPath;

@@ -307,6 +307,20 @@ void TRecordControlForm::FormShow(TObject*) {
   UpdateState();
 }
 
+void TRecordControlForm::Dispatch(TMessage& Message) {
+  // The caption's close box (Alt+F4 too) discards: a take to keep is asked
+  // about first, and recorded on while the question stands.
+  if (Message.Msg == WM_CLOSE && HoldsTake() && HandleAllocated() && IsWindowEnabled(GetHandle())) {
+    const int Answer = Application->MessageBox(
+        "Do you want to keep the recording?\r\n\r\nClick Yes to keep it, No to discard it, or Cancel to go back to "
+        "the recording.",
+        Application->GetTitle(), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (Answer == IDYES) ActionKeepExecute(this);
+    if (Answer != IDNO) return;
+  }
+  TForm::Dispatch(Message);
+}
+
 void TRecordControlForm::FormClose(TObject*, TCloseAction&) {
   // The file is complete before the opener takes it or deletes it.
   StopRecording();
@@ -424,6 +438,7 @@ void TRecordControlForm::CancelTimedStop() {
 bool TRecordControlForm::StartRecording(const std::string& FileName) {
   ApplyRecordFormat();
   AudioFile->CreateForWriting(FileName, 1);
+  FWriting = true;
   AudioRecord->SetFormat(AudioFile->GetPcmSampleRate(), AudioFile->GetPcmChannels());
   ApplySilenceSkipping();
   BlockSize = AudioRecord->GetBlockSize();
@@ -474,12 +489,13 @@ bool TRecordControlForm::ContinueRecording() {
 
 void TRecordControlForm::StopRecording() {
   AudioRecord->StopCapture();
-  AudioFile->CloseFile();
+  FWriting = false;
   StartTime = PauseTime = PausedTotal = 0;
   TimerTimeDisplay->SetEnabled(false);
   LabelTime->SetCaption("00:00:00:000");
   SetTimeColor(clWhite);
   CancelTimedStop();
+  AudioFile->CloseFile();
 }
 
 void TRecordControlForm::UpdateState() {
@@ -587,7 +603,29 @@ void TRecordControlForm::ActionHelpExecute(TObject*) { ShowHelpTopic(GetHandle()
 
 void TRecordControlForm::AudioRecordEndArrayRecord(TObject*) {
   const TSampleArray Block = AudioRecord->GetRecordedBlock();
-  if (!Block.empty()) AudioFile->WriteBlock(Block);
+  // Blocks still on their way when the file was closed belong to no take.
+  if (Block.empty() || !FWriting) return;
+  try {
+    AudioFile->WriteBlock(Block);
+  } catch (const Exception& E) {
+    StopAfterFailedWrite(E.GetMessage());
+  }
+}
+
+void TRecordControlForm::StopAfterFailedWrite(const std::string& Reason) {
+  // Stopped before the box: a recording going on behind it would fail again
+  // with every block. What was written stays a take to keep.
+  std::string Text = Reason + "\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.";
+  try {
+    StopRecording();
+  } catch (const Exception& E) {
+    // The file could not be finished either: it is gone.
+    Text = Reason + "\r\n" + E.GetMessage() + "\r\n\r\nThe recording was stopped, and nothing of it could be kept.";
+    NothingToKeep = true;
+  }
+  Recording = Paused = false;
+  UpdateState();
+  ShowBox(Text, MB_ICONERROR);
 }
 
 void TRecordControlForm::deAudioControlSourceDataChanged(TObject*) {

@@ -109,6 +109,9 @@ public:
   void PauseRecording();
   bool ContinueRecording();
   void StopRecording();
+  // Whether a take waits to be kept or discarded: recorded, paused, or stopped
+  // with what it holds.
+  bool HoldsTake() const { return !NothingToKeep; }
   // The idle-time state of the commands and labels.
   void UpdateState();
 
@@ -136,6 +139,9 @@ public:
   void CheckRecordingWithoutSilenceClick(TObject* Sender);
   void LabelAdjustInVistaClick(TObject* Sender);
 
+protected:
+  void Dispatch(TMessage& Message) override;
+
 private:
   TAction* AddAction(const std::string& Caption, void (TRecordControlForm::*Handler)(TObject*));
   void SetTimeColor(int Color);
@@ -146,10 +152,13 @@ private:
   // failure leaves the gauges idle and is told once per window, and not at all
   // when the user has just heard that the device has no input line.
   void OpenLevelCapture();
+  // The first write the disk refuses ends the recording with one box.
+  void StopAfterFailedWrite(const std::string& Reason);
   static void ShowBox(const std::string& Text, UINT Icon);
   std::vector<int> FDeviceNumbers;  // of ComboBoxDevice's items
   bool FLevelErrorTold = false;
   bool FNoLineTold = false;  // for the device chosen last
   bool FUpdatingVolume = false;
+  bool FWriting = false;  // the file is open for the recorder's blocks
   int FPeakLeft = 0, FPeakRight = 0;
 };

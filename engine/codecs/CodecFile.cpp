@@ -47,8 +47,8 @@ THolders& Holders() {
   return *holders;
 }
 
-std::function<bool(const std::string&, size_t)>& WriteGate() {
-  static std::function<bool(const std::string&, size_t)> gate;
+std::function<bool(const std::string&, int64_t, size_t)>& WriteGate() {
+  static std::function<bool(const std::string&, int64_t, size_t)> gate;
   return gate;
 }
 
@@ -93,7 +93,17 @@ void THeldFile::Unhold() {
   std::erase_if(Holders().List, [this](const auto& h) { return h.first == this; });
 }
 
-void SetWriteGate(std::function<bool(const std::string& path, size_t bytes)> gate) { WriteGate() = std::move(gate); }
+void SetWriteGate(std::function<bool(const std::string& path, size_t bytes)> gate) {
+  if (!gate) WriteGate() = nullptr;
+  else
+    WriteGate() = [gate = std::move(gate)](const std::string& path, int64_t, size_t bytes) {
+      return gate(path, bytes);
+    };
+}
+
+void SetPlacedWriteGate(std::function<bool(const std::string& path, int64_t position, size_t bytes)> gate) {
+  WriteGate() = std::move(gate);
+}
 
 void LetGoOfFile(const std::string& path) {
   std::lock_guard lock(Holders().Mutex);
@@ -195,7 +205,7 @@ size_t TCodecFile::Read(void* data, size_t bytes) {
 }
 
 void TCodecFile::Write(const void* data, size_t bytes) {
-  if (WriteGate() && !WriteGate()(Shown, bytes)) {
+  if (WriteGate() && !WriteGate()(Shown, Position, bytes)) {
     SetLastError(ERROR_DISK_FULL);
     Fail("Cannot write", Shown);
   }

@@ -87,6 +87,10 @@ void RefuseReadOnlyTarget(const std::string& target);
 // layer (the name of the file the user knows, its bytes) before it is made and
 // fails it, as a full disk does, by answering false. Empty: no write fails.
 void SetWriteGate(std::function<bool(const std::string& path, size_t bytes)> gate);
+// The same for a disk that fills as a disk does: gate also sees where the write
+// goes in the file, so that it can refuse only the writes that would take more
+// room than there is (the rewrite of a header takes none).
+void SetPlacedWriteGate(std::function<bool(const std::string& path, int64_t position, size_t bytes)> gate);
 
 // The system's text for a Win32 error code, in UTF-8, without the final stop.
 std::string SystemErrorText(unsigned long error);

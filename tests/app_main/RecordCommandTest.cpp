@@ -142,6 +142,61 @@ TEST_F(RecordCommand, DiscardAndDeleteLeaveNoRecordingBehind) {
   EXPECT_EQ(1000, E->GetLength());
 }
 
+// A click on the caption's close box while there is a take: the window asks
+// first, and records on while the question stands. Yes keeps the take, No
+// discards it, Cancel goes back to it; with nothing recorded the box closes at once.
+TEST_F(RecordCommand, TheCloseBoxAsksBeforeItDiscardsATake) {
+  const char* const Question =
+      "Do you want to keep the recording?\r\n\r\nClick Yes to keep it, No to discard it, or Cancel to go back to the "
+      "recording.";
+  const struct {
+    const char* Name;
+    bool Record;
+    int Answer;  // in the question
+    int Inserted;  // frames the document takes
+  } Cases[] = {{"Yes", true, IDYES, 1600}, {"No", true, IDNO, 0}, {"Cancel", true, IDCANCEL, 2400},
+               {"nothing recorded", false, 0, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TChildForm* Doc = NewDocument(8000, 1, 1000);
+    TAudioEditor2* E = Doc->AudioEditor;
+    TSystemDialogAnswers::Clear();
+    std::string Status;
+    Run([&](TRecordControlForm* F) {
+      auto* Recorder = static_cast<TFakeRecord*>(F->AudioRecord);
+      if (C.Record) {
+        ClickMouse(F->ButtonRecord);
+        Recorder->Deliver(TSampleArray(800, 0.5f));
+        // A block that comes while the question stands goes into the take.
+        TSystemDialogAnswers::AnswerBox(C.Answer, [Recorder](HWND) { Recorder->Deliver(TSampleArray(800, 0.5f)); });
+      }
+      SendClickAt(FramePoint(F->GetHandle(), HTCLOSE));
+      PumpUntil(
+          [&] { return TSystemDialogAnswers::AllAnswered() && (C.Answer == IDCANCEL || F->GetModalResult() != mrNone); },
+          5000);
+      if (C.Answer != IDCANCEL) return;
+      F->UpdateState();
+      Status = F->LabelLabelStatus->GetCaption();
+      EXPECT_EQ(mrNone, F->GetModalResult());
+      EXPECT_TRUE(Recorder->Capturing);
+      Recorder->Deliver(TSampleArray(800, 0.5f));
+      ClickButton(F->ButtonKeep);
+    });
+    const std::vector<std::string> Asked = C.Record ? std::vector<std::string>{Question} : std::vector<std::string>{};
+    const std::vector<std::string> Texts = TSystemDialogAnswers::Texts();
+    ASSERT_FALSE(Texts.empty()) << "the level capture's box";
+    EXPECT_EQ(Asked, std::vector<std::string>(Texts.begin() + 1, Texts.end()));
+    if (C.Answer == IDCANCEL) {
+      EXPECT_EQ("[ Recording ]", Status);
+    }
+    EXPECT_EQ(1000 + C.Inserted, E->GetLength());
+    EXPECT_EQ(C.Inserted > 0, FileExists(RecordingFile));
+    E->SetTag(DocumentSaved);
+    Free(Doc);
+    Pump();
+  }
+}
+
 TEST_F(RecordCommand, WithoutASoundDeviceTheWindowSaysWhatIsMissingAndStaysUsable) {
   TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();
   TAudioEditor2* E = NewDocument(44100, 2, 1000)->AudioEditor;

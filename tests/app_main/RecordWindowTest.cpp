@@ -1,7 +1,8 @@
 // The recording window over a stand-in recorder and clocks the test moves: its
 // device and line lists, the states and what each command does, the data path into
-// the file, and the time display, timed stop and timed start. The level capture
-// has no device here: the window tells so once and goes on.
+// the file (which a reader sees grow, and a disk that fills ends), and the time
+// display, timed stop and timed start. The level capture has no device here: the
+// window tells so once and goes on.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +20,7 @@
 #include "app/dialogs/RecordingWithoutSilenceForm.h"
 #include "deAudio/Source/AudioIO.h"
 #include "engine/TAudioFile2.h"
+#include "engine/codecs/CodecFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/DateTimePicker.h"
@@ -29,6 +31,7 @@
 #include "framework/ListControls.h"
 #include "framework/StringLists.h"
 #include "framework/Timer.h"
+#include "framework/Unicode.h"
 #include "skins/SkinButton.h"
 #include "skins/SkinCheckRadioBox.h"
 #include "skins/SkinData.h"
@@ -37,6 +40,7 @@
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/FakeRecorder.h"
+#include "tests/support/LinuxTool.h"
 #include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
@@ -327,6 +331,79 @@ TEST_F(RecordWindow, AFailedStartOrContinueSaysSoAndLeavesTheWindowReady) {
   EXPECT_EQ("Error when continue recording.", TSystemDialogAnswers::Texts().back());
   EXPECT_EQ("[ Ready ]", Status());
   EXPECT_TRUE(FileExists(GlobalVarsRecord->RecordingFileName)) << "closed, not lost";
+}
+
+// While a take grows, its file tells what it holds after every block, as a
+// reader that is not ours sees it: a program that ends without closing the file
+// leaves a take any reader opens.
+TEST_F(RecordWindow, TheFileOfATakeTellsWhatItHoldsAfterEveryBlock) {
+  Show(1, 48000, 1);
+  ClickMouse(Window->ButtonRecord);
+  WIN32_FIND_DATAW Found{};
+  HANDLE Search = FindFirstFileW(Utf8ToWide(Folder + "temp\\~Recording.wav.*.tmp").c_str(), &Found);
+  ASSERT_NE(INVALID_HANDLE_VALUE, Search) << "the file the take grows in";
+  FindClose(Search);
+  const std::string Growing = UnixPathOf(Folder + "temp\\" + WideToUtf8(Found.cFileName));
+  for (int Blocks = 1; Blocks <= 3; ++Blocks) {
+    Recorder()->Deliver(TSampleArray(4800, 0.25f));  // a tenth of a second
+    const TLinuxRun Run = RunLinuxScript(Folder, "soxi -s '" + Growing + "'; stat -c %s '" + Growing + "'");
+    ASSERT_TRUE(Run.Ran);
+    EXPECT_EQ(std::to_string(4800 * Blocks) + "\n" + std::to_string(44 + 9600 * Blocks) + "\n", Run.Output)
+        << "samples as the header says, and the file's bytes";
+  }
+  ClickButton(Window->ButtonKeep);
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(GlobalVarsRecord->RecordingFileName, H));
+  EXPECT_EQ(3u * 9600, H.DataBytes);
+}
+
+// A disk that fills during a take: the first write it refuses stops the
+// recording and tells so in one box, blocks still on their way included, and
+// what was written is a whole take to keep.
+TEST_F(RecordWindow, AFullDiskStopsTheTakeWithOneBoxAndKeepsWhatWasWritten) {
+  Show(1, 48000, 1);
+  const std::string File = GlobalVarsRecord->RecordingFileName;
+  constexpr int Frames = 4800;
+  // Room for the header and one block: rewriting the header takes none.
+  SetPlacedWriteGate([File](const std::string& Path, int64_t At, size_t Bytes) {
+    return Path != File || At + int64_t(Bytes) <= 44 + Frames * 2;
+  });
+  const struct TRoomAgain {
+    ~TRoomAgain() { SetPlacedWriteGate(nullptr); }
+  } RoomAgain;
+  ClickMouse(Window->ButtonRecord);
+  TSampleArray First(Frames);
+  for (int I = 0; I < Frames; ++I) First[size_t(I)] = float(I % 2000 - 1000) / 32768;
+  Recorder()->Deliver(First);
+  // Answers for a box at every block; one is used.
+  for (int I = 0; I < 3; ++I) TSystemDialogAnswers::AnswerBox(IDOK);
+  const size_t Before = TSystemDialogAnswers::Texts().size();
+  Recorder()->Deliver(TSampleArray(Frames, 0.5f));
+  EXPECT_FALSE(Recorder()->Capturing);
+  Recorder()->Deliver(TSampleArray(Frames, 0.5f));
+  ASSERT_EQ(Before + 1, TSystemDialogAnswers::Texts().size());
+  EXPECT_EQ("Cannot write \"" + File + "\": " + SystemErrorText(ERROR_DISK_FULL) +
+                ".\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.",
+            TSystemDialogAnswers::Texts().back());
+  EXPECT_EQ("[ Ready ]", Status());
+  EXPECT_TRUE(Window->ActionKeep->GetEnabled());
+  EXPECT_FALSE(Window->TimerTimeDisplay->GetEnabled());
+
+  // The take is the first block, in a file whose sizes are what it holds.
+  TWavHeader H;
+  ASSERT_TRUE(ReadWavHeader(File, H));
+  EXPECT_EQ(uint32_t(Frames * 2), H.DataBytes);
+  const std::string Bytes = FileBytes(File);
+  ASSERT_EQ(size_t(44 + Frames * 2), Bytes.size());
+  EXPECT_EQ(uint32_t(Bytes.size() - 8), *reinterpret_cast<const uint32_t*>(Bytes.data() + 4)) << "RIFF size";
+  int Differ = 0;
+  for (int I = 0; I < Frames; ++I)
+    Differ += *reinterpret_cast<const int16_t*>(Bytes.data() + 44 + 2 * I) != I % 2000 - 1000;
+  EXPECT_EQ(0, Differ);
+  ClickButton(Window->ButtonKeep);
+  EXPECT_EQ(mrOk, Window->GetModalResult());
+  ASSERT_TRUE(ReadWavHeader(File, H));
+  EXPECT_EQ(uint32_t(Frames * 2), H.DataBytes) << "the take as Keep leaves it";
 }
 
 TEST_F(RecordWindow, DeleteDropsTheFileAndThereIsNothingToKeep) {

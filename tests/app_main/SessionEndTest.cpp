@@ -26,6 +26,7 @@
 #include "app/GlobalVars.h"
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/RecordControlForm.h"
+#include "engine/WavFile.h"
 #include "framework/FileUtils.h"
 #include "framework/Image.h"
 #include "framework/ModalWindows.h"
@@ -45,12 +46,32 @@ namespace {
 // What stands open when the session ends.
 enum class TOpen {
   Nothing, Options, NewSample, Amplify, Recording, BatchIdle, Box, FileDialog,
-  BarMenu, WaveformMenu, TimeMenu, SystemMenu, EditMenu, BatchRunning, Work
+  BarMenu, WaveformMenu, TimeMenu, SystemMenu, EditMenu, BatchRunning, Work,
+  // The recording window with a take: recording, paused, or stopped with what it holds.
+  Taking, TakePaused, TakeStopped
 };
 enum class TDocs { None, Unchanged, Changed };
 
 // A long document: its effect and its batch run let the queue run several times.
 constexpr int WorkFrames = 3 * 65536 + 4000;
+
+// The take the stand-in recorder delivers: half a second at the documents' 8000 Hz,
+// mono, of samples a 16-bit file holds exactly.
+constexpr int TakeFrames = 4000;
+int TakeSample(int Frame) { return (Frame * 7919) % 20001 - 10000; }
+
+bool IsTake(TOpen Open) { return Open == TOpen::Taking || Open == TOpen::TakePaused || Open == TOpen::TakeStopped; }
+
+// The first channel of a 16-bit WAV file, as it holds it.
+std::vector<int> Samples16(const std::string& Path) {
+  TWavReader Reader(Path);
+  const int Channels = Reader.GetFormat().Channels;
+  std::vector<int16_t> Raw(size_t(Reader.GetLengthFrames()) * size_t(Channels));
+  Raw.resize(size_t(Reader.ReadInt16(Raw.data(), Reader.GetLengthFrames())) * size_t(Channels));
+  std::vector<int> Left;
+  for (size_t I = 0; I < Raw.size(); I += size_t(Channels)) Left.push_back(Raw[I]);
+  return Left;
+}
 
 std::string ClassOf(HWND W) {
   wchar_t Class[64] = {};
@@ -141,6 +162,8 @@ private:
 // row left open is closed, unless the program is ending.
 struct TSessionDriver {
   static inline std::function<bool()> Ready;  // the row's state stands
+  // Runs once when the system has its answer, before what the row left open is closed.
+  static inline std::function<void()> Answered;
   static inline TSystemEnd* System = nullptr;
   static inline TMainForm* Main = nullptr;
   // A loop of the ended program still ran well after the end (a window or a menu
@@ -170,6 +193,7 @@ struct TSessionDriver {
     if (Timer) KillTimer(nullptr, Timer);
     Timer = 0;
     Ready = nullptr;
+    Answered = nullptr;
     System = nullptr;
     TKeyboardUser::Stop();
   }
@@ -193,6 +217,7 @@ private:
       return;
     }
     if (System->Answer() < 0) return;
+    if (Answered) std::exchange(Answered, nullptr)();
     if (!Application->GetTerminated()) CloseWhatIsLeft();
     else if (++TicksAfterEnd > 100) {
       Stayed = true;
@@ -281,13 +306,25 @@ protected:
         TOpener::Start([this] { Main->ActionAmplify->Execute(); });
         return [] { return ShownModal("TAmplifyForm") != nullptr; };
       case TOpen::Recording:
+      case TOpen::Taking:
+      case TOpen::TakePaused:
+      case TOpen::TakeStopped:
         TFakeRecord::Reset();
         TRecordControlForm::RecorderClass = TFakeRecord::StaticClass();
         G.TempFolder = Folder + "temp\\";
+        // Without a document the take becomes one of this format.
+        G.OP_PromptNewFile = false;
+        G.OP_DefSample = 8000;
+        G.OP_DefChannel = 1;
         // This machine's level capture says it has no device first.
         TSystemDialogAnswers::AnswerBox(IDOK);
         TOpener::Start([this] { Main->ActionRecord->Execute(); });
-        return [] { return ShownModal("TRecordControlForm") != nullptr; };
+        return [What, Begun = false]() mutable {
+          auto* F = static_cast<TRecordControlForm*>(ShownModal("TRecordControlForm"));
+          if (!F) return false;
+          if (IsTake(What) && !std::exchange(Begun, true)) Take(F, What);
+          return true;
+        };
       case TOpen::BatchIdle:
         TOpener::Start([this] { Main->ActionBatch->Execute(); });
         return [] { return ShownModal("TBatchConverterForm") != nullptr; };
@@ -369,6 +406,22 @@ protected:
     return nullptr;
   }
 
+  // Records the take with the window's commands, and leaves the window recording,
+  // paused, or stopped by a continue that failed (ready, with the take to keep).
+  static void Take(TRecordControlForm* F, TOpen What) {
+    F->ActionRecordExecute(nullptr);
+    TSampleArray Block(TakeFrames);
+    for (int I = 0; I < TakeFrames; ++I) Block[size_t(I)] = float(TakeSample(I)) / 32768;
+    static_cast<TFakeRecord*>(F->AudioRecord)->Deliver(Block);
+    if (What == TOpen::Taking) return;
+    F->ActionPauseExecute(nullptr);
+    if (What == TOpen::TakePaused) return;
+    TFakeRecord::FailStart = true;
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    F->ActionRecordExecute(nullptr);
+    TFakeRecord::FailStart = false;
+  }
+
   static void RightClickAt(POINT P) {
     SendMouse(P, 0);
     SendButton(MOUSEEVENTF_RIGHTDOWN);
@@ -424,6 +477,19 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       {"no document, the batch converter running", TDocs::None, TOpen::BatchRunning, 0, N, N, N},
       {"changed, the batch converter running", TDocs::Changed, TOpen::BatchRunning, Yes, N, N, N},
       {"changed, an effect running", TDocs::Changed, TOpen::Work, Yes, N, N, N},
+      // A take is a change of the document it goes into, or of a new one.
+      {"unchanged, recording, Yes", TDocs::Unchanged, TOpen::Taking, Yes, Y, Y, Y},
+      {"unchanged, recording, No", TDocs::Unchanged, TOpen::Taking, No, Y, N, Y},
+      {"unchanged, recording, Cancel", TDocs::Unchanged, TOpen::Taking, Cancel, Y, N, N},
+      {"changed, paused, Yes", TDocs::Changed, TOpen::TakePaused, Yes, Y, Y, Y},
+      {"unchanged, paused, No", TDocs::Unchanged, TOpen::TakePaused, No, Y, N, Y},
+      {"changed, paused, Cancel", TDocs::Changed, TOpen::TakePaused, Cancel, Y, N, N},
+      {"unchanged, stopped with a take, Yes", TDocs::Unchanged, TOpen::TakeStopped, Yes, Y, Y, Y},
+      {"changed, stopped with a take, No", TDocs::Changed, TOpen::TakeStopped, No, Y, N, Y},
+      {"unchanged, stopped with a take, Cancel", TDocs::Unchanged, TOpen::TakeStopped, Cancel, Y, N, N},
+      {"no document, recording, Yes", TDocs::None, TOpen::Taking, Yes, Y, Y, Y},
+      {"no document, paused, No", TDocs::None, TOpen::TakePaused, No, Y, N, Y},
+      {"no document, stopped with a take, Cancel", TDocs::None, TOpen::TakeStopped, Cancel, Y, N, N},
   };
   // The window the question comes over.
   auto Over = [](TOpen Open) -> std::string {
@@ -432,7 +498,10 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       case TOpen::NewSample: return "TNewFileForm";
       case TOpen::Amplify:
       case TOpen::EditMenu: return "TAmplifyForm";
-      case TOpen::Recording: return "TRecordControlForm";
+      case TOpen::Recording:
+      case TOpen::Taking:
+      case TOpen::TakePaused:
+      case TOpen::TakeStopped: return "TRecordControlForm";
       case TOpen::BatchIdle: return "TBatchConverterForm";
       case TOpen::Box: return "box";
       case TOpen::FileDialog: return "file";
@@ -440,6 +509,9 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     }
   };
   const std::string Path = Folder + "take.wav", Other = Folder + "other.wav", Long = Folder + "long.wav";
+  // Where a take without a document is saved, and where one goes into take.wav.
+  const std::string Untitled = Folder + "untitled take.wav";
+  constexpr int TakeAt = 1000;
   const std::string Mru = GlobalVarsRecord->UserDataFolder + "MRUList";
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -461,6 +533,8 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       Main->ActionCutExecute(nullptr);
       ASSERT_TRUE(Doc->IsModified());
     }
+    if (IsTake(Row.Open) && Doc) Doc->AudioEditor->SetCursor(TakeAt);
+    if (IsTake(Row.Open) && !Doc) Main->SaveNames = {Untitled};
     // The work runs on a document of its own.
     if (Row.Open == TOpen::Work) {
       WriteTestWav(Long, 8000, 1, WorkFrames);
@@ -475,6 +549,15 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
 
     TSystemEnd System;
     TSessionDriver::Start(Main, Row.Answer, OpenState(Row.Open), &System);
+    // The recording window as the refused end left it.
+    struct {
+      bool Shown = false, Recording = false, Paused = false, Holds = false, Capturing = false;
+    } Window;
+    TSessionDriver::Answered = [&Window] {
+      auto* F = static_cast<TRecordControlForm*>(ShownModal("TRecordControlForm"));
+      if (!F) return;
+      Window = {true, F->Recording, F->Paused, F->HoldsTake(), static_cast<TFakeRecord*>(F->AudioRecord)->Capturing};
+    };
     ASSERT_TRUE(PumpUntil([&] { return System.Answer() >= 0 && TOpener::Done; }, 60000));
     // The program ends when the last loop sees the end.
     PumpUntil([] { return Application->GetTerminated(); }, Row.Ends ? 3000 : 300);
@@ -498,7 +581,9 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       EXPECT_EQ(TMainForm::EndRefusedNotice, TKeyboardUser::Steps.back().Text);
     }
     if (Row.Asked && !TKeyboardUser::Steps.empty()) {
-      EXPECT_EQ("Do you want to save the changes you made to \"" + Path + "\"?", TKeyboardUser::Steps[0].Text);
+      EXPECT_EQ(IsTake(Row.Open) && !Doc ? "Do you want to save the recording you made?"
+                                          : "Do you want to save the changes you made to \"" + Path + "\"?",
+                TKeyboardUser::Steps[0].Text);
       EXPECT_EQ(Over(Row.Open), TKeyboardUser::Steps[0].Over);
     }
     // Running work refused the end and finished whole.
@@ -511,9 +596,31 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     }
     TWavHeader Header;
     ASSERT_TRUE(ReadWavHeader(Path, Header));
-    EXPECT_EQ(Row.Saved ? 64000u : 80000u, Header.DataBytes) << "take.wav's samples";
-    if (!Row.Saved) {
+    // take.wav as it was written before, or as saved: cut, and with the take at the cursor.
+    const bool TakeKept = IsTake(Row.Open) && Row.Saved, DocSaved = Row.Saved && Doc;
+    int Frames = 40000;
+    if (DocSaved) Frames = (Row.Docs == TDocs::Changed ? 32000 : 40000) + (TakeKept ? TakeFrames : 0);
+    EXPECT_EQ(uint32_t(Frames * 2), Header.DataBytes) << "take.wav's samples";
+    if (!DocSaved) {
       EXPECT_EQ(Before, FileBytes(Path));
+    }
+    if (TakeKept) {
+      const std::vector<int> Saved = Samples16(Doc ? Path : Untitled);
+      const int At = Doc ? TakeAt : 0;
+      ASSERT_EQ(size_t(Doc ? Frames : TakeFrames), Saved.size());
+      int Differ = 0;
+      for (int I = 0; I < TakeFrames; ++I) Differ += Saved[size_t(At + I)] != TakeSample(I);
+      EXPECT_EQ(0, Differ) << "samples of the take unlike the capture";
+      if (Doc) {
+        const int Cut = Row.Docs == TDocs::Changed ? 8000 : 0;
+        EXPECT_EQ(FixtureSample(Cut + TakeAt, 0), Saved[size_t(TakeAt + TakeFrames)])
+            << "what stood at the cursor follows";
+      }
+    }
+    if (IsTake(Row.Open) && !Row.Ends) {
+      EXPECT_TRUE(Window.Shown && Window.Holds) << "the recording window went";
+      EXPECT_EQ(Row.Open == TOpen::Taking, Window.Recording && Window.Capturing);
+      EXPECT_EQ(Row.Open == TOpen::TakePaused, Window.Paused);
     }
     if (Doc) {
       EXPECT_EQ(Row.Docs == TDocs::Changed && !Row.Saved, Doc->IsModified());
@@ -524,6 +631,58 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     if (Row.Ends && Doc) {
       EXPECT_NE(std::string::npos, FileBytes(Mru).find(Path + "\r\n")) << FileBytes(Mru);
     }
+    TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
+    TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();
+    EndProgram();
+    DeleteSettingsKey();
+  }
+}
+
+// The system may end the program as soon as it has handled the end of the
+// session: by then the take's file is settled. An end that came unasked (no
+// question before it) leaves the take whole in Recording.wav; one whose
+// question was answered No leaves nothing of it. Nothing is left half written.
+TEST_F(SessionEnd, ATakesFileIsSettledBeforeTheProgramCanBeEnded) {
+  const std::string Temp = Folder + "temp\\";
+  for (bool Asked : {false, true}) {
+    SCOPED_TRACE(Asked ? "asked, No" : "unasked");
+    StartMain();
+    Main->Answers = {IDNO};
+    TFakeRecord::Reset();
+    TRecordControlForm::RecorderClass = TFakeRecord::StaticClass();
+    TGlobalVars& G = *GlobalVarsRecord;
+    G.TempFolder = Temp;
+    G.OP_PromptNewFile = false;
+    G.OP_DefSample = 8000;
+    G.OP_DefChannel = 1;
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    std::vector<std::string> Left;
+    uint32_t TakeBytes = 0;
+    TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
+      Take(static_cast<TRecordControlForm*>(Form), TOpen::Taking);
+      const HWND M = Main->GetHandle();
+      if (Asked) {
+        EXPECT_EQ(TRUE, SendMessageW(M, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+      }
+      SendMessageW(M, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+      // What the temporary folder holds when the program may be ended.
+      WIN32_FIND_DATAW Found;
+      HANDLE Search = FindFirstFileW(Utf8ToWide(Temp + "*.*").c_str(), &Found);
+      if (Search != INVALID_HANDLE_VALUE) {
+        do {
+          if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Left.push_back(WideToUtf8(Found.cFileName));
+        } while (FindNextFileW(Search, &Found));
+        FindClose(Search);
+      }
+      TWavHeader Header;
+      if (ReadWavHeader(Temp + "Recording.wav", Header)) TakeBytes = Header.DataBytes;
+    });
+    Main->ActionRecord->Execute();
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_EQ(Asked ? std::vector<std::string>{} : std::vector<std::string>{"Recording.wav"}, Left);
+    EXPECT_EQ(Asked ? 0u : uint32_t(TakeFrames * 2), TakeBytes);
+    EXPECT_EQ(Asked ? 0u : 1u, Main->Answers.size()) << "the question of the take";
     TModalAnswers::Clear();
     TSystemDialogAnswers::Clear();
     TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();

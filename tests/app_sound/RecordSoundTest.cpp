@@ -1,8 +1,9 @@
 // The recording window on the sound device of scripts/lib/sound.sh, whose capture
 // reads capture.raw: the level gauges, a recording kept into the document, silence
-// skipping and the warning of a level too high. The device reads its input about
-// ten times faster than real time and skips frames between its buffers, so levels
-// and pitches are compared, not runs of samples.
+// skipping (on tones and on recorded speech) and the warning of a level too high.
+// The device reads its input about ten times faster than real time and skips
+// frames between its buffers, so levels and pitches are compared, not runs of
+// samples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,11 +19,13 @@
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "framework/StringLists.h"
+#include "framework/Unicode.h"
 #include "skins/SkinButton.h"
 #include "skins/SkinCheckRadioBox.h"
 #include "skins/SkinGauge.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/support/LinuxTool.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SoundDevice.h"
 
@@ -123,6 +126,63 @@ TEST_F(RecordSound, SilenceSkippingLeavesTheLeadingSilenceOut) {
   EXPECT_GT(PeakOf(Left(E, 0, 441)), 15000) << "the recording starts with the tone";
   EXPECT_NEAR(1000, FrequencyOf(Left(E, 0, 4410), 44100), 10);
   EXPECT_LT(E->GetLength(), 44100 * 3 / 2) << "a second of tone and the release, no more";
+}
+
+// "Recording without silence" with its default settings (attack -45 dB for
+// 100 ms, release -45 dB after 300 ms), checked in the window, on recorded
+// speech: three words apart, with pauses of 680 and 450 ms of noise at -60 dB
+// between them and a second of it around. The take starts with a sound above
+// the attack level, holds the speech, and keeps no pause as long as the release
+// time: a longer pause is left out whole, and only the words' own shorter ones
+// stay. (The device skips frames between its buffers, but the skipping sees the
+// blocks as they come, so the pauses are measured on what it kept.)
+TEST_F(RecordSound, WithoutSilenceLeavesOutEveryPauseLongerThanTheReleaseTime) {
+  const std::string Speech = "/usr/share/sounds/alsa/";
+  if (GetFileAttributesW(Utf8ToWide("Z:" + Speech + "Front_Left.wav").c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "recorded speech (alsa-utils) is not installed";
+  const TLinuxRun Made = RunLinuxScript(
+      Folder, "set -e; A=" + Speech +
+                  "; for W in Front_Left Front_Right Rear_Center; do sox $A$W.wav -r 44100 -c 2 $W.wav; done"
+                  "; for P in 1.0 0.68 0.45; do sox -n -r 44100 -c 2 p$P.wav synth $P whitenoise vol 0.001; done"
+                  "; sox p1.0.wav Front_Left.wav p0.68.wav Front_Right.wav p0.45.wav Rear_Center.wav p1.0.wav"
+                  " -b 32 -e signed -t raw '" + UnixPathOf(sound_device::CaptureFile()) + "'");
+  ASSERT_TRUE(Made.Ran && Made.ExitCode == 0) << Made.Output;
+  const TGlobalVars& G = *GlobalVarsRecord;
+  ASSERT_EQ(std::vector<int>({-45, 100, -45, 300}),
+            std::vector<int>({G.AccuAttackLevel, G.AccuAttackTime, G.AccuReleaseLevel, G.AccuReleaseTime}));
+  GlobalVarsRecord->AccuEnabled = false;
+  GlobalVarsRecord->OP_DefSample = 44100;
+  GlobalVarsRecord->OP_DefChannel = 2;
+  RecordAndKeep(1500, [](TRecordControlForm* F) {
+    ClickMouse(F->CheckRecordingWithoutSilence);
+    EXPECT_TRUE(F->CheckRecordingWithoutSilence->GetChecked());
+  });
+  EXPECT_TRUE(GlobalVarsRecord->AccuEnabled);
+  ASSERT_EQ(1, Main->GetMDIChildCount());
+  TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
+  // The take's 10 ms slices, as the skipping cut them: above -45 dB or not.
+  std::vector<bool> Loud;
+  std::vector<float> Slice(441 * 2);
+  for (int At = 0; At + 441 <= E->GetLength(); At += 441) {
+    E->GetAudio().Read(At, 441, Slice.data());
+    float Peak = 0;
+    for (float S : Slice) Peak = std::max(Peak, std::fabs(S));
+    Loud.push_back(Peak >= std::pow(10.0f, -45.0f / 20));
+  }
+  ASSERT_FALSE(Loud.empty());
+  EXPECT_TRUE(Loud.front()) << "the take starts with the first sound above the attack level";
+  int LoudSlices = 0, Pause = 0, LongestPause = 0;
+  for (bool L : Loud) {
+    LoudSlices += L;
+    Pause = L ? 0 : Pause + 1;
+    LongestPause = std::max(LongestPause, Pause);
+  }
+  EXPECT_LT(LongestPause, 30) << "a pause of the release time's 300 ms or more stayed";
+  EXPECT_GT(LongestPause, 10) << "the words' own pauses stay";
+  // The words hold 2.77 s above the level, of the capture's 7.5 s; the device
+  // skips a fifth of it.
+  EXPECT_GT(LoudSlices, 180) << "the words";
+  EXPECT_LT(Loud.size(), 400u) << "the take is the words and their short pauses";
 }
 
 TEST_F(RecordSound, AFullScaleInputIsTooLoud) {

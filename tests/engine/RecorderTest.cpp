@@ -23,18 +23,20 @@ TSampleArray Signal(const std::vector<std::pair<int, float>>& segments) {
 
 }  // namespace
 
-TEST(SilenceSkipper, KeepsSoundFromItsAttackUntilTheReleaseHasPassed) {
+TEST(SilenceSkipper, KeepsSoundFromItsFirstSliceAndLeavesOutEveryPauseAsLongAsTheRelease) {
   const float L = 0.1f, Q = 0.001f;
   const struct {
     const char* Name;
     int AttackMs;
     std::vector<std::pair<int, float>> In, Kept;
   } Cases[] = {
-      {"silence, sound, silence", 30, {{5, Q}, {10, L}, {10, Q}}, {{10, L}, {5, Q}}},
+      {"silence, sound, silence", 30, {{5, Q}, {10, L}, {10, Q}}, {{10, L}}},
       {"a blip shorter than the attack", 30, {{5, Q}, {2, L}, {10, Q}}, {}},
-      {"a dip shorter than the release", 30, {{8, L}, {4, Q}, {8, L}, {10, 0}}, {{8, L}, {4, Q}, {8, L}, {5, 0}}},
-      {"no attack time", 0, {{3, Q}, {1, L}, {2, Q}}, {{1, L}, {2, Q}}},
-      {"sound again after a release", 20, {{3, L}, {6, Q}, {1, L}, {2, L}}, {{3, L}, {5, Q}, {1, L}, {2, L}}},
+      {"a dip shorter than the release", 30, {{8, L}, {4, Q}, {8, L}, {10, 0}}, {{8, L}, {4, Q}, {8, L}}},
+      {"no attack time", 0, {{3, Q}, {1, L}, {2, Q}, {1, L}}, {{1, L}, {2, Q}, {1, L}}},
+      {"sound again after a release", 20, {{3, L}, {6, Q}, {1, L}, {2, L}}, {{3, L}, {1, L}, {2, L}}},
+      {"a dip inside the attack", 30, {{2, Q}, {1, L}, {2, Q}, {2, L}, {10, Q}}, {{1, L}, {2, Q}, {2, L}}},
+      {"a click before the sound", 30, {{1, L}, {5, Q}, {3, L}}, {{3, L}}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
