@@ -257,7 +257,7 @@ void TFFmpegDecoder::Close() {
 
 int64_t TFFmpegDecoder::CountFrames() {
   const AVStream* st = Format->streams[Stream];
-  int64_t total = 0, trimmed = 0;
+  int64_t total = 0, trimmed = 0, cutFrame = 0;
   PacketDuration = 0;
   while (av_read_frame(Format, Packet.get()) >= 0) {
     // A Musepack stream closes with an end packet, so an audio packet that
@@ -268,12 +268,16 @@ int64_t TFFmpegDecoder::CountFrames() {
     }
     if (Packet->stream_index == Stream) {
       total += Packet->duration;
+      // The last frame of an MPEG audio file cut inside it is left out when
+      // read: it is not counted among what is there.
+      cutFrame = MpegAudio && Packet->size < MpegFrameBytes(Packet->data, Packet->size) ? Packet->duration : 0;
       size_t size = 0;
       if (const uint8_t* skip = av_packet_get_side_data(Packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
         trimmed += int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
     }
     av_packet_unref(Packet.get());
   }
+  total -= cutFrame;
   PacketDuration = total;
   return std::max<int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, GetRate()}) - trimmed - Delay);
 }
@@ -317,8 +321,11 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
       }
     }
     // Of a packet cut off by the end of the file, the whole blocks are audio.
+    // Not every demuxer marks a packet that the end of the file cut short
+    // (AIFF's does not); one that reaches the end in part of a block was.
     if (const int align = Format->streams[Stream]->codecpar->block_align;
-        (Packet->flags & AV_PKT_FLAG_CORRUPT) && align > 1 && Packet->size % align)
+        ((Packet->flags & AV_PKT_FLAG_CORRUPT) || (Packet->pos >= 0 && Packet->pos + Packet->size >= File->GetSize())) &&
+        align > 1 && Packet->size % align)
       av_shrink_packet(Packet.get(), Packet->size / align * align);
     bool ok = Packet->stream_index != Stream || Packet->size == 0 || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());

@@ -67,7 +67,9 @@ const TDamagedFile kFiles[] = {
      "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 0.248},
     {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
     {"id3-size.mp3", TOutcome::Refused, "is damaged: the size of its ID3 tag runs past the end of the file.", 0},
-    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.70", 0.706},
+    // Its last frame, cut inside, is left out: the length said is the length opened.
+    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.680 are there.",
+     0.680},
     // Its flipped bits fall where the decoder cannot tell them (the last frame's
     // damage there is that of a cut frame): it opens as it decodes.
     {"ape-flipped.mp3", TOutcome::Opens, "", -1},
@@ -317,6 +319,32 @@ TEST_P(DamagedFiles, InTheBatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, DamagedFiles, testing::ValuesIn(kFiles), CaseName);
+
+// A PCM file cut in the middle of a sample holds every whole sample before the
+// cut: they open as the tone they are, not as silence said to be damaged.
+TEST_F(MainFixture, ACutAiffOpensTheToneToItsLastWholeSample) {
+  const std::string Path = Folder + "aiff-cut.aiff";
+  ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile("aiff-cut.aiff")).c_str(), Utf8ToWide(Path).c_str(), FALSE));
+  StartMain();
+  Main->OpenNames = {Path};
+  Main->ActionOpenFileExecute(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 10000));
+  Pump();
+  ASSERT_EQ(1u, Main->Questions.size());
+  EXPECT_EQ(std::string::npos, Main->Questions[0].find("damaged")) << Main->Questions[0];
+  TAudioEditor2* E = Main->ActiveEditor();
+  // The file's 2169 whole samples; its last 5 ms, a tone at half scale.
+  EXPECT_EQ(2169, E->GetLength());
+  const int Tail = E->GetSampleRate() / 200;
+  E->SetSelectionActive(false);
+  E->SetCursor(E->GetLength() - Tail);
+  E->SetSelStart(E->GetLength() - Tail);
+  E->SetSelEnd(E->GetLength());
+  const TSampleArray Samples = E->GetSamples(Tail);
+  float Peak = 0;
+  for (float S : Samples) Peak = std::max(Peak, std::fabs(S));
+  EXPECT_GT(Peak, 0.45f);
+}
 
 // After a run over many cut files the list of what was wrong with them is far
 // taller than the screen: its box keeps to the work area, caption and OK inside
