@@ -1239,7 +1239,7 @@ std::function<void()> Until(std::function<bool()> Done, int Tries = 60) {
 
 // A command dragged into a menu taller than the work area: resting on the
 // menu's bottom scroll button scrolls it under the drag to its last entry,
-// which then takes the drop.
+// which then shows the insertion mark and takes the drop.
 TEST_F(MenuCustomizeFixture, AMenuTallerThanTheScreenScrollsUnderTheDragAndItsLastEntryTakesTheDrop) {
   Sub = TdxBarSubItem::Create(M);
   Sub->SetCaption("Edit");
@@ -1258,6 +1258,17 @@ TEST_F(MenuCustomizeFixture, AMenuTallerThanTheScreenScrollsUnderTheDragAndItsLa
   POINT Rest{};
   TdxBarItemLink* DropAtRest = nullptr;
   TdxBarDragState StateAtRest = bdsNone;
+  // Along the insertion mark's line at the last entry's head (Top) or foot, and
+  // a little further in.
+  auto MarkAndPlain = [&](bool Top) {
+    RECT R = Last->GetItemRect();
+    const int Y = Top ? R.top + 2 : R.bottom - 4, In = Top ? 5 : -5;
+    HDC DC = GetDC(Menu()->GetHandle());
+    std::pair<COLORREF, COLORREF> Pixels{GetPixel(DC, R.right - 8, Y), GetPixel(DC, R.right - 8, Y + In)};
+    ReleaseDC(Menu()->GetHandle(), DC);
+    return Pixels;
+  };
+  std::pair<COLORREF, COLORREF> AtRest{CLR_INVALID, CLR_INVALID}, OnEntry{CLR_INVALID, CLR_INVALID};
   auto Pause = [] {};
   ASSERT_TRUE(TStagedInput::Run(
       {PressAndLeave(Row), Send({MouseInput(On(SubLink(), 0.5), 0)}), Pause, Pause, Pause, Pause,
@@ -1279,10 +1290,15 @@ TEST_F(MenuCustomizeFixture, AMenuTallerThanTheScreenScrollsUnderTheDragAndItsLa
          // The pointer has not moved since the scrolling stopped.
          DropAtRest = M->GetDragInfo()->DropLink();
          StateAtRest = M->GetDragInfo()->GetState();
+         // The resting pointer lies on the entry's upper part: the mark goes before it.
+         if (Opened && MenuShown()) AtRest = MarkAndPlain(true);
          if (Opened) Send({MouseInput(Within(Last, 0.75), 0)})();
        },
        [&] {
          if (Opened) Send({MouseInput({Within(Last, 0.75).x + 1, Within(Last, 0.75).y}, 0)})();
+       },
+       [&] {
+         if (Opened && MenuShown()) OnEntry = MarkAndPlain(false);
          SaveScreenshot("customizing-drag-tall-menu");
        },
        Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
@@ -1290,6 +1306,9 @@ TEST_F(MenuCustomizeFixture, AMenuTallerThanTheScreenScrollsUnderTheDragAndItsLa
   EXPECT_TRUE(CutAtFirst) << "the menu did not need scrolling";
   EXPECT_EQ(Last, DropAtRest) << "the scrolled menu's last entry is not the target under the resting pointer";
   EXPECT_EQ(int(bdsCopy), int(StateAtRest));
+  // The mark is drawn over the entry's new look, not painted over by it.
+  EXPECT_EQ(AtRest.second ^ 0xFFFFFFu, AtRest.first) << "no insertion mark before the last entry at rest";
+  EXPECT_EQ(OnEntry.second ^ 0xFFFFFFu, OnEntry.first) << "no insertion mark after the last entry";
   ASSERT_EQ(Entries + 1, Links->GetCount());
   EXPECT_EQ(Commands[2], Links->GetLink(Entries)->GetItem());
   EXPECT_EQ(Commands[(Entries - 1) % 2], Links->GetLink(Entries - 1)->GetItem());

@@ -43,6 +43,8 @@ struct TDemo : TObject {
     B->SetCaption(Caption);
     B->SetImageIndex(Image);
     B->SetShortCut(Key);
+    // Listed among the Customize dialog's commands.
+    if (Customize) B->SetCategory(0);
     Links->AddItem(B);
     return B;
   }
