@@ -153,18 +153,26 @@ double TAudioVisualization2::AxisValueAt(const TPlot& plot, int column) const {
   return column * span / std::max(1, plot.Width() - 1);
 }
 
-float TAudioVisualization2::ColumnLevel(const TPlot& plot, int column) const {
+int TAudioVisualization2::ColumnBin(const TPlot& plot, int column) const {
   const std::vector<float>& levels = GetLevels();
   const double bin = double(SampleRate) / WindowArraySize;
   const int last = int(levels.size()) - 1;
   const int k0 = std::clamp(int(std::lround(AxisValueAt(plot, column) / bin)), 0, last);
   const int k1 = std::clamp(int(std::lround(AxisValueAt(plot, column + 1) / bin)) - 1, k0, last);
-  return *std::max_element(levels.begin() + k0, levels.begin() + k1 + 1);
+  return int(std::max_element(levels.begin() + k0, levels.begin() + k1 + 1) - levels.begin());
+}
+
+float TAudioVisualization2::ColumnLevel(const TPlot& plot, int column) const {
+  return GetLevels()[size_t(ColumnBin(plot, column))];
 }
 
 int TAudioVisualization2::XValueAt(int x) const {
   const TPlot plot = PlotOf(GetWidth(), GetHeight());
-  return int(std::lround(AxisValueAt(plot, std::clamp(x - plot.Left, 0, plot.Width() - 1))));
+  const int column = std::clamp(x - plot.Left, 0, plot.Width() - 1);
+  if (VisType == vtAnalog) return int(std::lround(AxisValueAt(plot, column)));
+  // The frequency of the bin whose level the column shows, so that the two
+  // read-outs name one bin.
+  return int(std::lround(double(ColumnBin(plot, column)) * SampleRate / WindowArraySize));
 }
 
 int TAudioVisualization2::YValueAt(int x) const {

@@ -47,8 +47,8 @@ class TAudioVisualization2 : public TCustomControl {
   // level of bins 0 .. WindowArraySize/2 in dB (a full-scale sine reads 0 dB).
   const std::vector<float>& GetWave() const;
   const std::vector<float>& GetLevels() const;
-  // What the pointer at client X reads on the frequency (or sample) axis, and the
-  // level of the curve there.
+  // What the pointer at client X reads: the frequency of the bin the column
+  // there draws (the sample index for "Analog"), and that bin's level.
   int XValueAt(int x) const;
   int YValueAt(int x) const;
 
@@ -72,7 +72,8 @@ class TAudioVisualization2 : public TCustomControl {
   void Analyse() const;
   // The x axis value at a plot column, in Hz or samples.
   double AxisValueAt(const TPlot& plot, int column) const;
-  // The level drawn at a column, the loudest bin the column spans.
+  // The loudest bin a column spans, and its level: what the column draws.
+  int ColumnBin(const TPlot& plot, int column) const;
   float ColumnLevel(const TPlot& plot, int column) const;
   void DrawWave(std::vector<uint32_t>& pixels, int width, const TPlot& plot) const;
   void DrawSpectrum(std::vector<uint32_t>& pixels, int width, const TPlot& plot) const;

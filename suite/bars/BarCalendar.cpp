@@ -52,9 +52,11 @@ void TdxBarCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || Shift.Contains(ssDouble)) return;
   FDraggedFromDate = SelectionFrom();
-  FDraggingSelection = true;
+  // Only a press on the days starts a selection; one beside them (the weekday
+  // row, the margins, the header's gaps) leaves it alone.
   TDateTime D = DateAtPos(POINT{X, Y});
-  if (D != cxNullDate) SetSelStart(D);
+  FDraggingSelection = D != cxNullDate;
+  if (FDraggingSelection) SetSelStart(D);
 }
 
 void TdxBarCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -549,8 +551,8 @@ void TdxBarDateNavigator::MouseUp(TMouseButton Button, TShiftState Shift, int X,
   if (DateAtPos(P) != cxNullDate || (ShowsButtons() && ButtonAt(P)))
     DoSelect();
   else if (Dragging && DraggedFromDate() != cxNullDate)
-    // Only a press on the days started a selection for a release to take back.
-    SetSelStart(DraggedFromDate());
+    // Let go beside the days: the selection goes back to where the drag began.
+    SetSelFinish(DraggedFromDate());
 }
 
 void TdxBarDateNavigator::WndProc(TMessage& Message) {

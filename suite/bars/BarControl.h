@@ -1053,6 +1053,9 @@ public:
   }
   // Nothing is hit over the scroll buttons or the expand button.
   TdxBarItemLink* HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart, bool& Vertical) override;
+  // The drag's point reaches the menu as a mouse move (its scroll buttons scroll
+  // under it); while the menu scrolls, nothing is dropped.
+  bool SimulateMouseMove(POINT ClientPoint) override;
   // Lays the shown links out from the top index; the items rectangle in the client.
   virtual void RecalcLayout();
   virtual RECT ItemsRect() const;

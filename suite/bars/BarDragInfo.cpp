@@ -339,6 +339,13 @@ void TdxBarDragInfo::HandleMouseMove() {
       POINT Client = P;
       ScreenToClient(Target->GetHandle(), &Client);
       Refused = !Target->SimulateMouseMove(Client);
+      // What the move made the window draw anew (an entry turning hot) would
+      // cover the mark: it goes first and is drawn again over the new look.
+      if (HWND Wnd = DropWindow() ? DropWindow()->GetHandle() : nullptr; Wnd && GetUpdateRect(Wnd, nullptr, FALSE)) {
+        ShowMark(false);
+        DispatchPendingPaint();
+        UpdateFeedback();
+      }
     }
     if (Refused || !DropPossible())
       SetState(bdsNoDrop);

@@ -9,6 +9,7 @@
 
 #include "framework/Canvas.h"
 #include "framework/Font.h"
+#include "framework/Form.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDragInfo.h"
@@ -530,6 +531,12 @@ TdxBarItemLink* TdxBarSubMenuControl::HitTestForDrop(POINT ClientPoint, bool& Be
     return nullptr;
   }
   return TCustomdxBarControl::HitTestForDrop(ClientPoint, BeginGroupSide, FirstPart, Vertical);
+}
+
+bool TdxBarSubMenuControl::SimulateMouseMove(POINT ClientPoint) {
+  if (!HandleAllocated()) return true;
+  SendMessageW(GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(ClientPoint.x, ClientPoint.y));
+  return !HandleAllocated() || !FScrollTimer;
 }
 
 TdxBarItemControl* TdxBarSubMenuControl::FirstVisibleItem() const {
@@ -1366,7 +1373,17 @@ void TdxBarSubMenuControl::Timer(UINT_PTR Id) {
     if (!OverTop && !OverBottom) {
       StopScrollTimer();
       FLastMouse = POINT{-1, -1};
-      SendMessageW(GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(P.x, P.y));
+      // A customizing drag holds the mouse: its loop takes the move and finds
+      // the drop target again in what scrolled into view.
+      TdxBarManager* M = GetBarManager();
+      TCustomForm* Form = M && M->IsDragging() ? M->NearestOwnerForm() : nullptr;
+      if (Form && Form->HandleAllocated()) {
+        POINT At = ClientToScreen(P);
+        ::ScreenToClient(Form->GetHandle(), &At);
+        PostMessageW(Form->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(At.x, At.y));
+      } else {
+        SendMessageW(GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(P.x, P.y));
+      }
       return;
     }
     SetTopIndex(FTopIndex + (OverTop ? -1 : 1));

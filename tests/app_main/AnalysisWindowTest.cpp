@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <numbers>
 #include <set>
 
@@ -40,14 +41,16 @@ protected:
     Main->ActionFrequencyAnalysis->Execute();
     Pump();
   }
-  // A document of 44100 Hz stereo holding Frames of these partials (Hz, amplitude).
-  TAudioEditor2* DocumentOf(int Frames, std::vector<std::pair<double, double>> Partials, double Noise = 0) {
+  // A stereo document of Rate holding Frames of these partials (Hz, amplitude).
+  TAudioEditor2* DocumentOf(int Frames, std::vector<std::pair<double, double>> Partials, double Noise = 0,
+                            int Rate = 44100) {
+    GlobalVarsRecord->OP_DefSample = Rate;
     TAudioEditor2* E = NewDocument()->AudioEditor;
     TSampleArray S;
     srand(7);
     for (int F = 0; F < Frames; ++F) {
       double V = Noise * (rand() / double(RAND_MAX) - 0.5);
-      for (auto [Hz, A] : Partials) V += A * std::sin(2 * std::numbers::pi * Hz * F / 44100);
+      for (auto [Hz, A] : Partials) V += A * std::sin(2 * std::numbers::pi * Hz * F / Rate);
       S.push_back(static_cast<float>(V));
       S.push_back(static_cast<float>(V));
     }
@@ -160,6 +163,78 @@ TEST_F(AnalysisFixture, ReadsFrequencyAndLevelUnderTheMouse) {
   EXPECT_EQ("-120 dB", Window->LabelValue->GetCaption());  // the sine starts at 0
   MouseAt(W - 9, H / 2);
   EXPECT_EQ("1023 smpl", Window->LabelFreq->GetCaption());
+}
+
+// The level of bin K of the first N samples, Hann-windowed, in dB of full scale:
+// a plain discrete Fourier transform, apart from the view's own analysis.
+double BinLevel(const TSampleArray& Mono, int N, int K) {
+  double Re = 0, Im = 0, WindowSum = 0;
+  for (int I = 0; I < N; ++I) {
+    const double W = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * I / N);
+    const double A = 2 * std::numbers::pi * double(K) * I / N;
+    Re += Mono[size_t(I)] * W * std::cos(A);
+    Im -= Mono[size_t(I)] * W * std::sin(A);
+    WindowSum += W;
+  }
+  const double Amplitude = (K == 0 || K == N / 2 ? 1.0 : 2.0) * std::hypot(Re, Im) / WindowSum;
+  return Amplitude > 0 ? 20 * std::log10(Amplitude) : -1000;
+}
+
+// Wherever the pointer stands, "Freq:" names a bin and "Value:" gives that bin's
+// level; over the peak a tone reads its own frequency within a bin, at its level.
+TEST_F(AnalysisFixture, FreqAndValueNameOneBinAndATonesPeakReadsItsOwnFrequency) {
+  GlobalVarsRecord->FreAnalysisFormWidth = 560;
+  GlobalVarsRecord->FreAnalysisFormHeight = 320;
+  const struct {
+    int Rate, SizeIndex, Size;
+    double Hz;
+  } Cases[] = {{44100, 1, 1024, 1000}, {48000, 2, 4096, 1000}, {44100, 1, 1024, 3000},
+               {22050, 0, 256, 1000},  {96000, 2, 4096, 1000}, {8000, 0, 256, 1000}};
+  bool Shown = false;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Rate) + " Hz, FFT " + std::to_string(C.Size) + ", tone " +
+                 std::to_string(int(C.Hz)));
+    DocumentOf(8192, {{C.Hz, 0.5}}, 0, C.Rate);
+    if (!Shown) ShowWindow();
+    Shown = true;
+    ChooseItem(Window->ComboBoxViewType, 1);  // "Linear"
+    ChooseItem(Window->ComboBoxFFTSize, C.SizeIndex);
+    ASSERT_EQ(C.Size, View->GetWindowArraySize());
+    // The same samples as the document's (both channels alike).
+    TSampleArray Mono;
+    for (int F = 0; F < C.Size; ++F) Mono.push_back(float(0.5 * std::sin(2 * std::numbers::pi * C.Hz * F / C.Rate)));
+    const double BinWidth = double(C.Rate) / C.Size;
+    // The tone's peak lies in the few bins about its frequency.
+    double Peak = -1000;
+    const int Near = int(std::lround(C.Hz / BinWidth));
+    for (int K = std::max(0, Near - 4); K <= std::min(C.Size / 2, Near + 4); ++K)
+      Peak = std::max(Peak, BinLevel(Mono, C.Size, K));
+    std::map<int, double> Levels;
+    int Mismatches = 0;
+    std::string FirstMismatch;
+    // The read-outs with the pointer at X, each checked against the bin it names.
+    auto Read = [&](int X) {
+      SendMessageW(View->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(X, View->GetHeight() / 2));
+      const int Freq = Number(Window->LabelFreq->GetCaption()), Value = Number(Window->LabelValue->GetCaption());
+      const int K = int(std::lround(Freq / BinWidth));
+      if (!Levels.count(K)) Levels[K] = std::max(-120.0, BinLevel(Mono, C.Size, K));
+      if ((std::abs(Freq - K * BinWidth) > 0.5 || std::abs(Value - Levels[K]) > 0.51) && !Mismatches++)
+        FirstMismatch = "x " + std::to_string(X) + ": " + Window->LabelFreq->GetCaption() + " " +
+                        Window->LabelValue->GetCaption() + ", bin " + std::to_string(K) + " has " +
+                        std::to_string(Levels[K]) + " dB";
+      return std::pair{Freq, Value};
+    };
+    // Across the view in steps, then every pixel around the loudest step.
+    int Loudest = 0, Most = -1000;
+    for (int X = 0; X < View->GetWidth(); X += 8)
+      if (const int Value = Read(X).second; Value > Most) Most = Value, Loudest = X;
+    int PeakValue = -1000, PeakFreq = 0;
+    for (int X = std::max(0, Loudest - 12); X <= std::min(View->GetWidth() - 1, Loudest + 12); ++X)
+      if (const auto [Freq, Value] = Read(X); Value > PeakValue) PeakValue = Value, PeakFreq = Freq;
+    EXPECT_EQ(0, Mismatches) << FirstMismatch;
+    EXPECT_NEAR(C.Hz, PeakFreq, BinWidth);
+    EXPECT_NEAR(Peak, PeakValue, 0.51);
+  }
 }
 
 TEST_F(AnalysisFixture, ClosingStoresTheBoundsAndResetsTheReadOuts) {

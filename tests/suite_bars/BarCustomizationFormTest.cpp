@@ -1229,6 +1229,94 @@ TEST_F(MenuCustomizeFixture, DraggingOverAMenuEntryOpensItsMenuForTheDrop) {
   }
 }
 
+// A step that runs again at each later step until Done holds, at most Tries
+// times (the steps after it end the drag loop, which holds the test meanwhile).
+std::function<void()> Until(std::function<bool()> Done, int Tries = 60) {
+  return [Done, Tries] {
+    if (!Done() && Tries > 1) TStagedInput::Steps.insert(TStagedInput::Steps.begin(), Until(Done, Tries - 1));
+  };
+}
+
+// A command dragged into a menu taller than the work area: resting on the
+// menu's bottom scroll button scrolls it under the drag to its last entry,
+// which then shows the insertion mark and takes the drop.
+TEST_F(MenuCustomizeFixture, AMenuTallerThanTheScreenScrollsUnderTheDragAndItsLastEntryTakesTheDrop) {
+  Sub = TdxBarSubItem::Create(M);
+  Sub->SetCaption("Edit");
+  const int Entries = 60;
+  for (int I = 0; I < Entries; ++I) Sub->GetItemLinks()->AddItem(Commands[I % 2]);
+  Standard->GetItemLinks()->AddItem(Sub);
+  Start();
+  ShowCommandsOf(F, 1);
+  Pump();
+  RECT PasteRow = F->lbItems->ItemRect(2);
+  POINT Row = F->lbItems->ClientToScreen(POINT{40, (PasteRow.top + PasteRow.bottom) / 2});
+  auto Menu = [&] { return dynamic_cast<TdxBarSubMenuControl*>(this->Menu()); };
+  TdxBarItemLinks* Links = Sub->GetItemLinks();
+  TdxBarItemLink* Last = Links->GetLink(Entries - 1);
+  bool Opened = false, CutAtFirst = false;
+  POINT Rest{};
+  TdxBarItemLink* DropAtRest = nullptr;
+  TdxBarDragState StateAtRest = bdsNone;
+  // Along the insertion mark's line at the last entry's head (Top) or foot, and
+  // a little further in.
+  auto MarkAndPlain = [&](bool Top) {
+    RECT R = Last->GetItemRect();
+    const int Y = Top ? R.top + 2 : R.bottom - 4, In = Top ? 5 : -5;
+    HDC DC = GetDC(Menu()->GetHandle());
+    std::pair<COLORREF, COLORREF> Pixels{GetPixel(DC, R.right - 8, Y), GetPixel(DC, R.right - 8, Y + In)};
+    ReleaseDC(Menu()->GetHandle(), DC);
+    return Pixels;
+  };
+  std::pair<COLORREF, COLORREF> AtRest{CLR_INVALID, CLR_INVALID}, OnEntry{CLR_INVALID, CLR_INVALID};
+  auto Pause = [] {};
+  ASSERT_TRUE(TStagedInput::Run(
+      {PressAndLeave(Row), Send({MouseInput(On(SubLink(), 0.5), 0)}), Pause, Pause, Pause, Pause,
+       [&] {
+         Opened = MenuShown();
+         if (!Opened) return;
+         TdxBarSubMenuControl* W = Menu();
+         RECT LastRect = Last->GetItemRect(), Button{};
+         CutAtFirst = W->HasMoreBelow() && IsRectEmpty(&LastRect);
+         W->GetPainter()->MenuScrollButtonRect(W, true, Button);
+         // The top of the bottom scroll button: once the last entry has come
+         // up, it lies there.
+         Rest = W->ClientPointToScreen(POINT{(Button.left + Button.right) / 2, Button.top + 1});
+         Send({MouseInput({Rest.x, QueryWindowRect(W->GetHandle()).top + 3}, 0)})();
+       },
+       [&] { Send({MouseInput(Rest, 0)})(); },
+       Until([&] { return !Opened || !MenuShown() || !Menu()->HasMoreBelow(); }), Pause, Pause,
+       [&] {
+         // The pointer has not moved since the scrolling stopped.
+         DropAtRest = M->GetDragInfo()->DropLink();
+         StateAtRest = M->GetDragInfo()->GetState();
+         // The resting pointer lies on the entry's upper part: the mark goes before it.
+         if (Opened && MenuShown()) AtRest = MarkAndPlain(true);
+         if (Opened) Send({MouseInput(Within(Last, 0.75), 0)})();
+       },
+       [&] {
+         if (Opened) Send({MouseInput({Within(Last, 0.75).x + 1, Within(Last, 0.75).y}, 0)})();
+       },
+       [&] {
+         if (Opened && MenuShown()) OnEntry = MarkAndPlain(false);
+         SaveScreenshot("customizing-drag-tall-menu");
+       },
+       Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+  ASSERT_TRUE(Opened);
+  EXPECT_TRUE(CutAtFirst) << "the menu did not need scrolling";
+  EXPECT_EQ(Last, DropAtRest) << "the scrolled menu's last entry is not the target under the resting pointer";
+  EXPECT_EQ(int(bdsCopy), int(StateAtRest));
+  // The mark is drawn over the entry's new look, not painted over by it.
+  EXPECT_EQ(AtRest.second ^ 0xFFFFFFu, AtRest.first) << "no insertion mark before the last entry at rest";
+  EXPECT_EQ(OnEntry.second ^ 0xFFFFFFu, OnEntry.first) << "no insertion mark after the last entry";
+  ASSERT_EQ(Entries + 1, Links->GetCount());
+  EXPECT_EQ(Commands[2], Links->GetLink(Entries)->GetItem());
+  EXPECT_EQ(Commands[(Entries - 1) % 2], Links->GetLink(Entries - 1)->GetItem());
+  EXPECT_TRUE(M->GetModified());
+  EXPECT_FALSE(M->IsDragging());
+  EXPECT_EQ(nullptr, GetCapture());
+}
+
 // The menu a rest opened closes when the drag reaches another entry of the
 // bar; Esc then leaves every link as it was.
 TEST_F(MenuCustomizeFixture, ReachingAnotherEntryOfTheBarClosesTheMenu) {

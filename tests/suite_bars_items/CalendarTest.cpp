@@ -143,6 +143,49 @@ TEST_F(CalendarFixture, HeldArrowMovesTheMonthAtEachTickWhileThePointerStaysOnIt
   EXPECT_EQ(0, Selects) << "arrows select nothing";
 }
 
+// After the arrow moved the calendar to another month, a click beside the days
+// (the weekday row, a side margin, the header's gap beside the arrow) leaves
+// the month shown and the selection as they are, and chooses nothing.
+TEST_F(CalendarFixture, AClickBesideTheDaysAfterTheMonthMovedChangesNothing) {
+  Nav->SetSelStart(D(2024, 1, 15));
+  Pump();
+  auto Centre = [](RECT R) { return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; };
+  auto Click = [&](POINT Client) {
+    Wait(GetDoubleClickTime() + 50);
+    MoveTo(Nav->ClientToScreen(Client));
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    SendButton(MOUSEEVENTF_LEFTUP);
+    Pump();
+  };
+  Click(Centre(Nav->NextArrowRect()));
+  ASSERT_EQ(D(2024, 2, 1), Nav->GetFirstShownDate());
+  ASSERT_GT(Nav->FirstVisibleDate(), D(2024, 1, 15)) << "the selected day is out of view";
+  const RECT Day = Nav->DayCellRect(3, 2), Right = Nav->DayCellRect(6, 2);
+  const struct {
+    const char* Where;
+    POINT At;
+  } Cases[] = {
+      {"the weekday row", {(Day.left + Day.right) / 2, Nav->DayCellRect(3, 0).top - Nav->WeekdayRowHeight() / 2}},
+      {"the left margin", {Nav->CalendarSideMargin() / 2, (Day.top + Day.bottom) / 2}},
+      {"the right margin", {Right.right + Nav->CalendarSideMargin() / 2, (Day.top + Day.bottom) / 2}},
+      {"the header's gap", {Nav->DayColumnWidth() - 1, Nav->MonthHeaderHeight() / 2}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    ASSERT_EQ(cxNullDate, Nav->DateAtPos(C.At));
+    Click(C.At);
+    EXPECT_EQ(D(2024, 2, 1), Nav->GetFirstShownDate());
+    EXPECT_EQ(D(2024, 1, 15), Nav->SelectionFrom());
+    EXPECT_EQ(D(2024, 1, 15), Nav->SelectionTo());
+    EXPECT_EQ(nullptr, Nav->MonthList());
+    EXPECT_EQ(0, Selects);
+  }
+  // A day of the month shown still takes a click.
+  Click(Centre(Day));
+  EXPECT_EQ(Nav->FirstVisibleDate() + 17, Nav->SelectionFrom());
+  EXPECT_EQ(1, Selects);
+}
+
 // The real mouse held in the calendar while another window takes it over (the
 // release then goes there): the arrow repeats no more, a dragged selection goes
 // back to where the drag began, the month list closes choosing nothing and a

@@ -1,7 +1,9 @@
 // A form with a menu bar of the bar manager: File (with a nested Recent menu),
 // Edit and View. "--look themed|standard" picks the manager's style, "--no-theme"
 // turns visual styles off, "--screenshot FILE.bmp" opens File and Recent by keys,
-// saves the screen around the form and its menus, and quits.
+// saves the screen around the form and its menus, and quits. "--customize" adds
+// a menu of sixty entries, taller than the screen, and opens the Customize dialog,
+// so that commands can be dragged into it by hand.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -33,6 +35,7 @@ struct TDemo : TObject {
   TdxBarSubItem* File = nullptr;
   TdxBarSubItem* Recent = nullptr;
   std::string Shot;
+  bool Customize = false;
   int Step = 0;
 
   TdxBarButton* Button(TdxBarItemLinks* Links, const std::string& Caption, int Image, TShortCut Key = 0) {
@@ -40,6 +43,8 @@ struct TDemo : TObject {
     B->SetCaption(Caption);
     B->SetImageIndex(Image);
     B->SetShortCut(Key);
+    // Listed among the Customize dialog's commands.
+    if (Customize) B->SetCategory(0);
     Links->AddItem(B);
     return B;
   }
@@ -88,6 +93,10 @@ struct TDemo : TObject {
     Button(FileTools->GetItemLinks(), "&Open...", 1);
     File->SetDetachable(true);
     File->SetDetachingBar(FileTools->PositionInCollection());
+    if (Customize) {
+      TdxBarSubItem* Long = SubItem(Menus, "&Long");
+      for (int I = 1; I <= 60; ++I) Button(Long->GetItemLinks(), "Entry " + std::to_string(I), I % 4);
+    }
     Bar->SetVisible(true);
   }
 
@@ -140,6 +149,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (A == L"--no-theme") SubstituteUxTheme(TUxThemeEntries{});
     if (A == L"--look" && K + 1 < Argc) Style = std::wstring(Argv[++K]) == L"standard" ? bmsStandard : bmsXP;
     if (A == L"--screenshot" && K + 1 < Argc) Demo.Shot = WideToUtf8(Argv[++K]);
+    if (A == L"--customize") Demo.Customize = true;
   }
   LocalFree(Argv);
   Application->SetTitle("Menus");
@@ -148,6 +158,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Demo.Form->Show();
   // The bars dock into a form that has its window.
   Demo.Build(Style);
+  if (Demo.Customize) Demo.Manager->SetCustomizing(true);
   if (!Demo.Shot.empty()) {
     TTimer* T = TTimer::Create(Application);
     T->SetInterval(700);
