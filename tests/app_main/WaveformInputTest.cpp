@@ -534,7 +534,8 @@ TEST_F(WaveformInput, MarkerLinesHeldPastAnEdgeScrollTheView) {
     Pump();
     const TAudioEditorLayout L = LayoutOf(E);
     const int Edge = C.Beyond > 0 ? L.Wave.right - 1 : L.Wave.left;
-    HeldDrag(WaveAtFrame(E, Line), WaveAt(E, Edge + C.Beyond), 600);
+    // Taken a little off the line, on the side away from the edge it goes past.
+    HeldDrag(WaveAt(E, L.XOf(Line) + (C.Beyond > 0 ? -2 : 2)), WaveAt(E, Edge + C.Beyond), 600);
     const TView After = ViewOf(E);
     EXPECT_EQ(Minute.Width(), After.Width());
     if (C.Beyond > 0) EXPECT_GT(After.Start, Minute.Start + Minute.Width() / 4);
