@@ -86,6 +86,14 @@ protected:
   }
 };
 
+// WAV files are written at 8000 Hz, mono, 16 bits.
+void WriteWavsAt8000MonoIn(TGlobalVars& G) {
+  G.OutputWAVType = 1;
+  G.OutputWAVSampleType = 0;
+  G.OutputWAVMode = 1;
+  G.OutputWAVBitesPerSample = 1;
+}
+
 std::vector<std::string> EntryTexts(TListItem* Entry) {
   std::vector<std::string> T{Entry->GetCaption()};
   for (int I = 0; I < Entry->GetSubItems()->GetCount(); ++I) T.push_back(Entry->GetSubItems()->GetStrings(I));
@@ -530,10 +538,7 @@ TEST_F(Markers, HeaderClicksSortTheListAndTheSameColumnAgainReverses) {
 TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   StartMain();
   TGlobalVars& G = *GlobalVarsRecord;
-  G.OutputWAVType = 1;
-  G.OutputWAVSampleType = 0;  // 8000 Hz
-  G.OutputWAVMode = 1;        // mono
-  G.OutputWAVBitesPerSample = 1;
+  WriteWavsAt8000MonoIn(G);
   const std::string Out = Folder + "export\\";
   ForceDirectories(Out);
   G.ExportFolder = Out;
@@ -964,10 +969,7 @@ TEST_F(MarkerUndo, ABookmarkDeletedFromTheListComesBackWithUndo) {
 // saves and exports its own audio, and the one redone its own under its name.
 TEST_F(MarkerUndo, RegionsSaveAndExportTheirOwnAudioAfterUndoAndRedo) {
   TGlobalVars& G = *GlobalVarsRecord;
-  G.OutputWAVType = 1;
-  G.OutputWAVSampleType = 0;  // 8000 Hz
-  G.OutputWAVMode = 1;        // mono
-  G.OutputWAVBitesPerSample = 1;
+  WriteWavsAt8000MonoIn(G);
   AddRegionOver(56000, 64000, "R78");
   DeleteTimes(0, 8000);
   AddRegionOver(16000, 24000, "R2");
@@ -1070,10 +1072,7 @@ struct TFullFolder {
 TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotWritten) {
   StartMain();
   TGlobalVars& G = *GlobalVarsRecord;
-  G.OutputWAVType = 1;
-  G.OutputWAVSampleType = 0;  // 8000 Hz
-  G.OutputWAVMode = 1;        // mono
-  G.OutputWAVBitesPerSample = 1;
+  WriteWavsAt8000MonoIn(G);
   const std::string Long(299, 'L');
   const std::vector<std::string> Names = {"CON",  "nul.txt", "Com1",  "aux.txt", "LPT9",   Long + "1",
                                           Long + "2", "Take", "take", "a\\b/c:d*e?f\"g<h>i|j", "CONSOLE"};
