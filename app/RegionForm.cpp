@@ -18,6 +18,7 @@
 #include "framework/OwnedObject.h"
 #include "framework/StringLists.h"
 #include "framework/StringUtils.h"
+#include "framework/Unicode.h"
 
 TRegionForm* RegionFormInstance = nullptr;
 
@@ -115,6 +116,25 @@ void TRegionForm::ActionCopyToNewExecute(TObject*) {
   if (Entry && SelectRegion(Entry, true) && MainFormInstance) MainFormInstance->ActionCopyToNewExecute(this);
 }
 
+namespace {
+
+// A region as the export's last word names it: its name, a long one cut short,
+// and its time, which tells regions of one name apart as the list shows them.
+std::string RegionWord(const TMarkerItem& Region) {
+  constexpr size_t Longest = 60;
+  std::wstring Name = Utf8ToWide(Region.Name);
+  std::string Shown = Region.Name;
+  if (Name.size() > Longest) {
+    size_t Kept = Longest - 3;
+    // A character of two units stays whole.
+    if (Name[Kept - 1] >= 0xD800 && Name[Kept - 1] <= 0xDBFF) --Kept;
+    Shown = WideToUtf8(Name.substr(0, Kept)) + "...";
+  }
+  return "\"" + Shown + "\" (" + Region.TimeText + ")";
+}
+
+}  // namespace
+
 void TRegionForm::ActionExportExecute(TObject*) {
   TOwned<TExportRegionForm> Dialog(TExportRegionForm::Create(this));
   CentreOnOpener(Dialog.get(), MainFormInstance);
@@ -199,7 +219,7 @@ void TRegionForm::ActionExportExecute(TObject*) {
   FList->SetEnabled(true);
   std::vector<std::string> Lines;
   for (const TExport& X : Exports)
-    if (!X.NotExported.empty()) Lines.push_back("\"" + X.Entry->GetCaption() + "\": " + X.NotExported);
+    if (!X.NotExported.empty()) Lines.push_back(RegionWord(*EntryData(X.Entry)) + ": " + X.NotExported);
   if (Lines.empty()) return;
   // What is left to export stays selected, as a failed batch leaves its files
   // in its list: a second export takes just those.

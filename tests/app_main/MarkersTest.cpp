@@ -1143,11 +1143,16 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
                                      "Click OK to go on with the next region, or Cancel to stop the export.";
           Asked.push_back(Failed(2) + Choice);
           Asked.push_back(Failed(3) + Choice);
+          // Each region by its name, a long one cut short, and its time, which
+          // tells the two long names apart.
+          const auto Word = [&](int I) {
+            const std::string Shown = Names[I].size() > 60 ? Names[I].substr(0, 57) + "..." : Names[I];
+            return "\"" + Shown + "\" (" + FormatMsTime(I * 500) + "-" + FormatMsTime((I + 1) * 500) + ")";
+          };
           std::string Last =
               std::to_string(Count - 2) + " of " + std::to_string(Count) + " regions were not exported:\r\n";
           for (int I = 2; I < Count; ++I)
-            Last += "\r\n\"" + Names[I] + "\": " +
-                    (I < 4 ? Failed(I).substr(Failed(I).find(": ") + 2) : Stopped);
+            Last += "\r\n" + Word(I) + ": " + (I < 4 ? Failed(I).substr(Failed(I).find(": ") + 2) : Stopped);
           Asked.push_back(Last + "\r\n\r\nThey are left selected in the list.");
           for (int I = 2; I < Count; ++I) Written[I] = false;
           break;
