@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/codecs/CodecFile.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/Format.h"
@@ -15,19 +16,73 @@ std::string IncludeBackslash(const std::string& Path) { return IncludeTrailingPa
 
 std::string StripFileExt(const std::string& Path) { return ChangeFileExt(Path, ""); }
 
+namespace {
+
+// The end of the word of a device name that Name begins with (the part before
+// its first dot, without the blanks that end it, as the system reads it), or
+// npos when it names no device.
+size_t DeviceWordEnd(const std::string& Name) {
+  size_t End = std::min(Name.find('.'), Name.size());
+  while (End > 0 && Name[End - 1] == ' ') --End;
+  std::string Word = Name.substr(0, End);
+  for (char& C : Word)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+  for (const char* Device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (Word == Device) return End;
+  const std::string Stem = Word.substr(0, 3), Number = Word.size() > 3 ? Word.substr(3) : std::string();
+  if (Stem != "COM" && Stem != "LPT") return std::string::npos;
+  // A digit, or the superscript one, two or three.
+  const bool Digit = Number.size() == 1 && Number[0] >= '0' && Number[0] <= '9';
+  const bool Superscript = Number == "\xC2\xB9" || Number == "\xC2\xB2" || Number == "\xC2\xB3";
+  return Digit || Superscript ? End : std::string::npos;
+}
+
+// The longest path and file name, in UTF-16 units, of a file a writer creates
+// through its temporary file beside it.
+constexpr size_t LongestWrittenPath = MAX_PATH - 1 - kTemporaryNameRoom;
+constexpr size_t LongestWrittenName = 255 - kTemporaryNameRoom;
+
+// Dir + Base + Tail, Base cut to fit.
+std::string FitName(const std::string& Dir, const std::string& Base, const std::string& Tail) {
+  const size_t DirUnits = Utf8ToWide(Dir).size(), TailUnits = Utf8ToWide(Tail).size();
+  std::wstring Units = Utf8ToWide(Base);
+  const auto RoomLeft = [](size_t Longest, size_t Used) { return Longest > Used ? Longest - Used : 0; };
+  size_t Room = std::max<size_t>(1, std::min(RoomLeft(LongestWrittenPath, DirUnits + TailUnits),
+                                             RoomLeft(LongestWrittenName, TailUnits)));
+  if (Units.size() <= Room) return Dir + Base + Tail;
+  // A character of two units stays whole.
+  if (Units[Room - 1] >= 0xD800 && Units[Room - 1] <= 0xDBFF) Room = Room > 1 ? Room - 1 : 2;
+  Units.resize(Room);
+  std::string Cut = WideToUtf8(Units);
+  // What is left may be a device's name again: its last character gives way.
+  if (DeviceWordEnd(Cut) != std::string::npos) {
+    while (!Cut.empty() && (static_cast<unsigned char>(Cut.back()) & 0xC0) == 0x80) Cut.pop_back();
+    if (!Cut.empty()) Cut.back() = '_';
+  }
+  return Dir + Cut + Tail;
+}
+
+}  // namespace
+
 std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder,
-                               const std::function<bool(const std::string& Path)>& Taken) {
+                               const std::function<bool(const std::string& Path)>& Taken, bool Fit) {
   const std::string Dir = IncludeBackslash(Folder);
   const auto Free = [&](const std::string& Path) { return !FileExists(Path) && !(Taken && Taken(Path)); };
-  std::string Result = Dir + FileName;
-  if (Free(Result)) return Result;
   const std::string Base = StripFileExt(FileName);
   const std::string Ext = FileName.substr(Base.size());
+  const auto Named = [&](const std::string& Tail) { return Fit ? FitName(Dir, Base, Tail) : Dir + Base + Tail; };
+  std::string Result = Named(Ext);
+  if (Free(Result)) return Result;
   for (int N = 1; N < 32768; ++N) {
-    Result = Dir + Format("%s(%d)%s", {Base, N, Ext});
+    Result = Named(Format("(%d)%s", {N, Ext}));
     if (Free(Result)) break;
   }
   return Result;
+}
+
+std::string FittedFileName(const std::string& FileName, const std::string& Folder) {
+  const std::string Base = StripFileExt(FileName);
+  return FitName(IncludeBackslash(Folder), Base, FileName.substr(Base.size()));
 }
 
 std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Suffix,
@@ -66,6 +121,14 @@ std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& 
   std::string Result = Name;
   for (const char* Bad : {"\\", "/", ":", "*", "?", "\"", "<", ">", "|"})
     Result = StringReplace(Result, Bad, Replacement, {rfReplaceAll});
+  return Result;
+}
+
+std::string SafeFileName(const std::string& Name) {
+  std::string Result = ReplaceInvalidFileChars(Name, "_");
+  for (char& C : Result)
+    if (static_cast<unsigned char>(C) < 0x20) C = '_';
+  if (const size_t End = DeviceWordEnd(Result); End != std::string::npos) Result.insert(End, "_");
   return Result;
 }
 

@@ -11,8 +11,15 @@ std::string StripFileExt(const std::string& Path);
 // Folder + FileName, or folder + "name(N).ext" for the first N from 1 whose file does
 // not exist yet (N stops at 32767) and that Taken, when given, does not hold: a path
 // given already to another file not yet written.
+// With Fit, each name is fitted as FittedFileName fits it, its number kept whole.
 std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder,
-                               const std::function<bool(const std::string& Path)>& Taken = nullptr);
+                               const std::function<bool(const std::string& Path)>& Taken = nullptr,
+                               bool Fit = false);
+// Folder + FileName, the part of the name before its extension cut (at a
+// character's boundary, one character kept) as far as the path and the name
+// must be for a writer to create the file: within the system's limits, with
+// room for the temporary file it writes first.
+std::string FittedFileName(const std::string& FileName, const std::string& Folder);
 // Stem + N + Suffix for the first N from First (at least 1) under which no file of
 // any extension of Exts exists yet.
 std::string FirstFreeNumberedName(const std::string& Stem, int First, const std::string& Suffix,
@@ -30,6 +37,12 @@ bool IsUsablePath(const std::string& Path);
 std::string NearestExistingFolder(const std::string& Path);
 // Every \ / : * ? " < > | replaced by Replacement.
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement);
+// Name (an extension is to follow it) made one the system creates a file of:
+// ReplaceInvalidFileChars with "_", control characters "_" too, and a name the
+// system keeps for a device (CON, PRN, AUX, NUL, COM and LPT with a digit,
+// CONIN$, CONOUT$; alone or before an extension, in any case), which would open
+// that device, with "_" after that word: "aux.txt" gives "aux_.txt".
+std::string SafeFileName(const std::string& Name);
 // 1-based position of the first blank, or the length of the text when there is none.
 int FirstSpacePos(const std::string& Text);
 

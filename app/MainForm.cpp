@@ -353,6 +353,9 @@ void TMainForm::DocumentDeactivated(TChildForm* Doc) {
 void TMainForm::DocumentDestroyed(TChildForm* Doc) {
   std::erase(FDocuments, Doc);
   DocumentDeactivated(Doc);
+  // Its sound goes with it, and the meters fall quiet.
+  if (Doc->AudioEditor && Doc->AudioEditor->GetPlayState() != TAudioEditor2::psIdle && LeftBar)
+    ShowLevels(Doc, 0, 0);
   // With the last document gone the labels show no document's times.
   if (FDocuments.empty() && LabelStart)
     for (TLabel* Label : {LabelStart, LabelEnd, LabelSelLength, LabelFileLength}) Label->SetCaption(NoTimeText);

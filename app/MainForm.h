@@ -238,6 +238,9 @@ public:
   void TimerForwordTimer(TObject* Sender);
   void StepCursorBack();
   void StepCursorForward();
+  // The selection hidden and the cursor at Frame; a document playing goes on
+  // from there.
+  void PutCursor(TAudioEditor2* E, int Frame);
   void ScrollCursorIntoView();
   void ScrollBarValueChange(TObject* Sender);
   void TimeDisplayDblClick(TObject* Sender);
@@ -304,6 +307,9 @@ public:
   // its other files (Others of them); any other answer (Cancel, Escape, the close
   // box) exports nothing.
   int MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others);
+  // A question or word of another window of the program, asked as the main
+  // window asks its own.
+  int Ask(const std::string& Text, UINT Flags) { return AskUser(Text, Flags); }
   void ApplyTempDirectory();
   // The output format of the settings on the active document, keeping its own
   // format where the settings choose no other.

@@ -252,7 +252,7 @@ void TMainForm::ActionRepeatLoopExecute(TObject*) {
     SelectAllIfEmpty();
     const int Times = StrToInt(Text);
     if (Times == 0) return;
-    const int Start = E->GetSelStart(), End = E->GetSelEnd(), Length = End - Start;
+    const int Start = E->GetSelStart(), End = E->GetSelEnd(), Length = End - Start, Cursor = E->GetCursor();
     const TSampleArray Samples = E->GetSamples(Length);
     // Each copy goes right after the previous one, wherever an insertion leaves
     // the cursor.
@@ -260,6 +260,8 @@ void TMainForm::ActionRepeatLoopExecute(TObject*) {
       E->SetCursor(End + I * Length);
       E->InsertSamples(Samples);
     }
+    // The cursor's line is not left where the last copy went.
+    E->SetCursor(Cursor);
   }
   EditDone(true);
 }

@@ -48,11 +48,12 @@ void TMainForm::ActionSelectSpecifiedTimeExecute(TObject*) {
   E->SetSelectionActive(true);
   E->SetSelStart(Start);
   E->SetSelEnd(E->MsToSamples(SpecifiedSelEnd));
-  // The view follows, its width kept: a start set out of sight leads it; else an
-  // end moved out of sight comes in with the selection beside it.
-  const int Vs = E->GetViewStart(), Ve = E->GetViewEnd(), W = Ve - Vs;
+  // The view follows, its width kept, as it follows a bar's moved end: a start
+  // set out of sight leads it; else an end moved out of sight comes in. Each
+  // has a tenth of the view beside it, the selection inside.
+  const int Vs = E->GetViewStart(), Ve = E->GetViewEnd();
   const int S = E->GetSelStart(), End = E->GetSelEnd();
-  if (S < Vs || S > Ve) E->ZoomToRange(std::min(S, E->GetLength() - W), std::min(S, E->GetLength() - W) + W);
+  if (S < Vs || S >= Ve) ShowSelectionEnd(E, S);
   else if (End != OldEnd) ShowSelectionEnd(E, End);
 }
 

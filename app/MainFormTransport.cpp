@@ -157,36 +157,39 @@ void TMainForm::ActionStopExecute(TObject*) {
     E->StopPlayback();
 }
 
+void TMainForm::PutCursor(TAudioEditor2* E, int Frame) {
+  E->SetSelectionActive(false);
+  E->SetCursor(Frame);
+  if (E->GetPlayState() != TAudioEditor2::psIdle) E->SetPlayPosition(Frame);
+}
+
 void TMainForm::ActionStartExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  E->SetSelectionActive(false);
-  E->SetCursor(0);
+  PutCursor(E, 0);
   ScrollCursorIntoView();
 }
 
 void TMainForm::ActionEndExecute(TObject*) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  E->SetSelectionActive(false);
-  E->SetCursor(E->GetLength());
+  PutCursor(E, E->GetLength());
   ScrollCursorIntoView();
 }
 
+// While playing, the steps go from where the sound is.
 void TMainForm::StepCursorBack() {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  E->SetSelectionActive(false);
   const int C = E->GetCursor();
-  E->SetCursor(C <= SeekStep ? 0 : C - SeekStep);
+  PutCursor(E, C <= SeekStep ? 0 : C - SeekStep);
 }
 
 void TMainForm::StepCursorForward() {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  E->SetSelectionActive(false);
   const int C = E->GetCursor(), L = E->GetLength();
-  E->SetCursor(C > L - SeekStep ? L : C + SeekStep);
+  PutCursor(E, C > L - SeekStep ? L : C + SeekStep);
 }
 
 void TMainForm::ActionRewindExecute(TObject*) { StepCursorBack(); }

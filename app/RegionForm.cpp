@@ -1,5 +1,6 @@
 #include "app/RegionForm.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ChildForm.h"
@@ -11,11 +12,13 @@
 #include "app/dialogs/ExportRegionForm.h"
 #include "engine/TAudioEditor2.h"
 #include "framework/Action.h"
+#include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
 #include "framework/OwnedObject.h"
 #include "framework/StringLists.h"
 #include "framework/StringUtils.h"
+#include "framework/Unicode.h"
 
 TRegionForm* RegionFormInstance = nullptr;
 
@@ -113,6 +116,25 @@ void TRegionForm::ActionCopyToNewExecute(TObject*) {
   if (Entry && SelectRegion(Entry, true) && MainFormInstance) MainFormInstance->ActionCopyToNewExecute(this);
 }
 
+namespace {
+
+// A region as the export's last word names it: its name, a long one cut short,
+// and its time, which tells regions of one name apart as the list shows them.
+std::string RegionWord(const TMarkerItem& Region) {
+  constexpr size_t Longest = 60;
+  std::wstring Name = Utf8ToWide(Region.Name);
+  std::string Shown = Region.Name;
+  if (Name.size() > Longest) {
+    size_t Kept = Longest - 3;
+    // A character of two units stays whole.
+    if (Name[Kept - 1] >= 0xD800 && Name[Kept - 1] <= 0xDBFF) --Kept;
+    Shown = WideToUtf8(Name.substr(0, Kept)) + "...";
+  }
+  return "\"" + Shown + "\" (" + Region.TimeText + ")";
+}
+
+}  // namespace
+
 void TRegionForm::ActionExportExecute(TObject*) {
   TOwned<TExportRegionForm> Dialog(TExportRegionForm::Create(this));
   CentreOnOpener(Dialog.get(), MainFormInstance);
@@ -124,14 +146,22 @@ void TRegionForm::ActionExportExecute(TObject*) {
   Dialog->WriteSettings();
   const TOutputChoice Choice = Dialog->GetChoice();
   const TGlobalVars& G = *GlobalVarsRecord;
+  // Every region would fail there, one after another: the user hears why once.
+  if (const std::string Problem = FolderWriteProblem(G.ExportFolder); !Problem.empty()) {
+    MainFormInstance->Ask("No region was exported: Sonvelt cannot write into the folder \"" + G.ExportFolder +
+                              "\": " + Problem + "\r\n\r\nChoose a folder you can write to, then export again.",
+                          MB_OK | MB_ICONERROR);
+    return;
+  }
   // Every file is named first, from the top of the list down, so that regions of
   // one name are numbered as they are listed and one question covers the files
   // that exist (an open document's file has its own question, which says what it
-  // means). They are written from the last entry up.
+  // means). They are written in the same order.
   struct TExport {
     TListItem* Entry;
     std::string Path;
     bool Exists;
+    std::string NotExported;  // why, when it was not
   };
   std::vector<TExport> Exports;
   FExportedNames.clear();
@@ -139,26 +169,71 @@ void TRegionForm::ActionExportExecute(TObject*) {
     TListItem* Entry = FList->GetItems()->GetItem(I);
     if (!Entry->GetSelected()) continue;
     TChildForm* Doc = FindDocument(EntryData(Entry)->DocumentId);
-    const std::string Path = Doc ? ExportPath(Entry, G.ExportFormat, G.ExportFolder) : std::string();
+    if (!Doc) {
+      Exports.push_back({Entry, {}, false, "its document is closed."});
+      continue;
+    }
+    const std::string Path = ExportPath(Entry, G.ExportFormat, G.ExportFolder);
     if (Path.empty()) continue;
     const bool Exists = FileExists(Path) && MainFormInstance->DocumentsHoldingFile(Path, Doc, true).empty();
-    Exports.insert(Exports.begin(), {Entry, Path, Exists});
+    Exports.push_back({Entry, Path, Exists, {}});
   }
   FExportedNames.clear();
   std::vector<std::string> Existing;
+  size_t Others = 0;
   for (const TExport& X : Exports)
     if (X.Exists) Existing.push_back(X.Path);
-  const int Answer = MainFormInstance->MayReplaceExportedFiles(Existing, Exports.size() - Existing.size());
+    else if (!X.Path.empty()) ++Others;
+  const int Answer = MainFormInstance->MayReplaceExportedFiles(Existing, Others);
   if (Answer != IDYES && Answer != IDNO) return;
+  const auto Tried = [Answer](const TExport& X) { return !X.Path.empty() && (Answer == IDYES || !X.Exists); };
   FList->SetEnabled(false);
   try {
-    for (const TExport& X : Exports)
-      if (Answer == IDYES || !X.Exists) ExportRegionTo(X.Entry, G.ExportFormat, X.Path, Choice);
+    for (auto X = Exports.begin(); X != Exports.end(); ++X) {
+      if (!Tried(*X)) continue;
+      try {
+        ExportRegionTo(X->Entry, G.ExportFormat, X->Path, Choice);
+      } catch (const EAbort&) {
+        throw;
+      } catch (const std::exception& Failure) {
+        X->NotExported = Failure.what();
+        // The user goes on with the next region or stops; after the last one the
+        // final word says it all.
+        const auto Next = std::find_if(X + 1, Exports.end(), Tried);
+        if (Next == Exports.end() ||
+            MainFormInstance->Ask("The region \"" + X->Entry->GetCaption() + "\" was not exported: " +
+                                      X->NotExported +
+                                      "\r\n\r\nNothing of it was written.\r\n\r\n"
+                                      "Click OK to go on with the next region, or Cancel to stop the export.",
+                                  MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON2) == IDOK)
+          continue;
+        for (auto Rest = Next; Rest != Exports.end(); ++Rest)
+          if (Tried(*Rest)) Rest->NotExported = "not tried: the export was stopped.";
+        break;
+      }
+    }
   } catch (...) {
     FList->SetEnabled(true);
     throw;
   }
   FList->SetEnabled(true);
+  std::vector<std::string> Lines;
+  for (const TExport& X : Exports)
+    if (!X.NotExported.empty()) Lines.push_back(RegionWord(*EntryData(X.Entry)) + ": " + X.NotExported);
+  if (Lines.empty()) return;
+  // What is left to export stays selected, as a failed batch leaves its files
+  // in its list: a second export takes just those.
+  for (const TExport& X : Exports) X.Entry->SetSelected(!X.NotExported.empty());
+  // A long list stays short enough for the box to fit the screen.
+  constexpr size_t Shown = 10;
+  std::string Text = Exports.size() == 1 ? std::string("The region was not exported:")
+                                         : std::to_string(Lines.size()) + " of " + std::to_string(Exports.size()) +
+                                               " regions " + (Lines.size() == 1 ? "was" : "were") + " not exported:";
+  Text += "\r\n";
+  for (size_t I = 0; I < Lines.size() && I < Shown; ++I) Text += "\r\n" + Lines[I];
+  if (Lines.size() > Shown) Text += "\r\nand " + std::to_string(Lines.size() - Shown) + " more.";
+  Text += std::string("\r\n\r\n") + (Lines.size() == 1 ? "It is" : "They are") + " left selected in the list.";
+  MainFormInstance->Ask(Text, MB_OK | MB_ICONWARNING);
 }
 
 namespace {
@@ -173,13 +248,13 @@ const struct {
 
 std::string TRegionForm::ExportPath(TListItem* Entry, int Format, const std::string& Folder) {
   if (Format < 0 || Format > 3) return {};
-  const std::string FileName = ReplaceInvalidFileChars(EntryData(Entry)->Name, "_") + ExportFormats[Format].Ext;
-  // A region keeps its own name, asked about when its file exists; a name another
-  // region of this export took gives way to the first number free both on the
-  // disk and in the export.
+  const std::string FileName = SafeFileName(EntryData(Entry)->Name) + ExportFormats[Format].Ext;
+  // A region keeps its own name (cut to what the folder takes), asked about when
+  // its file exists; a name another region of this export took gives way to the
+  // first number free both on the disk and in the export.
   const auto Given = [this](const std::string& Path) { return FExportedNames.count(AnsiLowerCase(Path)) > 0; };
-  std::string Path = IncludeBackslash(Folder) + FileName;
-  if (Given(Path)) Path = MakeUniqueFileName(FileName, Folder, Given);
+  std::string Path = FittedFileName(FileName, Folder);
+  if (Given(Path)) Path = MakeUniqueFileName(FileName, Folder, Given, true);
   FExportedNames.insert(AnsiLowerCase(Path));
   return Path;
 }

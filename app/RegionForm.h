@@ -60,9 +60,10 @@ public:
 private:
   // Selects the region in its document, made active; null when it is closed.
   TChildForm* SelectRegion(TListItem* Entry, bool PlayAfter);
-  // The file the entry's region goes to in Folder as Format: its own name, or,
-  // when the export under way gave that to another region, the first numbered one
-  // free on the disk and in the export. Empty for another format.
+  // The file the entry's region goes to in Folder as Format: its own name made
+  // one the system takes (SafeFileName, cut to fit the folder), or, when the
+  // export under way gave that to another region, the first numbered one free
+  // on the disk and in the export. Empty for another format.
   std::string ExportPath(TListItem* Entry, int Format, const std::string& Folder);
   // Writes the entry's region to Path, which the user agreed to.
   void ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice);

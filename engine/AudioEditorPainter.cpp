@@ -292,16 +292,14 @@ void PaintAudioEditor(const TAudioEditor2& e, HDC dc, int width, int height) {
   }
   PaintWave(e, dc, l, selA, selB);
 
-  for (const TAudioMarker& m : e.GetMarkerList()) {
-    for (int64_t f : {m.Position, m.Position + m.Length}) {
-      if (f < l.ViewStart || f > l.ViewEnd) continue;
-      VLine(dc, l.XOf(f), l.Wave.top, l.Wave.bottom, colors.Get(IAudioEditor2Colors::C));
-      if (m.Length == 0) break;
-    }
-  }
+  // A line at the view's end frame shows on its last column.
   auto line = [&](int64_t f, TColor colour) {
     if (f >= l.ViewStart && f <= l.ViewEnd) VLine(dc, std::min(l.XOf(f), int(l.Wave.right) - 1), l.Wave.top, l.Wave.bottom, colour);
   };
+  for (const TAudioMarker& m : e.GetMarkerList()) {
+    line(m.Position, colors.Get(IAudioEditor2Colors::C));
+    if (m.Length != 0) line(m.Position + m.Length, colors.Get(IAudioEditor2Colors::C));
+  }
   if (e.GetPlayState() != TAudioEditor2::psIdle) line(e.GetPlayPosition(), colors.Get(IAudioEditor2Colors::E));
   else line(e.GetCursor(), colors.Get(IAudioEditor2Colors::B));
 

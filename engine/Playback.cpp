@@ -12,14 +12,26 @@ void TPlayback::Start(TAudioOutput& output, int rate, int channels, TPull pull) 
   Output = &output;
   Pull = std::move(pull);
   Channels = channels;
+  Rate = rate;
   Active = true;
   Paused = false;
+  Refill();
+  Timer.Start(20);
+}
+
+void TPlayback::Refill() {
   SourceDone = false;
   Written = 0;
-  PadLeft = rate / 5;
-  PadHeard = rate / 10;
+  PadLeft = Rate / 5;
+  PadHeard = Rate / 10;
   TopUp();
-  Timer.Start(20);
+}
+
+void TPlayback::Flush() {
+  if (!Active) return;
+  Output->Reset();
+  if (Paused) Output->Pause();
+  Refill();
 }
 
 void TPlayback::Pause() {

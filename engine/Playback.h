@@ -22,6 +22,10 @@ class TPlayback {
   void Pause();
   void Resume();
   void Stop();
+  // Drops what the output still holds and fills it again from the source:
+  // what is heard next is what the source gives from now on. A paused stream
+  // stays paused.
+  void Flush();
   bool IsActive() const { return Active; }
   bool IsPaused() const { return Paused; }
   // True once the source has run dry and only the output's queue is left.
@@ -33,12 +37,15 @@ class TPlayback {
 
  private:
   void Tick();
+  // From the source's next frame, into an output that holds nothing.
+  void Refill();
   void TopUp();
 
   TTickTimer Timer;
   TAudioOutput* Output = nullptr;
   TPull Pull;
   int Channels = 2;
+  int Rate = 44100;
   bool Active = false;
   bool Paused = false;
   bool SourceDone = false;

@@ -60,5 +60,6 @@ std::string TemporaryNameBeside(const std::string& path) {
   size_t slash = path.find_last_of("\\/");
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // At most kTemporaryNameRoom more than the name: a process id has ten digits at most.
   return folder + "~" + name + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
 }

@@ -155,6 +155,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void StopPlayback();
   void PausePlayback();
   void ResumePlayback();
+  // While playing or paused: the sound goes on from frame as Play started there
+  // would play it, to the document's end (looping there when it loops); from
+  // the end, playing ends. Nothing when idle.
+  void SetPlayPosition(int frame);
   int GetPlayState() const { return PlayState; }
 
   // View

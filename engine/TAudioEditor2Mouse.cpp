@@ -102,14 +102,17 @@ void TAudioEditor2::DragMarkerTo(int x) {
   const int64_t f = l.FrameAt(x);
   TAudioMarker& m = MarkerList[size_t(DragMarker)];
   const int64_t length = Audio.GetLength();
+  // The line keeps to the view, also past its edges: where the pointer lets go,
+  // the line shows.
+  const int64_t at = std::clamp<int64_t>(f - DragOffset, ViewStart, ViewEnd);
   if (Drag == TDrag::RegionEnd) {
     // The start stays; the end keeps at least a frame after it.
-    int64_t len = std::clamp<int64_t>(f - DragOffset - m.Position, std::min<int64_t>(1, length - m.Position),
+    int64_t len = std::clamp<int64_t>(at - m.Position, std::min<int64_t>(1, length - m.Position),
                                       length - m.Position);
     if (len == m.Length) return;
     m.Length = len;
   } else {
-    int64_t p = std::clamp<int64_t>(f - DragOffset, 0, length - m.Length);
+    int64_t p = std::clamp<int64_t>(at, 0, length - m.Length);
     if (p == m.Position) return;
     m.Position = p;
   }

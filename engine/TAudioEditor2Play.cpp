@@ -103,6 +103,19 @@ void TAudioEditor2::StopPlayback() {
   Changed();
 }
 
+void TAudioEditor2::SetPlayPosition(int frame) {
+  if (PlayState == psIdle) return;
+  const int64_t from = Clamp(frame);
+  PlayFrom = PlayFeed = PlayPosition = from;
+  PlayTo = Audio.GetLength();
+  PlayFed = 0;
+  PlaySegments.assign(1, {0, from});
+  Playback.Flush();
+  if (PlayState != psPaused) PlayState = Playback.IsDraining() ? psEnding : psPlaying;
+  Changed();
+  OnChangePlayPosition(this);
+}
+
 void TAudioEditor2::PausePlayback() {
   if (PlayState != psPlaying && PlayState != psEnding) return;
   Playback.Pause();

@@ -37,6 +37,11 @@ class TCodecFile {
   unsigned long Identity[3] = {};  // volume and index of a created file
 };
 
+// The most that the temporary file a writer writes first, beside the file it
+// is for, adds to that file's name (here and in TemporaryNameBeside): names of
+// files to be written leave this room within the system's limits.
+constexpr size_t kTemporaryNameRoom = 16;
+
 // A new file written under a temporary name beside its target; Commit puts it
 // in the target's place, and without Commit the target stays as it was.
 class TCodecOutputFile {

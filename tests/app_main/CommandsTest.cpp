@@ -15,6 +15,8 @@
 #include "app/ValueTables.h"
 #include "engine/AudioLameEnc.h"
 #include "engine/AudioOutput.h"
+#include "engine/TAmpBar2.h"
+#include "engine/TAudioFile2.h"
 #include "framework/Action.h"
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
@@ -166,6 +168,22 @@ TEST_F(MainFixture, TransportCommandsByPlayState) {
   Main->ActionLoopPlayExecute(nullptr);
   Main->ActionStopExecute(nullptr);
   EXPECT_EQ(TAudioEditor2::psIdle, E->GetPlayState());
+  SetAudioOutputFactory(nullptr);
+}
+
+// A document closed while it plays takes its sound with it, and the level
+// meters fall quiet.
+TEST_F(MainFixture, ClosingAPlayingDocumentLeavesTheMetersQuiet) {
+  SetAudioOutputFactory([] { return CreateNullOutput(TNullOutputPace::RealTime); });
+  StartMain();
+  WriteConstantWav(Folder + "loud.wav", 8000, 1, 80000, 20000);
+  TChildForm* Doc = Open(Folder + "loud.wav");
+  Main->ActionPlayExecute(nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Main->LeftBar->GetValue() > 50 && Main->RightBar->GetValue() > 50; }, 5000));
+  Doc->Close();
+  Pump();
+  EXPECT_EQ(0, Main->LeftBar->GetValue());
+  EXPECT_EQ(0, Main->RightBar->GetValue());
   SetAudioOutputFactory(nullptr);
 }
 

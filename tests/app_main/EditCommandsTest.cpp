@@ -244,6 +244,8 @@ TEST_F(EditCommands, RepeatLoopPutsTheCopiesRightAfterTheSelection) {
                      {35999, 11999}, {36000, 12000}, {39999, 15999}});
     EXPECT_EQ(4000, E->GetSelStart());
     EXPECT_EQ(12000, E->GetSelEnd());
+    // The cursor, and its line, stay where they were.
+    EXPECT_EQ(Cursor, E->GetCursor());
     EXPECT_EQ(DocumentModified, E->GetTag());
     Main->ActionUndoExecute(nullptr);
     EXPECT_EQ(16000, E->GetLength());

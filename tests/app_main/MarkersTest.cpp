@@ -5,6 +5,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
 #include <tuple>
 
 #include "app/BookmarkForm.h"
@@ -16,7 +21,9 @@
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/SelectToBookmarkForm.h"
 #include "engine/AudioEditorPainter.h"
+#include "engine/TAudioFile2.h"
 #include "engine/WavFile.h"
+#include "engine/codecs/CodecFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -25,7 +32,9 @@
 #include "framework/ListControls.h"
 #include "framework/ListView.h"
 #include "framework/Menus.h"
+#include "framework/OwnedObject.h"
 #include "framework/StringLists.h"
+#include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
@@ -76,6 +85,14 @@ protected:
     return Open(Path);
   }
 };
+
+// WAV files are written at 8000 Hz, mono, 16 bits.
+void WriteWavsAt8000MonoIn(TGlobalVars& G) {
+  G.OutputWAVType = 1;
+  G.OutputWAVSampleType = 0;
+  G.OutputWAVMode = 1;
+  G.OutputWAVBitesPerSample = 1;
+}
 
 std::vector<std::string> EntryTexts(TListItem* Entry) {
   std::vector<std::string> T{Entry->GetCaption()};
@@ -521,10 +538,7 @@ TEST_F(Markers, HeaderClicksSortTheListAndTheSameColumnAgainReverses) {
 TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   StartMain();
   TGlobalVars& G = *GlobalVarsRecord;
-  G.OutputWAVType = 1;
-  G.OutputWAVSampleType = 0;  // 8000 Hz
-  G.OutputWAVMode = 1;        // mono
-  G.OutputWAVBitesPerSample = 1;
+  WriteWavsAt8000MonoIn(G);
   const std::string Out = Folder + "export\\";
   ForceDirectories(Out);
   G.ExportFolder = Out;
@@ -583,14 +597,14 @@ TEST_F(Markers, ExportOverAnOpenDocumentsFileAsksFirst) {
   TModalAnswers::Add("TExportRegionForm", [&](TCustomForm* F) {
     ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
   });
-  // From the last entry up: fresh, then take (Yes), then song (No).
-  Main->Answers = {IDYES, IDNO};
+  // From the top of the list: song (No), then take (Yes), then fresh.
+  Main->Answers = {IDNO, IDYES};
   RegionFormInstance->ActionExportExecute(nullptr);
   EXPECT_TRUE(TModalAnswers::AllAnswered());
   ASSERT_EQ(2u, Main->Questions.size());
-  EXPECT_EQ(0u, Main->Questions[0].find("\"" + Folder + "take.wav\" is the file of a document open in Sonvelt."))
+  EXPECT_EQ(0u, Main->Questions[0].find("\"" + Folder + "song.wav\" is this document's own file."))
       << Main->Questions[0];
-  EXPECT_EQ(0u, Main->Questions[1].find("\"" + Folder + "song.wav\" is this document's own file."))
+  EXPECT_EQ(0u, Main->Questions[1].find("\"" + Folder + "take.wav\" is the file of a document open in Sonvelt."))
       << Main->Questions[1];
   TWavHeader H;
   ASSERT_TRUE(ReadWavHeader(Folder + "fresh.wav", H));
@@ -955,10 +969,7 @@ TEST_F(MarkerUndo, ABookmarkDeletedFromTheListComesBackWithUndo) {
 // saves and exports its own audio, and the one redone its own under its name.
 TEST_F(MarkerUndo, RegionsSaveAndExportTheirOwnAudioAfterUndoAndRedo) {
   TGlobalVars& G = *GlobalVarsRecord;
-  G.OutputWAVType = 1;
-  G.OutputWAVSampleType = 0;  // 8000 Hz
-  G.OutputWAVMode = 1;        // mono
-  G.OutputWAVBitesPerSample = 1;
+  WriteWavsAt8000MonoIn(G);
   AddRegionOver(56000, 64000, "R78");
   DeleteTimes(0, 8000);
   AddRegionOver(16000, 24000, "R2");
@@ -990,5 +1001,215 @@ TEST_F(MarkerUndo, RegionsSaveAndExportTheirOwnAudioAfterUndoAndRedo) {
   for (int I : {0, 7999}) {
     EXPECT_EQ(FixtureSample(24000 + I, 0), R2[I]) << I;  // 2 s on after the first second went
     EXPECT_EQ(FixtureSample(56000 + I, 0), R78[I]) << I;
+  }
+}
+
+namespace {
+
+// The names of the files in Dir.
+std::set<std::string> FilesIn(const std::string& Dir) {
+  std::set<std::string> Names;
+  WIN32_FIND_DATAW Found;
+  HANDLE H = FindFirstFileW(Utf8ToWide(Dir + "*").c_str(), &Found);
+  for (BOOL More = H != INVALID_HANDLE_VALUE; More; More = FindNextFileW(H, &Found))
+    if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Names.insert(WideToUtf8(Found.cFileName));
+  if (H != INVALID_HANDLE_VALUE) FindClose(H);
+  return Names;
+}
+
+// Writes Bytes as the whole of the file at Path.
+void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
+  std::FILE* F = _wfopen(Utf8ToWide(Path).c_str(), L"wb");
+  ASSERT_NE(nullptr, F) << Path;
+  std::fwrite(Bytes.data(), 1, Bytes.size(), F);
+  std::fclose(F);
+}
+
+// The root mean square of a decoded file's samples, and how many seconds it holds.
+std::pair<double, double> DecodedLevelAndSeconds(const std::string& Path) {
+  TOwned<TAudioFile2> Reader(TAudioFile2::Create(nullptr));
+  Reader->OpenForReading(Path);
+  double Sum = 0;
+  size_t Count = 0;
+  for (TSampleArray Block = Reader->ReadBlock(8192); !Block.empty(); Block = Reader->ReadBlock(8192)) {
+    for (float S : Block) Sum += double(S) * S;
+    Count += Block.size();
+  }
+  const int Per = Reader->GetPcmChannels() * Reader->GetPcmSampleRate();
+  return {Count ? std::sqrt(Sum / double(Count)) : 0.0, double(Count) / Per};
+}
+
+// A full disk under a folder: writes through the lowest layer succeed while
+// the folder's files take no more than Room bytes; a file whose write fails is
+// removed by its writer and gives its room back.
+struct TFullFolder {
+  TFullFolder(std::string Folder, int64_t Room) {
+    SetWriteGate([=, this](const std::string& Path, size_t Bytes) {
+      if (Path.rfind(Folder, 0) != 0) return true;
+      if (Used + int64_t(Bytes) > Room) {
+        Used -= Taken[Path];
+        Taken.erase(Path);
+        return false;
+      }
+      Used += int64_t(Bytes);
+      Taken[Path] += int64_t(Bytes);
+      return true;
+    });
+  }
+  ~TFullFolder() { SetWriteGate(nullptr); }
+  int64_t Used = 0;
+  std::map<std::string, int64_t> Taken;
+};
+
+}  // namespace
+
+// The chosen regions are written in the list's order, each under its name as
+// the system takes it: refused characters and device names made harmless, a
+// name too long for the folder cut to fit with its extension and number, names
+// that differ only in case numbered, as in a folder holding some of them. A
+// failing region lets the user go on with the next one or stop, and the last
+// word names every region not exported.
+TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotWritten) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  WriteWavsAt8000MonoIn(G);
+  const std::string Long(299, 'L');
+  const std::vector<std::string> Names = {"CON",  "nul.txt", "Com1",  "aux.txt", "LPT9",   Long + "1",
+                                          Long + "2", "Take", "take", "a\\b/c:d*e?f\"g<h>i|j", "CONSOLE"};
+  constexpr int Frames = 4000;  // half a second each
+  const int Count = static_cast<int>(Names.size());
+  // A tone of its own level in each region.
+  const auto Level = [](int Region) { return 1500 + 2500 * Region; };
+  const auto Sample = [&](int Frame) {
+    return static_cast<int>(std::lround(Level(Frame / Frames) * std::sin(Frame * 2 * 3.14159265358979 * 440 / 8000)));
+  };
+  WriteSampleWav(Folder + "tones.wav", 8000, 1, Count * Frames, [&](int Frame, int) { return Sample(Frame); });
+  TChildForm* Doc = Open(Folder + "tones.wav");
+  for (int I = 0; I < Count; ++I) AddRegion(Doc, I * Frames, (I + 1) * Frames, Names[I]);
+
+  const std::string Disk = SystemErrorText(ERROR_DISK_FULL);
+  const std::string Stopped = "not tried: the export was stopped.";
+  for (const char* Ext : {".wav", ".mp3"}) {
+    G.ExportFormat = std::string(Ext) == ".wav" ? 0 : 1;
+    std::map<std::string, int64_t> Sizes;  // of the files written into the empty folder
+    enum TFolder { Empty, HoldingNo, HoldingYes, Full, Missing };
+    for (TFolder State : {Empty, HoldingNo, HoldingYes, Full, Missing}) {
+      const std::string Out = Folder + "out" + (Ext + 1) + std::to_string(State) + "\\";
+      SCOPED_TRACE(Out);
+      if (State != Missing) ForceDirectories(Out);
+      const auto Fitted = [&](const std::string& Tail) {
+        return Long.substr(0, MAX_PATH - 1 - kTemporaryNameRoom - Utf8ToWide(Out + Tail).size()) + Tail;
+      };
+      // The file of each region, in the list's order.
+      const std::vector<std::string> Files = {
+          std::string("CON_") + Ext, std::string("nul_.txt") + Ext, std::string("Com1_") + Ext,
+          std::string("aux_.txt") + Ext, std::string("LPT9_") + Ext, Fitted(Ext), Fitted(std::string("(1)") + Ext),
+          std::string("Take") + Ext,
+          // "take" is taken in the export, and "take(1)" on the disk when the folder holds it.
+          std::string(State == HoldingNo || State == HoldingYes ? "take(2)" : "take(1)") + Ext,
+          std::string("a_b_c_d_e_f_g_h_i_j") + Ext, std::string("CONSOLE") + Ext};
+      // A folder holding some of the names, one of them in another case.
+      const std::string Old = "held before";
+      std::set<std::string> Held;
+      if (State == HoldingNo || State == HoldingYes)
+        for (const std::string& Name : {Files[0], std::string("take") + Ext, std::string("take(1)") + Ext}) {
+          WriteFileBytes(Out + Name, Old);
+          Held.insert(Name);
+        }
+      Main->Questions.clear();
+      Main->Answers.clear();
+      std::vector<std::string> Asked;
+      std::vector<bool> Written(Names.size(), true);
+      std::unique_ptr<TFullFolder> Filling;
+      switch (State) {
+        case Empty: break;
+        case HoldingNo:
+        case HoldingYes:
+          Main->Answers = {State == HoldingYes ? IDYES : IDNO};
+          Asked.push_back("These files exist already:\r\n\r\n" + Out + Files[0] + "\r\n" + Out + Files[7] +
+                          "\r\n\r\nDo you want to replace them?\r\n\r\nNo keeps them and exports only the other 9 "
+                          "regions. Cancel exports nothing.");
+          if (State == HoldingNo) Written[0] = Written[7] = false;
+          break;
+        case Full: {
+          // The disk fills half way through the third file.
+          Filling = std::make_unique<TFullFolder>(Out, Sizes[Files[0]] + Sizes[Files[1]] + Sizes[Files[2]] / 2);
+          Main->Answers = {IDOK, IDCANCEL};
+          const auto Failed = [&](int I) {
+            return "The region \"" + Names[I] + "\" was not exported: Cannot write \"" + Out + Files[I] +
+                   "\": " + Disk + ".";
+          };
+          const std::string Choice = "\r\n\r\nNothing of it was written.\r\n\r\n"
+                                     "Click OK to go on with the next region, or Cancel to stop the export.";
+          Asked.push_back(Failed(2) + Choice);
+          Asked.push_back(Failed(3) + Choice);
+          // Each region by its name, a long one cut short, and its time, which
+          // tells the two long names apart.
+          const auto Word = [&](int I) {
+            const std::string Shown = Names[I].size() > 60 ? Names[I].substr(0, 57) + "..." : Names[I];
+            return "\"" + Shown + "\" (" + FormatMsTime(I * 500) + "-" + FormatMsTime((I + 1) * 500) + ")";
+          };
+          std::string Last =
+              std::to_string(Count - 2) + " of " + std::to_string(Count) + " regions were not exported:\r\n";
+          for (int I = 2; I < Count; ++I)
+            Last += "\r\n" + Word(I) + ": " + (I < 4 ? Failed(I).substr(Failed(I).find(": ") + 2) : Stopped);
+          Asked.push_back(Last + "\r\n\r\nThey are left selected in the list.");
+          for (int I = 2; I < Count; ++I) Written[I] = false;
+          break;
+        }
+        case Missing:
+          Asked.push_back("No region was exported: Sonvelt cannot write into the folder \"" + Out +
+                          "\": the folder does not exist.\r\n\r\nChoose a folder you can write to, then export again.");
+          Written.assign(Names.size(), false);
+          break;
+      }
+      G.ExportFolder = Out;
+      RegionFormInstance->ActionSelectAllExecute(nullptr);
+      TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
+        ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
+      });
+      RegionFormInstance->ActionExportExecute(nullptr);
+      Filling.reset();
+      EXPECT_TRUE(TModalAnswers::AllAnswered());
+      EXPECT_EQ(Asked, Main->Questions);
+      EXPECT_TRUE(RegionFormInstance->GetList()->GetEnabled());
+      // What is left to export stays selected; all stays selected when all was written.
+      for (int I = 0; I < Count; ++I)
+        EXPECT_EQ(State != Full || !Written[I], Entry(RegionFormInstance, I)->GetSelected()) << Names[I];
+
+      // Nothing else is in the folder: no half-written file, no file named
+      // otherwise. (A file replaced may keep the case of its old name.)
+      std::set<std::string> Expected, Found;
+      for (const std::string& Name : Held) Expected.insert(LowerCase(Name));
+      for (int I = 0; I < Count; ++I)
+        if (Written[I]) Expected.insert(LowerCase(Files[I]));
+      if (State != Missing)
+        for (const std::string& Name : FilesIn(Out)) Found.insert(LowerCase(Name));
+      EXPECT_EQ(Expected, Found);
+      // What was kept keeps its bytes.
+      for (const std::string& Name : Held) {
+        if (State == HoldingNo || Name == std::string("take(1)") + Ext) {
+          EXPECT_EQ(Old, FileBytes(Out + Name)) << Name;
+        }
+      }
+      for (int I = 0; I < Count; ++I) {
+        SCOPED_TRACE(Files[I]);
+        if (!Written[I]) continue;
+        if (State == Empty) Sizes[Files[I]] = FileSizeOf(Out + Files[I]);
+        if (std::string(Ext) == ".wav") {
+          const std::vector<int> Got = WavFrames(Out + Files[I]);
+          ASSERT_EQ(size_t(Frames), Got.size());
+          for (int F = 0; F < Frames; F += 97) ASSERT_EQ(Sample(I * Frames + F), Got[F]) << F;
+        } else {
+          // Its own region's tone: its level and its length.
+          const auto [Rms, Seconds] = DecodedLevelAndSeconds(Out + Files[I]);
+          EXPECT_NEAR(Level(I) / 32768.0 / std::sqrt(2.0), Rms, Level(I) / 32768.0 * 0.1);
+          EXPECT_NEAR(0.5, Seconds, 0.05);
+        }
+      }
+      if (State == Missing) {
+        EXPECT_FALSE(DirectoryExists(Out));
+      }
+    }
   }
 }

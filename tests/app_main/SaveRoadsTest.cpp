@@ -677,8 +677,9 @@ TEST_F(RegionExport, ExportOntoExistingFilesAsksOnceNamingThemWithNoTheDefault) 
     };
     WalkAndSettle([&] { RegionFormInstance->ActionExportExecute(nullptr); });
     ASSERT_EQ((std::vector<std::string>{"TExportRegionForm", "box"}), TKeyboardUser::Kinds());
-    EXPECT_EQ("These files exist already:\r\n\r\n" + Out + "end.wav\r\n" + Out +
-                  "middle.wav\r\n\r\nDo you want to replace them?\r\n\r\nNo keeps them and exports only the "
+    // In the list's order.
+    EXPECT_EQ("These files exist already:\r\n\r\n" + Out + "middle.wav\r\n" + Out +
+                  "end.wav\r\n\r\nDo you want to replace them?\r\n\r\nNo keeps them and exports only the "
                   "other region. Cancel exports nothing.",
               TKeyboardUser::Steps[1].Text);
     if (Row.Outcome == TOutcome::Nothing) {

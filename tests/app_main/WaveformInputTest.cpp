@@ -360,6 +360,12 @@ TEST_F(WaveformInput, TheViewFollowsTheSelectionsChangedEnd) {
     const int Shown = std::min(E->GetSelEnd(), After.End) - std::max(E->GetSelStart(), After.Start);
     EXPECT_GE(Shown, Road.ViewMoves ? std::min(Length, After.Width() / 10) : std::min(Length, 1))
         << After.Start << ".." << After.End;
+    // Where the view moved, the changed end has a tenth of the view beside it
+    // on its other side too, however it was changed.
+    if (Road.ViewMoves) {
+      EXPECT_NEAR(After.Width() / 10, Changed == E->GetSelStart() ? Changed - After.Start : After.End - Changed, 1)
+          << After.Start << ".." << After.End << " " << Changed;
+    }
     // A dragged bar takes the keys, and only it blinks, on its thumb.
     EXPECT_EQ(Bar ? Bar->GetHandle() : E->GetHandle(), GetFocus());
     GUITHREADINFO Info{sizeof Info};
@@ -528,7 +534,8 @@ TEST_F(WaveformInput, MarkerLinesHeldPastAnEdgeScrollTheView) {
     Pump();
     const TAudioEditorLayout L = LayoutOf(E);
     const int Edge = C.Beyond > 0 ? L.Wave.right - 1 : L.Wave.left;
-    HeldDrag(WaveAtFrame(E, Line), WaveAt(E, Edge + C.Beyond), 600);
+    // Taken a little off the line, on the side away from the edge it goes past.
+    HeldDrag(WaveAt(E, L.XOf(Line) + (C.Beyond > 0 ? -2 : 2)), WaveAt(E, Edge + C.Beyond), 600);
     const TView After = ViewOf(E);
     EXPECT_EQ(Minute.Width(), After.Width());
     if (C.Beyond > 0) EXPECT_GT(After.Start, Minute.Start + Minute.Width() / 4);
@@ -537,6 +544,12 @@ TEST_F(WaveformInput, MarkerLinesHeldPastAnEdgeScrollTheView) {
     const int Moved = M->GetPosition() + (C.End ? M->GetLength() : 0);
     const int Pixel = Minute.Width() / (L.Wave.right - L.Wave.left) + 1;
     EXPECT_NEAR(C.Beyond > 0 ? After.End : After.Start, Moved, 2 * Pixel);
+    // Let go there, the line stays in view and shows in the edge's column.
+    EXPECT_TRUE(After.Shows(Moved)) << After.Start << ".." << After.End << " " << Moved;
+    const int X = std::min(LayoutOf(E).XOf(Moved), int(L.Wave.right) - 1);
+    const std::vector<COLORREF> Column =
+        PaintedPixels(ScreenRectOf(E->GetHandle(), RECT{X, L.Wave.top, X + 1, L.Wave.bottom}));
+    EXPECT_GT(std::count(Column.begin(), Column.end(), COLORREF(8421504)), std::ptrdiff_t(Column.size() / 2)) << X;
     EXPECT_FALSE(E->GetSelectionActive());
     Wait(GetDoubleClickTime() + 20);
   }
