@@ -699,8 +699,11 @@ void TdxBarDateNavigator::Paint() {
   // The weekday row: one letter a column, a shadow line under it.
   const int Top = DaysAreaTop(), First = BarCalendarFirstWeekDay();
   const RECT Row{FSideMargin, Top, W - FSideMargin, Top + WeekdayRowHeight() - 2};
-  FillColor(DC, RECT{Row.left - 8, Row.top, Row.left, Row.bottom}, Back);
-  FillColor(DC, RECT{Row.right, Row.top, Row.right + 8, Row.bottom}, Back);
+  // The letters are drawn opaque only as wide as they are: the row and the
+  // strips beside it (down to the lines under it) take the colour first.
+  FillColor(DC, RECT{Row.left - 8, Row.top, Row.right + 8, Row.bottom}, Back);
+  FillColor(DC, RECT{Row.left - 8, Row.bottom, Row.left, Row.bottom + 2}, Back);
+  FillColor(DC, RECT{Row.right, Row.bottom, Row.right + 8, Row.bottom + 2}, Back);
   const bool FarEast = IsFarEastOrArabicCharset(GetFont()->GetCharset(), ShortDayNames[0]);
   for (int Col = 0; Col < 7; ++Col) {
     RECT Cell{Row.left + Col * FDayColumnWidth, Row.top, Row.left + (Col + 1) * FDayColumnWidth, Row.bottom};

@@ -280,6 +280,31 @@ TEST_F(CalendarFixture, ErasingIsLeftToThePaint) {
   EXPECT_EQ(0, Touched);
 }
 
+// Whatever stood under the calendar (here magenta) is painted over everywhere,
+// also between and beside the weekday letters, in each style.
+TEST_F(CalendarFixture, ThePaintCoversEveryPixelInEachStyle) {
+  for (int Style = 0; Style <= 2; ++Style) {
+    SCOPED_TRACE(Style);
+    Nav->SetStyle(Style);
+    Pump();
+    const int W = Nav->GetClientWidth(), H = Nav->GetClientHeight();
+    TMemoryDC Dc(W, H);
+    HBRUSH Magenta = CreateSolidBrush(RGB(255, 0, 255));
+    RECT All{0, 0, W, H};
+    FillRect(Dc.DC(), &All, Magenta);
+    DeleteObject(Magenta);
+    SendMessageW(Nav->GetHandle(), WM_PAINT, reinterpret_cast<WPARAM>(Dc.DC()), 0);
+    int Left = 0, FirstY = -1;
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X)
+        if (Dc.Pixel(X, Y) == RGB(255, 0, 255)) {
+          ++Left;
+          if (FirstY < 0) FirstY = Y;
+        }
+    EXPECT_EQ(0, Left) << "first unpainted row " << FirstY << ", days start at " << Nav->DayCellRect(0, 0).top;
+  }
+}
+
 TEST_F(CalendarFixture, MonthListOpensOverTheTitleScrollsAwayFromItAndChoosesOnRelease) {
   Nav->SetSelStart(D(2024, 5, 15));
   Pump();
