@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "suite/bars/BarCalendar.h"
 #include "framework/OwnedObject.h"
@@ -262,22 +263,35 @@ TEST_F(CalendarFixture, TheHeaderAndTheWeekdayRowAreSetOffByLines) {
   EXPECT_EQ(Dialog->GetClientHeight() - Under, Margin) << "the margin beside the weeks";
 }
 
-// The calendar paints every pixel of its client area itself: asked to erase it
-// leaves the surface as it is, so a repaint (each step of a held arrow) never
-// flashes the bare background first.
-TEST_F(CalendarFixture, ErasingIsLeftToThePaint) {
-  Nav->SetColor(clInfoBk);
+// Sends Msg with a surface of the calendar's size filled with magenta; how many
+// pixels are still magenta afterwards, and the first row holding one (-1: none).
+std::pair<int, int> MagentaLeftAfter(TdxBarDateNavigator* Nav, UINT Msg, LRESULT* Result = nullptr) {
   const int W = Nav->GetClientWidth(), H = Nav->GetClientHeight();
   TMemoryDC Dc(W, H);
   HBRUSH Magenta = CreateSolidBrush(RGB(255, 0, 255));
   RECT All{0, 0, W, H};
   FillRect(Dc.DC(), &All, Magenta);
   DeleteObject(Magenta);
-  EXPECT_NE(0, SendMessageW(Nav->GetHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(Dc.DC()), 0));
-  int Touched = 0;
+  const LRESULT R = SendMessageW(Nav->GetHandle(), Msg, reinterpret_cast<WPARAM>(Dc.DC()), 0);
+  if (Result) *Result = R;
+  int Left = 0, FirstY = -1;
   for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) Touched += Dc.Pixel(X, Y) != RGB(255, 0, 255);
-  EXPECT_EQ(0, Touched);
+    for (int X = 0; X < W; ++X)
+      if (Dc.Pixel(X, Y) == RGB(255, 0, 255)) {
+        ++Left;
+        if (FirstY < 0) FirstY = Y;
+      }
+  return {Left, FirstY};
+}
+
+// The calendar paints every pixel of its client area itself: asked to erase it
+// leaves the surface as it is, so a repaint (each step of a held arrow) never
+// flashes the bare background first.
+TEST_F(CalendarFixture, ErasingIsLeftToThePaint) {
+  Nav->SetColor(clInfoBk);
+  LRESULT Erased = 0;
+  EXPECT_EQ(Nav->GetClientWidth() * Nav->GetClientHeight(), MagentaLeftAfter(Nav, WM_ERASEBKGND, &Erased).first);
+  EXPECT_NE(0, Erased);
 }
 
 // Whatever stood under the calendar (here magenta) is painted over everywhere,
@@ -287,20 +301,7 @@ TEST_F(CalendarFixture, ThePaintCoversEveryPixelInEachStyle) {
     SCOPED_TRACE(Style);
     Nav->SetStyle(Style);
     Pump();
-    const int W = Nav->GetClientWidth(), H = Nav->GetClientHeight();
-    TMemoryDC Dc(W, H);
-    HBRUSH Magenta = CreateSolidBrush(RGB(255, 0, 255));
-    RECT All{0, 0, W, H};
-    FillRect(Dc.DC(), &All, Magenta);
-    DeleteObject(Magenta);
-    SendMessageW(Nav->GetHandle(), WM_PAINT, reinterpret_cast<WPARAM>(Dc.DC()), 0);
-    int Left = 0, FirstY = -1;
-    for (int Y = 0; Y < H; ++Y)
-      for (int X = 0; X < W; ++X)
-        if (Dc.Pixel(X, Y) == RGB(255, 0, 255)) {
-          ++Left;
-          if (FirstY < 0) FirstY = Y;
-        }
+    const auto [Left, FirstY] = MagentaLeftAfter(Nav, WM_PAINT);
     EXPECT_EQ(0, Left) << "first unpainted row " << FirstY << ", days start at " << Nav->DayCellRect(0, 0).top;
   }
 }
