@@ -242,6 +242,8 @@ void TFFmpegDecoder::OpenParts() {
   Audio->SetPacketTimeBase(Format->streams[Stream]->time_base, kind == "mpc8" || kind == "mp3");
   Audio->SkipFrames(Delay);
   MpegAudio = kind == "mp3";
+  Timed = kind == "asf";
+  NextPts = AV_NOPTS_VALUE;
   av_packet_unref(Next.get());
   HaveNext = false;
   Ended = false;
@@ -298,6 +300,26 @@ int64_t TFFmpegDecoder::CountDecodedFrames() {
   return total;
 }
 
+void TFFmpegDecoder::KeepTime() {
+  const AVStream* st = Format->streams[Stream];
+  const int64_t pts = Packet->pts, lasts = std::max<int64_t>(Packet->duration, 0);
+  if (NextPts == AV_NOPTS_VALUE) NextPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : pts;
+  // A time stamp past the header's duration is damaged itself; one without
+  // the header's duration cannot be told from one.
+  const int64_t end = st->duration != AV_NOPTS_VALUE && st->duration > 0
+                          ? (st->start_time != AV_NOPTS_VALUE ? st->start_time : 0) + st->duration
+                          : AV_NOPTS_VALUE;
+  // Time stamps are rounded (WMA's to the millisecond): half a packet is no gap.
+  const int64_t slack = std::max<int64_t>(lasts / 2, 1);
+  if (pts == AV_NOPTS_VALUE || NextPts == AV_NOPTS_VALUE || end == AV_NOPTS_VALUE || pts > end ||
+      pts < NextPts - slack) {
+    if (NextPts != AV_NOPTS_VALUE) NextPts += lasts;
+    return;
+  }
+  if (pts > NextPts + slack) Audio->Lost(av_rescale_q(pts - NextPts, st->time_base, AVRational{1, GetRate()}));
+  NextPts = pts + lasts;
+}
+
 int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
   if (Limit >= 0) frames = std::min(frames, Limit - Delivered);  // the rest is the last frame's padding
   while (Audio->GetQueuedFrames() < frames && !Ended) {
@@ -327,6 +349,7 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
         ((Packet->flags & AV_PKT_FLAG_CORRUPT) || (Packet->pos >= 0 && Packet->pos + Packet->size >= File->GetSize())) &&
         align > 1 && Packet->size % align)
       av_shrink_packet(Packet.get(), Packet->size / align * align);
+    if (Timed && Packet->stream_index == Stream && Packet->size > 0) KeepTime();
     bool ok = Packet->stream_index != Stream || Packet->size == 0 || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
     if (!ok) Unreadable("is damaged: its audio data cannot be decoded.");

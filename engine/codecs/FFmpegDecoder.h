@@ -28,6 +28,9 @@ class TFFmpegDecoder final : public TCodecDecoder {
   // An MPEG audio file whose frame-count header promises more than its packets hold.
   void CheckMpegLength(int64_t promised, int64_t packets);
   int64_t CountDecodedFrames();
+  // Silence for the time before Packet that the file lost (packets the
+  // demuxer could not read), as its time stamp tells.
+  void KeepTime();
   [[noreturn]] void Unreadable(const std::string& why) const;
 
   std::string Path;
@@ -40,6 +43,10 @@ class TFFmpegDecoder final : public TCodecDecoder {
   TAVPacketPtr Next;  // read ahead of Packet, where the last packet needs telling
   bool HaveNext = false;
   bool MpegAudio = false;
+  // The packets' time stamps are the file's own (WMA): a gap between them is
+  // audio lost to damage.
+  bool Timed = false;
+  int64_t NextPts = AV_NOPTS_VALUE;  // where the next packet starts, in the stream's time base
   bool Ended = false;
   int64_t Length = 0;
   bool HeaderLength = false;  // Length is the header's count of frames
