@@ -17,14 +17,6 @@ TDecodedAudio::TDecodedAudio(TAVCodecPtr decoder, const std::string& path)
   Lossy = d && (d->props & AV_CODEC_PROP_LOSSY) && !(d->props & AV_CODEC_PROP_LOSSLESS);
 }
 
-namespace {
-
-// Twice full scale: beyond what a lossy coding's overshoot gives on the
-// loudest (clipped) audio, and short of what damaged scale factors give.
-constexpr float kFarBeyondFullScale = 2.0f;
-
-}  // namespace
-
 bool TDecodedAudio::FarBeyondFullScale(int64_t first) const {
   const int64_t frames = std::min(Given - first, GetQueuedFrames());
   if (frames <= 0) return false;
