@@ -44,6 +44,8 @@ class TDecodedAudio {
   // the first of them starts (in frames given, at GetRate).
   int64_t GetDamagedFrames() const { return DamagedFrames; }
   int64_t GetFirstDamage() const { return FirstDamage; }
+  // Frames given so far, in all (at GetRate), and those still to drop.
+  int64_t GetGiven() const { return Given + Skip; }
   int GetDamagedPackets() const { return DamagedPackets; }
 
  private:
