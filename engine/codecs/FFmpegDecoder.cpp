@@ -334,15 +334,15 @@ void TFFmpegDecoder::KeepTime() {
     NextPts += lasts;
     return;
   }
+  // Packets lost before this one (the stream starts at 0: the demuxer takes
+  // off the preroll) are silence.
+  if (pts > NextPts + slack) Audio->Lost(frames(pts - NextPts));
   NextPts = pts + lasts;
-  // The stream starts at 0 (the demuxer takes off the preroll): packets lost
-  // at the start are a gap.
-  if (first && pts > slack) Audio->Lost(frames(pts));
   if (first) StartGiven = Audio->GetGiven();
   // The decoder gives each packet's audio a fixed delay after its time stamp,
-  // which it keeps while the packets follow on; where it grows, packets were
-  // lost, or decoded into less than they last (their start lost with the
-  // packet before): the growth is silence, so that what follows keeps its time.
+  // which it keeps while the packets follow on; where it grows, packets
+  // decoded into less than they last (their start lost with the packet
+  // before): the growth is silence, so that what follows keeps its time.
   const int64_t delay = frames(pts) - Audio->GetGiven();
   if (Audio->GetGiven() == StartGiven) return;  // the decoder has given nothing yet
   if (Delay0 == AV_NOPTS_VALUE) Delay0 = delay;

@@ -110,7 +110,7 @@ const TDamagedFile kFiles[] = {
     {"wma-cut.wma", TOutcome::Warns, "is truncated: its audio data should be ", -1},
     // Packets the demuxer cannot read: their time is silence, said, and the length kept.
     {"wma-flipped.wma", TOutcome::Warns,
-     "is damaged: 0.325 seconds of its audio, the first at 0.325 seconds, cannot be decoded; silence stands in their "
+     "is damaged: 0.326 seconds of its audio, the first at 0.325 seconds, cannot be decoded; silence stands in their "
      "place.",
      0.976},
     {"vox-cut.vox", TOutcome::Opens, "", 0.25},
