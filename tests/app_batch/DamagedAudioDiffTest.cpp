@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -43,26 +44,29 @@ struct TSource {
   const char* Name;
   const char* Make;
   bool FfmpegProbes;  // a headerless file needs its coding named
+  // Copies with bits flipped, from as many seeds. MPEG audio takes the most:
+  // few of its bits (scale factors, gains) make it decode far beyond full scale.
+  int Seeds;
 };
 
 const TSource kSources[] = {
-    {"pcm16.wav", "cp tone.wav pcm16.wav", true},
-    {"lame.mp3", "lame --quiet -b 128 tone.wav lame.mp3", true},
-    {"layer2.mp2", "ff -i tone.wav -c:a mp2 -b:a 192k layer2.mp2", true},
-    {"vorbis.ogg", "ff -i tone.wav -c:a libvorbis -q:a 4 -page_duration 100000 vorbis.ogg", true},
-    {"wmav2.wma", "ff -i tone.wav -c:a wmav2 -b:a 128k wmav2.wma", true},
-    {"sox.aiff", "sox -R tone.wav sox.aiff", true},
-    {"ulaw.aifc", "ff -i tone.wav -c:a pcm_mulaw -f aiff ulaw.aifc", true},
-    {"sox.raw", "sox -R tone.wav -t raw sox.raw", false},
-    {"oki.vox", "sox -R tone8k.wav oki.vox", false},
-    {"g723.g723", "ff -i tone8k.wav -c:a g723_1 -b:a 6300 -f g723_1 g723.g723", false},
-    {"g726.g726", "ff -i tone8k.wav -c:a g726le -b:a 32k -f g726le g726.g726", false},
+    {"pcm16.wav", "cp tone.wav pcm16.wav", true, 16},
+    {"lame.mp3", "lame --quiet -b 128 tone.wav lame.mp3", true, 60},
+    {"layer2.mp2", "ff -i tone.wav -c:a mp2 -b:a 192k layer2.mp2", true, 24},
+    {"vorbis.ogg", "ff -i tone.wav -c:a libvorbis -q:a 4 -page_duration 100000 vorbis.ogg", true, 24},
+    {"wmav2.wma", "ff -i tone.wav -c:a wmav2 -b:a 128k wmav2.wma", true, 32},
+    {"sox.aiff", "sox -R tone.wav sox.aiff", true, 12},
+    {"ulaw.aifc", "ff -i tone.wav -c:a pcm_mulaw -f aiff ulaw.aifc", true, 12},
+    {"pcm.raw", "sox -R tone.wav -t raw pcm.raw", false, 8},
+    {"oki.vox", "sox -R tone8k.wav oki.vox", false, 12},
+    {"g723.g723", "ff -i tone8k.wav -c:a g723_1 -b:a 6300 -f g723_1 g723.g723", false, 12},
+    {"g726.g726", "ff -i tone8k.wav -c:a g726le -b:a 32k -f g726le g726.g726", false, 12},
 };
 
-constexpr int kFlipSeeds = 24;
+// Copies cut short, at as many places.
 constexpr int kCuts = 4;
 // Every so many copies also go through the main window.
-constexpr size_t kMainWindowEvery = 7;
+constexpr size_t kMainWindowEvery = 11;
 
 using TBytes = std::vector<unsigned char>;
 
@@ -81,12 +85,16 @@ struct TCopy {
   std::string Path, Source, Damage;
   bool Lossy = false;
   float Reference = 0;  // the undamaged file's peak
+  float Ffmpeg = -1;     // the peak ffmpeg decodes of the copy, where it was asked
+  double Seconds = 0;   // the undamaged file's length
+  int Rate = 0;
+  bool Cut = false;
 };
 
-// Seed's bits (1 to 8 of them, anywhere in the file) flipped; the field says which.
-TBytes Flipped(TBytes Bytes, uint32_t Seed, std::string& Field) {
+// Seed's bits (1 to Most of them, anywhere in the file) flipped; the field says which.
+TBytes Flipped(TBytes Bytes, uint32_t Seed, uint32_t Most, std::string& Field) {
   std::mt19937 Rng(Seed);
-  const uint32_t Count = 1 + Rng() % 8;
+  const uint32_t Count = 1 + Rng() % Most;
   Field = "seed " + std::to_string(Seed) + ", bits flipped (byte:bit)";
   for (uint32_t I = 0; I < Count; ++I) {
     const size_t At = Rng() % Bytes.size();
@@ -144,20 +152,26 @@ TRead ReadWritten(const std::string& Path) {
   return R;
 }
 
-// The peak ffmpeg decodes of each file, from its volume detection (in dB).
+// The peak ffmpeg decodes of each file (Folder's, by their names), unclipped;
+// 0 for one it decodes nothing of. Four at a time.
 std::vector<float> FfmpegPeaks(const std::string& Folder, const std::vector<std::string>& Names) {
-  std::string Script = "cd '" + UnixPathOf(Folder) + "'\n";
-  for (const std::string& N : Names)
-    Script += "ffmpeg -nostdin -hide_banner -i " + N + " -af volumedetect -f null - 2>&1 | grep -o 'max_volume: [-0-9.]*' || echo 'max_volume: none'\n";
+  std::string Script = "cd '" + UnixPathOf(Folder) + "'\nxargs -P 4 -I{} sh -c 'echo \"peak {} $(ffmpeg -nostdin "
+                       "-hide_banner -i {} -af astats=measure_perchannel=none -f null - 2>&1 | grep -o \"Peak level "
+                       "dB: [-0-9.]*\" | tail -n 1)\"' <<'END'\n";
+  for (const std::string& N : Names) Script += N + "\n";
+  Script += "END\n";
   const TLinuxRun Run = RunLinuxScript(Folder, Script);
-  std::vector<float> Peaks;
+  std::map<std::string, float> Found;
   std::istringstream Lines(Run.Output);
   for (std::string Line; std::getline(Lines, Line);) {
-    const size_t At = Line.find("max_volume: ");
-    if (At == std::string::npos) continue;
-    const std::string Value = Line.substr(At + 12);
-    Peaks.push_back(Value == "none" ? -1.0f : std::pow(10.0f, std::stof(Value) / 20.0f));
+    if (Line.rfind("peak ", 0) != 0) continue;
+    const std::string Name = Line.substr(5, Line.find(' ', 5) - 5);
+    const size_t At = Line.find("Peak level dB: ");
+    Found[Name] = At == std::string::npos ? 0.0f : std::pow(10.0f, std::stof(Line.substr(At + 15)) / 20.0f);
   }
+  std::vector<float> Peaks;
+  for (const std::string& N : Names)
+    if (auto It = Found.find(N); It != Found.end()) Peaks.push_back(It->second);
   return Peaks;
 }
 
@@ -200,13 +214,15 @@ protected:
       const std::string Ext = ExtractFileExt(S.Name);
       const bool Lossy = Ext == ".mp3" || Ext == ".mp2" || Ext == ".ogg" || Ext == ".wma";
       const std::string Stem = ChangeFileExt(S.Name, "");
-      for (int I = 0; I < kFlipSeeds + kCuts; ++I) {
-        TCopy C{Folder + "copies\\" + Stem + "-" + std::to_string(I) + Ext, S.Name, "", Lossy, Reference};
+      const int Seeds = S.Seeds;
+      for (int I = 0; I < Seeds + kCuts; ++I) {
+        TCopy C{Folder + "copies\\" + Stem + "-" + std::to_string(I) + Ext, S.Name, "", Lossy, Reference, -1,
+                double(Whole.Frames) / Whole.Rate, Whole.Rate, I >= Seeds};
         TBytes Damaged;
-        if (I < kFlipSeeds) {
-          Damaged = Flipped(Bytes, uint32_t(1000 * (&S - kSources) + I), C.Damage);
+        if (I < Seeds) {
+          Damaged = Flipped(Bytes, uint32_t(1000 * (&S - kSources) + I), Lossy ? 24 : 8, C.Damage);
         } else {
-          const int K = I - kFlipSeeds + 1;
+          const int K = I - Seeds + 1;
           Damaged.assign(Bytes.begin(), Bytes.begin() + std::ptrdiff_t(Bytes.size() * K / (kCuts + 1)));
           C.Damage = "cut to " + std::to_string(Damaged.size()) + " of " + std::to_string(Bytes.size()) + " bytes";
         }
@@ -217,7 +233,22 @@ protected:
     return true;
   }
 
-  static std::string Traced(const TCopy& C) { return C.Path + " (from " + C.Source + ", " + C.Damage + ")"; }
+  // What ffmpeg decodes of the MP3 copies, where a flipped bit in a scale
+  // factor or gain decodes far beyond full scale.
+  void AskFfmpegOfMp3() {
+    std::vector<std::string> Names;
+    std::vector<TCopy*> Asked;
+    for (TCopy& C : Copies)
+      if (Contains(C.Source, ".mp3")) Names.push_back("copies/" + ExtractFileName(C.Path)), Asked.push_back(&C);
+    const std::vector<float> Peaks = FfmpegPeaks(Folder, Names);
+    ASSERT_EQ(Asked.size(), Peaks.size());
+    for (size_t I = 0; I < Asked.size(); ++I) Asked[I]->Ffmpeg = Peaks[I];
+  }
+
+  static std::string Traced(const TCopy& C) {
+    return C.Path + " (from " + C.Source + ", " + C.Damage + ")" +
+           (C.Ffmpeg >= 0 ? ", ffmpeg decodes it to a peak of " + std::to_string(C.Ffmpeg) : "");
+  }
 
   // What the main window says when it opens, inserts or mixes in the copy:
   // the text of a refusal, or the question that tells of the damage.
@@ -250,6 +281,9 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
     GTEST_SKIP() << "ffmpeg, lame or sox is missing on the Linux side";
   ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "copies").c_str(), nullptr));
   ASSERT_TRUE(MakeCopies());
+  AskFfmpegOfMp3();
+  // The corpus holds what it is for: copies that decode far beyond full scale.
+  EXPECT_TRUE(std::any_of(Copies.begin(), Copies.end(), [](const TCopy& C) { return C.Ffmpeg > kFarBeyondFullScale; }));
 
   // The decoding the editor's roads share.
   std::vector<TRead> Decoded;
@@ -266,6 +300,13 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
     // A lossy packet is damage once it decodes beyond kFarBeyondFullScale;
     // nothing else goes beyond full scale at all.
     EXPECT_LE(R.Peak, C.Reference + (C.Lossy ? kFarBeyondFullScale : 1.0f)) << R.Said;
+    // Damage in the middle keeps the time of what follows: nothing of the
+    // undamaged file's length is lost, but for a packet's few milliseconds
+    // (where a flip in the header leaves the rate as it was; a flip in a
+    // frame's own size can make more of it).
+    if (!C.Cut && R.Rate == C.Rate) {
+      EXPECT_GE(double(R.Frames) / R.Rate, C.Seconds - 0.05) << R.Said;
+    }
   }
 
   // The batch, all of them in one run, as WAV in a folder of its own.
