@@ -366,20 +366,16 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
   }
   // Sizes before the format or the data that lie (a list larger than it is)
   // step over them: they are found by their ids.
-  if (!haveFormat)
-    if (const uint64_t at = FindChunkId(*File, "fmt ", size)) {
+  const auto takeFound = [&](const char* id, const auto& take) {
+    if (const uint64_t at = FindChunkId(*File, id, size)) {
       uint8_t ch[8];
       File->Seek(at);
       File->ReadExact(ch, 8);
-      takeFormat(at + 8, U32(ch + 4));
+      take(at + 8, U32(ch + 4));
     }
-  if (!haveData)
-    if (const uint64_t at = FindChunkId(*File, "data", size)) {
-      uint8_t ch[8];
-      File->Seek(at);
-      File->ReadExact(ch, 8);
-      takeData(at + 8, U32(ch + 4));
-    }
+  };
+  if (!haveFormat) takeFound("fmt ", takeFormat);
+  if (!haveData) takeFound("data", takeData);
   TakeId3Chunk(id3, id3Chunk);
   // The tags are the file's own whether it has an INFO list or not.
   Tags.Extras.Source.Kind = TTagSource::TKind::WavInfo;

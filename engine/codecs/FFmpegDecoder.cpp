@@ -19,8 +19,9 @@ namespace {
 
 // The frames a Musepack frame holds.
 constexpr int64_t kFrameOfMusepack = 1152;
-// The most frames a WMA block holds, its padding at the end of a file.
-constexpr int64_t kMostWmaBlock = 2048;
+// The most frames a WMA file decodes into past its play duration: the
+// encoder's delay and its last block's padding, two of its longest blocks.
+constexpr int64_t kMostWmaPadding = 2 * 4096;
 
 // The bytes of the MPEG audio frame whose header starts data, by that header;
 // 0 where it is none.
@@ -113,10 +114,10 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   if (kind == "wav" && Limit < 0) Limit = Length;
   if (wma) {
     TCodecFile header(Path, TCodecFile::TMode::Read);
-    // The play duration trims the last block's padding; one that would cut
-    // off more than a block of what decodes is damaged, and left aside.
+    // The play duration trims the padding; one that would cut off more of
+    // what decodes is damaged, and left aside.
     if (int64_t duration = 0; ReadAsfDuration(header, duration)) Limit = FramesOfAsfDuration(duration, GetRate());
-    if (Limit >= 0 && Length - Limit > kMostWmaBlock) Limit = -1;
+    if (Limit >= 0 && Length - Limit > kMostWmaPadding) Limit = -1;
   }
   if (Limit >= 0) Length = std::min(Length, Limit);
   // A Musepack file cut short ends inside a packet or at one: what decodes

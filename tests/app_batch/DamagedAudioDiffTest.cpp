@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalVars.h"
 #include "app/dialogs/PasteMixForm.h"
 #include "engine/AudioDecoder.h"
 #include "engine/codecs/FiniteSamples.h"
@@ -311,12 +310,7 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
 
   // The batch, all of them in one run, as WAV in a folder of its own.
   StartMain();
-  TGlobalVars& G = *GlobalVarsRecord;
-  G.BatchFileFormatUseTheSame = false;
-  G.BatchFileFormatIndex = 0;
-  G.BatchFileSaveFolderUseTheSame = false;
-  G.BatchFileSaveFolderpath = Folder + "out";
-  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "out").c_str(), nullptr));
+  ConvertToWavIn(Folder + "out");
   {
     TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));
     for (const TCopy& C : Copies) Form->AddBatchFile(C.Path);

@@ -310,12 +310,7 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
 // written with what can be read, and the run tells what was wrong with it.
 TEST_P(DamagedFiles, InTheBatch) {
   StartMain();
-  TGlobalVars& G = *GlobalVarsRecord;
-  G.BatchFileFormatUseTheSame = false;
-  G.BatchFileFormatIndex = 0;
-  G.BatchFileSaveFolderUseTheSame = false;
-  G.BatchFileSaveFolderpath = Folder + "out";
-  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "out").c_str(), nullptr));
+  ConvertToWavIn(Folder + "out");
   TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));
   Form->AddBatchFile(Path);
   ASSERT_EQ(1, Form->ListViewFiles->GetItems()->GetCount());
