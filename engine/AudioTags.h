@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 struct TAudioTags {
   std::string Title;

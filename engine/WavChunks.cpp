@@ -12,7 +12,7 @@
 
 #include "engine/AudioCodecBridge.h"
 #include "engine/RawFile.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/RawFile.h"
 #include "engine/SampleCoding.h"
 #include "engine/WavInfo.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "framework/FileUtils.h"
 
 namespace {

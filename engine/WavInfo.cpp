@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/AudioCodecBridge.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "CodecTestSupport.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecTagWriter.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"

@@ -1,4 +1,4 @@
-#include "engine/codecs/AsfTags.h"
+#include "engine/codecs/tags/AsfTags.h"
 
 #include <algorithm>
 #include <cstdio>

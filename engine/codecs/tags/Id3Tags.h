@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 class TCodecFile;
 // The tags of an MP3 file: its ID3v2 tag's fields, with what only its ID3v1

@@ -1,4 +1,4 @@
-#include "engine/codecs/ApeTags.h"
+#include "engine/codecs/tags/ApeTags.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/FFmpegSupport.h"
 
 class TCodecFile;

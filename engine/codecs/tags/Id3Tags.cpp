@@ -1,14 +1,14 @@
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iterator>
 
-#include "engine/codecs/ApeTags.h"
+#include "engine/codecs/tags/ApeTags.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
-#include "engine/codecs/TagText.h"
+#include "engine/codecs/tags/TagText.h"
 
 namespace {
 

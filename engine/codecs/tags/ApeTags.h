@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 class TCodecFile;
 
