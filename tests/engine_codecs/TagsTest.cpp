@@ -425,10 +425,10 @@ TEST(ApeTags, ADamagedTagTakesTheEditsOfItsItems) {
     EXPECT_EQ(back.Tags.Title, "New title");
     EXPECT_EQ(back.Tags.Artist, "An Artist");
   }
-  // Nothing changed: the tag as it was.
+  // Nothing changed: the tag's items as they were, counted as many as they are.
   WriteBytes(dir.Path("kept.mp3"), Joined({audio, tag}));
   WriteCodecTags(dir.Path("kept.mp3"), source.Tags);
-  EXPECT_EQ(ReadBytes(dir.Path("kept.mp3")), Joined({audio, tag}));
+  EXPECT_EQ(ReadBytes(dir.Path("kept.mp3")), Joined({audio, ApeTag({{"Title", "Old title"}, artist}, true)}));
 }
 
 // What describes the coded frames (mp3gain's APE records, an ID3v2 length)
