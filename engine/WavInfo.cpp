@@ -104,7 +104,7 @@ std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<s
     e.TextAt = at + 8;
     const size_t declared = n > b.size() - at - 8 ? b.size() + 1 : at + 8 + n;
     TUnitEnd how = TUnitEnd::Whole;
-    if (declared <= b.size() && (NextEntry(b, declared, n) == b.size() || step(NextEntry(b, declared, n)) <= b.size())) {
+    if (declared <= b.size() && (NextEntry(b, declared, n) == b.size() || step(NextEntry(b, declared, n)) != SIZE_MAX)) {
       e.TextSize = n;
       e.End = NextEntry(b, declared, n);
       if ((n & 1) && e.End == declared && declared < b.size() && faults)

@@ -562,7 +562,7 @@ def wav_fields(path, put):
         body = data[at + 8:at + 8 + n]
         if cid == b"LIST" and body[:4] == b"INFO":
             p = 4
-            while p + 8 <= len(body):
+            while p + 8 <= len(body) and body[p:p + 1] == b"I" and body[p + 1:p + 4].isalnum() and body[p + 1:p + 4].isupper():
                 en = struct.unpack("<I", body[p + 4:p + 8])[0]
                 text = body[p + 8:p + 8 + en].split(b"\0")[0].decode("cp1252")
                 put(names.get(body[p:p + 4], "info:" + body[p:p + 4].decode("latin-1")), text)
@@ -631,9 +631,11 @@ def check(d):
         if isinstance(before, Exception):
             before = {}
         if "refused" in r:
-            # Sonvelt may refuse only what it cannot read at all; the tags are then in no file it writes.
-            if any(k in before for k in SHOWN if k != "title") and field == "none":
-                say("Sonvelt refuses a file the reader reads: " + r["refused"])
+            # Sonvelt may refuse a file whose tags the reader refuses too (or,
+            # for a damaged header of the audio, a WAV file whose broadcast
+            # extension only this script reads).
+            if any(k != "bext" for k in before):
+                say("Sonvelt refuses a file whose tags the reader reads: " + r["refused"])
             continue
         shown = r["shown"]
         for k in SHOWN:

@@ -208,9 +208,8 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
   if (whole[5] & 0x40 && version > 2 && tag.size() >= 4) {  // an extended header
     size_t n = version == 3 ? 4 + (size_t(tag[0]) << 24 | size_t(tag[1]) << 16 | size_t(tag[2]) << 8 | tag[3])
                             : (size_t(tag[0]) << 21 | size_t(tag[1]) << 14 | size_t(tag[2]) << 7 | tag[3]);
-    at = n;
+    at = std::min(n, tag.size());
   }
-  // The padding: the zero bytes that end the tag.
   const size_t head = version == 2 ? 6 : 10, idSize = version == 2 ? 3 : 4;
   // The padding: zero bytes where the frames end as their sizes say, else
   // those that end the tag.
