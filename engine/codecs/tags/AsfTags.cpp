@@ -689,11 +689,16 @@ void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
     if (int r = avformat_alloc_output_context2(&m.Out, nullptr, "asf", nullptr); r < 0) throw fail("no ASF writer", r);
     m.Out->pb = outIO.Get();
     m.Out->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The demuxer shows a WM/Picture as a stream of its own: the attribute,
+    // among the tags, keeps it.
+    std::vector<int> to(m.In->nb_streams, -1);
     for (unsigned i = 0; i < m.In->nb_streams; ++i) {
+      if (m.In->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
       AVStream* s = avformat_new_stream(m.Out, nullptr);
       avcodec_parameters_copy(s->codecpar, m.In->streams[i]->codecpar);
       s->codecpar->codec_tag = 0;
       s->time_base = m.In->streams[i]->time_base;
+      to[i] = s->index;
     }
     m.Out->flags |= AVFMT_FLAG_BITEXACT;  // no encoder attribute of the muxer's own
     ReserveAsfTags(&m.Out->metadata, objects);
@@ -705,7 +710,12 @@ void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
     if (int r = avformat_write_header(m.Out, nullptr); r < 0) throw failed("the header", r);
     TAVPacketPtr packet(av_packet_alloc());
     while (av_read_frame(m.In, packet.get()) >= 0) {
+      if (to[size_t(packet->stream_index)] < 0) {
+        av_packet_unref(packet.get());
+        continue;
+      }
       AVStream* from = m.In->streams[packet->stream_index];
+      packet->stream_index = to[size_t(packet->stream_index)];
       av_packet_rescale_ts(packet.get(), from->time_base, m.Out->streams[packet->stream_index]->time_base);
       packet->pos = -1;
       if (int r = av_interleaved_write_frame(m.Out, packet.get()); r < 0) throw failed("the audio", r);
