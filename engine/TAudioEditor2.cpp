@@ -247,14 +247,8 @@ void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, i
     WavChunks = output.Kind == TAudioOutputFormat::TKind::Wav ? std::move(carried.Chunks) : TWavChunks{};
     KeptPositions = kAllPositionsKept;
     FileRevision = Revision;
-    // A file of another kind holds none of the bytes its tag's reader could not read.
-    using K = TTagSource::TKind;
-    const K kind = Tags.Extras.Source.Kind;
-    if (!(kind == K::Id3 && output.Kind == TAudioOutputFormat::TKind::Mp3) &&
-        !(kind == K::Vorbis && output.Kind == TAudioOutputFormat::TKind::Ogg) &&
-        !(kind == K::Asf && output.Kind == TAudioOutputFormat::TKind::Wma) &&
-        !(kind == K::WavInfo && output.Kind == TAudioOutputFormat::TKind::Wav))
-      Tags.Extras.Source.Damage.clear();
+    // The file written holds its tags whole: a save says no more of the damage the file opened had.
+    Tags.Extras.Source.Damage.clear();
     FileTags = Tags;
   }
 }

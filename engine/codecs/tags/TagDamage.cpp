@@ -17,7 +17,7 @@ std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::stri
       faults += (i == 0 ? "" : i + 1 == d.Faults.size() ? " and " : ", ") + d.Faults[i];
     if (!text.empty()) text += "\r\n\r\n";
     text += "The " + d.Tag + " tag of \"" + path + "\" is damaged: " + faults + "; what could not be read is " +
-            (kept ? "kept as it was." : "left out, since the file written has no place for it.");
+            (kept ? "kept as it was." : "in that file alone, as it was.");
   }
   return text;
 }

@@ -20,8 +20,8 @@ void AddTagFault(std::vector<TTagDamage>& damage, const std::string& tag, const 
 
 // The sentences a save says of the damaged tags: "The ID3v2 tag of "path" is
 // damaged: ...; what could not be read is kept as it was." for each, when
-// kept; when the file written is of a kind that has no place for those bytes,
-// that they are left out. Empty when no tag is damaged.
+// kept; when the file written is of another kind, which has no place for
+// those bytes, that path alone keeps them. Empty when no tag is damaged.
 std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::string& path, bool kept);
 
 // Where a unit of a tag really ends. Its body starts at bodyStart, its header
