@@ -17,13 +17,13 @@ TDecodedAudio::TDecodedAudio(TAVCodecPtr decoder, const std::string& path)
   Lossy = d && (d->props & AV_CODEC_PROP_LOSSY) && !(d->props & AV_CODEC_PROP_LOSSLESS);
 }
 
-bool TDecodedAudio::FarBeyondFullScale(int64_t first) const {
-  const int64_t frames = std::min(Given - first, GetQueuedFrames());
-  if (frames <= 0) return false;
+float TDecodedAudio::PeakSince(int64_t first) const {
+  const int64_t frames = std::min(Given - first, Queued());
+  float peak = 0;
+  if (frames <= 0) return peak;
   const float* end = Queue.data() + Queue.size();
-  for (const float* s = end - frames * Channels; s < end; ++s)
-    if (std::fabs(*s) > kFarBeyondFullScale) return true;
-  return false;
+  for (const float* s = end - frames * Channels; s < end; ++s) peak = std::max(peak, std::fabs(*s));
+  return peak;
 }
 
 TDecodedAudio::~TDecodedAudio() { av_channel_layout_uninit(&InLayout); }
@@ -64,13 +64,16 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
   }
   if (!packet) {
     Drain();
+    if (Lossy) Levels.Add(givenBefore, Given - givenBefore, PeakSince(givenBefore));
+    Judge(true);
     return true;
   }
   // A packet decodes into at most what it lasts; more is a stream out of step.
   const int64_t lasts = packet->duration > 0 && PacketBase.num > 0 && ExactDurations
                             ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Decoder->sample_rate})
                             : -1;
-  const bool farBeyond = Lossy && FarBeyondFullScale(givenBefore);
+  const float peak = Lossy ? PeakSince(givenBefore) : 0.0f;
+  const bool farBeyond = peak > kFarBeyondFullScale;
   if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts) || farBeyond) {
     // The last packet of a file cut short lacks its end: what decoded before
     // the cut is kept, the rest is left out as the rest of the file is, and
@@ -80,6 +83,8 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
       if (clean >= 0) Withdraw(Given - clean);
       avcodec_flush_buffers(Decoder.get());
       if (Given > givenBefore) Decoded = true;
+      if (Lossy) Levels.Add(givenBefore, Given - givenBefore, PeakSince(givenBefore));
+      Judge(false);
       return true;
     }
     // Elsewhere the data went out of step before the decoder could tell:
@@ -94,29 +99,44 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     Rejected = 0;
     Decoded = true;
   }
+  if (Lossy) Levels.Add(givenBefore, Given - givenBefore, peak);
+  Judge(false);
   return true;
+}
+
+void TDecodedAudio::Judge(bool atEnd) {
+  if (!Lossy) return;
+  for (const TPacketLevels::TRange& r : Levels.Judge(atEnd)) {
+    // Still in the queue: Take gives nothing from HeldFrom on.
+    float* at = Queue.data() + Queue.size() - size_t(Given - r.Start) * Channels;
+    std::fill(at, at + r.Frames * Channels, 0.0f);
+    CountDamage(r.Start, r.Frames);
+  }
+  HeldFrom = Levels.GetHeldFrom();
 }
 
 void TDecodedAudio::Damaged(const AVPacket* packet) {
   // What the decoder holds of the damaged data would spoil what follows.
   avcodec_flush_buffers(Decoder.get());
-  ++DamagedPackets;
   const int64_t lasts = packet && packet->duration > 0 && PacketBase.num > 0
                             ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Rate})
                             : 0;
-  if (FirstDamage < 0) FirstDamage = Given;
-  const int64_t before = Given;
-  AppendSilence(lasts);
-  DamagedFrames += Given - before;
+  Lost(lasts, true);
 }
 
-void TDecodedAudio::Lost(int64_t frames) {
-  if (frames <= 0) return;
-  ++DamagedPackets;
-  if (FirstDamage < 0) FirstDamage = Given;
+void TDecodedAudio::Lost(int64_t frames, bool counted) {
+  if (frames <= 0 && !counted) return;
   const int64_t before = Given;
   AppendSilence(frames);
-  DamagedFrames += Given - before;
+  CountDamage(before, Given - before);
+  // Silence tells nothing of the level around it.
+  if (Lossy) Levels.Add(before, Given - before, 0.0f, true);
+}
+
+void TDecodedAudio::CountDamage(int64_t first, int64_t frames) {
+  ++DamagedPackets;
+  FirstDamage = FirstDamage < 0 ? first : std::min(FirstDamage, first);
+  DamagedFrames += frames;
 }
 
 void TDecodedAudio::AppendSilence(int64_t frames) {
@@ -133,7 +153,7 @@ void TDecodedAudio::AppendSilence(int64_t frames) {
 }
 
 void TDecodedAudio::Withdraw(int64_t frames) {
-  frames = std::min(frames, GetQueuedFrames());
+  frames = std::min(frames, Queued());
   if (frames <= 0) return;
   Queue.resize(Queue.size() - size_t(frames) * Channels);
   Given -= frames;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/codecs/FFmpegSupport.h"
+#include "engine/codecs/PacketLevels.h"
 
 class TDecodedAudio {
  public:
@@ -29,13 +30,18 @@ class TDecodedAudio {
   // decodes into more audio than it lasts: a stream out of step, heard as
   // noise, or, of a lossy coding, one that decodes far beyond full scale)
   // gives silence for its duration in place of what it decoded into, and the
-  // decoder starts afresh after it. False once the decoder has rejected so
-  // many in a row that the file cannot be audio of this kind.
+  // decoder starts afresh after it. A lossy packet at full scale that
+  // lies far above the packets around it is damage too: it is held until
+  // the packets after it are decoded, and then silenced or given. False once
+  // the decoder has rejected so many in a row that the file cannot be audio
+  // of this kind.
   bool Feed(const AVPacket* packet);
   // Silence for frames (at GetRate) of the stream that the file lost before
   // the next packet, counted as damage: what follows keeps its time.
-  void Lost(int64_t frames);
-  int64_t GetQueuedFrames() const { return int64_t(Queue.size() - Taken) / Channels; }
+  // (counted: a damaged packet that lasts no time, counted all the same.)
+  void Lost(int64_t frames, bool counted = false);
+  // Frames that Take gives: those decoded, less the ones still held.
+  int64_t GetQueuedFrames() const { return Queued() - (HeldFrom >= 0 ? Given - HeldFrom : 0); }
   int64_t Take(float* out, int64_t frames);
   // True when the decoder rejected data and never gave a frame of an
   // undamaged packet: the data is not what the header says.
@@ -49,6 +55,7 @@ class TDecodedAudio {
   int GetDamagedPackets() const { return DamagedPackets; }
 
  private:
+  int64_t Queued() const { return int64_t(Queue.size() - Taken) / Channels; }
   void Convert(const AVFrame* frame);
   void StartResampler(const AVFrame* frame);
   void Drain();  // what the resampler still holds, into the queue
@@ -57,8 +64,12 @@ class TDecodedAudio {
   // Takes back the last frames given.
   void Withdraw(int64_t frames);
   void Damaged(const AVPacket* packet);
-  // Frames given since first that lie far beyond full scale.
-  bool FarBeyondFullScale(int64_t first) const;
+  // Frames from first on are silence in place of damage.
+  void CountDamage(int64_t first, int64_t frames);
+  // The peak of the frames given since first.
+  float PeakSince(int64_t first) const;
+  // The frames judged since the last packet was given.
+  void Judge(bool atEnd);
   TAVCodecPtr Decoder;
   std::string Path;
   TSwrPtr Resampler;
@@ -76,6 +87,8 @@ class TDecodedAudio {
   // A lossy coding never decodes its own audio far beyond full scale: where
   // it does, the data was damaged where the decoder could not tell.
   bool Lossy = false;
+  TPacketLevels Levels;  // of a lossy coding
+  int64_t HeldFrom = -1;  // the first frame Levels may still silence
   int DamagedPackets = 0;
   int64_t Given = 0;  // frames put into the queue, in all
   int64_t DamagedFrames = 0, FirstDamage = -1;

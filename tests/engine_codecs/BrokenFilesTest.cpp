@@ -114,6 +114,55 @@ TEST(BrokenFiles, TruncatedFilesGiveWhatTheyHoldAndSaySo) {
   }
 }
 
+// Loud material whose decoding goes beyond full scale is no damage, however
+// far above the packets around it a loud onset lies: clipped bursts after
+// digital silence, and a clipped passage after a long quiet one. Every packet
+// is given as decoded, and nothing is said of damage.
+TEST(LoudFiles, OvershootAtOnsetsIsNoDamage) {
+  TTestFolder dir;
+  constexpr int kRate = 44100, kFrames = 8 * kRate;
+  std::vector<float> src(size_t(kFrames) * 2, 0.0f);
+  uint32_t x = 1;
+  for (int f = 0; f < kFrames; ++f) {
+    const double t = double(f) / kRate;
+    x = x * 1103515245u + 12345u;
+    const double noise = double(int32_t(x >> 8) - (1 << 23)) / (1 << 23);
+    const double music = std::sin(2 * M_PI * 220 * t) + 0.6 * std::sin(2 * M_PI * 331 * t) + 0.5 * noise;
+    // Four seconds of bursts of 200 ms every half second, then two seconds
+    // of a quiet tone and two of the same clipped.
+    const double gain = t < 4 ? (std::fmod(t, 0.5) < 0.2 ? 4.0 : 0.0) : t < 6 ? 0.05 : 4.0;
+    src[2 * size_t(f)] = src[2 * size_t(f) + 1] = float(std::clamp(gain * music, -1.0, 1.0));
+  }
+  TLameSettings cbr;
+  cbr.SetCbr(kRate, 128, 2);
+  {
+    TMp3Encoder mp3(dir.Path("loud.mp3"), kRate, 2, cbr, TCodecTags{});
+    mp3.Write(src.data(), kFrames);
+    mp3.Finish();
+    TWmaEncoder wma(dir.Path("loud.wma"), kRate, 2, 10, TCodecTags{});
+    wma.Write(src.data(), kFrames);
+    wma.Finish();
+  }
+  for (const char* name : {"loud.mp3", "loud.wma"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<TCodecDecoder> d = OpenCodecDecoder(dir.Path(name));
+    std::vector<float> all, block(4096 * 2);
+    for (int64_t n; (n = d->Read(block.data(), 4096)) > 0;) all.insert(all.end(), block.begin(), block.begin() + n * 2);
+    EXPECT_EQ("", d->GetDamage());
+    float peak = 0;
+    for (float v : all) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 1.0f) << "the clipped material should overshoot when decoded";
+    // Each burst and the clipped passage, at full scale all through.
+    for (double at : {0.1, 0.6, 1.1, 1.6, 2.1, 2.6, 3.1, 3.6, 6.5, 7.0, 7.5}) {
+      const size_t first = size_t(at * kRate) * 2;
+      ASSERT_LT(first + 2 * 2048, all.size());
+      float most = 0;
+      for (size_t i = first; i < first + 2 * 2048; ++i) most = std::max(most, std::fabs(all[i]));
+      EXPECT_GT(most, 0.9f) << "at " << at << " s";
+    }
+  }
+}
+
 }  // namespace
 
 // Ogg files joined with cat: the later streams, of other channels or rate,
