@@ -48,6 +48,12 @@ std::vector<TPacketLevels::TRange> TPacketLevels::Judge(bool atEnd) {
       if (known && Damaged(p.Peak, around)) {
         p.Silent = true;
         damaged.push_back({p.Start, p.Frames});
+        // The end of the damaged audio that the next packet holds, where it
+        // stands out, goes with it.
+        if (Packets.size() > 1 && !Packets[1].Silent && Packets[1].Peak >= kFarAbove * around) {
+          Packets[1].Silent = true;
+          damaged.back().Frames += Packets[1].Frames;
+        }
       }
     }
     if (!p.Silent) {

@@ -4,11 +4,13 @@
 // copies cut short are read by every road: the decoding that Open, Insert File,
 // Mix File and Play share, the batch (which saves them all as WAV in one run),
 // and, for a share of them, Open, Insert File, Mix File and Save As in the main
-// window. For each copy: nothing read lies further beyond what the undamaged
-// file reaches than a lossy packet may before it counts as damage, a file that
-// opens opens some audio, each road says the same sentence of it, and what the
-// batch and Save As write is what was opened. A failure names the copy's file,
-// seed and damage.
+// window. The sources are quiet (a quarter of full scale), so that damage
+// heard as full-scale noise shows. For each copy: nothing read of a lossy one,
+// played, written by the batch or saved, lies more than 12 dB above what the
+// undamaged file reaches or holds more samples at full scale than it, a file
+// that opens opens some audio, each road says the same sentence of it, and
+// what the batch and Save As write is what was opened. A failure names the
+// copy's file, seed and damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +39,7 @@
 namespace {
 
 // A well-formed file and the Linux commands that make it from tone.wav (half a
-// second of two tones at half scale, 44.1 kHz stereo) or tone8k.wav (the same
+// second of two tones at a quarter of full scale, 44.1 kHz stereo) or tone8k.wav (the same
 // at 8 kHz mono, for the telephone codings).
 struct TSource {
   const char* Name;
@@ -84,11 +86,44 @@ struct TCopy {
   std::string Path, Source, Damage;
   bool Lossy = false;
   float Reference = 0;  // the undamaged file's peak
+  int64_t ReferenceAtFullScale = 0;  // and its samples at full scale, as we decode it
   float Ffmpeg = -1;     // the peak ffmpeg decodes of the copy, where it was asked
   double Seconds = 0;   // the undamaged file's length
   int Rate = 0;
   bool Cut = false;
 };
+
+// An MPEG-1 layer III file with the global gain of the first granule's first
+// channel raised by Steps (of 1.5 dB) in its Frame'th frame, found by the
+// frames' headers; empty where it has no such frame.
+TBytes GainRaised(TBytes Bytes, int Frame, int Steps, std::string& Field) {
+  static const int kKbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static const int kRates[] = {44100, 48000, 32000, 0};
+  for (size_t At = 0, Seen = 0; At + 8 < Bytes.size();) {
+    const unsigned char* H = &Bytes[At];
+    const int Kbps = kKbps[H[2] >> 4], Rate = kRates[(H[2] >> 2) & 3];
+    if (H[0] != 0xFF || (H[1] & 0xFE) != 0xFA || !Kbps || !Rate) {
+      ++At;
+      continue;
+    }
+    if (int(Seen++) == Frame) {
+      // main_data_begin, private bits and scfsi (20 bits), then the granule's
+      // part2_3_length and big_values (21 bits) come before the gain.
+      const size_t Side = At + 4 + ((H[1] & 1) ? 0 : 2);
+      uint32_t Word = uint32_t(Bytes[Side + 5]) << 16 | uint32_t(Bytes[Side + 6]) << 8;
+      const int Gain = int(Word >> 15 & 0xFF);
+      if (Gain + Steps > 255) return {};
+      Word = (Word & ~(0xFFu << 15)) | uint32_t(Gain + Steps) << 15;
+      Bytes[Side + 5] = static_cast<unsigned char>(Word >> 16);
+      Bytes[Side + 6] = static_cast<unsigned char>(Word >> 8 & 0xC0) | (Bytes[Side + 6] & 0x3F);
+      Field = "frame " + std::to_string(Frame) + " at byte " + std::to_string(At) + ", global gain " +
+              std::to_string(Gain) + " raised by " + std::to_string(Steps);
+      return Bytes;
+    }
+    At += size_t(144000 * Kbps / Rate + ((H[2] >> 1) & 1));
+  }
+  return {};
+}
 
 // Seed's bits (1 to Most of them, anywhere in the file) flipped; the field says which.
 TBytes Flipped(TBytes Bytes, uint32_t Seed, uint32_t Most, std::string& Field) {
@@ -113,6 +148,21 @@ struct TRead {
   float Peak = 0;
   int64_t AtFullScale = 0;  // samples that a 16-bit file holds at full scale
 };
+
+// The peak nothing read of a copy goes beyond: for a lossy coding 12 dB above
+// the undamaged file's (short of full scale), where a damaged packet at full
+// scale is silenced; a flipped bit of a PCM sample is what the file holds, up
+// to full scale.
+float MostOf(const TCopy& C) { return C.Lossy ? 4 * C.Reference : C.Reference + 1.0f; }
+
+// What a road gave of a copy (played, written or saved), held against the
+// undamaged file.
+void ExpectWithinTheUndamaged(const TCopy& C, const TRead& R, const char* Road) {
+  EXPECT_LE(R.Peak, MostOf(C)) << Road;
+  if (C.Lossy) {
+    EXPECT_LE(R.AtFullScale, C.ReferenceAtFullScale) << Road;
+  }
+}
 
 void Measure(TRead& R, const float* Samples, size_t Count) {
   for (size_t I = 0; I < Count; ++I) {
@@ -200,8 +250,8 @@ protected:
     std::string Script =
         "set -e\ncd '" + UnixPathOf(Folder) + "'\n"
         "ff() { ffmpeg -nostdin -hide_banner -loglevel error -y -fflags +bitexact \"$@\"; }\n"
-        "sox -R -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 440 sine 660 vol 0.5\n"
-        "sox -R -n -r 8000 -c 1 -b 16 tone8k.wav synth 0.5 sine 440 vol 0.5\n";
+        "sox -R -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 440 sine 660 vol 0.25\n"
+        "sox -R -n -r 8000 -c 1 -b 16 tone8k.wav synth 0.5 sine 440 vol 0.25\n";
     for (const TSource& S : kSources) Script += std::string(S.Make) + "\n";
     const TLinuxRun Run = RunLinuxScript(Folder, Script);
     if (!Run.Ran || Run.ExitCode != 0) {
@@ -224,18 +274,18 @@ protected:
       EXPECT_TRUE(Whole.Opened && Whole.Said.empty()) << S.Name << ": " << Whole.Said;
       // Against ffmpeg's decoding where it reads the file by itself, else our own.
       const float Reference = S.FfmpegProbes ? Peaks[Probe++] : Whole.Peak;
-      EXPECT_GT(Reference, 0.3f) << S.Name;
+      EXPECT_GT(Reference, 0.15f) << S.Name;
       EXPECT_NEAR(Reference, Whole.Peak, 0.1f) << S.Name << ": ours and ffmpeg's decoding differ";
       const std::string Ext = ExtractFileExt(S.Name);
       const bool Lossy = Ext == ".mp3" || Ext == ".mp2" || Ext == ".ogg" || Ext == ".wma";
       const std::string Stem = ChangeFileExt(S.Name, "");
       const int Seeds = S.Seeds;
       for (int I = 0; I < Seeds + kCuts; ++I) {
-        TCopy C{Folder + "copies\\" + Stem + "-" + std::to_string(I) + Ext, S.Name, "", Lossy, Reference, -1,
-                double(Whole.Frames) / Whole.Rate, Whole.Rate, I >= Seeds};
+        TCopy C{Folder + "copies\\" + Stem + "-" + std::to_string(I) + Ext, S.Name, "", Lossy, Reference,
+                Whole.AtFullScale, -1, double(Whole.Frames) / Whole.Rate, Whole.Rate, I >= Seeds};
         TBytes Damaged;
         if (I < Seeds) {
-          Damaged = Flipped(Bytes, uint32_t(1000 * (&S - kSources) + I), Lossy ? 24 : 8, C.Damage);
+          Damaged = Flipped(Bytes, uint32_t(1000 * (&S - kSources) + I), Lossy ? 4 : 8, C.Damage);
         } else {
           const int K = I - Seeds + 1;
           Damaged.assign(Bytes.begin(), Bytes.begin() + std::ptrdiff_t(Bytes.size() * K / (kCuts + 1)));
@@ -244,6 +294,20 @@ protected:
         WriteFileBytes(C.Path, Damaged);
         Copies.push_back(C);
       }
+      // One packet of MP3 raised 15 to 30 dB, as a flipped gain does: beyond
+      // full scale, and (20) far beyond.
+      for (int Frame : {4, 8, 12})
+        for (int Steps : {10, 14, 20}) {
+          if (Ext != ".mp3") continue;
+          TCopy C{Folder + "copies\\" + Stem + "-gain-" + std::to_string(Frame) + "-" + std::to_string(Steps) + Ext,
+                  S.Name, "", Lossy, Reference, Whole.AtFullScale, -1, double(Whole.Frames) / Whole.Rate, Whole.Rate,
+                  false};
+          const TBytes Damaged = GainRaised(Bytes, Frame, Steps, C.Damage);
+          EXPECT_FALSE(Damaged.empty()) << S.Name << " has no frame " << Frame << " to raise";
+          if (Damaged.empty()) continue;
+          WriteFileBytes(C.Path, Damaged);
+          Copies.push_back(C);
+        }
     }
     return true;
   }
@@ -297,8 +361,11 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
   ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "copies").c_str(), nullptr));
   ASSERT_TRUE(MakeCopies());
   AskFfmpegOfMp3();
-  // The corpus holds what it is for: copies that decode far beyond full scale.
+  // The corpus holds what it is for: copies that decode beyond full scale,
+  // far beyond and short of it.
   EXPECT_TRUE(std::any_of(Copies.begin(), Copies.end(), [](const TCopy& C) { return C.Ffmpeg > kFarBeyondFullScale; }));
+  EXPECT_TRUE(std::any_of(Copies.begin(), Copies.end(),
+                          [](const TCopy& C) { return C.Ffmpeg > 1.0f && C.Ffmpeg < kFarBeyondFullScale; }));
 
   // The decoding the editor's roads share.
   std::vector<TRead> Decoded;
@@ -312,9 +379,7 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
     }
     // Nothing that can be decoded is no document.
     EXPECT_GT(R.Frames, 0) << R.Said;
-    // A lossy packet is damage once it decodes beyond kFarBeyondFullScale;
-    // nothing else goes beyond full scale at all.
-    EXPECT_LE(R.Peak, C.Reference + (C.Lossy ? kFarBeyondFullScale : 1.0f)) << R.Said;
+    ExpectWithinTheUndamaged(C, R, "played");
     // Damage in the middle keeps the time of what follows: nothing of the
     // undamaged file's length is lost, but for a packet's few milliseconds
     // (where a flip in the header leaves the rate as it was; a flip in a
@@ -353,6 +418,7 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
       if (R.Rate == W.Rate) {
         EXPECT_LE(W.AtFullScale, R.AtFullScale);
       }
+      ExpectWithinTheUndamaged(C, W, "written by the batch");
     }
   }
 
@@ -384,6 +450,7 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
       const TRead W = ReadWritten(Saved);
       EXPECT_EQ(R.Frames, W.Frames);
       EXPECT_LE(W.AtFullScale, R.AtFullScale);
+      ExpectWithinTheUndamaged(C, W, "saved");
     }
     FreeDocuments();
 
