@@ -24,6 +24,7 @@
 #include "skins/SkinButton.h"
 #include "skins/SkinCheckRadioBox.h"
 #include "skins/SkinGauge.h"
+#include "skins/SkinTrackBar.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/LinuxTool.h"
@@ -118,6 +119,9 @@ TEST_F(RecordSound, TheGaugesShowTheInputAndKeepPutsTheRecordingAtTheCursor) {
   RecordAndKeep(300, [](TRecordControlForm* F) {
     EXPECT_EQ("In: default", F->ComboBoxDevice->GetText());
     EXPECT_EQ(1, F->ComboBoxMixer->GetItems()->GetCount());
+    // The line has no volume control: the bar says so instead of a muted 0 %.
+    EXPECT_FALSE(F->ImageSliderVolume->GetEnabled());
+    EXPECT_EQ("No volume control", F->LabelCurrent->GetCaption());
     ASSERT_TRUE(PumpUntil([&] { return F->spSkinGaugeLeft->GetValue() > 15000; }, 5000));
     // The gauges fall between blocks; the level source holds the block's peaks.
     EXPECT_NEAR(16384, F->deAudioControlSource->GetPeakLeft(), 600);

@@ -84,10 +84,8 @@ TEST_F(Recorded, TheDeviceAndItsLine) {
   Recorder->SelectLine(1);
   EXPECT_FALSE(Recorder->GetLineName().empty());
   EXPECT_FALSE(Recorder->IsLineSelected()) << "the device has no selector";
-  // The device's capture volume is a control that always reads 0.
-  ASSERT_TRUE(Recorder->HasLineVolume());
-  Recorder->SetLineVolume(32768);
-  EXPECT_EQ(0, Recorder->GetLineVolume());
+  // Wine lists a volume control for the device's line that holds no value: none.
+  EXPECT_FALSE(Recorder->HasLineVolume());
 }
 
 TEST_F(Recorded, BlocksOfTheBlockSizeInTheSetFormat) {
