@@ -12,6 +12,7 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
+#include "app/WorkName.h"
 #include "app/NewFileForm.h"
 #include "app/OutputFormatSettings.h"
 #include "app/ValueTables.h"
@@ -416,7 +417,9 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
         !Question.empty() && AskUser(Question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
   TOutputChoice Choice;
-  if (!RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
+  // At the session's end the document is written in its own format with the
+  // format's stored settings: a dialog would stand in the end's way.
+  if (!FAnsweringEnd && !RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
   ApplyOutputFormatTo(E, Format, Choice);
   // Only now is the format known. Another file takes what stays true without a
   // word: the document's own file still holds the rest.
@@ -427,7 +430,10 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
                 "Saving over it drops " + Dropped + ".\r\n\r\nDo you want to save it?",
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
-  E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
+  {
+    const TWorkName Work("the save of \"" + ExtractFileName(Name) + "\"");
+    E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
+  }
   OpenFileWrittenOver(Name, Doc, SelectionOnly);
   if (!SelectionOnly) {
     // Only a whole-document save makes the document that file.
