@@ -72,6 +72,7 @@ class IAudioEditor2FileInfo {
 using TAudioProgressEvent = TDelegate<void(TObject* Sender, int Percent)>;
 using TAudioMeterEvent = TDelegate<void(TObject* Sender, int Left, int Right)>;
 using TAudioMarkerEvent = TDelegate<void(TObject* Sender, int Number)>;
+using TAudioFileChangeEvent = TDelegate<void(TObject* Sender, std::string& Message)>;
 // A windowed control: it takes its own mouse input (click sets the cursor,
 // drag selects, shift-click extends, dragging a marker moves it and a region's
 // end line sizes it, a drag held past an edge scrolls on, the wheel scrolls,
@@ -109,7 +110,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // the audio: each call that works on the document raises an error then,
   // and does nothing else; painting and playing find it too, and the error
   // comes from the queue (a played document stops). OnFileChanged comes
-  // first, when GetFileChange says what happened.
+  // first, when GetFileChange says what happened; its handler may add to the
+  // message what it does about it.
   struct TFileChange {
     std::string Text;                // what the error says, for the user
     std::vector<std::string> Files;  // the files that changed
@@ -287,7 +289,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TNotifyEvent OnGainChange;  // the output volume changed
   TNotifyEvent OnScaleXClick;
   TNotifyEvent OnScaleYClick;
-  TNotifyEvent OnFileChanged;
+  TAudioFileChangeEvent OnFileChanged;
 
  protected:
   void Paint() override;

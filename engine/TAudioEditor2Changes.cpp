@@ -29,8 +29,9 @@ bool TAudioEditor2::NoticeChangedFiles(TNotice how, const char* suffix) {
     return true;
   }
   FileChangePending = PlayStoppedForFileChange = false;
-  OnFileChanged(this);
-  throw EAudioError(FileChange.Text + suffix);
+  std::string message = FileChange.Text;
+  OnFileChanged(this, message);
+  throw EAudioError(message + suffix);
 }
 
 void TAudioEditor2::TakeFileChanges(uint64_t since) {
