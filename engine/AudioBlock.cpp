@@ -358,12 +358,14 @@ void TAudioBlock::Read(int frame, int count, float* out) const {
     FrameMap->Map(out, count, Position + frame);
     return;
   }
-  TData d = Cache().Find(this);
   // A pass over most of a block (an effect, a save) reads it straight from the
-  // working file: keeping it would only push out what is in use.
-  // So is a block whose audio file lost part of it: what it keeps is read
-  // where it still lies.
-  if (!d && (2 * count >= Frames || (FromAudioFile && !GetLostFrames().empty()))) {
+  // working file: keeping it would only push out what is in use. From the
+  // audio file it is read so even when kept, so that such a pass checks what
+  // that file still holds. A block whose audio file lost part of it is read
+  // where what it keeps still lies.
+  const bool pass = 2 * count >= Frames;
+  TData d = pass && FromAudioFile ? nullptr : Cache().Find(this);
+  if (!d && (pass || (FromAudioFile && !GetLostFrames().empty()))) {
     ReadStored(frame, count, out);
     return;
   }

@@ -366,35 +366,53 @@ TEST_F(ChangedSource, Effect) {
   });
 }
 
-// An edit made before the change stays; Undo brings back the audio as the
-// document held it, with silence where the file lost it, and a save writes
-// exactly that.
+// An edit made before the change stays as far as it does not read the file:
+// an echo lies in working files, a reversed stretch is read from the file
+// backwards. Undo brings back the audio as the document held it, with silence
+// where the file lost it, and a save writes exactly that.
 TEST_F(ChangedSource, Undo) {
-  constexpr int kEchoFrom = 120000, kEchoTo = 140000;
-  ForEachChange([&](const TChange& c) {
-    auto e = Open();
-    Select(*e, kEchoFrom, kEchoTo);
-    e->GetEffects()->Echo(200, 50, 30);
-    const std::vector<float> echoed = AllSamples(*e);
-    Change(c);
-    // What the document lost around the echo, which lies in working files.
-    std::vector<std::pair<int, int>> lostAround;
-    for (auto [from, to] : c.Lost) {
-      if (from < kEchoFrom) lostAround.push_back({from, std::min(to, kEchoFrom)});
-      if (to > kEchoTo) lostAround.push_back({std::max(from, kEchoTo), to});
-    }
-    std::vector<std::string> said = Twice([&] { e->Undo(); });
-    for (const std::string& s : Twice([&] { SaveOver(*e, Src); })) said.push_back(s);
-    // Without a stamp the change is found by the save's read, after Undo.
-    const char* notDone = " The command was not carried out.";
-    EXPECT_EQ(said, std::vector<std::string>{c.Stamped ? Said(c, lostAround, !c.Lost.empty(), notDone)
-                                                      : Said(c, c.Lost, true, notDone)});
-    EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Kept(c));
-    e->Redo();
-    std::vector<float> redone = echoed;
-    for (auto [from, to] : lostAround) std::fill(redone.begin() + from, redone.begin() + to, 0.0f);
-    EXPECT_EQ(AllSamples(*e), redone);
-  });
+  // Across the end of the lost part of the edit in the middle.
+  constexpr int kFrom = 40000, kTo = 60000;
+  const struct {
+    const char* Name;
+    std::function<void(TAudioEditor2&)> Edit;
+    bool ReadsTheFile;
+  } edits[] = {{"echo", [](TAudioEditor2& e) { e.GetEffects()->Echo(200, 50, 30); }, false},
+               {"reverse", [](TAudioEditor2& e) { e.GetEffects()->Reverse(); }, true}};
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    ForEachChange([&](const TChange& c) {
+      auto e = Open();
+      Select(*e, kFrom, kTo);
+      edit.Edit(*e);
+      const std::vector<float> edited = AllSamples(*e);
+      Change(c);
+      // What the edited document lost: the lost frames outside the edit and,
+      // for the reversed stretch, the mirror of those inside it.
+      std::vector<bool> gone(kFrames, false);
+      for (auto [from, to] : c.Lost)
+        for (int f = from; f < to; ++f)
+          if (f < kFrom || f >= kTo) gone[size_t(f)] = true;
+          else if (edit.ReadsTheFile) gone[size_t(kFrom + kTo - 1 - f)] = true;
+      std::vector<float> redone = edited;
+      std::vector<std::pair<int, int>> lostNow;
+      for (int f = 0; f < kFrames; ++f) {
+        if (!gone[size_t(f)]) continue;
+        redone[size_t(f)] = 0;
+        if (!lostNow.empty() && lostNow.back().second == f) ++lostNow.back().second;
+        else lostNow.push_back({f, f + 1});
+      }
+      std::vector<std::string> said = Twice([&] { e->Undo(); });
+      for (const std::string& s : Twice([&] { SaveOver(*e, Src); })) said.push_back(s);
+      // Without a stamp the change is found by the save's read, after Undo.
+      const char* notDone = " The command was not carried out.";
+      EXPECT_EQ(said, std::vector<std::string>{c.Stamped ? Said(c, lostNow, !c.Lost.empty(), notDone)
+                                                        : Said(c, c.Lost, true, notDone)});
+      EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Kept(c));
+      e->Redo();
+      EXPECT_EQ(AllSamples(*e), redone);
+    });
+  }
 }
 
 // A save writes nothing while the change is untold; given again, it writes
