@@ -87,11 +87,15 @@ TSourceFile::~TSourceFile() {
 }
 
 TSourceFile::TStamp TSourceFile::StampNow() const {
-  BY_HANDLE_FILE_INFORMATION info;
+  // These two, not the whole description of the file: under Wine that one
+  // is a round trip to its server, hundreds of times dearer, and the stamp is
+  // taken at every paint and command.
+  LARGE_INTEGER size;
+  FILETIME written;
   // A file the system cannot describe any more is not the file it was.
-  if (!GetFileInformationByHandle(File.Handle, &info)) return {~uint64_t(0), ~uint64_t(0)};
-  return {uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow,
-          uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime};
+  if (!GetFileSizeEx(File.Handle, &size) || !GetFileTime(File.Handle, nullptr, nullptr, &written))
+    return {~uint64_t(0), ~uint64_t(0)};
+  return {uint64_t(size.QuadPart), uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime};
 }
 
 uint64_t TSourceFile::StretchSize(size_t s) const {
