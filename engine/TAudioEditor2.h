@@ -117,6 +117,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
     std::vector<std::string> Files;  // the files that changed
   };
   const TFileChange& GetFileChange() const { return FileChange; }
+  // The document's tags, as a save writes them.
+  const TAudioTags& GetTags() const { return Tags; }
   // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
   // file holds: its sample size (a WAV file's) and its channels.
   // A WAV file saved from a WAV document carries the chunks of the document's
