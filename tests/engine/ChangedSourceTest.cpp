@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -74,13 +76,15 @@ const TChange kChanges[] = {
     {"extended", "cat OTHER >> SRC", {}, true, "changed", ""},
 };
 
-// Played audio, as the output was given it.
+// Played audio, as the output was given it, and how far the output takes
+// it (a test holds playing back with it).
 std::vector<float> Played;
+size_t Taken = SIZE_MAX;
 std::unique_ptr<TAudioOutput> Recording() {
   struct TRecordingOutput : TAudioOutput {
     void Open(int, int) override {}
     void Close() override {}
-    int64_t GetFreeFrames() override { return 4096; }
+    int64_t GetFreeFrames() override { return int64_t(std::min<size_t>(4096, Taken - Played.size())); }
     void Write(const float* s, int64_t frames) override { Played.insert(Played.end(), s, s + frames); }
     int64_t GetPlayedFrames() override { return int64_t(Played.size()); }
     void Pause() override {}
@@ -123,7 +127,10 @@ class ChangedSource : public ::testing::Test {
     WriteBytes(Dir.File("other.wav"), MakeWav(1, 16, 1, kRate, edited));
     WriteBytes(Dir.File("short.wav"), MakeWav(1, 16, 1, kRate, Noise(3, kFrames / 2)));
   }
-  void TearDown() override { SetAudioOutputFactory(nullptr); }
+  void TearDown() override {
+    SetAudioOutputFactory(nullptr);
+    Taken = SIZE_MAX;
+  }
 
   TOwned<TAudioEditor2> Open() {
     auto e = Make<TAudioEditor2>();
@@ -152,7 +159,10 @@ class ChangedSource : public ::testing::Test {
   void ForEachChange(const std::function<void(const TChange&)>& step) {
     for (const TChange& c : kChanges) {
       SCOPED_TRACE(c.Name);
+      // The last document lets the file go: a change it never saw leaves it held.
+      Form.reset();
       WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+      ASSERT_EQ(ReadBytes(Src), MakeWav(1, 16, 1, kRate, Original));
       Reported.Messages.clear();
       step(c);
     }
@@ -415,17 +425,59 @@ TEST_F(ChangedSource, Undo) {
   }
 }
 
-// A save writes nothing while the change is untold; given again, it writes
-// the document as it holds its audio now.
+// A save writes nothing while the change is untold, neither over the file
+// nor as another; given again, it writes the document as it holds its audio
+// now.
 TEST_F(ChangedSource, Save) {
+  const struct {
+    const char* Name;
+    bool OverTheFile;
+  } targets[] = {{"over the file", true}, {"as another file", false}};
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target.Name);
+    ForEachChange([&](const TChange& c) {
+      auto e = Open();
+      Change(c);
+      const TBytes theirs = ReadBytes(Src);
+      const std::string to = target.OverTheFile ? Src : Dir.File("saved as.wav");
+      DeleteFileW(Utf8ToWide(Dir.File("saved as.wav")).c_str());
+      EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), Said(c, c.Lost, false, " The command was not carried out."));
+      EXPECT_EQ(ReadBytes(Src), theirs);
+      EXPECT_EQ(GetFileAttributesW(Utf8ToWide(Dir.File("saved as.wav")).c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), "");
+      EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(to))), Kept(c));
+    });
+  }
+}
+
+// Changed while it plays: the output is given nothing but the document's own
+// audio, then silence. A change the file's stamp shows stops playing and is
+// said; one only its contents show is found where playing reads them, and the
+// blocks read before the change are still the document's own.
+TEST_F(ChangedSource, WhilePlaying) {
+  SetAudioOutputFactory(&Recording);
   ForEachChange([&](const TChange& c) {
-    auto e = Open();
+    TAudioEditor2* e = OpenShown();
+    Played.clear();
+    Taken = 4096;
+    e->StartPlayback(1);
+    ASSERT_TRUE(PumpUntil([&] { return Played.size() == Taken; }));
     Change(c);
-    const TBytes theirs = ReadBytes(Src);
-    EXPECT_EQ(Raised([&] { SaveOver(*e, Src); }), Said(c, c.Lost, false, " The command was not carried out."));
-    EXPECT_EQ(ReadBytes(Src), theirs);
-    EXPECT_EQ(Raised([&] { SaveOver(*e, Src); }), "");
-    EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Kept(c));
+    Taken = SIZE_MAX;
+    ASSERT_TRUE(PumpUntil([&] { return e->GetPlayState() == 0; }));
+    PumpUntil([] { return false; }, 50);
+    if (c.Stamped) EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});
+    // The first block, which holds the edit, was read whole at the start.
+    else EXPECT_EQ(Reported.Messages, std::vector<std::string>{});
+    const std::vector<float> mine = Pcm16Floats(Original);
+    size_t heard = 0;
+    while (heard < Played.size() && heard < mine.size() && Played[heard] == mine[heard]) ++heard;
+    EXPECT_GE(heard, 4096u);
+    EXPECT_EQ(std::count(Played.begin() + heard, Played.end(), 0.0f), Played.end() - (Played.begin() + heard));
+    // Whatever playing took, the document is what it keeps of its audio.
+    EXPECT_EQ(Raised([&] { SaveOver(*e, Dir.File("kept.wav")); }),
+              c.Stamped ? "" : Said(c, c.Lost, false, " The command was not carried out."));
+    EXPECT_EQ(AllSamples(*e), Kept(c));
   });
 }
 
