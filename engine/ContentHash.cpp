@@ -54,8 +54,12 @@ uint64_t ContentHash(const void* data, size_t bytes) {
   constexpr size_t kRound = 1024;
   size_t i = 0;
   for (; i + 64 <= bytes; i += 64) {
+    // The sums of a round do not tell its stripes' order: each stripe's place
+    // goes into its key, so that stripes moved within a round count too.
+    const __m128i place = _mm_set1_epi64x(int64_t((i % kRound + 64) * 0x9E3779B97F4A7C15ull));
     for (int l = 0; l < 4; ++l)
-      acc[l] = Stripe(acc[l], _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * l)), keys[l]);
+      acc[l] = Stripe(acc[l], _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * l)),
+                      _mm_xor_si128(keys[l], place));
     if ((i + 64) % kRound == 0)
       for (__m128i& a : acc) a = Scramble(a);
   }

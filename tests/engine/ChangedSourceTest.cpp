@@ -71,6 +71,13 @@ const TChange kChanges[] = {
      "in the parts that changed"},
     {"the same edit, the file's size and time put back", "touch -r SRC REF && cp OTHER SRC && touch -r REF SRC",
      {{kStretch, 3 * kStretch}}, false, "changed", "in the parts that changed"},
+    // Two pieces of 64 bytes swapped in the same kilobyte of a stretch: no
+    // sample changes but their order.
+    {"two pieces of it swapped, the file's size and time put back",
+     "touch -r SRC REF && python3 -c \"import sys; f = open(sys.argv[1], 'r+b'); f.seek(SWAP); a = f.read(64); "
+     "f.seek(SWAP + 256); b = f.read(64); f.seek(SWAP); f.write(b); f.seek(SWAP + 256); f.write(a)\" SRC && "
+     "touch -r REF SRC",
+     {{kStretch, 2 * kStretch}}, false, "changed", "in the parts that changed"},
     {"a shorter WAV copied over it", "cp SHORT SRC", {{0, kFrames}}, true, "changed", "in the parts that changed"},
     {"cut short", "truncate -s CUT SRC", {{6 * kStretch, kFrames}}, true, "cut short", "in the part that is gone"},
     {"extended", "cat OTHER >> SRC", {}, true, "changed", ""},
@@ -179,6 +186,8 @@ class ChangedSource : public ::testing::Test {
     put("SHORT", "'" + UnixPathOf(Dir.File("short.wav")) + "'");
     put("REF", "'" + UnixPathOf(Scripts.File("ref")) + "'");
     put("CUT", std::to_string(kHeader + kCutAt * 2));
+    // 64-byte aligned within the second stretch, in its eighth kilobyte.
+    put("SWAP", std::to_string(kHeader + kStretch * 2 + 7 * 1024 + 64));
     const TLinuxRun run = RunLinuxScript(Scripts.Path(), script);
     ASSERT_TRUE(run.Ran && run.ExitCode == 0) << script << "\n" << run.Output;
   }
