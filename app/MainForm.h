@@ -278,6 +278,8 @@ public:
   }
   void EditorDragDrop(TObject* Sender, TObject* Source, int X, int Y) {}
   void EditorEndDrag(TObject* Sender, TObject* Target, int X, int Y) {}
+  // Another program changed a file the document's audio is read from.
+  void EditorFileChanged(TObject* Sender, std::string& Message);
 
   // File commands and the save road.
   void ActionNewFileExecute(TObject* Sender);

@@ -478,6 +478,26 @@ bool TMainForm::MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer
          IDYES;
 }
 
+void TMainForm::EditorFileChanged(TObject* Sender, std::string& Message) {
+  for (TChildForm* Doc : FDocuments) {
+    if (Doc->AudioEditor != Sender) continue;
+    const std::vector<std::string>& Changed = Doc->AudioEditor->GetFileChange().Files;
+    const bool Own = !Doc->Untitled && std::any_of(Changed.begin(), Changed.end(), [&](const std::string& Path) {
+      return SameFile(Path, Doc->FileName);
+    });
+    if (!Own) {
+      // Audio taken from another file: modified when some of it was lost.
+      Doc->FollowRevision();
+      return;
+    }
+    // Its file holds another program's audio now: a save asks where, as for a
+    // file another document saved over, and replaces that audio only when asked.
+    Doc->MarkFileReplaced();
+    Message += " The document is in no file now: Save asks for a name first.";
+    return;
+  }
+}
+
 void TMainForm::OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly) {
   // Their file no longer holds them at any revision: closing them asks.
   for (TChildForm* Holder : DocumentsHoldingFile(Path, Writer, SelectionOnly)) Holder->MarkFileReplaced();
