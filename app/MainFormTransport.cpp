@@ -267,6 +267,8 @@ void TMainForm::SettleHeldSeek(TAudioEditor2* E) {
 }
 
 void TMainForm::EndHeldSeek(TTimer* Timer) {
+  // The steps due up to the release, however late the timer came.
+  if (Timer->GetEnabled()) HeldSeekSteps(Timer == TimerForword);
   Timer->SetEnabled(false);
   // Released, the sound goes on from where the last step went.
   if (HeldSeek.Editor && HeldSeek.Editor == ActiveEditor()) SettleHeldSeek(HeldSeek.Editor);

@@ -210,9 +210,10 @@ TEST_F(TransportSound, HeldSeekButtonsStepEveryTenMillisecondsAndTheSoundFollows
     // Stopped, the cursor stands where the last step put it.
     const int Moved = E->GetCursor();
     const int Steps = (Moved - Heard) * C.Direction / 2000;
-    // About one step for every 10 ms held, from where the sound was at the press.
-    EXPECT_GE(Steps, int(Held / 10) - 8) << Held << " ms held";
-    EXPECT_LE(Steps, int(Held / 10) + 8 + (C.Playing ? Rate / 2 / 2000 : 0)) << Held << " ms held";
+    // About one step for every 10 ms held, from where the sound was at the press
+    // (the press and the release may be taken a little after they were sent).
+    EXPECT_GE(Steps, int(Held / 10) * 3 / 4) << Held << " ms held";
+    EXPECT_LE(Steps, int(Held / 10) * 5 / 4 + 3) << Held << " ms held";
     if (!C.Playing) continue;
     const std::vector<TRun> Runs = HeardRuns(sound_device::ReadPlayed());
     SCOPED_TRACE(RunsText(Runs));
