@@ -516,6 +516,8 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
   if (Renamed) FRenamedNotes.push_back("\"" + OnDiskName(Wanted) + "\" as \"" + ExtractFileName(Output) + "\"");
   if (!Damage.empty()) FDamageNotes.push_back(Damage + " The audio that is there has been converted.");
+  if (const std::string TagNotice = TagDamageNotice(AudioInfo->GetTags(), InputPath, Output); !TagNotice.empty())
+    FDamageNotes.push_back(TagNotice);
   return true;
 }
 
