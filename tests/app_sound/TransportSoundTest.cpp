@@ -87,9 +87,10 @@ protected:
 
 }  // namespace
 
-// Home, F7, F8 and End, and the Go to Start button, while the document plays from its third second: the sound goes on from the start,
-// two thousand frames back or on from where it was, and stops at the end; the
-// time display shows the new place.
+// Home, F7, F8 and End, and the Go to Start button, while the document plays
+// from its third second: the sound goes on from the start, two thousand frames
+// back or on from where it was, and stops at the end; the time display shows
+// the new place.
 TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
   StartMain();
   const std::string Path = Folder + "count.wav";

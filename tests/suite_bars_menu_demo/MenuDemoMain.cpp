@@ -1,7 +1,8 @@
 // A form with a menu bar of the bar manager: File (with a nested Recent menu),
-// Edit and View (with an in-place group that Right unfolds and Left folds). "--look themed|standard" picks the manager's style, "--no-theme"
-// turns visual styles off, "--screenshot FILE.bmp" opens File and Recent by keys,
-// saves the screen around the form and its menus, and quits. "--customize" adds
+// Edit and View (with an in-place group that Right unfolds and Left folds).
+// "--look themed|standard" picks the manager's style, "--no-theme" turns visual
+// styles off, "--screenshot FILE.bmp" opens File and Recent by keys, saves the
+// screen around the form and its menus, and quits. "--customize" adds
 // a menu of sixty entries, taller than the screen, and opens the Customize dialog,
 // so that commands can be dragged into it by hand.
 #include <windows.h>
