@@ -103,14 +103,14 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
   struct TRoad {
     const char* Name;
     std::function<void()> Apply;
-    // Where the sound goes on, from the frame heard when it was applied; -1: it stops.
-    std::function<int(int Heard)> Target;
+    // Where the sound goes on, from the frame playing when it was applied; -1: it stops.
+    std::function<int(int Playing)> Target;
   };
   const auto Key = [&](TAction* A) { return [=] { SendChord(A->GetShortCut()); }; };
   const TRoad Roads[] = {
       {"Home", Key(Main->ActionStart), [](int) { return 0; }},
-      {"F7", Key(Main->ActionRewind), [](int Heard) { return Heard - 2000; }},
-      {"F8", Key(Main->ActionForword), [](int Heard) { return Heard + 2000; }},
+      {"F7", Key(Main->ActionRewind), [](int Playing) { return Playing - 2000; }},
+      {"F8", Key(Main->ActionForword), [](int Playing) { return Playing + 2000; }},
       {"End", Key(Main->ActionEnd), [](int) { return -1; }},
       {"the Go to Start button", [&] { ClickAt(ButtonCentre(Main->ButtonStart)); }, [](int) { return 0; }},
   };
@@ -122,6 +122,9 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
     Main->ActionPlayExecute(nullptr);
     ASSERT_EQ(TAudioEditor2::psPlaying, E->GetPlayState());
     ASSERT_TRUE(PumpUntil([&] { return E->GetPlayPosition() > From + Rate / 2; }, 10000));
+    // Where the sound is as the transport acts: what the device took already
+    // runs ahead of it by what it holds, more or less as the machine is loaded.
+    const int Playing = int(E->GetPlayPosition());
     Road.Apply();
     Pump();
     // What the time display shows then.
@@ -139,7 +142,7 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
     EXPECT_EQ(From, Runs.front().From);
     const int Heard = Runs.front().To;
     EXPECT_GE(Heard, From + Rate / 2 - Rate / 20);
-    const int Target = Road.Target(Heard);
+    const int Target = Road.Target(Playing);
     if (Target < 0) {
       // Nothing more is heard: the document's end was reached.
       EXPECT_TRUE(Ended);
@@ -150,7 +153,7 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
     }
     ASSERT_GE(Runs.size(), 2u);
     // The sound goes on from the new place without a break: the place the
-    // cursor went, which lies where the step is from what was heard.
+    // cursor went, which lies where the step is from where the sound was.
     const TRun& After = Runs.back();
     EXPECT_NEAR(Moved, After.From, Rate / 50);
     EXPECT_NEAR(Target, Moved, Rate / 4);
