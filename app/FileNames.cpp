@@ -53,6 +53,10 @@ std::string FitName(const std::string& Dir, const std::string& Base, const std::
   // A character of two units stays whole.
   if (Units[Room - 1] >= 0xD800 && Units[Room - 1] <= 0xDBFF) Room = Room > 1 ? Room - 1 : 2;
   Units.resize(Room);
+  // A name the cut leaves ending in a blank or a dot would show one before the
+  // extension, and one without an extension would lose it.
+  while (Units.size() > 1 && (Units.back() == L' ' || Units.back() == L'.')) Units.pop_back();
+  if (Units.back() == L' ' || Units.back() == L'.') Units.back() = L'_';
   std::string Cut = WideToUtf8(Units);
   // What is left may be a device's name again: its last character gives way.
   if (DeviceWordEnd(Cut) != std::string::npos) {
@@ -129,6 +133,40 @@ std::string SafeFileName(const std::string& Name) {
   for (char& C : Result)
     if (static_cast<unsigned char>(C) < 0x20) C = '_';
   if (const size_t End = DeviceWordEnd(Result); End != std::string::npos) Result.insert(End, "_");
+  return Result;
+}
+
+std::string DeviceNameOf(const std::string& FileName) {
+  const size_t End = DeviceWordEnd(FileName);
+  return End == std::string::npos ? std::string() : FileName.substr(0, End);
+}
+
+std::string OnDiskName(const std::string& Path) {
+  // The root (a drive, or a share's server and name) is kept as written.
+  size_t At = 0;
+  if (Path.rfind("\\\\", 0) == 0) {
+    At = 2;
+    for (int Part = 0; Part < 2 && At != std::string::npos; ++Part) At = Path.find('\\', At + 1);
+  } else {
+    At = Path.find('\\');
+  }
+  std::string Result = Path.substr(0, std::min(At, Path.size()));
+  while (At != std::string::npos && At < Path.size()) {
+    const size_t Next = Path.find('\\', At + 1);
+    const std::string Name = Path.substr(At + 1, Next == std::string::npos ? std::string::npos : Next - At - 1);
+    Result += '\\';
+    WIN32_FIND_DATAW Found;
+    const HANDLE Search = Name.empty() || Name.find_first_of("*?") != std::string::npos || Name == "." || Name == ".."
+                              ? INVALID_HANDLE_VALUE
+                              : FindFirstFileW(Utf8ToWide(Result + Name).c_str(), &Found);
+    if (Search == INVALID_HANDLE_VALUE) {
+      // What is not there stays as written, and so does the rest.
+      return Result + Path.substr(At + 1);
+    }
+    FindClose(Search);
+    Result += WideToUtf8(Found.cFileName);
+    At = Next;
+  }
   return Result;
 }
 

@@ -43,6 +43,12 @@ std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& 
 // CONIN$, CONOUT$; alone or before an extension, in any case), which would open
 // that device, with "_" after that word: "aux.txt" gives "aux_.txt".
 std::string SafeFileName(const std::string& Name);
+// The device word FileName begins with, as written ("con" of "con.wav"), when
+// the system keeps it for a device (see SafeFileName); else empty.
+std::string DeviceNameOf(const std::string& FileName);
+// Path with each folder and file that exists named as it is on the disk (its
+// case, its long name); what does not exist stays as written.
+std::string OnDiskName(const std::string& Path);
 // 1-based position of the first blank, or the length of the text when there is none.
 int FirstSpacePos(const std::string& Text);
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -297,7 +298,11 @@ public:
   // A CD track's ".cda" file as a new untitled, modified document.
   TChildForm* OpenCDTrack(const std::string& Path);
   bool SaveDocument(bool SaveAs, bool SelectionOnly);
-  bool SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly);
+  // Offer, when given, is the name the save dialog offers first (without an extension).
+  bool SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly, std::string Offer = {});
+  // Save Select Region As for the region RegionName: the dialog offers the
+  // region's name, made one the system creates a file of as the export makes it.
+  bool SaveRegionAs(const std::string& RegionName);
   // The open documents whose file is Path, other than Writer saving itself whole.
   std::vector<TChildForm*> DocumentsHoldingFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
   // Before Writer's audio (its selection when SelectionOnly) is written to Path:
@@ -553,6 +558,20 @@ private:
   std::string UntitledSaveFolder();
   void Play(int Mode, bool PauseWhenPlaying);
   TAudioEditor2* EditorOf(TChildForm* Doc);
+  // A held seek button: its steps since the press, and the sound following them.
+  struct THeldSeek {
+    std::chrono::steady_clock::time_point Since;
+    int64_t Steps = 0;
+    TAudioEditor2* Editor = nullptr;  // where the steps went, and the frame the last one reached
+    int Frame = 0;
+    bool Unsettled = false;  // the sound is still to follow the last step
+  };
+  // The press and the release of a seek button, whose timer makes the steps.
+  void BeginHeldSeek(TTimer* Timer);
+  void HeldSeekSteps(bool Forward);
+  void SettleHeldSeek(TAudioEditor2* E);
+  void EndHeldSeek(TTimer* Timer);
+  THeldSeek HeldSeek;
 
   int DocumentCounter = 0;
   TOpenRecording FRecording;

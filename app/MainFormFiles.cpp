@@ -139,6 +139,19 @@ std::string OfferedSaveName(const TChildForm* Doc, bool SelectionOnly, const std
   return FirstFreeNumberedName(Base + "(", 1, ")", Exts);
 }
 
+// The name the save dialog offers for a region called Region, without an
+// extension: made one the system creates a file of as the export makes it, cut
+// to fit beside the document's file, and free under every type the dialog lists.
+std::string OfferedRegionName(const TChildForm* Doc, const std::string& Region, const std::string& Folder) {
+  std::string Dir = Doc->Untitled ? std::string() : ExtractFilePath(Doc->FileName);
+  if (Dir.empty()) Dir = Folder;
+  const std::vector<std::string>& Exts = SaveTypeExts();
+  const auto OtherType = [&](const std::string& Path) {
+    return std::any_of(Exts.begin(), Exts.end(), [&](const std::string& Ext) { return FileExists(ChangeFileExt(Path, Ext)); });
+  };
+  return StripFileExt(MakeUniqueFileName(SafeFileName(Region) + Exts.front(), Dir, OtherType, true));
+}
+
 }  // namespace
 
 void TMainForm::CreateServers() {
@@ -361,6 +374,12 @@ bool TMainForm::SaveDocument(bool SaveAs, bool SelectionOnly) {
   return SaveDocumentOf(ActiveDocument(), SaveAs, SelectionOnly);
 }
 
+bool TMainForm::SaveRegionAs(const std::string& RegionName) {
+  TChildForm* Doc = ActiveDocument();
+  if (!Doc) return false;
+  return SaveDocumentOf(Doc, true, true, OfferedRegionName(Doc, RegionName, UntitledSaveFolder()));
+}
+
 bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
   const int Answer = AskUser("Do you want to save the changes you made to \"" + Doc->GetCaption() + "\"?",
                              MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -370,7 +389,7 @@ bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
   return SaveDocumentOf(Doc, false, false);
 }
 
-bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly) {
+bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly, std::string Offer) {
   if (!Doc) return false;
   TSaveFormat Format{};
   std::string Name = Doc->FileName;
@@ -379,17 +398,29 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
   for (bool Named = SaveAs || Name.empty() || Doc->Untitled || !SaveFormatOf(Name, Format);; Named = true) {
     if (Named) {
       // Accepting the offer with Enter writes over no file the document does not hold.
-      Name = OfferedSaveName(Doc, SelectionOnly, UntitledSaveFolder());
+      Name = Offer.empty() ? OfferedSaveName(Doc, SelectionOnly, UntitledSaveFolder()) : Offer;
+      Offer.clear();
       if (!ExecuteSaveDialog(Name)) return false;
       const std::string Typed = Name;
       Name = SaveNameOfType(Typed, SaveDialogExt(SaveDialog));
+      // A name the system keeps for a device would open the device, not a file:
+      // said before any setup, and the dialog comes back offering it made a name.
+      if (const std::string Device = DeviceNameOf(ExtractFileName(Name)); !Device.empty()) {
+        AskUser("\"" + ExtractFileName(Name) + "\" cannot be saved: \"" + Device +
+                    "\" is the name of a device, which the system keeps for itself with any extension, so no "
+                    "file can have it.\r\n\r\nSave under another name.",
+                MB_OK | MB_ICONERROR);
+        Offer = StripFileExt(ExtractFilePath(Name) + SafeFileName(ExtractFileName(Name)));
+        if (SaveFormatOf(Name, Format)) SaveDialog->SetFilterIndex(FormatListIndex(Format) + 1);
+        continue;
+      }
       // The dialog asked about the name as typed: a file of the whole name is asked
       // about here, unless the save is the document's own or a question below names
       // what the file holds.
       const bool OwnOrAskedBelow = (!SelectionOnly && !Doc->Untitled && SameFile(Name, Doc->FileName)) ||
                                    !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty();
       if (Name != Typed && FileExists(Name) && !OwnOrAskedBelow &&
-          AskUser("\"" + Name + "\" already exists.\r\n\r\nDo you want to replace it?",
+          AskUser("\"" + OnDiskName(Name) + "\" already exists.\r\n\r\nDo you want to replace it?",
                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return false;
     }
@@ -509,7 +540,7 @@ int TMainForm::MayReplaceExportedFiles(const std::vector<std::string>& Existing,
   // A long list stays short enough for the box to fit the screen.
   constexpr size_t Shown = 10;
   std::string Names;
-  for (size_t I = 0; I < Existing.size() && I < Shown; ++I) Names += Existing[I] + "\r\n";
+  for (size_t I = 0; I < Existing.size() && I < Shown; ++I) Names += OnDiskName(Existing[I]) + "\r\n";
   if (Existing.size() > Shown) Names += "and " + std::to_string(Existing.size() - Shown) + " more\r\n";
   const std::string Them = One ? "it" : "them";
   const std::string Question =

@@ -1,6 +1,7 @@
 // The bottom panel: transport commands, time labels, level bars and the volume
 // slider, and the editor events that feed them.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <windows.h>
@@ -177,19 +178,24 @@ void TMainForm::ActionEndExecute(TObject*) {
   ScrollCursorIntoView();
 }
 
+namespace {
+
+int StepBackFrom(int Frame) { return Frame <= SeekStep ? 0 : Frame - SeekStep; }
+int StepForwardFrom(int Frame, int Length) { return Frame > Length - SeekStep ? Length : Frame + SeekStep; }
+
+}  // namespace
+
 // While playing, the steps go from where the sound is.
 void TMainForm::StepCursorBack() {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  const int C = E->GetCursor();
-  PutCursor(E, C <= SeekStep ? 0 : C - SeekStep);
+  PutCursor(E, StepBackFrom(E->GetCursor()));
 }
 
 void TMainForm::StepCursorForward() {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
-  const int C = E->GetCursor(), L = E->GetLength();
-  PutCursor(E, C > L - SeekStep ? L : C + SeekStep);
+  PutCursor(E, StepForwardFrom(E->GetCursor(), E->GetLength()));
 }
 
 void TMainForm::ActionRewindExecute(TObject*) { StepCursorBack(); }
@@ -202,19 +208,71 @@ void TMainForm::ScrollCursorIntoView() {
   E->RefreshView();
 }
 
-void TMainForm::ButtonRewindMouseDown(TObject*, TMouseButton, TShiftState, int, int) { TimerRewind->SetEnabled(true); }
-void TMainForm::ButtonRewindMouseUp(TObject*, TMouseButton, TShiftState, int, int) { TimerRewind->SetEnabled(false); }
-void TMainForm::ButtonForwordMouseDown(TObject*, TMouseButton, TShiftState, int, int) { TimerForword->SetEnabled(true); }
-void TMainForm::ButtonForwordMouseUp(TObject*, TMouseButton, TShiftState, int, int) { TimerForword->SetEnabled(false); }
+void TMainForm::ButtonRewindMouseDown(TObject*, TMouseButton, TShiftState, int, int) { BeginHeldSeek(TimerRewind); }
+void TMainForm::ButtonRewindMouseUp(TObject*, TMouseButton, TShiftState, int, int) { EndHeldSeek(TimerRewind); }
+void TMainForm::ButtonForwordMouseDown(TObject*, TMouseButton, TShiftState, int, int) { BeginHeldSeek(TimerForword); }
+void TMainForm::ButtonForwordMouseUp(TObject*, TMouseButton, TShiftState, int, int) { EndHeldSeek(TimerForword); }
 
-void TMainForm::TimerRewindTimer(TObject*) {
-  StepCursorBack();
+void TMainForm::TimerRewindTimer(TObject*) { HeldSeekSteps(false); }
+void TMainForm::TimerForwordTimer(TObject*) { HeldSeekSteps(true); }
+
+void TMainForm::BeginHeldSeek(TTimer* Timer) {
+  HeldSeek = THeldSeek{};
+  HeldSeek.Since = std::chrono::steady_clock::now();
+  Timer->SetEnabled(true);
+}
+
+// The steps keep their pace of one every 10 ms however late the timer comes (a
+// repaint of a long view takes longer than that), each from where the last one
+// went. While the document plays, the sound takes up the new place at its next
+// top-up, without a refill of the output at every step, which would take longer
+// than a step and let playing outrun the steps.
+void TMainForm::HeldSeekSteps(bool Forward) {
+  TAudioEditor2* E = ActiveEditor();
+  if (!E) return;
+  const auto Held = std::chrono::steady_clock::now() - HeldSeek.Since;
+  const int64_t Due = std::chrono::duration_cast<std::chrono::milliseconds>(Held).count() / 10 - HeldSeek.Steps;
+  if (Due <= 0) return;
+  HeldSeek.Steps += Due;
+  if (HeldSeek.Editor != E) {
+    HeldSeek.Editor = E;
+    HeldSeek.Frame = E->GetCursor();
+  }
+  int Frame = HeldSeek.Frame;
+  for (int64_t I = 0; I < Due; ++I) {
+    const int Next = Forward ? StepForwardFrom(Frame, E->GetLength()) : StepBackFrom(Frame);
+    if (Next == Frame) break;
+    Frame = Next;
+  }
+  const bool Moved = Frame != HeldSeek.Frame;
+  HeldSeek.Frame = Frame;
+  E->SetSelectionActive(false);
+  E->SetCursor(Frame);
+  if (E->GetPlayState() != TAudioEditor2::psIdle) {
+    if (Moved) {
+      E->MovePlayPosition(Frame);
+      HeldSeek.Unsettled = true;
+    } else {
+      // At the document's start or end the steps pause: the sound is there at once.
+      SettleHeldSeek(E);
+    }
+  }
   ScrollCursorIntoView();
 }
 
-void TMainForm::TimerForwordTimer(TObject*) {
-  StepCursorForward();
-  ScrollCursorIntoView();
+void TMainForm::SettleHeldSeek(TAudioEditor2* E) {
+  if (!HeldSeek.Unsettled) return;
+  HeldSeek.Unsettled = false;
+  if (E->GetPlayState() != TAudioEditor2::psIdle) E->SetPlayPosition(HeldSeek.Frame);
+}
+
+void TMainForm::EndHeldSeek(TTimer* Timer) {
+  // The steps due up to the release, however late the timer came.
+  if (Timer->GetEnabled()) HeldSeekSteps(Timer == TimerForword);
+  Timer->SetEnabled(false);
+  // Released, the sound goes on from where the last step went.
+  if (HeldSeek.Editor && HeldSeek.Editor == ActiveEditor()) SettleHeldSeek(HeldSeek.Editor);
+  HeldSeek = THeldSeek{};
 }
 
 // --- Zoom ---

@@ -108,7 +108,7 @@ void TRegionForm::ActionSelectExecute(TObject*) {
 
 void TRegionForm::ActionSaveExecute(TObject*) {
   TListItem* Entry = FList->GetSelected();
-  if (Entry && SelectRegion(Entry, true) && MainFormInstance) MainFormInstance->ActionSaveSelectExecute(this);
+  if (Entry && SelectRegion(Entry, true) && MainFormInstance) MainFormInstance->SaveRegionAs(EntryData(Entry)->Name);
 }
 
 void TRegionForm::ActionCopyToNewExecute(TObject*) {

@@ -177,6 +177,11 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // would play it, to the document's end (looping there when it loops); from
   // the end, playing ends. Nothing when idle.
   void SetPlayPosition(int frame);
+  // The same without dropping what the output holds: that (a fraction of a
+  // second) is heard first, then the sound from frame on. For moves that come
+  // faster than the output could be filled again for each, as a held seek
+  // button's; SetPlayPosition after the last one makes the sound follow at once.
+  void MovePlayPosition(int frame);
   int GetPlayState() const { return PlayState; }
 
   // View

@@ -136,6 +136,26 @@ void TAudioEditor2::SetPlayPosition(int frame) {
   OnChangePlayPosition(this);
 }
 
+void TAudioEditor2::MovePlayPosition(int frame) {
+  if (PlayState == psIdle) return;
+  // A source that ran dry is not asked again: only a refill restarts it.
+  if (Playback.IsDraining()) {
+    SetPlayPosition(frame);
+    return;
+  }
+  const int64_t from = Clamp(frame);
+  PlayFrom = PlayFeed = from;
+  PlayTo = Audio.GetLength();
+  // The next frame fed comes from here; moves with nothing fed between them
+  // leave one run.
+  if (PlaySegments.back().first == PlayFed) {
+    PlaySegments.back().second = from;
+  } else {
+    PlaySegments.push_back({PlayFed, from});
+    if (PlaySegments.size() > 64) PlaySegments.erase(PlaySegments.begin());
+  }
+}
+
 void TAudioEditor2::PausePlayback() {
   if (PlayState != psPlaying && PlayState != psEnding) return;
   Playback.Pause();

@@ -443,6 +443,10 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   AudioTransform->SetSampleRate(Run.Rate);
 
   const std::string Output = MakeUniqueFileName(ChangeFileExt(ExtractFileName(InputPath), Ext), OutputFolder);
+  // Beside its own input an output is always numbered; one whose name another
+  // file holds (an earlier output, a document's file) is told of at the end.
+  const std::string Wanted = IncludeBackslash(OutputFolder) + ChangeFileExt(ExtractFileName(InputPath), Ext);
+  const bool Renamed = Output != Wanted && !AnsiSameText(ExpandFileName(Wanted), ExpandFileName(InputPath));
   try {
     WriteOutput([&] { AudioFileOut->CreateForWriting(Output, 0); });
   } catch (const std::exception&) {
@@ -511,6 +515,7 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   if (!(Carried == TAudioTags{})) WriteOutput([&] { AudioInfo->WriteInfo(Output); });
   FOutputPath.clear();
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
+  if (Renamed) FRenamedNotes.push_back("\"" + OnDiskName(Wanted) + "\" as \"" + ExtractFileName(Output) + "\"");
   if (!Damage.empty()) FDamageNotes.push_back(Damage + " The audio that is there has been converted.");
   if (const std::string TagNotice = TagDamageNotice(AudioInfo->GetTags(), InputPath, Output); !TagNotice.empty())
     FDamageNotes.push_back(TagNotice);
@@ -604,9 +609,19 @@ void TBatchConverterForm::ConvertAllFiles() {
   FConverted = FFailed = 0;
   FFormatNotes.clear();
   FDamageNotes.clear();
+  FRenamedNotes.clear();
   std::string FirstFailed;
   // How the files of the run were written where their format was not kept.
   auto ReportFormatNotes = [&] {
+    if (!FRenamedNotes.empty()) {
+      std::string Text = "A file of their name was there already, so these outputs were written under another name:\r\n";
+      // A long list stays short enough for the box to fit the screen.
+      constexpr size_t Shown = 10;
+      for (size_t I = 0; I < FRenamedNotes.size() && I < Shown; ++I) Text += "\r\n" + FRenamedNotes[I];
+      if (FRenamedNotes.size() > Shown) Text += "\r\nand " + std::to_string(FRenamedNotes.size() - Shown) + " more";
+      FRenamedNotes.clear();
+      AskUser(Text, MB_OK | MB_ICONINFORMATION);
+    }
     if (!FDamageNotes.empty()) {
       std::string Text = "Some files are damaged; what they hold was converted:";
       for (const std::string& Note : FDamageNotes) Text += "\r\n\r\n" + Note;

@@ -252,4 +252,6 @@ private:
   std::string FFormatNote;  // of the file being converted
   // What the run's inputs lacked although they converted (a WAV file cut short).
   std::vector<std::string> FDamageNotes;
+  // Outputs written under another name than their own, which another file held.
+  std::vector<std::string> FRenamedNotes;
 };

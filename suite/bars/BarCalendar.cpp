@@ -52,11 +52,12 @@ void TdxBarCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || Shift.Contains(ssDouble)) return;
   FDraggedFromDate = SelectionFrom();
-  // Only a press on the days starts a selection; one beside them (the weekday
-  // row, the margins, the header's gaps) leaves it alone.
+  // A press beside the days (the weekday row, the margins, the header's gaps)
+  // leaves the selection alone, but its drag takes the days it passes as one
+  // from a day does, and its release beside them gives the selection back.
+  FDraggingSelection = true;
   TDateTime D = DateAtPos(POINT{X, Y});
-  FDraggingSelection = D != cxNullDate;
-  if (FDraggingSelection) SetSelStart(D);
+  if (D != cxNullDate) SetSelStart(D);
 }
 
 void TdxBarCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -1188,6 +1188,12 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
   TdxBarItemControl* Selected = SelectedItemControl();
   TdxBarItemLink* SelectedLink = GetSelectedLink();
   TCustomdxBarControl* Parent = GetParentBar();
+  // The selected entry has the first say on a key it wants: Left folds an
+  // expanded in-place sub-item, Right opens a drop-down or a nested menu.
+  if (Selected && Selected->IsEnabled() && Selected->WantsKey(Key)) {
+    Selected->KeyDown(Key, Shift);
+    return;
+  }
   switch (Key) {
     case VK_ESCAPE:
       CloseByEscape();
@@ -1200,10 +1206,6 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
         WalkMenuBar(false);
       return;
     case VK_RIGHT:
-      if (Selected && Selected->WantsKey(Key)) {
-        Selected->KeyDown(Key, Shift);
-        return;
-      }
       WalkMenuBar(true);
       return;
     case VK_UP:
@@ -1249,10 +1251,6 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
       break;
     default:
       break;
-  }
-  if (Selected && Selected->WantsKey(Key)) {
-    Selected->KeyDown(Key, Shift);
-    return;
   }
   if (!IsCharacterKey(Key)) return;
   // Accelerators: a unique one runs its entry, a shared one moves between its entries.

@@ -295,6 +295,30 @@ TEST_F(BatchFixture, AnOutputFolderThatCannotBeWrittenIsRefusedOnceBeforeTheRun)
             FilesIn(Folder));
 }
 
+// Outputs whose name a file in the output folder holds already are written
+// under a numbered name, and the run says which at its end, naming the file that
+// was there as the disk names it; the other outputs keep their names unsaid.
+TEST_F(BatchFixture, OutputsWrittenUnderAnotherNameAreToldAtTheEnd) {
+  const std::string Out = Folder + "Out\\";
+  ForceDirectories(Out);
+  for (const char* Name : {"first.wav", "second.wav", "third.wav"})
+    MakeWav(Folder + Name, 8000, 1, 4000, [](int64_t F, int C) { return Music(F, C, 8000); });
+  MakeWav(Out + "second.WAV", 8000, 1, 10, [](int64_t, int) { return 0.0f; });
+  MakeWav(Out + "third.wav", 8000, 1, 10, [](int64_t, int) { return 0.0f; });
+  MakeWav(Out + "third(1).wav", 8000, 1, 10, [](int64_t, int) { return 0.0f; });
+  GlobalVarsRecord->BatchFileSaveFolderUseTheSame = false;
+  GlobalVarsRecord->BatchFileSaveFolderpath = Out;
+  NewForm();
+  Form->AddBatchFiles({Folder + "first.wav", Folder + "second.wav", Folder + "third.wav"});
+  EXPECT_EQ(mrOk, Finish(Form));
+  EXPECT_EQ(std::vector<std::string>{"A file of their name was there already, so these outputs were written under "
+                                     "another name:\r\n\r\n\"" + Out + "second.WAV\" as \"second(1).wav\"\r\n\"" +
+                                     Out + "third.wav\" as \"third(2).wav\""},
+            Form->Boxes);
+  for (const char* Name : {"first.wav", "second(1).wav", "third(2).wav"}) EXPECT_EQ(4000, ReadAudio(Out + Name).Frames) << Name;
+  EXPECT_EQ(10, ReadAudio(Out + "second.WAV").Frames);
+}
+
 // A WAV file cut short (its header promises 6 s, 0.056 s of audio are there,
 // then a chunk of tags that survived the cut): its audio converts, the chunk's
 // bytes are no sound, and the run names the file and what it lacks.

@@ -551,7 +551,10 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   AddRegion(Doc, 1000, 3000, "take");
   AddRegion(Doc, 3000, 3500, "take");
   AddRegion(Doc, 0, 100, "not chosen");
-  Select(RegionFormInstance, {0, 1, 2});
+  // A name too long for the folder, cut where it leaves a blank before the extension.
+  const std::string Long(MAX_PATH - 1 - kTemporaryNameRoom - Utf8ToWide(Out + " .wav").size(), 'W');
+  AddRegion(Doc, 3500, 4000, Long + " " + std::string(40, 'x'));
+  Select(RegionFormInstance, {0, 1, 2, 4});
   TModalAnswers::Add("TExportRegionForm", [&](TCustomForm* F) {
     auto* D = static_cast<TExportRegionForm*>(F);
     EXPECT_EQ(Out, D->EditFolder->GetText());
@@ -563,12 +566,12 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   EXPECT_TRUE(TModalAnswers::AllAnswered());
   EXPECT_EQ(std::vector<std::string>{"This file exists already:\r\n\r\n" + Out +
                                      "take.wav\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports "
-                                     "only the other 2 regions. Cancel exports nothing."},
+                                     "only the other 3 regions. Cancel exports nothing."},
             Main->Questions);
   const struct {
     std::string File;
     uint32_t Frames;
-  } Files[] = {{"a_b_c_d_e_f_g_h_i_j.wav", 1000}, {"take.wav", 2000}, {"take(1).wav", 500}};
+  } Files[] = {{"a_b_c_d_e_f_g_h_i_j.wav", 1000}, {"take.wav", 2000}, {"take(1).wav", 500}, {Long + ".wav", 500}};
   for (const auto& F : Files) {
     SCOPED_TRACE(F.File);
     TWavHeader H;
@@ -1004,6 +1007,68 @@ TEST_F(MarkerUndo, RegionsSaveAndExportTheirOwnAudioAfterUndoAndRedo) {
   }
 }
 
+// Region > Save offers the region's name as the export writes it, beside the
+// document's file: a device's name made harmless, a name too long cut where no
+// blank or dot is left before the extension, and free under every type. A name
+// typed that the system keeps for a device is refused in plain words before any
+// setup dialog, and the dialog comes back offering it made harmless; a file of
+// the name typed is asked about as the disk names it.
+TEST_F(Markers, RegionSaveOffersTheRegionsNameAsTheExportWritesIt) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  WriteWavsAt8000MonoIn(G);
+  TChildForm* Doc = OpenNamed("lecture.wav", 16000);
+  WriteTestWav(Folder + "take.mp3", 8000, 1, 10);
+  // What a name of this folder keeps of its base, with ".wav" and the writer's
+  // temporary name beside it.
+  const int Room = static_cast<int>(MAX_PATH - 1 - kTemporaryNameRoom - Utf8ToWide(Folder + ".wav").size());
+  const std::string Kept(Room - 2, 'L');
+  const struct {
+    std::string Region, Offer;
+  } Rows[] = {
+      {"CON", "CON_"},
+      {"com3.take", "com3_.take"},
+      {"Take", "Take(1)"},
+      {Kept + " ." + std::string(50, 'M'), Kept},
+      {Kept + "L " + std::string(50, 'M'), Kept + "L"},
+      {Kept + ". " + std::string(50, 'M'), Kept},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Region.substr(0, 20));
+    AddRegion(Doc, 0, 8000, Row.Region);
+    Select(RegionFormInstance, {EntryCount(RegionFormInstance) - 1});
+    Main->SaveProposals.clear();
+    RegionFormInstance->ActionSaveExecute(nullptr);
+    EXPECT_EQ(std::vector<std::string>{Folder + Row.Offer}, Main->SaveProposals);
+  }
+
+  // A device's name typed: said at once; the offer that follows, taken, writes.
+  Select(RegionFormInstance, {0});
+  Main->Questions.clear();
+  Main->SaveProposals.clear();
+  Main->SaveNames = {Folder + "lpt1", Folder + "lpt1_"};
+  Main->FormatAnswers = {true};
+  RegionFormInstance->ActionSaveExecute(nullptr);
+  ASSERT_EQ(1u, Main->Questions.size());
+  EXPECT_EQ("\"lpt1.wav\" cannot be saved: \"lpt1\" is the name of a device, which the system keeps for itself "
+            "with any extension, so no file can have it.\r\n\r\nSave under another name.",
+            Main->Questions[0]);
+  EXPECT_EQ((std::vector<std::string>{Folder + "CON_", Folder + "lpt1_"}), Main->SaveProposals);
+  EXPECT_EQ(1u, Main->FormatsShown.size()) << "a setup dialog showed for the device's name";
+  EXPECT_EQ(8000u, WavFrames(Folder + "lpt1_.wav").size());
+
+  // A file of the name typed, in another case on the disk.
+  WriteTestWav(Folder + "part.wav", 8000, 1, 10);
+  const std::string Old = FileBytes(Folder + "part.wav");
+  Main->Questions.clear();
+  Main->SaveNames = {Folder + "Part"};
+  Main->Answers = {IDNO};
+  RegionFormInstance->ActionSaveExecute(nullptr);
+  EXPECT_EQ(std::vector<std::string>{"\"" + Folder + "part.wav\" already exists.\r\n\r\nDo you want to replace it?"},
+            Main->Questions);
+  EXPECT_EQ(Old, FileBytes(Folder + "part.wav"));
+}
+
 namespace {
 
 // The names of the files in Dir.
@@ -1126,7 +1191,8 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
         case HoldingNo:
         case HoldingYes:
           Main->Answers = {State == HoldingYes ? IDYES : IDNO};
-          Asked.push_back("These files exist already:\r\n\r\n" + Out + Files[0] + "\r\n" + Out + Files[7] +
+          // The file that is there named as the disk names it.
+          Asked.push_back("These files exist already:\r\n\r\n" + Out + Files[0] + "\r\n" + Out + "take" + Ext +
                           "\r\n\r\nDo you want to replace them?\r\n\r\nNo keeps them and exports only the other 9 "
                           "regions. Cancel exports nothing.");
           if (State == HoldingNo) Written[0] = Written[7] = false;

@@ -383,6 +383,8 @@ protected:
       case TOpen::BatchRunning: {
         const std::string Input = Folder + "batch\\long.wav";
         ForceDirectories(Folder + "batch\\out\\");
+        // Each row's output under its own name, not numbered after an earlier row's.
+        DeleteFileW(Utf8ToWide(Folder + "batch\\out\\long.wav").c_str());
         WriteTestWav(Input, 44100, 2, WorkFrames);
         G.BatchFileSaveFolderUseTheSame = false;
         G.BatchFileSaveFolderpath = Folder + "batch\\out\\";

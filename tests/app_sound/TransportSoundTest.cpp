@@ -30,6 +30,7 @@ int FrameSample(int Frame, int Channel) { return Channel == 0 ? (Frame & 0x3FFF)
 // A stretch of the document heard without a break.
 struct TRun {
   int From, To;  // frames From .. To - 1
+  int At;        // where it began in what was played, in frames
 };
 
 // What was heard, as the stretches of the document it came from. Silent frames
@@ -41,7 +42,7 @@ std::vector<TRun> HeardRuns(const sound_device::TPlayed& P) {
     if (P.Samples[I] == 0 && P.Samples[I + 1] == 0) continue;
     const int Frame = (P.Samples[I] - 1) | (P.Samples[I + 1] - 1) << 14;
     if (!Runs.empty() && Runs.back().To == Frame) ++Runs.back().To;
-    else Runs.push_back({Frame, Frame + 1});
+    else Runs.push_back({Frame, Frame + 1, int(I / 2)});
   }
   return Runs;
 }
@@ -56,6 +57,17 @@ std::string RunsText(const std::vector<TRun>& Runs) {
 int LabelMs(const std::string& Text) {
   int H = 0, M = 0, S = 0, Ms = 0;
   return std::sscanf(Text.c_str(), "%d:%d:%d.%d", &H, &M, &S, &Ms) == 4 ? ((H * 60 + M) * 60 + S) * 1000 + Ms : -1;
+}
+
+// Takes the messages one by one for Ms milliseconds: a held button's steps come
+// as fast as they are handled.
+void PumpFor(DWORD Ms) {
+  for (const DWORD Start = GetTickCount(); GetTickCount() - Start < Ms;) {
+    MSG M;
+    if (!PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) continue;
+    TranslateMessage(&M);
+    DispatchMessageW(&M);
+  }
 }
 
 POINT ButtonCentre(TGraphicControl* Button) {
@@ -75,10 +87,10 @@ protected:
 
 }  // namespace
 
-// Home, F7, F8 and End, and the buttons of Go to Start and Fast Forward, while
-// the document plays from its third second: the sound goes on from the start,
-// two thousand frames back or on from where it was, and stops at the end; the
-// time display shows the new place.
+// Home, F7, F8 and End, and the Go to Start button, while the document plays
+// from its third second: the sound goes on from the start, two thousand frames
+// back or on from where it was, and stops at the end; the time display shows
+// the new place.
 TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
   StartMain();
   const std::string Path = Folder + "count.wav";
@@ -91,34 +103,16 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
   struct TRoad {
     const char* Name;
     std::function<void()> Apply;
-    // Where the sound goes on, from the frame heard when it was applied; -1: it stops.
-    std::function<int(int Heard)> Target;
-    bool Steps;  // several steps of the held button, the last one's place reached
+    // Where the sound goes on, from the frame playing when it was applied; -1: it stops.
+    std::function<int(int Playing)> Target;
   };
   const auto Key = [&](TAction* A) { return [=] { SendChord(A->GetShortCut()); }; };
   const TRoad Roads[] = {
-      {"Home", Key(Main->ActionStart), [](int) { return 0; }, false},
-      {"F7", Key(Main->ActionRewind), [](int Heard) { return Heard - 2000; }, false},
-      {"F8", Key(Main->ActionForword), [](int Heard) { return Heard + 2000; }, false},
-      {"End", Key(Main->ActionEnd), [](int) { return -1; }, false},
-      {"the Go to Start button", [&] { ClickAt(ButtonCentre(Main->ButtonStart)); }, [](int) { return 0; }, false},
-      {"the Fast Forward button held",
-       [&] {
-         // Held for a few steps: the messages are taken one by one, since
-         // the steps come as fast as they are handled.
-         const int64_t Pressed = E->GetPlayPosition();
-         MoveTo(ButtonCentre(Main->ButtonForword));
-         SendButton(MOUSEEVENTF_LEFTDOWN);
-         for (const DWORD Start = GetTickCount();
-              E->GetPlayPosition() < Pressed + 3 * 2000 && GetTickCount() - Start < 3000;) {
-           MSG M;
-           if (!PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) continue;
-           TranslateMessage(&M);
-           DispatchMessageW(&M);
-         }
-         SendButton(MOUSEEVENTF_LEFTUP);
-       },
-       [](int Heard) { return Heard + 2000; }, true},
+      {"Home", Key(Main->ActionStart), [](int) { return 0; }},
+      {"F7", Key(Main->ActionRewind), [](int Playing) { return Playing - 2000; }},
+      {"F8", Key(Main->ActionForword), [](int Playing) { return Playing + 2000; }},
+      {"End", Key(Main->ActionEnd), [](int) { return -1; }},
+      {"the Go to Start button", [&] { ClickAt(ButtonCentre(Main->ButtonStart)); }, [](int) { return 0; }},
   };
   for (const TRoad& Road : Roads) {
     SCOPED_TRACE(Road.Name);
@@ -128,6 +122,9 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
     Main->ActionPlayExecute(nullptr);
     ASSERT_EQ(TAudioEditor2::psPlaying, E->GetPlayState());
     ASSERT_TRUE(PumpUntil([&] { return E->GetPlayPosition() > From + Rate / 2; }, 10000));
+    // Where the sound is as the transport acts: what the device took already
+    // runs ahead of it by what it holds, more or less as the machine is loaded.
+    const int Playing = int(E->GetPlayPosition());
     Road.Apply();
     Pump();
     // What the time display shows then.
@@ -145,7 +142,7 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
     EXPECT_EQ(From, Runs.front().From);
     const int Heard = Runs.front().To;
     EXPECT_GE(Heard, From + Rate / 2 - Rate / 20);
-    const int Target = Road.Target(Heard);
+    const int Target = Road.Target(Playing);
     if (Target < 0) {
       // Nothing more is heard: the document's end was reached.
       EXPECT_TRUE(Ended);
@@ -155,24 +152,89 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
       continue;
     }
     ASSERT_GE(Runs.size(), 2u);
-    // The sound goes on from the new place without a break: the place the last
-    // step put the cursor, which lies where the step is from what was heard.
+    // The sound goes on from the new place without a break: the place the
+    // cursor went, which lies where the step is from where the sound was.
     const TRun& After = Runs.back();
     EXPECT_NEAR(Moved, After.From, Rate / 50);
-    if (Road.Steps) {
-      // Each step from the place the last one reached.
-      EXPECT_GE(Runs.size(), 3u);
-      for (size_t I = 1; I < Runs.size(); ++I) EXPECT_GT(Runs[I].From, Runs[I - 1].From);
-      EXPECT_GT(Moved, Target);
-    } else {
-      EXPECT_NEAR(Target, Moved, Rate / 4);
-    }
+    EXPECT_NEAR(Target, Moved, Rate / 4);
     EXPECT_GT(After.To - After.From, Rate / 4);
-    if (!Road.Steps) {
-      EXPECT_EQ(2u, Runs.size());
-    }
+    EXPECT_EQ(2u, Runs.size());
     // The time display follows the sound to its new place.
     EXPECT_GE(LabelMs(Label), Moved * 1000 / Rate - 1) << Label;
     EXPECT_LE(LabelMs(Label), After.To * 1000 / Rate + 1) << Label;
+  }
+}
+
+// Rewind and Fast Forward held for half a second, idle and while the document
+// plays: the steps come every 10 ms all the while, 2000 frames each. What is
+// heard while Rewind is held comes from further back at each piece, and while
+// Fast Forward is held from further on, faster than playing goes; released, the
+// sound goes on from where the last step put the cursor.
+TEST_F(TransportSound, HeldSeekButtonsStepEveryTenMillisecondsAndTheSoundFollows) {
+  StartMain();
+  const std::string Path = Folder + "count-long.wav";
+  const int Length = 120 * Rate;
+  WriteSampleWav(Path, Rate, 2, Length, FrameSample);
+  TChildForm* Doc = Open(Path);
+  TAudioEditor2* E = Doc->AudioEditor;
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  constexpr DWORD HeldMs = 500;
+  const int From = 60 * Rate;
+  const struct {
+    const char* Name;
+    TPngSpeedButton* Button;
+    int Direction;
+    bool Playing;
+  } Cases[] = {{"Rewind idle", Main->ButtonRewind, -1, false},
+               {"Fast Forward idle", Main->ButtonForword, 1, false},
+               {"Rewind playing", Main->ButtonRewind, -1, true},
+               {"Fast Forward playing", Main->ButtonForword, 1, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    sound_device::Clear();
+    E->SetCursor(From);
+    E->SetFocus();
+    int Heard = From;
+    if (C.Playing) {
+      Main->ActionPlayExecute(nullptr);
+      ASSERT_EQ(TAudioEditor2::psPlaying, E->GetPlayState());
+      ASSERT_TRUE(PumpUntil([&] { return E->GetPlayPosition() > From + Rate / 2; }, 10000));
+      Heard = int(E->GetPlayPosition());
+    }
+    MoveTo(ButtonCentre(C.Button));
+    const DWORD Pressed = GetTickCount();
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    PumpFor(HeldMs);
+    SendButton(MOUSEEVENTF_LEFTUP);
+    const DWORD Held = GetTickCount() - Pressed;
+    PumpFor(C.Playing ? 600 : 50);
+    Main->ActionStopExecute(nullptr);
+    Pump();
+    // Stopped, the cursor stands where the last step put it.
+    const int Moved = E->GetCursor();
+    const int Steps = (Moved - Heard) * C.Direction / 2000;
+    // About one step for every 10 ms held, from where the sound was at the press
+    // (the press and the release may be taken a little after they were sent).
+    EXPECT_GE(Steps, int(Held / 10) * 3 / 4) << Held << " ms held";
+    EXPECT_LE(Steps, int(Held / 10) * 5 / 4 + 3) << Held << " ms held";
+    if (!C.Playing) continue;
+    const std::vector<TRun> Runs = HeardRuns(sound_device::ReadPlayed());
+    SCOPED_TRACE(RunsText(Runs));
+    ASSERT_GE(Runs.size(), 5u);
+    EXPECT_EQ(From, Runs.front().From);
+    // Released, the sound goes on from the cursor's place without a break.
+    const TRun& After = Runs.back();
+    EXPECT_NEAR(Moved, After.From, Rate / 50);
+    EXPECT_GT(After.To - After.From, Rate / 4);
+    // The pieces heard while the button was held: each from further on in its
+    // direction, and over the whole hold many times faster than playing.
+    const std::vector<TRun> During(Runs.begin() + 1, Runs.end() - 1);
+    ASSERT_GE(During.size(), 4u);
+    for (size_t I = 1; I < During.size(); ++I)
+      EXPECT_GT((During[I].From - During[I - 1].From) * C.Direction, 0) << I;
+    const int Went = (During.back().From - During.front().From) * C.Direction;
+    const int Took = During.back().At - During.front().At;
+    EXPECT_GT(Went, 3 * Took) << "the held button went no faster than playing";
   }
 }

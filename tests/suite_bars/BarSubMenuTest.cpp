@@ -440,6 +440,65 @@ TEST_F(BarMenuFixture, AnInPlaceSubItemInAMenuOpensNoWindowOfItsOwn) {
   EXPECT_EQ(std::vector<std::string>{"click"}, Events);
 }
 
+// Right and Left on an in-place sub-item of a menu opened by keys, in the menu
+// under the bar and in a nested one: Right expands it where it is and keeps it
+// selected, Left folds it again and the menu stays as it is (Left neither closes
+// it nor moves to the bar's next menu); folded, Left goes back to the menu.
+TEST_F(BarMenuFixture, RightAndLeftExpandAndFoldAnInPlaceSubItemInAMenuOpenedByKeys) {
+  TdxBarInPlaceSubItem* Outer = TdxBarInPlaceSubItem::Create(Form);
+  Outer->SetName("Outer");
+  Outer->SetCaption("Ou&ter");
+  File->GetItemLinks()->AddItem(Outer);
+  TdxBarButton* OuterInner = Button("OuterInner", "Outer inner", Outer->GetItemLinks());
+  TdxBarInPlaceSubItem* Nested = TdxBarInPlaceSubItem::Create(Form);
+  Nested->SetName("Nested");
+  Nested->SetCaption("Ne&sted");
+  Recent->GetItemLinks()->AddItem(Nested);
+  TdxBarButton* NestedInner = Button("NestedInner", "Nested inner", Nested->GetItemLinks());
+  const struct {
+    const char* Where;
+    TdxBarInPlaceSubItem* Group;
+    TdxBarButton* Inner;
+    TCustomdxBarSubItem* Menu;
+    std::vector<WORD> Keys;  // from the File menu opened by Alt+F to the item
+  } Cases[] = {
+      {"the menu under the bar", Outer, OuterInner, File, {VK_UP}},
+      {"a nested menu", Nested, NestedInner, Recent, {VK_UP, VK_UP, VK_RIGHT, VK_UP}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    OpenFileByKeys();
+    for (WORD K : C.Keys) TapAndPump(K);
+    TdxBarSubMenuControl* Menu = MenuOf(C.Menu);
+    ASSERT_TRUE(Menu);
+    ASSERT_EQ(C.Group->GetName(), SelectedIn(Menu));
+    TapAndPump(VK_RIGHT);
+    EXPECT_TRUE(C.Group->GetExpanded());
+    ASSERT_EQ(Menu, MenuOf(C.Menu));
+    EXPECT_EQ(C.Group->GetName(), SelectedIn(Menu)) << "expanding moved the selection";
+    RECT InnerRect = ScreenRectOf(Menu, C.Inner);
+    EXPECT_FALSE(IsRectEmpty(&InnerRect)) << "the item's link is not shown in the menu";
+    TapAndPump(VK_LEFT);
+    EXPECT_FALSE(C.Group->GetExpanded()) << "Left did not fold the item";
+    ASSERT_EQ(Menu, MenuOf(C.Menu)) << "Left closed the menu";
+    EXPECT_TRUE(MenuOf(File));
+    EXPECT_FALSE(MenuOf(Edit)) << "Left went to another menu of the bar";
+    EXPECT_EQ(C.Group->GetName(), SelectedIn(Menu));
+    InnerRect = ScreenRectOf(Menu, C.Inner);
+    EXPECT_TRUE(IsRectEmpty(&InnerRect)) << "the item's link is still shown";
+    // Folded, the item takes Left no more: the menu has it.
+    TapAndPump(VK_LEFT);
+    if (C.Menu == File) {
+      ASSERT_TRUE(PumpUntil([&] { return MenuOf(Edit) != nullptr; }, 2000)) << "Left stayed in the menu";
+    } else {
+      EXPECT_FALSE(MenuOf(Recent));
+      EXPECT_TRUE(MenuOf(File));
+    }
+    if (TCustomdxBarControl* Top = TopActiveBarControl()) Top->CloseBar();
+    Pump();
+  }
+}
+
 // A list on the menu bar opens by its key in the window of its links: the same
 // window each time, its entries in it once, and Enter chooses the selected one.
 TEST_F(BarMenuFixture, AListOnTheMenuBarOpensByKeyInOneWindow) {

@@ -187,6 +187,57 @@ TEST_F(CalendarFixture, AClickBesideTheDaysAfterTheMonthMovedChangesNothing) {
   EXPECT_EQ(1, Selects);
 }
 
+// A drag that began beside the days (the weekday row, a side margin, the
+// header's gap beside an arrow) takes the days it passes; let go beside the days
+// it gives the selection back to where the drag began, in that day's month, and
+// chooses nothing; let go on a day it chooses that day.
+TEST_F(CalendarFixture, ADragFromBesideTheDaysGivesTheSelectionBackWhenLetGoBesideThem) {
+  auto Centre = [](RECT R) { return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; };
+  const RECT Day = Nav->DayCellRect(3, 2), Right = Nav->DayCellRect(6, 2);
+  const POINT WeekdayRow{(Day.left + Day.right) / 2, Nav->DayCellRect(3, 0).top - Nav->WeekdayRowHeight() / 2};
+  const POINT LeftMargin{Nav->CalendarSideMargin() / 2, (Day.top + Day.bottom) / 2};
+  const POINT RightMargin{Right.right + Nav->CalendarSideMargin() / 2, (Day.top + Day.bottom) / 2};
+  const POINT HeaderGap{Nav->DayColumnWidth() - 1, Nav->MonthHeaderHeight() / 2};
+  const struct {
+    const char* Where;
+    POINT From, LetGo;
+    bool OnADay;
+  } Cases[] = {
+      {"from the weekday row to a margin", WeekdayRow, RightMargin, false},
+      {"from a margin to the weekday row", LeftMargin, WeekdayRow, false},
+      {"from the header's gap to a margin", HeaderGap, LeftMargin, false},
+      {"from the weekday row to a day", WeekdayRow, Centre(Nav->DayCellRect(1, 4)), true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    Selects = 0;
+    Nav->SetSelStart(D(2024, 1, 15));
+    Pump();
+    Wait(GetDoubleClickTime() + 50);
+    ASSERT_EQ(cxNullDate, Nav->DateAtPos(C.From));
+    MoveTo(Nav->ClientToScreen(C.From));
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    Pump();
+    ASSERT_EQ(Nav->GetHandle(), GetCapture()) << "the press holds the mouse";
+    EXPECT_EQ(D(2024, 1, 15), Nav->SelectionFrom()) << "a press beside the days selects nothing";
+    // Over the days the selection follows the pointer.
+    MoveTo(Nav->ClientToScreen(Centre(Nav->DayCellRect(5, 3))));
+    EXPECT_EQ(Nav->FirstVisibleDate() + 26, Nav->SelectionFrom());
+    MoveTo(Nav->ClientToScreen(C.LetGo));
+    SendButton(MOUSEEVENTF_LEFTUP);
+    Pump();
+    EXPECT_EQ(D(2024, 1, 1), Nav->GetFirstShownDate());
+    if (C.OnADay) {
+      EXPECT_EQ(Nav->DateAtPos(C.LetGo), Nav->SelectionFrom());
+      EXPECT_EQ(1, Selects);
+    } else {
+      EXPECT_EQ(D(2024, 1, 15), Nav->SelectionFrom());
+      EXPECT_EQ(D(2024, 1, 15), Nav->SelectionTo());
+      EXPECT_EQ(0, Selects);
+    }
+  }
+}
+
 // The real mouse held in the calendar while another window takes it over (the
 // release then goes there): the arrow repeats no more, a dragged selection goes
 // back to where the drag began, the month list closes choosing nothing and a
@@ -203,6 +254,12 @@ TEST_F(CalendarFixture, AHeldPressEndsWhenAnotherWindowTakesTheMouse) {
       {"next arrow", [&] { return Centre(Nav->NextArrowRect()); }, nullptr, 1},
       {"a date dragged", [&] { return Centre(Nav->DayCellRect(3, 2)); }, [&] { return Centre(Nav->DayCellRect(5, 3)); },
        0},
+      {"a drag from the weekday row",
+       [&] {
+         const RECT Day = Nav->DayCellRect(3, 0);
+         return POINT{(Day.left + Day.right) / 2, Day.top - Nav->WeekdayRowHeight() / 2};
+       },
+       [&] { return Centre(Nav->DayCellRect(5, 3)); }, 0},
       {"month title", [&] { return Centre(Nav->MonthTitleRect()); }, nullptr, 0},
       {"Today button", [&] { return Centre(Nav->TodayButtonRect()); }, nullptr, 0},
   };

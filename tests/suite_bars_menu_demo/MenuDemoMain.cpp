@@ -1,7 +1,8 @@
 // A form with a menu bar of the bar manager: File (with a nested Recent menu),
-// Edit and View. "--look themed|standard" picks the manager's style, "--no-theme"
-// turns visual styles off, "--screenshot FILE.bmp" opens File and Recent by keys,
-// saves the screen around the form and its menus, and quits. "--customize" adds
+// Edit and View (with an in-place group that Right unfolds and Left folds).
+// "--look themed|standard" picks the manager's style, "--no-theme" turns visual
+// styles off, "--screenshot FILE.bmp" opens File and Recent by keys, saves the
+// screen around the form and its menus, and quits. "--customize" adds
 // a menu of sixty entries, taller than the screen, and opens the Customize dialog,
 // so that commands can be dragged into it by hand.
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "framework/Timer.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
@@ -86,6 +88,10 @@ struct TDemo : TObject {
     Button(Edit->GetItemLinks(), "&Undo", 3, ShortCut('Z', TShiftState{ssCtrl}));
     TdxBarSubItem* View = SubItem(Menus, "&View");
     Button(View->GetItemLinks(), "&Status bar", -1);
+    TdxBarInPlaceSubItem* Effects = TdxBarInPlaceSubItem::Create(Form);
+    Effects->SetCaption("E&ffects");
+    for (const char* Caption : {"Echo", "Fade in", "Normalize"}) Button(Effects->GetItemLinks(), Caption, -1);
+    View->GetItemLinks()->AddItem(Effects);
     // File can be torn off into a toolbar of its own.
     TdxBar* FileTools = Manager->GetBars()->Add();
     FileTools->SetCaption("File");
