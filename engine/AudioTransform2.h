@@ -44,7 +44,7 @@
 // Placed in a document (SetSurroundings, the effect previews), a call alone
 // on an array of a selection's first frames gives what the editor's effect
 // on the whole selection writes there, sample for sample: the effect reads
-// the audio either side and blends with it as the editor's does (see
+// the audio either side and joins it as the editor's does (see
 // engine/AudioEffects.h), a fade spans the whole selection, and what comes
 // out is the editor's result from its first frame, as much as the array's
 // frames make of it.

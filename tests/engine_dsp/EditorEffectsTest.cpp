@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -141,5 +144,138 @@ TEST(EditorEffects, FailureInTheEffectOrTheWriteEndsTheRun) {
     }
     const int blocksBefore = (c.FailingWrite ? c.FailingWrite : c.FailingEffectBlock) - 1;
     EXPECT_EQ(result, std::vector<float>(static_cast<std::size_t>(blocksBefore) * 2 * 100, 0.5f));
+  }
+}
+
+namespace {
+
+// Frames [start, end) of a stereo sound through the effect as the editor runs
+// it, the untouched audio either side; the whole sound after it.
+std::vector<float> OnPart(dsp::TAudioEffect &effect, const std::vector<float> &sound, std::int64_t start,
+                          std::int64_t end) {
+  std::vector<float> out(sound.begin(), sound.begin() + start * 2);
+  TAudioEffectIo io;
+  io.Read = [&](std::int64_t at, std::int64_t frames, float *dest) {
+    std::copy_n(sound.begin() + (start + at) * 2, frames * 2, dest);
+  };
+  io.Write = [&](const float *data, std::int64_t frames) { out.insert(out.end(), data, data + frames * 2); };
+  io.AudioBefore = start;
+  io.AudioAfter = static_cast<std::int64_t>(sound.size()) / 2 - end;
+  RunAudioEffect(effect, end - start, io, 1000);
+  out.insert(out.end(), sound.begin() + end * 2, sound.end());
+  return out;
+}
+
+float StepAt(const std::vector<float> &s, std::int64_t frame, int c) {
+  return std::fabs(s[frame * 2 + c] - s[(frame - 1) * 2 + c]);
+}
+
+} // namespace
+
+// An effect on part of a sound is the effect as asked from the selection's
+// first frame to its last: a filter or a compressor as on the sound from
+// where it settled before the selection, an echo as on the selection alone.
+// Where that output steps from the untouched audio by more than the sound's
+// own steps about the join (the source's and the output's within 5 ms), it
+// blends into it over the fewest frames that keep within them, 5 ms at most;
+// where it meets the audio without such a step, it is left as it is. Nothing
+// outside the selection changes.
+TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnlyWhereTheyStep) {
+  const int rate = 44100;
+  const std::int64_t join = rate / 200, frames = rate;
+  auto tones = [&](double hz) {
+    // Left at -6 dBFS, right a fifth above at -9 dBFS.
+    std::vector<float> left = Sine(hz, 0.5, frames, rate), right = Sine(1.5 * hz, 0.35, frames, rate), s;
+    for (std::int64_t f = 0; f < frames; ++f)
+      s.insert(s.end(), {left[f], right[f]});
+    return s;
+  };
+  using TMake = std::function<TAudioEffects::TEffect(const TAudioEffects &)>;
+  struct TCase {
+    const char *Name;
+    double Hz;
+    std::int64_t Start, End;
+    TMake Make;
+    bool Settled;                // reads the audio before the selection
+    bool StepsIn, StepsOut;      // the output meets the audio either side with a step
+    bool Fits = true;            // every blend keeps within the sound's own steps in less than 5 ms
+  };
+  const TMake highPass = [](const TAudioEffects &fx) { return fx.HighPass(4000, 100); };
+  const TCase cases[] = {
+      {"high-pass 4 kHz", 440, 11025 + 7, 24255 + 7, highPass, true, true, true},
+      {"compressor at -40 dB", 440, 11025 + 7, 24255 + 7,
+       [](const TAudioEffects &fx) { return fx.Compressor(-40, 100, 100); }, true, true, true},
+      {"compressor above the sound", 440, 11025 + 7, 24255 + 7,
+       [](const TAudioEffects &fx) { return fx.Compressor(0, 100, 100); }, true, false, false},
+      {"echo", 440, 11025 + 7, 24255 + 7, [](const TAudioEffects &fx) { return fx.Echo(20, 50, 50); }, false, false,
+       true},
+      {"swapped channels", 440, 11100, 24300, [](const TAudioEffects &fx) { return fx.MixStereo(0, 100, 100, 0); },
+       true, true, true},
+      {"high-pass 4 kHz on 3 ms", 440, 11025 + 7, 11025 + 7 + 132, highPass, true, true, true},
+      // The left tone at its crest at the start: 5 ms are too short for a
+      // blend as gentle as its own steps.
+      {"high-pass 4 kHz on 30 Hz", 30, 11301, 24531, highPass, true, true, true, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<float> sound = tones(c.Hz);
+    TAudioEffects effects({rate, 2}, c.End - c.Start);
+    const std::vector<float> done = OnPart(*c.Make(effects), sound, c.Start, c.End);
+    ASSERT_EQ(done.size(), sound.size());
+    // The effect as asked: settled on the audio it reads before the
+    // selection, or on the selection alone.
+    TAudioEffects::TEffect reference = c.Make(effects);
+    const std::int64_t from =
+        c.Settled ? std::max<std::int64_t>(0, c.Start - static_cast<std::int64_t>(reference->GetContextFrames())) : c.Start;
+    const std::vector<float> asked =
+        Apply(*reference, std::vector<float>(sound.begin() + from * 2, sound.begin() + c.End * 2));
+    auto wanted = [&](std::int64_t f, int ch) { return asked[(f - from) * 2 + ch]; };
+    EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + c.Start * 2, done.begin())) << "changed before";
+    EXPECT_TRUE(std::equal(sound.begin() + c.End * 2, sound.end(), done.begin() + c.End * 2)) << "changed after";
+    const std::int64_t n = c.End - c.Start, room = std::min(join, n / 2);
+    std::int64_t longest = 0;
+    for (int ch = 0; ch < 2; ++ch) {
+      SCOPED_TRACE(ch ? "right" : "left");
+      // Within the selection, past its joins, the effect as asked.
+      double off = 0;
+      for (std::int64_t f = c.Start + room; f < c.End - room; ++f)
+        off = std::max(off, static_cast<double>(std::fabs(done[f * 2 + ch] - wanted(f, ch))));
+      EXPECT_LT(off, 1e-6);
+      for (const bool atStart : {true, false}) {
+        const std::int64_t edge = atStart ? c.Start : c.End;
+        // The sound's own steps about the join, and the largest of the result.
+        float own = 0, step = 0;
+        for (std::int64_t f = edge - join; f <= edge + join; ++f) {
+          own = std::max(own, StepAt(sound, f, ch));
+          if (f > c.Start && f < c.End)
+            own = std::max(own, std::fabs(wanted(f, ch) - wanted(f - 1, ch)));
+          step = std::max(step, StepAt(done, f, ch));
+        }
+        // The frames where the result is not the effect's.
+        std::int64_t blend = 0;
+        for (std::int64_t i = 0; i < room; ++i) {
+          const std::int64_t f = atStart ? c.Start + i : c.End - 1 - i;
+          if (done[f * 2 + ch] != wanted(f, ch))
+            blend = i + 1;
+        }
+        if (!(atStart ? c.StepsIn : c.StepsOut)) {
+          EXPECT_EQ(blend, 0) << (atStart ? "a blend at the start" : "a blend at the end");
+          continue;
+        }
+        EXPECT_GT(blend, 0) << (atStart ? "no blend at the start" : "no blend at the end");
+        longest = std::max(longest, blend);
+        // Within the sound's own steps (5 % and a 16-bit step more), or as
+        // near as a blend of the whole room comes.
+        if (blend < room || c.Fits) {
+          EXPECT_LE(step, 1.05f * own + 1.0f / 32768) << (atStart ? "at the start" : "at the end");
+        }
+        if (c.Fits) {
+          EXPECT_LT(blend, room) << "a longer blend than the step needs";
+        }
+      }
+    }
+    if (!c.Fits) {
+      EXPECT_EQ(longest, room) << "a blend shorter than it needs or longer than 5 ms";
+    }
   }
 }
