@@ -1,0 +1,144 @@
+#include "engine/dsp/LevelGuard.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dsp {
+
+namespace {
+
+// A level window of 10 ms, the five milliseconds before the middle of one
+// and the five after it: one period or more of tones down to 100 Hz, whose
+// level then varies little with where the window starts.
+constexpr std::int64_t Reach = 5;
+// How much louder (in mean square) the output may be: half a dB, within which
+// a shift's joins may raise a steady sound, and a low tone varies with where
+// the window starts.
+constexpr double Tolerance = 1.122;
+
+} // namespace
+
+TLevelGuard::TLevelGuard(int channels, int sampleRate, std::size_t ahead)
+    : FChannels(channels), FMilli(std::max(1, sampleRate / 1000)),
+      FAhead((static_cast<std::int64_t>(ahead) + FMilli - 1) / FMilli) {}
+
+void TLevelGuard::Reset() {
+  FSource = {};
+  FOutput = {};
+  FHeld.clear();
+  FHeldAt = 0;
+  FEased.clear();
+  FEasedBase = 0;
+}
+
+void TLevelGuard::TPower::Add(const float *frames, std::size_t count, int channels, std::int64_t milli) {
+  for (std::size_t i = 0; i < count; ++i, ++Frames) {
+    const std::int64_t j = Frames / milli - Base;
+    if (j >= static_cast<std::int64_t>(Sums.size()))
+      Sums.push_back(0);
+    double square = 0;
+    for (int c = 0; c < channels; ++c)
+      square += static_cast<double>(frames[i * channels + c]) * frames[i * channels + c];
+    Sums[static_cast<std::size_t>(j)] += square;
+  }
+}
+
+double TLevelGuard::TPower::At(std::int64_t j) const {
+  return j < Base || j - Base >= static_cast<std::int64_t>(Sums.size()) ? 0 : Sums[static_cast<std::size_t>(j - Base)];
+}
+
+double TLevelGuard::TPower::Level(std::int64_t j, std::int64_t milli, int channels) const {
+  double sum = 0;
+  for (std::int64_t k = j - Reach; k < j + Reach; ++k)
+    sum += At(k);
+  return sum / static_cast<double>(2 * Reach * milli * channels);
+}
+
+void TLevelGuard::TPower::Forget(std::int64_t before) {
+  const std::int64_t drop = std::min<std::int64_t>(before - Base, static_cast<std::int64_t>(Sums.size()));
+  if (drop <= 0)
+    return;
+  Sums.erase(Sums.begin(), Sums.begin() + drop);
+  Base += drop;
+}
+
+double TLevelGuard::Gain(std::int64_t j) const {
+  const double out = FOutput.Level(j, FMilli, FChannels);
+  if (out <= 0)
+    return 1;
+  double allowed = 0;
+  for (std::int64_t k = j; k <= j + FAhead; ++k)
+    allowed = std::max(allowed, FSource.Level(k, FMilli, FChannels));
+  allowed *= Tolerance;
+  return out <= allowed ? 1 : std::sqrt(allowed / out);
+}
+
+double TLevelGuard::Eased(std::int64_t j) {
+  // Each millisecond's gain is reckoned once, when the first frame needs it.
+  if (j < FEasedBase)
+    j = FEasedBase;
+  while (FEasedBase + static_cast<std::int64_t>(FEased.size()) <= j) {
+    const std::int64_t k = FEasedBase + static_cast<std::int64_t>(FEased.size());
+    // Low enough for every window that holds a frame of millisecond k or of
+    // a neighbour it eases towards, so that each of them keeps within its
+    // bound however the gain moves inside it.
+    double gain = 1;
+    for (std::int64_t w = k - Reach; w <= k + Reach + 1; ++w)
+      gain = std::min(gain, Gain(w));
+    FEased.push_back(gain);
+  }
+  return FEased[static_cast<std::size_t>(j - FEasedBase)];
+}
+
+void TLevelGuard::Source(const float *frames, std::size_t count) { FSource.Add(frames, count, FChannels, FMilli); }
+
+void TLevelGuard::Process(const float *frames, std::size_t count, std::vector<float> &output) {
+  FOutput.Add(frames, count, FChannels, FMilli);
+  FHeld.insert(FHeld.end(), frames, frames + count * FChannels);
+  Hand(output);
+}
+
+void TLevelGuard::Flush(std::vector<float> &output) {
+  FSource.Ended = FOutput.Ended = true;
+  Hand(output);
+}
+
+void TLevelGuard::Hand(std::vector<float> &output) {
+  const std::int64_t end = FHeldAt + static_cast<std::int64_t>(FHeld.size()) / FChannels;
+  std::int64_t n = FHeldAt;
+  // Frame n in millisecond j eases between the middles of j - 1, j and
+  // j + 1, whose gains read the windows about the milliseconds up to
+  // j + 1 + Reach + 1, and the source as far ahead again.
+  for (; n < end; ++n) {
+    const std::int64_t j = n / FMilli;
+    if (!FOutput.Knows(j + 2 + 2 * Reach, FMilli) || !FSource.Knows(j + 2 + 2 * Reach + FAhead, FMilli))
+      break;
+    const double middle = (static_cast<double>(j) + 0.5) * static_cast<double>(FMilli);
+    const double at = static_cast<double>(n) + 0.5;
+    const std::int64_t other = at < middle ? j - 1 : j + 1;
+    const double share = std::fabs(at - middle) / static_cast<double>(FMilli);
+    const double here = Eased(j), there = Eased(other);
+    const auto gain = static_cast<float>(here + (there - here) * share);
+    float *frame = FHeld.data() + (n - FHeldAt) * FChannels;
+    if (gain < 1)
+      for (int c = 0; c < FChannels; ++c)
+        frame[c] *= gain;
+  }
+  const std::size_t handed = static_cast<std::size_t>(n - FHeldAt) * FChannels;
+  output.insert(output.end(), FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));
+  FHeld.erase(FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));
+  FHeldAt = n;
+  // What the next frames still read: two milliseconds of easing and the
+  // window before them.
+  const std::int64_t keep = FHeldAt / FMilli - 2 - 2 * Reach;
+  FSource.Forget(keep);
+  FOutput.Forget(keep);
+  if (const std::int64_t drop = std::min<std::int64_t>(FHeldAt / FMilli - 1 - FEasedBase,
+                                                      static_cast<std::int64_t>(FEased.size()));
+      drop > 0) {
+    FEased.erase(FEased.begin(), FEased.begin() + static_cast<std::ptrdiff_t>(drop));
+    FEasedBase += drop;
+  }
+}
+
+} // namespace dsp
