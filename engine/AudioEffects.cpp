@@ -258,6 +258,55 @@ private:
   std::int64_t FHeldAt = 0;
 };
 
+// Where untouched audio comes before the selection, the voice of an effect
+// with a voice of its own (an echo, a flanger's delayed copy) would set in
+// with the step from silence to the selection's first frame, a click a delay
+// into the selection. It hears the selection rise from silence instead, over
+// the fewest frames that keep that rise within the selection's own steps (5 ms
+// at most), while the plain input in the output stays as it is: the effect
+// gets the risen input, and what that took from the plain input is given back
+// to the output (the voice is in proportion to what it hears).
+class TVoiceOnset {
+public:
+  TVoiceOnset(const TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io)
+      : FChannels(Effect.GetChannels()) {
+    if (!(Effect.IsInPlace() && Effect.AddsOwnVoice() && Io.AudioBefore > 0 && SelectionFrames > 0))
+      return;
+    const std::int64_t longest = JoinFrames(Effect.GetSampleRate());
+    const std::int64_t frames = std::min(SelectionFrames, 2 * longest);
+    FRisen = ReadSource(Io, 0, frames, FChannels);
+    const std::vector<float> silence(static_cast<std::size_t>((longest + frames) * FChannels), 0.0f);
+    FFrames = static_cast<std::int64_t>(EffectJoin::JoinStart(
+        silence.data(), static_cast<std::size_t>(longest), FRisen.data(), static_cast<std::size_t>(frames), FChannels,
+        static_cast<std::size_t>(longest), static_cast<std::size_t>(longest)));
+    FRisen.resize(static_cast<std::size_t>(FFrames * FChannels));
+    FDryGain = Effect.GetDryGain();
+  }
+  // Input frames [at, at + frames) of the selection, as the effect is to hear them.
+  void Rise(float *Input, std::int64_t At, std::int64_t Frames) {
+    for (std::int64_t p = At; p < std::min(At + Frames, FFrames); ++p)
+      for (int c = 0; c < FChannels; ++c) {
+        float &x = Input[(p - At) * FChannels + c];
+        const float risen = FRisen[static_cast<std::size_t>(p * FChannels + c)];
+        FRisen[static_cast<std::size_t>(p * FChannels + c)] = FDryGain * (x - risen);
+        x = risen;
+      }
+  }
+  // Gives the output frames there back what the rise took from the plain input.
+  void GiveBack(float *Output, std::int64_t At, std::int64_t Frames) const {
+    for (std::int64_t p = At; p < std::min(At + Frames, FFrames); ++p)
+      for (int c = 0; c < FChannels; ++c)
+        Output[(p - At) * FChannels + c] += FRisen[static_cast<std::size_t>(p * FChannels + c)];
+  }
+
+private:
+  int FChannels;
+  std::int64_t FFrames = 0;
+  // The risen input, and once the effect has heard it, what to give back.
+  std::vector<float> FRisen;
+  float FDryGain = 1;
+};
+
 } // namespace
 
 std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
@@ -272,6 +321,7 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   std::int64_t done = 0;
   std::vector<float> block, out;
   TJoinedOutput output(Effect, SelectionFrames, Io);
+  TVoiceOnset onset(Effect, SelectionFrames, Io);
   const auto context = static_cast<std::int64_t>(Effect.GetContextFrames());
   // Frames of the untouched audio from at on, into block.
   auto readContext = [&](std::int64_t at, std::int64_t frames) {
@@ -303,6 +353,7 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   auto prepare = [&](std::vector<float> &in, std::int64_t at, std::int64_t frames) {
     in.resize(static_cast<std::size_t>(frames) * channels);
     Io.Read(at, frames, in.data());
+    onset.Rise(in.data(), at, frames);
   };
   auto process = [&](std::vector<float> &in, std::vector<float> &processed) {
     if (inPlace)
@@ -310,9 +361,13 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     else
       Effect.Process(in.data(), in.size() / channels, processed);
   };
+  // An in-place effect's frames come out where they were read, in order.
+  std::int64_t delivered = 0;
   auto deliver = [&](std::vector<float> &in, std::vector<float> &processed) {
     const std::int64_t frames = static_cast<std::int64_t>(in.size() / channels);
     if (inPlace) {
+      onset.GiveBack(in.data(), delivered, frames);
+      delivered += frames;
       output.Write(in.data(), frames);
     } else {
       output.Write(processed.data(), static_cast<std::int64_t>(processed.size() / channels));

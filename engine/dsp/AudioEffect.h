@@ -87,6 +87,10 @@ public:
   // the output may step from the mix to the plain input where untouched
   // audio adjoins, so it is joined to that audio there.
   virtual bool AddsOwnVoice() const { return false; }
+  // Effects with a voice of their own: the gain of the plain input in the
+  // output, which is that times the input plus a voice made of the input
+  // alone, in proportion to it.
+  virtual float GetDryGain() const { return 1; }
   // True for effects whose whole output differs from the input in phase or
   // gain from one instant to the next (a filter, a gain that follows the
   // sound, a mix of the channels), frame for frame in place of the input: on

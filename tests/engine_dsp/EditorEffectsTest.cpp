@@ -174,7 +174,9 @@ float StepAt(const std::vector<float> &s, std::int64_t frame, int c) {
 
 // An effect on part of a sound is the effect as asked from the selection's
 // first frame to its last: a filter or a compressor as on the sound from
-// where it settled before the selection, an echo as on the selection alone.
+// where it settled before the selection, an echo as on the selection alone
+// (its voice hearing the selection rise from silence no steeper than the
+// sound goes, so that it sets in without a click).
 // Where that output steps from the untouched audio by more than the sound's
 // own steps about the join (the source's and the output's within 5 ms), it
 // blends into it over the fewest frames that keep within them, 5 ms at most;
@@ -199,6 +201,7 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
     bool Settled;                // reads the audio before the selection
     bool StepsIn, StepsOut;      // the output meets the audio either side with a step
     bool Fits = true;            // every blend keeps within the sound's own steps in less than 5 ms
+    std::int64_t Voice = 0;      // frames into the selection where a voice of the effect's own sets in
   };
   const TMake highPass = [](const TAudioEffects &fx) { return fx.HighPass(4000, 100); };
   const TCase cases[] = {
@@ -208,7 +211,7 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
       {"compressor above the sound", 440, 11025 + 7, 24255 + 7,
        [](const TAudioEffects &fx) { return fx.Compressor(0, 100, 100); }, true, false, false},
       {"echo", 440, 11025 + 7, 24255 + 7, [](const TAudioEffects &fx) { return fx.Echo(20, 50, 50); }, false, false,
-       true},
+       true, true, 882},
       {"swapped channels", 440, 11100, 24300, [](const TAudioEffects &fx) { return fx.MixStereo(0, 100, 100, 0); },
        true, true, true},
       {"high-pass 4 kHz on 3 ms", 440, 11025 + 7, 11025 + 7 + 132, highPass, true, true, true},
@@ -236,11 +239,23 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
     std::int64_t longest = 0;
     for (int ch = 0; ch < 2; ++ch) {
       SCOPED_TRACE(ch ? "right" : "left");
-      // Within the selection, past its joins, the effect as asked.
+      // Within the selection, past its joins, the effect as asked; with a
+      // voice of its own, until the voice sets in.
       double off = 0;
-      for (std::int64_t f = c.Start + room; f < c.End - room; ++f)
+      for (std::int64_t f = c.Start + room; f < (c.Voice ? c.Start + c.Voice : c.End - room); ++f)
         off = std::max(off, static_cast<double>(std::fabs(done[f * 2 + ch] - wanted(f, ch))));
       EXPECT_LT(off, 1e-6);
+      if (c.Voice) {
+        // The voice (half the input, a delay late) hears the selection rise
+        // from silence as gently as the sound goes: where it sets in, the
+        // output steps no more than the sound's own steps and half of them.
+        float onset = 0, own = 0;
+        for (std::int64_t f = c.Start + c.Voice - join; f < c.Start + c.Voice + join; ++f) {
+          onset = std::max(onset, StepAt(done, f, ch));
+          own = std::max(own, StepAt(sound, f, ch));
+        }
+        EXPECT_LE(onset, 1.05f * 1.5f * own + 1.0f / 32768) << "the voice sets in with a click";
+      }
       for (const bool atStart : {true, false}) {
         const std::int64_t edge = atStart ? c.Start : c.End;
         // The sound's own steps about the join, and the largest of the result.
@@ -255,7 +270,7 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
         std::int64_t blend = 0;
         for (std::int64_t i = 0; i < room; ++i) {
           const std::int64_t f = atStart ? c.Start + i : c.End - 1 - i;
-          if (done[f * 2 + ch] != wanted(f, ch))
+          if (std::fabs(done[f * 2 + ch] - wanted(f, ch)) > 1e-6f)
             blend = i + 1;
         }
         if (!(atStart ? c.StepsIn : c.StepsOut)) {
