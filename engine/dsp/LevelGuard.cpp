@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace dsp {
 
@@ -29,6 +30,8 @@ void TLevelGuard::Reset() {
   FHeldAt = 0;
   FEased.clear();
   FEasedBase = 0;
+  FGains = {};
+  FSourceLevels = {};
 }
 
 void TLevelGuard::TPower::Add(const float *frames, std::size_t count, int channels, std::int64_t milli) {
@@ -48,10 +51,24 @@ double TLevelGuard::TPower::At(std::int64_t j) const {
 }
 
 double TLevelGuard::TPower::Level(std::int64_t j, std::int64_t milli, int channels) const {
+  // A window that would reach past either end of the stream lies against
+  // that end instead, so that it always holds as much of the sound: a part
+  // of a period would weigh a tone by where it stops.
+  std::int64_t first = j - Reach, last = j + Reach - 1;
+  if (first < 0)
+    last -= first, first = 0;
+  if (Ended) {
+    if (Frames == 0)
+      return 0;
+    const std::int64_t end = (Frames - 1) / milli;
+    if (last > end)
+      first = std::max<std::int64_t>(0, first - (last - end)), last = end;
+  }
   double sum = 0;
-  for (std::int64_t k = j - Reach; k < j + Reach; ++k)
+  for (std::int64_t k = first; k <= last; ++k)
     sum += At(k);
-  return sum / static_cast<double>(2 * Reach * milli * channels);
+  const std::int64_t frames = (Ended ? std::min(Frames, (last + 1) * milli) : (last + 1) * milli) - first * milli;
+  return sum / static_cast<double>(std::max<std::int64_t>(1, frames) * channels);
 }
 
 void TLevelGuard::TPower::Forget(std::int64_t before) {
@@ -62,15 +79,36 @@ void TLevelGuard::TPower::Forget(std::int64_t before) {
   Base += drop;
 }
 
-double TLevelGuard::Gain(std::int64_t j) const {
-  const double out = FOutput.Level(j, FMilli, FChannels);
-  if (out <= 0)
-    return 1;
-  double allowed = 0;
-  for (std::int64_t k = j; k <= j + FAhead; ++k)
-    allowed = std::max(allowed, FSource.Level(k, FMilli, FChannels));
-  allowed *= Tolerance;
-  return out <= allowed ? 1 : std::sqrt(allowed / out);
+double TLevelGuard::TMemo::Get(std::int64_t j, const std::function<double(std::int64_t)> &Reckon) {
+  if (Values.empty())
+    Base = j;
+  // Asked for in rising order, but for a few steps back.
+  if (j < Base)
+    return Reckon(j);
+  while (Base + static_cast<std::int64_t>(Values.size()) <= j)
+    Values.push_back(Reckon(Base + static_cast<std::int64_t>(Values.size())));
+  return Values[static_cast<std::size_t>(j - Base)];
+}
+
+void TLevelGuard::TMemo::Forget(std::int64_t before) {
+  const std::int64_t drop = std::min<std::int64_t>(before - Base, static_cast<std::int64_t>(Values.size()));
+  if (drop <= 0)
+    return;
+  Values.erase(Values.begin(), Values.begin() + drop);
+  Base += drop;
+}
+
+double TLevelGuard::Gain(std::int64_t j) {
+  return FGains.Get(j, [this](std::int64_t m) {
+    const double out = FOutput.Level(m, FMilli, FChannels);
+    if (out <= 0)
+      return 1.0;
+    double allowed = 0;
+    for (std::int64_t k = m; k <= m + FAhead; ++k)
+      allowed = std::max(allowed, FSourceLevels.Get(k, [this](std::int64_t n) { return FSource.Level(n, FMilli, FChannels); }));
+    allowed *= Tolerance;
+    return out <= allowed ? 1.0 : std::sqrt(allowed / out);
+  });
 }
 
 double TLevelGuard::Eased(std::int64_t j) {
@@ -128,11 +166,13 @@ void TLevelGuard::Hand(std::vector<float> &output) {
   output.insert(output.end(), FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));
   FHeld.erase(FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));
   FHeldAt = n;
-  // What the next frames still read: two milliseconds of easing and the
-  // window before them.
+  // What the next frames still read: the gains of the windows about the
+  // millisecond before theirs, and those windows.
   const std::int64_t keep = FHeldAt / FMilli - 2 - 2 * Reach;
   FSource.Forget(keep);
   FOutput.Forget(keep);
+  FGains.Forget(keep);
+  FSourceLevels.Forget(keep);
   if (const std::int64_t drop = std::min<std::int64_t>(FHeldAt / FMilli - 1 - FEasedBase,
                                                       static_cast<std::int64_t>(FEased.size()));
       drop > 0) {

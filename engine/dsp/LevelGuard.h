@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace dsp {
@@ -44,8 +45,15 @@ private:
     bool Knows(std::int64_t j, std::int64_t milli) const { return Ended || Frames >= (j + 1) * milli; }
     void Forget(std::int64_t before);
   };
+  // Values reckoned once for each millisecond, from Base on.
+  struct TMemo {
+    std::vector<double> Values;
+    std::int64_t Base = 0;
+    double Get(std::int64_t j, const std::function<double(std::int64_t)> &Reckon);
+    void Forget(std::int64_t before);
+  };
   // The gain of millisecond j, before easing, and eased.
-  double Gain(std::int64_t j) const;
+  double Gain(std::int64_t j);
   double Eased(std::int64_t j);
   // Hands on what is known of the held frames.
   void Hand(std::vector<float> &output);
@@ -57,6 +65,7 @@ private:
   std::int64_t FHeldAt = 0;
   std::vector<double> FEased;  // the eased gains reckoned, from millisecond FEasedBase
   std::int64_t FEasedBase = 0;
+  TMemo FGains, FSourceLevels;
 };
 
 } // namespace dsp
