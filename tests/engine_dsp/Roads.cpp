@@ -15,7 +15,10 @@ TSamples BatchRun(TAudioTransform2 &t, const TSamples &stereo, const std::vector
   const std::size_t block = 2 * 44100;
   if (!flagPerBlock)
     t.SetProcessingFlag(true);
-  for (std::size_t at = 0; at < stereo.size() + (endRound ? block : 0); at += block) {
+  // Each command on a pair of channel arrays hands its block on a block late:
+  // the rounds on empty arrays let each give out what it holds in turn.
+  const std::size_t rounds = endRound ? commands.size() + 1 : 0;
+  for (std::size_t at = 0; at < stereo.size() + rounds * block; at += block) {
     TSamples part(stereo.begin() + std::min(at, stereo.size()), stereo.begin() + std::min(at + block, stereo.size()));
     if (flagPerBlock)
       t.SetProcessingFlag(true);

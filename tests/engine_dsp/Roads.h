@@ -15,7 +15,8 @@ using TCommand = std::function<void(TAudioTransform2 &, TSamples &)>;
 // What the batch converter does with one file: one-second blocks, each split
 // into channels, the command list on the left and then the right channel,
 // merged again. flagPerBlock: the flag around each block, or once around all;
-// endRound: one more round on empty arrays after the last block.
+// endRound: rounds on empty arrays after the last block, until every command
+// has given out what it holds.
 TSamples BatchRun(TAudioTransform2 &t, const TSamples &stereo, const std::vector<TCommand> &commands,
                   bool flagPerBlock, bool endRound = false, bool newRun = true);
 
