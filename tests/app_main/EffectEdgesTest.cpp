@@ -518,7 +518,8 @@ double LouderThanTheSource(const std::vector<float>& Source, const std::vector<f
     for (int64_t J = 0; (J + 10) * Milli <= Frames; ++J) {
       double Sum = 0;
       for (int64_t I = J * Milli * Channels; I < (J + 10) * Milli * Channels; ++I) Sum += double(S[size_t(I)]) * S[size_t(I)];
-      L.push_back(10 * std::log10(std::max(Sum / double(10 * Milli * Channels), 1e-18)));
+      // Digital silence counts as -100 dBFS.
+      L.push_back(10 * std::log10(std::max(Sum / double(10 * Milli * Channels), 1e-10)));
     }
     return L;
   };
