@@ -13,7 +13,7 @@
 #include "engine/RawFile.h"
 #include "engine/SampleCoding.h"
 #include "engine/WavInfo.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "framework/FileUtils.h"
 
 namespace {
@@ -281,6 +281,18 @@ void ValidateWavFormat(const TWavFormat& f) {
                       (f.Float ? "floating point." : "integer."));
 }
 
+namespace {
+
+// The tag a chunk of a WAV file holds, as the user knows it; null for others.
+const char* TagChunkName(const uint8_t* id) {
+  if (!std::memcmp(id, "LIST", 4)) return "INFO";
+  if (!std::memcmp(id, "bext", 4)) return "broadcast extension";
+  if (!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) return "ID3v2";
+  return nullptr;
+}
+
+}  // namespace
+
 TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile>(path, TRawFile::TMode::Read)) {
   const std::string bad = "The file \"" + path + "\" is not a valid WAV file: ";
   uint64_t size = File->GetSize();
@@ -338,6 +350,11 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     }
     uint32_t n = U32(ch + 4);
     uint64_t body = pos + 8;
+    // A tag's chunk whose size runs past the end of the file holds what is there.
+    if (const char* tag = TagChunkName(ch); tag && body + n > size && size - body >= 4) {
+      AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
+      n = uint32_t(size - body);
+    }
     odd = n & 1;
     if (std::memcmp(ch, "fmt ", 4) == 0) {
       takeFormat(body, n);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 class TCodecDecoder {
  public:

@@ -10,9 +10,9 @@ extern "C" {
 }
 
 #include "engine/codecs/AsfDuration.h"
-#include "engine/codecs/AsfTags.h"
+#include "engine/codecs/tags/AsfTags.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/MusepackHeader.h"
 
 namespace {

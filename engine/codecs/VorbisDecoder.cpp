@@ -11,7 +11,7 @@
 #include <set>
 
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/VorbisComments.h"
+#include "engine/codecs/tags/VorbisComments.h"
 #include "engine/codecs/Downmix.h"
 #include "engine/codecs/FiniteSamples.h"
 
