@@ -17,6 +17,16 @@ constexpr std::int64_t Reach = 5;
 // the window starts.
 constexpr double Tolerance = 1.122;
 
+// Drops the values of milliseconds before `before` from values, which start at
+// millisecond base.
+void DropBefore(std::vector<double> &values, std::int64_t &base, std::int64_t before) {
+  const std::int64_t drop = std::min<std::int64_t>(before - base, static_cast<std::int64_t>(values.size()));
+  if (drop <= 0)
+    return;
+  values.erase(values.begin(), values.begin() + drop);
+  base += drop;
+}
+
 } // namespace
 
 TLevelGuard::TLevelGuard(int channels, int sampleRate, std::size_t ahead)
@@ -71,13 +81,7 @@ double TLevelGuard::TPower::Level(std::int64_t j, std::int64_t milli, int channe
   return sum / static_cast<double>(std::max<std::int64_t>(1, frames) * channels);
 }
 
-void TLevelGuard::TPower::Forget(std::int64_t before) {
-  const std::int64_t drop = std::min<std::int64_t>(before - Base, static_cast<std::int64_t>(Sums.size()));
-  if (drop <= 0)
-    return;
-  Sums.erase(Sums.begin(), Sums.begin() + drop);
-  Base += drop;
-}
+void TLevelGuard::TPower::Forget(std::int64_t before) { DropBefore(Sums, Base, before); }
 
 double TLevelGuard::TMemo::Get(std::int64_t j, const std::function<double(std::int64_t)> &Reckon) {
   if (Values.empty())
@@ -90,13 +94,7 @@ double TLevelGuard::TMemo::Get(std::int64_t j, const std::function<double(std::i
   return Values[static_cast<std::size_t>(j - Base)];
 }
 
-void TLevelGuard::TMemo::Forget(std::int64_t before) {
-  const std::int64_t drop = std::min<std::int64_t>(before - Base, static_cast<std::int64_t>(Values.size()));
-  if (drop <= 0)
-    return;
-  Values.erase(Values.begin(), Values.begin() + drop);
-  Base += drop;
-}
+void TLevelGuard::TMemo::Forget(std::int64_t before) { DropBefore(Values, Base, before); }
 
 double TLevelGuard::Gain(std::int64_t j) {
   return FGains.Get(j, [this](std::int64_t m) {
@@ -173,12 +171,7 @@ void TLevelGuard::Hand(std::vector<float> &output) {
   FOutput.Forget(keep);
   FGains.Forget(keep);
   FSourceLevels.Forget(keep);
-  if (const std::int64_t drop = std::min<std::int64_t>(FHeldAt / FMilli - 1 - FEasedBase,
-                                                      static_cast<std::int64_t>(FEased.size()));
-      drop > 0) {
-    FEased.erase(FEased.begin(), FEased.begin() + static_cast<std::ptrdiff_t>(drop));
-    FEasedBase += drop;
-  }
+  DropBefore(FEased, FEasedBase, FHeldAt / FMilli - 1);
 }
 
 } // namespace dsp

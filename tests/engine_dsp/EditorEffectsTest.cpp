@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Roads.h"
 #include "Signals.h"
 #include "engine/AudioEffects.h"
 
@@ -149,23 +150,6 @@ TEST(EditorEffects, FailureInTheEffectOrTheWriteEndsTheRun) {
 
 namespace {
 
-// Frames [start, end) of a stereo sound through the effect as the editor runs
-// it, the untouched audio either side; the whole sound after it.
-std::vector<float> OnPart(dsp::TAudioEffect &effect, const std::vector<float> &sound, std::int64_t start,
-                          std::int64_t end) {
-  std::vector<float> out(sound.begin(), sound.begin() + start * 2);
-  TAudioEffectIo io;
-  io.Read = [&](std::int64_t at, std::int64_t frames, float *dest) {
-    std::copy_n(sound.begin() + (start + at) * 2, frames * 2, dest);
-  };
-  io.Write = [&](const float *data, std::int64_t frames) { out.insert(out.end(), data, data + frames * 2); };
-  io.AudioBefore = start;
-  io.AudioAfter = static_cast<std::int64_t>(sound.size()) / 2 - end;
-  RunAudioEffect(effect, end - start, io, 1000);
-  out.insert(out.end(), sound.begin() + end * 2, sound.end());
-  return out;
-}
-
 float StepAt(const std::vector<float> &s, std::int64_t frame, int c) {
   return std::fabs(s[frame * 2 + c] - s[(frame - 1) * 2 + c]);
 }
@@ -223,7 +207,7 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
     SCOPED_TRACE(c.Name);
     const std::vector<float> sound = tones(c.Hz);
     TAudioEffects effects({rate, 2}, c.End - c.Start);
-    const std::vector<float> done = OnPart(*c.Make(effects), sound, c.Start, c.End);
+    const std::vector<float> done = EditorRunOnPart(*c.Make(effects), sound, c.Start, c.End, 1000);
     ASSERT_EQ(done.size(), sound.size());
     // The effect as asked: settled on the audio it reads before the
     // selection, or on the selection alone.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Roads.h"
 #include "Signals.h"
 #include "engine/AudioEffects.h"
 #include "engine/dsp/Equalizer.h"
@@ -137,16 +138,7 @@ TEST(FilterEffects, EqualizerOnPartOfAFileStartsAsOnTheWholeFileAndJoinsTheAudio
   const auto all = Apply(*whole, noise, 4096);
   const std::int64_t from = rate, frames = rate;
   auto part = effects.Equalizer(gains, BandFrequencies);
-  std::vector<float> result(noise.begin(), noise.begin() + from * 2);
-  TAudioEffectIo io;
-  io.Read = [&](std::int64_t at, std::int64_t count, float *dest) {
-    std::copy_n(noise.begin() + (from + at) * 2, count * 2, dest);
-  };
-  io.Write = [&](const float *data, std::int64_t count) { result.insert(result.end(), data, data + count * 2); };
-  io.AudioBefore = from;
-  io.AudioAfter = 3 * rate - from - frames;
-  ASSERT_EQ(frames, RunAudioEffect(*part, frames, io));
-  result.insert(result.end(), noise.begin() + (from + frames) * 2, noise.end());
+  const auto result = EditorRunOnPart(*part, noise, from, from + frames);
   const std::int64_t join = rate / 200;
   double worst = 0;
   for (std::int64_t f = from + join; f < from + frames - join; ++f)

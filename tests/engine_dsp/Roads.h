@@ -1,5 +1,6 @@
 #pragma once
 // The roads the program takes with an effect, for the tests to go the same way.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -22,5 +23,10 @@ TSamples BatchRun(TAudioTransform2 &t, const TSamples &stereo, const std::vector
 
 // The editor's effect loop over a selection holding input.
 TSamples EditorRun(dsp::TAudioEffect &effect, const TSamples &input);
+
+// Frames [start, end) of a stereo sound through the effect as the editor runs
+// it on a selection, the untouched audio either side; the whole sound after it.
+TSamples EditorRunOnPart(dsp::TAudioEffect &effect, const TSamples &sound, std::int64_t start, std::int64_t end,
+                         std::int64_t blockFrames = 65536);
 
 } // namespace dsp_test
