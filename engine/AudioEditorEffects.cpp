@@ -93,7 +93,7 @@ TSampleSequence IAudioEditor2Effects::Effected(const std::function<TAudioEffects
     io.AudioAfter = Editor.Audio.GetLength() - (s + n);
     io.Read = [&](int64_t at, int64_t frames, float* dest) { Editor.Audio.Read(s + at, frames, dest); };
     if (effect->IsFrameLocal()) {
-      // Nothing to store but the blends with the audio either side, 20 ms at
+      // Nothing to store but the joins with the audio either side, 5 ms at
       // most at each end: the rest of the selection reads through the effect.
       std::shared_ptr<dsp::TAudioEffect> local = std::move(effect);
       TSampleSequence selection = MapSelection(local, s, n, [&](int64_t done) { op.Progress(done); });

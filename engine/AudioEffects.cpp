@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/EffectJoin.h"
 #include "engine/dsp/BlockWorker.h"
 #include "engine/dsp/Amplify.h"
 #include "engine/dsp/Compressor.h"
@@ -14,7 +15,6 @@
 #include "engine/dsp/Equalizer.h"
 #include "engine/dsp/Fade.h"
 #include "engine/dsp/HighPass.h"
-#include "engine/dsp/KaiserSinc.h"
 #include "engine/dsp/MixStereo.h"
 #include "engine/dsp/ModulatedDelay.h"
 #include "engine/dsp/NoiseReduction.h"
@@ -105,81 +105,206 @@ TAudioEffects::TEffect TAudioEffects::Silence() const { return std::make_unique<
 
 namespace {
 
-// How far the output blends between the input and the effect's at an edge:
-// 20 ms, over which even the phase of a 100 Hz tone turns without its slope
-// growing by more than a few percent.
-std::int64_t EdgeFrames(int sampleRate) { return sampleRate / 50; }
+// The longest join, and how far either side of it the sound's own steps are
+// looked for: 5 ms, which keeps the effect's share nine tenths or more from
+// the selection's sixth millisecond on however steep the step.
+std::int64_t JoinFrames(int sampleRate) { return std::max(1, sampleRate / 200); }
 
-// The blends of the effect on a selection with that much untouched audio
-// either side.
-TEffectJoins EffectJoins(const TAudioEffect &Effect, std::int64_t SelectionFrames, std::int64_t AudioBefore,
-                         std::int64_t AudioAfter) {
-  const bool before = AudioBefore > 0, after = AudioAfter > 0;
+// Where the effect's output may join the untouched audio: the effects that
+// change the sound from its first frame on in a way of their own (a filter
+// or a gain that follows the sound, settled on the audio before; a voice of
+// their own), on a selection with untouched audio beside it. Their joins
+// take up at most 5 ms each, and no more than the selection holds: half of
+// it each between untouched audio.
+struct TJoinPlan {
+  std::int64_t Rise = 0, Fall = 0;  // the longest joins at the start, the end
+  std::int64_t Window = 0;          // the frames about a join whose steps count
+  std::int64_t Before = 0, After = 0;  // untouched frames read about the joins
+  // Output frames each join is decided on: its longest blend, the frame
+  // after it and the window.
+  std::int64_t Head() const { return Rise ? std::max(Rise + 1, Window) : 0; }
+  std::int64_t Tail() const { return Fall ? std::max(Fall + 1, Window) : 0; }
+};
+
+TJoinPlan PlanJoins(const TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {
+  TJoinPlan plan;
   if (SelectionFrames <= 0 || !(Effect.JoinsNeighbours() || (Effect.IsInPlace() && Effect.AddsOwnVoice())))
-    return {};
-  const std::int64_t room = before && after ? SelectionFrames / 2 : SelectionFrames;
-  const std::int64_t edge = std::max<std::int64_t>(1, std::min(EdgeFrames(Effect.GetSampleRate()), room));
-  // A lone frame between untouched audio has room for one blend.
-  const std::int64_t rise = before ? edge : 0;
-  return {rise, after ? std::min(edge, SelectionFrames - rise) : 0};
+    return plan;
+  const std::int64_t longest = JoinFrames(Effect.GetSampleRate());
+  const bool before = Io.AudioBefore > 0, after = Io.AudioAfter > 0;
+  plan.Window = longest;
+  if (before)
+    plan.Rise = std::min(longest, after ? (SelectionFrames + 1) / 2 : SelectionFrames);
+  if (after)
+    plan.Fall = std::min(longest, SelectionFrames - plan.Rise);
+  plan.Before = std::min(longest, Io.AudioBefore);
+  plan.After = std::min(longest, Io.AudioAfter);
+  return plan;
 }
 
-// Where the output blends from the input into the effect's and back, inside
-// the selection, so that nothing outside it changes: the effect's share
-// rising as a raised cosine from almost nothing at the selection's first
-// frame to all of it, and falling likewise to its last. An effect that
-// changes all of the sound (a filter, a gain that follows the level) has
-// settled on the audio before the selection; an effect's own voice hears
-// the selection fade in from silence while the input fades out beside it,
-// so that a voice made of delayed input sets in as smoothly as the input
-// does.
-class TEdgeBlend {
+// Frames [at, at + frames) of the source, the untouched audio either side
+// included.
+std::vector<float> ReadSource(const TAudioEffectIo &Io, std::int64_t At, std::int64_t Frames, int Channels) {
+  std::vector<float> frames(static_cast<std::size_t>(Frames * Channels));
+  if (Frames > 0)
+    Io.Read(At, Frames, frames.data());
+  return frames;
+}
+
+// Joins output frames, the selection's first ones (head) or its last ones
+// (tail), to the untouched audio; returns the longest channel's blend.
+std::int64_t JoinHead(const TJoinPlan &Plan, const TAudioEffectIo &Io, float *Wet, std::int64_t Frames, int Channels) {
+  const std::vector<float> dry = ReadSource(Io, -Plan.Before, Plan.Before + Frames, Channels);
+  return static_cast<std::int64_t>(EffectJoin::JoinStart(dry.data(), static_cast<std::size_t>(Plan.Before), Wet,
+                                                         static_cast<std::size_t>(Frames), Channels,
+                                                         static_cast<std::size_t>(Plan.Rise),
+                                                         static_cast<std::size_t>(Plan.Window)));
+}
+
+std::int64_t JoinTail(const TJoinPlan &Plan, const TAudioEffectIo &Io, std::int64_t SelectionFrames, float *Wet,
+                      std::int64_t Frames, int Channels) {
+  const std::vector<float> dry = ReadSource(Io, SelectionFrames - Frames, Frames + Plan.After, Channels);
+  return static_cast<std::int64_t>(EffectJoin::JoinEnd(dry.data(), static_cast<std::size_t>(Plan.After), Wet,
+                                                       static_cast<std::size_t>(Frames), Channels,
+                                                       static_cast<std::size_t>(Plan.Fall),
+                                                       static_cast<std::size_t>(Plan.Window)));
+}
+
+// The output of a run, handed on joined to the untouched audio: the frames
+// a join is decided on are held until the effect has made them all, the
+// selection's first ones and then its last ones; everything between goes
+// on as it comes. Io.Limit frames at most are handed on.
+class TJoinedOutput {
 public:
-  TEdgeBlend(const TAudioEffect &effect, std::int64_t selectionFrames, const TAudioEffectIo &io) {
-    const TEffectJoins joins = EffectJoins(effect, selectionFrames, io.AudioBefore, io.AudioAfter);
-    FRise = {0, joins.Rise};
-    FFall = {selectionFrames - joins.Fall, joins.Fall};
-    FInputRises = !effect.JoinsNeighbours() && joins.Rise > 0;
+  TJoinedOutput(const TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io)
+      : FIo(Io), FPlan(PlanJoins(Effect, SelectionFrames, Io)), FChannels(Effect.GetChannels()),
+        FSelection(SelectionFrames) {
+    FHead = std::min(FPlan.Head(), FSelection);
+    FTail = std::min(FPlan.Tail(), FSelection);
+    FHeadDone = FHead == 0;
+    // The output wanted: what the caller asks for, and what its joins are
+    // decided on.
+    FNeeded = std::max(Io.Limit, FHead);
+    if (FTail > 0 && Io.Limit > FSelection - FTail)
+      FNeeded = std::max(FNeeded, FSelection);
   }
-  // Fades in the input of frames [at, at + frames) (positions in the
-  // selection) where the effect is to hear it fade in.
-  void FadeInput(float *input, std::int64_t at, std::int64_t frames, int channels) const {
-    if (!FInputRises)
+  bool Wants() const { return FMade < FNeeded; }
+  std::int64_t Written() const { return FWritten; }
+  // The next frames of the output.
+  void Write(const float *Data, std::int64_t Frames) {
+    if (Frames <= 0)
       return;
-    const std::int64_t to = std::min(at + frames, FRise.From + FRise.Frames);
-    for (std::int64_t p = std::max(at, FRise.From); p < to; ++p)
-      Scale(input + (p - at) * channels, static_cast<std::size_t>(channels), RaisedCosineRise(p - FRise.From, FRise.Frames));
-  }
-  // Blends the output frames [at, at + frames) with the input there, as far
-  // as they lie in a blend.
-  void Apply(float *processed, std::int64_t at, std::int64_t frames, int channels, const TAudioEffectIo &io) {
-    for (const bool rising : {true, false}) {
-      const TSpan &span = rising ? FRise : FFall;
-      const std::int64_t from = std::max(at, span.From), to = std::min(at + frames, span.From + span.Frames);
-      if (from >= to)
-        continue;
-      FDry.resize(static_cast<std::size_t>((to - from) * channels));
-      io.Read(from, to - from, FDry.data());
-      for (std::int64_t p = from; p < to; ++p) {
-        const std::int64_t in = p - span.From;
-        const float share = RaisedCosineRise(rising ? in : span.Frames - 1 - in, span.Frames);
-        // A faded input already left the effect's output its share.
-        const float kept = rising && FInputRises ? 1 : share;
-        float *out = processed + (p - at) * channels;
-        const float *dry = FDry.data() + (p - from) * channels;
-        for (int c = 0; c < channels; ++c)
-          out[c] = kept * out[c] + (1 - share) * dry[c];
-      }
+    FMade += Frames;
+    if (FHead == 0 && FTail == 0) {
+      Hand(Data, Frames);
+      FHeldAt = FMade;
+      return;
     }
+    FHeld.insert(FHeld.end(), Data, Data + Frames * FChannels);
+    if (!FHeadDone && FMade >= FHead)
+      JoinTheHead();
+    HandHeld(FTail > 0 ? FSelection - FTail : FMade);
+  }
+  // The output has ended.
+  void Finish() {
+    if (!FHeadDone && FMade > 0)
+      JoinTheHead();
+    if (FTail > 0 && FMade == FSelection) {
+      // The tail's join is decided on the effect's own output, also where the
+      // head's blend reaches into it on a short selection.
+      const std::int64_t from = FSelection - FTail;
+      std::vector<float> wet(FHeld.begin() + (from - FHeldAt) * FChannels, FHeld.end());
+      for (std::int64_t f = from; f < std::min<std::int64_t>(FSelection, FHeadWetFrames()); ++f)
+        std::copy_n(FHeadWet.begin() + f * FChannels, FChannels, wet.begin() + (f - from) * FChannels);
+      const std::int64_t blend = JoinTail(FPlan, FIo, FSelection, wet.data(), FTail, FChannels);
+      std::copy(wet.end() - blend * FChannels, wet.end(), FHeld.end() - blend * FChannels);
+    }
+    HandHeld(FMade);
   }
 
 private:
-  struct TSpan {
-    std::int64_t From = 0, Frames = 0;
-  };
-  TSpan FRise, FFall;
-  bool FInputRises = false;
-  std::vector<float> FDry;
+  std::int64_t FHeadWetFrames() const { return static_cast<std::int64_t>(FHeadWet.size()) / FChannels; }
+  void JoinTheHead() {
+    const std::int64_t frames = std::min(FHead, FMade);
+    FHeadWet.assign(FHeld.begin(), FHeld.begin() + frames * FChannels);
+    JoinHead(FPlan, FIo, FHeld.data(), frames, FChannels);
+    FHeadDone = true;
+  }
+  // Hands on the held frames before frame upTo, once the head is joined.
+  void HandHeld(std::int64_t UpTo) {
+    if (!FHeadDone || UpTo <= FHeldAt)
+      return;
+    const std::int64_t frames = std::min(UpTo, FMade) - FHeldAt;
+    Hand(FHeld.data(), frames);
+    FHeld.erase(FHeld.begin(), FHeld.begin() + frames * FChannels);
+    FHeldAt += frames;
+  }
+  void Hand(const float *Data, std::int64_t Frames) {
+    Frames = std::min(Frames, FIo.Limit - FWritten);
+    if (Frames <= 0)
+      return;
+    FIo.Write(Data, Frames);
+    FWritten += Frames;
+  }
+
+  const TAudioEffectIo &FIo;
+  const TJoinPlan FPlan;
+  const int FChannels;
+  const std::int64_t FSelection;
+  std::int64_t FHead = 0, FTail = 0, FNeeded = 0;
+  bool FHeadDone = true;
+  std::int64_t FMade = 0, FWritten = 0;
+  std::vector<float> FHeld, FHeadWet;  // output not yet handed on, from frame FHeldAt; the head's own
+  std::int64_t FHeldAt = 0;
+};
+
+// Where untouched audio comes before the selection, the voice of an effect
+// with a voice of its own (an echo, a flanger's delayed copy) would set in
+// with the step from silence to the selection's first frame, a click a delay
+// into the selection. It hears the selection rise from silence instead, over
+// the fewest frames that keep that rise within the selection's own steps (5 ms
+// at most), while the plain input in the output stays as it is: the effect
+// gets the risen input, and what that took from the plain input is given back
+// to the output (the voice is in proportion to what it hears).
+class TVoiceOnset {
+public:
+  TVoiceOnset(const TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io)
+      : FChannels(Effect.GetChannels()) {
+    if (!(Effect.IsInPlace() && Effect.AddsOwnVoice() && Io.AudioBefore > 0 && SelectionFrames > 0))
+      return;
+    const std::int64_t longest = JoinFrames(Effect.GetSampleRate());
+    const std::int64_t frames = std::min(SelectionFrames, 2 * longest);
+    FRisen = ReadSource(Io, 0, frames, FChannels);
+    const std::vector<float> silence(static_cast<std::size_t>((longest + frames) * FChannels), 0.0f);
+    FFrames = static_cast<std::int64_t>(EffectJoin::JoinStart(
+        silence.data(), static_cast<std::size_t>(longest), FRisen.data(), static_cast<std::size_t>(frames), FChannels,
+        static_cast<std::size_t>(longest), static_cast<std::size_t>(longest)));
+    FRisen.resize(static_cast<std::size_t>(FFrames * FChannels));
+    FDryGain = Effect.GetDryGain();
+  }
+  // Input frames [at, at + frames) of the selection, as the effect is to hear them.
+  void Rise(float *Input, std::int64_t At, std::int64_t Frames) {
+    for (std::int64_t p = At; p < std::min(At + Frames, FFrames); ++p)
+      for (int c = 0; c < FChannels; ++c) {
+        float &x = Input[(p - At) * FChannels + c];
+        const float risen = FRisen[static_cast<std::size_t>(p * FChannels + c)];
+        FRisen[static_cast<std::size_t>(p * FChannels + c)] = FDryGain * (x - risen);
+        x = risen;
+      }
+  }
+  // Gives the output frames there back what the rise took from the plain input.
+  void GiveBack(float *Output, std::int64_t At, std::int64_t Frames) const {
+    for (std::int64_t p = At; p < std::min(At + Frames, FFrames); ++p)
+      for (int c = 0; c < FChannels; ++c)
+        Output[(p - At) * FChannels + c] += FRisen[static_cast<std::size_t>(p * FChannels + c)];
+  }
+
+private:
+  int FChannels;
+  std::int64_t FFrames = 0;
+  // The risen input, and once the effect has heard it, what to give back.
+  std::vector<float> FRisen;
+  float FDryGain = 1;
 };
 
 } // namespace
@@ -193,9 +318,10 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   const bool backward = Effect.GetOrder() == TEffectOrder::Backward;
   const bool twoPasses = Effect.NeedsAnalysis();
   const std::int64_t total = (twoPasses ? 2 : 1) * SelectionFrames;
-  std::int64_t done = 0, written = 0;
+  std::int64_t done = 0;
   std::vector<float> block, out;
-  TEdgeBlend edges(Effect, SelectionFrames, Io);
+  TJoinedOutput output(Effect, SelectionFrames, Io);
+  TVoiceOnset onset(Effect, SelectionFrames, Io);
   const auto context = static_cast<std::int64_t>(Effect.GetContextFrames());
   // Frames of the untouched audio from at on, into block.
   auto readContext = [&](std::int64_t at, std::int64_t frames) {
@@ -221,23 +347,13 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
         Io.Progress(done, total);
     }
   }
-  // Hands frames on from the place the next one has in the selection.
-  auto write = [&](float *data, std::int64_t frames) {
-    frames = std::min(frames, Io.Limit - written);
-    if (frames <= 0)
-      return;
-    edges.Apply(data, written, frames, channels, Io);
-    Io.Write(data, frames);
-    written += frames;
-  };
-  // The processing pass: each block read, faded in where the effect is to
-  // hear it so, run through the effect (in, or from in into out) and written.
+  // The processing pass: each block read, run through the effect (in, or
+  // from in into out) and written.
   const bool inPlace = Effect.IsInPlace();
   auto prepare = [&](std::vector<float> &in, std::int64_t at, std::int64_t frames) {
     in.resize(static_cast<std::size_t>(frames) * channels);
     Io.Read(at, frames, in.data());
-    if (inPlace)
-      edges.FadeInput(in.data(), at, frames, channels);
+    onset.Rise(in.data(), at, frames);
   };
   auto process = [&](std::vector<float> &in, std::vector<float> &processed) {
     if (inPlace)
@@ -245,12 +361,16 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     else
       Effect.Process(in.data(), in.size() / channels, processed);
   };
+  // An in-place effect's frames come out where they were read, in order.
+  std::int64_t delivered = 0;
   auto deliver = [&](std::vector<float> &in, std::vector<float> &processed) {
     const std::int64_t frames = static_cast<std::int64_t>(in.size() / channels);
     if (inPlace) {
-      write(in.data(), frames);
+      onset.GiveBack(in.data(), delivered, frames);
+      delivered += frames;
+      output.Write(in.data(), frames);
     } else {
-      write(processed.data(), static_cast<std::int64_t>(processed.size() / channels));
+      output.Write(processed.data(), static_cast<std::int64_t>(processed.size() / channels));
       processed.clear();
     }
     done += frames;
@@ -295,7 +415,7 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     worker->Wait();
     deliver(running->In, running->Out);
   } else {
-    for (std::int64_t read = 0; read < SelectionFrames && written < Io.Limit;) {
+    for (std::int64_t read = 0; read < SelectionFrames && output.Wants();) {
       const std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
       prepare(block, backward ? SelectionFrames - read - frames : read, frames);
       read += frames;
@@ -305,33 +425,42 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
   }
   // What the effect delivered before the input ended is final: a run that
   // has all it wants ends here.
-  if (written >= Io.Limit)
-    return written;
+  if (!output.Wants()) {
+    output.Finish();
+    return output.Written();
+  }
   if (const std::int64_t after = std::min(context, Io.AudioAfter); after > 0) {
     readContext(SelectionFrames, after);
     Effect.Follow(block.data(), static_cast<std::size_t>(after));
   }
   Effect.Flush(out);
-  write(out.data(), static_cast<std::int64_t>(out.size() / channels));
-  return written;
+  output.Write(out.data(), static_cast<std::int64_t>(out.size() / channels));
+  output.Finish();
+  return output.Written();
 }
 
 TEffectJoins RunAudioEffectJoins(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {
   const int channels = Effect.GetChannels();
-  const TEffectJoins joins = EffectJoins(Effect, SelectionFrames, Io.AudioBefore, Io.AudioAfter);
-  TEdgeBlend edges(Effect, SelectionFrames, Io);
-  std::vector<float> block;
-  const std::pair<std::int64_t, std::int64_t> sides[] = {{0, joins.Rise}, {SelectionFrames - joins.Fall, joins.Fall}};
-  for (const std::pair<std::int64_t, std::int64_t> &side : sides) {
-    const std::int64_t at = side.first, frames = side.second;
-    if (frames <= 0)
-      continue;
-    block.resize(static_cast<std::size_t>(frames) * channels);
-    Io.Read(at, frames, block.data());
+  const TJoinPlan plan = PlanJoins(Effect, SelectionFrames, Io);
+  TEffectJoins joins;
+  // The selection's frames [at, at + frames) through the effect.
+  auto wet = [&](std::int64_t at, std::int64_t frames) {
+    std::vector<float> block = ReadSource(Io, at, frames, channels);
     Effect.Seek(static_cast<std::uint64_t>(at));
     Effect.Apply(block.data(), static_cast<std::size_t>(frames));
-    edges.Apply(block.data(), at, frames, channels, Io);
-    Io.Write(block.data(), frames);
+    return block;
+  };
+  if (const std::int64_t head = std::min(plan.Head(), SelectionFrames); head > 0) {
+    std::vector<float> block = wet(0, head);
+    joins.Rise = JoinHead(plan, Io, block.data(), head, channels);
+    if (joins.Rise > 0)
+      Io.Write(block.data(), joins.Rise);
+  }
+  if (const std::int64_t tail = std::min(plan.Tail(), SelectionFrames); tail > 0) {
+    std::vector<float> block = wet(SelectionFrames - tail, tail);
+    joins.Fall = JoinTail(plan, Io, SelectionFrames, block.data(), tail, channels);
+    if (joins.Fall > 0)
+      Io.Write(block.data() + (tail - joins.Fall) * channels, joins.Fall);
   }
   return joins;
 }

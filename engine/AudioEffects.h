@@ -19,18 +19,20 @@
 //   each block, so the results are written in order, as always;
 // - Speed Change returns fewer or more frames than the selection: the
 //   written total, which RunAudioEffect returns, replaces the selection;
-// - nothing outside the selection changes: where untouched audio adjoins it
-//   (Io.AudioBefore, Io.AudioAfter), the output blends from that audio into
-//   the effect's over the selection's first 20 ms and back over its last
-//   (half the selection each where it is shorter than 40 ms; no blend at
-//   the file's own start or end, where the effect runs whole);
-// - Echo, Reverb, Flanger, Chorus and Phaser add a voice of their own to the
-//   input: the effect hears the selection fade in over its first blend (the
-//   input fading out beside it), so that its voice sets in as smoothly;
-// - the Equalizer, High-Pass, the compressor, Noise Reduction and Mix Stereo
-//   change the phase or gain of all of the sound: the effect reads the audio
-//   before the selection first, so that the selection comes out as on the
-//   whole file, and blends in from there;
+// - the effect is done as asked from the selection's first frame to its
+//   last, and nothing outside the selection changes: the Equalizer,
+//   High-Pass, the compressor, Noise Reduction and Mix Stereo (which change
+//   the phase or gain of all of the sound) read the audio before the
+//   selection first, so that the selection comes out as on the whole file;
+//   Echo, Reverb, Flanger, Chorus and Phaser hear the selection alone;
+// - where such an effect's output and the untouched audio either side
+//   (Io.AudioBefore, Io.AudioAfter) meet with a step larger than the
+//   sound's own there, each channel blends from the one into the other over
+//   the fewest frames that keep its steps within that, at most 5 ms (half
+//   the selection each between untouched audio, where it is shorter than
+//   10 ms); where they meet without such a step, they meet as they are
+//   (engine/EffectJoin.h). The level edits (Amplify, Normalize, Silence),
+//   the fades, the envelope and Reverse are exact to the selection's ends;
 // - Speed Change and Pitch Change read the untouched audio either side
 //   (Lead, Follow), so that their first and last frames meet it as the
 //   selection's own did.
@@ -100,7 +102,8 @@ struct TAudioEffectIo {
 };
 
 // Frames at the selection's start (Rise) and end (Fall) over which the
-// output blends from the untouched audio into the effect's and back.
+// output blends from the untouched audio into the effect's and back, in
+// the channel with the longest blend (0: none).
 struct TEffectJoins {
   std::int64_t Rise = 0, Fall = 0;
 };

@@ -191,8 +191,8 @@ void TAudioTransform2::ApplyPlaced(TSamples &Buffer, const TMake &Make) {
 }
 
 void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
-                                 bool Linked, const TMake &Make) {
-  if (Linked && FChannels == 1 && FSplit == TSplit::Both && FProcessing && Streamed) {
+                                 const TMake &Make) {
+  if (FChannels == 1 && FSplit == TSplit::Both && FProcessing && Streamed) {
     if (FLinked && FLinked->Left != &Buffer && FLinked->Operation == Operation && FLinked->Values == Values &&
         FLinked->Samples.size() == Buffer.size())
       LinkRight(Buffer);
@@ -297,10 +297,9 @@ TAudioEffects Factory(int rate, int channels, std::size_t frames) {
 
 } // namespace
 
-#define SONVELT_TRANSFORM(Name, Streamed, Values, Call) SONVELT_TRANSFORM_LINKED(Name, Streamed, false, Values, Call)
 // Make copies the values: a linked call may use it after the call returns.
-#define SONVELT_TRANSFORM_LINKED(Name, Streamed, Linked, Values, Call)                                              \
-  Transform(Buffer, Name, Values, Streamed, Linked, [=, Rate = FSampleRate](std::size_t Frames, int Channels) {     \
+#define SONVELT_TRANSFORM(Name, Streamed, Values, Call)                                                             \
+  Transform(Buffer, Name, Values, Streamed, [=, Rate = FSampleRate](std::size_t Frames, int Channels) {             \
     return Factory(Rate, Channels, Frames).Call;                                                                     \
   })
 
@@ -375,16 +374,15 @@ void TAudioTransform2::SpeedChange(TSamples &Buffer, float Percent) {
 }
 
 void TAudioTransform2::PitchChange(TSamples &Buffer, float Percent) {
-  SONVELT_TRANSFORM_LINKED("Pitch Change", true, true, {Percent}, PitchChange(Percent));
+  SONVELT_TRANSFORM("Pitch Change", true, {Percent}, PitchChange(Percent));
 }
 
 #undef SONVELT_TRANSFORM
-#undef SONVELT_TRANSFORM_LINKED
 
 void TAudioTransform2::MixStereo(TSamples &Buffer, float LL, float LR, float RL, float RR) {
-  // On a pair of channel arrays the mix needs both, so it is linked as Pitch
-  // Change is; a one-channel array alone has no partner and stays as it was.
-  Transform(Buffer, "Mix Stereo Channels", {LL, LR, RL, RR}, true, true,
+  // On a pair of channel arrays the mix has both; a one-channel array alone
+  // has no partner and stays as it was.
+  Transform(Buffer, "Mix Stereo Channels", {LL, LR, RL, RR}, true,
             [=, Rate = FSampleRate](std::size_t Frames, int Channels) {
               // The values are checked for a lone channel too.
               TAudioEffects::TEffect mix = Factory(Rate, Channels == 1 ? 2 : Channels, Frames).MixStereo(LL, LR, RL, RR);

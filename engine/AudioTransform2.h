@@ -28,30 +28,33 @@
 //     block = Transform->MergeChannels(L, R);
 //     Transform->SetProcessingFlag(false);
 //
-// Pitch Change moves all channels of a frame together, so that stereo keeps
-// its image. In a run, on one-channel arrays split from a stereo array
-// (LeftChannel, then RightChannel), the batch converter's pair of calls, the
-// left array's and then the right one's with the same values and length,
-// works as one stereo call a block late: the left call takes its array's
-// samples and gives back the left channel of the previous block's result,
-// the right call runs both channels through the effect and gives back the
-// previous block's right channel. Neither keeps hold of the caller's array,
-// so the arrays may go at any time. The end round gives out the rest. A left
-// array whose partner does not come next goes through the effect on its own
-// and comes out a block late all the same; outside a run every call is a
-// whole of its own, one channel alone.
+// The editor's effects are stereo effects: Pitch Change moves all channels of
+// a frame together, the compressor and Noise Reduction follow the level of
+// both, Reverb and the modulated delays give the right channel a voice of
+// its own, Mix Stereo mixes the two. In a run, on one-channel arrays split
+// from a stereo array (LeftChannel, then RightChannel), the batch
+// converter's pair of calls, the left array's and then the right one's with
+// the same values and length, works as one stereo call a block late, so that
+// every effect gives the samples the editor gives on the same audio: the left
+// call takes its array's samples and gives back the left channel of the
+// previous block's result, the right call runs both channels through the
+// effect and gives back the previous block's right channel. Neither keeps
+// hold of the caller's array, so the arrays may go at any time. The end round
+// gives out the rest. A left array whose partner does not come next goes
+// through the effect on its own and comes out a block late all the same;
+// outside a run every call is a whole of its own, one channel alone.
 //
 // Placed in a document (SetSurroundings, the effect previews), a call alone
 // on an array of a selection's first frames gives what the editor's effect
 // on the whole selection writes there, sample for sample: the effect reads
-// the audio either side and blends with it as the editor's does (see
+// the audio either side and joins it as the editor's does (see
 // engine/AudioEffects.h), a fade spans the whole selection, and what comes
 // out is the editor's result from its first frame, as much as the array's
 // frames make of it.
 //
 // Mix Stereo Channels needs both channels: on stereo arrays it mixes them in
-// place, on a pair of channel arrays in a run it is linked as Pitch Change is,
-// and a one-channel array alone stays as it was.
+// place, on a pair of channel arrays in a run it mixes the pair, and a
+// one-channel array alone stays as it was.
 #pragma once
 
 #include <cstdint>
@@ -133,8 +136,7 @@ private:
   struct TSlot;
   struct TLinkedLeft;
   using TMake = std::function<std::unique_ptr<dsp::TAudioEffect>(std::size_t Frames, int Channels)>;
-  // Linked: the channels of a frame move together (see Pitch Change above).
-  void Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed, bool Linked,
+  void Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
                  const TMake &Make);
   // Runs Buffer (frames of Channels) through the effect of slot Slot (a run)
   // or through Single, made when missing.

@@ -6,7 +6,8 @@
 // a pass over a file starts a new run with SetSampleRate, brackets each block
 // with the processing flag and, after the last block, passes empty arrays until
 // no effect holds anything back. The command list's own steps work around the
-// transformer: the silences go before the first and after the last block,
+// transformer: the silence at the start goes before the first block, the one
+// at the end after the last of what the commands before it give,
 // Normalize scales by a gain found in a pass of its own before the writing one
 // (the file's peak after the commands before it), and a sample-rate and channel
 // conversion follows all other commands.
@@ -195,20 +196,31 @@ void TBatchConverterForm::ApplyCommand(size_t Index, std::vector<float>& Left, s
   const auto* C = static_cast<const TBatchCommand*>(Item->GetData());
   if (!C) return;
   TFileRun& Run = *FRun;
-  if (Run.Ending && !Left.empty()) Run.EndFed = true;
+  // What a command before this one still held came out in this round or an
+  // earlier one once none of them got samples in this round.
+  const bool Drained = Run.Ending && !Run.FedBefore;
+  if (Run.Ending && !Left.empty()) Run.EndFed = Run.FedBefore = true;
   TAudioTransform2& T = *AudioTransform;
-  // Left and then right, through the same transformer calls.
+  // Left and then right, through the same transformer calls. A mono input's
+  // left channel is all that is written, and it goes through each command on
+  // its own, as the editor's effects run on a mono file: a compressor after a
+  // reverb then follows that channel alone.
   auto Both = [&](auto&& Call) {
     Call(Left);
-    Call(Right);
+    if (!Run.Mono) Call(Right);
   };
   switch (BatchCommandKind(Item->GetCaption())) {
     case bcInsertSilenceAtTheStart:
     case bcInsertSilenceAtTheEnd: {
       const auto* S = As<TBatchSilenceCommand>(C);
       const bool AtStart = As<TBatchInsertSilenceAtTheStart>(C) != nullptr;
-      if (!S || S->SilenceTime <= 0 || !(AtStart ? Run.FirstRound : Run.EndRound)) break;
-      const size_t Frames = static_cast<size_t>(int64_t(S->SilenceTime) * Run.Rate / 1000);
+      if (!S || S->SilenceTime <= 0) break;
+      // The silence at the end follows the last of what the commands before
+      // it give, the end of a speed or pitch change included.
+      if (AtStart ? !Run.FirstRound : !Drained || Run.EndSilenced[Index]) break;
+      if (!AtStart) Run.EndSilenced[Index] = true;
+      // As many frames as the editor's Insert Silence makes of the time.
+      const size_t Frames = static_cast<size_t>(std::llround(S->SilenceTime * double(Run.Rate) / 1000.0));
       Both([&](std::vector<float>& B) { B.insert(AtStart ? B.begin() : B.end(), Frames, 0.0f); });
       break;
     }
@@ -292,11 +304,17 @@ TSampleArray TBatchConverterForm::ApplyCommandList(TSampleArray Block, bool Mono
   std::vector<float> Left = AudioTransform->LeftChannel(Block), Right = AudioTransform->RightChannel(Block);
   TSampleArray().swap(Block);
   const size_t StopAt = std::min(FRun->StopAt, Count);
+  FRun->FedBefore = false;
+  FRun->EndSilenced.resize(Count, false);
   for (size_t I = 0; I < StopAt; ++I) ApplyCommand(I, Left, Right);
-  TSampleArray Result = AudioTransform->MergeChannels(Left, Right);
+  // A mono input comes out as the first channel, which the commands ran on
+  // alone: the samples the editor's effects give on the mono file (a reverb
+  // or a flanger would give a second channel a voice of its own, which a mix
+  // of the two would add).
+  TSampleArray Result = MonoInput ? std::move(Left) : AudioTransform->MergeChannels(Left, Right);
   if (FRun->Converter && StopAt == Count) {
     TSampleArray Converted;
-    FRun->Converter->Process(Result.data(), static_cast<int64_t>(Result.size() / 2), Converted);
+    FRun->Converter->Process(Result.data(), static_cast<int64_t>(Result.size()) / (MonoInput ? 1 : 2), Converted);
     Result.swap(Converted);
   }
   FRun->FirstRound = false;
@@ -343,8 +361,10 @@ bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, i
   // Nothing of the last pass or file rings on into this one.
   AudioTransform->SetSampleRate(Run.Rate);
   Run.StopAt = StopAt;
+  Run.Mono = AudioFileIn->GetPcmChannels() == 1;
   Run.FirstRound = true;
-  Run.EndRound = Run.Ending = false;
+  Run.Ending = false;
+  Run.EndSilenced.assign(Run.EndSilenced.size(), false);
   const int Channels = AudioFileIn->GetPcmChannels();
   const bool Mono = Channels == 1;
   const int BlockSize = Channels * AudioFileIn->GetPcmSampleRate();
@@ -364,16 +384,17 @@ bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, i
     LetTheQueueRun();
     if (FCancel) return false;
   }
-  // What the effects still hold comes out in rounds on empty arrays; a round
-  // that fed none of them samples emptied the last one.
-  Run.EndRound = Run.Ending = true;
+  // What the effects still hold comes out in rounds on empty arrays, each
+  // command's once the commands before it are through (each hands its arrays
+  // on a round late); a round that fed none of them samples emptied the last
+  // one.
+  Run.Ending = true;
   const int Rounds = ListViewCommand->GetItems()->GetCount() + 2;
   for (int Round = 0; Round < Rounds; ++Round) {
     Run.EndFed = false;
     AudioTransform->SetProcessingFlag(true);
     TSampleArray Tail = ApplyCommandList({}, Mono);
     AudioTransform->SetProcessingFlag(false);
-    Run.EndRound = false;
     if (!Tail.empty()) Sink(Tail);
     if (!Run.EndFed) break;
   }
@@ -430,10 +451,11 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
 
   Run.Rate = AudioFileIn->GetPcmSampleRate();
   Run.Length = AudioFileIn->GetLengthSamples();
-  // With commands every block comes out stereo, whatever the input; the output
-  // format then decides the channels written.
+  // With commands every block comes out stereo, or mono from a mono input; the
+  // output format then decides the channels written.
+  const bool Mono = AudioFileIn->GetPcmChannels() == 1;
   const int Rate = Convert ? Convert->GetRate() : Run.Rate;
-  const int Channels = Convert ? Convert->GetChannels() : Count > 0 ? 2 : AudioFileIn->GetPcmChannels();
+  const int Channels = Convert ? Convert->GetChannels() : Count > 0 ? (Mono ? 1 : 2) : AudioFileIn->GetPcmChannels();
   // Every output format keeps the converted rate and channels, in the sample
   // size (bits 0) or bit rate it would have.
   const TAudioShape Converted{Rate, Channels, 0, false};
@@ -479,7 +501,7 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
     // Silence stays silence.
     Run.Gains[Index] = N && Peak > 0 ? float(N->PeakLevel) / 100.0f / Peak : 1.0f;
   }
-  if (Convert) Run.Converter = std::make_unique<TFormatConverter>(Run.Rate, 2, Rate, Channels);
+  if (Convert) Run.Converter = std::make_unique<TFormatConverter>(Run.Rate, Mono ? 1 : 2, Rate, Channels);
   auto Write = [&](const TSampleArray& Block) {
     if (!Block.empty()) WriteOutput([&] { AudioFileOut->WriteBlock(Block); });
   };

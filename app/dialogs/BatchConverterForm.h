@@ -206,10 +206,12 @@ private:
     // Per command: the gain a Normalize found in its own pass (none: it scales each block alone).
     std::vector<float> Gains;
     size_t StopAt = SIZE_MAX;  // a block goes through the commands before this one
+    bool Mono = false;         // the input has one channel
     bool FirstRound = false;   // the first block of a pass
-    bool EndRound = false;     // the first round after the last block
     bool Ending = false;       // any round after the last block
     bool EndFed = false;       // some command got samples in such a round
+    bool FedBefore = false;    // a command before the one at work got samples in it
+    std::vector<bool> EndSilenced;  // per command: its silence at the end is in
     std::unique_ptr<TFormatConverter> Converter;  // the writing pass of a list that converts
   };
   TListItem* FindBatchFile(const std::string& Path);

@@ -84,14 +84,18 @@ public:
   virtual void Seek(std::uint64_t position) {}
   // True for in-place effects that mix a voice of their own (a delayed or
   // phase-shifted copy of the input) into the input: on part of the audio,
-  // that voice has to fade in and out where untouched audio adjoins, or the
-  // output steps from the mix to the plain input there.
+  // the output may step from the mix to the plain input where untouched
+  // audio adjoins, so it is joined to that audio there.
   virtual bool AddsOwnVoice() const { return false; }
+  // Effects with a voice of their own: the gain of the plain input in the
+  // output, which is that times the input plus a voice made of the input
+  // alone, in proportion to it.
+  virtual float GetDryGain() const { return 1; }
   // True for effects whose whole output differs from the input in phase or
   // gain from one instant to the next (a filter, a gain that follows the
   // sound, a mix of the channels), frame for frame in place of the input: on
-  // part of the audio their output runs on into the untouched audio either
-  // side and fades from and back to it there, or it steps where the two meet.
+  // part of the audio they settle on the untouched audio before it, and are
+  // joined to the untouched audio either side where they step from it.
   virtual bool JoinsNeighbours() const { return false; }
 
 protected:

@@ -20,6 +20,7 @@ class TModulatedDelay : public TInPlaceEffect {
 public:
   void Reset() override;
   bool AddsOwnVoice() const override { return true; }
+  float GetDryGain() const override { return 1 - FMix; }
 
 protected:
   struct TRanges {

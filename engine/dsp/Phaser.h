@@ -14,6 +14,7 @@ public:
   TPhaser(TAudioFormat format, double delayMs, double mixPercent, double feedbackPercent);
   void Reset() override;
   bool AddsOwnVoice() const override { return true; }
+  float GetDryGain() const override { return 1 - FMix; }
 
 protected:
   void ProcessInPlace(float *data, std::size_t frames) override;

@@ -29,6 +29,9 @@ TPitchChange::TPitchChange(TAudioFormat format, double percent)
     FStretch = std::make_unique<TTimeStretch>(format.Channels, format.SampleRate, FFactor);
     FResampler = std::make_unique<TResampler>(format.Channels, FFactor);
     FSpan = std::make_unique<TPitchSpan>(format.Channels, format.SampleRate, FFactor);
+    FGuard = std::make_unique<TLevelGuard>(
+        format.Channels, format.SampleRate,
+        static_cast<std::size_t>(std::ceil(TTimeStretch::EarliestSeconds(FFactor) * format.SampleRate)));
   }
 }
 
@@ -46,6 +49,7 @@ void TPitchChange::Reset() {
   if (FStretch) {
     FStretch->Reset();
     FResampler->Reset();
+    FGuard->Reset();
   }
 }
 
@@ -67,14 +71,23 @@ void TPitchChange::DoLead(const float *before, std::size_t frames) {
 
 void TPitchChange::DoFollow(const float *after, std::size_t frames) {
   FFollowing.assign(after, after + frames * GetChannels());
+  if (FGuard)
+    FGuard->Source(after, frames);
 }
 
 void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector<float> &output) {
-  const int ch = GetChannels();
   if (!FStretch) {
-    output.insert(output.end(), input, input + frames * ch);
+    output.insert(output.end(), input, input + frames * GetChannels());
     return;
   }
+  FGuard->Source(input, frames);
+  FShifted.clear();
+  Shift(input, frames, FShifted);
+  FGuard->Process(FShifted.data(), FShifted.size() / GetChannels(), output);
+}
+
+void TPitchChange::Shift(const float *input, std::size_t frames, std::vector<float> &output) {
+  const int ch = GetChannels();
   const std::size_t kept = MsToFrames(SilenceSeconds * 1000, GetSampleRate(), 1);
   for (std::size_t i = 0; i < frames;) {
     std::size_t j = i;
@@ -170,6 +183,13 @@ void TPitchChange::Deliver(std::vector<float> &output, std::uint64_t upTo) {
 void TPitchChange::DoFlush(std::vector<float> &output) {
   if (!FStretch)
     return;
+  FShifted.clear();
+  ShiftRest(FShifted);
+  FGuard->Process(FShifted.data(), FShifted.size() / GetChannels(), output);
+  FGuard->Flush(output);
+}
+
+void TPitchChange::ShiftRest(std::vector<float> &output) {
   if (FPart == TPart::Start) {
     // Silence alone, too short to tell: as it was.
     output.insert(output.end(), FQuiet.begin(), FQuiet.end());

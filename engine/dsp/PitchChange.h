@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/dsp/AudioEffect.h"
+#include "engine/dsp/LevelGuard.h"
 #include "engine/dsp/PitchSpan.h"
 #include "engine/dsp/Resampler.h"
 #include "engine/dsp/TimeStretch.h"
@@ -26,6 +27,10 @@ namespace dsp {
 // nothing apart from it, and the silence comes out as it was; its last frame
 // lands on the silence after it as on following audio. Only the sound that
 // meets the input's first or last frame reads the audio either side.
+//
+// Sound may come out a little early, as the stretch's segments bring it, but
+// never louder than the source where that is quiet (TLevelGuard): after a
+// word that ends in a low noise, the output is no louder than that noise.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
@@ -36,6 +41,9 @@ public:
 protected:
   void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;
   void DoFlush(std::vector<float> &output) override;
+  // The shift before the guard: every frame of the output, in order.
+  void Shift(const float *input, std::size_t frames, std::vector<float> &output);
+  void ShiftRest(std::vector<float> &output);
   void DoLead(const float *before, std::size_t frames) override;
   void DoFollow(const float *after, std::size_t frames) override;
 
@@ -52,7 +60,8 @@ private:
   std::unique_ptr<TResampler> FResampler;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0;
   std::unique_ptr<TPitchSpan> FSpan;
-  std::vector<float> FStretched, FPending, FFollowing;
+  std::unique_ptr<TLevelGuard> FGuard;
+  std::vector<float> FStretched, FPending, FFollowing, FShifted;
   // While the input may still be short: the audio before it, then it.
   std::vector<float> FHeld;
   std::size_t FHeldLead = 0;

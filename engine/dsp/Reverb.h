@@ -22,6 +22,7 @@ public:
   // The reverberation is a voice of its own, and the input is mixed down under
   // it: on part of the audio both come and go over the edges.
   bool AddsOwnVoice() const override { return true; }
+  float GetDryGain() const override { return 1 - FMix; }
 
 protected:
   void ProcessInPlace(float *data, std::size_t frames) override;

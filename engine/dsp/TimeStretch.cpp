@@ -74,6 +74,10 @@ void TTimeStretch::Shape(double scale) {
 
 TTimeStretch::~TTimeStretch() = default;
 
+double TTimeStretch::EarliestSeconds(double factor) {
+  return SegmentSeconds / 2 * std::fabs(1 - 1 / factor) + SearchSeconds + OverlapSeconds * std::max(1.0, 1 / factor);
+}
+
 void TTimeStretch::Reset() {
   FInput.clear();
   FInputStart = 0;

@@ -60,6 +60,11 @@ public:
   // Frames reading between frames takes from either side of what it reads
   // (in the bend, band-limited for its fastest pace, the most).
   static constexpr std::size_t ReadReach = 65;
+  // How much earlier than the input had it a sound may come out of a stretch
+  // by factor that is then resampled back to the input's length (a pitch
+  // change): a segment read a search range late, whose end comes out early by
+  // what squeezing it to its place takes from it, with its cross-fade.
+  static double EarliestSeconds(double factor);
 
 private:
   // Segments, joins and search of their length at this scale.

@@ -22,6 +22,8 @@
 #include "app/dialogs/Mp3FormatForm.h"
 #include "engine/AudioEffects.h"
 #include "engine/AudioLameEnc.h"
+#include "engine/TAudioEditor2.h"
+#include "engine/AudioEditorEffects.h"
 #include "engine/TAudioFile2.h"
 #include "engine/WavFile.h"
 #include "framework/Button.h"
@@ -66,20 +68,6 @@ float WorstDifference(const std::vector<float>& A, const std::vector<float>& B) 
   float Worst = 0;
   for (size_t I = 0; I < std::min(A.size(), B.size()); ++I) Worst = std::max(Worst, std::fabs(A[I] - B[I]));
   return Worst;
-}
-
-// What the editor's effect makes of the whole file, in one go.
-std::vector<float> EditorEffect(const TAudioContents& In, const std::function<TAudioEffects::TEffect(const TAudioEffects&)>& Make) {
-  TAudioEffects Effects({In.Rate, In.Channels}, In.Frames);
-  TAudioEffects::TEffect Effect = Make(Effects);
-  std::vector<float> Out;
-  TAudioEffectIo Io;
-  Io.Read = [&](int64_t At, int64_t Frames, float* Dest) {
-    std::copy_n(In.Samples.begin() + At * In.Channels, Frames * In.Channels, Dest);
-  };
-  Io.Write = [&](const float* Data, int64_t Frames) { Out.insert(Out.end(), Data, Data + Frames * In.Channels); };
-  RunAudioEffect(*Effect, In.Frames, Io);
-  return Out;
 }
 
 // A WAV file of more channels or wider samples than the engine's writer makes,
@@ -563,53 +551,129 @@ TEST_F(BatchFixture, EachVariableRateTheMp3DialogOffersIsWrittenAtThatQuality) {
   ExpectSameAsCommandLine(Folder, Source, Choices);
 }
 
-TEST_F(BatchFixture, EffectsRunOnAcrossTheBlocksAsTheEditorsDoOnTheWholeFile) {
+namespace {
+
+// What the editor makes of the file at Path: the whole of it selected, then
+// each step on the editor's effects in turn.
+using TEditorStep = std::function<void(TAudioEditor2&)>;
+std::vector<float> EditorResult(const std::string& Path, const std::vector<TEditorStep>& Steps) {
+  auto E = MakeOwned<TAudioEditor2>(nullptr);
+  E->OpenAudioFile(Path, 0);
+  for (const TEditorStep& Step : Steps) {
+    E->SetSelectionActive(true);
+    E->SetSelStart(0);
+    E->SetSelEnd(E->GetLength());
+    Step(*E);
+  }
+  return E->GetAudio().Read(0, E->GetLength());
+}
+
+// A 16-bit sample as a writer rounds it.
+float Rounded(float V) { return std::clamp(std::nearbyint(V * 32768.0f), -32768.0f, 32767.0f) / 32768.0f; }
+
+}  // namespace
+
+// Every command of the list, alone and in lists, gives the samples the
+// editor's effect gives on the same file selected whole, within a 16-bit
+// sample's rounding: on stereo files whose channels differ in pitch, level and
+// swell (so that effects that follow both channels, or give the right one a
+// voice of its own, show it), at two rates, so that the one-second blocks fall
+// elsewhere, of no whole number of seconds, and on mono files, which the run
+// makes stereo and writes as mono again.
+TEST_F(BatchFixture, EveryCommandGivesTheEditorsSamplesWhateverTheBlocks) {
+  using TCommands = std::vector<std::pair<int, std::vector<int>>>;
   struct TCase {
     const char* Name;
-    int Rate, Channels;
-    int Kind;
-    std::vector<int> Values;
-    std::function<TAudioEffects::TEffect(const TAudioEffects&)> Editor;
-  } Cases[] = {
-      {"echo, stereo", 44100, 2, bcEcho, {200, 70, 40}, [](auto& E) { return E.Echo(200, 70, 40); }},
-      {"echo, mono", 8000, 1, bcEcho, {300, 50, 60}, [](auto& E) { return E.Echo(300, 50, 60); }},
-      {"reverb, mono", 22050, 1, bcReverb, {30, 60, 60, 30, 11025, 8},
-       [](auto& E) { return E.Reverb(30, 60, 60, 30, 11025, 8); }},
-      // The channels differ (220 and 330 Hz): the batch's left and right arrays
-      // must find the same joins the editor finds for the stereo frames.
-      {"pitch, stereo", 44100, 2, bcPitchChange, {140}, [](auto& E) { return E.PitchChange(140); }},
-      {"pitch, mono", 22050, 1, bcPitchChange, {60}, [](auto& E) { return E.PitchChange(60); }},
-      // Each new channel takes from both arrays.
-      {"mix stereo", 44100, 2, bcMixStereoChannels, {80, 20, 20, 80}, [](auto& E) { return E.MixStereo(80, 20, 20, 80); }},
-      // Each channel array on its own gives what the stereo frames give ("Classic V", "AM Radio").
-      {"equalizer, stereo", 44100, 2, bcEqualizer, {0, 20, -30, -55, -90, -80, -60, -50, -20, 10, 10, 0},
-       [](auto& E) {
-         return E.Equalizer({0, 0.2f, -0.3f, -0.55f, -0.9f, -0.8f, -0.6f, -0.5f, -0.2f, 0.1f, 0.1f, 0}, EqualizerFrequencies);
-       }},
-      {"equalizer, mono", 8000, 1, bcEqualizer, {-55, -180, 0, -115, 20, -10, -40, -70, -100, -130, -160, -180},
-       [](auto& E) {
-         return E.Equalizer({-0.55f, -1.8f, 0, -1.15f, 0.2f, -0.1f, -0.4f, -0.7f, -1, -1.3f, -1.6f, -1.8f},
-                            EqualizerFrequencies);
-       }},
+    TCommands Commands;
+    std::vector<TEditorStep> Editor;
   };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    const std::string Name = std::string(C.Name).substr(0, 4) + std::to_string(C.Channels) + ".wav";
-    // A length of no whole number of seconds: the last block is a short one.
-    MakeWav(Folder + Name, C.Rate, C.Channels, C.Rate * 33 / 10, [&](int64_t F, int Ch) { return Music(F, Ch, C.Rate); });
-    const TAudioContents In = ReadAudio(Folder + Name);
-    NewForm();
-    Form->AddBatchFile(Folder + Name);
-    AddCommand<TBatchCommand>(Form, C.Kind, C.Values);
-    EXPECT_EQ(mrOk, Finish(Form));
-    const TAudioContents Out = ReadAudio(Folder + Name.substr(0, Name.size() - 4) + "(1).wav");
-    EXPECT_EQ(C.Channels, Out.Channels);
-    ASSERT_EQ(In.Frames, Out.Frames);
-    const std::vector<float> Expected = EditorEffect(In, C.Editor);
-    EXPECT_GT(WorstDifference(In.Samples, Expected), 0.05f);  // the effect changes the audio
-    EXPECT_LE(WorstDifference(Expected, Out.Samples), 2 * Lsb);
-    Free(Form);
-    Form = nullptr;
+  const std::vector<float> Bands = {0, 0.2f, -0.3f, -0.55f, -0.9f, -0.8f, -0.6f, -0.5f, -0.2f, 0.1f, 0.1f, 0};
+  const std::vector<int> Sliders = {0, 20, -30, -55, -90, -80, -60, -50, -20, 10, 10, 0};
+  auto Effects = [](const std::function<void(IAudioEditor2Effects&)>& Call) {
+    return [Call](TAudioEditor2& E) { Call(*E.GetEffects()); };
+  };
+  auto SilenceAt = [](bool End) {
+    return [End](TAudioEditor2& E) {
+      E.SetSelectionActive(false);
+      E.SetCursor(End ? E.GetLength() : 0);
+      E.GetEffects()->InsertSilence(250);
+    };
+  };
+  const TEditorStep Speed125 = Effects([](auto& X) { X.SpeedChange(125); });
+  const TEditorStep Pitch80 = Effects([](auto& X) { X.PitchChange(80); });
+  const TEditorStep Reverb = Effects([](auto& X) { X.Reverb(30, 60, 60, 30, 11025, 8); });
+  const TEditorStep Flanger = Effects([](auto& X) { X.Flanger(14, 50, 30, 99, 18, 40); });
+  const TEditorStep Compressor = Effects([](auto& X) { X.Compressor(-30, 80, 100); });
+  const TCase Cases[] = {
+      {"silence at the start", {{bcInsertSilenceAtTheStart, {250}}}, {SilenceAt(false)}},
+      {"silence at the end", {{bcInsertSilenceAtTheEnd, {250}}}, {SilenceAt(true)}},
+      {"amplify", {{bcAmplify, {170}}}, {Effects([](auto& X) { X.Amplify(170); })}},
+      {"normalize", {{bcNormalize, {90}}}, {Effects([](auto& X) { X.Normalize(90, -1); })}},
+      {"high-pass", {{bcHighPass, {400}}}, {Effects([](auto& X) { X.HighPass(400, 100); })}},
+      {"equalizer", {{bcEqualizer, Sliders}},
+       {Effects([&](auto& X) { X.Equalizer(Bands, EqualizerFrequencies); })}},
+      {"echo", {{bcEcho, {200, 70, 40}}}, {Effects([](auto& X) { X.Echo(200, 70, 40); })}},
+      {"reverb", {{bcReverb, {30, 60, 60, 30, 11025, 8}}}, {Reverb}},
+      {"noise reduction", {{bcNoiseReduction, {-30, 80, 30}}},
+       {Effects([](auto& X) { X.NoiseReduction(-30, 80, 30); })}},
+      {"speed", {{bcSpeedChange, {125}}}, {Speed125}},
+      {"pitch", {{bcPitchChange, {80}}}, {Pitch80}},
+      {"compressor", {{bcCompressor, {-30, 80}}}, {Compressor}},
+      {"mix stereo", {{bcMixStereoChannels, {80, 20, 30, 70}}}, {Effects([](auto& X) { X.MixStereo(80, 20, 30, 70); })}},
+      {"phaser", {{bcPhaser, {300, 30, 45}}}, {Effects([](auto& X) { X.Phaser(300, 30, 45); })}},
+      {"flanger", {{bcFlanger, {14, 50, 30, 99, 18, 40}}}, {Flanger}},
+      {"chorus", {{bcChorus, {31, 45, 60, 25, 12, 90}}}, {Effects([](auto& X) { X.Chorus(31, 45, 60, 25, 12, 90); })}},
+      // The silence at the end after what the speed and pitch changes give
+      // last, however late they give it.
+      {"speed, pitch, silence at the end",
+       {{bcSpeedChange, {125}}, {bcPitchChange, {80}}, {bcInsertSilenceAtTheEnd, {250}}},
+       {Speed125, Pitch80, SilenceAt(true)}},
+      {"reverb, flanger, compressor", {{bcReverb, {30, 60, 60, 30, 11025, 8}}, {bcFlanger, {14, 50, 30, 99, 18, 40}},
+                                       {bcCompressor, {-30, 80}}},
+       {Reverb, Flanger, Compressor}},
+      {"silence at the start, pitch, normalize, silence at the end",
+       {{bcInsertSilenceAtTheStart, {250}}, {bcPitchChange, {80}}, {bcNormalize, {90}}, {bcInsertSilenceAtTheEnd, {250}}},
+       {SilenceAt(false), Pitch80, Effects([](auto& X) { X.Normalize(90, -1); }), SilenceAt(true)}},
+  };
+  struct TInput {
+    int Rate, Channels;
+  };
+  for (const TInput Input : {TInput{44100, 2}, TInput{48000, 2}, TInput{22050, 1}}) {
+    const std::string Name = "in" + std::to_string(Input.Rate) + ".wav";
+    // 3.3 s: the last block is a short one. The right channel sits lower and
+    // swells, the left one fades in and out.
+    MakeWav(Folder + Name, Input.Rate, Input.Channels, Input.Rate * 33 / 10, [&](int64_t F, int Ch) {
+      const double T = double(F) / Input.Rate;
+      return float((Ch ? 0.3 + 0.7 * T / 3.3 : 0.6 + 0.4 * std::sin(2 * M_PI * 0.4 * T)) * Music(F, Ch, Input.Rate));
+    });
+    for (const TCase& C : Cases) {
+      // The editor mixes the channels of stereo files alone.
+      if (Input.Channels == 1 && std::string(C.Name) == "mix stereo") continue;
+      SCOPED_TRACE(std::string(C.Name) + " at " + std::to_string(Input.Rate) + " Hz, " +
+                   (Input.Channels == 1 ? "mono" : "stereo"));
+      NewForm();
+      Form->AddBatchFile(Folder + Name);
+      for (const auto& [Kind, Values] : C.Commands) AddCommand<TBatchCommand>(Form, Kind, Values);
+      EXPECT_EQ(mrOk, Finish(Form));
+      Free(Form);
+      Form = nullptr;
+      const std::string Output = Folder + Name.substr(0, Name.size() - 4) + "(1).wav";
+      const TAudioContents Out = ReadAudio(Output);
+      DeleteFile(Output);
+      // A mono file goes through the commands as both channels of a stereo
+      // one, and is written as the first of them, in its own format again.
+      const std::vector<float> Expected = EditorResult(Folder + Name, C.Editor);
+      ASSERT_EQ(Input.Channels, Out.Channels);
+      ASSERT_EQ(Expected.size(), Out.Samples.size());
+      float Worst = 0;
+      int64_t At = -1;
+      for (size_t I = 0; I < Expected.size(); ++I)
+        if (std::fabs(Rounded(Expected[I]) - Out.Samples[I]) > Worst) {
+          Worst = std::fabs(Rounded(Expected[I]) - Out.Samples[I]);
+          At = int64_t(I) / Input.Channels;
+        }
+      EXPECT_LE(Worst, Lsb) << "from frame " << At;
+    }
   }
 }
 

@@ -332,8 +332,9 @@ TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsItInOne
 
 // The effects that mix a voice of their own into the sound, at their defaults on
 // part of a 200 Hz sine: the selection meets the untouched sound at both ends
-// without a step (a click) larger than the sine's own from one sample to the
-// next, while in between the voice is there.
+// without a step (a click) larger than the sound's own from one sample to the
+// next there (the sine's, or the sine's with the voice in it, which may be
+// steeper), while in between the voice is there.
 TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAStep) {
   StartMain();
   const int Rate = 44100;
@@ -365,6 +366,9 @@ TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAS
     Run(C.Command, C.Dialog, [](TEffectForm* D) { ClickButton(D->ButtonOK); });
     const std::vector<float> Done = AllOf(E);
     ASSERT_EQ(Original.size(), Done.size());
+    float VoicedStep = 0;
+    for (int F = Start + Rate / 2; F < End - Rate / 2; ++F) VoicedStep = std::max(VoicedStep, std::fabs(Done[F] - Done[F - 1]));
+    OwnStep = std::max(OwnStep, VoicedStep);
     EXPECT_LE(std::fabs(Done[Start] - Done[Start - 1]), 1.05f * OwnStep) << "at the start";
     EXPECT_LE(std::fabs(Done[End] - Done[End - 1]), 1.05f * OwnStep) << "at the end";
     float Voice = 0;

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/WavFile.h"
+#include "framework/Edit.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/EffectRuns.h"
 #include "tests/app_main/HeldNotes.h"
@@ -53,6 +56,9 @@ struct TEffect {
   const char* Dialog;
   TAnswer Answer;
   bool Joins = true;  // meets the untouched sound by a join of its own
+  // The share of a voice of the effect's own in its output (its mix depth):
+  // as the voice sets in, it adds that much of the sound's steps.
+  double Voice = 0;
 };
 
 class EffectEdges : public MainFixture {
@@ -174,19 +180,22 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
   if (!Instruments) GTEST_SKIP() << "measured on tones only: " << Why;
 }
 
-// Every effect on selections of 1 ms to 41 ms, and on 50 ms of digital
+// Every effect on selections of 1 ms to 40 ms, and on 50 ms of digital
 // silence beside a tone, at the file's start, inside it and at its end: every
 // sample outside the selection is the source's (after it, moved by the change
 // of length), and the steps where the selection meets the untouched sound
 // (its first and last 20 ms, with the step into it and out of it) are no
 // larger than the sound's own, 5 % more and a 16-bit sample's rounding, and
 // what a raised-cosine fade from the source to the result takes over the room
-// the selection gives it (20 ms, or half the selection between untouched
-// sound). The sound's own: the largest step of the source, or of the effect
-// on the whole file away from its ends. Effects that change the sound all at
-// once by nature (a gain, a fade, the order) are checked outside alone. The
-// table gives per effect the worst join against what is allowed, and the
-// loudest of what the effect leaves in a selected silence.
+// the selection gives a join (5 ms, or half the selection between untouched
+// sound), with a voice of the effect's own the steps its share of the sound
+// adds as it sets in. The sound's own: the largest step of the source, or of
+// the effect on the whole file. Effects that change the sound all at
+// once by nature (a gain, a fade, the order) are checked outside alone, and
+// the level edits (Amplify, Normalize, Silence) are exact to the selection's
+// first and last frame: the source times one gain. The table gives per
+// effect the worst join against what is allowed, and the loudest of what the
+// effect leaves in a selected silence.
 TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
   StartMain();
   const int Frames = Rate / 4;
@@ -206,17 +215,18 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
       {"Compressor at -30 dB", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
        Typed("EditThreshold", "-30"), true},
       {"Mix Stereo Swap Channels", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(7), true},
-      {"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok, true},
-      {"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Ok, true},
-      {"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok, true},
-      {"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Ok, true},
-      {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Ok, true},
+      {"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok, true, 0.7},
+      {"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Ok, true, 0.6},
+      {"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok, true, 0.2},
+      {"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Ok, true, 0.5},
+      {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Ok, true, 0.3},
       {"Pitch Change 50 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", "50"), true},
       {"Pitch Change 170 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Preset(2), true},
       {"Speed Change 150 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(3), true},
       {"Speed Change 70 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(2), true},
       {"Amplify 200 %", &TMainForm::ActionAmplifyExecute, "TAmplifyForm", Typed("EditAmplify", "200"), false},
       {"Normalize", &TMainForm::ActionNormalizeExecute, "TNormalizeForm", Ok, false},
+      {"Silence", &TMainForm::ActionSilenceSelectExecute, nullptr, nullptr, false},
       {"CrossFade", &TMainForm::ActionCrossFadeExecute, "TCossFadeForm", Ok, false},
       {"Fade In", &TMainForm::ActionFadeInExecute, nullptr, nullptr, false},
       {"Reverse", &TMainForm::ActionReverseExecute, nullptr, nullptr, false},
@@ -227,7 +237,7 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
     int64_t Start, End, FileFrames;
   };
   std::vector<TSelection> Selections;
-  for (const double Ms : {1.0, 5.0, 19.0, 20.0, 21.0, 39.0, 40.0, 41.0}) {
+  for (const double Ms : {1.0, 3.0, 5.0, 9.0, 10.0, 11.0, 40.0}) {
     const int64_t N = std::lround(Ms * Rate / 1000);
     const std::string Name = std::to_string(int(Ms)) + " ms ";
     // Inside, neither edge on a zero crossing of the tones.
@@ -240,6 +250,8 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
   Selections.push_back({"silence at the end", &GapsPath, 4 * Part, 5 * Part, 5 * Part});
 
   const int64_t Near = Rate / 50;
+  // The level edits and their gains (-1: whatever gain it found).
+  const std::map<std::string, float> Level = {{"Amplify 200 %", 2.0f}, {"Normalize", -1.0f}, {"Silence", 0.0f}};
   std::printf("%-26s %-34s %s\n", "effect", "worst join (step / allowed)", "loudest in a selected silence (dBFS)");
   for (const TEffect& Effect : Effects) {
     // Each file open once: the effect on the whole of it (the sound's own
@@ -260,7 +272,7 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
         E->Undo();
         const int64_t Length = int64_t(Whole.size()) / 2;
         for (int C = 0; C < 2; ++C)
-          Own[C] = std::max(LargestStep(Original, C, 1, int64_t(Original.size()) / 2), LargestStep(Whole, C, Near, Length - Near));
+          Own[C] = std::max(LargestStep(Original, C, 1, int64_t(Original.size()) / 2), LargestStep(Whole, C, 1, Length));
       }
       for (const TSelection& Sel : Selections) {
         if (Sel.Path != Path) continue;
@@ -276,9 +288,21 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
         EXPECT_EQ(0, ChangedOutside(Original, Done, Sel.Start, Sel.End)) << "samples changed outside the selection";
         if (Sel.Path == &GapsPath)
           for (int64_t I = 2 * Sel.Start; I < 2 * After; ++I) Silence = std::max(Silence, double(std::fabs(Done[size_t(I)])));
+        if (Level.count(Effect.Name)) {
+          // One gain over the whole selection: the one its loudest sample got.
+          int64_t Loudest = 2 * Sel.Start;
+          for (int64_t I = 2 * Sel.Start; I < 2 * Sel.End; ++I)
+            if (std::fabs(Original[size_t(I)]) > std::fabs(Original[size_t(Loudest)])) Loudest = I;
+          const float Gain = Level.at(Effect.Name) >= 0 ? Level.at(Effect.Name)
+                                                        : Done[size_t(Loudest)] / Original[size_t(Loudest)];
+          float Off = 0;
+          for (int64_t I = 2 * Sel.Start; I < 2 * Sel.End; ++I)
+            Off = std::max(Off, std::fabs(Done[size_t(I)] - Gain * Original[size_t(I)]));
+          EXPECT_LE(Off, 1e-6f) << "not the source times one gain";
+        }
         if (!Effect.Joins) continue;
         const bool Before = Sel.Start > 0, Behind = Sel.End < Sel.FileFrames;
-        const int64_t N = Sel.End - Sel.Start, Room = std::max<int64_t>(1, std::min(Near, Before && Behind ? N / 2 : N));
+        const int64_t N = Sel.End - Sel.Start, Room = std::max<int64_t>(1, std::min<int64_t>(Rate / 200, Before && Behind ? N / 2 : N));
         for (int C = 0; C < 2; ++C) {
           // A fade between the two spans their peaks at most.
           float Peaks = 0;
@@ -286,7 +310,7 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
           float ResultPeak = 0;
           for (int64_t F = Sel.Start; F < After; ++F) ResultPeak = std::max(ResultPeak, std::fabs(Done[size_t(F * 2 + C)]));
           Peaks += ResultPeak;
-          const double Allowed = 1.05 * Own[C] + 2.0 / 32768 + Peaks * M_PI / (2.0 * double(Room));
+          const double Allowed = 1.05 * (1 + Effect.Voice) * Own[C] + 2.0 / 32768 + Peaks * M_PI / (2.0 * double(Room));
           const double AtStart = Before ? LargestStep(Done, C, Sel.Start, std::min(Sel.Start + Near, Length)) : 0;
           const double AtEnd = Behind ? LargestStep(Done, C, std::max<int64_t>(After - Near, 1), After + 1) : 0;
           EXPECT_LE(AtStart, Allowed) << (C ? "right" : "left") << " at the start";
@@ -481,6 +505,33 @@ TTiming MeasureTiming(const std::vector<float>& Source, const std::vector<float>
 
 double Db(double V) { return 20 * std::log10(std::max(V, 1e-9)); }
 
+// How much louder than its source a pitch change ever is where the source is
+// quiet: the most by which 10 ms of the output (a millisecond apart) are
+// louder than the loudest 10 ms the source holds from there to 150 ms later,
+// as early as a shift made of stretched segments may bring a sound (dB; only
+// where either is above -60 dBFS). After a word, the output is no louder than
+// what the source holds there.
+double LouderThanTheSource(const std::vector<float>& Source, const std::vector<float>& Out, int Channels, int Rate) {
+  const int64_t Milli = Rate / 1000, Frames = int64_t(std::min(Source.size(), Out.size())) / Channels;
+  auto Levels = [&](const std::vector<float>& S) {
+    std::vector<double> L;
+    for (int64_t J = 0; (J + 10) * Milli <= Frames; ++J) {
+      double Sum = 0;
+      for (int64_t I = J * Milli * Channels; I < (J + 10) * Milli * Channels; ++I) Sum += double(S[size_t(I)]) * S[size_t(I)];
+      // Digital silence counts as -100 dBFS.
+      L.push_back(10 * std::log10(std::max(Sum / double(10 * Milli * Channels), 1e-10)));
+    }
+    return L;
+  };
+  const std::vector<double> In = Levels(Source), Y = Levels(Out);
+  double Worst = -99;
+  for (size_t J = 0; J < Y.size(); ++J) {
+    const double Allowed = *std::max_element(In.begin() + long(J), In.begin() + long(std::min(In.size(), J + 151)));
+    if (std::max(Allowed, Y[J]) > -60) Worst = std::max(Worst, Y[J] - Allowed);
+  }
+  return Worst;
+}
+
 }  // namespace
 
 // Pitch Change and Speed Change at every percentage their dialogs name, and
@@ -495,7 +546,10 @@ double Db(double V) { return 20 * std::log10(std::max(V, 1e-9)); }
 // no hole where the source held sound and gain no sound where the source
 // held none; every sound leaves the
 // digital silence silent (under -80 dBFS) more than 5 ms of the source from
-// its sound. The table gives both sides' figures.
+// its sound; and a pitch change is nowhere more than 1 dB louder than the
+// source holds there or up to 150 ms later (after a word of speech ending in
+// a low noise: no louder than that noise). The table gives both sides'
+// figures.
 TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
   StartMain();
   if (!HasLinuxProgram(Folder, "sox")) GTEST_SKIP() << "sox is not installed";
@@ -548,8 +602,8 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
   };
   const TChange Changes[] = {{true, 10},   {true, 50},   {true, 60},   {true, 80},    {true, 140},   {true, 170},
                              {true, 300},  {false, 1},   {false, 70},  {false, 150},  {false, 200},  {false, 300}};
-  std::printf("%-17s %-11s %-44s %s\n", "sound", "change", "ours: onset, offset, hole (ms), added, silence (dBFS)",
-              "sox: the same");
+  std::printf("%-17s %-11s %-52s %s\n", "sound", "change",
+              "ours: onset, offset, hole (ms), added, silence (dBFS), louder (dB)", "sox: the same");
   for (const TMaterial& Material : Materials)
     for (const TChange& Change : Changes) {
       const std::string Name = std::string(Change.Pitch ? "pitch " : "speed ") + std::to_string(Change.Percent) + " %";
@@ -575,10 +629,15 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
       const double Scale = Change.Pitch ? 1.0 : 100.0 / Change.Percent;
       const TTiming A = MeasureTiming(Source, Ours, Channels, DocRate, Scale);
       const TTiming B = MeasureTiming(Source, BySox, Channels, DocRate, Scale);
-      std::printf("%-17s %-11s %7.2f %7.2f %6.2f %7.1f %7.1f     %7.2f %7.2f %6.2f %7.1f %7.1f\n", Material.Name.c_str(),
-                  Name.c_str(), A.Onset, A.Offset, A.Hole, Db(A.Added), Db(A.Silence), B.Onset, B.Offset, B.Hole,
-                  Db(B.Added), Db(B.Silence));
+      // Pitch Change keeps the sound's time: after a word, nothing louder
+      // than the source there.
+      const double LouderA = Change.Pitch ? LouderThanTheSource(Source, Ours, Channels, DocRate) : 0;
+      const double LouderB = Change.Pitch ? LouderThanTheSource(Source, BySox, Channels, DocRate) : 0;
+      std::printf("%-17s %-11s %7.2f %7.2f %6.2f %7.1f %7.1f %6.1f     %7.2f %7.2f %6.2f %7.1f %7.1f %6.1f\n",
+                  Material.Name.c_str(), Name.c_str(), A.Onset, A.Offset, A.Hole, Db(A.Added), Db(A.Silence), LouderA,
+                  B.Onset, B.Offset, B.Hole, Db(B.Added), Db(B.Silence), LouderB);
       std::fflush(stdout);
+      EXPECT_LE(LouderA, 1.0) << "louder than the source where it is quiet";
       // Sound that starts or stops softly moves within a segment of the
       // pitch shift (80 ms) as it comes out.
       const double Pace = std::max(1.0, Scale), Near = (Material.Dead || !Change.Pitch ? 3 : 80) * Pace;
@@ -593,5 +652,255 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
       }
       EXPECT_LE(A.Silence, 1e-4) << "sound in the digital silence";
     }
+  if (!Why.empty()) GTEST_SKIP() << "measured without: " << Why;
+}
+
+namespace {
+
+// The frames of a float WAV file the Linux side wrote; empty when unreadable.
+std::vector<float> ReadFloatWav(const std::string& Path) {
+  try {
+    TWavReader Reader(Path);
+    std::vector<float> S(size_t(Reader.GetLengthFrames() * Reader.GetFormat().Channels));
+    Reader.Read(S.data(), Reader.GetLengthFrames());
+    return S;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+double RmsOf(const std::vector<float>& A, const std::vector<float>& B, int Channel, int64_t From, int64_t To) {
+  double Sum = 0;
+  for (int64_t F = From; F < To; ++F) {
+    const double D = double(A[size_t(F * 2 + Channel)]) - B[size_t(F * 2 + Channel)];
+    Sum += D * D;
+  }
+  return std::sqrt(Sum / double(std::max<int64_t>(1, To - From)));
+}
+
+// How much of the effect a result holds over frames [From, To) of one
+// channel: 1 where it is the effect as asked (Asked), 0 where it is the
+// source; none (-1) where the effect leaves the source nearly as it was.
+double Share(const std::vector<float>& Source, const std::vector<float>& Asked, const std::vector<float>& Done,
+             int Channel, int64_t From, int64_t To) {
+  const double Change = RmsOf(Source, Asked, Channel, From, To);
+  return Change < 1e-3 ? -1 : 1 - RmsOf(Done, Asked, Channel, From, To) / Change;
+}
+
+// The largest step of a result within a window of a join at frame Edge, and
+// the sound's own there: the source's steps there, and the effect's own
+// (Asked) inside the selection [Start, End).
+struct TJoinSteps {
+  double Step, Own;
+};
+TJoinSteps JoinSteps(const std::vector<float>& Source, const std::vector<float>& Asked, const std::vector<float>& Done,
+                     int Channel, int64_t Edge, int64_t Start, int64_t End, int64_t Window) {
+  const int64_t Frames = int64_t(Source.size() / 2);
+  const double Own = std::max({LargestStep(Source, Channel, Edge - Window, std::min(Edge + Window, Frames)),
+                               LargestStep(Asked, Channel, std::max(Start + 1, Edge - Window), std::min(Edge + Window, End)),
+                               1.0 / 32768});
+  return {LargestStep(Done, Channel, std::max<int64_t>(1, Edge - Window), std::min(Edge + Window, Frames)), Own};
+}
+
+}  // namespace
+
+// The effects that change all of the sound or add a voice of their own, on
+// 40 ms and 300 ms at the start, inside and at the end of a tone, recorded
+// speech and a violin and a cello holding notes: the effect as asked (the
+// effect on the whole file where it settles on the audio before the
+// selection, on the selection alone where it adds a voice) is there from 5 ms
+// into the selection and up to 5 ms before its end: the 5 ms from there on
+// hold at least nine tenths of what it changes (at the end of 300 ms where
+// it adds a voice, whose onset hears the selection rise from silence). Where the selection meets the
+// untouched sound, no step within 5 ms of the join is larger than the
+// sound's own there (the source's, and the effect's inside) by more than 5 %
+// and a 16-bit sample's step. sox on the same cuts, spliced back, is measured
+// the same way beside it (its effect as asked: on the whole file, or the
+// cut); the table gives the worst of the six selections for each.
+TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTheSoundsOwnSteps) {
+  StartMain();
+  const bool Sox = HasLinuxProgram(Folder, "sox");
+  struct TMaterial {
+    std::string Name, Path;
+    int Rate;
+  };
+  std::vector<TMaterial> Materials;
+  {
+    const std::string Path = Folder + "tones.wav";
+    WriteSampleWav(Path, Rate, 2, Rate, [](int F, int C) {
+      return int(std::lround((C ? 11585 : 16384) * std::sin(2 * M_PI * (C ? 660 : 440) * F / Rate)));
+    });
+    Materials.push_back({"440 and 660 Hz", Path, Rate});
+  }
+  std::string Why;
+  const std::string Speech = "Z:\\usr\\share\\sounds\\alsa\\Front_Center.wav";
+  if (GetFileAttributesA(Speech.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    TChildForm* Doc = Open(Speech);
+    const std::vector<float> Words = AllOf(Doc->AudioEditor);
+    const int SpeechRate = Doc->AudioEditor->GetSampleRate(), Late = SpeechRate * 3 / 2000;
+    Close(Doc);
+    // Left the voice, right the voice softer and 1.5 ms later.
+    const std::string Path = Folder + "speech.wav";
+    WriteSampleWav(Path, SpeechRate, 2, int(Words.size()), [&](int F, int C) {
+      return int(std::lround(32768 * (C ? (F >= Late ? 0.7f * Words[size_t(F - Late)] : 0.0f) : Words[size_t(F)])));
+    });
+    Materials.push_back({"speech", Path, SpeechRate});
+  } else {
+    Why = "no recorded speech (alsa-utils); ";
+  }
+  {
+    const std::string Path = Folder + "held.wav";
+    std::string Failed;
+    if (WriteHeldNotesWav(Folder, Path, {76, 48}, 1, Failed)) Materials.push_back({"violin and cello", Path, Rate});
+    else Why += Failed;
+  }
+  const TAnswer Compressor40 = [](TEffectForm* D) {
+    Retype(Find<TEdit>(D, "EditThreshold"), "-40");
+    Retype(Find<TEdit>(D, "EditRate"), "100");
+    ClickButton(D->ButtonOK);
+  };
+  struct TJoined {
+    TEffect Effect;
+    bool Settles;       // reads the audio before the selection; else hears the selection alone
+    const char* SoxEffect;
+  };
+  const TJoined Effects[] = {
+      {{"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12)}, true,
+       "equalizer 31.25 1o -18 equalizer 62.5 1o -18 equalizer 2000 1o -4 equalizer 4000 1o -10 "
+       "equalizer 6000 1o -16 equalizer 9000 1o -18 equalizer 12000 1o -18 equalizer 16000 1o -18"},
+      {{"High-Pass 4000 Hz", &TMainForm::ActionHighPassExecute, "THighPassForm", Preset(2)}, true, "highpass 4000"},
+      {{"Noise Reduction at -30 dB", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm",
+        Typed("EditThreshold", "-30")},
+       true, "compand 0.001,0.02 -90,-270,-30,-30,0,0"},
+      {{"Compressor -40 dB, 100 %", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
+        Compressor40},
+       true, "compand 0.005,0.1 -90,-90,-40,-40,0,-40"},
+      {{"Mix Stereo 50/50", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(1)}, true,
+       "remix 1v0.5,2v0.5 1v0.5,2v0.5"},
+      {{"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok}, false,
+       "echo 1 1 200 0.7 400 0.28 600 0.112 800 0.0448"},
+      {{"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Ok}, false, "reverb 50 50 30"},
+      {{"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok}, false, "chorus 1 1 25 0.2 0.1 0.01 -s"},
+      {{"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Ok}, false, "flanger 1.4 5 30 50 0.9 sine 11"},
+      {{"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Ok}, false, "phaser 0.9 0.9 3 0.45 0.83 -s"},
+  };
+  std::printf("%-26s %-17s %27s %27s\n", "effect", "sound", "ours: share 5 ms in, step", "sox: share 5 ms in, step");
+  for (const TMaterial& Material : Materials) {
+    const int64_t Ms = Material.Rate / 1000, Window = 5 * Ms;
+    TChildForm* Doc = Open(Material.Path);
+    TAudioEditor2* E = Doc->AudioEditor;
+    const std::vector<float> Original = AllOf(E);
+    const int64_t Frames = int64_t(Original.size() / 2);
+    struct TCut {
+      std::string Name;
+      int64_t Start, End;
+    };
+    std::vector<TCut> Cuts;
+    for (const int64_t Length : {40 * Ms, 300 * Ms}) {
+      const std::string Name = std::to_string(Length / Ms) + " ms ";
+      Cuts.push_back({Name + "at the start", 0, Length});
+      Cuts.push_back({Name + "inside", Frames / 3 + 7, Frames / 3 + 7 + Length});
+      Cuts.push_back({Name + "at the end", Frames - Length, Frames});
+    }
+    for (const TJoined& Joined : Effects) {
+      const TEffect& Effect = Joined.Effect;
+      SCOPED_TRACE(std::string(Effect.Name) + " on " + Material.Name);
+      auto RunOn = [&](TAudioEditor2* On, int64_t Start, int64_t End) {
+        On->SetSelectionActive(true);
+        On->SetSelStart(int(Start));
+        On->SetSelEnd(int(End));
+        RunEffect(Main, Effect.Command, Effect.Dialog, Effect.Answer);
+        return AllOf(On);
+      };
+      std::vector<float> Whole;
+      if (Joined.Settles) {
+        Whole = RunOn(E, 0, Frames);
+        E->Undo();
+      }
+      // sox on the whole file and on each cut, in one go.
+      std::vector<std::vector<float>> BySox(Cuts.size());
+      std::vector<float> SoxWhole;
+      if (Sox) {
+        const std::string In = UnixPathOf(Material.Path), Out = UnixPathOf(Folder);
+        std::string Script = "cd '" + Out + "' && rm -f soxwhole.wav soxcut*.wav\nsox '" + In +
+                             "' -e floating-point -b 32 '" + Out + "/soxwhole.wav' " + Joined.SoxEffect;
+        for (size_t K = 0; K < Cuts.size(); ++K)
+          Script += "\nsox '" + In + "' -e floating-point -b 32 '" + Out + "/soxcut" + std::to_string(K) + ".wav' trim " +
+                    std::to_string(Cuts[K].Start) + "s " + std::to_string(Cuts[K].End - Cuts[K].Start) + "s " +
+                    Joined.SoxEffect;
+        const TLinuxRun Run = RunLinuxScript(Folder, Script);
+        EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+        SoxWhole = ReadFloatWav(Folder + "soxwhole.wav");
+        for (size_t K = 0; K < Cuts.size(); ++K) BySox[K] = ReadFloatWav(Folder + "soxcut" + std::to_string(K) + ".wav");
+      }
+      double Worst[2][2] = {{2, 0}, {2, 0}};  // ours, sox: the least share, the largest step
+      for (size_t K = 0; K < Cuts.size(); ++K) {
+        const TCut& Cut = Cuts[K];
+        SCOPED_TRACE(Cut.Name);
+        const std::vector<float> Done = RunOn(E, Cut.Start, Cut.End);
+        E->Undo();
+        ASSERT_TRUE(Original == AllOf(E)) << "Undo did not give the source back";
+        EXPECT_EQ(0, ChangedOutside(Original, Done, Cut.Start, Cut.End)) << "samples changed outside the selection";
+        // The effect as asked, in place in the file.
+        std::vector<float> Asked = Original;
+        if (Joined.Settles) {
+          Asked = Whole;
+        } else {
+          const std::string CutPath = Folder + "cut.wav";
+          WriteSampleWav(CutPath, Material.Rate, 2, int(Cut.End - Cut.Start), [&](int F, int C) {
+            return int(std::lround(32768 * Original[size_t((Cut.Start + F) * 2 + C)]));
+          });
+          TChildForm* CutDoc = Open(CutPath);
+          const std::vector<float> Alone = RunOn(CutDoc->AudioEditor, 0, Cut.End - Cut.Start);
+          Close(CutDoc);
+          std::copy(Alone.begin(), Alone.end(), Asked.begin() + Cut.Start * 2);
+        }
+        // sox's cut spliced back, and its effect as asked.
+        std::vector<float> SoxDone = Original, SoxAsked = Original;
+        const bool SoxMeasured = Sox && int64_t(BySox[K].size()) >= 2 * (Cut.End - Cut.Start) &&
+                                 SoxWhole.size() >= Original.size();
+        if (SoxMeasured) {
+          std::copy_n(BySox[K].begin(), 2 * (Cut.End - Cut.Start), SoxDone.begin() + Cut.Start * 2);
+          if (Joined.Settles) std::copy_n(SoxWhole.begin(), Original.size(), SoxAsked.begin());
+          else SoxAsked = SoxDone;
+        }
+        for (int Side = 0; Side < (SoxMeasured ? 2 : 1); ++Side) {
+          const std::vector<float>& Result = Side ? SoxDone : Done;
+          const std::vector<float>& Wanted = Side ? SoxAsked : Asked;
+          for (int C = 0; C < 2; ++C) {
+            // A voice of the effect's own hears the selection rise from
+            // silence, which on a short selection reaches the end's 5 ms.
+            const bool Voiced = !Joined.Settles && Cut.End - Cut.Start < 100 * Ms;
+            for (const double S : {Share(Original, Wanted, Result, C, Cut.Start + Window, Cut.Start + 2 * Window),
+                                   Voiced ? -1 : Share(Original, Wanted, Result, C, Cut.End - 2 * Window, Cut.End - Window)})
+              if (S >= -0.5) {
+                Worst[Side][0] = std::min(Worst[Side][0], S);
+                if (!Side) {
+                  EXPECT_GE(S, 0.9) << "the share of the effect 5 ms from an end, " << (C ? "right" : "left");
+                }
+              }
+            for (const int64_t Edge : {Cut.Start, Cut.End}) {
+              if (Edge == 0 || Edge == Frames) continue;
+              const TJoinSteps J = JoinSteps(Original, Wanted, Result, C, Edge, Cut.Start, Cut.End, Window);
+              Worst[Side][1] = std::max(Worst[Side][1], J.Step / J.Own);
+              if (!Side) {
+                EXPECT_LE(J.Step, 1.05 * J.Own + 1.0 / 32768) << "the join at frame " << Edge << ", " << (C ? "right" : "left");
+              }
+            }
+          }
+        }
+      }
+      auto Cell = [](const double (&W)[2]) {
+        char Text[32];
+        if (W[0] > 1.5) std::snprintf(Text, sizeof Text, "%12s %5.2f", "-", W[1]);
+        else std::snprintf(Text, sizeof Text, "%11.1f%% %5.2f", 100 * W[0], W[1]);
+        return std::string(Text);
+      };
+      std::printf("%-26s %-17s %27s %27s\n", Effect.Name, Material.Name.c_str(), Cell(Worst[0]).c_str(),
+                  Sox ? Cell(Worst[1]).c_str() : "not installed");
+      std::fflush(stdout);
+    }
+    Close(Doc);
+  }
   if (!Why.empty()) GTEST_SKIP() << "measured without: " << Why;
 }

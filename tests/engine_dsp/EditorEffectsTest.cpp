@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
+#include "Roads.h"
 #include "Signals.h"
 #include "engine/AudioEffects.h"
 
@@ -141,5 +145,136 @@ TEST(EditorEffects, FailureInTheEffectOrTheWriteEndsTheRun) {
     }
     const int blocksBefore = (c.FailingWrite ? c.FailingWrite : c.FailingEffectBlock) - 1;
     EXPECT_EQ(result, std::vector<float>(static_cast<std::size_t>(blocksBefore) * 2 * 100, 0.5f));
+  }
+}
+
+namespace {
+
+float StepAt(const std::vector<float> &s, std::int64_t frame, int c) {
+  return std::fabs(s[frame * 2 + c] - s[(frame - 1) * 2 + c]);
+}
+
+} // namespace
+
+// An effect on part of a sound is the effect as asked from the selection's
+// first frame to its last: a filter or a compressor as on the sound from
+// where it settled before the selection, an echo as on the selection alone
+// (its voice hearing the selection rise from silence no steeper than the
+// sound goes, so that it sets in without a click).
+// Where that output steps from the untouched audio by more than the sound's
+// own steps about the join (the source's and the output's within 5 ms), it
+// blends into it over the fewest frames that keep within them, 5 ms at most;
+// where it meets the audio without such a step, it is left as it is. Nothing
+// outside the selection changes.
+TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnlyWhereTheyStep) {
+  const int rate = 44100;
+  const std::int64_t join = rate / 200, frames = rate;
+  auto tones = [&](double hz) {
+    // Left at -6 dBFS, right a fifth above at -9 dBFS.
+    std::vector<float> left = Sine(hz, 0.5, frames, rate), right = Sine(1.5 * hz, 0.35, frames, rate), s;
+    for (std::int64_t f = 0; f < frames; ++f)
+      s.insert(s.end(), {left[f], right[f]});
+    return s;
+  };
+  using TMake = std::function<TAudioEffects::TEffect(const TAudioEffects &)>;
+  struct TCase {
+    const char *Name;
+    double Hz;
+    std::int64_t Start, End;
+    TMake Make;
+    bool Settled;                // reads the audio before the selection
+    bool StepsIn, StepsOut;      // the output meets the audio either side with a step
+    bool Fits = true;            // every blend keeps within the sound's own steps in less than 5 ms
+    std::int64_t Voice = 0;      // frames into the selection where a voice of the effect's own sets in
+  };
+  const TMake highPass = [](const TAudioEffects &fx) { return fx.HighPass(4000, 100); };
+  const TCase cases[] = {
+      {"high-pass 4 kHz", 440, 11025 + 7, 24255 + 7, highPass, true, true, true},
+      {"compressor at -40 dB", 440, 11025 + 7, 24255 + 7,
+       [](const TAudioEffects &fx) { return fx.Compressor(-40, 100, 100); }, true, true, true},
+      {"compressor above the sound", 440, 11025 + 7, 24255 + 7,
+       [](const TAudioEffects &fx) { return fx.Compressor(0, 100, 100); }, true, false, false},
+      {"echo", 440, 11025 + 7, 24255 + 7, [](const TAudioEffects &fx) { return fx.Echo(20, 50, 50); }, false, false,
+       true, true, 882},
+      {"swapped channels", 440, 11100, 24300, [](const TAudioEffects &fx) { return fx.MixStereo(0, 100, 100, 0); },
+       true, true, true},
+      {"high-pass 4 kHz on 3 ms", 440, 11025 + 7, 11025 + 7 + 132, highPass, true, true, true},
+      // The left tone at its crest at the start: 5 ms are too short for a
+      // blend as gentle as its own steps.
+      {"high-pass 4 kHz on 30 Hz", 30, 11301, 24531, highPass, true, true, true, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<float> sound = tones(c.Hz);
+    TAudioEffects effects({rate, 2}, c.End - c.Start);
+    const std::vector<float> done = EditorRunOnPart(*c.Make(effects), sound, c.Start, c.End, 1000);
+    ASSERT_EQ(done.size(), sound.size());
+    // The effect as asked: settled on the audio it reads before the
+    // selection, or on the selection alone.
+    TAudioEffects::TEffect reference = c.Make(effects);
+    const std::int64_t from =
+        c.Settled ? std::max<std::int64_t>(0, c.Start - static_cast<std::int64_t>(reference->GetContextFrames())) : c.Start;
+    const std::vector<float> asked =
+        Apply(*reference, std::vector<float>(sound.begin() + from * 2, sound.begin() + c.End * 2));
+    auto wanted = [&](std::int64_t f, int ch) { return asked[(f - from) * 2 + ch]; };
+    EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + c.Start * 2, done.begin())) << "changed before";
+    EXPECT_TRUE(std::equal(sound.begin() + c.End * 2, sound.end(), done.begin() + c.End * 2)) << "changed after";
+    const std::int64_t n = c.End - c.Start, room = std::min(join, n / 2);
+    std::int64_t longest = 0;
+    for (int ch = 0; ch < 2; ++ch) {
+      SCOPED_TRACE(ch ? "right" : "left");
+      // Within the selection, past its joins, the effect as asked; with a
+      // voice of its own, until the voice sets in.
+      double off = 0;
+      for (std::int64_t f = c.Start + room; f < (c.Voice ? c.Start + c.Voice : c.End - room); ++f)
+        off = std::max(off, static_cast<double>(std::fabs(done[f * 2 + ch] - wanted(f, ch))));
+      EXPECT_LT(off, 1e-6);
+      if (c.Voice) {
+        // The voice (half the input, a delay late) hears the selection rise
+        // from silence as gently as the sound goes: where it sets in, the
+        // output steps no more than the sound's own steps and half of them.
+        float onset = 0, own = 0;
+        for (std::int64_t f = c.Start + c.Voice - join; f < c.Start + c.Voice + join; ++f) {
+          onset = std::max(onset, StepAt(done, f, ch));
+          own = std::max(own, StepAt(sound, f, ch));
+        }
+        EXPECT_LE(onset, 1.05f * 1.5f * own + 1.0f / 32768) << "the voice sets in with a click";
+      }
+      for (const bool atStart : {true, false}) {
+        const std::int64_t edge = atStart ? c.Start : c.End;
+        // The sound's own steps about the join, and the largest of the result.
+        float own = 0, step = 0;
+        for (std::int64_t f = edge - join; f <= edge + join; ++f) {
+          own = std::max(own, StepAt(sound, f, ch));
+          if (f > c.Start && f < c.End)
+            own = std::max(own, std::fabs(wanted(f, ch) - wanted(f - 1, ch)));
+          step = std::max(step, StepAt(done, f, ch));
+        }
+        // The frames where the result is not the effect's.
+        std::int64_t blend = 0;
+        for (std::int64_t i = 0; i < room; ++i) {
+          const std::int64_t f = atStart ? c.Start + i : c.End - 1 - i;
+          if (std::fabs(done[f * 2 + ch] - wanted(f, ch)) > 1e-6f)
+            blend = i + 1;
+        }
+        if (!(atStart ? c.StepsIn : c.StepsOut)) {
+          EXPECT_EQ(blend, 0) << (atStart ? "a blend at the start" : "a blend at the end");
+          continue;
+        }
+        EXPECT_GT(blend, 0) << (atStart ? "no blend at the start" : "no blend at the end");
+        longest = std::max(longest, blend);
+        // Within the sound's own steps (5 % and a 16-bit step more), or as
+        // near as a blend of the whole room comes.
+        if (blend < room || c.Fits) {
+          EXPECT_LE(step, 1.05f * own + 1.0f / 32768) << (atStart ? "at the start" : "at the end");
+        }
+        if (c.Fits) {
+          EXPECT_LT(blend, room) << "a longer blend than the step needs";
+        }
+      }
+    }
+    if (!c.Fits) {
+      EXPECT_EQ(longest, room) << "a blend shorter than it needs or longer than 5 ms";
+    }
   }
 }

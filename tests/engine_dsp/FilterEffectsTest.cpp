@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Roads.h"
 #include "Signals.h"
 #include "engine/AudioEffects.h"
 #include "engine/dsp/Equalizer.h"
@@ -125,8 +126,9 @@ TEST(FilterEffects, EqualizerFollowsTheCurveUpToTheNyquistFrequencyAtEveryRate) 
 }
 
 // On part of a file the filter reads the audio before the part, so that the
-// part comes out as on the whole file; over its first and last 20 ms it
-// blends from the untouched audio into the filtered and back.
+// part comes out as on the whole file from its sixth millisecond on; before
+// that, and over its last 5 ms, it may join the untouched audio, with no
+// step larger than the sound's own about the join.
 TEST(FilterEffects, EqualizerOnPartOfAFileStartsAsOnTheWholeFileAndJoinsTheAudioAroundIt) {
   const int rate = 22050;
   const auto noise = Noise(3 * rate, 0.3, 2);
@@ -136,29 +138,22 @@ TEST(FilterEffects, EqualizerOnPartOfAFileStartsAsOnTheWholeFileAndJoinsTheAudio
   const auto all = Apply(*whole, noise, 4096);
   const std::int64_t from = rate, frames = rate;
   auto part = effects.Equalizer(gains, BandFrequencies);
-  std::vector<float> result;
-  TAudioEffectIo io;
-  io.Read = [&](std::int64_t at, std::int64_t count, float *dest) {
-    std::copy_n(noise.begin() + (from + at) * 2, count * 2, dest);
-  };
-  io.Write = [&](const float *data, std::int64_t count) { result.insert(result.end(), data, data + count * 2); };
-  io.AudioBefore = from;
-  io.AudioAfter = 3 * rate - from - frames;
-  ASSERT_EQ(frames, RunAudioEffect(*part, frames, io));
-  const std::int64_t join = rate / 50;
-  const auto source = [&](std::int64_t frame, int c) { return noise[static_cast<std::size_t>((from + frame) * 2 + c)]; };
-  const auto filtered = [&](std::int64_t frame, int c) { return all[static_cast<std::size_t>((from + frame) * 2 + c)]; };
-  const auto out = [&](std::int64_t frame, int c) { return result[static_cast<std::size_t>(frame * 2 + c)]; };
+  const auto result = EditorRunOnPart(*part, noise, from, from + frames);
+  const std::int64_t join = rate / 200;
   double worst = 0;
-  for (std::int64_t f = join; f < frames - join; ++f)
+  for (std::int64_t f = from + join; f < from + frames - join; ++f)
     for (int c = 0; c < 2; ++c)
-      worst = std::max(worst, static_cast<double>(std::fabs(out(f, c) - filtered(f, c))));
+      worst = std::max(worst, static_cast<double>(std::fabs(result[f * 2 + c] - all[f * 2 + c])));
   EXPECT_LT(worst, 1e-5);
-  // The outer frames are nearly the untouched audio's, the inner ones of the blends nearly the filter's.
-  for (int c = 0; c < 2; ++c) {
-    for (std::int64_t f : {std::int64_t{0}, frames - 1})
-      EXPECT_NEAR(out(f, c), source(f, c), 0.01 * std::fabs(filtered(f, c) - source(f, c)) + 1e-6);
-    for (std::int64_t f : {join - 1, frames - join})
-      EXPECT_NEAR(out(f, c), filtered(f, c), 0.01 * std::fabs(filtered(f, c) - source(f, c)) + 1e-6);
-  }
+  for (int c = 0; c < 2; ++c)
+    for (const std::int64_t edge : {from, from + frames}) {
+      // The sound's own steps: the source's and the filtered sound's about the join.
+      double own = 0, step = 0;
+      for (std::int64_t f = edge - join; f <= edge + join; ++f) {
+        own = std::max({own, static_cast<double>(std::fabs(noise[f * 2 + c] - noise[(f - 1) * 2 + c])),
+                        static_cast<double>(std::fabs(all[f * 2 + c] - all[(f - 1) * 2 + c]))});
+        step = std::max(step, static_cast<double>(std::fabs(result[f * 2 + c] - result[(f - 1) * 2 + c])));
+      }
+      EXPECT_LE(step, own + 1e-6) << "channel " << c << " at frame " << edge;
+    }
 }

@@ -1,6 +1,7 @@
 #include "Roads.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/AudioEffects.h"
 #include "engine/AudioTransform2.h"
@@ -15,7 +16,10 @@ TSamples BatchRun(TAudioTransform2 &t, const TSamples &stereo, const std::vector
   const std::size_t block = 2 * 44100;
   if (!flagPerBlock)
     t.SetProcessingFlag(true);
-  for (std::size_t at = 0; at < stereo.size() + (endRound ? block : 0); at += block) {
+  // Each command on a pair of channel arrays hands its block on a block late:
+  // the rounds on empty arrays let each give out what it holds in turn.
+  const std::size_t rounds = endRound ? commands.size() + 1 : 0;
+  for (std::size_t at = 0; at < stereo.size() + rounds * block; at += block) {
     TSamples part(stereo.begin() + std::min(at, stereo.size()), stereo.begin() + std::min(at + block, stereo.size()));
     if (flagPerBlock)
       t.SetProcessingFlag(true);
@@ -42,6 +46,22 @@ TSamples EditorRun(dsp::TAudioEffect &effect, const TSamples &input) {
   };
   io.Write = [&](const float *data, std::int64_t count) { out.insert(out.end(), data, data + count * channels); };
   RunAudioEffect(effect, static_cast<std::int64_t>(input.size() / channels), io);
+  return out;
+}
+
+TSamples EditorRunOnPart(dsp::TAudioEffect &effect, const TSamples &sound, std::int64_t start, std::int64_t end,
+                         std::int64_t blockFrames) {
+  TSamples out(sound.begin(), sound.begin() + start * 2);
+  TAudioEffectIo io;
+  io.Read = [&](std::int64_t at, std::int64_t frames, float *dest) {
+    std::copy_n(sound.begin() + (start + at) * 2, frames * 2, dest);
+  };
+  io.Write = [&](const float *data, std::int64_t frames) { out.insert(out.end(), data, data + frames * 2); };
+  io.AudioBefore = start;
+  io.AudioAfter = static_cast<std::int64_t>(sound.size()) / 2 - end;
+  if (RunAudioEffect(effect, end - start, io, blockFrames) != end - start)
+    throw std::runtime_error("the effect wrote other than the selection's length");
+  out.insert(out.end(), sound.begin() + end * 2, sound.end());
   return out;
 }
 

@@ -63,36 +63,28 @@ TEST_F(TTransformFixture, BatchBlocksContinueEachEffect) {
       {"speed", {[](auto &t, auto &b) { t.SpeedChange(b, 70); }}},
   };
   for (const auto &[name, commands] : lists) {
-    // The reference: each channel whole, in one call; the pitch change, whose
-    // channels move together, on the stereo frames.
-    const bool linked = std::string(name) == "pitch";
+    // The reference: the editor's effects on the stereo frames, each whole,
+    // in one call (the right channel of a reverb or a flanger has a voice of
+    // its own, the compressor follows both channels).
     TSamples whole = input;
-    if (linked) {
-      Transform->SetChannels(2);
-      commands[0](*Transform, whole);
-      Transform->SetChannels(1);
-    } else {
-      TSamples left = Transform->LeftChannel(input), right = Transform->RightChannel(input);
-      for (const auto &command : commands) {
-        command(*Transform, left);
-        command(*Transform, right);
-      }
-      whole = Transform->MergeChannels(left, right);
-    }
+    Transform->SetChannels(2);
+    for (const auto &command : commands)
+      command(*Transform, whole);
+    Transform->SetChannels(1);
     for (bool flagPerBlock : {true, false}) {
       for (bool endRound : {false, true}) {
         TSamples blocks = BatchRun(*Transform, input, commands, flagPerBlock, endRound);
-        // Pitch and speed hold back a few windows they only give out at the
-        // end of a whole, or in the round on empty arrays, the pitch change
-        // on a pair of channel arrays a whole block more, the equalizer what
-        // its last transform has not yet covered (half a second at most);
-        // what came out must be the same.
+        // Each command on a pair of channel arrays gives its block back a
+        // block late; pitch and speed hold back a few windows more, the
+        // equalizer what its last transform has not yet covered (half a
+        // second at most). Those come out in the round on empty arrays; what
+        // came out must be the same.
         if (endRound) {
           ASSERT_EQ(blocks.size(), whole.size()) << name;
         } else {
-          const std::size_t held = linked ? 2 * 44100 : std::string(name) == "filters" ? 2 * 22050 : 0;
+          const std::size_t held = commands.size() * 2 * 44100 + (std::string(name) == "filters" ? 2 * 22050 : 0);
           ASSERT_LE(blocks.size(), whole.size()) << name;
-          EXPECT_GT(blocks.size(), whole.size() - 2 * 4410 - held) << name;
+          EXPECT_GT(blocks.size() + held + 2 * 4410, whole.size()) << name;
         }
         double worst = 0;
         for (std::size_t i = 0; i < blocks.size(); ++i)

@@ -1,0 +1,177 @@
+#include "engine/dsp/LevelGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace dsp {
+
+namespace {
+
+// A level window of 10 ms, the five milliseconds before the middle of one
+// and the five after it: one period or more of tones down to 100 Hz, whose
+// level then varies little with where the window starts.
+constexpr std::int64_t Reach = 5;
+// How much louder (in mean square) the output may be: half a dB, within which
+// a shift's joins may raise a steady sound, and a low tone varies with where
+// the window starts.
+constexpr double Tolerance = 1.122;
+
+// Drops the values of milliseconds before `before` from values, which start at
+// millisecond base.
+void DropBefore(std::vector<double> &values, std::int64_t &base, std::int64_t before) {
+  const std::int64_t drop = std::min<std::int64_t>(before - base, static_cast<std::int64_t>(values.size()));
+  if (drop <= 0)
+    return;
+  values.erase(values.begin(), values.begin() + drop);
+  base += drop;
+}
+
+} // namespace
+
+TLevelGuard::TLevelGuard(int channels, int sampleRate, std::size_t ahead)
+    : FChannels(channels), FMilli(std::max(1, sampleRate / 1000)),
+      FAhead((static_cast<std::int64_t>(ahead) + FMilli - 1) / FMilli) {}
+
+void TLevelGuard::Reset() {
+  FSource = {};
+  FOutput = {};
+  FHeld.clear();
+  FHeldAt = 0;
+  FEased.clear();
+  FEasedBase = 0;
+  FGains = {};
+  FSourceLevels = {};
+}
+
+void TLevelGuard::TPower::Add(const float *frames, std::size_t count, int channels, std::int64_t milli) {
+  for (std::size_t i = 0; i < count; ++i, ++Frames) {
+    const std::int64_t j = Frames / milli - Base;
+    if (j >= static_cast<std::int64_t>(Sums.size()))
+      Sums.push_back(0);
+    double square = 0;
+    for (int c = 0; c < channels; ++c)
+      square += static_cast<double>(frames[i * channels + c]) * frames[i * channels + c];
+    Sums[static_cast<std::size_t>(j)] += square;
+  }
+}
+
+double TLevelGuard::TPower::At(std::int64_t j) const {
+  return j < Base || j - Base >= static_cast<std::int64_t>(Sums.size()) ? 0 : Sums[static_cast<std::size_t>(j - Base)];
+}
+
+double TLevelGuard::TPower::Level(std::int64_t j, std::int64_t milli, int channels) const {
+  // A window that would reach past either end of the stream lies against
+  // that end instead, so that it always holds as much of the sound: a part
+  // of a period would weigh a tone by where it stops.
+  std::int64_t first = j - Reach, last = j + Reach - 1;
+  if (first < 0)
+    last -= first, first = 0;
+  if (Ended) {
+    if (Frames == 0)
+      return 0;
+    const std::int64_t end = (Frames - 1) / milli;
+    if (last > end)
+      first = std::max<std::int64_t>(0, first - (last - end)), last = end;
+  }
+  double sum = 0;
+  for (std::int64_t k = first; k <= last; ++k)
+    sum += At(k);
+  const std::int64_t frames = (Ended ? std::min(Frames, (last + 1) * milli) : (last + 1) * milli) - first * milli;
+  return sum / static_cast<double>(std::max<std::int64_t>(1, frames) * channels);
+}
+
+void TLevelGuard::TPower::Forget(std::int64_t before) { DropBefore(Sums, Base, before); }
+
+double TLevelGuard::TMemo::Get(std::int64_t j, const std::function<double(std::int64_t)> &Reckon) {
+  if (Values.empty())
+    Base = j;
+  // Asked for in rising order, but for a few steps back.
+  if (j < Base)
+    return Reckon(j);
+  while (Base + static_cast<std::int64_t>(Values.size()) <= j)
+    Values.push_back(Reckon(Base + static_cast<std::int64_t>(Values.size())));
+  return Values[static_cast<std::size_t>(j - Base)];
+}
+
+void TLevelGuard::TMemo::Forget(std::int64_t before) { DropBefore(Values, Base, before); }
+
+double TLevelGuard::Gain(std::int64_t j) {
+  return FGains.Get(j, [this](std::int64_t m) {
+    const double out = FOutput.Level(m, FMilli, FChannels);
+    if (out <= 0)
+      return 1.0;
+    double allowed = 0;
+    for (std::int64_t k = m; k <= m + FAhead; ++k)
+      allowed = std::max(allowed, FSourceLevels.Get(k, [this](std::int64_t n) { return FSource.Level(n, FMilli, FChannels); }));
+    allowed *= Tolerance;
+    return out <= allowed ? 1.0 : std::sqrt(allowed / out);
+  });
+}
+
+double TLevelGuard::Eased(std::int64_t j) {
+  // Each millisecond's gain is reckoned once, when the first frame needs it.
+  if (j < FEasedBase)
+    j = FEasedBase;
+  while (FEasedBase + static_cast<std::int64_t>(FEased.size()) <= j) {
+    const std::int64_t k = FEasedBase + static_cast<std::int64_t>(FEased.size());
+    // Low enough for every window that holds a frame of millisecond k or of
+    // a neighbour it eases towards, so that each of them keeps within its
+    // bound however the gain moves inside it.
+    double gain = 1;
+    for (std::int64_t w = k - Reach; w <= k + Reach + 1; ++w)
+      gain = std::min(gain, Gain(w));
+    FEased.push_back(gain);
+  }
+  return FEased[static_cast<std::size_t>(j - FEasedBase)];
+}
+
+void TLevelGuard::Source(const float *frames, std::size_t count) { FSource.Add(frames, count, FChannels, FMilli); }
+
+void TLevelGuard::Process(const float *frames, std::size_t count, std::vector<float> &output) {
+  FOutput.Add(frames, count, FChannels, FMilli);
+  FHeld.insert(FHeld.end(), frames, frames + count * FChannels);
+  Hand(output);
+}
+
+void TLevelGuard::Flush(std::vector<float> &output) {
+  FSource.Ended = FOutput.Ended = true;
+  Hand(output);
+}
+
+void TLevelGuard::Hand(std::vector<float> &output) {
+  const std::int64_t end = FHeldAt + static_cast<std::int64_t>(FHeld.size()) / FChannels;
+  std::int64_t n = FHeldAt;
+  // Frame n in millisecond j eases between the middles of j - 1, j and
+  // j + 1, whose gains read the windows about the milliseconds up to
+  // j + 1 + Reach + 1, and the source as far ahead again.
+  for (; n < end; ++n) {
+    const std::int64_t j = n / FMilli;
+    if (!FOutput.Knows(j + 2 + 2 * Reach, FMilli) || !FSource.Knows(j + 2 + 2 * Reach + FAhead, FMilli))
+      break;
+    const double middle = (static_cast<double>(j) + 0.5) * static_cast<double>(FMilli);
+    const double at = static_cast<double>(n) + 0.5;
+    const std::int64_t other = at < middle ? j - 1 : j + 1;
+    const double share = std::fabs(at - middle) / static_cast<double>(FMilli);
+    const double here = Eased(j), there = Eased(other);
+    const auto gain = static_cast<float>(here + (there - here) * share);
+    float *frame = FHeld.data() + (n - FHeldAt) * FChannels;
+    if (gain < 1)
+      for (int c = 0; c < FChannels; ++c)
+        frame[c] *= gain;
+  }
+  const std::size_t handed = static_cast<std::size_t>(n - FHeldAt) * FChannels;
+  output.insert(output.end(), FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));
+  FHeld.erase(FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));
+  FHeldAt = n;
+  // What the next frames still read: the gains of the windows about the
+  // millisecond before theirs, and those windows.
+  const std::int64_t keep = FHeldAt / FMilli - 2 - 2 * Reach;
+  FSource.Forget(keep);
+  FOutput.Forget(keep);
+  FGains.Forget(keep);
+  FSourceLevels.Forget(keep);
+  DropBefore(FEased, FEasedBase, FHeldAt / FMilli - 1);
+}
+
+} // namespace dsp
