@@ -12,6 +12,8 @@
 #include "engine/OffscreenPaint.h"
 #include "engine/ReadAhead.h"
 #include "engine/FormatConverter.h"
+#include "engine/MpegAudioStore.h"
+#include "engine/codecs/CodecError.h"
 #include "engine/SourceFile.h"
 #include "engine/SourceSummary.h"
 #include "engine/SampleRates.h"
@@ -146,11 +148,25 @@ TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::strin
   return SummariseSource(source, ch, coding, total, first, [&](int64_t done) { op.Progress(done); });
 }
 
+TSampleSequence TAudioEditor2::ReadCoded(TAudioDecoder& decoder, TOperation& op, TMpegAudioStoreOpening& coded) {
+  const int ch = decoder.GetChannels();
+  const int64_t total = decoder.GetLengthFrames();
+  // A file found damaged or cut is read as the decoder reads it.
+  if (total == 0 || !decoder.GetWarning().empty()) return TSampleSequence(ch);
+  std::shared_ptr<TMpegAudioStore> store = coded.Take();
+  if (!store || store->GetLengthFrames() != total || store->GetRate() != decoder.GetRate() ||
+      store->GetChannels() != ch)
+    return TSampleSequence(ch);
+  return DecodeMpegBlocks(store, [&](int64_t done) { op.Progress(done); });
+}
+
 TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int ch,
-                                             TOperation& op) {
+                                             TOperation& op, TMpegAudioStoreOpening& coded) {
   if (decoder.GetRate() == rate && decoder.GetChannels() == ch) {
     TSampleSequence held = ReadHeld(decoder, path, op);
     if (held.GetLength() > 0) return held;
+    TSampleSequence copied = ReadCoded(decoder, op, coded);
+    if (copied.GetLength() > 0) return copied;
     if (decoder.ReadsInt16()) {
       TSequenceBuilder builder(ch, WorkingSpace());
       std::vector<int16_t> in(size_t(kChunk) * ch);
@@ -189,12 +205,13 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   TSampleSequence audio;
   {
     TOperation op(*this, 0);
+    TMpegAudioStoreOpening coded(path, WorkingSpace());
     decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
     CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
     StopPlayback();
     op.SetTotal(decoder->GetLengthFrames());
     // The document takes over the file's own format.
-    audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op);
+    audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op, coded);
   }
   TWavChunks chunks = ReadWavChunks(path);
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
@@ -281,10 +298,11 @@ void TAudioEditor2::InsertFile(const std::string& path) {
   TSampleSequence audio;
   {
     TOperation op(*this, 0);
+    TMpegAudioStoreOpening coded(path, WorkingSpace());
     decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
     CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
     op.SetTotal(decoder->GetLengthFrames());
-    audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
+    audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded);
   }
   InsertAtCursor(audio, true);
   if (const std::string said = decoder->GetWarning(); !said.empty())
