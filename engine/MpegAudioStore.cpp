@@ -145,13 +145,18 @@ TMpegAudioStoreOpening::TMpegAudioStoreOpening(const std::string& path, std::sha
   try {
     Thread = std::thread([this, path, space = std::move(space)] {
       try {
-        Result = TMpegAudioStore::Open(path, space, Stop);
+        if (std::shared_ptr<TMpegAudioStore> store = TMpegAudioStore::Open(path, space, Stop)) {
+          Rate = store->GetRate();
+          Audio = DecodeMpegBlocks(store, [this](int64_t done) { Done = done; }, Stop);
+        }
       } catch (...) {
-        // The decoder says what is wrong with the file, or the file is read as it decodes.
-        Result.reset();
+        // The decoder says what is wrong with the file, or reads it in one run.
+        Audio = TSampleSequence();
       }
+      Finished = true;
     });
   } catch (const std::system_error&) {
+    Finished = true;
   }
 }
 
@@ -160,9 +165,15 @@ TMpegAudioStoreOpening::~TMpegAudioStoreOpening() {
   if (Thread.joinable()) Thread.join();
 }
 
-std::shared_ptr<TMpegAudioStore> TMpegAudioStoreOpening::Take() {
+TSampleSequence TMpegAudioStoreOpening::Take(const std::function<void(int64_t)>& progress) {
+  // Under Wine a wake-up of a waiting thread is a round trip to the server:
+  // the count is looked at between short sleeps.
+  while (!Finished) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    progress(Done);
+  }
   if (Thread.joinable()) Thread.join();
-  return std::move(Result);
+  return std::move(Audio);
 }
 
 TMpegAudioStore::~TMpegAudioStore() {
@@ -344,7 +355,7 @@ void TMpegAudioStore::Read(uint64_t offset, void* data, size_t bytes) const {
 }
 
 TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
-                                 const std::function<void(int64_t)>& progress) {
+                                 const std::function<void(int64_t)>& progress, const std::atomic<bool>& cancel) {
   const int ch = store->GetChannels();
   const int64_t frames = store->GetLengthFrames(), blocks = (frames + kBlock - 1) / kBlock;
   std::vector<std::shared_ptr<const TAudioBlock>> made(static_cast<size_t>(blocks));
@@ -358,7 +369,7 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
   auto work = [&](bool caller) {
     try {
       std::vector<float> samples(size_t(kBlock) * ch), lead;
-      for (int64_t b; !stop && (b = next++) < blocks;) {
+      for (int64_t b; !stop && !cancel && (b = next++) < blocks;) {
         const int64_t at = b * kBlock;
         const int n = int(std::min(kBlock, frames - at));
         if (!store->Decode(at, n, samples.data(), &lead) || (b > 0 && lead.empty())) {
@@ -409,7 +420,7 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
   if (pool.empty()) {
     work(true);
   } else {
-    for (int64_t reported = 0; !stop && done < blocks;) {
+    for (int64_t reported = 0; !stop && !cancel && done < blocks;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       if (const int64_t now = done; now != reported) progress(std::min(frames, now * kBlock)), reported = now;
     }
@@ -418,7 +429,7 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
   pool.clear();
   if (error) std::rethrow_exception(error);
   // A block whose decode did not start as one through the whole file would.
-  if (failed || leads != tails) return TSampleSequence(ch);
+  if (failed || cancel || leads != tails) return TSampleSequence(ch);
   progress(frames);
   TSampleSequence audio(ch);
   for (auto& b : made) audio.Append(std::move(b));

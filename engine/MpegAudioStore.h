@@ -102,24 +102,32 @@ class TMpegAudioStore final : public TBlockStore {
 // and summarised on one of several threads; progress (frames done so far)
 // runs on the calling thread. An empty sequence where a block's decode did not
 // give what the frames promise, or gave for the frames it starts with other
-// samples than the block before it: the decoder would not be exact there.
+// samples than the block before it (the decoder would not be exact there), or
+// once stop is set.
 TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
-                                 const std::function<void(int64_t)>& progress);
+                                 const std::function<void(int64_t)>& progress, const std::atomic<bool>& stop);
 
-// TMpegAudioStore::Open on a thread of its own from now on, so that the
-// frames are copied while the file's decoder looks through them. Dropped
-// before Take, it stops the copying and lets the store go.
+// The frames of a file copied and decoded into blocks on threads of their
+// own from now on, while the file's decoder looks through the file and says
+// how long it is and whether it is damaged. Dropped before Take, it stops
+// the work and lets what it made go.
 class TMpegAudioStoreOpening {
  public:
   TMpegAudioStoreOpening(const std::string& path, std::shared_ptr<TWorkingSpace> space);
   ~TMpegAudioStoreOpening();
   TMpegAudioStoreOpening(const TMpegAudioStoreOpening&) = delete;
   TMpegAudioStoreOpening& operator=(const TMpegAudioStoreOpening&) = delete;
-  // What Open gave; nullptr also where it failed or no thread could be had.
-  std::shared_ptr<TMpegAudioStore> Take();
+  // Waits for the blocks, calling progress (frames done) on this thread every
+  // few milliseconds meanwhile; an empty sequence where the file is no MPEG
+  // audio file that decodes block by block exactly, or no thread could be had.
+  TSampleSequence Take(const std::function<void(int64_t)>& progress);
+  // Of the file, once taken.
+  int GetRate() const { return Rate; }
 
  private:
-  std::atomic<bool> Stop{false};
-  std::shared_ptr<TMpegAudioStore> Result;
+  std::atomic<bool> Stop{false}, Finished{false};
+  std::atomic<int64_t> Done{0};
+  TSampleSequence Audio;
+  int Rate = 0;
   std::thread Thread;
 };

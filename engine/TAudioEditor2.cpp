@@ -153,11 +153,10 @@ TSampleSequence TAudioEditor2::ReadCoded(TAudioDecoder& decoder, TOperation& op,
   const int64_t total = decoder.GetLengthFrames();
   // A file found damaged or cut is read as the decoder reads it.
   if (total == 0 || !decoder.GetWarning().empty()) return TSampleSequence(ch);
-  std::shared_ptr<TMpegAudioStore> store = coded.Take();
-  if (!store || store->GetLengthFrames() != total || store->GetRate() != decoder.GetRate() ||
-      store->GetChannels() != ch)
+  TSampleSequence audio = coded.Take([&](int64_t done) { op.Progress(std::min(done, total)); });
+  if (audio.GetLength() != total || audio.GetChannels() != ch || coded.GetRate() != decoder.GetRate())
     return TSampleSequence(ch);
-  return DecodeMpegBlocks(store, [&](int64_t done) { op.Progress(done); });
+  return audio;
 }
 
 TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int ch,
