@@ -62,7 +62,37 @@ void TReadAhead::Run() {
   }
 }
 
+void TReadAhead::GiveBackLent() {
+  if (!Lent) return;
+  {
+    TLocked locked(Lock);
+    Lent = false;
+    Taken = 0;
+    Head = (Head + 1) % Ring.size();
+    --Count;
+  }
+  WakeAllConditionVariable(&Changed);
+}
+
+int64_t TReadAhead::Take(const float*& data) {
+  GiveBackLent();
+  TChunk* chunk;
+  {
+    TLocked locked(Lock);
+    while (Count == 0) SleepConditionVariableSRW(&Changed, &Lock, INFINITE, 0);
+    chunk = &Ring[Head];
+    if (chunk->Frames == 0) {
+      if (Error) std::rethrow_exception(Error);
+      return 0;
+    }
+  }
+  Lent = true;
+  data = chunk->Samples.data() + size_t(Taken) * size_t(Channels);
+  return chunk->Frames - Taken;
+}
+
 int64_t TReadAhead::Read(float* out, int64_t frames) {
+  GiveBackLent();
   TChunk* chunk;
   {
     TLocked locked(Lock);

@@ -242,13 +242,23 @@ void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, i
   TWavChunksKept carried = ChunksCarriedBy(selectionOnly, output);
   std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried.Chunks);
   // Piece by piece (a piece is at most one block): a read of part of a block
-  // would bring the whole of it into the cache.
-  std::vector<float> buf(size_t(TAudioBlock::kFrames) * ch);
+  // would bring the whole of it into the cache. The pieces are read on a
+  // thread of their own while the encoder codes those before.
+  const std::vector<TSampleSequence::TPiece> pieces = Audio.PiecesOf(start, count);
+  size_t next = 0;
+  TReadAhead ahead(
+      [&](float* out, int64_t) -> int64_t {
+        if (next == pieces.size()) return 0;
+        const TSampleSequence::TPiece& p = pieces[next++];
+        p.Block->Read(p.Start, p.Count, out);
+        return p.Count;
+      },
+      ch, TAudioBlock::kFrames);
   int64_t done = 0;
-  for (const TSampleSequence::TPiece& p : Audio.PiecesOf(start, count)) {
-    p.Block->Read(p.Start, p.Count, buf.data());
-    encoder->Write(buf.data(), p.Count);
-    done += p.Count;
+  const float* frames = nullptr;
+  while (const int64_t n = ahead.Take(frames)) {
+    encoder->Write(frames, n);
+    done += n;
     op.Progress(done);
   }
   encoder->Finish();
