@@ -33,8 +33,11 @@ class TReadAhead {
     int64_t Frames = 0;
   };
   void Run();
-  // Hands back the chunk Take lent, if it lent one.
-  void GiveBackLent();
+  // The chunk at Head once there is one (after handing back the one Take
+  // lent); nullptr at the end.
+  TChunk* Next();
+  // Hands the chunk at Head back to the thread.
+  void Advance();
   TPull Pull;
   int Channels;
   int64_t ChunkFrames;
