@@ -121,6 +121,8 @@ class TMpegAudioStoreOpening {
   // few milliseconds meanwhile; an empty sequence where the file is no MPEG
   // audio file that decodes block by block exactly, or no thread could be had.
   TSampleSequence Take(const std::function<void(int64_t)>& progress);
+  // The blocks will not be taken: the work stops, without waiting for it.
+  void Drop() { Stop = true; }
   // Of the file, once taken.
   int GetRate() const { return Rate; }
 

@@ -152,7 +152,10 @@ TSampleSequence TAudioEditor2::ReadCoded(TAudioDecoder& decoder, TOperation& op,
   const int ch = decoder.GetChannels();
   const int64_t total = decoder.GetLengthFrames();
   // A file found damaged or cut is read as the decoder reads it.
-  if (total == 0 || !decoder.GetWarning().empty()) return TSampleSequence(ch);
+  if (total == 0 || !decoder.GetWarning().empty()) {
+    coded.Drop();
+    return TSampleSequence(ch);
+  }
   TSampleSequence audio = coded.Take([&](int64_t done) { op.Progress(std::min(done, total)); });
   if (audio.GetLength() != total || audio.GetChannels() != ch || coded.GetRate() != decoder.GetRate())
     return TSampleSequence(ch);
@@ -179,6 +182,7 @@ TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::
     }
   }
   // The decoding goes on while what it gave is stored.
+  coded.Drop();
   TReadAhead ahead([&](float* out, int64_t n) { return decoder.Read(out, n); }, decoder.GetChannels(), kChunk);
   return ConvertStream([&](float* out, int64_t n) { return ahead.Read(out, n); }, decoder.GetRate(),
                        decoder.GetChannels(), decoder.GetLengthFrames(), rate, ch, &op);
