@@ -427,8 +427,11 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
                 "Saving over it drops " + Dropped + ".\r\n\r\nDo you want to save it?",
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
+  // Tags that could not be read whole are said once, as the file is written.
+  const std::string TagNotice = Doc->Untitled ? std::string() : TagDamageNotice(E->GetTags(), Doc->FileName, Name);
   E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
   OpenFileWrittenOver(Name, Doc, SelectionOnly);
+  if (!TagNotice.empty()) AskUser(TagNotice, MB_OK | MB_ICONWARNING);
   if (!SelectionOnly) {
     // Only a whole-document save makes the document that file.
     Doc->SetDocumentFileName(Name);

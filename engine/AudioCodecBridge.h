@@ -5,7 +5,7 @@
 #include "engine/AudioTags.h"
 #include "engine/EngineError.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 TCodecTags ToCodecTags(const TAudioTags& tags);
 TAudioTags FromCodecTags(const TCodecTags& tags);

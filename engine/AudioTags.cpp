@@ -1,5 +1,8 @@
 #include "engine/AudioTags.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 const char* const kGenres[kGenreCount] = {
@@ -30,4 +33,26 @@ int GenreIndex(const std::string& name) {
   for (int i = 0; i < kGenreCount; ++i)
     if (SameName(name, kGenres[i])) return i;
   return -1;
+}
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const size_t dot = path.find_last_of('.'), slash = path.find_last_of("\\/");
+  std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+}  // namespace
+
+std::string TagDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to) {
+  const TTagSource& s = tags.Extras.Source;
+  if (s.Damage.empty()) return "";
+  const std::string ext = LowerExtension(to);
+  using K = TTagSource::TKind;
+  const bool kept = (s.Kind == K::Id3 && (ext == ".mp3" || ext == ".mp2" || ext == ".mpga")) ||
+                    (s.Kind == K::Vorbis && ext == ".ogg") || (s.Kind == K::Asf && ext == ".wma") ||
+                    (s.Kind == K::WavInfo && ext == ".wav");
+  return TagDamageText(s.Damage, from, kept);
 }

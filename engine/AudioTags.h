@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 struct TAudioTags {
   std::string Title;
@@ -22,3 +22,8 @@ constexpr int kGenreCount = 148;
 const char* GenreName(int index);
 // Index of a genre name (case does not matter), or -1.
 int GenreIndex(const std::string& name);
+
+// What a save from a file whose tags these are into the file to says of the
+// tags that could not be read whole (empty where none): kept, where to is of
+// the kind from is (their bytes are written as they were), else left out.
+std::string TagDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to);

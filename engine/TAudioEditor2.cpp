@@ -277,6 +277,8 @@ void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, i
     WavChunks = output.Kind == TAudioOutputFormat::TKind::Wav ? std::move(carried.Chunks) : TWavChunks{};
     KeptPositions = kAllPositionsKept;
     FileRevision = Revision;
+    // The file written holds its tags whole: a save says no more of the damage the file opened had.
+    Tags.Extras.Source.Damage.clear();
     FileTags = Tags;
   }
 }

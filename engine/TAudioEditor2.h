@@ -102,6 +102,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // missing audio, parts that could not be decoded), with what was done with
   // the rest; empty when nothing, or after a failed call.
   const std::string& GetOpenWarning() const { return OpenWarning; }
+  // The document's tags, as a save writes them.
+  const TAudioTags& GetTags() const { return Tags; }
   // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
   // file holds: its sample size (a WAV file's) and its channels.
   // A WAV file saved from a WAV document carries the chunks of the document's

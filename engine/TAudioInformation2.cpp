@@ -5,7 +5,7 @@
 #include "engine/EngineError.h"
 #include "engine/RawFile.h"
 #include "engine/WavFile.h"
-#include "engine/codecs/CodecTagWriter.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
 #include "framework/FileUtils.h"
 
 void TAudioInformation2::ReadInfo(const std::string& path) {

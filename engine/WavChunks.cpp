@@ -12,7 +12,7 @@
 
 #include "engine/AudioCodecBridge.h"
 #include "engine/RawFile.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 
@@ -110,8 +110,12 @@ TWavChunks ReadWavChunks(const std::string& path) {
     uint8_t ch[8];
     file.Seek(pos);
     file.ReadExact(ch, 8);
-    const uint32_t n = ChunkU32(ch + 4);
+    uint32_t n = ChunkU32(ch + 4);
     const uint64_t body = pos + 8;
+    // A tag's chunk whose size runs past the end of the file holds what is there.
+    if (IsChunkId(ch) && body + n > size && (IsId3(TWavChunk{{char(ch[0]), char(ch[1]), char(ch[2]), char(ch[3])}}) ||
+                                             !std::memcmp(ch, "bext", 4)))
+      n = uint32_t(size - body);
     if (!IsChunkId(ch) || body + n > size) break;
     if (std::memcmp(ch, "fmt ", 4) == 0) {
       uint8_t f[26];

@@ -13,7 +13,7 @@
 #include "engine/RawFile.h"
 #include "engine/SampleCoding.h"
 #include "engine/WavInfo.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "framework/FileUtils.h"
 
 namespace {
@@ -85,6 +85,60 @@ uint64_t CutDataEnd(TRawFile& file, uint64_t body, uint64_t size) {
     }
   }
   return size;
+}
+
+// True when id reads as a chunk's identifier: letters, digits or blanks.
+bool IsIdText(const uint8_t* id) {
+  for (int i = 0; i < 4; ++i)
+    if (!std::isalnum(id[i]) && id[i] != ' ') return false;
+  return true;
+}
+
+// The end of the audio of a data chunk whose size is smaller than the audio
+// that follows it: bytes after the size it gives that are no whole chunks up
+// to the end of the file (nor zeros, which pad a file to a sector, nor an
+// ID3v1 tag some programs append) are its audio, as far as the chunks that
+// writers put after it. body + n where nothing more follows.
+uint64_t UndeclaredDataEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
+  const uint64_t given = body + n;
+  if (given >= size || ChunksRunToEnd(file, given + (n & 1), size) || ChunksRunToEnd(file, given, size)) return given;
+  uint64_t end = CutDataEnd(file, given, size);
+  if (end == size && size - given >= 128) {
+    char tag[3];
+    file.Seek(size - 128);
+    file.ReadExact(tag, 3);
+    if (std::memcmp(tag, "TAG", 3) == 0) end = size - 128;
+  }
+  std::vector<uint8_t> buf(65536);
+  for (uint64_t at = given; at < end;) {
+    const size_t want = size_t(std::min<uint64_t>(buf.size(), end - at));
+    file.Seek(at);
+    file.ReadExact(buf.data(), want);
+    for (size_t i = 0; i < want; ++i)
+      if (buf[i]) return end;
+    at += want;
+  }
+  return given;
+}
+
+// Where the first chunk of this id starts whose body fits in the file (else
+// the first of the id at all), after the RIFF header; 0 when there is none.
+uint64_t FindChunkId(TRawFile& file, const char* id, uint64_t size) {
+  constexpr size_t Block = 1 << 20;
+  std::vector<uint8_t> buf(Block + 7);
+  uint64_t first = 0;
+  for (uint64_t start = 12; start + 8 <= size; start += Block) {
+    const size_t want = size_t(std::min<uint64_t>(Block + 7, size - start));
+    file.Seek(start);
+    file.ReadExact(buf.data(), want);
+    for (size_t i = 0; i + 8 <= want && i < Block; ++i) {
+      if (std::memcmp(&buf[i], id, 4) != 0) continue;
+      const uint32_t n = U32(&buf[i + 4]);
+      if (start + i + 8 + n <= size || n == 0xFFFFFFFF) return start + i;
+      if (!first) first = start + i;
+    }
+  }
+  return first;
 }
 
 // Sizes of 0 and 0xFFFFFFFF are the streamed files' "up to the end" (a 0 with
@@ -227,6 +281,18 @@ void ValidateWavFormat(const TWavFormat& f) {
                       (f.Float ? "floating point." : "integer."));
 }
 
+namespace {
+
+// The tag a chunk of a WAV file holds, as the user knows it; null for others.
+const char* TagChunkName(const uint8_t* id) {
+  if (!std::memcmp(id, "LIST", 4)) return "INFO";
+  if (!std::memcmp(id, "bext", 4)) return "broadcast extension";
+  if (!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) return "ID3v2";
+  return nullptr;
+}
+
+}  // namespace
+
 TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile>(path, TRawFile::TMode::Read)) {
   const std::string bad = "The file \"" + path + "\" is not a valid WAV file: ";
   uint64_t size = File->GetSize();
@@ -235,44 +301,79 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     throw EAudioError(bad + "it has no RIFF/WAVE header.");
   bool haveFormat = false, haveData = false;
   uint64_t dataSize = 0;
+  uint64_t declared = 0;  // the data size the header gives, where more audio follows it
   TCodecTags id3;
   std::vector<unsigned char> id3Chunk;
+  // Where the walk goes on after the data chunk; 0 where the data ends the file.
+  auto takeData = [&](uint64_t body, uint32_t n) -> uint64_t {
+    DataOffset = body;
+    haveData = true;
+    if (DataRunsToEnd(*File, body, n, size)) {
+      dataSize = size - body;
+      return 0;
+    }
+    // A recording cut off by a crash: the frames that are there are its audio.
+    dataSize = n;
+    if (body + n > size) {
+      dataSize = CutDataEnd(*File, body, size) - body;
+      Truncation = TruncatedDataText(path, n, dataSize);
+      return 0;
+    }
+    if (const uint64_t end = UndeclaredDataEnd(*File, body, n, size); end > body + n) {
+      dataSize = end - body;
+      declared = n;
+      return end;
+    }
+    return body + n + (n & 1);
+  };
+  auto takeFormat = [&](uint64_t body, uint32_t n) {
+    if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
+    std::vector<uint8_t> fmt(n);
+    File->Seek(body);
+    File->ReadExact(fmt.data(), n);
+    ParseFormat(fmt, path);
+    haveFormat = true;
+  };
   uint64_t pos = 12;
+  bool odd = false;  // the chunk before has an odd size
   while (pos + 8 <= size) {
     uint8_t ch[8];
     File->Seek(pos);
     File->ReadExact(ch, 8);
+    // A writer that left out the pad byte after a chunk of odd size: the next
+    // chunk starts a byte earlier.
+    if (odd && !IsIdText(ch)) {
+      uint8_t back[8];
+      File->Seek(pos - 1);
+      File->ReadExact(back, 8);
+      if (IsIdText(back)) --pos, std::memcpy(ch, back, 8);
+    }
     uint32_t n = U32(ch + 4);
     uint64_t body = pos + 8;
+    // A tag's chunk whose size runs past the end of the file holds what is there.
+    if (const char* tag = TagChunkName(ch); tag && body + n > size && size - body >= 4) {
+      AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
+      n = uint32_t(size - body);
+    }
+    odd = n & 1;
     if (std::memcmp(ch, "fmt ", 4) == 0) {
-      if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
-      std::vector<uint8_t> fmt(n);
-      File->ReadExact(fmt.data(), n);
-      ParseFormat(fmt, path);
-      haveFormat = true;
+      takeFormat(body, n);
     } else if (std::memcmp(ch, "data", 4) == 0) {
-      if (DataRunsToEnd(*File, body, n, size)) {
-        DataOffset = body;
-        dataSize = size - body;
-        haveData = true;
-        break;
-      }
-      // A recording cut off by a crash: the frames that are there are its audio.
-      DataOffset = body;
-      dataSize = n;
-      if (body + n > size) {
-        dataSize = CutDataEnd(*File, body, size) - body;
-        Truncation = TruncatedDataText(path, n, dataSize);
-      }
-      haveData = true;
+      pos = takeData(body, n);
+      if (pos == 0) break;
+      odd = false;
+      continue;
     } else if (std::memcmp(ch, "LIST", 4) == 0 && n >= 4 && body + n <= size) {
+      File->Seek(body);
       std::vector<uint8_t> list(n);
       File->ReadExact(list.data(), n);
       if (std::memcmp(list.data(), "INFO", 4) == 0) ReadInfoList(list, Tags);
     } else if (!std::memcmp(ch, "bext", 4) && body + n <= size) {
+      File->Seek(body);
       Tags.Extras.Source.Bext.resize(n);
       File->ReadExact(Tags.Extras.Source.Bext.data(), n);
     } else if ((!std::memcmp(ch, "id3 ", 4) || !std::memcmp(ch, "ID3 ", 4)) && body + n <= size) {
+      File->Seek(body);
       std::vector<unsigned char> tag(n);
       File->ReadExact(tag.data(), n);
       id3 = ReadId3v2Fields(tag);
@@ -280,6 +381,18 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     }
     pos = body + n + (n & 1);
   }
+  // Sizes before the format or the data that lie (a list larger than it is)
+  // step over them: they are found by their ids.
+  const auto takeFound = [&](const char* id, const auto& take) {
+    if (const uint64_t at = FindChunkId(*File, id, size)) {
+      uint8_t ch[8];
+      File->Seek(at);
+      File->ReadExact(ch, 8);
+      take(at + 8, U32(ch + 4));
+    }
+  };
+  if (!haveFormat) takeFound("fmt ", takeFormat);
+  if (!haveData) takeFound("data", takeData);
   TakeId3Chunk(id3, id3Chunk);
   // The tags are the file's own whether it has an INFO list or not.
   Tags.Extras.Source.Kind = TTagSource::TKind::WavInfo;
@@ -288,6 +401,10 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
   if (!haveFormat) throw EAudioError(bad + "it has no format chunk.");
   if (!haveData) throw EAudioError(bad + "it has no audio data.");
   Frames = int64_t(dataSize / Format.BytesPerFrame());
+  if (declared && Frames > int64_t(declared / Format.BytesPerFrame()))
+    Truncation = UndeclaredDataText(path, declared, dataSize);
+  else if (declared)
+    Frames = int64_t(declared / Format.BytesPerFrame());
   Rewind();
 }
 

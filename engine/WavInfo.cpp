@@ -3,11 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "engine/AudioCodecBridge.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 
@@ -59,15 +60,87 @@ void PutInfoChunk(std::vector<uint8_t>& body, const char* id, const std::string&
   if ((text.size() + 1) & 1) body.push_back(0);
 }
 
+bool IsEntryId(const uint8_t* id) {
+  return std::all_of(id, id + 4, [](uint8_t c) { return std::isalnum(c) || c == ' '; });
+}
+
+// Where the entry after one whose bytes end at end starts: after its pad
+// byte where it has an odd size, or right there where the pad is missing.
+size_t NextEntry(const std::vector<uint8_t>& b, size_t end, uint32_t n) {
+  if (!(n & 1) || end >= b.size()) return end;
+  return end + 1 == b.size() || (end + 1 + 8 <= b.size() && IsEntryId(&b[end + 1])) ? end + 1 : end;
+}
+
+// Where the entry whose header is at at ends (its pad byte included); SIZE_MAX
+// where no entry is there.
+size_t EntryEnd(const std::vector<uint8_t>& b, size_t at) {
+  if (b.size() - at < 8 || !IsEntryId(&b[at])) return SIZE_MAX;
+  const uint32_t n = InfoU32(&b[at + 4]);
+  return n > b.size() - at - 8 ? b.size() + 1 : NextEntry(b, at + 8 + n, n);
+}
+
+// One entry of the list: its id, its text's bytes and where it ends.
+struct TInfoEntry {
+  size_t At = 0, TextAt = 0, TextSize = 0, End = 0;
+  bool Mended = false;  // its size was not the one its bytes have
+};
+
+// The entries of a list's body (after "INFO"), each up to where the shared
+// rule of damaged tags finds its end: a size running into the next entry or
+// past the list is cut there, one short of its text takes it; an odd size
+// without its pad byte ends at its text.
+std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<std::string>* faults) {
+  std::vector<TInfoEntry> entries;
+  auto step = [&](size_t p) { return EntryEnd(b, p); };
+  size_t at = 0;
+  if (!b.empty() && step(0) == SIZE_MAX) {
+    at = UnitsRunFrom(0, b.size(), b.size(), step);
+    if (faults && at < b.size()) faults->push_back("bytes that are no entry come before its entries");
+  }
+  while (b.size() - at >= 8 && IsEntryId(&b[at])) {
+    const uint32_t n = InfoU32(&b[at + 4]);
+    TInfoEntry e;
+    e.At = at;
+    e.TextAt = at + 8;
+    const size_t declared = n > b.size() - at - 8 ? b.size() + 1 : at + 8 + n;
+    TUnitEnd how = TUnitEnd::Whole;
+    if (declared <= b.size() && (NextEntry(b, declared, n) == b.size() || step(NextEntry(b, declared, n)) != SIZE_MAX)) {
+      e.TextSize = n;
+      e.End = NextEntry(b, declared, n);
+      if ((n & 1) && e.End == declared && declared < b.size() && faults)
+        faults->push_back("its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry lacks its pad byte");
+      if (e.End == b.size() && e.End > e.TextAt + 1) {
+        // A size set to the bytes left takes the entries after it: cut at them.
+        TUnitEnd how;
+        const size_t cut = UnitEnd(e.TextAt, b.size(), b.size(), b.size(), step, true, how);
+        if (how == TUnitEnd::Cut) {
+          e.End = cut, e.TextSize = cut - e.TextAt, e.Mended = true;
+          if (faults) faults->push_back("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry is wrong");
+        }
+      }
+    } else {
+      e.End = UnitEnd(e.TextAt, declared, b.size(), b.size(), step, true, how);
+      e.TextSize = e.End - e.TextAt;
+      e.Mended = how != TUnitEnd::Whole;
+      if (e.Mended && faults)
+        faults->push_back("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry is wrong");
+    }
+    entries.push_back(e);
+    at = std::max(e.End, at + 8);
+  }
+  return entries;
+}
+
 }  // namespace
 
 void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
   TTagSource& source = tags.Extras.Source;
   bool codePage = false, utf8 = false;
-  for (size_t p = 4; p + 8 <= list.size();) {
-    const uint32_t n = InfoU32(&list[p + 4]);
-    if (n > list.size() - p - 8) break;
-    std::string text(reinterpret_cast<const char*>(&list[p + 8]), n);
+  const std::vector<uint8_t> body(list.begin() + std::ptrdiff_t(std::min<size_t>(4, list.size())), list.end());
+  std::vector<std::string> faults;
+  for (const TInfoEntry& e : InfoEntries(body, &faults)) {
+    const size_t p = e.At + 4;
+    std::string text(reinterpret_cast<const char*>(&body[e.TextAt]), e.TextSize);
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
     if (!IsUtf8Info(text)) {
       bool lossless = true;
@@ -93,8 +166,8 @@ void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
     else
       for (const auto& other : kOtherIds)
         if (id == other[0] && !text.empty()) x.UserFields.emplace_back(other[1], text);
-    p += 8 + n + (n & 1);
   }
+  for (const std::string& fault : faults) AddTagFault(source.Damage, "INFO", fault);
   source.Kind = TTagSource::TKind::WavInfo;
   source.Info.assign(list.begin() + 4, list.end());
   source.InfoInUtf8 = utf8 && !codePage;
@@ -116,21 +189,21 @@ std::vector<uint8_t> InfoList(const TAudioTags& t) {
   bool done[6] = {};
   std::vector<uint8_t> body;
   const std::vector<uint8_t>& was = own ? source.Info : std::vector<uint8_t>{};
-  for (size_t p = 0; p + 8 <= was.size();) {
-    const uint32_t n = InfoU32(&was[p + 4]);
-    if (n > was.size() - p - 8) break;
-    const size_t whole = 8 + n + (n & 1);
+  for (const TInfoEntry& e : InfoEntries(was, nullptr)) {
+    const size_t p = e.At;
     int field = -1;
     for (int i = 0; i < 6; ++i)
       if (std::memcmp(&was[p], kFieldIds[i], 4) == 0) field = i;
     if (field >= 0 && !done[field] && FieldChanged(c, TTagField(field))) {
       PutInfoChunk(body, kFieldIds[field], encoded(texts[field]));
     } else {
-      body.insert(body.end(), was.begin() + std::ptrdiff_t(p), was.begin() + std::ptrdiff_t(std::min(was.size(), p + whole)));
+      // Written with the size its bytes have, and its pad byte.
+      body.insert(body.end(), was.begin() + std::ptrdiff_t(p), was.begin() + std::ptrdiff_t(p + 4));
+      InfoPut32(body, uint32_t(e.TextSize));
+      body.insert(body.end(), was.begin() + std::ptrdiff_t(e.TextAt), was.begin() + std::ptrdiff_t(e.TextAt + e.TextSize));
       if (body.size() & 1) body.push_back(0);
     }
     if (field >= 0) done[field] = true;
-    p += whole;
   }
   for (int i = 0; i < 6; ++i)
     if (!done[i]) PutInfoChunk(body, kFieldIds[i], encoded(texts[i]));

@@ -8,7 +8,10 @@
 
 #include "engine/AudioTags.h"
 
-// Reads the list (its body, "INFO" first) into tags, and keeps it as their source.
+// Reads the list (its body, "INFO" first) into tags, and keeps it as their
+// source: its entries by the rule of TagDamage.h, what was mended the
+// source's damage. The list written from it has each entry as long as its
+// bytes are.
 void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags);
 // The whole LIST chunk; empty when the tags hold nothing for it.
 std::vector<uint8_t> InfoList(const TAudioTags& tags);

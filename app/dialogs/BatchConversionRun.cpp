@@ -511,6 +511,8 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   FOutputPath.clear();
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
   if (!Damage.empty()) FDamageNotes.push_back(Damage + " The audio that is there has been converted.");
+  if (const std::string TagNotice = TagDamageNotice(AudioInfo->GetTags(), InputPath, Output); !TagNotice.empty())
+    FDamageNotes.push_back(TagNotice);
   return true;
 }
 

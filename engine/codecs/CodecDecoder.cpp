@@ -23,6 +23,11 @@ std::string TruncatedDataText(const std::string& path, uint64_t declared, uint64
          " bytes long but only " + std::to_string(present) + " are there.";
 }
 
+std::string UndeclaredDataText(const std::string& path, uint64_t declared, uint64_t present) {
+  return "The file \"" + path + "\" holds more audio than its header gives: its header gives " +
+         std::to_string(declared) + " bytes of audio data, but " + std::to_string(present) + " are there.";
+}
+
 namespace {
 
 std::string Seconds(int64_t frames, int rate) {

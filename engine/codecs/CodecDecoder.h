@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 class TCodecDecoder {
  public:
@@ -31,6 +31,9 @@ class TCodecDecoder {
 // The sentence of GetTruncation for audio data that should be declared bytes
 // long and has present.
 std::string TruncatedDataText(const std::string& path, uint64_t declared, uint64_t present);
+// The sentence for a WAV file whose audio data goes on past the declared
+// bytes its header gives, to present bytes.
+std::string UndeclaredDataText(const std::string& path, uint64_t declared, uint64_t present);
 // The sentence for audio whose header promises promised frames at rate where
 // present are there.
 std::string TruncatedFramesText(const std::string& path, int64_t promised, int64_t present, int rate);

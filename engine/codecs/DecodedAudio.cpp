@@ -1,6 +1,7 @@
 #include "engine/codecs/DecodedAudio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
@@ -12,6 +13,17 @@ TDecodedAudio::TDecodedAudio(TAVCodecPtr decoder, const std::string& path)
   Rate = Decoder->sample_rate;
   FileChannels = Decoder->ch_layout.nb_channels;
   Channels = FileChannels == 1 ? 1 : 2;
+  const AVCodecDescriptor* d = avcodec_descriptor_get(Decoder->codec_id);
+  Lossy = d && (d->props & AV_CODEC_PROP_LOSSY) && !(d->props & AV_CODEC_PROP_LOSSLESS);
+}
+
+bool TDecodedAudio::FarBeyondFullScale(int64_t first) const {
+  const int64_t frames = std::min(Given - first, GetQueuedFrames());
+  if (frames <= 0) return false;
+  const float* end = Queue.data() + Queue.size();
+  for (const float* s = end - frames * Channels; s < end; ++s)
+    if (std::fabs(*s) > kFarBeyondFullScale) return true;
+  return false;
 }
 
 TDecodedAudio::~TDecodedAudio() { av_channel_layout_uninit(&InLayout); }
@@ -58,11 +70,13 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
   const int64_t lasts = packet->duration > 0 && PacketBase.num > 0 && ExactDurations
                             ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Decoder->sample_rate})
                             : -1;
-  if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts)) {
+  const bool farBeyond = Lossy && FarBeyondFullScale(givenBefore);
+  if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts) || farBeyond) {
     // The last packet of a file cut short lacks its end: what decoded before
     // the cut is kept, the rest is left out as the rest of the file is, and
     // the file says it is truncated.
     if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+      if (farBeyond) clean = givenBefore;
       if (clean >= 0) Withdraw(Given - clean);
       avcodec_flush_buffers(Decoder.get());
       if (Given > givenBefore) Decoded = true;
@@ -93,6 +107,15 @@ void TDecodedAudio::Damaged(const AVPacket* packet) {
   if (FirstDamage < 0) FirstDamage = Given;
   const int64_t before = Given;
   AppendSilence(lasts);
+  DamagedFrames += Given - before;
+}
+
+void TDecodedAudio::Lost(int64_t frames) {
+  if (frames <= 0) return;
+  ++DamagedPackets;
+  if (FirstDamage < 0) FirstDamage = Given;
+  const int64_t before = Given;
+  AppendSilence(frames);
   DamagedFrames += Given - before;
 }
 

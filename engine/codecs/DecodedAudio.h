@@ -25,12 +25,16 @@ class TDecodedAudio {
     ExactDurations = exact;
   }
   // Decodes one packet (nullptr: the end of the stream, drains the decoder).
-  // A damaged packet (one the decoder rejects or reports errors in, or one that
+  // A damaged packet (one the decoder rejects or reports errors in, one that
   // decodes into more audio than it lasts: a stream out of step, heard as
-  // noise) gives silence for its duration in place of what it decoded into,
-  // and the decoder starts afresh after it. False once the decoder has
-  // rejected so many in a row that the file cannot be audio of this kind.
+  // noise, or, of a lossy coding, one that decodes far beyond full scale)
+  // gives silence for its duration in place of what it decoded into, and the
+  // decoder starts afresh after it. False once the decoder has rejected so
+  // many in a row that the file cannot be audio of this kind.
   bool Feed(const AVPacket* packet);
+  // Silence for frames (at GetRate) of the stream that the file lost before
+  // the next packet, counted as damage: what follows keeps its time.
+  void Lost(int64_t frames);
   int64_t GetQueuedFrames() const { return int64_t(Queue.size() - Taken) / Channels; }
   int64_t Take(float* out, int64_t frames);
   // True when the decoder rejected data and never gave a frame of an
@@ -40,6 +44,8 @@ class TDecodedAudio {
   // the first of them starts (in frames given, at GetRate).
   int64_t GetDamagedFrames() const { return DamagedFrames; }
   int64_t GetFirstDamage() const { return FirstDamage; }
+  // Frames given so far, in all (at GetRate), and those still to drop.
+  int64_t GetGiven() const { return Given + Skip; }
   int GetDamagedPackets() const { return DamagedPackets; }
 
  private:
@@ -51,6 +57,8 @@ class TDecodedAudio {
   // Takes back the last frames given.
   void Withdraw(int64_t frames);
   void Damaged(const AVPacket* packet);
+  // Frames given since first that lie far beyond full scale.
+  bool FarBeyondFullScale(int64_t first) const;
   TAVCodecPtr Decoder;
   std::string Path;
   TSwrPtr Resampler;
@@ -65,6 +73,9 @@ class TDecodedAudio {
   int64_t Skip = 0;
   AVRational PacketBase{0, 1};
   bool ExactDurations = false;
+  // A lossy coding never decodes its own audio far beyond full scale: where
+  // it does, the data was damaged where the decoder could not tell.
+  bool Lossy = false;
   int DamagedPackets = 0;
   int64_t Given = 0;  // frames put into the queue, in all
   int64_t DamagedFrames = 0, FirstDamage = -1;

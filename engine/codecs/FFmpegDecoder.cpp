@@ -10,15 +10,18 @@ extern "C" {
 }
 
 #include "engine/codecs/AsfDuration.h"
-#include "engine/codecs/AsfTags.h"
+#include "engine/codecs/tags/AsfTags.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/MusepackHeader.h"
 
 namespace {
 
 // The frames a Musepack frame holds.
 constexpr int64_t kFrameOfMusepack = 1152;
+// The most frames a WMA file decodes into past its play duration: the
+// encoder's delay and its last block's padding, two of its longest blocks.
+constexpr int64_t kMostWmaPadding = 2 * 4096;
 
 // The bytes of the MPEG audio frame whose header starts data, by that header;
 // 0 where it is none.
@@ -67,6 +70,11 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   // give: only decoding tells how much there is, and the header's play
   // duration how much of it is audio rather than the last frames' padding.
   const bool wma = kind == "asf";
+  if (wma) {
+    TCodecFile header(Path, TCodecFile::TMode::Read);
+    if (uint64_t declared = 0, present = 0; ReadAsfDataExtent(header, declared, present) && present < declared)
+      Truncation = TruncatedDataText(Path, declared, present);
+  }
   if (musepack) {
     TCodecFile header(Path, TCodecFile::TMode::Read);
     TMusepackHeader h = ReadMusepackHeader(header);
@@ -106,9 +114,10 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   if (kind == "wav" && Limit < 0) Limit = Length;
   if (wma) {
     TCodecFile header(Path, TCodecFile::TMode::Read);
+    // The play duration trims the padding; one that would cut off more of
+    // what decodes is damaged, and left aside.
     if (int64_t duration = 0; ReadAsfDuration(header, duration)) Limit = FramesOfAsfDuration(duration, GetRate());
-    if (uint64_t declared = 0, present = 0; ReadAsfDataExtent(header, declared, present) && present < declared)
-      Truncation = TruncatedDataText(Path, declared, present);
+    if (Limit >= 0 && Length - Limit > kMostWmaPadding) Limit = -1;
   }
   if (Limit >= 0) Length = std::min(Length, Limit);
   // A Musepack file cut short ends inside a packet or at one: what decodes
@@ -118,7 +127,7 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   // Packets that hold none of the audio a header counts exactly are damaged
   // (a file written without audio counts none; an MPEG audio header counts
   // the encoder's delay and padding too).
-  if (Length <= 0 && Limit > 0) {
+  if (Length <= 0 && (Limit > 0 || (wma && Limit < 0))) {
     Close();
     if (!Truncation.empty()) throw ECodecError(Truncation);
     Unreadable("is damaged: none of its audio can be decoded.");
@@ -242,6 +251,8 @@ void TFFmpegDecoder::OpenParts() {
   Audio->SetPacketTimeBase(Format->streams[Stream]->time_base, kind == "mpc8" || kind == "mp3");
   Audio->SkipFrames(Delay);
   MpegAudio = kind == "mp3";
+  Timed = kind == "asf";
+  NextPts = Delay0 = AV_NOPTS_VALUE;
   av_packet_unref(Next.get());
   HaveNext = false;
   Ended = false;
@@ -298,6 +309,47 @@ int64_t TFFmpegDecoder::CountDecodedFrames() {
   return total;
 }
 
+int64_t TFFmpegDecoder::StreamEnd() const {
+  const AVStream* st = Format->streams[Stream];
+  return st->duration != AV_NOPTS_VALUE && st->duration > 0 ? st->duration : AV_NOPTS_VALUE;
+}
+
+void TFFmpegDecoder::KeepTime() {
+  const AVStream* st = Format->streams[Stream];
+  const int64_t pts = Packet->pts, lasts = Packet->duration;
+  // Without the packets' durations the time stamps tell nothing of a gap.
+  if (lasts <= 0) return;
+  const auto frames = [&](int64_t t) { return av_rescale_q(t, st->time_base, AVRational{1, GetRate()}); };
+  // A time stamp past the header's duration is damaged itself; one without
+  // the header's duration cannot be told from one.
+  const int64_t end = StreamEnd();
+  // Time stamps are rounded (WMA's to the millisecond): half a packet is no gap.
+  const int64_t slack = std::max<int64_t>(lasts / 2, 1);
+  // A time stamp the packet after it does not go on from (where one follows)
+  // is damaged itself.
+  const bool followed = !HaveNext || Next->stream_index != Stream || Next->pts == AV_NOPTS_VALUE ||
+                        std::llabs(Next->pts - (pts + lasts)) <= slack;
+  const bool first = NextPts == AV_NOPTS_VALUE;
+  if (first) NextPts = 0;
+  if (pts == AV_NOPTS_VALUE || end == AV_NOPTS_VALUE || pts > end || pts < NextPts - slack || !followed) {
+    NextPts += lasts;
+    return;
+  }
+  // Packets lost before this one (the stream starts at 0: the demuxer takes
+  // off the preroll) are silence.
+  if (pts > NextPts + slack) Audio->Lost(frames(pts - NextPts));
+  NextPts = pts + lasts;
+  if (first) StartGiven = Audio->GetGiven();
+  // The decoder gives each packet's audio a fixed delay after its time stamp,
+  // which it keeps while the packets follow on; where it grows, packets
+  // decoded into less than they last (their start lost with the packet
+  // before): the growth is silence, so that what follows keeps its time.
+  const int64_t delay = frames(pts) - Audio->GetGiven();
+  if (Audio->GetGiven() == StartGiven) return;  // the decoder has given nothing yet
+  if (Delay0 == AV_NOPTS_VALUE) Delay0 = delay;
+  else if (delay > Delay0 + frames(slack)) Audio->Lost(delay - Delay0);
+}
+
 int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
   if (Limit >= 0) frames = std::min(frames, Limit - Delivered);  // the rest is the last frame's padding
   while (Audio->GetQueuedFrames() < frames && !Ended) {
@@ -306,12 +358,23 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
     if (r < 0) {
       Ended = true;
       Audio->Feed(nullptr);
+      // Packets lost at the end of a file whose data is all there: their
+      // time, up to the header's duration, is silence.
+      // (A duration the data could not hold at the stream's bit rate is
+      // damaged itself.)
+      const AVStream* st = Format->streams[Stream];
+      const int64_t end = StreamEnd();
+      const double held = st->codecpar->bit_rate > 0 ? double(File->GetSize()) * 8 / double(st->codecpar->bit_rate) : 0;
+      if (Timed && Truncation.empty() && NextPts != AV_NOPTS_VALUE && end != AV_NOPTS_VALUE && NextPts < end &&
+          end * av_q2d(st->time_base) <= held * 1.5)
+        Audio->Lost(av_rescale_q(end - NextPts, st->time_base, AVRational{1, GetRate()}));
       if (Audio->NothingDecodable()) Unreadable("is damaged: none of its audio can be decoded.");
       break;
     }
     // The parser gives the last frame of an MPEG audio file cut short in a
     // frame's size all the same: it is known for what it is once nothing
     // follows it, and is then left out as a cut packet is.
+    if (Timed && !HaveNext) HaveNext = av_read_frame(Format, Next.get()) >= 0;
     if (MpegAudio) {
       HaveNext = av_read_frame(Format, Next.get()) >= 0;
       if (!HaveNext) {
@@ -327,6 +390,7 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
         ((Packet->flags & AV_PKT_FLAG_CORRUPT) || (Packet->pos >= 0 && Packet->pos + Packet->size >= File->GetSize())) &&
         align > 1 && Packet->size % align)
       av_shrink_packet(Packet.get(), Packet->size / align * align);
+    if (Timed && Packet->stream_index == Stream && Packet->size > 0) KeepTime();
     bool ok = Packet->stream_index != Stream || Packet->size == 0 || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
     if (!ok) Unreadable("is damaged: its audio data cannot be decoded.");

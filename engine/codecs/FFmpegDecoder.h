@@ -28,6 +28,12 @@ class TFFmpegDecoder final : public TCodecDecoder {
   // An MPEG audio file whose frame-count header promises more than its packets hold.
   void CheckMpegLength(int64_t promised, int64_t packets);
   int64_t CountDecodedFrames();
+  // Silence for the time before Packet that the file lost (packets the
+  // demuxer could not read), as its time stamp tells.
+  void KeepTime();
+  // The end of the stream as its header gives it, in the stream's time base;
+  // AV_NOPTS_VALUE where it gives none.
+  int64_t StreamEnd() const;
   [[noreturn]] void Unreadable(const std::string& why) const;
 
   std::string Path;
@@ -40,6 +46,12 @@ class TFFmpegDecoder final : public TCodecDecoder {
   TAVPacketPtr Next;  // read ahead of Packet, where the last packet needs telling
   bool HaveNext = false;
   bool MpegAudio = false;
+  // The packets' time stamps are the file's own (WMA): a gap between them is
+  // audio lost to damage.
+  bool Timed = false;
+  int64_t NextPts = AV_NOPTS_VALUE;  // where the next packet starts, in the stream's time base
+  int64_t Delay0 = AV_NOPTS_VALUE;   // frames the decoder gives a packet's audio after its time stamp
+  int64_t StartGiven = 0;            // frames given before the first packet: silence for those lost
   bool Ended = false;
   int64_t Length = 0;
   bool HeaderLength = false;  // Length is the header's count of frames

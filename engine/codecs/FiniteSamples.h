@@ -12,6 +12,12 @@ inline void ZeroNonFinite(float* samples, size_t count) {
     if (!std::isfinite(samples[i])) samples[i] = 0.0f;
 }
 
+// What a lossy coding never decodes its own audio beyond: four times full
+// scale, past its overshoot on the loudest audio (clipped noise at a low bit
+// rate decodes to nearly three times) and short of what damaged scale factors
+// give. A packet that decodes beyond it is damage the decoder could not tell.
+constexpr float kFarBeyondFullScale = 4.0f;
+
 // NaN fails both comparisons, so it is not within full scale either.
 inline bool WithinFullScale(float sample) { return sample >= -1.0f && sample <= 1.0f; }
 

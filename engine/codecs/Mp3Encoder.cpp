@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/ApeTags.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/ApeTags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 

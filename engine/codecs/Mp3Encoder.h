@@ -9,7 +9,7 @@
 
 #include "engine/codecs/CodecEncoder.h"
 #include "engine/codecs/CodecFile.h"
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/LameSettings.h"
 #include "engine/codecs/SampleConverter.h"
 

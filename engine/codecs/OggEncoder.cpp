@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/VorbisComments.h"
+#include "engine/codecs/tags/VorbisComments.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/codecs/CodecEncoder.h"
 #include "engine/codecs/CodecFile.h"
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/SampleConverter.h"
 
 // The editor's SetOggFormat: quality -1 encodes at kbps (minKbps and maxKbps

@@ -6,20 +6,79 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/VorbisComments.h"
+#include "engine/codecs/tags/VorbisComments.h"
 #include "engine/codecs/Downmix.h"
 #include "engine/codecs/FiniteSamples.h"
 
 namespace {
 
+uint32_t Le32(const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+
+// True when text reads as a comment: a name of printable ASCII but '=', then '='.
+bool LooksLikeComment(const unsigned char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] == '=') return i > 0;
+    if (text[i] < 0x20 || text[i] > 0x7D) return false;
+  }
+  return false;
+}
+
+// The comments of a comment header from at on, count of them ending exactly
+// before its framing byte; false when they do not.
+bool CommentsFrom(const std::vector<unsigned char>& p, size_t at, uint32_t count, std::vector<std::string>* out) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (p.size() - at < 5) return false;
+    const uint32_t n = Le32(&p[at]);
+    if (n > p.size() - at - 5 || !LooksLikeComment(&p[at + 4], n)) return false;
+    if (out) out->emplace_back(reinterpret_cast<const char*>(&p[at + 4]), n);
+    at += 4 + n;
+  }
+  return at + 1 == p.size() && (p[at] & 1);
+}
+
+// Reads a Vorbis comment header as the decoder does; of a damaged one, the
+// comments that can still be read: those before the damage, and those after a
+// comment whose length lies, where some length of it lets all the rest read
+// to the header's end. True when the header is whole.
+bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::string>& comments) {
+  comments.clear();
+  if (p.size() < 16 || std::memcmp(p.data(), "\x03vorbis", 7) != 0) return false;
+  const uint32_t vendor = Le32(&p[7]);
+  if (vendor > p.size() - 16) return false;
+  size_t at = 11 + vendor;
+  const uint32_t count = Le32(&p[at]);
+  at += 4;
+  if (CommentsFrom(p, at, count, &comments)) return true;
+  comments.clear();
+  for (uint32_t i = 0; i < count && p.size() - at >= 5; ++i) {
+    const uint32_t n = Le32(&p[at]);
+    // Another length for this comment, after which the others read to the end.
+    for (size_t m = 0; m + at + 5 <= p.size(); ++m) {
+      if (m == n || !LooksLikeComment(&p[at + 4], m)) continue;
+      std::vector<std::string> rest;
+      if (!CommentsFrom(p, at + 4 + m, count - i - 1, &rest)) continue;
+      comments.emplace_back(reinterpret_cast<const char*>(&p[at + 4]), m);
+      comments.insert(comments.end(), rest.begin(), rest.end());
+      return false;
+    }
+    if (n > p.size() - at - 5 || !LooksLikeComment(&p[at + 4], n)) break;
+    comments.emplace_back(reinterpret_cast<const char*>(&p[at + 4]), n);
+    at += 4 + n;
+  }
+  return false;
+}
+
 // The file's pages as the library reads them, but for a stream that begins
 // under a serial number already used (files of one encoder joined with cat
 // repeat it), which gets a new one: the library would take the new stream's
-// headers for audio of the old.
+// headers for audio of the old. A stream's comment header that the library
+// would refuse (its audio with it) is replaced by an empty one of the same
+// size; the comments that can be read are kept here.
 class TPageReader {
  public:
   explicit TPageReader(TCodecFile& file) : File(file) { ogg_sync_init(&Sync); }
@@ -27,26 +86,61 @@ class TPageReader {
   size_t Read(unsigned char* to, size_t bytes) {
     size_t done = 0;
     while (done < bytes) {
-      if (At < Page.size()) {
-        size_t n = std::min(bytes - done, Page.size() - At);
-        std::memcpy(to + done, Page.data() + At, n);
+      if (!Ready.empty() && At < Ready.front().size()) {
+        std::vector<unsigned char>& page = Ready.front();
+        size_t n = std::min(bytes - done, page.size() - At);
+        std::memcpy(to + done, page.data() + At, n);
         At += n, done += n;
         continue;
       }
+      if (!Ready.empty()) {
+        Ready.pop_front();
+        At = 0;
+        continue;
+      }
       ogg_page page;
-      if (int r = ogg_sync_pageout(&Sync, &page); r != 0) {
-        if (r == 1) Take(page);
+      if (const long r = ogg_sync_pageseek(&Sync, &page); r != 0) {
+        if (r > 0) Take(page);
+        else TakeFailed(r);
         continue;
       }
       char* buffer = ogg_sync_buffer(&Sync, 65536);
       size_t n = File.Read(buffer, 65536);
-      if (n == 0) break;
+      if (n == 0) {
+        // A comment header the file never finishes goes as it is.
+        for (auto& p : Held) Ready.push_back(std::move(p));
+        Held.clear();
+        if (Ready.empty()) break;
+        continue;
+      }
       ogg_sync_wrote(&Sync, long(n));
     }
     return done;
   }
+  // Whether a stream's comment header was damaged, and the comments of the
+  // first stream's that could be read.
+  bool CommentsDamaged() const { return Damaged; }
+  const std::vector<std::string>& GetComments() const { return Comments; }
 
  private:
+  // A whole page of a stream's headers that fails its checksum goes on to
+  // the library as it is (which leaves it out), unless the comment header in
+  // it is damaged: the damage then is the comment header's, and the page
+  // goes with an empty one in its place.
+  void TakeFailed(long skipped) {
+    unsigned char* bad = Sync.data + Sync.returned + skipped;
+    const long bytes = Sync.fill - (Sync.returned + skipped);
+    if (Header.Packets >= 2 || bytes < 27 || std::memcmp(bad, "OggS", 4) != 0 || Le32(bad + 14) != Header.Serial ||
+        bytes < 27 + bad[26])
+      return;
+    long length = 27 + bad[26];
+    for (int i = 0; i < bad[26]; ++i) length += bad[27 + i];
+    if (length > bytes) return;
+    ogg_page page{bad, 27 + bad[26], bad + 27 + bad[26], length - 27 - bad[26]};
+    Take(page);
+    Sync.returned = int(bad + length - Sync.data);
+  }
+
   void Take(ogg_page& page) {
     const uint32_t serial = uint32_t(ogg_page_serialno(&page));
     if (ogg_page_bos(&page)) {
@@ -58,20 +152,82 @@ class TPageReader {
       } else {
         Used.insert(serial);
       }
+      Header = {};
+      Header.Serial = serial;
+      Header.Packets = page.body_len >= 7 && std::memcmp(page.body, "\x01vorbis", 7) == 0 ? 0 : 2;
     }
     if (auto it = Renamed.find(serial); it != Renamed.end()) {
       for (int i = 0; i < 4; ++i) page.header[14 + i] = (unsigned char)(it->second >> (8 * i));
       ogg_page_checksum_set(&page);
     }
-    Page.assign(page.header, page.header + page.header_len);
-    Page.insert(Page.end(), page.body, page.body + page.body_len);
-    At = 0;
+    std::vector<unsigned char> bytes(page.header, page.header + page.header_len);
+    bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+    if (serial != Header.Serial || Header.Packets >= 2) {
+      Ready.push_back(std::move(bytes));
+      return;
+    }
+    // Where the comment header's bytes lie in the pages held back.
+    const int segments = page.header[26];
+    size_t at = size_t(27 + segments);
+    for (int i = 0; i < segments && Header.Packets < 2; ++i) {
+      const size_t lace = page.header[27 + i];
+      if (Header.Packets == 1) Header.Parts.push_back({Held.size(), at, lace});
+      at += lace;
+      if (lace < 255) ++Header.Packets;
+    }
+    Held.push_back(std::move(bytes));
+    if (Header.Packets < 2) return;
+    MendCommentHeader();
+    for (auto& p : Held) Ready.push_back(std::move(p));
+    Held.clear();
   }
+
+  void MendCommentHeader() {
+    std::vector<unsigned char> packet;
+    for (const TPart& part : Header.Parts)
+      packet.insert(packet.end(), Held[part.Page].begin() + std::ptrdiff_t(part.At),
+                    Held[part.Page].begin() + std::ptrdiff_t(part.At + part.Bytes));
+    std::vector<std::string> comments;
+    const bool whole = ReadCommentHeader(packet, comments);
+    if (First) Comments = std::move(comments);
+    First = false;
+    if (whole || packet.size() < 16 || std::memcmp(packet.data(), "\x03vorbis", 7) != 0) return;
+    Damaged = true;
+    // An empty header of the same size: its vendor string takes the rest.
+    std::vector<unsigned char> empty(packet.size(), ' ');
+    std::memcpy(empty.data(), "\x03vorbis", 7);
+    const uint32_t vendor = uint32_t(packet.size() - 16);
+    for (int i = 0; i < 4; ++i) empty[size_t(7 + i)] = (unsigned char)(vendor >> (8 * i));
+    std::memset(&empty[11 + vendor], 0, 4);
+    empty.back() = 1;
+    size_t from = 0;
+    for (const TPart& part : Header.Parts) {
+      std::memcpy(Held[part.Page].data() + part.At, empty.data() + from, part.Bytes);
+      from += part.Bytes;
+    }
+    for (std::vector<unsigned char>& bytes : Held) {
+      ogg_page page{bytes.data(), long(27 + bytes[26]), bytes.data() + 27 + bytes[26], long(bytes.size() - 27 - bytes[26])};
+      ogg_page_checksum_set(&page);
+    }
+  }
+
+  struct TPart {
+    size_t Page, At, Bytes;
+  };
+  struct THeader {
+    uint32_t Serial = 0;
+    int Packets = 2;  // of the stream's headers read: from 2 on, its pages pass
+    std::vector<TPart> Parts;
+  };
 
   TCodecFile& File;
   ogg_sync_state Sync;
-  std::vector<unsigned char> Page;
+  std::deque<std::vector<unsigned char>> Ready;
   size_t At = 0;
+  std::vector<std::vector<unsigned char>> Held;  // until the comment header is whole
+  THeader Header;
+  bool First = true, Damaged = false;
+  std::vector<std::string> Comments;
   std::set<uint32_t> Used;
   std::map<uint32_t, uint32_t> Renamed;
 };
@@ -84,11 +240,22 @@ size_t ReadCallback(void* ptr, size_t size, size_t n, void* source) {
   }
 }
 
-// The samples of every Vorbis stream of the file, one after the other as a
-// joined file holds them, counted at the rate of the first: the end of the
-// last whole page of each. Ended tells whether each stream has its last page,
-// the one that says it ends.
-int64_t CountSamples(TCodecFile& f, bool& ended) {
+// What the pages of a file tell of its Vorbis streams.
+struct TPageCount {
+  // The samples of every stream, one after the other as a joined file holds
+  // them, counted at the rate of the first: the end of the last page of each.
+  int64_t Samples = 0;
+  bool Ended = true;       // every stream has its last page, the one that says it ends
+  bool Damaged = false;    // pages fail their checksum (or bytes between pages are no page)
+  bool CutInPage = false;  // the file ends inside a page
+  bool Audio = false;      // some page of audio is whole
+};
+
+// The most samples a page of packets can end after the page before it: a
+// packet gives at most half the longest block.
+constexpr int64_t kMostSamplesOfPacket = 4096;
+
+TPageCount CountSamples(TCodecFile& f) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
   ogg_page page;
@@ -98,21 +265,46 @@ int64_t CountSamples(TCodecFile& f, bool& ended) {
     bool Ended;
   };
   std::vector<TStream> streams;
+  TPageCount count;
+  auto streamOf = [&](long serial) -> TStream* {
+    for (auto s = streams.rbegin(); s != streams.rend(); ++s)
+      if (s->Serial == serial) return &*s;
+    return nullptr;
+  };
   for (;;) {
-    int r = ogg_sync_pageout(&sync, &page);
-    if (r == 1) {
+    const long r = ogg_sync_pageseek(&sync, &page);
+    if (r > 0) {
       const long serial = ogg_page_serialno(&page);
       if (ogg_page_bos(&page) && page.body_len >= 16 && std::memcmp(page.body, "\x01vorbis", 7) == 0) {
-        const unsigned char* b = page.body + 12;
-        int64_t rate = int64_t(b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24);
+        const int64_t rate = Le32(page.body + 12);
         if (rate > 0) streams.push_back({serial, rate, 0, false});
       }
-      for (auto s = streams.rbegin(); s != streams.rend(); ++s)
-        if (s->Serial == serial) {
-          if (ogg_page_granulepos(&page) > 0) s->Last = ogg_page_granulepos(&page);
-          if (ogg_page_eos(&page)) s->Ended = true;
-          break;
+      if (TStream* s = streamOf(serial)) {
+        if (ogg_page_granulepos(&page) > 0) s->Last = ogg_page_granulepos(&page), count.Audio = true;
+        if (ogg_page_eos(&page)) s->Ended = true;
+      }
+      continue;
+    }
+    if (r < 0) {
+      // A whole page that fails its checksum (bytes that are no page are
+      // skipped unsaid: a tag some programs append): its own count of
+      // samples is taken where it follows on from the page before, as a
+      // damaged one that ends the stream does.
+      const unsigned char* bad = sync.data + sync.returned + r;
+      const long bytes = sync.fill - (sync.returned + r);
+      if (bytes >= 27 && std::memcmp(bad, "OggS", 4) == 0 && bad[4] == 0 && bytes >= 27 + bad[26]) {
+        int64_t body = 0, packets = 0;
+        for (int i = 0; i < bad[26]; ++i) body += bad[27 + i], packets += bad[27 + i] < 255;
+        if (27 + bad[26] + body > bytes) continue;
+        count.Damaged = true;
+        int64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | bad[6 + i];
+        TStream* s = streamOf(long(Le32(bad + 14)));
+        if (s && granule > s->Last && granule - s->Last <= packets * kMostSamplesOfPacket) {
+          s->Last = granule;
+          if (bad[5] & 4) s->Ended = true;
         }
+      }
       continue;
     }
     char* buffer = ogg_sync_buffer(&sync, 65536);
@@ -120,14 +312,16 @@ int64_t CountSamples(TCodecFile& f, bool& ended) {
     if (n == 0) break;
     ogg_sync_wrote(&sync, long(n));
   }
+  // What is left is the start of a page the file ends in.
+  const long left = sync.fill - sync.returned;
+  count.CutInPage = left > 0 && std::memcmp(sync.data + sync.returned, "OggS", size_t(std::min(left, 4L))) == 0;
   ogg_sync_clear(&sync);
-  int64_t total = 0;
-  ended = true;
   for (const TStream& s : streams) {
-    total += streams[0].Rate == s.Rate ? s.Last : int64_t(std::llround(double(s.Last) * streams[0].Rate / s.Rate));
-    ended = ended && s.Ended;
+    count.Samples +=
+        streams[0].Rate == s.Rate ? s.Last : int64_t(std::llround(double(s.Last) * streams[0].Rate / s.Rate));
+    count.Ended = count.Ended && s.Ended;
   }
-  return total;
+  return count;
 }
 
 // Vorbis fixes the speakers of up to eight channels; beyond that they are the application's.
@@ -191,8 +385,10 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
       State(std::make_unique<TState>(*File)) {
   // The length comes from the pages' own sample counts; the decoder then
   // reads straight through, which also serves a file cut off at the end.
-  bool ended = true;
-  Length = CountSamples(*File, ended);
+  const TPageCount count = CountSamples(*File);
+  Length = count.Samples;
+  // Pages of audio that all fail their checksums leave nothing to open.
+  if (count.Damaged && !count.Audio) throw ECodecError(NothingDecodable());
   File->Seek(0);
   ov_callbacks io = {ReadCallback, nullptr, nullptr, nullptr};
   if (ov_open_callbacks(&State->Pages, &State->Vf, nullptr, 0, io) != 0)
@@ -202,17 +398,34 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
   if (!vi || vi->channels < 1 || vi->rate <= 0)
     throw ECodecError("The file \"" + path + "\" is damaged: it has no sample rate or channels.");
   Rate = int(vi->rate), FileChannels = vi->channels, Channels = FileChannels == 1 ? 1 : 2;
-  Unended = !ended;
+  // A stream without its last page was cut, unless that page is there and
+  // fails its checksum: damage, whose time the page's own count gives.
+  Unended = !count.Ended && (count.CutInPage || !count.Damaged);
+  DamagedEnd = !count.Ended && !Unended;
   if (Unended) Truncation = UnendedStreamText(path, Length, Rate);
   BitRate = int(vi->bitrate_nominal > 0 ? vi->bitrate_nominal : ov_bitrate(&State->Vf, -1));
-  vorbis_comment* vc = ov_comment(&State->Vf, -1);
-  std::vector<std::string> comments;
-  for (int i = 0; vc && i < vc->comments; ++i)
-    comments.emplace_back(vc->user_comments[i], size_t(vc->comment_lengths[i]));
+  std::vector<std::string> comments = State->Pages.GetComments();
+  if (!State->Pages.CommentsDamaged()) {
+    comments.clear();
+    vorbis_comment* vc = ov_comment(&State->Vf, -1);
+    for (int i = 0; vc && i < vc->comments; ++i)
+      comments.emplace_back(vc->user_comments[i], size_t(vc->comment_lengths[i]));
+  }
   Tags = ReadVorbisComments(comments);
 }
 
 TVorbisDecoder::~TVorbisDecoder() = default;
+
+std::string TVorbisDecoder::NothingDecodable() const {
+  return "The file \"" + Path + "\" is damaged: none of its audio can be decoded.";
+}
+
+void TVorbisDecoder::Silence(int64_t frames, int64_t at) {
+  if (frames <= 0) return;
+  if (FirstDamage < 0) FirstDamage = at;
+  DamagedFrames += frames;
+  Pending.insert(Pending.end(), size_t(frames) * Channels, 0.0f);
+}
 
 int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
   int64_t done = 0;
@@ -230,16 +443,34 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
     float** pcm = nullptr;
     int section = 0;
     long got = ov_read_float(&State->Vf, &pcm, int(std::min<int64_t>(frames - done, 4096)), &section);
-    if (got == OV_HOLE) {  // a gap in the stream: go on after it
-      Holes = true;
+    if (got == OV_HOLE) {
+      // Pages are lost: what follows is held back until a page's count of
+      // samples tells how much they held, which becomes silence before it.
+      Holes = Holding = true;
       continue;
     }
     if (got < 0) throw ECodecError("The file \"" + Path + "\" is damaged: its audio data cannot be decoded.");
     if (got == 0) {
       Ended = true;
-      if (Converter) Pending = Converter->Convert(nullptr, 0);
+      if (Converter) {
+        const std::vector<float>& tail = Converter->Convert(nullptr, 0);
+        HeldBack.insert(HeldBack.end(), tail.begin(), tail.end());
+      }
+      // Lost pages no later page told the time of (the last page's count is
+      // that of the stream's end), or damaged pages the stream ends in: the
+      // time up to the stream's length is theirs.
+      const int64_t at = Delivered + done, end = at + int64_t(HeldBack.size()) / Channels;
+      if (Holding && end > 0) Silence(Length - end, at);
+      Pending.insert(Pending.end(), HeldBack.begin(), HeldBack.end());
+      HeldBack.clear();
+      if (DamagedEnd && !Holding && end > 0) Silence(Length - end, end);
+      Holding = false;
       continue;
     }
+    const int64_t now = ov_pcm_tell(&State->Vf), start = now - got;
+    const bool resumed = Holding && start != PcmAt;
+    const int64_t gap = resumed && start > PcmAt ? start - PcmAt : 0;
+    PcmAt = now;
     // A joined file may change channels or rate from one stream to the next:
     // the later ones are converted to the first one's.
     const vorbis_info* vi = ov_info(&State->Vf, -1);
@@ -248,30 +479,59 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
       Mix = VorbisDownmix(channels, outChannels);
       MixChannels = channels;
     }
-    if (rate == Rate && outChannels == Channels && !Converter) {
+    if (!Holding && rate == Rate && outChannels == Channels && !Converter) {
       MixDown(pcm, got, channels, Mix, Channels, out + done * Channels);
       done += got;
       continue;
     }
-    if (Converter && (rate != ConverterRate || outChannels != ConverterChannels)) {
-      Pending = Converter->Convert(nullptr, 0);
-      Converter.reset();
+    std::vector<float> chunk;
+    if (rate == Rate && outChannels == Channels && !Converter) {
+      chunk.resize(size_t(got) * Channels);
+      MixDown(pcm, got, channels, Mix, Channels, chunk.data());
+    } else {
+      if (Converter && (rate != ConverterRate || outChannels != ConverterChannels)) {
+        chunk = Converter->Convert(nullptr, 0);
+        Converter.reset();
+      }
+      if (!Converter) {
+        Converter = std::make_unique<TSampleConverter>(rate, outChannels, Rate, Channels, AV_SAMPLE_FMT_FLT, false);
+        ConverterRate = rate, ConverterChannels = outChannels;
+      }
+      Mixed.resize(size_t(got) * outChannels);
+      MixDown(pcm, got, channels, Mix, outChannels, Mixed.data());
+      const std::vector<float>& converted = Converter->Convert(Mixed.data(), got);
+      chunk.insert(chunk.end(), converted.begin(), converted.end());
     }
-    if (!Converter) {
-      Converter = std::make_unique<TSampleConverter>(rate, outChannels, Rate, Channels, AV_SAMPLE_FMT_FLT, false);
-      ConverterRate = rate, ConverterChannels = outChannels;
+    if (!Holding) {
+      Pending.insert(Pending.end(), chunk.begin(), chunk.end());
+      continue;
     }
-    Mixed.resize(size_t(got) * outChannels);
-    MixDown(pcm, got, channels, Mix, outChannels, Mixed.data());
-    const std::vector<float>& converted = Converter->Convert(Mixed.data(), got);
-    Pending.insert(Pending.end(), converted.begin(), converted.end());
+    HeldBack.insert(HeldBack.end(), chunk.begin(), chunk.end());
+    // A stream whose counts never resume is not held back for ever.
+    if (!resumed && HeldBack.size() < size_t(Rate) * Channels * 60) continue;
+    const int64_t at = Delivered + done;
+    // No more than the file's length: a page's count can be damaged too.
+    const int64_t most = std::max<int64_t>(0, Length - at - int64_t(HeldBack.size()) / Channels);
+    Silence(std::min(most, rate == Rate ? gap : int64_t(std::llround(double(gap) * Rate / rate))), at);
+    Pending.insert(Pending.end(), HeldBack.begin(), HeldBack.end());
+    HeldBack.clear();
+    Holding = false;
   }
   Delivered += done;
+  if (done == 0 && Ended && Holes && Delivered == 0) throw ECodecError(NothingDecodable());
   // What was there is known now: the pages' own counts can be damaged too.
   if (done == 0 && Ended && Unended) Truncation = UnendedStreamText(Path, Delivered, Rate);
   return done;
 }
 
 std::string TVorbisDecoder::GetDamage() const {
-  return Holes ? "The file \"" + Path + "\" is damaged: pages of its audio cannot be read, and are left out." : "";
+  std::string said;
+  if (State->Pages.CommentsDamaged())
+    said = "The file \"" + Path + "\" is damaged: its comment header cannot be read whole; its audio is whole, and "
+           "of its comments those that can be read are kept.";
+  if (!Holes && DamagedFrames == 0) return said;
+  if (!said.empty()) said += " ";
+  if (DamagedFrames == 0)
+    return said + "The file \"" + Path + "\" is damaged: pages of its audio cannot be read, and are left out.";
+  return said + DamagedAudioText(Path, DamagedFrames, FirstDamage, Rate);
 }

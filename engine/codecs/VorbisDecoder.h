@@ -25,6 +25,9 @@ class TVorbisDecoder : public TCodecDecoder {
 
  private:
   struct TState;
+  std::string NothingDecodable() const;
+  // Frames of silence for damaged pages, from frame at of what is read.
+  void Silence(int64_t frames, int64_t at);
   std::string Path;
   std::vector<double> Mix;  // a row of weights for each side, for MixChannels channels
   int MixChannels = 0;
@@ -36,6 +39,11 @@ class TVorbisDecoder : public TCodecDecoder {
   bool Ended = false;
   bool Unended = false;  // the last stream lacks the page that ends it
   bool Holes = false;    // pages were lost from the stream
+  bool DamagedEnd = false;  // the last pages are there and fail their checksums
+  bool Holding = false;     // what follows lost pages waits for a page's count of samples
+  std::vector<float> HeldBack;
+  int64_t PcmAt = 0;  // the decoder's place in the stream after the last read
+  int64_t DamagedFrames = 0, FirstDamage = -1;
   int64_t Delivered = 0;
   std::unique_ptr<TCodecFile> File;
   std::unique_ptr<TState> State;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/codecs/AsfTags.h"
+#include "engine/codecs/tags/AsfTags.h"
 #include "engine/codecs/CodecEncoder.h"
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/SampleConverter.h"
 #include "engine/codecs/WmaProfiles.h"

@@ -84,6 +84,15 @@ void MakeCoded(const std::string& Path, TCoded Kind, int Rate, int Channels, int
   DeleteFile(Tagged);
 }
 
+void ConvertToWavIn(const std::string& Out) {
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.BatchFileFormatUseTheSame = false;
+  G.BatchFileFormatIndex = 0;
+  G.BatchFileSaveFolderUseTheSame = false;
+  G.BatchFileSaveFolderpath = Out;
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Out).c_str(), nullptr));
+}
+
 TModalResult Finish(TBatchConverterForm* Form, bool CloseAfterwards) {
   return RunModalAnswered<TBatchConverterForm>(Form, [CloseAfterwards](TBatchConverterForm* F) {
     F->ShowStep(2);

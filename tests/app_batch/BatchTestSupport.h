@@ -83,6 +83,8 @@ enum class TCoded { Mp3, Ogg, Wma };
 void MakeCoded(const std::string& Path, TCoded Kind, int Rate, int Channels, int64_t Frames, int KbpsOrProfile,
                const TAudioTags& Tags);
 
+// Sets the batch to convert to WAV into Out (a folder it makes).
+void ConvertToWavIn(const std::string& Out);
 // Runs the wizard's Finish as a user would, in the window shown modally; then
 // Cancel, unless the run closed the window.
 TModalResult Finish(TBatchConverterForm* Form, bool CloseAfterwards = true);

@@ -44,6 +44,12 @@ const TDamagedFile kFiles[] = {
     {"pcm16-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 22050 bytes long but only 4374 are there.",
      0.099},
     {"pcm16-65535-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 65535-bit integer samples.", 0},
+    // Its header gives 1001 bytes of the 22050 there: all of them open, and it is said.
+    {"pcm16-data-size-1001.wav", TOutcome::Warns,
+     "holds more audio than its header gives: its header gives 1001 bytes of audio data, but 22050 are there.", 0.5},
+    // Sizes before the data that lie: a chunk without its pad byte, a list larger than it is.
+    {"pcm16-no-pad-byte.wav", TOutcome::Opens, "", 0.5},
+    {"pcm16-list-size.wav", TOutcome::Opens, "", 0.5},
     {"pcm24-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 33075 bytes long but only 16498 are there.",
      0.249},
     {"pcm24-unknown-subformat.wav", TOutcome::Refused,
@@ -73,18 +79,40 @@ const TDamagedFile kFiles[] = {
     // Its flipped bits fall where the decoder cannot tell them (the last frame's
     // damage there is that of a cut frame): it opens as it decodes.
     {"ape-flipped.mp3", TOutcome::Opens, "", -1},
+    // Frames that decode far beyond full scale: silence in their place, and the time kept.
+    {"mp3-flipped.mp3", TOutcome::Warns,
+     "is damaged: 0.078 seconds of its audio, the first at 0.106 seconds, cannot be decoded; silence stands in their "
+     "place.",
+     1.0},
     {"mpc-header.mpc", TOutcome::Refused, "is damaged", 0},
     // Its audio is one packet, which goes out of step: nothing of it decodes cleanly.
     {"mpc-flipped.mpc", TOutcome::Refused, "is damaged: none of its audio can be decoded.", 0},
     {"mpc-cut.mpc", TOutcome::Warns, "is truncated: its header promises 1.000 seconds of audio but only ", -1},
-    {"ogg-slice.ogg", TOutcome::Warns,
-     "is truncated: its audio stream stops without the page that ends it, after 1.000 seconds of audio.", 1.0},
+    // The page the repeated slice breaks follows whole in the copy: all of the audio is there.
+    {"ogg-slice.ogg", TOutcome::Opens, "", 1.0},
     // Cut inside the headers that set up its decoder: nothing of its audio can be read.
     {"ogg-cut.ogg", TOutcome::Refused, "is damaged or is not Ogg Vorbis audio.", 0},
+    // No page of its audio passes its checksum: nothing to open.
+    {"ogg-pages-flipped.ogg", TOutcome::Refused, "is damaged: none of its audio can be decoded.", 0},
+    // One page in the middle fails its checksum: its time is silence, what follows keeps its time.
+    {"ogg-page-flipped.ogg", TOutcome::Warns,
+     "is damaged: 0.255 seconds of its audio, the first at 0.248 seconds, cannot be decoded; silence stands in their "
+     "place.",
+     1.0},
+    // The length of its title comment is 40 too many: the audio is whole.
+    {"ogg-comment-length.ogg", TOutcome::Warns,
+     "is damaged: its comment header cannot be read whole; its audio is whole, and of its comments those that can be "
+     "read are kept.",
+     1.0},
     {"wma-object-size.wma", TOutcome::Refused, "is damaged", 0},
     // The size the header gives itself is not needed to read it.
     {"wma-header-size.wma", TOutcome::Opens, "", 0.975},
     {"wma-cut.wma", TOutcome::Warns, "is truncated: its audio data should be ", -1},
+    // Packets the demuxer cannot read: their time is silence, said, and the length kept.
+    {"wma-flipped.wma", TOutcome::Warns,
+     "is damaged: 0.326 seconds of its audio, the first at 0.325 seconds, cannot be decoded; silence stands in their "
+     "place.",
+     0.976},
     {"vox-cut.vox", TOutcome::Opens, "", 0.25},
     {"g723-cut.g723", TOutcome::Opens, "", -1},
     {"empty.raw", TOutcome::Refused, "is empty.", 0},
@@ -282,12 +310,7 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
 // written with what can be read, and the run tells what was wrong with it.
 TEST_P(DamagedFiles, InTheBatch) {
   StartMain();
-  TGlobalVars& G = *GlobalVarsRecord;
-  G.BatchFileFormatUseTheSame = false;
-  G.BatchFileFormatIndex = 0;
-  G.BatchFileSaveFolderUseTheSame = false;
-  G.BatchFileSaveFolderpath = Folder + "out";
-  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "out").c_str(), nullptr));
+  ConvertToWavIn(Folder + "out");
   TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));
   Form->AddBatchFile(Path);
   ASSERT_EQ(1, Form->ListViewFiles->GetItems()->GetCount());
@@ -344,6 +367,22 @@ TEST_F(MainFixture, ACutAiffOpensTheToneToItsLastWholeSample) {
   float Peak = 0;
   for (float S : Samples) Peak = std::max(Peak, std::fabs(S));
   EXPECT_GT(Peak, 0.45f);
+}
+
+// A comment header whose title's length lies by 40 bytes: the audio opens, and
+// every comment is still read, the title's own too.
+TEST_F(MainFixture, AnOggWhoseCommentLengthLiesKeepsItsComments) {
+  const std::string Path = Folder + "ogg-comment-length.ogg";
+  ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile("ogg-comment-length.ogg")).c_str(), Utf8ToWide(Path).c_str(), FALSE));
+  StartMain();
+  Main->OpenNames = {Path};
+  Main->ActionOpenFileExecute(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 10000));
+  Pump();
+  TAudioEditor2* E = Main->ActiveEditor();
+  EXPECT_EQ("Tone", E->GetTitle());
+  EXPECT_EQ("Sonvelt", E->GetArtist());
+  EXPECT_EQ("Damaged", E->GetAlbum());
 }
 
 // After a run over many cut files the list of what was wrong with them is far

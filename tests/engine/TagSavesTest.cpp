@@ -16,8 +16,8 @@
 #include "EngineTestSupport.h"
 #include "engine/TAudioFile2.h"
 #include "engine/TAudioInformation2.h"
-#include "engine/codecs/CodecTagWriter.h"
-#include "engine/codecs/VorbisComments.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
+#include "engine/codecs/tags/VorbisComments.h"
 #include "tests/support/LinuxTool.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/codecs/CodecDecoder.h"
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 #include "tests/support/Mp3Frames.h"
 
 // Interleaved frames: channel c holds a tone of hz[c] swelling between 0.1 and 0.5.

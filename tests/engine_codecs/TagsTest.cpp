@@ -6,8 +6,8 @@
 
 #include "CodecTestSupport.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecTagWriter.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
@@ -396,7 +396,8 @@ void SaveMp3(TSave how, const std::string& path, const TDecoded& from, const TCo
 
 // An APE tag whose footer counts more items than it holds shows those it
 // holds; an edit of them is saved, by either road, into a tag counted anew
-// that keeps the other items byte for byte. Left alone, it stays as it was.
+// that keeps the other items byte for byte. Left alone, its items stay as
+// they were, counted anew.
 TEST(ApeTags, ADamagedTagTakesTheEditsOfItsItems) {
   TTestFolder dir;
   const std::vector<unsigned char> audio = BareMp3Audio(dir);
@@ -425,10 +426,10 @@ TEST(ApeTags, ADamagedTagTakesTheEditsOfItsItems) {
     EXPECT_EQ(back.Tags.Title, "New title");
     EXPECT_EQ(back.Tags.Artist, "An Artist");
   }
-  // Nothing changed: the tag as it was.
+  // Nothing changed: the tag's items as they were, counted as many as they are.
   WriteBytes(dir.Path("kept.mp3"), Joined({audio, tag}));
   WriteCodecTags(dir.Path("kept.mp3"), source.Tags);
-  EXPECT_EQ(ReadBytes(dir.Path("kept.mp3")), Joined({audio, tag}));
+  EXPECT_EQ(ReadBytes(dir.Path("kept.mp3")), Joined({audio, ApeTag({{"Title", "Old title"}, artist}, true)}));
 }
 
 // What describes the coded frames (mp3gain's APE records, an ID3v2 length)
@@ -498,4 +499,225 @@ TEST(ApeTags, ATagOverTheLimitIsNotReadAndIsKept) {
   EXPECT_TRUE(std::equal(tag.begin(), tag.end(), saved.end() - 128 - std::ptrdiff_t(tag.size())));
   EXPECT_EQ(std::string(saved.end() - 128, saved.end() - 128 + 14), "TAGTyped title");
   EXPECT_EQ(DecodeAll(path).Tags.Title, "Typed title");
+}
+
+namespace {
+
+// A whole ID3v2 tag of the version around the bytes, its header giving size
+// (-1: theirs) and flags.
+std::vector<unsigned char> Id3Tag(int version, const std::vector<unsigned char>& body, int size = -1,
+                                  unsigned char flags = 0) {
+  const size_t n = size < 0 ? body.size() : size_t(size);
+  std::vector<unsigned char> tag = {'I', 'D', '3', (unsigned char)version, 0, flags};
+  for (int shift : {21, 14, 7, 0}) tag.push_back((unsigned char)((n >> shift) & 0x7F));
+  return Joined({tag, body});
+}
+
+std::vector<unsigned char> Text(const std::string& s) { return Joined({{0}, Bytes(s)}); }
+
+// Picture bytes, of the values unsynchronisation and audio frames start with.
+std::vector<unsigned char> PictureBytes(size_t n) {
+  std::vector<unsigned char> b = {0xFF, 0xD8, 0xFF, 0xE0};
+  for (size_t i = 0; b.size() < n; ++i) b.push_back((unsigned char)(i * 37 + 11));
+  return b;
+}
+
+}  // namespace
+
+// Damaged ID3v2 tags and tags of several places: every frame is read, the
+// first tag's frame where two hold one, and a save by either road writes one
+// tag at the start, every frame in it with the size its bytes have, and the
+// audio as it was; the reader says what it mended.
+TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  // What a save of the tags alone leaves of the audio: the bare audio's own.
+  const TDecoded bare = DecodeAll(dir.Path("bare.mp3"));
+  const std::vector<unsigned char> picture = PictureBytes(3000);
+  auto v4 = [](const char* id, const std::vector<unsigned char>& body) { return FrameIn(4, id, body); };
+  const std::vector<unsigned char> title = v4("TIT2", Text("Orig Title")), artist = v4("TPE1", Text("Orig Artist")),
+                                   album = v4("TALB", Text("Orig Album")),
+                                   apic = v4("APIC", Joined({{0}, Bytes("image/jpeg"), {0, 3, 0}, picture})),
+                                   priv = v4("PRIV", Joined({Bytes("org.example"), {0, 1, 2, 3}}));
+  std::vector<unsigned char> longer = artist;
+  longer[7] += 1;  // one byte more than it holds: it runs into TALB's header
+  const std::vector<unsigned char> frames = Joined({title, artist, album, apic, priv});
+  // A tag whose size ends inside its picture, the picture's size taking the
+  // rest of it; and one whose picture's size runs past it into the audio.
+  const size_t shortSize = title.size() + artist.size() + album.size() + 100;
+  std::vector<unsigned char> cutPicture = Joined({title, artist, album, apic});
+  cutPicture.resize(shortSize);
+  std::vector<unsigned char> footer = Joined({Bytes("3DI"), {4, 0, 0x10}});
+  for (int shift : {21, 14, 7, 0}) footer.push_back((unsigned char)((frames.size() >> shift) & 0x7F));
+  const struct {
+    const char* Name;
+    std::vector<unsigned char> File;
+    const char* Album;
+    std::vector<std::vector<unsigned char>> Kept;  // frame bodies the saved tag holds
+    const char* Fault;                              // "" where nothing was damaged
+  } cases[] = {
+      {"a frame one byte longer than it holds", Joined({Id3Tag(4, Joined({title, longer, album, apic, priv})), audio}),
+       "Orig Album", {Bytes("Orig Artist"), Bytes("Orig Album"), picture}, "the size of its TPE1 frame is wrong"},
+      {"two tags in a row", Joined({Id3Tag(4, Joined({title, v4("TALB", Text("First Album"))})),
+                                    Id3Tag(3, Joined({FrameIn(3, "TALB", Text("Second Album")), FrameIn(3, "TPE1", Text("Orig Artist")),
+                                                      FrameIn(3, "APIC", Joined({{0}, Bytes("image/jpeg"), {0, 3, 0}, picture}))})),
+                                    audio}),
+       "First Album", {Bytes("Orig Artist"), picture}, ""},
+      {"a tag appended with its footer", Joined({audio, Id3Tag(4, frames, -1, 0x10), footer}), "Orig Album",
+       {Bytes("Orig Artist"), picture, Bytes("org.example")}, ""},
+      {"a size too small for its frames", Joined({Id3Tag(4, frames, int(shortSize)), audio}), "Orig Album",
+       {picture, Bytes("org.example")}, "its size is too small for its frames"},
+      {"a picture cut short by the audio", Joined({Id3Tag(4, cutPicture), audio}), "Orig Album",
+       // The picture's bytes before the audio: the tag's last 100 but the frame's header and what precedes the picture.
+       {std::vector<unsigned char>(picture.begin(), picture.begin() + 100 - 10 - 14)}, "its APIC frame runs past its end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(dir.Path("source.mp3"), c.File);
+    const TDecoded source = DecodeAll(dir.Path("source.mp3"));
+    EXPECT_EQ(source.Tags.Title, "Orig Title");
+    EXPECT_EQ(source.Tags.Artist, "Orig Artist");
+    EXPECT_EQ(source.Tags.Album, c.Album);
+    const std::string damage = TagDamageText(source.Tags.Extras.Source.Damage, "a.mp3", true);
+    EXPECT_EQ(damage, *c.Fault ? "The ID3v2 tag of \"a.mp3\" is damaged: " + std::string(c.Fault) +
+                                     "; what could not be read is kept as it was."
+                               : "");
+    for (TSave how : {TSave::TagsOnly, TSave::Encoded}) {
+      SCOPED_TRACE(how == TSave::TagsOnly ? "tags only" : "encoded anew");
+      const std::string path = dir.Path("saved.mp3");
+      WriteBytes(path, c.File);
+      TCodecTags tags = source.Tags;
+      tags.Title = "New title";
+      SaveMp3(how, path, source, tags);
+      const std::vector<unsigned char> saved = ReadBytes(path);
+      ASSERT_GT(saved.size(), 10u);
+      const size_t tagEnd = 10 + (size_t(saved[6]) << 21 | size_t(saved[7]) << 14 | size_t(saved[8]) << 7 | saved[9]);
+      const std::vector<unsigned char> tag(saved.begin(), saved.begin() + std::ptrdiff_t(tagEnd));
+      for (const auto& kept : c.Kept) EXPECT_TRUE(Holds(tag, kept));
+      // One tag, at the start, and none after the audio.
+      EXPECT_FALSE(Holds(std::vector<unsigned char>(saved.begin() + std::ptrdiff_t(tagEnd), saved.end()), Bytes("ID3")));
+      EXPECT_FALSE(Holds(saved, Bytes("3DI")));
+      const TDecoded back = DecodeAll(path);
+      EXPECT_EQ(back.Tags.Title, "New title");
+      EXPECT_EQ(back.Tags.Artist, "Orig Artist");
+      EXPECT_EQ(back.Tags.Album, c.Album);
+      EXPECT_TRUE(back.Tags.Extras.Source.Damage.empty());
+      if (how == TSave::TagsOnly) {
+        EXPECT_EQ(back.Samples, bare.Samples);
+      }
+    }
+  }
+}
+
+// APE items are read while whole items follow, whatever the footer counts or
+// where its size says the tag starts, and a save keeps every one of them,
+// counted and sized as they are.
+TEST(ApeTags, ItemsAreReadWhileWholeItemsFollow) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  const std::vector<TApeItemMade> items = {{"Track", "6"},         {"MyKey", "My value"},   {"Album", "Ape Album"},
+                                           {"Title", "Ape Title"}, {"Artist", "Ape Artist"}, {"Comment", "Ape comment"},
+                                           {"Cover Art (Front)", "cover.jpg" + std::string(1, '\0') + "JPEGDATA", true}};
+  std::vector<unsigned char> headless = ApeTag(items, false);
+  // The footer's size short of the first items.
+  const uint32_t shorter = uint32_t(headless.size() - ApeItem(items[0]).size() - ApeItem(items[1]).size() - 5);
+  for (int i = 0; i < 4; ++i) headless[headless.size() - 20 + size_t(i)] = (unsigned char)(shorter >> (8 * i));
+  const struct {
+    const char* Name;
+    std::vector<unsigned char> Tag;
+  } cases[] = {{"a count smaller than the items", ApeTag(items, true, 3)},
+               {"no header and a footer size too small", headless}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(dir.Path("source.mp3"), Joined({audio, c.Tag}));
+    const TDecoded source = DecodeAll(dir.Path("source.mp3"));
+    EXPECT_EQ(source.Tags.Title, "Ape Title");
+    EXPECT_EQ(source.Tags.Artist, "Ape Artist");
+    EXPECT_EQ(source.Tags.Album, "Ape Album");
+    EXPECT_EQ(source.Tags.Extras.Track, "6");
+    EXPECT_FALSE(source.Tags.Extras.Source.Damage.empty());
+    for (TSave how : {TSave::TagsOnly, TSave::Encoded}) {
+      SCOPED_TRACE(how == TSave::TagsOnly ? "tags only" : "encoded anew");
+      const std::string path = dir.Path("saved.mp3");
+      WriteBytes(path, Joined({audio, c.Tag}));
+      TCodecTags tags = source.Tags;
+      tags.Title = "New title";
+      SaveMp3(how, path, source, tags);
+      const std::vector<unsigned char> saved = ReadBytes(path);
+      const TApeRead ape = ReadApeAt(saved, saved.size());
+      ASSERT_EQ(ape.Items.size(), items.size());
+      EXPECT_EQ(ape.Count, items.size());
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].Key == "Title") continue;
+        EXPECT_EQ(ape.Items[i], ApeItem(items[i])) << items[i].Key;
+      }
+      if (how == TSave::TagsOnly) {
+        EXPECT_EQ(DecodeAll(path).Samples, DecodeAll(dir.Path("bare.mp3")).Samples);
+      }
+    }
+  }
+}
+
+// A WMA attribute whose value's length lies is read as long as its bytes
+// are, the attributes after it found again; a save writes every one with its
+// own length.
+TEST(AsfTags, AnAttributeWhoseLengthLiesIsBoundedAndTheOthersFoundAgain) {
+  TTestFolder dir;
+  TCodecTags made;
+  made.Title = "Orig Title";
+  made.Extras.UserFields = {{"MyField", "My value!!!!"}, {"Other", "Another value"}};
+  made.Extras.Pictures = {TTagPicture{"image/jpeg", 3, "", PictureBytes(7600)}};
+  const std::string path = dir.Path("source.wma");
+  {
+    const std::vector<float> tone = Tones(11025, 44100, {440, 660});
+    TWmaEncoder e(path, 44100, 2, 10, made);
+    e.Write(tone.data(), 11025);
+    e.Finish();
+  }
+  const std::vector<unsigned char> good = ReadBytes(path);
+  // "MyField" and its terminator in UTF-16, then the type and the length.
+  std::vector<unsigned char> name;
+  for (char ch : std::string("MyField")) name.insert(name.end(), {(unsigned char)ch, 0});
+  name.insert(name.end(), {0, 0});
+  const size_t at = size_t(std::search(good.begin(), good.end(), name.begin(), name.end()) - good.begin()) + name.size() + 2;
+  ASSERT_LT(at, good.size());
+  ASSERT_EQ(good[at] | good[at + 1] << 8, 26);
+  for (const unsigned length : {326u, 0xFFFFu}) {
+    SCOPED_TRACE(length);
+    std::vector<unsigned char> damaged = good;
+    damaged[at] = (unsigned char)length, damaged[at + 1] = (unsigned char)(length >> 8);
+    WriteBytes(path, damaged);
+    const TDecoded source = DecodeAll(path);
+    const auto& fields = source.Tags.Extras.UserFields;
+    EXPECT_NE(std::find(fields.begin(), fields.end(), std::make_pair(std::string("MyField"), std::string("My value!!!!"))),
+              fields.end());
+    EXPECT_NE(std::find(fields.begin(), fields.end(), std::make_pair(std::string("Other"), std::string("Another value"))),
+              fields.end());
+    ASSERT_EQ(source.Tags.Extras.Pictures.size(), 1u);
+    EXPECT_EQ(source.Tags.Extras.Pictures[0].Data, made.Extras.Pictures[0].Data);
+    TCodecTags tags = source.Tags;
+    tags.Title = "New title";
+    // Saved over itself, encoded anew (Ctrl+S); its tags put into another file (the batch).
+    for (const bool encoded : {true, false}) {
+      SCOPED_TRACE(encoded ? "encoded anew" : "tags only");
+      const std::string saving = dir.Path(encoded ? "saved.wma" : "other.wma");
+      if (encoded) {
+        TWmaEncoder e(saving, source.Rate, source.Channels, 10, tags);
+        e.Write(source.Samples.data(), source.Frames());
+        e.Finish();
+      } else {
+        WriteBytes(saving, damaged);
+        WriteCodecTags(saving, tags);
+      }
+      const std::vector<unsigned char> saved = ReadBytes(saving);
+      const size_t again = size_t(std::search(saved.begin(), saved.end(), name.begin(), name.end()) - saved.begin()) + name.size() + 2;
+      ASSERT_LT(again, saved.size());
+      EXPECT_EQ(saved[again] | saved[again + 1] << 8, 26);
+      const TDecoded back = DecodeAll(saving);
+      EXPECT_EQ(back.Tags.Title, "New title");
+      EXPECT_EQ(back.Tags.Extras.UserFields, fields);
+      EXPECT_EQ(back.Tags.Extras.Pictures, source.Tags.Extras.Pictures);
+      EXPECT_TRUE(back.Tags.Extras.Source.Damage.empty());
+    }
+  }
 }

@@ -28,8 +28,12 @@ ff -i pcm16.wav -c:a pcm_mulaw -f aiff ulaw.aifc
 twolame --quiet -b 192 tone.wav tone.mp2
 lame --quiet -b 128 --add-id3v2 --tt Tone --ta Sonvelt tone.wav id3.mp3
 lame --quiet -b 128 tone.wav ape.mp3
+lame --quiet -b 128 tone.wav plain.mp3
 mpcenc --silent tone.wav tone.mpc
 ff -i tone.wav -fflags +bitexact -c:a libvorbis -q:a 4 tone.ogg
+# Pages of a quarter of a second, and comments.
+ff -i tone.wav -fflags +bitexact -metadata title=Tone -metadata artist=Sonvelt -metadata album=Damaged \
+  -c:a libvorbis -q:a 4 -page_duration 250000 paged.ogg
 ff -i tone.wav -fflags +bitexact -c:a wmav2 -b:a 128k tone.wma
 sox -R pcm16.wav -r 8000 tone.vox
 sox -R tone.wav -t raw tone.raw trim 0 0.25
@@ -56,9 +60,33 @@ repeat() { perl -e 'my ($f, $from, $to) = @ARGV; open(my $h, "+<:raw", $f) or di
   $b = substr($b, 0, $to) . substr($b, $from, $to - $from) . substr($b, $to); seek($h, 0, 0); print $h $b;
   close $h' "$@"; }
 make() { cp "$1" "$2"; shift 2; }
+# A bit flipped in the middle of each page of FILE from page FIRST to page LAST
+# (counted from 0), their checksums left as they were.
+pageflip() { perl -e 'my ($f, $first, $last) = @ARGV; open(my $h, "+<:raw", $f) or die; local $/; my $b = <$h>;
+  my ($at, $page) = (0, 0); while (($at = index($b, "OggS", $at)) >= 0) { my $n = ord(substr($b, $at + 26, 1));
+    my $len = 27 + $n; $len += ord(substr($b, $at + 27 + $_, 1)) for 0 .. $n - 1;
+    if ($page >= $first && $page <= $last) { my $i = $at + int($len * 2 / 3);
+      substr($b, $i, 1) = chr(ord(substr($b, $i, 1)) ^ 0x10) } $at += $len; ++$page }
+  seek($h, 0, 0); print $h $b; close $h' "$@"; }
+# The length of comment INDEX of an Ogg Vorbis file's comment header moved by
+# DELTA, its page's checksum left as it was.
+commentlength() { perl -e 'my ($f, $index, $delta) = @ARGV; open(my $h, "+<:raw", $f) or die; local $/; my $b = <$h>;
+  my $at = index($b, "\x03vorbis") + 7; $at += 4 + unpack("V", substr($b, $at, 4)); $at += 4;
+  $at += 4 + unpack("V", substr($b, $at, 4)) for 1 .. $index;
+  substr($b, $at, 4) = pack("V", unpack("V", substr($b, $at, 4)) + $delta); seek($h, 0, 0); print $h $b; close $h' "$@"; }
+# A chunk of odd size without its pad byte, or a LIST whose size runs 4000
+# bytes past its entries, put before the data chunk of a WAV file.
+beforedata() { perl -e 'my ($f, $kind) = @ARGV; open(my $h, "+<:raw", $f) or die; local $/; my $b = <$h>;
+  my $info = "INFO" . "INAM" . pack("V", 5) . "Tone\0\0";
+  my $chunk = $kind eq "pad" ? "abcd" . pack("V", 5) . "12345" : "LIST" . pack("V", length($info) + 4000) . $info;
+  my $at = index($b, "data"); substr($b, $at, 0) = $chunk; substr($b, 4, 4) = pack("V", length($b) - 8);
+  seek($h, 0, 0); print $h $b; close $h' "$@"; }
 
 make pcm16.wav pcm16-cut.wav && cut pcm16-cut.wav 1 5
 make pcm16.wav pcm16-65535-bits.wav && poke pcm16-65535-bits.wav 22 ffff
+make pcm16.wav pcm16-data-size-1001.wav && poke pcm16-data-size-1001.wav 28 e9030000
+make pcm16.wav pcm16-no-pad-byte.wav && beforedata pcm16-no-pad-byte.wav pad
+make pcm16.wav pcm16-list-size.wav && beforedata pcm16-list-size.wav list
 make pcm24.wav pcm24-cut.wav && cut pcm24-cut.wav 1 2
 make pcm24.wav pcm24-unknown-subformat.wav && poke pcm24-unknown-subformat.wav 30 5a5a5a5a
 make float.wav float-29472-bits.wav && poke float-29472-bits.wav 22 2073
@@ -80,14 +108,19 @@ make tone.mp2 mp2-cut.mp2 && cut mp2-cut.mp2 1 2
 make id3.mp3 id3-size.mp3 && poke id3-size.mp3 6 7f7f7f7f
 make id3.mp3 id3-cut.mp3 && cut id3-cut.mp3 7 10
 make ape.mp3 ape-flipped.mp3 && flip ape-flipped.mp3 7 12 2000
+make plain.mp3 mp3-flipped.mp3 && flip mp3-flipped.mp3 8 20 400
 make tone.mpc mpc-header.mpc && poke mpc-header.mpc 10 5a5a
 make tone.mpc mpc-flipped.mpc && flip mpc-flipped.mpc 11 20 64
 make tone.mpc mpc-cut.mpc && cut mpc-cut.mpc 3 5
 make tone.ogg ogg-slice.ogg && repeat ogg-slice.ogg 3000 5000
 make tone.ogg ogg-cut.ogg && cut ogg-cut.ogg 1 2
+make paged.ogg ogg-pages-flipped.ogg && pageflip ogg-pages-flipped.ogg 2 99
+make paged.ogg ogg-page-flipped.ogg && pageflip ogg-page-flipped.ogg 3 3
+make paged.ogg ogg-comment-length.ogg && commentlength ogg-comment-length.ogg 1 40
 make tone.wma wma-object-size.wma && poke wma-object-size.wma 2e 1800000000000000
 make tone.wma wma-header-size.wma && poke wma-header-size.wma 10 ffffffffffffffff
 make tone.wma wma-cut.wma && cut wma-cut.wma 1 3
+make tone.wma wma-flipped.wma && flip wma-flipped.wma 48 12 5500
 make tone.vox vox-cut.vox && cut vox-cut.vox 1 2
 make tone.g723 g723-cut.g723 && cut g723-cut.g723 1 3
 : > empty.raw

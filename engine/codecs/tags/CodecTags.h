@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/codecs/tags/TagDamage.h"
+
 // The six fields a document's tags dialog edits.
 struct TTagFields {
   std::string Title;
@@ -58,6 +60,9 @@ struct TTagSource {
   bool InfoInUtf8 = false;              // its texts are in UTF-8 beyond ASCII
   std::vector<unsigned char> Bext;      // the body of a WAV file's broadcast extension chunk; empty: none
   int BextRate = 0;                     // the rate its time reference counts at
+  // The tags that could not be read whole, and what of them: a save in the
+  // file's own kind keeps the bytes their readers could not read.
+  std::vector<TTagDamage> Damage;
   bool operator==(const TTagSource&) const = default;
 };
 

@@ -1,9 +1,9 @@
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "engine/codecs/TagText.h"
+#include "engine/codecs/tags/TagText.h"
 
 bool FieldChanged(const TCodecTags& t, TTagField field) {
   const TTagSource& s = t.Extras.Source;

@@ -1,6 +1,7 @@
-#include "engine/codecs/ApeTags.h"
+#include "engine/codecs/tags/ApeTags.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/codecs/CodecFile.h"
@@ -51,69 +52,63 @@ bool ItemHead(const std::vector<unsigned char>& tag, size_t at, size_t end, TApe
   return true;
 }
 
-// True when whole items, each of the flags the format has, run from at to end.
-bool ItemsRunToEnd(const std::vector<unsigned char>& tag, size_t at, size_t end) {
-  while (at < end) {
-    TApeItem item;
-    if (!ItemHead(tag, at, end, item) || (item.Flags & ~7u) || item.ValueSize > end - item.ValueAt) return false;
-    at = item.ValueAt + item.ValueSize;
-  }
-  return true;
-}
-
-// Where whole items run again after a damage at from (the end at the latest).
-size_t ResyncItems(const std::vector<unsigned char>& tag, size_t from, size_t end) {
-  for (size_t p = from + 1; p < end; ++p)
-    if (ItemsRunToEnd(tag, p, end)) return p;
-  return end;
+// Where the item whose head is at at says it ends (past end where its value
+// runs past it); SIZE_MAX where no item of the flags the format has is there.
+size_t ItemEnd(const std::vector<unsigned char>& tag, size_t at, size_t end) {
+  TApeItem item;
+  if (!ItemHead(tag, at, end, item) || (item.Flags & ~7u)) return SIZE_MAX;
+  return item.ValueSize > end - item.ValueAt ? end + 1 : item.ValueAt + item.ValueSize;
 }
 
 // The footer, or where its size is not the tag's the header, gives the
-// count. An item's value whose size is wrong (too large, or followed by bytes
-// that are no item) would end the items there, and with them everything
-// after it: it is taken to run up to where whole items run again, as a
-// tolerant reader reads it, and written with that size.
-TApeTag ParseApe(const std::vector<unsigned char>& tag) {
+// version and flags. Items are read while whole items follow, whatever the
+// count says; each value ends where the shared rule of damaged tags finds its
+// end (its size running into the next item or past the footer cut there,
+// one short of its bytes taking them), and is written with that size.
+TApeTag ParseApe(const std::vector<unsigned char>& tag, std::vector<std::string>* faults = nullptr) {
   TApeTag t;
   if (tag.size() < kApeFrame) return t;
   const unsigned char* footer = &tag[tag.size() - kApeFrame];
   if (std::memcmp(footer, "APETAGEX", 8) != 0) return t;
   t.Header = tag.size() >= 2 * kApeFrame && std::memcmp(tag.data(), "APETAGEX", 8) == 0;
+  auto fault = [&](const std::string& what) {
+    t.Repaired = true;
+    if (faults) faults->push_back(what);
+  };
   const unsigned char* frame = footer;
   if (ApeU32(footer + 12) != tag.size() - (t.Header ? kApeFrame : 0)) {
-    t.Repaired = true;
+    fault("the size its footer gives is wrong");
     if (t.Header && ApeU32(&tag[12]) == tag.size() - kApeFrame) frame = tag.data();
   }
   t.Version = ApeU32(frame + 8);
   t.Flags = ApeU32(frame + 20);
   const size_t count = ApeU32(frame + 16);
   const size_t end = tag.size() - kApeFrame;
+  auto step = [&](size_t p) { return ItemEnd(tag, p, end); };
   size_t at = t.Header ? kApeFrame : 0;
-  while (t.Items.size() < count && at < end) {
+  if (at < end && step(at) == SIZE_MAX) {
+    // Bytes before the first item that are no item belong to none.
+    at = UnitsRunFrom(at, end, end, step);
+    if (at < end) fault("bytes that are no item come before its items");
+  }
+  while (at < end) {
     TApeItem item;
-    if (!ItemHead(tag, at, end, item)) {
-      // Bytes that are no item: the value before them was longer than its
-      // size says. Before the first item they belong to none.
-      const size_t next = ResyncItems(tag, at, end);
-      if (next >= end) break;
-      if (!t.Items.empty()) {
-        TApeItem& last = t.Items.back();
-        last.ValueSize = next - last.ValueAt;
-        last.Size = next - last.At;
-        last.Repaired = true;
-      }
-      t.Repaired = true;
-      at = next;
-      continue;
-    }
-    if (item.ValueSize > end - item.ValueAt) {
-      item.ValueSize = ResyncItems(tag, item.ValueAt - 1, end) - item.ValueAt;
-      item.Repaired = t.Repaired = true;
+    if (!ItemHead(tag, at, end, item)) break;
+    TUnitEnd how;
+    const size_t declared = item.ValueSize > end - item.ValueAt ? end + 1 : item.ValueAt + item.ValueSize;
+    const size_t stop = UnitEnd(item.ValueAt, declared, end, end, step, true, how);
+    if (how != TUnitEnd::Whole || item.ValueSize > end - item.ValueAt) {
+      item.ValueSize = stop - item.ValueAt;
+      item.Repaired = true;
+      fault("the size of its \"" + item.Key + "\" item is wrong");
     }
     item.Size = item.ValueAt + item.ValueSize - at;
     at += item.Size;
     t.Items.push_back(std::move(item));
   }
+  if (t.Items.size() != count)
+    fault("it counts " + std::to_string(count) + (count == 1 ? " item" : " items") + " where it holds " +
+          std::to_string(t.Items.size()));
   return t;
 }
 
@@ -195,6 +190,60 @@ int64_t FindApeHeader(TCodecFile& file, int64_t end) {
   return -1;
 }
 
+// The number of whole items that run from p up to footer; SIZE_MAX where
+// they do not.
+size_t ItemsFrom(const std::vector<unsigned char>& bytes, size_t p, size_t footer) {
+  size_t n = 0;
+  while (p < footer) {
+    TApeItem item;
+    if (!ItemHead(bytes, p, footer, item) || (item.Flags & ~7u) || item.ValueSize > footer - item.ValueAt) return SIZE_MAX;
+    p = item.ValueAt + item.ValueSize;
+    ++n;
+  }
+  return n;
+}
+
+// The size of a tag without a header that ends at end, whose footer gives
+// it stated (its items and footer) and counts count items: the stated size
+// where at least as many whole items as it counts run from there to the
+// footer; else the size from the place within 1 MB of it, nearest to it,
+// where as many as it counts do; else the stated size where whole items run
+// from there at all, else the first place they do; -1 where they run from
+// nowhere.
+int64_t ItemsStart(TCodecFile& file, int64_t end, int64_t stated, size_t count) {
+  auto read = [&](int64_t size) {
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    file.Seek(end - size);
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
+    return bytes;
+  };
+  size_t statedItems = SIZE_MAX;
+  if (stated >= int64_t(kApeFrame) && stated <= end && stated <= kMaxApeTag) {
+    const std::vector<unsigned char> tag = read(stated);
+    // Where an item starts there, its items are read as damaged ones are.
+    if (!tag.empty() && ItemEnd(tag, 0, tag.size() - kApeFrame) != SIZE_MAX) statedItems = ParseApe(tag).Items.size();
+    // A count short of the items is the count's fault.
+    if (statedItems != SIZE_MAX && statedItems >= count) return stated;
+  }
+  const int64_t window = int64_t(1) << 20;
+  const int64_t around = std::clamp<int64_t>(stated, kApeFrame, std::min(end, kMaxApeTag));
+  const int64_t size = std::min({end, kMaxApeTag, around + window});
+  const std::vector<unsigned char> bytes = read(size);
+  if (bytes.empty()) return -1;
+  const size_t footer = bytes.size() - kApeFrame, statedAt = bytes.size() - size_t(around);
+  auto distance = [&](size_t p) { return p > statedAt ? p - statedAt : statedAt - p; };
+  size_t best = SIZE_MAX, anyRun = SIZE_MAX;
+  for (size_t p = 0; p < footer; ++p) {
+    const size_t n = ItemsFrom(bytes, p, footer);
+    if (n == SIZE_MAX) continue;
+    if (anyRun == SIZE_MAX) anyRun = p;
+    if (n == count && (best == SIZE_MAX || distance(p) < distance(best))) best = p;
+  }
+  if (best != SIZE_MAX) return int64_t(bytes.size() - best);
+  if (statedItems != SIZE_MAX) return stated;
+  return anyRun == SIZE_MAX ? -1 : int64_t(bytes.size() - anyRun);
+}
+
 }  // namespace
 
 std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start) {
@@ -212,11 +261,14 @@ std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& st
     found = file.Read(head, 8) == 8 && std::memcmp(head, "APETAGEX", 8) == 0;
   }
   // A footer whose size is wrong: the header, where the tag has one, tells
-  // where it starts.
-  if (!found) {
+  // where it starts; without one, the items do.
+  if (!found && header) {
     const int64_t at = FindApeHeader(file, end);
     if (at < 0) return {};
     whole = end - at;
+  } else if (!header) {
+    whole = ItemsStart(file, end, whole, ApeU32(footer + 16));
+    if (whole < int64_t(kApeFrame)) return {};
   }
   std::vector<unsigned char> tag(static_cast<size_t>(whole));
   file.Seek(end - whole);
@@ -227,8 +279,10 @@ std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& st
 
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag) {
   TCodecTags t;
-  const TApeTag ape = ParseApe(tag);
+  std::vector<std::string> faults;
+  const TApeTag ape = ParseApe(tag, &faults);
   TTagExtras& x = t.Extras;
+  for (const std::string& fault : faults) AddTagFault(x.Source.Damage, "APE", fault);
   for (const TApeItem& item : ape.Items) {
     if (!item.Text()) {
       // Binary: a cover's file name, a zero byte, the picture.

@@ -1,4 +1,4 @@
-#include "engine/codecs/VorbisComments.h"
+#include "engine/codecs/tags/VorbisComments.h"
 
 #include <algorithm>
 #include <cctype>

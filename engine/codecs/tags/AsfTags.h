@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/FFmpegSupport.h"
 
 class TCodecFile;
 
 // The fields and attributes of a WMA file's header (a source of kind None
-// where it has none).
+// where it has none). Its objects and attributes are read by the rule of
+// TagDamage.h, a name to its terminator, and a value not of its type's form
+// kept as bytes; what was mended is the source's damage.
 TCodecTags ReadAsfTags(TCodecFile& file);
 // The content description, extended content description and metadata library
 // objects of tags: the attributes of the file they were read from as they

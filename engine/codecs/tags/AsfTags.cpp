@@ -1,4 +1,4 @@
-#include "engine/codecs/AsfTags.h"
+#include "engine/codecs/tags/AsfTags.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -131,13 +131,32 @@ struct TAsfObject {
   size_t Size;  // of the body
   bool Is(const unsigned char (&guid)[16]) const { return std::memcmp(Guid, guid, 16) == 0; }
 };
-std::vector<TAsfObject> AsfObjects(const unsigned char* p, size_t n) {
+// An object whose size is wrong (short of its header, or followed by bytes
+// that are no object) ends where the shared rule of damaged tags finds its
+// end; where no object follows anywhere, the objects end with it.
+std::vector<TAsfObject> AsfObjects(const unsigned char* p, size_t n, std::vector<std::string>* faults = nullptr) {
   std::vector<TAsfObject> list;
-  for (size_t at = 0; at + 24 <= n;) {
+  // Bytes too few for an object's header end the run.
+  const size_t end = n - std::min<size_t>(n, 23);
+  auto step = [&](size_t at) -> size_t {
+    if (n - at < 24) return SIZE_MAX;
     const uint64_t size = AttrU64(p + at + 16);
-    if (size < 24 || size > n - at) break;
-    list.push_back({p + at, p + at + 24, size_t(size - 24)});
-    at += size_t(size);
+    return size < 24 ? SIZE_MAX : size > n - at ? n + 1 : at + size_t(size);
+  };
+  for (size_t at = 0; n - at >= 24;) {
+    const uint64_t size = AttrU64(p + at + 16);
+    const size_t declared = size > n - at ? n + 1 : at + std::max<size_t>(size_t(size), 24);
+    TUnitEnd how;
+    size_t stop = UnitEnd(at + 24, declared, end, n, step, false, how);
+    if (how == TUnitEnd::Extended && stop >= end && size >= 24 && declared <= n) {
+      // No object anywhere after it: what follows it is no object's.
+      list.push_back({p + at, p + at + 24, declared - at - 24});
+      break;
+    }
+    if (how != TUnitEnd::Whole && faults) faults->push_back("the size of one of its objects is wrong");
+    stop = std::max(stop, at + 24);
+    list.push_back({p + at, p + at + 24, stop - at - 24});
+    at = stop;
   }
   return list;
 }
@@ -179,23 +198,175 @@ std::vector<unsigned char> ReadAsfHeader(TCodecFile& file) {
   return header;
 }
 
-void ReadLibrary(const TAsfObject& o, std::vector<TAsfAttribute>& out) {
-  if (o.Size < 2) return;
-  const size_t count = AttrU16(o.Body);
-  size_t at = 2;
-  for (size_t i = 0; i < count && o.Size - at >= 12; ++i) {
-    const unsigned char* r = o.Body + at;
-    const size_t nameSize = AttrU16(r + 4), valueSize = AttrU32(r + 8);
-    if (o.Size - at - 12 < nameSize || o.Size - at - 12 - nameSize < valueSize) break;
-    TAsfAttribute a;
-    a.Library = true;
-    a.Stream = int(AttrU16(r + 2));
-    a.Name = Utf16LeToUtf8(r + 12, nameSize);
-    a.Type = int(AttrU16(r + 6));
-    a.Value.assign(r + 12 + nameSize, r + 12 + nameSize + valueSize);
-    out.push_back(std::move(a));
-    at += 12 + nameSize + valueSize;
+// A value of an attribute's type as its readers take it: texts of whole
+// characters, numbers of their width. One that is not is kept as the bytes it
+// had.
+bool WellFormedValue(int type, const std::vector<unsigned char>& v, bool library) {
+  switch (type) {
+    case 0: {
+      if (v.size() & 1) return false;
+      for (size_t i = 0; i + 1 < v.size(); i += 2) {
+        const unsigned u = AttrU16(&v[i]);
+        if (u >= 0xDC00 && u < 0xE000) return false;
+        if (u >= 0xD800 && u < 0xDC00) {
+          if (i + 3 >= v.size() || AttrU16(&v[i + 2]) < 0xDC00 || AttrU16(&v[i + 2]) >= 0xE000) return false;
+          i += 2;
+        }
+      }
+      return true;
+    }
+    case 1: return true;
+    case 2: return v.size() == (library ? 2u : 4u);
+    case 3: return v.size() == 4;
+    case 4: return v.size() == 8;
+    case 5: return v.size() == 2;
+    case 6: return v.size() == 16;
   }
+  return false;
+}
+
+// The attributes of an extended content description (head 4: the name's
+// length, then the name, type and value's length of 2 bytes) or of a
+// metadata library (head 12: language, stream, the name's length, type and
+// the value's length of 4 bytes, then the name). Each runs up to where the
+// shared rule of damaged tags finds its end: a length that runs into the
+// next attribute or past the object is cut there, one short of its value
+// takes it; a name ends at its terminator; a value not of its type's form
+// is kept as bytes.
+void ReadAttributes(const unsigned char* body, size_t size, bool library, std::vector<TAsfAttribute>& to,
+                    std::vector<std::string>& faults) {
+  if (size < 2) return;
+  std::vector<TAsfAttribute> out;
+  const size_t head = library ? 12 : 4;
+  // The name's length, the type and the value's length of the attribute at at.
+  auto fields = [&](size_t at, size_t& nameSize, size_t& type, size_t& valueSize) {
+    const unsigned char* r = body + at;
+    if (library) {
+      nameSize = AttrU16(r + 4), type = AttrU16(r + 6), valueSize = AttrU32(r + 8);
+      return;
+    }
+    nameSize = AttrU16(r);
+    if (size - at - 2 < nameSize + 4) {
+      type = 99, valueSize = 0;
+      return;
+    }
+    type = AttrU16(r + 2 + nameSize), valueSize = AttrU16(r + 4 + nameSize);
+  };
+  // Where the attribute whose head is at at ends.
+  auto step = [&](size_t at) -> size_t {
+    size_t nameSize, type, valueSize;
+    if (size - at < head + 2) return SIZE_MAX;
+    fields(at, nameSize, type, valueSize);
+    if (type > 6 || (nameSize & 1) || size - at - 2 - (library ? 10 : 4) < nameSize) return SIZE_MAX;
+    if (size - at - head - nameSize - (library ? 0 : 2) < valueSize) return size + 1;
+    return at + (library ? 12 : 6) + nameSize + valueSize;
+  };
+  auto runs = [&](size_t at) {
+    while (at < size)
+      if ((at = step(at)) > size) return false;
+    return true;
+  };
+  const size_t count = AttrU16(body);
+  size_t at = 2;
+  bool damaged = !runs(at);
+  while (at < size && size - at >= head + 2) {
+    size_t nameSize, type, valueSize;
+    fields(at, nameSize, type, valueSize);
+    const size_t nameAt = at + (library ? 12 : 2);
+    // A name ends at its terminator, whatever its length says.
+    if (damaged) {
+      size_t stop = nameAt;
+      while (stop + 1 < size && (body[stop] | body[stop + 1])) stop += 2;
+      if (stop + 1 < size && stop + 2 - nameAt != nameSize) {
+        nameSize = stop + 2 - nameAt;
+        if (!library && size - nameAt - nameSize >= 4)
+          type = AttrU16(body + nameAt + nameSize), valueSize = AttrU16(body + nameAt + nameSize + 2);
+        faults.push_back("the length of one of its attribute names is wrong");
+      }
+    }
+    const size_t valueAt = nameAt + nameSize + (library ? 0 : 4);
+    if (valueAt > size) break;
+    const size_t declared = valueSize > size - valueAt ? size + 1 : valueAt + valueSize;
+    TUnitEnd how = TUnitEnd::Whole;
+    size_t end = declared;
+    if (damaged) end = UnitEnd(valueAt, declared, size, size, step, true, how);
+    TAsfAttribute a;
+    a.Library = library;
+    if (library) a.Stream = int(AttrU16(body + at + 2));
+    a.Name = Utf16LeToUtf8(body + nameAt, nameSize);
+    a.Type = int(type);
+    a.Value.assign(body + valueAt, body + end);
+    if (how != TUnitEnd::Whole) faults.push_back("the length of its \"" + a.Name + "\" attribute is wrong");
+    if (!WellFormedValue(a.Type, a.Value, library)) {
+      a.Type = 1;
+      faults.push_back("its \"" + a.Name + "\" attribute is not of its type's form, and is kept as bytes");
+    }
+    out.push_back(std::move(a));
+    at = end;
+  }
+  if (out.size() != count) faults.push_back("one of its objects counts its attributes wrong");
+  to.insert(to.end(), out.begin(), out.end());
+}
+
+void ReadLibrary(const TAsfObject& o, std::vector<TAsfAttribute>& out, std::vector<std::string>& faults) {
+  ReadAttributes(o.Body, o.Size, true, out, faults);
+}
+
+// The content description's five texts. Where their lengths do not add up
+// to its size, or a text does not end in its terminator, each ends at its
+// terminator instead.
+std::vector<TAsfAttribute> ContentTexts(const TAsfObject& o, std::vector<std::string>& faults) {
+  size_t lengths[5], total = 0;
+  bool ended = true;
+  for (int i = 0; i < 5; ++i) lengths[i] = AttrU16(o.Body + 2 * i), total += lengths[i];
+  for (size_t i = 0, at = 10; i < 5 && at + lengths[i] <= o.Size; at += lengths[i++])
+    if (lengths[i] && (lengths[i] < 2 || (lengths[i] & 1) || o.Body[at + lengths[i] - 1] || o.Body[at + lengths[i] - 2]))
+      ended = false;
+  // One length of the five wrong: the one whose change makes them add up
+  // with every text ending in its terminator.
+  auto endsWell = [&](const size_t (&n)[5], int changed) {
+    size_t at = 10;
+    for (int i = 0; i < 5; at += n[i++]) {
+      if (at + n[i] > o.Size) return false;
+      if (n[i] && (n[i] < 2 || (n[i] & 1) || o.Body[at + n[i] - 1] || o.Body[at + n[i] - 2])) return false;
+      // The text changed holds one terminator, its last.
+      for (size_t k = at; i == changed && k + 3 < at + n[i]; k += 2)
+        if (!o.Body[k] && !o.Body[k + 1]) return false;
+    }
+    return at == o.Size;
+  };
+  if (total != o.Size - 10 || !ended)
+    for (int i = 0; i < 5; ++i) {
+      size_t n[5];
+      std::copy(std::begin(lengths), std::end(lengths), n);
+      n[i] = o.Size - 10 - (total - lengths[i]);
+      if (total - lengths[i] <= o.Size - 10 && endsWell(n, i)) {
+        faults.push_back("the length of its content description's " + std::string(kContentNames[i]) + " is wrong");
+        std::copy(std::begin(n), std::end(n), lengths);
+        total = o.Size - 10, ended = true;
+        break;
+      }
+    }
+  if (total != o.Size - 10 || !ended) {
+    faults.push_back("the lengths of its content description's texts are wrong");
+    for (size_t i = 0, at = 10; i < 5; ++i) {
+      if (!lengths[i] || at >= o.Size) {
+        lengths[i] = 0;
+        continue;
+      }
+      size_t stop = at;
+      while (stop + 1 < o.Size && (o.Body[stop] | o.Body[stop + 1])) stop += 2;
+      lengths[i] = std::min(stop + 2, o.Size) - at;
+      at += lengths[i];
+    }
+  }
+  std::vector<TAsfAttribute> content;
+  for (size_t i = 0, at = 10; i < 5; ++i) {
+    const size_t n = std::min(lengths[i], o.Size - std::min(at, o.Size));
+    if (n) content.push_back({kContentNames[i], 0, {o.Body + at, o.Body + at + n}});
+    at += n;
+  }
+  return content;
 }
 
 // A rating of 1, 25, 50, 75 or 99 (one to five stars) and one of 1 to 255,
@@ -221,41 +392,22 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
   // objects lie: the content description's, the extended content
   // description's, then the metadata library's.
   std::vector<TAsfAttribute> library;
-  for (const TAsfObject& o : AsfChildren(header)) {
+  std::vector<std::string> faults;
+  for (const TAsfObject& o : AsfObjects(header.data() + std::min<size_t>(30, header.size()),
+                                        header.size() - std::min<size_t>(30, header.size()), &faults)) {
     if (o.Is(kContentGuid) && o.Size >= 10) {
-      std::vector<TAsfAttribute> content;
-      size_t at = 10;
-      for (int i = 0; i < 5; ++i) {
-        const size_t n = AttrU16(o.Body + 2 * i);
-        if (at + n > o.Size) break;
-        if (n) content.push_back({kContentNames[i], 0, {o.Body + at, o.Body + at + n}});
-        at += n;
-      }
+      std::vector<TAsfAttribute> content = ContentTexts(o, faults);
       s.Attributes.insert(s.Attributes.begin(), content.begin(), content.end());
       found = true;
     } else if (o.Is(kExtendedGuid) && o.Size >= 2) {
-      const size_t count = AttrU16(o.Body);
-      size_t at = 2;
-      for (size_t i = 0; i < count && at + 2 <= o.Size; ++i) {
-        const size_t nameSize = AttrU16(o.Body + at);
-        if (at + 2 + nameSize + 4 > o.Size) break;
-        TAsfAttribute a;
-        a.Name = Utf16LeToUtf8(o.Body + at + 2, nameSize);
-        at += 2 + nameSize;
-        a.Type = int(AttrU16(o.Body + at));
-        const size_t valueSize = AttrU16(o.Body + at + 2);
-        at += 4;
-        if (at + valueSize > o.Size) break;
-        a.Value.assign(o.Body + at, o.Body + at + valueSize);
-        at += valueSize;
-        s.Attributes.push_back(std::move(a));
-      }
+      ReadAttributes(o.Body, o.Size, false, s.Attributes, faults);
       found = true;
     } else if (o.Is(kHeaderExtensionGuid)) {
       for (const TAsfObject& inner : ExtensionObjects(o))
-        if (inner.Is(kLibraryGuid)) ReadLibrary(inner, library), found = true;
+        if (inner.Is(kLibraryGuid)) ReadLibrary(inner, library, faults), found = true;
     }
   }
+  for (const std::string& fault : faults) AddTagFault(s.Damage, "WMA", fault);
   s.Attributes.insert(s.Attributes.end(), library.begin(), library.end());
   if (!found) return tags;
   const std::vector<TAsfAttribute>& list = s.Attributes;
@@ -537,11 +689,16 @@ void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
     if (int r = avformat_alloc_output_context2(&m.Out, nullptr, "asf", nullptr); r < 0) throw fail("no ASF writer", r);
     m.Out->pb = outIO.Get();
     m.Out->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The demuxer shows a WM/Picture as a stream of its own: the attribute,
+    // among the tags, keeps it.
+    std::vector<int> to(m.In->nb_streams, -1);
     for (unsigned i = 0; i < m.In->nb_streams; ++i) {
+      if (m.In->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
       AVStream* s = avformat_new_stream(m.Out, nullptr);
       avcodec_parameters_copy(s->codecpar, m.In->streams[i]->codecpar);
       s->codecpar->codec_tag = 0;
       s->time_base = m.In->streams[i]->time_base;
+      to[i] = s->index;
     }
     m.Out->flags |= AVFMT_FLAG_BITEXACT;  // no encoder attribute of the muxer's own
     ReserveAsfTags(&m.Out->metadata, objects);
@@ -553,7 +710,12 @@ void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
     if (int r = avformat_write_header(m.Out, nullptr); r < 0) throw failed("the header", r);
     TAVPacketPtr packet(av_packet_alloc());
     while (av_read_frame(m.In, packet.get()) >= 0) {
+      if (to[size_t(packet->stream_index)] < 0) {
+        av_packet_unref(packet.get());
+        continue;
+      }
       AVStream* from = m.In->streams[packet->stream_index];
+      packet->stream_index = to[size_t(packet->stream_index)];
       av_packet_rescale_ts(packet.get(), from->time_base, m.Out->streams[packet->stream_index]->time_base);
       packet->pos = -1;
       if (int r = av_interleaved_write_frame(m.Out, packet.get()); r < 0) throw failed("the audio", r);

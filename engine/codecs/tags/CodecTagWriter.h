@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 bool CanWriteCodecTags(const std::string& path);  // by the extension
 // Raises ECodecError when the file cannot hold tags or cannot be rewritten.

@@ -1,4 +1,4 @@
-#include "engine/codecs/TagText.h"
+#include "engine/codecs/tags/TagText.h"
 
 std::vector<char32_t> CodePoints(const std::string& s) {
   std::vector<char32_t> out;

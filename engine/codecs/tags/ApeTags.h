@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 class TCodecFile;
 
 // The whole APEv2 tag (its header where it has one, its items and footer)
 // that ends at end, and where it starts; empty where none ends there, and
 // for one over 64 MB, whose bytes are then as any others before the end. A
-// footer whose size is wrong is passed over for the header that ends there.
+// footer whose size is wrong is passed over for the header that ends there,
+// or, without one, for where as many items as it counts run up to it.
 std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start);
 // The fields and extras of a whole tag: the fields the dialog shows, track,
 // composer, lyrics, the cover pictures and every other text item as a user
-// field (but those bound to the coded frames). Of a tag whose footer counts
-// items it lacks, those it has; an item whose value's size is wrong runs up to
-// where whole items run again.
+// field (but those bound to the coded frames). Items are read while whole
+// items follow, whatever the footer counts, each value by the rule of
+// TagDamage.h; what was mended is the source's damage.
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag);
 // The tag to write for tags read from an MP3 with one: its own bytes while
 // the user changed none of the fields, its sizes were right and, when

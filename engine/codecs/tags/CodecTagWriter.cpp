@@ -1,10 +1,10 @@
-#include "engine/codecs/CodecTagWriter.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
 
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/OggEncoder.h"
-#include "engine/codecs/AsfTags.h"
+#include "engine/codecs/tags/AsfTags.h"
 
 namespace {
 

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 class TCodecFile;
-// The tags of an MP3 file: its ID3v2 tag's fields, with what only its ID3v1
-// tag holds (in Latin-1, with the track of version 1.1) where version 2 has
-// none; the source kind stays None for a file with neither. A frame whose
-// size is wrong runs up to where whole frames run again, and is written with
-// the size its bytes have.
+// The tags of an MP3 file: its ID3v2 tags' fields (every tag at its start and
+// one appended after its audio with its footer, read as one tag, the first
+// tag's frame where two hold one), with what its APE tag (at its end, or at
+// its start with a header) and then its ID3v1 tag (in Latin-1, with the track
+// of version 1.1) hold where version 2 has none; the source kind stays None
+// for a file with none. A damaged tag is read by the rule of TagDamage.h (a
+// tag whose size is too small for its frames read to their end where no
+// audio follows where it says it ends), and what was mended is its source's
+// damage.
 TCodecTags ReadId3Tags(TCodecFile& file);
 // The whole ID3v2 tag; empty when tags hold nothing. The frames of the file's
 // own tag bound to its audio are left out when audioChanged.
@@ -40,6 +44,8 @@ std::vector<unsigned char> Id3v2ForOtherKind(const TCodecTags& tags);
 // True when a whole ID3v2 tag holds frames that no field or extra stands for
 // (private data, objects, links, chapters...) but those of its old audio.
 bool Id3v2HoldsOtherFrames(const std::vector<unsigned char>& tag);
-// Replaces the ID3 tags of an MP3 file (through a temporary file), its
-// audio copied as it is: tags read from it keep what describes that audio.
+// Replaces the ID3 and APE tags of an MP3 file, wherever ReadId3Tags found
+// them, with one ID3v2 tag at its start and the APE and ID3v1 tags at its end
+// (through a temporary file), its audio copied as it is: tags read from it
+// keep what describes that audio.
 void WriteId3Tags(const std::string& path, const TCodecTags& tags);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/CodecTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 // The fields (their values joined) and extras of a file's comments, which
 // the source keeps whole.

@@ -1,14 +1,14 @@
-#include "engine/codecs/Id3Tags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iterator>
 
-#include "engine/codecs/ApeTags.h"
+#include "engine/codecs/tags/ApeTags.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
-#include "engine/codecs/TagText.h"
+#include "engine/codecs/tags/TagText.h"
 
 namespace {
 
@@ -155,6 +155,7 @@ struct TId3v2Tag {
   };
   std::vector<TFrame> Frames;
   bool Repaired = false;  // a frame's size was mended, or bytes that are no frame left out
+  std::vector<std::string> Faults;  // what of it could not be read as its sizes say
 };
 
 bool IsFrameId(const unsigned char* f, size_t n) {
@@ -169,37 +170,27 @@ size_t FrameSize(const unsigned char* f, int version) {
                         : (size_t(f[4] & 0x7F) << 21 | size_t(f[5] & 0x7F) << 14 | size_t(f[6] & 0x7F) << 7 | (f[7] & 0x7F));
 }
 
-// True when whole frames, each of a header as the version writes it (no
-// flag it lacks), run from at up to the padding (zero bytes from padding on)
-// or the end.
-bool FramesRunToEnd(const std::vector<unsigned char>& tag, size_t at, size_t padding, int version) {
-  const size_t head = version == 2 ? 6 : 10;
-  while (at < padding) {
-    if (tag.size() - at < head) return false;
-    const unsigned char* f = &tag[at];
-    if (!IsFrameId(f, version == 2 ? 3 : 4)) return false;
-    if (version == 4 && ((f[4] | f[5] | f[6] | f[7]) & 0x80)) return false;
-    if (version == 3 && ((f[8] | f[9]) & 0x1F)) return false;
-    if (version == 4 && ((f[8] & 0x8F) || (f[9] & 0xB0))) return false;
-    const size_t size = FrameSize(f, version);
-    if (size > tag.size() - at - head) return false;
-    at += head + size;
-  }
+// The first four bytes of an MPEG audio frame at p.
+bool MpegFrameHeader(const unsigned char* p) {
+  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && ((p[1] >> 3) & 3) != 1 && ((p[1] >> 1) & 3) != 0 &&
+         (p[2] >> 4) != 15 && ((p[2] >> 2) & 3) != 3;
+}
+
+// True when a frame header as the version writes it (no flag it lacks) is at f.
+bool FrameHeader(const unsigned char* f, int version) {
+  if (!IsFrameId(f, version == 2 ? 3 : 4)) return false;
+  if (version == 3 && ((f[8] | f[9]) & 0x1F)) return false;
+  if (version == 4 && ((f[8] & 0x8F) || (f[9] & 0xB0))) return false;
   return true;
 }
 
-// Where the frames run whole again after a damage at from: the first place
-// past from whose frames run to the end (the end itself at the latest).
-size_t ResyncFrames(const std::vector<unsigned char>& tag, size_t from, size_t padding, int version) {
-  for (size_t p = from + 1; p < padding; ++p)
-    if (FramesRunToEnd(tag, p, padding, version)) return p;
-  return std::max(from, padding);
-}
+// Chapters and their tables hold frames of their own at their end.
+bool HoldsFrames(const std::string& id) { return id == "CHAP" || id == "CTOC"; }
 
-// A frame whose size is wrong (too large for the tag, or followed by bytes
-// that are no frame) would end the frames there, and with them everything
-// after it: it is taken to run up to where whole frames run again, as a
-// tolerant reader reads it, and written with that size.
+// Each frame ends where the shared rule of damaged tags finds its end (its
+// size running into the next frame's header or past the tag is cut there,
+// one short of its bytes takes them), and is written with the size its bytes
+// have; bytes before the first frame that are no frame are left out.
 TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
   TId3v2Tag t;
   const int version = whole[3];
@@ -207,45 +198,60 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
   if (version < 2 || version > 4 || (version == 2 && (whole[5] & 0x40))) return t;
   t.Version = version;
   t.Bytes.assign(whole.begin() + 10, whole.end());
+  // An appended tag's footer is no frame.
+  if (version == 4 && (whole[5] & 0x10) && t.Bytes.size() >= 10 &&
+      std::memcmp(&t.Bytes[t.Bytes.size() - 10], "3DI", 3) == 0)
+    t.Bytes.resize(t.Bytes.size() - 10);
   if (whole[5] & 0x80 && version < 4) t.Bytes = RemoveUnsynchronisation(t.Bytes.data(), t.Bytes.size());
   const std::vector<unsigned char>& tag = t.Bytes;
   size_t at = 0;
   if (whole[5] & 0x40 && version > 2 && tag.size() >= 4) {  // an extended header
     size_t n = version == 3 ? 4 + (size_t(tag[0]) << 24 | size_t(tag[1]) << 16 | size_t(tag[2]) << 8 | tag[3])
                             : (size_t(tag[0]) << 21 | size_t(tag[1]) << 14 | size_t(tag[2]) << 7 | tag[3]);
-    at = n;
+    at = std::min(n, tag.size());
   }
-  // The padding: the zero bytes that end the tag.
-  size_t padding = tag.size();
-  while (padding > at && tag[padding - 1] == 0) --padding;
   const size_t head = version == 2 ? 6 : 10, idSize = version == 2 ? 3 : 4;
+  // The padding: zero bytes where the frames end as their sizes say, else
+  // those that end the tag.
+  size_t padding = at;
+  while (tag.size() - padding >= head && FrameHeader(&tag[padding], version) &&
+         FrameSize(&tag[padding], version) <= tag.size() - padding - head)
+    padding += head + FrameSize(&tag[padding], version);
+  if (padding >= tag.size() || tag[padding] != 0) {
+    padding = tag.size();
+    while (padding > at && tag[padding - 1] == 0) --padding;
+  }
+  // Where the frame whose header is at p ends.
+  auto step = [&](size_t p) -> size_t {
+    if (tag.size() - p < head || !FrameHeader(&tag[p], version)) return SIZE_MAX;
+    const size_t size = FrameSize(&tag[p], version);
+    return size > tag.size() - p - head ? tag.size() + 1 : p + head + size;
+  };
+  if (at < padding && step(at) == SIZE_MAX) {
+    // Bytes before the first frame that are no frame (an extended header of
+    // a wrong size among them) belong to none.
+    at = UnitsRunFrom(at, padding, tag.size(), step);
+    if (at < padding) t.Faults.push_back("bytes that are no frame come before its frames");
+    t.Repaired = true;
+  }
   while (at < padding && at + head <= tag.size()) {
     const unsigned char* f = &tag[at];
-    if (!IsFrameId(f, idSize)) {
-      // Bytes that are no frame: the frame before them was longer than its
-      // size says. Before the first frame they belong to none; with no frame
-      // after them they are padding of some other kind.
-      const size_t next = ResyncFrames(tag, at, padding, version);
-      if (next >= padding) break;
-      if (!t.Frames.empty()) {
-        t.Frames.back().Size = next - t.Frames.back().At;
-        t.Frames.back().Repaired = true;
-      }
-      t.Repaired = true;
-      at = next;
-      continue;
-    }
+    if (!IsFrameId(f, idSize)) break;
     TId3v2Tag::TFrame frame;
     frame.Id.assign(f, f + idSize);
     frame.At = at;
     frame.Head = head;
     if (version > 2) frame.Status = f[8], frame.Format = f[9];
-    if (const size_t size = FrameSize(f, version); size <= tag.size() - at - head) {
-      frame.Size = head + size;
-    } else {
-      frame.Size = std::clamp(ResyncFrames(tag, at + head - 1, padding, version), at + head, tag.size()) - at;
+    const size_t size = FrameSize(f, version);
+    const size_t declared = size > tag.size() - at - head ? tag.size() + 1 : at + head + size;
+    TUnitEnd how;
+    const size_t end = UnitEnd(at + head, declared, padding, tag.size(), step, !HoldsFrames(frame.Id), how);
+    if (how != TUnitEnd::Whole) {
       frame.Repaired = t.Repaired = true;
+      t.Faults.push_back(declared > tag.size() && end == tag.size() ? "its " + frame.Id + " frame runs past its end"
+                                                                   : "the size of its " + frame.Id + " frame is wrong");
     }
+    frame.Size = std::max(end, at + head) - at;
     t.Frames.push_back(frame);
     at += frame.Size;
   }
@@ -607,6 +613,252 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
   return Id3v2Tag(version, frames);
 }
 
+// ---- Several tags in one file ----
+
+// Frame ids of version 2 and of versions 3 and 4 that stand for one another,
+// beside those of the fields, extras and standard fields.
+const char* const kOtherFrameIds[][2] = {
+    {"POP", "POPM"}, {"TDA", "TDAT"}, {"TIM", "TIME"}, {"TRD", "TRDA"}, {"UFI", "UFID"}, {"WXX", "WXXX"},
+    {"GEO", "GEOB"}, {"CNT", "PCNT"}, {"TOA", "TOPE"}, {"TOL", "TOLY"}, {"TOT", "TOAL"}, {"TSS", "TSSE"},
+    {"TT1", "TIT1"}, {"TT3", "TIT3"}, {"TP4", "TPE4"}, {"TKE", "TKEY"}, {"TMT", "TMED"}, {"TFT", "TFLT"},
+    {"TLE", "TLEN"}, {"TSI", "TSIZ"}, {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WAF", "WOAF"}, {"WCM", "WCOM"},
+    {"WCP", "WCOP"}, {"WPB", "WPUB"}, {"TEN", "TENC"}};
+
+// The id a frame of version from has in version to; empty where it has none.
+std::string IdIn(const std::string& id, int from, int to) {
+  if (from == to) return id;
+  if (from > 2 && to > 2) {
+    if (id == (from == 3 ? "TYER" : "TDRC")) return to == 3 ? "TYER" : "TDRC";
+    if (id == (from == 3 ? "TORY" : "TDOR")) return to == 3 ? "TORY" : "TDOR";
+    return id;
+  }
+  auto pick = [&](const char* const (&ids)[3]) -> std::string {
+    return id == ids[from - 2] && ids[to - 2] ? ids[to - 2] : "";
+  };
+  for (const auto& ids : kFieldFrames)
+    if (std::string other = pick(ids); !other.empty()) return other;
+  for (const auto& ids : kExtraFrames)
+    if (std::string other = pick(ids); !other.empty()) return other;
+  for (const TStandardField& f : StandardFields())
+    if (std::string other = pick(f.Id3); !other.empty()) return other;
+  for (const auto& pair : kOtherFrameIds)
+    if (id == pair[from == 2 ? 0 : 1]) return pair[to == 2 ? 0 : 1];
+  return "";
+}
+
+// What makes a frame the same as another for a tag that holds both: its id,
+// and for the frames a tag may hold several of, what tells them apart.
+std::string FrameKey(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr) {
+  std::string key = IdIn(fr.Id, t.Version, 4);
+  if (key.empty()) key = fr.Id;
+  if (key == "TYER") key = "TDRC";
+  std::vector<unsigned char> body;
+  if (!PlainBody(t, fr, body)) return key + ":" + std::string(t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
+  const unsigned char* p = body.data();
+  const unsigned char* end = p + body.size();
+  if (key[0] == 'T' && key != "TXXX") return key;
+  if (body.empty()) return key;
+  if (key == "COMM" || key == "USLT") {
+    if (body.size() < 4) return key;
+    const std::string language(p + 1, p + 4);
+    p += 4;
+    return key + ":" + FrameText(body[0], p, end) + ":" + language;
+  }
+  if (key == "TXXX" || key == "WXXX" || key == "GEOB") {
+    ++p;
+    return key + ":" + FrameText(body[0], p, end);
+  }
+  if (key == "APIC") {
+    ++p;
+    if (t.Version == 2) p = std::min(end, p + 3);
+    else p = std::min(end, std::find(p, end, 0) + 1);
+    if (p < end) ++p;  // the picture's type
+    return key + ":" + FrameText(body[0], p, end);
+  }
+  if (key == "UFID" || key == "POPM") return key + ":" + std::string(p, std::find(p, end, 0));
+  return key + ":" + std::string(p, end);
+}
+
+// Status flags of versions 3 and 4 (what to do with a frame when the tag or
+// the file changes, read-only), each in the other's place.
+unsigned char StatusIn(unsigned char status, int from, int to) {
+  if (from == to || from == 2 || to == 2) return from == to ? status : 0;
+  return to == 4 ? (unsigned char)((status >> 1) & 0x70) : (unsigned char)((status << 1) & 0xE0);
+}
+
+// The frames of a tag of another version in the layout of version: those
+// that version has an id for, their body as it was (a picture's format as
+// the version names it).
+void AppendFrameIn(std::vector<unsigned char>& out, int version, const TId3v2Tag& t, const TId3v2Tag::TFrame& fr,
+                   std::vector<std::string>& faults) {
+  if (version == t.Version) {
+    AppendFrame(out, t, fr);
+    return;
+  }
+  const std::string id = IdIn(fr.Id, t.Version, version);
+  std::vector<unsigned char> body;
+  if (id.empty() || !PlainBody(t, fr, body)) {
+    faults.push_back("its " + fr.Id + " frame of version 2." + std::to_string(t.Version) + " has no place in the tag of version 2." +
+                     std::to_string(version) + " before it, and is left out");
+    return;
+  }
+  if (id == "APIC" && t.Version == 2 && body.size() >= 4) {
+    const std::string format(body.begin() + 1, body.begin() + 4);
+    const std::string mime = format == "PNG" ? "image/png" : format == "GIF" ? "image/gif" : "image/jpeg";
+    body.erase(body.begin() + 1, body.begin() + 4);
+    body.insert(body.begin() + 1, mime.begin(), mime.end());
+    body.insert(body.begin() + 1 + std::ptrdiff_t(mime.size()), 0);
+  } else if (id == "PIC" && body.size() >= 2) {
+    const auto stop = std::find(body.begin() + 1, body.end(), 0);
+    const std::string mime(body.begin() + 1, stop);
+    const std::string format = mime == "image/png" ? "PNG" : mime == "image/gif" ? "GIF" : "JPG";
+    body.erase(body.begin() + 1, std::min(body.end(), stop + 1));
+    body.insert(body.begin() + 1, format.begin(), format.end());
+  }
+  std::vector<unsigned char> frame;
+  Frame(frame, version, id.c_str(), body);
+  if (version > 2) frame[8] = StatusIn(fr.Status, t.Version, version);
+  Append(out, frame);
+}
+
+// One tag of the version of the first holding the frames of all, the first
+// tag's frame where two hold one.
+std::vector<unsigned char> MergeId3v2(const std::vector<TId3v2Tag>& tags, std::vector<std::string>& faults) {
+  const int version = tags[0].Version;
+  std::vector<std::string> held;
+  std::vector<unsigned char> frames;
+  for (size_t n = 0; n < tags.size(); ++n) {
+    const TId3v2Tag& t = tags[n];
+    for (const TId3v2Tag::TFrame& fr : t.Frames) {
+      const std::string key = FrameKey(t, fr);
+      if (n > 0 && std::find(held.begin(), held.end(), key) != held.end()) continue;
+      held.push_back(key);
+      AppendFrameIn(frames, version, t, fr, faults);
+    }
+  }
+  return Id3v2Tag(version, frames);
+}
+
+// True where what starts at at is plainly no ID3v2 tag's: an MPEG audio
+// frame, another tag, or the end of the file.
+bool TagEndsAt(TCodecFile& file, int64_t at) {
+  unsigned char b[8] = {};
+  file.Seek(at);
+  const size_t n = file.Read(b, 8);
+  return n == 0 || (n >= 4 && MpegFrameHeader(b)) || (n >= 3 && (std::memcmp(b, "ID3", 3) == 0 || std::memcmp(b, "TAG", 3) == 0)) ||
+         (n >= 8 && std::memcmp(b, "APETAGEX", 8) == 0);
+}
+
+// Where a tag at at whose header gives it the end stated really ends. A
+// size too small for the frames ends the tag among them: where no audio frame
+// (nor another tag) starts there, the tag's bytes are plainly still going on,
+// and it ends after its frames and their padding.
+int64_t Id3v2End(TCodecFile& file, int64_t at, int64_t stated, int64_t fileSize, const unsigned char* head) {
+  const int version = head[3];
+  if (stated > fileSize || version < 2 || version > 4 || (head[5] & 0xC0) || TagEndsAt(file, stated)) return stated;
+  const size_t size = version == 2 ? 6 : 10;
+  int64_t pos = at + 10;
+  std::vector<unsigned char> frame(size);
+  while (pos + int64_t(size) <= fileSize) {
+    file.Seek(pos);
+    if (file.Read(frame.data(), size) != size || !FrameHeader(frame.data(), version)) break;
+    const int64_t next = pos + int64_t(size + FrameSize(frame.data(), version));
+    if (next > fileSize) break;
+    pos = next;
+  }
+  if (pos <= stated) return stated;
+  // Its padding.
+  unsigned char b = 0;
+  for (file.Seek(pos); pos < fileSize && file.Read(&b, 1) == 1 && b == 0;) ++pos;
+  return TagEndsAt(file, pos) ? pos : stated;
+}
+
+// A tag appended to the audio that ends at end, found by its footer (a tag
+// of version 4); -1 where there is none.
+int64_t AppendedId3v2At(TCodecFile& file, int64_t end, int64_t from) {
+  unsigned char f[10];
+  if (end - from < 20) return -1;
+  file.Seek(end - 10);
+  if (file.Read(f, 10) != 10 || std::memcmp(f, "3DI", 3) != 0 || f[3] != 4 || ((f[6] | f[7] | f[8] | f[9]) & 0x80))
+    return -1;
+  const int64_t size = int64_t(f[6]) << 21 | int64_t(f[7]) << 14 | int64_t(f[8]) << 7 | f[9];
+  const int64_t at = end - 20 - size;
+  unsigned char h[10];
+  file.Seek(std::max<int64_t>(at, 0));
+  if (at < from || file.Read(h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0 || !(h[5] & 0x10)) return -1;
+  return at;
+}
+
+// Where the ID3 tags and the APE tag of an MP3 file lie: ID3v2 tags at the
+// start, one after another, and one appended after the audio, an APE tag
+// before the ID3v1 tag; the audio between.
+struct TMp3TagLayout {
+  std::vector<std::vector<unsigned char>> Id3v2;  // each whole, the appended one last
+  std::vector<std::string> Faults;                 // of the ID3v2 tags' sizes
+  int64_t AudioStart = 0, AudioEnd = 0;
+  std::vector<unsigned char> Ape;
+  bool HasV1 = false;
+  unsigned char V1[128] = {};
+};
+
+TMp3TagLayout FindMp3Tags(TCodecFile& file) {
+  TMp3TagLayout l;
+  const int64_t size = file.GetSize();
+  for (int64_t at = 0;;) {
+    unsigned char head[32] = {};
+    file.Seek(at);
+    if (file.Read(head, 10) != 10) break;
+    // An APE tag with its header, as some tools put one before the audio.
+    if (file.Seek(at), file.Read(head, 32) == 32 && std::memcmp(head, "APETAGEX", 8) == 0 && (head[23] & 0x20) &&
+        l.Ape.empty()) {
+      const int64_t end = at + 32 + int64_t(head[12] | head[13] << 8 | head[14] << 16 | uint32_t(head[15]) << 24);
+      int64_t apeAt = 0;
+      if (end > size || end < at + 64) break;
+      l.Ape = ReadApeTag(file, end, apeAt);
+      if (l.Ape.empty() || apeAt != at) break;
+      at = l.AudioStart = end;
+      continue;
+    }
+    const size_t n = Id3v2Size(head);
+    if (n == 0) break;
+    const int64_t stated = at + int64_t(n), end = Id3v2End(file, at, stated, size, head);
+    if (end > size) break;
+    if (end > stated) l.Faults.push_back("its size is too small for its frames");
+    std::vector<unsigned char> whole(size_t(end - at));
+    file.Seek(at);
+    if (file.Read(whole.data(), whole.size()) != whole.size()) break;
+    if (whole.size() > 10) l.Id3v2.push_back(std::move(whole));
+    at = l.AudioStart = end;
+  }
+  l.AudioEnd = size;
+  if (size - l.AudioStart >= 128) {
+    file.Seek(size - 128);
+    l.HasV1 = file.Read(l.V1, 128) == 128 && std::memcmp(l.V1, "TAG", 3) == 0;
+    if (l.HasV1) l.AudioEnd -= 128;
+  }
+  // An appended ID3v2 tag and an APE tag, in either order.
+  bool appended = false;
+  for (int round = 0; round < 2; ++round) {
+    int64_t apeAt = 0;
+    if (l.Ape.empty())
+      if (std::vector<unsigned char> ape = ReadApeTag(file, l.AudioEnd, apeAt); !ape.empty() && apeAt >= l.AudioStart) {
+        l.Ape = std::move(ape);
+        l.AudioEnd = apeAt;
+      }
+    if (!appended)
+      if (const int64_t at = AppendedId3v2At(file, l.AudioEnd, l.AudioStart); at >= 0) {
+        std::vector<unsigned char> whole(size_t(l.AudioEnd - at));
+        file.Seek(at);
+        if (file.Read(whole.data(), whole.size()) == whole.size()) {
+          l.Id3v2.push_back(std::move(whole));
+          l.AudioEnd = at;
+          appended = true;
+        }
+      }
+  }
+  return l;
+}
+
 }  // namespace
 
 TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
@@ -664,36 +916,32 @@ bool Id3v2HoldsOtherFrames(const std::vector<unsigned char>& whole) {
 TCodecTags ReadId3Tags(TCodecFile& file) {
   TCodecTags tags;
   TTagSource& source = tags.Extras.Source;
-  const int64_t size = file.GetSize();
-  unsigned char head[10] = {};
-  file.Seek(0);
-  if (file.Read(head, 10) == 10) {
-    // The frames may hold pictures of any size the format allows.
-    if (size_t n = Id3v2Size(head); n > 10 && int64_t(n) <= size) {
-      std::vector<unsigned char> whole(n);
-      file.Seek(0);
-      if (file.Read(whole.data(), n) == n) {
-        const TId3v2Tag tag = ParseId3v2(whole);
-        if (tag.Version) {
-          ReadFields(tag, tags);
-          source.Id3v2 = std::move(whole);
-        }
-      }
+  const TMp3TagLayout l = FindMp3Tags(file);
+  // The frames may hold pictures of any size the format allows.
+  std::vector<TId3v2Tag> parsed;
+  std::vector<std::string> faults = l.Faults;
+  for (const std::vector<unsigned char>& whole : l.Id3v2)
+    if (TId3v2Tag t = ParseId3v2(whole); t.Version) {
+      faults.insert(faults.end(), t.Faults.begin(), t.Faults.end());
+      parsed.push_back(std::move(t));
     }
+  if (!parsed.empty()) {
+    // One tag stays as it was; several are one tag from here on.
+    source.Id3v2 = parsed.size() == 1 && l.Id3v2.size() == 1 ? l.Id3v2[0] : MergeId3v2(parsed, faults);
+    ReadFields(parsed.size() == 1 ? parsed[0] : ParseId3v2(source.Id3v2), tags);
   }
+  for (const std::string& fault : faults) AddTagFault(source.Damage, "ID3v2", fault);
   // What version 2 lacks, an APE tag gives (in UTF-8), then version 1 (in Latin-1).
-  unsigned char v1[128];
-  bool hasV1 = false;
-  if (size >= 128) {
-    file.Seek(size - 128);
-    hasV1 = file.Read(v1, 128) == 128 && std::memcmp(v1, "TAG", 3) == 0;
+  source.Ape = l.Ape;
+  if (!source.Ape.empty()) {
+    TCodecTags ape = ReadApeFields(source.Ape);
+    for (const TTagDamage& d : ape.Extras.Source.Damage)
+      for (const std::string& fault : d.Faults) AddTagFault(source.Damage, d.Tag, fault);
+    FillMissing(tags, ape);
   }
-  int64_t apeAt = 0;
-  source.Ape = ReadApeTag(file, hasV1 ? size - 128 : size, apeAt);
-  if (!source.Ape.empty()) FillMissing(tags, ReadApeFields(source.Ape));
-  if (hasV1) {
-    FillMissing(tags, ReadId3v1(v1));
-    source.Id3v1.assign(v1, v1 + 128);
+  if (l.HasV1) {
+    FillMissing(tags, ReadId3v1(l.V1));
+    source.Id3v1.assign(l.V1, l.V1 + 128);
   }
   if (!source.Id3v2.empty() || !source.Id3v1.empty() || !source.Ape.empty()) {
     source.Kind = TTagSource::TKind::Id3;
@@ -734,25 +982,10 @@ std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
 
 void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
   TCodecFile in(path, TCodecFile::TMode::Read);
-  int64_t size = in.GetSize();
-  unsigned char head[10] = {};
-  int64_t start = 0;
-  // Skip every ID3v2 tag at the start (some files carry more than one).
-  for (;;) {
-    in.Seek(start);
-    if (in.Read(head, 10) < 10) break;
-    size_t skip = Id3v2Size(head);
-    if (!skip || start + int64_t(skip) > size) break;
-    start += int64_t(skip);
-  }
-  int64_t end = size;
-  if (end - start >= 128) {
-    unsigned char tail[3];
-    in.Seek(end - 128);
-    in.Read(tail, 3);
-    if (std::memcmp(tail, "TAG", 3) == 0) end -= 128;
-  }
-  if (int64_t apeAt = 0; !ReadApeTag(in, end, apeAt).empty() && apeAt >= start) end = apeAt;
+  // Every ID3v2 tag at the start (some files carry more than one) and after
+  // the audio, the APE and ID3v1 tags: the new ones take their places.
+  const TMp3TagLayout l = FindMp3Tags(in);
+  const int64_t start = l.AudioStart, end = std::max(l.AudioStart, l.AudioEnd);
   TCodecOutputFile out(path);
   std::vector<unsigned char> v2 = BuildId3v2(tags, false), ape = BuildApeTag(tags, false), v1 = BuildId3v1(tags);
   out.File().Write(v2.data(), v2.size());

@@ -1,0 +1,23 @@
+#include "engine/codecs/tags/TagDamage.h"
+
+#include <algorithm>
+
+void AddTagFault(std::vector<TTagDamage>& damage, const std::string& tag, const std::string& fault) {
+  auto d = std::find_if(damage.begin(), damage.end(), [&](const TTagDamage& x) { return x.Tag == tag; });
+  if (d == damage.end()) d = damage.insert(damage.end(), TTagDamage{tag, {}});
+  if (std::find(d->Faults.begin(), d->Faults.end(), fault) == d->Faults.end()) d->Faults.push_back(fault);
+}
+
+std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::string& path, bool kept) {
+  std::string text;
+  for (const TTagDamage& d : damage) {
+    if (d.Faults.empty()) continue;
+    std::string faults;
+    for (size_t i = 0; i < d.Faults.size(); ++i)
+      faults += (i == 0 ? "" : i + 1 == d.Faults.size() ? " and " : ", ") + d.Faults[i];
+    if (!text.empty()) text += "\r\n\r\n";
+    text += "The " + d.Tag + " tag of \"" + path + "\" is damaged: " + faults + "; what could not be read is " +
+            (kept ? "kept as it was." : "in that file alone, as it was.");
+  }
+  return text;
+}

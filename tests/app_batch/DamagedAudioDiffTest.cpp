@@ -1,0 +1,397 @@
+// Damaged copies of files other programs wrote, in every kind the Open dialog
+// lists that the Linux tools make, against the undamaged file as ffmpeg decodes
+// it. From each well-formed file, copies with bits flipped from fixed seeds and
+// copies cut short are read by every road: the decoding that Open, Insert File,
+// Mix File and Play share, the batch (which saves them all as WAV in one run),
+// and, for a share of them, Open, Insert File, Mix File and Save As in the main
+// window. For each copy: nothing read lies further beyond what the undamaged
+// file reaches than a lossy packet may before it counts as damage, a file that
+// opens opens some audio, each road says the same sentence of it, and what the
+// batch and Save As write is what was opened. A failure names the copy's file,
+// seed and damage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/PasteMixForm.h"
+#include "engine/AudioDecoder.h"
+#include "engine/codecs/FiniteSamples.h"
+#include "framework/FileUtils.h"
+#include "framework/ListView.h"
+#include "framework/OwnedObject.h"
+#include "framework/Unicode.h"
+#include "tests/app_batch/BatchTestSupport.h"
+#include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/AppMainTestSupport.h"
+#include "tests/support/LinuxTool.h"
+
+namespace {
+
+// A well-formed file and the Linux commands that make it from tone.wav (half a
+// second of two tones at half scale, 44.1 kHz stereo) or tone8k.wav (the same
+// at 8 kHz mono, for the telephone codings).
+struct TSource {
+  const char* Name;
+  const char* Make;
+  bool FfmpegProbes;  // a headerless file needs its coding named
+  // Copies with bits flipped, from as many seeds. MPEG audio takes the most:
+  // few of its bits (scale factors, gains) make it decode far beyond full scale.
+  int Seeds;
+};
+
+const TSource kSources[] = {
+    {"pcm16.wav", "cp tone.wav pcm16.wav", true, 16},
+    {"lame.mp3", "lame --quiet -b 128 tone.wav lame.mp3", true, 60},
+    {"layer2.mp2", "ff -i tone.wav -c:a mp2 -b:a 192k layer2.mp2", true, 24},
+    {"vorbis.ogg", "ff -i tone.wav -c:a libvorbis -q:a 4 -page_duration 100000 vorbis.ogg", true, 24},
+    {"wmav2.wma", "ff -i tone.wav -c:a wmav2 -b:a 128k wmav2.wma", true, 32},
+    {"sox.aiff", "sox -R tone.wav sox.aiff", true, 12},
+    {"ulaw.aifc", "ff -i tone.wav -c:a pcm_mulaw -f aiff ulaw.aifc", true, 12},
+    {"pcm.raw", "sox -R tone.wav -t raw pcm.raw", false, 8},
+    {"oki.vox", "sox -R tone8k.wav oki.vox", false, 12},
+    {"g723.g723", "ff -i tone8k.wav -c:a g723_1 -b:a 6300 -f g723_1 g723.g723", false, 12},
+    {"g726.g726", "ff -i tone8k.wav -c:a g726le -b:a 32k -f g726le g726.g726", false, 12},
+};
+
+// Copies cut short, at as many places.
+constexpr int kCuts = 4;
+// Every so many copies also go through the main window.
+constexpr size_t kMainWindowEvery = 11;
+
+using TBytes = std::vector<unsigned char>;
+
+TBytes ReadFileBytes(const std::string& Path) {
+  std::ifstream F(std::filesystem::path(Utf8ToWide(Path)), std::ios::binary);
+  return TBytes(std::istreambuf_iterator<char>(F), {});
+}
+
+void WriteFileBytes(const std::string& Path, const TBytes& Bytes) {
+  std::ofstream F(std::filesystem::path(Utf8ToWide(Path)), std::ios::binary);
+  F.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+}
+
+// A damaged copy: its file, and what was done to which source.
+struct TCopy {
+  std::string Path, Source, Damage;
+  bool Lossy = false;
+  float Reference = 0;  // the undamaged file's peak
+  float Ffmpeg = -1;     // the peak ffmpeg decodes of the copy, where it was asked
+  double Seconds = 0;   // the undamaged file's length
+  int Rate = 0;
+  bool Cut = false;
+};
+
+// Seed's bits (1 to Most of them, anywhere in the file) flipped; the field says which.
+TBytes Flipped(TBytes Bytes, uint32_t Seed, uint32_t Most, std::string& Field) {
+  std::mt19937 Rng(Seed);
+  const uint32_t Count = 1 + Rng() % Most;
+  Field = "seed " + std::to_string(Seed) + ", bits flipped (byte:bit)";
+  for (uint32_t I = 0; I < Count; ++I) {
+    const size_t At = Rng() % Bytes.size();
+    const int Bit = int(Rng() % 8);
+    Bytes[At] ^= static_cast<unsigned char>(1 << Bit);
+    Field += " " + std::to_string(At) + ":" + std::to_string(Bit);
+  }
+  return Bytes;
+}
+
+// What a road read of a file: whether it opened, what it said, and the audio.
+struct TRead {
+  bool Opened = false;
+  std::string Said;
+  int Rate = 0;
+  int64_t Frames = 0;
+  float Peak = 0;
+  int64_t AtFullScale = 0;  // samples that a 16-bit file holds at full scale
+};
+
+void Measure(TRead& R, const float* Samples, size_t Count) {
+  for (size_t I = 0; I < Count; ++I) {
+    const float A = std::fabs(Samples[I]);
+    R.Peak = std::max(R.Peak, A);
+    R.AtFullScale += A >= 32766.5f / 32768.0f;
+  }
+}
+
+// The decoding every road of the editor takes (Play too): all of the file.
+TRead ReadByDecoder(const std::string& Path) {
+  TRead R;
+  try {
+    std::unique_ptr<TAudioDecoder> D = OpenAudioDecoder(Path);
+    std::vector<float> Block(size_t(4096) * D->GetChannels());
+    for (int64_t N; (N = D->Read(Block.data(), 4096)) > 0;) {
+      Measure(R, Block.data(), size_t(N) * D->GetChannels());
+      R.Frames += N;
+    }
+    R.Opened = true;
+    R.Rate = D->GetRate();
+    R.Said = D->GetWarning();
+  } catch (const std::exception& E) {
+    R.Said = E.what();
+  }
+  return R;
+}
+
+TRead ReadWritten(const std::string& Path) {
+  TRead R;
+  const TAudioContents Written = ReadAudio(Path);
+  R.Opened = true;
+  R.Rate = Written.Rate;
+  R.Frames = Written.Frames;
+  Measure(R, Written.Samples.data(), Written.Samples.size());
+  return R;
+}
+
+// The peak ffmpeg decodes of each file (Folder's, by their names), unclipped;
+// 0 for one it decodes nothing of. Four at a time.
+std::vector<float> FfmpegPeaks(const std::string& Folder, const std::vector<std::string>& Names) {
+  std::string Script = "cd '" + UnixPathOf(Folder) + "'\nxargs -P 4 -I{} sh -c 'echo \"peak {} $(ffmpeg -nostdin "
+                       "-hide_banner -i {} -af astats=measure_perchannel=none -f null - 2>&1 | grep -o \"Peak level "
+                       "dB: [-0-9.]*\" | tail -n 1)\"' <<'END'\n";
+  for (const std::string& N : Names) Script += N + "\n";
+  Script += "END\n";
+  const TLinuxRun Run = RunLinuxScript(Folder, Script);
+  std::map<std::string, float> Found;
+  std::istringstream Lines(Run.Output);
+  for (std::string Line; std::getline(Lines, Line);) {
+    if (Line.rfind("peak ", 0) != 0) continue;
+    const std::string Name = Line.substr(5, Line.find(' ', 5) - 5);
+    const size_t At = Line.find("Peak level dB: ");
+    Found[Name] = At == std::string::npos ? 0.0f : std::pow(10.0f, std::stof(Line.substr(At + 15)) / 20.0f);
+  }
+  std::vector<float> Peaks;
+  for (const std::string& N : Names)
+    if (auto It = Found.find(N); It != Found.end()) Peaks.push_back(It->second);
+  return Peaks;
+}
+
+bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+class DamagedAudio : public MainFixture {
+protected:
+  // Makes the sources and the damaged copies of each; false (with the reason
+  // reported) where the Linux side cannot make them.
+  bool MakeCopies() {
+    std::string Script =
+        "set -e\ncd '" + UnixPathOf(Folder) + "'\n"
+        "ff() { ffmpeg -nostdin -hide_banner -loglevel error -y -fflags +bitexact \"$@\"; }\n"
+        "sox -R -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 440 sine 660 vol 0.5\n"
+        "sox -R -n -r 8000 -c 1 -b 16 tone8k.wav synth 0.5 sine 440 vol 0.5\n";
+    for (const TSource& S : kSources) Script += std::string(S.Make) + "\n";
+    const TLinuxRun Run = RunLinuxScript(Folder, Script);
+    if (!Run.Ran || Run.ExitCode != 0) {
+      ADD_FAILURE() << "the Linux tools did not make the sources:\n" << Run.Output;
+      return false;
+    }
+    std::vector<std::string> Probed;
+    for (const TSource& S : kSources)
+      if (S.FfmpegProbes) Probed.push_back(S.Name);
+    const std::vector<float> Peaks = FfmpegPeaks(Folder, Probed);
+    if (Peaks.size() != Probed.size()) {
+      ADD_FAILURE() << "ffmpeg gave no peak of the sources";
+      return false;
+    }
+    size_t Probe = 0;
+    for (const TSource& S : kSources) {
+      const std::string Source = Folder + S.Name;
+      const TBytes Bytes = ReadFileBytes(Source);
+      const TRead Whole = ReadByDecoder(Source);
+      EXPECT_TRUE(Whole.Opened && Whole.Said.empty()) << S.Name << ": " << Whole.Said;
+      // Against ffmpeg's decoding where it reads the file by itself, else our own.
+      const float Reference = S.FfmpegProbes ? Peaks[Probe++] : Whole.Peak;
+      EXPECT_GT(Reference, 0.3f) << S.Name;
+      EXPECT_NEAR(Reference, Whole.Peak, 0.1f) << S.Name << ": ours and ffmpeg's decoding differ";
+      const std::string Ext = ExtractFileExt(S.Name);
+      const bool Lossy = Ext == ".mp3" || Ext == ".mp2" || Ext == ".ogg" || Ext == ".wma";
+      const std::string Stem = ChangeFileExt(S.Name, "");
+      const int Seeds = S.Seeds;
+      for (int I = 0; I < Seeds + kCuts; ++I) {
+        TCopy C{Folder + "copies\\" + Stem + "-" + std::to_string(I) + Ext, S.Name, "", Lossy, Reference, -1,
+                double(Whole.Frames) / Whole.Rate, Whole.Rate, I >= Seeds};
+        TBytes Damaged;
+        if (I < Seeds) {
+          Damaged = Flipped(Bytes, uint32_t(1000 * (&S - kSources) + I), Lossy ? 24 : 8, C.Damage);
+        } else {
+          const int K = I - Seeds + 1;
+          Damaged.assign(Bytes.begin(), Bytes.begin() + std::ptrdiff_t(Bytes.size() * K / (kCuts + 1)));
+          C.Damage = "cut to " + std::to_string(Damaged.size()) + " of " + std::to_string(Bytes.size()) + " bytes";
+        }
+        WriteFileBytes(C.Path, Damaged);
+        Copies.push_back(C);
+      }
+    }
+    return true;
+  }
+
+  // What ffmpeg decodes of the MP3 copies, where a flipped bit in a scale
+  // factor or gain decodes far beyond full scale.
+  void AskFfmpegOfMp3() {
+    std::vector<std::string> Names;
+    std::vector<TCopy*> Asked;
+    for (TCopy& C : Copies)
+      if (Contains(C.Source, ".mp3")) Names.push_back("copies/" + ExtractFileName(C.Path)), Asked.push_back(&C);
+    const std::vector<float> Peaks = FfmpegPeaks(Folder, Names);
+    ASSERT_EQ(Asked.size(), Peaks.size());
+    for (size_t I = 0; I < Asked.size(); ++I) Asked[I]->Ffmpeg = Peaks[I];
+  }
+
+  static std::string Traced(const TCopy& C) {
+    return C.Path + " (from " + C.Source + ", " + C.Damage + ")" +
+           (C.Ffmpeg >= 0 ? ", ffmpeg decodes it to a peak of " + std::to_string(C.Ffmpeg) : "");
+  }
+
+  // What the main window says when it opens, inserts or mixes in the copy:
+  // the text of a refusal, or the question that tells of the damage.
+  std::string SaidByMainWindow(const std::function<void()>& Road, bool Refused) {
+    Main->Questions.clear();
+    TSystemDialogAnswers::Clear();
+    std::string Said;
+    if (Refused) TSystemDialogAnswers::AnswerBox(IDOK);
+    try {
+      Road();
+    } catch (const std::exception& E) {
+      Said = E.what();
+    }
+    if (Refused && Said.empty()) {
+      PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 10000);
+      const std::vector<std::string> Texts = TSystemDialogAnswers::Texts();
+      if (!Texts.empty()) Said = Texts.back();
+    }
+    Pump();
+    TSystemDialogAnswers::Clear();
+    for (const std::string& Q : Main->Questions) Said += Q;
+    return Said;
+  }
+
+  std::vector<TCopy> Copies;
+};
+
+TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
+  if (!HasLinuxProgram(Folder, "ffmpeg") || !HasLinuxProgram(Folder, "lame") || !HasLinuxProgram(Folder, "sox"))
+    GTEST_SKIP() << "ffmpeg, lame or sox is missing on the Linux side";
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "copies").c_str(), nullptr));
+  ASSERT_TRUE(MakeCopies());
+  AskFfmpegOfMp3();
+  // The corpus holds what it is for: copies that decode far beyond full scale.
+  EXPECT_TRUE(std::any_of(Copies.begin(), Copies.end(), [](const TCopy& C) { return C.Ffmpeg > kFarBeyondFullScale; }));
+
+  // The decoding the editor's roads share.
+  std::vector<TRead> Decoded;
+  for (const TCopy& C : Copies) {
+    SCOPED_TRACE(Traced(C));
+    const TRead R = ReadByDecoder(C.Path);
+    Decoded.push_back(R);
+    if (!R.Opened) {
+      EXPECT_TRUE(Contains(R.Said, "\"" + C.Path + "\"")) << R.Said;
+      continue;
+    }
+    // Nothing that can be decoded is no document.
+    EXPECT_GT(R.Frames, 0) << R.Said;
+    // A lossy packet is damage once it decodes beyond kFarBeyondFullScale;
+    // nothing else goes beyond full scale at all.
+    EXPECT_LE(R.Peak, C.Reference + (C.Lossy ? kFarBeyondFullScale : 1.0f)) << R.Said;
+    // Damage in the middle keeps the time of what follows: nothing of the
+    // undamaged file's length is lost, but for a packet's few milliseconds
+    // (where a flip in the header leaves the rate as it was; a flip in a
+    // frame's own size can make more of it).
+    if (!C.Cut && R.Rate == C.Rate) {
+      EXPECT_GE(double(R.Frames) / R.Rate, C.Seconds - 0.05) << R.Said;
+    }
+  }
+
+  // The batch, all of them in one run, as WAV in a folder of its own.
+  StartMain();
+  ConvertToWavIn(Folder + "out");
+  {
+    TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));
+    for (const TCopy& C : Copies) Form->AddBatchFile(C.Path);
+    Finish(Form.get());
+    std::string Boxes;
+    for (const std::string& B : Form->Boxes) Boxes += B + "\n";
+    for (size_t I = 0; I < Copies.size(); ++I) {
+      const TCopy& C = Copies[I];
+      const TRead& R = Decoded[I];
+      SCOPED_TRACE(Traced(C));
+      const std::string Output = Folder + "out\\" + ExtractFileName(ChangeFileExt(C.Path, ".wav"));
+      if (!R.Said.empty()) {
+        EXPECT_TRUE(Contains(Boxes, R.Said)) << "the decoder said: " << R.Said;
+      } else {
+        EXPECT_FALSE(Contains(Boxes, "\"" + C.Path + "\"")) << Boxes;
+      }
+      EXPECT_EQ(R.Opened, FileExists(Output));
+      if (!R.Opened || !FileExists(Output)) continue;
+      // The batch writes its WAV files at a rate of its own choice.
+      const TRead W = ReadWritten(Output);
+      EXPECT_NEAR(double(R.Frames) / R.Rate, double(W.Frames) / W.Rate, 0.001);
+      if (R.Rate == W.Rate) {
+        EXPECT_LE(W.AtFullScale, R.AtFullScale);
+      }
+    }
+  }
+
+  // A share of them by the main window's roads, each saying the same, and
+  // Save As writing what was opened.
+  for (size_t I = 0; I < Copies.size(); I += kMainWindowEvery) {
+    const TCopy& C = Copies[I];
+    const TRead& R = Decoded[I];
+    SCOPED_TRACE(Traced(C));
+    const std::string Open = SaidByMainWindow(
+        [&] {
+          Main->OpenNames = {C.Path};
+          Main->ActionOpenFileExecute(nullptr);
+          PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, R.Opened ? 10000 : 200);
+        },
+        !R.Opened);
+    EXPECT_TRUE(Contains(Open, R.Said)) << "Open said: " << Open << "\nthe decoder said: " << R.Said;
+    EXPECT_EQ(R.Opened ? 1 : 0, Main->GetMDIChildCount());
+    if (R.Opened && Main->GetMDIChildCount() == 1) {
+      if (R.Said.empty()) {
+        EXPECT_EQ("", Open);
+      }
+      const std::string Saved = Folder + "saved-" + std::to_string(I) + ".wav";
+      Main->SaveNames.push_back(Saved);
+      Main->FormatAnswers.push_back(true);
+      Main->ActionSaveAsExecute(Main);
+      Pump();
+      ASSERT_TRUE(FileExists(Saved));
+      const TRead W = ReadWritten(Saved);
+      EXPECT_EQ(R.Frames, W.Frames);
+      EXPECT_LE(W.AtFullScale, R.AtFullScale);
+    }
+    FreeDocuments();
+
+    TChildForm* Doc = NewDocument(44100, 2, 0);
+    const std::string Insert = SaidByMainWindow(
+        [&] {
+          Main->OpenNames = {C.Path};
+          Main->ActionInsertFileEndExecute(nullptr);
+        },
+        false);
+    EXPECT_TRUE(Contains(Insert, R.Said)) << "Insert File said: " << Insert;
+    EXPECT_EQ(R.Opened, Doc->AudioEditor->GetLength() > 0);
+    FreeDocuments();
+
+    NewDocument(44100, 2, 0);
+    TModalAnswers::Add("TPasteMixForm", [](TCustomForm* F) { ClickButton(static_cast<TPasteMixForm*>(F)->ButtonOK); });
+    const std::string Mix = SaidByMainWindow(
+        [&] {
+          Main->OpenNames = {C.Path};
+          Main->ActionMixFileExecute(nullptr);
+        },
+        false);
+    TModalAnswers::Clear();
+    EXPECT_TRUE(Contains(Mix, R.Said)) << "Mix File said: " << Mix;
+    FreeDocuments();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,679 @@
+#!/usr/bin/python3
+"""Tagged files written by another writer, damaged one field at a time, and
+what that writer's reader reads of them and of what Sonvelt writes from them.
+
+  tag_damage.py make DIR    DIR holds bare.mp3, bare.ogg and bare.wma without
+                            tags; writes the tagged fixtures and their damaged
+                            copies into DIR/cases and lists them in
+                            DIR/cases.tsv (case, file, extension)
+  tag_damage.py check DIR   reads DIR/results.jsonl (a line per case: what
+                            Sonvelt showed, or why it refused the file, and
+                            the files it wrote by each road) and prints every
+                            case where Sonvelt shows or writes less than the
+                            reader reads, with the case's field and seed;
+                            exits 1 when there is one
+
+Mutagen writes the layouts it writes (ID3v2.3 and 2.4, ID3v1, APEv2, ASF,
+Vorbis comments, the WAV id3 chunk); the others are made here from its frames
+(ID3v2.2, unsynchronisation, footer, extended header, APEv1, RIFF INFO, bext).
+RIFF INFO and bext are read back by walkers of this script's own.
+"""
+import io
+import json
+import os
+import random
+import struct
+import sys
+
+from mutagen import apev2, asf, id3, oggvorbis
+from mutagen.flac import Picture
+
+PICTURE = bytes([0xFF, 0xD8, 0xFF, 0xE0]) + bytes(random.Random(7).randrange(256) for _ in range(7000)) + b"\xFF\xD9"
+BIG = "Long " * 14000  # over 64 KB in UTF-16: the ASF metadata library's
+TYPED = "Typed title"
+PER_LAYOUT = 32  # changed fields of a layout
+
+
+# ---- fixtures ----
+
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def unsyncsafe(b):
+    return b[0] << 21 | b[1] << 14 | b[2] << 7 | b[3]
+
+
+def mutagen_id3(version):
+    """A whole ID3v2 tag as mutagen writes it, with a picture and private data."""
+    t = id3.ID3()
+    t.add(id3.TIT2(encoding=3, text="Orig Title"))
+    t.add(id3.TPE1(encoding=3, text="Orig Artist"))
+    t.add(id3.TALB(encoding=3, text="Orig Album"))
+    t.add(id3.TDRC(encoding=3, text="1999"))
+    t.add(id3.TCON(encoding=3, text="Jazz"))
+    t.add(id3.COMM(encoding=3, lang="eng", desc="", text="Orig comment"))
+    t.add(id3.TRCK(encoding=3, text="3/12"))
+    t.add(id3.TXXX(encoding=3, desc="MyKey", text="My value"))
+    t.add(id3.APIC(encoding=3, mime="image/jpeg", type=3, desc="Cover", data=PICTURE))
+    t.add(id3.PRIV(owner="org.example", data=b"\x01\x02private"))
+    f = io.BytesIO()
+    t.save(f, v2_version=version, padding=lambda info: 64)
+    return f.getvalue()
+
+
+def frames_of(tag):
+    """(id, flags, body) of each frame of a v2.3 tag."""
+    size = unsyncsafe(tag[6:10])
+    at, out = 10, []
+    while at + 10 <= 10 + size and tag[at] != 0:
+        fid, n, flags = struct.unpack(">4sIH", tag[at:at + 10])
+        out.append((fid.decode(), flags, tag[at + 10:at + 10 + n]))
+        at += 10 + n
+    return out
+
+
+V22 = {"TIT2": b"TT2", "TPE1": b"TP1", "TALB": b"TAL", "TYER": b"TYE", "TCON": b"TCO", "COMM": b"COM",
+       "TRCK": b"TRK", "TXXX": b"TXX"}
+
+
+def id3v22():
+    body = b""
+    for fid, _, data in frames_of(mutagen_id3(3)):
+        if fid in V22:
+            if data[0] == 3:
+                continue
+            body += V22[fid] + struct.pack(">I", len(data))[1:] + data
+        elif fid == "APIC":
+            enc, rest = data[0], data[1:]
+            mime, rest = rest.split(b"\0", 1)
+            body += b"PIC" + struct.pack(">I", len(rest) + 4)[1:] + bytes([enc]) + b"JPG" + rest
+    return b"ID3\x02\x00\x00" + syncsafe(len(body) + 32) + body + bytes(32)
+
+
+def id3v23_unsync():
+    tag = mutagen_id3(3)
+    size = unsyncsafe(tag[6:10])
+    body = tag[10:10 + size].replace(b"\xFF", b"\xFF\x00")
+    return b"ID3\x03\x00\x80" + syncsafe(len(body)) + body
+
+
+def id3v23_extended():
+    tag = mutagen_id3(3)
+    ext = struct.pack(">IHI", 6, 0, 64)
+    body = ext + tag[10:]
+    return b"ID3\x03\x00\x40" + syncsafe(len(body)) + body
+
+
+def id3v24_footer():
+    tag = mutagen_id3(4)
+    size = unsyncsafe(tag[6:10])
+    frames = tag[10:10 + size].rstrip(b"\0")  # a tag with a footer has no padding
+    return b"ID3\x04\x00\x10" + syncsafe(len(frames)) + frames + b"3DI\x04\x00\x10" + syncsafe(len(frames))
+
+
+def id3v1():
+    v1 = b"TAG" + b"V1 Title".ljust(30, b"\0") + b"V1 Artist".ljust(30, b"\0") + b"V1 Album".ljust(30, b"\0")
+    return v1 + b"2001" + b"V1 comment".ljust(28, b"\0") + b"\0\x05" + bytes([8])
+
+
+def ape(version):
+    items = [("Title", "Ape Title"), ("Artist", "Ape Artist"), ("Album", "Ape Album"), ("Year", "2002"),
+             ("Genre", "Rock"), ("Comment", "Ape comment"), ("Track", "6"), ("MyKey", "My value")]
+    if version == 2000:
+        t = apev2.APEv2()
+        for k, v in items:
+            t[k] = v
+        t["Cover Art (Front)"] = apev2.APEValue(b"cover.jpg\0" + PICTURE, apev2.BINARY)
+        f = io.BytesIO()
+        t.save(f)
+        return f.getvalue()
+    body = b"".join(struct.pack("<II", len(v), 0) + k.encode() + b"\0" + v.encode() for k, v in items)
+    return body + b"APETAGEX" + struct.pack("<IIII", 1000, len(body) + 32, len(items), 0) + bytes(8)
+
+
+def ogg_crc(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if crc & 0x80000000 else (crc << 1) & 0xFFFFFFFF
+    return crc
+
+
+def riff_chunk(cid, body):
+    return cid + struct.pack("<I", len(body)) + body + (b"\0" if len(body) & 1 else b"")
+
+
+def info_list():
+    entries = [(b"INAM", "Info Title"), (b"IART", "Info Artist"), (b"IPRD", "Info Album"), (b"ICRD", "2003"),
+               (b"IGNR", "Blues"), (b"ICMT", "Info comment"), (b"ITRK", "7")]
+    return riff_chunk(b"LIST", b"INFO" + b"".join(riff_chunk(i, t.encode() + b"\0") for i, t in entries))
+
+
+def bext():
+    body = b"A description".ljust(256, b"\0") + b"Originator".ljust(32, b"\0") + b"Ref".ljust(32, b"\0")
+    body += b"2020-01-02" + b"03:04:05" + struct.pack("<Q", 12345) + struct.pack("<H", 1) + bytes(254) + b"History\r\n"
+    return riff_chunk(b"bext", body)
+
+
+def wav(chunks, pcm=bytes(4 * 4410)):
+    fmt = riff_chunk(b"fmt ", struct.pack("<HHIIHH", 1, 2, 44100, 44100 * 4, 4, 16))
+    body = b"WAVE" + fmt + chunks.get("before", b"") + riff_chunk(b"data", pcm) + chunks.get("after", b"")
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+# ---- damage sites: (label, offset, width, kind, end of what the field sizes) ----
+
+def id3v2_sites(tag, base):
+    v = tag[3]
+    sites = [("tag size", base + 6, 4, "ss", None)]
+    size = unsyncsafe(tag[6:10])
+    body = tag[10:10 + size]
+    unsync = tag[5] & 0x80 and v < 4
+    at = 0
+    if tag[5] & 0x40:
+        sites.append(("extended header size", base + 10, 4, "be", None))
+        at = struct.unpack(">I", body[0:4])[0] + 4
+    if unsync:
+        return sites  # the frames' sizes are of the bytes before unsynchronisation
+    head = 6 if v == 2 else 10
+    while at + head <= len(body) and body[at] != 0:
+        fid = body[at:at + (3 if v == 2 else 4)].decode()
+        n = (struct.unpack(">I", b"\0" + body[at + 3:at + 6])[0] if v == 2 else
+             unsyncsafe(body[at + 4:at + 8]) if v == 4 else struct.unpack(">I", body[at + 4:at + 8])[0])
+        sites.append((fid + " frame size", base + 10 + at + (3 if v == 2 else 4), 3 if v == 2 else 4,
+                      "ss" if v == 4 else "be", base + 10 + size - (0 if v == 2 else 2)))
+        at += head + n
+    if tag[5] & 0x10 and v == 4:
+        sites.append(("footer size", base + 10 + size + 6, 4, "ss", None))
+    return sites
+
+
+def ape_sites(tag, base):
+    sites = []
+    end = len(tag)
+    has_header = tag[:8] == b"APETAGEX"
+    sites += [("footer size", base + end - 20, 4, "le", None), ("footer count", base + end - 16, 4, "le", None)]
+    at = 0
+    if has_header:
+        sites += [("header size", base + 12, 4, "le", None), ("header count", base + 16, 4, "le", None)]
+        at = 32
+    while at < end - 32:
+        n = struct.unpack("<I", tag[at:at + 4])[0]
+        key = tag[at + 8:tag.index(b"\0", at + 8)].decode()
+        sites.append((key + " item size", base + at, 4, "le", base + end - 32))
+        at = tag.index(b"\0", at + 8) + 1 + n
+    return sites
+
+
+ASF_HEADER = bytes.fromhex("3026B2758E66CF11A6D900AA0062CE6C")
+ASF_CONTENT = bytes.fromhex("3326B2758E66CF11A6D900AA0062CE6C")
+ASF_EXTENDED = bytes.fromhex("40A4D0D207E3D21197F000A0C95EA850")
+ASF_EXTENSION = bytes.fromhex("B503BF5F2EA9CF118EE300C00C205365")
+ASF_LIBRARY = bytes.fromhex("941C2344989449D1A1411D134E457054")
+
+
+def asf_sites(f):
+    sites = [("header object size", 16, 8, "le", None), ("header object count", 24, 4, "le", None)]
+    hsize = struct.unpack("<Q", f[16:24])[0]
+
+    def objects(at, end, prefix):
+        while at + 24 <= end:
+            guid, n = f[at:at + 16], struct.unpack("<Q", f[at + 16:at + 24])[0]
+            body = at + 24
+            if guid == ASF_CONTENT:
+                sites.append(("content description size", at + 16, 8, "le", None))
+                for i, name in enumerate(["title", "author", "copyright", "description", "rating"]):
+                    if struct.unpack("<H", f[body + 2 * i:body + 2 * i + 2])[0]:
+                        sites.append(("content " + name + " length", body + 2 * i, 2, "le", at + n))
+            elif guid in (ASF_EXTENDED, ASF_LIBRARY):
+                lib = guid == ASF_LIBRARY
+                what = "metadata library" if lib else "extended content"
+                sites.append((what + " size", at + 16, 8, "le", None))
+                sites.append((what + " count", body, 2, "le", None))
+                p = body + 2
+                for _ in range(struct.unpack("<H", f[body:body + 2])[0]):
+                    if lib:
+                        nl, vl = struct.unpack("<H", f[p + 4:p + 6])[0], struct.unpack("<I", f[p + 8:p + 12])[0]
+                        name = f[p + 12:p + 12 + nl].decode("utf-16-le").strip("\0")
+                        sites.append((name + " name length", p + 4, 2, "le", at + n))
+                        sites.append((name + " value length", p + 8, 4, "le", at + n))
+                        p += 12 + nl + vl
+                    else:
+                        nl = struct.unpack("<H", f[p:p + 2])[0]
+                        name = f[p + 2:p + 2 + nl].decode("utf-16-le").strip("\0")
+                        vl = struct.unpack("<H", f[p + 4 + nl:p + 6 + nl])[0]
+                        sites.append((name + " name length", p, 2, "le", at + n))
+                        sites.append((name + " value length", p + 4 + nl, 2, "le", at + n))
+                        p += 6 + nl + vl
+            elif guid == ASF_EXTENSION:
+                sites.append(("header extension size", at + 16, 8, "le", None))
+                objects(body + 22, at + n, "extension ")
+            at += n
+
+    objects(30, hsize, "")
+    return sites
+
+
+def vorbis_comment_sites(f):
+    """The comment packet's lengths, in a file whose comment packet is on the second page alone."""
+    p2 = f.index(b"OggS", 4)
+    segs = f[p2 + 26]
+    at = p2 + 27 + segs + 7  # after "\x03vorbis"
+    sites = [("vendor length", at, 4, "le", None)]
+    vl = struct.unpack("<I", f[at:at + 4])[0]
+    at += 4 + vl
+    count = struct.unpack("<I", f[at:at + 4])[0]
+    sites.append(("comment count", at, 4, "le", None))
+    at += 4
+    for _ in range(count):
+        n = struct.unpack("<I", f[at:at + 4])[0]
+        name = f[at + 4:at + 4 + n].split(b"=")[0].decode()
+        sites.append((name + " comment length", at, 4, "le", None))
+        at += 4 + n
+    return sites
+
+
+def fix_ogg_crcs(f):
+    f = bytearray(f)
+    at = 0
+    while True:
+        at = f.find(b"OggS", at)
+        if at < 0 or at + 27 > len(f):
+            return bytes(f)
+        segs = f[at + 26]
+        n = 27 + segs + sum(f[at + 27:at + 27 + segs])
+        page = bytearray(f[at:at + n])
+        page[22:26] = b"\0\0\0\0"
+        f[at + 22:at + 26] = struct.pack("<I", ogg_crc(page))
+        at += 4
+
+
+def riff_sites(f):
+    sites = [("RIFF size", 4, 4, "le", None)]
+    at = 12
+    while at + 8 <= len(f):
+        cid, n = f[at:at + 4], struct.unpack("<I", f[at + 4:at + 8])[0]
+        if cid == b"LIST" and f[at + 8:at + 12] == b"INFO":
+            sites.append(("LIST size", at + 4, 4, "le", None))
+            p = at + 12
+            while p + 8 <= at + 8 + n:
+                en = struct.unpack("<I", f[p + 4:p + 8])[0]
+                sites.append((f[p:p + 4].decode() + " size", p + 4, 4, "le", at + 8 + n))
+                p += 8 + en + (en & 1)
+        elif cid in (b"bext", b"id3 "):
+            sites.append((cid.decode().strip() + " chunk size", at + 4, 4, "le", None))
+            if cid == b"id3 ":
+                sites += [(l, o + at + 8 - 0, w, k, e) for l, o, w, k, e in id3v2_sites(f[at + 8:at + 8 + n], 0)]
+        at += 8 + n + (n & 1)
+    return sites
+
+
+def damaged(f, site, how):
+    label, at, width, kind, end = site
+    raw = f[at:at + width]
+    value = (unsyncsafe(raw) if kind == "ss" else int.from_bytes(raw, "big" if kind == "be" else "little"))
+    top = (1 << (7 * width if kind == "ss" else 8 * width)) - 1
+    new = {"0": 0, "-1": max(value - 1, 0), "+1": min(value + 1, top), "ones": None,
+           "left": (end - at - width) if end else None}[how]
+    if how == "left" and new is None:
+        return None
+    if how == "ones":
+        b = b"\xFF" * width
+    elif kind == "ss":
+        b = syncsafe(new)
+    else:
+        b = (new & top).to_bytes(width, "big" if kind == "be" else "little")
+    if b == raw:
+        return None
+    return f[:at] + b + f[at + width:]
+
+
+# ---- the layouts ----
+
+def layouts(d):
+    mp3 = open(os.path.join(d, "bare.mp3"), "rb").read()
+    ogg = open(os.path.join(d, "bare.ogg"), "rb").read()
+    wma = open(os.path.join(d, "bare.wma"), "rb").read()
+    out = []
+    for name, tag in [("id3v22", id3v22()), ("id3v23", mutagen_id3(3)), ("id3v24", mutagen_id3(4)),
+                      ("id3v23-unsync", id3v23_unsync()), ("id3v23-extended", id3v23_extended()),
+                      ("id3v24-footer", id3v24_footer())]:
+        out.append((name, ".mp3", tag + mp3, id3v2_sites(tag, 0), (0, len(tag)), "start"))
+    v1 = id3v1()
+    out.append(("id3v1", ".mp3", mp3 + v1, [], (len(mp3), len(mp3) + 128), "end"))
+    for version in (2000, 1000):
+        tag = ape(version)
+        out.append(("apev%d" % (version // 1000), ".mp3", mp3 + tag, ape_sites(tag, len(mp3)), (len(mp3), len(mp3) + len(tag)), "end"))
+    f = io.BytesIO(wma)
+    a = asf.ASF(f)
+    a["Title"] = "Orig Title"
+    a["Author"] = "Orig Artist"
+    a["Description"] = "Orig comment"
+    a["WM/AlbumTitle"] = "Orig Album"
+    a["WM/Year"] = "2004"
+    a["WM/Genre"] = "Pop"
+    a["WM/TrackNumber"] = "4"
+    a["MyField"] = "My value"
+    a["WM/Picture"] = [asf.ASFByteArrayAttribute(b"\x03" + struct.pack("<I", len(PICTURE)) +
+                                                 "image/jpeg\0".encode("utf-16-le") + "\0".encode("utf-16-le") + PICTURE)]
+    a["BigField"] = BIG
+    f.seek(0)
+    a.save(f)
+    w = f.getvalue()
+    out.append(("asf", ".wma", w, asf_sites(w), None, None))
+    f = io.BytesIO(ogg)
+    o = oggvorbis.OggVorbis(f)
+    for k, v in [("title", "Orig Title"), ("artist", "Orig Artist"), ("album", "Orig Album"), ("date", "2005"),
+                 ("genre", "Folk"), ("comment", "Orig comment"), ("tracknumber", "5"), ("myfield", "My value")]:
+        o[k] = v
+    pic = Picture()
+    pic.type, pic.mime, pic.desc, pic.data = 3, "image/jpeg", "Cover", PICTURE
+    import base64
+    o["metadata_block_picture"] = base64.b64encode(pic.write()).decode()
+    f.seek(0)
+    o.save(f)
+    g = f.getvalue()
+    out.append(("vorbis", ".ogg", g, vorbis_comment_sites(g), None, None))
+    w = wav({"after": info_list()})
+    out.append(("riff-info", ".wav", w, riff_sites(w), None, None))
+    w = wav({"before": bext()})
+    out.append(("bext", ".wav", w, riff_sites(w), None, None))
+    t = id3.ID3()
+    t.add(id3.TIT2(encoding=3, text="Orig Title"))
+    t.add(id3.TPE1(encoding=3, text="Orig Artist"))
+    t.add(id3.TALB(encoding=3, text="Orig Album"))
+    t.add(id3.TXXX(encoding=3, desc="MyKey", text="My value"))
+    t.add(id3.APIC(encoding=3, mime="image/jpeg", type=3, desc="Cover", data=PICTURE))
+    tb = io.BytesIO()
+    t.save(tb, v2_version=3, padding=lambda info: 16)
+    w = wav({"after": riff_chunk(b"id3 ", tb.getvalue())})
+    out.append(("wav-id3", ".wav", w, riff_sites(w), None, None))
+    return out
+
+
+def make(d):
+    folder = os.path.join(d, "cases")
+    os.makedirs(folder, exist_ok=True)
+    lines = []
+    for name, ext, f, sites, span, where in layouts(d):
+        cases = [(name + "-whole", f, "none", 0)]
+        # Every field and every change of it, as many as a layout's share of
+        # the run allows: a seeded choice of them where there are more.
+        seed = sum(map(ord, name))
+        pairs = [(site, how) for site in sites for how in ("0", "-1", "+1", "left", "ones")]
+        if len(pairs) > PER_LAYOUT:
+            pairs = sorted(random.Random(seed).sample(pairs, PER_LAYOUT), key=pairs.index)
+        for site, how in pairs:
+            g = damaged(f, site, how)
+            if g is not None:
+                if ext == ".ogg":
+                    g = fix_ogg_crcs(g)
+                cases.append(("%s-%s-%s" % (name, site[0].replace(" ", "_").replace("/", "_"), how), g, site[0], seed))
+        if span:
+            a, b = span
+            tag = f[a:b]
+            seed = random.Random(len(cases) * 31 + len(name))
+            cut = seed.randrange(4, len(tag) - 1)
+            # Cut: the tag's bytes stop short (the audio after it where it comes first).
+            cases.append((name + "-cut", f[:a] + tag[:cut] + f[b:] if where == "start" else f[:a + cut], "tag cut at %d" % cut, cut))
+            cases.append((name + "-doubled", f[:b] + tag + f[b:], "tag doubled", 0))
+            other = (f[:a] + f[b:] + tag) if where == "start" else (tag + f[:a] + f[b:])
+            cases.append((name + "-other-end", other, "tag at the other end", 0))
+        for case, g, field, seed in cases:
+            fname = case + ext
+            open(os.path.join(folder, fname), "wb").write(g)
+            lines.append("%s\t%s\t%s\t%s\t%s\t%s\n" % (case, fname, ext, field, seed, name))
+    open(os.path.join(d, "cases.tsv"), "w").writelines(lines)
+
+
+# ---- reading back ----
+
+def common(path):
+    """Each field by a common name, its values as lists of texts; raises on a
+    file the reader refuses."""
+    ext = os.path.splitext(path)[1].lower()
+    out = {}
+
+    def put(k, v):
+        if v not in (None, "", []):
+            out.setdefault(k, []).extend(v if isinstance(v, list) else [v])
+
+    if ext == ".mp3":
+        try:
+            t = id3.ID3(path)
+        except id3.ID3NoHeaderError:
+            t = None
+        if t is not None:
+            id3_fields(t, put)
+        try:
+            a = apev2.APEv2(path)
+        except apev2.APENoHeaderError:
+            a = None
+        if a is not None:
+            for k, v in a.items():
+                kk = k.lower()
+                name = {"year": "date", "track": "track"}.get(kk, kk)
+                if kk.startswith("cover art"):
+                    put("picture", digest(v.value.split(b"\0", 1)[1]))
+                elif name in ("title", "artist", "album", "date", "genre", "comment", "track"):
+                    put("ape:" + name, str(v))
+                else:
+                    put("ape:user:" + kk, str(v))
+        with open(path, "rb") as f:
+            f.seek(-128, 2)
+            v1 = f.read(128)
+        if v1[:3] == b"TAG":
+            put("v1:title", v1[3:33].split(b"\0")[0].decode("latin-1").rstrip())
+    elif ext == ".ogg":
+        o = oggvorbis.OggVorbis(path)
+        for k, v in (o.tags or {}).items():
+            k = k.lower()
+            if k == "metadata_block_picture":
+                import base64
+                for x in v:
+                    put("picture", digest(Picture(base64.b64decode(x)).data))
+            elif k in ("title", "artist", "album", "genre", "comment", "date"):
+                put(k, v)
+            elif k == "description":
+                put("comment", v)
+            elif k == "tracknumber":
+                put("track", v)
+            else:
+                put("user:" + k, v)
+    elif ext == ".wma":
+        a = asf.ASF(path)
+        names = {"title": "title", "author": "artist", "description": "comment", "wm/albumtitle": "album",
+                 "wm/year": "date", "wm/genre": "genre", "wm/tracknumber": "track"}
+        for k, vs in a.tags.items():
+            kk = k.lower()
+            for v in vs:
+                if kk == "wm/picture":
+                    raw = v.value
+                    n = struct.unpack("<I", raw[1:5])[0]
+                    put("picture", digest(raw[len(raw) - n:]))
+                elif kk in names:
+                    put(names[kk], str(v.value))
+                elif kk in TECHNICAL:
+                    continue
+                else:
+                    put("user:" + kk, str(v.value) if v.TYPE != 1 else v.value.hex())
+    elif ext == ".wav":
+        wav_fields(path, put)
+    return {k: [str(x) for x in v] for k, v in out.items()}
+
+
+TECHNICAL = {"wmfsdkversion", "wmfsdkneeded", "isvbr", "devicecconformancetemplate", "wm/encodingsettings",
+             "wm/encodingtime", "wm/toolname", "wm/toolversion", "wm/mediaprimaryclassid", "wm/genreid", "wm/track",
+             "devicecconformancetemplate", "deviceconformancetemplate"}
+
+
+def digest(data):
+    import hashlib
+    return "%d bytes %s" % (len(data), hashlib.md5(data).hexdigest()[:8])
+
+
+def id3_fields(t, put, prefix=""):
+    for frame in t.values():
+        fid = frame.FrameID
+        if fid == "TIT2":
+            put(prefix + "title", list(frame.text))
+        elif fid == "TPE1":
+            put(prefix + "artist", list(frame.text))
+        elif fid == "TALB":
+            put(prefix + "album", list(frame.text))
+        elif fid in ("TDRC", "TYER"):
+            put(prefix + "date", [str(x) for x in frame.text])
+        elif fid == "TCON":
+            put(prefix + "genre", list(frame.genres))
+        elif fid == "COMM":
+            if frame.desc == "" or (frame.desc == "ID3v1 Comment" and "COMM::eng" not in t and "COMM::XXX" not in t):
+                put(prefix + "comment", list(frame.text))
+            else:
+                put(prefix + "user:comm:" + frame.desc.lower(), list(frame.text))
+        elif fid == "TRCK":
+            put(prefix + "track", list(frame.text))
+        elif fid == "TXXX":
+            put(prefix + "user:" + frame.desc.lower(), list(frame.text))
+        elif fid == "APIC":
+            put(prefix + "picture", digest(frame.data))
+        elif fid == "PRIV":
+            put(prefix + "own:priv", frame.owner + ":" + frame.data.hex())
+        elif fid not in ("TLEN", "TSSE", "TENC"):
+            put(prefix + "own:" + frame.HashKey, str(frame))
+
+
+def wav_fields(path, put):
+    data = open(path, "rb").read()
+    at = 12
+    names = {b"INAM": "title", b"IART": "artist", b"IPRD": "album", b"ICRD": "date", b"IGNR": "genre",
+             b"ICMT": "comment", b"ITRK": "track"}
+    id3tag = None
+    have = set()
+    inner = put
+
+    def put(k, v):
+        have.add(k)
+        inner(k, v)
+
+    while at + 8 <= len(data):
+        cid, n = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        body = data[at + 8:at + 8 + n]
+        if cid == b"LIST" and body[:4] == b"INFO":
+            p = 4
+            while p + 8 <= len(body) and body[p:p + 1] == b"I" and body[p + 1:p + 4].isalnum() and body[p + 1:p + 4].isupper():
+                en = struct.unpack("<I", body[p + 4:p + 8])[0]
+                text = body[p + 8:p + 8 + en].split(b"\0")[0].decode("cp1252")
+                put(names.get(body[p:p + 4], "info:" + body[p:p + 4].decode("latin-1")), text)
+                p += 8 + en + (en & 1)
+        elif cid == b"bext":
+            put("bext", body[:256].split(b"\0")[0].decode("latin-1") + "|" + body[256:288].split(b"\0")[0].decode("latin-1"))
+        elif cid in (b"id3 ", b"ID3 "):
+            id3tag = body
+        at += 8 + n + (n & 1)
+    if id3tag is not None:
+        f = io.BytesIO(id3tag)
+        t = id3.ID3()
+        t.load(f, translate=True)
+        seen = {}
+        id3_fields(t, lambda k, v: seen.setdefault(k, []).extend(v if isinstance(v, list) else [v]))
+        # What players show of the id3 chunk where the INFO list says nothing.
+        for k, v in seen.items():
+            if k not in have:
+                put(k, v)
+
+
+def norm(k, vs):
+    if k.endswith("date"):
+        return [v[:4] for v in vs]
+    if k.endswith("genre"):
+        return [v.lower() for v in vs]
+    if k.endswith("track"):
+        return [v.split("/")[0] for v in vs]
+    return vs
+
+
+def joined(k, vs):
+    return "; ".join(norm(k, vs))
+
+
+SHOWN = ["title", "artist", "album", "date", "genre", "comment"]
+
+
+def check(d):
+    folder = os.path.join(d, "cases")
+    cases = {}
+    for line in open(os.path.join(d, "cases.tsv")):
+        case, fname, ext, field, seed, layout = line.rstrip("\n").split("\t")
+        cases[case] = (fname, ext, field, seed, layout)
+    failures = []
+    read = {}
+
+    def reading(path):
+        if path not in read:
+            try:
+                read[path] = common(path)
+            except Exception as e:  # noqa: the reader's refusal is what is checked
+                read[path] = e
+        return read[path]
+
+    for line in open(os.path.join(d, "results.jsonl"), encoding="utf-8", errors="replace"):
+        r = json.loads(line)
+        case = r["case"]
+        fname, ext, field, seed, layout = cases[case]
+        say = lambda what: failures.append("%s (field %s, seed %s): %s" % (case, field, seed, what))
+        before = reading(os.path.join(folder, fname))
+        orig = reading(os.path.join(folder, cases[layout + "-whole"][0]))
+        if isinstance(orig, Exception):
+            say("the reader refuses the undamaged fixture: %s" % orig)
+            continue
+        if isinstance(before, Exception):
+            before = {}
+        if "refused" in r:
+            # Sonvelt may refuse a file whose tags the reader refuses too (or,
+            # for a damaged header of the audio, a WAV file whose broadcast
+            # extension only this script reads).
+            if any(k != "bext" for k in before):
+                say("Sonvelt refuses a file whose tags the reader reads: " + r["refused"])
+            continue
+        shown = r["shown"]
+        for k in SHOWN:
+            if k not in before:
+                continue
+            ok = {joined(k, before[k])} | ({joined(k, orig[k])} if k in orig else set())
+            if norm(k, [shown.get(k, "")])[0] not in ok:
+                say("shows %s %r where the reader reads %r" % (k, shown.get(k, ""), sorted(ok)))
+        for road, path in r["written"]:
+            got = reading(path)
+            if isinstance(got, Exception):
+                say("%s writes %s, which the reader refuses: %s" % (road, os.path.basename(path), got))
+                continue
+            same_kind = os.path.splitext(path)[1].lower() == ext
+            for k, vs in before.items():
+                if k.endswith("title") or k.startswith("v1:"):
+                    continue
+                # What a cut runs through no reader can be held to.
+                if field.startswith("tag cut") and k in orig and joined(k, vs) != joined(k, orig[k]):
+                    continue
+                if not same_kind and (k.startswith("own:") or k.startswith("ape:") or k == "bext"):
+                    continue
+                want = {joined(k, vs)} | ({joined(k, orig[k])} if k in orig else set())
+                have = got.get(k)
+                if not same_kind and have is None and k.startswith("user:comm:"):
+                    continue
+                if have is None or joined(k, have) not in want:
+                    say("%s: %s holds %s %r where the file read holds %r" % (road, os.path.basename(path), k, have, sorted(want)))
+            if road == "ctrl-s" and got.get("title", got.get("ape:title", [""]))[0] != TYPED and "title" in got:
+                say("ctrl-s: the title typed is %r" % got.get("title"))
+    for f in failures:
+        print(f)
+    print("%d cases checked, %d failures" % (len(cases), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(sys.argv[2])
+    else:
+        sys.exit(check(sys.argv[2]))
