@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -50,6 +51,12 @@ uint64_t HashSamples(const float* p, size_t n) {
     h = (h ^ w) * 1099511628211ull;
   }
   return h;
+}
+
+bool BeyondFullScale(const float* p, size_t n) {
+  float peak = 0;
+  for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(p[i]));
+  return peak > 1.0f;
 }
 
 }  // namespace
@@ -372,7 +379,10 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
       for (int64_t b; !stop && !cancel && (b = next++) < blocks;) {
         const int64_t at = b * kBlock;
         const int n = int(std::min(kBlock, frames - at));
-        if (!store->Decode(at, n, samples.data(), &lead) || (b > 0 && lead.empty())) {
+        // A file whose audio reaches beyond full scale anywhere may hold
+        // damage that only the decoder's run through it tells from music.
+        if (!store->Decode(at, n, samples.data(), &lead) || (b > 0 && lead.empty()) ||
+            BeyondFullScale(samples.data(), size_t(n) * ch)) {
           failed = stop = true;
           break;
         }

@@ -102,8 +102,9 @@ class TMpegAudioStore final : public TBlockStore {
 // and summarised on one of several threads; progress (frames done so far)
 // runs on the calling thread. An empty sequence where a block's decode did not
 // give what the frames promise, or gave for the frames it starts with other
-// samples than the block before it (the decoder would not be exact there), or
-// once stop is set.
+// samples than the block before it (the decoder would not be exact there),
+// gave samples beyond full scale (which a run through the file may find to be
+// damage, and silence), or once stop is set.
 TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
                                  const std::function<void(int64_t)>& progress, const std::atomic<bool>& stop);
 
