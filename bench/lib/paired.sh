@@ -10,6 +10,8 @@
 
 declare -A WALL USER PEAK ERR FAILED
 
+source "$(dirname "${BASH_SOURCE[0]}")/own-prefix.sh"
+
 # One Wine server for all runs, as on a desktop where it is always there. Wine's
 # own background programs start with the first process and keep its output
 # open: that first process writes to /dev/null, or a pipe from the script would
