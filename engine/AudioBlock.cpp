@@ -70,9 +70,9 @@ TBlockCache& Cache() {
 
 // Buffers lent to the block makers and readers, kept for the next use: a
 // fresh one of a block's size would cost a page fault per 4 KB each time.
-// One pool rather than a buffer kept by each thread: the runtime frees a
-// thread's own variables at its exit before their destructors run, which
-// would then free what is no longer theirs.
+// One pool rather than a buffer kept by each thread: whether the runtime runs
+// the destructors of a thread's own variables before it frees their storage,
+// as the thread exits, has changed between its versions.
 struct TScratchPool {
   // As many as the threads that make and read blocks at once use.
   static constexpr size_t kKept = 16;
