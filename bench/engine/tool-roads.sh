@@ -20,6 +20,8 @@
 # Needs sox, lame, ffmpeg and oggenc (vorbis-tools).
 #   bench/engine/tool-roads.sh [minutes] [hours] [runs] [road ...]
 # Roads: open-mp3 open-wav open-hires save-mp3 save-ogg save-wav speed.
+# SONVELT_BENCH_FILES=DIR keeps the files made in DIR, named by their length,
+# for the next run (another build's, say): the two-hour MP3 takes minutes.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/env.sh"
@@ -40,16 +42,26 @@ wanted() { [[ " ${roads[*]} " == *" $1 "* ]]; }
 
 echo "making the files ..." >&2
 seconds=$((minutes * 60))
+files=${SONVELT_BENCH_FILES:-}
+# make NAME KEPT COMMAND...: runs COMMAND, which writes NAME, unless the kept
+# folder holds it already as KEPT.
+make() {
+  local name=$1 kept=$2; shift 2
+  if [ -n "$files" ] && [ -s "$files/$kept" ]; then ln -s "$files/$kept" "$name"; return; fi
+  "$@" || return 1
+  if [ -n "$files" ]; then mkdir -p "$files" && mv "$name" "$files/$kept" && ln -s "$files/$kept" "$name"; fi
+}
 if wanted open-wav || wanted save-mp3 || wanted save-ogg || wanted save-wav || wanted speed; then
-  sox -n -r 44100 -c 2 -b 16 long.wav synth $seconds pinknoise synth $seconds sine amod 0.3 0.5 vol 0.5 || exit 1
+  make long.wav "long-${minutes}m.wav" sox -n -r 44100 -c 2 -b 16 long.wav synth $seconds pinknoise synth $seconds \
+    sine amod 0.3 0.5 vol 0.5 || exit 1
 fi
 if wanted open-hires; then
-  sox -n -r 96000 -c 2 -b 24 hires.wav synth $((seconds / 6)) pinknoise synth $((seconds / 6)) sine amod 0.3 0.5 \
-    vol 0.5 || exit 1
+  make hires.wav "hires-${minutes}m.wav" sox -n -r 96000 -c 2 -b 24 hires.wav synth $((seconds / 6)) pinknoise \
+    synth $((seconds / 6)) sine amod 0.3 0.5 vol 0.5 || exit 1
 fi
 if wanted open-mp3; then
-  sox -n -r 44100 -c 2 -b 16 -t wav - synth $((hours * 3600)) pinknoise synth $((hours * 3600)) sine amod 0.3 0.5 \
-    vol 0.5 2>/dev/null | lame --quiet -b 128 - long.mp3 || exit 1
+  make long.mp3 "long-${hours}h.mp3" bash -c "sox -n -r 44100 -c 2 -b 16 -t wav - synth $((hours * 3600)) pinknoise \
+    synth $((hours * 3600)) sine amod 0.3 0.5 vol 0.5 2>/dev/null | lame --quiet -b 128 - long.mp3" || exit 1
 fi
 cat ./*.wav ./*.mp3 >/dev/null 2>&1
 
