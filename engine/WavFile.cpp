@@ -49,11 +49,24 @@ bool IsChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
   return pos + 8 + U32(ch + 4) <= size;
 }
 
+// True when the chunk at pos is a tag's (the chunks the reader reads whatever
+// their size says).
+bool IsTagChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
+  char id[4];
+  if (pos + 12 > size) return false;
+  file.Seek(pos);
+  file.ReadExact(id, 4);
+  return !std::memcmp(id, "LIST", 4) || !std::memcmp(id, "bext", 4) || !std::memcmp(id, "id3 ", 4) ||
+         !std::memcmp(id, "ID3 ", 4);
+}
+
 // True when whole chunks, one after another, run from pos to the end of the
-// file (the last may lack its pad byte).
-bool ChunksRunToEnd(TRawFile& file, uint64_t pos, uint64_t size) {
+// file (the last may lack its pad byte). With lastTagMayRunPast, the last may
+// also be a tag's whose size runs past the end: a damaged size there says
+// nothing of whether the bytes before it are audio.
+bool ChunksRunToEnd(TRawFile& file, uint64_t pos, uint64_t size, bool lastTagMayRunPast = false) {
   while (pos < size) {
-    if (!IsChunkAt(file, pos, size)) return false;
+    if (!IsChunkAt(file, pos, size)) return lastTagMayRunPast && IsTagChunkAt(file, pos, size);
     uint8_t ch[8];
     file.Seek(pos);
     file.ReadExact(ch, 8);
@@ -101,7 +114,8 @@ bool IsIdText(const uint8_t* id) {
 // writers put after it. body + n where nothing more follows.
 uint64_t UndeclaredDataEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
   const uint64_t given = body + n;
-  if (given >= size || ChunksRunToEnd(file, given + (n & 1), size) || ChunksRunToEnd(file, given, size)) return given;
+  if (given >= size || ChunksRunToEnd(file, given + (n & 1), size, true) || ChunksRunToEnd(file, given, size, true))
+    return given;
   uint64_t end = CutDataEnd(file, given, size);
   if (end == size && size - given >= 128) {
     char tag[3];
@@ -326,6 +340,20 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     }
     return body + n + (n & 1);
   };
+  // Where a tag's chunk before the format or the audio ends when no chunk
+  // starts where its size says: at the first of them, found by its id,
+  // inside it or beyond.
+  auto tagChunkEnd = [&](uint64_t body, uint32_t n) -> uint64_t {
+    const uint64_t given = body + n;
+    if (given >= size || IsChunkAt(*File, given + (n & 1), size) || IsChunkAt(*File, given, size)) return given;
+    uint64_t end = 0;
+    for (const char* id : {"fmt ", "data"}) {
+      if (!std::memcmp(id, "fmt ", 4) ? haveFormat : haveData) continue;
+      const uint64_t at = FindChunkId(*File, id, size);
+      if (at > body + 4 && (!end || at < end)) end = at;
+    }
+    return end ? end : given;
+  };
   auto takeFormat = [&](uint64_t body, uint32_t n) {
     if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
     std::vector<uint8_t> fmt(n);
@@ -355,7 +383,16 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
       n = uint32_t(size - body);
     }
-    odd = n & 1;
+    // A tag's chunk before the format or the audio whose size lies ends where
+    // they begin, found by their ids: a size too large would swallow them,
+    // one too small leave the tag's own bytes to be taken for chunks.
+    bool resized = false;
+    if (TagChunkName(ch) && (!haveFormat || !haveData)) {
+      const uint64_t end = tagChunkEnd(body, n);
+      resized = end != body + n;
+      n = uint32_t(end - body);
+    }
+    odd = n & 1 && !resized;
     if (std::memcmp(ch, "fmt ", 4) == 0) {
       takeFormat(body, n);
     } else if (std::memcmp(ch, "data", 4) == 0) {
@@ -364,6 +401,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       odd = false;
       continue;
     } else if (std::memcmp(ch, "LIST", 4) == 0 && n >= 4 && body + n <= size) {
+      // A list whose size swallows the format or the audio ends where they begin.
       File->Seek(body);
       std::vector<uint8_t> list(n);
       File->ReadExact(list.data(), n);
@@ -379,7 +417,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       id3 = ReadId3v2Fields(tag);
       id3Chunk = std::move(tag);
     }
-    pos = body + n + (n & 1);
+    pos = body + n + (odd ? 1 : 0);
   }
   // Sizes before the format or the data that lie (a list larger than it is)
   // step over them: they are found by their ids.

@@ -176,6 +176,22 @@ std::vector<float> FfmpegPeaks(const std::string& Folder, const std::vector<std:
 
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
+// True when a box names the file other than in a paragraph on its damaged tags.
+bool SaysOtherThanTags(const std::vector<std::string>& Boxes, const std::string& Path) {
+  const std::string Named = "\"" + Path + "\"";
+  for (const std::string& Box : Boxes) {
+    for (size_t At = 0; At < Box.size();) {
+      size_t End = Box.find("\r\n\r\n", At);
+      if (End == std::string::npos) End = Box.size();
+      const std::string Paragraph = Box.substr(At, End - At);
+      const bool OnTags = Paragraph.rfind("The ", 0) == 0 && Contains(Paragraph, " tag of " + Named + " is damaged: ");
+      if (Contains(Paragraph, Named) && !OnTags) return true;
+      At = End + 4;
+    }
+  }
+  return false;
+}
+
 class DamagedAudio : public MainFixture {
 protected:
   // Makes the sources and the damaged copies of each; false (with the reason
@@ -325,7 +341,9 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
       if (!R.Said.empty()) {
         EXPECT_TRUE(Contains(Boxes, R.Said)) << "the decoder said: " << R.Said;
       } else {
-        EXPECT_FALSE(Contains(Boxes, "\"" + C.Path + "\"")) << Boxes;
+        // A flipped header may also damage the tags it holds, which the batch
+        // says on its own line; nothing else is said of the file.
+        EXPECT_FALSE(SaysOtherThanTags(Form->Boxes, C.Path)) << Boxes;
       }
       EXPECT_EQ(R.Opened, FileExists(Output));
       if (!R.Opened || !FileExists(Output)) continue;
