@@ -137,6 +137,7 @@ void TChildForm::FormCreate(TObject*) {
     E->OnDragOver = Bind(Main, &TMainForm::EditorDragOver);
     E->OnDragDrop = Bind(Main, &TMainForm::EditorDragDrop);
     E->OnEndDrag = Bind(Main, &TMainForm::EditorEndDrag);
+    E->OnFileChanged = Bind(Main, &TMainForm::EditorFileChanged);
     Main->DocumentCreated(this);
   }
   AudioEditor->SetTag(DocumentModified);

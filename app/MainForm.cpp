@@ -149,6 +149,7 @@ void TMainForm::Dispatch(TMessage& Message) {
       return;
     case WM_ENDSESSION:
       if (Message.WParam) EndSession();
+      else EndRefused();
       return;
     case CM_ENABLEDCHANGED:
       // A long operation disables the main window and enables it again. Input
@@ -174,52 +175,6 @@ void TMainForm::WMStartup() {
   if (StartupArgs.empty()) return;
   const std::string& Path = StartupArgs.front();
   if (FileExists(Path) && IsSupportedAudioExt(ExtractFileExt(Path))) OpenDocument(Path);
-}
-
-bool TMainForm::QueryEndSession() {
-  // Running work (an editor's operation, a batch run) would be cut off half done:
-  // the close's own check refuses the end, silently, as a box under the end
-  // would hold it. A window that is merely open stays as it is, and the changed
-  // documents are asked about over it.
-  try {
-    return CloseQuery();
-  } catch (const EWorkRunning&) {
-    TellEndRefusedAfterWork();
-    return false;
-  } catch (...) {
-    // A save that failed: the user is told, and the session waits.
-    Application->HandleException(this);
-    return false;
-  }
-}
-
-void TMainForm::EndSession() {
-  // An open menu would hold its own loop, and the program's end with it.
-  CloseMenusAndPopups();
-  FinishTakeAtEnd();
-  TCloseAction Action = caHide;
-  DoClose(Action);
-  if (Application && Application->GetMainForm() == this) Application->Terminate();
-}
-
-const char* const TMainForm::EndRefusedNotice =
-    "Your session was not ended: Sonvelt was still working (a batch conversion, an effect or a save), and ending "
-    "the session would have cut that work off.\r\n\r\nThe work has finished now. You can log off or shut down again.";
-
-void TMainForm::TellEndRefusedAfterWork() {
-  // The system may ask again and again while the work runs: one box says it all.
-  if (!FEndRefusedTimer) {
-    FEndRefusedTimer = TTimer::Create(this);
-    FEndRefusedTimer->SetInterval(250);
-    FEndRefusedTimer->OnTimer = Bind(this, &TMainForm::EndRefusedTimerTimer);
-  }
-  FEndRefusedTimer->SetEnabled(true);
-}
-
-void TMainForm::EndRefusedTimerTimer(TObject*) {
-  if (TRunningWork::Running() || TAudioEditor2::AnyBusy()) return;
-  FEndRefusedTimer->SetEnabled(false);
-  AskUser(EndRefusedNotice, MB_OK | MB_ICONINFORMATION);
 }
 
 void TMainForm::TimerSplashTimer(TObject*) {
@@ -456,6 +411,8 @@ void TMainForm::ActionAboutExecute(TObject*) {
 void TMainForm::ActionExitExecute(TObject*) { Close(); }
 
 int TMainForm::AskUser(const std::string& Text, UINT Flags) {
+  // An end given up asks nothing more.
+  if (FAnsweringEnd && FEndGivenUp) return IDCANCEL;
   // A file named on the command line opens while the splash may still be the
   // active window; a box it owned would go with it a second later.
   if (SplashFormInstance && GetActiveWindow() == SplashFormInstance->GetHandle()) SetActiveWindow(GetHandle());

@@ -147,12 +147,15 @@ public:
   // is open: true when it may go on. Every changed document asks (Cancel refuses);
   // under running work it is refused. Nothing closes here.
   bool QueryEndSession();
-  // What the user is told once the work that refused a session's end has finished.
-  static const char* const EndRefusedNotice;
+  // What the user is told once the work that refused a session's end has finished
+  // (Work names it, as TWorkName does).
+  static std::string EndRefusedNotice(const std::string& Work);
   // The session ends: the process may be ended as soon as this returns, so what
   // Exit stores is stored now; the open windows' loops end with the program, and
   // nothing is freed under their commands.
   void EndSession();
+  // The session does not end: questions of its end still showing go.
+  void EndRefused();
   void AppMessageHook(MSG& Msg, bool& Handled);
   void TimerSplashTimer(TObject* Sender);
   void UpdateExplorerVerbs();
@@ -275,6 +278,8 @@ public:
   }
   void EditorDragDrop(TObject* Sender, TObject* Source, int X, int Y) {}
   void EditorEndDrag(TObject* Sender, TObject* Target, int X, int Y) {}
+  // Another program changed a file the document's audio is read from.
+  void EditorFileChanged(TObject* Sender, std::string& Message);
 
   // File commands and the save road.
   void ActionNewFileExecute(TObject* Sender);
@@ -452,13 +457,15 @@ private:
   bool RunEffectDialog(TEffectForm* Dialog, bool LoadSettings);
   // The effect of a dialog with a preview, applied with the values it stored.
   template <class TDialog>
-  void DialogEffect();
-  // Applies an effect to the active document's selection, or to all of it when
-  // nothing is selected, and marks the document modified. Ask (when given) runs
-  // once the whole document is selected and says whether to go on. One undo step,
-  // which gives back the selection the command started from.
-  void ApplyEffect(const std::function<void(IAudioEditor2Effects&)>& Apply,
+  void DialogEffect(const TAction* Command);
+  // Applies an effect (the one of Command) to the active document's selection, or
+  // to all of it when nothing is selected, and marks the document modified. Ask
+  // (when given) runs once the whole document is selected and says whether to go
+  // on. One undo step, which gives back the selection the command started from.
+  void ApplyEffect(const TAction* Command, const std::function<void(IAudioEditor2Effects&)>& Apply,
                    const std::function<bool()>& Ask = nullptr);
+  // "the effect Reverse", for the effect of Command.
+  static std::string EffectWorkName(const TAction* Command);
   // Plays the transformed selection; false when nothing came of the transform.
   bool PlayPreviewBuffer();
   TSampleArray TransformPreviewBuffer(TSampleArray Buffer);
@@ -561,9 +568,15 @@ private:
   std::string FSettingsNotice;
   // A session end refused because work ran is told once that work has finished:
   // a box during the work would stand in its way.
-  void TellEndRefusedAfterWork();
+  void TellEndRefusedAfterWork(const std::string& Work);
   void EndRefusedTimerTimer(TObject* Sender);
   TTimer* FEndRefusedTimer = nullptr;
+  std::string FEndRefusedWork;
+  // While the session's end is asked about: the windows that showed before its
+  // questions, and whether the end was given up meanwhile.
+  bool FAnsweringEnd = false;
+  bool FEndGivenUp = false;
+  std::vector<HWND> FWindowsBeforeEnd;
 };
 
 extern TMainForm* MainFormInstance;

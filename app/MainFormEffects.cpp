@@ -10,6 +10,7 @@
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
+#include "app/WorkName.h"
 #include "app/dialogs/DelayEffectForms.h"
 #include "app/dialogs/EnvelopeForm.h"
 #include "app/dialogs/FilterEffectForms.h"
@@ -24,6 +25,7 @@
 #include "engine/TAudioTransformDisplay2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
+#include "framework/Menus.h"
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/RangeControls.h"
@@ -144,7 +146,13 @@ bool TMainForm::RunEffectDialog(TEffectForm* Dialog, bool LoadSettings) {
   return Ok;
 }
 
-void TMainForm::ApplyEffect(const std::function<void(IAudioEditor2Effects&)>& Apply,
+std::string TMainForm::EffectWorkName(const TAction* Command) {
+  std::string Name = StripHotkey(Command->GetCaption());
+  if (Name.size() > 3 && Name.compare(Name.size() - 3, 3, "...") == 0) Name.resize(Name.size() - 3);
+  return "the effect " + Name;
+}
+
+void TMainForm::ApplyEffect(const TAction* Command, const std::function<void(IAudioEditor2Effects&)>& Apply,
                             const std::function<bool()>& Ask) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
@@ -153,15 +161,16 @@ void TMainForm::ApplyEffect(const std::function<void(IAudioEditor2Effects&)>& Ap
     TCompoundEdit Edit(E);
     SelectAllIfEmpty();
     if (Ask && !Ask()) return;
+    const TWorkName Work(EffectWorkName(Command));
     Apply(*E->GetEffects());
   }
   EditDone(true);
 }
 
 template <class TDialog>
-void TMainForm::DialogEffect() {
+void TMainForm::DialogEffect(const TAction* Command) {
   int Id = 0;
-  ApplyEffect([&Id](IAudioEditor2Effects& Effects) { ApplyStoredEffect(Id, *GlobalVarsRecord, Effects); },
+  ApplyEffect(Command, [&Id](IAudioEditor2Effects& Effects) { ApplyStoredEffect(Id, *GlobalVarsRecord, Effects); },
               [&] {
                 TOwned<TDialog> Dialog(TDialog::Create(this));
                 Id = Dialog->GetPreviewId();
@@ -169,23 +178,23 @@ void TMainForm::DialogEffect() {
               });
 }
 
-void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect<TAmplifyForm>(); }
-void TMainForm::ActionDynamicRangeCompressorExecute(TObject*) { DialogEffect<TDynamicRangeCompressorForm>(); }
-void TMainForm::ActionHighPassExecute(TObject*) { DialogEffect<THighPassForm>(); }
-void TMainForm::ActionEqualizerExecute(TObject*) { DialogEffect<TEqualizerForm>(); }
-void TMainForm::ActionEchoExecute(TObject*) { DialogEffect<TEchoForm>(); }
-void TMainForm::ActionReverbExecute(TObject*) { DialogEffect<TReverbForm>(); }
-void TMainForm::ActionCrossFadeExecute(TObject*) { DialogEffect<TCossFadeForm>(); }
-void TMainForm::ActionMixStereoExecute(TObject*) { DialogEffect<TMixStereoForm>(); }
-void TMainForm::ActionNoiseReductionExecute(TObject*) { DialogEffect<TNoiseReductionForm>(); }
-void TMainForm::ActionSpeedChangeExecute(TObject*) { DialogEffect<TSpeedChangeForm>(); }
-void TMainForm::ActionPitchChangeExecute(TObject*) { DialogEffect<TPitchChangeForm>(); }
-void TMainForm::ActionPhaserExecute(TObject*) { DialogEffect<TPhaserForm>(); }
-void TMainForm::ActionFlangerExecute(TObject*) { DialogEffect<TFlangerForm>(); }
-void TMainForm::ActionChorusExecute(TObject*) { DialogEffect<TChorusForm>(); }
+void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect<TAmplifyForm>(ActionAmplify); }
+void TMainForm::ActionDynamicRangeCompressorExecute(TObject*) { DialogEffect<TDynamicRangeCompressorForm>(ActionDynamicRangeCompressor); }
+void TMainForm::ActionHighPassExecute(TObject*) { DialogEffect<THighPassForm>(ActionHighPass); }
+void TMainForm::ActionEqualizerExecute(TObject*) { DialogEffect<TEqualizerForm>(ActionEqualizer); }
+void TMainForm::ActionEchoExecute(TObject*) { DialogEffect<TEchoForm>(ActionEcho); }
+void TMainForm::ActionReverbExecute(TObject*) { DialogEffect<TReverbForm>(ActionReverb); }
+void TMainForm::ActionCrossFadeExecute(TObject*) { DialogEffect<TCossFadeForm>(ActionCrossFade); }
+void TMainForm::ActionMixStereoExecute(TObject*) { DialogEffect<TMixStereoForm>(ActionMixStereo); }
+void TMainForm::ActionNoiseReductionExecute(TObject*) { DialogEffect<TNoiseReductionForm>(ActionNoiseReduction); }
+void TMainForm::ActionSpeedChangeExecute(TObject*) { DialogEffect<TSpeedChangeForm>(ActionSpeedChange); }
+void TMainForm::ActionPitchChangeExecute(TObject*) { DialogEffect<TPitchChangeForm>(ActionPitchChange); }
+void TMainForm::ActionPhaserExecute(TObject*) { DialogEffect<TPhaserForm>(ActionPhaser); }
+void TMainForm::ActionFlangerExecute(TObject*) { DialogEffect<TFlangerForm>(ActionFlanger); }
+void TMainForm::ActionChorusExecute(TObject*) { DialogEffect<TChorusForm>(ActionChorus); }
 
 void TMainForm::ActionNormalizeExecute(TObject*) {
-  ApplyEffect([](IAudioEditor2Effects& Effects) { Effects.Normalize(F(GlobalVarsRecord->DefNormalize), -1); },
+  ApplyEffect(ActionNormalize, [](IAudioEditor2Effects& Effects) { Effects.Normalize(F(GlobalVarsRecord->DefNormalize), -1); },
               [this] {
                 TOwned<TNormalizeForm> Dialog(TNormalizeForm::Create(this));
                 return RunEffectDialog(Dialog.get(), true);
@@ -194,7 +203,7 @@ void TMainForm::ActionNormalizeExecute(TObject*) {
 
 void TMainForm::ActionEnvelopeExecute(TObject*) {
   std::vector<float> Gains;
-  ApplyEffect([&Gains](IAudioEditor2Effects& Effects) { Effects.Envelope(Gains); },
+  ApplyEffect(ActionEnvelope, [&Gains](IAudioEditor2Effects& Effects) { Effects.Envelope(Gains); },
               [&] {
                 TOwned<TEnvelopeForm> Dialog(TEnvelopeForm::Create(this));
                 Dialog->FitScaleToSelection();
@@ -207,15 +216,15 @@ void TMainForm::ActionEnvelopeExecute(TObject*) {
 }
 
 void TMainForm::ActionReverseExecute(TObject*) {
-  ApplyEffect([](IAudioEditor2Effects& Effects) { Effects.Reverse(); });
+  ApplyEffect(ActionReverse, [](IAudioEditor2Effects& Effects) { Effects.Reverse(); });
 }
 
 void TMainForm::ActionFadeInExecute(TObject*) {
-  ApplyEffect([](IAudioEditor2Effects& Effects) { Effects.Fade(0.0f, 100.0f); });
+  ApplyEffect(ActionFadeIn, [](IAudioEditor2Effects& Effects) { Effects.Fade(0.0f, 100.0f); });
 }
 
 void TMainForm::ActionFadeOutExecute(TObject*) {
-  ApplyEffect([](IAudioEditor2Effects& Effects) { Effects.Fade(100.0f, 0.0f); });
+  ApplyEffect(ActionFadeOut, [](IAudioEditor2Effects& Effects) { Effects.Fade(100.0f, 0.0f); });
 }
 
 void TMainForm::ActionFadeOutAndTrimExecute(TObject*) {
@@ -225,6 +234,7 @@ void TMainForm::ActionFadeOutAndTrimExecute(TObject*) {
     // One command, one step back.
     TCompoundEdit Edit(E);
     SelectAllIfEmpty();
+    const TWorkName Work(EffectWorkName(ActionFadeOutAndTrim));
     E->GetEffects()->Fade(100.0f, 0.0f);
     ActionTrimEndExecute(this);
   }

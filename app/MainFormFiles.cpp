@@ -12,6 +12,7 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
+#include "app/WorkName.h"
 #include "app/NewFileForm.h"
 #include "app/OutputFormatSettings.h"
 #include "app/ValueTables.h"
@@ -416,7 +417,9 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
         !Question.empty() && AskUser(Question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
   TOutputChoice Choice;
-  if (!RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
+  // At the session's end the document is written in its own format with the
+  // format's stored settings: a dialog would stand in the end's way.
+  if (!FAnsweringEnd && !RunFormatDialog(Format, DocumentShape(*E), Choice)) return false;
   ApplyOutputFormatTo(E, Format, Choice);
   // Only now is the format known. Another file takes what stays true without a
   // word: the document's own file still holds the rest.
@@ -427,9 +430,14 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly)
                 "Saving over it drops " + Dropped + ".\r\n\r\nDo you want to save it?",
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
-  // Tags that could not be read whole are said once, as the file is written.
-  const std::string TagNotice = Doc->Untitled ? std::string() : TagDamageNotice(E->GetTags(), Doc->FileName, Name);
-  E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
+  // Tags that could not be read whole are said once, as the file is written;
+  // at the session's end nothing more is asked.
+  const std::string TagNotice = Doc->Untitled || FAnsweringEnd ? std::string()
+                                                               : TagDamageNotice(E->GetTags(), Doc->FileName, Name);
+  {
+    const TWorkName Work("the save of \"" + ExtractFileName(Name) + "\"");
+    E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
+  }
   OpenFileWrittenOver(Name, Doc, SelectionOnly);
   if (!TagNotice.empty()) AskUser(TagNotice, MB_OK | MB_ICONWARNING);
   if (!SelectionOnly) {
@@ -468,6 +476,26 @@ bool TMainForm::MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer
                 Audio + ": that document is then in no file until you save it.";
   return AskUser(Question + "\r\n\r\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
          IDYES;
+}
+
+void TMainForm::EditorFileChanged(TObject* Sender, std::string& Message) {
+  for (TChildForm* Doc : FDocuments) {
+    if (Doc->AudioEditor != Sender) continue;
+    const std::vector<std::string>& Changed = Doc->AudioEditor->GetFileChange().Files;
+    const bool Own = !Doc->Untitled && std::any_of(Changed.begin(), Changed.end(), [&](const std::string& Path) {
+      return SameFile(Path, Doc->FileName);
+    });
+    if (!Own) {
+      // Audio taken from another file: modified when some of it was lost.
+      Doc->FollowRevision();
+      return;
+    }
+    // Its file holds another program's audio now: a save asks where, as for a
+    // file another document saved over, and replaces that audio only when asked.
+    Doc->MarkFileReplaced();
+    Message += " The document is in no file now: Save asks for a name first.";
+    return;
+  }
 }
 
 void TMainForm::OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/EngineError.h"
+#include "engine/SourceFile.h"
 #include "engine/WorkingFile.h"
 #include "engine/WorkingSpace.h"
 
@@ -336,6 +337,43 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeMapped(std::shared_ptr<const
   return b;
 }
 
+const TSourceFile* TAudioBlock::GetHeldFile() const {
+  const TAudioBlock* b = this;
+  while (b->Encoding == TEncoding::Mapped) b = b->Source.get();
+  return b->Encoding == TEncoding::Stored && b->FromAudioFile ? static_cast<const TSourceFile*>(b->Store.get())
+                                                              : nullptr;
+}
+
+std::vector<std::pair<int, int>> TAudioBlock::GetLostFrames() const {
+  std::vector<std::pair<int, int>> runs;
+  const TSourceFile* file = GetHeldFile();
+  if (!file) return runs;
+  // Frame f of this block is frame start + step * f of the block at the root
+  // of its maps, the one that stores them: a mirrored map reads its frame f
+  // from frame SourceStart + Frames - 1 - f of its source, a plain one from
+  // SourceStart + f.
+  int64_t start = 0;
+  int step = 1;
+  const TAudioBlock* b = this;
+  for (; b->Encoding == TEncoding::Mapped; b = b->Source.get()) {
+    const bool mirrored = b->FrameMap->IsMirrored();
+    start = mirrored ? b->SourceStart + b->Frames - 1 - start : b->SourceStart + start;
+    if (mirrored) step = -step;
+  }
+  // Frames [first, first + Frames) of the root, in this block's direction.
+  const int64_t first = step > 0 ? start : start - (Frames - 1);
+  const uint64_t frameBytes = uint64_t(b->Channels) * uint64_t(CodedSampleBytes(b->Coding));
+  const uint64_t at = b->Offset + uint64_t(first) * frameBytes;
+  for (const auto& [from, to] : file->LostIn(at, uint64_t(Frames) * frameBytes)) {
+    const int64_t r0 = int64_t((from - b->Offset) / frameBytes), r1 = int64_t((to - b->Offset) / frameBytes);
+    // Root frames [r0, r1) back to this block's own.
+    if (step > 0) runs.emplace_back(int(r0 - start), int(r1 - start));
+    else runs.emplace_back(int(start - (r1 - 1)), int(start - r0 + 1));
+  }
+  if (step < 0) std::reverse(runs.begin(), runs.end());
+  return runs;
+}
+
 TAudioBlock::~TAudioBlock() {
   if (Encoding != TEncoding::Stored) return;
   Cache().Forget(this);
@@ -361,10 +399,14 @@ void TAudioBlock::Read(int frame, int count, float* out) const {
     FrameMap->Map(out, count, Position + frame);
     return;
   }
-  TData d = Cache().Find(this);
   // A pass over most of a block (an effect, a save) reads it straight from the
-  // working file: keeping it would only push out what is in use.
-  if (!d && 2 * count >= Frames) {
+  // working file: keeping it would only push out what is in use. From the
+  // audio file it is read so even when kept, so that such a pass checks what
+  // that file still holds. A block whose audio file lost part of it is read
+  // where what it keeps still lies.
+  const bool pass = 2 * count >= Frames;
+  TData d = pass && FromAudioFile ? nullptr : Cache().Find(this);
+  if (!d && (pass || (FromAudioFile && !GetLostFrames().empty()))) {
     ReadStored(frame, count, out);
     return;
   }

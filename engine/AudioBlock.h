@@ -9,11 +9,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/SampleCoding.h"
 
 class TBlockStore;
+class TSourceFile;
 class TWorkingSpace;
 
 // A computation that makes each frame from its own source frame and its place
@@ -66,6 +68,12 @@ class TAudioBlock {
                                                         int64_t position);
   // How many maps a read of this block goes through.
   int GetMapDepth() const { return Depth; }
+  // The audio file this block's frames are read from where it lies (by the
+  // block itself or through the blocks it maps); null when none.
+  const TSourceFile* GetHeldFile() const;
+  // The runs [begin, end) of this block's frames that its held file no
+  // longer holds as they were, in order; a read of them raises.
+  std::vector<std::pair<int, int>> GetLostFrames() const;
   ~TAudioBlock();
 
   int GetFrames() const { return Frames; }

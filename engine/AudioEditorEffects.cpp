@@ -75,6 +75,13 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
   Editor.CheckIdle();
   const int64_t s = Editor.GetSelStart(), n = Editor.GetSelEnd() - s;
   if (n <= 0) return;
+  TSampleSequence result;
+  Editor.Reading([&] { result = Effected(make, s, n); });
+  Editor.ReplaceRange(s, n, result);
+}
+
+TSampleSequence IAudioEditor2Effects::Effected(const std::function<TAudioEffects::TEffect(const TAudioEffects&)>& make,
+                                               int64_t s, int64_t n) {
   const int ch = Editor.Audio.GetChannels();
   TSampleSequence result;
   try {
@@ -112,7 +119,7 @@ void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const 
   } catch (const std::invalid_argument& e) {
     throw EAudioError(e.what());
   }
-  Editor.ReplaceRange(s, n, result);
+  return result;
 }
 
 void IAudioEditor2Effects::Amplify(float percent) {

@@ -37,6 +37,9 @@ class IAudioEditor2Effects {
 
  private:
   void Run(const std::function<TAudioEffects::TEffect(const TAudioEffects&)>& make);
+  // The selection [s, s + n) run through the effect make gives.
+  TSampleSequence Effected(const std::function<TAudioEffects::TEffect(const TAudioEffects&)>& make, int64_t s,
+                           int64_t n);
   // A frame-local effect over frames [s, s + n): mapped blocks over the
   // pieces there, after the analysis pass where the effect needs one.
   // progress(frames done of n) follows both passes.

@@ -37,6 +37,19 @@ MIXERCONTROLDETAILS Details(DWORD control, size_t items, DWORD itemSize, void* d
 
 }  // namespace
 
+bool TMixerLines::GivesVolume(const MIXERCONTROLW& control) const {
+  // Some drivers list a volume control that holds no value: asked for it, they
+  // answer without writing one. Such a control sets nothing either.
+  constexpr DWORD kUnwritten = 0xFFFFFFFF;
+  MIXERCONTROLDETAILS_UNSIGNED value{};
+  value.dwValue = kUnwritten;
+  MIXERCONTROLDETAILS details = Details(control.dwControlID, 0, sizeof value, &value);
+  return mixerGetControlDetailsW(Object(Mixer), &details, MIXER_GETCONTROLDETAILSF_VALUE | MIXER_OBJECTF_MIXER) ==
+             MMSYSERR_NOERROR &&
+         value.dwValue != kUnwritten && value.dwValue >= control.Bounds.dwMinimum &&
+         value.dwValue <= control.Bounds.dwMaximum;
+}
+
 void TMixerLines::Load(UINT device) {
   Lines.clear();
   HasSelector = false;
@@ -60,7 +73,8 @@ void TMixerLines::Load(UINT device) {
     TLine line;
     line.Id = source.dwLineID;
     line.Name = source.szName;
-    line.HasVolume = FindControl(Mixer, source.dwLineID, MIXERCONTROL_CONTROLTYPE_VOLUME, line.VolumeControl);
+    line.HasVolume = FindControl(Mixer, source.dwLineID, MIXERCONTROL_CONTROLTYPE_VOLUME, line.VolumeControl) &&
+                     GivesVolume(line.VolumeControl);
     Lines.push_back(line);
   }
   HasSelector = FindControl(Mixer, destination.dwLineID, MIXERCONTROL_CONTROLTYPE_MUX, Selector) ||

@@ -1,6 +1,6 @@
 // The input lines of a wave-input device: the sources of the wave-in destination
 // of the mixer that belongs to the device, each with its volume (0 .. 65535)
-// when it has one. A line is selected when the destination's multiplexer or
+// when it has one that holds a value. A line is selected when the destination's multiplexer or
 // mixer control says so; without such a control none is.
 #pragma once
 #include <windows.h>
@@ -30,6 +30,8 @@ class TMixerLines {
     MIXERCONTROLW VolumeControl{};
   };
   const TLine* At(int index) const;
+  // Whether control holds a value within its bounds.
+  bool GivesVolume(const MIXERCONTROLW& control) const;
   // The selector's item that stands for the line, or -1.
   int ItemOf(const TLine& line) const;
   std::vector<BOOL> SelectorValues() const;

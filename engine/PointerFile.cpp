@@ -30,6 +30,15 @@ void TPointerFile::ReadAt(uint64_t offset, void* data, size_t bytes, const char*
   Position = offset + bytes;
 }
 
+size_t TPointerFile::ReadUpTo(uint64_t offset, void* data, size_t bytes, const char* action) {
+  SeekTo(offset, action, "");
+  Position = kUnknownPosition;
+  DWORD got = 0;
+  if (!ReadFile(Handle, data, DWORD(bytes), &got, nullptr)) Fail(action, "");
+  Position = offset + got;
+  return got;
+}
+
 void TPointerFile::WriteAt(uint64_t offset, const void* data, size_t bytes, const char* action, const char* hint) {
   SeekTo(offset, action, hint);
   Position = kUnknownPosition;

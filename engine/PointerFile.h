@@ -14,6 +14,8 @@ class TPointerFile {
   // Each raises EAudioError "<action> "<path>"<hint>: <reason>" when the
   // system refuses, and then forgets where the pointer is.
   void ReadAt(uint64_t offset, void* data, size_t bytes, const char* action);
+  // The same, but a file that ends before gives fewer: how many it gave.
+  size_t ReadUpTo(uint64_t offset, void* data, size_t bytes, const char* action);
   void WriteAt(uint64_t offset, const void* data, size_t bytes, const char* action, const char* hint = "");
   // Cuts the file to size bytes; false when the system refuses.
   bool Truncate(uint64_t size);

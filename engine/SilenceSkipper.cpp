@@ -40,6 +40,17 @@ TSampleArray TSilenceSkipper::Process(const float* samples, size_t count) {
   return kept;
 }
 
+TSampleArray TSilenceSkipper::Finish() {
+  TSampleArray kept;
+  if (!Partial.empty()) {
+    TSampleArray last;
+    last.swap(Partial);
+    Slice(last.data(), last.size(), kept);
+  }
+  Reset();
+  return kept;
+}
+
 void TSilenceSkipper::Keep(TSampleArray& kept) {
   kept.insert(kept.end(), Held.begin(), Held.end());
   Held.clear();

@@ -21,6 +21,9 @@ class TSilenceSkipper {
   // The part of these interleaved samples to keep; a slice cut by the end of
   // the block goes on with the next block.
   TSampleArray Process(const float* samples, size_t count);
+  // At the end of the input: what a slice cut short would keep, judged as a
+  // slice; then back to waiting.
+  TSampleArray Finish();
   bool IsKeeping() const { return Keeping; }
 
  private:

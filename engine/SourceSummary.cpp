@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int64_t kBlock = TAudioBlock::kFrames;
+// Each block read remembers the fingerprints of whole stretches.
+static_assert(kBlock % TSourceFile::kStretchFrames == 0);
 // A thread costs about as much to start as a few blocks take to read: a run
 // shorter than this is read by the caller alone.
 constexpr int64_t kBlocksPerThread = 16;
@@ -39,6 +41,8 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     const uint64_t at = first + uint64_t(b * kBlock) * frameBytes;
     const int n = int(std::min(kBlock, frames - b * kBlock));
     reader.Read(at, in.data(), size_t(n) * frameBytes);
+    // Later reads are checked against what this one gave.
+    source->Remember(at, in.data(), size_t(n) * frameBytes);
     made[size_t(b)] = TAudioBlock::MakeStored(in.data(), coding, n, channels, source, at);
   };
 
@@ -109,6 +113,7 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     pool.clear();
     if (error) std::rethrow_exception(error);
   }
+  source->Seal();
   TSampleSequence audio(channels);
   for (auto& b : made) audio.Append(std::move(b));
   return audio;

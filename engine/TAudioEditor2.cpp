@@ -85,7 +85,8 @@ void TAudioEditor2::Changed() {
 // ---- documents ----
 
 void TAudioEditor2::NewAudioFile(int rate, int channels, TSampleSize size) {
-  CheckIdle();
+  // The document goes: whatever changed under it matters no more.
+  RequireNoneBusy();
   CheckFormat(rate, channels);
   ValidateWavFormat(TWavFormat{rate, channels, size.Bits, size.Float, false});
   StopPlayback();
@@ -103,6 +104,7 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
   MarkerList.clear();
   CurrentMarker = -1;
   ClearUndoHistory();
+  FileChangePending = PlayStoppedForFileChange = false;
   Revision = FileRevision = ++LastRevision;
   SelStart = SelEnd = Cursor = 0;
   SelActive = false;
@@ -141,7 +143,8 @@ TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::strin
   TSampleCoding coding;
   if (total == 0 || !decoder.GetStoredFrames(first, coding)) return TSampleSequence(ch);
   const uint64_t bytes = uint64_t(total) * uint64_t(ch) * uint64_t(CodedSampleBytes(coding));
-  std::shared_ptr<TSourceFile> source = TSourceFile::Open(path, first, bytes, TempDirectory);
+  std::shared_ptr<TSourceFile> source =
+      TSourceFile::Open(path, first, bytes, ch * CodedSampleBytes(coding), TempDirectory);
   if (!source) return TSampleSequence(ch);
   // Read through the held file: the summaries are of the very bytes the
   // blocks will read later.
@@ -202,7 +205,7 @@ TSampleSequence TAudioEditor2::Converted(const TSampleSequence& audio, int fromR
 }
 
 void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
-  CheckIdle();
+  RequireNoneBusy();
   OpenWarning.clear();
   std::unique_ptr<TAudioDecoder> decoder;
   TSampleSequence audio;
@@ -234,6 +237,10 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
 
 void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, int format) {
   CheckIdle();
+  Reading([&] { Save(path, selectionOnly, format); });
+}
+
+void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format) {
   TAudioOutputFormat output = OutputFormatForCode(FileFormat.GetFormat(), format);
   int64_t start = 0, count = Audio.GetLength();
   if (selectionOnly) {
@@ -328,11 +335,10 @@ void TAudioEditor2::ConvertFormat(int rate, int channels) {
   CheckIdle();
   CheckFormat(rate, channels);
   if (rate == Rate && channels == Audio.GetChannels()) return;
-  TSampleSequence audio;
-  {
+  TSampleSequence audio = Reading([&] {
     TOperation op(*this, Audio.GetLength());
-    audio = Converted(Audio, Rate, rate, channels, &op);
-  }
+    return Converted(Audio, Rate, rate, channels, &op);
+  });
   TCompoundEdit step(this);
   RememberForUndo();
   StopPlayback();
@@ -511,6 +517,16 @@ void TAudioEditor2::Dispatch(TMessage& Message) {
         return;
       }
       break;
+    case kFileChangeMessage:
+      FileChangePosted = false;
+      // Under another operation the user is told when it ends.
+      if (AnyBusy() || !FileChangePending) return;
+      if (PlayState != psIdle) {
+        StopPlayback();
+        PlayStoppedForFileChange = true;
+      }
+      NoticeChangedFiles(TNotice::Now, PlayStoppedForFileChange ? kPlayingStopped : "");
+      return;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       // A drag whose button-up goes elsewhere (a menu, a dialog) ends here.
@@ -525,9 +541,20 @@ void TAudioEditor2::Dispatch(TMessage& Message) {
 }
 
 void TAudioEditor2::Paint() {
+  // The picture is of what the document holds once the changes of its files
+  // are taken in.
+  NoticeChangedFiles(TNotice::Later);
   const RECT rc = GetClientRect();
-  // Drawn off screen first, so that the play cursor does not flicker.
-  PaintOffscreen(GetCanvas()->GetHandle(), rc.right, rc.bottom, [&](HDC mem) { PaintTo(mem, rc.right, rc.bottom); });
+  try {
+    // Drawn off screen first, so that the play cursor does not flicker.
+    PaintOffscreen(GetCanvas()->GetHandle(), rc.right, rc.bottom, [&](HDC mem) { PaintTo(mem, rc.right, rc.bottom); });
+  } catch (const EAudioError&) {
+    // A file that changed since the look above: painted again as it is taken
+    // in, or once the work under way ends.
+    if (TSourceFile::NoticeChanges() == SeenFileChanges && !FileChangePending) throw;
+    NoticeChangedFiles(TNotice::Later);
+    if (!AnyBusy()) Invalidate();
+  }
   if (!TracedWaveform && Audio.GetLength() > 0 && StartupTraceOn()) {
     TracedWaveform = true;
     TraceStartup("editor: waveform painted");

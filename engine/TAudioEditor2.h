@@ -16,6 +16,7 @@
 #include "engine/AudioEditorParts.h"
 #include "engine/AudioMarker.h"
 #include "engine/AudioTags.h"
+#include "engine/EngineError.h"
 #include "engine/Playback.h"
 #include "engine/SampleArray.h"
 #include "engine/SampleSequence.h"
@@ -72,6 +73,7 @@ class IAudioEditor2FileInfo {
 using TAudioProgressEvent = TDelegate<void(TObject* Sender, int Percent)>;
 using TAudioMeterEvent = TDelegate<void(TObject* Sender, int Left, int Right)>;
 using TAudioMarkerEvent = TDelegate<void(TObject* Sender, int Number)>;
+using TAudioFileChangeEvent = TDelegate<void(TObject* Sender, std::string& Message)>;
 // A windowed control: it takes its own mouse input (click sets the cursor,
 // drag selects, shift-click extends, dragging a marker moves it and a region's
 // end line sizes it, a drag held past an edge scrolls on, the wheel scrolls,
@@ -102,6 +104,20 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // missing audio, parts that could not be decoded), with what was done with
   // the rest; empty when nothing, or after a failed call.
   const std::string& GetOpenWarning() const { return OpenWarning; }
+  // A WAV file's audio is read where the file lies while the document holds
+  // it. When another program changed such a file, what the document still
+  // holds exactly stays, and the frames the file no longer holds become
+  // silence (in the undo history too). The editor finds that before it uses
+  // the audio: each call that works on the document raises an error then,
+  // and does nothing else; painting and playing find it too, and the error
+  // comes from the queue (a played document stops). OnFileChanged comes
+  // first, when GetFileChange says what happened; its handler may add to the
+  // message what it does about it.
+  struct TFileChange {
+    std::string Text;                // what the error says, for the user
+    std::vector<std::string> Files;  // the files that changed
+  };
+  const TFileChange& GetFileChange() const { return FileChange; }
   // The document's tags, as a save writes them.
   const TAudioTags& GetTags() const { return Tags; }
   // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
@@ -276,6 +292,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TNotifyEvent OnGainChange;  // the output volume changed
   TNotifyEvent OnScaleXClick;
   TNotifyEvent OnScaleYClick;
+  TAudioFileChangeEvent OnFileChanged;
 
  protected:
   void Paint() override;
@@ -363,7 +380,33 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // An edit that moves the frames from frame on (it inserts or removes audio there).
   void MoveFramesFrom(int64_t frame) { KeptPositions = std::min(KeptPositions, frame); }
   TWavChunksKept ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const;
-  void CheckIdle() const { RequireNoneBusy(); }
+  void Save(const std::string& path, bool selectionOnly, int format);
+  // Raises the busy error while one runs, and the change of a file the
+  // document's audio is read from while there is one to tell.
+  void CheckIdle();
+
+  // Files changed under the document
+  enum class TNotice { Now, Later };
+  // Looks for a change of the files the document's audio is read from, and
+  // when it finds one, switches the document to what is still exact. Now:
+  // raises the change's error (suffix added to its text) when there is one
+  // to tell; Later: leaves that to the queue. True when there is one.
+  bool NoticeChangedFiles(TNotice how, const char* suffix = "");
+  void TakeFileChanges(uint64_t since);
+  // work() reads the document's audio: an error that comes from a file
+  // changed meanwhile becomes the change's error.
+  template <class F>
+  decltype(auto) Reading(F&& work) {
+    try {
+      return work();
+    } catch (const EAudioError&) {
+      NoticeChangedFiles(TNotice::Now, kNotCarriedOut);
+      throw;
+    }
+  }
+  static constexpr char kNotCarriedOut[] = " The command was not carried out.";
+  static constexpr char kPlayingStopped[] = " Playing stopped.";
+  static constexpr UINT kFileChangeMessage = WM_APP + 0x2F0;
 
   // Positions and view
   int64_t Clamp(int64_t x) const;
@@ -413,6 +456,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   uint64_t FileRevision = 0;
   TAudioTags FileTags;
   std::string OpenWarning;
+  TFileChange FileChange;
+  uint64_t SeenFileChanges = 0;  // of TSourceFile::NoticeChanges
+  bool FileChangePending = false, FileChangePosted = false, PlayStoppedForFileChange = false;
   TAudioMarkers MarkerList;
   int CurrentMarker = -1;
 

@@ -183,11 +183,10 @@ void TAudioEditor2::PasteClipboard() {
   CheckIdle();
   const TAudioClipboard& clip = AudioClipboard();
   if (!clip.HasData) return;
-  TSampleSequence audio;
-  {
+  TSampleSequence audio = Reading([&] {
     TOperation op(*this, clip.Audio.GetLength());
-    audio = Converted(clip.Audio, clip.Rate, Rate, Audio.GetChannels(), &op);
-  }
+    return Converted(clip.Audio, clip.Rate, Rate, Audio.GetChannels(), &op);
+  });
   InsertAtCursor(audio, true);
 }
 
@@ -250,7 +249,8 @@ void TAudioEditor2::MixIn(const TSampleSequence& source, float ownPercent, float
       mixed = Mixed(s, n, source, ownPercent / 100.0f, otherPercent / 100.0f, op);
     } catch (...) {
       std::swap(Audio, next);
-      throw;
+      // A file changed meanwhile: the document is switched as it was.
+      Reading([] { throw; });
     }
     std::swap(Audio, next);
   }
@@ -270,11 +270,10 @@ void TAudioEditor2::PasteMix(float selectionPercent, float clipboardPercent) {
   CheckIdle();
   const TAudioClipboard& clip = AudioClipboard();
   if (!clip.HasData) return;
-  TSampleSequence source;
-  {
+  TSampleSequence source = Reading([&] {
     TOperation op(*this, clip.Audio.GetLength());
-    source = Converted(clip.Audio, clip.Rate, Rate, Audio.GetChannels(), &op);
-  }
+    return Converted(clip.Audio, clip.Rate, Rate, Audio.GetChannels(), &op);
+  });
   MixIn(source, selectionPercent, clipboardPercent);
 }
 

@@ -55,13 +55,25 @@ int64_t TAudioEditor2::PullPlayback(float* out, int64_t frames) {
     if (PlaySegments.size() > 64) PlaySegments.erase(PlaySegments.begin());
   }
   int64_t n = std::min(frames, PlayTo - PlayFeed);
-  Audio.Read(PlayFeed, n, out);
+  try {
+    Audio.Read(PlayFeed, n, out);
+  } catch (const EAudioError&) {
+    // A file changed under the document: what was fed so far was its own,
+    // and playing ends there (the next tick stops it and tells why).
+    if (!NoticeChangedFiles(TNotice::Later)) throw;
+    return 0;
+  }
   PlayFeed += n;
   PlayFed += n;
   return n;
 }
 
 void TAudioEditor2::PlaybackTick() {
+  if (NoticeChangedFiles(TNotice::Later)) {
+    PlayStoppedForFileChange = true;
+    StopPlayback();
+    return;
+  }
   int64_t played = Playback.GetPlayedFrames();
   auto it = std::upper_bound(PlaySegments.begin(), PlaySegments.end(), std::make_pair(played, INT64_MAX));
   if (it != PlaySegments.begin()) --it;
@@ -75,7 +87,15 @@ void TAudioEditor2::PlaybackTick() {
   int64_t n = std::min(PlayPosition, Audio.GetLength()) - from;
   float peak[2] = {0, 0};
   if (n > 0) {
-    TSampleArray s = Audio.Read(from, n);
+    TSampleArray s;
+    try {
+      s = Audio.Read(from, n);
+    } catch (const EAudioError&) {
+      if (!NoticeChangedFiles(TNotice::Later)) throw;
+      PlayStoppedForFileChange = true;
+      StopPlayback();
+      return;
+    }
     for (int64_t f = 0; f < n; ++f)
       for (int c = 0; c < ch; ++c) peak[c] = std::max(peak[c], std::fabs(s[size_t(f) * ch + c]));
   }

@@ -19,6 +19,8 @@ constexpr UINT kPreferredGet = 0x2015;
 TAudioRecord2::TAudioRecord2(TComponent* AOwner) : TComponent(AOwner) {
   Input = TdeAudioIn::Create(this);
   Input->SetAutoOpen(false);
+  // What the device recorded up to a stop belongs to the take.
+  Input->SetDeliverOnClose(true);
   Input->OnAudioRecorded = TBufferEvent(this, &TAudioRecord2::Recorded);
 }
 
@@ -113,12 +115,19 @@ void TAudioRecord2::StartCapture() {
 }
 
 void TAudioRecord2::StopCapture() {
+  const bool WasCapturing = IsCapturing();
   try {
     Input->SetActive(false);
   } catch (const EACMError& e) {
     ErrorState = 1;
     ErrorText = e.GetMessage();
   }
+  if (!WasCapturing || !SkipSilence) return;
+  // The last slice of the input, cut short by the stop.
+  TSampleArray Last = Skipper.Finish();
+  if (Last.empty()) return;
+  Blocks.push_back(std::move(Last));
+  OnEndArrayRecord(this);
 }
 
 void TAudioRecord2::Recorded(TObject*, const void* data, int size) {

@@ -19,6 +19,7 @@
 #include "app/GlobalVars.h"
 #include "app/OutputFormatSettings.h"
 #include "app/ValueTables.h"
+#include "app/WorkName.h"
 #include "app/dialogs/BatchConverterForm.h"
 #include "engine/AudioLameEnc.h"
 #include "engine/AudioTransform2.h"
@@ -595,6 +596,7 @@ void TBatchConverterForm::ConvertAllFiles() {
   // Running work with this window its own: its Cancel and the questions of the run
   // take input, and what the user types for anything else meanwhile is dropped.
   const TRunningWork Work(GetHandle());
+  const TWorkName Named("a batch conversion");
   FCancel = false;
   FRunning = true;
   EnableWizardControls(false);

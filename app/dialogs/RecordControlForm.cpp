@@ -199,7 +199,11 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
   ImageSliderVolume->SetSkinData(spSkinData);
   ImageSliderVolume->OnChange = TNotifyEvent(this, &TRecordControlForm::ImageSliderVolumeChange);
   AddControl<TLabel>(this, 372, 220, 40, 14, "0 %");
-  LabelCurrent = AddControl<TLabel>(this, 400, 114, 40, 14, ".. %");
+  LabelCurrent = AddControl<TLabel>(this, 398, 100, 52, 42, ".. %");
+  LabelCurrent->SetAutoSize(false);
+  LabelCurrent->SetWordWrap(true);
+  LabelCurrent->SetLayout(tlCenter);
+  LabelCurrent->SetBounds(398, 100, 52, 42);
   const struct {
     TspSkinGauge** Gauge;
     int Left;
@@ -372,12 +376,15 @@ void TRecordControlForm::ApplySelectedLine() {
   }
   AudioRecord->SelectLine(Index + 1);
   AudioRecord->SetLineSelected(true);
-  ImageSliderVolume->SetEnabled(AudioRecord->HasLineVolume());
+  const bool Volume = AudioRecord->HasLineVolume();
+  ImageSliderVolume->SetEnabled(Volume);
   // The bar shows the line's volume; it is not written back.
   FUpdatingVolume = true;
   ImageSliderVolume->SetValue(AudioRecord->GetLineVolume());
   ImageSliderVolumeChange(this);
   FUpdatingVolume = false;
+  // A line without a volume of its own comes in as the device gives it, not muted.
+  if (!Volume) LabelCurrent->SetCaption("No volume control");
 }
 
 void TRecordControlForm::ComboBoxDeviceChange(TObject*) {
@@ -450,6 +457,7 @@ bool TRecordControlForm::StartRecording(const std::string& FileName) {
     return false;
   }
   NothingToKeep = false;
+  FTakeFrames = 0;
   StartTime = TRecordingClock::Ticks();
   PausedTotal = 0;
   TimerTimeDisplay->SetEnabled(true);
@@ -475,6 +483,7 @@ bool TRecordControlForm::ContinueRecording() {
   if (AudioRecord->GetErrorState() != 0) {
     ShowBox("Error when continue recording.", MB_ICONERROR);
     StopRecording();
+    ShowTakeLength();
     return false;
   }
   PausedTotal += TRecordingClock::Ticks() - PauseTime;
@@ -501,7 +510,10 @@ void TRecordControlForm::StopRecording() {
 void TRecordControlForm::UpdateState() {
   ActionRecord->SetEnabled(!Recording);
   ActionPause->SetEnabled(Recording);
-  LabelLabelStatus->SetCaption(Recording ? "[ Recording ]" : Paused ? "[ Paused ]" : "[ Ready ]");
+  LabelLabelStatus->SetCaption(Recording ? "[ Recording ]"
+                               : Paused  ? "[ Paused ]"
+                               : HoldsTake() ? "[ Stopped, ready to keep ]"
+                                             : "[ Ready ]");
   LabelStopAfter->SetVisible(StopAfterEnabled);
   LabelRecordingTimer->SetVisible(AutoStartEnabled);
   for (TAction* A : {ActionRecord, ActionPause, ActionDelete}) A->SetVisible(!AutoStartEnabled);
@@ -607,9 +619,17 @@ void TRecordControlForm::AudioRecordEndArrayRecord(TObject*) {
   if (Block.empty() || !FWriting) return;
   try {
     AudioFile->WriteBlock(Block);
+    FTakeFrames += int64_t(Block.size()) / std::max(1, AudioFile->GetPcmChannels());
   } catch (const Exception& E) {
     StopAfterFailedWrite(E.GetMessage());
   }
+}
+
+void TRecordControlForm::ShowTakeLength() {
+  // A take that stopped short of Keep shows what it holds, as the display counted it.
+  if (!HoldsTake()) return;
+  const int Rate = std::max(1, AudioFile->GetPcmSampleRate());
+  ShowTime(FTakeFrames * 1000 / Rate);
 }
 
 void TRecordControlForm::StopAfterFailedWrite(const std::string& Reason) {
@@ -624,6 +644,7 @@ void TRecordControlForm::StopAfterFailedWrite(const std::string& Reason) {
     NothingToKeep = true;
   }
   Recording = Paused = false;
+  ShowTakeLength();
   UpdateState();
   ShowBox(Text, MB_ICONERROR);
 }

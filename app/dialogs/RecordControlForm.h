@@ -154,11 +154,14 @@ private:
   void OpenLevelCapture();
   // The first write the disk refuses ends the recording with one box.
   void StopAfterFailedWrite(const std::string& Reason);
+  // The length of a take that stopped and waits to be kept, in the time display.
+  void ShowTakeLength();
   static void ShowBox(const std::string& Text, UINT Icon);
   std::vector<int> FDeviceNumbers;  // of ComboBoxDevice's items
   bool FLevelErrorTold = false;
   bool FNoLineTold = false;  // for the device chosen last
   bool FUpdatingVolume = false;
   bool FWriting = false;  // the file is open for the recorder's blocks
+  std::int64_t FTakeFrames = 0;  // written to the take
   int FPeakLeft = 0, FPeakRight = 0;
 };

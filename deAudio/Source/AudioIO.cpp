@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "deAudio/Source/ACMErrors.h"
 #include "framework/AllocateHWnd.h"
@@ -64,7 +65,13 @@ void TdeAudioIO::Open() {
 }
 
 void TdeAudioIO::Close() {
-  if (!FActive) return;
+  // An observer may close the device while closing hands it the last buffers.
+  if (!FActive || FClosing) return;
+  FClosing = true;
+  struct TClosed {
+    bool& Closing;
+    ~TClosed() { Closing = false; }
+  } Closed{FClosing};
   BeforeClose(this);
   DoClose();
   FreePool();
@@ -178,11 +185,13 @@ void TdeCustomAudioIn::DoOpen() {
       Header->dwBufferLength = static_cast<DWORD>(FBufferSize);
       ACMCheck<EACMAudioInError>(waveInPrepareHeader(FHandle, Header, sizeof(WAVEHDR)), "Error preparing input header.");
       ACMCheck<EACMAudioInError>(waveInAddBuffer(FHandle, Header, sizeof(WAVEHDR)), "Error adding input buffer.");
+      FQueued.push_back(Header);
     }
     ACMCheck<EACMAudioInError>(waveInStart(FHandle), kOpenError);
   } catch (...) {
     // Nothing is left open behind a failed opening.
     waveInReset(FHandle);
+    FQueued.clear();
     while (!FHeaders.empty()) {
       WAVEHDR* Header = FHeaders.back();
       FHeaders.pop_back();
@@ -197,6 +206,14 @@ void TdeCustomAudioIn::DoOpen() {
 void TdeCustomAudioIn::DoClose() {
   const MMRESULT Reset = waveInReset(FHandle);
   std::exception_ptr Failure;
+  if (FDeliverOnClose && Reset == MMSYSERR_NOERROR) {
+    try {
+      DeliverRest();
+    } catch (...) {
+      Failure = std::current_exception();
+    }
+  }
+  FQueued.clear();
   while (!FHeaders.empty()) {
     try {
       ReleaseHeader(FHeaders.back());
@@ -214,6 +231,13 @@ void TdeCustomAudioIn::DoClose() {
   ACMCheck<EACMAudioInError>(Reset, kCloseError);
   if (Failure) std::rethrow_exception(Failure);
   ACMCheck<EACMAudioInError>(Closed, kCloseError);
+}
+
+void TdeCustomAudioIn::DeliverRest() {
+  // After the reset the device holds none of them: each is done, with what it got.
+  const std::vector<WAVEHDR*> Rest = std::exchange(FQueued, {});
+  for (WAVEHDR* Header : Rest)
+    if (InUse(Header) && Header->dwBytesRecorded > 0) DataReady(Header->lpData, static_cast<int>(Header->dwBytesRecorded));
 }
 
 bool TdeCustomAudioIn::InUse(const WAVEHDR* Header) const {
@@ -239,6 +263,7 @@ void TdeCustomAudioIn::QueueHeader(WAVEHDR* Header) {
   Header->dwLoops = 0;
   ACMCheck<EACMAudioInError>(waveInPrepareHeader(FHandle, Header, sizeof(WAVEHDR)), "Error preparing input header.");
   ACMCheck<EACMAudioInError>(waveInAddBuffer(FHandle, Header, sizeof(WAVEHDR)), "Error adding input buffer.");
+  FQueued.push_back(Header);
 }
 
 void TdeCustomAudioIn::WindowProc(TMessage& Message) {
@@ -247,14 +272,16 @@ void TdeCustomAudioIn::WindowProc(TMessage& Message) {
 }
 
 void TdeCustomAudioIn::BufferFilled(WAVEHDR* Header) {
-  // A buffer the device gave back after closing is gone already, and one the
-  // device still holds is not filled (a late notice of an earlier opening may
-  // carry the address of a buffer that was allocated again).
-  if (!InUse(Header) || !(Header->dwFlags & WHDR_DONE)) return;
+  // A buffer the device gave back after closing is gone already, one the device
+  // still holds is not filled (a late notice of an earlier opening may carry the
+  // address of a buffer that was allocated again), and one given back while
+  // closing is the closing's to deliver.
+  if (!InUse(Header) || !(Header->dwFlags & WHDR_DONE) || IsClosing()) return;
   if (!GetActive()) {
     ReleaseHeader(Header);
     return;
   }
+  FQueued.erase(std::remove(FQueued.begin(), FQueued.end(), Header), FQueued.end());
   const unsigned Opening = FOpenings;
   // An observer's failure must not cost the ring its buffer: it goes back to
   // the device first, and the failure is reported after.

@@ -55,6 +55,7 @@ protected:
   virtual void DoClose() = 0;
   virtual void DoOpen() = 0;
   virtual void WindowProc(TMessage& Message) { (void)Message; }
+  bool IsClosing() const { return FClosing; }
   // Read from form data: open when AutoOpen says so. A failure to open goes to
   // the application's exception report and leaves the read whole.
   void Loaded() override;
@@ -68,6 +69,7 @@ private:
   };
   std::unique_ptr<TdeWaveFormat> FFormat;
   bool FActive = false;
+  bool FClosing = false;
   std::uint8_t FBufferCount = 4;
   bool FAutoOpen = true;
   HWND FWindow = nullptr;
@@ -115,6 +117,11 @@ public:
   void SetDeviceID(int Value);
   // "Invalid input buffer size." below 2.
   void SetBufferCount(std::uint8_t Value) override;
+  // Closing first hands the observers (and OnAudioRecorded) what the device had
+  // recorded into buffers not yet delivered, the one it was filling too, in the
+  // order it filled them; off, that is given back unseen.
+  bool GetDeliverOnClose() const { return FDeliverOnClose; }
+  void SetDeliverOnClose(bool Value) { FDeliverOnClose = Value; }
   // Buffers handed to the device and not yet released.
   int GetHeaderCount() const { return static_cast<int>(FHeaders.size()); }
   const void* GetLastData() const { return FLastData; }
@@ -133,11 +140,14 @@ private:
   void QueueHeader(WAVEHDR* Header);
   void ReleaseHeader(WAVEHDR* Header);
   bool InUse(const WAVEHDR* Header) const;
+  void DeliverRest();
 
   int FBufferSize = 22050;
   int FDeviceID = WaveMapper;
   HWAVEIN FHandle = nullptr;
   std::vector<WAVEHDR*> FHeaders;
+  std::vector<WAVEHDR*> FQueued;  // handed to the device, in the order it fills them
+  bool FDeliverOnClose = false;
   unsigned FOpenings = 0;  // tells a buffer of an earlier opening from a new one
   const void* FLastData = nullptr;
   int FLastDataSize = 0;

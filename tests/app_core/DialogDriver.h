@@ -49,8 +49,16 @@ inline void ExpectEveryTextWhole(TCustomForm* Form, TWinControl* Parent) {
     if (!dynamic_cast<TLabel*>(C) && !dynamic_cast<TButton*>(C) && !Box) continue;
     const std::string Text = StripHotkey(C->GetCaption());
     Measure->GetCanvas()->GetFont()->Assign(C->GetFont());
-    const int Width = Measure->GetCanvas()->TextWidth(Text) + (Box ? 18 : 0);
+    int Width = Measure->GetCanvas()->TextWidth(Text) + (Box ? 18 : 0);
     SCOPED_TRACE(Text);
+    // A label that wraps its words holds them in lines of its width, as many as its height takes.
+    if (auto* L = dynamic_cast<TLabel*>(C); L && L->GetWordWrap()) {
+      RECT R{0, 0, C->GetWidth(), 0};
+      std::string Wrapped = Text;
+      Measure->GetCanvas()->TextRect(R, Wrapped, TTextFormat{tfCalcRect, tfWordBreak, tfNoPrefix});
+      Width = int(R.right);
+      EXPECT_LE(int(R.bottom), C->GetHeight());
+    }
     EXPECT_LE(Width, C->GetWidth());
     EXPECT_LE(C->ClientToParent(POINT{0, 0}, Form).x + Width, Form->GetClientWidth());
   }

@@ -147,7 +147,7 @@ private:
     if (Step.Kind == "file" && !TypeInFileDialog.empty()) SetWindowTextW(GetFocus(), Utf8ToWide(TypeInFileDialog).c_str());
     Steps.push_back(Step);
     if (Before) Before(Step, W);
-    SetForegroundWindow(W);
+    if (!Clicks) SetForegroundWindow(W);
     // A road that keeps coming back is left with Escape, so that the test ends.
     if (Steps.size() > 12) Tap(VK_ESCAPE);
     else Answer(W, KeyFor ? KeyFor(Step) : WORD(VK_RETURN));

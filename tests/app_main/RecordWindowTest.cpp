@@ -128,6 +128,13 @@ TEST_F(RecordWindow, ListsTheUsableDevicesAndTheSelectedLineWithItsVolume) {
   ChooseItem(Window->ComboBoxMixer, 0);
   EXPECT_EQ("SetLineSelected Mic 1", TFakeRecord::Calls.back()) << "showing its volume writes nothing back";
   EXPECT_EQ(32768, Window->ImageSliderVolume->GetValue());
+  // A line without a volume of its own: the bar is out of use and says so, where
+  // "0 %" would read as a muted input.
+  TFakeRecord::Volumes.erase("Line");
+  ChooseItem(Window->ComboBoxMixer, 1);
+  EXPECT_FALSE(Window->ImageSliderVolume->GetEnabled());
+  EXPECT_EQ("No volume control", Window->LabelCurrent->GetCaption());
+  ExpectEveryTextWhole(Window, Window);
 
   // A device without lines: told so, and no volume. The level capture, failing
   // again on it, is not told twice.
@@ -313,7 +320,7 @@ TEST_F(RecordWindow, ATimedStartHidesTheTransportUntilItFires) {
   EXPECT_FALSE(Window->LabelRecordingTimer->GetVisible());
 }
 
-TEST_F(RecordWindow, AFailedStartOrContinueSaysSoAndLeavesTheWindowReady) {
+TEST_F(RecordWindow, AFailedStartOrContinueSaysSoAndLeavesTheWindowStopped) {
   Show();
   TFakeRecord::FailStart = true;
   TSystemDialogAnswers::AnswerBox(IDOK);
@@ -329,7 +336,8 @@ TEST_F(RecordWindow, AFailedStartOrContinueSaysSoAndLeavesTheWindowReady) {
   TSystemDialogAnswers::AnswerBox(IDOK);
   ClickMouse(Window->ButtonRecord);
   EXPECT_EQ("Error when continue recording.", TSystemDialogAnswers::Texts().back());
-  EXPECT_EQ("[ Ready ]", Status());
+  EXPECT_EQ("[ Stopped, ready to keep ]", Status()) << "stopped with a take, not empty";
+  EXPECT_TRUE(Window->ActionKeep->GetEnabled());
   EXPECT_TRUE(FileExists(GlobalVarsRecord->RecordingFileName)) << "closed, not lost";
 }
 
@@ -385,9 +393,12 @@ TEST_F(RecordWindow, AFullDiskStopsTheTakeWithOneBoxAndKeepsWhatWasWritten) {
   EXPECT_EQ("Cannot write \"" + File + "\": " + SystemErrorText(ERROR_DISK_FULL) +
                 ".\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.",
             TSystemDialogAnswers::Texts().back());
-  EXPECT_EQ("[ Ready ]", Status());
+  // Stopped with a take of the first block's tenth of a second, not ready with nothing.
+  EXPECT_EQ("[ Stopped, ready to keep ]", Status());
+  EXPECT_EQ("00:00:00:100", Window->LabelTime->GetCaption());
   EXPECT_TRUE(Window->ActionKeep->GetEnabled());
   EXPECT_FALSE(Window->TimerTimeDisplay->GetEnabled());
+  SaveScreenshot("recording-window-full-disk");
 
   // The take is the first block, in a file whose sizes are what it holds.
   TWavHeader H;

@@ -31,6 +31,7 @@
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/KeyboardUser.h"
 #include "tests/framework_controls/RealKeys.h"
+#include "tests/support/LinuxTool.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -84,6 +85,7 @@ class DottedName : public SaveRoads {};
 class ReplacedFile : public SaveRoads {};
 class OfferedName : public SaveRoads {};
 class RegionExport : public SaveRoads {};
+class ChangedFile : public SaveRoads {};
 
 // The window list's entries, in order.
 std::vector<std::string> WindowEntries(TMainForm* Main) {
@@ -774,4 +776,93 @@ TEST_F(RegionExport, RegionsOfOneNameEachGetAFileOfTheirOwn) {
       if (!F.empty() && !Before.count(F)) ++Expected;
     EXPECT_EQ(Expected, Files);
   }
+}
+
+// src.wav (6 s at 8 kHz) is open when another program rewrites an eighth of a
+// second in its third second from the Linux side, where no sharing stops it.
+// Back at Sonvelt, the document is drawn again: a box says what happened, what
+// the document lost (the part of the file that changed, to the nearest of its
+// checked stretches; it is silence now) and that it is in no file now, and the
+// waveform shows that silence. Echo (Enter at its dialog) works on what the
+// document keeps; Ctrl+Z takes it back without a word; Ctrl+S with Enter at
+// every step writes a free name beside src.wav with the document's audio, and
+// leaves src.wav as the other program wrote it.
+TEST_F(ChangedFile, AFileRewrittenByAnotherProgramIsToldAndNeverSavedAsTheDocuments) {
+  const std::string Src = Folder + "src.wav", Other = Folder + "other.wav", Free = Folder + "src(1).wav";
+  auto Mine = [](int Frame, int) { return 1000 + Frame % 20000; };
+  WriteSampleWav(Src, 8000, 1, 48000, Mine);
+  WriteSampleWav(Other, 8000, 1, 48000, [&](int Frame, int Channel) {
+    return Frame >= 20000 && Frame < 21000 ? -5000 : Mine(Frame, Channel);
+  });
+  TChildForm* Doc = StartOn(Src, 0);
+  ASSERT_NE(nullptr, Doc);
+  const std::string Untitled = "Untitled" + std::to_string(Doc->GetTag());
+  const TLinuxRun Run = RunLinuxScript(Folder, "cp '" + UnixPathOf(Other) + "' '" + UnixPathOf(Src) + "'");
+  ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+  const std::string Theirs = FileBytes(Src);
+  TAudioEditor2* E = Doc->AudioEditor;
+
+  WalkAndSettle([&] {
+    SetForegroundWindow(Main->GetHandle());
+    RedrawWindow(E->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  });
+  ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds());
+  EXPECT_EQ("The file \"" + Src + "\" was changed by another program since it was opened. The document's audio "
+            "from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The rest of "
+            "the document is kept as it was. The document is in no file now: Save asks for a name first.",
+            TKeyboardUser::Steps[0].Text);
+  EXPECT_EQ(Untitled, Doc->GetCaption());
+  EXPECT_TRUE(Doc->IsModified());
+  auto Kept = [&](int Frame) { return Frame >= 16384 && Frame < 32768 ? 0 : Mine(Frame, 0); };
+  for (int Frame : {100, 16383, 16384, 20500, 32767, 32768, 47999}) EXPECT_EQ(Kept(Frame), DocSample(E, Frame));
+  // Above the zero line the wave's column at 2.5 s (the wave area starts 40
+  // pixels in, below the time scale) is empty; at 1.5 s the ramp shows.
+  const RECT Client = E->GetClientRect();
+  const int Top = Client.top + 25, Mid = (Client.top + 15 + Client.bottom) / 2;
+  const int Wave = int(Client.right) - 40;
+  auto Column = [&](double Seconds) {
+    const int X = 40 + int(Wave * Seconds / 6);
+    return PaintedPixels(ScreenRectOf(E->GetHandle(), RECT{X, Top, X + 1, Mid - 2}));
+  };
+  auto Drawn = [](const std::vector<COLORREF>& C) {
+    return std::count(C.begin(), C.end(), C.front()) < long(C.size());
+  };
+  EXPECT_TRUE(Drawn(Column(1.5)));
+  EXPECT_FALSE(Drawn(Column(2.5)));
+
+  // Echo as its menu entry runs it: an error would reach the user.
+  auto Echo = [&] {
+    try {
+      Main->ActionEchoExecute(nullptr);
+    } catch (...) {
+      Application->HandleException(Main);
+    }
+  };
+  TKeyboardUser::Steps.clear();
+  WalkAndSettle(Echo);
+  EXPECT_EQ(std::vector<std::string>{"TEchoForm"}, TKeyboardUser::Kinds());
+  EXPECT_TRUE(E->CanUndo());
+  EXPECT_NE(0, DocSample(E, 20500));  // the echo of what came before
+  WalkAndSettle([&] {
+    SetForegroundWindow(Main->GetHandle());
+    PressKeys({VK_CONTROL}, 'Z');
+  });
+  EXPECT_EQ(std::vector<std::string>{"TEchoForm"}, TKeyboardUser::Kinds());
+  for (int Frame : {100, 20500, 40000}) EXPECT_EQ(Kept(Frame), DocSample(E, Frame));
+
+  TKeyboardUser::Steps.clear();
+  WalkAndSettle([&] {
+    SetForegroundWindow(Main->GetHandle());
+    PressKeys({VK_CONTROL}, 'S');
+  });
+  EXPECT_EQ((std::vector<std::string>{"file", "TWaveFormatForm"}), TKeyboardUser::Kinds());
+  EXPECT_EQ(Theirs, FileBytes(Src));
+  const std::string Written = DataChunk(FileBytes(Free));
+  ASSERT_EQ(96000u, Written.size());
+  for (int Frame : {100, 16383, 16384, 20500, 32767, 32768, 47999}) {
+    const int16_t Sample = int16_t(uint8_t(Written[size_t(Frame) * 2]) | uint8_t(Written[size_t(Frame) * 2 + 1]) << 8);
+    EXPECT_EQ(Kept(Frame), Sample) << "frame " << Frame;
+  }
+  EXPECT_EQ(Free, Doc->FileName);
+  EXPECT_FALSE(Doc->IsModified());
 }

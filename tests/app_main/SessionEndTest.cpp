@@ -3,11 +3,12 @@
 // end with the answer of them all), answered by a user at the mouse: under any open
 // window (a dialog of ours or of the system, a message box, a menu or a popup) the
 // end goes on when nothing is changed; a changed document is asked about over the
-// open window, Yes saves it through Wave File Setup, No leaves its file, and either
-// ends the session with what Exit stores stored; Cancel refuses the end, and so
-// does running work (an effect, a batch run), without a question, and the user is
-// told so once the work has finished. And the activation after running work:
-// another program brought to the front meanwhile stays there.
+// open window, Yes saves it in its own format with no further dialog, No leaves
+// its file, and either ends the session with what Exit stores stored; Cancel
+// refuses the end, and so does running work (an effect, a batch run), without a
+// question, and the user is told so, and of which work, once it has finished.
+// And the activation after running work: another program brought to the front
+// meanwhile stays there.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -109,9 +110,15 @@ TBatchConverterForm* BatchConverter() {
 
 // The system ending the session from a thread of its own: the question of the end
 // to the main window, then to every other top-level window of the program's
-// thread, then the end with the answer of them all.
+// thread, then the end with the answer of them all. Or as Wine ends it (Wine): the
+// question to every top-level window at once, without waiting for one before the
+// next; when they have not all answered within GiveUpMs, the user has cancelled
+// the system's wait for the program, and the end is refused, as the system tells
+// every window with the end's message.
 class TSystemEnd {
 public:
+  TSystemEnd() = default;
+  explicit TSystemEnd(bool Wine, int GiveUpMs = 600000) : FWine(Wine), FGiveUpMs(GiveUpMs) {}
   // Call on the program's thread: the main window's question waits in its queue
   // when this returns, so that the next look at the queue takes it, under whatever
   // runs then.
@@ -126,24 +133,40 @@ public:
           return TRUE;
         },
         reinterpret_cast<LPARAM>(&Windows));
-    FThread = std::thread([Windows, Answer = FAnswer] {
-      // A window gone meanwhile (a menu the question closed) has no say.
-      auto Send = [](HWND W, UINT Msg, WPARAM Param, bool& Gone) {
-        DWORD_PTR Result = 0;
-        Gone = !SendMessageTimeoutW(W, Msg, Param, ENDSESSION_LOGOFF, SMTO_NORMAL, 600000, &Result);
-        return Result != 0;
-      };
-      bool Ends = true, Gone = false;
-      for (HWND W : Windows)
-        if (!Send(W, WM_QUERYENDSESSION, 0, Gone) && !Gone) Ends = false;
-      for (HWND W : Windows) Send(W, WM_ENDSESSION, Ends, Gone);
-      *Answer = Ends ? 1 : 0;
-    });
+    FSent = GetTickCount();
+    if (FWine) {
+      FThread = std::thread([Windows, Answer = FAnswer, GiveUp = FGiveUpMs, GaveUp = FGaveUp] {
+        TAnswers Query, End;
+        const bool Answered = SendToAll(Windows, WM_QUERYENDSESSION, 0, Query, GiveUp);
+        *GaveUp = !Answered;
+        const bool Ends = Answered && !Query.Refused;
+        SendToAll(Windows, WM_ENDSESSION, Ends, End, 600000);
+        *Answer = Ends ? 1 : 0;
+      });
+    } else {
+      FThread = std::thread([Windows, Answer = FAnswer] {
+        // A window gone meanwhile (a menu the question closed) has no say.
+        auto Send = [](HWND W, UINT Msg, WPARAM Param, bool& Gone) {
+          DWORD_PTR Result = 0;
+          Gone = !SendMessageTimeoutW(W, Msg, Param, ENDSESSION_LOGOFF, SMTO_NORMAL, 600000, &Result);
+          return Result != 0;
+        };
+        bool Ends = true, Gone = false;
+        for (HWND W : Windows)
+          if (!Send(W, WM_QUERYENDSESSION, 0, Gone) && !Gone) Ends = false;
+        for (HWND W : Windows) Send(W, WM_ENDSESSION, Ends, Gone);
+        *Answer = Ends ? 1 : 0;
+      });
+    }
     while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && *FAnswer < 0) Sleep(1);
   }
   bool Began() const { return FThread.joinable(); }
   // -1 while the system waits for the program's answers, else whether the session ends.
   int Answer() const { return *FAnswer; }
+  // Whether the user cancelled the system's wait for the program's answers.
+  bool GaveUp() const { return *FGaveUp; }
+  // GetTickCount when the question was sent.
+  DWORD Sent() const { return FSent; }
   ~TSystemEnd() {
     if (!FThread.joinable()) return;
     if (*FAnswer >= 0) FThread.join();
@@ -151,13 +174,42 @@ public:
   }
 
 private:
+  struct TAnswers {
+    int Left = 0;
+    bool Refused = false;
+  };
+  static void CALLBACK Answered(HWND W, UINT Msg, ULONG_PTR Data, LRESULT Result) {
+    auto* A = reinterpret_cast<TAnswers*>(Data);
+    // A window gone meanwhile (a menu the question closed) has no say.
+    if (Msg == WM_QUERYENDSESSION && !Result && IsWindow(W)) A->Refused = true;
+    --A->Left;
+  }
+  // Sends to every window without waiting, then waits for their answers, which
+  // come as this thread looks at its queue; false when they have not all come
+  // within GiveUpMs.
+  static bool SendToAll(const std::vector<HWND>& Windows, UINT Msg, WPARAM Param, TAnswers& A, int GiveUpMs) {
+    for (HWND W : Windows)
+      if (SendMessageCallbackW(W, Msg, Param, ENDSESSION_LOGOFF, Answered, reinterpret_cast<ULONG_PTR>(&A))) ++A.Left;
+    const DWORD Start = GetTickCount();
+    while (A.Left > 0) {
+      if (GetTickCount() - Start >= DWORD(GiveUpMs)) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      MSG M;
+      while (PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&M);
+    }
+    return true;
+  }
+  bool FWine = false;
+  int FGiveUpMs = 600000;
+  DWORD FSent = 0;
   std::shared_ptr<std::atomic<int>> FAnswer = std::make_shared<std::atomic<int>>(-1);
+  std::shared_ptr<std::atomic<bool>> FGaveUp = std::make_shared<std::atomic<bool>>(false);
   std::thread FThread;
 };
 
 // The session's end in a row: once the row's state stands, the system begins to
 // end the session, and a user at the mouse (the keyboard user clicking) answers
-// each window the end brings up (the save question, then Wave File Setup), leaving
+// each window the end brings up (the save question), leaving
 // alone the windows that stood before; once the system has its answer, what the
 // row left open is closed, unless the program is ending.
 struct TSessionDriver {
@@ -574,11 +626,11 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     EXPECT_FALSE(TSessionDriver::Stayed) << "a window or a menu stayed after the end";
     std::vector<std::string> Asked;
     if (Row.Asked) Asked.push_back("box");
-    if (Row.Asked && Row.Answer == Yes) Asked.push_back("TWaveFormatForm");
     if (Told) Asked.push_back("box");
     EXPECT_EQ(Asked, TKeyboardUser::Kinds());
     if (Told && !TKeyboardUser::Steps.empty()) {
-      EXPECT_EQ(TMainForm::EndRefusedNotice, TKeyboardUser::Steps.back().Text);
+      EXPECT_EQ(TMainForm::EndRefusedNotice(Row.Open == TOpen::Work ? "the effect Reverse" : "a batch conversion"),
+                TKeyboardUser::Steps.back().Text);
     }
     if (Row.Asked && !TKeyboardUser::Steps.empty()) {
       EXPECT_EQ(IsTake(Row.Open) && !Doc ? "Do you want to save the recording you made?"
@@ -752,4 +804,161 @@ TEST_F(ActivationAfterWork, GoesBackOnlyWhileTheProgramIsStillInFront) {
       Other.reset();
     }
   FreeAndNil(FormProgressInstance);
+}
+
+namespace {
+
+// When the end's question is on screen (no window over its No button) and when
+// it goes, in GetTickCount; when the system had its answer.
+struct TQuestionWatch {
+  static inline TSystemEnd* System = nullptr;
+  static inline HWND Box = nullptr;
+  static inline DWORD ShownAt = 0, GoneAt = 0, AnsweredAt = 0;
+  // The recording window showed under the question, which overlaps it.
+  static inline bool OverRecording = false;
+  static void Start(TSystemEnd* S) {
+    System = S;
+    Box = nullptr;
+    ShownAt = GoneAt = AnsweredAt = 0;
+    OverRecording = false;
+    if (!Timer) Timer = SetTimer(nullptr, 0, 10, &Tick);
+  }
+  static void Stop() {
+    if (Timer) KillTimer(nullptr, Timer);
+    Timer = 0;
+    System = nullptr;
+  }
+
+private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!System || !System->Began()) return;
+    const DWORD Now = GetTickCount();
+    if (!AnsweredAt && System->Answer() >= 0) AnsweredAt = Now;
+    if (Box) {
+      if (!GoneAt && (!IsWindow(Box) || !IsWindowVisible(Box))) GoneAt = Now;
+      // A question that stays after the end is answered is closed, so that the test goes on.
+      if (!GoneAt && AnsweredAt && Now - AnsweredAt > 3000) PostMessageW(Box, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND W, LPARAM) -> BOOL {
+          HWND No = GetDlgItem(W, IDNO);
+          if (ClassOf(W) != "#32770" || !IsWindowVisible(W) || !No) return TRUE;
+          RECT R;
+          GetWindowRect(No, &R);
+          if (WindowFromPoint(CentreOf(R)) != No) return TRUE;
+          Box = W;
+          return FALSE;
+        },
+        0);
+    if (!Box) return;
+    ShownAt = Now;
+    for (int I = 0; I < Screen->GetFormCount(); ++I) {
+      TCustomForm* F = Screen->GetForms(I);
+      if (F->ClassName() != "TRecordControlForm" || !F->HandleAllocated() || !IsWindowVisible(F->GetHandle()))
+        continue;
+      RECT B, R, Both;
+      GetWindowRect(Box, &B);
+      GetWindowRect(F->GetHandle(), &R);
+      OverRecording = IntersectRect(&Both, &B, &R);
+    }
+  }
+  static inline UINT_PTR Timer = 0;
+};
+
+}  // namespace
+
+// The session's end as Wine brings it (the question to every window at once, and
+// a box of its own that lets the user stop waiting for the program), with the
+// recording window holding a take (recording, paused, or stopped), the system
+// menu of that window or of the main window open or not: the question is on the
+// screen, over the recording window and taking clicks, within a second of the
+// question's coming. Clicked, No ends the session without the take; when the
+// user stops the system's wait instead, the end is refused and the question goes
+// at once, leaving the recording window as it was.
+TEST_F(SessionEnd, AsWineEndsItTheQuestionShowsAtOnceTakesClicksAndGoesWhenTheEndIsGivenUp) {
+  struct TRow {
+    const char* Name;
+    TDocs Docs;
+    TOpen Open;
+    bool Menu;    // the system menu of the window in front is open
+    WORD Answer;  // clicked in the question; 0: none, and the user stops the system's wait
+  };
+  constexpr WORD No = 'N';
+  const TRow Rows[] = {
+      {"recording, given up", TDocs::None, TOpen::Taking, false, 0},
+      {"paused, its system menu open, given up", TDocs::Unchanged, TOpen::TakePaused, true, 0},
+      {"stopped with a take, No", TDocs::None, TOpen::TakeStopped, false, No},
+      {"recording, its system menu open, No", TDocs::Unchanged, TOpen::Taking, true, No},
+      {"a changed document, the main window's system menu open, No", TDocs::Changed, TOpen::SystemMenu, false, No},
+  };
+  const std::string Path = Folder + "take.wav";
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    WriteTestWav(Path, 8000, 1, 40000);
+    StartMain();
+    Main->RealQuestions = true;
+    if (Row.Docs != TDocs::None) {
+      TChildForm* Doc = Open(Path);
+      if (Row.Docs == TDocs::Changed) {
+        Doc->AudioEditor->SetSelectionActive(true);
+        Doc->AudioEditor->SetSelStart(0);
+        Doc->AudioEditor->SetSelEnd(8000);
+        Main->ActionCutExecute(nullptr);
+      }
+    }
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    const bool Take = IsTake(Row.Open);
+    std::function<bool()> Stands = OpenState(Row.Open);
+    auto MenuAsked = std::make_shared<bool>(false);
+    auto Ready = [Stands, MenuAsked, Menu = Row.Menu] {
+      if (!Stands()) return false;
+      if (!Menu) return true;
+      if (!*MenuAsked) {
+        // Alt+Space in the recording window, as a user opens its system menu.
+        *MenuAsked = true;
+        SendKey(VK_MENU, true);
+        Tap(VK_SPACE);
+        SendKey(VK_MENU, false);
+      }
+      return ContextMenuShowing();
+    };
+    TSystemEnd System(true, Row.Answer ? 600000 : 2000);
+    TSessionDriver::Start(Main, Row.Answer, Ready, &System);
+    // A user who lets the question be.
+    if (!Row.Answer) TKeyboardUser::Leave = [](HWND) { return true; };
+    TQuestionWatch::Start(&System);
+    struct {
+      bool Shown = false, Recording = false, Paused = false, Holds = false;
+    } Window;
+    TSessionDriver::Answered = [&Window] {
+      auto* F = static_cast<TRecordControlForm*>(ShownModal("TRecordControlForm"));
+      if (F) Window = {true, F->Recording, F->Paused, F->HoldsTake()};
+    };
+    ASSERT_TRUE(PumpUntil([&] { return System.Answer() >= 0 && TOpener::Done; }, 60000));
+    PumpUntil([&] { return Application->GetTerminated() || TQuestionWatch::GoneAt; }, Row.Answer ? 3000 : 1500);
+    TQuestionWatch::Stop();
+    TSessionDriver::Stop();
+
+    ASSERT_TRUE(TQuestionWatch::ShownAt) << "the question never showed, free to take a click";
+    EXPECT_LT(TQuestionWatch::ShownAt - System.Sent(), 1000u) << "ms from the end's coming to the question on screen";
+    EXPECT_EQ(Take, TQuestionWatch::OverRecording) << "the question over the recording window";
+    EXPECT_EQ(Row.Answer != 0, System.Answer() == 1);
+    EXPECT_EQ(Row.Answer == 0, System.GaveUp());
+    EXPECT_EQ(Row.Answer != 0, Application->GetTerminated()) << "the program's end";
+    if (!Row.Answer) {
+      ASSERT_TRUE(TQuestionWatch::GoneAt) << "the question stayed after the end was given up";
+      EXPECT_LT(int(TQuestionWatch::GoneAt) - int(TQuestionWatch::AnsweredAt), 1000);
+      EXPECT_TRUE(Window.Shown && Window.Holds) << "the recording window went";
+      EXPECT_EQ(Row.Open == TOpen::Taking, Window.Recording);
+      EXPECT_EQ(Row.Open == TOpen::TakePaused, Window.Paused);
+    }
+    TModalAnswers::Clear();
+    TSystemDialogAnswers::Clear();
+    TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();
+    EndProgram();
+    DeleteSettingsKey();
+  }
 }

@@ -1,9 +1,9 @@
 // The recording window on the sound device of scripts/lib/sound.sh, whose capture
 // reads capture.raw: the level gauges, a recording kept into the document, silence
-// skipping (on tones and on recorded speech) and the warning of a level too high.
-// The device reads its input about ten times faster than real time and skips
-// frames between its buffers, so levels and pitches are compared, not runs of
-// samples.
+// skipping (on tones, on recorded speech and on numbered frames), every frame of a
+// numbered capture in the take, and the warning of a level too high. The device
+// reads its input about ten times faster than real time, each opening from the
+// start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "app/GlobalVars.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "deAudio/Source/AudioControlSource.h"
+#include "engine/RawFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
@@ -23,6 +24,7 @@
 #include "skins/SkinButton.h"
 #include "skins/SkinCheckRadioBox.h"
 #include "skins/SkinGauge.h"
+#include "skins/SkinTrackBar.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/LinuxTool.h"
@@ -73,6 +75,29 @@ protected:
     for (int V : S) P = std::max(P, std::abs(V));
     return P;
   }
+  // The capture's numbers of the document's frames (sound_device::FrameNumber).
+  static std::vector<int> Numbers(TAudioEditor2* E) {
+    std::vector<float> S(size_t(E->GetLength()) * 2);
+    E->GetAudio().Read(0, E->GetLength(), S.data());
+    std::vector<int> N;
+    for (size_t I = 0; I + 1 < S.size(); I += 2)
+      N.push_back(sound_device::FrameNumber(int(std::lround(S[I] * 32768)), int(std::lround(S[I + 1] * 32768))));
+    return N;
+  }
+  // Waits until the take's file, as it is written, holds Frames frames of 16-bit stereo.
+  static bool TakeHolds(const std::string& Written, int Frames) {
+    return PumpUntil([&] { return FileSizeOf(Written) >= 44 + Frames * 4LL; }, 20000);
+  }
+  // Runs of consecutive numbers, as {first, last}; silence, or a frame that
+  // carries no number, is a run of its own.
+  static std::vector<std::pair<int, int>> RunsOf(const std::vector<int>& N) {
+    std::vector<std::pair<int, int>> R;
+    for (size_t I = 0; I < N.size(); ++I) {
+      if (!R.empty() && N[I] >= 0 && R.back().second >= 0 && N[I] == R.back().second + 1) R.back().second = N[I];
+      else R.push_back({N[I], N[I]});
+    }
+    return R;
+  }
   static double FrequencyOf(const std::vector<int>& S, int Rate) {
     int First = -1, Last = -1, Count = 0;
     for (size_t I = 1; I < S.size(); ++I)
@@ -94,6 +119,9 @@ TEST_F(RecordSound, TheGaugesShowTheInputAndKeepPutsTheRecordingAtTheCursor) {
   RecordAndKeep(300, [](TRecordControlForm* F) {
     EXPECT_EQ("In: default", F->ComboBoxDevice->GetText());
     EXPECT_EQ(1, F->ComboBoxMixer->GetItems()->GetCount());
+    // The line has no volume control: the bar says so instead of a muted 0 %.
+    EXPECT_FALSE(F->ImageSliderVolume->GetEnabled());
+    EXPECT_EQ("No volume control", F->LabelCurrent->GetCaption());
     ASSERT_TRUE(PumpUntil([&] { return F->spSkinGaugeLeft->GetValue() > 15000; }, 5000));
     // The gauges fall between blocks; the level source holds the block's peaks.
     EXPECT_NEAR(16384, F->deAudioControlSource->GetPeakLeft(), 600);
@@ -134,8 +162,7 @@ TEST_F(RecordSound, SilenceSkippingLeavesTheLeadingSilenceOut) {
 // between them and a second of it around. The take starts with a sound above
 // the attack level, holds the speech, and keeps no pause as long as the release
 // time: a longer pause is left out whole, and only the words' own shorter ones
-// stay. (The device skips frames between its buffers, but the skipping sees the
-// blocks as they come, so the pauses are measured on what it kept.)
+// stay.
 TEST_F(RecordSound, WithoutSilenceLeavesOutEveryPauseLongerThanTheReleaseTime) {
   const std::string Speech = "/usr/share/sounds/alsa/";
   if (GetFileAttributesW(Utf8ToWide("Z:" + Speech + "Front_Left.wav").c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -179,9 +206,8 @@ TEST_F(RecordSound, WithoutSilenceLeavesOutEveryPauseLongerThanTheReleaseTime) {
   }
   EXPECT_LT(LongestPause, 30) << "a pause of the release time's 300 ms or more stayed";
   EXPECT_GT(LongestPause, 10) << "the words' own pauses stay";
-  // The words hold 2.77 s above the level, of the capture's 7.5 s; the device
-  // skips a fifth of it.
-  EXPECT_GT(LoudSlices, 180) << "the words";
+  // The words hold 2.77 s above the level, of the capture's 7.5 s: all of it is in the take.
+  EXPECT_NEAR(277, LoudSlices, 2) << "the words";
   EXPECT_LT(Loud.size(), 400u) << "the take is the words and their short pauses";
 }
 
@@ -196,4 +222,104 @@ TEST_F(RecordSound, AFullScaleInputIsTooLoud) {
   Main->ActionRecord->Execute();
   EXPECT_TRUE(TModalAnswers::AllAnswered());
   EXPECT_FALSE(FileExists(Folder + "temp\\Recording.wav"));
+}
+
+// A numbered capture (tests/support/SoundDevice.h) recorded, paused once the
+// device has given all of it, recorded on and kept, with "Recording without
+// silence" off: each opening of the device reads its input from the start, and
+// Wine drops what the device holds when the capture starts (its first 100 ms),
+// so the take is two runs of the input, each whole from there to its last frame,
+// in order and once; none of what came between the blocks, nor what the device
+// had recorded into the block it was filling when paused or stopped, is lost.
+TEST_F(RecordSound, EveryFrameTheDeviceGivesIsInTheTakeInOrderOnce) {
+  // Whole packets of 10 ms: Wine passes the capture on in those.
+  constexpr int Frames = 441 * 159;
+  sound_device::WriteNumberedCapture({{Frames}});
+  GlobalVarsRecord->AccuEnabled = false;
+  GlobalVarsRecord->OP_DefSample = 44100;
+  GlobalVarsRecord->OP_DefChannel = 2;
+  const std::string Written = TemporaryNameBeside(Folder + "temp\\Recording.wav");
+  // Every block but the one being filled when the input ran out.
+  const int FullBlocks = (Frames - 4410) / 8820 * 8820;
+  TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
+    auto* F = static_cast<TRecordControlForm*>(Form);
+    EXPECT_FALSE(F->CheckRecordingWithoutSilence->GetChecked());
+    ClickMouse(F->ButtonRecord);
+    EXPECT_TRUE(TakeHolds(Written, FullBlocks));
+    // The rest reaches the block being filled a few of Wine's 10 ms periods later.
+    PumpUntil([] { return false; }, 500);
+    ClickMouse(F->ButtonPause);
+    F->UpdateState();
+    EXPECT_EQ("[ Paused ]", F->LabelLabelStatus->GetCaption());
+    const int Paused = int((FileSizeOf(Written) - 44) / 4);
+    EXPECT_EQ(Frames - 4410, Paused) << "the block being filled is in the take";
+    ClickMouse(F->ButtonRecord);
+    F->UpdateState();
+    EXPECT_EQ("[ Recording ]", F->LabelLabelStatus->GetCaption());
+    EXPECT_TRUE(TakeHolds(Written, Paused + FullBlocks));
+    PumpUntil([] { return false; }, 500);
+    ClickButton(F->ButtonKeep);
+  });
+  Main->ActionRecord->Execute();
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+  ASSERT_EQ(1, Main->GetMDIChildCount());
+  const auto Runs = RunsOf(Numbers(Main->ActiveDocument()->AudioEditor));
+  ASSERT_EQ(2u, Runs.size()) << Runs.size() << " runs, the first " << Runs[0].first << ".." << Runs[0].second;
+  for (const auto& Run : Runs) {
+    EXPECT_EQ(4410, Run.first) << "Wine drops the first 100 ms, no more";
+    EXPECT_EQ(Frames - 1, Run.second) << "the input's last frame";
+  }
+}
+
+// "Recording without silence" (attack -45 dB for 100 ms, release -45 dB after
+// 300 ms) on a numbered capture of sounds and pauses of whole 10 ms slices: the
+// take is exactly the input without its pauses of the release time or longer
+// (each left out whole) and without a sound shorter than the attack time after
+// one; shorter pauses stay whole, and every sound is kept from its first frame.
+TEST_F(RecordSound, WithoutSilenceLeavesOutExactlyThePausesOfTheReleaseTime) {
+  struct TPart {
+    int Slices;  // of 10 ms
+    bool Sound, Kept;
+  };
+  constexpr bool Sound = true, Pause = false, Kept = true, Out = false;
+  const TPart Parts[] = {
+      {20, Pause, Out},  // before the first sound (Wine drops the first 10 slices)
+      {30, Sound, Kept}, {10, Pause, Kept},  {30, Sound, Kept}, {29, Pause, Kept},  // a slice short of the release
+      {30, Sound, Kept}, {30, Pause, Out},   {30, Sound, Kept}, {60, Pause, Out},
+      {10, Sound, Kept},  // as long as the attack time
+      {40, Pause, Out},  {5, Sound, Out},    // a click
+      {40, Pause, Out},  {30, Sound, Kept}, {40, Pause, Out}};
+  std::vector<sound_device::TNumberedRun> Input;
+  std::vector<int> Expected;
+  int Frame = 0;
+  for (const TPart& P : Parts) {
+    const int Frames = P.Slices * 441;
+    Input.push_back({Frames, !P.Sound});
+    for (int I = 0; I < Frames; ++I, ++Frame)
+      if (P.Kept) Expected.push_back(P.Sound ? Frame : -1);
+  }
+  sound_device::WriteNumberedCapture(Input);
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.AccuEnabled = true;
+  ASSERT_EQ(std::vector<int>({-45, 100, -45, 300}),
+            std::vector<int>({G.AccuAttackLevel, G.AccuAttackTime, G.AccuReleaseLevel, G.AccuReleaseTime}));
+  G.OP_DefSample = 44100;
+  G.OP_DefChannel = 2;
+  const std::string Written = TemporaryNameBeside(Folder + "temp\\Recording.wav");
+  TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
+    auto* F = static_cast<TRecordControlForm*>(Form);
+    EXPECT_TRUE(F->CheckRecordingWithoutSilence->GetChecked());
+    ClickMouse(F->ButtonRecord);
+    EXPECT_TRUE(TakeHolds(Written, int(Expected.size())));
+    ClickButton(F->ButtonKeep);
+  });
+  Main->ActionRecord->Execute();
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+  ASSERT_EQ(1, Main->GetMDIChildCount());
+  const std::vector<int> Take = Numbers(Main->ActiveDocument()->AudioEditor);
+  ASSERT_EQ(Expected.size(), Take.size());
+  size_t Differ = 0;
+  while (Differ < Take.size() && Take[Differ] == Expected[Differ]) ++Differ;
+  EXPECT_EQ(Take.size(), Differ) << "the take differs first at its frame " << Differ << ": " << Take[Differ]
+                                 << " where the input without its pauses has " << Expected[Differ];
 }

@@ -146,3 +146,44 @@ TEST_F(Capture, ClosingGivesEveryBufferBackAndLateCompletionsAreIgnored) {
   }
   EXPECT_TRUE(Reports.Messages.empty());
 }
+
+// With DeliverOnClose, closing hands over what the device had recorded and not yet
+// delivered (the buffer it was filling too) in order: every frame of a numbered
+// input, from where Wine starts (it drops the first 100 ms) to the end. An
+// observer that closes the input itself when closing hands it the last buffer
+// (as the recording window does when that block cannot be written) changes
+// nothing: the one closing goes on and leaves nothing open.
+TEST_F(Capture, ClosingHandsOverWhatTheDeviceRecordedInOrder) {
+  // Whole packets of 10 ms, as Wine passes the capture on; four buffers and a bit.
+  constexpr int Frames = 441 * 61;
+  for (bool CloseInside : {false, true}) {
+    SCOPED_TRACE(CloseInside ? "closed by the observer" : "closed");
+    sound_device::WriteNumberedCapture({{Frames}});
+    TOwned<TdeAudioIn> In = Input();
+    In->SetDeliverOnClose(true);
+    struct TNumbers {
+      TdeAudioIn* In;
+      bool CloseInside;
+      std::vector<int> Numbers;
+      int Blocks = 0;
+      void Recorded(TObject*, const void* Data, int Size) {
+        ++Blocks;
+        const auto* S = static_cast<const std::int16_t*>(Data);
+        for (int I = 0; I + 1 < Size / 2; I += 2) Numbers.push_back(sound_device::FrameNumber(S[I], S[I + 1]));
+        if (CloseInside && In->GetHeaderCount() && Blocks > 4) In->SetActive(false);
+      }
+    } Got{In.get(), CloseInside};
+    In->OnAudioRecorded = TBufferEvent(&Got, &TNumbers::Recorded);
+    In->SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] { return Got.Blocks >= 4; }, 10000));
+    PumpUntil([] { return false; }, 300);  // the rest reaches the buffer being filled
+    In->SetActive(false);
+    EXPECT_FALSE(In->GetActive());
+    EXPECT_EQ(0, In->GetHeaderCount());
+    EXPECT_EQ(0, In->GetPoolBlockCount());
+    std::vector<int> Expected;
+    for (int N = 4410; N < Frames; ++N) Expected.push_back(N);
+    EXPECT_EQ(Expected, Got.Numbers);
+  }
+  EXPECT_TRUE(Reports.Messages.empty());
+}

@@ -134,6 +134,16 @@ TBytes InfoChunk(const std::vector<std::pair<std::string, std::string>>& items) 
   return out;
 }
 
+std::vector<float> Pcm16Floats(const TBytes& data) {
+  std::vector<float> v(data.size() / 2);
+  for (size_t i = 0; i < v.size(); ++i) {
+    int16_t s;
+    std::memcpy(&s, &data[i * 2], 2);
+    v[i] = s / 32768.0f;
+  }
+  return v;
+}
+
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   DWORD start = GetTickCount();
   while (!done()) {

@@ -36,6 +36,8 @@ TBytes MakeWav(uint16_t tag, int bits, int channels, int rate, const TBytes& dat
                bool floatSub = false);
 // The bytes of the data chunk of a WAV file.
 TBytes DataChunk(const TBytes& wav);
+// 16-bit PCM samples as the editor reads them.
+std::vector<float> Pcm16Floats(const TBytes& data);
 // An INFO list with the given (id, text) pairs.
 TBytes InfoChunk(const std::vector<std::pair<std::string, std::string>>& items);
 

@@ -26,16 +26,6 @@ TBytes Samples(int seed) {
   return b;
 }
 
-std::vector<float> AsFloats(const TBytes& data) {
-  std::vector<float> v(data.size() / 2);
-  for (size_t i = 0; i < v.size(); ++i) {
-    int16_t s;
-    std::memcpy(&s, &data[i * 2], 2);
-    v[i] = s / 32768.0f;
-  }
-  return v;
-}
-
 HANDLE OpenForWriting(const std::string& path) {
   return CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      nullptr, OPEN_EXISTING, 0, nullptr);
@@ -65,7 +55,7 @@ TEST(SourceFile, OpenCopiesNothingAndTheFileCannotChangeUnderTheDocument) {
   WriteBytes(path, MakeWav(1, 16, 2, 44100, data));
   auto e = OpenIn(work, path);
   EXPECT_TRUE(work.List().empty()) << "the open wrote a working file";
-  EXPECT_EQ(AllSamples(*e), AsFloats(data));
+  EXPECT_EQ(AllSamples(*e), Pcm16Floats(data));
 
   // Nobody may write to it now; reading it stays possible.
   HANDLE w = OpenForWriting(path);
@@ -75,13 +65,13 @@ TEST(SourceFile, OpenCopiesNothingAndTheFileCannotChangeUnderTheDocument) {
 
   // Deleting it is allowed, and the document keeps its audio.
   EXPECT_TRUE(DeleteFileW(Utf8ToWide(path).c_str()));
-  EXPECT_EQ(AllSamples(*e), AsFloats(data));
+  EXPECT_EQ(AllSamples(*e), Pcm16Floats(data));
   // An edit after the delete still reads the blocks it keeps.
   e->SetSelectionActive(true);
   e->SetSelStart(10);
   e->SetSelEnd(TAudioBlock::kFrames * 2);
   e->DeleteSelection();
-  std::vector<float> kept = AsFloats(data);
+  std::vector<float> kept = Pcm16Floats(data);
   kept.erase(kept.begin() + 20, kept.begin() + TAudioBlock::kFrames * 4);
   EXPECT_EQ(AllSamples(*e), kept);
 }
@@ -98,16 +88,16 @@ TEST(SourceFile, SavingOverTheOpenFileKeepsEveryDocumentThatHoldsIt) {
   first->SetSelStart(TAudioBlock::kFrames / 2);
   first->SetSelEnd(TAudioBlock::kFrames * 2);
   first->DeleteSelection();
-  std::vector<float> edited = AsFloats(data);
+  std::vector<float> edited = Pcm16Floats(data);
   edited.erase(edited.begin() + TAudioBlock::kFrames, edited.begin() + TAudioBlock::kFrames * 4);
   first->GetFileFormat()->SetWavFormat(44100, 2, 16);
   first->SaveAudioFile(path, false, 1);
 
-  EXPECT_EQ(AsFloats(DataChunk(ReadBytes(path))), edited);
+  EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(path))), edited);
   EXPECT_EQ(AllSamples(*first), edited);
-  EXPECT_EQ(AllSamples(*second), AsFloats(data));
+  EXPECT_EQ(AllSamples(*second), Pcm16Floats(data));
   first->Undo();
-  EXPECT_EQ(AllSamples(*first), AsFloats(data));
+  EXPECT_EQ(AllSamples(*first), Pcm16Floats(data));
   // The new file is an ordinary file again: nobody holds it.
   HANDLE w = OpenForWriting(path);
   EXPECT_NE(w, INVALID_HANDLE_VALUE);
@@ -127,7 +117,7 @@ TEST(SourceFile, WhatCannotBeHeldIsCopiedAndAFailedLetGoLosesNothing) {
   EXPECT_FALSE(work.List().empty());
   Overwrite(w);
   CloseHandle(w);
-  EXPECT_EQ(AllSamples(*copied), AsFloats(data));
+  EXPECT_EQ(AllSamples(*copied), Pcm16Floats(data));
   copied.reset();
 
   // The copy made before a save over the file cannot be made: the save fails
@@ -150,7 +140,7 @@ TEST(SourceFile, WhatCannotBeHeldIsCopiedAndAFailedLetGoLosesNothing) {
   }
   EXPECT_EQ(ReadBytes(path), MakeWav(1, 16, 2, 44100, data));
   EXPECT_EQ(dir.List(), std::vector<std::string>{"busy.wav"});
-  EXPECT_EQ(AllSamples(*e), AsFloats(data));
+  EXPECT_EQ(AllSamples(*e), Pcm16Floats(data));
 }
 
 namespace {

@@ -1,8 +1,7 @@
 // The recorder on the test's own sound device (scripts/lib/sound.sh), whose
 // capture reads capture.raw: the device and its line, blocks in the set format,
-// and silence skipping. The device reads its input faster than real time and
-// skips frames between buffers, so levels and pitches are compared, not runs of
-// samples.
+// and silence skipping, compared by levels and pitches. The device reads its input
+// faster than real time; once it has given all of it, it gives nothing more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +24,7 @@ struct TTake {
       for (size_t i = size_t(index); i < b.size(); i += size_t(channels)) c.push_back(b[i]);
     return c;
   }
-  // Block by block: the device skips frames between its buffers.
+  // Block by block.
   std::vector<TSampleArray> Lefts(int channels) const {
     std::vector<TSampleArray> l;
     for (const auto& b : Blocks) {
@@ -85,10 +84,8 @@ TEST_F(Recorded, TheDeviceAndItsLine) {
   Recorder->SelectLine(1);
   EXPECT_FALSE(Recorder->GetLineName().empty());
   EXPECT_FALSE(Recorder->IsLineSelected()) << "the device has no selector";
-  // The device's capture volume is a control that always reads 0.
-  ASSERT_TRUE(Recorder->HasLineVolume());
-  Recorder->SetLineVolume(32768);
-  EXPECT_EQ(0, Recorder->GetLineVolume());
+  // Wine lists a volume control for the device's line that holds no value: none.
+  EXPECT_FALSE(Recorder->HasLineVolume());
 }
 
 TEST_F(Recorded, BlocksOfTheBlockSizeInTheSetFormat) {
@@ -104,8 +101,14 @@ TEST_F(Recorded, BlocksOfTheBlockSizeInTheSetFormat) {
     Recorder->SetBlockSize(Recorder->GetBlockSize());
     EXPECT_EQ(200, Recorder->GetBlockSize());
     Record(4);
-    for (const auto& b : Take.Blocks) EXPECT_EQ(size_t(c.Rate / 5 * c.Channels), b.size());
-    // Resampled, the device skips frames inside a block too: a few per cent.
+    // The stop hands over the blocks filled by then, and what the one being
+    // filled held.
+    ASSERT_GE(Take.Blocks.size(), 4u);
+    for (size_t i = 0; i + 1 < Take.Blocks.size(); ++i)
+      EXPECT_EQ(size_t(c.Rate / 5 * c.Channels), Take.Blocks[i].size()) << i;
+    EXPECT_GE(size_t(c.Rate / 5 * c.Channels), Take.Blocks.back().size());
+    EXPECT_EQ(0u, Take.Blocks.back().size() % size_t(c.Channels));
+    // Resampled on the way to a mono device: within a few per cent.
     for (const TSampleArray& left : Take.Lefts(c.Channels)) {
       EXPECT_NEAR(1000, FrequencyOf(left, c.Rate), 25);
       EXPECT_NEAR(c.Level, PeakOf(left), c.Level * 0.03);
@@ -117,7 +120,7 @@ TEST_F(Recorded, BlocksOfTheBlockSizeInTheSetFormat) {
 }
 
 TEST_F(Recorded, SilenceSkippingLeavesTheLeadingSilenceOut) {
-  sound_device::WriteCaptureSegments({{1, 0}, {1, 0.5}, {2, 0}});
+  sound_device::WriteCaptureSegments({{1, 0}, {1, 0.5}, {2.5, 0}});
   Recorder->SetFormat(44100, 2);
   Recorder->SetSkipSilence(true);
   Recorder->SetAttackLevel(-45);

@@ -87,4 +87,45 @@ inline void WriteCaptureSegments(const std::vector<TCaptureSegment>& Segments) {
   WriteCaptureInput(S);
 }
 
+// Numbered frames: frame N of the input carries N in its two 16-bit halves
+// (the device gives 16-bit samples the upper half of its 32-bit ones), each
+// half at least kNumberFloor, so every numbered frame is loud; a frame that
+// carries no number is silence on both channels.
+constexpr int kNumberFloor = 1024;
+constexpr int kNumberBits = 14;
+
+inline void NumberFrame(int N, int32_t* Frame) {
+  Frame[0] = int32_t(uint32_t(kNumberFloor + (N & ((1 << kNumberBits) - 1))) << 16);
+  Frame[1] = int32_t(uint32_t(kNumberFloor + (N >> kNumberBits)) << 16);
+}
+
+// The number a 16-bit frame carries; -1 for silence, -2 for a frame that is
+// neither (a sample the device made up or changed).
+inline int FrameNumber(int Left, int Right) {
+  if (Left == 0 && Right == 0) return -1;
+  const int Low = Left - kNumberFloor, High = Right - kNumberFloor;
+  if (Low < 0 || Low >= (1 << kNumberBits) || High < 0) return -2;
+  return High << kNumberBits | Low;
+}
+
+// A run of the numbered input: Frames numbered frames, or as many of silence.
+struct TNumberedRun {
+  int Frames;
+  bool Silent = false;
+};
+
+// Writes the runs one after the other; the numbers count every frame of the
+// input, silent ones too, so that a number says where its frame stood.
+inline void WriteNumberedCapture(const std::vector<TNumberedRun>& Runs) {
+  std::vector<int32_t> S;
+  int N = 0;
+  for (const TNumberedRun& R : Runs)
+    for (int I = 0; I < R.Frames; ++I, ++N) {
+      int32_t Frame[2] = {0, 0};
+      if (!R.Silent) NumberFrame(N, Frame);
+      S.insert(S.end(), Frame, Frame + 2);
+    }
+  WriteCaptureInput(S);
+}
+
 }  // namespace sound_device

@@ -1,0 +1,493 @@
+// A WAV file read where it lies, changed by another program from the Linux
+// side (which no Windows sharing stops), at each step of the road: the
+// document never shows, plays or saves the other program's audio as its own,
+// keeps what is still exact, puts silence where the file lost its audio, and
+// says so once, in plain words.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/AudioOutput.h"
+#include "engine/SourceFile.h"
+#include "framework/Application.h"
+#include "framework/Form.h"
+#include "tests/support/LinuxTool.h"
+
+// A namespace of its own: the tests of this folder compile together.
+namespace changed_source {
+
+constexpr int kRate = 44100;
+constexpr int kFrames = TAudioBlock::kFrames * 3 + 1234;  // 4.486 s of mono
+constexpr int kStretch = TSourceFile::kStretchFrames;       // the smallest part the file can lose
+constexpr uint32_t kHeader = 44;                            // of MakeWav's files
+
+// 16-bit mono noise at full scale: every column of the waveform reaches high.
+TBytes Noise(int seed, int frames) {
+  TBytes b(size_t(frames) * 2);
+  uint32_t x = 2463534242u + uint32_t(seed) * 977u;
+  for (size_t i = 0; i < b.size(); i += 2) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    b[i] = uint8_t(x), b[i + 1] = uint8_t(x >> 8);
+  }
+  return b;
+}
+
+std::string Time(int frames) {
+  const int ms = int(int64_t(frames) * 1000 / kRate);
+  char t[32];
+  std::snprintf(t, sizeof t, "0:%02d:%02d.%03d", ms / 60000, ms / 1000 % 60, ms % 1000);
+  return t;
+}
+
+// What another program does to the file, and what the document then loses.
+struct TChange {
+  const char* Name;
+  // Shell commands on the Linux side; SRC, OTHER and SHORT are the files.
+  const char* Script;
+  std::vector<std::pair<int, int>> Lost;  // frames
+  // Whether the file's size or last write tells (else only its contents do).
+  bool Stamped;
+  // The message's first sentence (after the file's name) and where the lost
+  // audio was.
+  const char* Done;
+  const char* Where;
+};
+
+// Another program rewrote frames [20000, 40000).
+constexpr int kEditFrom = 20000, kEditTo = 40000;
+// The cut leaves this many frames.
+constexpr int kCutAt = 100000;
+
+const TChange kChanges[] = {
+    {"another program's edit in the middle", "cp OTHER SRC", {{kStretch, 3 * kStretch}}, true, "changed",
+     "in the parts that changed"},
+    {"the same edit, the file's size and time put back", "touch -r SRC REF && cp OTHER SRC && touch -r REF SRC",
+     {{kStretch, 3 * kStretch}}, false, "changed", "in the parts that changed"},
+    // Two pieces of 64 bytes swapped in the same kilobyte of a stretch: no
+    // sample changes but their order.
+    {"two pieces of it swapped, the file's size and time put back",
+     "touch -r SRC REF && python3 -c \"import sys; f = open(sys.argv[1], 'r+b'); f.seek(SWAP); a = f.read(64); "
+     "f.seek(SWAP + 256); b = f.read(64); f.seek(SWAP); f.write(b); f.seek(SWAP + 256); f.write(a)\" SRC && "
+     "touch -r REF SRC",
+     {{kStretch, 2 * kStretch}}, false, "changed", "in the parts that changed"},
+    {"a shorter WAV copied over it", "cp SHORT SRC", {{0, kFrames}}, true, "changed", "in the parts that changed"},
+    {"cut short", "truncate -s CUT SRC", {{6 * kStretch, kFrames}}, true, "cut short", "in the part that is gone"},
+    {"extended", "cat OTHER >> SRC", {}, true, "changed", ""},
+};
+
+// Played audio, as the output was given it, and how far the output takes
+// it (a test holds playing back with it).
+std::vector<float> Played;
+size_t Taken = SIZE_MAX;
+std::unique_ptr<TAudioOutput> Recording() {
+  struct TRecordingOutput : TAudioOutput {
+    void Open(int, int) override {}
+    void Close() override {}
+    int64_t GetFreeFrames() override { return int64_t(std::min<size_t>(4096, Taken - Played.size())); }
+    void Write(const float* s, int64_t frames) override { Played.insert(Played.end(), s, s + frames); }
+    int64_t GetPlayedFrames() override { return int64_t(Played.size()); }
+    void Pause() override {}
+    void Resume() override {}
+    void Reset() override {}
+    void SetVolume(int) override {}
+  };
+  return std::make_unique<TRecordingOutput>();
+}
+
+// The application whose queue reports the errors that come from there.
+class TOwnApplication {
+ public:
+  TOwnApplication() : Saved(Application) { Application = TApplication::Create(nullptr); }
+  ~TOwnApplication() {
+    Free(Application);
+    Application = Saved;
+  }
+
+ private:
+  TApplication* Saved;
+};
+
+// The errors that reach the application from the queue.
+struct TReported {
+  std::vector<std::string> Messages;
+  void Caught(TObject*, const Exception& e) { Messages.push_back(e.GetMessage()); }
+};
+
+class ChangedSource : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->OnException = Bind(&Reported, &TReported::Caught);
+    Original = Noise(1, kFrames);
+    TBytes edited = Original;
+    const TBytes other = Noise(2, kFrames);
+    std::copy(other.begin() + kEditFrom * 2, other.begin() + kEditTo * 2, edited.begin() + kEditFrom * 2);
+    Src = Dir.File("src.wav");
+    WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+    WriteBytes(Dir.File("other.wav"), MakeWav(1, 16, 1, kRate, edited));
+    WriteBytes(Dir.File("short.wav"), MakeWav(1, 16, 1, kRate, Noise(3, kFrames / 2)));
+  }
+  void TearDown() override {
+    SetAudioOutputFactory(nullptr);
+    Taken = SIZE_MAX;
+  }
+
+  TOwned<TAudioEditor2> Open() {
+    auto e = Make<TAudioEditor2>();
+    e->SetTempDirectory(Work.Path());
+    e->OpenAudioFile(Src, 0);
+    return e;
+  }
+
+  // The same in a window on the screen, where painting and the queue tell of
+  // a change found by them.
+  TAudioEditor2* OpenShown() {
+    Form.reset(TForm::Create(nullptr));
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(20, 20, 500, 200);
+    auto* e = TAudioEditor2::Create(Form.get());
+    e->SetParent(Form.get());
+    e->SetBounds(0, 0, 440, 140);
+    e->SetTempDirectory(Work.Path());
+    e->OpenAudioFile(Src, 0);
+    Form->Show();
+    PumpUntil([] { return false; }, 100);
+    return e;
+  }
+
+  // Runs step for each change, on the file as it was written first.
+  void ForEachChange(const std::function<void(const TChange&)>& step) {
+    for (const TChange& c : kChanges) {
+      SCOPED_TRACE(c.Name);
+      // The last document lets the file go: a change it never saw leaves it held.
+      Form.reset();
+      WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+      ASSERT_EQ(ReadBytes(Src), MakeWav(1, 16, 1, kRate, Original));
+      Reported.Messages.clear();
+      step(c);
+    }
+  }
+
+  // Does to the file what c's program does.
+  void Change(const TChange& c) {
+    std::string script = c.Script;
+    auto put = [&](const std::string& name, const std::string& value) {
+      for (size_t at; (at = script.find(name)) != std::string::npos;) script.replace(at, name.size(), value);
+    };
+    put("SRC", "'" + UnixPathOf(Src) + "'");
+    put("OTHER", "'" + UnixPathOf(Dir.File("other.wav")) + "'");
+    put("SHORT", "'" + UnixPathOf(Dir.File("short.wav")) + "'");
+    put("REF", "'" + UnixPathOf(Scripts.File("ref")) + "'");
+    put("CUT", std::to_string(kHeader + kCutAt * 2));
+    // 64-byte aligned within the second stretch, in its eighth kilobyte.
+    put("SWAP", std::to_string(kHeader + kStretch * 2 + 7 * 1024 + 64));
+    const TLinuxRun run = RunLinuxScript(Scripts.Path(), script);
+    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << script << "\n" << run.Output;
+  }
+
+  // The message a change brings, with the lost runs of the document as it is
+  // then (the change's own when none are given).
+  std::string Said(const TChange& c, std::vector<std::pair<int, int>> lost, bool historyLost, const char* end) {
+    std::string s = "The file \"" + Src + "\" was " + c.Done + " by another program since it was opened. ";
+    if (lost.empty() && !historyLost)
+      return s + "The audio the document holds from there is still as it was: nothing is lost." + end;
+    s += "The document's audio from ";
+    for (size_t i = 0; i < lost.size(); ++i)
+      s += (i == 0 ? "" : " and ") + Time(lost[i].first) + " to " + Time(lost[i].second);
+    s += std::string(" was ") + c.Where + ": it is lost, and silence now.";
+    if (historyLost) s += " So is what Undo or Redo would bring back from there.";
+    return s + " The rest of the document is kept as it was." + end;
+  }
+
+  // The original audio with silence where c's change lost it.
+  std::vector<float> Kept(const TChange& c) const {
+    std::vector<float> kept = Pcm16Floats(Original);
+    for (auto [from, to] : c.Lost) std::fill(kept.begin() + from, kept.begin() + to, 0.0f);
+    return kept;
+  }
+
+  TOwnApplication App;
+  TReported Reported;
+  TOwned<TForm> Form;
+  TTempFolder Dir, Work, Scripts;
+  TBytes Original;
+  std::string Src;
+};
+
+// The message a command raises; empty when it raises none.
+std::string Raised(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const EAudioError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// What a user does when a command is refused: gives it again.
+std::vector<std::string> Twice(const std::function<void()>& command) {
+  std::vector<std::string> said;
+  if (std::string m = Raised(command); !m.empty()) {
+    said.push_back(m);
+    if (std::string again = Raised(command); !again.empty()) said.push_back(again);
+  }
+  return said;
+}
+
+void Select(TAudioEditor2& e, int from, int to) {
+  e.SetSelectionActive(true);
+  e.SetSelStart(from);
+  e.SetSelEnd(to);
+}
+
+std::vector<float> EchoOf(const std::vector<float>& audio) {
+  auto e = EditorWith(audio, 1, kRate);
+  Select(*e, 0, e->GetLength());
+  e->GetEffects()->Echo(200, 50, 30);
+  return AllSamples(*e);
+}
+
+void SaveOver(TAudioEditor2& e, const std::string& path) {
+  e.GetFileFormat()->SetWavFormat(kRate, 1, 16);
+  e.SaveAudioFile(path, false, 1);
+}
+
+// Changed while the open reads it: nothing is taken, and the user hears why.
+TEST_F(ChangedSource, Open) {
+  ForEachChange([&](const TChange& c) {
+    auto e = Make<TAudioEditor2>();
+    e->SetTempDirectory(Work.Path());
+    struct TAtFirstReport {
+      std::function<void()> Do;
+      void Block(TObject*, int) {
+        if (Do) std::exchange(Do, nullptr)();
+      }
+    } atFirst{[&] { Change(c); }};
+    e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
+    const std::string said = Raised([&] { e->OpenAudioFile(Src, 0); });
+    if (!c.Stamped) {
+      // The first block, which holds all the change, was read before it: the
+      // document is the file as it was, and later reads find the change.
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(e->GetLength(), kFrames);
+      return;
+    }
+    EXPECT_EQ(said, "The file \"" + Src +
+                        "\" was changed by another program while it was being read: nothing of it was taken. Try "
+                        "again once that program is done with it.");
+    EXPECT_EQ(e->GetLength(), 0);
+  });
+}
+
+// The overview and a zoomed view show silence where the file lost the audio,
+// once the change is found: by the file's stamp before painting, or by the
+// contents of what the zoomed view reads.
+TEST_F(ChangedSource, View) {
+  constexpr COLORREF kBack = 0x101010, kWave = 0x00FF00;
+  ForEachChange([&](const TChange& c) {
+    TAudioEditor2* e = OpenShown();
+    e->GetColors()->SetColorA(kBack);
+    e->GetColors()->SetColorG(kWave);
+    e->GetColors()->SetColorH(0x404040);
+    UpdateWindow(e->GetHandle());
+    Change(c);
+    // The wave area is x 40..440; y 30 is three quarters up, 77 the zero line.
+    auto look = [&](int start, int end, int frame) {
+      POINT at{40 + int(int64_t(frame - start) * 400 / (end - start)), 30};
+      ClientToScreen(e->GetHandle(), &at);
+      HDC screen = GetDC(nullptr);
+      const COLORREF high = GetPixel(screen, at.x, at.y), zero = GetPixel(screen, at.x, at.y + 47);
+      ReleaseDC(nullptr, screen);
+      EXPECT_EQ(zero, kWave) << "frame " << frame;
+      return high == kWave ? "sound" : high == kBack ? "silence" : "other";
+    };
+    auto want = [&](int frame) {
+      for (auto [from, to] : c.Lost)
+        if (frame >= from && frame < to) return "silence";
+      return "sound";
+    };
+    // The overview paints from summaries alone; the zoomed view reads the
+    // samples themselves.
+    e->ZoomFull();
+    UpdateWindow(e->GetHandle());
+    PumpUntil([] { return false; }, 50);
+    e->ZoomToRange(0, 40000);
+    UpdateWindow(e->GetHandle());
+    PumpUntil([] { return false; }, 50);
+    for (int frame : {5000, 30000}) EXPECT_STREQ(look(0, 40000, frame), want(frame));
+    e->ZoomFull();
+    UpdateWindow(e->GetHandle());
+    for (int frame : {5000, 30000, 60000, 150000}) EXPECT_STREQ(look(0, kFrames, frame), want(frame));
+    EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, "")});
+  });
+}
+
+// Nothing of the other program's audio is played: playing started after the
+// change is refused (or stops where the change is found), and played again
+// gives the document as it now is.
+TEST_F(ChangedSource, Play) {
+  SetAudioOutputFactory(&Recording);
+  ForEachChange([&](const TChange& c) {
+    TAudioEditor2* e = OpenShown();
+    TEventLog log;
+    log.Attach(*e);
+    Change(c);
+    Played.clear();
+    const std::vector<float> kept = Kept(c);
+    // The output is given the audio and then a little silence.
+    auto played = [&](size_t frames) {
+      EXPECT_GE(Played.size(), frames);
+      if (Played.size() < frames) return std::vector<float>();
+      EXPECT_EQ(std::count(Played.begin() + frames, Played.end(), 0.0f), Played.end() - (Played.begin() + frames));
+      return std::vector<float>(Played.begin(), Played.begin() + frames);
+    };
+    const std::string refused = Raised([&] { e->StartPlayback(1); });
+    if (c.Stamped) {
+      EXPECT_EQ(refused, Said(c, c.Lost, false, " The command was not carried out."));
+      EXPECT_TRUE(Played.empty());
+    } else {
+      // Found by the read that meets it: only what came before it is played,
+      // and then the silence that ends any playing.
+      EXPECT_EQ(refused, "");
+      ASSERT_TRUE(PumpUntil([&] { return e->GetPlayState() == 0 && !Reported.Messages.empty(); }));
+      ASSERT_LE(Played.size(), kept.size());
+      for (size_t i = 0; i < Played.size(); ++i) {
+        if (Played[i] != 0.0f) {
+          ASSERT_EQ(Played[i], kept[i]) << "frame " << i;
+        }
+      }
+      EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});
+    }
+    Played.clear();
+    e->StartPlayback(1);
+    ASSERT_TRUE(PumpUntil([&] { return log.EndPlays == 1; }));
+    EXPECT_EQ(played(kept.size()), kept);
+  });
+}
+
+// An effect on the document works on what it holds, never on the file's new
+// audio.
+TEST_F(ChangedSource, Effect) {
+  ForEachChange([&](const TChange& c) {
+    auto e = Open();
+    Change(c);
+    Select(*e, 0, e->GetLength());
+    EXPECT_EQ(Twice([&] { e->GetEffects()->Echo(200, 50, 30); }),
+              std::vector<std::string>{Said(c, c.Lost, false, " The command was not carried out.")});
+    EXPECT_EQ(AllSamples(*e), EchoOf(Kept(c)));
+  });
+}
+
+// An edit made before the change stays as far as it does not read the file:
+// an echo lies in working files, a reversed stretch is read from the file
+// backwards. Undo brings back the audio as the document held it, with silence
+// where the file lost it, and a save writes exactly that.
+TEST_F(ChangedSource, Undo) {
+  // Across the end of the lost part of the edit in the middle.
+  constexpr int kFrom = 40000, kTo = 60000;
+  const struct {
+    const char* Name;
+    std::function<void(TAudioEditor2&)> Edit;
+    bool ReadsTheFile;
+  } edits[] = {{"echo", [](TAudioEditor2& e) { e.GetEffects()->Echo(200, 50, 30); }, false},
+               {"reverse", [](TAudioEditor2& e) { e.GetEffects()->Reverse(); }, true}};
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    ForEachChange([&](const TChange& c) {
+      auto e = Open();
+      Select(*e, kFrom, kTo);
+      edit.Edit(*e);
+      const std::vector<float> edited = AllSamples(*e);
+      Change(c);
+      // What the edited document lost: the lost frames outside the edit and,
+      // for the reversed stretch, the mirror of those inside it.
+      std::vector<bool> gone(kFrames, false);
+      for (auto [from, to] : c.Lost)
+        for (int f = from; f < to; ++f)
+          if (f < kFrom || f >= kTo) gone[size_t(f)] = true;
+          else if (edit.ReadsTheFile) gone[size_t(kFrom + kTo - 1 - f)] = true;
+      std::vector<float> redone = edited;
+      std::vector<std::pair<int, int>> lostNow;
+      for (int f = 0; f < kFrames; ++f) {
+        if (!gone[size_t(f)]) continue;
+        redone[size_t(f)] = 0;
+        if (!lostNow.empty() && lostNow.back().second == f) ++lostNow.back().second;
+        else lostNow.push_back({f, f + 1});
+      }
+      std::vector<std::string> said = Twice([&] { e->Undo(); });
+      for (const std::string& s : Twice([&] { SaveOver(*e, Src); })) said.push_back(s);
+      // Without a stamp the change is found by the save's read, after Undo.
+      const char* notDone = " The command was not carried out.";
+      EXPECT_EQ(said, std::vector<std::string>{c.Stamped ? Said(c, lostNow, !c.Lost.empty(), notDone)
+                                                        : Said(c, c.Lost, true, notDone)});
+      EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Kept(c));
+      e->Redo();
+      EXPECT_EQ(AllSamples(*e), redone);
+    });
+  }
+}
+
+// A save writes nothing while the change is untold, neither over the file
+// nor as another; given again, it writes the document as it holds its audio
+// now.
+TEST_F(ChangedSource, Save) {
+  const struct {
+    const char* Name;
+    bool OverTheFile;
+  } targets[] = {{"over the file", true}, {"as another file", false}};
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target.Name);
+    ForEachChange([&](const TChange& c) {
+      auto e = Open();
+      Change(c);
+      const TBytes theirs = ReadBytes(Src);
+      const std::string to = target.OverTheFile ? Src : Dir.File("saved as.wav");
+      DeleteFileW(Utf8ToWide(Dir.File("saved as.wav")).c_str());
+      EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), Said(c, c.Lost, false, " The command was not carried out."));
+      EXPECT_EQ(ReadBytes(Src), theirs);
+      EXPECT_EQ(GetFileAttributesW(Utf8ToWide(Dir.File("saved as.wav")).c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), "");
+      EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(to))), Kept(c));
+    });
+  }
+}
+
+// Changed while it plays: the output is given nothing but the document's own
+// audio, then silence. A change the file's stamp shows stops playing and is
+// said; one only its contents show is found where playing reads them, and the
+// blocks read before the change are still the document's own.
+TEST_F(ChangedSource, WhilePlaying) {
+  SetAudioOutputFactory(&Recording);
+  ForEachChange([&](const TChange& c) {
+    TAudioEditor2* e = OpenShown();
+    Played.clear();
+    Taken = 4096;
+    e->StartPlayback(1);
+    ASSERT_TRUE(PumpUntil([&] { return Played.size() == Taken; }));
+    Change(c);
+    Taken = SIZE_MAX;
+    ASSERT_TRUE(PumpUntil([&] { return e->GetPlayState() == 0; }));
+    PumpUntil([] { return false; }, 50);
+    if (c.Stamped) EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});
+    // The first block, which holds the edit, was read whole at the start.
+    else EXPECT_EQ(Reported.Messages, std::vector<std::string>{});
+    const std::vector<float> mine = Pcm16Floats(Original);
+    size_t heard = 0;
+    while (heard < Played.size() && heard < mine.size() && Played[heard] == mine[heard]) ++heard;
+    EXPECT_GE(heard, 4096u);
+    EXPECT_EQ(std::count(Played.begin() + heard, Played.end(), 0.0f), Played.end() - (Played.begin() + heard));
+    // Whatever playing took, the document is what it keeps of its audio.
+    EXPECT_EQ(Raised([&] { SaveOver(*e, Dir.File("kept.wav")); }),
+              c.Stamped ? "" : Said(c, c.Lost, false, " The command was not carried out."));
+    EXPECT_EQ(AllSamples(*e), Kept(c));
+  });
+}
+
+}  // namespace changed_source
