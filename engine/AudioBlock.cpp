@@ -302,7 +302,9 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeStored(const void* raw, TSam
   if (silent) return b;
   b->Encoding = TEncoding::Stored;
   b->Coding = coding;
-  b->FromAudioFile = true;
+  // Only the audio file itself can change under the block; frames copied
+  // into the working files and decoded from there stay as they were.
+  b->FromAudioFile = dynamic_cast<const TSourceFile*>(store.get()) != nullptr;
   b->Store = std::move(store);
   b->Offset = offset;
   return b;
