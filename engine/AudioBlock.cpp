@@ -69,15 +69,53 @@ TBlockCache& Cache() {
   return *cache;
 }
 
-// A buffer of the calling thread of at least n elements, kept from call to
-// call: a fresh one of this size would cost a page fault per 4 KB each time.
-// Each Use is a separate buffer, so that nested users never share one.
-template <class T, int Use>
-T* Scratch(size_t n) {
-  static thread_local std::vector<T> buf;
-  if (buf.size() < n) buf.resize(n);
-  return buf.data();
+// Buffers lent to the block makers and readers, kept for the next use: a
+// fresh one of a block's size would cost a page fault per 4 KB each time.
+// One pool rather than a buffer kept by each thread: whether the runtime runs
+// the destructors of a thread's own variables before it frees their storage,
+// as the thread exits, has changed between its versions.
+struct TScratchPool {
+  // As many as the threads that make and read blocks at once use.
+  static constexpr size_t kKept = 16;
+  TScratchPool() { Free.reserve(kKept); }
+  std::mutex Mutex;
+  std::vector<std::vector<uint8_t>> Free;
+};
+
+TScratchPool& ScratchPool() {
+  static TScratchPool* pool = new TScratchPool();  // outlives every thread that still reads
+  return *pool;
 }
+
+// At least n elements of T, lent for as long as it lives; nested users each
+// have their own.
+template <class T>
+class TScratch {
+ public:
+  explicit TScratch(size_t n) {
+    TScratchPool& pool = ScratchPool();
+    {
+      std::lock_guard lock(pool.Mutex);
+      if (!pool.Free.empty()) {
+        Buffer = std::move(pool.Free.back());
+        pool.Free.pop_back();
+      }
+    }
+    if (Buffer.size() < n * sizeof(T)) Buffer.resize(n * sizeof(T));
+  }
+  ~TScratch() {
+    TScratchPool& pool = ScratchPool();
+    std::lock_guard lock(pool.Mutex);
+    if (pool.Free.size() < TScratchPool::kKept) pool.Free.push_back(std::move(Buffer));  // reserved: no allocation
+  }
+  TScratch(const TScratch&) = delete;
+  TScratch& operator=(const TScratch&) = delete;
+  T* Get() { return reinterpret_cast<T*>(Buffer.data()); }
+
+ private:
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  std::vector<uint8_t> Buffer;
+};
 
 // The summary loops keep the samples of one or two interleaved channels in
 // the lanes of a vector (lane k holds channel k % channels) and join the
@@ -224,7 +262,8 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::Make(const float* samples, int f
   b->Frames = frames;
   b->Channels = channels;
   const size_t n = size_t(frames) * channels;
-  int16_t* packed = Scratch<int16_t, 0>(n);
+  TScratch<int16_t> scratch(n);
+  int16_t* packed = scratch.Get();
   bool fits = false;
   if (b->Summarise(samples, 1.0f, packed, &fits)) return b;
   // Audio that came from 16-bit sources loses nothing at half the size.
@@ -255,14 +294,17 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeStored(const void* raw, TSam
     silent = b->Summarise(static_cast<const int16_t*>(raw), 1.0f / 32768.0f);
   } else {
     // Summarised as a read will give them.
-    float* samples = Scratch<float, 3>(size_t(frames) * channels);
+    TScratch<float> scratch(size_t(frames) * channels);
+    float* samples = scratch.Get();
     DecodeSamples(coding, raw, size_t(frames) * channels, samples);
     silent = b->Summarise(samples, 1.0f);
   }
   if (silent) return b;
   b->Encoding = TEncoding::Stored;
   b->Coding = coding;
-  b->FromAudioFile = true;
+  // Only the audio file itself can change under the block; frames copied
+  // into the working files and decoded from there stay as they were.
+  b->FromAudioFile = dynamic_cast<const TSourceFile*>(store.get()) != nullptr;
   b->Store = std::move(store);
   b->Offset = offset;
   return b;
@@ -280,7 +322,8 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeMapped(std::shared_ptr<const
                                                             int count, std::shared_ptr<const TFrameMap> map,
                                                             int64_t position) {
   const int channels = source->Channels;
-  float* frames = Scratch<float, 1>(size_t(count) * channels);
+  TScratch<float> scratch(size_t(count) * channels);
+  float* frames = scratch.Get();
   source->Read(start, count, frames);
   map->Map(frames, count, position);
   std::shared_ptr<TAudioBlock> b(new TAudioBlock());
@@ -380,7 +423,8 @@ void TAudioBlock::ReadStored(int frame, int count, float* out) const {
     if (FromAudioFile) DecodeSamples(Coding, out, n, out);
     return;
   }
-  uint8_t* raw = Scratch<uint8_t, 2>(n * bytes);
+  TScratch<uint8_t> scratch(n * bytes);
+  uint8_t* raw = scratch.Get();
   Store->Read(Offset + size_t(frame) * Channels * bytes, raw, n * bytes);
   DecodeSamples(Coding, raw, n, out);
 }

@@ -102,8 +102,9 @@ class TAudioBlock {
   int Channels = 1;
   TEncoding Encoding = TEncoding::Silent;
   TSampleCoding Coding = TSampleCoding::Float32;  // of stored blocks
-  // Read as the audio file's reader reads it (non-finite floats as silence);
-  // the working file gives back what was stored.
+  // Read as the audio file's reader reads it (non-finite floats as silence)
+  // from the file's own bytes (Store is a TSourceFile); the working file gives
+  // back what was stored.
   bool FromAudioFile = false;
   std::shared_ptr<TBlockStore> Store;
   uint64_t Offset = 0;

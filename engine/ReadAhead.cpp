@@ -62,29 +62,46 @@ void TReadAhead::Run() {
   }
 }
 
-int64_t TReadAhead::Read(float* out, int64_t frames) {
-  TChunk* chunk;
+void TReadAhead::Advance() {
   {
     TLocked locked(Lock);
-    while (Count == 0) SleepConditionVariableSRW(&Changed, &Lock, INFINITE, 0);
-    chunk = &Ring[Head];
-    // The end, or what stopped the source.
-    if (chunk->Frames == 0) {
-      if (Error) std::rethrow_exception(Error);
-      return 0;
-    }
+    Taken = 0;
+    Head = (Head + 1) % Ring.size();
+    --Count;
   }
+  WakeAllConditionVariable(&Changed);
+}
+
+TReadAhead::TChunk* TReadAhead::Next() {
+  if (Lent) {
+    Lent = false;
+    Advance();
+  }
+  TLocked locked(Lock);
+  while (Count == 0) SleepConditionVariableSRW(&Changed, &Lock, INFINITE, 0);
+  TChunk* chunk = &Ring[Head];
+  // The end, or what stopped the source.
+  if (chunk->Frames == 0) {
+    if (Error) std::rethrow_exception(Error);
+    return nullptr;
+  }
+  return chunk;
+}
+
+int64_t TReadAhead::Take(const float*& data) {
+  TChunk* chunk = Next();
+  if (!chunk) return 0;
+  Lent = true;
+  data = chunk->Samples.data() + size_t(Taken) * size_t(Channels);
+  return chunk->Frames - Taken;
+}
+
+int64_t TReadAhead::Read(float* out, int64_t frames) {
+  TChunk* chunk = Next();
+  if (!chunk) return 0;
   const int64_t n = std::min(frames, chunk->Frames - Taken);
   std::memcpy(out, chunk->Samples.data() + size_t(Taken) * size_t(Channels), size_t(n) * size_t(Channels) * sizeof(float));
   Taken += n;
-  if (Taken == chunk->Frames) {
-    {
-      TLocked locked(Lock);
-      Taken = 0;
-      Head = (Head + 1) % Ring.size();
-      --Count;
-    }
-    WakeAllConditionVariable(&Changed);
-  }
+  if (Taken == chunk->Frames) Advance();
   return n;
 }

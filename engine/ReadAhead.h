@@ -22,6 +22,10 @@ class TReadAhead {
   // As pull: up to frames into out, 0 at the end; raises what pull raised
   // once the frames before it are taken.
   int64_t Read(float* out, int64_t frames);
+  // The rest of the next chunk without a copy, at data, which stays the
+  // caller's until its next call of Take or Read; 0 at the end, and raises
+  // as Read does.
+  int64_t Take(const float*& data);
 
  private:
   struct TChunk {
@@ -29,6 +33,11 @@ class TReadAhead {
     int64_t Frames = 0;
   };
   void Run();
+  // The chunk at Head once there is one (after handing back the one Take
+  // lent); nullptr at the end.
+  TChunk* Next();
+  // Hands the chunk at Head back to the thread.
+  void Advance();
   TPull Pull;
   int Channels;
   int64_t ChunkFrames;
@@ -39,6 +48,7 @@ class TReadAhead {
   std::vector<TChunk> Ring;  // filled ones from Head, Count of them
   size_t Head = 0, Count = 0;
   int64_t Taken = 0;  // frames of the chunk at Head already read
+  bool Lent = false;  // the chunk at Head is the caller's
   bool Stop = false;
   std::exception_ptr Error;
   std::thread Thread;

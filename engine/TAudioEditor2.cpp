@@ -12,6 +12,8 @@
 #include "engine/OffscreenPaint.h"
 #include "engine/ReadAhead.h"
 #include "engine/FormatConverter.h"
+#include "engine/MpegAudioStore.h"
+#include "engine/codecs/CodecError.h"
 #include "engine/SourceFile.h"
 #include "engine/SourceSummary.h"
 #include "engine/SampleRates.h"
@@ -149,11 +151,27 @@ TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::strin
   return SummariseSource(source, ch, coding, total, first, [&](int64_t done) { op.Progress(done); });
 }
 
+TSampleSequence TAudioEditor2::ReadCoded(TAudioDecoder& decoder, TOperation& op, TMpegAudioStoreOpening& coded) {
+  const int ch = decoder.GetChannels();
+  const int64_t total = decoder.GetLengthFrames();
+  // A file found damaged or cut is read as the decoder reads it.
+  if (total == 0 || !decoder.GetWarning().empty()) {
+    coded.Drop();
+    return TSampleSequence(ch);
+  }
+  TSampleSequence audio = coded.Take([&](int64_t done) { op.Progress(std::min(done, total)); });
+  if (audio.GetLength() != total || audio.GetChannels() != ch || coded.GetRate() != decoder.GetRate())
+    return TSampleSequence(ch);
+  return audio;
+}
+
 TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int ch,
-                                             TOperation& op) {
+                                             TOperation& op, TMpegAudioStoreOpening& coded) {
   if (decoder.GetRate() == rate && decoder.GetChannels() == ch) {
     TSampleSequence held = ReadHeld(decoder, path, op);
     if (held.GetLength() > 0) return held;
+    TSampleSequence copied = ReadCoded(decoder, op, coded);
+    if (copied.GetLength() > 0) return copied;
     if (decoder.ReadsInt16()) {
       TSequenceBuilder builder(ch, WorkingSpace());
       std::vector<int16_t> in(size_t(kChunk) * ch);
@@ -167,6 +185,7 @@ TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::
     }
   }
   // The decoding goes on while what it gave is stored.
+  coded.Drop();
   TReadAhead ahead([&](float* out, int64_t n) { return decoder.Read(out, n); }, decoder.GetChannels(), kChunk);
   return ConvertStream([&](float* out, int64_t n) { return ahead.Read(out, n); }, decoder.GetRate(),
                        decoder.GetChannels(), decoder.GetLengthFrames(), rate, ch, &op);
@@ -192,12 +211,13 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   TSampleSequence audio;
   {
     TOperation op(*this, 0);
+    TMpegAudioStoreOpening coded(path, WorkingSpace());
     decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
     CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
     StopPlayback();
     op.SetTotal(decoder->GetLengthFrames());
     // The document takes over the file's own format.
-    audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op);
+    audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op, coded);
   }
   TWavChunks chunks = ReadWavChunks(path);
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
@@ -233,13 +253,23 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
   TWavChunksKept carried = ChunksCarriedBy(selectionOnly, output);
   std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried.Chunks);
   // Piece by piece (a piece is at most one block): a read of part of a block
-  // would bring the whole of it into the cache.
-  std::vector<float> buf(size_t(TAudioBlock::kFrames) * ch);
+  // would bring the whole of it into the cache. The pieces are read on a
+  // thread of their own while the encoder codes those before.
+  const std::vector<TSampleSequence::TPiece> pieces = Audio.PiecesOf(start, count);
+  size_t next = 0;
+  TReadAhead ahead(
+      [&](float* out, int64_t) -> int64_t {
+        if (next == pieces.size()) return 0;
+        const TSampleSequence::TPiece& p = pieces[next++];
+        p.Block->Read(p.Start, p.Count, out);
+        return p.Count;
+      },
+      ch, TAudioBlock::kFrames);
   int64_t done = 0;
-  for (const TSampleSequence::TPiece& p : Audio.PiecesOf(start, count)) {
-    p.Block->Read(p.Start, p.Count, buf.data());
-    encoder->Write(buf.data(), p.Count);
-    done += p.Count;
+  const float* frames = nullptr;
+  while (const int64_t n = ahead.Take(frames)) {
+    encoder->Write(frames, n);
+    done += n;
     op.Progress(done);
   }
   encoder->Finish();
@@ -290,10 +320,11 @@ void TAudioEditor2::InsertFile(const std::string& path) {
   TSampleSequence audio;
   {
     TOperation op(*this, 0);
+    TMpegAudioStoreOpening coded(path, WorkingSpace());
     decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
     CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
     op.SetTotal(decoder->GetLengthFrames());
-    audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
+    audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded);
   }
   InsertAtCursor(audio, true);
   if (const std::string said = decoder->GetWarning(); !said.empty())

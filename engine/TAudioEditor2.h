@@ -24,6 +24,7 @@
 #include "framework/CustomControl.h"
 #include "framework/Delegate.h"
 
+class TMpegAudioStoreOpening;
 class TWorkingSpace;
 
 class IAudioEditor2Position {
@@ -359,11 +360,16 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void ReportMovedMarkers(const TAudioMarkers& before);
   void ReplaceRange(int64_t start, int64_t count, const TSampleSequence& with);
   // The decoder's audio at rate and channels; path names its file.
+  // coded: the file's frames copied meanwhile, when it is MPEG audio.
   TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels,
-                                TOperation& op);
+                                TOperation& op, TMpegAudioStoreOpening& coded);
   // The frames of the file at path, read from there instead of copied; an
   // empty sequence when the file cannot be held or is not such a file.
   TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op);
+  // The decoded frames of an MPEG audio file, decoded again from its frames
+  // kept in the working files whenever they are read; an empty sequence when
+  // it is not such a file or cannot be decoded block by block exactly.
+  TSampleSequence ReadCoded(TAudioDecoder& decoder, TOperation& op, TMpegAudioStoreOpening& coded);
   using TPull = std::function<int64_t(float*, int64_t)>;
   TSampleSequence ConvertStream(const TPull& pull, int inRate, int inChannels, int64_t total, int rate,
                                 int channels, TOperation* op);

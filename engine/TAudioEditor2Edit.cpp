@@ -9,6 +9,8 @@
 #include "engine/EngineError.h"
 #include "engine/TAudioEditor2.h"
 
+#include "engine/MpegAudioStore.h"
+
 namespace {
 
 constexpr size_t kUndoLimit = 100;
@@ -282,9 +284,10 @@ void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, flo
   TSampleSequence source;
   {
     TOperation op(*this, 0);
+    TMpegAudioStoreOpening coded(path, WorkingSpace());
     decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
     op.SetTotal(decoder->GetLengthFrames());
-    source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op);
+    source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded);
   }
   MixIn(source, selectionPercent, filePercent);
   if (const std::string said = decoder->GetWarning(); !said.empty())

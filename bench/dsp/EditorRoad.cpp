@@ -1,6 +1,9 @@
 // The editor's road for one effect: open a WAV file in the editor control,
-// select all, the effect, save as WAV; with the settings of FileRoad.cpp.
-//   bench_dsp_editor EFFECT IN.wav OUT.wav [phases]
+// select all, the effect, save; with the settings of FileRoad.cpp.
+//   bench_dsp_editor EFFECT IN.wav OUT [phases]
+// OUT is saved as the editor's Save As saves it by its extension, with the
+// editor's default settings: .mp3 MP3, .ogg Ogg Vorbis, anything else WAV.
+// EFFECT none saves what was opened (roads.sh times the saves).
 // EFFECT equalizer:S1,...,S12 is the equalizer with those sliders
 // (equalizer-bands.sh); pitch:PERCENT is Pitch Change by that percent;
 // convert:RATE:CHANNELS is Convert Sample Rate and Channels instead
@@ -52,7 +55,14 @@ const std::vector<std::pair<const char *, TEditorCall>> Effects = {
     {"flanger", [](auto &e) { e.Flanger(14, 50, 30, 99, 18, 40); }},
     {"chorus", [](auto &e) { e.Chorus(50, 45, 0, 10, 12, 90); }},
     {"mixstereo", [](auto &e) { e.MixStereo(80, 20, 20, 80); }},
+    {"none", [](auto &) {}},
 };
+
+// Save As's format code for the extension of path.
+int SaveFormat(const std::string &path) {
+  const std::string ext = path.size() > 4 ? path.substr(path.size() - 4) : "";
+  return ext == ".mp3" ? 2 : ext == ".ogg" ? 6 : 1;
+}
 
 // The effect of that name, or for "convert:RATE:CHANNELS" the document's
 // conversion, saved with the input's sample format; nothing for another name.
@@ -88,7 +98,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "phases")) {
-    std::fprintf(stderr, "usage: bench_dsp_editor EFFECT IN.wav OUT.wav [phases]\n");
+    std::fprintf(stderr, "usage: bench_dsp_editor EFFECT IN.wav OUT [phases]\n");
     return 2;
   }
   std::string name = argv[1];
@@ -125,7 +135,7 @@ int main(int argc, char **argv) {
     call(*e);
     t[2] = BenchMillis();
     c[2] = BenchProcessCpu();
-    e->SaveAudioFile(argv[3], false, 1);
+    e->SaveAudioFile(argv[3], false, SaveFormat(argv[3]));
     t[3] = BenchMillis();
     c[3] = BenchProcessCpu();
     Free(e);

@@ -3,11 +3,14 @@
 # paired_runs RUNS NAME=COMMAND ...: runs the commands in turn, one warm-up
 # round and then RUNS counted rounds (A B C A B C ...), each under
 # /usr/bin/time. Results land in the associative arrays
-#   WALL[NAME:i]  USER[NAME:i]  PEAK[NAME:i] (MB)  and FAILED[NAME]=message
+#   WALL[NAME:i]  USER[NAME:i]  PEAK[NAME:i] (MB)  ERR[NAME:i] (the end of
+#   what the run wrote to standard error)  and FAILED[NAME]=message
 # A command that exits non-zero is never timed again and gets no figure.
 # Commands are words split by the shell; "&" joins NAME and its command.
 
-declare -A WALL USER PEAK FAILED
+declare -A WALL USER PEAK ERR FAILED
+
+source "$(dirname "${BASH_SOURCE[0]}")/own-prefix.sh"
 
 # One Wine server for all runs, as on a desktop where it is always there. Wine's
 # own background programs start with the first process and keep its output
@@ -42,6 +45,7 @@ paired_runs() {
       WALL[$name:$round]=$w
       USER[$name:$round]=$(echo "$u + $s" | bc)
       PEAK[$name:$round]=$(echo "scale=1; $m / 1024" | bc)
+      ERR[$name:$round]=$(tail -c 400 "$tf.err" | tr -d '\r')
     done
   done
   rm -f "$tf" "$tf.err"

@@ -10,6 +10,7 @@ source "$root/scripts/lib/env.sh"
 "$root/scripts/build" --target bench_net >/dev/null || exit 1
 exe=$(find "$SONVELT_BUILD_DIR/bench/net" -name bench_net.exe | head -1)
 source "$root/scripts/lib/display.sh"
+source "$root/bench/lib/own-prefix.sh"
 start_display
 trap 'stop_wineserver; stop_display' EXIT
 start_wineserver

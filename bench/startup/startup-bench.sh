@@ -31,6 +31,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/../../scripts/setup" >&2
 source "$here/../../scripts/lib/env.sh"
 source "$here/../../scripts/lib/display.sh"
+source "$here/../lib/own-prefix.sh"
 rounds=${1:-7}
 exes=("${2:-$SONVELT_BUILD_DIR/app/Sonvelt.exe}")
 [ -n "${3:-}" ] && exes+=("$3")

@@ -601,9 +601,10 @@ TEST_F(Tools, OptionsConfirmedApplyTheFolderAndTheExplorerVerb) {
   for (const std::string& Ext : SupportedAudioExts()) EXPECT_FALSE(VerbExists(Ext)) << Ext;
 }
 
-// The audio of a coded file is decoded into the working folder the user chose,
-// not into the system's temporary folder.
-TEST_F(Tools, ACodedFileIsDecodedIntoTheChosenWorkingFolder) {
+// The audio of a coded file is kept in the working folder the user chose,
+// not in the system's temporary folder: its frames as the file codes them,
+// far less than its decoded samples at four bytes each.
+TEST_F(Tools, ACodedFileIsKeptInTheChosenWorkingFolder) {
   StartMain();
   TGlobalVars& G = *GlobalVarsRecord;
   const std::string Work = Folder + "work\\";
@@ -612,10 +613,10 @@ TEST_F(Tools, ACodedFileIsDecodedIntoTheChosenWorkingFolder) {
   G.OP_WorkingFolder = Work;
   const std::string Path = Folder + "song.mp3";
   WriteNoiseCoded(Path, 3);
-  auto WorkBytes = [&] {
+  auto BytesOf = [&](const std::string& Pattern) {
     int64_t Bytes = 0;
     WIN32_FIND_DATAW Found;
-    HANDLE H = FindFirstFileW(Utf8ToWide(Work + "*").c_str(), &Found);
+    HANDLE H = FindFirstFileW(Utf8ToWide(Pattern).c_str(), &Found);
     if (H == INVALID_HANDLE_VALUE) return Bytes;
     do Bytes += int64_t(Found.nFileSizeHigh) << 32 | Found.nFileSizeLow;
     while (FindNextFileW(H, &Found));
@@ -628,6 +629,8 @@ TEST_F(Tools, ACodedFileIsDecodedIntoTheChosenWorkingFolder) {
   TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
   EXPECT_EQ(Work, E->GetTempDirectory());
   ASSERT_GT(E->GetLength(), 2 * 44100);
-  // Its decoded samples, four bytes each.
-  EXPECT_GE(WorkBytes(), int64_t(E->GetLength()) * 2 * 4);
+  const int64_t Coded = FileSizeOf(Path), WorkBytes = BytesOf(Work + "*");
+  EXPECT_GE(WorkBytes, Coded / 2);
+  EXPECT_LE(WorkBytes, Coded);
+  EXPECT_LT(WorkBytes, int64_t(E->GetLength()) * 2 * 4 / 4);
 }
