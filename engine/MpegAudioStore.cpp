@@ -19,6 +19,7 @@ extern "C" {
 #include "engine/WorkingFile.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/FiniteSamples.h"
+#include "engine/codecs/PacketLevels.h"
 
 namespace {
 
@@ -53,10 +54,12 @@ uint64_t HashSamples(const float* p, size_t n) {
   return h;
 }
 
-bool BeyondFullScale(const float* p, size_t n) {
+// Whether a packet of these samples could be damage the one-run decode
+// would silence.
+bool MayHoldDamage(const float* p, size_t n) {
   float peak = 0;
   for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(p[i]));
-  return peak > 1.0f;
+  return TPacketLevels::Damaged(peak, 0);
 }
 
 }  // namespace
@@ -379,10 +382,10 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
       for (int64_t b; !stop && !cancel && (b = next++) < blocks;) {
         const int64_t at = b * kBlock;
         const int n = int(std::min(kBlock, frames - at));
-        // A file whose audio reaches beyond full scale anywhere may hold
+        // A file whose audio reaches full scale anywhere may hold
         // damage that only the decoder's run through it tells from music.
         if (!store->Decode(at, n, samples.data(), &lead) || (b > 0 && lead.empty()) ||
-            BeyondFullScale(samples.data(), size_t(n) * ch)) {
+            MayHoldDamage(samples.data(), size_t(n) * ch)) {
           failed = stop = true;
           break;
         }
