@@ -657,9 +657,14 @@ TEST_F(SkinnedForm, TheDefaultButtonsHighlightFollowsTheFocus) {
   EXPECT_EQ(Form->Perform(CM_DIALOGKEY, VK_RETURN, 0), 1);
   EXPECT_EQ(Clicks, 1);
 
-  // To another button: it cools down step by step.
+  // To another button: it cools down step by step. The timer's own ticks are
+  // left queued, so that a slow pump on a busy machine cannot run them all.
   other->SetFocus();
-  Pump();
+  for (MSG M; PeekMessageW(&M, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+              PeekMessageW(&M, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE);) {
+    TranslateMessage(&M);
+    DispatchMessageW(&M);
+  }
   EXPECT_FALSE(ok->IsHot());
   ASSERT_TRUE(ok->MorphTimerActive());
   Send(ok, WM_TIMER, TspSkinButton::MorphTimerID);
