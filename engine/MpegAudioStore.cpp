@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "engine/AudioBlock.h"
+#include "engine/JoinOnExit.h"
 #include "engine/EngineError.h"
 #include "engine/WorkingFile.h"
 #include "engine/codecs/FFmpegSupport.h"
@@ -413,14 +414,7 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
       int(std::clamp<int64_t>(std::min<int64_t>(blocks, std::thread::hardware_concurrency()), 1, kMaxThreads));
   std::vector<std::thread> pool;
   // Whatever way this ends, no thread outlives what it uses.
-  struct TJoin {
-    std::atomic<bool>& Stop;
-    std::vector<std::thread>& Pool;
-    ~TJoin() {
-      Stop = true;
-      for (std::thread& t : Pool) t.join();
-    }
-  } join{stop, pool};
+  TJoinOnExit join{stop, pool};
   for (int t = 0; t < threads && threads > 1; ++t) {
     try {
       pool.emplace_back(work, false);

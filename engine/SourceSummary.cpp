@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/AudioBlock.h"
+#include "engine/JoinOnExit.h"
 #include "engine/SourceFile.h"
 
 namespace {
@@ -83,14 +84,7 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     };
     std::vector<std::thread> pool;
     // Whatever way this ends, no thread outlives the blocks and readers it uses.
-    struct TJoin {
-      std::atomic<bool>& Stop;
-      std::vector<std::thread>& Pool;
-      ~TJoin() {
-        Stop = true;
-        for (std::thread& t : Pool) t.join();
-      }
-    } join{stop, pool};
+    TJoinOnExit join{stop, pool};
     for (int t = 0; t < threads; ++t) {
       try {
         pool.emplace_back(work, t);
