@@ -36,8 +36,8 @@ constexpr uint64_t kLeadInBytes = 1024;
 constexpr size_t kMaxLeadIn = 64;
 // Packets are copied into the working files in runs of this many bytes.
 constexpr size_t kChunkBytes = size_t(4) << 20;
-// Beyond four the threads mostly wait for each other in the heap (the
-// decoder allocates for every frame): more of them only cost more time.
+// Four threads take the decode below the copying of the frames before it;
+// more gain little and take cores from the rest of the machine.
 constexpr int kMaxThreads = 4;
 
 struct TFormatClose {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/FFmpegHeaps.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ namespace {
 // Errors reach the user through ECodecError; FFmpeg's own log lines would only
 // go to a console nobody sees.
 const bool kQuietLog = (av_log_set_level(AV_LOG_QUIET), av_log_set_callback(&TAVErrorWatch::Log), true);
+// Linked wherever FFmpeg is, so that its allocations take the heaps there.
+[[maybe_unused]] const void* const kHeapsLinked = reinterpret_cast<const void*>(&FFmpegHeapOfThread);
 
 }  // namespace
 
