@@ -220,6 +220,11 @@ size_t GetBlockCacheBytes() { return Cache().GetBytes(); }
 
 template <class T>
 bool TAudioBlock::Summarise(const T* samples, float scale, int16_t* pack, bool* fits) {
+  return SummariseEach<T>([samples](size_t first, size_t) { return samples + first; }, scale, pack, fits);
+}
+
+template <class T, class F>
+bool TAudioBlock::SummariseEach(F&& samplesAt, float scale, int16_t* pack, bool* fits) {
   const int channels = Channels;
   const int granules = (Frames + kGranule - 1) / kGranule;
   Granules.resize(size_t(granules) * channels);
@@ -228,20 +233,21 @@ bool TAudioBlock::Summarise(const T* samples, float scale, int16_t* pack, bool* 
     const int f0 = g * kGranule, f1 = std::min(Frames, f0 + kGranule);
     const size_t first = size_t(f0) * channels, n = size_t(f1 - f0) * channels;
     float lo[2], hi[2], sq[2];  // a granule's energy fits a float well
+    const T* samples = samplesAt(first, n);
     if constexpr (std::is_same_v<T, float>)
-      SummariseFloats(samples + first, n, channels, lo, hi, sq, packing ? pack + first : nullptr, packing);
+      SummariseFloats(samples, n, channels, lo, hi, sq, packing ? pack + first : nullptr, packing);
     else
-      SummariseInt16(samples + first, n, channels, lo, hi, sq);
+      SummariseInt16(samples, n, channels, lo, hi, sq);
     for (int c = 0; c < channels; ++c) {
       if (lo[c] != 0 || hi[c] != 0) silent = false;
-      Granules[size_t(g) * channels + c] = TPeak{lo[c] * scale, hi[c] * scale, double(sq[c]) * scale * scale};
+      Granules[size_t(g) * channels + c] = TGranule{lo[c] * scale, hi[c] * scale, float(double(sq[c]) * scale * scale)};
     }
   }
   if (fits) *fits = packing;
   for (int c = 0; c < channels; ++c) {
-    WholePeak[c] = Granules.empty() ? TPeak{} : Granules[c];
+    WholePeak[c] = Granules.empty() ? TPeak{} : Granules[c].Peak();
     WholePeak[c].SumSq = 0;
-    for (int g = 0; g < granules; ++g) WholePeak[c].Merge(Granules[size_t(g) * channels + c]);
+    for (int g = 0; g < granules; ++g) WholePeak[c].Merge(Granules[size_t(g) * channels + c].Peak());
   }
   return silent;
 }
@@ -293,11 +299,16 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeStored(const void* raw, TSam
   if (coding == TSampleCoding::Int16) {
     silent = b->Summarise(static_cast<const int16_t*>(raw), 1.0f / 32768.0f);
   } else {
-    // Summarised as a read will give them.
-    TScratch<float> scratch(size_t(frames) * channels);
-    float* samples = scratch.Get();
-    DecodeSamples(coding, raw, size_t(frames) * channels, samples);
-    silent = b->Summarise(samples, 1.0f);
+    // Summarised as a read will give them, decoded a granule at a time: the
+    // samples stay in the nearest cache, and no block-sized buffer is needed.
+    float decoded[size_t(kGranule) * 2];
+    const size_t bytes = size_t(CodedSampleBytes(coding));
+    silent = b->SummariseEach<float>(
+        [&](size_t first, size_t n) {
+          DecodeSamples(coding, static_cast<const uint8_t*>(raw) + first * bytes, n, decoded);
+          return static_cast<const float*>(decoded);
+        },
+        1.0f, nullptr, nullptr);
   }
   if (silent) return b;
   b->Encoding = TEncoding::Stored;
@@ -314,7 +325,7 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeSilent(int frames, int chann
   std::shared_ptr<TAudioBlock> b(new TAudioBlock());
   b->Frames = frames;
   b->Channels = channels;
-  b->Granules.assign(size_t((frames + kGranule - 1) / kGranule) * channels, TPeak{});
+  b->Granules.assign(size_t((frames + kGranule - 1) / kGranule) * channels, TGranule{});
   return b;
 }
 
@@ -432,7 +443,7 @@ void TAudioBlock::ReadStored(int frame, int count, float* out) const {
 TPeak TAudioBlock::Peak(int frame, int count, int ch) const {
   if (frame == 0 && count >= Frames) return WholePeak[ch];
   int g0 = frame / kGranule, g1 = (frame + count - 1) / kGranule;
-  TPeak p = Granules[size_t(g0) * Channels + ch];
-  for (int g = g0 + 1; g <= g1; ++g) p.Merge(Granules[size_t(g) * Channels + ch]);
+  TPeak p = Granules[size_t(g0) * Channels + ch].Peak();
+  for (int g = g0 + 1; g <= g1; ++g) p.Merge(Granules[size_t(g) * Channels + ch].Peak());
   return p;
 }

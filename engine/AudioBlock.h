@@ -97,6 +97,11 @@ class TAudioBlock {
   // exactly one; *fits tells whether all were.
   template <class T>
   bool Summarise(const T* samples, float scale, int16_t* pack = nullptr, bool* fits = nullptr);
+  // The same with the samples of each granule from samplesAt(first, count):
+  // a pointer to samples [first, first + count) of the block, valid until the
+  // next call.
+  template <class T, class F>
+  bool SummariseEach(F&& samplesAt, float scale, int16_t* pack, bool* fits);
 
   int Frames = 0;
   int Channels = 1;
@@ -113,7 +118,15 @@ class TAudioBlock {
   std::shared_ptr<const TFrameMap> FrameMap;
   int64_t Position = 0;  // of the first frame, for the map
   int Depth = 0;
-  std::vector<TPeak> Granules;  // [granule * Channels + ch]
+  // A granule's energy is a float sum of squares times the square of a power
+  // of two (the scales Summarise is given), so a float keeps it exactly: a
+  // quarter less memory, and the open of a long file spends much of its time
+  // on fresh pages.
+  struct TGranule {
+    float Min = 0, Max = 0, SumSq = 0;
+    TPeak Peak() const { return TPeak{Min, Max, SumSq}; }
+  };
+  std::vector<TGranule> Granules;  // [granule * Channels + ch]
   TPeak WholePeak[2];
 };
 

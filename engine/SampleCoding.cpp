@@ -26,9 +26,18 @@ void Int16ToFloat(const uint8_t* in, size_t n, float* out) {
 }
 
 void Int24ToFloat(const uint8_t* in, size_t n, float* out) {
-  // Four bytes at a time where a fourth is there to read: the top one is
-  // shifted out.
+  // Four samples from a 16-byte load, each moved to a lane of its own; the
+  // byte above each is shifted out, and the sign comes down with the shift.
+  const __m128 k = _mm_set1_ps(1.0f / 8388608.0f);
   size_t i = 0;
+  for (; 3 * i + 16 <= 3 * n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+    const __m128i ab = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+    const __m128i cd = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+    const __m128i w = _mm_srai_epi32(_mm_slli_epi32(_mm_unpacklo_epi64(ab, cd), 8), 8);
+    _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(w), k));
+  }
+  // The same one at a time: four bytes where a fourth is there to read.
   for (; i + 1 < n; ++i) {
     uint32_t w;
     std::memcpy(&w, in + 3 * i, 4);

@@ -24,6 +24,10 @@ constexpr int64_t kBlocksPerThread = 16;
 // Beyond four the threads mostly wait for each other (in the heap, and under
 // Wine in its server), and the hour-long file opens slower again.
 constexpr int kMaxThreads = 4;
+// The threads take runs of this many blocks in turn, each read in order: the
+// threads start one after another and share the machine, and a run claimed
+// as one is free keeps them all busy to the end.
+constexpr int64_t kBlocksPerRun = 8;
 
 int ThreadCount(int64_t blocks) {
   const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -62,19 +66,20 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     // The threads only count what they have done; the caller looks at the
     // count between short sleeps. Under Wine every wake-up of a waiting
     // thread is a round trip to the server, dearer than a block of work.
-    std::atomic<int64_t> done{0};
+    std::atomic<int64_t> done{0}, next{0};
     std::atomic<int> running{threads};
     std::atomic<bool> stop{false};
     std::exception_ptr error;
     std::mutex errorLock;
     auto work = [&](int t) {
       try {
-        // A run read in order never seeks: the reader's pointer moves on by itself.
+        // Within a run the reader's pointer moves on by itself: no seek.
         std::vector<uint8_t> in(size_t(kBlock) * frameBytes);
-        for (int64_t b = blocks * t / threads, end = blocks * (t + 1) / threads; b < end && !stop; ++b) {
-          make(*readers[size_t(t)], in, b);
-          ++done;
-        }
+        for (int64_t run = next.fetch_add(kBlocksPerRun); run < blocks && !stop; run = next.fetch_add(kBlocksPerRun))
+          for (int64_t b = run, end = std::min(blocks, run + kBlocksPerRun); b < end && !stop; ++b) {
+            make(*readers[size_t(t)], in, b);
+            ++done;
+          }
       } catch (...) {
         std::lock_guard lock(errorLock);
         if (!error) error = std::current_exception();

@@ -151,9 +151,16 @@ struct TCodedSamples {
   std::vector<float> Floats;
 };
 
-TCodedSamples Coded(bool isFloat, int bits, int channels) {
+// A WAV coding: the format tag, bits per sample and channels.
+struct TCoding {
+  const char* Name;
+  uint16_t Tag;
+  int Bits, Channels;
+};
+
+TCodedSamples Coded(bool isFloat, int bits, int channels, int frames = kFrames) {
   TCodedSamples c;
-  const size_t n = size_t(kFrames) * channels;
+  const size_t n = size_t(frames) * channels;
   for (size_t i = 0; i < n; ++i) {
     const uint32_t r = uint32_t(i * 2654435761u) ^ uint32_t(i >> 7);
     const double x = (int32_t(r) / 2147483648.0) * 0.9;
@@ -186,12 +193,9 @@ TCodedSamples Coded(bool isFloat, int bits, int channels) {
 // Every PCM and float coding is read where the file holds it, as the file's
 // reader reads it, and stays whole when the file is saved over.
 TEST(SourceFile, EveryIntegerAndFloatCodingOpensWithoutACopy) {
-  const struct {
-    const char* Name;
-    uint16_t Tag;
-    int Bits, Channels;
-  } cases[] = {{"8-bit mono", 1, 8, 1},        {"24-bit stereo", 1, 24, 2},   {"24-bit extensible", 0xFFFE, 24, 2},
-               {"32-bit integer mono", 1, 32, 1}, {"32-bit float stereo", 3, 32, 2}, {"64-bit float mono", 3, 64, 1}};
+  const TCoding cases[] = {{"8-bit mono", 1, 8, 1},           {"24-bit stereo", 1, 24, 2},
+                           {"24-bit extensible", 0xFFFE, 24, 2}, {"32-bit integer mono", 1, 32, 1},
+                           {"32-bit float stereo", 3, 32, 2},    {"64-bit float mono", 3, 64, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TTempFolder dir, work;
@@ -224,5 +228,45 @@ TEST(SourceFile, EveryIntegerAndFloatCodingOpensWithoutACopy) {
     e->SaveAudioFile(path, false, 1);
     e->Undo();
     EXPECT_EQ(AllSamples(*e), s.Floats);
+  }
+}
+
+// A file long enough to be read on several threads: every block and every
+// granule of the waveform's summary is that of its own samples, and each
+// stretch's fingerprint is of its own bytes (a later read of all of it passes
+// the check).
+TEST(SourceFile, ALongFileReadOnSeveralThreadsSummarisesEachPartAsItsOwnSamples) {
+  const TCoding cases[] = {
+      {"16-bit stereo", 1, 16, 2}, {"24-bit stereo", 1, 24, 2}, {"24-bit mono", 1, 24, 1}, {"32-bit float stereo", 3, 32, 2}};
+  constexpr int kLongFrames = TAudioBlock::kFrames * 70 + 777;
+  constexpr int kGranule = TAudioBlock::kGranule;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder dir, work;
+    const TCodedSamples s = Coded(c.Tag == 3, c.Bits, c.Channels, kLongFrames);
+    const std::string path = dir.File("long.wav");
+    WriteBytes(path, MakeWav(c.Tag, c.Bits, c.Channels, 96000, s.Data));
+    auto e = OpenIn(work, path);
+    EXPECT_TRUE(work.List().empty()) << "the open wrote a working file";
+    ASSERT_EQ(e->GetLength(), kLongFrames);
+    ASSERT_EQ(AllSamples(*e), s.Floats);
+    int wrong = 0;
+    for (int f = 0; f < kLongFrames; f += kGranule) {
+      const int n = std::min(kGranule, kLongFrames - f);
+      for (int ch = 0; ch < c.Channels; ++ch) {
+        float lo = s.Floats[size_t(f) * c.Channels + ch], hi = lo;
+        double energy = 0;
+        for (int k = 0; k < n; ++k) {
+          const float v = s.Floats[size_t(f + k) * c.Channels + ch];
+          lo = std::min(lo, v), hi = std::max(hi, v);
+          energy += double(v) * v;
+        }
+        const TPeak p = e->GetAudio().Peak(f, n, ch);
+        if (p.Min != lo || p.Max != hi || std::abs(p.SumSq - energy) > 1e-5 * energy) {
+          if (++wrong <= 3) ADD_FAILURE() << "granule at frame " << f << " channel " << ch;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
