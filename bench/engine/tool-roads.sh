@@ -99,7 +99,9 @@ for t in "${tasks[@]}"; do
   wanted "$name" || continue
   unset WALL USER PEAK ERR FAILED
   declare -A WALL USER PEAK ERR FAILED
-  paired_runs "$runs" "ours=$mine" "theirs=$theirs"
+  # Both sides write up to the input's size: each run starts with the disk
+  # done with the run before, and with its own output gone.
+  PAIRED_BEFORE='case $name in ours) rm -f ours.* speed.wav ;; *) rm -f theirs.* ;; esac; sync' paired_runs "$runs" "ours=$mine" "theirs=$theirs"
   if [ -n "$output" ] && [ -z "${FAILED[ours]:-}" ]; then
     want=$frames
     [ "$expect" = speed ] && want=$(((frames * 100 + 69) / 70))

@@ -7,6 +7,10 @@
 #   what the run wrote to standard error)  and FAILED[NAME]=message
 # A command that exits non-zero is never timed again and gets no figure.
 # Commands are words split by the shell; "&" joins NAME and its command.
+# PAIRED_BEFORE, when set, is a command run untimed before every run ($name
+# names whose run it is): a road that writes a large file removes the outputs
+# and flushes the disk there, so that no run waits for the writing of the one
+# before it.
 
 declare -A WALL USER PEAK ERR FAILED
 
@@ -33,6 +37,7 @@ paired_runs() {
     for spec in "$@"; do
       name=${spec%%=*} cmd=${spec#*=}
       [ -n "${FAILED[$name]:-}" ] && continue
+      [ -n "${PAIRED_BEFORE:-}" ] && eval "$PAIRED_BEFORE"
       # shellcheck disable=SC2086
       /usr/bin/time -f '%e %U %S %M' -o "$tf" $cmd >/dev/null 2>"$tf.err"
       rc=$?
