@@ -3,4 +3,4 @@
 # depends: 20-libogg.sh
 src=$(debian_source libvorbis)
 cd "$src"
-CFLAGS="$SIMD_CFLAGS -ffast-math -fsigned-char" autotools_install --with-ogg="$PREFIX" --disable-docs --disable-examples --disable-oggtest
+CFLAGS="$SIMD_CFLAGS -O3 -ffast-math -fsigned-char" autotools_install --with-ogg="$PREFIX" --disable-docs --disable-examples --disable-oggtest
