@@ -4,7 +4,10 @@
 #   open an MP3 of HOURS hours (128 kbit/s)   ffmpeg -i FILE -f null -
 #   open a WAV of MINUTES minutes             sox FILE -n
 #   open a 96 kHz 24-bit WAV of MINUTES/6     sox FILE -n
-#   Save As MP3 (the default 192 kbit/s)      lame -b 192
+#   Save As MP3 (the default 192 kbit/s)      lame -b 192 -m s
+#     the default preset writes plain stereo; the tool's own default, joint
+#     stereo, writes another file with less work: save-mp3-joint compares
+#     against that too
 #   Save As OGG (192 kbit/s)                  oggenc -b 192
 #   Save As WAV                               sox FILE out.wav
 #   Speed Change 70 %, saved as WAV           sox FILE out.wav speed 0.7
@@ -19,7 +22,7 @@
 # FAILED, never a figure, and makes the script exit non-zero.
 # Needs sox, lame, ffmpeg and oggenc (vorbis-tools).
 #   bench/engine/tool-roads.sh [minutes] [hours] [runs] [road ...]
-# Roads: open-mp3 open-wav open-hires save-mp3 save-ogg save-wav speed.
+# Roads: open-mp3 open-wav open-hires save-mp3 save-mp3-joint save-ogg save-wav speed.
 # SONVELT_BENCH_FILES=DIR keeps the files made in DIR, named by their length,
 # for the next run (another build's, say): the two-hour MP3 takes minutes.
 set -uo pipefail
@@ -37,7 +40,7 @@ open_exe=$(find "$SONVELT_BUILD_DIR/bench/engine" -name bench_open.exe | head -1
 start_dsp_roads
 
 roads=("$@")
-[ ${#roads[@]} -gt 0 ] || roads=(open-mp3 open-wav open-hires save-mp3 save-ogg save-wav speed)
+[ ${#roads[@]} -gt 0 ] || roads=(open-mp3 open-wav open-hires save-mp3 save-mp3-joint save-ogg save-wav speed)
 wanted() { [[ " ${roads[*]} " == *" $1 "* ]]; }
 
 echo "making the files ..." >&2
@@ -51,7 +54,7 @@ make() {
   "$@" || return 1
   if [ -n "$files" ]; then mkdir -p "$files" && mv "$name" "$files/$kept" && ln -s "$files/$kept" "$name"; fi
 }
-if wanted open-wav || wanted save-mp3 || wanted save-ogg || wanted save-wav || wanted speed; then
+if wanted open-wav || wanted save-mp3 || wanted save-mp3-joint || wanted save-ogg || wanted save-wav || wanted speed; then
   make long.wav "long-${minutes}m.wav" sox -n -r 44100 -c 2 -b 16 long.wav synth $seconds pinknoise synth $seconds \
     sine amod 0.3 0.5 vol 0.5 || exit 1
 fi
@@ -71,7 +74,8 @@ tasks=(
   "open-mp3|$SONVELT_WINE $open_exe long.mp3 phases|ffmpeg|ffmpeg -v error -i long.mp3 -f null -||"
   "open-wav|$SONVELT_WINE $open_exe long.wav phases|sox|sox long.wav -n||"
   "open-hires|$SONVELT_WINE $open_exe hires.wav phases|sox|sox hires.wav -n||"
-  "save-mp3|$(ed none ours.mp3)|lame|lame --quiet -b 192 long.wav theirs.mp3|ours.mp3|"
+  "save-mp3|$(ed none ours.mp3)|lame|lame --quiet -b 192 -m s long.wav theirs.mp3|ours.mp3|"
+  "save-mp3-joint|$(ed none ours.mp3)|lame|lame --quiet -b 192 long.wav theirs.mp3|ours.mp3|"
   "save-ogg|$(ed none ours.ogg)|oggenc|oggenc -Q -b 192 -o theirs.ogg long.wav|ours.ogg|"
   "save-wav|$(ed none ours.wav)|sox|sox long.wav theirs.wav|ours.wav|"
   "speed|$(ed speed speed.wav)|sox|sox long.wav theirs.wav speed 0.7|speed.wav|speed"
@@ -92,7 +96,7 @@ median_of() { sort -g | awk '{v[NR]=$1} END {if (NR) printf "%.2f", (NR%2) ? v[(
 
 echo "WAV $minutes min 44.1 kHz 16-bit stereo, 96 kHz 24-bit $((minutes / 6)) min, MP3 $hours h 128 kbit/s;" \
   "$runs rounds after one warm-up; load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-11s %8s %8s %7s %7s %7s %7s %7s  %s\n' road ours tool ratio "op s" op/tool oursMB toolMB tool
+printf '%-14s %8s %8s %7s %7s %7s %7s %7s  %s\n' road ours tool ratio "op s" op/tool oursMB toolMB tool
 status=0
 for t in "${tasks[@]}"; do
   IFS='|' read -r name mine program theirs output expect <<<"$t"
@@ -123,7 +127,7 @@ for t in "${tasks[@]}"; do
       [ -n "$s" ] && echo "scale=4; $s / ${WALL[theirs:$i]}" | bc
     done | median_of)
   fi
-  printf '%-11s %8s %8s %7s %7s %7s %7s %7s  %s\n' "$name" "$(figure ours WALL "$runs")" \
+  printf '%-14s %8s %8s %7s %7s %7s %7s %7s  %s\n' "$name" "$(figure ours WALL "$runs")" \
     "$(figure theirs WALL "$runs")" "$(ratio ours theirs "$runs")" "$op" "$opratio" \
     "$(figure ours PEAK "$runs")" "$(figure theirs PEAK "$runs")" "$program"
   report_failures || status=1
