@@ -5,4 +5,6 @@ cd "$src"
 # files current so that make does not try to rerun the autotools.
 touch aclocal.m4 configure config.h.in
 find . -name Makefile.in -exec touch {} +
+# Our own changes, each named after this recipe.
+for p in "$SONVELT_ROOT"/scripts/deps/patches/40-lame-*.patch; do patch -p1 < "$p"; done
 CFLAGS="$SIMD_CFLAGS" autotools_install --disable-frontend --disable-decoder --disable-gtktest --disable-analyzer-hooks

@@ -12,8 +12,10 @@ mkdir -p "$SONVELT_DEPS_PREFIX"
 exec 9>"$SONVELT_DEPS_PREFIX/.lock-$name"
 flock 9
 # A recipe names the recipes it builds on in a "# depends:" line; their changes rebuild it too.
+# Patches in patches/ named after the recipe are part of it.
 deps=$(sed -n 's/^# depends://p' "$recipe")
-hash=$(cd "$SONVELT_ROOT/scripts/deps" && cat "$recipe" common.sh $deps | sha256sum | cut -d' ' -f1)
+patches=$(cd "$SONVELT_ROOT/scripts/deps" && ls patches/"$name"-*.patch 2>/dev/null || true)
+hash=$(cd "$SONVELT_ROOT/scripts/deps" && cat "$recipe" common.sh $deps $patches | sha256sum | cut -d' ' -f1)
 if [ -f "$stamp_dir/$name" ] && [ "$(cat "$stamp_dir/$name")" = "$hash" ]; then
   exit 0
 fi

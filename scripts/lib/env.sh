@@ -3,7 +3,7 @@ SONVELT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 SONVELT_CACHE=${SONVELT_CACHE:-$HOME/.cache/sonvelt}
 # One library folder per set of recipes, so that clones on other recipes never
 # rebuild each other's libraries.
-SONVELT_DEPS_HASH=$(cat "$SONVELT_ROOT"/scripts/deps/*.sh | sha256sum | cut -c1-12)
+SONVELT_DEPS_HASH=$(cat "$SONVELT_ROOT"/scripts/deps/*.sh $(ls "$SONVELT_ROOT"/scripts/deps/patches/* 2>/dev/null) | sha256sum | cut -c1-12)
 export SONVELT_DEPS_PREFIX=${SONVELT_DEPS_PREFIX:-$SONVELT_CACHE/deps-x86_64-$SONVELT_DEPS_HASH}
 export WINEPREFIX=${SONVELT_WINEPREFIX:-$SONVELT_CACHE/wine64}
 export WINEARCH=win64
