@@ -75,28 +75,38 @@ std::vector<unsigned char> Encode(const std::string& path, const TCase& c, const
   return ReadBytes(path);
 }
 
-// Restricts this process to its first processor while alive.
-class TOneProcessor {
+DWORD_PTR ProcessAffinity() {
+  DWORD_PTR process = 0, system = 0;
+  GetProcessAffinityMask(GetCurrentProcess(), &process, &system);
+  return process;
+}
+
+// Restricts this process to its first `count` processors while alive.
+class TProcessors {
  public:
-  TOneProcessor() {
-    DWORD_PTR system = 0;
-    GetProcessAffinityMask(GetCurrentProcess(), &Saved, &system);
-    SetProcessAffinityMask(GetCurrentProcess(), Saved & (~Saved + 1));
+  explicit TProcessors(int count) : Saved(ProcessAffinity()) {
+    DWORD_PTR mask = 0, left = Saved;
+    for (int i = 0; i < count && left; ++i) {
+      const DWORD_PTR lowest = left & (~left + 1);
+      mask |= lowest;
+      left &= ~lowest;
+    }
+    SetProcessAffinityMask(GetCurrentProcess(), mask);
   }
-  ~TOneProcessor() { SetProcessAffinityMask(GetCurrentProcess(), Saved); }
-  static bool Applies() {
-    DWORD_PTR process = 0, system = 0;
-    return GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process && !(process & (process - 1));
-  }
+  ~TProcessors() { SetProcessAffinityMask(GetCurrentProcess(), Saved); }
 
  private:
-  DWORD_PTR Saved = 0;
+  DWORD_PTR Saved;
 };
 
+int Count(DWORD_PTR mask) {
+  int n = 0;
+  for (; mask; mask &= mask - 1) ++n;
+  return n;
+}
+
 TEST(Mp3Channels, WriteTheSameBytesSideBySideAsInTurnAndBesideOtherEncoders) {
-  DWORD_PTR process = 0, system = 0;
-  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
-  if (!(process & (process - 1))) GTEST_SKIP() << "this machine gives the process one processor";
+  if (Count(ProcessAffinity()) < 2) GTEST_SKIP() << "this machine gives the process one processor";
   TTestFolder dir;
   for (const TCase& c : Cases()) {
     SCOPED_TRACE(c.Name);
@@ -104,20 +114,24 @@ TEST(Mp3Channels, WriteTheSameBytesSideBySideAsInTurnAndBesideOtherEncoders) {
     const std::vector<unsigned char> sideBySide = Encode(dir.Path("many.mp3"), c, src);
     std::vector<unsigned char> inTurn;
     {
-      TOneProcessor one;
-      ASSERT_TRUE(TOneProcessor::Applies());
+      TProcessors one(1);
+      ASSERT_EQ(Count(ProcessAffinity()), 1);
       inTurn = Encode(dir.Path("one.mp3"), c, src);
     }
     ASSERT_GT(sideBySide.size(), 20000u);
     EXPECT_TRUE(inTurn == sideBySide) << inTurn.size() << " bytes in turn, " << sideBySide.size() << " side by side";
 
-    // Four at once, each with its own second thread, on fewer processors
-    // than threads where the machine is small.
+    // Four at once on two processors: eight threads, so that helpers are
+    // often held off and the encoding threads take their jobs.
     std::vector<std::vector<unsigned char>> together(4);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < together.size(); ++i)
-      threads.emplace_back([&, i] { together[i] = Encode(dir.Path("t" + std::to_string(i) + ".mp3"), c, src); });
-    for (std::thread& t : threads) t.join();
+    {
+      TProcessors two(2);
+      ASSERT_EQ(Count(ProcessAffinity()), 2);
+      std::vector<std::thread> threads;
+      for (size_t i = 0; i < together.size(); ++i)
+        threads.emplace_back([&, i] { together[i] = Encode(dir.Path("t" + std::to_string(i) + ".mp3"), c, src); });
+      for (std::thread& t : threads) t.join();
+    }
     for (size_t i = 0; i < together.size(); ++i) EXPECT_TRUE(together[i] == sideBySide) << "encoder " << i;
   }
 }
