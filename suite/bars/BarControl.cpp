@@ -281,9 +281,12 @@ void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
   if (Link || (Held && Held->GetParent() == this)) FBarManager->StoreSelectedItemControl(Control);
   // The hint follows the selection: the new control's after the pause, or, as the
-  // mouse leaves, none (a hot mark, a menu's expand button too, keeps its own).
+  // mouse leaves, none (a hot mark, a menu's expand button too, keeps its own, and
+  // so does what took the hint over before the leave came: a caption button).
   if (FSelectingWithoutHint) return;
-  if (Control || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
+  TObject* Hinted = FBarManager->GetHintObject();
+  if (Control || (MarkButtonState() == 0 && (!Hinted || Hinted == Previous || Hinted == this)))
+    FBarManager->RequestHint(true, std::string(), Control);
 }
 
 TdxBarItemControl* TCustomdxBarControl::SelectedItemControl() const {
