@@ -915,14 +915,18 @@ void TCustomdxBarControl::FillItemBackground(HDC DC, const RECT& R, HBRUSH Brush
     return;
   }
   if (Kind() != bwkSubMenu) {
-    // The origin is the window rectangle in client coordinates, so that pictures
-    // drawn under the client area line up with the frame's.
+    // The origin is the window rectangle in DC's coordinates (the client area's,
+    // or the window's own while the frame is drawn), so that pictures drawn under
+    // the client area line up with the frame's.
     RECT Origin{0, 0, GetWidth(), GetHeight()};
     if (HandleAllocated()) {
       RECT Window;
       GetWindowRect(GetHandle(), &Window);
-      POINT Client{0, 0};
-      ::ClientToScreen(GetHandle(), &Client);
+      POINT Client{Window.left, Window.top};
+      if (DC != FFrameDC) {
+        Client = POINT{0, 0};
+        ::ClientToScreen(GetHandle(), &Client);
+      }
       OffsetRect(&Window, -Client.x, -Client.y);
       Origin = Window;
     }
