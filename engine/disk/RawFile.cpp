@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "engine/files/AudioCodecBridge.h"
+#include "engine/disk/EngineError.h"
 #include "engine/codecs/CodecFile.h"
 
 std::string LastSystemErrorText() { return SystemErrorText(GetLastError()); }

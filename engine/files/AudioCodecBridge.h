@@ -1,6 +1,7 @@
-// The engine's side of the format layer: tags between the engine's form (a
+// The engine's side of the format layer's tags: between the engine's form (a
 // genre index into its list) and the layer's (the genre's name, with the index
-// for ID3v1), and the layer's errors raised as the engine's own.
+// for ID3v1). The layer's errors reach callers as the engine's own
+// (AsAudioError, engine/disk/EngineError.h).
 #pragma once
 #include "engine/files/AudioTags.h"
 #include "engine/disk/EngineError.h"
@@ -12,15 +13,3 @@ TAudioTags FromCodecTags(const TCodecTags& tags);
 // Records tags' fields as those the file held, in the form ToCodecTags gives
 // them, so that the format layer tells the fields the user changed.
 void SetShownTags(TAudioTags& tags);
-
-// Runs call; an ECodecError it raises reaches the caller as EAudioError.
-template <class F>
-decltype(auto) AsAudioError(F&& call) {
-  try {
-    return call();
-  } catch (const ECodecError& e) {
-    EAudioError Error(e.what());
-    Error.SystemError = e.SystemError;
-    throw Error;
-  }
-}
