@@ -1,3 +1,5 @@
+// Analysis: it looks at the samples it is given and changes none.
+//
 // The spectrum view: shows the block of samples it is given as a waveform
 // ("Analog") or as its magnitude spectrum in one of five looks. The samples are
 // analysed in WindowArraySize frames, channels averaged, Hann-windowed.

@@ -1,3 +1,6 @@
+// The engine's lowest floor: files of bytes on disk and the engine's error.
+// Nothing here knows audio or reaches up into the rest of the engine.
+//
 // The engine's one exception class: every failed engine call raises it with a
 // message a user can read.
 #pragma once

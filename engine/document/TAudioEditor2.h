@@ -1,3 +1,7 @@
+// The document, above the store and the files: each edit makes a new
+// sequence of blocks and keeps the one before in the history; it never
+// writes into a block.
+//
 // The waveform editor control of one document: its audio, selection, view,
 // cursor, playback, undo history, markers and tags. Positions are in frames
 // ("samples" to callers); a failed call raises EAudioError and leaves the

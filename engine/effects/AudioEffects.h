@@ -1,3 +1,7 @@
+// The effects' road, between the editor or the transformer and engine/dsp:
+// an effect reads its selection in blocks and writes a new run of frames;
+// nothing outside the selection changes.
+//
 // The editor's and the transformer's effect operations, with the arguments in
 // the order and units their callers pass them, as configured effect objects
 // (engine/dsp/AudioEffect.h), and the loop that runs one over a selection.

@@ -1,3 +1,6 @@
+// Audio files as the engine reads and writes them, in blocks of samples:
+// nothing here knows a document, which reads and saves through these.
+//
 // Reading any supported audio file block by block. WAV is built in; other
 // formats join through RegisterAudioDecoder.
 #pragma once

@@ -1,3 +1,6 @@
+// Speech: the system's voices speak into WAV files, which a document then
+// takes as it takes any file.
+//
 // Text to speech into a WAV file, on the system's speech voices. The voices are
 // the installed voices whose engine can be created. A conversion runs while
 // messages are pumped: progress (percent of the text spoken) and the end arrive

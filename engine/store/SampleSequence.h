@@ -1,3 +1,7 @@
+// Where audio lives. Audio is a list of references into blocks that never
+// change once written; a block's samples lie in a working file or in the file
+// the audio was opened from. Everything above reaches samples only so.
+//
 // A document's audio: an ordered list of references into shared immutable
 // blocks. Cutting, pasting and undoing copy references, never samples.
 #pragma once
