@@ -36,18 +36,15 @@ protected:
 // Where a typed time lies: the document's end as the dialog shows it, or past it.
 enum class TTyped { AtTheEnd, PastTheEnd };
 
-std::string TimeFor(TTyped Typed, const TSelectSpecifiedTimeForm* D) {
-  return Typed == TTyped::PastTheEnd ? "5:00" : FormatMsTime(D->FileLengthMs);
-}
-
-// Ctrl+G answered: Start typed (a time, or a place at the end) and End at the end.
-void AnswerSelection(const std::string& Start, TTyped StartAt, bool StartTyped, TTyped EndAt) {
+// Ctrl+G answered: the end typed At, and the start typed there too or as 0.
+void AnswerSelection(TTyped At, bool StartThere) {
   TModalAnswers::Add("TSelectSpecifiedTimeForm", [=](TCustomForm* F) {
     auto* D = static_cast<TSelectSpecifiedTimeForm*>(F);
+    const std::string There = At == TTyped::PastTheEnd ? "5:00" : FormatMsTime(D->FileLengthMs);
     D->EditStart->SetFocus();
-    D->EditStart->SetText(StartTyped ? TimeFor(StartAt, D) : Start);
+    D->EditStart->SetText(StartThere ? There : "0");
     D->EditEnd->SetFocus();
-    D->EditEnd->SetText(TimeFor(EndAt, D));
+    D->EditEnd->SetText(There);
     D->EditLength->SetFocus();
     ClickButton(D->ButtonOK);
   });
@@ -58,7 +55,7 @@ void AnswerSelection(const std::string& Start, TTyped StartAt, bool StartTyped, 
 TEST_F(TypedSelection, AnEndTypedAtOrPastTheEndGivesTheBatchsSamplesToTheLastFrame) {
   StartMain();
   const struct TFile {
-    int Rate, Channels, Frames;  // and the length in milliseconds
+    int Rate, Channels, Frames;
   } Files[] = {
       {22050, 1, 26198},  // 1188.118 ms: the dialog shows 1.188
       {44100, 2, 68545},  // 1554.308 ms
@@ -106,7 +103,7 @@ TEST_F(TypedSelection, AnEndTypedAtOrPastTheEndGivesTheBatchsSamplesToTheLastFra
       if (C.StartAtEnd && F.Frames * 2000 < F.Rate) continue;
       TChildForm* Doc = Open(Paths[I]);
       TAudioEditor2* E = Doc->AudioEditor;
-      AnswerSelection("0", C.End, C.StartAtEnd, C.End);
+      AnswerSelection(C.End, C.StartAtEnd);
       Main->ActionSelectSpecifiedTimeExecute(nullptr);
       EXPECT_EQ(C.StartAtEnd ? F.Frames : 0, E->GetSelStart());
       EXPECT_EQ(F.Frames, E->GetSelEnd());
@@ -134,7 +131,7 @@ TEST_F(TypedSelection, AnEndTypedAtOrPastTheEndGivesTheBatchsSamplesToTheLastFra
           Worst = D;
           At = int64_t(S) / F.Channels;
         }
-      EXPECT_EQ(0, Worst) << "LSB, first at frame " << At << " of " << Ours.Frames;
+      EXPECT_EQ(0, Worst) << "LSB at frame " << At << " of " << Ours.Frames;
       Doc->AudioEditor->SetTag(DocumentSaved);
       Free(Doc);
       Pump();
