@@ -89,8 +89,24 @@ TChildForm* TMainForm::TakeAnswered(TChildForm* Doc, int Answer) {
   return Answer == IDYES ? KeepTakeNow() : nullptr;
 }
 
+std::string TMainForm::TakeQuestion(TChildForm* Doc) const {
+  if (!Doc)
+    return "Do you want to keep the recording you made and save it?\r\n\r\nYes puts the recording into a new "
+           "document and saves it under a name you choose. No discards the recording.";
+  const std::string Name = "\"" + Doc->GetCaption() + "\"";
+  // A document without a file of its own is named in the save dialog.
+  const std::string Where = Doc->Untitled || Doc->FileName.empty() ? " under a name you choose" : "";
+  if (!Doc->IsModified())
+    return "Do you want to keep the recording you made and save it into " + Name +
+           "?\r\n\r\nYes inserts the recording at the cursor and saves " + Name + " with it" + Where +
+           ". No discards the recording.";
+  return "Do you want to save the changes you made to " + Name +
+         ", and the recording you made with them?\r\n\r\nYes inserts the recording at the cursor and saves " + Name +
+         " with it and your changes" + Where + ". No discards the recording and your changes.";
+}
+
 bool TMainForm::QueryCloseTake() {
-  const int Answer = AskUser("Do you want to save the recording you made?", MB_YESNOCANCEL | MB_ICONQUESTION);
+  const int Answer = AskUser(TakeQuestion(nullptr), MB_YESNOCANCEL | MB_ICONQUESTION);
   TChildForm* Doc = TakeAnswered(nullptr, Answer);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;

@@ -117,6 +117,27 @@ TEST_F(RecordCommand, WithoutADocumentTheRecordingBecomesANewOne) {
   EXPECT_EQ(640, Doc->AudioEditor->GetLength());
 }
 
+// The program's close while a take waits for a document without a file of its
+// own: the question names the take, and that Yes asks for a name; Cancel goes
+// back to the recording.
+TEST_F(RecordCommand, TheCloseQuestionOfAnUntitledDocumentNamesTheTakeAndTheSaveDialog) {
+  TChildForm* Doc = NewDocument();
+  ASSERT_TRUE(Doc->Untitled);
+  Main->Answers = {IDCANCEL};
+  Run([&](TRecordControlForm* F) {
+    ClickMouse(F->ButtonRecord);
+    static_cast<TFakeRecord*>(F->AudioRecord)->Deliver(TSampleArray(200, 0.5f));
+    EXPECT_FALSE(Main->CloseQuery());
+    EXPECT_TRUE(F->Recording);
+    ClickButton(F->ButtonDiscard);
+  });
+  const std::string Name = "\"" + Doc->GetCaption() + "\"";
+  EXPECT_EQ(std::vector<std::string>{"Do you want to keep the recording you made and save it into " + Name +
+                                     "?\r\n\r\nYes inserts the recording at the cursor and saves " + Name +
+                                     " with it under a name you choose. No discards the recording."},
+            Main->Questions);
+}
+
 TEST_F(RecordCommand, DiscardAndDeleteLeaveNoRecordingBehind) {
   TAudioEditor2* E = NewDocument(44100, 2, 1000)->AudioEditor;
   // A recording left from before goes as the window opens.
