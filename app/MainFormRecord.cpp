@@ -1,6 +1,7 @@
 // Record: the recording window's file inserted into the active document at its
-// cursor, or into a new one. A take not yet kept or discarded when the program
-// is closed (the session ends) is asked about with its document, as a change of it.
+// cursor, or into a new one, and then removed. A take not yet kept or discarded
+// when the program is closed (the session ends) is asked about with its
+// document, as a change of it.
 #include <algorithm>
 
 #include "app/ChildForm.h"
@@ -10,6 +11,7 @@
 #include "app/MainForm.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "engine/TAudioEditor2.h"
+#include "engine/codecs/CodecFile.h"
 #include "framework/Action.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
@@ -55,20 +57,28 @@ void TMainForm::ActionRecordExecute(TObject*) {
 
 TChildForm* TMainForm::PutTakeIntoDocument() {
   const std::string& File = GlobalVarsRecord->RecordingFileName;
-  // The file stays after it was inserted; the next recording replaces it.
-  if (TChildForm* Doc = FRecording.Target) {
+  TChildForm* Doc = FRecording.Target;
+  if (Doc) {
     Doc->AudioEditor->InsertFile(File);
     Doc->AudioEditor->SetTag(DocumentModified);
-    return Doc;
+  } else {
+    Doc = NewUntitledDocument(FRecording.Rate, FRecording.Channels);
+    TAudioEditor2* E = Doc->AudioEditor;
+    SetModified(true);
+    E->InsertFile(File);
+    // The new document starts as what it holds: there is nothing to undo.
+    E->ClearUndoHistory();
+    SetModified(true);
+    TileIfAsked();
   }
-  TChildForm* Doc = NewUntitledDocument(FRecording.Rate, FRecording.Channels);
-  TAudioEditor2* E = Doc->AudioEditor;
-  SetModified(true);
-  E->InsertFile(File);
-  // The new document starts as what it holds: there is nothing to undo.
-  E->ClearUndoHistory();
-  SetModified(true);
-  TileIfAsked();
+  // The document holds the take now, and its working file goes. A document that
+  // reads the file in place copies it first; one that cannot (no room for the
+  // copy) goes on reading it there, and the next recording replaces it.
+  try {
+    LetGoOfFile(File);
+    DeleteFile(File);
+  } catch (const Exception&) {
+  }
   return Doc;
 }
 

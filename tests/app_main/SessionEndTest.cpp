@@ -671,6 +671,7 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       EXPECT_EQ(Before, FileBytes(Path));
     }
     if (TakeKept) {
+      EXPECT_FALSE(FileExists(GlobalVarsRecord->TempFolder + "Recording.wav")) << "the kept take's own file";
       const std::vector<int> Saved = Samples16(Doc ? Path : Untitled);
       const int At = Doc ? TakeAt : 0;
       ASSERT_EQ(size_t(Doc ? Frames : TakeFrames), Saved.size());
