@@ -12,7 +12,7 @@
 
 #include "app/GlobalVars.h"
 #include "app/dialogs/RecordControlForm.h"
-#include "engine/AudioOutput.h"
+#include "engine/devices/AudioOutput.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
