@@ -50,6 +50,8 @@ const TDamagedFile kFiles[] = {
     // Sizes before the data that lie: a chunk without its pad byte, a list larger than it is.
     {"pcm16-no-pad-byte.wav", TOutcome::Opens, "", 0.5},
     {"pcm16-list-size.wav", TOutcome::Opens, "", 0.5},
+    // Sizes left open by a pipe, and a list of tags after the audio.
+    {"pcm16-streamed-list.wav", TOutcome::Opens, "", 0.5},
     {"pcm24-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 33075 bytes long but only 16498 are there.",
      0.249},
     {"pcm24-unknown-subformat.wav", TOutcome::Refused,
@@ -367,6 +369,37 @@ TEST_F(MainFixture, ACutAiffOpensTheToneToItsLastWholeSample) {
   float Peak = 0;
   for (float S : Samples) Peak = std::max(Peak, std::fabs(S));
   EXPECT_GT(Peak, 0.45f);
+}
+
+// A WAV file whose sizes a pipe left open, with a list of tags after its
+// audio: the audio ends where the list starts, by Open and in the batch, and
+// the list is read as the file's tags.
+TEST_F(MainFixture, AStreamedWavEndsItsAudioWhereItsListStarts) {
+  const std::string Path = Folder + "pcm16-streamed-list.wav";
+  ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile("pcm16-streamed-list.wav")).c_str(), Utf8ToWide(Path).c_str(), FALSE));
+  // Its half second at 22.05 kHz, and its tags.
+  constexpr int kFrames = 11025;
+  StartMain();
+  Main->OpenNames = {Path};
+  Main->ActionOpenFileExecute(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 10000));
+  Pump();
+  EXPECT_TRUE(Main->Questions.empty()) << Main->Questions[0];
+  TAudioEditor2* E = Main->ActiveEditor();
+  EXPECT_EQ(kFrames, E->GetLength());
+  EXPECT_EQ("Tone", E->GetTitle());
+  EXPECT_EQ("Sonvelt", E->GetArtist());
+
+  ConvertToWavIn(Folder + "out");
+  TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));
+  Form->AddBatchFile(Path);
+  Finish(Form.get());
+  EXPECT_TRUE(Form->Boxes.empty()) << Form->Boxes[0];
+  // Converted to the batch's own rate: half a second still.
+  const TAudioContents Written = ReadAudio(Folder + "out\\pcm16-streamed-list.wav");
+  EXPECT_EQ(int64_t(kFrames) * Written.Rate, Written.Frames * 22050);
+  EXPECT_EQ("Tone", Written.Tags.Title);
+  EXPECT_EQ("Sonvelt", Written.Tags.Artist);
 }
 
 // A comment header whose title's length lies by 40 bytes: the audio opens, and
