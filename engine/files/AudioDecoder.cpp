@@ -62,9 +62,11 @@ class TCodecAudioDecoder : public TAudioDecoder {
   int GetFileChannels() const override { return Decoder->GetFileChannels(); }
   TAudioTags GetTags() const override { return FromCodecTags(Decoder->GetTags()); }
   std::string GetWarning() const override {
-    const std::string truncation = Warning.empty() ? Decoder->GetTruncation() : Warning, damage = Decoder->GetDamage();
+    const std::string truncation = Warning.empty() ? Decoder->GetTruncation() : Warning;
+    const std::string damage = FoundDamage.empty() ? Decoder->GetDamage() : FoundDamage;
     return truncation.empty() || damage.empty() ? truncation + damage : truncation + " " + damage;
   }
+  void SetFoundDamage(const std::string& said) override { FoundDamage = said; }
   TSampleSize GetSampleSize() const override { return Size; }
   int64_t Read(float* out, int64_t frames) override {
     if (Limit >= 0) frames = std::min(frames, Limit - Delivered);
@@ -75,7 +77,7 @@ class TCodecAudioDecoder : public TAudioDecoder {
 
  private:
   std::unique_ptr<TCodecDecoder> Decoder;
-  std::string Warning;
+  std::string Warning, FoundDamage;
   TSampleSize Size;
   int64_t Limit = -1, Delivered = 0;
 };

@@ -75,15 +75,16 @@ const TDamagedFile kFiles[] = {
      "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 0.248},
     {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
     {"id3-size.mp3", TOutcome::Refused, "is damaged: the size of its ID3 tag runs past the end of the file.", 0},
-    // Its last frame, cut inside, is left out: the length said is the length opened.
-    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.680 are there.",
-     0.680},
+    // Its last frame, cut inside, gives what the part of it that is there decodes into.
+    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.706 are there.",
+     0.706},
     // Its flipped bits fall where the decoder cannot tell them (the last frame's
     // damage there is that of a cut frame): it opens as it decodes.
     {"ape-flipped.mp3", TOutcome::Opens, "", -1},
-    // Frames that decode far beyond full scale: silence in their place, and the time kept.
+    // Two frames the decoder rejects and two that decode far beyond full scale: silence in
+    // their place, and the time kept; the frames after them decode as ffmpeg decodes them.
     {"mp3-flipped.mp3", TOutcome::Warns,
-     "is damaged: 0.078 seconds of its audio, the first at 0.106 seconds, cannot be decoded; silence stands in their "
+     "is damaged: 0.104 seconds of its audio, the first at 0.106 seconds, cannot be decoded; silence stands in their "
      "place.",
      1.0},
     {"mpc-header.mpc", TOutcome::Refused, "is damaged", 0},
