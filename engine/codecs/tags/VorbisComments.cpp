@@ -130,6 +130,7 @@ TCodecTags ReadVorbisComments(const std::vector<std::string>& comments) {
   for (const std::string& c : comments) {
     const std::string name = NameOf(c);
     TTagPicture pic;
+    if (c.find('=') == std::string::npos) continue;  // no field: kept as it was by a save of the file's own kind
     if (name == "METADATA_BLOCK_PICTURE" && ReadVorbisPicture(ValueOf(c), pic)) x.Pictures.push_back(std::move(pic));
     else if (std::none_of(std::begin(kSharedNames), std::end(kSharedNames), [&](const char* s) { return name == s; }))
       x.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
@@ -189,4 +190,12 @@ std::vector<std::string> VorbisCommentsOf(const TCodecTags& t) {
       out.push_back((standard ? standard->Name : name) + "=" + value);
   }
   return out;
+}
+
+void TakeLaterComments(std::vector<std::string>& comments, const std::vector<std::string>& later) {
+  const size_t had = comments.size();
+  for (const std::string& c : later)
+    if (c.find('=') != std::string::npos &&
+        std::none_of(comments.begin(), comments.begin() + std::ptrdiff_t(had), [&](const std::string& mine) { return NameOf(mine) == NameOf(c); }))
+      comments.push_back(c);
 }
