@@ -20,6 +20,18 @@ bool FieldChanged(const TCodecTags& t, TTagField field) {
   return true;
 }
 
+TCodecTags AgainstOwn(const TCodecTags& tags, const TTagFields& own) {
+  TCodecTags t = tags;
+  TTagFields& shown = t.Extras.Source.Shown;
+  shown = own;
+  if ((!own.Genre.empty() && SameName(own.Genre, tags.Genre)) ||
+      (own.Genre.empty() && own.GenreIndex >= 0 && own.GenreIndex == tags.GenreIndex)) {
+    shown.Genre = tags.Genre;
+    shown.GenreIndex = tags.GenreIndex;
+  }
+  return t;
+}
+
 std::string JoinValues(const std::vector<std::string>& values, std::string_view separator) {
   std::string text;
   for (const std::string& v : values) {

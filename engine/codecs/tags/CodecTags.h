@@ -152,6 +152,12 @@ const TStandardField* StandardFieldOf(const std::string& name);
 // True when the field is not what the file the tags came from held (always,
 // for tags read from no file).
 bool FieldChanged(const TCodecTags& tags, TTagField field);
+// tags as one more tag of the file they were read from takes them, where own
+// are that tag's own fields: each field it holds otherwise than tags counts as
+// changed, so that every tag of a file is written from the fields the user
+// confirmed, however its tags disagreed. (A genre named by one and given by
+// its index by the other is the same.)
+TCodecTags AgainstOwn(const TCodecTags& tags, const TTagFields& own);
 // The date to write: the whole date the file gave while the year is still
 // its own, else the year alone; empty for none.
 std::string DateText(const TCodecTags& tags);

@@ -871,7 +871,7 @@ TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
 
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole, const TCodecTags* tags,
                                         bool audioChanged) {
-  if (tags) return BuildFrom(whole, *tags, audioChanged, false);
+  if (tags) return BuildFrom(whole, AgainstOwn(*tags, ReadId3v2Fields(whole)), audioChanged, false);
   const TId3v2Tag t = whole.size() >= 10 && Id3v2Size(whole.data()) ? ParseId3v2(whole) : TId3v2Tag{};
   if (!t.Version || (!audioChanged && !t.Repaired)) return whole;
   // The frames that describe the old audio, and those that ask to go when the file changes.
@@ -963,8 +963,9 @@ std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
   const TTagSource& s = tags.Extras.Source;
   if (s.Kind != TTagSource::TKind::Id3 || s.Id3v1.size() != 128) return {};
   std::vector<unsigned char> tag = s.Id3v1;
+  const TCodecTags own = AgainstOwn(tags, ReadId3v1(tag.data()));
   auto put = [&](TTagField f, size_t at, size_t width, const std::string& text) {
-    if (!FieldChanged(tags, f)) return;
+    if (!FieldChanged(own, f)) return;
     const std::string latin = Utf8ToLatin1(text);
     std::fill(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + width), 0);
     std::copy_n(latin.begin(), std::min(width, latin.size()), tag.begin() + std::ptrdiff_t(at));
@@ -975,7 +976,7 @@ std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
   put(TTagField::Album, 63, 30, tags.Album);
   put(TTagField::Year, 93, 4, tags.Year > 0 && tags.Year <= 9999 ? std::to_string(tags.Year) : "");
   put(TTagField::Comment, 97, track ? 28 : 30, tags.Comment);  // 1.1: byte 125 zero, 126 the track
-  if (FieldChanged(tags, TTagField::Genre))
+  if (FieldChanged(own, TTagField::Genre))
     tag[127] = tags.GenreIndex >= 0 && tags.GenreIndex < 255 ? (unsigned char)tags.GenreIndex : 255;
   return tag;
 }
