@@ -87,6 +87,7 @@ void FillMissingExtras(TTagExtras& mine, const TTagExtras& other) {
   if (mine.Pictures.empty()) mine.Pictures = other.Pictures;
   if (mine.MoreComments.empty()) mine.MoreComments = other.MoreComments;
   if (mine.Rating == 0) mine.Rating = other.Rating;
+  if (mine.Chapters.empty()) mine.Chapters = other.Chapters;
   // A user field of a name mine has, of any case, is mine.
   const size_t own = mine.UserFields.size();
   for (const auto& field : other.UserFields)

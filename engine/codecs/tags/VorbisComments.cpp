@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -183,6 +184,16 @@ std::vector<std::string> VorbisCommentsOf(const TCodecTags& t) {
   for (const std::string& v : FieldValues(x, "COMPOSER", x.Composer)) out.push_back("COMPOSER=" + v);
   if (!x.Lyrics.empty()) out.push_back("LYRICS=" + x.Lyrics);
   for (const TTagPicture& pic : x.Pictures) out.push_back("METADATA_BLOCK_PICTURE=" + PictureBlock(pic));
+  // Chapters as players of Ogg files take them: each one's start and title.
+  for (size_t i = 0; i < x.Chapters.size(); ++i) {
+    const TTagChapter& c = x.Chapters[i];
+    char name[16], start[32];
+    std::snprintf(name, sizeof name, "CHAPTER%03u", unsigned(i + 1));
+    std::snprintf(start, sizeof start, "%02u:%02u:%02u.%03u", c.StartMs / 3600000, c.StartMs / 60000 % 60,
+                  c.StartMs / 1000 % 60, c.StartMs % 1000);
+    out.push_back(std::string(name) + "=" + start);
+    if (!c.Title.empty()) out.push_back(std::string(name) + "NAME=" + c.Title);
+  }
   for (const std::string& v : x.MoreComments) out.push_back("COMMENT=" + v);
   for (const auto& [name, value] : x.UserFields) {
     const TStandardField* standard = StandardFieldOf(name);
