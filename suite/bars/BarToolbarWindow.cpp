@@ -1399,6 +1399,14 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
         TrackEdge(FHitTestCode);
         return true;
       }
+      // A docked status bar's grip answers as its form's sizing corner; left to
+      // the window system, the press would size the bar itself.
+      if (Message.Msg == WM_NCLBUTTONDOWN && FHitTestCode == tbhSizeGrip && !IsFloating()) {
+        if (TCustomForm* Form = GetParentForm(); Form && Form->HandleAllocated()) {
+          SendMessageW(Form->GetHandle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, Message.LParam);
+          return true;
+        }
+      }
       return false;
     case WM_LBUTTONDBLCLK:
       if (FSwallowNextClick) return true;

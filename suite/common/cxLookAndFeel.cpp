@@ -51,8 +51,9 @@ class TcxSystemPaletteChangedListener : public TObject {
   SONVELT_CLASS(TcxSystemPaletteChangedListener, TObject)
 public:
   TcxSystemPaletteChangedListener() {
-    AcquireOffice11Colors();
+    // The window first: when the system refuses it, no colour set is held.
     FWindow = AllocateHWnd(Bind(this, &TcxSystemPaletteChangedListener::WndProc));
+    AcquireOffice11Colors();
   }
   ~TcxSystemPaletteChangedListener() override {
     DeallocateHWnd(FWindow);
@@ -89,8 +90,11 @@ private:
 TcxSystemPaletteChangedListener* PaletteListener = nullptr;
 int PaletteListenerUsers = 0;
 
+// Counted only once the listener is there: a window the system refused leaves
+// no user behind to attach to nothing.
 void AcquirePaletteListener() {
-  if (PaletteListenerUsers++ == 0) PaletteListener = TcxSystemPaletteChangedListener::Create();
+  if (PaletteListenerUsers == 0) PaletteListener = TcxSystemPaletteChangedListener::Create();
+  ++PaletteListenerUsers;
 }
 
 void ReleasePaletteListener() {

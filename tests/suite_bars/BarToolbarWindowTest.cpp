@@ -703,6 +703,39 @@ TEST_F(ToolbarFixture, AStatusBarMovedOffItsFormsBottomEdgeDropsItsSizeGrip) {
   EXPECT_EQ(WithGrip, QueryClientRect(Wnd).right) << "and comes back with the grip";
 }
 
+// A drag on a docked status bar's size grip sizes its form from the corner, as
+// the form's own corner would; the bar follows, its grip in the new corner.
+TEST_F(ToolbarFixture, DraggingAStatusBarsSizeGripSizesItsForm) {
+  TdxBar* Bar = M->GetBars()->Add();
+  Bar->SetCaption("Status");
+  Bar->SetBorderStyle(bbsNone);
+  Bar->SetWholeRow(true);
+  Bar->SetSizeGrip(true);
+  Bar->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
+  Bar->SetDockingStyle(dsBottom);
+  Bar->SetVisible(true);
+  Pump();
+  TdxBarControl* W = Window(Bar);
+  ASSERT_TRUE(W && Bar->IsSizeGripVisible());
+  RECT Before, BarBefore;
+  GetWindowRect(Form->GetHandle(), &Before);
+  GetWindowRect(W->GetHandle(), &BarBefore);
+  const POINT Grip{BarBefore.right - 4, BarBefore.bottom - 4};
+  ASSERT_EQ(HTBOTTOMRIGHT, SendMessageW(W->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(Grip.x, Grip.y)));
+  DragAlong(Grip, {POINT{Grip.x + 20, Grip.y + 15}, POINT{Grip.x + 40, Grip.y + 30},
+                   POINT{Grip.x + 40, Grip.y + 30}, POINT{Grip.x + 40, Grip.y + 30}});
+  RECT After, BarAfter;
+  GetWindowRect(Form->GetHandle(), &After);
+  GetWindowRect(W->GetHandle(), &BarAfter);
+  EXPECT_EQ(Before.left, After.left);
+  EXPECT_EQ(Before.top, After.top);
+  EXPECT_EQ(Before.right + 40, After.right);
+  EXPECT_EQ(Before.bottom + 30, After.bottom);
+  EXPECT_EQ(BarBefore.bottom - BarBefore.top, BarAfter.bottom - BarAfter.top) << "the bar keeps its height";
+  EXPECT_EQ(BarBefore.right + 40, BarAfter.right) << "and stays in the corner";
+  EXPECT_TRUE(Bar->IsSizeGripVisible());
+}
+
 // A bar dragged to another edge remembers that edge as its docked place: floated
 // by a double click, a second double click docks it there again, not where it
 // first stood.
