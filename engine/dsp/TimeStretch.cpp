@@ -57,6 +57,7 @@ TTimeStretch::TTimeStretch(int channels, int sampleRate, double factor)
 }
 
 void TTimeStretch::Shape(double scale) {
+  FScale = scale;
   const double rate = FSampleRate * scale;
   FOverlap = Frames(OverlapSeconds, rate, 8);
   FHop = Frames(SegmentSeconds - OverlapSeconds, rate, 8);
@@ -79,6 +80,9 @@ double TTimeStretch::EarliestSeconds(double factor) {
 }
 
 void TTimeStretch::Reset() {
+  // An input too short for the full segments shrank them for itself alone.
+  if (FScale != 1)
+    Shape(1);
   FInput.clear();
   FInputStart = 0;
   FInputEnd = -1;

@@ -110,6 +110,7 @@ private:
   int FChannels, FSampleRate;
   double FFactor;
   double FFastest;                      // the bend's fastest pace
+  double FScale = 1;                    // of the segments' lengths, below 1 for a short input
   std::size_t FSegment, FOverlap, FHop, FSearch;
   double FInputHop;                     // input frames per output hop
   double FCentring;                     // input frames a segment reads later, so that its middle is in time
