@@ -132,10 +132,13 @@ void TPitchChange::Cut(bool ended, std::vector<float> &output) {
   FPieceStart = FAheadAt;
   if (FPart != TPart::Sound)
     return;
+  // As much of what follows as a selection's end reads, however the input
+  // came in blocks.
   const std::size_t ch = GetChannels(), context = GetContextFrames() * ch;
   std::vector<float> following(FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(std::min(FAhead.size(), context)));
   if (ended)
-    following.insert(following.end(), FFollowing.begin(), FFollowing.end());
+    following.insert(following.end(), FFollowing.begin(),
+                     FFollowing.begin() + static_cast<std::ptrdiff_t>(std::min(FFollowing.size(), context - following.size())));
   if (!FQuiet.empty())
     Sound(nullptr, 0, output);
   EndSound(output, following);

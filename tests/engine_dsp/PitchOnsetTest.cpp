@@ -310,3 +310,29 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   if (!why.empty())
     GTEST_SKIP() << "measured without: " << why;
 }
+
+// Where the sound is cut at its onsets does not depend on the blocks the
+// editor reads the selection in, nor on where their edges fall against the
+// onsets and against the audio that follows.
+TEST(PitchOnsets, TheCutsAreTheSameWhateverTheBlocks) {
+  const TSound plucks = Plucks();
+  TSamples sound;
+  for (float v : plucks.Samples)
+    sound.insert(sound.end(), {v, 0.5f * v});
+  const std::int64_t from = plucks.Rate / 10, to = static_cast<std::int64_t>(plucks.Frames()) - plucks.Rate / 10;
+  for (int percent : {50, 200}) {
+    auto run = [&](std::int64_t block) {
+      auto effect = TAudioEffects({plucks.Rate, 2}, to - from).PitchChange(static_cast<float>(percent));
+      return EditorRunOnPart(*effect, sound, from, to, block);
+    };
+    const TSamples whole = run(65536);
+    for (std::int64_t block : {997, 61}) {
+      const TSamples blocks = run(block);
+      ASSERT_EQ(blocks.size(), whole.size());
+      double worst = 0;
+      for (std::size_t i = 0; i < whole.size(); ++i)
+        worst = std::max(worst, static_cast<double>(std::fabs(blocks[i] - whole[i])));
+      EXPECT_LT(worst, 1e-5) << percent << " %, blocks of " << block;
+    }
+  }
+}
