@@ -73,7 +73,7 @@ std::size_t TPitchChange::GetContextFrames() const {
 void TPitchChange::DoLead(const float *before, std::size_t frames) {
   if (!FStretch)
     return;
-  FResampler->Lead(before, frames);
+  // The resampler reads it once the stretch takes the sound over.
   FHeld.assign(before, before + frames * GetChannels());
   FHeldLead = frames;
   if (FBehind.empty())
@@ -218,6 +218,8 @@ void TPitchChange::Sound(const float *frames, std::size_t count, std::vector<flo
       return;
     // Long enough for the stretch after all.
     FHolding = false;
+    if (FHeldLead > 0)
+      FResampler->Lead(FHeld.data(), FHeldLead);
     Stretch(FHeld.data() + FHeldLead * GetChannels(), static_cast<std::size_t>(FInputFrames));
     FHeld = {};
   } else {
