@@ -6,7 +6,7 @@
 #include "app/MainForm.h"
 #include "app/MarkerItems.h"
 #include "app/dialogs/SelectToBookmarkForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/ListControls.h"
 #include "framework/ListView.h"

@@ -9,7 +9,7 @@
 #include "app/ResourceImages.h"
 #include "app/TimeText.h"
 #include "framework/RangeControls.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Font.h"
 #include "framework/ModalWindows.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/ProgramForm.h"
-#include "engine/EngineError.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/disk/EngineError.h"
+#include "engine/document/TAudioEditor2.h"
 
 class TAction;
 class TActionList;

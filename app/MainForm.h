@@ -15,8 +15,8 @@
 #include "app/EffectPreviewService.h"
 #include "app/MainActions.h"
 #include "app/ProgramForm.h"
-#include "engine/AudioDecoder.h"
-#include "engine/SampleArray.h"
+#include "engine/files/AudioDecoder.h"
+#include "engine/store/SampleArray.h"
 
 class TAction;
 class TActionList;

@@ -1,7 +1,7 @@
 // Which commands the active document allows, recomputed at every idle moment.
 #include "app/ChildForm.h"
 #include "app/MainForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 
 void TMainForm::ActionListUpdate(TBasicAction*, bool&) {

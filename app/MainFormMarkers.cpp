@@ -9,7 +9,7 @@
 #include "app/MarkerItems.h"
 #include "app/RegionForm.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"

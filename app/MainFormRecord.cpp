@@ -9,7 +9,7 @@
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "app/dialogs/RecordControlForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"

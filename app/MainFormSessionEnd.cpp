@@ -8,7 +8,7 @@
 #include "app/ChildForm.h"
 #include "app/MainForm.h"
 #include "app/WorkName.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Application.h"
 #include "framework/ModalWindows.h"
 #include "framework/Timer.h"

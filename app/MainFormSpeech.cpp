@@ -7,7 +7,7 @@
 #include "app/MainForm.h"
 #include "app/NewFileForm.h"
 #include "app/dialogs/TextToSpeechForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/FileUtils.h"
 #include "framework/OwnedObject.h"

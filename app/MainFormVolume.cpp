@@ -3,8 +3,8 @@
 
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
-#include "engine/TAmpBar2.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/devices/TAmpBar2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "skins/ImageSlider.h"
 
 void TMainForm::CreateVolumeControls(TWinControl* Parent) {

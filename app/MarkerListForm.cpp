@@ -11,7 +11,7 @@
 #include "app/MarkerItems.h"
 #include "app/RegionForm.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Edit.h"

@@ -10,7 +10,7 @@
 #include "app/MainForm.h"
 #include "app/MarkerItems.h"
 #include "app/dialogs/ExportRegionForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"

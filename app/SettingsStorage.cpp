@@ -9,7 +9,7 @@
 
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
-#include "engine/SampleRates.h"
+#include "engine/files/SampleRates.h"
 #include "framework/FileUtils.h"
 #include "framework/Form.h"
 #include "framework/OwnedObject.h"

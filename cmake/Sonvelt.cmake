@@ -37,7 +37,7 @@ set(SONVELT_UNITY_ALONE_TARGETS skins packages deaudio suite_common suite_navbar
 # file level is always compiled alone: it would change what names mean in the
 # sources after it.
 set(SONVELT_UNITY_ALONE_SOURCES
-    cd/LocalCDDB.cpp engine/TAudioEditor2Edit.cpp engine/WavChunks.cpp engine/dsp/Phaser.cpp
+    cd/LocalCDDB.cpp engine/document/TAudioEditor2Edit.cpp engine/files/WavChunks.cpp engine/dsp/Phaser.cpp
     framework/MemoryManager.cpp
     net/Md5.cpp
     suite/bars/BarItems.cpp suite/bars/BarPainterBars.cpp

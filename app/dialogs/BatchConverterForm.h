@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FormatConverter.h"
-#include "engine/SampleArray.h"
+#include "engine/files/FormatConverter.h"
+#include "engine/store/SampleArray.h"
 #include "app/ProgramForm.h"
 
 class TAction;

@@ -2,8 +2,8 @@
 
 #include "app/FontReplacement.h"
 #include "app/MainForm.h"
-#include "engine/TAudioEditor2.h"
-#include "engine/TAudioTransformDisplay2.h"
+#include "engine/document/TAudioEditor2.h"
+#include "engine/effects/TAudioTransformDisplay2.h"
 #include "framework/Colors.h"
 #include "framework/Font.h"
 

@@ -4,7 +4,7 @@
 #include "app/FontReplacement.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
-#include "engine/TAudioVisualization2.h"
+#include "engine/analysis/TAudioVisualization2.h"
 #include "framework/Conversions.h"
 #include "framework/Font.h"
 #include "framework/Format.h"

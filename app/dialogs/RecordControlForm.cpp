@@ -18,7 +18,7 @@
 #include "app/dialogs/RecordingWithoutSilenceForm.h"
 #include "deAudio/Source/AudioControlSource.h"
 #include "deAudio/Source/AudioIO.h"
-#include "engine/TAudioFile2.h"
+#include "engine/files/TAudioFile2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Button.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TAudioRecord2.h"
+#include "engine/devices/TAudioRecord2.h"
 #include "framework/DateTime.h"
 #include "framework/Form.h"
 

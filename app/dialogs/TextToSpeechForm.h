@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/TTextToAudio2.h"
+#include "engine/speech/TTextToAudio2.h"
 #include "app/ProgramForm.h"
 
 class TButton;

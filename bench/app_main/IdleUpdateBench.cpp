@@ -14,7 +14,7 @@
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "bench/BenchClock.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Unicode.h"

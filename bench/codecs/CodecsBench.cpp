@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioLameEnc.h"
-#include "engine/TAudioFile2.h"
-#include "engine/WavFile.h"
+#include "engine/files/AudioLameEnc.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/WavFile.h"
 
 namespace {
 

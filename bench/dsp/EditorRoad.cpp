@@ -30,9 +30,9 @@
 
 #include "bench/BenchClock.h"
 #include "bench/dsp/EqualizerSliders.h"
-#include "engine/AudioEditorEffects.h"
-#include "engine/TAudioEditor2.h"
-#include "engine/WavFile.h"
+#include "engine/document/AudioEditorEffects.h"
+#include "engine/document/TAudioEditor2.h"
+#include "engine/files/WavFile.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "bench/dsp/EqualizerSliders.h"
-#include "engine/AudioEffects.h"
-#include "engine/AudioTransform2.h"
-#include "engine/TAudioFile2.h"
-#include "engine/WavFile.h"
+#include "engine/effects/AudioEffects.h"
+#include "engine/effects/AudioTransform2.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/WavFile.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "bench/BenchClock.h"
 #include "framework/FileUtils.h"
-#include "engine/TAudioEditor2.h"
-#include "engine/WavFile.h"
-#include "engine/WorkingFile.h"
+#include "engine/document/TAudioEditor2.h"
+#include "engine/files/WavFile.h"
+#include "engine/store/WorkingFile.h"
 #include "tests/support/MemoryDC.h"
 
 namespace {

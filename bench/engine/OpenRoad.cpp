@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/BenchClock.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "bench/BenchClock.h"
 #include "bench/dsp/EqualizerSliders.h"
-#include "engine/AudioEditorEffects.h"
-#include "engine/TAudioEditor2.h"
-#include "engine/WorkingFile.h"
+#include "engine/document/AudioEditorEffects.h"
+#include "engine/document/TAudioEditor2.h"
+#include "engine/store/WorkingFile.h"
 #include "framework/Unicode.h"
 
 namespace {

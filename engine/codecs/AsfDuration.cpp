@@ -5,17 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/codecs/AsfGuids.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
 
 namespace {
 
-const unsigned char kHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                       0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-const unsigned char kDataGuid[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                     0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-const unsigned char kFilePropertiesGuid[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
-                                               0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
 // Within the file properties object: the durations, the preroll (ms) and the flags.
 constexpr int64_t kPlayDurationAt = 64, kSendDurationAt = 72, kPrerollAt = 80, kFlagsAt = 88, kObjectSize = 104;
 constexpr uint32_t kBroadcast = 1;
@@ -36,7 +31,7 @@ bool FindFileProperties(TCodecFile& file, int64_t& at, unsigned char (&object)[k
   const int64_t size = file.GetSize();
   unsigned char head[30];
   file.Seek(0);
-  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, kHeaderGuid, 16) != 0) return false;
+  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, asf::kHeaderGuid, 16) != 0) return false;
   const int64_t end = int64_t(std::min<uint64_t>(U64(head + 16), uint64_t(size)));
   for (at = sizeof head; at + 24 <= end;) {
     unsigned char object24[24];
@@ -44,7 +39,7 @@ bool FindFileProperties(TCodecFile& file, int64_t& at, unsigned char (&object)[k
     if (file.Read(object24, 24) != 24) return false;
     const uint64_t n = U64(object24 + 16);
     if (n < 24 || n > uint64_t(end - at)) return false;
-    if (std::memcmp(object24, kFilePropertiesGuid, 16) == 0) {
+    if (std::memcmp(object24, asf::kFilePropertiesGuid, 16) == 0) {
       if (n < uint64_t(kObjectSize)) return false;
       file.Seek(at);
       return file.Read(object, kObjectSize) == kObjectSize;
@@ -84,13 +79,13 @@ bool ReadAsfDataExtent(TCodecFile& file, uint64_t& declared, uint64_t& present) 
   const int64_t size = file.GetSize();
   unsigned char head[24];
   file.Seek(0);
-  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, kHeaderGuid, 16) != 0) return false;
+  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, asf::kHeaderGuid, 16) != 0) return false;
   const uint64_t at = U64(head + 16);
   if (at >= uint64_t(size)) return false;
   file.Seek(int64_t(at));
   // The object's own 50 bytes are part of what it declares; a size smaller than
   // those (a live stream's) declares nothing.
-  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, kDataGuid, 16) != 0) return false;
+  if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, asf::kDataGuid, 16) != 0) return false;
   declared = U64(head + 16);
   if (declared < 50) return false;
   present = std::min(declared, uint64_t(size) - at);

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "app/GlobalVars.h"
-#include "engine/TAudioFile2.h"
-#include "engine/TAudioInformation2.h"
-#include "engine/WavFile.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/TAudioInformation2.h"
+#include "engine/files/WavFile.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
 #include "framework/OwnedObject.h"

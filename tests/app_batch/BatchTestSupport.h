@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/dialogs/BatchConverterForm.h"
-#include "engine/AudioTags.h"
+#include "engine/files/AudioTags.h"
 #include "tests/framework_controls/UiTestSupport.h"
 
 class TTestBatchForm : public TBatchConverterForm {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/dialogs/PasteMixForm.h"
-#include "engine/AudioDecoder.h"
+#include "engine/files/AudioDecoder.h"
 #include "engine/codecs/FiniteSamples.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"

@@ -13,8 +13,8 @@
 
 #include "app/GlobalVars.h"
 #include "app/dialogs/FreAnalysisForm.h"
-#include "engine/AudioOutput.h"
-#include "engine/TAudioVisualization2.h"
+#include "engine/devices/AudioOutput.h"
+#include "engine/analysis/TAudioVisualization2.h"
 #include "framework/Font.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"

@@ -13,7 +13,7 @@
 #include "app/RegionForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "app/SettingsStorage.h"
-#include "engine/TAudioFile2.h"
+#include "engine/files/TAudioFile2.h"
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
 #include "framework/Unicode.h"

@@ -19,7 +19,7 @@
 #include "framework/Menus.h"
 #include "framework/RangeControls.h"
 #include "framework/Action.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "tests/framework_controls/UiTestSupport.h"
 // Real input (SendKey, Tap, ClickAt), which the bar manager's hooks see.
 #include "tests/suite_bars/BarRealInput.h"

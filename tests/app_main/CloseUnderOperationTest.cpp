@@ -26,7 +26,7 @@
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/EffectForm.h"
 #include "app/dialogs/PasteMixForm.h"
-#include "engine/AudioEditorOperation.h"
+#include "engine/document/AudioEditorOperation.h"
 #include "framework/Application.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"

@@ -6,7 +6,7 @@
 #include "app/dialogs/InsertSilenceForm.h"
 #include "app/dialogs/PasteMixForm.h"
 #include "app/dialogs/RepeatLoopForm.h"
-#include "engine/AudioEditorPainter.h"
+#include "engine/document/AudioEditorPainter.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"

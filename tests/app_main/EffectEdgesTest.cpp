@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WavFile.h"
+#include "engine/files/WavFile.h"
 #include "framework/Edit.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/EffectRuns.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/dialogs/RecordingClock.h"
-#include "engine/TAudioRecord2.h"
+#include "engine/devices/TAudioRecord2.h"
 
 class TFakeRecord : public TAudioRecord2 {
   SONVELT_CLASS(TFakeRecord, TAudioRecord2)

@@ -11,7 +11,7 @@
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "app/dialogs/ExportRegionForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
 #include "framework/Unicode.h"

@@ -26,7 +26,7 @@
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/support/Screenshot.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 
 namespace {

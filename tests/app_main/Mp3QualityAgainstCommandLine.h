@@ -17,7 +17,7 @@
 
 #include "app/dialogs/Mp3CustomSettingsForm.h"
 #include "app/dialogs/Mp3FormatForm.h"
-#include "engine/WavFile.h"
+#include "engine/files/WavFile.h"
 #include "framework/Label.h"
 #include "framework/Unicode.h"
 #include "skins/ImageSlider.h"

@@ -19,7 +19,7 @@
 #include "app/dialogs/RecordingTimerForm.h"
 #include "app/dialogs/RecordingWithoutSilenceForm.h"
 #include "deAudio/Source/AudioIO.h"
-#include "engine/TAudioFile2.h"
+#include "engine/files/TAudioFile2.h"
 #include "engine/codecs/CodecFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"

@@ -21,7 +21,7 @@
 #include "app/RegionForm.h"
 #include "suite/bars/BarItems.h"
 #include "app/dialogs/EditID3Form.h"
-#include "engine/AudioEditorMarkers.h"
+#include "engine/document/AudioEditorMarkers.h"
 #include "framework/Dialogs.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"

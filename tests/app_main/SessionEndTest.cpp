@@ -27,7 +27,7 @@
 #include "app/GlobalVars.h"
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/RecordControlForm.h"
-#include "engine/WavFile.h"
+#include "engine/files/WavFile.h"
 #include "framework/FileUtils.h"
 #include "framework/Image.h"
 #include "framework/ModalWindows.h"

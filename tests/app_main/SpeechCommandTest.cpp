@@ -11,7 +11,7 @@
 
 #include "app/GlobalVars.h"
 #include "app/dialogs/TextToSpeechForm.h"
-#include "engine/EngineError.h"
+#include "engine/disk/EngineError.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"

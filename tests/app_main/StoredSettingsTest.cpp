@@ -24,7 +24,7 @@
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "app/dialogs/Mp3CustomSettingsForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"

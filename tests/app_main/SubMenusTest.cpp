@@ -9,7 +9,7 @@
 #include "app/OptionsForm.h"
 #include "app/dialogs/EffectForm.h"
 #include "app/dialogs/OutputFormatForm.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Button.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarControl.h"

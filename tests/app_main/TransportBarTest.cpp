@@ -4,7 +4,7 @@
 
 #include "Packages/SUIImagePanel.h"
 #include "app/ResourceImages.h"
-#include "engine/TAmpBar2.h"
+#include "engine/devices/TAmpBar2.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 #include "framework/Image.h"

@@ -15,7 +15,7 @@
 #include "app/TimeText.h"
 #include "framework/ListView.h"
 #include "framework/StringLists.h"
-#include "engine/AudioEditorPainter.h"
+#include "engine/document/AudioEditorPainter.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "app/SelectTimeForm.h"

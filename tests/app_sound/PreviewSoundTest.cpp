@@ -10,7 +10,7 @@
 
 #include "app/dialogs/DelayEffectForms.h"
 #include "app/dialogs/LevelEffectForms.h"
-#include "engine/AudioOutput.h"
+#include "engine/devices/AudioOutput.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/Timer.h"

@@ -13,7 +13,7 @@
 #include "app/GlobalVars.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "deAudio/Source/AudioControlSource.h"
-#include "engine/RawFile.h"
+#include "engine/disk/RawFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"

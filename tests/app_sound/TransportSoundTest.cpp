@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/TimeText.h"
-#include "engine/AudioOutput.h"
+#include "engine/devices/AudioOutput.h"
 #include "framework/Action.h"
 #include "framework/Label.h"
 #include "skins/PngSpeedButton.h"

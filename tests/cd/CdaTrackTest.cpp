@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/OwnedObject.h"
 #include "framework/Unicode.h"
 #include "tests/cd/CdTestSupport.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/AudioOutput.h"
-#include "engine/SourceFile.h"
+#include "engine/devices/AudioOutput.h"
+#include "engine/store/SourceFile.h"
 #include "framework/Application.h"
 #include "framework/Form.h"
 #include "tests/support/LinuxTool.h"

@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "EngineTestSupport.h"
-#include "engine/AudioLameEnc.h"
-#include "engine/TAudioFile2.h"
-#include "engine/TAudioInformation2.h"
+#include "engine/files/AudioLameEnc.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/TAudioInformation2.h"
 #include "tests/support/LinuxTool.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "EngineTestSupport.h"
-#include "engine/AudioClipboard.h"
-#include "engine/AudioEffects.h"
-#include "engine/WavFile.h"
+#include "engine/document/AudioClipboard.h"
+#include "engine/effects/AudioEffects.h"
+#include "engine/files/WavFile.h"
 #include "framework/Unicode.h"
 
 namespace {

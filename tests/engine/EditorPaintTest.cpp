@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "EngineTestSupport.h"
-#include "engine/AudioEditorPainter.h"
-#include "engine/TAmpBar2.h"
+#include "engine/document/AudioEditorPainter.h"
+#include "engine/devices/TAmpBar2.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
 #include "tests/support/MemoryDC.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/WorkingFile.h"
+#include "engine/store/WorkingFile.h"
 #include "framework/Unicode.h"
 
 namespace {

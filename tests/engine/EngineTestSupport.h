@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineError.h"
-#include "engine/RawFile.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/disk/EngineError.h"
+#include "engine/disk/RawFile.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/OwnedObject.h"
 
 class TTempFolder {

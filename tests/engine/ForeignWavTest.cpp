@@ -10,10 +10,10 @@
 #include <limits>
 
 #include "EngineTestSupport.h"
-#include "engine/AudioDecoder.h"
-#include "engine/TAudioFile2.h"
-#include "engine/TAudioInformation2.h"
-#include "engine/WavFile.h"
+#include "engine/files/AudioDecoder.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/TAudioInformation2.h"
+#include "engine/files/WavFile.h"
 
 namespace {
 

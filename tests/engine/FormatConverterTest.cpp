@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "EngineTestSupport.h"
-#include "engine/EngineError.h"
-#include "engine/FormatConverter.h"
+#include "engine/disk/EngineError.h"
+#include "engine/files/FormatConverter.h"
 #include "tests/engine_dsp/Signals.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "EngineTestSupport.h"
-#include "engine/TAudioVisualization2.h"
+#include "engine/analysis/TAudioVisualization2.h"
 #include "tests/support/MemoryDC.h"
 
 namespace {

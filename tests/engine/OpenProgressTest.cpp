@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "EngineTestSupport.h"
-#include "engine/AudioDecoder.h"
+#include "engine/files/AudioDecoder.h"
 
 namespace {
 

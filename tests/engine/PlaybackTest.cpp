@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "EngineTestSupport.h"
-#include "engine/AudioOutput.h"
-#include "engine/TAudioPlayer2.h"
+#include "engine/devices/AudioOutput.h"
+#include "engine/devices/TAudioPlayer2.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/SilenceSkipper.h"
-#include "engine/TAudioRecord2.h"
+#include "engine/devices/SilenceSkipper.h"
+#include "engine/devices/TAudioRecord2.h"
 #include "framework/OwnedObject.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "EngineTestSupport.h"
-#include "engine/SampleSequence.h"
+#include "engine/store/SampleSequence.h"
 #include "framework/Unicode.h"
-#include "engine/WorkingFile.h"
-#include "engine/WorkingSpace.h"
+#include "engine/store/WorkingFile.h"
+#include "engine/store/WorkingSpace.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "EngineTestSupport.h"
-#include "engine/WavFile.h"
+#include "engine/files/WavFile.h"
 #include "framework/Unicode.h"
 
 namespace {

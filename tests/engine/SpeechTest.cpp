@@ -9,10 +9,10 @@
 #include <numbers>
 
 #include "EngineTestSupport.h"
-#include "engine/SpeechFileWriter.h"
-#include "engine/SpeechOutputStream.h"
-#include "engine/TTextToAudio2.h"
-#include "engine/WavFile.h"
+#include "engine/speech/SpeechFileWriter.h"
+#include "engine/speech/SpeechOutputStream.h"
+#include "engine/speech/TTextToAudio2.h"
+#include "engine/files/WavFile.h"
 #include "framework/FileUtils.h"
 
 namespace {

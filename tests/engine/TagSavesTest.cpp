@@ -14,8 +14,8 @@
 #include <map>
 
 #include "EngineTestSupport.h"
-#include "engine/TAudioFile2.h"
-#include "engine/TAudioInformation2.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/TAudioInformation2.h"
 #include "engine/codecs/tags/CodecTagWriter.h"
 #include "engine/codecs/tags/VorbisComments.h"
 #include "tests/support/LinuxTool.h"

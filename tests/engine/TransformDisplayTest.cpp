@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/TAudioTransformDisplay2.h"
+#include "engine/effects/TAudioTransformDisplay2.h"
 #include "framework/Colors.h"
 #include "framework/Form.h"
 #include "tests/engine/EngineTestSupport.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "tests/engine/EngineTestSupport.h"
 
 // Its own namespace: the tests compile in batches, which share anonymous ones.

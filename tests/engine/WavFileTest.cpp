@@ -9,9 +9,9 @@
 
 #include "EngineTestSupport.h"
 #include "framework/FileUtils.h"
-#include "engine/TAudioFile2.h"
-#include "engine/TAudioInformation2.h"
-#include "engine/WavFile.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/TAudioInformation2.h"
+#include "engine/files/WavFile.h"
 #include "framework/Unicode.h"
 
 namespace {

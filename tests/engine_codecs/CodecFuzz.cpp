@@ -18,8 +18,8 @@
 #include <random>
 
 #include "CodecTestSupport.h"
-#include "engine/AudioDecoder.h"
-#include "engine/EngineError.h"
+#include "engine/files/AudioDecoder.h"
+#include "engine/disk/EngineError.h"
 #include "engine/codecs/CodecFile.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"

@@ -1,7 +1,7 @@
 // The editor opens Layer II and Musepack files made by other encoders with
 // their format, length and waveform.
 #include "MadeFiles.h"
-#include "engine/TAudioEditor2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/OwnedObject.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "CodecTestSupport.h"
-#include "engine/TAudioEditor2.h"
-#include "engine/TAudioFile2.h"
-#include "engine/TAudioInformation2.h"
+#include "engine/document/TAudioEditor2.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/TAudioInformation2.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"

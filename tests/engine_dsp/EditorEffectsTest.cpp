@@ -8,7 +8,7 @@
 
 #include "Roads.h"
 #include "Signals.h"
-#include "engine/AudioEffects.h"
+#include "engine/effects/AudioEffects.h"
 
 using namespace dsp_test;
 

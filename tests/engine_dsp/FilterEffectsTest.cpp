@@ -5,7 +5,7 @@
 
 #include "Roads.h"
 #include "Signals.h"
-#include "engine/AudioEffects.h"
+#include "engine/effects/AudioEffects.h"
 #include "engine/dsp/Equalizer.h"
 #include "engine/dsp/EqualizerCurve.h"
 #include "engine/dsp/HighPass.h"

@@ -4,8 +4,8 @@
 
 #include "Roads.h"
 #include "Signals.h"
-#include "engine/AudioEffects.h"
-#include "engine/AudioTransform2.h"
+#include "engine/effects/AudioEffects.h"
+#include "engine/effects/AudioTransform2.h"
 #include "framework/OwnedObject.h"
 
 using namespace dsp_test;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/AudioEffects.h"
-#include "engine/AudioTransform2.h"
+#include "engine/effects/AudioEffects.h"
+#include "engine/effects/AudioTransform2.h"
 
 namespace dsp_test {
 

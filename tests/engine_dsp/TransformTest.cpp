@@ -6,8 +6,8 @@
 
 #include "Roads.h"
 #include "Signals.h"
-#include "engine/AudioEffects.h"
-#include "engine/AudioTransform2.h"
+#include "engine/effects/AudioEffects.h"
+#include "engine/effects/AudioTransform2.h"
 #include "framework/MemoryChecks.h"
 #include "framework/OwnedObject.h"
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/AudioOutput.h"
-#include "engine/EngineError.h"
-#include "engine/TAudioPlayer2.h"
+#include "engine/devices/AudioOutput.h"
+#include "engine/disk/EngineError.h"
+#include "engine/devices/TAudioPlayer2.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/SoundDevice.h"
 

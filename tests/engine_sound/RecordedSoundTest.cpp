@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/TAudioRecord2.h"
+#include "engine/devices/TAudioRecord2.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/SoundDevice.h"
 

@@ -5,25 +5,12 @@
 #include <cstring>
 
 #include "engine/codecs/AsfDuration.h"
+#include "engine/codecs/AsfGuids.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/CodecFile.h"
 
 namespace {
 
-const unsigned char kAsfHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                       0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-const unsigned char kContentGuid[16] = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                        0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-const unsigned char kExtendedGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11,
-                                         0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
-const unsigned char kAsfDataGuid[16] = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                        0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-const unsigned char kPaddingGuid[16] = {0x74, 0xD4, 0x06, 0x18, 0xDF, 0xCA, 0x09, 0x45,
-                                        0xA4, 0xBA, 0x9A, 0xAB, 0xCB, 0x96, 0xAA, 0xE8};
-const unsigned char kHeaderExtensionGuid[16] = {0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11,
-                                                0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
-const unsigned char kLibraryGuid[16] = {0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49,
-                                        0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
 // The content description's five texts, in its order.
 const char* const kContentNames[5] = {"Title", "Author", "Copyright", "Description", "Rating"};
 // Attributes that describe the encoding, not the recording: no other format takes them.
@@ -178,13 +165,13 @@ std::vector<TAsfObject> ExtensionObjects(const TAsfObject& o) {
 std::vector<unsigned char> ReadAsfHeader(TCodecFile& file) {
   unsigned char head[30];
   file.Seek(0);
-  if (file.Read(head, 30) != 30 || std::memcmp(head, kAsfHeaderGuid, 16) != 0) return {};
+  if (file.Read(head, 30) != 30 || std::memcmp(head, asf::kHeaderGuid, 16) != 0) return {};
   const uint64_t fileSize = uint64_t(file.GetSize());
   uint64_t objectsEnd = 30;
   for (uint32_t i = 0, count = AttrU32(head + 24); i < count; ++i) {
     unsigned char object[24];
     file.Seek(int64_t(objectsEnd));
-    if (file.Read(object, 24) != 24 || std::memcmp(object, kAsfDataGuid, 16) == 0) break;
+    if (file.Read(object, 24) != 24 || std::memcmp(object, asf::kDataGuid, 16) == 0) break;
     const uint64_t n = AttrU64(object + 16);
     if (n < 24 || n > fileSize - objectsEnd) break;
     objectsEnd += n;
@@ -395,16 +382,16 @@ TCodecTags ReadAsfTags(TCodecFile& file) {
   std::vector<std::string> faults;
   for (const TAsfObject& o : AsfObjects(header.data() + std::min<size_t>(30, header.size()),
                                         header.size() - std::min<size_t>(30, header.size()), &faults)) {
-    if (o.Is(kContentGuid) && o.Size >= 10) {
+    if (o.Is(asf::kContentGuid) && o.Size >= 10) {
       std::vector<TAsfAttribute> content = ContentTexts(o, faults);
       s.Attributes.insert(s.Attributes.begin(), content.begin(), content.end());
       found = true;
-    } else if (o.Is(kExtendedGuid) && o.Size >= 2) {
+    } else if (o.Is(asf::kExtendedGuid) && o.Size >= 2) {
       ReadAttributes(o.Body, o.Size, false, s.Attributes, faults);
       found = true;
-    } else if (o.Is(kHeaderExtensionGuid)) {
+    } else if (o.Is(asf::kHeaderExtensionGuid)) {
       for (const TAsfObject& inner : ExtensionObjects(o))
-        if (inner.Is(kLibraryGuid)) ReadLibrary(inner, library, faults), found = true;
+        if (inner.Is(asf::kLibraryGuid)) ReadLibrary(inner, library, faults), found = true;
     }
   }
   for (const std::string& fault : faults) AddTagFault(s.Damage, "WMA", fault);
@@ -572,20 +559,20 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
     ++count;
   }
   std::vector<unsigned char> out;
-  PutObjectHeader(out, kContentGuid, 24 + lengths.size() + texts.size());
+  PutObjectHeader(out, asf::kContentGuid, 24 + lengths.size() + texts.size());
   out.insert(out.end(), lengths.begin(), lengths.end());
   out.insert(out.end(), texts.begin(), texts.end());
-  PutObjectHeader(out, kExtendedGuid, 24 + 2 + extended.size());
+  PutObjectHeader(out, asf::kExtendedGuid, 24 + 2 + extended.size());
   AttrPut16(out, count);
   out.insert(out.end(), extended.begin(), extended.end());
   if (libraryCount) {
-    PutObjectHeader(out, kLibraryGuid, 24 + 2 + library.size());
+    PutObjectHeader(out, asf::kLibraryGuid, 24 + 2 + library.size());
     AttrPut16(out, libraryCount);
     out.insert(out.end(), library.begin(), library.end());
   }
   // The room the muxer makes is of an even size: a padding object of one byte evens an odd one.
   if (out.size() & 1) {
-    PutObjectHeader(out, kPaddingGuid, 25);
+    PutObjectHeader(out, asf::kPaddingGuid, 25);
     out.push_back(0);
   }
   return out;
@@ -611,9 +598,9 @@ void PutAsfTags(TCodecFile& file, const std::vector<unsigned char>& objects) {
   const std::vector<unsigned char> header = ReadAsfHeader(file);
   const std::vector<TAsfObject> children = AsfChildren(header);
   const auto room = std::find_if(children.begin(), children.end(),
-                                 [&](const TAsfObject& o) { return o.Is(kExtendedGuid) && o.Size + 24 == objects.size(); });
+                                 [&](const TAsfObject& o) { return o.Is(asf::kExtendedGuid) && o.Size + 24 == objects.size(); });
   const auto extension = std::find_if(children.begin(), children.end(), [](const TAsfObject& o) {
-    return o.Is(kHeaderExtensionGuid) && o.Size >= 22 && AttrU32(o.Body + 18) == o.Size - 22;
+    return o.Is(asf::kHeaderExtensionGuid) && o.Size >= 22 && AttrU32(o.Body + 18) == o.Size - 22;
   });
   if (room == children.end()) throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no room for its tags.");
   // The metadata library belongs inside the header extension: the header is
@@ -621,9 +608,9 @@ void PutAsfTags(TCodecFile& file, const std::vector<unsigned char>& objects) {
   std::vector<unsigned char> library, others;
   uint32_t added = 0;
   for (const TAsfObject& o : AsfObjects(objects.data(), objects.size())) {
-    std::vector<unsigned char>& to = o.Is(kLibraryGuid) ? library : others;
+    std::vector<unsigned char>& to = o.Is(asf::kLibraryGuid) ? library : others;
     to.insert(to.end(), o.Guid, o.Body + o.Size);
-    if (!o.Is(kLibraryGuid)) ++added;
+    if (!o.Is(asf::kLibraryGuid)) ++added;
   }
   if (!library.empty() && extension == children.end())
     throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no header extension for its large tags.");

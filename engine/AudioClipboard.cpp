@@ -1,6 +1,0 @@
-#include "engine/AudioClipboard.h"
-
-TAudioClipboard& AudioClipboard() {
-  static TAudioClipboard clipboard;
-  return clipboard;
-}

@@ -1,0 +1,57 @@
+#include "engine/disk/PointerFile.h"
+
+#include <windows.h>
+
+#include "engine/disk/EngineError.h"
+#include "engine/disk/RawFile.h"
+#include "engine/codecs/CodecFile.h"
+
+void TPointerFile::Fail(const char* action, const char* hint) const {
+  const DWORD error = GetLastError();
+  EAudioError e(std::string(action) + " \"" + Path + "\"" + hint + ": " + SystemErrorText(error));
+  e.SystemError = error;
+  throw e;
+}
+
+void TPointerFile::SeekTo(uint64_t offset, const char* action, const char* hint) {
+  if (Position == offset) return;
+  LARGE_INTEGER to;
+  to.QuadPart = int64_t(offset);
+  Position = kUnknownPosition;
+  if (!SetFilePointerEx(Handle, to, nullptr, FILE_BEGIN)) Fail(action, hint);
+  Position = offset;
+}
+
+void TPointerFile::ReadAt(uint64_t offset, void* data, size_t bytes, const char* action) {
+  SeekTo(offset, action, "");
+  Position = kUnknownPosition;  // until the whole of it is read
+  DWORD got = 0;
+  if (!ReadFile(Handle, data, DWORD(bytes), &got, nullptr) || got != bytes) Fail(action, "");
+  Position = offset + bytes;
+}
+
+size_t TPointerFile::ReadUpTo(uint64_t offset, void* data, size_t bytes, const char* action) {
+  SeekTo(offset, action, "");
+  Position = kUnknownPosition;
+  DWORD got = 0;
+  if (!ReadFile(Handle, data, DWORD(bytes), &got, nullptr)) Fail(action, "");
+  Position = offset + got;
+  return got;
+}
+
+void TPointerFile::WriteAt(uint64_t offset, const void* data, size_t bytes, const char* action, const char* hint) {
+  SeekTo(offset, action, hint);
+  Position = kUnknownPosition;
+  DWORD written = 0;
+  if (!WriteFile(Handle, data, DWORD(bytes), &written, nullptr) || written != bytes) Fail(action, hint);
+  Position = offset + bytes;
+}
+
+bool TPointerFile::Truncate(uint64_t size) {
+  LARGE_INTEGER to;
+  to.QuadPart = int64_t(size);
+  Position = kUnknownPosition;
+  if (!SetFilePointerEx(Handle, to, nullptr, FILE_BEGIN)) return false;
+  Position = size;
+  return SetEndOfFile(Handle) != 0;
+}

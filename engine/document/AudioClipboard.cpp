@@ -1,0 +1,6 @@
+#include "engine/document/AudioClipboard.h"
+
+TAudioClipboard& AudioClipboard() {
+  static TAudioClipboard clipboard;
+  return clipboard;
+}

@@ -1,0 +1,515 @@
+// The document, above the store and the files: each edit makes a new
+// sequence of blocks and keeps the one before in the history; it never
+// writes into a block.
+//
+// The waveform editor control of one document: its audio, selection, view,
+// cursor, playback, undo history, markers and tags. Positions are in frames
+// ("samples" to callers); a failed call raises EAudioError and leaves the
+// document as it was.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/files/AudioDecoder.h"
+#include "engine/document/AudioEditorEffects.h"
+#include "engine/document/AudioEditorMarkers.h"
+#include "engine/document/AudioEditorParts.h"
+#include "engine/document/AudioMarker.h"
+#include "engine/files/AudioTags.h"
+#include "engine/disk/EngineError.h"
+#include "engine/devices/Playback.h"
+#include "engine/store/SampleArray.h"
+#include "engine/store/SampleSequence.h"
+#include "engine/files/WavChunks.h"
+#include "framework/CustomControl.h"
+#include "framework/Delegate.h"
+
+class TMpegAudioStoreOpening;
+class TWorkingSpace;
+
+class IAudioEditor2Position {
+ public:
+  virtual ~IAudioEditor2Position() = default;
+  virtual int GetSelStart() const = 0;
+  virtual void SetSelStart(int value) = 0;
+  virtual int GetSelEnd() const = 0;
+  virtual void SetSelEnd(int value) = 0;
+  virtual int GetViewStart() const = 0;
+  virtual void SetViewStart(int value) = 0;
+  virtual int GetViewEnd() const = 0;
+  virtual void SetViewEnd(int value) = 0;
+  virtual int GetCursor() const = 0;
+  virtual void SetCursor(int value) = 0;
+  virtual int GetLength() const = 0;
+  virtual bool GetSelectionActive() const = 0;
+  virtual void SetSelectionActive(bool value) = 0;
+  virtual double SamplesToMs(int64_t samples) const = 0;
+  virtual int MsToSamples(double ms) const = 0;
+};
+
+class IAudioEditor2FileInfo {
+ public:
+  virtual ~IAudioEditor2FileInfo() = default;
+  virtual int GetSampleRate() const = 0;
+  virtual int GetChannels() const = 0;
+  virtual std::string GetTitle() const = 0;
+  virtual void SetTitle(const std::string& value) = 0;
+  virtual std::string GetArtist() const = 0;
+  virtual void SetArtist(const std::string& value) = 0;
+  virtual std::string GetAlbum() const = 0;
+  virtual void SetAlbum(const std::string& value) = 0;
+  virtual int GetYear() const = 0;
+  virtual void SetYear(int value) = 0;
+  virtual std::string GetComment() const = 0;
+  virtual void SetComment(const std::string& value) = 0;
+  virtual int GetGenre() const = 0;
+  virtual void SetGenre(int value) = 0;
+  virtual std::string GetGenreName(int index) const = 0;
+  // The genre as the file names it where the list has no entry for it (a
+  // name of its own, or several values joined); empty otherwise.
+  virtual std::string GetGenreText() const = 0;
+};
+
+using TAudioProgressEvent = TDelegate<void(TObject* Sender, int Percent)>;
+using TAudioMeterEvent = TDelegate<void(TObject* Sender, int Left, int Right)>;
+using TAudioMarkerEvent = TDelegate<void(TObject* Sender, int Number)>;
+using TAudioFileChangeEvent = TDelegate<void(TObject* Sender, std::string& Message)>;
+// A windowed control: it takes its own mouse input (click sets the cursor,
+// drag selects, shift-click extends, dragging a marker moves it and a region's
+// end line sizes it, a drag held past an edge scrolls on, the wheel scrolls,
+// Ctrl+wheel zooms about the pointer) and the keys that move the cursor (Left
+// and Right a tenth of the view; with Ctrl, and Page Up and Page Down, the
+// view a page and the cursor with it; with Shift the selection's moving end),
+// and paints through PaintTo. The mouse, drag, click, enter and exit events
+// are the control's own.
+class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, public IAudioEditor2FileInfo {
+  SONVELT_CLASS(TAudioEditor2, TCustomControl)
+ public:
+
+  enum TPlayState { psIdle = 0, psPlaying = 1, psEnding = 2, psPaused = 5 };
+
+  explicit TAudioEditor2(TComponent* AOwner);
+  ~TAudioEditor2() override;
+  void Dispatch(TMessage& Message) override;
+  TAudioEditor2(const TAudioEditor2&) = delete;
+  TAudioEditor2& operator=(const TAudioEditor2&) = delete;
+
+  // Documents
+  // An empty document; one made for audio taken from another keeps that one's
+  // sample size, so that a save writes the audio as it is.
+  void NewAudioFile(int rate, int channels, TSampleSize size = {});
+  void OpenAudioFile(const std::string& path, int flags = 0);
+  // What the user should know about the file the last OpenAudioFile,
+  // InsertFile or MixFile read although it is damaged (a truncated file's
+  // missing audio, parts that could not be decoded), with what was done with
+  // the rest; empty when nothing, or after a failed call.
+  const std::string& GetOpenWarning() const { return OpenWarning; }
+  // A WAV file's audio is read where the file lies while the document holds
+  // it. When another program changed such a file, what the document still
+  // holds exactly stays, and the frames the file no longer holds become
+  // silence (in the undo history too). The editor finds that before it uses
+  // the audio: each call that works on the document raises an error then,
+  // and does nothing else; painting and playing find it too, and the error
+  // comes from the queue (a played document stops). OnFileChanged comes
+  // first, when GetFileChange says what happened; its handler may add to the
+  // message what it does about it.
+  struct TFileChange {
+    std::string Text;                // what the error says, for the user
+    std::vector<std::string> Files;  // the files that changed
+  };
+  const TFileChange& GetFileChange() const { return FileChange; }
+  // The document's tags, as a save writes them.
+  const TAudioTags& GetTags() const { return Tags; }
+  // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
+  // file holds: its sample size (a WAV file's) and its channels.
+  // A WAV file saved from a WAV document carries the chunks of the document's
+  // file that the writer does not make, as far as they stay true: cue points,
+  // labels and loops while the audio before them keeps its length and rate
+  // (those inside a selection saved, moved with it), values computed from the
+  // samples while the samples are the file's, an ID3 tag with the tags as
+  // they are now.
+  void SaveAudioFile(const std::string& path, bool selectionOnly, int format);
+  // What that save would leave out of those chunks, for the user; empty when nothing.
+  std::string GetChunksDroppedBySave(bool selectionOnly, int format) const;
+  void InsertFile(const std::string& path);
+  void ConvertFormat(int rate, int channels);
+
+  // What a save of the whole document would write, as a token: two equal
+  // revisions hold the same audio, rate and tags. An edit gives a new one, an
+  // undo or redo the one of the step it goes back to; markers keep it.
+  struct TRevision {
+    uint64_t Audio = 0, Tags = 0;
+    bool operator==(const TRevision&) const = default;
+  };
+  TRevision GetRevision() const { return {Revision, TagsRevision}; }
+
+  // Editing. Undo gives back the selection and cursor the edit started from,
+  // Redo those it ended with, whatever the user selected in between.
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return !UndoSteps.empty(); }
+  bool CanRedo() const { return !RedoSteps.empty(); }
+  // Nothing to undo or redo from here on: a document made from other audio
+  // starts with what it was made of.
+  void ClearUndoHistory();
+  // Everything edited until the matching EndCompoundEdit is one step, which
+  // starts from the selection and cursor of this call and ends with those of
+  // the outermost EndCompoundEdit: a command that selects what it works on
+  // first opens the step before it selects.
+  void BeginCompoundEdit();
+  void EndCompoundEdit();
+  void CopySelection();
+  void CutSelection();
+  void PasteClipboard();
+  void DeleteSelection();
+  void PasteMix(float selectionPercent, float clipboardPercent);
+  void MixFile(float selectionPercent, const std::string& path, float filePercent);
+  // count frames from the selection start, or from position on (fewer at the end).
+  TSampleArray GetSamples(int count) const;
+  TSampleArray GetSamplesAt(int64_t position, int count) const;
+  void InsertSamples(const TSampleArray& samples);
+
+  // Playback: mode 1 plays once, 3 loops.
+  void StartPlayback(int mode);
+  void StopPlayback();
+  void PausePlayback();
+  void ResumePlayback();
+  // While playing or paused: the sound goes on from frame as Play started there
+  // would play it, to the document's end (looping there when it loops); from
+  // the end, playing ends. Nothing when idle.
+  void SetPlayPosition(int frame);
+  // The same without dropping what the output holds: that (a fraction of a
+  // second) is heard first, then the sound from frame on. For moves that come
+  // faster than the output could be filled again for each, as a held seek
+  // button's; SetPlayPosition after the last one makes the sound follow at once.
+  void MovePlayPosition(int frame);
+  int GetPlayState() const { return PlayState; }
+
+  // View
+  struct TViewRange {
+    int64_t Start = 0, End = 0;
+    bool operator==(const TViewRange&) const = default;
+  };
+  TViewRange GetView() const { return {ViewStart, ViewEnd}; }
+  // The view ZoomToRange and ZoomOut would show, without showing it: a zoom
+  // that would show the view as it is can do nothing.
+  TViewRange ZoomedRange(int64_t start, int64_t end) const;
+  TViewRange ZoomedOutRange() const;
+  // The view of the present width from start, as far as the document lets it
+  // go that way.
+  TViewRange PannedRange(int64_t start) const;
+  void ZoomToRange(int start, int end);
+  void ZoomToSelection();
+  void ZoomOut();
+  void ZoomFull();
+  void RefreshView();
+  // Moves the view, its width kept, so that frame shows: one lying before it
+  // ends up at the right edge, one after it at the left edge (or the view
+  // ends with the document); a frame already in view moves nothing.
+  void ScrollIntoView(int64_t frame);
+  int GetTypeBorder() const { return TypeBorder; }
+  void SetTypeBorder(int value);
+  const std::string& GetTempDirectory() const { return TempDirectory; }
+  void SetTempDirectory(const std::string& folder);
+
+  IAudioEditor2Scale* GetScaleX() { return &ScaleX; }
+  IAudioEditor2Scale* GetScaleY() { return &ScaleY; }
+  IAudioEditor2Colors* GetColors() { return &Colors; }
+  IAudioEditor2Output* GetOutput() { return &Output; }
+  IAudioEditor2Effects* GetEffects() { return &Effects; }
+  IAudioEditor2Markers* GetMarkers() { return &Markers; }
+  IAudioEditor2FileFormat* GetFileFormat() { return &FileFormat; }
+  const IAudioEditor2Scale* GetScaleX() const { return &ScaleX; }
+  const IAudioEditor2Scale* GetScaleY() const { return &ScaleY; }
+  const IAudioEditor2Colors* GetColors() const { return &Colors; }
+
+  // IAudioEditor2Position
+  int GetSelStart() const override;
+  void SetSelStart(int value) override;
+  int GetSelEnd() const override;
+  void SetSelEnd(int value) override;
+  int GetViewStart() const override { return int(ViewStart); }
+  void SetViewStart(int value) override;
+  int GetViewEnd() const override { return int(ViewEnd); }
+  void SetViewEnd(int value) override;
+  int GetCursor() const override;
+  void SetCursor(int value) override;
+  int GetLength() const override { return int(Audio.GetLength()); }
+  bool GetSelectionActive() const override { return SelActive; }
+  void SetSelectionActive(bool value) override;
+  double SamplesToMs(int64_t samples) const override { return double(samples) * 1000.0 / Rate; }
+  int MsToSamples(double ms) const override;
+
+  // How the document's samples are stored: those of the file it was opened from
+  // or last saved to as WAV, or those it was made with; 16-bit integers for a new
+  // one or coded audio.
+  TSampleSize GetSampleSize() const { return SampleSize; }
+  // The channels of the file the document was opened from, when it holds them
+  // as their stereo mix; 0 when it holds the file's own channels.
+  int GetMixedChannels() const { return MixedChannels; }
+
+  // IAudioEditor2FileInfo
+  int GetSampleRate() const override { return Rate; }
+  int GetChannels() const override { return Audio.GetChannels(); }
+  std::string GetTitle() const override { return Tags.Title; }
+  void SetTitle(const std::string& v) override { ChangeTag(Tags.Title, v); }
+  std::string GetArtist() const override { return Tags.Artist; }
+  void SetArtist(const std::string& v) override { ChangeTag(Tags.Artist, v); }
+  std::string GetAlbum() const override { return Tags.Album; }
+  void SetAlbum(const std::string& v) override { ChangeTag(Tags.Album, v); }
+  int GetYear() const override { return Tags.Year; }
+  void SetYear(int v) override { ChangeTag(Tags.Year, v); }
+  std::string GetComment() const override { return Tags.Comment; }
+  void SetComment(const std::string& v) override { ChangeTag(Tags.Comment, v); }
+  int GetGenre() const override { return Tags.Genre; }
+  void SetGenre(int v) override { ChangeTag(Tags.Genre, v >= 0 && v < kGenreCount ? v : -1); }
+  std::string GetGenreName(int index) const override { return GenreName(index); }
+  std::string GetGenreText() const override;
+
+  // Draws the whole control into a device context of the given size.
+  void PaintTo(HDC dc, int width, int height) const;
+
+  // Read access for drawing, tests and the window part.
+  const TSampleSequence& GetAudio() const { return Audio; }
+  const TAudioMarkers& GetMarkerList() const { return MarkerList; }
+  int64_t GetPlayPosition() const { return PlayPosition; }
+  bool IsBusy() const { return Busy; }
+  // While an operation of any editor runs, the message queue runs between its
+  // blocks: no other operation starts, and no document may go or be replaced,
+  // until it ends. What the user types meanwhile is dropped (PumpMessages).
+  static bool AnyBusy() { return BusyCount > 0; }
+  // Raises the busy error while one runs.
+  static void RequireNoneBusy();
+  // Holds the editor busy as its operations do, for a caller that lets the queue
+  // run before it starts one on the editor.
+  class THold;
+
+  // Events
+  TNotifyEvent OnChangePosition;
+  TNotifyEvent OnChangePlayPosition;
+  TAudioProgressEvent OnBlockOperation;
+  TNotifyEvent OnEndOperation;
+  TAudioMeterEvent OnMeter;  // 0 (-92 dB and below) .. 92 (full scale)
+  TAudioMarkerEvent OnChangeMarker;  // a marker moved: dragged, or shifted by an edit
+  TAudioMarkerEvent OnNewMarker;
+  TAudioMarkerEvent OnMarkerClick;
+  TNotifyEvent OnEndPlay;
+  TNotifyEvent OnGainChange;  // the output volume changed
+  TNotifyEvent OnScaleXClick;
+  TNotifyEvent OnScaleYClick;
+  TAudioFileChangeEvent OnFileChanged;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+
+ private:
+  friend class IAudioEditor2Markers;
+  friend class IAudioEditor2Effects;
+  friend class IAudioEditor2Output;
+  friend class IAudioEditor2Colors;
+  friend class IAudioEditor2Scale;
+
+  struct TPositions {
+    int64_t SelStart, SelEnd, Cursor;
+    bool SelActive;
+  };
+  struct TState {
+    TSampleSequence Audio;
+    TAudioMarkers Markers;
+    int Rate;
+    TPositions Positions;
+    uint64_t Revision;
+    int64_t KeptPositions;
+  };
+  // A step of the history: the state it goes to, and the positions that belong
+  // to the state on its other side (for an undo step, those its edit ended with).
+  struct TStep {
+    TState State;
+    TPositions Across;
+  };
+
+  // Editing machinery
+  class TOperation;  // busy guard with progress events
+  TPositions Positions() const { return {SelStart, SelEnd, Cursor, SelActive}; }
+  TState Snapshot() const;
+  void Restore(TState&& state);
+  // Before a change, inside a compound edit (every edit opens one of its own):
+  // the state the edit started from becomes an undo step (one for a whole
+  // compound edit); a change of the audio or rate gives a new revision.
+  void RememberForUndo(bool audioChanges = true);
+  // Tags are no undo step: a change is a revision of its own, which no undo
+  // takes back.
+  template <class T>
+  void ChangeTag(T& tag, const T& value) {
+    if (tag == value) return;
+    tag = value;
+    ++TagsRevision;
+  }
+  // Restores the last state of from; the present one goes onto to.
+  void StepBack(std::vector<TStep>& from, std::vector<TStep>& to);
+  // Where the blocks of this editor's edits are stored, in TempDirectory.
+  std::shared_ptr<TWorkingSpace> WorkingSpace();
+  void Replace(TSampleSequence&& audio);  // after an edit: keep view and positions inside
+  // Raises OnChangeMarker for each marker that is not where it was in before
+  // (a marker is known by its id: an undo may bring back other markers).
+  void ReportMovedMarkers(const TAudioMarkers& before);
+  void ReplaceRange(int64_t start, int64_t count, const TSampleSequence& with);
+  // The decoder's audio at rate and channels; path names its file.
+  // coded: the file's frames copied meanwhile, when it is MPEG audio.
+  TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels,
+                                TOperation& op, TMpegAudioStoreOpening& coded);
+  // The frames of the file at path, read from there instead of copied; an
+  // empty sequence when the file cannot be held or is not such a file.
+  TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op);
+  // The decoded frames of an MPEG audio file, decoded again from its frames
+  // kept in the working files whenever they are read; an empty sequence when
+  // it is not such a file or cannot be decoded block by block exactly.
+  TSampleSequence ReadCoded(TAudioDecoder& decoder, TOperation& op, TMpegAudioStoreOpening& coded);
+  using TPull = std::function<int64_t(float*, int64_t)>;
+  TSampleSequence ConvertStream(const TPull& pull, int inRate, int inChannels, int64_t total, int rate,
+                                int channels, TOperation* op);
+  // audio at fromRate in the document's own format, or rate and channels.
+  TSampleSequence Converted(const TSampleSequence& audio, int fromRate, int rate, int channels, TOperation* op);
+  TSampleSequence Mixed(int64_t start, int64_t count, const TSampleSequence& other, float ownGain,
+                        float otherGain, TOperation& op);
+  void MixIn(const TSampleSequence& other, float ownPercent, float otherPercent);
+  void InsertAtCursor(const TSampleSequence& audio, bool select);
+  // A new or opened document: no markers, no history, the whole of it in view.
+  void TakeDocument(TSampleSequence&& audio, int rate, const TAudioTags& tags);
+  void Changed();
+  // An edit that moves the frames from frame on (it inserts or removes audio there).
+  void MoveFramesFrom(int64_t frame) { KeptPositions = std::min(KeptPositions, frame); }
+  TWavChunksKept ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const;
+  void Save(const std::string& path, bool selectionOnly, int format);
+  // Raises the busy error while one runs, and the change of a file the
+  // document's audio is read from while there is one to tell.
+  void CheckIdle();
+
+  // Files changed under the document
+  enum class TNotice { Now, Later };
+  // Looks for a change of the files the document's audio is read from, and
+  // when it finds one, switches the document to what is still exact. Now:
+  // raises the change's error (suffix added to its text) when there is one
+  // to tell; Later: leaves that to the queue. True when there is one.
+  bool NoticeChangedFiles(TNotice how, const char* suffix = "");
+  void TakeFileChanges(uint64_t since);
+  // work() reads the document's audio: an error that comes from a file
+  // changed meanwhile becomes the change's error.
+  template <class F>
+  decltype(auto) Reading(F&& work) {
+    try {
+      return work();
+    } catch (const EAudioError&) {
+      NoticeChangedFiles(TNotice::Now, kNotCarriedOut);
+      throw;
+    }
+  }
+  static constexpr char kNotCarriedOut[] = " The command was not carried out.";
+  static constexpr char kPlayingStopped[] = " Playing stopped.";
+  static constexpr UINT kFileChangeMessage = WM_APP + 0x2F0;
+
+  // Positions and view
+  int64_t Clamp(int64_t x) const;
+  void SetSelection(int64_t start, int64_t end);
+  void KeepViewInside(int64_t oldLength);
+
+  // Playback
+  int64_t PullPlayback(float* out, int64_t frames);
+  void PlaybackTick();
+  void PlaybackFinished();
+  void EndPlayback();
+
+  // Mouse and keys
+  // A drag where a region's two lines meet takes its end or moves it by the
+  // way the pointer first goes (EitherLine).
+  enum class TDrag { None, Select, Marker, RegionEnd, EitherLine };
+  enum class TMarkerLine { Start, End, Either };
+  // The marker whose line lies under x (-1 when none), and which of its lines.
+  int MarkerAt(int x, TMarkerLine& line);
+  // The selection from the anchor to the frame under client x.
+  void SelectTo(int x);
+  void SelectFrames(int64_t anchor, int64_t head);
+  // The end of the selection that stays while Shift and the keys move the
+  // other: the end a drag or shift-click started from, the start after one set
+  // otherwise; the cursor without a selection.
+  int64_t SelectionAnchor() const;
+  // The dragged marker's line follows the pointer at client x.
+  void DragMarkerTo(int x);
+  // While a drag of the selection or of a marker is held past an edge the view
+  // scrolls that way on a timer, faster the farther the pointer is; what is
+  // dragged follows the edge.
+  void FollowDragPastEdge();
+  void AutoScrollTick();
+  static constexpr UINT_PTR kAutoScrollTimer = 1;  // every 40 ms
+  void EndDrag();
+
+  TSampleSequence Audio{2};
+  int Rate = 44100;
+  TSampleSize SampleSize;
+  int MixedChannels = 0;
+  TAudioTags Tags;
+  // The chunks of the document's WAV file beyond its audio and tags, the
+  // frame before which the document's positions are still those of the file,
+  // and the revision and tags the file holds.
+  TWavChunks WavChunks;
+  int64_t KeptPositions = kAllPositionsKept;
+  uint64_t FileRevision = 0;
+  TAudioTags FileTags;
+  std::string OpenWarning;
+  TFileChange FileChange;
+  uint64_t SeenFileChanges = 0;  // of TSourceFile::NoticeChanges
+  bool FileChangePending = false, FileChangePosted = false, PlayStoppedForFileChange = false;
+  TAudioMarkers MarkerList;
+  int CurrentMarker = -1;
+
+  int64_t SelStart = 0, SelEnd = 0, Cursor = 0;
+  bool SelActive = false;
+  int64_t ViewStart = 0, ViewEnd = 0;
+
+  std::vector<TStep> UndoSteps, RedoSteps;
+  uint64_t Revision = 0, LastRevision = 0, TagsRevision = 0;
+  uint64_t LastMarkerId = 0;
+  int CompoundDepth = 0;
+  bool CompoundRemembered = false;
+  TPositions CompoundStart{};
+
+  std::string TempDirectory;
+  std::shared_ptr<TWorkingSpace> Space;
+  int TypeBorder = 0;
+  bool Busy = false;
+  static inline int BusyCount = 0;
+  bool TracedWaveform = false;
+
+  std::unique_ptr<TAudioOutput> Device;
+  TPlayback Playback;
+  int PlayState = psIdle;
+  bool PlayLoop = false;
+  int64_t PlayFrom = 0, PlayTo = 0, PlayFeed = 0, PlayFed = 0, PlayPosition = 0;
+  int64_t PlayStartCursor = 0;
+  // (fed frame, document frame) where each run of fed audio began
+  std::vector<std::pair<int64_t, int64_t>> PlaySegments;
+
+  IAudioEditor2Scale ScaleX{*this};
+  IAudioEditor2Scale ScaleY{*this};
+  IAudioEditor2Colors Colors{*this};
+  IAudioEditor2Output Output{*this};
+  IAudioEditor2Effects Effects{*this};
+  IAudioEditor2Markers Markers{*this};
+  IAudioEditor2FileFormat FileFormat;
+  TDrag Drag = TDrag::None;
+  int64_t Anchor = 0;
+  int DragMarker = -1;
+  int64_t DragOffset = 0;
+  int64_t PressFrame = 0;
+  int DragX = 0, PressX = 0;
+  bool AutoScrolling = false;
+};

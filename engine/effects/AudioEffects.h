@@ -1,0 +1,125 @@
+// The effects' road, between the editor or the transformer and engine/dsp:
+// an effect reads its selection in blocks and writes a new run of frames;
+// nothing outside the selection changes.
+//
+// The editor's and the transformer's effect operations, with the arguments in
+// the order and units their callers pass them, as configured effect objects
+// (engine/dsp/AudioEffect.h), and the loop that runs one over a selection.
+//
+// The editor's effect operations (GetEffects()) come down to:
+//
+//   TAudioEffects effects({rate, channels}, selectionFrames);
+//   auto effect = effects.Echo(delayMs, mix, feedback);   // EDspError on bad values
+//   RunAudioEffect(*effect, selectionFrames, {
+//       [&](int64_t at, int64_t frames, float* dest) { /* read selection frames at.. */ },
+//       [&](const float* data, int64_t frames) { /* append to the result */ },
+//       [&](int64_t done, int64_t total) { /* progress */ }});
+//
+// RunAudioEffect reads the selection in blocks, never all of it at once, and
+// handles the whole-selection effects itself:
+// - Normalize needs the peak first: the selection is read twice, once for
+//   Analyze and once to process (progress runs over both passes);
+// - Reverse reads the blocks from the last to the first; the effect reverses
+//   each block, so the results are written in order, as always;
+// - Speed Change returns fewer or more frames than the selection: the
+//   written total, which RunAudioEffect returns, replaces the selection;
+// - the effect is done as asked from the selection's first frame to its
+//   last, and nothing outside the selection changes: the Equalizer,
+//   High-Pass, the compressor, Noise Reduction and Mix Stereo (which change
+//   the phase or gain of all of the sound) read the audio before the
+//   selection first, so that the selection comes out as on the whole file;
+//   Echo, Reverb, Flanger, Chorus and Phaser hear the selection alone;
+// - where such an effect's output and the untouched audio either side
+//   (Io.AudioBefore, Io.AudioAfter) meet with a step larger than the
+//   sound's own there, each channel blends from the one into the other over
+//   the fewest frames that keep its steps within that, at most 5 ms (half
+//   the selection each between untouched audio, where it is shorter than
+//   10 ms); where they meet without such a step, they meet as they are
+//   (engine/effects/EffectJoin.h). The level edits (Amplify, Normalize, Silence),
+//   the fades, the envelope and Reverse are exact to the selection's ends;
+// - Speed Change and Pitch Change read the untouched audio either side
+//   (Lead, Follow), so that their first and last frames meet it as the
+//   selection's own did.
+// Every other effect writes exactly as many frames as the selection holds.
+// On a selection of more than one block, the effect runs on a worker thread
+// while the caller's thread reads the next block and writes the one before;
+// Io's functions are only ever called on the caller's thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/dsp/AudioEffect.h"
+
+class TAudioEffects {
+public:
+  // selectionFrames: the length the fade and the envelope stretch over.
+  TAudioEffects(dsp::TAudioFormat format, std::int64_t selectionFrames);
+
+  using TEffect = std::unique_ptr<dsp::TAudioEffect>;
+  TEffect Amplify(float Percent) const;
+  TEffect Normalize(float PeakPercent, int Channel) const;
+  TEffect Compressor(float ThresholdDb, float RatePercent, float MixPercent) const;
+  TEffect HighPass(float Frequency, float MixPercent) const;
+  // Gains are the equalizer's slider values divided by 100 (1.8 = +18 dB).
+  TEffect Equalizer(const std::vector<float> &Gains, const std::vector<float> &Frequencies) const;
+  TEffect Echo(float DelayMs, float MixPercent, float FeedbackPercent) const;
+  TEffect Reverb(float DelayMs, float MixPercent, float FeedbackPercent, float ReverbGainPercent, float Frequency,
+                 int Taps) const;
+  TEffect Fade(float FromPercent, float ToPercent) const;
+  // Linear gains (10^(dB/20) of the drawn curve) spread over the selection.
+  TEffect Envelope(const std::vector<float> &Gains) const;
+  TEffect MixStereo(float LL, float LR, float RL, float RR) const;
+  TEffect NoiseReduction(float ThresholdDb, float RatePercent, float RmsMs) const;
+  TEffect SpeedChange(float Percent) const;
+  TEffect PitchChange(float Percent) const;
+  TEffect Phaser(float DelayMs, float MixPercent, float FeedbackPercent) const;
+  TEffect Flanger(float DelayRate, float MixPercent, float FeedbackPercent, float SweepDepth, float SweepRate,
+                  float SweepPhase) const;
+  TEffect Chorus(float DelayRate, float MixPercent, float FeedbackPercent, float SweepDepth, float SweepRate,
+                 float SweepPhase) const;
+  TEffect Reverse() const;
+  TEffect Silence() const;
+
+private:
+  dsp::TAudioFormat FFormat;
+  std::uint64_t FFrames;
+};
+
+struct TAudioEffectIo {
+  // Copies frames [At, At + Frames) of the selection into Dest (interleaved);
+  // At may lie before 0 or past the selection's end, within the untouched
+  // audio there.
+  std::function<void(std::int64_t At, std::int64_t Frames, float *Dest)> Read;
+  // Appends processed frames to the result, in order.
+  std::function<void(const float *Data, std::int64_t Frames)> Write;
+  // Optional: Done of Total units of work.
+  std::function<void(std::int64_t Done, std::int64_t Total)> Progress;
+  // Frames of untouched audio before and after the selection.
+  std::int64_t AudioBefore = 0, AudioAfter = 0;
+  // The output frames wanted, from the first on: the run ends once it has
+  // written this many (what an effect delivers before its input ends is
+  // final), the rest of the selection unread.
+  std::int64_t Limit = INT64_MAX;
+};
+
+// Frames at the selection's start (Rise) and end (Fall) over which the
+// output blends from the untouched audio into the effect's and back, in
+// the channel with the longest blend (0: none).
+struct TEffectJoins {
+  std::int64_t Rise = 0, Fall = 0;
+};
+
+// Runs the effect over a selection of selectionFrames frames; returns the
+// frames it wrote. blockFrames bounds the memory used.
+std::int64_t RunAudioEffect(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
+                            std::int64_t BlockFrames = 65536);
+
+// For a frame-local effect (IsFrameLocal), whose selection can be read
+// through it where it lies (Seek, Apply): writes only the frames where it
+// blends with the untouched audio, [0, Rise) and then
+// [SelectionFrames - Fall, SelectionFrames), as RunAudioEffect writes them,
+// and returns the blends.
+TEffectJoins RunAudioEffectJoins(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io);

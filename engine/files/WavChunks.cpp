@@ -1,0 +1,336 @@
+#include "engine/files/WavChunks.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "engine/files/AudioCodecBridge.h"
+#include "engine/disk/RawFile.h"
+#include "engine/codecs/tags/Id3Tags.h"
+
+namespace {
+
+uint32_t ChunkU32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+void ChunkPut32(std::vector<uint8_t>& v, uint32_t x) {
+  v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
+}
+bool IsId(const TWavChunk& c, const char* id) { return std::memcmp(c.Id, id, 4) == 0; }
+bool IsList(const TWavChunk& c, const char* type) {
+  return IsId(c, "LIST") && c.Body.size() >= 4 && std::memcmp(c.Body.data(), type, 4) == 0;
+}
+
+// Bytes of audio read as a chunk header would rarely be letters, digits and blanks.
+bool IsChunkId(const uint8_t* id) {
+  for (int i = 0; i < 4; ++i)
+    if (!std::isalnum(id[i]) && id[i] != ' ') return false;
+  return true;
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool IsUtf8(const std::string& s) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), nullptr, 0) > 0;
+}
+
+struct TCuePoint {
+  uint32_t Id = 0;
+  int64_t Frame = 0;
+  const uint8_t* Record = nullptr;  // the point's 24 bytes in the cue chunk
+};
+
+std::vector<TCuePoint> CuePoints(const TWavChunk& cue) {
+  std::vector<TCuePoint> points;
+  const std::vector<uint8_t>& b = cue.Body;
+  if (b.size() < 4) return points;
+  const size_t n = std::min<size_t>(ChunkU32(b.data()), (b.size() - 4) / 24);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* r = b.data() + 4 + 24 * i;
+    points.push_back({ChunkU32(r), int64_t(ChunkU32(r + 20)), r});  // the sample offset in the data chunk
+  }
+  return points;
+}
+
+// Each sub-chunk of an associated-data list (labl, note, ltxt and others)
+// starts with the id of the cue point it belongs to.
+struct TAdtlEntry {
+  size_t At = 0, Size = 0;  // of the whole sub-chunk, padding included
+  uint32_t Cue = 0;
+  bool Label = false;
+  std::string Text;          // of a label
+  int64_t RegionFrames = -1; // of a labelled region
+};
+
+std::vector<TAdtlEntry> AdtlEntries(const TWavChunk& list) {
+  std::vector<TAdtlEntry> entries;
+  const std::vector<uint8_t>& b = list.Body;
+  for (size_t p = 4; p + 8 <= b.size();) {
+    const uint32_t n = ChunkU32(&b[p + 4]);
+    if (p + 8 + n > b.size()) break;
+    TAdtlEntry e;
+    e.At = p;
+    e.Size = std::min<size_t>(8 + size_t(n) + (n & 1), b.size() - p);
+    if (n >= 4) e.Cue = ChunkU32(&b[p + 8]);
+    if (std::memcmp(&b[p], "labl", 4) == 0 && n > 4) {
+      e.Label = true;
+      e.Text.assign(reinterpret_cast<const char*>(&b[p + 12]), n - 4);
+      e.Text.erase(std::find(e.Text.begin(), e.Text.end(), '\0'), e.Text.end());
+    }
+    if (std::memcmp(&b[p], "ltxt", 4) == 0 && n >= 8) e.RegionFrames = ChunkU32(&b[p + 12]);
+    p += e.Size;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::string Seconds(int64_t frame, int rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", rate > 0 ? double(frame) / rate : 0.0);
+  return text;
+}
+
+}  // namespace
+
+TWavChunks ReadWavChunks(const std::string& path) {
+  TWavChunks chunks;
+  TRawFile file(path, TRawFile::TMode::Read);
+  const uint64_t size = file.GetSize();
+  uint8_t head[12];
+  if (file.ReadSome(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return chunks;
+  bool dataSeen = false;
+  for (uint64_t pos = 12; pos + 8 <= size;) {
+    uint8_t ch[8];
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    uint32_t n = ChunkU32(ch + 4);
+    const uint64_t body = pos + 8;
+    // A tag's chunk whose size runs past the end of the file holds what is there.
+    if (IsChunkId(ch) && body + n > size && (IsId3(TWavChunk{{char(ch[0]), char(ch[1]), char(ch[2]), char(ch[3])}}) ||
+                                             !std::memcmp(ch, "bext", 4)))
+      n = uint32_t(size - body);
+    if (!IsChunkId(ch) || body + n > size) break;
+    if (std::memcmp(ch, "fmt ", 4) == 0) {
+      uint8_t f[26];
+      if (n >= 16) {
+        file.ReadExact(f, std::min<uint32_t>(n, 26));
+        // The extensible header's sub-format is the coding.
+        const int tag = n >= 26 && (f[0] | f[1] << 8) == 0xFFFE ? f[24] | f[25] << 8 : f[0] | f[1] << 8;
+        chunks.Channels = f[2] | f[3] << 8;
+        chunks.Rate = int(ChunkU32(f + 4));
+        chunks.Bits = f[14] | f[15] << 8;
+        chunks.Float = tag == 3;
+      }
+    } else if (std::memcmp(ch, "data", 4) == 0) {
+      dataSeen = true;
+      // A streamed file's data runs to the end; so does a data chunk of size 0
+      // with no chunk after it.
+      if (n == 0xFFFFFFFF) break;
+      if (n == 0) {
+        uint8_t next[8];
+        if (body + 8 > size) break;
+        file.ReadExact(next, 8);
+        if (!IsChunkId(next) || body + 8 + ChunkU32(next + 4) > size) break;
+      }
+    } else if (std::memcmp(ch, "fact", 4) != 0) {
+      TWavChunk c;
+      std::memcpy(c.Id, ch, 4);
+      c.Body.resize(n);
+      if (n) file.ReadExact(c.Body.data(), n);
+      c.BeforeData = !dataSeen;
+      // The writer makes the INFO list from the document's tags.
+      if (!IsList(c, "INFO")) chunks.List.push_back(std::move(c));
+    }
+    pos = body + n + (n & 1);
+  }
+  return chunks;
+}
+
+std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData) {
+  std::vector<uint8_t> bytes;
+  for (const TWavChunk& c : chunks.List) {
+    if (c.BeforeData != beforeData) continue;
+    bytes.insert(bytes.end(), c.Id, c.Id + 4);
+    ChunkPut32(bytes, uint32_t(c.Body.size()));
+    bytes.insert(bytes.end(), c.Body.begin(), c.Body.end());
+    if (c.Body.size() & 1) bytes.push_back(0);
+  }
+  return bytes;
+}
+
+namespace {
+
+void Set32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8), v[at + 2] = uint8_t(x >> 16), v[at + 3] = uint8_t(x >> 24);
+}
+
+// Chunks whose whole content is computed from the samples, and what they hold
+// in the user's words.
+const struct {
+  const char* Id;
+  const char* Holds;
+} kSampleChunks[] = {{"PEAK", "the peak levels"}, {"levl", "the peak envelope"}, {"MD5 ", "the audio checksum"},
+                     {"md5 ", "the audio checksum"}};
+
+const char* SampleChunkHolds(const TWavChunk& c) {
+  for (const auto& k : kSampleChunks)
+    if (IsId(c, k.Id)) return k.Holds;
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsId3(const TWavChunk& c) { return IsId(c, "id3 ") || IsId(c, "ID3 "); }
+bool IsBext(const TWavChunk& c) { return IsId(c, "bext"); }
+
+void MoveTimeReference(std::vector<uint8_t>& bext, int rate, int64_t frames, int framesRate, int newRate) {
+  constexpr size_t kAt = 338;  // after the texts, the date and the time
+  if (bext.size() < kAt + 8 || rate <= 0 || framesRate <= 0 || newRate <= 0) return;
+  uint64_t reference = 0;
+  for (int i = 7; i >= 0; --i) reference = reference << 8 | bext[kAt + size_t(i)];
+  if (rate == framesRate && rate == newRate)
+    reference += uint64_t(frames);
+  else
+    reference = uint64_t(std::llround((double(reference) / rate + double(frames) / framesRate) * newRate));
+  for (int i = 0; i < 8; ++i) bext[kAt + size_t(i)] = uint8_t(reference >> (8 * i));
+}
+
+TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& write) {
+  TWavChunksKept result;
+  result.Chunks.Rate = write.Rate;
+  result.Chunks.Channels = write.Channels;
+  result.Chunks.Bits = write.Bits;
+  result.Chunks.Float = write.Float;
+  const bool rateKept = write.Rate == chunks.Rate;
+  // Positions in [from, to) stay true, moved back by from.
+  const int64_t from = write.From;
+  const int64_t to = rateKept ? std::min(write.Kept, write.To) : from;
+  const bool whole = from == 0 && write.To == kAllPositionsKept;
+  const bool samplesKept = !write.AudioChanged && whole && rateKept && write.Channels == chunks.Channels &&
+                           write.Bits == chunks.Bits && write.Float == chunks.Float;
+  auto inside = [&](int64_t frame) { return frame >= from && frame < to; };
+
+  // The cue points that stay, and the names of those that go.
+  std::set<uint32_t> droppedCues;
+  std::vector<TCuePoint> allPoints;
+  for (const TWavChunk& c : chunks.List)
+    if (IsId(c, "cue "))
+      for (const TCuePoint& p : CuePoints(c)) {
+        allPoints.push_back(p);
+        if (!inside(p.Frame)) droppedCues.insert(p.Id);
+      }
+  std::map<uint32_t, std::string> labels;
+  size_t droppedNotes = 0, droppedLoops = 0;
+  std::vector<uint32_t> droppedRegions;  // of points that stay
+  bool droppedSampler = false;
+  std::vector<std::string> droppedValues;
+  for (const TWavChunk& c : chunks.List) {
+    TWavChunk k = c;
+    if (IsId(c, "cue ")) {
+      std::vector<uint8_t> body(4);
+      uint32_t count = 0;
+      for (const TCuePoint& p : CuePoints(c)) {
+        if (droppedCues.count(p.Id)) continue;
+        const size_t at = body.size();
+        body.insert(body.end(), p.Record, p.Record + 24);
+        // The play-order position, where the file gives it, is the same frame.
+        if (ChunkU32(p.Record + 4) == uint32_t(p.Frame)) Set32(body, at + 4, uint32_t(p.Frame - from));
+        Set32(body, at + 20, uint32_t(p.Frame - from));
+        ++count;
+      }
+      if (count == 0) continue;
+      Set32(body, 0, count);
+      k.Body = std::move(body);
+    } else if (IsList(c, "adtl")) {
+      std::vector<uint8_t> body(c.Body.begin(), c.Body.begin() + 4);
+      for (const TAdtlEntry& e : AdtlEntries(c)) {
+        if (e.Label && IsUtf8(e.Text)) labels.emplace(e.Cue, e.Text);
+        bool keep = !droppedCues.count(e.Cue);
+        if (keep && e.RegionFrames >= 0) {
+          // A labelled region also needs its end inside.
+          auto point = std::find_if(allPoints.begin(), allPoints.end(), [&](const TCuePoint& p) { return p.Id == e.Cue; });
+          keep = point == allPoints.end() || point->Frame + e.RegionFrames <= to;
+        }
+        if (keep) body.insert(body.end(), c.Body.begin() + e.At, c.Body.begin() + e.At + e.Size);
+        else if (droppedCues.count(e.Cue)) ++droppedNotes;
+        else droppedRegions.push_back(e.Cue);
+      }
+      if (body.size() == 4) continue;
+      k.Body = std::move(body);
+    } else if (IsId(c, "smpl")) {
+      // Its sample period and loops are counted at the file's own rate.
+      if (!rateKept || c.Body.size() < 36) {
+        droppedSampler = true;
+        continue;
+      }
+      const size_t loops = std::min<size_t>(ChunkU32(&c.Body[28]), (c.Body.size() - 36) / 24);
+      std::vector<uint8_t> body(c.Body.begin(), c.Body.begin() + 36);
+      uint32_t count = 0;
+      for (size_t i = 0; i < loops; ++i) {
+        const uint8_t* loop = &c.Body[36 + 24 * i];
+        const int64_t first = ChunkU32(loop + 8), last = ChunkU32(loop + 12);
+        if (!inside(first) || !inside(last)) {
+          ++droppedLoops;
+          continue;
+        }
+        const size_t at = body.size();
+        body.insert(body.end(), loop, loop + 24);
+        Set32(body, at + 8, uint32_t(first - from));
+        Set32(body, at + 12, uint32_t(last - from));
+        ++count;
+      }
+      body.insert(body.end(), c.Body.begin() + 36 + 24 * loops, c.Body.end());
+      Set32(body, 28, count);
+      k.Body = std::move(body);
+    } else if (const char* holds = SampleChunkHolds(c)) {
+      if (!samplesKept) {
+        droppedValues.push_back(std::string(holds) + " (" + std::string(c.Id, 4) + " chunk)");
+        continue;
+      }
+    } else if (IsBext(c)) {
+      MoveTimeReference(k.Body, chunks.Rate, from, write.AudioRate ? write.AudioRate : chunks.Rate, write.Rate);
+    } else if (IsId3(c)) {
+      const TCodecTags tags = write.Tags ? ToCodecTags(*write.Tags) : TCodecTags{};
+      std::vector<unsigned char> tag = RewriteId3v2(c.Body, write.Tags ? &tags : nullptr, !samplesKept);
+      if (tag.empty()) continue;
+      k.Body.assign(tag.begin(), tag.end());
+    }
+    result.Chunks.List.push_back(std::move(k));
+  }
+
+  auto nameOf = [&](const TCuePoint& p) {
+    auto label = labels.find(p.Id);
+    return label != labels.end() ? "\"" + label->second + "\"" : "at " + Seconds(p.Frame, chunks.Rate);
+  };
+  std::vector<std::string> parts;
+  if (!droppedCues.empty()) {
+    std::string names;
+    for (const TCuePoint& p : allPoints)
+      if (droppedCues.count(p.Id)) names += (names.empty() ? "" : ", ") + nameOf(p);
+    parts.push_back(Plural(droppedCues.size(), "cue point", "cue points") + " (" + names + ")" +
+                    (!droppedNotes ? "" : droppedCues.size() == 1 ? " with its label" : " with their labels"));
+  }
+  if (!droppedRegions.empty()) {
+    // The point stays; the length of its region goes.
+    std::string names;
+    for (const TCuePoint& p : allPoints)
+      if (std::find(droppedRegions.begin(), droppedRegions.end(), p.Id) != droppedRegions.end())
+        names += (names.empty() ? "" : ", ") + nameOf(p);
+    parts.push_back(Plural(droppedRegions.size(), "labelled region", "labelled regions") +
+                    (names.empty() ? "" : " (" + names + ")"));
+  }
+  if (droppedSampler)
+    parts.push_back("the sampler chunk (its loops and timing are for " + std::to_string(chunks.Rate) + " Hz)");
+  else if (droppedLoops) parts.push_back(Plural(droppedLoops, "sampler loop", "sampler loops"));
+  parts.insert(parts.end(), droppedValues.begin(), droppedValues.end());
+  for (size_t i = 0; i < parts.size(); ++i)
+    result.Dropped += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return result;
+}

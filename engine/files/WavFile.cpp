@@ -1,0 +1,714 @@
+#include "engine/files/WavFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <emmintrin.h>
+
+#include "engine/files/AudioCodecBridge.h"
+#include "engine/disk/EngineError.h"
+#include "engine/codecs/CodecDecoder.h"
+#include "engine/disk/RawFile.h"
+#include "engine/store/SampleCoding.h"
+#include "engine/files/WavInfo.h"
+#include "engine/codecs/tags/Id3Tags.h"
+#include "framework/FileUtils.h"
+
+namespace {
+
+constexpr uint16_t kTagPcm = 1;
+constexpr uint16_t kTagFloat = 3;
+constexpr uint16_t kTagExtensible = 0xFFFE;
+// Above any rate a recording is made at: a header that gives more is damaged.
+constexpr uint32_t kMostWavRate = 1000000;
+// The common tail of the sub-format identifiers of the extensible header.
+const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+void Put16(std::vector<uint8_t>& v, uint16_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+  v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
+}
+void PutId(std::vector<uint8_t>& v, const char* id) {
+  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(id[i]));
+}
+
+// True when a whole chunk (an identifier of letters, digits or blanks and a
+// body inside the file) starts at pos.
+bool IsChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
+  uint8_t ch[8];
+  if (pos + 8 > size) return false;
+  file.Seek(pos);
+  file.ReadExact(ch, 8);
+  for (int i = 0; i < 4; ++i)
+    if (!std::isalnum(ch[i]) && ch[i] != ' ') return false;
+  return pos + 8 + U32(ch + 4) <= size;
+}
+
+// True when the chunk at pos is a tag's (the chunks the reader reads whatever
+// their size says).
+bool IsTagChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
+  char id[4];
+  if (pos + 12 > size) return false;
+  file.Seek(pos);
+  file.ReadExact(id, 4);
+  return !std::memcmp(id, "LIST", 4) || !std::memcmp(id, "bext", 4) || !std::memcmp(id, "id3 ", 4) ||
+         !std::memcmp(id, "ID3 ", 4);
+}
+
+// True when whole chunks, one after another, run from pos to the end of the
+// file (the last may lack its pad byte). With lastTagMayRunPast, the last may
+// also be a tag's whose size runs past the end: a damaged size there says
+// nothing of whether the bytes before it are audio.
+bool ChunksRunToEnd(TRawFile& file, uint64_t pos, uint64_t size, bool lastTagMayRunPast = false) {
+  while (pos < size) {
+    if (!IsChunkAt(file, pos, size)) return lastTagMayRunPast && IsTagChunkAt(file, pos, size);
+    uint8_t ch[8];
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    const uint32_t n = U32(ch + 4);
+    pos += 8 + uint64_t(n);
+    if (pos < size) pos += n & 1;
+  }
+  return true;
+}
+
+// The end of the audio of a data chunk that runs past the end of the file. The
+// chunks a writer puts after the audio (tags, lists, markers) may have survived
+// the cut: where such a chunk starts a run of whole chunks up to the end of the
+// file, the audio ends there, and their bytes are no sound.
+uint64_t CutDataEnd(TRawFile& file, uint64_t body, uint64_t size) {
+  static const char* const TrailingIds[] = {"LIST", "id3 ", "ID3 ", "JUNK", "PAD ", "fact", "cue ", "smpl", "bext",
+                                            "inst", "acid", "iXML", "_PMX", "PEAK", "DISP", "labl", "plst", "cart"};
+  static const char FirstLetters[] = "LiIJPfcsbaDp_";
+  constexpr size_t Block = 1 << 20;
+  std::vector<uint8_t> buf(Block + 3);
+  for (uint64_t start = body; start + 8 <= size; start += Block) {
+    const size_t want = size_t(std::min<uint64_t>(Block + 3, size - start));
+    file.Seek(start);
+    file.ReadExact(buf.data(), want);
+    for (size_t i = 0; i + 4 <= want && i < Block; ++i) {
+      if (!std::memchr(FirstLetters, buf[i], sizeof FirstLetters - 1)) continue;
+      for (const char* id : TrailingIds)
+        if (std::memcmp(&buf[i], id, 4) == 0 && ChunksRunToEnd(file, start + i, size)) return start + i;
+    }
+  }
+  return size;
+}
+
+// True when id reads as a chunk's identifier: letters, digits or blanks.
+bool IsIdText(const uint8_t* id) {
+  for (int i = 0; i < 4; ++i)
+    if (!std::isalnum(id[i]) && id[i] != ' ') return false;
+  return true;
+}
+
+// The end of the audio of a data chunk whose size is smaller than the audio
+// that follows it: bytes after the size it gives that are no whole chunks up
+// to the end of the file (nor zeros, which pad a file to a sector, nor an
+// ID3v1 tag some programs append) are its audio, as far as the chunks that
+// writers put after it. body + n where nothing more follows.
+uint64_t UndeclaredDataEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
+  const uint64_t given = body + n;
+  if (given >= size || ChunksRunToEnd(file, given + (n & 1), size, true) || ChunksRunToEnd(file, given, size, true))
+    return given;
+  uint64_t end = CutDataEnd(file, given, size);
+  if (end == size && size - given >= 128) {
+    char tag[3];
+    file.Seek(size - 128);
+    file.ReadExact(tag, 3);
+    if (std::memcmp(tag, "TAG", 3) == 0) end = size - 128;
+  }
+  std::vector<uint8_t> buf(65536);
+  for (uint64_t at = given; at < end;) {
+    const size_t want = size_t(std::min<uint64_t>(buf.size(), end - at));
+    file.Seek(at);
+    file.ReadExact(buf.data(), want);
+    for (size_t i = 0; i < want; ++i)
+      if (buf[i]) return end;
+    at += want;
+  }
+  return given;
+}
+
+// Where the first chunk of this id starts whose body fits in the file (else
+// the first of the id at all), after the RIFF header; 0 when there is none.
+uint64_t FindChunkId(TRawFile& file, const char* id, uint64_t size) {
+  constexpr size_t Block = 1 << 20;
+  std::vector<uint8_t> buf(Block + 7);
+  uint64_t first = 0;
+  for (uint64_t start = 12; start + 8 <= size; start += Block) {
+    const size_t want = size_t(std::min<uint64_t>(Block + 7, size - start));
+    file.Seek(start);
+    file.ReadExact(buf.data(), want);
+    for (size_t i = 0; i + 8 <= want && i < Block; ++i) {
+      if (std::memcmp(&buf[i], id, 4) != 0) continue;
+      const uint32_t n = U32(&buf[i + 4]);
+      if (start + i + 8 + n <= size || n == 0xFFFFFFFF) return start + i;
+      if (!first) first = start + i;
+    }
+  }
+  return first;
+}
+
+// Sizes of 0 and 0xFFFFFFFF are the streamed files' "up to the end" (a 0 with
+// a chunk after it is an empty data chunk).
+bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
+  return n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(file, body, size));
+}
+
+// Samples become integers by rounding the scaled value to the nearest, ties to
+// even (the processor's default mode), saturating at full scale; NaN becomes
+// silence. Scaling by a power of two is exact in single precision, so the
+// packed conversions give what rounding in double precision would.
+inline __m128 Quantize(__m128 v, __m128 scale, __m128 lo, __m128 hi) {
+  v = _mm_and_ps(v, _mm_cmpord_ps(v, v));
+  return _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), lo), hi);
+}
+
+void FloatToPcm16(const float* s, size_t n, uint8_t* p) {
+  const __m128 scale = _mm_set1_ps(32768.0f), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i a = _mm_cvtps_epi32(Quantize(_mm_loadu_ps(s + i), scale, lo, hi));
+    __m128i b = _mm_cvtps_epi32(Quantize(_mm_loadu_ps(s + i + 4), scale, lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * i), _mm_packs_epi32(a, b));
+  }
+  for (; i < n; ++i) {
+    int v = _mm_cvtss_si32(Quantize(_mm_set_ss(s[i]), scale, lo, hi));
+    p[2 * i] = uint8_t(v);
+    p[2 * i + 1] = uint8_t(v >> 8);
+  }
+}
+
+void FloatToPcm8(const float* s, size_t n, uint8_t* p) {
+  const __m128 scale = _mm_set1_ps(128.0f), lo = _mm_set1_ps(-128.0f), hi = _mm_set1_ps(127.0f);
+  for (size_t i = 0; i < n; ++i) p[i] = uint8_t(_mm_cvtss_si32(Quantize(_mm_set_ss(s[i]), scale, lo, hi)) + 128);
+}
+
+void FloatToPcm24(const float* s, size_t n, uint8_t* p) {
+  const __m128 scale = _mm_set1_ps(8388608.0f), lo = _mm_set1_ps(-8388608.0f), hi = _mm_set1_ps(8388607.0f);
+  for (size_t i = 0; i < n; ++i) {
+    int v = _mm_cvtss_si32(Quantize(_mm_set_ss(s[i]), scale, lo, hi));
+    p[3 * i] = uint8_t(v);
+    p[3 * i + 1] = uint8_t(v >> 8);
+    p[3 * i + 2] = uint8_t(v >> 16);
+  }
+}
+
+// 2^31 - 1 has no single-precision value: this one scales in double.
+void FloatToPcm32(const float* s, size_t n, uint8_t* p) {
+  for (size_t i = 0; i < n; ++i) {
+    double x = double(s[i]) * 2147483648.0;
+    x = x != x ? 0.0 : std::clamp(x, -2147483648.0, 2147483647.0);
+    uint32_t v = uint32_t(_mm_cvtsd_si32(_mm_set_sd(x)));
+    std::memcpy(p + 4 * i, &v, 4);
+  }
+}
+
+}  // namespace
+
+std::string WavTruncation(const std::string& path) {
+  TRawFile file(path, TRawFile::TMode::Read);
+  const uint64_t size = file.GetSize();
+  uint8_t ch[12];
+  if (file.ReadSome(ch, 12) != 12 || std::memcmp(ch, "RIFF", 4) != 0 || std::memcmp(ch + 8, "WAVE", 4) != 0) return {};
+  for (uint64_t pos = 12; pos + 8 <= size;) {
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    const uint32_t n = U32(ch + 4);
+    if (std::memcmp(ch, "data", 4) == 0) {
+      const bool streamed = DataRunsToEnd(file, pos + 8, n, size);
+      if (streamed || pos + 8 + n <= size) return {};
+      return TruncatedDataText(path, n, CutDataEnd(file, pos + 8, size) - pos - 8);
+    }
+    pos += 8 + uint64_t(n) + (n & 1);
+  }
+  return {};
+}
+
+bool ReadWavCoding(const std::string& path, TWavCoding& coding) {
+  TRawFile file(path, TRawFile::TMode::Read);
+  const uint64_t size = file.GetSize();
+  uint8_t ch[12];
+  if (file.ReadSome(ch, 12) != 12 || std::memcmp(ch, "RIFF", 4) != 0 || std::memcmp(ch + 8, "WAVE", 4) != 0)
+    return false;
+  for (uint64_t pos = 12; pos + 8 <= size;) {
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    const uint32_t n = U32(ch + 4);
+    if (std::memcmp(ch, "fmt ", 4) == 0) {
+      if (n < 16 || pos + 8 + n > size) return false;
+      std::vector<uint8_t> f(n);
+      file.ReadExact(f.data(), n);
+      coding.Tag = U16(&f[0]);
+      if (coding.Tag == kTagExtensible && n >= 26) coding.Tag = U16(&f[24]);
+      coding.Channels = U16(&f[2]);
+      coding.Rate = int(U32(&f[4]));
+      coding.Bits = U16(&f[14]);
+      return true;
+    }
+    pos += 8 + uint64_t(n) + (n & 1);
+  }
+  return false;
+}
+
+std::string WavCodingName(int tag) {
+  switch (tag) {
+    case 2:
+    case 0x11: return "ADPCM";
+    case 6: return "A-law";
+    case 7: return "\xC2\xB5-law";
+    case 0x31: return "GSM 6.10";
+    case 0x40: return "G.721 ADPCM";
+    case 0x50: return "MPEG";
+    case 0x55: return "MPEG Layer-3";
+    case 0x64: return "G.726 ADPCM";
+    default: return "compressed (format " + std::to_string(tag) + ")";
+  }
+}
+
+TWavFormat WritableWavFormat(const TWavCoding& coding) {
+  TWavFormat f{coding.Rate, coding.Channels == 1 ? 1 : 2, 16, false, false};
+  if (coding.Tag == kTagFloat) f.Bits = 32, f.Float = true;
+  else if (coding.Tag == kTagPcm && coding.Bits >= 1) f.Bits = std::min((coding.Bits + 7) / 8 * 8, 32);
+  return f;
+}
+
+TWavFormat WritableWavFormat(const TWavFormat& format) {
+  return WritableWavFormat(
+      TWavCoding{format.Float ? kTagFloat : kTagPcm, format.Channels, format.Rate, format.Bits});
+}
+
+void ValidateWavFormat(const TWavFormat& f) {
+  if (f.Channels < 1 || f.Channels > 2)
+    throw EAudioError("Only mono and stereo WAV files are supported (this one has " + std::to_string(f.Channels) +
+                      " channels).");
+  if (f.Rate < 1000 || f.Rate > 384000) throw EAudioError("Unsupported sample rate " + std::to_string(f.Rate) + " Hz.");
+  bool ok = f.Float ? f.Bits == 32 : (f.Bits == 8 || f.Bits == 16 || f.Bits == 24 || f.Bits == 32);
+  if (!ok)
+    throw EAudioError("Unsupported sample format: " + std::to_string(f.Bits) + "-bit " +
+                      (f.Float ? "floating point." : "integer."));
+}
+
+namespace {
+
+// The tag a chunk of a WAV file holds, as the user knows it; null for others.
+const char* TagChunkName(const uint8_t* id) {
+  if (!std::memcmp(id, "LIST", 4)) return "INFO";
+  if (!std::memcmp(id, "bext", 4)) return "broadcast extension";
+  if (!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) return "ID3v2";
+  return nullptr;
+}
+
+}  // namespace
+
+TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile>(path, TRawFile::TMode::Read)) {
+  const std::string bad = "The file \"" + path + "\" is not a valid WAV file: ";
+  uint64_t size = File->GetSize();
+  uint8_t head[12];
+  if (File->ReadSome(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    throw EAudioError(bad + "it has no RIFF/WAVE header.");
+  bool haveFormat = false, haveData = false;
+  uint64_t dataSize = 0;
+  uint64_t declared = 0;  // the data size the header gives, where more audio follows it
+  TCodecTags id3;
+  std::vector<unsigned char> id3Chunk;
+  // Where the walk goes on after the data chunk; 0 where the data ends the file.
+  auto takeData = [&](uint64_t body, uint32_t n) -> uint64_t {
+    DataOffset = body;
+    haveData = true;
+    if (DataRunsToEnd(*File, body, n, size)) {
+      dataSize = size - body;
+      return 0;
+    }
+    // A recording cut off by a crash: the frames that are there are its audio.
+    dataSize = n;
+    if (body + n > size) {
+      dataSize = CutDataEnd(*File, body, size) - body;
+      Truncation = TruncatedDataText(path, n, dataSize);
+      return 0;
+    }
+    if (const uint64_t end = UndeclaredDataEnd(*File, body, n, size); end > body + n) {
+      dataSize = end - body;
+      declared = n;
+      return end;
+    }
+    return body + n + (n & 1);
+  };
+  // Where a tag's chunk before the format or the audio ends when no chunk
+  // starts where its size says: at the first of them, found by its id,
+  // inside it or beyond.
+  auto tagChunkEnd = [&](uint64_t body, uint32_t n) -> uint64_t {
+    const uint64_t given = body + n;
+    if (given >= size || IsChunkAt(*File, given + (n & 1), size) || IsChunkAt(*File, given, size)) return given;
+    uint64_t end = 0;
+    for (const char* id : {"fmt ", "data"}) {
+      if (!std::memcmp(id, "fmt ", 4) ? haveFormat : haveData) continue;
+      const uint64_t at = FindChunkId(*File, id, size);
+      if (at > body + 4 && (!end || at < end)) end = at;
+    }
+    return end ? end : given;
+  };
+  auto takeFormat = [&](uint64_t body, uint32_t n) {
+    if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
+    std::vector<uint8_t> fmt(n);
+    File->Seek(body);
+    File->ReadExact(fmt.data(), n);
+    ParseFormat(fmt, path);
+    haveFormat = true;
+  };
+  uint64_t pos = 12;
+  bool odd = false;  // the chunk before has an odd size
+  while (pos + 8 <= size) {
+    uint8_t ch[8];
+    File->Seek(pos);
+    File->ReadExact(ch, 8);
+    // A writer that left out the pad byte after a chunk of odd size: the next
+    // chunk starts a byte earlier.
+    if (odd && !IsIdText(ch)) {
+      uint8_t back[8];
+      File->Seek(pos - 1);
+      File->ReadExact(back, 8);
+      if (IsIdText(back)) --pos, std::memcpy(ch, back, 8);
+    }
+    uint32_t n = U32(ch + 4);
+    uint64_t body = pos + 8;
+    // A tag's chunk whose size runs past the end of the file holds what is there.
+    if (const char* tag = TagChunkName(ch); tag && body + n > size && size - body >= 4) {
+      AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
+      n = uint32_t(size - body);
+    }
+    // A tag's chunk before the format or the audio whose size lies ends where
+    // they begin, found by their ids: a size too large would swallow them,
+    // one too small leave the tag's own bytes to be taken for chunks.
+    bool resized = false;
+    if (TagChunkName(ch) && (!haveFormat || !haveData)) {
+      const uint64_t end = tagChunkEnd(body, n);
+      resized = end != body + n;
+      n = uint32_t(end - body);
+    }
+    odd = n & 1 && !resized;
+    if (std::memcmp(ch, "fmt ", 4) == 0) {
+      takeFormat(body, n);
+    } else if (std::memcmp(ch, "data", 4) == 0) {
+      pos = takeData(body, n);
+      if (pos == 0) break;
+      odd = false;
+      continue;
+    } else if (std::memcmp(ch, "LIST", 4) == 0 && n >= 4 && body + n <= size) {
+      // A list whose size swallows the format or the audio ends where they begin.
+      File->Seek(body);
+      std::vector<uint8_t> list(n);
+      File->ReadExact(list.data(), n);
+      if (std::memcmp(list.data(), "INFO", 4) == 0) ReadInfoList(list, Tags);
+    } else if (!std::memcmp(ch, "bext", 4) && body + n <= size) {
+      File->Seek(body);
+      Tags.Extras.Source.Bext.resize(n);
+      File->ReadExact(Tags.Extras.Source.Bext.data(), n);
+    } else if ((!std::memcmp(ch, "id3 ", 4) || !std::memcmp(ch, "ID3 ", 4)) && body + n <= size) {
+      File->Seek(body);
+      std::vector<unsigned char> tag(n);
+      File->ReadExact(tag.data(), n);
+      id3 = ReadId3v2Fields(tag);
+      id3Chunk = std::move(tag);
+    }
+    pos = body + n + (odd ? 1 : 0);
+  }
+  // Sizes before the format or the data that lie (a list larger than it is)
+  // step over them: they are found by their ids.
+  const auto takeFound = [&](const char* id, const auto& take) {
+    if (const uint64_t at = FindChunkId(*File, id, size)) {
+      uint8_t ch[8];
+      File->Seek(at);
+      File->ReadExact(ch, 8);
+      take(at + 8, U32(ch + 4));
+    }
+  };
+  if (!haveFormat) takeFound("fmt ", takeFormat);
+  if (!haveData) takeFound("data", takeData);
+  TakeId3Chunk(id3, id3Chunk);
+  // The tags are the file's own whether it has an INFO list or not.
+  Tags.Extras.Source.Kind = TTagSource::TKind::WavInfo;
+  if (!Tags.Extras.Source.Bext.empty()) Tags.Extras.Source.BextRate = Format.Rate;
+  SetShownTags(Tags);
+  if (!haveFormat) throw EAudioError(bad + "it has no format chunk.");
+  if (!haveData) throw EAudioError(bad + "it has no audio data.");
+  Frames = int64_t(dataSize / Format.BytesPerFrame());
+  if (declared && Frames > int64_t(declared / Format.BytesPerFrame()))
+    Truncation = UndeclaredDataText(path, declared, dataSize);
+  else if (declared)
+    Frames = int64_t(declared / Format.BytesPerFrame());
+  Rewind();
+}
+
+TWavReader::~TWavReader() = default;
+
+void TWavReader::TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>& chunk) {
+  // What players show of the ID3 tag, where the INFO list says nothing; a
+  // save elsewhere carries all of it, and one that writes the file anew
+  // takes the chunk along.
+  FillMissingButGenre(Tags, id3);
+  TTagExtras& x = Tags.Extras;
+  std::string& genreName = x.Source.Shown.Genre;  // the INFO list's own name
+  if (Tags.Genre < 0 && genreName.empty()) {
+    Tags.Genre = FromCodecTags(id3).Genre;
+    // A name the list lacks stays the tag's own.
+    genreName = Tags.Genre < 0 ? id3.Genre : "";
+    TakeValues(x, id3.Extras, "GENRE");
+  }
+  x.Source.Id3v2 = std::move(chunk);
+}
+
+void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& path) {
+  const std::string file = "The file \"" + path + "\" ";
+  // Values no file of the format can have: its header is damaged, whatever
+  // the coding would be.
+  const std::string damaged = file + "is damaged: its format chunk gives ";
+  uint16_t tag = U16(&f[0]);
+  Format.Channels = U16(&f[2]);
+  const uint32_t rate = U32(&f[4]);
+  if (rate == 0 || rate > kMostWavRate) throw EAudioError(damaged + "a sample rate of " + std::to_string(rate) + " Hz.");
+  if (rate < 1000 || rate > 384000)
+    throw EAudioError(file + "has a sample rate of " + std::to_string(rate) + " Hz, which is not supported.");
+  Format.Rate = int(rate);
+  uint16_t align = U16(&f[12]);
+  Format.Bits = U16(&f[14]);
+  Format.Float = tag == kTagFloat;
+  Format.Extensible = tag == kTagExtensible;
+  if (tag == kTagExtensible) {
+    if (f.size() < 40 || std::memcmp(&f[26], kGuidTail, 14) != 0)
+      throw EAudioError(damaged + "an extensible format of no known coding.");
+    tag = U16(&f[24]);
+    Format.Float = tag == kTagFloat;
+  }
+  if (Format.Channels < 1) throw EAudioError(damaged + "no channels.");
+  if (tag != kTagPcm && tag != kTagFloat)
+    throw EWavCodingError(file + "holds " + WavCodingName(tag) + " audio, which is not supported.");
+  if (Format.Channels > 2)
+    throw EWavCodingError(file + "has " + std::to_string(Format.Channels) +
+                          " channels; only mono and stereo WAV files are supported.");
+  const std::string samples = std::to_string(Format.Bits) + "-bit " + (Format.Float ? "floating-point" : "integer");
+  if (Format.Bits == 0 || Format.Bits > 64 || (Format.Float && Format.Bits % 16 != 0))
+    throw EAudioError(damaged + samples + " samples.");
+  // Samples of double precision are read, as the nearest the writer has.
+  const bool ok = Format.Float ? Format.Bits == 32 || Format.Bits == 64
+                               : Format.Bits == 8 || Format.Bits == 16 || Format.Bits == 24 || Format.Bits == 32;
+  if (!ok) throw EAudioError(file + "holds " + samples + " samples, which are not supported.");
+  if (align != Format.BytesPerFrame())
+    throw EAudioError(damaged + "a block size of " + std::to_string(align) + " bytes for frames of " +
+                      std::to_string(Format.BytesPerFrame()) + ".");
+}
+
+int64_t TWavReader::ReadInt16(int16_t* out, int64_t frames) {
+  if (Format.Bits != 16 || Format.Float) throw EAudioError("Not a 16-bit file.");
+  frames = std::min(frames, Frames - Done);
+  if (frames <= 0) return 0;
+  File->ReadExact(out, size_t(frames) * Format.BytesPerFrame());  // little-endian, as the file
+  Done += frames;
+  return frames;
+}
+
+void TWavReader::Seek(int64_t frame) {
+  Done = std::clamp<int64_t>(frame, 0, Frames);
+  File->Seek(DataOffset + uint64_t(Done) * Format.BytesPerFrame());
+}
+
+int64_t TWavReader::Read(float* out, int64_t frames) {
+  frames = std::min(frames, Frames - Done);
+  if (frames <= 0) return 0;
+  const int ch = Format.Channels;
+  size_t n = size_t(frames) * ch;
+  Raw.resize(size_t(frames) * Format.BytesPerFrame());
+  File->ReadExact(Raw.data(), Raw.size());
+  TSampleCoding coding;
+  WavSampleCoding(Format.Bits, Format.Float, coding);  // the header was checked
+  DecodeSamples(coding, Raw.data(), n, out);
+  Done += frames;
+  return frames;
+}
+
+TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags,
+                       const TWavChunks& carried)
+    : Target(path), TempPath(TemporaryNameBeside(path)), Format(format), Tags(tags), Carried(carried) {
+  // Tags of another kind bring what INFO has no place for in an ID3 tag.
+  if (std::none_of(Carried.List.begin(), Carried.List.end(), IsId3))
+    if (std::vector<uint8_t> tag = Id3BesideInfo(tags); !tag.empty()) {
+      TWavChunk chunk;
+      std::memcpy(chunk.Id, "id3 ", 4);
+      chunk.Body = std::move(tag);
+      Carried.List.push_back(std::move(chunk));
+    }
+  CarriedBytes = WavChunkBytes(Carried, true).size() + WavChunkBytes(Carried, false).size();
+  ValidateWavFormat(Format);
+  RefuseReadOnly(path);  // before any of the work
+  if (Format.Bits > 16 && !Format.Float) Format.Extensible = true;
+  // Its failures name the file being written, not the temporary one.
+  File = std::make_unique<TRawFile>(TempPath, TRawFile::TMode::Create, path);
+  try {
+    WriteHeader();
+  } catch (...) {
+    File->Discard();  // no destructor runs for a writer that was never made
+    throw;
+  }
+}
+
+TWavWriter::~TWavWriter() {
+  if (!Committed) File->Discard();
+}
+
+void TWavWriter::WriteHeader() {
+  std::vector<uint8_t> h;
+  PutId(h, "RIFF");
+  Put32(h, 0);
+  PutId(h, "WAVE");
+  PutId(h, "fmt ");
+  uint16_t tag = Format.Extensible ? kTagExtensible : Format.Float ? kTagFloat : kTagPcm;
+  Put32(h, Format.Extensible ? 40 : Format.Float ? 18 : 16);
+  Put16(h, tag);
+  Put16(h, uint16_t(Format.Channels));
+  Put32(h, uint32_t(Format.Rate));
+  Put32(h, uint32_t(Format.Rate * Format.BytesPerFrame()));
+  Put16(h, uint16_t(Format.BytesPerFrame()));
+  Put16(h, uint16_t(Format.Bits));
+  if (Format.Extensible) {
+    Put16(h, 22);
+    Put16(h, uint16_t(Format.Bits));
+    Put32(h, Format.Channels == 1 ? 0x4 : 0x3);  // front centre / front left and right
+    Put16(h, Format.Float ? kTagFloat : kTagPcm);
+    h.insert(h.end(), kGuidTail, kGuidTail + 14);
+  } else if (Format.Float) {
+    Put16(h, 0);
+  }
+  if (Format.Float || Format.Extensible) {
+    PutId(h, "fact");
+    Put32(h, 4);
+    FactAt = h.size();
+    Put32(h, 0);
+  }
+  const std::vector<uint8_t> before = WavChunkBytes(Carried, true);
+  h.insert(h.end(), before.begin(), before.end());
+  PutId(h, "data");
+  DataSizeAt = h.size();
+  Put32(h, 0);
+  File->Write(h.data(), h.size());
+}
+
+void TWavWriter::Write(const float* s, int64_t frames) {
+  if (frames <= 0) return;
+  const size_t n = size_t(frames) * Format.Channels;
+  uint64_t bytes = uint64_t(frames) * Format.BytesPerFrame();
+  if (DataBytes + bytes + CarriedBytes > 0xFFFFFF00ull - 1024)
+    throw EAudioError("The audio is too long for a WAV file (at most 4 GB of data).");
+  Raw.resize(size_t(bytes));
+  uint8_t* p = Raw.data();
+  switch (Format.Bits) {
+    case 8: FloatToPcm8(s, n, p); break;
+    case 16: FloatToPcm16(s, n, p); break;
+    case 24: FloatToPcm24(s, n, p); break;
+    case 32:
+      if (Format.Float)
+        std::memcpy(p, s, n * sizeof(float));
+      else
+        FloatToPcm32(s, n, p);
+      break;
+  }
+  const uint64_t end = File->GetPosition();
+  try {
+    File->Write(p, Raw.size());
+  } catch (const EAudioError&) {
+    // A disk that took part of the block keeps none of it: the file holds what
+    // its sizes say.
+    try {
+      File->Seek(end);
+      File->Truncate();
+    } catch (const EAudioError&) {
+    }
+    throw;
+  }
+  DataBytes += bytes;
+  Frames += frames;
+}
+
+void TWavWriter::PutSizes(uint64_t end) {
+  std::vector<uint8_t> v;
+  Put32(v, uint32_t(end - 8));
+  File->Seek(RiffSizeAt);
+  File->Write(v.data(), 4);
+  v.clear();
+  Put32(v, uint32_t(DataBytes));
+  File->Seek(DataSizeAt);
+  File->Write(v.data(), 4);
+  if (FactAt) {
+    v.clear();
+    Put32(v, uint32_t(Frames));
+    File->Seek(FactAt);
+    File->Write(v.data(), 4);
+  }
+}
+
+void TWavWriter::WriteSizes() {
+  const uint64_t end = File->GetPosition();
+  PutSizes(end);
+  File->Seek(end);
+}
+
+void TWavWriter::Commit() {
+  if (DataBytes & 1) {
+    uint8_t pad = 0;
+    File->Write(&pad, 1);
+  }
+  const std::vector<uint8_t> after = WavChunkBytes(Carried, false);
+  if (!after.empty()) File->Write(after.data(), after.size());
+  std::vector<uint8_t> list = InfoList(Tags);
+  if (!list.empty()) File->Write(list.data(), list.size());
+  PutSizes(File->GetPosition());
+  File->Close();
+  ReplaceFile(TempPath, Target);
+  Committed = true;
+}
+
+TWavFormat ReadWavFormat(const std::string& path) { return TWavReader(path).GetFormat(); }
+
+void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
+  auto in = std::make_unique<TWavReader>(path);
+  const TWavFormat& f = in->GetFormat();
+  // An ID3 tag of the file takes the new tags as well.
+  TWavChunks chunks = ReadWavChunks(path);
+  const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), IsId3);
+  if (!(tags == in->GetTags()))
+    chunks = TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
+                                    .Tags = &tags})
+                 .Chunks;
+  // Tags of a WAV file with an "id3 " chunk bring it along to one without,
+  // with the new tags, and without the frames bound to the audio it came with.
+  const TTagSource& source = tags.Extras.Source;
+  if (source.Kind == TTagSource::TKind::WavInfo && !source.Id3v2.empty() && !hasId3) {
+    const TCodecTags codecTags = ToCodecTags(tags);
+    if (std::vector<unsigned char> tag = RewriteId3v2(source.Id3v2, &codecTags, true); !tag.empty()) {
+      TWavChunk chunk;
+      std::memcpy(chunk.Id, "id3 ", 4);
+      chunk.Body.assign(tag.begin(), tag.end());
+      chunks.List.push_back(std::move(chunk));
+    }
+  }
+  // So does its broadcast extension, the time reference counted at the rate written.
+  if (source.Kind == TTagSource::TKind::WavInfo && !source.Bext.empty() &&
+      std::none_of(chunks.List.begin(), chunks.List.end(), IsBext)) {
+    TWavChunk chunk;
+    std::memcpy(chunk.Id, "bext", 4);
+    chunk.Body = source.Bext;
+    chunk.BeforeData = true;
+    MoveTimeReference(chunk.Body, source.BextRate, 0, f.Rate, f.Rate);
+    chunks.List.insert(chunks.List.begin(), std::move(chunk));
+  }
+  TWavWriter out(path, f, tags, chunks);
+  std::vector<float> buf(size_t(65536) * in->GetFormat().Channels);
+  while (int64_t n = in->Read(buf.data(), 65536)) out.Write(buf.data(), n);
+  in.reset();  // the file must be closed before it is replaced
+  out.Commit();
+}

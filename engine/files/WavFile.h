@@ -1,0 +1,138 @@
+// WAV files of our own reading and writing: integer PCM of 8, 16, 24 and 32
+// bits, 32-bit float (and 64-bit float, read only), mono and stereo, plain or
+// extensible headers, and the LIST/INFO tags.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/files/AudioTags.h"
+#include "engine/disk/EngineError.h"
+#include "engine/files/WavChunks.h"
+
+// Raised for a WAV file whose audio this reader leaves to the codec layer:
+// compressed, or of more than two channels.
+SONVELT_EXCEPTION(EWavCodingError, EAudioError)
+
+class TRawFile;
+
+struct TWavFormat {
+  int Rate = 44100;
+  int Channels = 2;
+  int Bits = 16;
+  bool Float = false;
+  bool Extensible = false;  // written with the extensible header
+  int BytesPerFrame() const { return Channels * Bits / 8; }
+  bool operator==(const TWavFormat&) const = default;
+};
+
+class TWavReader {
+ public:
+  // Reads the header and tags; raises EAudioError on a file that is not a
+  // usable WAV file, EWavCodingError on one of a coding it leaves to others.
+  // A data size of 0 or 0xFFFFFFFF in the last chunk, as programs writing to a
+  // pipe leave it, means the data runs to the end of the file.
+  // A data chunk longer than the file gives the frames that are there, and
+  // GetTruncation says so.
+  explicit TWavReader(const std::string& path);
+  ~TWavReader();
+
+  const TWavFormat& GetFormat() const { return Format; }
+  int64_t GetLengthFrames() const { return Frames; }
+  const TAudioTags& GetTags() const { return Tags; }
+  // For the user: what is missing from a truncated file; empty for a whole one.
+  const std::string& GetTruncation() const { return Truncation; }
+  uint64_t GetDataOffset() const { return DataOffset; }  // of the first frame in the file
+  // Next frames as interleaved floats; returns the frames read, 0 at the end.
+  int64_t Read(float* out, int64_t frames);
+  // The same for 16-bit files, as the file holds them.
+  int64_t ReadInt16(int16_t* out, int64_t frames);
+  void Rewind() { Seek(0); }
+  // The next read starts at frame (at most the length).
+  void Seek(int64_t frame);
+
+ private:
+  void ParseFormat(const std::vector<uint8_t>& fmt, const std::string& path);
+  // The fields and extras of an "id3 " chunk that the INFO list lacks; the
+  // chunk itself becomes the tags' own.
+  void TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>& chunk);
+
+  std::unique_ptr<TRawFile> File;
+  TWavFormat Format;
+  TAudioTags Tags;
+  std::string Truncation;
+  uint64_t DataOffset = 0;
+  int64_t Frames = 0;
+  int64_t Done = 0;
+  std::vector<uint8_t> Raw;
+};
+
+// Writes to a temporary file beside the target; Commit renames it over the
+// target, and a writer dropped without Commit leaves the target as it was.
+// The carried chunks keep their side of the data chunk.
+class TWavWriter {
+ public:
+  TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags,
+             const TWavChunks& carried = {});
+  ~TWavWriter();
+
+  // A write the disk refuses leaves the file as it was before it.
+  void Write(const float* samples, int64_t frames);
+  // Puts the sizes of what the file holds so far into its header, so that the
+  // file reads whole as it stands, committed or not.
+  void WriteSizes();
+  void Commit();
+  const TWavFormat& GetFormat() const { return Format; }
+
+ private:
+  void WriteHeader();
+  // The header's sizes for a file that ends at end.
+  void PutSizes(uint64_t end);
+
+  std::string Target;
+  std::string TempPath;
+  std::unique_ptr<TRawFile> File;
+  TWavFormat Format;
+  TAudioTags Tags;
+  TWavChunks Carried;
+  uint64_t CarriedBytes = 0;
+  uint64_t DataBytes = 0;
+  uint64_t DataSizeAt = 0;
+  uint64_t RiffSizeAt = 4;
+  uint64_t FactAt = 0;
+  int64_t Frames = 0;
+  bool Committed = false;
+  std::vector<uint8_t> Raw;
+};
+
+// Checks a format the caller asks for; raises EAudioError when unsupported.
+void ValidateWavFormat(const TWavFormat& format);
+// The reader's GetTruncation for any RIFF/WAVE file, whatever its coding.
+std::string WavTruncation(const std::string& path);
+// Reads only the header of a WAV file.
+TWavFormat ReadWavFormat(const std::string& path);
+
+// What the format chunk of a RIFF/WAVE file says, whatever its coding: the
+// format tag (of the extensible header's sub-format, when it has one; 1 integer
+// PCM, 3 floating point, 6 A-law, 7 mu-law, 2 and 0x11 ADPCM), the channels,
+// the rate and the bits per sample as written.
+struct TWavCoding {
+  int Tag = 0, Channels = 0, Rate = 0, Bits = 0;
+  // Integer PCM or floating point: what the WAV writer writes.
+  bool IsWritten() const { return Tag == 1 || Tag == 3; }
+};
+// The coding of a format tag as the user knows it: "µ-law", "A-law", "ADPCM",
+// else "compressed (format N)".
+std::string WavCodingName(int tag);
+// False when the file has no readable format chunk.
+bool ReadWavCoding(const std::string& path, TWavCoding& coding);
+// The format nearest to coding that the writer holds: its rate; mono, or else
+// the stereo mix; integer samples in the next whole number of bytes up to 32
+// bits, floating point in 32 bits, compressed audio as 16-bit integers.
+TWavFormat WritableWavFormat(const TWavCoding& coding);
+// The same for a format the reader reads.
+TWavFormat WritableWavFormat(const TWavFormat& format);
+// Rewrites path with tags in place of its own (through a temporary file); its
+// other chunks stay.
+void RewriteWavTags(const std::string& path, const TAudioTags& tags);

@@ -1,0 +1,47 @@
+// What audio keeps when a file it is read from where it lies was changed by
+// another program: the frames that file no longer holds as they were become
+// silence, and everything else stays as it is.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/store/SampleSequence.h"
+
+class TSourceFile;
+
+// Frames [first, second) of a sequence.
+using TFrameRun = std::pair<int64_t, int64_t>;
+
+class THeldAudioCheck {
+ public:
+  // Takes in the files whose change was noticed after since (a count of
+  // TSourceFile::NoticeChanges).
+  explicit THeldAudioCheck(uint64_t since) : Since(since) {}
+  // Puts silence in audio where it holds frames its files lost; lost (when
+  // given) gets those runs, in order. True when there were any.
+  bool Keep(TSampleSequence& audio, std::vector<TFrameRun>* lost = nullptr);
+  // A changed file that the audio looked at so far holds frames of, as it
+  // was found: the file itself may go with the last of them.
+  struct TFile {
+    const TSourceFile* File;
+    std::string Path;
+    bool Cut, Differs;
+  };
+  const std::vector<TFile>& GetFiles() const { return Files; }
+
+ private:
+  TSampleSequence Silence(int channels, int frames);
+  uint64_t Since;
+  std::vector<TFile> Files;
+  // One silent block for each channel count serves every run.
+  std::shared_ptr<const TAudioBlock> Silent[2];
+};
+
+// What the user is told of those files: lost are the runs of the document as
+// it is now (at rate frames a second), historyLost whether what Undo or Redo
+// would bring back lost any.
+std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& lost,
+                           int rate, bool historyLost);

@@ -1,0 +1,444 @@
+#include "engine/store/MpegAudioStore.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
+#include "engine/store/AudioBlock.h"
+#include "engine/store/JoinOnExit.h"
+#include "engine/disk/EngineError.h"
+#include "engine/store/WorkingFile.h"
+#include "engine/codecs/FFmpegSupport.h"
+#include "engine/codecs/FiniteSamples.h"
+#include "engine/codecs/PacketLevels.h"
+
+namespace {
+
+constexpr int64_t kBlock = TAudioBlock::kFrames;
+// Packets decoded before a block's own, whose samples the open holds against
+// the block before.
+constexpr size_t kCompared = 2;
+// Before those, packets enough for the decoder's state to be that of a decode
+// through the whole file: the bit reservoir reaches back 511 bytes, the
+// overlap and the synthesis filter each a frame. At least this many bytes and
+// one more packet, and at most this many packets.
+constexpr uint64_t kLeadInBytes = 1024;
+constexpr size_t kMaxLeadIn = 64;
+// Packets are copied into the working files in runs of this many bytes.
+constexpr size_t kChunkBytes = size_t(4) << 20;
+// Four threads take the decode below the copying of the frames before it;
+// more gain little and take cores from the rest of the machine.
+constexpr int kMaxThreads = 4;
+
+struct TFormatClose {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+
+// FNV-1a over 32-bit words: what the open holds the leads against.
+uint64_t HashSamples(const float* p, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t w;
+    std::memcpy(&w, p + i, 4);
+    h = (h ^ w) * 1099511628211ull;
+  }
+  return h;
+}
+
+// Whether a packet of these samples could be damage the one-run decode
+// would silence.
+bool MayHoldDamage(const float* p, size_t n) {
+  float peak = 0;
+  for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(p[i]));
+  return TPacketLevels::Damaged(peak, 0);
+}
+
+}  // namespace
+
+std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
+                                                       const std::shared_ptr<TWorkingSpace>& space,
+                                                       const std::atomic<bool>& stop) {
+  TCodecFile file(path, TCodecFile::TMode::Read);
+  TAVFileIO io(file, false);
+  const AVInputFormat* found = nullptr;
+  if (av_probe_input_buffer2(io.Get(), &found, path.c_str(), nullptr, 0, 0) < 0 || !found ||
+      std::strcmp(found->name, "mp3") != 0)
+    return nullptr;
+  AVFormatContext* opened = avformat_alloc_context();
+  if (!opened) return nullptr;
+  opened->pb = io.Get();
+  opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_open_input(&opened, path.c_str(), found, nullptr) < 0) return nullptr;  // freed by the failed open
+  std::unique_ptr<AVFormatContext, TFormatClose> format(opened);
+  if (avformat_find_stream_info(opened, nullptr) < 0) return nullptr;
+  const int stream = av_find_best_stream(opened, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (stream < 0) return nullptr;
+  const AVStream* st = opened->streams[stream];
+  const AVCodecParameters* par = st->codecpar;
+  if (par->sample_rate <= 0 || par->ch_layout.nb_channels < 1 || par->ch_layout.nb_channels > 2) return nullptr;
+
+  std::shared_ptr<TMpegAudioStore> store(new TMpegAudioStore());
+  store->Path = path;
+  store->Rate = par->sample_rate;
+  store->Channels = par->ch_layout.nb_channels;
+  store->Parameters = avcodec_parameters_alloc();
+  if (!store->Parameters || avcodec_parameters_copy(store->Parameters, par) < 0) return nullptr;
+
+  std::vector<uint8_t> chunk;
+  chunk.reserve(kChunkBytes);
+  auto flush = [&] {
+    if (chunk.empty()) return;
+    store->Chunks.push_back({space->Store(chunk.data(), chunk.size()), chunk.size()});
+    chunk.clear();
+  };
+  // What the decoder leaves out, as it will: the frames the demuxer's note
+  // says to skip at the start, and the padding it notes at the end.
+  int64_t skip = 0, out = 0;
+  TAVPacketPtr packet(av_packet_alloc());
+  if (!packet) return nullptr;
+  while (av_read_frame(opened, packet.get()) >= 0) {
+    struct TUnref {
+      AVPacket* P;
+      ~TUnref() { av_packet_unref(P); }
+    } unref{packet.get()};
+    if (stop) return nullptr;
+    if (packet->stream_index != stream || packet->size == 0) continue;
+    if (packet->flags & AV_PKT_FLAG_CORRUPT) return nullptr;
+    const int64_t lasts = av_rescale_q(packet->duration, st->time_base, AVRational{1, store->Rate});
+    if (lasts <= 0 || lasts > kBlock) return nullptr;
+    TPacket p;
+    int64_t padding = 0;
+    size_t noteSize = 0;
+    if (const uint8_t* note = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &noteSize);
+        note && noteSize >= 10) {
+      std::memcpy(p.Skip, note, 10);
+      p.HasSkip = true;
+      skip = AV_RL32(note);
+      padding = AV_RL32(note + 4);
+    }
+    int64_t frames = lasts;
+    if (skip >= frames) {
+      skip -= frames;
+      frames = 0;
+    } else {
+      frames -= skip;
+      skip = 0;
+      if (padding > 0 && padding <= frames) frames -= padding;
+    }
+    if (chunk.size() + size_t(packet->size) > kChunkBytes) flush();
+    p.Chunk = uint32_t(store->Chunks.size());
+    p.At = chunk.size();
+    p.Size = uint32_t(packet->size);
+    p.First = out;
+    p.Frames = int32_t(frames);
+    chunk.insert(chunk.end(), packet->data, packet->data + packet->size);
+    store->Packets.push_back(p);
+    out += frames;
+  }
+  flush();
+  if (store->Packets.empty() || out == 0) return nullptr;
+  store->Packets.back().Last = true;
+  store->Length = out;
+  return store;
+}
+
+TMpegAudioStoreOpening::TMpegAudioStoreOpening(const std::string& path, std::shared_ptr<TWorkingSpace> space) {
+  try {
+    Thread = std::thread([this, path, space = std::move(space)] {
+      try {
+        if (std::shared_ptr<TMpegAudioStore> store = TMpegAudioStore::Open(path, space, Stop)) {
+          Rate = store->GetRate();
+          Audio = DecodeMpegBlocks(store, [this](int64_t done) { Done = done; }, Stop);
+        }
+      } catch (...) {
+        // The decoder says what is wrong with the file, or reads it in one run.
+        Audio = TSampleSequence();
+      }
+      Finished = true;
+    });
+  } catch (const std::system_error&) {
+    Finished = true;
+  }
+}
+
+TMpegAudioStoreOpening::~TMpegAudioStoreOpening() {
+  Stop = true;
+  if (Thread.joinable()) Thread.join();
+}
+
+TSampleSequence TMpegAudioStoreOpening::Take(const std::function<void(int64_t)>& progress) {
+  // Under Wine a wake-up of a waiting thread is a round trip to the server:
+  // the count is looked at between short sleeps.
+  while (!Finished) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    progress(Done);
+  }
+  if (Thread.joinable()) Thread.join();
+  return std::move(Audio);
+}
+
+TMpegAudioStore::~TMpegAudioStore() {
+  for (const TChunk& c : Chunks) c.Place.File->Release(c.Place.Offset, c.Bytes);
+  avcodec_parameters_free(&Parameters);
+}
+
+struct TMpegAudioStore::TDecoder {
+  TAVCodecPtr Codec;
+  TSwrPtr Converter;
+  int ConverterFormat = -1;  // of the frames it takes
+  TAVPacketPtr Packet{av_packet_alloc()};
+  TAVFramePtr Frame{av_frame_alloc()};
+  // Kept with it: fresh ones would cost a page fault per 4 KB each time.
+  std::vector<uint8_t> Bytes;
+  std::vector<size_t> Where;
+  std::vector<float> Got;
+};
+
+void TMpegAudioStore::TDecoderFree::operator()(TDecoder* d) const { delete d; }
+
+// Opening a decoder costs as much as decoding a block's worth of frames: they
+// are kept and start afresh for the next block. Only the synthesis filter's
+// place in its ring of past samples is not set back, and it moves no sample.
+TMpegAudioStore::TDecoderPtr TMpegAudioStore::TakeDecoder() const {
+  {
+    std::lock_guard lock(DecodersLock);
+    if (!Decoders.empty()) {
+      TDecoderPtr d = std::move(Decoders.back());
+      Decoders.pop_back();
+      avcodec_flush_buffers(d->Codec.get());
+      return d;
+    }
+  }
+  TDecoderPtr d(new TDecoder());
+  d->Codec = OpenAVDecoder(Parameters);
+  if (!d->Codec || !d->Packet || !d->Frame) throw EAudioError("Out of memory while reading \"" + Path + "\".");
+  return d;
+}
+
+void TMpegAudioStore::GiveBack(TDecoderPtr decoder) const {
+  std::lock_guard lock(DecodersLock);
+  Decoders.push_back(std::move(decoder));
+}
+
+size_t TMpegAudioStore::PacketOf(int64_t frame) const {
+  auto it = std::upper_bound(Packets.begin(), Packets.end(), frame,
+                             [](int64_t f, const TPacket& p) { return f < p.First; });
+  return it == Packets.begin() ? 0 : size_t(it - Packets.begin()) - 1;
+}
+
+void TMpegAudioStore::LeadOf(int64_t blockStart, size_t& start, size_t& kept) const {
+  const size_t own = PacketOf(blockStart);
+  kept = own > kCompared ? own - kCompared : 0;
+  start = kept;
+  for (uint64_t bytes = 0; start > 0 && kept - start < kMaxLeadIn && (bytes < kLeadInBytes || kept - start < 2);) {
+    --start;
+    if (start + 1 < kept) bytes += Packets[start + 1].Size;  // the first packet's reservoir is missing
+  }
+}
+
+int64_t TMpegAudioStore::LeadFirst(int64_t blockStart) const {
+  size_t start = 0, kept = 0;
+  LeadOf(blockStart, start, kept);
+  return Packets[kept].First;
+}
+
+void TMpegAudioStore::ReadPackets(size_t from, size_t to, std::vector<uint8_t>& buf,
+                                  std::vector<size_t>& where) const {
+  buf.clear();
+  where.clear();
+  // One read for each chunk's run of the packets.
+  for (size_t i = from; i < to;) {
+    size_t j = i;
+    while (j < to && Packets[j].Chunk == Packets[i].Chunk) ++j;
+    const TPacket &a = Packets[i], &z = Packets[j - 1];
+    const size_t base = buf.size(), bytes = size_t(z.At + z.Size - a.At);
+    buf.resize(base + bytes);
+    const TChunk& c = Chunks[a.Chunk];
+    c.Place.File->Read(c.Place.Offset + a.At, buf.data() + base, bytes);
+    for (size_t k = i; k < j; ++k) where.push_back(base + size_t(Packets[k].At - a.At));
+    i = j;
+  }
+}
+
+bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vector<float>* lead) const {
+  if (count <= 0) return true;
+  const int64_t blockStart = first / kBlock * kBlock;
+  if (first < 0 || first + count > std::min(Length, blockStart + kBlock)) return false;
+  // Every read of a block decodes from the same packet on.
+  size_t start = 0, kept = 0;
+  LeadOf(blockStart, start, kept);
+  const size_t end = PacketOf(first + count - 1) + 1;
+
+  TDecoderPtr d = TakeDecoder();
+  std::vector<uint8_t>& bytes = d->Bytes;
+  std::vector<size_t>& where = d->Where;
+  ReadPackets(start, end, bytes, where);
+  AVChannelLayout layout{};
+  av_channel_layout_default(&layout, Channels);
+
+  // The samples from packet kept on, interleaved.
+  std::vector<float>& got = d->Got;
+  got.clear();
+  const int64_t base = Packets[kept].First;
+  auto take = [&](const AVFrame* frame) -> bool {
+    if (frame->sample_rate != Rate || av_channel_layout_compare(&frame->ch_layout, &layout) != 0) return false;
+    // The same conversion as the decoder's reader makes: interleaving, exact.
+    if (!d->Converter || d->ConverterFormat != frame->format) {
+      SwrContext* swr = nullptr;
+      if (swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLT, Rate, &layout, AVSampleFormat(frame->format), Rate,
+                              0, nullptr) < 0 ||
+          swr_init(swr) < 0) {
+        swr_free(&swr);
+        return false;
+      }
+      d->Converter.reset(swr);
+      d->ConverterFormat = frame->format;
+    }
+    const size_t at = got.size();
+    got.resize(at + size_t(frame->nb_samples) * Channels);
+    auto* dst = reinterpret_cast<uint8_t*>(got.data() + at);
+    if (swr_convert(d->Converter.get(), &dst, frame->nb_samples, const_cast<const uint8_t**>(frame->extended_data),
+                    frame->nb_samples) != frame->nb_samples)
+      return false;
+    ZeroNonFinite(got.data() + at, got.size() - at);
+    return true;
+  };
+
+  AVPacket* packet = d->Packet.get();
+  AVFrame* frame = d->Frame.get();
+  for (size_t i = start; i <= end; ++i) {
+    const bool flushing = i == end;
+    if (flushing && !Packets[end - 1].Last) break;  // the stream goes on
+    const bool counted = i >= kept;
+    if (!flushing) {
+      const TPacket& from = Packets[i];
+      if (av_new_packet(packet, int(from.Size)) < 0) throw EAudioError("Out of memory while reading \"" + Path + "\".");
+      std::memcpy(packet->data, bytes.data() + where[i - start], from.Size);
+      if (from.HasSkip) {
+        uint8_t* note = av_packet_new_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, 10);
+        if (!note) throw EAudioError("Out of memory while reading \"" + Path + "\".");
+        std::memcpy(note, from.Skip, 10);
+      }
+      // As the file's reader gives the last packet: it may be cut.
+      if (from.Last) packet->flags |= AV_PKT_FLAG_CORRUPT;
+    }
+    TAVErrorWatch watch(d->Codec.get());
+    const int sent = avcodec_send_packet(d->Codec.get(), flushing ? nullptr : packet);
+    av_packet_unref(packet);
+    if (sent < 0 && counted) return false;
+    int64_t frames = 0;
+    for (int r; sent >= 0 && (r = avcodec_receive_frame(d->Codec.get(), frame)) != AVERROR(EAGAIN) &&
+                r != AVERROR_EOF;) {
+      if (r < 0) {
+        if (counted) return false;
+        break;
+      }
+      frames += frame->nb_samples;
+      const bool ok = !counted || take(frame);
+      av_frame_unref(frame);
+      if (!ok) return false;
+    }
+    if (counted && (watch.Seen() || frames != (flushing ? 0 : Packets[i].Frames))) return false;
+  }
+  if (int64_t(got.size()) / Channels < first - base + count) return false;
+  const size_t skipped = size_t(first - base) * Channels;
+  std::memcpy(out, got.data() + skipped, size_t(count) * Channels * sizeof(float));
+  if (lead) lead->assign(got.begin(), got.begin() + std::ptrdiff_t(skipped));
+  // Only a decoder that went through without a fault is used again.
+  GiveBack(std::move(d));
+  return true;
+}
+
+void TMpegAudioStore::Read(uint64_t offset, void* data, size_t bytes) const {
+  const uint64_t frameBytes = uint64_t(Channels) * sizeof(float);
+  if (!Decode(int64_t(offset / frameBytes), int64_t(bytes / frameBytes), static_cast<float*>(data), nullptr))
+    throw EAudioError("The audio of \"" + Path + "\" kept in the working files cannot be decoded as it was.");
+}
+
+TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
+                                 const std::function<void(int64_t)>& progress, const std::atomic<bool>& cancel) {
+  const int ch = store->GetChannels();
+  const int64_t frames = store->GetLengthFrames(), blocks = (frames + kBlock - 1) / kBlock;
+  std::vector<std::shared_ptr<const TAudioBlock>> made(static_cast<size_t>(blocks));
+  // Of each block, its lead and the same frames at the end of the block before.
+  std::vector<uint64_t> leads(made.size()), tails(made.size());
+  std::atomic<int64_t> next{0}, done{0};
+  std::atomic<bool> stop{false}, failed{false};
+  std::exception_ptr error;
+  std::mutex errorLock;
+  // On the calling thread, the work reports progress itself.
+  auto work = [&](bool caller) {
+    try {
+      std::vector<float> samples(size_t(kBlock) * ch), lead;
+      for (int64_t b; !stop && !cancel && (b = next++) < blocks;) {
+        const int64_t at = b * kBlock;
+        const int n = int(std::min(kBlock, frames - at));
+        // A file whose audio reaches full scale anywhere may hold
+        // damage that only the decoder's run through it tells from music.
+        if (!store->Decode(at, n, samples.data(), &lead) || (b > 0 && lead.empty()) ||
+            MayHoldDamage(samples.data(), size_t(n) * ch)) {
+          failed = stop = true;
+          break;
+        }
+        made[size_t(b)] = TAudioBlock::MakeStored(samples.data(), TSampleCoding::Float32, n, ch, store,
+                                                  uint64_t(at) * uint64_t(ch) * sizeof(float));
+        if (b > 0) leads[size_t(b)] = HashSamples(lead.data(), lead.size());
+        if (b + 1 < blocks) {
+          const int64_t from = store->LeadFirst(at + kBlock) - at;
+          if (from < 0) {
+            failed = stop = true;
+            break;
+          }
+          tails[size_t(b + 1)] = HashSamples(samples.data() + from * ch, size_t(n - from) * ch);
+        }
+        ++done;
+        if (caller) progress(std::min(frames, int64_t(done) * kBlock));
+      }
+    } catch (...) {
+      std::lock_guard lock(errorLock);
+      if (!error) error = std::current_exception();
+      stop = true;
+    }
+  };
+  const int threads =
+      int(std::clamp<int64_t>(std::min<int64_t>(blocks, std::thread::hardware_concurrency()), 1, kMaxThreads));
+  std::vector<std::thread> pool;
+  // Whatever way this ends, no thread outlives what it uses.
+  TJoinOnExit join{stop, pool};
+  for (int t = 0; t < threads && threads > 1; ++t) {
+    try {
+      pool.emplace_back(work, false);
+    } catch (const std::system_error&) {
+      break;  // the threads there are do the rest
+    }
+  }
+  // The calling thread looks at the count between short sleeps: under Wine
+  // every wake-up of a waiting thread is a round trip to the server.
+  if (pool.empty()) {
+    work(true);
+  } else {
+    for (int64_t reported = 0; !stop && !cancel && done < blocks;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (const int64_t now = done; now != reported) progress(std::min(frames, now * kBlock)), reported = now;
+    }
+  }
+  for (std::thread& t : pool) t.join();
+  pool.clear();
+  if (error) std::rethrow_exception(error);
+  // A block whose decode did not start as one through the whole file would.
+  if (failed || cancel || leads != tails) return TSampleSequence(ch);
+  progress(frames);
+  TSampleSequence audio(ch);
+  for (auto& b : made) audio.Append(std::move(b));
+  return audio;
+}

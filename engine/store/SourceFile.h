@@ -1,0 +1,122 @@
+// The audio file a document was opened from, kept open so that its
+// samples are read from there instead of being copied to a working file at
+// open. Nobody may write to it while it is held (others may still read,
+// rename or delete it). A change may get through all the same: a program
+// that ignores the sharing, another system writing a shared drive. It is
+// noticed before the changed bytes are used: by the file's size and last
+// write, and by a fingerprint of each stretch of the held bytes, taken as the
+// open reads it and compared at every later read. Then what is still as it
+// was is copied to a working file and the file is let go; the stretches that
+// differ or are gone are lost, and a read of them raises. Before the program
+// puts another file in its place, the held part is copied the same way.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/store/BlockStore.h"
+#include "engine/disk/PointerFile.h"
+#include "engine/codecs/CodecFile.h"
+
+class TWorkingFile;
+
+// A reader of a held file with a handle and a file pointer of its own, for a
+// thread that reads a run of the file beside others.
+class TSourceReader {
+ public:
+  ~TSourceReader();
+  TSourceReader(const TSourceReader&) = delete;
+  TSourceReader& operator=(const TSourceReader&) = delete;
+  // Exactly bytes from offset; raises EAudioError when they cannot be read.
+  void Read(uint64_t offset, void* data, size_t bytes);
+
+ private:
+  friend class TSourceFile;
+  TSourceReader() = default;
+  TPointerFile File;
+};
+
+class TSourceFile : public TBlockStore, public THeldFile {
+ public:
+  // The frames of a stretch whose fingerprint is taken: a block holds four.
+  static constexpr int kStretchFrames = 16384;
+
+  // Holds bytes [first, first + bytes) of the file at path, frames of
+  // frameBytes each; a copy, when it must be made, goes to a working file in
+  // workingFolder. nullptr when the file cannot be held: it is open for
+  // writing elsewhere, on a drive that may go away (removable, network,
+  // optical), or shorter than that.
+  static std::shared_ptr<TSourceFile> Open(const std::string& path, uint64_t first, uint64_t bytes, int frameBytes,
+                                           const std::string& workingFolder);
+  ~TSourceFile() override;
+
+  // While the open reads the file: takes the fingerprints of the stretches
+  // in [offset, offset + bytes), read as data; offset starts a stretch, and
+  // only the last stretch of the file may be cut by the end. Any thread.
+  void Remember(uint64_t offset, const void* data, size_t bytes);
+  // The open has read and remembered every stretch: from now on each read is
+  // checked. Raises when the file changed while it was read.
+  void Seal();
+
+  void Read(uint64_t offset, void* data, size_t bytes) const override;
+  void LetGo() override;
+  // nullptr when the system cannot make one or the file was let go.
+  std::unique_ptr<TSourceReader> OpenReader() const;
+
+  const std::string& GetPath() const { return Path; }
+  // 0 while the file holds what it held at the open; once a change is
+  // noticed, the count NoticeChanges gave then (it grows again when more of
+  // the file is found lost later).
+  uint64_t GetChangeId() const;
+  // Whether the change noticed cut the file short of the bytes held, and
+  // whether any bytes it still has there differ from those held.
+  bool WasCut() const;
+  bool Differs() const;
+  // The runs [begin, end) of [offset, offset + bytes) that the file no
+  // longer holds as they were, in order: whole stretches (within the range).
+  std::vector<std::pair<uint64_t, uint64_t>> LostIn(uint64_t offset, uint64_t bytes) const;
+
+  // Compares the size and last write of every file held with those it had at
+  // its open, and takes in the change of each that differs. Returns how many
+  // changes were noticed in the process so far (a change noticed by a read
+  // counts too): while it stays the same, nothing held changed.
+  static uint64_t NoticeChanges();
+
+ private:
+  struct TStamp {
+    uint64_t Size = 0, Written = 0;
+    bool operator==(const TStamp&) const = default;
+  };
+  TSourceFile() = default;
+  TStamp StampNow() const;
+  size_t StretchOf(uint64_t offset) const { return size_t((offset - First) / StretchBytes); }
+  uint64_t StretchBegin(size_t s) const { return First + uint64_t(s) * StretchBytes; }
+  uint64_t StretchSize(size_t s) const;
+  // Reads [offset, offset + bytes) through the handle as whole stretches and
+  // compares their fingerprints; false when the file no longer gives them.
+  bool ReadChecked(uint64_t offset, void* data, size_t bytes) const;
+  // With Mutex held: finds what of the file is still as it was, copies that
+  // to a working file and lets the file go. Strict: a copy that cannot be
+  // made raises (and the file stays held); otherwise the file stays held
+  // without one, and each read goes on being checked.
+  void TakeChange(bool strict) const;
+  [[noreturn]] void FailLost() const;
+  void NoticeChange() const;
+
+  mutable std::mutex Mutex;
+  mutable TPointerFile File;  // its handle until let go
+  std::string Path, WorkingFolder;
+  uint64_t First = 0, Bytes = 0, StretchBytes = 0;
+  TStamp Opened;
+  bool Sealed = false;
+  std::vector<uint64_t> Sums;                 // fingerprint of each stretch
+  mutable std::vector<uint8_t> Lost;          // of each stretch
+  mutable std::vector<uint8_t> Scratch;       // whole stretches of a read
+  mutable std::shared_ptr<TWorkingFile> Copy;  // after letting go: what was kept,
+  mutable std::vector<uint64_t> CopyAt;       // each stretch where it lies there
+  mutable uint64_t ChangeId = 0;
+  mutable bool Cut = false, Different = false;
+};
