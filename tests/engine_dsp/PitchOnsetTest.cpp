@@ -16,7 +16,7 @@
 
 #include "Roads.h"
 #include "Signals.h"
-#include "engine/AudioEffects.h"
+#include "engine/effects/AudioEffects.h"
 #include "framework/Unicode.h"
 #include "tests/support/LinuxTool.h"
 
