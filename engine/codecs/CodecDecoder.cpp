@@ -7,6 +7,7 @@
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/FFmpegDecoder.h"
 #include "engine/codecs/FFmpegSupport.h"
+#include "engine/codecs/FreeFormatMp3Decoder.h"
 #include "engine/codecs/HeaderlessDecoder.h"
 #include "engine/codecs/VorbisDecoder.h"
 
@@ -70,5 +71,11 @@ std::unique_ptr<TCodecDecoder> OpenCodecDecoder(const std::string& path) {
   if (kHeaderless.count(CodecFileExtension(path))) return std::make_unique<THeaderlessDecoder>(path);
   if (IsOggVorbis(path)) return std::make_unique<TVorbisDecoder>(path);
   // Any other name is probed by its content, so a misnamed file still opens.
-  return std::make_unique<TFFmpegDecoder>(path);
+  try {
+    return std::make_unique<TFFmpegDecoder>(path);
+  } catch (const ECodecError&) {
+    // MPEG audio of free format is refused there, and only there: asked after.
+    if (IsFreeFormatMp3(path)) return std::make_unique<TFreeFormatMp3Decoder>(path);
+    throw;
+  }
 }

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/tags/ApeTags.h"
 #include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
@@ -166,9 +165,7 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
   std::vector<unsigned char> v2 = BuildId3v2(tags, true);
   Out->File().Write(v2.data(), v2.size());
   FirstFrameAt = int64_t(v2.size());
-  TagsAtEnd = BuildApeTag(tags, true);
-  const std::vector<unsigned char> v1 = BuildId3v1(tags);
-  TagsAtEnd.insert(TagsAtEnd.end(), v1.begin(), v1.end());
+  TagsAtEnd = BuildTagsAfterAudio(tags, true);
   Rate = rate;
   if (OwnHeader) {
     const std::vector<unsigned char> room(HeaderFrameSize(rate), 0);

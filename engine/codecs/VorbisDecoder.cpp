@@ -28,17 +28,23 @@ bool LooksLikeComment(const unsigned char* text, size_t n) {
   return false;
 }
 
-// The comments of a comment header from at on, count of them ending exactly
-// before its framing byte; false when they do not.
-bool CommentsFrom(const std::vector<unsigned char>& p, size_t at, uint32_t count, std::vector<std::string>* out) {
+// The comments of a comment header from at on, count of them, then its
+// framing byte; false when they do not end so. What follows that byte is no
+// part of the header (some writers leave room there for the comments to
+// grow), nor is a comment without '=' damage: readers pass both by. A header
+// being mended needs more to tell one length from another: each comment must
+// read as one, and only zeros follow the framing byte.
+bool CommentsFrom(const std::vector<unsigned char>& p, size_t at, uint32_t count, std::vector<std::string>* out,
+                  bool mending) {
   for (uint32_t i = 0; i < count; ++i) {
     if (p.size() - at < 5) return false;
     const uint32_t n = Le32(&p[at]);
-    if (n > p.size() - at - 5 || !LooksLikeComment(&p[at + 4], n)) return false;
+    if (n > p.size() - at - 5 || (mending && !LooksLikeComment(&p[at + 4], n))) return false;
     if (out) out->emplace_back(reinterpret_cast<const char*>(&p[at + 4]), n);
     at += 4 + n;
   }
-  return at + 1 == p.size() && (p[at] & 1);
+  return at < p.size() && (p[at] & 1) &&
+         (!mending || std::all_of(p.begin() + std::ptrdiff_t(at + 1), p.end(), [](unsigned char b) { return b == 0; }));
 }
 
 // Reads a Vorbis comment header as the decoder does; of a damaged one, the
@@ -53,7 +59,7 @@ bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::str
   size_t at = 11 + vendor;
   const uint32_t count = Le32(&p[at]);
   at += 4;
-  if (CommentsFrom(p, at, count, &comments)) return true;
+  if (CommentsFrom(p, at, count, &comments, false)) return true;
   comments.clear();
   for (uint32_t i = 0; i < count && p.size() - at >= 5; ++i) {
     const uint32_t n = Le32(&p[at]);
@@ -61,7 +67,7 @@ bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::str
     for (size_t m = 0; m + at + 5 <= p.size(); ++m) {
       if (m == n || !LooksLikeComment(&p[at + 4], m)) continue;
       std::vector<std::string> rest;
-      if (!CommentsFrom(p, at + 4 + m, count - i - 1, &rest)) continue;
+      if (!CommentsFrom(p, at + 4 + m, count - i - 1, &rest, true)) continue;
       comments.emplace_back(reinterpret_cast<const char*>(&p[at + 4]), m);
       comments.insert(comments.end(), rest.begin(), rest.end());
       return false;
@@ -249,6 +255,29 @@ struct TPageCount {
   bool Damaged = false;    // pages fail their checksum (or bytes between pages are no page)
   bool CutInPage = false;  // the file ends inside a page
   bool Audio = false;      // some page of audio is whole
+  // The comment header of each stream after the first, as its pages hold it.
+  std::vector<std::vector<unsigned char>> LaterComments;
+};
+
+// The packets of a stream's pages, up to its comment header.
+class TCommentHeaderOf {
+ public:
+  explicit TCommentHeaderOf(long serial) { ogg_stream_init(&Stream, int(serial)); }
+  ~TCommentHeaderOf() { ogg_stream_clear(&Stream); }
+  TCommentHeaderOf(const TCommentHeaderOf&) = delete;
+  TCommentHeaderOf& operator=(const TCommentHeaderOf&) = delete;
+  // Takes a page of the stream; true once the comment header is whole.
+  bool Take(ogg_page& page) {
+    ogg_stream_pagein(&Stream, &page);
+    for (ogg_packet p; Packets < 2 && ogg_stream_packetout(&Stream, &p) == 1;)
+      if (++Packets == 2) Header.assign(p.packet, p.packet + p.bytes);
+    return Packets == 2;
+  }
+  std::vector<unsigned char> Header;
+
+ private:
+  ogg_stream_state Stream;
+  int Packets = 0;
 };
 
 // The most samples a page of packets can end after the page before it: a
@@ -263,6 +292,7 @@ TPageCount CountSamples(TCodecFile& f) {
     long Serial;
     int64_t Rate, Last;
     bool Ended;
+    std::shared_ptr<TCommentHeaderOf> Comments;  // until its comment header is whole
   };
   std::vector<TStream> streams;
   TPageCount count;
@@ -277,9 +307,13 @@ TPageCount CountSamples(TCodecFile& f) {
       const long serial = ogg_page_serialno(&page);
       if (ogg_page_bos(&page) && page.body_len >= 16 && std::memcmp(page.body, "\x01vorbis", 7) == 0) {
         const int64_t rate = Le32(page.body + 12);
-        if (rate > 0) streams.push_back({serial, rate, 0, false});
+        if (rate > 0) streams.push_back({serial, rate, 0, false, std::make_shared<TCommentHeaderOf>(serial)});
       }
       if (TStream* s = streamOf(serial)) {
+        if (s->Comments && s->Comments->Take(page)) {
+          if (s != &streams[0]) count.LaterComments.push_back(std::move(s->Comments->Header));
+          s->Comments.reset();
+        }
         if (ogg_page_granulepos(&page) > 0) s->Last = ogg_page_granulepos(&page), count.Audio = true;
         if (ogg_page_eos(&page)) s->Ended = true;
       }
@@ -411,6 +445,11 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
     for (int i = 0; vc && i < vc->comments; ++i)
       comments.emplace_back(vc->user_comments[i], size_t(vc->comment_lengths[i]));
   }
+  for (const std::vector<unsigned char>& header : count.LaterComments) {
+    std::vector<std::string> later;
+    ReadCommentHeader(header, later);
+    TakeLaterComments(comments, later);
+  }
   Tags = ReadVorbisComments(comments);
 }
 
@@ -444,6 +483,12 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
     int section = 0;
     long got = ov_read_float(&State->Vf, &pcm, int(std::min<int64_t>(frames - done, 4096)), &section);
     if (got == OV_HOLE) {
+      // Where a joined file's next stream begins, the library reads the page
+      // of its last header twice and takes that for a hole: nothing is lost.
+      if (State->Vf.current_link != Section) {
+        Section = State->Vf.current_link;
+        continue;
+      }
       // Pages are lost: what follows is held back until a page's count of
       // samples tells how much they held, which becomes silence before it.
       Holes = Holding = true;
@@ -467,6 +512,7 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
       Holding = false;
       continue;
     }
+    Section = section;
     const int64_t now = ov_pcm_tell(&State->Vf), start = now - got;
     const bool resumed = Holding && start != PcmAt;
     const int64_t gap = resumed && start > PcmAt ? start - PcmAt : 0;

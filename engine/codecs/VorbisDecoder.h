@@ -43,6 +43,7 @@ class TVorbisDecoder : public TCodecDecoder {
   bool Holding = false;     // what follows lost pages waits for a page's count of samples
   std::vector<float> HeldBack;
   int64_t PcmAt = 0;  // the decoder's place in the stream after the last read
+  int Section = 0;    // the stream of a joined file the last samples came from
   int64_t DamagedFrames = 0, FirstDamage = -1;
   int64_t Delivered = 0;
   std::unique_ptr<TCodecFile> File;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/codecs/tags/Id3Tags.h"
+
 namespace {
 
 const char* const kGenres[kGenreCount] = {
@@ -48,11 +50,22 @@ std::string LowerExtension(const std::string& path) {
 
 std::string TagDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to) {
   const TTagSource& s = tags.Extras.Source;
-  if (s.Damage.empty()) return "";
   const std::string ext = LowerExtension(to);
   using K = TTagSource::TKind;
-  const bool kept = (s.Kind == K::Id3 && (ext == ".mp3" || ext == ".mp2" || ext == ".mpga")) ||
-                    (s.Kind == K::Vorbis && ext == ".ogg") || (s.Kind == K::Asf && ext == ".wma") ||
-                    (s.Kind == K::WavInfo && ext == ".wav");
-  return TagDamageText(s.Damage, from, kept);
+  const bool mpeg = ext == ".mp3" || ext == ".mp2" || ext == ".mpga";
+  const bool kept = (s.Kind == K::Id3 && mpeg) || (s.Kind == K::Vorbis && ext == ".ogg") ||
+                    (s.Kind == K::Asf && ext == ".wma") || (s.Kind == K::WavInfo && ext == ".wav");
+  std::string text = TagDamageText(s.Damage, from, kept);
+  auto alone = [&](const std::string& sentence) { text += (text.empty() ? "" : "\r\n\r\n") + sentence; };
+  const std::string named = "\"" + from + "\"";
+  if (!tags.Extras.Chapters.empty() && ext == ".wma")
+    alone("The chapters of " + named + " have no place in a WMA file: they are in that file alone, as they were.");
+  if (s.Kind == K::Id3 && !mpeg && Lyrics3HoldsOtherFields(s.Lyrics3))
+    alone("The Lyrics3 tag of " + named + " holds fields beside its lyrics that only such a tag has a place for: "
+          "they are in that file alone, as they were.");
+  if (s.Kind == K::Vorbis && ext != ".ogg" &&
+      std::any_of(s.Comments.begin(), s.Comments.end(), [](const std::string& c) { return c.find('=') == std::string::npos; }))
+    alone("A Vorbis comment of " + named + " has no field's name, and so no place in another kind of tag: it is in "
+          "that file alone, as it was.");
+  return text;
 }

@@ -24,6 +24,8 @@ const char* GenreName(int index);
 int GenreIndex(const std::string& name);
 
 // What a save from a file whose tags these are into the file to says of the
-// tags that could not be read whole (empty where none): kept, where to is of
-// the kind from is (their bytes are written as they were), else left out.
+// tags (empty where nothing): of those that could not be read whole, that
+// they are kept, where to is of the kind from is (their bytes are written as
+// they were), else left out; and what of them to has no place for, which
+// stays in from alone.
 std::string TagDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to);

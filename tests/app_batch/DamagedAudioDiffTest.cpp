@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -24,10 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/PasteMixForm.h"
 #include "engine/files/AudioDecoder.h"
 #include "engine/codecs/FiniteSamples.h"
+#include "framework/Button.h"
+#include "framework/Edit.h"
 #include "framework/FileUtils.h"
+#include "framework/ListControls.h"
 #include "framework/ListView.h"
 #include "framework/OwnedObject.h"
 #include "framework/Unicode.h"
@@ -477,6 +482,93 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
     EXPECT_TRUE(Contains(Mix, R.Said)) << "Mix File said: " << Mix;
     FreeDocuments();
   }
+}
+
+// Files as other programs write them, tagged as each writer tags, and kinds
+// that other decoders refuse or take for damage (free-format MP3, Ogg streams
+// joined with cat, comments mutagen padded after their end), as
+// scripts/make-codec-fixtures made them: Open, Insert File and the batch say
+// not a word of them, each opens at its length, and Edit ID3 Tags shows what
+// its writer wrote (of the joined file, what its second stream adds).
+struct TWrittenFile {
+  const char* Name;
+  int64_t Frames;     // at the rate of its first stream; -1: the decoder's to tell
+  const char* Shown;  // title|artist|album|year|genre|comment
+};
+
+const char kWriterTags[] = "Writer Title|Writer Artist|Writer Album|2001|Jazz|Writer comment";
+const TWrittenFile kWrittenFiles[] = {
+    {"tagged-lame.mp3", 88200, kWriterTags},   {"tagged-oggenc.ogg", 88200, kWriterTags},
+    {"tagged-ffmpeg-mp3.mp3", 88200, kWriterTags}, {"tagged-ffmpeg-ogg.ogg", 88200, kWriterTags},
+    {"tagged-ffmpeg-wma.wma", -1, kWriterTags},    {"tagged-ffmpeg-wav.wav", 88200, kWriterTags},
+    {"tagged-mutagen.ogg", 88200, "Writer Title||Writer Album|||"},
+    {"joined.ogg", 176400, "Joined Title|Second Artist||||"},
+    {"freeformat.mp3", 88200, "|||||"},
+    {"mono22.mp2", -1, "|||||"},
+    {"stereo44.mpc", -1, "|||||"},
+    {"mulaw.wav", 88200, "|||||"},
+};
+
+TEST_F(DamagedAudio, FilesAsTheirWritersMakeThemOpenWithoutAWord) {
+  const char* Made = std::getenv("SONVELT_CODEC_FIXTURES");
+  if (!Made) GTEST_SKIP() << "run through scripts/test, which makes the files";
+  StartMain();
+  std::vector<std::string> Paths;
+  for (const TWrittenFile& W : kWrittenFiles) {
+    const std::string Path = std::string(Made) + "\\" + W.Name;
+    if (!FileExists(Path)) {
+      std::printf("%s was not made (see made.log beside it)\n", W.Name);
+      continue;
+    }
+    SCOPED_TRACE(W.Name);
+    Paths.push_back(Path);
+    const std::string Open = SaidByMainWindow(
+        [&] {
+          Main->OpenNames = {Path};
+          Main->ActionOpenFileExecute(nullptr);
+          PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 10000);
+        },
+        false);
+    EXPECT_EQ("", Open);
+    ASSERT_EQ(1, Main->GetMDIChildCount());
+    if (W.Frames > 0) {
+      EXPECT_EQ(W.Frames, Main->ActiveEditor()->GetLength());
+    }
+    std::string Shown;
+    TModalAnswers::Add("TEditID3Form", [&](TCustomForm* F) {
+      auto* D = static_cast<TEditID3Form*>(F);
+      Shown = D->EditTitle->GetText() + "|" + D->EditArtist->GetText() + "|" + D->EditAlbum->GetText() + "|" +
+              D->EditYear->GetText() + "|" + D->ComboBoxGenre->GetText() + "|" + D->MemoComment->GetText();
+      ClickButton(D->ButtonCancel);
+    });
+    Main->ActionEditID3Execute(nullptr);
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    TModalAnswers::Clear();
+    EXPECT_EQ(W.Shown, Shown);
+    FreeDocuments();
+
+    TChildForm* Doc = NewDocument(44100, 2, 0);
+    const std::string Insert = SaidByMainWindow(
+        [&] {
+          Main->OpenNames = {Path};
+          Main->ActionInsertFileEndExecute(nullptr);
+        },
+        false);
+    EXPECT_EQ("", Insert);
+    EXPECT_GT(Doc->AudioEditor->GetLength(), 0);
+    FreeDocuments();
+  }
+  ASSERT_FALSE(Paths.empty());
+
+  ConvertToWavIn(Folder + "out");
+  TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));
+  for (const std::string& Path : Paths) Form->AddBatchFile(Path);
+  Finish(Form.get());
+  std::string Boxes;
+  for (const std::string& B : Form->Boxes) Boxes += B + "\n";
+  EXPECT_EQ("", Boxes);
+  for (const std::string& Path : Paths)
+    EXPECT_TRUE(FileExists(Folder + "out\\" + ExtractFileName(ChangeFileExt(Path, ".wav")))) << Path;
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ TDecoded DecodeAll(const std::string& path) {
   // Odd block sizes, so that blocks and codec frames do not line up.
   for (int64_t n; (n = d->Read(block.data(), 3001)) > 0;)
     r.Samples.insert(r.Samples.end(), block.begin(), block.begin() + std::ptrdiff_t(n * r.Channels));
+  r.Said = d->GetTruncation() + d->GetDamage();
   return r;
 }
 

@@ -19,6 +19,7 @@ struct TDecoded {
   int BitRate = 0;
   TCodecTags Tags;
   std::vector<float> Samples;  // what Read delivered, interleaved
+  std::string Said;  // what the decoder says of the file once it is read (truncation, damage)
   int64_t Frames() const { return Channels ? int64_t(Samples.size()) / Channels : 0; }
 };
 TDecoded DecodeAll(const std::string& path);

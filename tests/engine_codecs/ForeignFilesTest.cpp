@@ -86,6 +86,13 @@ const TForeignFile kForeignFiles[] = {
     {"ms-adpcm.wav", "mono22.wav", 22050, 1, 44100, 1024, 0, nullptr},
     {"gsm.wav", "mono8.wav", 8000, 1, 16000, 320, 0, nullptr},
     {"stereo44.wma", "stereo44.wav", 44100, 2, 88200, 4096, 0, nullptr},
+    // Frames whose headers name no bit rate, which only LAME's decoder takes.
+    {"freeformat.mp3", "stereo44.wav", 44100, 2, 88200, 0, 0, nullptr},
+    // A stream of another rate and channels after the first, joined with cat
+    // (its tones at 22.05 kHz, after conversion those of the 44.1 kHz file).
+    {"joined.ogg", "stereo44.wav", 44100, 2, 176400, 0, 88200, "mono44.wav"},
+    // Comments padded after their end, as mutagen writes them.
+    {"tagged-mutagen.ogg", "stereo44.wav", 44100, 2, 88200, 0, 0, nullptr},
 };
 
 class ForeignFile : public testing::TestWithParam<TForeignFile> {};
@@ -98,8 +105,9 @@ TEST_P(ForeignFile, OpensAlikeOnEveryRoad) {
   if (t.SecondSource) second = MadeFile(t.SecondSource);
   TDecoded src = source.empty() ? TDecoded{} : DecodeAll(source);
   TDecoded src2 = second.empty() ? TDecoded{} : DecodeAll(second);
-  // Whole, also where a header counts the frames of its part of a joined file.
-  EXPECT_EQ("", OpenCodecDecoder(path)->GetTruncation());
+  // Whole, also where a header counts the frames of its part of a joined file:
+  // nothing is said of it once it is read.
+  EXPECT_EQ("", DecodeAll(path).Said);
   for (const TRoad& r : EveryRoad(path)) {
     SCOPED_TRACE(r.Name);
     EXPECT_EQ(r.Rate, t.Rate);

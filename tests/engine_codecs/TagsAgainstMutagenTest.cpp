@@ -3,9 +3,13 @@
 // them: what the tags dialog shows of the file opened, a title typed and the
 // file saved over itself (Ctrl+S), saved as each other format (Save As), and
 // converted by the batch's pieces (its block reader and writer, then the tag
-// copy). tag_damage.py makes the files and then holds what Sonvelt showed and
-// wrote against what mutagen reads of the damaged file: nothing mutagen reads
-// may be missing or different, and mutagen must read every file written.
+// copy), with what each road says. tag_damage.py makes the files and then
+// holds what Sonvelt showed, said and wrote against what mutagen reads of the
+// damaged file: nothing mutagen reads may be missing or different, mutagen
+// must read every file written, and every tag of a file written holds what
+// the dialog showed. Of a well-formed file (each layout before its damage, and
+// files as lame, oggenc and ffmpeg tag them) the dialog shows exactly what
+// mutagen reads, and nothing is said but what a save leaves in it alone.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include "CodecTestSupport.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/TAudioFile2.h"
+#include "engine/files/AudioTags.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
@@ -83,13 +88,23 @@ std::string RunRoads(const std::string& folder, const TCase& c) {
   const std::string source = folder + "\\cases\\" + c.File;
   const std::string out = folder + "\\out\\" + c.Name;
   std::string line = "{\"case\":" + Json(c.Name);
-  std::vector<std::pair<std::string, std::string>> written;
-  auto wrote = [&](const std::string& road, const std::string& path) { written.emplace_back(road, UnixPathOf(path)); };
+  struct TWritten {
+    std::string Road, Path, Said;
+  };
+  std::vector<TWritten> written;
   try {
     const std::string own = out + "-own" + c.Ext;
     WriteBytes(own, ReadBytes(source));
     auto e = MakeOwned<TAudioEditor2>(nullptr);
     e->OpenAudioFile(own, 0);
+    line += ",\"said\":" + Json(e->GetOpenWarning());
+    // Saved as the main window saves, with what it says of the tags first.
+    auto save = [&](const std::string& road, const std::string& path, const std::string& ext) {
+      const std::string said = TagDamageNotice(e->GetTags(), own, path);
+      SetOutput(*e->GetFileFormat(), ext);
+      e->SaveAudioFile(path, false, Code(ext));
+      written.push_back({road, UnixPathOf(path), said});
+    };
     // The dialog's genre: the file's own name where the list lacks it.
     const std::string genre = !e->GetGenreText().empty() ? e->GetGenreText()
                               : e->GetGenre() >= 0       ? e->GetGenreName(e->GetGenre())
@@ -98,18 +113,11 @@ std::string RunRoads(const std::string& folder, const TCase& c) {
             ",\"album\":" + Json(e->GetAlbum()) + ",\"date\":" + Json(e->GetYear() ? std::to_string(e->GetYear()) : "") +
             ",\"genre\":" + Json(genre) + ",\"comment\":" + Json(e->GetComment()) + "}";
     e->SetTitle(kTyped);
-    SetOutput(*e->GetFileFormat(), c.Ext);
-    e->SaveAudioFile(own, false, Code(c.Ext));
-    wrote("ctrl-s", own);
+    save("ctrl-s", own, c.Ext);
     // Every format for each undamaged file; for a damaged copy one, in turn.
     int other = 0;
-    for (const std::string& to : kFormats) {
-      if (to == c.Ext || (!c.Whole && other++ % 3 != c.Turn % 3)) continue;
-      const std::string as = out + "-as" + to;
-      SetOutput(*e->GetFileFormat(), to);
-      e->SaveAudioFile(as, false, Code(to));
-      wrote("save-as", as);
-    }
+    for (const std::string& to : kFormats)
+      if (to != c.Ext && (c.Whole || other++ % 3 == c.Turn % 3)) save("save-as", out + "-as" + to, to);
   } catch (const std::exception& x) {
     if (written.empty()) return line + ",\"refused\":" + Json(x.what()) + "}";
     line += ",\"failed\":" + Json(x.what());
@@ -128,17 +136,20 @@ std::string RunRoads(const std::string& folder, const TCase& c) {
     w->CreateForWriting(batch, Code(c.Ext));
     for (TSampleArray block; !(block = in->ReadBlock(44100)).empty();) w->WriteBlock(block);
     w->CloseFile();
+    const std::string read = in->GetReadWarning();
     in->CloseFile();
     auto info = MakeOwned<TAudioInformation2>(nullptr);
     info->ReadInfo(source);
     info->WriteInfo(batch);
-    wrote("batch", batch);
+    const std::string notice = TagDamageNotice(info->GetTags(), source, batch);
+    written.push_back({"batch", UnixPathOf(batch), read + (read.empty() || notice.empty() ? "" : " ") + notice});
   } catch (const std::exception& x) {
     line += ",\"batch failed\":" + Json(x.what());
   }
   line += ",\"written\":[";
   for (size_t i = 0; i < written.size(); ++i)
-    line += (i ? "," : "") + std::string("[") + Json(written[i].first) + "," + Json(written[i].second) + "]";
+    line += (i ? "," : "") + std::string("[") + Json(written[i].Road) + "," + Json(written[i].Path) + "," +
+            Json(written[i].Said) + "]";
   return line + "]}";
 }
 

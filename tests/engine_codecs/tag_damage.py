@@ -7,23 +7,35 @@ what that writer's reader reads of them and of what Sonvelt writes from them.
                             copies into DIR/cases and lists them in
                             DIR/cases.tsv (case, file, extension)
   tag_damage.py check DIR   reads DIR/results.jsonl (a line per case: what
-                            Sonvelt showed, or why it refused the file, and
-                            the files it wrote by each road) and prints every
-                            case where Sonvelt shows or writes less than the
-                            reader reads, with the case's field and seed;
-                            exits 1 when there is one
+                            Sonvelt showed and said, or why it refused the
+                            file, and the files it wrote by each road with
+                            what it said) and prints every case where Sonvelt
+                            shows or writes less than the reader reads, writes
+                            tags of one file that disagree, or (of a
+                            well-formed file) shows other than the reader
+                            reads or says a word but of what a save leaves
+                            behind, with the case's field and seed; exits 1
+                            when there is one
 
 Mutagen writes the layouts it writes (ID3v2.3 and 2.4, ID3v1, APEv2, ASF,
-Vorbis comments, the WAV id3 chunk); the others are made here from its frames
-(ID3v2.2, unsynchronisation, footer, extended header, APEv1, RIFF INFO, bext).
-RIFF INFO and bext are read back by walkers of this script's own.
+Vorbis comments, the WAV id3 chunk, chapters); the others are made here from
+its frames (ID3v2.2, unsynchronisation, footer, extended header, compressed
+frames, a picture's MIME type without its end, APEv1, Lyrics3, RIFF INFO,
+bext, a Vorbis comment without '='), and lame, oggenc and ffmpeg tag files as
+they do; damage is made of the first of them, up to the WAV id3 chunk. RIFF
+INFO, bext and Lyrics3 are read back by walkers of this script's own.
 """
 import io
 import json
+import math
 import os
 import random
+import re
+import shutil
 import struct
+import subprocess
 import sys
+import zlib
 
 from mutagen import apev2, asf, id3, oggvorbis
 from mutagen.flac import Picture
@@ -161,6 +173,135 @@ def wav(chunks, pcm=bytes(4 * 4410)):
     fmt = riff_chunk(b"fmt ", struct.pack("<HHIIHH", 1, 2, 44100, 44100 * 4, 4, 16))
     body = b"WAVE" + fmt + chunks.get("before", b"") + riff_chunk(b"data", pcm) + chunks.get("after", b"")
     return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+# ---- well-formed layouts other writers make, which mutagen does not ----
+
+def id3_frame(version, fid, flags, body):
+    size = syncsafe(len(body)) if version == 4 else struct.pack(">I", len(body))
+    return fid.encode() + size + struct.pack(">H", flags) + body
+
+
+def id3_tag(version, frames):
+    frames += bytes(16)
+    return b"ID3" + bytes([version, 0, 0]) + syncsafe(len(frames)) + frames
+
+
+def compressed_id3(version):
+    """Frames compressed with zlib; in version 4 also one of a data length and unsynchronisation alone."""
+    if version == 4:
+        artist, album = b"\x03Zlib Artist", b"\x00Album \xff\xe0"
+        return id3_tag(4, id3_frame(4, "TIT2", 0, b"\x03Orig Title") +
+                       id3_frame(4, "TPE1", 0x0009, syncsafe(len(artist)) + zlib.compress(artist)) +
+                       id3_frame(4, "TALB", 0x0003, syncsafe(len(album)) + album.replace(b"\xff", b"\xff\x00")))
+    artist = b"\x00Zlib Artist"
+    apic = b"\x00image/jpeg\x00\x03Cover\x00" + PICTURE
+    return id3_tag(3, id3_frame(3, "TIT2", 0, b"\x00Orig Title") +
+                   id3_frame(3, "TPE1", 0x0080, struct.pack(">I", len(artist)) + zlib.compress(artist)) +
+                   id3_frame(3, "APIC", 0x0080, struct.pack(">I", len(apic)) + zlib.compress(apic)))
+
+
+def mime_unended():
+    """A picture whose MIME type lacks its terminating zero, as some writers leave it."""
+    return id3_tag(3, id3_frame(3, "TIT2", 0, b"\x00Orig Title") +
+                   id3_frame(3, "APIC", 0, b"\x00image/jpeg\x03Cover\x00" + PICTURE))
+
+
+def chapters_id3():
+    t = id3.ID3()
+    t.add(id3.TIT2(encoding=3, text="Orig Title"))
+    t.add(id3.TPE1(encoding=3, text="Orig Artist"))
+    t.add(id3.CTOC(element_id="toc", flags=id3.CTOCFlags.TOP_LEVEL | id3.CTOCFlags.ORDERED,
+                   child_element_ids=["ch0", "ch1"], sub_frames=[id3.TIT2(encoding=3, text="Contents")]))
+    for i, (start, end) in enumerate([(0, 120), (120, 250)]):
+        t.add(id3.CHAP(element_id="ch%d" % i, start_time=start, end_time=end, start_offset=0xFFFFFFFF,
+                       end_offset=0xFFFFFFFF, sub_frames=[id3.TIT2(encoding=3, text="Part %d" % (i + 1))]))
+    f = io.BytesIO()
+    t.save(f, v2_version=4, padding=lambda info: 16)
+    return f.getvalue()
+
+
+LYRICS = "First line\r\nSecond line"
+
+
+def lyrics3():
+    """A Lyrics3 tag of version 2: lyrics, information beside them and the longer title."""
+    fields = b"".join(i + b"%05d" % len(v) + v for i, v in [(b"IND", b"10"), (b"LYR", LYRICS.encode()),
+                                                              (b"INF", b"Lyrics information"), (b"ETT", b"Orig Title")])
+    block = b"LYRICSBEGIN" + fields
+    return block + b"%06d" % len(block) + b"LYRICS200"
+
+
+def lyrics3_fields(data):
+    """The fields of the Lyrics3 tag before the ID3v1 tag at the end of data, but those a save writes anew."""
+    end = len(data) - (128 if data[-128:-125] == b"TAG" else 0)
+    if data[end - 9:end] != b"LYRICS200":
+        return None
+    at, stop, out = end - 15 - int(data[end - 15:end - 9]) + 11, end - 15, []
+    while at + 8 <= stop:
+        fid, n = data[at:at + 3], int(data[at + 3:at + 8])
+        if fid not in (b"ETT", b"EAR", b"EAL"):
+            out.append("%s=%s" % (fid.decode(), data[at + 8:at + 8 + n].decode("latin-1")))
+        at += 8 + n
+    return "|".join(out)
+
+
+def nameless_vorbis(ogg):
+    """Comments as mutagen writes them with one of them (the third) without '='."""
+    f = io.BytesIO(ogg)
+    o = oggvorbis.OggVorbis(f)
+    for k, v in [("title", "Orig Title"), ("artist", "Orig Artist"), ("noequals", "xx"), ("album", "Orig Album")]:
+        o[k] = v
+    f.seek(0)
+    o.save(f)
+    g = f.getvalue()
+    assert g.count(b"noequals=xx") == 1
+    return fix_ogg_crcs(g.replace(b"noequals=xx", b"NOEQUALSxxx"))
+
+
+def tone_wav(path):
+    import wave
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(b"".join(struct.pack("<hh", int(8000 * math.sin(i / 10)), int(8000 * math.sin(i / 15)))
+                               for i in range(11025)))
+
+
+WRITER_TAGS = [("title", "Writer Title"), ("artist", "Writer Artist"), ("album", "Writer Album"), ("date", "2001"),
+               ("genre", "Jazz"), ("comment", "Writer comment")]
+
+
+def written_by_writers(d):
+    """Tagged files as lame, oggenc and ffmpeg write them; each tool that is missing makes none."""
+    wav_path, out = os.path.join(d, "writers-tone.wav"), []
+    tone_wav(wav_path)
+    t = dict(WRITER_TAGS)
+    runs = [("lame", ".mp3", ["lame", "--quiet", "-b", "128", "--add-id3v2", "--tt", t["title"], "--ta", t["artist"],
+                              "--tl", t["album"], "--ty", t["date"], "--tg", t["genre"], "--tc", t["comment"], wav_path]),
+            ("oggenc", ".ogg", ["oggenc", "-Q", "-t", t["title"], "-a", t["artist"], "-l", t["album"], "-d", t["date"],
+                                "-G", t["genre"], "-c", "COMMENT=" + t["comment"], wav_path, "-o"])]
+    for ext in (".mp3", ".ogg", ".wma", ".wav"):
+        runs.append(("ffmpeg", ext, ["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", wav_path] +
+                     sum((["-metadata", "%s=%s" % kv] for kv in WRITER_TAGS), [])))
+    for tool, ext, command in runs:
+        if not shutil.which(tool):
+            continue
+        path = os.path.join(d, "writer-%s%s" % (tool, ext))
+        subprocess.run(command + [path], check=True, stdout=subprocess.DEVNULL)
+        out.append(("%s-%s" % (tool, ext[1:]), ext, open(path, "rb").read(), [], None, None))
+    return out
+
+
+# What a save into another kind says it leaves in the file alone, by layout
+# and the kinds that have no place for it.
+LEFT_BEHIND = {"id3v24-chapters": (".wma",), "lyrics3": (".ogg", ".wma", ".wav"),
+               "vorbis-nameless": (".mp3", ".wma", ".wav")}
+# What a save into another kind carries of what mutagen reads as the file's own.
+CARRIED = {"id3v24-chapters": {".ogg": {"user:chapter001": "00:00:00.000", "user:chapter001name": "Part 1",
+                                        "user:chapter002": "00:00:00.120", "user:chapter002name": "Part 2"}},
+           "lyrics3": {".ogg": {"user:lyrics": LYRICS}, ".wma": {"user:wm/lyrics": LYRICS}}}
 
 
 # ---- damage sites: (label, offset, width, kind, end of what the field sizes) ----
@@ -390,7 +531,19 @@ def layouts(d):
     t.save(tb, v2_version=3, padding=lambda info: 16)
     w = wav({"after": riff_chunk(b"id3 ", tb.getvalue())})
     out.append(("wav-id3", ".wav", w, riff_sites(w), None, None))
-    return out
+    # Well-formed alone: no damage is made of these.
+    out.append(("id3v24-zlib", ".mp3", compressed_id3(4) + mp3, [], None, None))
+    out.append(("id3v23-zlib", ".mp3", compressed_id3(3) + mp3, [], None, None))
+    out.append(("id3v23-mime-unended", ".mp3", mime_unended() + mp3, [], None, None))
+    out.append(("id3v24-chapters", ".mp3", chapters_id3() + mp3, [], None, None))
+    out.append(("lyrics3", ".mp3", mutagen_id3(3) + mp3 + lyrics3() + id3v1(), [], None, None))
+    # Tags that disagree: each is written from what the dialog shows.
+    out.append(("id3-ape-v1", ".mp3", mutagen_id3(3) + mp3 + ape(2000) + id3v1(), [], None, None))
+    info = riff_chunk(b"LIST", b"INFO" + riff_chunk(b"INAM", b"Info Title\0") + riff_chunk(b"IART", b"Info Artist\0"))
+    w = wav({"after": info + riff_chunk(b"id3 ", tb.getvalue())})
+    out.append(("wav-info-id3", ".wav", w, [], None, None))
+    out.append(("vorbis-nameless", ".ogg", nameless_vorbis(ogg), [], None, None))
+    return out + written_by_writers(d)
 
 
 def make(d):
@@ -462,10 +615,11 @@ def common(path):
                 else:
                     put("ape:user:" + kk, str(v))
         with open(path, "rb") as f:
-            f.seek(-128, 2)
-            v1 = f.read(128)
+            data = f.read()
+        v1 = data[-128:]
         if v1[:3] == b"TAG":
             put("v1:title", v1[3:33].split(b"\0")[0].decode("latin-1").rstrip())
+        put("own:lyrics3", lyrics3_fields(data))
     elif ext == ".ogg":
         o = oggvorbis.OggVorbis(path)
         for k, v in (o.tags or {}).items():
@@ -480,12 +634,18 @@ def common(path):
                 put("comment", v)
             elif k == "tracknumber":
                 put("track", v)
+            elif re.fullmatch(r"unknown\d+", k):
+                put("own:nameless", v)  # a comment without '=', which mutagen names so
             else:
                 put("user:" + k, v)
     elif ext == ".wma":
         a = asf.ASF(path)
         names = {"title": "title", "author": "artist", "description": "comment", "wm/albumtitle": "album",
                  "wm/year": "date", "wm/genre": "genre", "wm/tracknumber": "track"}
+        # Some writers keep the year as "date" (ffmpeg's), and a field both in
+        # the content description and among the other attributes: one value.
+        if not any(k.lower() == "wm/year" for k in a.tags.keys()):
+            names["date"] = "date"
         for k, vs in a.tags.items():
             kk = k.lower()
             for v in vs:
@@ -494,7 +654,8 @@ def common(path):
                     n = struct.unpack("<I", raw[1:5])[0]
                     put("picture", digest(raw[len(raw) - n:]))
                 elif kk in names:
-                    put(names[kk], str(v.value))
+                    if str(v.value) not in out.get(names[kk], []):
+                        put(names[kk], str(v.value))
                 elif kk in TECHNICAL:
                     continue
                 else:
@@ -512,6 +673,11 @@ TECHNICAL = {"wmfsdkversion", "wmfsdkneeded", "isvbr", "devicecconformancetempla
 def digest(data):
     import hashlib
     return "%d bytes %s" % (len(data), hashlib.md5(data).hexdigest()[:8])
+
+
+# What mutagen reads otherwise than the file holds, by layout: the picture of
+# a MIME type without its end, which mutagen takes for the picture's start.
+TRUTH = {"id3v23-mime-unended": {"picture": [digest(PICTURE)]}}
 
 
 def id3_fields(t, put, prefix=""):
@@ -535,7 +701,9 @@ def id3_fields(t, put, prefix=""):
         elif fid == "TRCK":
             put(prefix + "track", list(frame.text))
         elif fid == "TXXX":
-            put(prefix + "user:" + frame.desc.lower(), list(frame.text))
+            # A user text described "comment" is the comment where no comment frame is (as ffmpeg writes one).
+            comment = frame.desc.lower() in ("", "comment") and not t.getall("COMM")
+            put(prefix + ("comment" if comment else "user:" + frame.desc.lower()), list(frame.text))
         elif fid == "APIC":
             put(prefix + "picture", digest(frame.data))
         elif fid == "PRIV":
@@ -549,6 +717,10 @@ def wav_fields(path, put):
     at = 12
     names = {b"INAM": "title", b"IART": "artist", b"IPRD": "album", b"ICRD": "date", b"IGNR": "genre",
              b"ICMT": "comment", b"ITRK": "track"}
+    # The entries INFO keeps fields of other formats in, by those fields' names.
+    names.update({i: "user:" + n for i, n in [(b"ICOP", "copyright"), (b"IENG", "engineer"), (b"ITCH", "encodedby"),
+                                               (b"ISFT", "encoder"), (b"ILNG", "language"), (b"IKEY", "keywords"),
+                                               (b"ISBJ", "subject"), (b"ISRC", "source")]})
     id3tag = None
     have = set()
     inner = put
@@ -584,7 +756,77 @@ def wav_fields(path, put):
                 put(k, v)
 
 
+def each_tag(path):
+    """The shown fields of each tag of a file apart: an MP3's ID3v2, APE, Lyrics3
+    and ID3v1 tags, a WAV file's INFO list and id3 chunk."""
+    ext = os.path.splitext(path)[1].lower()
+    data = open(path, "rb").read()
+    tags = []
+    if ext == ".mp3":
+        v2 = {}
+        try:
+            id3_fields(id3.ID3(path, load_v1=False), lambda k, v: v2.setdefault(k, []).extend(v if isinstance(v, list) else [v]))
+        except id3.ID3NoHeaderError:
+            pass
+        tags.append(("ID3v2", v2))
+        try:
+            a = apev2.APEv2(path)
+            names = {"year": "date"}
+            tags.append(("APE", {names.get(k.lower(), k.lower()): [str(v)] for k, v in a.items()}))
+        except apev2.APENoHeaderError:
+            pass
+        v1 = data[-128:]
+        if v1[:3] == b"TAG":
+            text = lambda a, b: v1[a:b].split(b"\0")[0].decode("latin-1").rstrip()
+            track = v1[125] == 0 and v1[126] != 0
+            fields = {"title": text(3, 33), "artist": text(33, 63), "album": text(63, 93), "date": text(93, 97),
+                      "comment": text(97, 125 if track else 127)}
+            if v1[127] < len(id3.TCON.GENRES):
+                fields["genre"] = id3.TCON.GENRES[v1[127]]
+            tags.append(("ID3v1", {k: [v] for k, v in fields.items() if v}))
+    elif ext == ".wav":
+        info, rest = {}, {}
+        wav_fields(path, lambda k, v: info.setdefault(k, []).extend(v if isinstance(v, list) else [v]))
+        at = 12
+        while at + 8 <= len(data):
+            cid, n = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+            if cid in (b"id3 ", b"ID3 "):
+                t = id3.ID3()
+                t.load(io.BytesIO(data[at + 8:at + 8 + n]), translate=True)
+                id3_fields(t, lambda k, v: rest.setdefault(k, []).extend(v if isinstance(v, list) else [v]))
+            elif cid == b"LIST" and data[at + 8:at + 12] == b"INFO":
+                info = {}
+                names = {b"INAM": "title", b"IART": "artist", b"IPRD": "album", b"ICRD": "date", b"IGNR": "genre",
+                         b"ICMT": "comment"}
+                body, p = data[at + 8:at + 8 + n], 4
+                while p + 8 <= len(body):
+                    en = struct.unpack("<I", body[p + 4:p + 8])[0]
+                    if body[p:p + 4] in names:
+                        info[names[body[p:p + 4]]] = [body[p + 8:p + 8 + en].split(b"\0")[0].decode("cp1252")]
+                    p += 8 + en + (en & 1)
+            at += 8 + n + (n & 1)
+        tags += [("INFO", info), ("id3 chunk", rest)]
+    return [(name, {k: joined(k, v) for k, v in fields.items() if k in SHOWN}) for name, fields in tags]
+
+
+def disagreeing(path):
+    """Where the tags of a written file hold a field otherwise than one another
+    (an ID3v1 tag its first Latin-1 characters)."""
+    out = []
+    tags = each_tag(path)
+    for k in SHOWN:
+        held = [(name, fields[k]) for name, fields in tags if k in fields]
+        for (a, x), (b, y) in zip(held, held[1:]):
+            if b == "ID3v1":
+                y, x = y.lower(), x.encode("latin-1", "replace").decode("latin-1")[:len(y)].lower()
+            if x != y:
+                out.append("%s %r in %s, %r in %s" % (k, x, a, y, b))
+    return out
+
+
 def norm(k, vs):
+    if k.endswith("picture"):  # one picture held by two tags of a file is one
+        return sorted(set(vs))
     if k.endswith("date"):
         return [v[:4] for v in vs]
     if k.endswith("genre"):
@@ -638,18 +880,40 @@ def check(d):
                 say("Sonvelt refuses a file whose tags the reader reads: " + r["refused"])
             continue
         shown = r["shown"]
+        whole = case == layout + "-whole"
+        truth = TRUTH.get(layout, {})
         for k in SHOWN:
-            if k not in before:
+            # An MP3's APE tag gives what its ID3 tags lack.
+            reads = lambda tags: tags.get(k, tags.get("ape:" + k))
+            # A well-formed file shows exactly what the reader reads, nothing where it reads nothing.
+            if reads(before) is None and not whole:
                 continue
-            ok = {joined(k, before[k])} | ({joined(k, orig[k])} if k in orig else set())
+            ok = ({joined(k, reads(before))} if reads(before) is not None else {""})
+            ok |= {joined(k, reads(orig))} if reads(orig) is not None and not whole else set()
+            ok |= {joined(k, truth[k])} if k in truth else set()
             if norm(k, [shown.get(k, "")])[0] not in ok:
                 say("shows %s %r where the reader reads %r" % (k, shown.get(k, ""), sorted(ok)))
-        for road, path in r["written"]:
+        # Of a well-formed file nothing is said, but what a save into another
+        # kind leaves in it alone.
+        if whole and r.get("said"):
+            say("opening it says: %s" % r["said"])
+        for road, path, said in r["written"]:
+            kind = os.path.splitext(path)[1].lower()
+            left = kind in LEFT_BEHIND.get(layout, ())
+            if whole and left != ("in that file alone" in said) or (whole and not left and said):
+                say("%s to %s says %r" % (road, os.path.basename(path), said))
             got = reading(path)
             if isinstance(got, Exception):
                 say("%s writes %s, which the reader refuses: %s" % (road, os.path.basename(path), got))
                 continue
-            same_kind = os.path.splitext(path)[1].lower() == ext
+            same_kind = kind == ext
+            # Every tag of the file written holds the fields the dialog had.
+            for what in disagreeing(path):
+                say("%s writes %s whose tags disagree: %s" % (road, os.path.basename(path), what))
+            if whole:
+                for k, v in CARRIED.get(layout, {}).get(kind, {}).items():
+                    if got.get(k) != [v]:
+                        say("%s: %s holds %s %r where the file read holds %r" % (road, os.path.basename(path), k, got.get(k), v))
             for k, vs in before.items():
                 if k.endswith("title") or k.startswith("v1:"):
                     continue
@@ -659,6 +923,13 @@ def check(d):
                 if not same_kind and (k.startswith("own:") or k.startswith("ape:") or k == "bext"):
                     continue
                 want = {joined(k, vs)} | ({joined(k, orig[k])} if k in orig else set())
+                want |= {joined(k, truth[k])} if k in truth else set()
+                # Each tag is written from the fields the dialog showed (the
+                # ID3v1 tag's comment, which mutagen reads as a comment of its own, too).
+                if k.startswith("ape:") and k[4:] in SHOWN:
+                    want.add(norm(k, [shown.get(k[4:], "")])[0])
+                if k == "user:comm:id3v1 comment":
+                    want.add(shown.get("comment", "")[:28])
                 have = got.get(k)
                 if not same_kind and have is None and k.startswith("user:comm:"):
                     continue

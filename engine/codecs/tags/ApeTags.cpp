@@ -327,8 +327,9 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged
   const TTagSource& s = tags.Extras.Source;
   if (s.Kind != TTagSource::TKind::Id3 || s.Ape.empty()) return {};
   const TApeTag ape = ParseApe(s.Ape);
+  const TCodecTags own = AgainstOwn(tags, ReadApeFields(s.Ape));
   bool changed[6] = {};
-  for (int f = 0; f < 6; ++f) changed[f] = FieldChanged(tags, TTagField(f));
+  for (int f = 0; f < 6; ++f) changed[f] = FieldChanged(own, TTagField(f));
   const bool unbound = audioChanged && std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) {
     return BoundToFrames(i.Key);
   });

@@ -23,9 +23,10 @@ std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& st
 // TagDamage.h; what was mended is the source's damage.
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag);
 // The tag to write for tags read from an MP3 with one: its own bytes while
-// the user changed none of the fields, its sizes were right and, when
+// its fields are those of tags (the user changed none, and the file's other
+// tags did not disagree), its sizes were right and, when
 // audioChanged, it holds nothing bound to the old frames; else its items
 // (those read, of a damaged tag; those bound to the old frames left out when
-// audioChanged) with those of the changed fields written anew (or left out
+// audioChanged) with those of the fields that differ written anew (or left out
 // when emptied), counted and sized anew. Empty for tags of a file without one.
 std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged);

@@ -20,6 +20,18 @@ bool FieldChanged(const TCodecTags& t, TTagField field) {
   return true;
 }
 
+TCodecTags AgainstOwn(const TCodecTags& tags, const TTagFields& own) {
+  TCodecTags t = tags;
+  TTagFields& shown = t.Extras.Source.Shown;
+  shown = own;
+  if ((!own.Genre.empty() && SameName(own.Genre, tags.Genre)) ||
+      (own.Genre.empty() && own.GenreIndex >= 0 && own.GenreIndex == tags.GenreIndex)) {
+    shown.Genre = tags.Genre;
+    shown.GenreIndex = tags.GenreIndex;
+  }
+  return t;
+}
+
 std::string JoinValues(const std::vector<std::string>& values, std::string_view separator) {
   std::string text;
   for (const std::string& v : values) {
@@ -75,6 +87,7 @@ void FillMissingExtras(TTagExtras& mine, const TTagExtras& other) {
   if (mine.Pictures.empty()) mine.Pictures = other.Pictures;
   if (mine.MoreComments.empty()) mine.MoreComments = other.MoreComments;
   if (mine.Rating == 0) mine.Rating = other.Rating;
+  if (mine.Chapters.empty()) mine.Chapters = other.Chapters;
   // A user field of a name mine has, of any case, is mine.
   const size_t own = mine.UserFields.size();
   for (const auto& field : other.UserFields)

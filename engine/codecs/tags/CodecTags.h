@@ -1,5 +1,6 @@
 // The descriptive tags the containers store, as plain text.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ struct TTagPicture {
   bool operator==(const TTagPicture&) const = default;
 };
 
+// A chapter of the audio, as an ID3v2 tag's CHAP frame marks it.
+struct TTagChapter {
+  uint32_t StartMs = 0, EndMs = 0;
+  std::string Title;
+  bool operator==(const TTagChapter&) const = default;
+};
+
 // One attribute of a WMA file's header, as stored: its value is in the
 // attribute's own type (0 UTF-16 text, 1 bytes, 2 boolean, 3 DWORD, 4 QWORD, 5 WORD).
 // Attributes larger than 64 KB (and any the file kept there) are in the
@@ -54,6 +62,7 @@ struct TTagSource {
   std::vector<unsigned char> Id3v2;     // the whole ID3v2 tag; empty: none
   std::vector<unsigned char> Id3v1;     // the 128 bytes of the ID3v1 tag; empty: none
   std::vector<unsigned char> Ape;       // an MP3's whole APEv2 tag, its header (if any) and footer; empty: none
+  std::vector<unsigned char> Lyrics3;   // an MP3's whole Lyrics3 tag, from "LYRICSBEGIN" on; empty: none
   std::vector<std::string> Comments;    // every Vorbis comment, "NAME=value"
   std::vector<TAsfAttribute> Attributes;  // every attribute of the content descriptions
   std::vector<unsigned char> Info;      // the subchunks of a WAV file's LIST INFO
@@ -80,6 +89,7 @@ struct TTagExtras {
   // take them as more values of their comment.
   std::vector<std::string> MoreComments;
   int Rating = 0;  // 1 (worst) to 255 (best), as ID3 keeps it; 0: none
+  std::vector<TTagChapter> Chapters;  // in the order of their start
   // The fields the file gave several values of (TITLE, ARTIST, ALBUM,
   // COMMENT, GENRE, COMPOSER), each value apart; the field's text shows
   // them joined.
@@ -152,6 +162,12 @@ const TStandardField* StandardFieldOf(const std::string& name);
 // True when the field is not what the file the tags came from held (always,
 // for tags read from no file).
 bool FieldChanged(const TCodecTags& tags, TTagField field);
+// tags as one more tag of the file they were read from takes them, where own
+// are that tag's own fields: each field it holds otherwise than tags counts as
+// changed, so that every tag of a file is written from the fields the user
+// confirmed, however its tags disagreed. (A genre named by one and given by
+// its index by the other is the same.)
+TCodecTags AgainstOwn(const TCodecTags& tags, const TTagFields& own);
 // The date to write: the whole date the file gave while the year is still
 // its own, else the year alone; empty for none.
 std::string DateText(const TCodecTags& tags);

@@ -1,7 +1,10 @@
 #include "engine/codecs/tags/Id3Tags.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -273,15 +276,72 @@ void AppendFrame(std::vector<unsigned char>& out, const TId3v2Tag& t, const TId3
   Append(out, frame);
 }
 
-// The body of a frame as its text fields start, or false for one that is
-// compressed or encrypted (or has v2.4's data-length prefix).
-bool PlainBody(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsigned char>& body) {
-  const bool plain = t.Version == 2 || (t.Version == 3 ? (fr.Format & 0xC0) == 0 : (fr.Format & 0x0D) == 0);
-  if (!plain) return false;
+uint32_t Big32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The most a tag holds, and so the most a frame of it inflates to.
+constexpr size_t kMostTagBytes = size_t(1) << 28;
+
+// zlib's data inflated in place; false where it does not inflate whole.
+bool Inflate(std::vector<unsigned char>& data, size_t expected) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  // Room for what it says it inflates to, within reason for a size that may lie.
+  std::vector<unsigned char> out(std::clamp<size_t>(expected, 256, data.size() * 64 + 256));
+  z.next_in = data.data();
+  z.avail_in = uInt(data.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  int rc = Z_OK;
+  while ((rc = inflate(&z, Z_NO_FLUSH)) == Z_OK || (rc == Z_BUF_ERROR && z.avail_out == 0)) {
+    if (z.avail_out > 0) continue;
+    // Its size was given short: more room, up to what a tag holds.
+    const size_t done = out.size();
+    if (done >= kMostTagBytes) break;
+    out.resize(std::min(done * 2, kMostTagBytes));
+    z.next_out = out.data() + done;
+    z.avail_out = uInt(out.size() - done);
+  }
+  const size_t done = out.size() - z.avail_out;
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) return false;
+  out.resize(done);
+  data.swap(out);
+  return true;
+}
+
+// The body of a frame as its fields start: what its format flags put before
+// them left out (the size it inflates to, the data length), per-frame
+// unsynchronisation removed and zlib's compression undone. False for a frame
+// encrypted, or compressed and not inflating.
+bool FrameData(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsigned char>& body) {
   const unsigned char* f = &t.Bytes[fr.At];
   body.assign(f + fr.Head, f + fr.Size);
+  if (t.Version == 2) return true;
+  const bool encrypted = fr.Format & (t.Version == 3 ? 0x40 : 0x04);
+  const bool compressed = fr.Format & (t.Version == 3 ? 0x80 : 0x08);
+  // Version 4 gives the data length before a compressed frame, whatever its flag says.
+  const bool length = compressed || (t.Version == 4 && (fr.Format & 0x01));
+  if (encrypted || (length && body.size() < 4)) return false;
+  size_t expected = 0;
+  if (length) {
+    expected = t.Version == 3 ? Big32(body.data())
+                              : size_t(body[0] & 0x7F) << 21 | size_t(body[1] & 0x7F) << 14 | size_t(body[2] & 0x7F) << 7 |
+                                    (body[3] & 0x7F);
+    body.erase(body.begin(), body.begin() + 4);
+  }
   if (t.Version == 4 && (fr.Format & 0x02)) body = RemoveUnsynchronisation(body.data(), body.size());
-  return true;
+  return !compressed || Inflate(body, expected);
+}
+
+// Where the MIME type of a picture frame ends: at its terminating zero, or
+// (where a writer left that out) at the first byte no MIME type holds, the
+// picture's type.
+const unsigned char* MimeEnd(const unsigned char* p, const unsigned char* end) {
+  while (p < end && *p >= 0x20 && *p < 0x7F) ++p;
+  return p;
+}
+const unsigned char* AfterMime(const unsigned char* stop, const unsigned char* end) {
+  return stop < end && *stop == 0 ? stop + 1 : stop;
 }
 
 // A user text that is a comment: described "comment" (as some writers put
@@ -304,7 +364,7 @@ std::string Id3v2Comment(const TId3v2Tag& t, int& chosen) {
     std::vector<unsigned char> body;
     const bool comment = fr.Id == (t.Version == 2 ? "COM" : "COMM");
     const bool userText = fr.Id == (t.Version == 2 ? "TXX" : "TXXX");
-    if ((!comment && !userText) || !PlainBody(t, fr, body) || body.size() < (comment ? 5u : 2u)) continue;
+    if ((!comment && !userText) || !FrameData(t, fr, body) || body.size() < (comment ? 5u : 2u)) continue;
     const int encoding = body[0];
     if (encoding > 3) continue;
     const unsigned char* p = body.data() + (comment ? 4 : 1);  // after the encoding (and the language)
@@ -384,6 +444,23 @@ const TStandardField* StandardFrame(const std::string& id, int version) {
   return nullptr;
 }
 
+// The chapter a CHAP frame's body marks: its times, and the title its own
+// TIT2 frame gives. False for a body too short for its times.
+bool ReadChapter(const std::vector<unsigned char>& body, int version, TTagChapter& chapter) {
+  const unsigned char* p = std::find(body.data(), body.data() + body.size(), 0);
+  const unsigned char* end = body.data() + body.size();
+  if (end - p < 17) return false;
+  chapter.StartMs = Big32(p + 1);
+  chapter.EndMs = Big32(p + 5);
+  for (p += 17; end - p >= 10 && IsFrameId(p, 4);) {
+    const size_t n = FrameSize(p, version);
+    if (n > size_t(end - p - 10)) break;
+    if (std::memcmp(p, "TIT2", 4) == 0 && n > 1 && p[10] <= 3) chapter.Title = JoinValues(FrameValues(p[10], p + 11, p + 10 + n));
+    p += 10 + n;
+  }
+  return true;
+}
+
 // The fields and the shared extras of a parsed tag.
 void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
   const int column = t.Version - 2;
@@ -394,7 +471,11 @@ void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
   for (size_t i = 0; i < t.Frames.size(); ++i) {
     const TId3v2Tag::TFrame& fr = t.Frames[i];
     std::vector<unsigned char> body;
-    if (!PlainBody(t, fr, body) || body.empty()) continue;
+    if (!FrameData(t, fr, body) || body.empty()) continue;
+    if (fr.Id == "CHAP") {
+      if (TTagChapter chapter; ReadChapter(body, t.Version, chapter)) x.Chapters.push_back(std::move(chapter));
+      continue;
+    }
     if (fr.Id == (t.Version == 2 ? "POP" : "POPM")) {
       // Who rated, then the rating: the first rating given is the file's.
       const auto who = std::find(body.begin(), body.end(), 0);
@@ -447,9 +528,9 @@ void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
         pic.Mime = format == "PNG" ? "image/png" : format == "GIF" ? "image/gif" : "image/jpeg";
         p += 3;
       } else {
-        const unsigned char* stop = std::find(p, end, 0);
+        const unsigned char* stop = MimeEnd(p, end);
         pic.Mime.assign(p, stop);
-        p = std::min(end, stop + 1);
+        p = AfterMime(stop, end);
       }
       if (p >= end) continue;
       pic.Type = *p++;
@@ -458,6 +539,8 @@ void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
       x.Pictures.push_back(std::move(pic));
     }
   }
+  std::stable_sort(x.Chapters.begin(), x.Chapters.end(),
+                   [](const TTagChapter& a, const TTagChapter& b) { return a.StartMs < b.StartMs; });
   if (tags.Year > 0 && x.Date.empty() && day.size() == 4)
     x.Date = std::to_string(tags.Year) + "-" + day.substr(2, 2) + "-" + day.substr(0, 2);
 }
@@ -521,7 +604,7 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
   const bool commentInUserText = comment >= 0 && t.Frames[size_t(comment)].Id == kExtraFrames[kUserText][column];
   if (commentInUserText) {
     std::vector<unsigned char> body;
-    PlainBody(t, t.Frames[size_t(comment)], body);
+    FrameData(t, t.Frames[size_t(comment)], body);
     const unsigned char* p = body.data() + 1;
     commentName = FrameText(body[0], p, body.data() + body.size());
   }
@@ -591,6 +674,26 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
   // A rating by no one in particular.
   if (const char* popm = version == 2 ? "POP" : "POPM"; absent(popm) && x.Rating > 0)
     Frame(frames, version, popm, {0, (unsigned char)x.Rating});
+  // Chapters of a tag of another file, with a table of them in their order.
+  if (version > 2 && absent("CHAP") && absent("CTOC") && !x.Chapters.empty()) {
+    const size_t count = std::min<size_t>(x.Chapters.size(), 255);
+    auto id = [](size_t i) { return "ch" + std::to_string(i); };
+    std::vector<unsigned char> toc = {'t', 'o', 'c', 0, 0x03, (unsigned char)count};  // top level, ordered
+    for (size_t i = 0; i < count; ++i) {
+      const std::string e = id(i);
+      toc.insert(toc.end(), e.c_str(), e.c_str() + e.size() + 1);
+    }
+    Frame(frames, version, "CTOC", toc);
+    for (size_t i = 0; i < count; ++i) {
+      const TTagChapter& c = x.Chapters[i];
+      const std::string e = id(i);
+      std::vector<unsigned char> body(e.c_str(), e.c_str() + e.size() + 1);
+      for (uint32_t v : {c.StartMs, c.EndMs, 0xFFFFFFFFu, 0xFFFFFFFFu})
+        for (int shift : {24, 16, 8, 0}) body.push_back((unsigned char)(v >> shift));
+      TextFrame(body, version, "TIT2", c.Title);
+      Frame(frames, version, "CHAP", body);
+    }
+  }
   // The user fields of a tag of the file's own are its frames; those of
   // another format's tags, each of a standard field goes to that field's
   // frame alone.
@@ -653,7 +756,7 @@ std::string FrameKey(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr) {
   if (key.empty()) key = fr.Id;
   if (key == "TYER") key = "TDRC";
   std::vector<unsigned char> body;
-  if (!PlainBody(t, fr, body)) return key + ":" + std::string(t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
+  if (!FrameData(t, fr, body)) return key + ":" + std::string(t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
   const unsigned char* p = body.data();
   const unsigned char* end = p + body.size();
   if (key[0] == 'T' && key != "TXXX") return key;
@@ -671,7 +774,7 @@ std::string FrameKey(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr) {
   if (key == "APIC") {
     ++p;
     if (t.Version == 2) p = std::min(end, p + 3);
-    else p = std::min(end, std::find(p, end, 0) + 1);
+    else p = AfterMime(MimeEnd(p, end), end);
     if (p < end) ++p;  // the picture's type
     return key + ":" + FrameText(body[0], p, end);
   }
@@ -697,7 +800,7 @@ void AppendFrameIn(std::vector<unsigned char>& out, int version, const TId3v2Tag
   }
   const std::string id = IdIn(fr.Id, t.Version, version);
   std::vector<unsigned char> body;
-  if (id.empty() || !PlainBody(t, fr, body)) {
+  if (id.empty() || !FrameData(t, fr, body)) {
     faults.push_back("its " + fr.Id + " frame of version 2." + std::to_string(t.Version) + " has no place in the tag of version 2." +
                      std::to_string(version) + " before it, and is left out");
     return;
@@ -709,10 +812,10 @@ void AppendFrameIn(std::vector<unsigned char>& out, int version, const TId3v2Tag
     body.insert(body.begin() + 1, mime.begin(), mime.end());
     body.insert(body.begin() + 1 + std::ptrdiff_t(mime.size()), 0);
   } else if (id == "PIC" && body.size() >= 2) {
-    const auto stop = std::find(body.begin() + 1, body.end(), 0);
-    const std::string mime(body.begin() + 1, stop);
+    const unsigned char* stop = MimeEnd(body.data() + 1, body.data() + body.size());
+    const std::string mime(reinterpret_cast<const char*>(body.data() + 1), reinterpret_cast<const char*>(stop));
     const std::string format = mime == "image/png" ? "PNG" : mime == "image/gif" ? "GIF" : "JPG";
-    body.erase(body.begin() + 1, std::min(body.end(), stop + 1));
+    body.erase(body.begin() + 1, body.begin() + (AfterMime(stop, body.data() + body.size()) - body.data()));
     body.insert(body.begin() + 1, format.begin(), format.end());
   }
   std::vector<unsigned char> frame;
@@ -789,14 +892,110 @@ int64_t AppendedId3v2At(TCodecFile& file, int64_t end, int64_t from) {
   return at;
 }
 
+// ---- Lyrics3 ----
+
+constexpr char kLyricsBegin[] = "LYRICSBEGIN";
+constexpr size_t kLyricsBeginSize = 11;
+// A tag of version 1 holds at most this much of lyrics.
+constexpr int64_t kMostLyrics3v1 = 5100;
+
+bool Digits(const unsigned char* p, size_t n) {
+  return std::all_of(p, p + n, [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+size_t DigitsValue(const unsigned char* p, size_t n) {
+  size_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = v * 10 + size_t(p[i] - '0');
+  return v;
+}
+
+// A Lyrics3 tag that ends at end, and where it starts: of version 2, ended by
+// its size in six digits and "LYRICS200"; of version 1, by "LYRICSEND" within
+// its most lyrics of "LYRICSBEGIN". Empty where none ends there.
+std::vector<unsigned char> ReadLyrics3(TCodecFile& file, int64_t end, int64_t from, int64_t& start) {
+  unsigned char tail[15];
+  if (end - from < int64_t(kLyricsBeginSize + sizeof tail)) return {};
+  file.Seek(end - 15);
+  if (file.Read(tail, 15) != 15) return {};
+  start = -1;
+  if (std::memcmp(tail + 6, "LYRICS200", 9) == 0 && Digits(tail, 6)) {
+    start = end - 15 - int64_t(DigitsValue(tail, 6));
+  } else if (std::memcmp(tail + 6, "LYRICSEND", 9) == 0) {
+    const int64_t earliest = std::max(from, end - 9 - kMostLyrics3v1 - int64_t(kLyricsBeginSize));
+    std::vector<unsigned char> b(size_t(end - 9 - earliest));
+    file.Seek(earliest);
+    if (file.Read(b.data(), b.size()) != b.size()) return {};
+    const auto at = std::search(b.begin(), b.end(), kLyricsBegin, kLyricsBegin + kLyricsBeginSize);
+    if (at != b.end()) start = earliest + (at - b.begin());
+  }
+  if (start < from || end - start < int64_t(kLyricsBeginSize)) return {};
+  std::vector<unsigned char> tag(size_t(end - start));
+  file.Seek(start);
+  if (file.Read(tag.data(), tag.size()) != tag.size() || std::memcmp(tag.data(), kLyricsBegin, kLyricsBeginSize) != 0)
+    return {};
+  return tag;
+}
+
+// The fields of a Lyrics3 tag of version 2: an id of three letters, the size in
+// five digits, the text; none for one of version 1.
+struct TLyrics3Field {
+  std::string Id;
+  size_t At = 0, Size = 0;  // of the text
+};
+std::vector<TLyrics3Field> Lyrics3Fields(const std::vector<unsigned char>& tag) {
+  std::vector<TLyrics3Field> fields;
+  if (tag.size() < kLyricsBeginSize + 15 || std::memcmp(&tag[tag.size() - 9], "LYRICS200", 9) != 0) return fields;
+  const size_t end = tag.size() - 15;
+  for (size_t at = kLyricsBeginSize; at + 8 <= end && Digits(&tag[at + 3], 5);) {
+    const size_t n = DigitsValue(&tag[at + 3], 5);
+    if (n > end - at - 8) break;
+    fields.push_back({std::string(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + 3)), at + 8, n});
+    at += 8 + n;
+  }
+  return fields;
+}
+
+// The lyrics of a Lyrics3 tag, in Latin-1.
+std::string Lyrics3Lyrics(const std::vector<unsigned char>& tag) {
+  if (tag.size() >= kLyricsBeginSize + 9 && std::memcmp(&tag[tag.size() - 9], "LYRICSEND", 9) == 0)
+    return Latin1ToUtf8(&tag[kLyricsBeginSize], tag.size() - 9 - kLyricsBeginSize);
+  for (const TLyrics3Field& f : Lyrics3Fields(tag))
+    if (f.Id == "LYR") return Latin1ToUtf8(&tag[f.At], f.Size);
+  return "";
+}
+
+// The title, artist and album of a Lyrics3 tag of version 2 (the longer forms
+// of an ID3v1 tag's, which it goes with) are written from tags where it has
+// them; the rest stays as it was.
+std::vector<unsigned char> BuildLyrics3(const TCodecTags& tags) {
+  const std::vector<unsigned char>& was = tags.Extras.Source.Lyrics3;
+  const std::vector<TLyrics3Field> fields = Lyrics3Fields(was);
+  if (fields.empty()) return was;
+  std::vector<unsigned char> tag(was.begin(), was.begin() + std::ptrdiff_t(kLyricsBeginSize));
+  for (const TLyrics3Field& f : fields) {
+    std::string text(was.begin() + std::ptrdiff_t(f.At), was.begin() + std::ptrdiff_t(f.At + f.Size));
+    const std::string* field = f.Id == "ETT" ? &tags.Title : f.Id == "EAR" ? &tags.Artist : f.Id == "EAL" ? &tags.Album : nullptr;
+    if (field && Latin1ToUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size()) != *field)
+      text = Utf8ToLatin1(*field).substr(0, 250);
+    if (field && text.empty()) continue;
+    char head[9];
+    std::snprintf(head, sizeof head, "%s%05u", f.Id.c_str(), unsigned(text.size()));
+    tag.insert(tag.end(), head, head + 8);
+    tag.insert(tag.end(), text.begin(), text.end());
+  }
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%06uLYRICS200", unsigned(tag.size()));
+  tag.insert(tag.end(), tail, tail + 15);
+  return tag;
+}
+
 // Where the ID3 tags and the APE tag of an MP3 file lie: ID3v2 tags at the
-// start, one after another, and one appended after the audio, an APE tag
-// before the ID3v1 tag; the audio between.
+// start, one after another, and one appended after the audio, an APE tag and
+// a Lyrics3 tag before the ID3v1 tag; the audio between.
 struct TMp3TagLayout {
   std::vector<std::vector<unsigned char>> Id3v2;  // each whole, the appended one last
   std::vector<std::string> Faults;                 // of the ID3v2 tags' sizes
   int64_t AudioStart = 0, AudioEnd = 0;
-  std::vector<unsigned char> Ape;
+  std::vector<unsigned char> Ape, Lyrics3;
   bool HasV1 = false;
   unsigned char V1[128] = {};
 };
@@ -836,10 +1035,15 @@ TMp3TagLayout FindMp3Tags(TCodecFile& file) {
     l.HasV1 = file.Read(l.V1, 128) == 128 && std::memcmp(l.V1, "TAG", 3) == 0;
     if (l.HasV1) l.AudioEnd -= 128;
   }
-  // An appended ID3v2 tag and an APE tag, in either order.
+  // An appended ID3v2 tag, an APE tag and a Lyrics3 tag, in any order.
   bool appended = false;
-  for (int round = 0; round < 2; ++round) {
-    int64_t apeAt = 0;
+  for (int round = 0; round < 3; ++round) {
+    int64_t apeAt = 0, lyricsAt = 0;
+    if (l.Lyrics3.empty())
+      if (std::vector<unsigned char> lyrics = ReadLyrics3(file, l.AudioEnd, l.AudioStart, lyricsAt); !lyrics.empty()) {
+        l.Lyrics3 = std::move(lyrics);
+        l.AudioEnd = lyricsAt;
+      }
     if (l.Ape.empty())
       if (std::vector<unsigned char> ape = ReadApeTag(file, l.AudioEnd, apeAt); !ape.empty() && apeAt >= l.AudioStart) {
         l.Ape = std::move(ape);
@@ -871,7 +1075,7 @@ TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
 
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole, const TCodecTags* tags,
                                         bool audioChanged) {
-  if (tags) return BuildFrom(whole, *tags, audioChanged, false);
+  if (tags) return BuildFrom(whole, AgainstOwn(*tags, ReadId3v2Fields(whole)), audioChanged, false);
   const TId3v2Tag t = whole.size() >= 10 && Id3v2Size(whole.data()) ? ParseId3v2(whole) : TId3v2Tag{};
   if (!t.Version || (!audioChanged && !t.Repaired)) return whole;
   // The frames that describe the old audio, and those that ask to go when the file changes.
@@ -939,11 +1143,13 @@ TCodecTags ReadId3Tags(TCodecFile& file) {
       for (const std::string& fault : d.Faults) AddTagFault(source.Damage, d.Tag, fault);
     FillMissing(tags, ape);
   }
+  source.Lyrics3 = l.Lyrics3;
+  if (tags.Extras.Lyrics.empty() && !l.Lyrics3.empty()) tags.Extras.Lyrics = Lyrics3Lyrics(l.Lyrics3);
   if (l.HasV1) {
     FillMissing(tags, ReadId3v1(l.V1));
     source.Id3v1.assign(l.V1, l.V1 + 128);
   }
-  if (!source.Id3v2.empty() || !source.Id3v1.empty() || !source.Ape.empty()) {
+  if (!source.Id3v2.empty() || !source.Id3v1.empty() || !source.Ape.empty() || !source.Lyrics3.empty()) {
     source.Kind = TTagSource::TKind::Id3;
     source.Shown = tags;
   }
@@ -959,12 +1165,34 @@ std::vector<unsigned char> BuildId3v2(const TCodecTags& tags, bool audioChanged)
   return BuildFrom(s.Id3v2, tags, audioChanged, s.Ape.empty());
 }
 
+std::vector<unsigned char> BuildTagsAfterAudio(const TCodecTags& tags, bool audioChanged) {
+  std::vector<unsigned char> after = BuildApeTag(tags, audioChanged);
+  if (tags.Extras.Source.Kind == TTagSource::TKind::Id3 && !tags.Extras.Source.Lyrics3.empty())
+    Append(after, BuildLyrics3(tags));
+  Append(after, BuildId3v1(tags));
+  return after;
+}
+
+bool Lyrics3HoldsOtherFields(const std::vector<unsigned char>& tag) {
+  const std::vector<TLyrics3Field> fields = Lyrics3Fields(tag);
+  return std::any_of(fields.begin(), fields.end(), [](const TLyrics3Field& f) {
+    return f.Id != "IND" && f.Id != "LYR" && f.Id != "ETT" && f.Id != "EAR" && f.Id != "EAL";
+  });
+}
+
+void Mp3AudioSpan(TCodecFile& file, int64_t& start, int64_t& end) {
+  const TMp3TagLayout l = FindMp3Tags(file);
+  start = l.AudioStart;
+  end = std::max(l.AudioStart, l.AudioEnd);
+}
+
 std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
   const TTagSource& s = tags.Extras.Source;
   if (s.Kind != TTagSource::TKind::Id3 || s.Id3v1.size() != 128) return {};
   std::vector<unsigned char> tag = s.Id3v1;
+  const TCodecTags own = AgainstOwn(tags, ReadId3v1(tag.data()));
   auto put = [&](TTagField f, size_t at, size_t width, const std::string& text) {
-    if (!FieldChanged(tags, f)) return;
+    if (!FieldChanged(own, f)) return;
     const std::string latin = Utf8ToLatin1(text);
     std::fill(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + width), 0);
     std::copy_n(latin.begin(), std::min(width, latin.size()), tag.begin() + std::ptrdiff_t(at));
@@ -975,7 +1203,7 @@ std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
   put(TTagField::Album, 63, 30, tags.Album);
   put(TTagField::Year, 93, 4, tags.Year > 0 && tags.Year <= 9999 ? std::to_string(tags.Year) : "");
   put(TTagField::Comment, 97, track ? 28 : 30, tags.Comment);  // 1.1: byte 125 zero, 126 the track
-  if (FieldChanged(tags, TTagField::Genre))
+  if (FieldChanged(own, TTagField::Genre))
     tag[127] = tags.GenreIndex >= 0 && tags.GenreIndex < 255 ? (unsigned char)tags.GenreIndex : 255;
   return tag;
 }
@@ -987,7 +1215,7 @@ void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
   const TMp3TagLayout l = FindMp3Tags(in);
   const int64_t start = l.AudioStart, end = std::max(l.AudioStart, l.AudioEnd);
   TCodecOutputFile out(path);
-  std::vector<unsigned char> v2 = BuildId3v2(tags, false), ape = BuildApeTag(tags, false), v1 = BuildId3v1(tags);
+  const std::vector<unsigned char> v2 = BuildId3v2(tags, false), after = BuildTagsAfterAudio(tags, false);
   out.File().Write(v2.data(), v2.size());
   std::vector<unsigned char> buffer(1 << 20);
   in.Seek(start);
@@ -997,8 +1225,7 @@ void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
     out.File().Write(buffer.data(), got);
     left -= int64_t(got);
   }
-  out.File().Write(ape.data(), ape.size());
-  out.File().Write(v1.data(), v1.size());
+  out.File().Write(after.data(), after.size());
   in.Close();
   out.Commit();
 }

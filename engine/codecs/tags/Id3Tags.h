@@ -3,6 +3,7 @@
 // tag written from one read keeps its frames as they were but for those of
 // the fields the user changed.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@ class TCodecFile;
 // The tags of an MP3 file: its ID3v2 tags' fields (every tag at its start and
 // one appended after its audio with its footer, read as one tag, the first
 // tag's frame where two hold one), with what its APE tag (at its end, or at
-// its start with a header) and then its ID3v1 tag (in Latin-1, with the track
-// of version 1.1) hold where version 2 has none; the source kind stays None
+// its start with a header), its Lyrics3 tag's lyrics and then its ID3v1 tag
+// (in Latin-1, with the track of version 1.1) hold where version 2 has none,
+// each of the tags after the audio kept whole; the source kind stays None
 // for a file with none. A damaged tag is read by the rule of TagDamage.h (a
 // tag whose size is too small for its frames read to their end where no
 // audio follows where it says it ends), and what was mended is its source's
@@ -23,15 +25,26 @@ TCodecTags ReadId3Tags(TCodecFile& file);
 // own tag bound to its audio are left out when audioChanged.
 std::vector<unsigned char> BuildId3v2(const TCodecTags& tags, bool audioChanged);
 // The 128-byte ID3v1.1 tag, only for tags read from a file that had one: its
-// bytes with the fields the user changed in Latin-1 ('?' for a character
+// bytes with the fields that differ from those of tags in Latin-1 ('?' for a character
 // Latin-1 lacks); empty otherwise.
 std::vector<unsigned char> BuildId3v1(const TCodecTags& tags);
+// What an MP3 file written from tags carries after its audio: the APE tag,
+// the Lyrics3 tag and the ID3v1 tag of the file they were read from, each
+// with its fields written anew where they differ from those of tags.
+std::vector<unsigned char> BuildTagsAfterAudio(const TCodecTags& tags, bool audioChanged);
+// True when a whole Lyrics3 tag holds fields beyond its lyrics and those the
+// dialog shows (information, the lyrics' author, image links), which only a
+// Lyrics3 tag has a place for.
+bool Lyrics3HoldsOtherFields(const std::vector<unsigned char>& tag);
+// Where the audio of an MP3 file lies, between the tags ReadId3Tags reads.
+void Mp3AudioSpan(TCodecFile& file, int64_t& start, int64_t& end);
 // The fields of a whole ID3v2 tag (header included), as a WAV file's "id3 "
 // chunk holds one: the genre as its name, or its index where the tag gives a
 // number. Empty where the tag has none or is of no version read here.
 TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& tag);
-// A whole ID3v2 tag as a file written anew carries it: with the changed fields
-// of tags in place of its own when tags is given, and without the frames bound
+// A whole ID3v2 tag as a file written anew carries it: with the fields of tags
+// in place of its own where they differ (the file's other tags may have held
+// others) when tags is given, and without the frames bound
 // to the old audio when audioChanged. The tag itself when nothing changes;
 // empty when nothing is left of it.
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& tag, const TCodecTags* tags,
@@ -44,8 +57,8 @@ std::vector<unsigned char> Id3v2ForOtherKind(const TCodecTags& tags);
 // True when a whole ID3v2 tag holds frames that no field or extra stands for
 // (private data, objects, links, chapters...) but those of its old audio.
 bool Id3v2HoldsOtherFrames(const std::vector<unsigned char>& tag);
-// Replaces the ID3 and APE tags of an MP3 file, wherever ReadId3Tags found
-// them, with one ID3v2 tag at its start and the APE and ID3v1 tags at its end
+// Replaces the ID3, APE and Lyrics3 tags of an MP3 file, wherever ReadId3Tags
+// found them, with one ID3v2 tag at its start and BuildTagsAfterAudio's at its end
 // (through a temporary file), its audio copied as it is: tags read from it
 // keep what describes that audio.
 void WriteId3Tags(const std::string& path, const TCodecTags& tags);

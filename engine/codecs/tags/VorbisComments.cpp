@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -130,6 +131,7 @@ TCodecTags ReadVorbisComments(const std::vector<std::string>& comments) {
   for (const std::string& c : comments) {
     const std::string name = NameOf(c);
     TTagPicture pic;
+    if (c.find('=') == std::string::npos) continue;  // no field: kept as it was by a save of the file's own kind
     if (name == "METADATA_BLOCK_PICTURE" && ReadVorbisPicture(ValueOf(c), pic)) x.Pictures.push_back(std::move(pic));
     else if (std::none_of(std::begin(kSharedNames), std::end(kSharedNames), [&](const char* s) { return name == s; }))
       x.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
@@ -182,6 +184,16 @@ std::vector<std::string> VorbisCommentsOf(const TCodecTags& t) {
   for (const std::string& v : FieldValues(x, "COMPOSER", x.Composer)) out.push_back("COMPOSER=" + v);
   if (!x.Lyrics.empty()) out.push_back("LYRICS=" + x.Lyrics);
   for (const TTagPicture& pic : x.Pictures) out.push_back("METADATA_BLOCK_PICTURE=" + PictureBlock(pic));
+  // Chapters as players of Ogg files take them: each one's start and title.
+  for (size_t i = 0; i < x.Chapters.size(); ++i) {
+    const TTagChapter& c = x.Chapters[i];
+    char name[16], start[32];
+    std::snprintf(name, sizeof name, "CHAPTER%03u", unsigned(i + 1));
+    std::snprintf(start, sizeof start, "%02u:%02u:%02u.%03u", c.StartMs / 3600000, c.StartMs / 60000 % 60,
+                  c.StartMs / 1000 % 60, c.StartMs % 1000);
+    out.push_back(std::string(name) + "=" + start);
+    if (!c.Title.empty()) out.push_back(std::string(name) + "NAME=" + c.Title);
+  }
   for (const std::string& v : x.MoreComments) out.push_back("COMMENT=" + v);
   for (const auto& [name, value] : x.UserFields) {
     const TStandardField* standard = StandardFieldOf(name);
@@ -189,4 +201,12 @@ std::vector<std::string> VorbisCommentsOf(const TCodecTags& t) {
       out.push_back((standard ? standard->Name : name) + "=" + value);
   }
   return out;
+}
+
+void TakeLaterComments(std::vector<std::string>& comments, const std::vector<std::string>& later) {
+  const size_t had = comments.size();
+  for (const std::string& c : later)
+    if (c.find('=') != std::string::npos &&
+        std::none_of(comments.begin(), comments.begin() + std::ptrdiff_t(had), [&](const std::string& mine) { return NameOf(mine) == NameOf(c); }))
+      comments.push_back(c);
 }

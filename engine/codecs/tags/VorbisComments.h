@@ -14,3 +14,7 @@ TCodecTags ReadVorbisComments(const std::vector<std::string>& comments);
 // emptied), and the changed fields it lacked added; else the fields and
 // extras, each value a comment of its own.
 std::vector<std::string> VorbisCommentsOf(const TCodecTags& tags);
+// The comments of a later stream of a joined file taken into those of the
+// streams before it, each of a name they lack (as a second tag fills in what
+// the first lacks).
+void TakeLaterComments(std::vector<std::string>& comments, const std::vector<std::string>& later);

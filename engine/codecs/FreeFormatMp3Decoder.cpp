@@ -1,0 +1,216 @@
+#include "engine/codecs/FreeFormatMp3Decoder.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "engine/codecs/CodecError.h"
+#include "engine/codecs/tags/Id3Tags.h"
+
+namespace {
+
+// What a frame header of free format says.
+struct TFrameHead {
+  int Rate = 0, Channels = 0;
+  int Samples = 0;   // a channel's, in the frame
+  int Padding = 0;   // bytes a padded frame adds
+  int TagAt = 0;     // where an encoder's tag in the first frame starts: after the side information
+};
+
+bool FreeFormatHead(const unsigned char* p, TFrameHead& h) {
+  if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return false;
+  const int version = (p[1] >> 3) & 3, layer = 4 - ((p[1] >> 1) & 3), rateIndex = (p[2] >> 2) & 3;
+  if (version == 1 || layer == 4 || rateIndex == 3 || (p[2] >> 4) != 0) return false;
+  static const int kRates[3] = {44100, 48000, 32000};
+  const bool mpeg1 = version == 3;
+  h.Rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+  h.Channels = (p[3] >> 6) == 3 ? 1 : 2;
+  h.Samples = layer == 1 ? 384 : layer == 2 || mpeg1 ? 1152 : 576;
+  h.Padding = ((p[2] >> 1) & 1) * (layer == 1 ? 4 : 1);
+  const int side = layer != 3 ? 0 : mpeg1 ? (h.Channels == 1 ? 17 : 32) : (h.Channels == 1 ? 9 : 17);
+  h.TagAt = 4 + ((p[1] & 1) ? 0 : 2) + side;
+  return true;
+}
+
+// Headers of one stream: one version, layer, rate and number of channels.
+bool SameStream(const unsigned char* a, const unsigned char* b) {
+  return (a[1] & 0xFE) == (b[1] & 0xFE) && (a[2] & 0xFC) == (b[2] & 0xFC) && ((a[3] >> 6) == 3) == ((b[3] >> 6) == 3);
+}
+
+// The largest frame LAME's decoder takes.
+constexpr size_t kMostFrameBytes = 2880;
+
+// The size of an unpadded frame of the stream whose first frame starts d: the
+// distance to a header of the same stream that a third follows at that
+// distance again (or the end of the audio). 0 where there is none.
+size_t FreeFrameSize(const unsigned char* d, size_t n) {
+  TFrameHead first, second, third;
+  if (n < 4 || !FreeFormatHead(d, first)) return 0;
+  for (size_t q = size_t(first.TagAt) + 1; q + 4 <= n && q <= kMostFrameBytes; ++q) {
+    if (!FreeFormatHead(d + q, second) || !SameStream(d, d + q)) continue;
+    const size_t size = q - size_t(first.Padding), next = q + size + size_t(second.Padding);
+    if (next == n || (next + 4 <= n && FreeFormatHead(d + next, third) && SameStream(d, d + next))) return size;
+  }
+  return 0;
+}
+
+// LAME's decoder writes each frame through buffers shared by all its users.
+std::mutex& HipLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The file's bytes from a place on, a block at a time.
+class TBytesFrom {
+ public:
+  TBytesFrom(TCodecFile& file, int64_t end) : File(file), End(end) {}
+  // The n bytes at at, or null where the audio ends before them.
+  const unsigned char* At(int64_t at, size_t n) {
+    if (at < Start || at + int64_t(n) > Start + int64_t(Bytes.size())) {
+      Start = at;
+      Bytes.resize(size_t(std::min<int64_t>(std::max<size_t>(n, 1 << 16), End - at)));
+      File.Seek(at);
+      Bytes.resize(File.Read(Bytes.data(), Bytes.size()));
+    }
+    return at + int64_t(n) <= Start + int64_t(Bytes.size()) ? &Bytes[size_t(at - Start)] : nullptr;
+  }
+
+ private:
+  TCodecFile& File;
+  int64_t End, Start = 0;
+  std::vector<unsigned char> Bytes;
+};
+
+}  // namespace
+
+struct TFreeFormatMp3Decoder::THip {
+  hip_t H = hip_decode_init();
+  ~THip() {
+    if (H) hip_decode_exit(H);
+  }
+};
+
+bool IsFreeFormatMp3(const std::string& path) {
+  TCodecFile f(path, TCodecFile::TMode::Read);
+  int64_t start = 0, end = 0;
+  Mp3AudioSpan(f, start, end);
+  std::vector<unsigned char> d(size_t(std::min<int64_t>(end - start, 3 * kMostFrameBytes)));
+  f.Seek(start);
+  d.resize(f.Read(d.data(), d.size()));
+  return FreeFrameSize(d.data(), d.size()) > 0;
+}
+
+TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
+    : Path(path), File(std::make_unique<TCodecFile>(path, TCodecFile::TMode::Read)), Hip(std::make_unique<THip>()) {
+  if (!Hip->H) throw ECodecError("The file \"" + path + "\" cannot be decoded: there is not enough memory.");
+  Mp3AudioSpan(*File, AudioAt, AudioEnd);
+  Tags = ReadId3Tags(*File);
+  TBytesFrom bytes(*File, AudioEnd);
+  const unsigned char* d = bytes.At(AudioAt, std::min<size_t>(size_t(AudioEnd - AudioAt), 3 * kMostFrameBytes));
+  const size_t size = d ? FreeFrameSize(d, size_t(std::min<int64_t>(AudioEnd - AudioAt, 3 * kMostFrameBytes))) : 0;
+  TFrameHead head;
+  if (size == 0 || !FreeFormatHead(d, head))
+    throw ECodecError("The file \"" + path + "\" is damaged: its first MPEG audio frames cannot be read.");
+  Rate = head.Rate, Channels = head.Channels, FrameSamples = head.Samples;
+  BitRate = int(int64_t(size) * 8 * Rate / FrameSamples);
+  // An encoder's tag in the first frame ("Xing" or "Info") counts the frames,
+  // and LAME's extension of it gives the encoder's delay and padding; the frame
+  // holds no audio.
+  int64_t promised = -1, delay = -1, padding = 0;
+  bool tagged = false;
+  if (const unsigned char* t = bytes.At(AudioAt, size); t && (std::memcmp(t + head.TagAt, "Xing", 4) == 0 ||
+                                                               std::memcmp(t + head.TagAt, "Info", 4) == 0)) {
+    tagged = true;
+    size_t at = size_t(head.TagAt) + 8;
+    const unsigned flags = t[head.TagAt + 7];
+    auto big32 = [&](size_t p) { return int64_t(t[p]) << 24 | int64_t(t[p + 1]) << 16 | t[p + 2] << 8 | t[p + 3]; };
+    if (flags & 1) promised = big32(at), at += 4;
+    if (flags & 2) at += 4;
+    if (flags & 4) at += 100;
+    if (flags & 8) at += 4;
+    if (at + 24 <= size && (std::memcmp(t + at, "LAME", 4) == 0 || std::memcmp(t + at, "Lavc", 4) == 0 ||
+                            std::memcmp(t + at, "Lavf", 4) == 0)) {
+      delay = t[at + 21] << 4 | t[at + 22] >> 4;
+      padding = (t[at + 22] & 0x0F) << 8 | t[at + 23];
+    }
+  }
+  // The frames that are there, whole.
+  int64_t frames = 0;
+  for (int64_t at = AudioAt;;) {
+    const unsigned char* h = bytes.At(at, 4);
+    TFrameHead next;
+    if (!h || !FreeFormatHead(h, next) || !SameStream(d, h)) break;
+    const int64_t end = at + int64_t(size) + next.Padding;
+    if (end > AudioEnd) break;
+    ++frames;
+    at = end;
+  }
+  if (tagged) --frames;
+  if (promised > frames) Truncation = TruncatedFramesText(path, promised * FrameSamples, frames * FrameSamples, Rate);
+  // The decoder gives 529 samples of its own before the encoder's first.
+  constexpr int64_t kDecoderDelay = 529;
+  Skip = delay >= 0 ? delay + kDecoderDelay : 0;
+  Length = std::max<int64_t>(0, frames * FrameSamples - Skip - (delay >= 0 ? std::max<int64_t>(0, padding - kDecoderDelay) : 0));
+  if (Length == 0) throw ECodecError("The file \"" + path + "\" is damaged: none of its audio can be decoded.");
+  File->Seek(AudioAt);
+}
+
+TFreeFormatMp3Decoder::~TFreeFormatMp3Decoder() = default;
+
+bool TFreeFormatMp3Decoder::DecodeFrame() {
+  short left[1152], right[1152];
+  std::vector<unsigned char> chunk;
+  for (;;) {
+    int n;
+    {
+      std::lock_guard<std::mutex> lock(HipLock());
+      n = hip_decode1(Hip->H, chunk.data(), chunk.size(), left, right);
+    }
+    if (n < 0) return false;
+    if (n > 0) {
+      const int64_t skipped = std::min<int64_t>(Skip, n);
+      Skip -= skipped;
+      for (int64_t i = skipped; i < n; ++i) {
+        Pending.push_back(float(left[i]) / 32768.0f);
+        if (Channels == 2) Pending.push_back(float(right[i]) / 32768.0f);
+      }
+      return true;
+    }
+    const int64_t at = File->GetPosition();
+    if (at >= AudioEnd) return false;
+    chunk.resize(size_t(std::min<int64_t>(1 << 16, AudioEnd - at)));
+    chunk.resize(File->Read(chunk.data(), chunk.size()));
+    if (chunk.empty()) return false;
+  }
+}
+
+int64_t TFreeFormatMp3Decoder::Read(float* out, int64_t frames) {
+  int64_t done = 0;
+  frames = std::min(frames, Length - Delivered);
+  while (done < frames) {
+    if (PendingAt < Pending.size()) {
+      const size_t n = std::min(size_t(frames - done) * Channels, Pending.size() - PendingAt);
+      std::copy_n(Pending.data() + PendingAt, n, out + done * Channels);
+      PendingAt += n;
+      done += int64_t(n) / Channels;
+      continue;
+    }
+    Pending.clear();
+    PendingAt = 0;
+    if (!Ended && DecodeFrame()) continue;
+    // Frames the decoder could not take: silence keeps the time of the rest.
+    Ended = true;
+    const int64_t left = frames - done;
+    if (FirstDamage < 0) FirstDamage = Delivered + done;
+    DamagedFrames += left;
+    Pending.assign(size_t(left) * Channels, 0.0f);
+  }
+  Delivered += done;
+  return done;
+}
+
+std::string TFreeFormatMp3Decoder::GetDamage() const {
+  return DamagedFrames > 0 ? DamagedAudioText(Path, DamagedFrames, FirstDamage, Rate) : "";
+}
