@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 // The shapes the two stretchers share, so that their reads between samples,
 // their cross-fades and the sound they read beyond an edge stay alike.
@@ -18,13 +20,54 @@ inline double BesselI0(double x) {
   return sum;
 }
 
-// The weight of a Kaiser-windowed sinc tap x frames from the point read, in a
-// kernel reaching half frames each side; norm is BesselI0(beta), passed in so
-// a kernel reckons it once.
-inline double KaiserSincTap(double x, double half, double cutoff, double beta, double norm) {
-  const double r = x / half;
-  const double sinc = x == 0 ? 1 : std::sin(M_PI * cutoff * x) / (M_PI * cutoff * x);
-  return sinc * BesselI0(beta * std::sqrt(std::max(0.0, 1 - r * r))) / norm;
+// The same, read from a table of it and its slope (the function of order 1)
+// every 1/32 up to 16, between two entries a cubic through their values and
+// slopes: within 3e-9 of the series, and a kernel's taps need one each.
+inline double TabledBesselI0(double x) {
+  constexpr int PerUnit = 32, Entries = 16 * PerUnit + 1;
+  static const auto Table = [] {
+    std::vector<std::array<double, 2>> table(Entries);
+    for (int i = 0; i < Entries; ++i) {
+      const double at = static_cast<double>(i) / PerUnit, quarter = at * at / 4;
+      double slope = at / 2, term = slope;
+      for (int k = 1; k < 60 && term > 1e-17 * slope; ++k) {
+        term *= quarter / (k * (k + 1));
+        slope += term;
+      }
+      table[i] = {BesselI0(at), slope};
+    }
+    return table;
+  }();
+  const double at = x * PerUnit;
+  if (!(at >= 0 && at < Entries - 1))
+    return BesselI0(x);
+  const auto i = static_cast<std::size_t>(at);
+  const double u = at - static_cast<double>(i), h = 1.0 / PerUnit;
+  const auto &[y0, d0] = Table[i];
+  const auto &[y1, d1] = Table[i + 1];
+  return (2 * u - 3) * u * u * (y0 - y1) + y0 + ((u - 2) * u + 1) * u * h * d0 + (u - 1) * u * u * h * d1;
+}
+
+// The taps of a Kaiser-windowed sinc kernel reaching half frames each side,
+// for one point read: taps[i] weighs the frame offset - i frames from it, for
+// count frames; norm is BesselI0(beta), passed in so a kernel reckons it
+// once. The sine turns by one angle from tap to tap, so that a kernel costs
+// a few sines, not one a tap.
+inline void KaiserSincTaps(double offset, int count, double half, double cutoff, double beta, double norm,
+                           double *taps) {
+  const double step = M_PI * cutoff, turnSin = std::sin(step), turnCos = std::cos(step);
+  double sine = std::sin(step * offset), cosine = std::cos(step * offset);
+  for (int i = 0; i < count; ++i) {
+    const double x = offset - i, r = x / half;
+    // The turned sine is exact to a few parts in 10^15 of a whole one: within a
+    // frame of the point read, where the sinc divides by almost nothing, it
+    // is reckoned afresh.
+    const double sinc = x == 0 ? 1 : (std::fabs(x) < 1 ? std::sin(step * x) : sine) / (step * x);
+    taps[i] = sinc * TabledBesselI0(beta * std::sqrt(std::max(0.0, 1 - r * r))) / norm;
+    const double next = sine * turnCos - cosine * turnSin;
+    cosine = cosine * turnCos + sine * turnSin;
+    sine = next;
+  }
 }
 
 // The rising half of a raised cosine sampled at the middle of each frame, so a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace dsp {
 
@@ -13,6 +14,9 @@ constexpr double LandingSeconds = 0.012;
 // least this long; shorter runs are part of the sound around them.
 constexpr float SilentLevel = 0.5f / 32768;
 constexpr double SilenceSeconds = 0.020;
+// A sound is cut at an onset only where both pieces last this long: a
+// shorter one has too little to shift.
+constexpr double LeastPieceSeconds = 0.020;
 
 bool IsSilent(const float *frame, int channels) {
   for (int c = 0; c < channels; ++c)
@@ -24,7 +28,8 @@ bool IsSilent(const float *frame, int channels) {
 } // namespace
 
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
-    : TAudioEffect(format), FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")) {
+    : TAudioEffect(format), FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")),
+      FOnsets(format.Channels, format.SampleRate) {
   if (FFactor != 1.0) {
     FStretch = std::make_unique<TTimeStretch>(format.Channels, format.SampleRate, FFactor);
     FResampler = std::make_unique<TResampler>(format.Channels, FFactor);
@@ -46,6 +51,10 @@ void TPitchChange::Reset() {
   FHeld.clear();
   FHeldLead = 0;
   FHolding = true;
+  FOnsets.Reset();
+  FAhead.clear();
+  FBehind.clear();
+  FAheadAt = FPieceStart = 0;
   if (FStretch) {
     FStretch->Reset();
     FResampler->Reset();
@@ -64,9 +73,11 @@ std::size_t TPitchChange::GetContextFrames() const {
 void TPitchChange::DoLead(const float *before, std::size_t frames) {
   if (!FStretch)
     return;
-  FResampler->Lead(before, frames);
+  // The resampler reads it once the stretch takes the sound over.
   FHeld.assign(before, before + frames * GetChannels());
   FHeldLead = frames;
+  if (FBehind.empty())
+    FBehind = FHeld;
 }
 
 void TPitchChange::DoFollow(const float *after, std::size_t frames) {
@@ -81,9 +92,60 @@ void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector
     return;
   }
   FGuard->Source(input, frames);
+  FOnsets.Add(input, frames);
+  FAhead.insert(FAhead.end(), input, input + frames * GetChannels());
   FShifted.clear();
-  Shift(input, frames, FShifted);
+  Advance(false, FShifted);
   FGuard->Process(FShifted.data(), FShifted.size() / GetChannels(), output);
+}
+
+void TPitchChange::Advance(bool ended, std::vector<float> &output) {
+  const std::uint64_t available = FAheadAt + FAhead.size() / GetChannels();
+  const std::uint64_t least = MsToFrames(LeastPieceSeconds * 1000, GetSampleRate(), 1);
+  const std::uint64_t known = ended ? available : FOnsets.GetKnown();
+  for (;;) {
+    std::optional<std::uint64_t> onset = FOnsets.Find(std::max(FAheadAt, FPieceStart + least), known);
+    if (onset && *onset + least > available && ended)
+      onset.reset();
+    ShiftUpTo(onset.value_or(known), output);
+    // The piece before the onset lands on what follows it, once that is here.
+    if (!onset || (!ended && *onset + std::max<std::uint64_t>(GetContextFrames(), least) > available))
+      return;
+    Cut(ended, output);
+  }
+}
+
+void TPitchChange::ShiftUpTo(std::uint64_t frame, std::vector<float> &output) {
+  if (frame <= FAheadAt)
+    return;
+  const std::size_t ch = GetChannels(), count = static_cast<std::size_t>(frame - FAheadAt);
+  Shift(FAhead.data(), count, output);
+  FBehind.insert(FBehind.end(), FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(count * ch));
+  const std::size_t keep = GetContextFrames() * ch;
+  if (FBehind.size() > 2 * keep)
+    FBehind.erase(FBehind.begin(), FBehind.end() - static_cast<std::ptrdiff_t>(keep));
+  FAhead.erase(FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(count * ch));
+  FAheadAt = frame;
+}
+
+void TPitchChange::Cut(bool ended, std::vector<float> &output) {
+  FPieceStart = FAheadAt;
+  if (FPart != TPart::Sound)
+    return;
+  // As much of what follows as a selection's end reads, however the input
+  // came in blocks.
+  const std::size_t ch = GetChannels(), context = GetContextFrames() * ch;
+  std::vector<float> following(FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(std::min(FAhead.size(), context)));
+  if (ended)
+    following.insert(following.end(), FFollowing.begin(),
+                     FFollowing.begin() + static_cast<std::ptrdiff_t>(std::min(FFollowing.size(), context - following.size())));
+  if (!FQuiet.empty())
+    Sound(nullptr, 0, output);
+  EndSound(output, following);
+  BeginSound();
+  // The new piece reads the audio before it as a selection's first frame does.
+  const std::size_t before = std::min(FBehind.size(), context) / ch;
+  DoLead(FBehind.data() + FBehind.size() - before * ch, before);
 }
 
 void TPitchChange::Shift(const float *input, std::size_t frames, std::vector<float> &output) {
@@ -98,6 +160,7 @@ void TPitchChange::Shift(const float *input, std::size_t frames, std::vector<flo
       output.insert(output.end(), input + i * ch, input + j * ch);
       if (j < frames) {
         BeginSound();
+        FPieceStart = FAheadAt + j;
         FPart = TPart::Sound;
       }
       i = j;
@@ -155,6 +218,8 @@ void TPitchChange::Sound(const float *frames, std::size_t count, std::vector<flo
       return;
     // Long enough for the stretch after all.
     FHolding = false;
+    if (FHeldLead > 0)
+      FResampler->Lead(FHeld.data(), FHeldLead);
     Stretch(FHeld.data() + FHeldLead * GetChannels(), static_cast<std::size_t>(FInputFrames));
     FHeld = {};
   } else {
@@ -184,6 +249,7 @@ void TPitchChange::DoFlush(std::vector<float> &output) {
   if (!FStretch)
     return;
   FShifted.clear();
+  Advance(true, FShifted);
   ShiftRest(FShifted);
   FGuard->Process(FShifted.data(), FShifted.size() / GetChannels(), output);
   FGuard->Flush(output);

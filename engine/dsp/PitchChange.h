@@ -3,6 +3,7 @@
 
 #include "engine/dsp/AudioEffect.h"
 #include "engine/dsp/LevelGuard.h"
+#include "engine/dsp/OnsetFinder.h"
 #include "engine/dsp/PitchSpan.h"
 #include "engine/dsp/Resampler.h"
 #include "engine/dsp/TimeStretch.h"
@@ -28,9 +29,18 @@ namespace dsp {
 // lands on the silence after it as on following audio. Only the sound that
 // meets the input's first or last frame reads the audio either side.
 //
-// Sound may come out a little early, as the stretch's segments bring it, but
-// never louder than the source where that is quiet (TLevelGuard): after a
-// word that ends in a low noise, the output is no louder than that noise.
+// Where a sound sets in at once out of quiet (TOnsetFinder: a consonant, a
+// plucked string), the sound before the onset ends there as a selection
+// does before untouched audio, and the sound from the onset on starts there
+// as a selection does after it: no segment reads across the onset, so the
+// onset keeps its time and the quiet before it stays quiet. The input is
+// held until what follows an onset is known, and no piece cut so is shorter
+// than 20 ms.
+//
+// Elsewhere sound may come out a little early, as the stretch's segments
+// bring it, but never louder than the source where that is quiet
+// (TLevelGuard): after a word that ends in a low noise, the output is no
+// louder than that noise.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
@@ -46,6 +56,12 @@ protected:
   void ShiftRest(std::vector<float> &output);
   void DoLead(const float *before, std::size_t frames) override;
   void DoFollow(const float *after, std::size_t frames) override;
+  // Shifts the input held as far as its onsets are known (all of it once
+  // ended), cutting the sound at each.
+  void Advance(bool ended, std::vector<float> &output);
+  void ShiftUpTo(std::uint64_t frame, std::vector<float> &output);
+  // Ends the sound at the first frame held, an onset, and starts it anew there.
+  void Cut(bool ended, std::vector<float> &output);
 
 private:
   // Where the input is: in silence that may still turn out too short to keep
@@ -61,6 +77,14 @@ private:
   std::uint64_t FInputFrames = 0, FOutputFrames = 0;
   std::unique_ptr<TPitchSpan> FSpan;
   std::unique_ptr<TLevelGuard> FGuard;
+  TOnsetFinder FOnsets;
+  // The input not yet shifted, from input frame FAheadAt on; the last frames
+  // shifted, the audio before a piece that starts at an onset.
+  std::vector<float> FAhead, FBehind;
+  std::uint64_t FAheadAt = 0;
+  // Where the present piece of sound began: the input's first frame, the
+  // first after kept silence, or an onset.
+  std::uint64_t FPieceStart = 0;
   std::vector<float> FStretched, FPending, FFollowing, FShifted;
   // While the input may still be short: the audio before it, then it.
   std::vector<float> FHeld;

@@ -1,6 +1,7 @@
 #include "engine/dsp/PitchSpan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/dsp/KaiserSinc.h"
@@ -111,6 +112,20 @@ double TPitchSpan::FastestRate(double reach, double shift) const {
 
 std::ptrdiff_t TPitchSpan::Splice(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap,
                                   std::ptrdiff_t low, std::ptrdiff_t high, std::ptrdiff_t prefer, double &similarity) {
+  // The plans tried for one span share most of their grains.
+  const std::array<std::ptrdiff_t, 7> key{previous.Out, previous.Read, out, overlap, low, high, prefer};
+  if (const auto found = FSplices.find(key); found != FSplices.end()) {
+    similarity = found->second.second;
+    return found->second.first;
+  }
+  const std::ptrdiff_t read = SpliceAfresh(previous, out, overlap, low, high, prefer, similarity);
+  FSplices.emplace(key, std::pair(read, similarity));
+  return read;
+}
+
+std::ptrdiff_t TPitchSpan::SpliceAfresh(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap,
+                                        std::ptrdiff_t low, std::ptrdiff_t high, std::ptrdiff_t prefer,
+                                        double &similarity) {
   prefer = std::clamp(prefer, low, high);
   // Reading on where the previous grain would have gone on is seamless, as
   // long as it keeps near the pace. Beyond that a jump towards the pace is
@@ -129,8 +144,7 @@ std::ptrdiff_t TPitchSpan::Splice(const TGrain &previous, std::ptrdiff_t out, st
     if (to < from)
       return -1.0;
     const auto positions = static_cast<std::size_t>(to - from + 1);
-    TSpliceSearch search(FChannels, static_cast<std::size_t>(overlap), positions);
-    const TSpliceSearch::TMatch match = search.FindNearest(
+    const TSpliceSearch::TMatch match = Searcher(static_cast<std::size_t>(overlap), positions).FindNearest(
         Resampled(next), Resampled(from), positions, static_cast<std::size_t>(std::clamp(prefer, from, to) - from),
         SpanNearlyBest);
     start = from + static_cast<std::ptrdiff_t>(match.Offset);
@@ -169,6 +183,13 @@ std::ptrdiff_t TPitchSpan::Splice(const TGrain &previous, std::ptrdiff_t out, st
   }
   similarity = std::max(towardAlike, awayAlike);
   return towardAlike >= awayAlike ? toward : away;
+}
+
+TSpliceSearch &TPitchSpan::Searcher(std::size_t overlap, std::size_t positions) {
+  std::unique_ptr<TSpliceSearch> &searcher = FSearchers[{overlap, TSpliceSearch::TransformSize(overlap, positions)}];
+  if (!searcher)
+    searcher = std::make_unique<TSpliceSearch>(FChannels, overlap, positions);
+  return *searcher;
 }
 
 TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored) {
@@ -310,6 +331,14 @@ TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
   return plan;
 }
 
+const std::vector<float> &TPitchSpan::Fade(std::ptrdiff_t length) const {
+  std::vector<float> &fade = FFades[length];
+  if (fade.empty())
+    for (std::ptrdiff_t k = 0; k < length; ++k)
+      fade.push_back(dsp::RaisedCosineRise(k, length));
+  return fade;
+}
+
 double TPitchSpan::JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrdiff_t overlap, int channel) const {
   const auto available = static_cast<std::ptrdiff_t>(FResampled.size() / FChannels);
   const int from = channel < 0 ? 0 : channel, to = channel < 0 ? FChannels : channel + 1;
@@ -321,8 +350,9 @@ double TPitchSpan::JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrd
       continue;
     }
     double dot = 0, was = 0, now = 0;
+    const std::vector<float> &fade = Fade(overlap);
     for (std::ptrdiff_t k = 0; k < overlap; ++k) {
-      const double w = dsp::RaisedCosineRise(k, overlap) * dsp::RaisedCosineRise(overlap - 1 - k, overlap);
+      const double w = fade[static_cast<std::size_t>(k)] * fade[static_cast<std::size_t>(overlap - 1 - k)];
       for (int c = from; c < to; ++c) {
         const double a = Resampled(went + k)[c], b = Resampled(at + k)[c];
         dot += w * a * b;
@@ -357,9 +387,11 @@ void TPitchSpan::ReadAt(double position, double cutoff, float *frame) const {
   const auto at = static_cast<std::ptrdiff_t>(whole) + FOrigin;
   const int half = static_cast<int>(std::ceil(SpanHalfTaps / cutoff));
   const double norm = dsp::BesselI0(SpanKaiserBeta), fraction = position - whole;
+  FTaps.resize(static_cast<std::size_t>(2 * half));
+  dsp::KaiserSincTaps(fraction + half - 1, 2 * half, half, cutoff, SpanKaiserBeta, norm, FTaps.data());
   double sums[8] = {}, weights = 0;
   for (int t = -half + 1; t <= half; ++t) {
-    const double w = dsp::KaiserSincTap(fraction - t, half, cutoff, SpanKaiserBeta, norm);
+    const double w = FTaps[static_cast<std::size_t>(t + half - 1)];
     const float *from = FAudio.data() + (at + t) * FChannels;
     for (std::size_t c = 0; c < ch; ++c)
       sums[c] += w * from[c];
@@ -400,6 +432,7 @@ void TPitchSpan::Prepare(const float *input, std::size_t before, std::size_t fra
   const auto fed = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::ceil(static_cast<double>(needed) * FStep)) + 2,
                                             static_cast<std::ptrdiff_t>(FAudio.size() / ch) - FOrigin);
   FResampled.clear();
+  FSplices.clear();
   FResampler->Process(FAudio.data() + FOrigin * FChannels, static_cast<std::size_t>(fed), FResampled);
   FResampler->Flush(needed, FResampled);
 }
@@ -415,7 +448,7 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
       float *frame = out + k * FChannels;
       if (g > 0 && k < grain.Out + plan.Overlap) {
         const TGrain &previous = grains[g - 1];
-        const float *was = Resampled(previous.Read + k - previous.Out), w = dsp::RaisedCosineRise(k - grain.Out, plan.Overlap);
+        const float *was = Resampled(previous.Read + k - previous.Out), w = Fade(plan.Overlap)[static_cast<std::size_t>(k - grain.Out)];
         for (std::size_t c = 0; c < ch; ++c)
           frame[c] = was[c] + w * (now[c] - was[c]);
       } else {

@@ -28,13 +28,17 @@
 // mono file of it would be. Only a span too short for a single join within
 // those limits (shorter than about a period of its sound) comes out as it
 // was.
+#include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace dsp {
 
 class TResampler;
+class TSpliceSearch;
 
 class TPitchSpan {
 public:
@@ -77,12 +81,19 @@ private:
   // low to high; prefer where the span's pace puts it.
   std::ptrdiff_t Splice(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
                         std::ptrdiff_t high, std::ptrdiff_t prefer, double &similarity);
+  std::ptrdiff_t SpliceAfresh(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
+                              std::ptrdiff_t high, std::ptrdiff_t prefer, double &similarity);
+  // A splice search over that many starts, made once for each overlap and
+  // length of its transform: setting one up costs more than a search.
+  TSpliceSearch &Searcher(std::size_t overlap, std::size_t positions);
   // How alike the plan's joins are in one channel, the least alike counting.
   double Alike(const TPlan &plan, std::size_t channel) const;
   // How alike the resampled audio from read on is to that from went on over
   // overlap frames, in one channel or all (channel < 0), up to where between
   // two frames a tone's best falls; 1 where there is nothing to hear.
   double JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrdiff_t overlap, int channel) const;
+  // The rising cross-fade over length frames, reckoned once for each length.
+  const std::vector<float> &Fade(std::ptrdiff_t length) const;
   // The plan's frames, one channel of them or all (channel < 0).
   void Render(const TPlan &plan, std::ptrdiff_t frames, bool anchored, float *out) const;
   // A bend's reading over reach frames with extra reach shift: its position
@@ -111,6 +122,11 @@ private:
   double FStep = 1;
   // Of a multi-channel span: each channel on its own, made when needed.
   std::vector<std::unique_ptr<TPitchSpan>> FChannelSpans;
+  std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<TSpliceSearch>> FSearchers;
+  // The splices found on the span read at the new rate, by their arguments.
+  std::map<std::array<std::ptrdiff_t, 7>, std::pair<std::ptrdiff_t, double>> FSplices;
+  mutable std::map<std::ptrdiff_t, std::vector<float>> FFades;  // by length
+  mutable std::vector<double> FTaps;                             // ReadAt's kernel
   std::vector<float> FChannelInput, FChannelOutput;
 };
 

@@ -57,6 +57,26 @@ void TResampler::Start(int inRate, int outRate) {
 TResampler::~TResampler() = default;
 
 void TResampler::Reset() {
+  FInputFrames = FOutputFrames = 0;
+  FLimit = UINT64_MAX;
+  FLed = FFollowed = false;
+  FHead.clear();
+  FLast.clear();
+  // One that has read nothing since it was set up is as good as new. One
+  // that has is set up again over the filter it made, which is much cheaper
+  // than a new one (Pitch Change starts afresh at every onset), unless it
+  // still owes output dropped for a lead, which only a new one forgets.
+  if (FSwr && !FUsed)
+    return;
+  FUsed = false;
+  if (FSwr && !FDropping) {
+    if (swr_init(FSwr.get()) < 0) {
+      FSwr.reset();
+      throw EDspError("The resampler cannot be set up.");
+    }
+    return;
+  }
+  FDropping = false;
   AVChannelLayout layout;
   av_channel_layout_default(&layout, FChannels);
   SwrContext *swr = nullptr;
@@ -80,18 +100,18 @@ void TResampler::Reset() {
     r = av_opt_set_double(swr, "cutoff", Cutoff, 0);
   if (r >= 0)
     r = swr_init(swr);
-  if (r < 0)
+  if (r < 0) {
+    FSwr.reset();
     throw EDspError("The resampler cannot be set up.");
-  FInputFrames = FOutputFrames = 0;
-  FLimit = UINT64_MAX;
-  FLed = FFollowed = false;
-  FHead.clear();
-  FLast.clear();
+  }
 }
 
 void TResampler::Convert(const float *input, std::size_t frames, std::vector<float> &output, std::uint64_t limit) {
-  // Input goes in in pieces the resampler's int counts can hold.
-  constexpr std::size_t Piece = 1 << 16;
+  // Input goes in in pieces of a few thousand frames: the library's buffers
+  // grow to the largest piece, and large ones cost their pages again each
+  // time it is set up again.
+  constexpr std::size_t Piece = 1 << 12;
+  FUsed = true;
   do {
     auto count = static_cast<int>(std::min(frames, Piece));
     int capacity = swr_get_out_samples(FSwr.get(), count) + 16;
@@ -102,6 +122,8 @@ void TResampler::Convert(const float *input, std::size_t frames, std::vector<flo
     int done = swr_convert(FSwr.get(), &dst, capacity, input ? &src : nullptr, count);
     if (done < 0)
       throw EDspError("The resampler failed.");
+    if (done > 0)
+      FDropping = false;
     auto keep = static_cast<std::uint64_t>(done);
     keep = FOutputFrames >= limit ? 0 : std::min(keep, limit - FOutputFrames);
     output.resize(old + static_cast<std::size_t>(keep) * FChannels);
@@ -143,7 +165,7 @@ void TResampler::Lead(const float *before, std::size_t frames) {
   const std::size_t lead = GetLeadFrames();
   if (lead == 0 || frames < lead || FInputFrames != 0)
     return;
-  FLed = true;
+  FLed = FUsed = FDropping = true;
   // The output frames that fall on the lead: lead / step of them.
   if (swr_drop_output(FSwr.get(), static_cast<int>(lead / static_cast<std::size_t>(FInRate) * FOutRate)) < 0)
     throw EDspError("The resampler failed.");

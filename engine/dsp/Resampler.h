@@ -71,6 +71,9 @@ private:
   std::unique_ptr<SwrContext, TSwrFree> FSwr;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0, FLimit = UINT64_MAX;
   bool FLed = false, FFollowed = false;
+  // The library has been given audio since it was set up; it still drops
+  // output for a lead.
+  bool FUsed = false, FDropping = false;
   // The input's first frames, until they can be turned about the first; its
   // last frames; audio turned about an edge.
   std::vector<float> FHead, FLast, FTurned;

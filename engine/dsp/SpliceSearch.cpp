@@ -15,9 +15,7 @@ namespace dsp {
 void TSpliceSearch::TTxFree::operator()(AVTXContext *tx) const { av_tx_uninit(&tx); }
 
 TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions)
-    : FChannels(channels), FOverlap(overlap), FSize(64) {
-  while (FSize < positions + overlap)
-    FSize *= 2;
+    : FChannels(channels), FOverlap(overlap), FSize(TransformSize(overlap, positions)) {
   const float scale = 1.0f;
   AVTXContext *forward = nullptr, *inverse = nullptr;
   int r = av_tx_init(&forward, &FForwardFn, AV_TX_FLOAT_RDFT, 0, static_cast<int>(FSize), &scale, AV_TX_UNALIGNED);
@@ -43,6 +41,13 @@ TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t posi
 }
 
 TSpliceSearch::~TSpliceSearch() = default;
+
+std::size_t TSpliceSearch::TransformSize(std::size_t overlap, std::size_t positions) {
+  std::size_t size = 64;
+  while (size < positions + overlap)
+    size *= 2;
+  return size;
+}
 
 double TSpliceSearch::Exact(const float *target, const float *candidate) const {
   double dot = 0, energy = 0;

@@ -18,6 +18,9 @@ class TSpliceSearch {
 public:
   // At most positions candidates, each compared over overlap frames.
   TSpliceSearch(int channels, std::size_t overlap, std::size_t positions);
+  // The transform's length for that many candidates: searches of one length
+  // and overlap score alike, so that one can serve for another.
+  static std::size_t TransformSize(std::size_t overlap, std::size_t positions);
   ~TSpliceSearch();
   TSpliceSearch(const TSpliceSearch &) = delete;
   TSpliceSearch &operator=(const TSpliceSearch &) = delete;

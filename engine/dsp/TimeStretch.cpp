@@ -57,6 +57,7 @@ TTimeStretch::TTimeStretch(int channels, int sampleRate, double factor)
 }
 
 void TTimeStretch::Shape(double scale) {
+  FScale = scale;
   const double rate = FSampleRate * scale;
   FOverlap = Frames(OverlapSeconds, rate, 8);
   FHop = Frames(SegmentSeconds - OverlapSeconds, rate, 8);
@@ -79,6 +80,9 @@ double TTimeStretch::EarliestSeconds(double factor) {
 }
 
 void TTimeStretch::Reset() {
+  // An input too short for the full segments shrank them for itself alone.
+  if (FScale != 1)
+    Shape(1);
   FInput.clear();
   FInputStart = 0;
   FInputEnd = -1;
@@ -370,10 +374,9 @@ void TTimeStretch::Emit(const float *data, std::size_t frames, std::vector<float
 void TTimeStretch::MakeKernel(double fraction, std::vector<float> &kernel) const {
   // Tap t weighs input frame start + i - HalfTaps + 1 + t for output frame i.
   kernel.resize(2 * HalfTaps);
-  const double norm = dsp::BesselI0(KaiserBeta);
-  for (int t = 0; t < 2 * HalfTaps; ++t) {
-    kernel[t] = static_cast<float>(dsp::KaiserSincTap(fraction + HalfTaps - 1 - t, HalfTaps, 1, KaiserBeta, norm));
-  }
+  double taps[2 * HalfTaps];
+  dsp::KaiserSincTaps(fraction + HalfTaps - 1, 2 * HalfTaps, HalfTaps, 1, KaiserBeta, dsp::BesselI0(KaiserBeta), taps);
+  std::copy(taps, taps + 2 * HalfTaps, kernel.begin());
 }
 
 void TTimeStretch::Read(const TPlace &place, std::size_t c, std::size_t frames, float *dest) {
@@ -428,6 +431,7 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
   // Band-limited for the fastest reading, the taps widened to match.
   const double cutoff = 1 / FFastest, norm = dsp::BesselI0(KaiserBeta);
   const int half = static_cast<int>(std::ceil(HalfTaps / cutoff));
+  FTaps.resize(static_cast<std::size_t>(2 * half));
   for (std::size_t i = 0; i < frames; ++i) {
     const double o = static_cast<double>(first + i);
     if (o <= from)
@@ -435,12 +439,13 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
     const double t = std::min(1.0, (o - from) / FBend), moved = slip * t * t * (3 - 2 * t);
     const double position = static_cast<double>(place.Start) + place.Fraction + static_cast<double>(i) + moved;
     const double whole = std::floor(position), fraction = position - whole;
+    dsp::KaiserSincTaps(fraction + half - 1, 2 * half, half, cutoff, KaiserBeta, norm, FTaps.data());
     double sum = 0, weights = 0;
     for (int k = -half + 1; k <= half; ++k) {
       const auto at = static_cast<std::int64_t>(whole) + k;
       if (at < FInputStart)
         continue;
-      const double w = dsp::KaiserSincTap(fraction - k, half, cutoff, KaiserBeta, norm);
+      const double w = FTaps[static_cast<std::size_t>(k + half - 1)];
       sum += w * At(at)[c];
       weights += w;
     }

@@ -110,6 +110,7 @@ private:
   int FChannels, FSampleRate;
   double FFactor;
   double FFastest;                      // the bend's fastest pace
+  double FScale = 1;                    // of the segments' lengths, below 1 for a short input
   std::size_t FSegment, FOverlap, FHop, FSearch;
   double FInputHop;                     // input frames per output hop
   double FCentring;                     // input frames a segment reads later, so that its middle is in time
@@ -125,6 +126,7 @@ private:
   std::vector<float> FJoin, FNext;      // the previous segment's continuation; the new one
   std::vector<float> FTarget, FLaneTarget, FLaneRegion;  // what the search compares
   std::vector<float> FKernel;           // reading between frames
+  std::vector<double> FTaps;            // reading in the bend
   std::vector<float> FLane, FLaneOut;   // one channel being interpolated
   std::uint64_t FSegments = 0;          // segments laid down
   TPlaces FPrevious, FPlaces;           // where the last segment started; the next

@@ -51,17 +51,18 @@ TSamples EditorRun(dsp::TAudioEffect &effect, const TSamples &input) {
 
 TSamples EditorRunOnPart(dsp::TAudioEffect &effect, const TSamples &sound, std::int64_t start, std::int64_t end,
                          std::int64_t blockFrames) {
-  TSamples out(sound.begin(), sound.begin() + start * 2);
+  const std::int64_t channels = effect.GetChannels();
+  TSamples out(sound.begin(), sound.begin() + start * channels);
   TAudioEffectIo io;
   io.Read = [&](std::int64_t at, std::int64_t frames, float *dest) {
-    std::copy_n(sound.begin() + (start + at) * 2, frames * 2, dest);
+    std::copy_n(sound.begin() + (start + at) * channels, frames * channels, dest);
   };
-  io.Write = [&](const float *data, std::int64_t frames) { out.insert(out.end(), data, data + frames * 2); };
+  io.Write = [&](const float *data, std::int64_t frames) { out.insert(out.end(), data, data + frames * channels); };
   io.AudioBefore = start;
-  io.AudioAfter = static_cast<std::int64_t>(sound.size()) / 2 - end;
+  io.AudioAfter = static_cast<std::int64_t>(sound.size()) / channels - end;
   if (RunAudioEffect(effect, end - start, io, blockFrames) != end - start)
     throw std::runtime_error("the effect wrote other than the selection's length");
-  out.insert(out.end(), sound.begin() + end * 2, sound.end());
+  out.insert(out.end(), sound.begin() + end * channels, sound.end());
   return out;
 }
 

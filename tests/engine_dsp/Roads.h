@@ -24,7 +24,7 @@ TSamples BatchRun(TAudioTransform2 &t, const TSamples &stereo, const std::vector
 // The editor's effect loop over a selection holding input.
 TSamples EditorRun(dsp::TAudioEffect &effect, const TSamples &input);
 
-// Frames [start, end) of a stereo sound through the effect as the editor runs
+// Frames [start, end) of a sound (of the effect's channels) through the effect as the editor runs
 // it on a selection, the untouched audio either side; the whole sound after it.
 TSamples EditorRunOnPart(dsp::TAudioEffect &effect, const TSamples &sound, std::int64_t start, std::int64_t end,
                          std::int64_t blockFrames = 65536);

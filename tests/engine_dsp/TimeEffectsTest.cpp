@@ -136,3 +136,28 @@ TEST(TimeEffects, EmptyInputGivesEmptyOutput) {
   EXPECT_TRUE(Apply(speed, {}).empty());
   EXPECT_TRUE(Apply(pitch, {}).empty());
 }
+
+TEST(TimeEffects, PitchChangeShiftsEachSoundAfterSilenceAsAFileOfItAlone) {
+  // A sound just long enough for the time stretch, whose segments it
+  // shortens to fit, then digital silence, then a low tone: the tone comes
+  // out as it does from a file of it alone, with the stretch's own segments.
+  const int rate = 44100;
+  // The tone's first frame is not silent, or it would belong to the silence.
+  std::vector<float> tone = Sine(110, 0.5, rate + 1, rate);
+  tone.erase(tone.begin());
+  // Whole milliseconds of 44 frames, as the level guard counts them.
+  std::vector<float> input = Sine(1000, 0.5, 600 * 44, rate);
+  input.resize(input.size() + 100 * 44, 0.0f);
+  input.insert(input.end(), tone.begin(), tone.end());
+  for (double percent : {200.0, 50.0}) {
+    TPitchChange both({rate, 1}, percent), alone({rate, 1}, percent);
+    const std::vector<float> out = Apply(both, input, 4410), reference = Apply(alone, tone, 4410);
+    ASSERT_EQ(out.size(), input.size());
+    double worst = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      if (std::fabs(out[input.size() - tone.size() + i] - reference[i]) > worst)
+        worst = std::fabs(out[input.size() - tone.size() + i] - reference[i]), at = i;
+    EXPECT_LT(worst, 1e-6) << percent << " % at " << at;
+  }
+}

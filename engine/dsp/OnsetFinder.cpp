@@ -1,0 +1,73 @@
+#include "engine/dsp/OnsetFinder.h"
+
+#include <algorithm>
+
+namespace dsp {
+
+namespace {
+
+// The quiet before an onset: 10 ms (a period of the lowest voices, so that
+// their pulses are no onsets), ending 2 ms before it, so that an attack that
+// begins late in the millisecond before does not count as quiet.
+constexpr std::uint64_t QuietMs = 10, GapMs = 2;
+// The onset itself: its first 2 ms loud enough to be heard over the quiet,
+// and 10 ms that stay so, so that a click is no onset.
+constexpr std::uint64_t AttackMs = 2, HeldMs = 10;
+constexpr double Rise = 15.85;          // 12 dB, in power
+constexpr double Audible = 1e-5;        // -50 dBFS, in mean square
+
+} // namespace
+
+TOnsetFinder::TOnsetFinder(int channels, int sampleRate)
+    : FChannels(channels), FMilli(static_cast<std::uint64_t>(std::max(1, sampleRate / 1000))) {}
+
+void TOnsetFinder::Reset() {
+  FSums.clear();
+  FBase = FFrames = 0;
+}
+
+void TOnsetFinder::Add(const float *frames, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i, ++FFrames) {
+    const std::uint64_t j = FFrames / FMilli - FBase;
+    if (j >= FSums.size())
+      FSums.push_back(0);
+    double square = 0;
+    for (int c = 0; c < FChannels; ++c)
+      square += static_cast<double>(frames[i * FChannels + c]) * frames[i * FChannels + c];
+    FSums[j] += square;
+  }
+}
+
+std::uint64_t TOnsetFinder::GetKnown() const {
+  const std::uint64_t whole = FFrames / FMilli;
+  return whole >= HeldMs ? (whole - HeldMs + 1) * FMilli : 0;
+}
+
+double TOnsetFinder::Level(std::uint64_t first, std::uint64_t last) const {
+  double sum = 0;
+  for (std::uint64_t j = first; j < last; ++j)
+    sum += FSums[j - FBase];
+  return sum / static_cast<double>((last - first) * FMilli * FChannels);
+}
+
+std::optional<std::uint64_t> TOnsetFinder::Find(std::uint64_t from, std::uint64_t to) {
+  // What no later question reads is let go.
+  const std::uint64_t asked = std::min<std::uint64_t>(from / FMilli, FBase + FSums.size());
+  if (asked > FBase + QuietMs + GapMs + 4096) {
+    const std::uint64_t keep = asked - QuietMs - GapMs;
+    FSums.erase(FSums.begin(), FSums.begin() + static_cast<std::ptrdiff_t>(keep - FBase));
+    FBase = keep;
+  }
+  to = std::min(to, GetKnown());
+  for (std::uint64_t j = std::max((from + FMilli - 1) / FMilli, QuietMs + GapMs); j * FMilli < to; ++j) {
+    const double attack = Level(j, j + AttackMs);
+    if (attack < Audible)
+      continue;
+    const double quiet = Level(j - GapMs - QuietMs, j - GapMs) * Rise;
+    if (attack >= quiet && Level(j, j + HeldMs) >= quiet)
+      return j * FMilli;
+  }
+  return std::nullopt;
+}
+
+} // namespace dsp

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace dsp {
+
+// Where a sound sets in at once out of quiet (a consonant, a plucked string):
+// a millisecond from which the next two are louder than -50 dBFS and, as the
+// next ten, at least 12 dB louder than the 10 ms that end 2 ms before it
+// (the power summed over the channels). Feed the input in order,
+// in any blocks; the onsets found do not depend on them.
+class TOnsetFinder {
+public:
+  TOnsetFinder(int channels, int sampleRate);
+  void Reset();
+  void Add(const float *frames, std::size_t count);
+  // Every onset before this frame is known.
+  std::uint64_t GetKnown() const;
+  // The first onset (its millisecond's first frame) from frame from on and
+  // before frame to; frames before from are no longer asked for.
+  std::optional<std::uint64_t> Find(std::uint64_t from, std::uint64_t to);
+
+private:
+  // Mean square per sample of milliseconds [first, last).
+  double Level(std::uint64_t first, std::uint64_t last) const;
+
+  int FChannels;
+  std::uint64_t FMilli;
+  std::vector<double> FSums;  // each millisecond's sum of squares, from millisecond FBase on
+  std::uint64_t FBase = 0, FFrames = 0;
+};
+
+} // namespace dsp
