@@ -2,7 +2,9 @@
 // side (which no Windows sharing stops), at each step of the road: the
 // document never shows, plays or saves the other program's audio as its own,
 // keeps what is still exact, puts silence where the file lost its audio, and
-// says so once, in plain words.
+// says so once, in plain words: as an error that drops the command where
+// audio was lost, as a notice before the command is carried out where none
+// was.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -115,10 +117,12 @@ class TOwnApplication {
   TApplication* Saved;
 };
 
-// The errors that reach the application from the queue.
+// The errors that reach the application from the queue, and the notices the
+// editor gives.
 struct TReported {
-  std::vector<std::string> Messages;
+  std::vector<std::string> Messages, Notices;
   void Caught(TObject*, const Exception& e) { Messages.push_back(e.GetMessage()); }
+  void Noticed(TObject*, const std::string& text) { Notices.push_back(text); }
 };
 
 class ChangedSource : public ::testing::Test {
@@ -143,6 +147,7 @@ class ChangedSource : public ::testing::Test {
     auto e = Make<TAudioEditor2>();
     e->SetTempDirectory(Work.Path());
     e->OpenAudioFile(Src, 0);
+    e->OnFileNotice = Bind(&Reported, &TReported::Noticed);
     return e;
   }
 
@@ -157,6 +162,7 @@ class ChangedSource : public ::testing::Test {
     e->SetBounds(0, 0, 440, 140);
     e->SetTempDirectory(Work.Path());
     e->OpenAudioFile(Src, 0);
+    e->OnFileNotice = Bind(&Reported, &TReported::Noticed);
     Form->Show();
     PumpUntil([] { return false; }, 100);
     return e;
@@ -171,6 +177,7 @@ class ChangedSource : public ::testing::Test {
       WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
       ASSERT_EQ(ReadBytes(Src), MakeWav(1, 16, 1, kRate, Original));
       Reported.Messages.clear();
+      Reported.Notices.clear();
       step(c);
     }
   }
@@ -211,6 +218,14 @@ class ChangedSource : public ::testing::Test {
     std::vector<float> kept = Pcm16Floats(Original);
     for (auto [from, to] : c.Lost) std::fill(kept.begin() + from, kept.begin() + to, 0.0f);
     return kept;
+  }
+
+  // What the user was told of c, as errors (said where audio was lost) and
+  // notices (said where none was).
+  void ExpectTold(const TChange& c, const std::vector<std::string>& errors, const std::string& said) {
+    const std::vector<std::string> told{said};
+    EXPECT_EQ(errors, c.Lost.empty() ? std::vector<std::string>{} : told);
+    EXPECT_EQ(Reported.Notices, c.Lost.empty() ? told : std::vector<std::string>{});
   }
 
   TOwnApplication App;
@@ -325,13 +340,14 @@ TEST_F(ChangedSource, View) {
     e->ZoomFull();
     UpdateWindow(e->GetHandle());
     for (int frame : {5000, 30000, 60000, 150000}) EXPECT_STREQ(look(0, kFrames, frame), want(frame));
-    EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, "")});
+    ExpectTold(c, Reported.Messages, Said(c, c.Lost, false, ""));
   });
 }
 
 // Nothing of the other program's audio is played: playing started after the
 // change is refused (or stops where the change is found), and played again
-// gives the document as it now is.
+// gives the document as it now is; a change that lost nothing is told, and
+// the document plays.
 TEST_F(ChangedSource, Play) {
   SetAudioOutputFactory(&Recording);
   ForEachChange([&](const TChange& c) {
@@ -349,7 +365,13 @@ TEST_F(ChangedSource, Play) {
       return std::vector<float>(Played.begin(), Played.begin() + frames);
     };
     const std::string refused = Raised([&] { e->StartPlayback(1); });
-    if (c.Stamped) {
+    if (c.Lost.empty()) {
+      EXPECT_EQ(refused, "");
+      EXPECT_EQ(Reported.Notices, std::vector<std::string>{Said(c, c.Lost, false, "")});
+      ASSERT_TRUE(PumpUntil([&] { return log.EndPlays == 1; }));
+      log.EndPlays = 0;
+      EXPECT_EQ(played(kept.size()), kept);
+    } else if (c.Stamped) {
       EXPECT_EQ(refused, Said(c, c.Lost, false, " The command was not carried out."));
       EXPECT_TRUE(Played.empty());
     } else {
@@ -379,8 +401,9 @@ TEST_F(ChangedSource, Effect) {
     auto e = Open();
     Change(c);
     Select(*e, 0, e->GetLength());
-    EXPECT_EQ(Twice([&] { e->GetEffects()->Echo(200, 50, 30); }),
-              std::vector<std::string>{Said(c, c.Lost, false, " The command was not carried out.")});
+    // Refused where audio was lost, and given again; carried out at once otherwise.
+    ExpectTold(c, Twice([&] { e->GetEffects()->Echo(200, 50, 30); }),
+               Said(c, c.Lost, false, c.Lost.empty() ? "" : " The command was not carried out."));
     EXPECT_EQ(AllSamples(*e), EchoOf(Kept(c)));
   });
 }
@@ -424,9 +447,8 @@ TEST_F(ChangedSource, Undo) {
       std::vector<std::string> said = Twice([&] { e->Undo(); });
       for (const std::string& s : Twice([&] { SaveOver(*e, Src); })) said.push_back(s);
       // Without a stamp the change is found by the save's read, after Undo.
-      const char* notDone = " The command was not carried out.";
-      EXPECT_EQ(said, std::vector<std::string>{c.Stamped ? Said(c, lostNow, !c.Lost.empty(), notDone)
-                                                        : Said(c, c.Lost, true, notDone)});
+      const char* notDone = c.Lost.empty() ? "" : " The command was not carried out.";
+      ExpectTold(c, said, c.Stamped ? Said(c, lostNow, !c.Lost.empty(), notDone) : Said(c, c.Lost, true, notDone));
       EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Kept(c));
       e->Redo();
       EXPECT_EQ(AllSamples(*e), redone);
@@ -434,9 +456,11 @@ TEST_F(ChangedSource, Undo) {
   }
 }
 
-// A save writes nothing while the change is untold, neither over the file
-// nor as another; given again, it writes the document as it holds its audio
-// now.
+// A save writes nothing while a change that lost audio is untold, neither
+// over the file nor as another, and nothing over the file another program
+// changed until that is told; given again, it writes the document as it
+// holds its audio now. Where nothing was lost, a save as another file is
+// carried out at once.
 TEST_F(ChangedSource, Save) {
   const struct {
     const char* Name;
@@ -450,10 +474,16 @@ TEST_F(ChangedSource, Save) {
       const TBytes theirs = ReadBytes(Src);
       const std::string to = target.OverTheFile ? Src : Dir.File("saved as.wav");
       DeleteFileW(Utf8ToWide(Dir.File("saved as.wav")).c_str());
-      EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), Said(c, c.Lost, false, " The command was not carried out."));
-      EXPECT_EQ(ReadBytes(Src), theirs);
-      EXPECT_EQ(GetFileAttributesW(Utf8ToWide(Dir.File("saved as.wav")).c_str()), INVALID_FILE_ATTRIBUTES);
-      EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), "");
+      const std::string first = Raised([&] { SaveOver(*e, to); });
+      if (!c.Lost.empty() || target.OverTheFile) {
+        EXPECT_EQ(first, Said(c, c.Lost, false, " The command was not carried out."));
+        EXPECT_EQ(ReadBytes(Src), theirs);
+        EXPECT_EQ(GetFileAttributesW(Utf8ToWide(Dir.File("saved as.wav")).c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), "");
+      } else {
+        EXPECT_EQ(first, "");
+        EXPECT_EQ(Reported.Notices, std::vector<std::string>{Said(c, c.Lost, false, "")});
+      }
       EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(to))), Kept(c));
     });
   }
@@ -461,8 +491,9 @@ TEST_F(ChangedSource, Save) {
 
 // Changed while it plays: the output is given nothing but the document's own
 // audio, then silence. A change the file's stamp shows stops playing and is
-// said; one only its contents show is found where playing reads them, and the
-// blocks read before the change are still the document's own.
+// said (one that lost nothing is told, and playing goes on); one only its
+// contents show is found where playing reads them, and the blocks read before
+// the change are still the document's own.
 TEST_F(ChangedSource, WhilePlaying) {
   SetAudioOutputFactory(&Recording);
   ForEachChange([&](const TChange& c) {
@@ -475,7 +506,9 @@ TEST_F(ChangedSource, WhilePlaying) {
     Taken = SIZE_MAX;
     ASSERT_TRUE(PumpUntil([&] { return e->GetPlayState() == 0; }));
     PumpUntil([] { return false; }, 50);
-    if (c.Stamped) EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});
+    if (c.Lost.empty()) ExpectTold(c, Reported.Messages, Said(c, c.Lost, false, ""));
+    else if (c.Stamped)
+      EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});
     // The first block, which holds the edit, was read whole at the start.
     else EXPECT_EQ(Reported.Messages, std::vector<std::string>{});
     const std::vector<float> mine = Pcm16Floats(Original);
