@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -11,26 +12,33 @@ namespace {
 
 uint64_t Join(DWORD high, DWORD low) { return uint64_t(high) << 32 | low; }
 
-// The volume and index that tell a file whatever its name.
-bool IdentityOf(HANDLE h, uint64_t& volume, uint64_t& index) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info)) return false;
-  volume = info.dwVolumeSerialNumber;
-  index = Join(info.nFileIndexHigh, info.nFileIndexLow);
+// Asked for alone, where the system answers it: the whole description of a
+// file is looked up by its name under Wine.
+bool IdentityOf(HANDLE h, TFileIdentity& id) {
+  // The headers declare it for Windows 8 on; Wine answers it.
+  struct {
+    ULONGLONG VolumeSerialNumber;
+    BYTE FileId[16];
+  } info;
+  constexpr auto kFileIdInfo = FILE_INFO_BY_HANDLE_CLASS(18);
+  if (GetFileInformationByHandleEx(h, kFileIdInfo, &info, sizeof info)) {
+    id.Volume = info.VolumeSerialNumber;
+    std::memcpy(&id.Index, info.FileId, sizeof id.Index);
+    id.Known = true;
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION whole;
+  if (!GetFileInformationByHandle(h, &whole)) return false;
+  id = {whole.dwVolumeSerialNumber, Join(whole.nFileIndexHigh, whole.nFileIndexLow), true};
   return true;
 }
 
-struct TIdentity {
-  uint64_t Volume = 0, Index = 0;
-  bool operator==(const TIdentity&) const = default;
-};
-
-bool IdentityAt(const std::wstring& path, TIdentity& id) {
+bool IdentityAt(const std::wstring& path, TFileIdentity& id) {
   // Attributes only: that open is allowed whatever the holders share.
   HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  const bool known = IdentityOf(h, id.Volume, id.Index);
+  const bool known = IdentityOf(h, id);
   CloseHandle(h);
   return known;
 }
@@ -43,14 +51,21 @@ std::wstring FolderOf(const std::wstring& path) {
 
 }  // namespace
 
-bool HandleIsFileAt(void* handle, const std::string& path) {
-  TIdentity held, there;
-  return IdentityOf(handle, held.Volume, held.Index) && IdentityAt(Utf8ToWide(path), there) && held == there;
+TFileIdentity IdentityOfHandle(void* handle) {
+  TFileIdentity id;
+  IdentityOf(handle, id);
+  return id;
 }
 
-std::string FileNameNow(void* handle, const std::string& knownPath) {
-  TIdentity held, there;
-  if (!IdentityOf(handle, held.Volume, held.Index)) return knownPath;
+TFileIdentity IdentityAtPath(const std::string& path) {
+  TFileIdentity id;
+  IdentityAt(Utf8ToWide(path), id);
+  return id;
+}
+
+std::string FileNameNow(void* handle, const TFileIdentity& held, const std::string& knownPath) {
+  if (!held.Known) return knownPath;
+  TFileIdentity there;
   const std::wstring known = Utf8ToWide(knownPath);
   if (IdentityAt(known, there) && there == held) return knownPath;
   wchar_t name[MAX_PATH * 4];
@@ -94,6 +109,7 @@ TFileWatch::TFileWatch(TFileWatch&& other) noexcept
     : Handle(std::exchange(other.Handle, nullptr)),
       Path(std::move(other.Path)),
       Taken(other.Taken),
+      Identity(other.Identity),
       Active(std::exchange(other.Active, false)) {}
 
 TFileWatch& TFileWatch::operator=(TFileWatch&& other) noexcept {
@@ -102,6 +118,7 @@ TFileWatch& TFileWatch::operator=(TFileWatch&& other) noexcept {
     Handle = std::exchange(other.Handle, nullptr);
     Path = std::move(other.Path);
     Taken = other.Taken;
+    Identity = other.Identity;
     Active = std::exchange(other.Active, false);
   }
   return *this;
@@ -119,6 +136,7 @@ TFileWatch TFileWatch::Hold(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) return w;
   w.Handle = h;
   w.Path = path;
+  w.Identity = IdentityOfHandle(h);
   w.Active = StampOf(h, w.Taken);
   if (!w.Active) w.Stop();
   return w;
@@ -169,16 +187,8 @@ TFileWatch::TChange TFileWatch::Look() const {
 }
 
 bool TFileWatch::NameStillHolds() const {
-  if (!Active || !Handle) return false;
-  HANDLE named = CreateFileW(Utf8ToWide(Path).c_str(), FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return false;
-  uint64_t volume = 0, index = 0, heldVolume = 0, heldIndex = 0;
-  const bool same = IdentityOf(named, volume, index) && IdentityOf(Handle, heldVolume, heldIndex) &&
-                    volume == heldVolume && index == heldIndex;
-  CloseHandle(named);
-  return same && Look() == TChange::None;
+  if (!Active || !Handle || !Identity.Known) return false;
+  return IdentityAtPath(Path) == Identity && Look() == TChange::None;
 }
 
 void TFileWatch::Unhold() {

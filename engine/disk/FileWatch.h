@@ -23,6 +23,14 @@ public:
   std::string Path, What;
 };
 
+// The volume and index that tell a file whatever its name. Taken while the
+// file has the name it was opened by: under Wine, a file another handle
+// renamed can no longer describe itself through this one.
+struct TFileIdentity {
+  uint64_t Volume = 0, Index = 0;
+  bool Known = false;
+  bool operator==(const TFileIdentity&) const = default;
+};
 class TFileWatch {
  public:
   enum class TChange { None, Changed, Cut };
@@ -66,6 +74,7 @@ class TFileWatch {
   void* Handle = nullptr;
   std::string Path;
   TStamp Taken;
+  TFileIdentity Identity;
   bool Active = false;
 };
 
@@ -73,9 +82,10 @@ class TFileWatch {
 // was taken.
 std::string ChangedWhileReadText(const std::string& path);
 
-// Whether the file open as handle is the one at path.
-bool HandleIsFileAt(void* handle, const std::string& path);
-// The name of the file open as handle on disk now: knownPath while that is
-// still the file, else the name the system gives it or one beside knownPath
-// that it has (a file renamed in its folder), else knownPath.
-std::string FileNameNow(void* handle, const std::string& knownPath);
+TFileIdentity IdentityOfHandle(void* handle);
+TFileIdentity IdentityAtPath(const std::string& path);
+// The name of the file open as handle, of identity id, on disk now:
+// knownPath while that is still the file, else the name the system gives it
+// or one beside knownPath that it has (a file renamed in its folder), else
+// knownPath.
+std::string FileNameNow(void* handle, const TFileIdentity& id, const std::string& knownPath);

@@ -73,6 +73,7 @@ std::shared_ptr<TSourceFile> TSourceFile::Open(const std::string& path, uint64_t
   std::shared_ptr<TSourceFile> f(new TSourceFile());
   f->File.Handle = h;
   f->File.Path = f->Path = path;
+  f->Identity = IdentityOfHandle(h);
   f->Opened = f->StampNow();
   if (f->Opened.Size < first + bytes) return nullptr;  // the handle goes with f
   f->WorkingFolder = workingFolder;
@@ -228,7 +229,7 @@ void TSourceFile::TakeChange(bool strict) const {
   // held. (Unhold only leaves the list of holders, which no const forbids.)
   const_cast<TSourceFile*>(this)->Unhold();
   // The user is told of it by the name it has now.
-  Shown = FileNameNow(File.Handle, Path);
+  Shown = FileNameNow(File.Handle, Identity, Path);
   CloseHandle(File.Handle);
   File.Handle = nullptr;
   Copy = std::move(copy);
@@ -325,6 +326,7 @@ bool TSourceFile::MoveTo(const std::string& path, uint64_t first) {
   CloseHandle(File.Handle);
   File = std::move(moved);
   Hold(h);
+  Identity = IdentityOfHandle(h);
   Path = path;
   Delta = delta;
   Opened = StampNow();
@@ -334,12 +336,12 @@ bool TSourceFile::MoveTo(const std::string& path, uint64_t first) {
 
 bool TSourceFile::IsHeldAt(const std::string& path) const {
   std::lock_guard lock(Mutex);
-  return File.Handle && HandleIsFileAt(File.Handle, path);
+  return File.Handle && Identity.Known && IdentityAtPath(path) == Identity;
 }
 
 std::string TSourceFile::GetCurrentPath() const {
   std::lock_guard lock(Mutex);
-  if (File.Handle) return FileNameNow(File.Handle, Path);
+  if (File.Handle) return FileNameNow(File.Handle, Identity, Path);
   return Shown.empty() ? Path : Shown;
 }
 

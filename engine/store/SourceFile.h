@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/store/BlockStore.h"
+#include "engine/disk/FileWatch.h"
 #include "engine/disk/PointerFile.h"
 #include "engine/codecs/CodecFile.h"
 
@@ -147,6 +148,7 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
   mutable TPointerFile File;  // its handle until let go
   std::string Path, WorkingFolder;
   mutable std::string Shown;  // its name on disk when it was let go
+  TFileIdentity Identity;     // of the file held
   uint64_t First = 0, Bytes = 0, StretchBytes = 0;
   // Where the held bytes lie in the file now, from where they lay at the open
   // (a save that moved the holding wrote them under another header).

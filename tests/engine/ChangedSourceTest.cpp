@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -269,6 +270,12 @@ std::vector<float> EchoOf(const std::vector<float>& audio) {
   return AllSamples(*e);
 }
 
+// Audio as a 16-bit file holds it.
+std::vector<float> Pcm16Of(std::vector<float> audio) {
+  for (float& x : audio) x = std::clamp(std::nearbyint(x * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
+  return audio;
+}
+
 void SaveOver(TAudioEditor2& e, const std::string& path) {
   e.GetFileFormat()->SetWavFormat(kRate, 1, 16);
   e.SaveAudioFile(path, false, 1);
@@ -521,6 +528,256 @@ TEST_F(ChangedSource, WhilePlaying) {
               c.Stamped ? "" : Said(c, c.Lost, false, " The command was not carried out."));
     EXPECT_EQ(AllSamples(*e), Kept(c));
   });
+}
+
+// A whole save to each format and road, then the file the document no longer
+// names changed by a Windows program (written, replaced, deleted: it is free)
+// and from outside (cut short): nothing of it reaches the document. It shows,
+// saves and brings back with Undo its own audio, and says nothing.
+TEST_F(ChangedSource, AfterASaveTheFileItNoLongerNamesIsFreeAndNothingOfItReachesIt) {
+  const struct {
+    const char* Name;
+    const char* Target;  // "" for the document's own file
+    int Code;
+    void (*Format)(IAudioEditor2FileFormat&);
+    bool Echo;     // an edit before the save, which Undo takes back after
+    bool Renamed;  // the file is renamed by a Windows program before the save
+  } roads[] = {
+      {"Save As WAV", "y.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(kRate, 1, 16); }, false, false},
+      {"Save As 24-bit WAV after an echo", "y.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(kRate, 1, 24); },
+       true, false},
+      {"Save As MP3", "y.mp3", 2, [](IAudioEditor2FileFormat& f) { f.SetMp3Cbr(kRate, 128, 1); }, false, false},
+      {"Save As OGG", "y.ogg", 6, [](IAudioEditor2FileFormat& f) { f.SetOggFormat(kRate, 1, 96, 0, 0, -1); }, true,
+       false},
+      {"Save As WMA", "y.wma", 11, [](IAudioEditor2FileFormat& f) { f.SetWmaProfile(10); }, false, false},
+      {"renamed, then saved under its name", "", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(kRate, 1, 16); },
+       true, true},
+  };
+  const std::string moved = Dir.File("moved.wav");
+  const struct {
+    const char* Name;
+    std::function<void(const std::string&)> Do;
+  } changes[] = {
+      {"written by a Windows program",
+       [](const std::string& old) {
+         HANDLE h = CreateFileW(Utf8ToWide(old).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+         const TBytes junk(200000, 0x5A);
+         DWORD n = 0;
+         SetFilePointer(h, 44, nullptr, FILE_BEGIN);
+         EXPECT_TRUE(WriteFile(h, junk.data(), DWORD(junk.size()), &n, nullptr));
+         CloseHandle(h);
+       }},
+      {"replaced by a Windows program",
+       [this](const std::string& old) {
+         const std::string other = Dir.File("other copy.wav");
+         ASSERT_TRUE(CopyFileW(Utf8ToWide(Dir.File("short.wav")).c_str(), Utf8ToWide(other).c_str(), FALSE));
+         EXPECT_TRUE(MoveFileExW(Utf8ToWide(other).c_str(), Utf8ToWide(old).c_str(), MOVEFILE_REPLACE_EXISTING))
+             << GetLastError();
+       }},
+      {"deleted by a Windows program",
+       [](const std::string& old) { EXPECT_TRUE(DeleteFileW(Utf8ToWide(old).c_str())) << GetLastError(); }},
+      {"cut short from outside",
+       [this](const std::string& old) {
+         const TLinuxRun run = RunLinuxScript(Scripts.Path(), "truncate -s 30000 '" + UnixPathOf(old) + "'");
+         ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+       }},
+  };
+  const std::vector<float> original = Pcm16Floats(Original), echoed = EchoOf(original);
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.Name);
+    for (const auto& change : changes) {
+      SCOPED_TRACE(change.Name);
+      DeleteFileW(Utf8ToWide(moved).c_str());
+      WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+      Reported.Notices.clear();
+      std::string old = Src;
+      {
+        auto e = Open();
+        if (road.Echo) {
+          Select(*e, 0, e->GetLength());
+          e->GetEffects()->Echo(200, 50, 30);
+        }
+        if (road.Renamed) {
+          ASSERT_TRUE(MoveFileExW(Utf8ToWide(Src).c_str(), Utf8ToWide(moved).c_str(), 0)) << GetLastError();
+          old = moved;
+        }
+        const std::string target = *road.Target ? Dir.File(road.Target) : Src;
+        if (*road.Target) DeleteFileW(Utf8ToWide(target).c_str());
+        road.Format(*e->GetFileFormat());
+        e->SaveAudioFile(target, false, road.Code);
+        const std::vector<float> mine = road.Echo ? echoed : original;
+        change.Do(old);
+        // No command finds anything to tell: the document is its own.
+        EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+        EXPECT_EQ(AllSamples(*e), mine);
+        SaveOver(*e, Dir.File("again.wav"));
+        EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Dir.File("again.wav")))), Pcm16Of(mine));
+        if (road.Echo) {
+          e->Undo();
+          EXPECT_EQ(AllSamples(*e), original);
+          e->Redo();
+        }
+        EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
+      }
+    }
+  }
+}
+
+// The file a save wrote is the document's now. Where the save wrote the very
+// bytes the document reads, the document reads them there and holds that file
+// against Windows programs; a change from outside is told as of a file it was
+// saved to. Any other save keeps the samples elsewhere and leaves the file
+// free: a Windows program's change of it is told in one sentence, and nothing
+// is lost.
+TEST_F(ChangedSource, TheFileASaveWroteIsHeldOrWatchedAsTheDocumentsOwn) {
+  const std::string y = Dir.File("y.wav"), mp3 = Dir.File("y.mp3");
+  {
+    auto e = Open();
+    e->GetFileFormat()->SetWavFormat(kRate, 1, 16);
+    e->SaveAudioFile(y, false, 1);
+    ASSERT_EQ(ReadBytes(y), ReadBytes(Src));
+    HANDLE h = CreateFileW(Utf8ToWide(y).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    // The old file went without a copy, and is free.
+    EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
+    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "truncate -s " + std::to_string(kHeader + kCutAt * 2) + " '" +
+                                                             UnixPathOf(y) + "'");
+    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+    const TChange cut = kChanges[4];
+    std::string said = Said(cut, cut.Lost, false, " The command was not carried out.");
+    said.replace(said.find(Src), Src.size(), y);
+    said.replace(said.find("since it was opened"), 19, "since it was saved");
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), said);
+    EXPECT_EQ(AllSamples(*e), Kept(cut));
+  }
+  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+  {
+    auto e = Open();
+    e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
+    e->SaveAudioFile(mp3, false, 2);
+    EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
+    HANDLE h = CreateFileW(Utf8ToWide(mp3).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(h, "changed", 7, &n, nullptr));
+    CloseHandle(h);
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{"The file \"" + mp3 +
+                                                         "\" on disk is no longer the one this document was saved to: "
+                                                         "another program changed it."});
+    EXPECT_EQ(AllSamples(*e), Pcm16Floats(Original));
+    // Said once.
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+    EXPECT_EQ(Reported.Notices.size(), 1u);
+  }
+}
+
+// Ctrl+S while another program changes the file: the save lets go of the old
+// bytes before it reads them, so a change from then on reaches neither what it
+// writes nor the document, which says nothing. One found as the save lets go,
+// in audio only the history holds, leaves the save whole too: Undo says what
+// it brings back without it, once.
+TEST_F(ChangedSource, CtrlSWhileTheFileChangesWritesTheDocumentWholeAndUndoSaysWhatItLost) {
+  const std::vector<float> original = Pcm16Floats(Original), echoed = EchoOf(original);
+  {
+    // Changed as the save reports its progress: after the old bytes were copied.
+    auto e = Open();
+    Select(*e, 0, e->GetLength());
+    e->GetEffects()->Amplify(50);
+    const std::vector<float> amplified = AllSamples(*e);
+    struct TAtFirstReport {
+      std::function<void()> Do;
+      void Block(TObject*, int) {
+        if (Do) std::exchange(Do, nullptr)();
+      }
+    } atFirst{[&] { Change(kChanges[0]); }};
+    e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
+    SaveOver(*e, Src);
+    EXPECT_TRUE(atFirst.Do == nullptr);
+    EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Pcm16Of(amplified));
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+    e->Undo();
+    EXPECT_EQ(AllSamples(*e), original);
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
+  }
+  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+  {
+    // Changed before the save, its size and time put back: found by the copy.
+    auto e = Open();
+    Select(*e, 0, e->GetLength());
+    e->GetEffects()->Echo(200, 50, 30);
+    Change(kChanges[1]);
+    SaveOver(*e, Src);
+    EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Pcm16Of(echoed));
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
+    e->Undo();
+    EXPECT_EQ(AllSamples(*e), Kept(kChanges[1]));
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{"The audio that Undo brought back from " + Time(kStretch) +
+                                                         " to " + Time(3 * kStretch) +
+                                                         " is lost, and silence now: the file \"" + Src +
+                                                         "\" it was read from was changed by another program since it "
+                                                         "was opened. The rest of it is as it was."});
+    e->Redo();
+    e->Undo();
+    EXPECT_EQ(Reported.Notices.size(), 1u);
+  }
+}
+
+// A file another program changed is told as the user knows it: by the name it
+// has now, and as inserted where it was inserted; one changed while it is
+// mixed in leaves the document as it was, and says nothing was mixed.
+TEST_F(ChangedSource, AChangedFileIsToldByItsNameNowAndHowItCameIntoTheDocument) {
+  const std::string renamed = Dir.File("renamed.wav");
+  DeleteFileW(Utf8ToWide(renamed).c_str());
+  {
+    auto e = Open();
+    ASSERT_TRUE(MoveFileExW(Utf8ToWide(Src).c_str(), Utf8ToWide(renamed).c_str(), 0)) << GetLastError();
+    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "cp '" + UnixPathOf(Dir.File("other.wav")) + "' '" +
+                                                             UnixPathOf(renamed) + "'");
+    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+    std::string said = Said(kChanges[0], kChanges[0].Lost, false, " The command was not carried out.");
+    said.replace(said.find(Src), Src.size(), renamed);
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), said);
+  }
+  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+  {
+    auto e = Make<TAudioEditor2>();
+    e->SetTempDirectory(Work.Path());
+    e->NewAudioFile(kRate, 1);
+    e->InsertFile(Src);
+    Change(kChanges[0]);
+    std::string said = Said(kChanges[0], kChanges[0].Lost, false, " The command was not carried out.");
+    said.replace(said.find("since it was opened"), 19, "since it was inserted");
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), said);
+  }
+  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+  {
+    auto e = EditorWith(std::vector<float>(kFrames, 0.25f), 1, kRate);
+    e->SetTempDirectory(Work.Path());
+    Select(*e, 0, e->GetLength());
+    // Changed once the file is read, as the mixing starts.
+    struct TAtEnd {
+      std::function<void()> Do;
+      void End(TObject*) {
+        if (Do) std::exchange(Do, nullptr)();
+      }
+    } atEnd{[&] { Change(kChanges[0]); }};
+    e->OnEndOperation = Bind(&atEnd, &TAtEnd::End);
+    EXPECT_EQ(Raised([&] { e->MixFile(100, Src, 100); }),
+              "The file \"" + Src +
+                  "\" was changed by another program while it was being mixed in: nothing of it was mixed. Try "
+                  "again once that program is done with it.");
+    EXPECT_TRUE(atEnd.Do == nullptr);
+    EXPECT_EQ(AllSamples(*e), std::vector<float>(kFrames, 0.25f));
+    // No step was made of it: one Undo takes back the audio put in before.
+    e->Undo();
+    EXPECT_EQ(e->GetLength(), 0);
+  }
 }
 
 }  // namespace changed_source
