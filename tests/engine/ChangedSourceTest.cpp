@@ -780,4 +780,66 @@ TEST_F(ChangedSource, AChangedFileIsToldByItsNameNowAndHowItCameIntoTheDocument)
   }
 }
 
+// An MP3 file is held while it opens: a Windows program cannot write it then;
+// one changed all the same (from outside) is refused in the editor's words.
+TEST_F(ChangedSource, ACodedFileChangedWhileItOpensIsRefused) {
+  const std::string mp3 = Dir.File("song.mp3"), other = Dir.File("other.mp3");
+  for (const auto& [from, to] : {std::pair{Src, mp3}, std::pair{Dir.File("short.wav"), other}}) {
+    auto e = Make<TAudioEditor2>();
+    e->SetTempDirectory(Work.Path());
+    e->OpenAudioFile(from, 0);
+    e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
+    e->SaveAudioFile(to, false, 2);
+  }
+  auto e = Make<TAudioEditor2>();
+  e->SetTempDirectory(Work.Path());
+  DWORD refused = 0;
+  struct TAtFirstReport {
+    std::function<void()> Do;
+    void Block(TObject*, int) {
+      if (Do) std::exchange(Do, nullptr)();
+    }
+  } atFirst{[&] {
+    HANDLE h = CreateFileW(Utf8ToWide(mp3).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    refused = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "cp '" + UnixPathOf(other) + "' '" + UnixPathOf(mp3) + "'");
+    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+  }};
+  e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
+  EXPECT_EQ(Raised([&] { e->OpenAudioFile(mp3, 0); }),
+            "The file \"" + mp3 +
+                "\" was changed by another program while it was being read: nothing of it was taken. Try again once "
+                "that program is done with it.");
+  EXPECT_TRUE(atFirst.Do == nullptr);
+  EXPECT_EQ(refused, DWORD(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(e->GetLength(), 0);
+  // Refused, it is free.
+  EXPECT_TRUE(DeleteFileW(Utf8ToWide(mp3).c_str())) << GetLastError();
+}
+
+// One document saved as another's file: that one keeps its audio, the
+// saving one holds the file it wrote, and its old file is free.
+TEST_F(ChangedSource, SavedOverAnotherDocumentsFileBothKeepTheirAudioAndTheOldFileIsFree) {
+  const std::string a = Dir.File("a.wav");
+  WriteBytes(a, MakeWav(1, 16, 1, kRate, Noise(5, kFrames)));
+  auto holder = Make<TAudioEditor2>();
+  holder->SetTempDirectory(Work.Path());
+  holder->OpenAudioFile(a, 0);
+  auto writer = Open();
+  writer->GetFileFormat()->SetWavFormat(kRate, 1, 16);
+  writer->SaveAudioFile(a, false, 1);
+  EXPECT_EQ(ReadBytes(a), MakeWav(1, 16, 1, kRate, Original));
+  EXPECT_EQ(AllSamples(*holder), Pcm16Floats(Noise(5, kFrames)));
+  EXPECT_EQ(Raised([&] { holder->TellFileChanges(); }), "");
+  EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
+  HANDLE h = CreateFileW(Utf8ToWide(a).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  EXPECT_EQ(AllSamples(*writer), Pcm16Floats(Original));
+  EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
+}
+
 }  // namespace changed_source
