@@ -132,6 +132,10 @@ std::string SafeFileName(const std::string& Name) {
   std::string Result = ReplaceInvalidFileChars(Name, "_");
   for (char& C : Result)
     if (static_cast<unsigned char>(C) < 0x20) C = '_';
+  // Blanks and dots at the end would stand before the extension, and the system
+  // drops them where no extension follows: no road keeps them.
+  while (!Result.empty() && (Result.back() == ' ' || Result.back() == '.')) Result.pop_back();
+  if (Result.empty()) Result = "_";
   if (const size_t End = DeviceWordEnd(Result); End != std::string::npos) Result.insert(End, "_");
   return Result;
 }

@@ -38,10 +38,12 @@ std::string NearestExistingFolder(const std::string& Path);
 // Every \ / : * ? " < > | replaced by Replacement.
 std::string ReplaceInvalidFileChars(const std::string& Name, const std::string& Replacement);
 // Name (an extension is to follow it) made one the system creates a file of:
-// ReplaceInvalidFileChars with "_", control characters "_" too, and a name the
-// system keeps for a device (CON, PRN, AUX, NUL, COM and LPT with a digit,
-// CONIN$, CONOUT$; alone or before an extension, in any case), which would open
-// that device, with "_" after that word: "aux.txt" gives "aux_.txt".
+// ReplaceInvalidFileChars with "_", control characters "_" too, the blanks and
+// dots at its end dropped ("_" when nothing is left), and a name the system
+// keeps for a device (CON, PRN, AUX, NUL, COM and LPT with a digit, CONIN$,
+// CONOUT$; alone or before an extension, in any case), which would open that
+// device, with "_" after that word: "aux.txt" gives "aux_.txt", "aux. " "aux_".
+// Every road that names a file after a region takes it.
 std::string SafeFileName(const std::string& Name);
 // The device word FileName begins with, as written ("con" of "con.wav"), when
 // the system keeps it for a device (see SafeFileName); else empty.

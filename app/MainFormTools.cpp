@@ -42,12 +42,17 @@ void TMainForm::ActionSelectSpecifiedTimeExecute(TObject*) {
   // The cursor goes to the start too, as a selection made with the mouse puts it:
   // the edits that act at the cursor and its drawn line follow the times typed,
   // also when start and end are one time and nothing is selected.
-  const int Start = E->MsToSamples(SpecifiedSelStart), OldEnd = E->GetSelEnd();
+  // The dialog counts whole milliseconds, and a document seldom ends on one: a
+  // time at or past its end (where the dialog holds it) means the end itself,
+  // the last frame included. A start of 0 is the start, also in a document
+  // shorter than half a millisecond, whose end shows as 0 too.
+  const auto Frame = [&](int Ms) { return Ms >= Dialog->FileLengthMs ? E->GetLength() : E->MsToSamples(Ms); };
+  const int Start = SpecifiedSelStart == 0 ? 0 : Frame(SpecifiedSelStart), OldEnd = E->GetSelEnd();
   E->SetSelectionActive(false);
   E->SetCursor(Start);
   E->SetSelectionActive(true);
   E->SetSelStart(Start);
-  E->SetSelEnd(E->MsToSamples(SpecifiedSelEnd));
+  E->SetSelEnd(Frame(SpecifiedSelEnd));
   // The view follows, its width kept, as it follows a bar's moved end: a start
   // set out of sight leads it; else an end moved out of sight comes in. Each
   // has a tenth of the view beside it, the selection inside.

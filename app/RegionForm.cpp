@@ -118,6 +118,12 @@ void TRegionForm::ActionCopyToNewExecute(TObject*) {
 
 namespace {
 
+const struct {
+  const char* Ext;
+  TSaveFormat Code;
+} ExportFormats[] = {{".wav", TSaveFormat::Wav}, {".mp3", TSaveFormat::Mp3}, {".ogg", TSaveFormat::Ogg},
+                     {".wma", TSaveFormat::Wma}};
+
 // A region as the export's last word names it: its name, a long one cut short,
 // and its time, which tells regions of one name apart as the list shows them.
 std::string RegionWord(const TMarkerItem& Region) {
@@ -131,6 +137,16 @@ std::string RegionWord(const TMarkerItem& Region) {
     Shown = WideToUtf8(Name.substr(0, Kept)) + "...";
   }
   return "\"" + Shown + "\" (" + Region.TimeText + ")";
+}
+
+// Lines, one after another, a long list kept short enough for the box to fit
+// the screen.
+std::string ListedLines(const std::vector<std::string>& Lines) {
+  constexpr size_t Shown = 10;
+  std::string Text;
+  for (size_t I = 0; I < Lines.size() && I < Shown; ++I) Text += "\r\n" + Lines[I];
+  if (Lines.size() > Shown) Text += "\r\nand " + std::to_string(Lines.size() - Shown) + " more.";
+  return Text;
 }
 
 }  // namespace
@@ -162,6 +178,7 @@ void TRegionForm::ActionExportExecute(TObject*) {
     std::string Path;
     bool Exists;
     std::string NotExported;  // why, when it was not
+    bool Written = false;
   };
   std::vector<TExport> Exports;
   FExportedNames.clear();
@@ -192,7 +209,7 @@ void TRegionForm::ActionExportExecute(TObject*) {
     for (auto X = Exports.begin(); X != Exports.end(); ++X) {
       if (!Tried(*X)) continue;
       try {
-        ExportRegionTo(X->Entry, G.ExportFormat, X->Path, Choice);
+        X->Written = ExportRegionTo(X->Entry, G.ExportFormat, X->Path, Choice);
       } catch (const EAbort&) {
         throw;
       } catch (const std::exception& Failure) {
@@ -217,6 +234,17 @@ void TRegionForm::ActionExportExecute(TObject*) {
     throw;
   }
   FList->SetEnabled(true);
+  // A region whose file is not named as the region is would be looked for in
+  // vain: each is told with the name it was written under.
+  std::vector<std::string> Renamed;
+  for (const TExport& X : Exports)
+    if (X.Written && ExtractFileName(X.Path) != EntryData(X.Entry)->Name + ExportFormats[G.ExportFormat].Ext)
+      Renamed.push_back(RegionWord(*EntryData(X.Entry)) + " as \"" + ExtractFileName(X.Path) + "\"");
+  if (!Renamed.empty())
+    MainFormInstance->Ask("No file can have their names as they are, or another region of the export had it "
+                          "first, so these regions were written into \"" + IncludeBackslash(G.ExportFolder) +
+                              "\" under another name:\r\n" + ListedLines(Renamed),
+                          MB_OK | MB_ICONINFORMATION);
   std::vector<std::string> Lines;
   for (const TExport& X : Exports)
     if (!X.NotExported.empty()) Lines.push_back(RegionWord(*EntryData(X.Entry)) + ": " + X.NotExported);
@@ -224,27 +252,13 @@ void TRegionForm::ActionExportExecute(TObject*) {
   // What is left to export stays selected, as a failed batch leaves its files
   // in its list: a second export takes just those.
   for (const TExport& X : Exports) X.Entry->SetSelected(!X.NotExported.empty());
-  // A long list stays short enough for the box to fit the screen.
-  constexpr size_t Shown = 10;
   std::string Text = Exports.size() == 1 ? std::string("The region was not exported:")
                                          : std::to_string(Lines.size()) + " of " + std::to_string(Exports.size()) +
                                                " regions " + (Lines.size() == 1 ? "was" : "were") + " not exported:";
-  Text += "\r\n";
-  for (size_t I = 0; I < Lines.size() && I < Shown; ++I) Text += "\r\n" + Lines[I];
-  if (Lines.size() > Shown) Text += "\r\nand " + std::to_string(Lines.size() - Shown) + " more.";
+  Text += "\r\n" + ListedLines(Lines);
   Text += std::string("\r\n\r\n") + (Lines.size() == 1 ? "It is" : "They are") + " left selected in the list.";
   MainFormInstance->Ask(Text, MB_OK | MB_ICONWARNING);
 }
-
-namespace {
-
-const struct {
-  const char* Ext;
-  TSaveFormat Code;
-} ExportFormats[] = {{".wav", TSaveFormat::Wav}, {".mp3", TSaveFormat::Mp3}, {".ogg", TSaveFormat::Ogg},
-                     {".wma", TSaveFormat::Wma}};
-
-}  // namespace
 
 std::string TRegionForm::ExportPath(TListItem* Entry, int Format, const std::string& Folder) {
   if (Format < 0 || Format > 3) return {};
@@ -266,12 +280,13 @@ void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::stri
   if (!Path.empty()) ExportRegionTo(Entry, Format, Path, Choice);
 }
 
-void TRegionForm::ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice) {
+bool TRegionForm::ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice) {
   TChildForm* Doc = SelectRegion(Entry, false);
-  if (!Doc || Format < 0 || Format > 3 || !MainFormInstance) return;
+  if (!Doc || Format < 0 || Format > 3 || !MainFormInstance) return false;
   // A region named after an open document would replace that document's file.
-  if (!MainFormInstance->MayWriteOverOpenFile(Path, Doc, true)) return;
+  if (!MainFormInstance->MayWriteOverOpenFile(Path, Doc, true)) return false;
   MainFormInstance->ApplyOutputFormatTo(Doc->AudioEditor, ExportFormats[Format].Code, Choice);
   Doc->AudioEditor->SaveAudioFile(Path, true, static_cast<int>(ExportFormats[Format].Code));
   MainFormInstance->OpenFileWrittenOver(Path, Doc, true);
+  return true;
 }

@@ -65,8 +65,9 @@ private:
   // export under way gave that to another region, the first numbered one free
   // on the disk and in the export. Empty for another format.
   std::string ExportPath(TListItem* Entry, int Format, const std::string& Folder);
-  // Writes the entry's region to Path, which the user agreed to.
-  void ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice);
+  // Writes the entry's region to Path, which the user agreed to; false when it
+  // wrote nothing (its document closed, or the user kept an open document's file).
+  bool ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice);
   // Lower-cased names given in the export under way.
   std::set<std::string> FExportedNames;
 };

@@ -105,8 +105,12 @@ void TCustomEdit::SetStyleBit(DWORD Bit, bool On) {
 
 void TCustomEdit::SetReadOnly(bool Value) {
   FReadOnly = Value;
-  if (HandleAllocated()) SendMessageW(GetHandle(), EM_SETREADONLY, Value, 0);
+  if (!HandleAllocated()) return;
+  SendMessageW(GetHandle(), EM_SETREADONLY, Value, 0);
+  Invalidate();
 }
+
+bool TCustomEdit::ShowsFace() const { return FReadOnly && GetColor() == clWindow; }
 
 void TCustomEdit::SetMaxLength(int Value) {
   FMaxLength = std::max(Value, 0);
@@ -200,14 +204,31 @@ void TCustomEdit::Dispatch(TMessage& Message) {
       FClickFocusing = Was;
       return;
     }
+    // The system draws a read-only edit on the dialog's face, and asks for it as
+    // for static text: so that it does not look like a field that takes typing.
+    case WM_ERASEBKGND:
+      if (!ShowsFace()) break;
+      {
+        const RECT R = GetClientRect();
+        FillRect(reinterpret_cast<HDC>(Message.WParam), &R, GetSysColorBrush(COLOR_BTNFACE));
+      }
+      Message.Result = 1;
+      return;
+    case CN_CTLCOLORSTATIC:
+      if (!ShowsFace()) break;
+      SetTextColor(reinterpret_cast<HDC>(Message.WParam), static_cast<COLORREF>(ColorToRGB(GetFont()->GetColor())));
+      SetBkColor(reinterpret_cast<HDC>(Message.WParam), GetSysColor(COLOR_BTNFACE));
+      Message.Result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      return;
     case CM_ENTER:
       if (FAutoSelect && !FClickFocusing && HandleAllocated() &&
           !(GetWindowLongPtrW(GetHandle(), GWL_STYLE) & ES_MULTILINE))
         SelectAll();
       TWinControl::Dispatch(Message);
       return;
-    default: TWinControl::Dispatch(Message); return;
+    default: break;
   }
+  TWinControl::Dispatch(Message);
 }
 
 SONVELT_PUBLISHED(TCustomEdit, P) {

@@ -58,6 +58,9 @@ protected:
 
 private:
   void SetStyleBit(DWORD Bit, bool On);
+  // Read-only in the colour every edit has unless given another: drawn on the
+  // dialog's face, as the system draws a read-only edit.
+  bool ShowsFace() const;
   bool FAutoSelect = true;
   bool FClickFocusing = false;  // a mouse press is giving the edit the focus
   bool FReadOnly = false;

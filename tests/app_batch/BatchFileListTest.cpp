@@ -291,6 +291,12 @@ TEST_F(BatchFixture, TheOutputChoicesStartFromTheSettingsAndEnableWhatTheyNeed) 
   EXPECT_FALSE(IsWindowEnabled(Form->ButtonFormatSettings->GetHandle()));
   EXPECT_TRUE(IsWindowEnabled(Form->EditFolder->GetHandle()));
   EXPECT_TRUE(IsWindowEnabled(Form->ButtonBrowseFolder->GetHandle()));
+  // The read-only folder is drawn on the window's face, as the system draws one.
+  Pump();
+  RECT R;
+  GetClientRect(Form->EditFolder->GetHandle(), &R);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(Form->EditFolder->GetHandle(), R.right - 3, R.bottom - 3));
+  SaveScreenshot("BatchConverterSaveToThisFolder");
   EXPECT_TRUE(G.BatchFileFormatUseTheSame);
   EXPECT_FALSE(G.BatchFileSaveFolderUseTheSame);
 }

@@ -559,14 +559,27 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
     auto* D = static_cast<TExportRegionForm*>(F);
     EXPECT_EQ(Out, D->EditFolder->GetText());
     EXPECT_EQ(".wav", D->ComboBoxFormat->GetText());
+    // The read-only folder is drawn on the dialog's face, as the system draws one.
+    RECT R;
+    GetClientRect(D->EditFolder->GetHandle(), &R);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(D->EditFolder->GetHandle(), R.right - 3, R.bottom - 3));
     SaveScreenshot("export-regions");
     ClickButton(D->ButtonOK);
   });
   RegionFormInstance->ActionExportExecute(nullptr);
   EXPECT_TRUE(TModalAnswers::AllAnswered());
-  EXPECT_EQ(std::vector<std::string>{"This file exists already:\r\n\r\n" + Out +
-                                     "take.wav\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports "
-                                     "only the other 3 regions. Cancel exports nothing."},
+  const auto Told = [](int Index, const std::string& File) {
+    TListItem* E = Entry(RegionFormInstance, Index);
+    return "\r\n\"" + E->GetCaption().substr(0, 57) + (E->GetCaption().size() > 60 ? "..." : "") + "\" (" +
+           E->GetSubItems()->GetStrings(0) + ") as \"" + File + "\"";
+  };
+  EXPECT_EQ((std::vector<std::string>{"This file exists already:\r\n\r\n" + Out +
+                                          "take.wav\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports "
+                                          "only the other 3 regions. Cancel exports nothing.",
+                                      "No file can have their names as they are, or another region of the export had "
+                                      "it first, so these regions were written into \"" + Out +
+                                          "\" under another name:\r\n" + Told(0, "a_b_c_d_e_f_g_h_i_j.wav") +
+                                          Told(2, "take(1).wav") + Told(4, Long + ".wav")}),
             Main->Questions);
   const struct {
     std::string File;
@@ -1128,12 +1141,90 @@ struct TFullFolder {
 
 }  // namespace
 
+// Export Region(s) to Folder and Region > Save name a region's file alike, with no
+// blank or dot before the extension: each region saved in turn, under the name
+// Save offers, into a folder beside the export's (of a path as long), leaves the
+// files the export writes. The export then says which regions it wrote under
+// another name than their own, and as what.
+TEST_F(Markers, ExportAndRegionSaveNameARegionsFileAlikeAndTheExportSaysWhichAreRenamed) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  WriteWavsAt8000MonoIn(G);
+  const std::string Exported = Folder + "a\\", Saved = Folder + "b\\";
+  ForceDirectories(Exported);
+  ForceDirectories(Saved);
+  WriteTestWav(Saved + "doc.wav", 8000, 1, 8000);
+  TChildForm* Doc = Open(Saved + "doc.wav");
+  // 310 characters, cut by either folder where a blank would be left before the extension.
+  const size_t Room = MAX_PATH - 1 - kTemporaryNameRoom - Utf8ToWide(Saved + ".wav").size();
+  const std::string Long = std::string(Room - 1, 'L') + " " + std::string(310 - Room, 'M');
+  const std::vector<std::string> Names = {"aux", "aux. ", "CON", "Song  ", "a:b?c<d>", "twin", "Twin",
+                                          "...", Long, "Take one", "song."};
+  const int Count = static_cast<int>(Names.size());
+  for (int I = 0; I < Count; ++I) AddRegion(Doc, I * 400, (I + 1) * 400, Names[I]);
+
+  std::vector<std::string> Offered;
+  for (int I = 0; I < Count; ++I) {
+    SCOPED_TRACE(Names[I].substr(0, 20));
+    Select(RegionFormInstance, {I});
+    Main->SaveProposals.clear();
+    RegionFormInstance->ActionSaveExecute(nullptr);
+    ASSERT_EQ(1u, Main->SaveProposals.size());
+    const std::string Offer = ExtractFileName(Main->SaveProposals[0]);
+    EXPECT_EQ(Saved, ExtractFilePath(Main->SaveProposals[0]));
+    // No blank or dot before the extension to come.
+    ASSERT_FALSE(Offer.empty());
+    EXPECT_NE(' ', Offer.back());
+    EXPECT_NE('.', Offer.back());
+    Offered.push_back(Offer + ".wav");
+    Main->SaveNames = {Saved + Offer};
+    Main->FormatAnswers = {true};
+    RegionFormInstance->ActionSaveExecute(nullptr);
+    EXPECT_EQ(400u, WavFrames(Saved + Offer + ".wav").size());
+  }
+  EXPECT_EQ(std::string(Room - 1, 'L') + ".wav", Offered[8]);
+  EXPECT_TRUE(Main->Questions.empty());
+
+  G.ExportFolder = Exported;
+  G.ExportFormat = 0;
+  RegionFormInstance->ActionSelectAllExecute(nullptr);
+  TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
+    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
+  });
+  RegionFormInstance->ActionExportExecute(nullptr);
+  EXPECT_TRUE(TModalAnswers::AllAnswered());
+  std::set<std::string> Expected(Offered.begin(), Offered.end()), Written = FilesIn(Saved);
+  Written.erase("doc.wav");
+  EXPECT_EQ(Expected, Written) << "Region > Save";
+  EXPECT_EQ(Expected, FilesIn(Exported)) << "Export Region(s) to Folder";
+  for (int I = 0; I < Count; ++I) EXPECT_EQ(400u, WavFrames(Exported + Offered[I]).size()) << Offered[I];
+
+  // Every region but "Take one" and "twin" is told, by its name and time as the
+  // list shows them, with the file it went to.
+  std::string Told;
+  for (int I = 0; I < Count; ++I) {
+    if (Names[I] == "Take one" || Names[I] == "twin") continue;
+    const std::string Shown = Names[I].size() > 60 ? Names[I].substr(0, 57) + "..." : Names[I];
+    Told += "\r\n\"" + Shown + "\" (" + FormatMsTime(I * 50) + "-" + FormatMsTime((I + 1) * 50) + ") as \"" +
+            Offered[I] + "\"";
+  }
+  EXPECT_EQ(std::vector<std::string>{"No file can have their names as they are, or another region of the export had "
+                                     "it first, so these regions were written into \"" + Exported +
+                                     "\" under another name:\r\n" + Told},
+            Main->Questions);
+  EXPECT_EQ((std::vector<std::string>{"aux_.wav", "aux_(1).wav", "CON_.wav", "Song.wav", "a_b_c_d_.wav", "twin.wav",
+                                      "Twin(1).wav", "_.wav"}),
+            std::vector<std::string>(Offered.begin(), Offered.begin() + 8));
+  EXPECT_EQ("song(1).wav", Offered[10]);
+}
+
 // The chosen regions are written in the list's order, each under its name as
 // the system takes it: refused characters and device names made harmless, a
 // name too long for the folder cut to fit with its extension and number, names
-// that differ only in case numbered, as in a folder holding some of them. A
-// failing region lets the user go on with the next one or stop, and the last
-// word names every region not exported.
+// that differ only in case numbered, as in a folder holding some of them; the
+// export names each region it wrote under another name. A failing region lets
+// the user go on with the next one or stop, and the last word names every
+// region not exported.
 TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotWritten) {
   StartMain();
   TGlobalVars& G = *GlobalVarsRecord;
@@ -1186,8 +1277,23 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
       std::vector<std::string> Asked;
       std::vector<bool> Written(Names.size(), true);
       std::unique_ptr<TFullFolder> Filling;
+      // Each region by its name, a long one cut short, and its time, which
+      // tells the two long names apart.
+      const auto Word = [&](int I) {
+        const std::string Shown = Names[I].size() > 60 ? Names[I].substr(0, 57) + "..." : Names[I];
+        return "\"" + Shown + "\" (" + FormatMsTime(I * 500) + "-" + FormatMsTime((I + 1) * 500) + ")";
+      };
+      // The regions written under another name than their own: all but "Take"
+      // and "CONSOLE".
+      const auto Renamed = [&] {
+        std::string Text = "No file can have their names as they are, or another region of the export had it "
+                           "first, so these regions were written into \"" + Out + "\" under another name:\r\n";
+        for (int I = 0; I < Count; ++I)
+          if (Written[I] && I != 7 && I != 10) Text += "\r\n" + Word(I) + " as \"" + Files[I] + "\"";
+        return Text;
+      };
       switch (State) {
-        case Empty: break;
+        case Empty: Asked.push_back(Renamed()); break;
         case HoldingNo:
         case HoldingYes:
           Main->Answers = {State == HoldingYes ? IDYES : IDNO};
@@ -1196,6 +1302,7 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
                           "\r\n\r\nDo you want to replace them?\r\n\r\nNo keeps them and exports only the other 9 "
                           "regions. Cancel exports nothing.");
           if (State == HoldingNo) Written[0] = Written[7] = false;
+          Asked.push_back(Renamed());
           break;
         case Full: {
           // The disk fills half way through the third file.
@@ -1209,18 +1316,14 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
                                      "Click OK to go on with the next region, or Cancel to stop the export.";
           Asked.push_back(Failed(2) + Choice);
           Asked.push_back(Failed(3) + Choice);
-          // Each region by its name, a long one cut short, and its time, which
-          // tells the two long names apart.
-          const auto Word = [&](int I) {
-            const std::string Shown = Names[I].size() > 60 ? Names[I].substr(0, 57) + "..." : Names[I];
-            return "\"" + Shown + "\" (" + FormatMsTime(I * 500) + "-" + FormatMsTime((I + 1) * 500) + ")";
-          };
+          for (int I = 2; I < Count; ++I) Written[I] = false;
+          // What was written is told first, then what was not.
+          Asked.push_back(Renamed());
           std::string Last =
               std::to_string(Count - 2) + " of " + std::to_string(Count) + " regions were not exported:\r\n";
           for (int I = 2; I < Count; ++I)
             Last += "\r\n" + Word(I) + ": " + (I < 4 ? Failed(I).substr(Failed(I).find(": ") + 2) : Stopped);
           Asked.push_back(Last + "\r\n\r\nThey are left selected in the list.");
-          for (int I = 2; I < Count; ++I) Written[I] = false;
           break;
         }
         case Missing:

@@ -256,6 +256,60 @@ TEST_F(Controls, EditTypingChangesTextAndRespectsItsLimits) {
   EXPECT_EQ("\xC3\xA9t\xC3\xA9", Texts.Seen.back());
 }
 
+// A read-only edit looks as the system draws one of its own beside it, pixel for
+// pixel, on the face colour of dialogs (the form here is white): so does a
+// disabled one, and one made read-only once shown. An editable edit stays on the
+// window colour, and a read-only one given a colour of its own keeps it.
+TEST_F(Controls, AReadOnlyEditIsDrawnOnTheFaceAsTheSystemDrawsOne) {
+  auto* Edit = Add<TEdit>({10, 10, 210, 31}, "Edit");
+  auto* Later = Add<TEdit>({10, 70, 210, 91}, "Later");
+  auto* Coloured = Add<TEdit>({10, 100, 210, 121}, "Coloured");
+  Edit->SetReadOnly(true);
+  Coloured->SetReadOnly(true);
+  Coloured->SetColor(clYellow);
+  for (TEdit* E : {Edit, Later, Coloured}) {
+    E->SetText("C:\\Users\\Music");
+    E->SetTabStop(false);
+  }
+  ShowForm();
+  HWND Own = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"C:\\Users\\Music",
+                             WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_READONLY, 10, 40, 200, 21,
+                             Form->GetHandle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(Own);
+  SendMessageW(Own, WM_SETFONT, reinterpret_cast<WPARAM>(Edit->GetFont()->GetHandle()), TRUE);
+  Pump();
+  auto Shot = [](HWND W) {
+    RECT R;
+    GetWindowRect(W, &R);
+    return ScreenPixels(R);
+  };
+  auto Inside = [](HWND W) {  // a pixel of the client area past the text
+    RECT R;
+    GetClientRect(W, &R);
+    return ScreenPixel(W, R.right - 3, R.bottom - 3);
+  };
+  const COLORREF Face = GetSysColor(COLOR_BTNFACE);
+  ASSERT_NE(Face, GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Face, Inside(Own));
+  EXPECT_EQ(Face, Inside(Edit->GetHandle()));
+  EXPECT_EQ(Shot(Own), Shot(Edit->GetHandle()));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), Inside(Later->GetHandle()));
+  EXPECT_EQ(RGB(255, 255, 0), Inside(Coloured->GetHandle()));
+  // Disabled too, its text greyed as the system greys it.
+  Edit->SetEnabled(false);
+  EnableWindow(Own, FALSE);
+  Pump();
+  EXPECT_EQ(Shot(Own), Shot(Edit->GetHandle()));
+  // Made read-only once shown, it is drawn so at once; made editable, white again.
+  Later->SetReadOnly(true);
+  Pump();
+  EXPECT_EQ(Face, Inside(Later->GetHandle()));
+  Later->SetReadOnly(false);
+  Pump();
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), Inside(Later->GetHandle()));
+  DestroyWindow(Own);
+}
+
 TEST_F(Controls, MemoLinesAreTheLinesOfItsText) {
   auto* Memo = Add<TMemo>({10, 10, 200, 100}, "Memo");
   Memo->GetLines()->Add("one");
