@@ -394,12 +394,13 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op,
                            std::shared_ptr<TSourceFile>& held);
   // Runs work, which reads the file at path held as watch: what it read
-  // while another program changed the file is refused, whatever it found.
+  // while another program changed the file is refused, whatever it found
+  // and however it failed on bytes changing under it.
   template <class F>
   static void ReadingFile(const TFileWatch& watch, const std::string& path, F&& work) {
     try {
       work();
-    } catch (const EAudioError&) {
+    } catch (const std::exception&) {
       if (watch.Look() != TFileWatch::TChange::None) throw EAudioError(ChangedWhileReadText(path));
       throw;
     }

@@ -286,13 +286,16 @@ TEST_F(ChangedSource, Open) {
   ForEachChange([&](const TChange& c) {
     auto e = Make<TAudioEditor2>();
     e->SetTempDirectory(Work.Path());
-    struct TAtFirstReport {
+    // Once the first block is read: a report of none done comes only from an
+    // open slow enough to show its progress window, while the file's header
+    // is still being read on a thread of its own.
+    struct TAtFirstBlock {
       std::function<void()> Do;
-      void Block(TObject*, int) {
-        if (Do) std::exchange(Do, nullptr)();
+      void Block(TObject*, int percent) {
+        if (percent > 0 && Do) std::exchange(Do, nullptr)();
       }
     } atFirst{[&] { Change(c); }};
-    e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
+    e->OnBlockOperation = Bind(&atFirst, &TAtFirstBlock::Block);
     const std::string said = Raised([&] { e->OpenAudioFile(Src, 0); });
     if (!c.Stamped) {
       // The first block, which holds all the change, was read before it: the
