@@ -524,6 +524,9 @@ private:
   // a take that goes into Doc is kept on Yes, and dropped at the end on No.
   // Returns the document the take went into, else null.
   TChildForm* TakeAnswered(TChildForm* Doc, int Answer);
+  // The close question of Doc (null: of a new document) while a take waits for
+  // it: it names the take and what Yes writes.
+  std::string TakeQuestion(TChildForm* Doc) const;
   // A close of the program with a take and no document: asked about as a change.
   bool QueryCloseTake();
   // At the session's end, which may end the program as soon as it is handled:

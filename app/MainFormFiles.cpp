@@ -381,8 +381,10 @@ bool TMainForm::SaveRegionAs(const std::string& RegionName) {
 }
 
 bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
-  const int Answer = AskUser("Do you want to save the changes you made to \"" + Doc->GetCaption() + "\"?",
-                             MB_YESNOCANCEL | MB_ICONQUESTION);
+  const std::string Question = TakeWaitsFor(Doc) ? TakeQuestion(Doc)
+                                                 : "Do you want to save the changes you made to \"" +
+                                                       Doc->GetCaption() + "\"?";
+  const int Answer = AskUser(Question, MB_YESNOCANCEL | MB_ICONQUESTION);
   TakeAnswered(Doc, Answer);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;

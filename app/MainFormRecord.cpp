@@ -1,6 +1,7 @@
 // Record: the recording window's file inserted into the active document at its
-// cursor, or into a new one. A take not yet kept or discarded when the program
-// is closed (the session ends) is asked about with its document, as a change of it.
+// cursor, or into a new one, and then removed. A take not yet kept or discarded
+// when the program is closed (the session ends) is asked about with its
+// document, as a change of it.
 #include <algorithm>
 
 #include "app/ChildForm.h"
@@ -9,6 +10,7 @@
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "app/dialogs/RecordControlForm.h"
+#include "engine/codecs/CodecFile.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Exceptions.h"
@@ -55,20 +57,28 @@ void TMainForm::ActionRecordExecute(TObject*) {
 
 TChildForm* TMainForm::PutTakeIntoDocument() {
   const std::string& File = GlobalVarsRecord->RecordingFileName;
-  // The file stays after it was inserted; the next recording replaces it.
-  if (TChildForm* Doc = FRecording.Target) {
+  TChildForm* Doc = FRecording.Target;
+  if (Doc) {
     Doc->AudioEditor->InsertFile(File);
     Doc->AudioEditor->SetTag(DocumentModified);
-    return Doc;
+  } else {
+    Doc = NewUntitledDocument(FRecording.Rate, FRecording.Channels);
+    TAudioEditor2* E = Doc->AudioEditor;
+    SetModified(true);
+    E->InsertFile(File);
+    // The new document starts as what it holds: there is nothing to undo.
+    E->ClearUndoHistory();
+    SetModified(true);
+    TileIfAsked();
   }
-  TChildForm* Doc = NewUntitledDocument(FRecording.Rate, FRecording.Channels);
-  TAudioEditor2* E = Doc->AudioEditor;
-  SetModified(true);
-  E->InsertFile(File);
-  // The new document starts as what it holds: there is nothing to undo.
-  E->ClearUndoHistory();
-  SetModified(true);
-  TileIfAsked();
+  // The document holds the take now, and its working file goes. A document that
+  // reads the file in place copies it first; one that cannot (no room for the
+  // copy) goes on reading it there, and the next recording replaces it.
+  try {
+    LetGoOfFile(File);
+    DeleteFile(File);
+  } catch (const Exception&) {
+  }
   return Doc;
 }
 
@@ -89,8 +99,24 @@ TChildForm* TMainForm::TakeAnswered(TChildForm* Doc, int Answer) {
   return Answer == IDYES ? KeepTakeNow() : nullptr;
 }
 
+std::string TMainForm::TakeQuestion(TChildForm* Doc) const {
+  if (!Doc)
+    return "Do you want to keep the recording you made and save it?\r\n\r\nYes puts the recording into a new "
+           "document and saves it under a name you choose. No discards the recording.";
+  const std::string Name = "\"" + Doc->GetCaption() + "\"";
+  // A document without a file of its own is named in the save dialog.
+  const std::string Where = Doc->Untitled || Doc->FileName.empty() ? " under a name you choose" : "";
+  if (!Doc->IsModified())
+    return "Do you want to keep the recording you made and save it into " + Name +
+           "?\r\n\r\nYes inserts the recording at the cursor and saves " + Name + " with it" + Where +
+           ". No discards the recording.";
+  return "Do you want to save the changes you made to " + Name +
+         ", and the recording you made with them?\r\n\r\nYes inserts the recording at the cursor and saves " + Name +
+         " with it and your changes" + Where + ". No discards the recording and your changes.";
+}
+
 bool TMainForm::QueryCloseTake() {
-  const int Answer = AskUser("Do you want to save the recording you made?", MB_YESNOCANCEL | MB_ICONQUESTION);
+  const int Answer = AskUser(TakeQuestion(nullptr), MB_YESNOCANCEL | MB_ICONQUESTION);
   TChildForm* Doc = TakeAnswered(nullptr, Answer);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;

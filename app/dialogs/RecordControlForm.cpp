@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/BusyCursor.h"
 #include "app/ControlLayout.h"
@@ -452,8 +453,11 @@ bool TRecordControlForm::StartRecording(const std::string& FileName) {
   AudioRecord->SetBlockSize(BlockSize);
   AudioRecord->StartCapture();
   if (AudioRecord->GetErrorState() != 0) {
-    ShowBox("Error when start recording.", MB_ICONERROR);
+    // Nothing was recorded into the new file: a take stopped before stays as it was.
+    AudioFile->DiscardFile();
     StopRecording();
+    ShowTakeLength();
+    ShowBox("Error when start recording.", MB_ICONERROR);
     return false;
   }
   NothingToKeep = false;
@@ -469,13 +473,19 @@ bool TRecordControlForm::StartRecording(const std::string& FileName) {
   return true;
 }
 
-void TRecordControlForm::PauseRecording() {
-  AudioRecord->StopCapture();
+bool TRecordControlForm::PauseRecording() {
+  // A take whose last blocks the disk refused ends there, stopped: paused, it
+  // would have Record go on into a file that is closed.
+  if (const std::string Refused = EndCapture(); !Refused.empty()) {
+    StopAfterFailedWrite(Refused);
+    return false;
+  }
   PauseTime = TRecordingClock::Ticks();
   ShowTime(PauseTime - StartTime - PausedTotal);
   TimerTimeDisplay->SetEnabled(false);
   SetTimeColor(kOrange);
   CancelTimedStop();
+  return true;
 }
 
 bool TRecordControlForm::ContinueRecording() {
@@ -496,8 +506,22 @@ bool TRecordControlForm::ContinueRecording() {
   return true;
 }
 
-void TRecordControlForm::StopRecording() {
+std::string TRecordControlForm::EndCapture() {
+  FRefusedWrite.clear();
+  FEndingCapture = true;
+  const struct TEnded {
+    bool& Ending;
+    ~TEnded() { Ending = false; }
+  } Ended{FEndingCapture};
   AudioRecord->StopCapture();
+  return std::exchange(FRefusedWrite, {});
+}
+
+void TRecordControlForm::StopRecording() {
+  // The roads that keep the take (Pause, the timed stop, Keep) end the capture
+  // first and tell of a refused last block; every other stop throws the take
+  // away, or has no one left to tell.
+  EndCapture();
   FWriting = false;
   StartTime = PauseTime = PausedTotal = 0;
   TimerTimeDisplay->SetEnabled(false);
@@ -536,8 +560,7 @@ void TRecordControlForm::ActionRecordExecute(TObject*) {
 }
 
 void TRecordControlForm::ActionPauseExecute(TObject*) {
-  if (!Recording) return;
-  PauseRecording();
+  if (!Recording || !PauseRecording()) return;
   Paused = true;
   Recording = false;
   UpdateState();
@@ -552,9 +575,14 @@ void TRecordControlForm::ActionDeleteExecute(TObject*) {
 }
 
 void TRecordControlForm::ActionKeepExecute(TObject*) {
+  // The blocks the device still holds go in first. A disk that refuses them
+  // cuts the take short, which is told; what it holds is kept.
+  const std::string Refused = EndCapture();
   StopRecording();
   Recording = Paused = false;
   NothingToKeep = true;
+  if (!Refused.empty())
+    ShowBox(Refused + "\r\n\r\nThe end of the recording could not be written. It is kept up to there.", MB_ICONERROR);
   SetModalResult(mrOk);
 }
 
@@ -621,7 +649,10 @@ void TRecordControlForm::AudioRecordEndArrayRecord(TObject*) {
     AudioFile->WriteBlock(Block);
     FTakeFrames += int64_t(Block.size()) / std::max(1, AudioFile->GetPcmChannels());
   } catch (const Exception& E) {
-    StopAfterFailedWrite(E.GetMessage());
+    // Nothing after a refused block goes in: the take would have a hole there.
+    FWriting = false;
+    if (FEndingCapture) FRefusedWrite = E.GetMessage();
+    else StopAfterFailedWrite(E.GetMessage());
   }
 }
 
@@ -673,7 +704,7 @@ void TRecordControlForm::TimerAutoStopTimer(TObject*) {
     ShowStopAfter(Remaining);
     return;
   }
-  PauseRecording();
+  if (!PauseRecording()) return;
   Paused = true;
   Recording = false;
   LabelStopAfter->SetCaption("Recording stops after: 00:00:00");

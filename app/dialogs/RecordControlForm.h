@@ -104,9 +104,12 @@ public:
   void ApplySelectedLine();
   void ApplyRecordFormat();
   void ApplySilenceSkipping();
-  // Both tell the user of a failure, return to ready and answer false.
+  // Both tell the user of a failure, return to ready (or to the take that waits
+  // to be kept) and answer false.
   bool StartRecording(const std::string& FileName);
-  void PauseRecording();
+  // False when the disk refused the blocks the device still held: the take then
+  // stopped, with one box, and waits to be kept.
+  bool PauseRecording();
   bool ContinueRecording();
   void StopRecording();
   // Whether a take waits to be kept or discarded: recorded, paused, or stopped
@@ -152,6 +155,10 @@ private:
   // failure leaves the gauges idle and is told once per window, and not at all
   // when the user has just heard that the device has no input line.
   void OpenLevelCapture();
+  // Stops the capture; the blocks the device hands over on the way go into the
+  // take. Answers why the disk refused one of them (nothing after it is
+  // written), empty when it took them all; telling is the caller's.
+  std::string EndCapture();
   // The first write the disk refuses ends the recording with one box.
   void StopAfterFailedWrite(const std::string& Reason);
   // The length of a take that stopped and waits to be kept, in the time display.
@@ -162,6 +169,8 @@ private:
   bool FNoLineTold = false;  // for the device chosen last
   bool FUpdatingVolume = false;
   bool FWriting = false;  // the file is open for the recorder's blocks
+  bool FEndingCapture = false;  // within EndCapture
+  std::string FRefusedWrite;    // while ending the capture
   std::int64_t FTakeFrames = 0;  // written to the take
   int FPeakLeft = 0, FPeakRight = 0;
 };

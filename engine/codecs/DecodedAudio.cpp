@@ -15,6 +15,24 @@ TDecodedAudio::TDecodedAudio(TAVCodecPtr decoder, const std::string& path)
   Channels = FileChannels == 1 ? 1 : 2;
   const AVCodecDescriptor* d = avcodec_descriptor_get(Decoder->codec_id);
   Lossy = d && (d->props & AV_CODEC_PROP_LOSSY) && !(d->props & AV_CODEC_PROP_LOSSLESS);
+  const AVCodecID id = Decoder->codec_id;
+  KeepsState = id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
+
+void TDecodedAudio::Restart() {
+  avcodec_flush_buffers(Decoder.get());
+  Drain();
+  Queue.clear();
+  Taken = 0;
+  Given = Skip = 0;
+  Rejected = 0;
+  EverRejected = Decoded = false;
+  Levels = TPacketLevels();
+  HeldFrom = -1;
+  DamagedPackets = 0;
+  DamagedFrames = 0;
+  FirstDamage = -1;
+  Reshaped = false;
 }
 
 float TDecodedAudio::PeakSince(int64_t first) const {
@@ -47,6 +65,10 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     return ++Rejected < 50;
   }
   bool rejected = false;
+  // What the decoder reports of an MPEG audio frame cut short is the part
+  // that is not there: the rest is decoded as every decoder of it does.
+  const bool cut = packet && (packet->flags & AV_PKT_FLAG_CORRUPT);
+  const bool reportsDamage = !(cut && KeepsState);
   int64_t clean = -1;  // Given when the decoder first reported damage in the packet
   for (;;) {
     int got = avcodec_receive_frame(Decoder.get(), Frame.get());
@@ -57,14 +79,14 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     }
     // The frame that the decoder reported while it made it, and those after
     // it, come from damaged data.
-    if (watch.Seen() && clean < 0) clean = Given;
+    if (reportsDamage && watch.Seen() && clean < 0) clean = Given;
     decoded += Frame->nb_samples;
     if (clean < 0) Convert(Frame.get());
     av_frame_unref(Frame.get());
   }
   if (!packet) {
     Drain();
-    if (Lossy) Levels.Add(givenBefore, Given - givenBefore, PeakSince(givenBefore));
+    if (JudgingLevels()) Levels.Add(givenBefore, Given - givenBefore, PeakSince(givenBefore));
     Judge(true);
     return true;
   }
@@ -74,16 +96,16 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
                             : -1;
   const float peak = Lossy ? PeakSince(givenBefore) : 0.0f;
   const bool farBeyond = peak > kFarBeyondFullScale;
-  if (rejected || watch.Seen() || (lasts >= 0 && decoded > lasts) || farBeyond) {
+  if (rejected || (reportsDamage && watch.Seen()) || (lasts >= 0 && decoded > lasts) || farBeyond) {
     // The last packet of a file cut short lacks its end: what decoded before
     // the cut is kept, the rest is left out as the rest of the file is, and
     // the file says it is truncated.
-    if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+    if (cut && !KeepsState) {
       if (farBeyond) clean = givenBefore;
       if (clean >= 0) Withdraw(Given - clean);
       avcodec_flush_buffers(Decoder.get());
       if (Given > givenBefore) Decoded = true;
-      if (Lossy) Levels.Add(givenBefore, Given - givenBefore, PeakSince(givenBefore));
+      if (JudgingLevels()) Levels.Add(givenBefore, Given - givenBefore, PeakSince(givenBefore));
       Judge(false);
       return true;
     }
@@ -99,13 +121,13 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     Rejected = 0;
     Decoded = true;
   }
-  if (Lossy) Levels.Add(givenBefore, Given - givenBefore, peak);
+  if (JudgingLevels()) Levels.Add(givenBefore, Given - givenBefore, peak);
   Judge(false);
   return true;
 }
 
 void TDecodedAudio::Judge(bool atEnd) {
-  if (!Lossy) return;
+  if (!JudgingLevels()) return;
   for (const TPacketLevels::TRange& r : Levels.Judge(atEnd)) {
     // Still in the queue: Take gives nothing from HeldFrom on.
     float* at = Queue.data() + Queue.size() - size_t(Given - r.Start) * Channels;
@@ -117,7 +139,7 @@ void TDecodedAudio::Judge(bool atEnd) {
 
 void TDecodedAudio::Damaged(const AVPacket* packet) {
   // What the decoder holds of the damaged data would spoil what follows.
-  avcodec_flush_buffers(Decoder.get());
+  if (!KeepsState) avcodec_flush_buffers(Decoder.get());
   const int64_t lasts = packet && packet->duration > 0 && PacketBase.num > 0
                             ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Rate})
                             : 0;
@@ -130,7 +152,7 @@ void TDecodedAudio::Lost(int64_t frames, bool counted) {
   AppendSilence(frames);
   CountDamage(before, Given - before);
   // Silence tells nothing of the level around it.
-  if (Lossy) Levels.Add(before, Given - before, 0.0f, true);
+  if (JudgingLevels()) Levels.Add(before, Given - before, 0.0f, true);
 }
 
 void TDecodedAudio::CountDamage(int64_t first, int64_t frames) {
@@ -160,6 +182,7 @@ void TDecodedAudio::Withdraw(int64_t frames) {
 }
 
 void TDecodedAudio::StartResampler(const AVFrame* frame) {
+  if (frame->sample_rate != Rate || frame->ch_layout.nb_channels != FileChannels) Reshaped = true;
   Drain();
   Resampler.reset();
   av_channel_layout_uninit(&InLayout);

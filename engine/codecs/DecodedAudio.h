@@ -30,12 +30,26 @@ class TDecodedAudio {
   // decodes into more audio than it lasts: a stream out of step, heard as
   // noise, or, of a lossy coding, one that decodes far beyond full scale)
   // gives silence for its duration in place of what it decoded into, and the
-  // decoder starts afresh after it. A lossy packet at full scale that
-  // lies far above the packets around it is damage too: it is held until
-  // the packets after it are decoded, and then silenced or given. False once
-  // the decoder has rejected so many in a row that the file cannot be audio
-  // of this kind.
+  // decoder starts afresh after it. An MPEG audio decoder goes on as it is:
+  // the frames after a damaged one take their bit reservoir and overlap from
+  // it, and decode as other readers decode them. A lossy packet at full scale
+  // that lies far above the packets around it is damage too: it is held
+  // until the packets after it are decoded, and then silenced or given. False
+  // once the decoder has rejected so many in a row that the file cannot be
+  // audio of this kind.
+  // A packet flagged corrupt is the last one, which may be cut short; of
+  // MPEG audio it gives what the decoder makes of the part that is there,
+  // whatever the decoder reports of the missing rest.
   bool Feed(const AVPacket* packet);
+  // Leaves packets at full scale to the caller to hold against those around
+  // them: a caller that decodes a stream in parts lacks them here.
+  void LeaveLevelsToCaller() { JudgesLevels = false; }
+  // Starts again at another packet of the same stream: what the decoder and
+  // the queue hold and what has been counted are let go.
+  void Restart();
+  // Frames came of another rate or channels than the first (a joined file),
+  // converted to theirs.
+  bool GetReshaped() const { return Reshaped; }
   // Silence for frames (at GetRate) of the stream that the file lost before
   // the next packet, counted as damage: what follows keeps its time.
   // (counted: a damaged packet that lasts no time, counted all the same.)
@@ -70,6 +84,8 @@ class TDecodedAudio {
   float PeakSince(int64_t first) const;
   // The frames judged since the last packet was given.
   void Judge(bool atEnd);
+  // Levels holds the packets' peaks against each other here.
+  bool JudgingLevels() const { return Lossy && JudgesLevels; }
   TAVCodecPtr Decoder;
   std::string Path;
   TSwrPtr Resampler;
@@ -87,6 +103,10 @@ class TDecodedAudio {
   // A lossy coding never decodes its own audio far beyond full scale: where
   // it does, the data was damaged where the decoder could not tell.
   bool Lossy = false;
+  bool JudgesLevels = true;  // Levels silences packets, where Lossy
+  // Damage does not flush the decoder (MPEG audio).
+  bool KeepsState = false;
+  bool Reshaped = false;
   TPacketLevels Levels;  // of a lossy coding
   int64_t HeldFrom = -1;  // the first frame Levels may still silence
   int DamagedPackets = 0;

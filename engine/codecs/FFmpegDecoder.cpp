@@ -13,6 +13,7 @@ extern "C" {
 #include "engine/codecs/tags/AsfTags.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/tags/Id3Tags.h"
+#include "engine/codecs/MpegFrameHeader.h"
 #include "engine/codecs/MusepackHeader.h"
 
 namespace {
@@ -22,29 +23,6 @@ constexpr int64_t kFrameOfMusepack = 1152;
 // The most frames a WMA file decodes into past its play duration: the
 // encoder's delay and its last block's padding, two of its longest blocks.
 constexpr int64_t kMostWmaPadding = 2 * 4096;
-
-// The bytes of the MPEG audio frame whose header starts data, by that header;
-// 0 where it is none.
-int MpegFrameBytes(const uint8_t* data, int size) {
-  if (size < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0) return 0;
-  static const int kRates[3] = {44100, 48000, 32000};
-  static const int kKbps[2][3][16] = {
-      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
-      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
-  const int version = (data[1] >> 3) & 3, layer = 4 - ((data[1] >> 1) & 3);
-  const int rateIndex = (data[2] >> 2) & 3, padding = (data[2] >> 1) & 1;
-  if (version == 1 || layer == 4 || rateIndex == 3) return 0;
-  const bool mpeg1 = version == 3;
-  const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-  const int kbps = kKbps[mpeg1 ? 0 : 1][layer - 1][data[2] >> 4];
-  if (kbps == 0) return 0;  // free format: its size is not in the header
-  if (layer == 1) return (12000 * kbps / rate + padding) * 4;
-  return 144000 * kbps / (rate << (layer == 3 && !mpeg1 ? 1 : 0)) + padding;
-}
 
 std::string Tag(const AVDictionary* a, const AVDictionary* b, std::initializer_list<const char*> keys) {
   for (const char* key : keys)
@@ -279,9 +257,8 @@ int64_t TFFmpegDecoder::CountFrames() {
     }
     if (Packet->stream_index == Stream) {
       total += Packet->duration;
-      // The last frame of an MPEG audio file cut inside it is left out when
-      // read: it is not counted among what is there.
-      cutFrame = MpegAudio && Packet->size < MpegFrameBytes(Packet->data, Packet->size) ? Packet->duration : 0;
+      // The last frame, cut inside, that Read leaves out is not counted among what is there.
+      cutFrame = MpegAudio && MpegCutFrameIsNoise(Packet->data, Packet->size) ? Packet->duration : 0;
       size_t size = 0;
       if (const uint8_t* skip = av_packet_get_side_data(Packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
         trimmed += int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
@@ -371,16 +348,16 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
       if (Audio->NothingDecodable()) Unreadable("is damaged: none of its audio can be decoded.");
       break;
     }
-    // The parser gives the last frame of an MPEG audio file cut short in a
-    // frame's size all the same: it is known for what it is once nothing
-    // follows it, and is then left out as a cut packet is.
+    // The parser gives the last frame of an MPEG audio file cut short without
+    // a word: it is known for what it may be once nothing follows it, and
+    // gives what the part of it that is there decodes into, or is left out
+    // where that would be noise.
     if (Timed && !HaveNext) HaveNext = av_read_frame(Format, Next.get()) >= 0;
     if (MpegAudio) {
       HaveNext = av_read_frame(Format, Next.get()) >= 0;
       if (!HaveNext) {
         Packet->flags |= AV_PKT_FLAG_CORRUPT;
-        // A frame shorter than its header says decodes into noise unasked.
-        if (Packet->size < MpegFrameBytes(Packet->data, Packet->size)) av_shrink_packet(Packet.get(), 0);
+        if (MpegCutFrameIsNoise(Packet->data, Packet->size)) av_shrink_packet(Packet.get(), 0);
       }
     }
     // Of a packet cut off by the end of the file, the whole blocks are audio.

@@ -170,14 +170,15 @@ TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::strin
 TSampleSequence TAudioEditor2::ReadCoded(TAudioDecoder& decoder, TOperation& op, TMpegAudioStoreOpening& coded) {
   const int ch = decoder.GetChannels();
   const int64_t total = decoder.GetLengthFrames();
-  // A file found damaged or cut is read as the decoder reads it.
-  if (total == 0 || !decoder.GetWarning().empty()) {
+  if (total == 0) {
     coded.Drop();
     return TSampleSequence(ch);
   }
   TSampleSequence audio = coded.Take([&](int64_t done) { op.Progress(std::min(done, total)); });
   if (audio.GetLength() != total || audio.GetChannels() != ch || coded.GetRate() != decoder.GetRate())
     return TSampleSequence(ch);
+  // The blocks were decoded in place of the decoder's run: what they silenced is its to say.
+  decoder.SetFoundDamage(coded.GetDamage());
   return audio;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/files/AudioDecoder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -48,27 +49,37 @@ class TWavDecoder : public TAudioDecoder {
 // The format layer's decoders, their errors turned into the engine's.
 class TCodecAudioDecoder : public TAudioDecoder {
  public:
-  explicit TCodecAudioDecoder(std::unique_ptr<TCodecDecoder> d, std::string warning = {}, TSampleSize size = {})
-      : Decoder(std::move(d)), Warning(std::move(warning)), Size(size) {}
+  // limit: the frames the file holds, where the decoder would read on past them (-1: none).
+  explicit TCodecAudioDecoder(std::unique_ptr<TCodecDecoder> d, std::string warning = {}, TSampleSize size = {},
+                              int64_t limit = -1)
+      : Decoder(std::move(d)), Warning(std::move(warning)), Size(size), Limit(limit) {}
   int GetRate() const override { return Decoder->GetRate(); }
   int GetChannels() const override { return Decoder->GetChannels(); }
-  int64_t GetLengthFrames() const override { return Decoder->GetLengthFrames(); }
+  int64_t GetLengthFrames() const override {
+    return Limit < 0 ? Decoder->GetLengthFrames() : std::min(Limit, Decoder->GetLengthFrames());
+  }
   int GetBitRate() const override { return Decoder->GetBitRate(); }
   int GetFileChannels() const override { return Decoder->GetFileChannels(); }
   TAudioTags GetTags() const override { return FromCodecTags(Decoder->GetTags()); }
   std::string GetWarning() const override {
-    const std::string truncation = Warning.empty() ? Decoder->GetTruncation() : Warning, damage = Decoder->GetDamage();
+    const std::string truncation = Warning.empty() ? Decoder->GetTruncation() : Warning;
+    const std::string damage = FoundDamage.empty() ? Decoder->GetDamage() : FoundDamage;
     return truncation.empty() || damage.empty() ? truncation + damage : truncation + " " + damage;
   }
+  void SetFoundDamage(const std::string& said) override { FoundDamage = said; }
   TSampleSize GetSampleSize() const override { return Size; }
   int64_t Read(float* out, int64_t frames) override {
-    return AsAudioError([&] { return Decoder->Read(out, frames); });
+    if (Limit >= 0) frames = std::min(frames, Limit - Delivered);
+    const int64_t n = frames > 0 ? AsAudioError([&] { return Decoder->Read(out, frames); }) : 0;
+    Delivered += n;
+    return n;
   }
 
  private:
   std::unique_ptr<TCodecDecoder> Decoder;
-  std::string Warning;
+  std::string Warning, FoundDamage;
   TSampleSize Size;
+  int64_t Limit = -1, Delivered = 0;
 };
 
 // A WAV file the codec layer reads (more than two channels, a compressed
@@ -105,8 +116,9 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
       // cannot read it either, a coding it decodes is damaged, and its reason
       // says how; of any other coding the WAV reader's reason says more.
       try {
+        // Their decoder reads a pipe's file to its end, chunks after the audio and all.
         return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path), WavTruncation(path),
-                                                    WavSampleSize(path));
+                                                    WavSampleSize(path), StreamedWavFrames(path));
       } catch (const ECodecError& e) {
         TWavCoding coding;
         if (ReadWavCoding(path, coding) && IsDecodableWavTag(coding.Tag)) {

@@ -42,6 +42,10 @@ class TAudioDecoder {
   // decoded), sentences that name the file; empty when nothing. Whole once the
   // file has been read to its end. The caller says what it did with the rest.
   virtual std::string GetWarning() const { return {}; }
+  // What a reading of the file apart from this decoder (its blocks decoded
+  // side by side) found damaged and silenced, said as GetWarning says it: it
+  // stands for what this decoder would find, reading the file to its end.
+  virtual void SetFoundDamage(const std::string& /*said*/) {}
   // Where the file holds its frames one after another, from offset on, coded
   // as coding (Read gives them decoded as DecodeSamples decodes them); false
   // when it does not.

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/files/AudioCodecBridge.h"
+#include "engine/files/WavFile.h"
 #include "engine/disk/RawFile.h"
 #include "engine/codecs/tags/Id3Tags.h"
 
@@ -106,12 +107,20 @@ TWavChunks ReadWavChunks(const std::string& path) {
   if (file.ReadSome(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
     return chunks;
   bool dataSeen = false;
+  uint32_t frameBytes = 1;
   for (uint64_t pos = 12; pos + 8 <= size;) {
     uint8_t ch[8];
     file.Seek(pos);
     file.ReadExact(ch, 8);
     uint32_t n = ChunkU32(ch + 4);
     const uint64_t body = pos + 8;
+    // A streamed file's data runs to the end, or to the chunks its writer put
+    // after it; so does a data chunk of size 0 with no chunk after it.
+    if (std::memcmp(ch, "data", 4) == 0 && DataRunsToEnd(file, body, n, size)) {
+      dataSeen = true;
+      pos = StreamedDataEnd(file, body, frameBytes);
+      continue;
+    }
     // A tag's chunk whose size runs past the end of the file holds what is there.
     if (IsChunkId(ch) && body + n > size && (IsId3(TWavChunk{{char(ch[0]), char(ch[1]), char(ch[2]), char(ch[3])}}) ||
                                              !std::memcmp(ch, "bext", 4)))
@@ -127,18 +136,10 @@ TWavChunks ReadWavChunks(const std::string& path) {
         chunks.Rate = int(ChunkU32(f + 4));
         chunks.Bits = f[14] | f[15] << 8;
         chunks.Float = tag == 3;
+        frameBytes = std::max(f[12] | f[13] << 8, 1);
       }
     } else if (std::memcmp(ch, "data", 4) == 0) {
       dataSeen = true;
-      // A streamed file's data runs to the end; so does a data chunk of size 0
-      // with no chunk after it.
-      if (n == 0xFFFFFFFF) break;
-      if (n == 0) {
-        uint8_t next[8];
-        if (body + 8 > size) break;
-        file.ReadExact(next, 8);
-        if (!IsChunkId(next) || body + 8 + ChunkU32(next + 4) > size) break;
-      }
     } else if (std::memcmp(ch, "fact", 4) != 0) {
       TWavChunk c;
       std::memcpy(c.Id, ch, 4);

@@ -77,28 +77,40 @@ bool ChunksRunToEnd(TRawFile& file, uint64_t pos, uint64_t size, bool lastTagMay
   return true;
 }
 
-// The end of the audio of a data chunk that runs past the end of the file. The
-// chunks a writer puts after the audio (tags, lists, markers) may have survived
-// the cut: where such a chunk starts a run of whole chunks up to the end of the
-// file, the audio ends there, and their bytes are no sound.
-uint64_t CutDataEnd(TRawFile& file, uint64_t body, uint64_t size) {
+// The first place from from on where a chunk a writer puts after the audio
+// (tags, lists, markers) starts a run of whole chunks up to the end of the
+// file, at a whole number of frames of frameBytes after body (or a pad byte
+// more); size where there is none.
+uint64_t TrailingChunksStart(TRawFile& file, uint64_t from, uint64_t body, uint32_t frameBytes, uint64_t size) {
   static const char* const TrailingIds[] = {"LIST", "id3 ", "ID3 ", "JUNK", "PAD ", "fact", "cue ", "smpl", "bext",
                                             "inst", "acid", "iXML", "_PMX", "PEAK", "DISP", "labl", "plst", "cart"};
   static const char FirstLetters[] = "LiIJPfcsbaDp_";
+  // Whole frames, or an odd length of them and the pad byte after it.
+  const auto framed = [&](uint64_t at) {
+    const uint64_t bytes = at - body;
+    return frameBytes <= 1 || bytes % frameBytes == 0 || (bytes % 2 == 0 && (bytes - 1) % frameBytes == 0);
+  };
   constexpr size_t Block = 1 << 20;
   std::vector<uint8_t> buf(Block + 3);
-  for (uint64_t start = body; start + 8 <= size; start += Block) {
+  for (uint64_t start = from; start + 8 <= size; start += Block) {
     const size_t want = size_t(std::min<uint64_t>(Block + 3, size - start));
     file.Seek(start);
     file.ReadExact(buf.data(), want);
     for (size_t i = 0; i + 4 <= want && i < Block; ++i) {
       if (!std::memchr(FirstLetters, buf[i], sizeof FirstLetters - 1)) continue;
       for (const char* id : TrailingIds)
-        if (std::memcmp(&buf[i], id, 4) == 0 && ChunksRunToEnd(file, start + i, size)) return start + i;
+        if (std::memcmp(&buf[i], id, 4) == 0 && framed(start + i) && ChunksRunToEnd(file, start + i, size))
+          return start + i;
     }
   }
   return size;
 }
+
+// The end of the audio of a data chunk that runs past the end of the file. The
+// chunks a writer puts after the audio may have survived the cut: where such
+// a chunk starts a run of whole chunks up to the end of the file, the audio
+// ends there, and their bytes are no sound.
+uint64_t CutDataEnd(TRawFile& file, uint64_t body, uint64_t size) { return TrailingChunksStart(file, body, body, 1, size); }
 
 // True when id reads as a chunk's identifier: letters, digits or blanks.
 bool IsIdText(const uint8_t* id) {
@@ -155,12 +167,6 @@ uint64_t FindChunkId(TRawFile& file, const char* id, uint64_t size) {
   return first;
 }
 
-// Sizes of 0 and 0xFFFFFFFF are the streamed files' "up to the end" (a 0 with
-// a chunk after it is an empty data chunk).
-bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
-  return n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(file, body, size));
-}
-
 // Samples become integers by rounding the scaled value to the nearest, ties to
 // even (the processor's default mode), saturating at full scale; NaN becomes
 // silence. Scaling by a power of two is exact in single precision, so the
@@ -212,6 +218,18 @@ void FloatToPcm32(const float* s, size_t n, uint8_t* p) {
 
 }  // namespace
 
+bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
+  return n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(file, body, size));
+}
+
+uint64_t StreamedDataEnd(TRawFile& file, uint64_t body, uint32_t frameBytes) {
+  // Chunks after the audio are tags, lists and markers: only the file's last
+  // bytes are looked through for them.
+  constexpr uint64_t kLooked = uint64_t(8) << 20;
+  const uint64_t size = file.GetSize();
+  return TrailingChunksStart(file, std::max(body, size > kLooked ? size - kLooked : 0), body, frameBytes, size);
+}
+
 std::string WavTruncation(const std::string& path) {
   TRawFile file(path, TRawFile::TMode::Read);
   const uint64_t size = file.GetSize();
@@ -229,6 +247,33 @@ std::string WavTruncation(const std::string& path) {
     pos += 8 + uint64_t(n) + (n & 1);
   }
   return {};
+}
+
+int64_t StreamedWavFrames(const std::string& path) {
+  TRawFile file(path, TRawFile::TMode::Read);
+  const uint64_t size = file.GetSize();
+  uint8_t ch[12];
+  if (file.ReadSome(ch, 12) != 12 || std::memcmp(ch, "RIFF", 4) != 0 || std::memcmp(ch + 8, "WAVE", 4) != 0) return -1;
+  int tag = 0, blockAlign = 0;
+  for (uint64_t pos = 12; pos + 8 <= size;) {
+    file.Seek(pos);
+    file.ReadExact(ch, 8);
+    const uint32_t n = U32(ch + 4);
+    if (std::memcmp(ch, "fmt ", 4) == 0 && n >= 16 && pos + 8 + n <= size) {
+      uint8_t f[26] = {};
+      file.ReadExact(f, std::min<uint32_t>(n, 26));
+      tag = U16(f) == kTagExtensible && n >= 26 ? U16(f + 24) : U16(f);
+      blockAlign = U16(f + 12);
+    } else if (std::memcmp(ch, "data", 4) == 0) {
+      // Codings of one frame in every block: integers, floats, A-law, µ-law.
+      if (!DataRunsToEnd(file, pos + 8, n, size) || blockAlign <= 0 ||
+          (tag != kTagPcm && tag != kTagFloat && tag != 6 && tag != 7))
+        return -1;
+      return int64_t((StreamedDataEnd(file, pos + 8, uint32_t(blockAlign)) - pos - 8) / uint32_t(blockAlign));
+    }
+    pos += 8 + uint64_t(n) + (n & 1);
+  }
+  return -1;
 }
 
 bool ReadWavCoding(const std::string& path, TWavCoding& coding) {
@@ -323,8 +368,10 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     DataOffset = body;
     haveData = true;
     if (DataRunsToEnd(*File, body, n, size)) {
-      dataSize = size - body;
-      return 0;
+      // Chunks a streaming writer put after the audio end it, and are read.
+      const uint64_t end = StreamedDataEnd(*File, body, haveFormat ? uint32_t(Format.BytesPerFrame()) : 1);
+      dataSize = end - body;
+      return end < size ? end : 0;
     }
     // A recording cut off by a crash: the frames that are there are its audio.
     dataSize = n;

@@ -32,7 +32,8 @@ class TWavReader {
   // Reads the header and tags; raises EAudioError on a file that is not a
   // usable WAV file, EWavCodingError on one of a coding it leaves to others.
   // A data size of 0 or 0xFFFFFFFF in the last chunk, as programs writing to a
-  // pipe leave it, means the data runs to the end of the file.
+  // pipe leave it, means the data runs to the end of the file, or to the
+  // chunks such a writer put after it (which are read as chunks).
   // A data chunk longer than the file gives the frames that are there, and
   // GetTruncation says so.
   explicit TWavReader(const std::string& path);
@@ -108,6 +109,18 @@ class TWavWriter {
 
 // Checks a format the caller asks for; raises EAudioError when unsupported.
 void ValidateWavFormat(const TWavFormat& format);
+// Sizes of 0 and 0xFFFFFFFF are the streamed files' "up to the end" (a 0 with
+// a chunk after it is an empty data chunk): true for such a data chunk of size
+// n whose body starts at body in file of size bytes.
+bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size);
+// Where the audio of such a data chunk ends: before the whole chunks (tags,
+// lists, markers) that run from a frame's end (of frameBytes each) to the end
+// of the file, else at the end of the file.
+uint64_t StreamedDataEnd(TRawFile& file, uint64_t body, uint32_t frameBytes);
+// The frames of a RIFF/WAVE file of one frame in every block (integers,
+// floats, A-law, µ-law; of any channels) whose data chunk's size is left open,
+// up to the chunks after its audio; -1 for any other file.
+int64_t StreamedWavFrames(const std::string& path);
 // The reader's GetTruncation for any RIFF/WAVE file, whatever its coding.
 std::string WavTruncation(const std::string& path);
 // Reads only the header of a WAV file.

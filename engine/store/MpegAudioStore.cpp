@@ -18,8 +18,10 @@ extern "C" {
 #include "engine/store/JoinOnExit.h"
 #include "engine/disk/EngineError.h"
 #include "engine/store/WorkingFile.h"
+#include "engine/codecs/CodecDecoder.h"
+#include "engine/codecs/DecodedAudio.h"
 #include "engine/codecs/FFmpegSupport.h"
-#include "engine/codecs/FiniteSamples.h"
+#include "engine/codecs/MpegFrameHeader.h"
 #include "engine/codecs/PacketLevels.h"
 
 namespace {
@@ -55,13 +57,15 @@ uint64_t HashSamples(const float* p, size_t n) {
   return h;
 }
 
-// Whether a packet of these samples could be damage the one-run decode
-// would silence.
-bool MayHoldDamage(const float* p, size_t n) {
+float Peak(const float* p, size_t n) {
   float peak = 0;
   for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(p[i]));
-  return TPacketLevels::Damaged(peak, 0);
+  return peak;
 }
+
+// The damaged packets in a row after which the run through the file takes
+// it for no audio of this kind (as its decoder does).
+constexpr int kMostDamagedInARow = 50;
 
 }  // namespace
 
@@ -104,6 +108,7 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
   // What the decoder leaves out, as it will: the frames the demuxer's note
   // says to skip at the start, and the padding it notes at the end.
   int64_t skip = 0, out = 0;
+  bool noise = false;  // the last packet is a frame cut short that the decoder's reader leaves out
   TAVPacketPtr packet(av_packet_alloc());
   if (!packet) return nullptr;
   while (av_read_frame(opened, packet.get()) >= 0) {
@@ -117,6 +122,7 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
     const int64_t lasts = av_rescale_q(packet->duration, st->time_base, AVRational{1, store->Rate});
     if (lasts <= 0 || lasts > kBlock) return nullptr;
     TPacket p;
+    p.Lasts = int32_t(lasts);
     int64_t padding = 0;
     size_t noteSize = 0;
     if (const uint8_t* note = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &noteSize);
@@ -144,10 +150,16 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
     chunk.insert(chunk.end(), packet->data, packet->data + packet->size);
     store->Packets.push_back(p);
     out += frames;
+    noise = MpegCutFrameIsNoise(packet->data, packet->size);
   }
   flush();
+  if (noise) {
+    out -= store->Packets.back().Frames;
+    store->Packets.pop_back();
+  }
   if (store->Packets.empty() || out == 0) return nullptr;
-  store->Packets.back().Last = true;
+  // As the decoder's reader marks it: it may be cut short.
+  if (!noise) store->Packets.back().Last = true;
   store->Length = out;
   return store;
 }
@@ -159,6 +171,7 @@ TMpegAudioStoreOpening::TMpegAudioStoreOpening(const std::string& path, std::sha
         if (std::shared_ptr<TMpegAudioStore> store = TMpegAudioStore::Open(path, space, Stop)) {
           Rate = store->GetRate();
           Audio = DecodeMpegBlocks(store, [this](int64_t done) { Done = done; }, Stop);
+          Damage = store->GetDamage();
         }
       } catch (...) {
         // The decoder says what is wrong with the file, or reads it in one run.
@@ -193,11 +206,10 @@ TMpegAudioStore::~TMpegAudioStore() {
 }
 
 struct TMpegAudioStore::TDecoder {
-  TAVCodecPtr Codec;
-  TSwrPtr Converter;
-  int ConverterFormat = -1;  // of the frames it takes
+  // Decodes as the run through the file does; whether a packet is at full
+  // scale far above the packets around it is for the open to judge.
+  std::unique_ptr<TDecodedAudio> Audio;
   TAVPacketPtr Packet{av_packet_alloc()};
-  TAVFramePtr Frame{av_frame_alloc()};
   // Kept with it: fresh ones would cost a page fault per 4 KB each time.
   std::vector<uint8_t> Bytes;
   std::vector<size_t> Where;
@@ -215,13 +227,16 @@ TMpegAudioStore::TDecoderPtr TMpegAudioStore::TakeDecoder() const {
     if (!Decoders.empty()) {
       TDecoderPtr d = std::move(Decoders.back());
       Decoders.pop_back();
-      avcodec_flush_buffers(d->Codec.get());
+      d->Audio->Restart();
       return d;
     }
   }
   TDecoderPtr d(new TDecoder());
-  d->Codec = OpenAVDecoder(Parameters);
-  if (!d->Codec || !d->Packet || !d->Frame) throw EAudioError("Out of memory while reading \"" + Path + "\".");
+  TAVCodecPtr codec = OpenAVDecoder(Parameters);
+  if (!codec || !d->Packet) throw EAudioError("Out of memory while reading \"" + Path + "\".");
+  d->Audio = std::make_unique<TDecodedAudio>(std::move(codec), Path);
+  d->Audio->SetPacketTimeBase(AVRational{1, Rate}, true);
+  d->Audio->LeaveLevelsToCaller();
   return d;
 }
 
@@ -270,7 +285,8 @@ void TMpegAudioStore::ReadPackets(size_t from, size_t to, std::vector<uint8_t>& 
   }
 }
 
-bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vector<float>* lead) const {
+bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vector<float>* lead,
+                             std::vector<TFound>* found) const {
   if (count <= 0) return true;
   const int64_t blockStart = first / kBlock * kBlock;
   if (first < 0 || first + count > std::min(Length, blockStart + kBlock)) return false;
@@ -283,43 +299,16 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
   std::vector<uint8_t>& bytes = d->Bytes;
   std::vector<size_t>& where = d->Where;
   ReadPackets(start, end, bytes, where);
-  AVChannelLayout layout{};
-  av_channel_layout_default(&layout, Channels);
+  TDecodedAudio& audio = *d->Audio;
 
   // The samples from packet kept on, interleaved.
   std::vector<float>& got = d->Got;
   got.clear();
   const int64_t base = Packets[kept].First;
-  auto take = [&](const AVFrame* frame) -> bool {
-    if (frame->sample_rate != Rate || av_channel_layout_compare(&frame->ch_layout, &layout) != 0) return false;
-    // The same conversion as the decoder's reader makes: interleaving, exact.
-    if (!d->Converter || d->ConverterFormat != frame->format) {
-      SwrContext* swr = nullptr;
-      if (swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLT, Rate, &layout, AVSampleFormat(frame->format), Rate,
-                              0, nullptr) < 0 ||
-          swr_init(swr) < 0) {
-        swr_free(&swr);
-        return false;
-      }
-      d->Converter.reset(swr);
-      d->ConverterFormat = frame->format;
-    }
-    const size_t at = got.size();
-    got.resize(at + size_t(frame->nb_samples) * Channels);
-    auto* dst = reinterpret_cast<uint8_t*>(got.data() + at);
-    if (swr_convert(d->Converter.get(), &dst, frame->nb_samples, const_cast<const uint8_t**>(frame->extended_data),
-                    frame->nb_samples) != frame->nb_samples)
-      return false;
-    ZeroNonFinite(got.data() + at, got.size() - at);
-    return true;
-  };
-
   AVPacket* packet = d->Packet.get();
-  AVFrame* frame = d->Frame.get();
   for (size_t i = start; i <= end; ++i) {
     const bool flushing = i == end;
     if (flushing && !Packets[end - 1].Last) break;  // the stream goes on
-    const bool counted = i >= kept;
     if (!flushing) {
       const TPacket& from = Packets[i];
       if (av_new_packet(packet, int(from.Size)) < 0) throw EAudioError("Out of memory while reading \"" + Path + "\".");
@@ -329,26 +318,28 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
         if (!note) throw EAudioError("Out of memory while reading \"" + Path + "\".");
         std::memcpy(note, from.Skip, 10);
       }
+      packet->duration = from.Lasts;
       // As the file's reader gives the last packet: it may be cut.
       if (from.Last) packet->flags |= AV_PKT_FLAG_CORRUPT;
     }
-    TAVErrorWatch watch(d->Codec.get());
-    const int sent = avcodec_send_packet(d->Codec.get(), flushing ? nullptr : packet);
+    const int damagedBefore = audio.GetDamagedPackets();
+    const bool fed = audio.Feed(flushing ? nullptr : packet);
     av_packet_unref(packet);
-    if (sent < 0 && counted) return false;
-    int64_t frames = 0;
-    for (int r; sent >= 0 && (r = avcodec_receive_frame(d->Codec.get(), frame)) != AVERROR(EAGAIN) &&
-                r != AVERROR_EOF;) {
-      if (r < 0) {
-        if (counted) return false;
-        break;
-      }
-      frames += frame->nb_samples;
-      const bool ok = !counted || take(frame);
-      av_frame_unref(frame);
-      if (!ok) return false;
+    if (!fed || audio.GetReshaped()) return false;
+    const int64_t frames = audio.GetQueuedFrames();
+    const size_t at = got.size();
+    got.resize(at + size_t(frames) * Channels);
+    audio.Take(got.data() + at, frames);
+    if (i < kept) {
+      got.resize(at);
+      continue;
     }
-    if (counted && (watch.Seen() || frames != (flushing ? 0 : Packets[i].Frames))) return false;
+    if (frames != (flushing ? 0 : Packets[i].Frames)) return false;
+    if (flushing) continue;
+    const bool damaged = audio.GetDamagedPackets() > damagedBefore;
+    if (found && Packets[i].First >= blockStart)
+      (*found)[i] = {damaged ? 0.0f : Peak(got.data() + at, got.size() - at), damaged};
+    if (Packets[i].Silent) std::fill(got.begin() + std::ptrdiff_t(at), got.end(), 0.0f);
   }
   if (int64_t(got.size()) / Channels < first - base + count) return false;
   const size_t skipped = size_t(first - base) * Channels;
@@ -359,9 +350,55 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
   return true;
 }
 
+bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<int64_t>& changed) {
+  auto silenced = [&](int64_t start, int64_t frames) {
+    ++DamagedPackets;
+    DamagedFrames += frames;
+    FirstDamage = FirstDamage < 0 ? start : std::min(FirstDamage, start);
+  };
+  TPacketLevels levels;
+  auto judge = [&](bool atEnd) {
+    for (const TPacketLevels::TRange& r : levels.Judge(atEnd)) {
+      silenced(r.Start, r.Frames);
+      for (size_t i = PacketOf(r.Start); i < Packets.size() && Packets[i].First < r.Start + r.Frames; ++i) {
+        TPacket& p = Packets[i];
+        if (p.First < r.Start || p.Frames == 0) continue;
+        p.Silent = true;
+        for (int64_t b = p.First / kBlock; b <= (p.First + p.Frames - 1) / kBlock; ++b)
+          if (changed.empty() || changed.back() != b * kBlock) changed.push_back(b * kBlock);
+      }
+    }
+  };
+  int inARow = 0;
+  bool decoded = false;
+  for (size_t i = 0; i < Packets.size(); ++i) {
+    const TPacket& p = Packets[i];
+    const TFound& f = found[i];
+    if (f.Damaged) {
+      silenced(p.First, p.Frames);
+      if (++inARow >= kMostDamagedInARow) return false;
+    } else {
+      inARow = 0;
+      decoded = true;
+    }
+    levels.Add(p.First, p.Frames, f.Peak, f.Damaged);
+    judge(false);
+  }
+  judge(true);
+  return decoded || DamagedPackets == 0;
+}
+
+std::string TMpegAudioStore::GetDamage() const {
+  if (DamagedPackets == 0) return {};
+  if (DamagedFrames <= 0)
+    return "The file \"" + Path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
+  return DamagedAudioText(Path, DamagedFrames, FirstDamage, Rate);
+}
+
 void TMpegAudioStore::Read(uint64_t offset, void* data, size_t bytes) const {
   const uint64_t frameBytes = uint64_t(Channels) * sizeof(float);
-  if (!Decode(int64_t(offset / frameBytes), int64_t(bytes / frameBytes), static_cast<float*>(data), nullptr))
+  if (!AsAudioError(
+          [&] { return Decode(int64_t(offset / frameBytes), int64_t(bytes / frameBytes), static_cast<float*>(data), nullptr); }))
     throw EAudioError("The audio of \"" + Path + "\" kept in the working files cannot be decoded as it was.");
 }
 
@@ -372,6 +409,7 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
   std::vector<std::shared_ptr<const TAudioBlock>> made(static_cast<size_t>(blocks));
   // Of each block, its lead and the same frames at the end of the block before.
   std::vector<uint64_t> leads(made.size()), tails(made.size());
+  std::vector<TMpegAudioStore::TFound> found(store->GetPacketCount());
   std::atomic<int64_t> next{0}, done{0};
   std::atomic<bool> stop{false}, failed{false};
   std::exception_ptr error;
@@ -383,10 +421,7 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
       for (int64_t b; !stop && !cancel && (b = next++) < blocks;) {
         const int64_t at = b * kBlock;
         const int n = int(std::min(kBlock, frames - at));
-        // A file whose audio reaches full scale anywhere may hold
-        // damage that only the decoder's run through it tells from music.
-        if (!store->Decode(at, n, samples.data(), &lead) || (b > 0 && lead.empty()) ||
-            MayHoldDamage(samples.data(), size_t(n) * ch)) {
+        if (!store->Decode(at, n, samples.data(), &lead, &found) || (b > 0 && lead.empty())) {
           failed = stop = true;
           break;
         }
@@ -437,6 +472,16 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
   if (error) std::rethrow_exception(error);
   // A block whose decode did not start as one through the whole file would.
   if (failed || cancel || leads != tails) return TSampleSequence(ch);
+  std::vector<int64_t> changed;
+  if (!store->TakeDamage(found, changed)) return TSampleSequence(ch);
+  // The blocks that hold damage found only now, with their summaries.
+  std::vector<float> samples(size_t(kBlock) * ch);
+  for (const int64_t at : changed) {
+    const int n = int(std::min(kBlock, frames - at));
+    if (!store->Decode(at, n, samples.data(), nullptr)) return TSampleSequence(ch);
+    made[size_t(at / kBlock)] = TAudioBlock::MakeStored(samples.data(), TSampleCoding::Float32, n, ch, store,
+                                                        uint64_t(at) * uint64_t(ch) * sizeof(float));
+  }
   progress(frames);
   TSampleSequence audio(ch);
   for (auto& b : made) audio.Append(std::move(b));

@@ -9,6 +9,13 @@
 // samples those first frames give are held against what the block before
 // gave for them, so that only blocks whose decode starts as exactly as one
 // through the whole file are kept.
+//
+// Damage stays on this road as well: a frame the decoder rejects or reports
+// damaged, or that decodes far beyond full scale, is silence in every decode
+// of it, and the decoder goes on from it as the run through the file does.
+// A frame at full scale far above those around it is found damaged once all
+// blocks are decoded (no block alone holds what lies around its frames), and
+// is silenced from then on.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -28,9 +35,8 @@ struct AVCodecParameters;
 class TMpegAudioStore final : public TBlockStore {
  public:
   // The frames of the MPEG audio file at path, copied into space; nullptr
-  // where the file is of another kind, is damaged or cut short, or its
-  // frames change their rate or channels on the way (the caller then decodes
-  // it in one run).
+  // where the file is of another kind, or a packet of it is marked corrupt
+  // (the caller then decodes it in one run).
   // stop, when set, ends the copying with nullptr.
   static std::shared_ptr<TMpegAudioStore> Open(const std::string& path, const std::shared_ptr<TWorkingSpace>& space,
                                                const std::atomic<bool>& stop);
@@ -46,13 +52,30 @@ class TMpegAudioStore final : public TBlockStore {
   // audio, within one block of TAudioBlock::kFrames frames.
   void Read(uint64_t offset, void* data, size_t bytes) const override;
 
+  // What a decode found of a packet: the peak of its samples, or that it is
+  // damaged (and silence).
+  struct TFound {
+    float Peak = 0;
+    bool Damaged = false;
+  };
   // Frames [first, first + count) of one block into out. lead, when given,
   // gets the frames from LeadFirst on to first, as the decode gave them once
-  // past its start. False when a frame did not decode into what its header
-  // promises.
-  bool Decode(int64_t first, int64_t count, float* out, std::vector<float>* lead) const;
+  // past its start; found, when given, what the decode found of each packet
+  // that starts in the block (at its index). False when a frame did not
+  // decode into what its header promises, or into another rate or channels.
+  bool Decode(int64_t first, int64_t count, float* out, std::vector<float>* lead,
+              std::vector<TFound>* found = nullptr) const;
   // The first frame of the lead of the block that starts at blockStart.
   int64_t LeadFirst(int64_t blockStart) const;
+  size_t GetPacketCount() const { return Packets.size(); }
+  // Once every block is decoded, with what the decodes found of each packet:
+  // silences the packets at full scale that lie far above those around them,
+  // as the run through the file does, and adds the blocks they lie in to
+  // changed. False where so much is damaged that the run through the file
+  // would find no audio in it.
+  bool TakeDamage(const std::vector<TFound>& found, std::vector<int64_t>& changed);
+  // What was silenced, as the file's decoder says it; empty when nothing.
+  std::string GetDamage() const;
 
  private:
   struct TPacket {
@@ -61,7 +84,9 @@ class TMpegAudioStore final : public TBlockStore {
     uint32_t Chunk = 0;
     int64_t First = 0;  // first frame of the decoded audio it gives
     int32_t Frames = 0;  // frames it gives
+    int32_t Lasts = 0;   // frames it lasts, before the demuxer's note takes any off
     bool Last = false;
+    bool Silent = false;  // far above the packets around it
     bool HasSkip = false;
     uint8_t Skip[10] = {};  // the demuxer's note of frames to leave out
   };
@@ -95,6 +120,8 @@ class TMpegAudioStore final : public TBlockStore {
   mutable std::vector<TDecoderPtr> Decoders;
   int Rate = 0, Channels = 0;
   int64_t Length = 0;
+  int DamagedPackets = 0;
+  int64_t DamagedFrames = 0, FirstDamage = -1;
   std::string Path;
 };
 
@@ -103,8 +130,8 @@ class TMpegAudioStore final : public TBlockStore {
 // runs on the calling thread. An empty sequence where a block's decode did not
 // give what the frames promise, or gave for the frames it starts with other
 // samples than the block before it (the decoder would not be exact there),
-// gave samples beyond full scale (which a run through the file may find to be
-// damage, and silence), or once stop is set.
+// where the run through the file would find nothing to decode, or once stop
+// is set.
 TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
                                  const std::function<void(int64_t)>& progress, const std::atomic<bool>& stop);
 
@@ -126,11 +153,15 @@ class TMpegAudioStoreOpening {
   void Drop() { Stop = true; }
   // Of the file, once taken.
   int GetRate() const { return Rate; }
+  // What of its audio is silence for damage, as the file's decoder would say
+  // it reading the file to its end; empty when nothing.
+  const std::string& GetDamage() const { return Damage; }
 
  private:
   std::atomic<bool> Stop{false}, Finished{false};
   std::atomic<int64_t> Done{0};
   TSampleSequence Audio;
   int Rate = 0;
+  std::string Damage;
   std::thread Thread;
 };

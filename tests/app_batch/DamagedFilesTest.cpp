@@ -50,6 +50,8 @@ const TDamagedFile kFiles[] = {
     // Sizes before the data that lie: a chunk without its pad byte, a list larger than it is.
     {"pcm16-no-pad-byte.wav", TOutcome::Opens, "", 0.5},
     {"pcm16-list-size.wav", TOutcome::Opens, "", 0.5},
+    // Sizes left open by a pipe, and a list of tags after the audio.
+    {"pcm16-streamed-list.wav", TOutcome::Opens, "", 0.5},
     {"pcm24-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 33075 bytes long but only 16498 are there.",
      0.249},
     {"pcm24-unknown-subformat.wav", TOutcome::Refused,
@@ -73,15 +75,16 @@ const TDamagedFile kFiles[] = {
      "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 0.248},
     {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
     {"id3-size.mp3", TOutcome::Refused, "is damaged: the size of its ID3 tag runs past the end of the file.", 0},
-    // Its last frame, cut inside, is left out: the length said is the length opened.
-    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.680 are there.",
-     0.680},
+    // Its last frame, cut inside, gives what the part of it that is there decodes into.
+    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.706 are there.",
+     0.706},
     // Its flipped bits fall where the decoder cannot tell them (the last frame's
     // damage there is that of a cut frame): it opens as it decodes.
     {"ape-flipped.mp3", TOutcome::Opens, "", -1},
-    // Frames that decode far beyond full scale: silence in their place, and the time kept.
+    // Two frames the decoder rejects and two that decode far beyond full scale: silence in
+    // their place, and the time kept; the frames after them decode as ffmpeg decodes them.
     {"mp3-flipped.mp3", TOutcome::Warns,
-     "is damaged: 0.078 seconds of its audio, the first at 0.106 seconds, cannot be decoded; silence stands in their "
+     "is damaged: 0.104 seconds of its audio, the first at 0.106 seconds, cannot be decoded; silence stands in their "
      "place.",
      1.0},
     {"mpc-header.mpc", TOutcome::Refused, "is damaged", 0},
@@ -367,6 +370,37 @@ TEST_F(MainFixture, ACutAiffOpensTheToneToItsLastWholeSample) {
   float Peak = 0;
   for (float S : Samples) Peak = std::max(Peak, std::fabs(S));
   EXPECT_GT(Peak, 0.45f);
+}
+
+// A WAV file whose sizes a pipe left open, with a list of tags after its
+// audio: the audio ends where the list starts, by Open and in the batch, and
+// the list is read as the file's tags.
+TEST_F(MainFixture, AStreamedWavEndsItsAudioWhereItsListStarts) {
+  const std::string Path = Folder + "pcm16-streamed-list.wav";
+  ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile("pcm16-streamed-list.wav")).c_str(), Utf8ToWide(Path).c_str(), FALSE));
+  // Its half second at 22.05 kHz, and its tags.
+  constexpr int kFrames = 11025;
+  StartMain();
+  Main->OpenNames = {Path};
+  Main->ActionOpenFileExecute(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 10000));
+  Pump();
+  EXPECT_TRUE(Main->Questions.empty()) << Main->Questions[0];
+  TAudioEditor2* E = Main->ActiveEditor();
+  EXPECT_EQ(kFrames, E->GetLength());
+  EXPECT_EQ("Tone", E->GetTitle());
+  EXPECT_EQ("Sonvelt", E->GetArtist());
+
+  ConvertToWavIn(Folder + "out");
+  TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));
+  Form->AddBatchFile(Path);
+  Finish(Form.get());
+  EXPECT_TRUE(Form->Boxes.empty()) << Form->Boxes[0];
+  // Converted to the batch's own rate: half a second still.
+  const TAudioContents Written = ReadAudio(Folder + "out\\pcm16-streamed-list.wav");
+  EXPECT_EQ(int64_t(kFrames) * Written.Rate, Written.Frames * 22050);
+  EXPECT_EQ("Tone", Written.Tags.Title);
+  EXPECT_EQ("Sonvelt", Written.Tags.Artist);
 }
 
 // A comment header whose title's length lies by 40 bytes: the audio opens, and

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/RecordingClock.h"
@@ -76,7 +77,11 @@ public:
     Capturing = !FailStart;
   }
   void StopCapture() override {
-    if (Capturing) Log("StopCapture");
+    if (Capturing) {
+      Log("StopCapture");
+      // As the device hands over what it had recorded when stopped.
+      for (const TSampleArray& B : std::exchange(HeldAtStop, {})) Deliver(B);
+    }
     Capturing = false;
   }
   bool IsCapturing() const override { return Capturing; }
@@ -94,6 +99,8 @@ public:
     OnEndArrayRecord(this);
   }
   bool Capturing = false;
+  // Blocks the device still holds: the next stop delivers them.
+  std::vector<TSampleArray> HeldAtStop;
 
 private:
   const TDevice& At() const { return Devices.at(static_cast<size_t>(Device - 1)); }

@@ -5,11 +5,14 @@
 
 #include <windows.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GlobalVars.h"
 #include "app/dialogs/RecordControlForm.h"
+#include "engine/devices/AudioOutput.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
@@ -92,7 +95,7 @@ TEST_F(RecordCommand, RecordsAtTheDocumentsFormatCappedAt48kAndInsertsAtTheCurso
     EXPECT_NEAR(16384, DocSample(E, 400 + Inserted / 2), 64);
     EXPECT_EQ(DocSample(E, E->GetLength() - 600), FixtureSample(400, 0)) << "what stood at the cursor follows";
     EXPECT_EQ(DocumentModified, E->GetTag());
-    EXPECT_TRUE(FileExists(RecordingFile)) << "kept until the next recording";
+    EXPECT_FALSE(FileExists(RecordingFile)) << "the document holds the take";
     E->SetTag(DocumentSaved);
     Free(Doc);
     Pump();
@@ -115,6 +118,89 @@ TEST_F(RecordCommand, WithoutADocumentTheRecordingBecomesANewOne) {
   // It starts as the recording: there is nothing to undo.
   Main->ActionUndoExecute(nullptr);
   EXPECT_EQ(640, Doc->AudioEditor->GetLength());
+}
+
+// A kept take is the document's: its file in the temporary folder goes, and the
+// document, which read the take where it lay, still plays it and saves it as
+// it was recorded.
+TEST_F(RecordCommand, AKeptTakeLeavesNoFileBehindAndTheDocumentPlaysAndSavesIt) {
+  static std::vector<float> Played;  // interleaved
+  static int PlayedChannels = 1, PlayedRate = 0;
+  struct TPlayed : TAudioOutput {
+    void Open(int Rate, int Channels) override {
+      PlayedRate = Rate;
+      PlayedChannels = Channels;
+    }
+    void Close() override {}
+    int64_t GetFreeFrames() override { return 4096; }
+    void Write(const float* S, int64_t Frames) override { Played.insert(Played.end(), S, S + Frames * PlayedChannels); }
+    int64_t GetPlayedFrames() override { return int64_t(Played.size()) / PlayedChannels; }
+    void Pause() override {}
+    void Resume() override {}
+    void Reset() override {}
+    void SetVolume(int) override {}
+  };
+  SetAudioOutputFactory([]() -> std::unique_ptr<TAudioOutput> { return std::make_unique<TPlayed>(); });
+  const struct TSoundCard {
+    ~TSoundCard() { SetAudioOutputFactory(nullptr); }
+  } SoundCard;
+  // Mono at the recording's own rate: the document reads the take's file in place.
+  TChildForm* Doc = NewDocument(8000, 1, 1000);
+  TAudioEditor2* E = Doc->AudioEditor;
+  constexpr int TakeFrames = 1600, At = 400;
+  E->SetCursor(At);
+  auto TakeSample = [](int I) { return (I * 7919) % 20001 - 10000; };
+  std::vector<TSampleArray> Blocks(2, TSampleArray(TakeFrames / 2));
+  for (int I = 0; I < TakeFrames; ++I) Blocks[size_t(I / 800)][size_t(I % 800)] = float(TakeSample(I)) / 32768;
+  Run([&](TRecordControlForm* F) { RecordAndKeep(F, Blocks); });
+  ASSERT_EQ(1000 + TakeFrames, E->GetLength());
+  EXPECT_FALSE(FileExists(RecordingFile));
+
+  // Play plays the take, selected.
+  E->SetSelectionActive(true);
+  E->SetSelStart(At);
+  E->SetSelEnd(At + TakeFrames);
+  Main->ActionPlayExecute(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return E->GetPlayState() == TAudioEditor2::psIdle; }, 10000));
+  ASSERT_EQ(8000, PlayedRate);
+  ASSERT_EQ(1, PlayedChannels);
+  ASSERT_GE(Played.size(), size_t(TakeFrames));
+  int Differ = 0;
+  for (int I = 0; I < TakeFrames; ++I) Differ += std::lround(Played[size_t(I)] * 32768) != TakeSample(I);
+  EXPECT_EQ(0, Differ) << "played samples unlike the take";
+
+  const std::string Saved = Folder + "kept.wav";
+  Main->SaveNames = {Saved};
+  Main->FormatAnswers = {true};
+  Main->ActionSaveAsExecute(Main);
+  const std::string Bytes = FileBytes(Saved);
+  const size_t Data = Bytes.find("data") + 8;
+  ASSERT_EQ(Data + (1000 + TakeFrames) * 2, Bytes.size());
+  Differ = 0;
+  for (int I = 0; I < TakeFrames; ++I)
+    Differ += *reinterpret_cast<const int16_t*>(Bytes.data() + Data + 2 * (At + I)) != TakeSample(I);
+  EXPECT_EQ(0, Differ) << "saved samples unlike the take";
+}
+
+// The program's close while a take waits for a document without a file of its
+// own: the question names the take, and that Yes asks for a name; Cancel goes
+// back to the recording.
+TEST_F(RecordCommand, TheCloseQuestionOfAnUntitledDocumentNamesTheTakeAndTheSaveDialog) {
+  TChildForm* Doc = NewDocument();
+  ASSERT_TRUE(Doc->Untitled);
+  Main->Answers = {IDCANCEL};
+  Run([&](TRecordControlForm* F) {
+    ClickMouse(F->ButtonRecord);
+    static_cast<TFakeRecord*>(F->AudioRecord)->Deliver(TSampleArray(200, 0.5f));
+    EXPECT_FALSE(Main->CloseQuery());
+    EXPECT_TRUE(F->Recording);
+    ClickButton(F->ButtonDiscard);
+  });
+  const std::string Name = "\"" + Doc->GetCaption() + "\"";
+  EXPECT_EQ(std::vector<std::string>{"Do you want to keep the recording you made and save it into " + Name +
+                                     "?\r\n\r\nYes inserts the recording at the cursor and saves " + Name +
+                                     " with it under a name you choose. No discards the recording."},
+            Main->Questions);
 }
 
 TEST_F(RecordCommand, DiscardAndDeleteLeaveNoRecordingBehind) {
@@ -190,7 +276,7 @@ TEST_F(RecordCommand, TheCloseBoxAsksBeforeItDiscardsATake) {
       EXPECT_EQ("[ Recording ]", Status);
     }
     EXPECT_EQ(1000 + C.Inserted, E->GetLength());
-    EXPECT_EQ(C.Inserted > 0, FileExists(RecordingFile));
+    EXPECT_FALSE(FileExists(RecordingFile)) << "kept, it is the document's; discarded, it is gone";
     E->SetTag(DocumentSaved);
     Free(Doc);
     Pump();

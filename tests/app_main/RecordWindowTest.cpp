@@ -417,6 +417,119 @@ TEST_F(RecordWindow, AFullDiskStopsTheTakeWithOneBoxAndKeepsWhatWasWritten) {
   EXPECT_EQ(uint32_t(Frames * 2), H.DataBytes) << "the take as Keep leaves it";
 }
 
+// A disk that fills on the blocks the device still holds when the take stops.
+// Paused, by Pause or by the timed stop, the take stops there instead: one box,
+// "[ Stopped, ready to keep ]" with the length of what it holds, which is
+// exactly what was written before; a Record the device refuses leaves it so,
+// and one it takes starts a take that is written.
+// Keep keeps what was written and says that its end is missing; Delete throws
+// it all away without a word.
+TEST_F(RecordWindow, AFullDiskOnTheBlocksAStopHandsOverStopsTheTakeWithItsLength) {
+  enum class TRoad { Pause, TimedStop, Keep, Delete };
+  const struct {
+    const char* Name;
+    TRoad Road;
+  } Roads[] = {{"Pause", TRoad::Pause}, {"the timed stop", TRoad::TimedStop}, {"Keep", TRoad::Keep},
+               {"Delete", TRoad::Delete}};
+  const std::string File = GlobalVarsRecord->RecordingFileName;
+  constexpr int Frames = 4800;  // a block of a tenth of a second
+  const std::string Refused = "Cannot write \"" + File + "\": " + SystemErrorText(ERROR_DISK_FULL) + ".\r\n\r\n";
+  for (const auto& R : Roads) {
+    SCOPED_TRACE(R.Name);
+    const bool Stops = R.Road == TRoad::Pause || R.Road == TRoad::TimedStop;
+    Show(1, 48000, 1);
+    // Room for the header and one block: rewriting the header takes none.
+    SetPlacedWriteGate([File](const std::string& Path, int64_t At, size_t Bytes) {
+      return Path != File || At + int64_t(Bytes) <= 44 + Frames * 2;
+    });
+    const struct TRoomAgain {
+      ~TRoomAgain() { SetPlacedWriteGate(nullptr); }
+    } RoomAgain;
+    if (R.Road == TRoad::TimedStop) {
+      Window->StopAfterEnabled = true;
+      Window->StopAfterDuration = EncodeTime(0, 0, 10, 0);
+    }
+    ClickMouse(Window->ButtonRecord);
+    TSampleArray First(Frames);
+    for (int I = 0; I < Frames; ++I) First[size_t(I)] = float(I % 2000 - 1000) / 32768;
+    Recorder()->Deliver(First);
+    Recorder()->HeldAtStop = {TSampleArray(Frames / 2, 0.5f), TSampleArray(Frames / 2, 0.25f)};
+    // Answers for a box at each block handed over; one at most is used.
+    for (int I = 0; I < 2; ++I) TSystemDialogAnswers::AnswerBox(IDOK);
+    const size_t Before = TSystemDialogAnswers::Texts().size();
+    switch (R.Road) {
+      case TRoad::Pause: ClickMouse(Window->ButtonPause); break;
+      case TRoad::TimedStop:
+        TFakeClocks::Advance(10000);
+        Tick(Window->TimerAutoStop);
+        break;
+      case TRoad::Keep: ClickButton(Window->ButtonKeep); break;
+      case TRoad::Delete: ClickMouse(Window->ButtonDelete); break;
+    }
+    EXPECT_FALSE(Recorder()->Capturing);
+    EXPECT_TRUE(Recorder()->HeldAtStop.empty()) << "the device handed its blocks over";
+    std::vector<std::string> Told;
+    if (Stops) Told = {Refused + "The recording was stopped. What it holds up to here can still be kept with Keep."};
+    if (R.Road == TRoad::Keep) Told = {Refused + "The end of the recording could not be written. It is kept up to there."};
+    const std::vector<std::string> Texts = TSystemDialogAnswers::Texts();
+    EXPECT_EQ(Told, std::vector<std::string>(Texts.begin() + std::ptrdiff_t(Before), Texts.end()));
+
+    if (R.Road == TRoad::Delete) {
+      EXPECT_EQ("[ Ready ]", Status());
+      EXPECT_FALSE(FileExists(File));
+    } else {
+      // The take is the first block, whole, and nothing after it.
+      TWavHeader H;
+      ASSERT_TRUE(ReadWavHeader(File, H));
+      EXPECT_EQ(uint32_t(Frames * 2), H.DataBytes);
+      const std::string Bytes = FileBytes(File);
+      ASSERT_EQ(size_t(44 + Frames * 2), Bytes.size());
+      int Differ = 0;
+      for (int I = 0; I < Frames; ++I)
+        Differ += *reinterpret_cast<const int16_t*>(Bytes.data() + 44 + 2 * I) != I % 2000 - 1000;
+      EXPECT_EQ(0, Differ);
+    }
+    if (R.Road == TRoad::Keep) {
+      EXPECT_EQ(mrOk, Window->GetModalResult());
+    }
+    if (Stops) {
+      EXPECT_EQ("[ Stopped, ready to keep ]", Status());
+      EXPECT_EQ("00:00:00:100", Window->LabelTime->GetCaption()) << "the take's length";
+      EXPECT_TRUE(Window->ActionKeep->GetEnabled());
+      EXPECT_TRUE(Window->ActionRecord->GetEnabled());
+      EXPECT_FALSE(Window->ActionPause->GetEnabled());
+      EXPECT_FALSE(Window->TimerTimeDisplay->GetEnabled());
+      EXPECT_FALSE(Window->TimerAutoStop->GetEnabled());
+      EXPECT_FALSE(Window->LabelStopAfter->GetVisible());
+      EXPECT_EQ(mrNone, Window->GetModalResult());
+      // A Record the device refuses leaves the take as it was.
+      TFakeRecord::FailStart = true;
+      TSystemDialogAnswers::AnswerBox(IDOK);
+      ClickMouse(Window->ButtonRecord);
+      TFakeRecord::FailStart = false;
+      EXPECT_EQ("Error when start recording.", TSystemDialogAnswers::Texts().back());
+      EXPECT_EQ("[ Stopped, ready to keep ]", Status());
+      EXPECT_EQ("00:00:00:100", Window->LabelTime->GetCaption());
+      EXPECT_EQ(size_t(44 + Frames * 2), FileBytes(File).size());
+      // With room again, Record records what it shows: a take that is written.
+      SetPlacedWriteGate(nullptr);
+      ClickMouse(Window->ButtonRecord);
+      EXPECT_EQ("[ Recording ]", Status());
+      EXPECT_TRUE(Recorder()->Capturing);
+      Recorder()->Deliver(TSampleArray(Frames, 0.125f));
+      ClickButton(Window->ButtonKeep);
+      EXPECT_EQ(mrOk, Window->GetModalResult());
+      const std::string Bytes = FileBytes(File);
+      ASSERT_EQ(size_t(44 + Frames * 2), Bytes.size());
+      EXPECT_EQ(4096, *reinterpret_cast<const int16_t*>(Bytes.data() + 44 + Frames));
+    }
+    Free(Window);
+    Window = nullptr;
+    DeleteFile(File);
+    TSystemDialogAnswers::Clear();
+  }
+}
+
 TEST_F(RecordWindow, DeleteDropsTheFileAndThereIsNothingToKeep) {
   Show();
   ClickMouse(Window->ButtonRecord);

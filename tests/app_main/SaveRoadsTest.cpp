@@ -19,6 +19,7 @@
 
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
+#include "app/TimeText.h"
 #include "suite/bars/BarItems.h"
 #include "app/dialogs/EditID3Form.h"
 #include "engine/document/AudioEditorMarkers.h"
@@ -741,18 +742,27 @@ TEST_F(RegionExport, RegionsOfOneNameEachGetAFileOfTheirOwn) {
     TListView* List = RegionFormInstance->GetList();
     for (int I = 0; I < List->GetItems()->GetCount(); ++I) List->GetItems()->GetItem(I)->SetSelected(true);
     TKeyboardUser::KeyFor = [&Row](const TKeyboardUser::TStep& S) -> WORD {
-      return S.Kind == "box" ? Row.Key : VK_RETURN;
+      return S.Kind == "box" && S.Text.starts_with("This file exists") ? Row.Key : VK_RETURN;
     };
     WalkAndSettle([&] { RegionFormInstance->ActionExportExecute(nullptr); });
     const std::string Source = DataChunk(FileBytes(Path));
+    // The export ends by saying which regions went under a numbered name.
+    std::string Told = "No file can have their names as they are, or another region of the export had it first, so "
+                       "these regions were written into \"" + Out + "\" under another name:\r\n";
+    for (int I = 0; I < 3; ++I)
+      if (!Row.Files[I].empty() && Row.Files[I] != "dup.wav")
+        Told += "\r\n\"dup\" (" + FormatMsTime(I * 1000) + "-" + FormatMsTime((I + 1) * 1000) + ") as \"" +
+                Row.Files[I] + "\"";
     if (!Row.Key) {
-      EXPECT_EQ(std::vector<std::string>{"TExportRegionForm"}, TKeyboardUser::Kinds());
-    } else {
       ASSERT_EQ((std::vector<std::string>{"TExportRegionForm", "box"}), TKeyboardUser::Kinds());
+      EXPECT_EQ(Told, TKeyboardUser::Steps[1].Text);
+    } else {
+      ASSERT_EQ((std::vector<std::string>{"TExportRegionForm", "box", "box"}), TKeyboardUser::Kinds());
       EXPECT_EQ("This file exists already:\r\n\r\n" + Out +
                     "dup.wav\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports only the other 2 "
                     "regions. Cancel exports nothing.",
                 TKeyboardUser::Steps[1].Text);
+      EXPECT_EQ(Told, TKeyboardUser::Steps[2].Text);
     }
     // Each region's second of audio in its file; the files there that no region
     // took are as they were.

@@ -635,9 +635,21 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
                 TKeyboardUser::Steps.back().Text);
     }
     if (Row.Asked && !TKeyboardUser::Steps.empty()) {
-      EXPECT_EQ(IsTake(Row.Open) && !Doc ? "Do you want to save the recording you made?"
-                                          : "Do you want to save the changes you made to \"" + Path + "\"?",
-                TKeyboardUser::Steps[0].Text);
+      // A take is named, with what Yes writes.
+      const std::string Name = "\"" + Path + "\"";
+      std::string Question = "Do you want to save the changes you made to " + Name + "?";
+      if (IsTake(Row.Open) && !Doc)
+        Question = "Do you want to keep the recording you made and save it?\r\n\r\nYes puts the recording into a new "
+                   "document and saves it under a name you choose. No discards the recording.";
+      else if (IsTake(Row.Open) && Row.Docs == TDocs::Unchanged)
+        Question = "Do you want to keep the recording you made and save it into " + Name +
+                   "?\r\n\r\nYes inserts the recording at the cursor and saves " + Name +
+                   " with it. No discards the recording.";
+      else if (IsTake(Row.Open))
+        Question = "Do you want to save the changes you made to " + Name +
+                   ", and the recording you made with them?\r\n\r\nYes inserts the recording at the cursor and "
+                   "saves " + Name + " with it and your changes. No discards the recording and your changes.";
+      EXPECT_EQ(Question, TKeyboardUser::Steps[0].Text);
       EXPECT_EQ(Over(Row.Open), TKeyboardUser::Steps[0].Over);
     }
     // Running work refused the end and finished whole.
@@ -659,6 +671,7 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       EXPECT_EQ(Before, FileBytes(Path));
     }
     if (TakeKept) {
+      EXPECT_FALSE(FileExists(GlobalVarsRecord->TempFolder + "Recording.wav")) << "the kept take's own file";
       const std::vector<int> Saved = Samples16(Doc ? Path : Untitled);
       const int At = Doc ? TakeAt : 0;
       ASSERT_EQ(size_t(Doc ? Frames : TakeFrames), Saved.size());

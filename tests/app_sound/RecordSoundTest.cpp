@@ -1,18 +1,21 @@
 // The recording window on the sound device of scripts/lib/sound.sh, whose capture
 // reads capture.raw: the level gauges, a recording kept into the document, silence
 // skipping (on tones, on recorded speech and on numbered frames), every frame of a
-// numbered capture in the take, and the warning of a level too high. The device
+// numbered capture in the take, a disk that fills as the take is paused, and the
+// warning of a level too high. The device
 // reads its input about ten times faster than real time, each opening from the
 // start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "app/GlobalVars.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "deAudio/Source/AudioControlSource.h"
+#include "engine/codecs/CodecFile.h"
 #include "engine/disk/RawFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
@@ -27,6 +30,7 @@
 #include "skins/SkinTrackBar.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/FakeRecorder.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SoundDevice.h"
@@ -322,4 +326,86 @@ TEST_F(RecordSound, WithoutSilenceLeavesOutExactlyThePausesOfTheReleaseTime) {
   while (Differ < Take.size() && Take[Differ] == Expected[Differ]) ++Differ;
   EXPECT_EQ(Take.size(), Differ) << "the take differs first at its frame " << Differ << ": " << Take[Differ]
                                  << " where the input without its pauses has " << Expected[Differ];
+}
+
+// A numbered capture recorded until the device has given all of it but the
+// block it was filling when the input ran out, and then a disk with no room
+// left: the block that Pause, or the timed stop, hands over is refused. The take
+// stops there, with one box, as "[ Stopped, ready to keep ]" with its length;
+// kept, it is exactly the blocks written before, in order and once.
+TEST_F(RecordSound, AFullDiskOnTheBlockAPauseHandsOverStopsTheTakeThere) {
+  constexpr int Frames = 441 * 159;
+  // Every block but the one being filled when the input ran out (Wine drops the first 100 ms).
+  constexpr int FullBlocks = (Frames - 4410) / 8820 * 8820;
+  const std::string File = Folder + "temp\\Recording.wav";
+  const std::string Written = TemporaryNameBeside(File);
+  GlobalVarsRecord->AccuEnabled = false;
+  GlobalVarsRecord->OP_DefSample = 44100;
+  GlobalVarsRecord->OP_DefChannel = 2;
+  for (const bool Timed : {false, true}) {
+    SCOPED_TRACE(Timed ? "the timed stop" : "Pause");
+    sound_device::WriteNumberedCapture({{Frames}});
+    // The timed stop's clock moves only when the test moves it.
+    if (Timed) TFakeClocks::Install();
+    int Refused = 0;
+    const struct TRestore {
+      ~TRestore() {
+        SetPlacedWriteGate(nullptr);
+        TFakeClocks::Remove();
+      }
+    } Restore;
+    std::string Status, Time;
+    TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
+      auto* F = static_cast<TRecordControlForm*>(Form);
+      if (Timed) {
+        F->StopAfterEnabled = true;
+        F->StopAfterDuration = EncodeTime(0, 0, 10, 0);
+      }
+      ClickMouse(F->ButtonRecord);
+      EXPECT_TRUE(TakeHolds(Written, FullBlocks));
+      // The rest reaches the block being filled a few of Wine's 10 ms periods later.
+      PumpUntil([] { return false; }, 500);
+      EXPECT_EQ(44 + FullBlocks * 4LL, FileSizeOf(Written)) << "only whole blocks came before the stop";
+      SetPlacedWriteGate([&](const std::string& Path, int64_t At, size_t Bytes) {
+        const bool Room = Path != File || At + int64_t(Bytes) <= 44 + FullBlocks * 4LL;
+        Refused += !Room;
+        return Room;
+      });
+      // One box is told; a second would be answered too.
+      TSystemDialogAnswers::AnswerBox(IDOK);
+      TSystemDialogAnswers::AnswerBox(IDOK);
+      if (Timed) {
+        TFakeClocks::Advance(10000);
+        EXPECT_TRUE(PumpUntil([&] { return !F->StopAfterEnabled; }, 5000)) << "the timed stop came";
+      } else {
+        ClickMouse(F->ButtonPause);
+      }
+      EXPECT_GT(Refused, 0) << "the stop handed a block over";
+      F->UpdateState();
+      Status = F->LabelLabelStatus->GetCaption();
+      Time = F->LabelTime->GetCaption();
+      EXPECT_TRUE(F->ActionKeep->GetEnabled());
+      SetPlacedWriteGate(nullptr);
+      ClickButton(F->ButtonKeep);
+    });
+    Main->ActionRecord->Execute();
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_EQ(std::vector<std::string>{"Cannot write \"" + File + "\": " + SystemErrorText(ERROR_DISK_FULL) +
+                                       ".\r\n\r\nThe recording was stopped. What it holds up to here can still be "
+                                       "kept with Keep."},
+              TSystemDialogAnswers::Texts());
+    EXPECT_EQ("[ Stopped, ready to keep ]", Status);
+    constexpr int Ms = int(FullBlocks * 1000LL / 44100);
+    char Length[16];
+    std::snprintf(Length, sizeof Length, "00:00:%02d:%03d", Ms / 1000, Ms % 1000);
+    EXPECT_EQ(Length, Time) << "the take's length";
+    TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
+    EXPECT_EQ(FullBlocks, E->GetLength());
+    const auto Runs = RunsOf(Numbers(E));
+    ASSERT_EQ(1u, Runs.size()) << Runs.size() << " runs, the first " << Runs[0].first << ".." << Runs[0].second;
+    EXPECT_EQ(std::make_pair(4410, 4410 + FullBlocks - 1), Runs[0]);
+    TSystemDialogAnswers::Clear();
+    // The next take makes a document of its own.
+    FreeDocuments();
+  }
 }

@@ -88,6 +88,39 @@ TEST(ForeignWav, SizesLeftOpenRunToTheEndOfTheFile) {
     WriteBytes(dir.File("streamed.wav"), b);
     ExpectEveryRoadGives(dir.File("streamed.wav"), 2, want, 0.0f);
   }
+  // A streaming writer that put a list of tags after the audio: the audio
+  // ends where the list starts, on every road, as that of the file with its
+  // sizes does, and the list is read. A 24-bit mono file of an odd count of
+  // samples pads its audio to even length; six channels are the codec
+  // layer's.
+  struct Listed { const char* Name; int Bits, Channels; TBytes Data; };
+  TBytes six;
+  for (int i = 0; i < 6 * 40; ++i) six.push_back(uint8_t(i * 7)), six.push_back(uint8_t(i % 64));
+  const Listed listed[] = {
+      {"16-bit stereo", 16, 2, Pcm16(pcm)},
+      {"24-bit mono, a pad byte", 24, 1, {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0, 0x01, 0x00, 0x00}},
+      {"six channels", 16, 6, six},
+  };
+  for (const Listed& l : listed) {
+    SCOPED_TRACE(l.Name);
+    WriteBytes(dir.File("sized.wav"), MakeWav(1, l.Bits, l.Channels, 8000, l.Data));
+    auto e = Make<TAudioEditor2>();
+    e->OpenAudioFile(dir.File("sized.wav"), 0);
+    const std::vector<float> sized = AllSamples(*e);
+    const std::string mixNote = e->GetOpenWarning();
+    TBytes b = MakeWav(1, l.Bits, l.Channels, 8000, l.Data, InfoChunk({{"INAM", "Piped"}, {"IART", "Writer"}}));
+    Put32At(b, kRiffSize, 0xFFFFFFFF);
+    Put32At(b, kDataSize, 0xFFFFFFFF);
+    const std::string path = dir.File("listed.wav");
+    WriteBytes(path, b);
+    e->OpenAudioFile(path, 0);
+    EXPECT_TRUE(AllSamples(*e) == sized);
+    EXPECT_EQ(e->GetOpenWarning(), l.Channels > 2 ? "The file \"" + path + mixNote.substr(mixNote.find("\" has")) : "");
+    if (l.Channels > 2) continue;
+    ExpectEveryRoadGives(path, l.Channels, sized, 0.0f);
+    EXPECT_EQ(e->GetTitle(), "Piped");
+    EXPECT_EQ(e->GetArtist(), "Writer");
+  }
   // A data chunk of size 0 that other chunks follow is empty; a size merely
   // larger than what is there is a truncated file.
   WriteBytes(dir.File("empty.wav"), MakeWav(1, 16, 2, 8000, {}, InfoChunk({{"INAM", "Nothing"}})));

@@ -398,4 +398,33 @@ TEST(WavChunks, TheSavedFileIsWhatLaterSavesCarry) {
   EXPECT_EQ(std::vector<TFound>{}, CarriedChunks(dir.File("after mp3.wav"), kFrames - 100));
 }
 
+// A streaming writer's file: the sizes of the RIFF and of the data chunk left
+// open (0xFFFFFFFF), the chunks after the audio written after it all the same.
+// They end the audio: the file opens with its own frames and tags, and a save
+// carries its chunks as it carries those of the whole file.
+TEST(WavChunks, AStreamedFileEndsItsAudioWhereTheChunksAfterItStart) {
+  TTempFolder dir;
+  const TBytes whole = SourceWav();
+  TBytes streamed = whole;
+  size_t at = 12;
+  while (std::memcmp(&streamed[at], "data", 4) != 0) at += 8 + U32(streamed, at + 4) + (U32(streamed, at + 4) & 1);
+  for (const size_t size : {size_t(4), at + 4})
+    for (int i = 0; i < 4; ++i) streamed[size + size_t(i)] = 0xFF;
+  WriteBytes(dir.File("whole.wav"), whole);
+  WriteBytes(dir.File("streamed.wav"), streamed);
+  auto owned = Make<TAudioEditor2>();
+  TAudioEditor2& e = *owned;
+  e.OpenAudioFile(dir.File("whole.wav"), 0);
+  const std::vector<float> audio = AllSamples(e);
+  e.OpenAudioFile(dir.File("streamed.wav"), 0);
+  EXPECT_EQ(kFrames, e.GetLength());
+  EXPECT_TRUE(AllSamples(e) == audio);
+  EXPECT_EQ("Tune", e.GetTitle());
+  EXPECT_EQ("", e.GetOpenWarning());
+  e.GetFileFormat()->SetWavFormat(kRate, 1, 32);
+  EXPECT_EQ("", e.GetChunksDroppedBySave(false, 1));
+  e.SaveAudioFile(dir.File("saved.wav"), false, 1);
+  EXPECT_EQ(AllCarried.Chunks(), CarriedChunks(dir.File("saved.wav"), kFrames));
+}
+
 }  // namespace wav_chunks_test

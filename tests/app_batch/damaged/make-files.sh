@@ -87,6 +87,13 @@ make pcm16.wav pcm16-65535-bits.wav && poke pcm16-65535-bits.wav 22 ffff
 make pcm16.wav pcm16-data-size-1001.wav && poke pcm16-data-size-1001.wav 28 e9030000
 make pcm16.wav pcm16-no-pad-byte.wav && beforedata pcm16-no-pad-byte.wav pad
 make pcm16.wav pcm16-list-size.wav && beforedata pcm16-list-size.wav list
+# The sizes a program writing to a pipe leaves (0xFFFFFFFF), with a list of
+# tags that it wrote after the audio.
+streamedlist() { perl -e 'my ($f) = @ARGV; open(my $h, "+<:raw", $f) or die; local $/; my $b = <$h>;
+  my $info = "INFO" . "INAM" . pack("V", 5) . "Tone\0\0" . "IART" . pack("V", 8) . "Sonvelt\0";
+  substr($b, 4, 4) = pack("V", 0xFFFFFFFF); substr($b, index($b, "data") + 4, 4) = pack("V", 0xFFFFFFFF);
+  seek($h, 0, 0); print $h $b, "LIST", pack("V", length $info), $info; close $h' "$@"; }
+make pcm16.wav pcm16-streamed-list.wav && streamedlist pcm16-streamed-list.wav
 make pcm24.wav pcm24-cut.wav && cut pcm24-cut.wav 1 2
 make pcm24.wav pcm24-unknown-subformat.wav && poke pcm24-unknown-subformat.wav 30 5a5a5a5a
 make float.wav float-29472-bits.wav && poke float-29472-bits.wav 22 2073
