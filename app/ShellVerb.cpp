@@ -25,7 +25,10 @@ std::string FileTypeOf(const std::string& Ext, bool Write) {
   const std::string DefaultType = E.substr(1) + "file";
   TOwned<TRegistry> Reg = ClassesRoot();
   if (!Reg->OpenKey("\\" + E, Write)) return {};
-  const std::string Type = Reg->GetDataType("") == rdString ? Reg->ReadString("") : std::string();
+  // An expandable text names the type as a plain one does; taken for none, the
+  // extension's own association would be replaced by ours.
+  const TRegDataType Kind = Reg->GetDataType("");
+  const std::string Type = Kind == rdString || Kind == rdExpandString ? Reg->ReadString("") : std::string();
   if (!Type.empty()) return Type;
   if (Write) Reg->WriteString("", DefaultType);
   return DefaultType;

@@ -33,7 +33,10 @@ enum TSmtpPriority { smtpPriorityNone, smtpPriorityHighest, smtpPriorityHigh, sm
 enum TSmtpContentType { smtpHtml, smtpPlainText };
 enum TSmtpDefaultEncoding { smtpEnc7bit, smtpEnc8bit, smtpEncQuotedPrintable, smtpEncBase64 };
 enum TSmtpSendMode { smtpToSocket, smtpToStream, smtpCopyToStream };
-enum TSmtpShareMode { smtpShareCompat, smtpShareExclusive, smtpShareDenyWrite, smtpShareDenyRead, smtpShareDenyNone };
+// Held in an int, so that any value cast into it is defined: one outside the
+// list reads back as smtpShareDenyWrite.
+enum TSmtpShareMode : int { smtpShareCompat, smtpShareExclusive, smtpShareDenyWrite, smtpShareDenyRead,
+                            smtpShareDenyNone };
 enum TSmtpBeforeOpenFileAction { smtpBeforeOpenFileNone, smtpBeforeOpenFileNext, smtpBeforeOpenFileAbort };
 enum TSmtpAfterOpenFileAction { smtpAfterOpenFileNone, smtpAfterOpenFileNext, smtpAfterOpenFileRetry,
                                 smtpAfterOpenFileAbort };
@@ -221,7 +224,9 @@ public:
   TStrings* GetEmailFiles() const { return EmailFiles.get(); }
   void SetEmailFiles(TStrings* files);  // raises SmtpException for a missing file
   TSmtpShareMode ShareMode = smtpShareDenyWrite;
-  TSmtpShareMode GetShareMode() const { return ShareMode; }
+  TSmtpShareMode GetShareMode() const {
+    return ShareMode >= smtpShareCompat && ShareMode <= smtpShareDenyNone ? ShareMode : smtpShareDenyWrite;
+  }
   void SetShareMode(TSmtpShareMode value) { ShareMode = value; }
   void Data() override;
   void Abort() override;

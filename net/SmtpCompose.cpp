@@ -421,7 +421,7 @@ bool TSmtpCli::OpenNextAttachment(bool& more) {
       TSmtpAfterOpenFileAction after = smtpAfterOpenFileNone;
       try {
         // Lines of 54 bytes are taken from a block read at a time.
-        AttachStream = MakeOwned<TReadAheadStream>(OpenFileStream(path, shareFlags[ShareMode]));
+        AttachStream = MakeOwned<TReadAheadStream>(OpenFileStream(path, shareFlags[GetShareMode()]));
       } catch (const std::exception& e) {
         OnAfterFileOpen(this, int(AttachIndex), path, &e, after);
         if (!*alive) return false;

@@ -52,8 +52,8 @@ void TdxBarCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || Shift.Contains(ssDouble)) return;
   FDraggedFromDate = SelectionFrom();
-  // A press beside the days (the weekday row, the margins, the header's gaps)
-  // leaves the selection alone, but its drag takes the days it passes as one
+  // A press beside the days (the weekday row, the margins, the header's gaps, the
+  // popup's band beside its buttons) leaves the selection alone, but its drag takes the days it passes as one
   // from a day does, and its release beside them gives the selection back.
   FDraggingSelection = true;
   TDateTime D = DateAtPos(POINT{X, Y});
@@ -470,14 +470,13 @@ void TdxBarDateNavigator::StopArrowTimer() {
 
 void TdxBarDateNavigator::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const POINT P{X, Y};
-  if (Button == mbLeft && ShowsButtons() && Y >= GetClientHeight() - FButtonBandHeight) {
-    // A press in the band starts a button's press; elsewhere there it does nothing.
-    FActiveButton = ButtonAt(P);
-    FButtonPressed = FActiveButton != 0;
-    if (FActiveButton) {
-      if (HandleAllocated()) SetCapture(GetHandle());
-      Invalidate();
-    }
+  // A press beside the buttons is one beside the days: it keeps the selection to
+  // give back should its drag end beside them.
+  if (const int Pressed = Button == mbLeft ? ButtonAt(P) : 0) {
+    FActiveButton = Pressed;
+    FButtonPressed = true;
+    if (HandleAllocated()) SetCapture(GetHandle());
+    Invalidate();
     return;
   }
   RECT Prev = PrevArrowRect(), Next = NextArrowRect(), Title = MonthTitleRect();

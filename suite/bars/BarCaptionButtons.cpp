@@ -76,7 +76,12 @@ void TdxBarCaptionButton::ScreenTipFreed(TObject* Sender, TComponent* Component)
 void TdxBarCaptionButton::SetState(int Value) {
   if (FState == Value) return;
   FState = Value;
-  if (TCustomdxBarControl* W = BarWindow()) W->ShowItemHint(Value == cbsHot ? FHint : std::string(), this);
+  // A button the pointer leaves takes back its own hint, not the one of a
+  // neighbour made hot before it.
+  TCustomdxBarControl* W = BarWindow();
+  TdxBarManager* M = W ? W->GetBarManager() : nullptr;
+  if (W && (Value == cbsHot || (M && M->GetHintObject() == this)))
+    W->ShowItemHint(Value == cbsHot ? FHint : std::string(), this);
   Changed(false);
 }
 

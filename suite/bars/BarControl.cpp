@@ -281,9 +281,12 @@ void TCustomdxBarControl::SetSelectedLink(TdxBarItemLink* Link) {
   TdxBarItemControl* Control = Link ? Link->GetControl() : nullptr;
   if (Link || (Held && Held->GetParent() == this)) FBarManager->StoreSelectedItemControl(Control);
   // The hint follows the selection: the new control's after the pause, or, as the
-  // mouse leaves, none (a hot mark, a menu's expand button too, keeps its own).
+  // mouse leaves, none (a hot mark, a menu's expand button too, keeps its own, and
+  // so does what took the hint over before the leave came: a caption button).
   if (FSelectingWithoutHint) return;
-  if (Control || MarkButtonState() == 0) FBarManager->RequestHint(true, std::string(), Control);
+  TObject* Hinted = FBarManager->GetHintObject();
+  if (Control || (MarkButtonState() == 0 && (!Hinted || Hinted == Previous || Hinted == this)))
+    FBarManager->RequestHint(true, std::string(), Control);
 }
 
 TdxBarItemControl* TCustomdxBarControl::SelectedItemControl() const {
@@ -912,14 +915,18 @@ void TCustomdxBarControl::FillItemBackground(HDC DC, const RECT& R, HBRUSH Brush
     return;
   }
   if (Kind() != bwkSubMenu) {
-    // The origin is the window rectangle in client coordinates, so that pictures
-    // drawn under the client area line up with the frame's.
+    // The origin is the window rectangle in DC's coordinates (the client area's,
+    // or the window's own while the frame is drawn), so that pictures drawn under
+    // the client area line up with the frame's.
     RECT Origin{0, 0, GetWidth(), GetHeight()};
     if (HandleAllocated()) {
       RECT Window;
       GetWindowRect(GetHandle(), &Window);
-      POINT Client{0, 0};
-      ::ClientToScreen(GetHandle(), &Client);
+      POINT Client{Window.left, Window.top};
+      if (DC != FFrameDC) {
+        Client = POINT{0, 0};
+        ::ClientToScreen(GetHandle(), &Client);
+      }
       OffsetRect(&Window, -Client.x, -Client.y);
       Origin = Window;
     }

@@ -463,6 +463,18 @@ protected:
   void PopupWindowParams(TCreateParams& Params);
   // Draws the window's frame into a DC of the whole window; the base has none.
   virtual void PaintNonClient(HDC DC) { (void)DC; }
+  // While the frame is drawn on DC, the background filled there (FillItemBackground)
+  // counts from the window's corner rather than the client area's.
+  class TFrameDCScope {
+  public:
+    TFrameDCScope(TCustomdxBarControl* Window, HDC DC) : FWindow(Window) { Window->FFrameDC = DC; }
+    ~TFrameDCScope() { FWindow->FFrameDC = nullptr; }
+    TFrameDCScope(const TFrameDCScope&) = delete;
+    TFrameDCScope& operator=(const TFrameDCScope&) = delete;
+
+  private:
+    TCustomdxBarControl* FWindow;
+  };
   // WM_PRINT: the frame (PRF_NONCLIENT) and the client (PRF_CLIENT) into DC.
   void PrintWithFrame(HDC DC, UINT Flags);
   void Paint() override;
@@ -514,6 +526,7 @@ private:
   bool FPressed = false;
   bool FNonRecent = false;
   bool FShownUnderPress = false;
+  HDC FFrameDC = nullptr;
 };
 
 using TCustomdxBarControlClass = TClassOf<TCustomdxBarControl>;

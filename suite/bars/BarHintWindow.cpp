@@ -35,14 +35,18 @@ bool TdxBarHintWindow::ActivateForManager(TdxBarManager* Manager, const std::str
   ReadCursorPosition(Cursor);
   IdxBarScreenTipProvider* Provider = GetScreenTipIntf(Manager);
   auto* BarWindow = Manager ? dynamic_cast<TCustomdxBarControl*>(Manager->GetHintObject()) : nullptr;
+  TOwned<TdxBarCustomHintViewInfo> Info;
   if (Provider)
-    FViewInfo.reset(Provider->CreateHintViewInfo(Text, ShortCutText));
+    Info.reset(Provider->CreateHintViewInfo(Text, ShortCutText));
   else if (BarWindow)
-    FViewInfo.reset(BarWindow->CreateHintViewInfo(Text, ShortCutText, nullptr));
+    Info.reset(BarWindow->CreateHintViewInfo(Text, ShortCutText, nullptr));
   else
-    FViewInfo.reset(TdxBarHintViewInfo::Create(Manager, Text, ShortCutText, Cursor));
-  if (!FViewInfo) return false;
-  FViewInfo->PrepareWindow(this);
+    Info.reset(TdxBarHintViewInfo::Create(Manager, Text, ShortCutText, Cursor));
+  if (!Info) return false;
+  // Preparing hides a showing window of the other kind, and hiding frees the view
+  // info shown: the new one becomes the window's once it is prepared.
+  Info->PrepareWindow(this);
+  FViewInfo = std::move(Info);
   TOwned<TcxCanvas> Canvas(TcxCanvas::Create(GetCanvas()));
   FViewInfo->CalcBounds(Canvas.get());
   RECT B = FViewInfo->GetBounds();

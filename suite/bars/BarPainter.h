@@ -280,7 +280,9 @@ public:
   virtual int ComboArrowWidth(TCustomdxBarControl* BarControl, int Size);
   virtual int EditTextHeight(TCustomdxBarControl* BarControl, int TextHeight);
   virtual void EditTextVerticalInsets(int& Top, int& Bottom) { Top = 2, Bottom = 2; }
-  virtual void AdjustBarWindowRegion(HWND Wnd, const RECT& R, bool Flag) { (void)Wnd, (void)R, (void)Flag; }
+  // A toolbar window was sized to R (its window rectangle at the origin): a painter
+  // may give it a region (Redraw as SetWindowRgn's).
+  virtual void AdjustBarWindowRegion(HWND Wnd, const RECT& R, bool Redraw) { (void)Wnd, (void)R, (void)Redraw; }
   virtual bool MenuHasOwnBrush() const { return true; }
 
   // ---- toolbars, docked and floating

@@ -32,6 +32,16 @@ RECT ClientRectOf(TCustomdxBarControl* BarControl) {
                                        : RECT{0, 0, BarControl->GetWidth(), BarControl->GetHeight()};
 }
 
+// The window's rectangle at the origin.
+RECT WindowRectOf(TCustomdxBarControl* BarControl) {
+  RECT R{0, 0, BarControl->GetWidth(), BarControl->GetHeight()};
+  if (BarControl->HandleAllocated()) {
+    GetWindowRect(BarControl->GetHandle(), &R);
+    OffsetRect(&R, -R.left, -R.top);
+  }
+  return R;
+}
+
 bool ThemedStatusBars(TdxBarPainter* Painter, TdxBarManager* Manager) {
   return Painter->UsesThemeBackground() && Manager && Manager->ThemesAvailable();
 }
@@ -273,8 +283,10 @@ void TdxBarPainter::DrawBarBackground(TCustomdxBarControl* BarControl, HDC DC, T
   if (Picture && !Picture->GetEmpty()) {
     FillRectByColorOrBitmap(DC, R, Origin, Picture, Color, Brush);
   } else if (IsStatusBarLike(Bar) && !(M && !M->GetBackgrounds()->GetBar()->GetEmpty())) {
+    // A themed picture of the whole window: the frame's grip column and band are
+    // filled from it too.
     RECT Client = ClientRectOf(BarControl);
-    FillStatusBarBackground(BarControl, DC, Color, Brush, Client, Client, R);
+    FillStatusBarBackground(BarControl, DC, Color, Brush, Client, WindowRectOf(BarControl), R);
   } else if (TColor BarColor = BarColorOf(Bar); BarColor != clDefault) {
     FillRectByColorOrBitmap(DC, R, R, nullptr, BarColor, nullptr);
   } else if (BarControl->GetDockingStyle() != dsNone) {

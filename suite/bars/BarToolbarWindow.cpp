@@ -518,6 +518,11 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
 void TdxBarControl::PaintFrame(HDC DC) {
   TdxBarPainter* P = GetPainter();
   if (!P || !HandleAllocated()) return;
+  TFrameDCScope FrameDC(this, DC);
+  if (P->PaintsBarFrame()) {
+    P->PaintBarFrame(this, DC);
+    return;
+  }
   RECT W = QueryWindowRect(GetHandle());
   OffsetRect(&W, -W.left, -W.top);
   RECT B = FrameBorders(GetDockingStyle());
@@ -543,14 +548,19 @@ void TdxBarControl::PaintFrame(HDC DC) {
         DrawCaptionButtonGlyph(DC, B, R);
       }
     }
+  } else if (FBar && FBar->IsStatusBarLike()) {
+    P->FillSizeGripBand(this, DC, Brush, W);
+    if (FBar->IsSizeGripVisible()) P->DrawFloatingSizeGrip(this, DC, Brush, W);
   } else {
+    // The background fills the frame inside the painter's border; the border is
+    // the grip's to draw.
+    RECT Border;
+    P->BarBorderSizes(this, Border);
+    int Ring = SaveDC(DC);
+    IntersectClipRect(DC, W.left + Border.left, W.top + Border.top, W.right - Border.right, W.bottom - Border.bottom);
     P->DrawBarBackground(this, DC, clNone, Brush, W, W);
+    RestoreDC(DC, Ring);
     if (FBar && FBar->GetBorderStyle() != bbsNone) P->DrawGrip(this, DC, Brush, W);
-    if (FBar && FBar->IsSizeGripVisible()) {
-      SIZE Grip;
-      P->SizeGripExtent(GetBarManager(), Grip);
-      P->PaintSizeGrip(this, DC, RECT{Inner.right, Inner.bottom - Grip.cy, Inner.right + Grip.cx, Inner.bottom});
-    }
   }
   RestoreDC(DC, Saved);
 }
@@ -956,8 +966,11 @@ void TdxBarControl::Paint() {
   RECT Client = GetClientRect();
   UpdateCanvasFont();
   HBRUSH Brush = BackgroundBrush();
-  FillItemBackground(DC, Client, Brush, clNone, true);
   TdxBarPainter* P = GetPainter();
+  if (P)
+    P->DrawBarWindowBackground(this);
+  else
+    FillItemBackground(DC, Client, Brush, clNone, true);
   TdxBarItemLinks* Links = GetItemLinks();
   if (!P || !Links) return;
   TcxCanvas* cx = GetPaintCanvas();
@@ -1764,6 +1777,11 @@ void TdxBarControl::WndProc(TMessage& Message) {
   }
   // The window made at its final size hears no resize: its links are placed here.
   if (Message.Msg == WM_SIZE && !IsBeingDestroyed()) {
+    // The painter may shape the window to its new size.
+    if (TdxBarPainter* P = GetPainter(); P && HandleAllocated()) {
+      RECT W = QueryWindowRect(GetHandle());
+      P->AdjustBarWindowRegion(GetHandle(), RECT{0, 0, W.right - W.left, W.bottom - W.top}, true);
+    }
     PlaceItemLinks();
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "framework/Bitmap.h"
 #include "framework/MemoryStreams.h"
+#include "framework/OwnedObject.h"
 #include "framework/StreamAdapter.h"
 #include "suite/common/cxBitmap.h"
 
@@ -52,10 +53,11 @@ TdxGPBrush::~TdxGPBrush() {
 
 TdxGPBrush* TdxGPBrush::Duplicate() const {
   if (!FHandle || !GdiPlusAvailable()) return nullptr;
-  Gdiplus::GpBrush* clone = nullptr;
-  const Gdiplus::GpStatus status = GDIP(GdipCloneBrush)(FHandle, &clone);
-  if (status != Gdiplus::Ok || !clone) return nullptr;
-  return TdxGPBrush::CreateFromNative(clone, FLastStatus);
+  // The wrapper first: a clone made before it could not be freed if making it threw.
+  TOwned<TdxGPBrush> copy(TdxGPBrush::Create());
+  if (GDIP(GdipCloneBrush)(FHandle, &copy->FHandle) != Gdiplus::Ok || !copy->FHandle) return nullptr;
+  copy->SetStatus(FLastStatus);
+  return copy.release();
 }
 
 TdxGPLinearGradientBrush::TdxGPLinearGradientBrush(const Gdiplus::Rect& XYWH, std::uint32_t Color1,

@@ -20,6 +20,7 @@
 #include "framework/FileUtils.h"
 #include "framework/OwnedObject.h"
 #include "framework/Screen.h"
+#include "framework/StringLists.h"
 #include "framework/Unicode.h"
 
 TEST(TimeText, FormatsHoursMinutesSecondsMilliseconds) {
@@ -212,6 +213,22 @@ struct TClasses {
   }
   bool Exists(const std::string& Path) { return Reg->KeyExists("\\" + Path); }
   void Delete(const std::string& Path) { Reg->DeleteKey("\\" + Path); }
+  // Every key below Path and every value in them, with its type: "" when there is no such key.
+  std::string Tree(const std::string& Path) {
+    if (!Reg->OpenKeyReadOnly("\\" + Path)) return "";
+    std::string Text = Path + "\n";
+    TOwned<TStringList> Names = MakeOwned<TStringList>();
+    Reg->GetValueNames(Names.get());
+    for (int I = 0; I < Names->GetCount(); ++I) {
+      TRegDataType Type;
+      std::vector<BYTE> Data;
+      Reg->ReadValue(Names->GetStrings(I), Type, Data);
+      Text += "  [" + Names->GetStrings(I) + "] type " + std::to_string(Type) + " = " + RegistryText(Data) + "\n";
+    }
+    Reg->GetKeyNames(Names.get());
+    for (int I = 0; I < Names->GetCount(); ++I) Text += Tree(Path + "\\" + Names->GetStrings(I));
+    return Text;
+  }
   TOwned<TRegistry> Reg = MakeOwned<TRegistry>();
 };
 }  // namespace
@@ -238,4 +255,30 @@ TEST(ShellVerb, AddsUnderTheExtensionsTypeAndRemovesIt) {
   // Taking the verb off an extension nobody registered leaves the classes as they were.
   RemoveShellVerb("Edit with Sonvelt", ".sonvtestc");
   EXPECT_FALSE(Classes.Exists(".sonvtestc"));
+}
+
+// An extension whose type is named by an expandable text (another program's
+// association): the verb goes below that type and the name stays as it was,
+// and taking the verb off leaves the classes exactly as they were before.
+TEST(ShellVerb, AnExpandableTypeNameIsTheExtensionsType) {
+  TClasses Classes;
+  for (const char* Key : {".sonvtestd", "sonvtestdfile", "SonvTest.Expanded"}) Classes.Delete(Key);
+  ASSERT_TRUE(Classes.Reg->OpenKey("\\.sonvtestd", true));
+  Classes.Reg->WriteExpandString("", "SonvTest.Expanded");
+  ASSERT_TRUE(Classes.Reg->OpenKey("\\SonvTest.Expanded\\Shell\\open\\command", true));
+  Classes.Reg->WriteExpandString("", "%ProgramFiles%\\Other\\other.exe \"%1\"");
+  const std::string Extension = Classes.Tree(".sonvtestd"), Type = Classes.Tree("SonvTest.Expanded");
+  ASSERT_EQ(".sonvtestd\n  [] type " + std::to_string(rdExpandString) + " = SonvTest.Expanded\n", Extension);
+
+  const std::string Program = "C:\\Program Files\\Sonvelt\\Sonvelt.exe";
+  EXPECT_TRUE(AddShellVerb(Program, "Edit with Sonvelt", "sonvtestd"));
+  EXPECT_EQ(Extension, Classes.Tree(".sonvtestd"));
+  EXPECT_EQ(Classes.Value("SonvTest.Expanded\\Shell\\Edit with Sonvelt\\command"), Program + " \"%L\"");
+  EXPECT_FALSE(Classes.Exists("sonvtestdfile"));
+
+  RemoveShellVerb("Edit with Sonvelt", ".sonvtestd");
+  EXPECT_EQ(Extension, Classes.Tree(".sonvtestd"));
+  EXPECT_EQ(Type, Classes.Tree("SonvTest.Expanded"));
+  EXPECT_FALSE(Classes.Exists("sonvtestdfile"));
+  for (const char* Key : {".sonvtestd", "SonvTest.Expanded"}) Classes.Delete(Key);
 }

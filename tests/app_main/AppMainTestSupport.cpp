@@ -21,6 +21,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "tests/app_core/DialogDriver.h"
 #include "tests/support/Screenshot.h"
 
 #include <deque>
@@ -222,6 +223,28 @@ void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps) {
   Steps(F);
   Wait(60);
   if (F->GetModalResult() == mrNone) F->SetModalResult(mrCancel);
+}
+
+void AnswerNewSample(TMainForm* Main, const std::string& Shot, std::function<void(TNewFileForm*)> Answer) {
+  TModalAnswers::Add("TNewFileForm", [=](TCustomForm* Form) {
+    Drive(Form, [&](TCustomForm*) {
+      auto* F = static_cast<TNewFileForm*>(Form);
+      const HWND Wnd = F->GetHandle();
+      RECT Client;
+      GetClientRect(Wnd, &Client);
+      bool Varied = false;
+      EXPECT_GT(ShownAsPainted(Wnd, ScreenRectOf(Wnd, Client), &Varied), 0.98) << "covered";
+      EXPECT_TRUE(Varied) << "nothing painted";
+      EXPECT_EQ("New Sample", F->GetCaption());
+      EXPECT_NEAR(Main->GetLeft() + Main->GetWidth() / 2, F->GetLeft() + F->GetWidth() / 2, 1);
+      EXPECT_NEAR(Main->GetTop() + Main->GetHeight() / 2, F->GetTop() + F->GetHeight() / 2, 1);
+      EXPECT_EQ("44,100", F->cbSampleRate->GetText());
+      EXPECT_TRUE(F->rbStereo->GetChecked());
+      EXPECT_FALSE(F->rbMono->GetChecked());
+      SaveScreenshot(Shot);
+      Answer(F);
+    });
+  });
 }
 
 void CloseWaveformMenus() {

@@ -14,6 +14,7 @@
 
 #include "app/ChildForm.h"
 #include "app/MainForm.h"
+#include "app/NewFileForm.h"
 #include "app/OutputFormatSettings.h"
 #include "framework/Action.h"
 #include "framework/Menus.h"
@@ -120,6 +121,11 @@ void CloseWaveformMenus();
 // Drives modal form F, once it shows: brings it to the front, runs Steps, and
 // cancels it when the steps left it open (a failed assertion).
 void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps);
+// Answers the next New Sample dialog once it shows: checks it as a command that
+// makes a document from a recording or speech shows it (on the screen in front,
+// centred on Main, with its own 44,100 and stereo chosen), saves the screenshot
+// Shot and runs Answer, the user's real input, on it.
+void AnswerNewSample(TMainForm* Main, const std::string& Shot, std::function<void(TNewFileForm*)> Answer);
 // Presses the keys of a shortcut through real input (not yet pumped).
 void SendChord(TShortCut Keys);
 // Whether the main window's bar menu SubItemName is open on screen.

@@ -902,8 +902,13 @@ TEST_F(CloseUnderOperation, NoKeyTypedWhileLongWorkRunsActsAfterIt) {
       {"Alt+E (the Edit menu's access letter)", {{{VK_MENU}, 'E'}}},
       {"Ctrl+F4, Space, Enter", {{{VK_CONTROL}, VK_F4}, {{}, VK_SPACE}, {{}, VK_RETURN}}},
   };
-  // The MP3 the open reads, made by the program itself.
-  TChildForm* Made = Open(Folder + "long.wav");
+  // The MP3 the open reads, made by the program itself. A quiet one is decoded on
+  // threads of their own while the open looks at the file, and a fast machine may
+  // be done with it before anything shows; one that reaches full scale (a square
+  // wave) is read by the decoder on the open's own thread, which shows the
+  // progress at its first block at any speed.
+  WriteSampleWav(Folder + "loud.wav", 8000, 1, LongFrames, [](int F, int) { return F / 20 % 2 ? 32767 : -32768; });
+  TChildForm* Made = Open(Folder + "loud.wav");
   Main->SaveNames = {Folder + "made.mp3"};
   Main->FormatAnswers = {true};
   Main->ActionSaveAsExecute(Main);

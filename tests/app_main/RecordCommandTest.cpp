@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "app/NewFileForm.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "engine/devices/AudioOutput.h"
 #include "framework/Action.h"
@@ -201,6 +202,92 @@ TEST_F(RecordCommand, TheCloseQuestionOfAnUntitledDocumentNamesTheTakeAndTheSave
                                      "?\r\n\r\nYes inserts the recording at the cursor and saves " + Name +
                                      " with it under a name you choose. No discards the recording."},
             Main->Questions);
+}
+
+// Without a document and with "prompt for a new file" on, Record (F5) asks for
+// the format first: New Sample, with its own choice, not the New File command's
+// stored one, which stays as it was. OK opens the recording window at the rate
+// chosen (capped at 48 kHz) and channels, and the take kept becomes a new
+// document of that format; Cancel (Esc, or a click on the button) opens no
+// recording window, makes no document and leaves the last take's file.
+TEST_F(RecordCommand, WithoutADocumentNewSampleAsksForTheFormatFirst) {
+  TGlobalVars& G = *GlobalVarsRecord;
+  G.OP_PromptNewFile = true;
+  G.DefNewFileSampleRate = 10;  // 8,000
+  G.DefNewFileChannels = 1;
+  const struct {
+    const char* Name;
+    std::function<void(TNewFileForm*)> Choose;  // the user's keys and clicks
+    int Rate, Channels;                         // of the recording; 0: cancelled
+  } Cases[] = {{"96,000 stereo",
+                [](TNewFileForm*) {
+                  PressKeys({VK_MENU}, 'S');
+                  PressKeys({}, VK_HOME);
+                  PressKeys({}, VK_RETURN);
+                },
+                48000, 2},
+               {"22,050 mono",
+                [](TNewFileForm*) {
+                  PressKeys({VK_MENU}, 'S');
+                  for (int I = 0; I < 3; ++I) PressKeys({}, VK_DOWN);
+                  PressKeys({VK_MENU}, 'M');
+                  PressKeys({}, VK_RETURN);
+                },
+                22050, 1},
+               {"Esc", [](TNewFileForm*) { PressKeys({}, VK_ESCAPE); }, 0, 0},
+               {"Cancel clicked",
+                [](TNewFileForm* F) {
+                  RECT R;
+                  GetWindowRect(F->ButtonCancel->GetHandle(), &R);
+                  ClickAt(CentreOf(R));
+                },
+                0, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    TSystemDialogAnswers::Clear();
+    TSystemDialogAnswers::AnswerBox(IDOK);  // the level capture's, on this machine
+    bool Asked = false;
+    AnswerNewSample(Main, std::string("new-sample-record-") + C.Name, [&](TNewFileForm* F) {
+      C.Choose(F);
+      Asked = true;
+    });
+    // A recording window that shows after a Cancel tells its format, and closes.
+    int Rate = 0, Channels = 0, DocumentsMeanwhile = -1;
+    TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
+      auto* F = static_cast<TRecordControlForm*>(Form);
+      Rate = F->RecordSampleRate;
+      Channels = F->RecordChannels;
+      DocumentsMeanwhile = Main->GetMDIChildCount();
+      if (C.Rate) RecordAndKeep(F, {TSampleArray(size_t(Rate / 10 * Channels), 0.5f)});
+      else F->Close();
+    });
+    const std::string Before = FileBytes(RecordingFile);
+    PressKeys({}, VK_F5);
+    // The command runs inside the dialog's answer: once that is seen here, it is over.
+    EXPECT_TRUE(PumpUntil([&] { return Asked; }, 10000));
+    TModalAnswers::Clear();
+    EXPECT_EQ(C.Rate, Rate);
+    EXPECT_EQ(C.Channels, Channels);
+    EXPECT_EQ(10, G.DefNewFileSampleRate);
+    EXPECT_EQ(1, G.DefNewFileChannels);
+    if (!C.Rate) {
+      EXPECT_EQ(0, Main->GetMDIChildCount());
+      EXPECT_TRUE(Before == FileBytes(RecordingFile)) << "the last take's file is left as it was";
+      continue;
+    }
+    EXPECT_EQ(0, DocumentsMeanwhile) << "the document comes with the take";
+    ASSERT_EQ(1, Main->GetMDIChildCount());
+    TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
+    EXPECT_EQ(C.Rate, E->GetSampleRate());
+    EXPECT_EQ(C.Channels, E->GetChannels());
+    EXPECT_EQ(C.Rate / 10, E->GetLength());
+    EXPECT_NEAR(16384, DocSample(E, C.Rate / 20, C.Channels - 1), 64);
+    E->SetTag(DocumentSaved);
+    Free(Main->ActiveDocument());
+    Pump();
+  }
 }
 
 TEST_F(RecordCommand, DiscardAndDeleteLeaveNoRecordingBehind) {

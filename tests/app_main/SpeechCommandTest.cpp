@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "app/NewFileForm.h"
 #include "app/dialogs/TextToSpeechForm.h"
 #include "engine/disk/EngineError.h"
 #include "framework/Button.h"
@@ -22,6 +23,7 @@
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/framework_controls/RealKeys.h"
 
 namespace {
 
@@ -213,6 +215,66 @@ TEST_F(SpeechFixture, SpeechFileTakesTheDocumentsFormatWithoutACapAndGoesIntoANe
   EXPECT_EQ(32000, Doc->AudioEditor->GetSampleRate());
   EXPECT_EQ(1, Doc->AudioEditor->GetChannels());
   EXPECT_EQ(DocumentModified, Doc->AudioEditor->GetTag());
+}
+
+// Without a document and with "prompt for a new file" on, Text To Speech (Alt+T,
+// S) asks for the format first in New Sample. OK opens the speech window at the
+// rate and channels chosen, without Record's cap, and the speech becomes a new
+// document of that format; Esc opens no speech window and makes no document.
+TEST_F(SpeechFixture, WithoutADocumentNewSampleAsksForTheFormatFirst) {
+  GlobalVarsRecord->OP_PromptNewFile = true;
+  for (const bool Ok : {true, false}) {
+    SCOPED_TRACE(Ok ? "OK" : "Esc");
+    SetForegroundWindow(Main->GetHandle());
+    Pump();
+    bool Asked = false;
+    AnswerNewSample(Main, Ok ? "new-sample-speech" : "new-sample-speech-esc", [&](TNewFileForm*) {
+      if (Ok) {
+        PressKeys({VK_MENU}, 'S');
+        PressKeys({}, VK_HOME);  // 96,000
+        PressKeys({VK_MENU}, 'M');
+      }
+      PressKeys({}, Ok ? VK_RETURN : VK_ESCAPE);
+      Asked = true;
+    });
+    // A speech window that shows after Esc closes at once.
+    bool Shown = false;
+    int DocumentsMeanwhile = -1;
+    TModalAnswers::Add("TTextToSpeechForm", [&](TCustomForm* Form) {
+      auto* F = static_cast<TTextToSpeechForm*>(Form);
+      Shown = true;
+      DocumentsMeanwhile = Main->GetMDIChildCount();
+      if (!Ok) {
+        ClickButton(F->ButtonCancel);
+        return;
+      }
+      Type(F, "Hello");
+      TFakeTextToAudio::Last->Finish(960);
+    });
+    const std::string Before = FileBytes(SpeechFile);
+    PressKeys({VK_MENU}, 'T');
+    PressKeys({}, 'S');
+    // The command runs inside the dialog's answer: once that is seen here, it is over.
+    EXPECT_TRUE(PumpUntil([&] { return Asked; }, 10000));
+    TModalAnswers::Clear();
+    EXPECT_EQ(Ok, Shown);
+    if (!Ok) {
+      EXPECT_EQ(0, Main->GetMDIChildCount());
+      EXPECT_TRUE(Before == FileBytes(SpeechFile)) << "the last speech's file is left as it was";
+      continue;
+    }
+    EXPECT_EQ("SetOutputFormat 96000 1", CallsFrom("SetOutputFormat 96000 1").at(0));
+    EXPECT_EQ(0, DocumentsMeanwhile) << "the document comes with the speech";
+    ASSERT_EQ(1, Main->GetMDIChildCount());
+    TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
+    EXPECT_EQ(96000, E->GetSampleRate());
+    EXPECT_EQ(1, E->GetChannels());
+    EXPECT_EQ(960, E->GetLength());
+    EXPECT_EQ(RampSample(500, 0), E->GetSamplesAt(500, 1)[0]);
+    E->SetTag(DocumentSaved);
+    Free(Main->ActiveDocument());
+    Pump();
+  }
 }
 
 TEST_F(SpeechFixture, CancelMidwayStopsTheVoiceInsertsNothingAndLeavesNoFile) {

@@ -9,6 +9,8 @@
 #include "Loopback.h"
 #include "SocketProbe.h"
 #include "TestStrings.h"
+#include "framework/Published.h"
+#include "framework/Unicode.h"
 #include "net/Md5.h"
 #include "net/NetDate.h"
 #include "net/NetException.h"
@@ -736,6 +738,61 @@ TEST(Smtp, LargeAttachmentArrivesWhole) {
     ASSERT_TRUE(end - at == 72 || end == lines.size()) << at;
   }
   c->Abort();
+  DeleteFileA(file.c_str());
+}
+
+// An attachment is opened with the sharing its ShareMode names, as another
+// program trying to open it meanwhile finds. A value outside the list, set
+// through the published property, reads back and opens as smtpShareDenyWrite.
+TEST(Smtp, AttachmentsAreOpenedWithTheirShareMode) {
+  const std::string file = "share-mode.bin";
+  std::ofstream(file, std::ios::binary) << "shared";
+  const TPropInfo* prop = GetPropInfo(TSmtpCli::StaticClass(), "ShareMode");
+  ASSERT_TRUE(prop);
+  struct Case {
+    int64_t value;
+    TSmtpShareMode reads;
+    bool readers, writers;  // whether another open for reading, for writing succeeds
+  } cases[] = {{smtpShareCompat, smtpShareCompat, false, false},
+               {smtpShareExclusive, smtpShareExclusive, false, false},
+               {smtpShareDenyWrite, smtpShareDenyWrite, true, false},
+               {smtpShareDenyRead, smtpShareDenyRead, false, true},
+               {smtpShareDenyNone, smtpShareDenyNone, true, true},
+               {5, smtpShareDenyWrite, true, false},
+               {0x40, smtpShareDenyWrite, true, false},  // the sharing flag, not the value
+               {-1, smtpShareDenyWrite, true, false}};
+  struct Other {
+    bool Opened = false, Reader = false, Writer = false;
+    static bool Opens(const std::string& path, DWORD access) {
+      HANDLE h = CreateFileW(Utf8ToWide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+      if (h == INVALID_HANDLE_VALUE) return false;
+      CloseHandle(h);
+      return true;
+    }
+    void AfterOpen(TObject*, int, const std::string& path, const std::exception* e, TSmtpAfterOpenFileAction&) {
+      Opened = !e;
+      Reader = Opens(path, GENERIC_READ);
+      Writer = Opens(path, GENERIC_WRITE);
+    }
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.value);
+    MailSession session;
+    auto& [d, server, c, probe] = session;
+    prop->SetOrd(c.get(), k.value);
+    EXPECT_EQ(k.reads, prop->GetOrd(c.get()));
+    EXPECT_EQ(k.reads, c->GetShareMode());
+    Other other;
+    c->OnAfterFileOpen = Bind(&other, &Other::AfterOpen);
+    c->SetEmailFiles(StringsOf({file}).get());
+    ASSERT_TRUE(session.OpenAndMail());
+    EXPECT_TRUE(other.Opened);
+    EXPECT_EQ(k.readers, other.Reader);
+    EXPECT_EQ(k.writers, other.Writer);
+    EXPECT_TRUE(Contains(d.Message, "\r\n\r\n" + Base64EncodeText("shared") + "\r\n")) << d.Message;
+    c->Abort();
+  }
   DeleteFileA(file.c_str());
 }
 

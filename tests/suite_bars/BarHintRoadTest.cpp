@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -451,15 +452,28 @@ struct ScreenTipFixture : HintRoadFixture {
   static TdxBarScreenTipViewInfo* TipInfo() {
     return HintWindow() ? dynamic_cast<TdxBarScreenTipViewInfo*>(HintWindow()->GetViewInfo()) : nullptr;
   }
+  // A pixel of the screen (the hint window lies topmost there).
+  static COLORREF ScreenPixel(POINT P) {
+    HDC DC = GetDC(nullptr);
+    COLORREF C = GetPixel(DC, P.x, P.y);
+    ReleaseDC(nullptr, DC);
+    return C;
+  }
+  // The tip on the screen: the description's glyph where its rectangle says, dark
+  // text at the start of the header.
+  static void ExpectTipDrawn(TdxBarScreenTipViewInfo* Info) {
+    RECT Hint = HintRect();
+    RECT G = Info->GetBandGlyphRect(stbDescription);
+    POINT GlyphAt{Hint.left + (G.left + G.right) / 2, Hint.top + (G.top + G.bottom) / 2};
+    EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(GlyphAt)) << "the description's glyph";
+    RECT T = Info->GetBandTextRect(stbHeader);
+    int Dark = 0;
+    for (int Y = T.top; Y < T.bottom; ++Y)
+      for (int X = T.left; X < T.left + 40; ++X)
+        if (GetRValue(ScreenPixel(POINT{Hint.left + X, Hint.top + Y})) < 128) ++Dark;
+    EXPECT_GT(Dark, 10) << "the header's text";
+  }
 };
-
-// A pixel of the screen (the hint window lies topmost there).
-COLORREF ScreenPixel(POINT P) {
-  HDC DC = GetDC(nullptr);
-  COLORREF C = GetPixel(DC, P.x, P.y);
-  ReleaseDC(nullptr, DC);
-  return C;
-}
 
 TEST_F(ScreenTipFixture, AnItemsScreenTipShowsItsThreeBandsAtTheTipsWidth) {
   MakeTip(true);
@@ -487,17 +501,89 @@ TEST_F(ScreenTipFixture, AnItemsScreenTipShowsItsThreeBandsAtTheTipsWidth) {
   EXPECT_TRUE(Info->GetBandFont(stbHeader)->GetStyle().Contains(fsBold));
   EXPECT_FALSE(Info->GetBandFont(stbDescription)->GetStyle().Contains(fsBold));
   EXPECT_EQ(0x4C4C4C, Info->GetBandFont(stbDescription)->GetColor());
-  // On the screen: the glyph where its rectangle says, dark text in the header.
-  RECT G = Info->GetBandGlyphRect(stbDescription);
-  POINT GlyphAt{Hint.left + (G.left + G.right) / 2, Hint.top + (G.top + G.bottom) / 2};
-  EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(GlyphAt));
-  RECT T = Info->GetBandTextRect(stbHeader);
-  int Dark = 0;
-  for (int Y = T.top; Y < T.bottom; ++Y)
-    for (int X = T.left; X < T.left + 40; ++X)
-      if (GetRValue(ScreenPixel(POINT{Hint.left + X, Hint.top + Y})) < 128) ++Dark;
-  EXPECT_GT(Dark, 10) << "the header's text";
+  ExpectTipDrawn(Info);
   SaveScreenshot("bar_screen_tip");
+}
+
+// A plain hint shows; the mouse goes straight on to a neighbour with a screen tip
+// (an item, a floating bar's caption button, from an item or from the caption
+// button beside it): the showing window turns into the tip, which stays while the
+// mouse rests there, and into a plain hint again on the way back.
+TEST_F(ScreenTipFixture, AShowingPlainHintGivesWayToTheNeighboursScreenTip) {
+  MakeTip(true);
+  MakeBar();
+  Bar->GetItemLinks()->GetShownLink(1)->GetItem()->SetScreenTip(Tip);
+  TdxBar* Floating = M->GetBars()->Add();
+  Floating->SetCaption("Floating");
+  TdxBarButton* Cut = TdxBarButton::Create(Form);
+  TOwned<TBitmap> CutGlyph(GlyphOf(16, clMaroon));
+  Cut->SetGlyph(CutGlyph.get());
+  Cut->SetCaption("Cut");
+  Cut->SetHint("Cut");
+  Floating->GetItemLinks()->AddItem(Cut);
+  // The tip's button first: the buttons are told of the pointer in their order.
+  TdxBarCaptionButton* Pin = Floating->GetCaptionButtons()->AddButton();
+  TOwned<TBitmap> PinGlyph(GlyphOf(10, clPurple));
+  Pin->SetGlyph(PinGlyph.get());
+  Pin->SetHint("Pin the bar");
+  Pin->SetScreenTip(Tip);
+  TdxBarCaptionButton* Lock = Floating->GetCaptionButtons()->AddButton();
+  TOwned<TBitmap> LockGlyph(GlyphOf(10, clNavy));
+  Lock->SetGlyph(LockGlyph.get());
+  Lock->SetHint("Lock the bar");
+  const POINT FloatAt = Form->ClientToScreen(POINT{120, 150});
+  Floating->SetFloatLeft(FloatAt.x);
+  Floating->SetFloatTop(FloatAt.y);
+  Floating->SetDockingStyle(dsNone);
+  Floating->SetVisible(true);
+  Pump();
+  TCustomdxBarControl* FloatingWindow = Floating->GetBarControl();
+  ASSERT_TRUE(FloatingWindow);
+  auto CutCentre = [&] {
+    return CentreOf(FloatingWindow->ItemScreenRect(Floating->GetItemLinks()->GetShownLink(0)->GetControl()));
+  };
+  auto CentreOfButton = [&](TdxBarCaptionButton* B) {
+    RECT R = B->GetRect();
+    RECT Origin = QueryWindowRect(FloatingWindow->GetHandle());
+    return POINT{Origin.left + (R.left + R.right) / 2, Origin.top + (R.top + R.bottom) / 2};
+  };
+  auto PinCentre = [&] { return CentreOfButton(Pin); };
+  auto LockCentre = [&] { return CentreOfButton(Lock); };
+  const struct {
+    const char* Road;
+    std::function<POINT()> Plain, Tipped;
+    const char* PlainText;
+    const char* Shot;
+  } Cases[] = {
+      {"to the neighbouring item", [&] { return LinkCentre(0); }, [&] { return LinkCentre(1); }, "Open (Ctrl+O)",
+       "bar_screen_tip_after_hint_item"},
+      {"from an item to a caption button", CutCentre, PinCentre, "Cut", "bar_screen_tip_after_hint_caption"},
+      {"from a caption button to its neighbour", LockCentre, PinCentre, "Lock the bar",
+       "bar_screen_tip_after_hint_caption_button"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Road);
+    MoveTo(POINT{5, 5});
+    ASSERT_TRUE(PumpUntil([] { return !HintShown(); }, 3000));
+    Wait(500);
+    ASSERT_TRUE(RestShowsHint(C.Plain()));
+    ASSERT_FALSE(HintWindow()->IsScreenTip());
+    ASSERT_EQ(C.PlainText, HintText());
+    MoveTo(C.Tipped());
+    ASSERT_TRUE(PumpUntil([] { return HintShown() && TipInfo(); }, 3000)) << "no tip";
+    EXPECT_TRUE(HintWindow()->IsScreenTip());
+    TdxBarScreenTipViewInfo* Info = TipInfo();
+    EXPECT_EQ("Paste", Info->GetBandText(stbHeader));
+    RECT Hint = HintRect();
+    EXPECT_EQ(ScaleByScreenPPI(210), Hint.right - Hint.left);
+    ExpectTipDrawn(Info);
+    SaveScreenshot(C.Shot);
+    Wait(500);
+    EXPECT_TRUE(HintShown() && TipInfo()) << "the tip went while the mouse rested on its button";
+    MoveTo(C.Plain());
+    ASSERT_TRUE(PumpUntil([] { return HintShown() && !HintWindow()->IsScreenTip(); }, 1500));
+    EXPECT_EQ(C.PlainText, HintText());
+  }
 }
 
 TEST_F(ScreenTipFixture, WithoutDescriptionsTheTipIsHeaderAndFooterOnly) {

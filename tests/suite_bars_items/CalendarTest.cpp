@@ -42,6 +42,11 @@ struct CalendarFixture : ShownFormFixture {
     SetWeekStart("0");
   }
   void Selected(TObject*) { ++Selects; }
+  // In the popup's button band, halfway between its left edge and Today.
+  POINT BesideToday() {
+    const RECT Today = Nav->TodayButtonRect();
+    return POINT{Today.left / 2, (Today.top + Today.bottom) / 2};
+  }
   void Key(WORD K, TShiftState Shift = TShiftState()) {
     Nav->SetFocus();
     BYTE State[256]{};
@@ -170,6 +175,7 @@ TEST_F(CalendarFixture, AClickBesideTheDaysAfterTheMonthMovedChangesNothing) {
       {"the left margin", {Nav->CalendarSideMargin() / 2, (Day.top + Day.bottom) / 2}},
       {"the right margin", {Right.right + Nav->CalendarSideMargin() / 2, (Day.top + Day.bottom) / 2}},
       {"the header's gap", {Nav->DayColumnWidth() - 1, Nav->MonthHeaderHeight() / 2}},
+      {"the button band", BesideToday()},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Where);
@@ -188,9 +194,10 @@ TEST_F(CalendarFixture, AClickBesideTheDaysAfterTheMonthMovedChangesNothing) {
 }
 
 // A drag that began beside the days (the weekday row, a side margin, the
-// header's gap beside an arrow) takes the days it passes; let go beside the days
-// it gives the selection back to where the drag began, in that day's month, and
-// chooses nothing; let go on a day it chooses that day.
+// header's gap beside an arrow, the popup's band beside Today) takes the days it
+// passes; let go beside the days it gives the selection back to where the drag
+// began, in that day's month, and chooses nothing; let go on a day it chooses
+// that day.
 TEST_F(CalendarFixture, ADragFromBesideTheDaysGivesTheSelectionBackWhenLetGoBesideThem) {
   auto Centre = [](RECT R) { return POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}; };
   const RECT Day = Nav->DayCellRect(3, 2), Right = Nav->DayCellRect(6, 2);
@@ -207,6 +214,9 @@ TEST_F(CalendarFixture, ADragFromBesideTheDaysGivesTheSelectionBackWhenLetGoBesi
       {"from a margin to the weekday row", LeftMargin, WeekdayRow, false},
       {"from the header's gap to a margin", HeaderGap, LeftMargin, false},
       {"from the weekday row to a day", WeekdayRow, Centre(Nav->DayCellRect(1, 4)), true},
+      {"from the button band back to it", BesideToday(), BesideToday(), false},
+      {"from the button band to a margin", BesideToday(), LeftMargin, false},
+      {"from the button band to a day", BesideToday(), Centre(Nav->DayCellRect(1, 4)), true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Where);
@@ -260,6 +270,8 @@ TEST_F(CalendarFixture, AHeldPressEndsWhenAnotherWindowTakesTheMouse) {
          return POINT{(Day.left + Day.right) / 2, Day.top - Nav->WeekdayRowHeight() / 2};
        },
        [&] { return Centre(Nav->DayCellRect(5, 3)); }, 0},
+      {"a drag from the button band", [&] { return BesideToday(); }, [&] { return Centre(Nav->DayCellRect(5, 3)); },
+       0},
       {"month title", [&] { return Centre(Nav->MonthTitleRect()); }, nullptr, 0},
       {"Today button", [&] { return Centre(Nav->TodayButtonRect()); }, nullptr, 0},
   };

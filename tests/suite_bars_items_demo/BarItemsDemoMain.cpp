@@ -3,7 +3,8 @@
 // image combos, a spin edit, and a menu holding a recent-files list and an
 // expanded in-place group. The toolbar and the menu are stand-ins that draw their
 // controls through the painter the way the bar windows do. A second window shows
-// the month calendar in its dialog and framed looks.
+// the month calendar in its dialog and framed looks; run without arguments, its
+// drop-down form with Today and Clear stands beside that window.
 // "--screenshots DIR" saves DIR/toolbar.bmp (toolbar and menu, the large button
 // hot), DIR/date-dropped.bmp (the date combo's calendar open),
 // DIR/colour-dropped.bmp (the colour list open), DIR/calendars.bmp and the
@@ -73,6 +74,21 @@ void AddCalendar(TForm* Form, int X, const char* Title, int Style, TDateTime Sel
   N->SetTop(28);
   N->SetParent(Form);
   N->SetSelStart(Selected);
+}
+
+// The drop-down form of the calendar, with Today and Clear, shown on its own at a
+// screen point as a date combo drops it, to be tried with the mouse.
+void AddDropDownCalendar(TForm* Owner, POINT At, TDateTime Selected) {
+  TdxBarDateNavigator* N = TdxBarDateNavigator::Create(Owner);
+  N->SetIsPopup(true);
+  N->SetStyle(1);
+  N->SetShowClearButton(true);
+  N->SetVisible(false);
+  N->SetParentWindow(Owner->GetHandle());
+  N->HandleNeeded();
+  N->SetFirstDate(Selected);
+  N->SetSelStart(Selected);
+  SetWindowPos(N->GetHandle(), nullptr, At.x, At.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 // A stand-in bar window that paints its controls on the bar's background.
@@ -404,6 +420,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   AddCalendar(Calendars, 432, "Flat: 15 May 2024", 2, EncodeDate(2024, 5, 15));
   Demo.FCalendars = Calendars;
   Calendars->Show();
+  if (ShotFolder.empty()) AddDropDownCalendar(Calendars, POINT{680, 410}, EncodeDate(2024, 3, 12));
   if (!ShotFolder.empty()) {
     TTimer* T = TTimer::Create(Application);
     T->SetInterval(700);

@@ -1,7 +1,8 @@
 // Real toolbars of a bar manager, one window per manager style: a main-menu bar
 // and two toolbars docked at the top (the second too long for its row, so it
-// shows its mark), one docked at the left, one at the bottom and one floating
-// with its caption and close button. The grips drag the bars between the edges
+// shows its mark), one docked at the left, a status bar with its size grip at
+// the bottom and one floating with its caption and close button. New and Open
+// show plain hints, Save a screen tip. The grips drag the bars between the edges
 // and out to float, a double click on a grip or caption docks and floats, the
 // floating edges size, Alt with a letter and the arrows walk the bars.
 // "--screenshots DIR" saves DIR/<look>.bmp for every window and quits;
@@ -22,6 +23,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ThemeManager.h"
@@ -80,9 +82,9 @@ public:
       Item<TdxBarButton>(S->GetItemLinks(), "Entry");
     }
     TdxBar* Standard = NewBar("Standard", dsTop, 1, 0);
-    Button(Standard, "&New", 0);
-    Button(Standard, "&Open", 1);
-    Button(Standard, "&Save", 2);
+    Button(Standard, "&New", 0)->SetHint("New|Makes an empty document");
+    Button(Standard, "&Open", 1)->SetHint("Open|Opens a file");
+    Button(Standard, "&Save", 2)->SetScreenTip(SaveTip(Form));
     Button(Standard, "Cu&t", 3)->SetEnabled(false);
     Group(Standard);
     Button(Standard, "Undo", 4, bsDropDown);
@@ -99,6 +101,9 @@ public:
       if (I == 3) Group(Side);
     }
     TdxBar* Bottom = NewBar("Status", dsBottom, 0, 0);
+    Bottom->SetBorderStyle(bbsNone);
+    Bottom->SetWholeRow(true);
+    Bottom->SetSizeGrip(true);
     Button(Bottom, "Mark", 5);
     Button(Bottom, "Region", 3);
     TdxBar* Floating = NewBar("Transport", dsNone, 0, 0);
@@ -116,6 +121,16 @@ public:
   const char* File() const { return FFile; }
 
 private:
+  // A screen tip beside the plain hints of its neighbours.
+  static TdxBarScreenTip* SaveTip(TForm* Form) {
+    TdxBarScreenTipRepository* Repository = TdxBarScreenTipRepository::Create(Form);
+    Repository->GetStandardFooter()->SetText("Press F1 for more help.");
+    TdxBarScreenTip* Tip = Repository->GetItems()->Add();
+    Tip->GetHeader()->SetText("Save");
+    Tip->GetDescription()->SetText("Writes the document to its file.");
+    Tip->SetUseStandardFooter(true);
+    return Tip;
+  }
   TdxBar* NewBar(const std::string& Caption, TdxBarDockingStyle Style, int Row, int Left) {
     return NewDemoBar(FManager, Caption, Style, Row, Left);
   }
