@@ -138,6 +138,7 @@ void TChildForm::FormCreate(TObject*) {
     E->OnDragDrop = Bind(Main, &TMainForm::EditorDragDrop);
     E->OnEndDrag = Bind(Main, &TMainForm::EditorEndDrag);
     E->OnFileChanged = Bind(Main, &TMainForm::EditorFileChanged);
+    E->OnFileNotice = Bind(Main, &TMainForm::EditorFileNotice);
     Main->DocumentCreated(this);
   }
   AudioEditor->SetTag(DocumentModified);

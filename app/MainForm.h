@@ -281,6 +281,8 @@ public:
   void EditorEndDrag(TObject* Sender, TObject* Target, int X, int Y) {}
   // Another program changed a file the document's audio is read from.
   void EditorFileChanged(TObject* Sender, std::string& Message);
+  // A change of a document's files that lost nothing: said, and the command goes on.
+  void EditorFileNotice(TObject* Sender, const std::string& Message);
 
   // File commands and the save road.
   void ActionNewFileExecute(TObject* Sender);

@@ -393,6 +393,9 @@ bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
 
 bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly, std::string Offer) {
   if (!Doc) return false;
+  // A change of its files is told before the name is chosen: one of its own
+  // file leaves the document in no file, and the save then asks for a name.
+  Doc->AudioEditor->TellFileChanges();
   TSaveFormat Format{};
   std::string Name = Doc->FileName;
   // A document without a file of its own, or in a format we do not write, is named
@@ -530,6 +533,8 @@ void TMainForm::EditorFileChanged(TObject* Sender, std::string& Message) {
     return;
   }
 }
+
+void TMainForm::EditorFileNotice(TObject*, const std::string& Message) { AskUser(Message, MB_OK | MB_ICONINFORMATION); }
 
 void TMainForm::OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly) {
   // Their file no longer holds them at any revision: closing them asks.

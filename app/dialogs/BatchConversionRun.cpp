@@ -354,6 +354,14 @@ void TBatchConverterForm::AskOnOutputRefused(const std::string& InputPath, const
   if (AskUser(Text, MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON2) != IDOK) FCancel = true;
 }
 
+void TBatchConverterForm::AskSourceChanged(const EAudioFileChanged& Change) {
+  FFileReported = true;
+  AskUser("The file \"" + Change.Path + "\" was " + Change.What +
+              " by another program since the conversion began: nothing of it was converted, and no output was "
+              "written for it.",
+          MB_OK | MB_ICONERROR);
+}
+
 bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, int Pass, int Passes,
                                   const std::function<void(const TSampleArray&)>& Sink) {
   TFileRun& Run = *FRun;
@@ -416,6 +424,9 @@ bool TBatchConverterForm::ConvertOneFile(const std::string& InputPath, const std
   }
   try {
     AudioFileIn->OpenForReading(InputPath, 0, 1);
+  } catch (const EAudioFileChanged& E) {
+    AskSourceChanged(E);
+    return false;
   } catch (const std::exception& E) {
     // The reader's reason names the file and what is wrong with it.
     AskUser(Format("An error occurred while transforming file:\r\n\r\n%s", {std::string(E.what())}),
@@ -429,6 +440,11 @@ bool TBatchConverterForm::ConvertOneFile(const std::string& InputPath, const std
     CloseFiles();
     ResetFileLabels();
     AskOnOutputRefused(InputPath, OutputFolder, E.Reason);
+    return false;
+  } catch (const EAudioFileChanged& E) {
+    CloseFiles();
+    ResetFileLabels();
+    AskSourceChanged(E);
     return false;
   } catch (const std::exception& E) {
     CloseFiles();
@@ -525,9 +541,11 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   // The output takes its name here, and then its tags: a file that lacks either
   // is no converted file.
   WriteOutput([&] { AudioFileOut->CloseFile(); });
-  AudioFileIn->CloseFile();
   ResetFileLabels();
   AudioInfo->ReadInfo(InputPath);
+  // The tags too are those of the file as it was read.
+  AudioFileIn->CheckSource();
+  AudioFileIn->CloseFile();
   // Tags are written by rewriting the file, which takes its room once more: an
   // input without any (whatever record of where they would be read from it
   // holds) leaves the output as written.

@@ -27,6 +27,7 @@
 class TAction;
 class TBasicAction;
 class TActionList;
+class EAudioFileChanged;
 class TAudioFile2;
 class TAudioFile2LameEnc;
 struct TAudioShape;
@@ -242,6 +243,9 @@ private:
   // The one box of a file whose output the system refused: the folder and the
   // system's reason; Cancel (Escape, the close box) stops the run.
   void AskOnOutputRefused(const std::string& InputPath, const std::string& OutputFolder, const std::string& Reason);
+  // A source another program changed while it was read: said in the editor's
+  // words, the file counts as not converted.
+  void AskSourceChanged(const EAudioFileChanged& Change);
 
   bool FRunning = false;
   bool FCancel = true;

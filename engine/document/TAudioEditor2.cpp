@@ -37,6 +37,15 @@ void CheckFileFormat(const std::string& path, int rate, int channels) {
   if (channels < 1 || channels > 2) throw EAudioError(file + "has no mono or stereo audio.");
 }
 
+// Where the first frame of the WAV file at path lies; 0 when it cannot be read.
+uint64_t WavDataOffset(const std::string& path) {
+  try {
+    return TWavReader(path).GetDataOffset();
+  } catch (const EAudioError&) {
+    return 0;
+  }
+}
+
 // Read size of the streaming loops: one block.
 constexpr int64_t kChunk = TAudioBlock::kFrames;
 
@@ -54,7 +63,10 @@ TAudioEditor2::TAudioEditor2(TComponent* AOwner) : TCustomControl(AOwner) {
   Playback.OnFinished = TDelegate<void()>(this, &TAudioEditor2::PlaybackFinished);
 }
 
-TAudioEditor2::~TAudioEditor2() { Playback.Stop(); }
+TAudioEditor2::~TAudioEditor2() {
+  Playback.Stop();
+  NameHeld(nullptr);
+}
 
 void TAudioEditor2::RequireNoneBusy() {
   if (AnyBusy()) throw EAudioError("The editor is busy with another operation.");
@@ -91,6 +103,8 @@ void TAudioEditor2::NewAudioFile(int rate, int channels, TSampleSize size) {
   ValidateWavFormat(TWavFormat{rate, channels, size.Bits, size.Float, false});
   StopPlayback();
   TakeDocument(TSampleSequence(channels), rate, {});
+  NameHeld(nullptr);
+  NamedWatch.Stop();
   WavChunks = {};
   SampleSize = size;
   MixedChannels = 0;
@@ -136,7 +150,8 @@ TSampleSequence TAudioEditor2::ConvertStream(const TPull& pull, int inRate, int 
   return builder.Finish();
 }
 
-TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op) {
+TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op,
+                                        std::shared_ptr<TSourceFile>& held) {
   const int ch = decoder.GetChannels();
   const int64_t total = decoder.GetLengthFrames();
   uint64_t first = 0;
@@ -146,6 +161,7 @@ TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::strin
   std::shared_ptr<TSourceFile> source =
       TSourceFile::Open(path, first, bytes, ch * CodedSampleBytes(coding), TempDirectory);
   if (!source) return TSampleSequence(ch);
+  held = source;
   // Read through the held file: the summaries are of the very bytes the
   // blocks will read later.
   return SummariseSource(source, ch, coding, total, first, [&](int64_t done) { op.Progress(done); });
@@ -167,10 +183,13 @@ TSampleSequence TAudioEditor2::ReadCoded(TAudioDecoder& decoder, TOperation& op,
 }
 
 TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int ch,
-                                             TOperation& op, TMpegAudioStoreOpening& coded) {
+                                             TOperation& op, TMpegAudioStoreOpening& coded,
+                                             std::shared_ptr<TSourceFile>& held, TSourceFile::THow how) {
+  held.reset();
   if (decoder.GetRate() == rate && decoder.GetChannels() == ch) {
-    TSampleSequence held = ReadHeld(decoder, path, op);
-    if (held.GetLength() > 0) return held;
+    TSampleSequence read = ReadHeld(decoder, path, op, held);
+    if (held) held->SetHow(how);
+    if (read.GetLength() > 0) return read;
     TSampleSequence copied = ReadCoded(decoder, op, coded);
     if (copied.GetLength() > 0) return copied;
     if (decoder.ReadsInt16()) {
@@ -210,18 +229,29 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   OpenWarning.clear();
   std::unique_ptr<TAudioDecoder> decoder;
   TSampleSequence audio;
+  std::shared_ptr<TSourceFile> held;
+  // Nobody writes it while it is read; what gets through all the same refuses the open.
+  TFileWatch watch = TFileWatch::Hold(path);
+  TWavChunks chunks;
   {
     TOperation op(*this, 0);
     TMpegAudioStoreOpening coded(path, WorkingSpace());
-    decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
-    CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
-    StopPlayback();
-    op.SetTotal(decoder->GetLengthFrames());
-    // The document takes over the file's own format.
-    audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op, coded);
+    ReadingFile(watch, path, [&] {
+      decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+      CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
+      StopPlayback();
+      op.SetTotal(decoder->GetLengthFrames());
+      // The document takes over the file's own format.
+      audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op, coded, held,
+                            TSourceFile::THow::Opened);
+      chunks = ReadWavChunks(path);
+    });
   }
-  TWavChunks chunks = ReadWavChunks(path);
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
+  // Its own file: held where the audio is read from there, else watched.
+  NameHeld(held);
+  if (held) NamedWatch.Stop();
+  else NameWatched(std::move(watch), false);
   WavChunks = std::move(chunks);
   SampleSize = decoder->GetSampleSize();
   const int fileChannels = decoder->GetFileChannels();
@@ -237,7 +267,9 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
 }
 
 void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, int format) {
-  CheckIdle();
+  RequireNoneBusy();
+  // Another program's work at the name is not written over unasked.
+  NoticeChangedFiles(TNotice::Now, kNotCarriedOut, &path);
   Reading([&] { Save(path, selectionOnly, format); });
 }
 
@@ -251,6 +283,21 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
   }
   const int ch = Audio.GetChannels();
   TOperation op(*this, count);
+  // The files the document will no longer read where they lie once it names
+  // this one: copied now, so that what another program does to them from now
+  // on is nothing to the document, the save or its history. Those another
+  // document names stay held for it.
+  const TSourceFile* moved = nullptr;
+  std::vector<const TSourceFile*> released;
+  if (!selectionOnly) {
+    moved = FileSavedByteForByte(path, output);
+    for (const TSourceFile* f : HeldFiles()) {
+      if (f == moved || f->GetNamers() > (f == NamedHeld.get() ? 1 : 0)) continue;
+      // The blocks share their store as const; its holding is its own.
+      const_cast<TSourceFile*>(f)->LetGo();
+      released.push_back(f);
+    }
+  }
   TWavChunksKept carried = ChunksCarriedBy(selectionOnly, output);
   std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried.Chunks);
   // Piece by piece (a piece is at most one block): a read of part of a block
@@ -275,6 +322,22 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
   }
   encoder->Finish();
   if (!selectionOnly) {
+    // The file written holds the document now: held where it is the very
+    // bytes the document reads, else watched by name.
+    for (const TSourceFile* f : released) f->SetSuperseded();
+    auto* held = const_cast<TSourceFile*>(moved);
+    if (held && !held->MoveTo(path, WavDataOffset(path))) {
+      held->LetGo();
+      held->SetSuperseded();
+      held = nullptr;
+    }
+    if (held) {
+      NameHeld(held->shared_from_this());
+      NamedWatch.Stop();
+    } else {
+      NameHeld(nullptr);
+      NameWatched(TFileWatch::Watch(path), true);
+    }
     if (output.Kind == TAudioOutputFormat::TKind::Wav && output.WavSet)
       SampleSize = {output.Wav.Bits, output.Wav.Float};
     else if (output.Kind == TAudioOutputFormat::TKind::Wav)
@@ -314,18 +377,83 @@ std::string TAudioEditor2::GetChunksDroppedBySave(bool selectionOnly, int format
   return ChunksCarriedBy(selectionOnly, OutputFormatForCode(FileFormat.GetFormat(), format)).Dropped;
 }
 
+void TAudioEditor2::NameHeld(std::shared_ptr<TSourceFile> file) {
+  if (file == NamedHeld) return;
+  if (NamedHeld) NamedHeld->RemoveNamer();
+  NamedHeld = std::move(file);
+  if (NamedHeld) NamedHeld->AddNamer();
+}
+
+void TAudioEditor2::NameWatched(TFileWatch watch, bool saved) {
+  // By its name: the file stays free for other programs.
+  watch.Unhold();
+  NamedWatch = std::move(watch);
+  NamedSaved = saved;
+}
+
+std::vector<const TSourceFile*> TAudioEditor2::HeldFiles() const {
+  std::vector<const TSourceFile*> files;
+  auto add = [&](const TSampleSequence& audio) {
+    for (const TSampleSequence::TPiece& p : audio.PiecesOf(0, audio.GetLength()))
+      if (const TSourceFile* f = p.Block->GetHeldFile(); f && std::find(files.begin(), files.end(), f) == files.end())
+        files.push_back(f);
+  };
+  add(Audio);
+  for (const std::vector<TStep>* steps : {&UndoSteps, &RedoSteps})
+    for (const TStep& step : *steps) add(step.State.Audio);
+  if (NamedHeld && std::find(files.begin(), files.end(), NamedHeld.get()) == files.end())
+    files.push_back(NamedHeld.get());
+  return files;
+}
+
+const TSourceFile* TAudioEditor2::FileSavedByteForByte(const std::string& path,
+                                                        const TAudioOutputFormat& output) const {
+  if (output.Kind != TAudioOutputFormat::TKind::Wav) return nullptr;
+  const int ch = Audio.GetChannels();
+  const TWavFormat f = output.WavSet ? output.Wav : TWavFormat{Rate, ch, 16, false, false};
+  TSampleCoding coding;
+  // Integer samples of up to 24 bits come back from their floats exactly as
+  // the file held them.
+  if (f.Float || f.Bits > 24 || f.Rate != Rate || f.Channels != ch || !WavSampleCoding(f.Bits, false, coding))
+    return nullptr;
+  const TSourceFile* file = nullptr;
+  uint64_t next = 0;
+  for (const TSampleSequence::TPiece& p : Audio.PiecesOf(0, Audio.GetLength())) {
+    uint64_t offset = 0;
+    TSampleCoding stored;
+    const TSourceFile* in = p.Block->GetHeldBytes(offset, stored);
+    if (!in || stored != coding || (file && in != file)) return nullptr;
+    const uint64_t at = offset + uint64_t(p.Start) * uint64_t(ch) * uint64_t(CodedSampleBytes(coding));
+    if (!file) {
+      file = in;
+      next = file->GetFirst();
+    }
+    if (at != next) return nullptr;
+    next = at + uint64_t(p.Count) * uint64_t(ch) * uint64_t(CodedSampleBytes(coding));
+  }
+  if (!file || next != file->GetFirst() + file->GetBytes()) return nullptr;
+  // Its own file rewritten is let go before it is replaced; one another
+  // document names stays where it is.
+  if (file->GetNamers() > (file == NamedHeld.get() ? 1 : 0) || file->IsHeldAt(path)) return nullptr;
+  return file;
+}
+
 void TAudioEditor2::InsertFile(const std::string& path) {
   CheckIdle();
   OpenWarning.clear();
   std::unique_ptr<TAudioDecoder> decoder;
   TSampleSequence audio;
+  std::shared_ptr<TSourceFile> held;
+  const TFileWatch watch = TFileWatch::Hold(path);
   {
     TOperation op(*this, 0);
     TMpegAudioStoreOpening coded(path, WorkingSpace());
-    decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
-    CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
-    op.SetTotal(decoder->GetLengthFrames());
-    audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded);
+    ReadingFile(watch, path, [&] {
+      decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+      CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
+      op.SetTotal(decoder->GetLengthFrames());
+      audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded, held, TSourceFile::THow::Inserted);
+    });
   }
   InsertAtCursor(audio, true);
   if (const std::string said = decoder->GetWarning(); !said.empty())
@@ -522,7 +650,8 @@ void TAudioEditor2::Dispatch(TMessage& Message) {
       FileChangePosted = false;
       // Under another operation the user is told when it ends.
       if (AnyBusy() || !FileChangePending) return;
-      if (PlayState != psIdle) {
+      // What is lost is not played on; what lost nothing plays on.
+      if (PlayState != psIdle && FileChange.Lost) {
         StopPlayback();
         PlayStoppedForFileChange = true;
       }

@@ -21,6 +21,9 @@
 #include "engine/document/AudioMarker.h"
 #include "engine/files/AudioTags.h"
 #include "engine/disk/EngineError.h"
+#include "engine/disk/FileWatch.h"
+#include "engine/store/HeldAudioCheck.h"
+#include "engine/store/SourceFile.h"
 #include "engine/devices/Playback.h"
 #include "engine/store/SampleArray.h"
 #include "engine/store/SampleSequence.h"
@@ -78,6 +81,7 @@ using TAudioProgressEvent = TDelegate<void(TObject* Sender, int Percent)>;
 using TAudioMeterEvent = TDelegate<void(TObject* Sender, int Left, int Right)>;
 using TAudioMarkerEvent = TDelegate<void(TObject* Sender, int Number)>;
 using TAudioFileChangeEvent = TDelegate<void(TObject* Sender, std::string& Message)>;
+using TAudioNoticeEvent = TDelegate<void(TObject* Sender, const std::string& Message)>;
 // A windowed control: it takes its own mouse input (click sets the cursor,
 // drag selects, shift-click extends, dragging a marker moves it and a region's
 // end line sizes it, a drag held past an edge scrolls on, the wheel scrolls,
@@ -112,16 +116,29 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // it. When another program changed such a file, what the document still
   // holds exactly stays, and the frames the file no longer holds become
   // silence (in the undo history too). The editor finds that before it uses
-  // the audio: each call that works on the document raises an error then,
-  // and does nothing else; painting and playing find it too, and the error
-  // comes from the queue (a played document stops). OnFileChanged comes
-  // first, when GetFileChange says what happened; its handler may add to the
-  // message what it does about it.
+  // the audio: each call that works on the document tells it first; painting
+  // and playing find it too, and tell it from the queue. Where the document
+  // lost audio, the call raises an error and does nothing else (a played
+  // document stops); where it lost nothing, OnFileNotice tells it and the
+  // call goes on. OnFileChanged comes first, when GetFileChange says what
+  // happened; its handler may add to the message what it does about it.
+  // The file the document names and no longer holds (coded audio, or a save
+  // that keeps the samples elsewhere) is watched too: a change of it is told
+  // the same way, with nothing lost. Once a save of the whole document ends,
+  // it holds no file it no longer names that no other document names: those
+  // are copied to working files first, or a save that wrote the very bytes
+  // of the document's one file holds the new file instead. What such a file
+  // lost as it was let go, where only Undo or Redo would bring it back, is
+  // told by OnFileNotice when they do.
   struct TFileChange {
-    std::string Text;                // what the error says, for the user
-    std::vector<std::string> Files;  // the files that changed
+    std::string Text;                // for the user
+    std::vector<std::string> Files;  // the files that changed where they lie, as they are named now
+    bool Lost = false;               // whether the document lost audio
   };
   const TFileChange& GetFileChange() const { return FileChange; }
+  // Tells a change of the files the document reads that is still untold, as
+  // every call that works on the document does first.
+  void TellFileChanges();
   // The document's tags, as a save writes them.
   const TAudioTags& GetTags() const { return Tags; }
   // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
@@ -302,6 +319,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TNotifyEvent OnScaleXClick;
   TNotifyEvent OnScaleYClick;
   TAudioFileChangeEvent OnFileChanged;
+  TAudioNoticeEvent OnFileNotice;
 
  protected:
   void Paint() override;
@@ -329,6 +347,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
     TPositions Positions;
     uint64_t Revision;
     int64_t KeptPositions;
+    THistoryLoss Loss{};  // untold: said when the state is brought back
   };
   // A step of the history: the state it goes to, and the positions that belong
   // to the state on its other side (for an undo step, those its edit ended with).
@@ -354,8 +373,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
     tag = value;
     ++TagsRevision;
   }
-  // Restores the last state of from; the present one goes onto to.
-  void StepBack(std::vector<TStep>& from, std::vector<TStep>& to);
+  // Restores the last state of from; the present one goes onto to. command
+  // names it to the user.
+  void StepBack(std::vector<TStep>& from, std::vector<TStep>& to, const char* command);
   // Where the blocks of this editor's edits are stored, in TempDirectory.
   std::shared_ptr<TWorkingSpace> WorkingSpace();
   void Replace(TSampleSequence&& audio);  // after an edit: keep view and positions inside
@@ -364,12 +384,28 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void ReportMovedMarkers(const TAudioMarkers& before);
   void ReplaceRange(int64_t start, int64_t count, const TSampleSequence& with);
   // The decoder's audio at rate and channels; path names its file.
-  // coded: the file's frames copied meanwhile, when it is MPEG audio.
+  // coded: the file's frames copied meanwhile, when it is MPEG audio. held
+  // gets the file when its frames are read from there, taken as how.
   TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels,
-                                TOperation& op, TMpegAudioStoreOpening& coded);
+                                TOperation& op, TMpegAudioStoreOpening& coded, std::shared_ptr<TSourceFile>& held,
+                                TSourceFile::THow how);
   // The frames of the file at path, read from there instead of copied; an
   // empty sequence when the file cannot be held or is not such a file.
-  TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op);
+  TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op,
+                           std::shared_ptr<TSourceFile>& held);
+  // Runs work, which reads the file at path held as watch: what it read
+  // while another program changed the file is refused, whatever it found
+  // and however it failed on bytes changing under it.
+  template <class F>
+  static void ReadingFile(const TFileWatch& watch, const std::string& path, F&& work) {
+    try {
+      work();
+    } catch (const std::exception&) {
+      if (watch.Look() != TFileWatch::TChange::None) throw EAudioError(ChangedWhileReadText(path));
+      throw;
+    }
+    if (watch.Look() != TFileWatch::TChange::None) throw EAudioError(ChangedWhileReadText(path));
+  }
   // The decoded frames of an MPEG audio file, decoded again from its frames
   // kept in the working files whenever they are read; an empty sequence when
   // it is not such a file or cannot be decoded block by block exactly.
@@ -390,6 +426,16 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void MoveFramesFrom(int64_t frame) { KeptPositions = std::min(KeptPositions, frame); }
   TWavChunksKept ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const;
   void Save(const std::string& path, bool selectionOnly, int format);
+  // The files the document's audio and history are read from where they lie.
+  std::vector<const TSourceFile*> HeldFiles() const;
+  // The held file whose very bytes a whole save to path as output writes,
+  // when the document is that file's audio and nothing else and the file is
+  // the document's to move; null otherwise.
+  const TSourceFile* FileSavedByteForByte(const std::string& path, const TAudioOutputFormat& output) const;
+  // The file the document names: held (its audio read from there), or
+  // watched by name; saved: by a save, else by the open.
+  void NameHeld(std::shared_ptr<TSourceFile> file);
+  void NameWatched(TFileWatch watch, bool saved);
   // Raises the busy error while one runs, and the change of a file the
   // document's audio is read from while there is one to tell.
   void CheckIdle();
@@ -398,10 +444,14 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   enum class TNotice { Now, Later };
   // Looks for a change of the files the document's audio is read from, and
   // when it finds one, switches the document to what is still exact. Now:
-  // raises the change's error (suffix added to its text) when there is one
-  // to tell; Later: leaves that to the queue. True when there is one.
-  bool NoticeChangedFiles(TNotice how, const char* suffix = "");
+  // tells the change when there is one to tell, raising its error (suffix
+  // added to its text) where the document lost audio or the change is of
+  // the file at refuseFor; Later: leaves that to the queue. True when there
+  // is one.
+  bool NoticeChangedFiles(TNotice how, const char* suffix = "", const std::string* refuseFor = nullptr);
   void TakeFileChanges(uint64_t since);
+  // A change of the file the document names and no longer holds.
+  void LookAtNamedFile();
   // work() reads the document's audio: an error that comes from a file
   // changed meanwhile becomes the change's error.
   template <class F>
@@ -466,6 +516,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TAudioTags FileTags;
   std::string OpenWarning;
   TFileChange FileChange;
+  std::shared_ptr<TSourceFile> NamedHeld;
+  TFileWatch NamedWatch;
+  bool NamedSaved = false;
   uint64_t SeenFileChanges = 0;  // of TSourceFile::NoticeChanges
   bool FileChangePending = false, FileChangePosted = false, PlayStoppedForFileChange = false;
   TAudioMarkers MarkerList;

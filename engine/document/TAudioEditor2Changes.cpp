@@ -1,25 +1,41 @@
-// The editor's watch over the files its audio is read from where they lie:
-// a change another program made is found before the audio is used, the
-// document keeps what is still exact, and the user is told.
+// The editor's watch over the files its audio is read from where they lie,
+// and over the file it names: a change another program made is found before
+// the audio is used, the document keeps what is still exact, and the user is
+// told.
 #include <windows.h>
 
 #include "engine/document/AudioClipboard.h"
+#include "engine/document/TAudioEditor2.h"
 #include "engine/store/HeldAudioCheck.h"
 #include "engine/store/SourceFile.h"
-#include "engine/document/TAudioEditor2.h"
+#include "framework/Unicode.h"
+
+namespace {
+
+bool SamePath(const std::string& a, const std::string& b) {
+  const std::wstring wa = Utf8ToWide(a), wb = Utf8ToWide(b);
+  return CompareStringOrdinal(wa.c_str(), int(wa.size()), wb.c_str(), int(wb.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
 
 void TAudioEditor2::CheckIdle() {
   RequireNoneBusy();
   NoticeChangedFiles(TNotice::Now, kNotCarriedOut);
 }
 
-bool TAudioEditor2::NoticeChangedFiles(TNotice how, const char* suffix) {
+void TAudioEditor2::TellFileChanges() { CheckIdle(); }
+
+bool TAudioEditor2::NoticeChangedFiles(TNotice how, const char* suffix, const std::string* refuseFor) {
   const uint64_t changes = TSourceFile::NoticeChanges();
   // Work under way goes through the audio: it is switched once the work ends.
-  if (changes != SeenFileChanges && !AnyBusy()) {
-    const uint64_t since = SeenFileChanges;
-    SeenFileChanges = changes;
-    TakeFileChanges(since);
+  if (!AnyBusy()) {
+    if (changes != SeenFileChanges) {
+      const uint64_t since = SeenFileChanges;
+      SeenFileChanges = changes;
+      TakeFileChanges(since);
+    }
+    LookAtNamedFile();
   }
   if (!FileChangePending) return false;
   if (how == TNotice::Later) {
@@ -31,7 +47,12 @@ bool TAudioEditor2::NoticeChangedFiles(TNotice how, const char* suffix) {
   FileChangePending = PlayStoppedForFileChange = false;
   std::string message = FileChange.Text;
   OnFileChanged(this, message);
-  throw EAudioError(message + suffix);
+  const bool atTarget = refuseFor && std::any_of(FileChange.Files.begin(), FileChange.Files.end(),
+                                                 [&](const std::string& f) { return SamePath(f, *refuseFor); });
+  if (FileChange.Lost || atTarget) throw EAudioError(message + suffix);
+  // Nothing lost: said, and the call goes on.
+  OnFileNotice(this, message);
+  return true;
 }
 
 void TAudioEditor2::TakeFileChanges(uint64_t since) {
@@ -41,12 +62,15 @@ void TAudioEditor2::TakeFileChanges(uint64_t since) {
   const bool lostNow = check.Keep(audio, &lost);
   bool lostBefore = false;
   for (std::vector<TStep>* steps : {&UndoSteps, &RedoSteps})
-    for (TStep& step : *steps)
-      if (check.Keep(step.State.Audio)) {
-        // No longer what it was: the file it was saved to, if any, holds other audio.
-        step.State.Revision = ++LastRevision;
-        lostBefore = true;
-      }
+    for (TStep& step : *steps) {
+      std::vector<TFrameRun> runs;
+      std::vector<THeldAudioCheck::TFile> met;
+      if (!check.Keep(step.State.Audio, &runs, &met)) continue;
+      // No longer what it was: the file it was saved to, if any, holds other audio.
+      step.State.Revision = ++LastRevision;
+      step.State.Loss.Add(met, runs, step.State.Rate);
+      lostBefore = true;
+    }
   // The clipboard pastes into any document: what it holds is kept alike,
   // whichever document sees the change first.
   TAudioClipboard& clip = AudioClipboard();
@@ -56,9 +80,36 @@ void TAudioEditor2::TakeFileChanges(uint64_t since) {
     Audio = std::move(audio);
     Revision = ++LastRevision;
   }
-  FileChange.Text = FileChangeText(check.GetFiles(), lost, Rate, lostBefore);
-  FileChange.Files.clear();
-  for (const THeldAudioCheck::TFile& f : check.GetFiles()) FileChange.Files.push_back(f.Path);
-  FileChangePending = true;
   RefreshView();
+  std::vector<std::string> inPlace;
+  for (const THeldAudioCheck::TFile& f : check.GetFiles())
+    if (!f.Superseded) inPlace.push_back(f.Path);
+  // A file a save let go lost at most what Undo or Redo would bring back:
+  // that is told when they do.
+  if (!lostNow && inPlace.empty()) return;
+  const std::string text = FileChangeText(check.GetFiles(), lost, Rate, lostBefore);
+  // Told now, history and all.
+  for (std::vector<TStep>* steps : {&UndoSteps, &RedoSteps})
+    for (TStep& step : *steps) step.State.Loss = {};
+  if (FileChangePending) {
+    FileChange.Text += "\r\n\r\n" + text;
+    FileChange.Lost = FileChange.Lost || lostNow;
+  } else {
+    FileChange = {text, {}, lostNow};
+  }
+  FileChange.Files.insert(FileChange.Files.end(), inPlace.begin(), inPlace.end());
+  FileChangePending = true;
+}
+
+void TAudioEditor2::LookAtNamedFile() {
+  if (!NamedWatch.IsActive() || NamedWatch.Look() == TFileWatch::TChange::None) return;
+  const std::string path = NamedWatch.GetPath();
+  // Said once: the document keeps all of its audio, and names the file no more.
+  NamedWatch.Stop();
+  const std::string text = "The file \"" + path + "\" on disk is no longer the one this document was " +
+                           (NamedSaved ? "saved to" : "opened from") + ": another program changed it.";
+  if (FileChangePending) FileChange.Text += "\r\n\r\n" + text;
+  else FileChange = {text, {}, false};
+  FileChange.Files.push_back(path);
+  FileChangePending = true;
 }

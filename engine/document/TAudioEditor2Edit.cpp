@@ -64,11 +64,11 @@ void TAudioEditor2::RememberForUndo(bool audioChanges) {
   if (audioChanges) Revision = ++LastRevision;
 }
 
-void TAudioEditor2::Undo() { StepBack(UndoSteps, RedoSteps); }
+void TAudioEditor2::Undo() { StepBack(UndoSteps, RedoSteps, "Undo"); }
 
-void TAudioEditor2::Redo() { StepBack(RedoSteps, UndoSteps); }
+void TAudioEditor2::Redo() { StepBack(RedoSteps, UndoSteps, "Redo"); }
 
-void TAudioEditor2::StepBack(std::vector<TStep>& from, std::vector<TStep>& to) {
+void TAudioEditor2::StepBack(std::vector<TStep>& from, std::vector<TStep>& to, const char* command) {
   CheckIdle();
   if (from.empty()) return;
   CompoundRemembered = false;
@@ -77,7 +77,10 @@ void TAudioEditor2::StepBack(std::vector<TStep>& from, std::vector<TStep>& to) {
   TState now = Snapshot();
   now.Positions = step.Across;
   to.push_back(TStep{std::move(now), step.State.Positions});
+  const THistoryLoss loss = std::move(step.State.Loss);
   Restore(std::move(step.State));
+  // Carried out: what it brought back lost audio that nobody was told of yet.
+  if (!loss.IsEmpty()) OnFileNotice(this, HistoryLossText(command, loss));
 }
 
 void TAudioEditor2::ClearUndoHistory() {
@@ -282,12 +285,17 @@ void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, flo
   OpenWarning.clear();
   std::unique_ptr<TAudioDecoder> decoder;
   TSampleSequence source;
+  std::shared_ptr<TSourceFile> held;
+  // Held until it is mixed in: it is read twice, as it is opened and as it is mixed.
+  const TFileWatch watch = TFileWatch::Hold(path);
   {
     TOperation op(*this, 0);
     TMpegAudioStoreOpening coded(path, WorkingSpace());
-    decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
-    op.SetTotal(decoder->GetLengthFrames());
-    source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded);
+    ReadingFile(watch, path, [&] {
+      decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+      op.SetTotal(decoder->GetLengthFrames());
+      source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded, held, TSourceFile::THow::Mixed);
+    });
   }
   MixIn(source, selectionPercent, filePercent);
   if (const std::string said = decoder->GetWarning(); !said.empty())

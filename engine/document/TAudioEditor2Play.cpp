@@ -69,7 +69,8 @@ int64_t TAudioEditor2::PullPlayback(float* out, int64_t frames) {
 }
 
 void TAudioEditor2::PlaybackTick() {
-  if (NoticeChangedFiles(TNotice::Later)) {
+  // A change that lost nothing plays on while it is told.
+  if (NoticeChangedFiles(TNotice::Later) && FileChange.Lost) {
     PlayStoppedForFileChange = true;
     StopPlayback();
     return;

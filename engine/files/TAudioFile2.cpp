@@ -13,9 +13,43 @@ void TAudioFile2::RequireReader() const {
   if (!Reader) throw EAudioError("No file is open for reading.");
 }
 
+namespace {
+
+const char kWhileRead[] = "while it was being read";
+
+}  // namespace
+
+void TAudioFile2::CheckSource() const {
+  const TFileWatch::TChange change = Source.Look();
+  if (change == TFileWatch::TChange::None) return;
+  throw EAudioFileChanged(Source.GetPath(), change == TFileWatch::TChange::Cut ? "cut short" : "changed",
+                          kWhileRead);
+}
+
 void TAudioFile2::OpenForReading(const std::string& path, int, int) {
-  std::unique_ptr<TAudioDecoder> d = OpenAudioDecoder(path);
-  if (d->GetChannels() < 1 || d->GetChannels() > 2) throw EAudioError("Only mono and stereo audio is supported.");
+  // Read again: it must still be the file first read, as it was.
+  const bool again = Source.IsActive() && Source.GetPath() == path;
+  if (again && !Source.NameStillHolds()) {
+    CheckSource();
+    throw EAudioFileChanged(path, "moved, deleted or replaced", kWhileRead);
+  }
+  if (!again) Source = TFileWatch::Hold(path);
+  std::unique_ptr<TAudioDecoder> d;
+  try {
+    try {
+      d = OpenAudioDecoder(path);
+    } catch (const EAudioError&) {
+      // What a change made of the file is no damage of its own.
+      CheckSource();
+      throw;
+    }
+    CheckSource();
+    if (d->GetChannels() < 1 || d->GetChannels() > 2) throw EAudioError("Only mono and stereo audio is supported.");
+  } catch (...) {
+    // A file not read is not held.
+    if (!again) Source.Stop();
+    throw;
+  }
   Reader = std::move(d);
   ReadConverter.reset();
   ReadPending.clear();
@@ -97,7 +131,15 @@ TSampleArray TAudioFile2::ReadBlock(int count) {
   while (ReadPending.size() < want && !ReadDone) {
     int64_t frames = std::max<int64_t>(1024, int64_t(want / ch));
     in.resize(size_t(frames) * fileCh);
-    int64_t n = Reader->Read(in.data(), frames);
+    int64_t n = 0;
+    try {
+      n = Reader->Read(in.data(), frames);
+    } catch (const EAudioError&) {
+      CheckSource();
+      throw;
+    }
+    // Nothing read after a change goes out, and the end of the file read is no end.
+    CheckSource();
     if (n == 0) {
       ReadConverter->Finish(ReadPending);
       ReadDone = true;
@@ -206,6 +248,7 @@ void TAudioFile2::DiscardFile() {
   // An encoder that goes unfinished takes its temporary file with it.
   Writer.reset();
   Reader.reset();
+  Source.Stop();
   ReadConverter.reset();
   ReadPending.clear();
 }

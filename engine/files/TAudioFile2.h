@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/disk/FileWatch.h"
 #include "engine/files/AudioEncoder.h"
 #include "engine/files/AudioLameEnc.h"
 #include "engine/files/AudioTags.h"
@@ -19,10 +20,16 @@ class TAudioFile2 : public TComponent {
   explicit TAudioFile2(TComponent* AOwner);
   ~TAudioFile2() override;
 
-  // Reading
+  // Reading. The file is held against writers from its open until it is
+  // closed, also while it is opened again to be read once more; a change
+  // another program makes all the same (one that ignores the sharing, another
+  // system) raises EAudioFileChanged at the next read, as does a file put in
+  // its place by the time it is opened again.
   void OpenForReading(const std::string& path, int = 0, int = 1);
   // Up to count samples (interleaved, in the PCM format); empty at the end.
   TSampleArray ReadBlock(int count);
+  // Raises EAudioFileChanged when the file being read changed since its first open.
+  void CheckSource() const;
   int GetLengthSamples() const;
   int GetFileSampleRate() const;
   int GetFileChannels() const;
@@ -74,6 +81,7 @@ class TAudioFile2 : public TComponent {
   void OutputShape(int& rate, int& channels) const;
 
   std::unique_ptr<TAudioDecoder> Reader;
+  TFileWatch Source;
   std::unique_ptr<TFormatConverter> ReadConverter;
   std::vector<float> ReadPending;
   bool ReadDone = false;

@@ -38,16 +38,22 @@ TSampleSequence THeldAudioCheck::Silence(int channels, int frames) {
   return TSampleSequence::Slice(block, 0, frames);
 }
 
-bool THeldAudioCheck::Keep(TSampleSequence& audio, std::vector<TFrameRun>* lost) {
+bool THeldAudioCheck::Keep(TSampleSequence& audio, std::vector<TFrameRun>* lost, std::vector<TFile>* met) {
   TSampleSequence kept(audio.GetChannels());
   bool any = false;
   int64_t position = 0;
+  auto find = [](std::vector<TFile>& files, const TSourceFile* file) {
+    return std::find_if(files.begin(), files.end(), [&](const TFile& f) { return f.File == file; });
+  };
   for (const TSampleSequence::TPiece& p : audio.PiecesOf(0, audio.GetLength())) {
     const TSourceFile* file = p.Block->GetHeldFile();
     std::vector<std::pair<int, int>> runs;
     if (file && file->GetChangeId() > Since) {
-      if (std::none_of(Files.begin(), Files.end(), [&](const TFile& f) { return f.File == file; }))
-        Files.push_back({file, file->GetPath(), file->WasCut(), file->Differs()});
+      auto known = find(Files, file);
+      if (known == Files.end())
+        known = Files.insert(Files.end(), {file, file->GetCurrentPath(), TSourceFile::HowText(file->GetHow()), file->WasCut(),
+                                           file->Differs(), file->IsSuperseded()});
+      if (met && find(*met, file) == met->end()) met->push_back(*known);
       runs = p.Block->GetLostFrames();
     }
     const int end = p.Start + p.Count;
@@ -78,8 +84,8 @@ std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, con
   for (const THeldAudioCheck::TFile& f : files) {
     const bool cut = f.Cut && !f.Differs;
     onlyCut = onlyCut && cut;
-    text += "The file \"" + f.Path + "\" was " + (cut ? "cut short" : "changed") +
-            " by another program since it was opened. ";
+    text += "The file \"" + f.Path + "\" was " + (cut ? "cut short" : "changed") + " by another program since it was " +
+            f.How + ". ";
   }
   const std::string where = onlyCut ? (files.size() > 1 ? "in the parts that are gone" : "in the part that is gone")
                                     : "in the parts that changed";
@@ -94,4 +100,37 @@ std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, con
     text += "The audio the document holds from there is still as it was: nothing is lost.";
   }
   return text;
+}
+
+void THistoryLoss::Add(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& runs,
+                       int rate) {
+  for (const THeldAudioCheck::TFile& f : files)
+    if (std::none_of(Files.begin(), Files.end(), [&](const THeldAudioCheck::TFile& g) { return g.File == f.File; }))
+      Files.push_back(f);
+  // Silence put in once stays there: a later change can only lose more.
+  std::vector<TFrameRun> all = Runs;
+  all.insert(all.end(), runs.begin(), runs.end());
+  std::sort(all.begin(), all.end());
+  Runs.clear();
+  for (const TFrameRun& r : all) {
+    if (!Runs.empty() && r.first <= Runs.back().second) Runs.back().second = std::max(Runs.back().second, r.second);
+    else Runs.push_back(r);
+  }
+  Rate = rate;
+}
+
+std::string HistoryLossText(const char* command, const THistoryLoss& loss) {
+  std::string names;
+  bool onlyCut = true;
+  for (size_t i = 0; i < loss.Files.size(); ++i) {
+    if (i > 0) names += i + 1 == loss.Files.size() ? " and " : ", ";
+    names += "\"" + loss.Files[i].Path + "\"";
+    onlyCut = onlyCut && loss.Files[i].Cut && !loss.Files[i].Differs;
+  }
+  const bool one = loss.Files.size() == 1;
+  const char* how = one ? loss.Files[0].How : "opened";
+  return std::string("The audio that ") + command + " brought back " + RunsText(loss.Runs, loss.Rate) +
+         " is lost, and silence now: " + (one ? "the file " : "the files ") + names + " it was read from " +
+         (one ? "was " : "were ") + (onlyCut ? "cut short" : "changed") + " by another program since " +
+         (one ? "it was " : "they were ") + how + ". The rest of it is as it was.";
 }

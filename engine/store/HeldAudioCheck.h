@@ -20,16 +20,22 @@ class THeldAudioCheck {
   // Takes in the files whose change was noticed after since (a count of
   // TSourceFile::NoticeChanges).
   explicit THeldAudioCheck(uint64_t since) : Since(since) {}
-  // Puts silence in audio where it holds frames its files lost; lost (when
-  // given) gets those runs, in order. True when there were any.
-  bool Keep(TSampleSequence& audio, std::vector<TFrameRun>* lost = nullptr);
-  // A changed file that the audio looked at so far holds frames of, as it
-  // was found: the file itself may go with the last of them.
+  // A changed file that the audio looked at holds frames of, as it was found:
+  // the file itself may go with the last of them.
   struct TFile {
     const TSourceFile* File;
-    std::string Path;
+    std::string Path;  // as it is named on disk now
+    const char* How;   // "opened", "inserted", "mixed in", "saved"
     bool Cut, Differs;
+    // No longer read where it lies: a save put another file in its place,
+    // or no document names it.
+    bool Superseded;
   };
+  // Puts silence in audio where it holds frames its files lost; lost (when
+  // given) gets those runs, in order, and met the changed files this audio
+  // holds frames of. True when there were any runs.
+  bool Keep(TSampleSequence& audio, std::vector<TFrameRun>* lost = nullptr, std::vector<TFile>* met = nullptr);
+  // The changed files that all the audio looked at so far holds frames of.
   const std::vector<TFile>& GetFiles() const { return Files; }
 
  private:
@@ -45,3 +51,15 @@ class THeldAudioCheck {
 // would bring back lost any.
 std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& lost,
                            int rate, bool historyLost);
+
+// What a step of the history lost, untold: said when Undo or Redo brings it back.
+struct THistoryLoss {
+  std::vector<THeldAudioCheck::TFile> Files;
+  std::vector<TFrameRun> Runs;
+  int Rate = 0;
+  bool IsEmpty() const { return Runs.empty(); }
+  // Takes in what a later change lost of the same audio (runs in order).
+  void Add(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& runs, int rate);
+};
+// command: "Undo" or "Redo", which brought back the audio that lost it.
+std::string HistoryLossText(const char* command, const THistoryLoss& loss);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/disk/FileWatch.h"
 #include "engine/store/ContentHash.h"
 #include "engine/disk/EngineError.h"
 #include "engine/store/WorkingFile.h"
@@ -14,7 +15,7 @@
 namespace {
 
 const char kReadAction[] = "Cannot read the audio file";
-const char kCopyAction[] = "Cannot copy the audio before replacing";
+const char kCopyAction[] = "Cannot copy the audio of";
 
 // A removable or network drive can vanish with the document still open, and
 // the audio with it: such files are copied as before.
@@ -25,10 +26,15 @@ bool OnLastingDrive(const std::wstring& path) {
   return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
 }
 
-[[noreturn]] void FailChangedWhileRead(const std::string& path) {
-  throw EAudioError("The file \"" + path +
-                    "\" was changed by another program while it was being read: nothing of it was taken. Try again "
-                    "once that program is done with it.");
+[[noreturn]] void FailChangedWhileRead(const std::string& path) { throw EAudioError(ChangedWhileReadText(path)); }
+
+// Held without write sharing, on a drive that stays: nullptr otherwise.
+HANDLE HoldFile(const std::wstring& path) {
+  if (!OnLastingDrive(path)) return INVALID_HANDLE_VALUE;
+  // Without write sharing: this fails while anyone has it open for writing,
+  // and keeps anyone from opening it so later.
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // What the open reads: all of it is there, or the file was cut meanwhile.
@@ -50,18 +56,24 @@ THeld& Held() {
 
 }  // namespace
 
+const char* TSourceFile::HowText(THow how) {
+  switch (how) {
+    case THow::Inserted: return "inserted";
+    case THow::Mixed: return "mixed in";
+    case THow::Saved: return "saved";
+    default: return "opened";
+  }
+}
+
 std::shared_ptr<TSourceFile> TSourceFile::Open(const std::string& path, uint64_t first, uint64_t bytes,
                                                int frameBytes, const std::string& workingFolder) {
-  const std::wstring wide = Utf8ToWide(path);
-  if (!OnLastingDrive(wide) || frameBytes <= 0) return nullptr;
-  // Without write sharing: this fails while anyone has it open for writing,
-  // and keeps anyone from opening it so later.
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (frameBytes <= 0) return nullptr;
+  HANDLE h = HoldFile(Utf8ToWide(path));
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   std::shared_ptr<TSourceFile> f(new TSourceFile());
   f->File.Handle = h;
   f->File.Path = f->Path = path;
+  f->Identity = IdentityOfHandle(h);
   f->Opened = f->StampNow();
   if (f->Opened.Size < first + bytes) return nullptr;  // the handle goes with f
   f->WorkingFolder = workingFolder;
@@ -102,6 +114,15 @@ uint64_t TSourceFile::StretchSize(size_t s) const {
   return std::min<uint64_t>(StretchBytes, First + Bytes - StretchBegin(s));
 }
 
+bool TSourceFile::StretchHolds(TPointerFile& file, int64_t delta, size_t s, std::vector<uint8_t>& buf,
+                               const char* action) const {
+  const size_t n = size_t(StretchSize(s));
+  buf.resize(n);
+  const size_t got = file.ReadUpTo(StretchBegin(s) + delta, buf.data(), n, action);
+  buf.resize(got);  // short: cut
+  return got == n && ContentHash(buf.data(), n) == Sums[s];
+}
+
 void TSourceFile::Remember(uint64_t offset, const void* data, size_t bytes) {
   const auto* p = static_cast<const uint8_t*>(data);
   for (uint64_t at = offset; at < offset + bytes;) {
@@ -119,8 +140,15 @@ void TSourceFile::Seal() {
 }
 
 void TSourceFile::FailLost() const {
-  throw EAudioError("The audio read from \"" + Path + "\" is no longer there: the file was " +
-                    (Cut && !Different ? "cut short" : "changed") + " by another program since it was opened.");
+  const std::string name = Shown.empty() ? Path : Shown;
+  const char* done = Cut && !Different ? "cut short" : "changed";
+  // Mixed in: the command that reads it is the one that lost it.
+  if (How == THow::Mixed)
+    throw EAudioError("The file \"" + name + "\" was " + done +
+                      " by another program while it was being mixed in: nothing of it was mixed. Try again once that "
+                      "program is done with it.");
+  throw EAudioError("The audio read from \"" + name + "\" is no longer there: the file was " + done +
+                    " by another program since it was " + HowText(How) + ".");
 }
 
 void TSourceFile::Read(uint64_t offset, void* data, size_t bytes) const {
@@ -155,7 +183,7 @@ bool TSourceFile::ReadChecked(uint64_t offset, void* data, size_t bytes) const {
     Scratch.resize(size_t(b - a));
     whole = Scratch.data();
   }
-  if (File.ReadUpTo(a, whole, size_t(b - a), kReadAction) != b - a) return false;
+  if (File.ReadUpTo(a + Delta, whole, size_t(b - a), kReadAction) != b - a) return false;
   for (size_t s = s0; s <= s1; ++s)
     if (ContentHash(whole + (StretchBegin(s) - a), size_t(StretchSize(s))) != Sums[s]) return false;
   if (whole != data) std::memcpy(data, whole + (offset - a), bytes);
@@ -177,10 +205,9 @@ void TSourceFile::TakeChange(bool strict) const {
     for (size_t s = 0; s < Sums.size(); ++s) {
       if (Lost[s]) continue;
       const size_t n = size_t(StretchSize(s));
-      const bool whole = File.ReadUpTo(StretchBegin(s), buf.data(), n, strict ? kCopyAction : kReadAction) == n;
-      if (!whole || ContentHash(buf.data(), n) != Sums[s]) {
+      if (!StretchHolds(File, Delta, s, buf, strict ? kCopyAction : kReadAction)) {
         Lost[s] = 1;
-        (whole ? Different : Cut) = true;
+        (buf.size() == n ? Different : Cut) = true;
         changed = true;
         continue;
       }
@@ -201,6 +228,8 @@ void TSourceFile::TakeChange(bool strict) const {
   // Only now, with every byte kept copied: a failure above leaves the file
   // held. (Unhold only leaves the list of holders, which no const forbids.)
   const_cast<TSourceFile*>(this)->Unhold();
+  // The user is told of it by the name it has now.
+  Shown = FileNameNow(File.Handle, Identity, Path);
   CloseHandle(File.Handle);
   File.Handle = nullptr;
   Copy = std::move(copy);
@@ -274,3 +303,54 @@ std::unique_ptr<TSourceReader> TSourceFile::OpenReader() const {
 TSourceReader::~TSourceReader() { CloseHandle(File.Handle); }
 
 void TSourceReader::Read(uint64_t offset, void* data, size_t bytes) { ReadWhileOpening(File, offset, data, bytes); }
+
+bool TSourceFile::MoveTo(const std::string& path, uint64_t first) {
+  HANDLE h = HoldFile(Utf8ToWide(path));
+  if (h == INVALID_HANDLE_VALUE) return false;
+  TPointerFile moved;
+  moved.Handle = h;
+  moved.Path = path;
+  std::lock_guard lock(Mutex);
+  const int64_t delta = int64_t(first) - int64_t(First);
+  // The first and the last stretch as that file gives them: a writer that
+  // wrote other bytes is found now, not as a change by the reads to come.
+  std::vector<uint8_t> buf;
+  bool holds = File.Handle && Sealed && ChangeId == 0 && !Sums.empty();
+  for (size_t s : {size_t(0), Sums.size() - 1})
+    holds = holds && StretchHolds(moved, delta, s, buf, kReadAction);
+  if (!holds) {
+    CloseHandle(h);
+    return false;
+  }
+  Unhold();
+  CloseHandle(File.Handle);
+  File = std::move(moved);
+  Hold(h);
+  Identity = IdentityOfHandle(h);
+  Path = path;
+  Delta = delta;
+  Opened = StampNow();
+  How = THow::Saved;
+  return true;
+}
+
+bool TSourceFile::IsHeldAt(const std::string& path) const {
+  std::lock_guard lock(Mutex);
+  return File.Handle && Identity.Known && IdentityAtPath(path) == Identity;
+}
+
+std::string TSourceFile::GetCurrentPath() const {
+  std::lock_guard lock(Mutex);
+  if (File.Handle) return FileNameNow(File.Handle, Identity, Path);
+  return Shown.empty() ? Path : Shown;
+}
+
+void TSourceFile::SetSuperseded() const {
+  std::lock_guard lock(Mutex);
+  Superseded = true;
+}
+
+bool TSourceFile::IsSuperseded() const {
+  std::lock_guard lock(Mutex);
+  return Superseded;
+}

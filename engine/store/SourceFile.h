@@ -8,8 +8,11 @@
 // open reads it and compared at every later read. Then what is still as it
 // was is copied to a working file and the file is let go; the stretches that
 // differ or are gone are lost, and a read of them raises. Before the program
-// puts another file in its place, the held part is copied the same way.
+// puts another file in its place, and once no document names it, the held
+// part is copied the same way; a save that wrote the very bytes held to
+// another file moves the holding there instead.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "engine/store/BlockStore.h"
+#include "engine/disk/FileWatch.h"
 #include "engine/disk/PointerFile.h"
 #include "engine/codecs/CodecFile.h"
 
@@ -39,10 +43,15 @@ class TSourceReader {
   TPointerFile File;
 };
 
-class TSourceFile : public TBlockStore, public THeldFile {
+class TSourceFile : public TBlockStore, public THeldFile, public std::enable_shared_from_this<TSourceFile> {
  public:
   // The frames of a stretch whose fingerprint is taken: a block holds four.
   static constexpr int kStretchFrames = 16384;
+  // How its audio came to be read from there, as the user is told: the
+  // document's own file, opened or saved, or a file put into a document.
+  enum class THow { Opened, Inserted, Mixed, Saved };
+  // As the user is told: "since it was opened".
+  static const char* HowText(THow how);
 
   // Holds bytes [first, first + bytes) of the file at path, frames of
   // frameBytes each; a copy, when it must be made, goes to a working file in
@@ -66,7 +75,33 @@ class TSourceFile : public TBlockStore, public THeldFile {
   // nullptr when the system cannot make one or the file was let go.
   std::unique_ptr<TSourceReader> OpenReader() const;
 
+  // After the program wrote the very bytes this file holds to the file at
+  // path, from first on: holds that file in its place, with the same
+  // fingerprints, and lets this one go without a copy. False, and nothing
+  // changes, when that file cannot be held, does not give those bytes, or
+  // this one changed meanwhile.
+  bool MoveTo(const std::string& path, uint64_t first);
+  // Whether the file at path is the one held.
+  bool IsHeldAt(const std::string& path) const;
+
+  // The name it was held by, and the one it has on disk now: a file renamed
+  // while held is found by its identity beside where it was.
   const std::string& GetPath() const { return Path; }
+  std::string GetCurrentPath() const;
+  // The held bytes: [first, first + bytes) of the file as it was opened.
+  uint64_t GetFirst() const { return First; }
+  uint64_t GetBytes() const { return Bytes; }
+  THow GetHow() const { return How; }
+  void SetHow(THow how) { How = how; }
+  // The documents that name it as their own file; a document's save lets go
+  // only of files no other document names.
+  void AddNamer() const { ++Namers; }
+  void RemoveNamer() const { --Namers; }
+  int GetNamers() const { return Namers; }
+  // Let go because another file took its place or no document names it any
+  // more: a change found as it was let go only matters for what was lost.
+  void SetSuperseded() const;
+  bool IsSuperseded() const;
   // 0 while the file holds what it held at the open; once a change is
   // noticed, the count NoticeChanges gave then (it grows again when more of
   // the file is found lost later).
@@ -95,6 +130,9 @@ class TSourceFile : public TBlockStore, public THeldFile {
   size_t StretchOf(uint64_t offset) const { return size_t((offset - First) / StretchBytes); }
   uint64_t StretchBegin(size_t s) const { return First + uint64_t(s) * StretchBytes; }
   uint64_t StretchSize(size_t s) const;
+  // Reads stretch s through handle as the file at delta from the held bytes
+  // gives it into buf; whether it is whole and has its fingerprint.
+  bool StretchHolds(TPointerFile& file, int64_t delta, size_t s, std::vector<uint8_t>& buf, const char* action) const;
   // Reads [offset, offset + bytes) through the handle as whole stretches and
   // compares their fingerprints; false when the file no longer gives them.
   bool ReadChecked(uint64_t offset, void* data, size_t bytes) const;
@@ -109,7 +147,15 @@ class TSourceFile : public TBlockStore, public THeldFile {
   mutable std::mutex Mutex;
   mutable TPointerFile File;  // its handle until let go
   std::string Path, WorkingFolder;
+  mutable std::string Shown;  // its name on disk when it was let go
+  TFileIdentity Identity;     // of the file held
   uint64_t First = 0, Bytes = 0, StretchBytes = 0;
+  // Where the held bytes lie in the file now, from where they lay at the open
+  // (a save that moved the holding wrote them under another header).
+  int64_t Delta = 0;
+  THow How = THow::Opened;
+  mutable std::atomic<int> Namers{0};
+  mutable bool Superseded = false;
   TStamp Opened;
   bool Sealed = false;
   std::vector<uint64_t> Sums;                 // fingerprint of each stretch

@@ -876,3 +876,174 @@ TEST_F(ChangedFile, AFileRewrittenByAnotherProgramIsToldAndNeverSavedAsTheDocume
   EXPECT_EQ(Free, Doc->FileName);
   EXPECT_FALSE(Doc->IsModified());
 }
+
+namespace {
+
+// The icon of the message box W: "information", "warning", "error" or "" (none).
+std::string BoxIcon(HWND W) {
+  for (HWND C = GetWindow(W, GW_CHILD); C; C = GetWindow(C, GW_HWNDNEXT)) {
+    if ((GetWindowLongW(C, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+    const HICON I = reinterpret_cast<HICON>(SendMessageW(C, STM_GETICON, 0, 0));
+    if (I == LoadIconW(nullptr, IDI_INFORMATION)) return "information";
+    if (I == LoadIconW(nullptr, IDI_WARNING)) return "warning";
+    if (I == LoadIconW(nullptr, IDI_ERROR)) return "error";
+  }
+  return "";
+}
+
+}  // namespace
+
+// x.wav (2 s) saved as y.wav, y.mp3, y.ogg and y.wma with Enter at every step: the
+// document is y from then on, and x.wav is free. A Windows program writes x.wav
+// and then the Linux side cuts it short: no box comes, the document keeps its
+// audio, and Ctrl+S (Enter at the format dialog) writes it to y again, whole.
+TEST_F(ChangedFile, AfterSaveAsTheOldFileIsFreeAndWhatIsDoneToItNeverReachesTheDocument) {
+  const std::string X = Folder + "x.wav";
+  auto Mine = [](int Frame, int) { return (Frame * 37 % 20000) - 10000; };
+  const struct {
+    const char* Ext;
+    const char* Dialog;
+  } Rows[] = {{".wav", "TWaveFormatForm"}, {".mp3", "TMp3FormatForm"}, {".ogg", "TOGGFormatForm"},
+              {".wma", "TWMAFormatForm"}};
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Ext);
+    const std::string Y = Folder + "y" + Row.Ext;
+    DeleteFileW(Utf8ToWide(Y).c_str());
+    WriteSampleWav(X, 44100, 1, 88200, Mine);
+    TChildForm* Doc = StartOn(X, 0);
+    ASSERT_NE(nullptr, Doc);
+    TAudioEditor2* E = Doc->AudioEditor;
+    TKeyboardUser::TypeInFileDialog = Y;
+    WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
+    EXPECT_EQ((std::vector<std::string>{"file", Row.Dialog}), TKeyboardUser::Kinds());
+    ASSERT_EQ(Y, Doc->FileName);
+    const std::string Saved = FileBytes(Y);
+
+    HANDLE H = CreateFileW(Utf8ToWide(X).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, H) << GetLastError();
+    const std::string Junk(100000, 'J');
+    DWORD N = 0;
+    SetFilePointer(H, 44, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(WriteFile(H, Junk.data(), DWORD(Junk.size()), &N, nullptr));
+    CloseHandle(H);
+    const TLinuxRun Run = RunLinuxScript(Folder, "truncate -s 1000 '" + UnixPathOf(X) + "'");
+    ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+
+    TKeyboardUser::Steps.clear();
+    TKeyboardUser::TypeInFileDialog.clear();
+    WalkAndSettle([&] {
+      SetForegroundWindow(Main->GetHandle());
+      RedrawWindow(E->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      PressKeys({VK_CONTROL}, 'S');
+    });
+    EXPECT_EQ(std::vector<std::string>{Row.Dialog}, TKeyboardUser::Kinds());
+    for (int Frame : {0, 20000, 44100, 88199}) EXPECT_EQ(Mine(Frame, 0), DocSample(E, Frame)) << Frame;
+    EXPECT_EQ(Y, Doc->FileName);
+    EXPECT_FALSE(Doc->IsModified());
+    // Written again whole: the same bytes (coded files: the same size).
+    if (std::string(Row.Ext) == ".wav") EXPECT_EQ(Saved, FileBytes(Y));
+    else EXPECT_EQ(Saved.size(), FileBytes(Y).size());
+    EXPECT_TRUE(DeleteFileW(Utf8ToWide(X).c_str())) << GetLastError();
+  }
+}
+
+// An MP3 document whose file a Windows program writes over: the next look at the
+// document tells it in one sentence, as information, and that Save asks for a
+// name now; the document keeps all of its audio, and Play... the command goes on.
+// A WAV document whose file the Linux side extended: the same box says nothing
+// is lost. Reverse after a change that lost audio is refused, and says so.
+TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefusesTheCommand) {
+  const std::string Mp3 = Folder + "song.mp3", Src = Folder + "src.wav", Other = Folder + "other.wav";
+  WriteSampleWav(Src, 44100, 1, 88200, [](int Frame, int) { return (Frame * 37 % 20000) - 10000; });
+  {
+    TChildForm* Doc = StartOn(Src, 0);
+    ASSERT_NE(nullptr, Doc);
+    Doc->AudioEditor->GetFileFormat()->SetMp3Cbr(44100, 128, 1);
+    Doc->AudioEditor->SaveAudioFile(Mp3, false, 2);
+  }
+  TChildForm* Doc = StartOn(Mp3, 0);
+  ASSERT_NE(nullptr, Doc);
+  const int Length = Doc->AudioEditor->GetLength();
+  HANDLE H = CreateFileW(Utf8ToWide(Mp3).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, H) << GetLastError();
+  DWORD N = 0;
+  EXPECT_TRUE(WriteFile(H, "another program", 15, &N, nullptr));
+  CloseHandle(H);
+  std::vector<std::string> Icons;
+  // Each start of Sonvelt starts the user afresh.
+  auto WatchIcons = [&] {
+    TKeyboardUser::Before = [&](const TKeyboardUser::TStep& S, HWND W) {
+      if (S.Kind == "box") Icons.push_back(BoxIcon(W));
+    };
+  };
+  WatchIcons();
+  WalkAndSettle([&] {
+    SetForegroundWindow(Main->GetHandle());
+    RedrawWindow(Doc->AudioEditor->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  });
+  ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds());
+  EXPECT_EQ("The file \"" + Mp3 + "\" on disk is no longer the one this document was opened from: another program "
+            "changed it. The document is in no file now: Save asks for a name first.",
+            TKeyboardUser::Steps[0].Text);
+  EXPECT_EQ(std::vector<std::string>{"information"}, Icons);
+  EXPECT_EQ(Length, Doc->AudioEditor->GetLength());
+  TKeyboardUser::Steps.clear();
+  TKeyboardUser::KeyFor = [](const TKeyboardUser::TStep&) -> WORD { return VK_ESCAPE; };
+  WalkAndSettle([&] {
+    SetForegroundWindow(Main->GetHandle());
+    PressKeys({VK_CONTROL}, 'S');
+  });
+  EXPECT_EQ(std::vector<std::string>{"file"}, TKeyboardUser::Kinds());
+  TKeyboardUser::KeyFor = nullptr;
+
+  // Extended by the Linux side: nothing is lost, and Echo is carried out at once.
+  SCOPED_TRACE("extended");
+  TChildForm* Wav = StartOn(Src, 0);
+  ASSERT_NE(nullptr, Wav);
+  WatchIcons();
+  const TLinuxRun Run = RunLinuxScript(Folder, "head -c 5000 /dev/zero >> '" + UnixPathOf(Src) + "'");
+  ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+  Icons.clear();
+  TKeyboardUser::Steps.clear();
+  WalkAndSettle([&] {
+    try {
+      Main->ActionEchoExecute(nullptr);
+    } catch (...) {
+      Application->HandleException(Main);
+    }
+  });
+  EXPECT_EQ((std::vector<std::string>{"box", "TEchoForm"}), TKeyboardUser::Kinds());
+  EXPECT_EQ(std::vector<std::string>{"information"}, Icons);
+  EXPECT_TRUE(Wav->AudioEditor->CanUndo());
+
+  // Rewritten by the Linux side: Reverse from its menu is refused and says so.
+  SCOPED_TRACE("rewritten");
+  const std::string Rev = Folder + "rev.wav";
+  WriteSampleWav(Rev, 44100, 1, 88200, [](int Frame, int) { return (Frame * 37 % 20000) - 10000; });
+  Wav = StartOn(Rev, 0);
+  ASSERT_NE(nullptr, Wav);
+  WatchIcons();
+  WriteSampleWav(Other, 44100, 1, 88200, [](int Frame, int) { return Frame < 30000 ? 5000 : (Frame * 37 % 20000) - 10000; });
+  const TLinuxRun Copy = RunLinuxScript(Folder, "cp '" + UnixPathOf(Other) + "' '" + UnixPathOf(Rev) + "'");
+  ASSERT_TRUE(Copy.Ran && Copy.ExitCode == 0) << Copy.Output;
+  Icons.clear();
+  TKeyboardUser::Steps.clear();
+  TdxBarItem* Reverse = MenuItemOf(Main, "dxBarSubItemEffects", Main->ActionReverse);
+  ASSERT_NE(nullptr, Reverse);
+  // Clicked as its menu entry runs it: an error reaches the user.
+  WalkAndSettle([&] {
+    try {
+      Reverse->Click();
+    } catch (...) {
+      Application->HandleException(Main);
+    }
+  });
+  EXPECT_FALSE(Wav->AudioEditor->CanUndo());
+  ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds());
+  EXPECT_NE(std::string::npos, TKeyboardUser::Steps[0].Text.find(" The command was not carried out."))
+      << TKeyboardUser::Steps[0].Text;
+  EXPECT_EQ(std::vector<std::string>{"error"}, Icons);
+  EXPECT_FALSE(Wav->AudioEditor->CanUndo());
+  TKeyboardUser::Before = nullptr;
+}
+

@@ -2,12 +2,15 @@
 // side (which no Windows sharing stops), at each step of the road: the
 // document never shows, plays or saves the other program's audio as its own,
 // keeps what is still exact, puts silence where the file lost its audio, and
-// says so once, in plain words.
+// says so once, in plain words: as an error that drops the command where
+// audio was lost, as a notice before the command is carried out where none
+// was.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -115,10 +118,12 @@ class TOwnApplication {
   TApplication* Saved;
 };
 
-// The errors that reach the application from the queue.
+// The errors that reach the application from the queue, and the notices the
+// editor gives.
 struct TReported {
-  std::vector<std::string> Messages;
+  std::vector<std::string> Messages, Notices;
   void Caught(TObject*, const Exception& e) { Messages.push_back(e.GetMessage()); }
+  void Noticed(TObject*, const std::string& text) { Notices.push_back(text); }
 };
 
 class ChangedSource : public ::testing::Test {
@@ -143,6 +148,7 @@ class ChangedSource : public ::testing::Test {
     auto e = Make<TAudioEditor2>();
     e->SetTempDirectory(Work.Path());
     e->OpenAudioFile(Src, 0);
+    e->OnFileNotice = Bind(&Reported, &TReported::Noticed);
     return e;
   }
 
@@ -157,6 +163,7 @@ class ChangedSource : public ::testing::Test {
     e->SetBounds(0, 0, 440, 140);
     e->SetTempDirectory(Work.Path());
     e->OpenAudioFile(Src, 0);
+    e->OnFileNotice = Bind(&Reported, &TReported::Noticed);
     Form->Show();
     PumpUntil([] { return false; }, 100);
     return e;
@@ -171,6 +178,7 @@ class ChangedSource : public ::testing::Test {
       WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
       ASSERT_EQ(ReadBytes(Src), MakeWav(1, 16, 1, kRate, Original));
       Reported.Messages.clear();
+      Reported.Notices.clear();
       step(c);
     }
   }
@@ -211,6 +219,14 @@ class ChangedSource : public ::testing::Test {
     std::vector<float> kept = Pcm16Floats(Original);
     for (auto [from, to] : c.Lost) std::fill(kept.begin() + from, kept.begin() + to, 0.0f);
     return kept;
+  }
+
+  // What the user was told of c, as errors (said where audio was lost) and
+  // notices (said where none was).
+  void ExpectTold(const TChange& c, const std::vector<std::string>& errors, const std::string& said) {
+    const std::vector<std::string> told{said};
+    EXPECT_EQ(errors, c.Lost.empty() ? std::vector<std::string>{} : told);
+    EXPECT_EQ(Reported.Notices, c.Lost.empty() ? told : std::vector<std::string>{});
   }
 
   TOwnApplication App;
@@ -254,6 +270,12 @@ std::vector<float> EchoOf(const std::vector<float>& audio) {
   return AllSamples(*e);
 }
 
+// Audio as a 16-bit file holds it.
+std::vector<float> Pcm16Of(std::vector<float> audio) {
+  for (float& x : audio) x = std::clamp(std::nearbyint(x * 32768.0f), -32768.0f, 32767.0f) / 32768.0f;
+  return audio;
+}
+
 void SaveOver(TAudioEditor2& e, const std::string& path) {
   e.GetFileFormat()->SetWavFormat(kRate, 1, 16);
   e.SaveAudioFile(path, false, 1);
@@ -264,13 +286,16 @@ TEST_F(ChangedSource, Open) {
   ForEachChange([&](const TChange& c) {
     auto e = Make<TAudioEditor2>();
     e->SetTempDirectory(Work.Path());
-    struct TAtFirstReport {
+    // Once the first block is read: a report of none done comes only from an
+    // open slow enough to show its progress window, while the file's header
+    // is still being read on a thread of its own.
+    struct TAtFirstBlock {
       std::function<void()> Do;
-      void Block(TObject*, int) {
-        if (Do) std::exchange(Do, nullptr)();
+      void Block(TObject*, int percent) {
+        if (percent > 0 && Do) std::exchange(Do, nullptr)();
       }
     } atFirst{[&] { Change(c); }};
-    e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
+    e->OnBlockOperation = Bind(&atFirst, &TAtFirstBlock::Block);
     const std::string said = Raised([&] { e->OpenAudioFile(Src, 0); });
     if (!c.Stamped) {
       // The first block, which holds all the change, was read before it: the
@@ -325,13 +350,14 @@ TEST_F(ChangedSource, View) {
     e->ZoomFull();
     UpdateWindow(e->GetHandle());
     for (int frame : {5000, 30000, 60000, 150000}) EXPECT_STREQ(look(0, kFrames, frame), want(frame));
-    EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, "")});
+    ExpectTold(c, Reported.Messages, Said(c, c.Lost, false, ""));
   });
 }
 
 // Nothing of the other program's audio is played: playing started after the
 // change is refused (or stops where the change is found), and played again
-// gives the document as it now is.
+// gives the document as it now is; a change that lost nothing is told, and
+// the document plays.
 TEST_F(ChangedSource, Play) {
   SetAudioOutputFactory(&Recording);
   ForEachChange([&](const TChange& c) {
@@ -349,7 +375,13 @@ TEST_F(ChangedSource, Play) {
       return std::vector<float>(Played.begin(), Played.begin() + frames);
     };
     const std::string refused = Raised([&] { e->StartPlayback(1); });
-    if (c.Stamped) {
+    if (c.Lost.empty()) {
+      EXPECT_EQ(refused, "");
+      EXPECT_EQ(Reported.Notices, std::vector<std::string>{Said(c, c.Lost, false, "")});
+      ASSERT_TRUE(PumpUntil([&] { return log.EndPlays == 1; }));
+      log.EndPlays = 0;
+      EXPECT_EQ(played(kept.size()), kept);
+    } else if (c.Stamped) {
       EXPECT_EQ(refused, Said(c, c.Lost, false, " The command was not carried out."));
       EXPECT_TRUE(Played.empty());
     } else {
@@ -379,8 +411,9 @@ TEST_F(ChangedSource, Effect) {
     auto e = Open();
     Change(c);
     Select(*e, 0, e->GetLength());
-    EXPECT_EQ(Twice([&] { e->GetEffects()->Echo(200, 50, 30); }),
-              std::vector<std::string>{Said(c, c.Lost, false, " The command was not carried out.")});
+    // Refused where audio was lost, and given again; carried out at once otherwise.
+    ExpectTold(c, Twice([&] { e->GetEffects()->Echo(200, 50, 30); }),
+               Said(c, c.Lost, false, c.Lost.empty() ? "" : " The command was not carried out."));
     EXPECT_EQ(AllSamples(*e), EchoOf(Kept(c)));
   });
 }
@@ -424,9 +457,8 @@ TEST_F(ChangedSource, Undo) {
       std::vector<std::string> said = Twice([&] { e->Undo(); });
       for (const std::string& s : Twice([&] { SaveOver(*e, Src); })) said.push_back(s);
       // Without a stamp the change is found by the save's read, after Undo.
-      const char* notDone = " The command was not carried out.";
-      EXPECT_EQ(said, std::vector<std::string>{c.Stamped ? Said(c, lostNow, !c.Lost.empty(), notDone)
-                                                        : Said(c, c.Lost, true, notDone)});
+      const char* notDone = c.Lost.empty() ? "" : " The command was not carried out.";
+      ExpectTold(c, said, c.Stamped ? Said(c, lostNow, !c.Lost.empty(), notDone) : Said(c, c.Lost, true, notDone));
       EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Kept(c));
       e->Redo();
       EXPECT_EQ(AllSamples(*e), redone);
@@ -434,9 +466,11 @@ TEST_F(ChangedSource, Undo) {
   }
 }
 
-// A save writes nothing while the change is untold, neither over the file
-// nor as another; given again, it writes the document as it holds its audio
-// now.
+// A save writes nothing while a change that lost audio is untold, neither
+// over the file nor as another, and nothing over the file another program
+// changed until that is told; given again, it writes the document as it
+// holds its audio now. Where nothing was lost, a save as another file is
+// carried out at once.
 TEST_F(ChangedSource, Save) {
   const struct {
     const char* Name;
@@ -450,10 +484,16 @@ TEST_F(ChangedSource, Save) {
       const TBytes theirs = ReadBytes(Src);
       const std::string to = target.OverTheFile ? Src : Dir.File("saved as.wav");
       DeleteFileW(Utf8ToWide(Dir.File("saved as.wav")).c_str());
-      EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), Said(c, c.Lost, false, " The command was not carried out."));
-      EXPECT_EQ(ReadBytes(Src), theirs);
-      EXPECT_EQ(GetFileAttributesW(Utf8ToWide(Dir.File("saved as.wav")).c_str()), INVALID_FILE_ATTRIBUTES);
-      EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), "");
+      const std::string first = Raised([&] { SaveOver(*e, to); });
+      if (!c.Lost.empty() || target.OverTheFile) {
+        EXPECT_EQ(first, Said(c, c.Lost, false, " The command was not carried out."));
+        EXPECT_EQ(ReadBytes(Src), theirs);
+        EXPECT_EQ(GetFileAttributesW(Utf8ToWide(Dir.File("saved as.wav")).c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(Raised([&] { SaveOver(*e, to); }), "");
+      } else {
+        EXPECT_EQ(first, "");
+        EXPECT_EQ(Reported.Notices, std::vector<std::string>{Said(c, c.Lost, false, "")});
+      }
       EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(to))), Kept(c));
     });
   }
@@ -461,8 +501,9 @@ TEST_F(ChangedSource, Save) {
 
 // Changed while it plays: the output is given nothing but the document's own
 // audio, then silence. A change the file's stamp shows stops playing and is
-// said; one only its contents show is found where playing reads them, and the
-// blocks read before the change are still the document's own.
+// said (one that lost nothing is told, and playing goes on); one only its
+// contents show is found where playing reads them, and the blocks read before
+// the change are still the document's own.
 TEST_F(ChangedSource, WhilePlaying) {
   SetAudioOutputFactory(&Recording);
   ForEachChange([&](const TChange& c) {
@@ -475,7 +516,9 @@ TEST_F(ChangedSource, WhilePlaying) {
     Taken = SIZE_MAX;
     ASSERT_TRUE(PumpUntil([&] { return e->GetPlayState() == 0; }));
     PumpUntil([] { return false; }, 50);
-    if (c.Stamped) EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});
+    if (c.Lost.empty()) ExpectTold(c, Reported.Messages, Said(c, c.Lost, false, ""));
+    else if (c.Stamped)
+      EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});
     // The first block, which holds the edit, was read whole at the start.
     else EXPECT_EQ(Reported.Messages, std::vector<std::string>{});
     const std::vector<float> mine = Pcm16Floats(Original);
@@ -488,6 +531,318 @@ TEST_F(ChangedSource, WhilePlaying) {
               c.Stamped ? "" : Said(c, c.Lost, false, " The command was not carried out."));
     EXPECT_EQ(AllSamples(*e), Kept(c));
   });
+}
+
+// A whole save to each format and road, then the file the document no longer
+// names changed by a Windows program (written, replaced, deleted: it is free)
+// and from outside (cut short): nothing of it reaches the document. It shows,
+// saves and brings back with Undo its own audio, and says nothing.
+TEST_F(ChangedSource, AfterASaveTheFileItNoLongerNamesIsFreeAndNothingOfItReachesIt) {
+  const struct {
+    const char* Name;
+    const char* Target;  // "" for the document's own file
+    int Code;
+    void (*Format)(IAudioEditor2FileFormat&);
+    bool Echo;     // an edit before the save, which Undo takes back after
+    bool Renamed;  // the file is renamed by a Windows program before the save
+  } roads[] = {
+      {"Save As WAV", "y.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(kRate, 1, 16); }, false, false},
+      {"Save As 24-bit WAV after an echo", "y.wav", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(kRate, 1, 24); },
+       true, false},
+      {"Save As MP3", "y.mp3", 2, [](IAudioEditor2FileFormat& f) { f.SetMp3Cbr(kRate, 128, 1); }, false, false},
+      {"Save As OGG", "y.ogg", 6, [](IAudioEditor2FileFormat& f) { f.SetOggFormat(kRate, 1, 96, 0, 0, -1); }, true,
+       false},
+      {"Save As WMA", "y.wma", 11, [](IAudioEditor2FileFormat& f) { f.SetWmaProfile(10); }, false, false},
+      {"renamed, then saved under its name", "", 1, [](IAudioEditor2FileFormat& f) { f.SetWavFormat(kRate, 1, 16); },
+       true, true},
+  };
+  const std::string moved = Dir.File("moved.wav");
+  const struct {
+    const char* Name;
+    std::function<void(const std::string&)> Do;
+  } changes[] = {
+      {"written by a Windows program",
+       [](const std::string& old) {
+         HANDLE h = CreateFileW(Utf8ToWide(old).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+         const TBytes junk(200000, 0x5A);
+         DWORD n = 0;
+         SetFilePointer(h, 44, nullptr, FILE_BEGIN);
+         EXPECT_TRUE(WriteFile(h, junk.data(), DWORD(junk.size()), &n, nullptr));
+         CloseHandle(h);
+       }},
+      {"replaced by a Windows program",
+       [this](const std::string& old) {
+         const std::string other = Dir.File("other copy.wav");
+         ASSERT_TRUE(CopyFileW(Utf8ToWide(Dir.File("short.wav")).c_str(), Utf8ToWide(other).c_str(), FALSE));
+         EXPECT_TRUE(MoveFileExW(Utf8ToWide(other).c_str(), Utf8ToWide(old).c_str(), MOVEFILE_REPLACE_EXISTING))
+             << GetLastError();
+       }},
+      {"deleted by a Windows program",
+       [](const std::string& old) { EXPECT_TRUE(DeleteFileW(Utf8ToWide(old).c_str())) << GetLastError(); }},
+      {"cut short from outside",
+       [this](const std::string& old) {
+         const TLinuxRun run = RunLinuxScript(Scripts.Path(), "truncate -s 30000 '" + UnixPathOf(old) + "'");
+         ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+       }},
+  };
+  const std::vector<float> original = Pcm16Floats(Original), echoed = EchoOf(original);
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.Name);
+    for (const auto& change : changes) {
+      SCOPED_TRACE(change.Name);
+      DeleteFileW(Utf8ToWide(moved).c_str());
+      WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+      Reported.Notices.clear();
+      std::string old = Src;
+      {
+        auto e = Open();
+        if (road.Echo) {
+          Select(*e, 0, e->GetLength());
+          e->GetEffects()->Echo(200, 50, 30);
+        }
+        if (road.Renamed) {
+          ASSERT_TRUE(MoveFileExW(Utf8ToWide(Src).c_str(), Utf8ToWide(moved).c_str(), 0)) << GetLastError();
+          old = moved;
+        }
+        const std::string target = *road.Target ? Dir.File(road.Target) : Src;
+        if (*road.Target) DeleteFileW(Utf8ToWide(target).c_str());
+        road.Format(*e->GetFileFormat());
+        e->SaveAudioFile(target, false, road.Code);
+        const std::vector<float> mine = road.Echo ? echoed : original;
+        change.Do(old);
+        // No command finds anything to tell: the document is its own.
+        EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+        EXPECT_EQ(AllSamples(*e), mine);
+        SaveOver(*e, Dir.File("again.wav"));
+        EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Dir.File("again.wav")))), Pcm16Of(mine));
+        if (road.Echo) {
+          e->Undo();
+          EXPECT_EQ(AllSamples(*e), original);
+          e->Redo();
+        }
+        EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
+      }
+    }
+  }
+}
+
+// The file a save wrote is the document's now. Where the save wrote the very
+// bytes the document reads, the document reads them there and holds that file
+// against Windows programs; a change from outside is told as of a file it was
+// saved to. Any other save keeps the samples elsewhere and leaves the file
+// free: a Windows program's change of it is told in one sentence, and nothing
+// is lost.
+TEST_F(ChangedSource, TheFileASaveWroteIsHeldOrWatchedAsTheDocumentsOwn) {
+  const std::string y = Dir.File("y.wav"), mp3 = Dir.File("y.mp3");
+  {
+    auto e = Open();
+    e->GetFileFormat()->SetWavFormat(kRate, 1, 16);
+    e->SaveAudioFile(y, false, 1);
+    ASSERT_EQ(ReadBytes(y), ReadBytes(Src));
+    HANDLE h = CreateFileW(Utf8ToWide(y).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    // The old file went without a copy, and is free.
+    EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
+    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "truncate -s " + std::to_string(kHeader + kCutAt * 2) + " '" +
+                                                             UnixPathOf(y) + "'");
+    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+    const TChange cut = kChanges[4];
+    std::string said = Said(cut, cut.Lost, false, " The command was not carried out.");
+    said.replace(said.find(Src), Src.size(), y);
+    said.replace(said.find("since it was opened"), 19, "since it was saved");
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), said);
+    EXPECT_EQ(AllSamples(*e), Kept(cut));
+  }
+  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+  {
+    auto e = Open();
+    e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
+    e->SaveAudioFile(mp3, false, 2);
+    EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
+    HANDLE h = CreateFileW(Utf8ToWide(mp3).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(h, "changed", 7, &n, nullptr));
+    CloseHandle(h);
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{"The file \"" + mp3 +
+                                                         "\" on disk is no longer the one this document was saved to: "
+                                                         "another program changed it."});
+    EXPECT_EQ(AllSamples(*e), Pcm16Floats(Original));
+    // Said once.
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+    EXPECT_EQ(Reported.Notices.size(), 1u);
+  }
+}
+
+// Ctrl+S while another program changes the file: the save lets go of the old
+// bytes before it reads them, so a change from then on reaches neither what it
+// writes nor the document, which says nothing. One found as the save lets go,
+// in audio only the history holds, leaves the save whole too: Undo says what
+// it brings back without it, once.
+TEST_F(ChangedSource, CtrlSWhileTheFileChangesWritesTheDocumentWholeAndUndoSaysWhatItLost) {
+  const std::vector<float> original = Pcm16Floats(Original), echoed = EchoOf(original);
+  {
+    // Changed as the save reports its progress: after the old bytes were copied.
+    auto e = Open();
+    Select(*e, 0, e->GetLength());
+    e->GetEffects()->Amplify(50);
+    const std::vector<float> amplified = AllSamples(*e);
+    struct TAtFirstReport {
+      std::function<void()> Do;
+      void Block(TObject*, int) {
+        if (Do) std::exchange(Do, nullptr)();
+      }
+    } atFirst{[&] { Change(kChanges[0]); }};
+    e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
+    SaveOver(*e, Src);
+    EXPECT_TRUE(atFirst.Do == nullptr);
+    EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Pcm16Of(amplified));
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+    e->Undo();
+    EXPECT_EQ(AllSamples(*e), original);
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
+  }
+  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+  {
+    // Changed before the save, its size and time put back: found by the copy.
+    auto e = Open();
+    Select(*e, 0, e->GetLength());
+    e->GetEffects()->Echo(200, 50, 30);
+    Change(kChanges[1]);
+    SaveOver(*e, Src);
+    EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Pcm16Of(echoed));
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
+    e->Undo();
+    EXPECT_EQ(AllSamples(*e), Kept(kChanges[1]));
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{"The audio that Undo brought back from " + Time(kStretch) +
+                                                         " to " + Time(3 * kStretch) +
+                                                         " is lost, and silence now: the file \"" + Src +
+                                                         "\" it was read from was changed by another program since it "
+                                                         "was opened. The rest of it is as it was."});
+    e->Redo();
+    e->Undo();
+    EXPECT_EQ(Reported.Notices.size(), 1u);
+  }
+}
+
+// A file another program changed is told as the user knows it: by the name it
+// has now, and as inserted where it was inserted; one changed while it is
+// mixed in leaves the document as it was, and says nothing was mixed.
+TEST_F(ChangedSource, AChangedFileIsToldByItsNameNowAndHowItCameIntoTheDocument) {
+  const std::string renamed = Dir.File("renamed.wav");
+  DeleteFileW(Utf8ToWide(renamed).c_str());
+  {
+    auto e = Open();
+    ASSERT_TRUE(MoveFileExW(Utf8ToWide(Src).c_str(), Utf8ToWide(renamed).c_str(), 0)) << GetLastError();
+    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "cp '" + UnixPathOf(Dir.File("other.wav")) + "' '" +
+                                                             UnixPathOf(renamed) + "'");
+    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+    std::string said = Said(kChanges[0], kChanges[0].Lost, false, " The command was not carried out.");
+    said.replace(said.find(Src), Src.size(), renamed);
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), said);
+  }
+  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+  {
+    auto e = Make<TAudioEditor2>();
+    e->SetTempDirectory(Work.Path());
+    e->NewAudioFile(kRate, 1);
+    e->InsertFile(Src);
+    Change(kChanges[0]);
+    std::string said = Said(kChanges[0], kChanges[0].Lost, false, " The command was not carried out.");
+    said.replace(said.find("since it was opened"), 19, "since it was inserted");
+    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), said);
+  }
+  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+  {
+    auto e = EditorWith(std::vector<float>(kFrames, 0.25f), 1, kRate);
+    e->SetTempDirectory(Work.Path());
+    Select(*e, 0, e->GetLength());
+    // Changed once the file is read, as the mixing starts.
+    struct TAtEnd {
+      std::function<void()> Do;
+      void End(TObject*) {
+        if (Do) std::exchange(Do, nullptr)();
+      }
+    } atEnd{[&] { Change(kChanges[0]); }};
+    e->OnEndOperation = Bind(&atEnd, &TAtEnd::End);
+    EXPECT_EQ(Raised([&] { e->MixFile(100, Src, 100); }),
+              "The file \"" + Src +
+                  "\" was changed by another program while it was being mixed in: nothing of it was mixed. Try "
+                  "again once that program is done with it.");
+    EXPECT_TRUE(atEnd.Do == nullptr);
+    EXPECT_EQ(AllSamples(*e), std::vector<float>(kFrames, 0.25f));
+    // No step was made of it: one Undo takes back the audio put in before.
+    e->Undo();
+    EXPECT_EQ(e->GetLength(), 0);
+  }
+}
+
+// An MP3 file is held while it opens: a Windows program cannot write it then;
+// one changed all the same (from outside) is refused in the editor's words.
+TEST_F(ChangedSource, ACodedFileChangedWhileItOpensIsRefused) {
+  const std::string mp3 = Dir.File("song.mp3"), other = Dir.File("other.mp3");
+  for (const auto& [from, to] : {std::pair{Src, mp3}, std::pair{Dir.File("short.wav"), other}}) {
+    auto e = Make<TAudioEditor2>();
+    e->SetTempDirectory(Work.Path());
+    e->OpenAudioFile(from, 0);
+    e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
+    e->SaveAudioFile(to, false, 2);
+  }
+  auto e = Make<TAudioEditor2>();
+  e->SetTempDirectory(Work.Path());
+  DWORD refused = 0;
+  struct TAtFirstReport {
+    std::function<void()> Do;
+    void Block(TObject*, int) {
+      if (Do) std::exchange(Do, nullptr)();
+    }
+  } atFirst{[&] {
+    HANDLE h = CreateFileW(Utf8ToWide(mp3).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    refused = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "cp '" + UnixPathOf(other) + "' '" + UnixPathOf(mp3) + "'");
+    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+  }};
+  e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
+  EXPECT_EQ(Raised([&] { e->OpenAudioFile(mp3, 0); }),
+            "The file \"" + mp3 +
+                "\" was changed by another program while it was being read: nothing of it was taken. Try again once "
+                "that program is done with it.");
+  EXPECT_TRUE(atFirst.Do == nullptr);
+  EXPECT_EQ(refused, DWORD(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(e->GetLength(), 0);
+  // Refused, it is free.
+  EXPECT_TRUE(DeleteFileW(Utf8ToWide(mp3).c_str())) << GetLastError();
+}
+
+// One document saved as another's file: that one keeps its audio, the
+// saving one holds the file it wrote, and its old file is free.
+TEST_F(ChangedSource, SavedOverAnotherDocumentsFileBothKeepTheirAudioAndTheOldFileIsFree) {
+  const std::string a = Dir.File("a.wav");
+  WriteBytes(a, MakeWav(1, 16, 1, kRate, Noise(5, kFrames)));
+  auto holder = Make<TAudioEditor2>();
+  holder->SetTempDirectory(Work.Path());
+  holder->OpenAudioFile(a, 0);
+  auto writer = Open();
+  writer->GetFileFormat()->SetWavFormat(kRate, 1, 16);
+  writer->SaveAudioFile(a, false, 1);
+  EXPECT_EQ(ReadBytes(a), MakeWav(1, 16, 1, kRate, Original));
+  EXPECT_EQ(AllSamples(*holder), Pcm16Floats(Noise(5, kFrames)));
+  EXPECT_EQ(Raised([&] { holder->TellFileChanges(); }), "");
+  EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
+  HANDLE h = CreateFileW(Utf8ToWide(a).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  EXPECT_EQ(AllSamples(*writer), Pcm16Floats(Original));
+  EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
 }
 
 }  // namespace changed_source

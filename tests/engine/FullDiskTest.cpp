@@ -98,8 +98,13 @@ TEST(FullDisk, ASaveThatCannotWriteLeavesNothingAndReplacesNothing) {
       const bool replacing = at % 2 == 1;
       SCOPED_TRACE((replacing ? "replacing, write " : "new, write ") + std::to_string(at));
       const TBytes before = {'o', 'l', 'd'};
-      if (replacing) WriteBytes(path, before);
-      else DeleteFileW(Utf8ToWide(path).c_str());
+      if (replacing) {
+        WriteBytes(path, before);
+        // Another program's file where the document was saved: told before it is saved over.
+        e->TellFileChanges();
+      } else {
+        DeleteFileW(Utf8ToWide(path).c_str());
+      }
       try {
         TFillingDisk full(path, at);
         // The writes of a selection's save are those of the whole as far as it reaches.

@@ -1,0 +1,91 @@
+// A file the program reads, and what another program has done to it since:
+// told by its size and last write. Held, it is open without write sharing,
+// so that no Windows program can write it while it is read (others may still
+// read, rename or delete it); watched by its name alone, nothing of it stays
+// open.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/disk/EngineError.h"
+
+// A file that changed under the reading of it: what was read is not one file
+// as it was.
+class EAudioFileChanged : public EAudioError {
+  SONVELT_CLASS(EAudioFileChanged, EAudioError)
+public:
+  // What: what the other program did, "changed", "cut short" or "moved,
+  // deleted or replaced"; the message says it of the file at path.
+  EAudioFileChanged(const std::string& path, const std::string& what, const std::string& when)
+      : EAudioError("The file \"" + path + "\" was " + what + " by another program " + when + "."),
+        Path(path),
+        What(what) {}
+  std::string Path, What;
+};
+
+// The volume and index that tell a file whatever its name. Taken while the
+// file has the name it was opened by: under Wine, a file another handle
+// renamed can no longer describe itself through this one.
+struct TFileIdentity {
+  uint64_t Volume = 0, Index = 0;
+  bool Known = false;
+  bool operator==(const TFileIdentity&) const = default;
+};
+class TFileWatch {
+ public:
+  enum class TChange { None, Changed, Cut };
+
+  TFileWatch() = default;
+  ~TFileWatch();
+  TFileWatch(TFileWatch&& other) noexcept;
+  TFileWatch& operator=(TFileWatch&& other) noexcept;
+  TFileWatch(const TFileWatch&) = delete;
+  TFileWatch& operator=(const TFileWatch&) = delete;
+
+  // Holds the file at path as it is now. A file that someone has open for
+  // writing cannot be held: it is watched through a handle that shares
+  // everything instead. An empty watch when the file cannot be opened.
+  static TFileWatch Hold(const std::string& path);
+  // Watches the file at path by its name.
+  static TFileWatch Watch(const std::string& path);
+
+  bool IsActive() const { return Active; }
+  const std::string& GetPath() const { return Path; }
+  // What became of the file since the watch began: through the handle while
+  // it is held (the file read, whatever its name now), otherwise the file at
+  // its name, where a file that is gone is no change (nothing of it was read
+  // since, and nobody's work is at the name).
+  TChange Look() const;
+  // Whether the file at the name is still the one held, as it was.
+  bool NameStillHolds() const;
+  // Goes on watching by the name alone, from the stamp taken at the start.
+  void Unhold();
+  void Stop();
+
+ private:
+  struct TStamp {
+    uint64_t Size = 0, Written = 0;
+    bool operator==(const TStamp&) const = default;
+  };
+  static bool StampOf(void* handle, TStamp& stamp);
+  static bool StampAt(const std::string& path, TStamp& stamp);
+  TChange Compare(const TStamp& now) const;
+
+  void* Handle = nullptr;
+  std::string Path;
+  TStamp Taken;
+  TFileIdentity Identity;
+  bool Active = false;
+};
+
+// What a reader says of a file that changed while it was read: nothing of it
+// was taken.
+std::string ChangedWhileReadText(const std::string& path);
+
+TFileIdentity IdentityOfHandle(void* handle);
+TFileIdentity IdentityAtPath(const std::string& path);
+// The name of the file open as handle, of identity id, on disk now:
+// knownPath while that is still the file, else the name the system gives it
+// or one beside knownPath that it has (a file renamed in its folder), else
+// knownPath.
+std::string FileNameNow(void* handle, const TFileIdentity& id, const std::string& knownPath);
