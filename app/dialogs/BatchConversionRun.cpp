@@ -557,8 +557,10 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
   if (Renamed) FRenamedNotes.push_back("\"" + OnDiskName(Wanted) + "\" as \"" + ExtractFileName(Output) + "\"");
   if (!Damage.empty()) FDamageNotes.push_back(Damage + " The audio that is there has been converted.");
-  if (const std::string TagNotice = TagDamageNotice(AudioInfo->GetTags(), InputPath, Output); !TagNotice.empty())
+  if (const std::string TagNotice = TagReadDamageNotice(AudioInfo->GetTags(), InputPath, Output); !TagNotice.empty())
     FDamageNotes.push_back(TagNotice);
+  if (const std::string Left = TagsLeftBehindNotice(AudioInfo->GetTags(), InputPath, Output); !Left.empty())
+    FLeftBehindNotes.push_back(Left);
   return true;
 }
 
@@ -649,6 +651,7 @@ void TBatchConverterForm::ConvertAllFiles() {
   FConverted = FFailed = 0;
   FFormatNotes.clear();
   FDamageNotes.clear();
+  FLeftBehindNotes.clear();
   FRenamedNotes.clear();
   std::string FirstFailed;
   // How the files of the run were written where their format was not kept.
@@ -667,6 +670,14 @@ void TBatchConverterForm::ConvertAllFiles() {
       for (const std::string& Note : FDamageNotes) Text += "\r\n\r\n" + Note;
       FDamageNotes.clear();
       AskUser(Text, MB_OK | MB_ICONWARNING);
+    }
+    // Nothing is damaged there: the files are whole, and their outputs' format
+    // has no place for part of their tags.
+    if (!FLeftBehindNotes.empty()) {
+      std::string Text = "Some files have tags that the format written has no place for:";
+      for (const std::string& Note : FLeftBehindNotes) Text += "\r\n\r\n" + Note;
+      FLeftBehindNotes.clear();
+      AskUser(Text, MB_OK | MB_ICONINFORMATION);
     }
     if (FFormatNotes.empty()) return;
     std::string Text = "Some files have a format that Sonvelt does not write; they were written as follows:";

@@ -258,6 +258,8 @@ private:
   std::string FFormatNote;  // of the file being converted
   // What the run's inputs lacked although they converted (a WAV file cut short).
   std::vector<std::string> FDamageNotes;
+  // What of the inputs' tags the outputs' format has no place for.
+  std::vector<std::string> FLeftBehindNotes;
   // Outputs written under another name than their own, which another file held.
   std::vector<std::string> FRenamedNotes;
 };

@@ -48,14 +48,22 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
-std::string TagDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to) {
+std::string TagReadDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to) {
   const TTagSource& s = tags.Extras.Source;
   const std::string ext = LowerExtension(to);
   using K = TTagSource::TKind;
   const bool mpeg = ext == ".mp3" || ext == ".mp2" || ext == ".mpga";
   const bool kept = (s.Kind == K::Id3 && mpeg) || (s.Kind == K::Vorbis && ext == ".ogg") ||
                     (s.Kind == K::Asf && ext == ".wma") || (s.Kind == K::WavInfo && ext == ".wav");
-  std::string text = TagDamageText(s.Damage, from, kept);
+  return TagDamageText(s.Damage, from, kept);
+}
+
+std::string TagsLeftBehindNotice(const TAudioTags& tags, const std::string& from, const std::string& to) {
+  const TTagSource& s = tags.Extras.Source;
+  const std::string ext = LowerExtension(to);
+  using K = TTagSource::TKind;
+  const bool mpeg = ext == ".mp3" || ext == ".mp2" || ext == ".mpga";
+  std::string text;
   auto alone = [&](const std::string& sentence) { text += (text.empty() ? "" : "\r\n\r\n") + sentence; };
   const std::string named = "\"" + from + "\"";
   if (!tags.Extras.Chapters.empty() && ext == ".wma")
@@ -68,4 +76,9 @@ std::string TagDamageNotice(const TAudioTags& tags, const std::string& from, con
     alone("A Vorbis comment of " + named + " has no field's name, and so no place in another kind of tag: it is in "
           "that file alone, as it was.");
   return text;
+}
+
+std::string TagDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to) {
+  const std::string damage = TagReadDamageNotice(tags, from, to), left = TagsLeftBehindNotice(tags, from, to);
+  return damage.empty() || left.empty() ? damage + left : damage + "\r\n\r\n" + left;
 }

@@ -29,3 +29,6 @@ int GenreIndex(const std::string& name);
 // they were), else left out; and what of them to has no place for, which
 // stays in from alone.
 std::string TagDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to);
+// Its two halves: what could not be read whole, and what to has no place for.
+std::string TagReadDamageNotice(const TAudioTags& tags, const std::string& from, const std::string& to);
+std::string TagsLeftBehindNotice(const TAudioTags& tags, const std::string& from, const std::string& to);

@@ -25,6 +25,7 @@
 #include "engine/document/TAudioEditor2.h"
 #include "engine/document/AudioEditorEffects.h"
 #include "engine/files/TAudioFile2.h"
+#include "engine/files/TAudioInformation2.h"
 #include "engine/files/WavFile.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
@@ -342,6 +343,51 @@ TEST_F(BatchFixture, AWavFileCutShortConvertsWhatItHoldsAndSaysSo) {
   EXPECT_EQ(Frames, Cut.Frames) << "the chunk after the audio became no sound";
   EXPECT_EQ(Whole.Samples, Cut.Samples);
   EXPECT_EQ(800, ReadAudio(Folder + "fine(1).wav").Frames);
+}
+
+// An Ogg file whose comments hold one without '=' (tagging programs write such)
+// is whole: converted to WAV, whose tags have no place for that comment, the run
+// says so once, as information and not among damaged files, and the named
+// comments come over.
+TEST_F(BatchFixture, AVorbisCommentWithoutANameIsToldAsLeftInItsFileNotAsDamage) {
+  const std::string Path = Folder + "nameless.ogg", Out = Folder + "out\\";
+  TAudioTags Tags;
+  Tags.Title = "Kept Title";
+  Tags.Comment = "nameless1";
+  MakeCoded(Path, TCoded::Ogg, 44100, 2, 44100, 128, Tags);
+  // The comment's name is taken off, and its page's checksum made anew, as the
+  // bytes of a file that came so would be.
+  std::string Bytes = FileBytes(Path);
+  const std::string Named = "COMMENT=nameless1";
+  size_t At = Bytes.find(Named);
+  ASSERT_NE(std::string::npos, At);
+  Bytes.replace(At, Named.size(), "COMMENTxnameless1");
+  const size_t Page = Bytes.rfind("OggS", At);
+  ASSERT_NE(std::string::npos, Page);
+  const size_t Segments = static_cast<unsigned char>(Bytes[Page + 26]);
+  size_t Length = 27 + Segments;
+  for (size_t I = 0; I < Segments; ++I) Length += static_cast<unsigned char>(Bytes[Page + 27 + I]);
+  ASSERT_LT(At, Page + Length);
+  std::memset(&Bytes[Page + 22], 0, 4);
+  uint32_t Crc = 0;
+  for (size_t I = Page; I < Page + Length; ++I) {
+    Crc ^= uint32_t(static_cast<unsigned char>(Bytes[I])) << 24;
+    for (int Bit = 0; Bit < 8; ++Bit) Crc = Crc & 0x80000000u ? (Crc << 1) ^ 0x04C11DB7u : Crc << 1;
+  }
+  std::memcpy(&Bytes[Page + 22], &Crc, 4);
+  std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc).write(Bytes.data(), std::streamsize(Bytes.size()));
+  ConvertToWavIn(Out);
+  NewForm();
+  Form->AddBatchFiles({Path});
+  EXPECT_EQ(mrOk, Finish(Form));
+  EXPECT_EQ((std::vector<std::string>{"Some files have tags that the format written has no place for:\r\n\r\nA Vorbis "
+                                      "comment of \"" + Path + "\" has no field's name, and so no place in another "
+                                      "kind of tag: it is in that file alone, as it was."}),
+            Form->Boxes);
+  EXPECT_EQ(44100, ReadAudio(Out + "nameless.wav").Frames);
+  TOwned<TAudioInformation2> Info(TAudioInformation2::Create(nullptr));
+  Info->ReadInfo(Out + "nameless.wav");
+  EXPECT_EQ("Kept Title", Info->GetTags().Title);
 }
 
 // Peaks beyond full scale, as Amplify makes them, stay in the 32-bit float WAV
