@@ -418,13 +418,14 @@ TOtherProgram::~TOtherProgram() {
 
 namespace {
 
-// Read-only files too, which the system will not delete as they are.
+// Read-only files too, which the system will not delete as they are, and paths
+// longer than its old limit, which tests make on purpose.
 void RemoveFolder(const std::string& Folder) {
+  const std::wstring Long = L"\\\\?\\" + Utf8ToWide(ExcludeTrailingPathDelimiter(Folder));
   std::error_code Ignored;
-  for (std::filesystem::recursive_directory_iterator It(Utf8ToWide(Folder), Ignored), End; It != End;
-       It.increment(Ignored))
+  for (std::filesystem::recursive_directory_iterator It(Long, Ignored), End; It != End; It.increment(Ignored))
     SetFileAttributesW(It->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-  std::filesystem::remove_all(Utf8ToWide(Folder), Ignored);
+  std::filesystem::remove_all(Long, Ignored);
 }
 
 }  // namespace

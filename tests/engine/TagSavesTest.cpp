@@ -14,6 +14,7 @@
 #include <map>
 
 #include "EngineTestSupport.h"
+#include "engine/files/AudioTags.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/codecs/tags/CodecTagWriter.h"
@@ -694,9 +695,44 @@ void ExpectCarried(const TCase& c, const std::string& path) {
   }
 }
 
+// The tag beside the file's main one (ID3v1 or APE beside ID3v2, an id3 chunk
+// beside INFO) whose field a key names, else empty.
+std::string BesideTag(const std::string& key) {
+  for (const char* tag : {"V1.", "APE.", "ID3."})
+    if (key.rfind(tag, 0) == 0) return std::string(tag, std::strlen(tag) - 1);
+  return {};
+}
+
+// Every tag of a written file holds what the tags dialog confirmed: a field of
+// a tag beside the main one says what the main one says, as far as that tag
+// can (ID3v1 keeps 30 characters, INFO the code page's).
+void ExpectBesideAgrees(const TRead& after, const std::string& key, const std::string& ext) {
+  const std::string tag = BesideTag(key), field = key.substr(tag.size() + 1);
+  const auto main = after.Fields.find(field);
+  if (main == after.Fields.end()) return;
+  const auto beside = after.Fields.find(key);
+  ASSERT_NE(beside, after.Fields.end()) << key;
+  auto joined = [&](const TValues& values) {
+    std::string all;
+    for (const std::string& v : values) all += (all.empty() ? "" : ext == ".wav" ? "; " : "/") + v;
+    return all;
+  };
+  const std::string said = joined(main->second);
+  // ID3v1 holds a genre by its number in the list.
+  const std::string held = tag == "V1" && field == "GENRE" ? GenreName(std::stoi(joined(beside->second)))
+                                                            : joined(beside->second);
+  if (tag == "V1") {
+    EXPECT_TRUE(!held.empty() && said.rfind(held, 0) == 0) << key << ": \"" << held << "\" beside \"" << said << "\"";
+  } else if (ext == ".wav") {
+    EXPECT_EQ(InCodePage(held), said) << key;
+  } else {
+    EXPECT_EQ(held, said) << key;
+  }
+}
+
 // A file written from the source with tags of the same format: the fields in
-// changed as typed, every other unit of the tags as it was, byte for byte, and
-// the tag of its version.
+// changed as typed, every other unit of the main tag as it was, byte for byte,
+// the tags beside it saying what it says, and the tag of its version.
 void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bool changed) {
   SCOPED_TRACE(path);
   const std::string ext = Ext(path);
@@ -718,21 +754,25 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
     }
   for (const auto& unit : before.Units) {
     const std::string& key = unit.first;
-    if (isChanged(key) || (changed && key == "V1") || key.rfind("DOUBLE:", 0) == 0) continue;
+    if (isChanged(key) || key == "V1" || !BesideTag(key).empty() || key.rfind("DOUBLE:", 0) == 0) continue;
     const bool kept = std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == unit.second; });
     EXPECT_TRUE(kept) << key << " is not kept byte for byte";
   }
   for (const auto& [key, values] : before.Fields) {
-    if (isChanged(key)) continue;
+    if (isChanged(key) || !BesideTag(key).empty()) continue;
     const auto it = after.Fields.find(key);
     EXPECT_EQ(it == after.Fields.end() ? TValues{"(none)"} : it->second, values) << key;
   }
+  for (const auto& field : after.Fields)
+    if (!BesideTag(field.first).empty()) ExpectBesideAgrees(after, field.first, ext);
   // No field comes to be written twice: a field the file lacked is one typed,
   // or one another tag of the file gave (which its ID3v2 or INFO may take).
   for (const auto& field : after.Fields) {
     const std::string& key = field.first;
-    const bool elsewhere = before.Fields.count("V1." + key) || before.Fields.count("ID3." + key) ||
-                           before.Fields.count("APE." + key) || before.Version.empty();
+    const std::string base = BesideTag(key).empty() ? key : key.substr(BesideTag(key).size() + 1);
+    const bool elsewhere = before.Fields.count(base) || before.Fields.count("V1." + base) ||
+                           before.Fields.count("ID3." + base) || before.Fields.count("APE." + base) ||
+                           before.Version.empty();
     if (!before.Fields.count(key) && !isChanged(key) && !elsewhere) ADD_FAILURE() << key << " is new";
   }
   // An ID3v1 tag alone gains a version 2 tag for the text it cannot hold.

@@ -141,6 +141,20 @@ struct ToolbarFixture : BarFormFixture {
     return Other;
   }
 
+  // A status bar with its size grip, docked at the form's bottom.
+  TdxBar* MakeStatusBar() {
+    TdxBar* Bar = M->GetBars()->Add();
+    Bar->SetCaption("Status");
+    Bar->SetBorderStyle(bbsNone);
+    Bar->SetWholeRow(true);
+    Bar->SetSizeGrip(true);
+    Bar->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
+    Bar->SetDockingStyle(dsBottom);
+    Bar->SetVisible(true);
+    Pump();
+    return Bar;
+  }
+
   // A bar of buttons with 16-pixel glyphs of the given colours, a group starting at Group.
   TdxBar* MakeBar(const std::string& Caption, TdxBarDockingStyle Style, std::vector<TColor> Colours,
                   std::vector<std::string> Captions = {}, int Group = -1) {
@@ -678,15 +692,7 @@ TEST_F(ToolbarFixture, AMovedOrSizedFloatingBarKeepsItsPlaceInTheBarAndTheStored
 // the grip returns.
 TEST_F(ToolbarFixture, AStatusBarMovedOffItsFormsBottomEdgeDropsItsSizeGrip) {
   M->SetStyle(bmsFlat);
-  TdxBar* Bar = M->GetBars()->Add();
-  Bar->SetCaption("Status");
-  Bar->SetBorderStyle(bbsNone);
-  Bar->SetWholeRow(true);
-  Bar->SetSizeGrip(true);
-  Bar->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
-  Bar->SetDockingStyle(dsBottom);
-  Bar->SetVisible(true);
-  Pump();
+  TdxBar* Bar = MakeStatusBar();
   TdxBarControl* W = Window(Bar);
   ASSERT_TRUE(W && Bar->IsStatusBarLike());
   ASSERT_TRUE(Bar->IsSizeGripVisible());
@@ -706,15 +712,7 @@ TEST_F(ToolbarFixture, AStatusBarMovedOffItsFormsBottomEdgeDropsItsSizeGrip) {
 // A drag on a docked status bar's size grip sizes its form from the corner, as
 // the form's own corner would; the bar follows, its grip in the new corner.
 TEST_F(ToolbarFixture, DraggingAStatusBarsSizeGripSizesItsForm) {
-  TdxBar* Bar = M->GetBars()->Add();
-  Bar->SetCaption("Status");
-  Bar->SetBorderStyle(bbsNone);
-  Bar->SetWholeRow(true);
-  Bar->SetSizeGrip(true);
-  Bar->GetItemLinks()->AddItem(TdxBarButton::Create(Form));
-  Bar->SetDockingStyle(dsBottom);
-  Bar->SetVisible(true);
-  Pump();
+  TdxBar* Bar = MakeStatusBar();
   TdxBarControl* W = Window(Bar);
   ASSERT_TRUE(W && Bar->IsSizeGripVisible());
   RECT Before, BarBefore;
