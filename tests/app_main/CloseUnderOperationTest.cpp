@@ -456,7 +456,12 @@ protected:
       }
     });
     EXPECT_TRUE(TModalAnswers::AllAnswered());
-    EXPECT_TRUE(During.Acted) << "the work never showed its progress";
+    // An MP3's decode runs on threads of its own from the start: on a slow or
+    // busy machine it can end before the open first asks, and the open then
+    // shows no progress to type into. Every other work always shows it.
+    if (Op != TLongOp::OpenMp3) {
+      EXPECT_TRUE(During.Acted) << "the work never showed its progress";
+    }
     // Time for anything left in the queue to act.
     Wait(300);
     std::vector<std::string> S = State();
