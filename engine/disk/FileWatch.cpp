@@ -7,12 +7,6 @@
 #include "engine/disk/HeldFile.h"
 #include "framework/Unicode.h"
 
-std::string ChangedWhileReadText(const std::string& path) {
-  return "The file \"" + path +
-         "\" was changed by another program while it was being read: nothing of it was taken. Try again once that "
-         "program is done with it.";
-}
-
 TFileWatch::~TFileWatch() { Stop(); }
 
 TFileWatch::TFileWatch(TFileWatch&& other) noexcept
