@@ -795,6 +795,8 @@ struct TUnclickSpy {
     if (Set) Button->SetUnclickAfterDoing(SetTo);
     Pixels = PixelsOf(Bar, Rect);
   }
+  // The bar's own surface: the screen catches up with a paint only once the
+  // handler returns.
   static std::vector<COLORREF> PixelsOf(HWND Wnd, const RECT& R) {
     UpdateWindow(Wnd);
     std::vector<COLORREF> P;

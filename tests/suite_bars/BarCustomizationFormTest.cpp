@@ -52,7 +52,6 @@
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestDesigner.h"
 #include "tests/suite_bars/BarTestSupport.h"
-#include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -1392,23 +1391,13 @@ struct RefusedDropFixture : MenuCustomizeFixture {
   }
   // What the screen shows of both toolbars, with the Edit menu closed (an Esc
   // that ends a drag may close it).
-  std::vector<uint32_t> Looks() {
+  std::vector<COLORREF> Looks() {
     if (MenuShown()) Click(On(SubLink(), 0.5));
     Pump();
-    std::vector<uint32_t> P;
+    std::vector<COLORREF> P;
     for (TdxBar* Bar : {Standard, Mine}) {
-      RECT R = QueryWindowRect(Bar->GetBarControl()->GetHandle());
-      int W = R.right - R.left, H = R.bottom - R.top;
-      TMemoryDC Copy(W, H);
-      HDC Screen = GetDC(nullptr);
-      BitBlt(Copy.DC(), 0, 0, W, H, Screen, R.left, R.top, SRCCOPY);
-      ReleaseDC(nullptr, Screen);
-      GdiFlush();
-      BITMAP B{};
-      GetObject(GetCurrentObject(Copy.DC(), OBJ_BITMAP), sizeof B, &B);
-      const auto* Bits = static_cast<const uint32_t*>(B.bmBits);
-      P.push_back(static_cast<uint32_t>(W));
-      P.insert(P.end(), Bits, Bits + static_cast<size_t>(W) * H);
+      std::vector<COLORREF> Own = ScreenPixels(QueryWindowRect(Bar->GetBarControl()->GetHandle()));
+      P.insert(P.end(), Own.begin(), Own.end());
     }
     return P;
   }
