@@ -3,10 +3,11 @@
 // what is heard, and the time display follows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/TimeText.h"
@@ -53,12 +54,6 @@ std::string RunsText(const std::vector<TRun>& Runs) {
   return T;
 }
 
-// The milliseconds of a time label's text (0:00:02.500).
-int LabelMs(const std::string& Text) {
-  int H = 0, M = 0, S = 0, Ms = 0;
-  return std::sscanf(Text.c_str(), "%d:%d:%d.%d", &H, &M, &S, &Ms) == 4 ? ((H * 60 + M) * 60 + S) * 1000 + Ms : -1;
-}
-
 // Takes the messages one by one for Ms milliseconds: a held button's steps come
 // as fast as they are handled.
 void PumpFor(DWORD Ms) {
@@ -85,12 +80,40 @@ protected:
   }
 };
 
+// What the editor said of the play cursor each time it moved, and what the
+// time display showed then.
+struct TPlaceLog {
+  TAudioEditor2* Editor;
+  TLabel* Display;
+  TNotifyEvent Shown;  // the main window's own handler, which runs first
+  std::vector<std::pair<int, std::string>> Places;
+
+  void Changed(TObject* Sender) {
+    Shown(Sender);
+    Places.push_back({int(Editor->GetPlayPosition()), Display->GetCaption()});
+  }
+  // The entry of the move to Frame and the one before it (where the sound was
+  // as the transport acted); -1 when the cursor never went there.
+  int MoveTo(int Frame) const {
+    for (int I = int(Places.size()) - 1; I > 0; --I)
+      if (Places[I].first == Frame && Places[I - 1].first != Frame) return I;
+    return -1;
+  }
+};
+
+// The first stretch heard, from where playing began, as far as it has come.
+int HeardFrom(int From) {
+  const std::vector<TRun> Runs = HeardRuns(sound_device::ReadPlayed());
+  return !Runs.empty() && Runs.front().From == From ? Runs.front().To : From;
+}
+
 }  // namespace
 
 // Home, F7, F8 and End, and the Go to Start button, while the document plays
 // from its third second: the sound goes on from the start, two thousand frames
-// back or on from where it was, and stops at the end; the time display shows
-// the new place.
+// back or on from where it was, and stops at the end; nothing more of where it
+// was is heard once the transport has acted, and the time display shows the
+// new place at once.
 TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
   StartMain();
   const std::string Path = Folder + "count.wav";
@@ -99,6 +122,8 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
   TAudioEditor2* E = Doc->AudioEditor;
   SetForegroundWindow(Main->GetHandle());
   Pump();
+  TPlaceLog Log{E, Main->LabelStart, E->OnChangePlayPosition, {}};
+  E->OnChangePlayPosition = TNotifyEvent(&Log, &TPlaceLog::Changed);
   const int From = 2 * Rate;
   struct TRoad {
     const char* Name;
@@ -117,20 +142,28 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
   for (const TRoad& Road : Roads) {
     SCOPED_TRACE(Road.Name);
     sound_device::Clear();
+    Log.Places.clear();
     E->SetCursor(From);
     E->SetFocus();
     Main->ActionPlayExecute(nullptr);
     ASSERT_EQ(TAudioEditor2::psPlaying, E->GetPlayState());
-    ASSERT_TRUE(PumpUntil([&] { return E->GetPlayPosition() > From + Rate / 2; }, 10000));
-    // Where the sound is as the transport acts: what the device took already
-    // runs ahead of it by what it holds, more or less as the machine is loaded.
-    const int Playing = int(E->GetPlayPosition());
+    // Half a second heard without a break: what the device played, not what it
+    // says it has, which runs ahead of that by as much as the machine is loaded.
+    ASSERT_TRUE(PumpUntil([&] { return HeardFrom(From) >= From + Rate / 2; }, 10000)) << HeardFrom(From);
     Road.Apply();
     Pump();
-    // What the time display shows then.
-    const std::string Label = Main->LabelStart->GetCaption();
-    // A moment of what follows, then the end of playing.
-    const bool Ended = PumpUntil([&] { return E->GetPlayState() == TAudioEditor2::psIdle; }, 600);
+    // The transport has acted: what was heard of where the sound was is all
+    // that will be.
+    const int HeardAsItActed = HeardFrom(From);
+    // The end played, or a quarter of a second of the new place heard.
+    const bool Ended = Road.Target(0) < 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          if (Ended) return E->GetPlayState() == TAudioEditor2::psIdle;
+          const std::vector<TRun> Runs = HeardRuns(sound_device::ReadPlayed());
+          return Runs.size() >= 2 && Runs.back().To - Runs.back().From >= Rate / 4;
+        },
+        10000));
     Main->ActionStopExecute(nullptr);
     Pump();
     // Stopped, the cursor stands where the transport put it.
@@ -138,30 +171,26 @@ TEST_F(TransportSound, TheTransportMovesWhatIsHeardWhilePlaying) {
     const std::vector<TRun> Runs = HeardRuns(sound_device::ReadPlayed());
     SCOPED_TRACE(RunsText(Runs));
     ASSERT_GE(Runs.size(), 1u);
-    // Heard from where playing began, up to about where the transport acted.
     EXPECT_EQ(From, Runs.front().From);
-    const int Heard = Runs.front().To;
-    EXPECT_GE(Heard, From + Rate / 2 - Rate / 20);
+    EXPECT_EQ(HeardAsItActed, Runs.front().To);
+    // The move, with the place the sound was at as the transport acted, and the
+    // time display then.
+    const int At = Log.MoveTo(Moved);
+    ASSERT_GT(At, 0) << "the editor told of no move to " << Moved;
+    const int Playing = Log.Places[At - 1].first;
+    EXPECT_GE(Playing, From + Rate / 2);
+    EXPECT_EQ(FormatMsTime(int(std::llround(Moved * 1000.0 / Rate))), Log.Places[At].second);
     const int Target = Road.Target(Playing);
     if (Target < 0) {
       // Nothing more is heard: the document's end was reached.
-      EXPECT_TRUE(Ended);
       EXPECT_EQ(1u, Runs.size());
       EXPECT_EQ(Frames, Moved);
-      EXPECT_EQ(FormatMsTime(Frames * 1000 / Rate), Label);
       continue;
     }
-    ASSERT_GE(Runs.size(), 2u);
-    // The sound goes on from the new place without a break: the place the
-    // cursor went, which lies where the step is from where the sound was.
-    const TRun& After = Runs.back();
-    EXPECT_NEAR(Moved, After.From, Rate / 50);
-    EXPECT_NEAR(Target, Moved, Rate / 4);
-    EXPECT_GT(After.To - After.From, Rate / 4);
-    EXPECT_EQ(2u, Runs.size());
-    // The time display follows the sound to its new place.
-    EXPECT_GE(LabelMs(Label), Moved * 1000 / Rate - 1) << Label;
-    EXPECT_LE(LabelMs(Label), After.To * 1000 / Rate + 1) << Label;
+    // The sound goes on from the new place without a break.
+    EXPECT_EQ(Target, Moved);
+    ASSERT_EQ(2u, Runs.size());
+    EXPECT_EQ(Moved, Runs.back().From);
   }
 }
 
