@@ -3,6 +3,7 @@
 #include "app/Drives.h"
 #include "app/FileNames.h"
 #include "app/ShellFolders.h"
+#include "engine/store/WorkingFolder.h"
 #include "framework/FileUtils.h"
 
 namespace {
@@ -15,8 +16,10 @@ void TGlobalVars::SetDefaults(const std::string& AUserDataFolder, const std::str
                               const std::string& AMusicFolder) {
   *this = TGlobalVars{};
   UserDataFolder = AUserDataFolder;
+  // The editors' working folder when the default one is chosen.
+  SetDefaultWorkingFolder(AUserDataFolder);
   TempFolder = ATempFolder;
-  OP_WorkingFolder = AUserDataFolder;
+  OP_WorkingFolder = DefaultWorkingFolder();
   LastOpenDir = AMusicFolder;
   ExportFolder = AMusicFolder;
   BatchFileSaveFolderpath = AMusicFolder;

@@ -130,7 +130,8 @@ struct TGlobalVars {
   uint8_t OutputWMAPresets = 5;
 
   // Every field to its default. The folder fields take the given folders:
-  // UserDataFolder and OP_WorkingFolder the user data folder, LastOpenDir,
+  // UserDataFolder the user data folder, which becomes the default working
+  // folder (WorkingFolder.h) and so OP_WorkingFolder's default; LastOpenDir,
   // ExportFolder and BatchFileSaveFolderpath the music folder.
   void SetDefaults(const std::string& AUserDataFolder, const std::string& ATempFolder,
                    const std::string& AMusicFolder);

@@ -25,6 +25,7 @@
 #include "engine/files/TAudioInformation2.h"
 #include "engine/devices/TAudioPlayer2.h"
 #include "engine/files/WavFile.h"
+#include "engine/store/WorkingFolder.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/FileUtils.h"
@@ -567,7 +568,7 @@ void TMainForm::ApplyTempDirectory() {
 
 void TMainForm::ApplyTempDirectoryTo(TAudioEditor2* Editor) {
   const TGlobalVars& G = *GlobalVarsRecord;
-  Editor->SetTempDirectory(G.OP_UseDefFolder ? G.UserDataFolder : G.OP_WorkingFolder);
+  Editor->SetTempDirectory(WorkingFolderFor(G.OP_UseDefFolder, G.OP_WorkingFolder));
 }
 
 TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels, TSampleSize Size) {

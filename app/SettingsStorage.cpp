@@ -10,6 +10,7 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "engine/files/SampleRates.h"
+#include "engine/store/WorkingFolder.h"
 #include "framework/FileUtils.h"
 #include "framework/Form.h"
 #include "framework/OwnedObject.h"
@@ -227,7 +228,7 @@ void BringSettingsIntoRange(TGlobalVars& V, const TGlobalVars& FolderDefaults) {
 std::string BringWorkingFolderIntoUse(TGlobalVars& V) {
   std::string& Folder = V.OP_WorkingFolder;
   if (V.OP_UseDefFolder) {
-    if (!IsUsablePath(Folder) || !DirectoryExists(Folder)) Folder = V.UserDataFolder;
+    if (!IsUsablePath(Folder) || !DirectoryExists(Folder)) Folder = WorkingFolderFor(V.OP_UseDefFolder, Folder);
     return {};
   }
   // Found now rather than by the first effect that needs a working file.
@@ -244,9 +245,9 @@ std::string BringWorkingFolderIntoUse(TGlobalVars& V) {
     Problem = "\"" + Folder + "\": " + Why;
   if (Problem.empty()) return {};
   V.OP_UseDefFolder = true;
-  Folder = V.UserDataFolder;
+  Folder = WorkingFolderFor(V.OP_UseDefFolder, Folder);
   return "The audio working folder cannot be used: " + Problem +
-         "\r\n\r\nSonvelt keeps its working files in the default user data folder, \"" + V.UserDataFolder +
+         "\r\n\r\nSonvelt keeps its working files in the default user data folder, \"" + Folder +
          "\", instead. You can choose another folder in Options \xE2\x80\xBA Audio Processing.";
 }
 

@@ -28,9 +28,9 @@ bool LoadSettings(std::string* Notice = nullptr);
 // folders' defaults (the record as it stood before reading).
 void BringSettingsIntoRange(TGlobalVars& V, const TGlobalVars& FolderDefaults);
 // A working folder in use that no file can be written into gives way to the
-// default one (the user data folder); the result then tells the user why and
-// where to choose another. One not in use that names no folder takes the default
-// quietly.
+// default one (WorkingFolder.h: the user data folder); the result then tells the
+// user why and where to choose another. One not in use that names no folder
+// takes the default quietly.
 std::string BringWorkingFolderIntoUse(TGlobalVars& V);
 // Writes every stored field, creating the key when needed.
 void SaveSettings();

@@ -17,7 +17,7 @@
 #include "framework/FileUtils.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/WavFile.h"
-#include "engine/store/WorkingFile.h"
+#include "engine/store/WorkingFolder.h"
 #include "tests/support/MemoryDC.h"
 
 namespace {

@@ -76,10 +76,10 @@ std::shared_ptr<TWorkingSpace> TAudioEditor2::WorkingSpace() {
   return Space;
 }
 
-void TAudioEditor2::SetTempDirectory(const std::string& folder) {
-  if (folder == TempDirectory) return;
+void TAudioEditor2::SetTempDirectory(const std::string& workingFolder) {
+  if (workingFolder == TempDirectory) return;
   // Blocks already stored stay where they are; new ones go to the new folder.
-  TempDirectory = folder;
+  TempDirectory = workingFolder;
   Space.reset();
 }
 

@@ -231,7 +231,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int GetTypeBorder() const { return TypeBorder; }
   void SetTypeBorder(int value);
   const std::string& GetTempDirectory() const { return TempDirectory; }
-  void SetTempDirectory(const std::string& folder);
+  // The working folder (WorkingFolder.h); empty: the default one.
+  void SetTempDirectory(const std::string& workingFolder);
 
   IAudioEditor2Scale* GetScaleX() { return &ScaleX; }
   IAudioEditor2Scale* GetScaleY() { return &ScaleY; }

@@ -11,6 +11,8 @@
 #include "engine/disk/EngineError.h"
 #include "engine/disk/RawFile.h"
 #include "engine/disk/DiskFile.h"
+#include "engine/store/WorkingFolder.h"
+#include "framework/FileUtils.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -18,9 +20,9 @@ namespace {
 const wchar_t kPrefix[] = L"SonveltWork-";
 const wchar_t kSuffix[] = L".tmp";
 
-std::wstring WithSlash(std::wstring folder) {
-  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-  return folder;
+// With its trailing delimiter; empty names the default one.
+std::wstring FolderOf(const std::string& workingFolder) {
+  return Utf8ToWide(IncludeTrailingPathDelimiter(WorkingFolderFor(false, workingFolder)));
 }
 
 // Closing a working file gives its pages back to the system, which takes a
@@ -51,16 +53,10 @@ void WaitForReleasedWorkingFiles() {
   Closing().Done.wait(lock, [] { return Closing().Pending == 0; });
 }
 
-std::string DefaultWorkingFolder() {
-  wchar_t buf[MAX_PATH + 1]{};
-  DWORD n = GetTempPathW(MAX_PATH + 1, buf);
-  return WideToUtf8(std::wstring(buf, n));
-}
-
-std::shared_ptr<TWorkingFile> TWorkingFile::Create(const std::string& folder) {
+std::shared_ptr<TWorkingFile> TWorkingFile::Create(const std::string& workingFolder) {
   static std::atomic<unsigned> counter{0};
   static std::set<std::wstring> swept;
-  std::wstring dir = WithSlash(Utf8ToWide(folder.empty() ? DefaultWorkingFolder() : folder));
+  std::wstring dir = FolderOf(workingFolder);
   // The first use of a folder clears what a crashed run left there.
   if (swept.insert(dir).second) SweepStaleWorkingFiles(WideToUtf8(dir));
   std::wstring path = dir + kPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -145,8 +141,8 @@ uint64_t TWorkingFile::GetSize() const {
   return Size;
 }
 
-int SweepStaleWorkingFiles(const std::string& folder) {
-  std::wstring dir = WithSlash(Utf8ToWide(folder.empty() ? DefaultWorkingFolder() : folder));
+int SweepStaleWorkingFiles(const std::string& workingFolder) {
+  std::wstring dir = FolderOf(workingFolder);
   WIN32_FIND_DATAW fd;
   HANDLE find = FindFirstFileW((dir + kPrefix + L"*" + kSuffix).c_str(), &fd);
   if (find == INVALID_HANDLE_VALUE) return 0;

@@ -16,8 +16,8 @@
 
 class TWorkingFile : public TBlockStore {
  public:
-  // folder empty: the user's temporary folder.
-  static std::shared_ptr<TWorkingFile> Create(const std::string& folder);
+  // In the working folder named (WorkingFolder.h; empty: the default one).
+  static std::shared_ptr<TWorkingFile> Create(const std::string& workingFolder);
   ~TWorkingFile() override;
   TWorkingFile(const TWorkingFile&) = delete;
   TWorkingFile& operator=(const TWorkingFile&) = delete;
@@ -46,9 +46,6 @@ class TWorkingFile : public TBlockStore {
 // Returns when every working file let go of so far is closed and removed.
 void WaitForReleasedWorkingFiles();
 
-// The folder working files go to when no TempDirectory was given.
-std::string DefaultWorkingFolder();
-
-// Deletes working files in folder that no running process holds open; returns
-// how many went.
-int SweepStaleWorkingFiles(const std::string& folder);
+// Deletes working files in the working folder (empty: the default one) that
+// no running process holds open; returns how many went.
+int SweepStaleWorkingFiles(const std::string& workingFolder);

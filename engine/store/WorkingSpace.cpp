@@ -12,7 +12,7 @@ TWorkingSpace::TPlace TWorkingSpace::Store(const void* data, size_t bytes) {
     if (place.File && place.File->StoreInFreePlace(data, bytes, place.Offset)) return place;
   }
   if (!Newest || Newest->GetSize() >= kFileBytes) {
-    Newest = TWorkingFile::Create(Folder);
+    Newest = TWorkingFile::Create(WorkingFolder);
     Files.push_back(Newest);
   }
   return TPlace{Newest, Newest->Append(data, bytes)};

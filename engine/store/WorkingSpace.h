@@ -17,8 +17,8 @@ class TWorkingFile;
 class TWorkingSpace {
  public:
   static constexpr uint64_t kFileBytes = uint64_t(64) << 20;
-  // folder empty: the user's temporary folder.
-  explicit TWorkingSpace(std::string folder) : Folder(std::move(folder)) {}
+  // workingFolder empty: the default one.
+  explicit TWorkingSpace(std::string workingFolder) : WorkingFolder(std::move(workingFolder)) {}
   struct TPlace {
     std::shared_ptr<TWorkingFile> File;
     uint64_t Offset = 0;
@@ -27,7 +27,7 @@ class TWorkingSpace {
   TPlace Store(const void* data, size_t bytes);
 
  private:
-  std::string Folder;
+  std::string WorkingFolder;
   std::mutex Mutex;
   // Every file made that still holds a block, oldest first.
   std::vector<std::weak_ptr<TWorkingFile>> Files;

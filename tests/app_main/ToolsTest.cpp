@@ -2,6 +2,9 @@
 // conversion, the tags and the options.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "app/BookmarkForm.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
@@ -9,6 +12,7 @@
 #include "app/SelectTimeForm.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
+#include "app/dialogs/EffectForm.h"
 #include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/InsertSilenceForm.h"
 #include "engine/document/AudioEditorPainter.h"
@@ -599,6 +603,85 @@ TEST_F(Tools, OptionsConfirmedApplyTheFolderAndTheExplorerVerb) {
   EXPECT_TRUE(G.OP_PlayAfterEdit);
   EXPECT_EQ(Folder, E->GetTempDirectory());
   for (const std::string& Ext : SupportedAudioExts()) EXPECT_FALSE(VerbExists(Ext)) << Ext;
+}
+
+// The folder Options names is where the documents' working files go: the one
+// open as Options closes and one opened after, each given an echo. The default
+// folder, one specified, and one specified that is gone by OK (the default,
+// and the user is told); no working file goes anywhere else, the system's
+// temporary folder included.
+TEST_F(Tools, DocumentsKeepTheirWorkingFilesWhereOptionsSay) {
+  StartMain();
+  TGlobalVars& G = *GlobalVarsRecord;
+  const std::string Specified = Folder + "work\\", Gone = Folder + "gone\\", System = GetTempDirectory();
+  ASSERT_TRUE(ForceDirectories(Specified));
+  // This process's working files in a folder.
+  auto WorkingFiles = [](const std::string& In) {
+    std::set<std::string> Names;
+    WIN32_FIND_DATAW Found;
+    const std::wstring Pattern =
+        Utf8ToWide(In) + L"SonveltWork-" + std::to_wstring(GetCurrentProcessId()) + L"-*.tmp";
+    HANDLE H = FindFirstFileW(Pattern.c_str(), &Found);
+    if (H == INVALID_HANDLE_VALUE) return Names;
+    do Names.insert(WideToUtf8(Found.cFileName));
+    while (FindNextFileW(H, &Found));
+    FindClose(H);
+    return Names;
+  };
+  const struct {
+    const char* Name;
+    bool StartsWithDefault;
+    TRadioButton* TOptionsForm::*Choice;
+    std::string Picked;  // empty: the picker is not used
+    bool GoneByOk;
+    std::string Expected;
+  } Cases[] = {
+      {"the default folder", false, &TOptionsForm::RadioButtonUseDefaultFolder, "", false, G.UserDataFolder},
+      {"a specified folder", true, &TOptionsForm::RadioButtonUseSpecifiedFolder, Specified, false, Specified},
+      {"a specified folder gone by OK", true, &TOptionsForm::RadioButtonUseSpecifiedFolder, Gone, true,
+       G.UserDataFolder},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(ForceDirectories(Gone));
+    G.OP_UseDefFolder = C.StartsWithDefault;
+    G.OP_WorkingFolder = Specified;
+    Main->Questions.clear();
+    TChildForm* Before = NewDocument(8000, 1, 8000);
+    std::map<std::string, std::set<std::string>> Had;
+    for (const std::string& F : {G.UserDataFolder, Specified, System}) Had[F] = WorkingFiles(F);
+    TModalAnswers::Add("TOptionsForm", [&](TCustomForm* F) {
+      auto* D = static_cast<TOptionsForm*>(F);
+      ClickButton(D->*C.Choice);
+      if (!C.Picked.empty()) {
+        TSystemDialogAnswers::AnswerFolder(C.Picked);
+        ClickButton(D->ButtonFolder);
+      }
+      if (C.GoneByOk) RemoveDir(Gone);
+      ClickButton(D->ButtonOK);
+    });
+    Main->ActionOptionsExecute(nullptr);
+    ASSERT_TRUE(TModalAnswers::AllAnswered());
+    EXPECT_EQ(C.GoneByOk ? 1u : 0u, Main->Questions.size());
+    TChildForm* After = NewDocument(8000, 1, 8000);
+    for (TChildForm* Doc : {Before, After}) {
+      Doc->Show();
+      Pump();
+      ASSERT_EQ(Doc, Main->ActiveDocument());
+      TModalAnswers::Add("TEchoForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
+      Main->ActionEchoExecute(nullptr);
+      Pump();
+      ASSERT_TRUE(TModalAnswers::AllAnswered());
+      ASSERT_EQ(DocumentModified, Doc->AudioEditor->GetTag());
+    }
+    for (const auto& [In, Old] : Had) {
+      std::set<std::string> New;
+      for (const std::string& Name : WorkingFiles(In))
+        if (!Old.count(Name)) New.insert(Name);
+      EXPECT_EQ(In == C.Expected ? 2u : 0u, New.size()) << In;
+    }
+    FreeDocuments();
+  }
 }
 
 // The audio of a coded file is kept in the working folder the user chose,
