@@ -40,3 +40,6 @@ void ReplaceFile(const std::string& source, const std::string& target);
 void RefuseReadOnly(const std::string& target);
 // A name for a temporary file in the folder of path.
 std::string TemporaryNameBeside(const std::string& path);
+// Whether fileName (without a folder) is one that TemporaryNameBeside gives, in
+// any process, for a file called name; letters in either case.
+bool IsTemporaryNameOf(const std::string& fileName, const std::string& name);
