@@ -307,6 +307,9 @@ public:
   bool SaveRegionAs(const std::string& RegionName);
   // The open documents whose file is Path, other than Writer saving itself whole.
   std::vector<TChildForm*> DocumentsHoldingFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
+  // Whether an open document has Path for its file: no name the program offers
+  // for a new file is one of those.
+  bool NamesOpenFile(const std::string& Path) { return !DocumentsHoldingFile(Path, nullptr, true).empty(); }
   // Before Writer's audio (its selection when SelectionOnly) is written to Path:
   // when Path is the file of an open document, other than Writer saving itself
   // whole, asks first, No the default; false on No.
