@@ -21,7 +21,7 @@
 #include "engine/files/AudioLameEnc.h"
 #include "engine/effects/AudioTransform2.h"
 #include "engine/disk/EngineError.h"
-#include "engine/disk/FileWatch.h"
+#include "engine/disk/FileIdentity.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/devices/TAudioPlayer2.h"

@@ -1,19 +1,18 @@
 #include "engine/disk/RawFile.h"
 
-#include <windows.h>
-
-#include <algorithm>
-#include <cctype>
-
 #include "engine/disk/EngineError.h"
-#include "engine/codecs/CodecFile.h"
-
-std::string LastSystemErrorText() { return SystemErrorText(GetLastError()); }
+#include "engine/disk/OutputFile.h"
 
 TRawFile::TRawFile(const std::string& path, TMode mode, const std::string& shownPath) {
-  File = AsAudioError([&] {
-    return std::make_unique<TCodecFile>(path, mode == TMode::Read ? TCodecFile::TMode::Read : TCodecFile::TMode::Create,
-                                        shownPath);
+  AsAudioError([&] {
+    if (mode == TMode::Replace) {
+      Output = std::make_unique<TOutputFile>(path);
+      File = &Output->File();
+      return;
+    }
+    Own = std::make_unique<TDiskFile>(path, mode == TMode::Read ? TDiskFile::TMode::Read : TDiskFile::TMode::Create,
+                                      shownPath);
+    File = Own.get();
   });
 }
 
@@ -22,6 +21,10 @@ TRawFile::~TRawFile() = default;
 void TRawFile::Close() { File->Close(); }
 
 void TRawFile::Discard() { File->Discard(); }
+
+void TRawFile::Commit() {
+  AsAudioError([&] { Output->Commit(); });
+}
 
 size_t TRawFile::ReadSome(void* data, size_t bytes) {
   return AsAudioError([&] { return File->Read(data, bytes); });
@@ -50,33 +53,3 @@ uint64_t TRawFile::GetSize() const {
 }
 
 const std::string& TRawFile::GetPath() const { return File->GetPath(); }
-
-void ReplaceFile(const std::string& source, const std::string& target) {
-  AsAudioError([&] { ReplaceCodecFile(source, target); });
-}
-
-void RefuseReadOnly(const std::string& target) {
-  AsAudioError([&] { RefuseReadOnlyTarget(target); });
-}
-
-std::string TemporaryNameBeside(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // At most kTemporaryNameRoom more than the name: a process id has ten digits at most.
-  return folder + "~" + name + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-}
-
-bool IsTemporaryNameOf(const std::string& fileName, const std::string& name) {
-  const auto same = [](const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-             return std::tolower(x) == std::tolower(y);
-           });
-  };
-  const std::string head = "~" + name + ".", tail = ".tmp";
-  if (fileName.size() <= head.size() + tail.size() || !same(fileName.substr(0, head.size()), head) ||
-      !same(fileName.substr(fileName.size() - tail.size()), tail))
-    return false;
-  const std::string id = fileName.substr(head.size(), fileName.size() - head.size() - tail.size());
-  return id.size() <= 10 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
-}

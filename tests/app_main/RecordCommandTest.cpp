@@ -13,7 +13,7 @@
 #include "app/GlobalVars.h"
 #include "app/NewFileForm.h"
 #include "app/dialogs/RecordControlForm.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/devices/AudioOutput.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
