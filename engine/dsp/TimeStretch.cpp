@@ -160,8 +160,12 @@ void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) 
     const double span = FAnchor >= 0 ? FAnchor - FBend : static_cast<double>(FLimit);
     const double fit = std::min(span / (LeastJoins * static_cast<double>(FHop) + static_cast<double>(FOverlap)),
                                 static_cast<double>(FInputEnd - HalfTaps - 1) / static_cast<double>(FSegment + 2 * FSearch));
-    if (fit < 1)
-      Shape(std::max(fit, 0.0));
+    // Shrunk a sixteenth at a time (below that, a 256th), so that the
+    // searches of a few shapes serve every short input.
+    if (fit < 1) {
+      const double steps = fit >= 1.0 / 16 ? 16 : 256;
+      Shape(fit >= 1 / steps ? std::floor(fit * steps) / steps : std::max(fit, 0.0));
+    }
   }
   if (FAnchor >= 0 && LayAnchored(output))
     return;
