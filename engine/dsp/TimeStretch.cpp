@@ -447,6 +447,8 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
   const double cutoff = 1 / FFastest, norm = dsp::BesselI0(KaiserBeta);
   const int half = static_cast<int>(std::ceil(HalfTaps / cutoff));
   FTaps.resize(static_cast<std::size_t>(2 * half));
+  // Past the bend every frame is read at the same fraction: one kernel serves.
+  double made = -1;
   for (std::size_t i = 0; i < frames; ++i) {
     const double o = static_cast<double>(first + i);
     if (o <= from)
@@ -454,7 +456,9 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
     const double t = std::min(1.0, (o - from) / FBend), moved = slip * t * t * (3 - 2 * t);
     const double position = static_cast<double>(place.Start) + place.Fraction + static_cast<double>(i) + moved;
     const double whole = std::floor(position), fraction = position - whole;
-    dsp::KaiserSincTaps(fraction + half - 1, 2 * half, half, cutoff, KaiserBeta, norm, FTaps.data());
+    if (fraction != made)
+      dsp::KaiserSincTaps(fraction + half - 1, 2 * half, half, cutoff, KaiserBeta, norm, FTaps.data());
+    made = fraction;
     double sum = 0, weights = 0;
     for (int k = -half + 1; k <= half; ++k) {
       const auto at = static_cast<std::int64_t>(whole) + k;
