@@ -8,29 +8,34 @@
 #include <string>
 
 #include "engine/disk/EngineError.h"
+#include "engine/disk/FileIdentity.h"
+
+// What another program did to a file the engine reads, as facts: the
+// words are the document's (engine/document/FileChangeText.cpp), one home
+// for every sentence of a changed file.
+enum class TFileChangeKind { Changed, Cut, Replaced };  // Replaced: moved, deleted or replaced
+// How the file's audio came into the program.
+enum class TFileCameIn { Opened, Inserted, Mixed, Saved };
+// When the change was found: while a reader read it through; while it was
+// taken in (nothing of it was taken); at a read of audio it no longer holds;
+// at that read while it was mixed in (nothing of it was mixed).
+enum class TFileChangeWhen { WhileRead, WhileTaken, AudioGone, WhileMixedIn };
+struct TFileChangeFact {
+  std::string Path;
+  TFileChangeKind Kind = TFileChangeKind::Changed;
+  TFileChangeWhen When = TFileChangeWhen::WhileRead;
+  TFileCameIn CameIn = TFileCameIn::Opened;
+};
 
 // A file that changed under the reading of it: what was read is not one file
-// as it was.
+// as it was. Its message says the fact (worded by the document's sentences).
 class EAudioFileChanged : public EAudioError {
   SONVELT_CLASS(EAudioFileChanged, EAudioError)
 public:
-  // What: what the other program did, "changed", "cut short" or "moved,
-  // deleted or replaced"; the message says it of the file at path.
-  EAudioFileChanged(const std::string& path, const std::string& what, const std::string& when)
-      : EAudioError("The file \"" + path + "\" was " + what + " by another program " + when + "."),
-        Path(path),
-        What(what) {}
-  std::string Path, What;
+  explicit EAudioFileChanged(TFileChangeFact fact);
+  TFileChangeFact Fact;
 };
 
-// The volume and index that tell a file whatever its name. Taken while the
-// file has the name it was opened by: under Wine, a file another handle
-// renamed can no longer describe itself through this one.
-struct TFileIdentity {
-  uint64_t Volume = 0, Index = 0;
-  bool Known = false;
-  bool operator==(const TFileIdentity&) const = default;
-};
 class TFileWatch {
  public:
   enum class TChange { None, Changed, Cut };
@@ -63,29 +68,11 @@ class TFileWatch {
   void Stop();
 
  private:
-  struct TStamp {
-    uint64_t Size = 0, Written = 0;
-    bool operator==(const TStamp&) const = default;
-  };
-  static bool StampOf(void* handle, TStamp& stamp);
-  static bool StampAt(const std::string& path, TStamp& stamp);
-  TChange Compare(const TStamp& now) const;
+  TChange Compare(const TFileStamp& now) const;
 
   void* Handle = nullptr;
   std::string Path;
-  TStamp Taken;
+  TFileStamp Taken;
   TFileIdentity Identity;
   bool Active = false;
 };
-
-// What a reader says of a file that changed while it was read: nothing of it
-// was taken.
-std::string ChangedWhileReadText(const std::string& path);
-
-TFileIdentity IdentityOfHandle(void* handle);
-TFileIdentity IdentityAtPath(const std::string& path);
-// The name of the file open as handle, of identity id, on disk now:
-// knownPath while that is still the file, else the name the system gives it
-// or one beside knownPath that it has (a file renamed in its folder), else
-// knownPath.
-std::string FileNameNow(void* handle, const TFileIdentity& id, const std::string& knownPath);
