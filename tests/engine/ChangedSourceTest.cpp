@@ -695,7 +695,16 @@ TEST_F(ChangedSource, CtrlSWhileTheFileChangesWritesTheDocumentWholeAndUndoSaysW
       void Block(TObject*, int) {
         if (Do) std::exchange(Do, nullptr)();
       }
-    } atFirst{[&] { Change(kChanges[0]); }};
+    } atFirst{[&] {
+      // A Windows program is refused the file while the save writes it; the
+      // Linux side is not.
+      HANDLE h = CreateFileW(Utf8ToWide(Src).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+      EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      Change(kChanges[0]);
+    }};
     e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
     const TBytes theirs = ReadBytes(Dir.File("other.wav"));
     EXPECT_EQ(Raised([&] { SaveOver(*e, Src); }),
