@@ -93,7 +93,7 @@ struct TOggEncoder::TState {
   }
 };
 
-void WriteOggPage(TCodecFile& f, const ogg_page& page) {
+void WriteOggPage(TDiskFile& f, const ogg_page& page) {
   f.Write(page.header, size_t(page.header_len));
   f.Write(page.body, size_t(page.body_len));
 }
@@ -114,7 +114,7 @@ TOggEncoder::TOggEncoder(const std::string& path, int inRate, int inChannels, co
   // A serial number of the stream; a fixed one is as good as any for a file of one stream.
   ogg_stream_init(&State->Stream, 0x536f6e76);
   State->Started = true;
-  Out = std::make_unique<TCodecOutputFile>(path);
+  Out = std::make_unique<TOutputFile>(path);
   ogg_packet id, comment, setup;
   vorbis_analysis_headerout(&State->Dsp, &State->Comment, &id, &comment, &setup);
   ogg_stream_packetin(&State->Stream, &id);

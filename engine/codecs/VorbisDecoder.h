@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/codecs/CodecDecoder.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/codecs/SampleConverter.h"
 
 class TVorbisDecoder : public TCodecDecoder {
@@ -46,7 +46,7 @@ class TVorbisDecoder : public TCodecDecoder {
   int Section = 0;    // the stream of a joined file the last samples came from
   int64_t DamagedFrames = 0, FirstDamage = -1;
   int64_t Delivered = 0;
-  std::unique_ptr<TCodecFile> File;
+  std::unique_ptr<TDiskFile> File;
   std::unique_ptr<TState> State;
   int Rate = 0, Channels = 0, FileChannels = 0, BitRate = 0;
   int64_t Length = 0;

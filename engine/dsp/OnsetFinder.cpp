@@ -14,7 +14,9 @@ constexpr std::uint64_t QuietMs = 10, GapMs = 2;
 // and 10 ms that stay so, so that a click is no onset.
 constexpr std::uint64_t AttackMs = 2, HeldMs = 10;
 constexpr double Rise = 15.85;          // 12 dB, in power
-constexpr double Audible = 1e-5;        // -50 dBFS, in mean square
+// Words recorded quietly start at -60 dBFS and below: the first of their
+// sound still rises well out of a 16-bit file's noise.
+constexpr double Audible = 1e-7;        // -70 dBFS, in mean square
 
 } // namespace
 
@@ -27,14 +29,20 @@ void TOnsetFinder::Reset() {
 }
 
 void TOnsetFinder::Add(const float *frames, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i, ++FFrames) {
+  // A millisecond at a time.
+  for (std::size_t i = 0; i < count;) {
     const std::uint64_t j = FFrames / FMilli - FBase;
     if (j >= FSums.size())
       FSums.push_back(0);
-    double square = 0;
-    for (int c = 0; c < FChannels; ++c)
-      square += static_cast<double>(frames[i * FChannels + c]) * frames[i * FChannels + c];
-    FSums[j] += square;
+    const auto run = static_cast<std::size_t>(std::min<std::uint64_t>(FMilli - FFrames % FMilli, count - i));
+    double &sum = FSums[j];
+    for (const std::size_t end = i + run; i < end; ++i) {
+      double square = 0;
+      for (int c = 0; c < FChannels; ++c)
+        square += static_cast<double>(frames[i * FChannels + c]) * frames[i * FChannels + c];
+      sum += square;
+    }
+    FFrames += run;
   }
 }
 
