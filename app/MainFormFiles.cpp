@@ -237,6 +237,11 @@ bool TMainForm::RunNewFileDialog(int& Rate, int& Channels) {
 
 // --- Opening ---
 
+void TMainForm::UpdateCommands() {
+  ActionList->UpdateActions();
+  InitiateAction();
+}
+
 TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitled) {
   TChildForm* Doc = NewDocumentWindow();
   // The new window's number names an untitled document.
@@ -249,7 +254,7 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
   // front before (or the defaults of a start): no idle moment comes until the
   // open and its boxes are over.
   Doc->Opening = true;
-  Application->UpdateActions();
+  UpdateCommands();
   try {
     Doc->AudioEditor->OpenAudioFile(Path, 0);
     TraceStartup("file opened");
@@ -261,7 +266,7 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
     throw;
   }
   Doc->Opening = false;
-  Application->UpdateActions();
+  UpdateCommands();
   return Doc;
 }
 

@@ -991,6 +991,16 @@ std::string BoxIcon(HWND W) {
   return "";
 }
 
+// A Windows program writes over the start of the file at Path, as its copy
+// onto it would (refused while the file is held).
+void WriteAsWindowsProgram(const std::string& Path) {
+  HANDLE H = CreateFileW(Utf8ToWide(Path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, H) << GetLastError();
+  DWORD N = 0;
+  EXPECT_TRUE(WriteFile(H, "another program", 15, &N, nullptr));
+  CloseHandle(H);
+}
+
 }  // namespace
 
 // x.wav (2 s) saved as y.wav, y.mp3, y.ogg and y.wma with Enter at every step: the
@@ -1065,11 +1075,8 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
   TChildForm* Doc = StartOn(Mp3, 0);
   ASSERT_NE(nullptr, Doc);
   const int Length = Doc->AudioEditor->GetLength();
-  HANDLE H = CreateFileW(Utf8ToWide(Mp3).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, H) << GetLastError();
-  DWORD N = 0;
-  EXPECT_TRUE(WriteFile(H, "another program", 15, &N, nullptr));
-  CloseHandle(H);
+  WriteAsWindowsProgram(Mp3);
+  if (HasFatalFailure()) return;
   std::vector<std::string> Icons;
   // Each start of Sonvelt starts the user afresh.
   auto WatchIcons = [&] {
@@ -1258,12 +1265,8 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
       const TLinuxRun Changed = RunLinuxScript(Folder, Script);
       ASSERT_TRUE(Changed.Ran && Changed.ExitCode == 0) << Changed.Output;
     } else {
-      // As a Windows program's copy onto it would: refused while the file is held.
-      HANDLE H = CreateFileW(Utf8ToWide(Path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      ASSERT_NE(INVALID_HANDLE_VALUE, H) << GetLastError();
-      DWORD N = 0;
-      EXPECT_TRUE(WriteFile(H, "another program", 15, &N, nullptr));
-      CloseHandle(H);
+      WriteAsWindowsProgram(Path);
+      if (HasFatalFailure()) return;
     }
 
     std::vector<std::string> Icons;
