@@ -163,14 +163,18 @@ TEST(TimeEffects, PitchChangeShiftsEachSoundAfterSilenceAsAFileOfItAlone) {
 }
 
 TEST(TimeEffects, PitchChangeShiftsShortSoundsBetweenSilencesAtEverySetting) {
-  // Dying tones from 30 ms to 0.4 s long, each after 25 ms of digital
+  // Dying tones from 5 ms to 0.4 s long, each after 25 ms of digital
   // silence: every one a piece of its own, stretched as far as the setting
   // takes it. Each comes out whole, the silence between them as it was.
   const int rate = 44100;
   const std::size_t gap = rate / 40;
   std::vector<float> input(gap, 0.0f);
   std::vector<std::pair<std::size_t, std::size_t>> tones;
-  for (int i = 0, ms = 30; ms < 400; ++i, ms += 23) {
+  std::vector<int> lengths = {5, 8, 12, 20};
+  for (int ms = 30; ms < 400; ms += 23)
+    lengths.push_back(ms);
+  for (int i = 0; i < static_cast<int>(lengths.size()); ++i) {
+    const int ms = lengths[static_cast<std::size_t>(i)];
     const std::size_t frames = static_cast<std::size_t>(rate) * ms / 1000;
     tones.push_back({input.size(), frames});
     for (std::size_t k = 0; k < frames; ++k)
