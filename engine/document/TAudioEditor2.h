@@ -136,6 +136,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
     bool Lost = false;               // whether the document lost audio
   };
   const TFileChange& GetFileChange() const { return FileChange; }
+  // The name the user knows the document by: what is told of its files
+  // names it, whichever document is in front.
+  void SetDocumentName(const std::string& name) { DocumentName = name; }
   // Tells a change of the files the document reads that is still untold, as
   // every call that works on the document does first.
   void TellFileChanges();
@@ -441,10 +444,6 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void Save(const std::string& path, bool selectionOnly, int format);
   // The files the document's audio and history are read from where they lie.
   std::vector<const TSourceFile*> HeldFiles() const;
-  // The held file whose very bytes a whole save to path as output writes,
-  // when the document is that file's audio and nothing else and the file is
-  // the document's to move; null otherwise.
-  const TSourceFile* FileSavedByteForByte(const std::string& path, const TAudioOutputFormat& output) const;
   // The file the document names: held (its audio read from there), or
   // watched by name; saved: by a save, else by the open.
   void NameHeld(std::shared_ptr<TSourceFile> file);
@@ -478,7 +477,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   }
   static constexpr char kNotCarriedOut[] = " The command was not carried out.";
   static constexpr char kPlayingStopped[] = " Playing stopped.";
-  static constexpr UINT kFileChangeMessage = WM_APP + 0x2F0;
+  // The queue's look at the files comes as a timer: after every key and
+  // click already waiting, so that a command the user asked for meanwhile is
+  // carried out (or said not to be) by its own tell, not swallowed by a box.
+  static constexpr UINT_PTR kFileChangeTimer = 0x2F0;
 
   // Positions and view
   int64_t Clamp(int64_t x) const;
@@ -529,11 +531,12 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TAudioTags FileTags;
   std::string OpenWarning;
   TFileChange FileChange;
+  std::string DocumentName;
   std::shared_ptr<TSourceFile> NamedHeld;
   TFileWatch NamedWatch;
   bool NamedSaved = false;
   uint64_t SeenFileChanges = 0;  // of TSourceFile::NoticeChanges
-  bool FileChangePending = false, FileChangePosted = false, PlayStoppedForFileChange = false;
+  bool FileChangePending = false, FileChangeDue = false, PlayStoppedForFileChange = false;
   TAudioMarkers MarkerList;
   int CurrentMarker = -1;
 
