@@ -133,13 +133,8 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
 TFFmpegDecoder::~TFFmpegDecoder() { Close(); }
 
 std::string TFFmpegDecoder::GetDamage() const {
-  if (!Audio || Audio->GetDamagedPackets() == 0) return {};
-  if (Audio->GetDamagedFrames() <= 0)
-    return "The file \"" + Path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
-  const int64_t first = std::max<int64_t>(0, Audio->GetFirstDamage());
-  if (Limit >= 0 && first >= Limit) return {};  // padding past the audio
-  const int64_t frames = Limit >= 0 ? std::min(Audio->GetDamagedFrames(), Limit - first) : Audio->GetDamagedFrames();
-  return DamagedAudioText(Path, frames, first, GetRate());
+  // Past the Limit lies the last frame's padding, no audio.
+  return Audio ? Audio->GetDamage().Text(Path, GetRate(), Limit) : std::string();
 }
 
 void TFFmpegDecoder::Unreadable(const std::string& why) const {

@@ -10,6 +10,7 @@
 
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/CodecFile.h"
+#include "engine/codecs/DamageTally.h"
 
 class TFreeFormatMp3Decoder final : public TCodecDecoder {
  public:
@@ -37,7 +38,7 @@ class TFreeFormatMp3Decoder final : public TCodecDecoder {
   int FrameSamples = 0;
   std::vector<float> Pending;
   size_t PendingAt = 0;
-  int64_t DamagedFrames = 0, FirstDamage = -1;
+  TDamageTally Damage;
   bool Ended = false;
   TCodecTags Tags;
   std::string Truncation;

@@ -5,9 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <system_error>
 #include <thread>
 
 extern "C" {
@@ -15,7 +12,7 @@ extern "C" {
 }
 
 #include "engine/store/AudioBlock.h"
-#include "engine/store/JoinOnExit.h"
+#include "engine/store/BlockWorkers.h"
 #include "engine/disk/EngineError.h"
 #include "engine/store/WorkingFile.h"
 #include "engine/codecs/CodecDecoder.h"
@@ -322,7 +319,7 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
       // As the file's reader gives the last packet: it may be cut.
       if (from.Last) packet->flags |= AV_PKT_FLAG_CORRUPT;
     }
-    const int damagedBefore = audio.GetDamagedPackets();
+    const int damagedBefore = audio.GetDamage().GetParts();
     const bool fed = audio.Feed(flushing ? nullptr : packet);
     av_packet_unref(packet);
     if (!fed || audio.GetReshaped()) return false;
@@ -336,7 +333,7 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
     }
     if (frames != (flushing ? 0 : Packets[i].Frames)) return false;
     if (flushing) continue;
-    const bool damaged = audio.GetDamagedPackets() > damagedBefore;
+    const bool damaged = audio.GetDamage().GetParts() > damagedBefore;
     if (found && Packets[i].First >= blockStart)
       (*found)[i] = {damaged ? 0.0f : Peak(got.data() + at, got.size() - at), damaged};
     if (Packets[i].Silent) std::fill(got.begin() + std::ptrdiff_t(at), got.end(), 0.0f);
@@ -351,11 +348,7 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
 }
 
 bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<int64_t>& changed) {
-  auto silenced = [&](int64_t start, int64_t frames) {
-    ++DamagedPackets;
-    DamagedFrames += frames;
-    FirstDamage = FirstDamage < 0 ? start : std::min(FirstDamage, start);
-  };
+  auto silenced = [&](int64_t start, int64_t frames) { Damage.Add(start, frames); };
   TPacketLevels levels;
   auto judge = [&](bool atEnd) {
     for (const TPacketLevels::TRange& r : levels.Judge(atEnd)) {
@@ -385,15 +378,10 @@ bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<i
     judge(false);
   }
   judge(true);
-  return decoded || DamagedPackets == 0;
+  return decoded || Damage.Empty();
 }
 
-std::string TMpegAudioStore::GetDamage() const {
-  if (DamagedPackets == 0) return {};
-  if (DamagedFrames <= 0)
-    return "The file \"" + Path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
-  return DamagedAudioText(Path, DamagedFrames, FirstDamage, Rate);
-}
+std::string TMpegAudioStore::GetDamage() const { return Damage.Text(Path, Rate); }
 
 void TMpegAudioStore::Read(uint64_t offset, void* data, size_t bytes) const {
   const uint64_t frameBytes = uint64_t(Channels) * sizeof(float);
@@ -410,66 +398,34 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
   // Of each block, its lead and the same frames at the end of the block before.
   std::vector<uint64_t> leads(made.size()), tails(made.size());
   std::vector<TMpegAudioStore::TFound> found(store->GetPacketCount());
-  std::atomic<int64_t> next{0}, done{0};
-  std::atomic<bool> stop{false}, failed{false};
-  std::exception_ptr error;
-  std::mutex errorLock;
-  // On the calling thread, the work reports progress itself.
-  auto work = [&](bool caller) {
-    try {
-      std::vector<float> samples(size_t(kBlock) * ch), lead;
-      for (int64_t b; !stop && !cancel && (b = next++) < blocks;) {
-        const int64_t at = b * kBlock;
-        const int n = int(std::min(kBlock, frames - at));
-        if (!store->Decode(at, n, samples.data(), &lead, &found) || (b > 0 && lead.empty())) {
-          failed = stop = true;
-          break;
-        }
-        made[size_t(b)] = TAudioBlock::MakeStored(samples.data(), TSampleCoding::Float32, n, ch, store,
-                                                  uint64_t(at) * uint64_t(ch) * sizeof(float));
-        if (b > 0) leads[size_t(b)] = HashSamples(lead.data(), lead.size());
-        if (b + 1 < blocks) {
-          const int64_t from = store->LeadFirst(at + kBlock) - at;
-          if (from < 0) {
-            failed = stop = true;
-            break;
-          }
-          tails[size_t(b + 1)] = HashSamples(samples.data() + from * ch, size_t(n - from) * ch);
-        }
-        ++done;
-        if (caller) progress(std::min(frames, int64_t(done) * kBlock));
+  std::atomic<int64_t> next{0};
+  std::atomic<bool> failed{false};
+  TBlockWorkers workers([&](int64_t done) { progress(std::min(frames, done * kBlock)); });
+  workers.Run(BlockThreadCount(blocks, 1, kMaxThreads), [&](int) {
+    std::vector<float> samples(size_t(kBlock) * ch), lead;
+    for (int64_t b; !workers.Stopped() && !cancel && (b = next++) < blocks;) {
+      const int64_t at = b * kBlock;
+      const int n = int(std::min(kBlock, frames - at));
+      if (!store->Decode(at, n, samples.data(), &lead, &found) || (b > 0 && lead.empty())) {
+        failed = true;
+        workers.Stop();
+        return;
       }
-    } catch (...) {
-      std::lock_guard lock(errorLock);
-      if (!error) error = std::current_exception();
-      stop = true;
+      made[size_t(b)] = TAudioBlock::MakeStored(samples.data(), TSampleCoding::Float32, n, ch, store,
+                                                uint64_t(at) * uint64_t(ch) * sizeof(float));
+      if (b > 0) leads[size_t(b)] = HashSamples(lead.data(), lead.size());
+      if (b + 1 < blocks) {
+        const int64_t from = store->LeadFirst(at + kBlock) - at;
+        if (from < 0) {
+          failed = true;
+          workers.Stop();
+          return;
+        }
+        tails[size_t(b + 1)] = HashSamples(samples.data() + from * ch, size_t(n - from) * ch);
+      }
+      workers.Done();
     }
-  };
-  const int threads =
-      int(std::clamp<int64_t>(std::min<int64_t>(blocks, std::thread::hardware_concurrency()), 1, kMaxThreads));
-  std::vector<std::thread> pool;
-  // Whatever way this ends, no thread outlives what it uses.
-  TJoinOnExit join{stop, pool};
-  for (int t = 0; t < threads && threads > 1; ++t) {
-    try {
-      pool.emplace_back(work, false);
-    } catch (const std::system_error&) {
-      break;  // the threads there are do the rest
-    }
-  }
-  // The calling thread looks at the count between short sleeps: under Wine
-  // every wake-up of a waiting thread is a round trip to the server.
-  if (pool.empty()) {
-    work(true);
-  } else {
-    for (int64_t reported = 0; !stop && !cancel && done < blocks;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      if (const int64_t now = done; now != reported) progress(std::min(frames, now * kBlock)), reported = now;
-    }
-  }
-  for (std::thread& t : pool) t.join();
-  pool.clear();
-  if (error) std::rethrow_exception(error);
+  });
   // A block whose decode did not start as one through the whole file would.
   if (failed || cancel || leads != tails) return TSampleSequence(ch);
   std::vector<int64_t> changed;

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/codecs/DamageTally.h"
 #include "engine/store/BlockStore.h"
 #include "engine/store/SampleSequence.h"
 #include "engine/store/WorkingSpace.h"
@@ -120,8 +121,7 @@ class TMpegAudioStore final : public TBlockStore {
   mutable std::vector<TDecoderPtr> Decoders;
   int Rate = 0, Channels = 0;
   int64_t Length = 0;
-  int DamagedPackets = 0;
-  int64_t DamagedFrames = 0, FirstDamage = -1;
+  TDamageTally Damage;
   std::string Path;
 };
 
