@@ -1,6 +1,7 @@
 #include "engine/codecs/MpegFrameHeader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/codecs/CodecFile.h"
@@ -25,8 +26,7 @@ bool ReadMpegFrameHeader(const uint8_t* data, size_t size, TMpegFrameHeader& h) 
   h.Kbps = kKbps[h.Mpeg1 ? 0 : 1][layer - 1][kbpsIndex];
   h.Channels = (data[3] >> 6) == 3 ? 1 : 2;
   h.Samples = layer == 1 ? 384 : layer == 2 || h.Mpeg1 ? 1152 : 576;
-  h.PaddingSlot = layer == 1 ? 4 : 1;
-  h.Padding = ((data[2] >> 1) & 1) * h.PaddingSlot;
+  h.Padding = ((data[2] >> 1) & 1) * (layer == 1 ? 4 : 1);
   h.Crc = !(data[1] & 1);
   h.SideInfo = layer != 3 ? 0 : h.Mpeg1 ? (h.Channels == 1 ? 17 : 32) : (h.Channels == 1 ? 9 : 17);
   if (h.Kbps > 0)
@@ -93,4 +93,56 @@ TMpegStreamHeader ReadMpegStreamHeader(TCodecFile& file, int64_t at) {
   uint8_t frame[2881];  // the largest frame
   file.Seek(at);
   return ReadMpegStreamHeader(frame, file.Read(frame, sizeof frame));
+}
+
+std::vector<int64_t> MpegFramesLost(const std::vector<TMpegPacketPlace>& packets, const TMpegStreamHeader& header,
+                                    const TMpegFrameHeader& first) {
+  std::vector<int64_t> lost(packets.size(), 0);
+  if (packets.size() < 2) return lost;
+  // A constant bit rate where the header says so, or where every frame has
+  // the first one's.
+  const bool constant =
+      header.Present ? !header.Variable
+                     : std::all_of(packets.begin(), packets.end(),
+                                   [&](const TMpegPacketPlace& p) { return p.Kbps < 0 || p.Kbps == first.Kbps; });
+  int64_t sizes = 0;
+  for (const TMpegPacketPlace& p : packets) sizes += p.Size;
+  // The bytes a frame takes, on average.
+  double frameBytes = 0;
+  if (constant && first.Kbps > 0)
+    frameBytes = first.Layer == 1 ? 48000.0 * first.Kbps / first.Rate
+                                  : 125.0 * first.Samples * first.Kbps / first.Rate;
+  else if (header.Bytes > 0 && header.Frames > 0)
+    frameBytes = double(header.Bytes - header.FrameBytes) / double(header.Frames);
+  else
+    frameBytes = double(sizes) / double(packets.size());
+  if (frameBytes <= 0) return lost;
+  int64_t guessed = 0;
+  for (size_t i = 1; i < packets.size(); ++i) {
+    // The reader gives what follows a damaged frame up to the next one it
+    // finds as part of that frame's packet, or leaves it out.
+    const TMpegPacketPlace& before = packets[i - 1];
+    const int64_t frame = before.Bytes > 0 ? before.Bytes : 0;
+    const int64_t gap = packets[i].Pos - before.Pos - frame;
+    // Bytes that fill less than half a frame hold none.
+    if (gap * 2 < int64_t(frameBytes)) continue;
+    lost[i] = std::llround(double(gap) / frameBytes) - (frame > 0 ? 0 : 1);
+    guessed += std::max<int64_t>(0, lost[i]);
+    lost[i] = std::max<int64_t>(0, lost[i]);
+  }
+  // The frames the header counts that are not there bound what was lost;
+  // of varying frames they also say it exactly, shared as the bytes are.
+  if (guessed == 0 || header.Frames < 0) return lost;
+  const int64_t missing = std::max<int64_t>(0, header.Frames - int64_t(packets.size()));
+  const int64_t total = constant ? std::min(guessed, missing) : missing;
+  if (total == guessed) return lost;
+  int64_t given = 0, seen = 0;
+  for (size_t i = 1; i < packets.size(); ++i) {
+    if (lost[i] == 0) continue;
+    seen += lost[i];
+    const int64_t upTo = total * seen / guessed;
+    lost[i] = upTo - given;
+    given = upTo;
+  }
+  return lost;
 }

@@ -14,7 +14,6 @@ struct TMpegFrameHeader {
   int Channels = 0;      // 1 or 2
   int Samples = 0;       // a channel's, in the frame
   int Padding = 0;       // bytes a padded frame adds (0 when it is not padded)
-  int PaddingSlot = 0;   // bytes a padded frame would add
   bool Crc = false;      // two bytes of checksum follow the header
   int SideInfo = 0;      // bytes of side information after the header and checksum (Layer III)
   int Bytes = 0;         // the whole frame's, 0 for free format
@@ -54,6 +53,11 @@ struct TMpegStreamHeader {
   // the encoder's delay and padding and the decoder's own delay, as a reader
   // of the note gives them; -1 where the frames are not counted.
   int64_t AudioSamples() const;
+  // AudioSamples where the stream holds frames frames, as many as counted,
+  // and the note gives the padding: the reader of the frames trims it by the
+  // frames' time stamps, which frames lost inside the stream put out of step.
+  // -1 elsewhere.
+  int64_t WholeSamples(int64_t frames) const { return Delay >= 0 && frames == Frames ? AudioSamples() : -1; }
 };
 
 // The header frame that data (size bytes, from the first frame of the
@@ -61,3 +65,18 @@ struct TMpegStreamHeader {
 TMpegStreamHeader ReadMpegStreamHeader(const uint8_t* data, size_t size);
 // The header frame of the MPEG audio in file whose frames start at at.
 TMpegStreamHeader ReadMpegStreamHeader(TCodecFile& file, int64_t at);
+
+// A packet of an MPEG audio stream as its reader found it in the file.
+struct TMpegPacketPlace {
+  int64_t Pos = 0, Size = 0;
+  int Kbps = -1;  // of its frame header; -1 where it starts with none
+  int Bytes = 0;  // the frame's, as its header gives them; 0 where it gives none
+};
+// Frames lost before each packet inside the stream: where a run of bytes
+// (zeros, garbage) lies between the end of a packet's frame and the next
+// packet, in the packet or after it, the frames that belonged there, as a
+// constant bit rate's byte positions say, or as the frames the header counts
+// say where they vary. The frames a header counts bound the whole; what lies
+// before the first packet and after the last is not looked at.
+std::vector<int64_t> MpegFramesLost(const std::vector<TMpegPacketPlace>& packets, const TMpegStreamHeader& header,
+                                    const TMpegFrameHeader& first);

@@ -19,6 +19,7 @@ extern "C" {
 #include "engine/codecs/DecodedAudio.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/MpegFrameHeader.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/PacketLevels.h"
 
 namespace {
@@ -108,6 +109,9 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
   bool noise = false;  // the last packet is a frame cut short that the decoder's reader leaves out
   TAVPacketPtr packet(av_packet_alloc());
   if (!packet) return nullptr;
+  // Where each packet lay in the file, to find the frames lost between them.
+  std::vector<TMpegPacketPlace> places;
+  TMpegFrameHeader first;
   while (av_read_frame(opened, packet.get()) >= 0) {
     struct TUnref {
       AVPacket* P;
@@ -146,6 +150,10 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
     p.Frames = int32_t(frames);
     chunk.insert(chunk.end(), packet->data, packet->data + packet->size);
     store->Packets.push_back(p);
+    TMpegFrameHeader h;
+    if (!ReadMpegFrameHeader(packet->data, size_t(packet->size), h)) h = TMpegFrameHeader{.Kbps = -1};
+    if (places.empty()) first = h;
+    places.push_back({packet->pos, packet->size, h.Kbps, h.Bytes});
     out += frames;
     noise = MpegCutFrameIsNoise(packet->data, packet->size);
   }
@@ -157,8 +165,50 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
   if (store->Packets.empty() || out == 0) return nullptr;
   // As the decoder's reader marks it: it may be cut short.
   if (!noise) store->Packets.back().Last = true;
-  store->Length = out;
+  if (noise) places.pop_back();
+  int64_t audioAt = 0, audioEnd = 0;
+  Mp3AudioSpan(file, audioAt, audioEnd);
+  const TMpegStreamHeader header = ReadMpegStreamHeader(file, audioAt);
+  const std::vector<int64_t> lost = MpegFramesLost(places, header, first);
+  int64_t frames = int64_t(places.size()), lostFrames = 0;
+  for (int64_t l : lost) lostFrames += l;
+  if (lostFrames > 0) {
+    store->KeepTime(lost, first.Samples);
+    // The padding at the end, which the reader's time stamps no longer find.
+    TPacket& last = store->Packets.back();
+    const int64_t excess = last.First + last.Frames - header.WholeSamples(frames + lostFrames);
+    if (header.WholeSamples(frames + lostFrames) >= 0 && excess > 0 && excess < last.Frames && !last.Lost) {
+      const uint32_t end = (last.HasSkip ? AV_RL32(last.Skip + 4) : 0) + uint32_t(excess);
+      if (!last.HasSkip) std::memset(last.Skip, 0, sizeof last.Skip);
+      AV_WL32(last.Skip + 4, end);
+      last.HasSkip = true;
+      last.Frames -= int32_t(excess);
+    }
+  }
+  store->Length = store->Packets.back().First + store->Packets.back().Frames;
   return store;
+}
+
+void TMpegAudioStore::KeepTime(const std::vector<int64_t>& lost, int samples) {
+  std::vector<TPacket> kept;
+  int64_t shift = 0;
+  for (size_t i = 0; i < Packets.size(); ++i) {
+    // The frames lost go in as packets of silence of at most a block each.
+    for (int64_t left = i < lost.size() ? lost[i] * samples : 0; left > 0;) {
+      TPacket gap;
+      gap.Lost = true;
+      gap.Chunk = Packets[i].Chunk;
+      gap.At = Packets[i].At;
+      gap.Lasts = gap.Frames = int32_t(std::min(left, kBlock / samples * samples));
+      gap.First = Packets[i].First + shift;
+      kept.push_back(gap);
+      shift += gap.Frames;
+      left -= gap.Frames;
+    }
+    kept.push_back(Packets[i]);
+    kept.back().First += shift;
+  }
+  Packets = std::move(kept);
 }
 
 TMpegAudioStoreOpening::TMpegAudioStoreOpening(const std::string& path, std::shared_ptr<TWorkingSpace> space) {
@@ -306,7 +356,7 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
   for (size_t i = start; i <= end; ++i) {
     const bool flushing = i == end;
     if (flushing && !Packets[end - 1].Last) break;  // the stream goes on
-    if (!flushing) {
+    if (!flushing && !Packets[i].Lost) {
       const TPacket& from = Packets[i];
       if (av_new_packet(packet, int(from.Size)) < 0) throw EAudioError("Out of memory while reading \"" + Path + "\".");
       std::memcpy(packet->data, bytes.data() + where[i - start], from.Size);
@@ -320,7 +370,9 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
       if (from.Last) packet->flags |= AV_PKT_FLAG_CORRUPT;
     }
     const int damagedBefore = audio.GetDamage().GetParts();
-    const bool fed = audio.Feed(flushing ? nullptr : packet);
+    const bool lost = !flushing && Packets[i].Lost;
+    if (lost) audio.Lost(Packets[i].Frames);
+    const bool fed = lost || audio.Feed(flushing ? nullptr : packet);
     av_packet_unref(packet);
     if (!fed || audio.GetReshaped()) return false;
     const int64_t frames = audio.GetQueuedFrames();
@@ -367,7 +419,10 @@ bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<i
   for (size_t i = 0; i < Packets.size(); ++i) {
     const TPacket& p = Packets[i];
     const TFound& f = found[i];
-    if (f.Damaged) {
+    if (p.Lost) {
+      // No data the decoder rejected: the frames are not there.
+      silenced(p.First, p.Frames);
+    } else if (f.Damaged) {
       silenced(p.First, p.Frames);
       if (++inARow >= kMostDamagedInARow) return false;
     } else {
