@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/files/AudioCodecBridge.h"
 #include "engine/files/AudioDecoder.h"
 #include "engine/files/AudioEncoder.h"
 #include "engine/document/AudioEditorOperation.h"
@@ -14,6 +15,7 @@
 #include "engine/files/FormatConverter.h"
 #include "engine/store/MpegAudioStore.h"
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
 #include "engine/store/SourceFile.h"
 #include "engine/store/SourceSummary.h"
 #include "engine/files/SampleRates.h"
@@ -120,6 +122,7 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
   ClearUndoHistory();
   FileChangePending = PlayStoppedForFileChange = false;
   Revision = FileRevision = ++LastRevision;
+  CodedFile.clear();
   SelStart = SelEnd = Cursor = 0;
   SelActive = false;
   ViewStart = 0;
@@ -257,6 +260,12 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   const int fileChannels = decoder->GetFileChannels();
   MixedChannels = fileChannels > decoder->GetChannels() ? fileChannels : 0;
   OpenWarning = decoder->GetWarning();
+  // Audio read whole from coded frames: a save that changes only the tags
+  // can keep those frames. Frames that were damaged or missing are not kept.
+  if (!held && OpenWarning.empty() && !MixedChannels) {
+    CodedFile = path;
+    CodedRevision = Revision;
+  }
   if (!OpenWarning.empty()) OpenWarning += " The audio that is there has been opened.";
   if (MixedChannels) {
     if (!OpenWarning.empty()) OpenWarning += "\r\n\r\n";
@@ -281,7 +290,6 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
     count = GetSelEnd() - start;
     if (count <= 0) throw EAudioError("Nothing is selected to save.");
   }
-  const int ch = Audio.GetChannels();
   TOperation op(*this, count);
   // The files the document will no longer read where they lie once it names
   // this one: copied now, so that what another program does to them from now
@@ -299,28 +307,15 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
     }
   }
   TWavChunksKept carried = ChunksCarriedBy(selectionOnly, output);
-  std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried.Chunks);
-  // Piece by piece (a piece is at most one block): a read of part of a block
-  // would bring the whole of it into the cache. The pieces are read on a
-  // thread of their own while the encoder codes those before.
-  const std::vector<TSampleSequence::TPiece> pieces = Audio.PiecesOf(start, count);
-  size_t next = 0;
-  TReadAhead ahead(
-      [&](float* out, int64_t) -> int64_t {
-        if (next == pieces.size()) return 0;
-        const TSampleSequence::TPiece& p = pieces[next++];
-        p.Block->Read(p.Start, p.Count, out);
-        return p.Count;
-      },
-      ch, TAudioBlock::kFrames);
-  int64_t done = 0;
-  const float* frames = nullptr;
-  while (const int64_t n = ahead.Take(frames)) {
-    encoder->Write(frames, n);
-    done += n;
-    op.Progress(done);
+  if (!selectionOnly && SavesTagsAlone(path, output)) {
+    // Encoding again would lose quality with every save of new tags.
+    AsAudioError([&] { WriteCodecTags(path, ToCodecTags(Tags)); });
+    op.Progress(count);
+  } else {
+    EncodeTo(path, output, start, count, carried.Chunks, op);
+    // The file holds other frames than those the audio was read from.
+    if (!selectionOnly || SamePath(path, CodedFile)) CodedFile.clear();
   }
-  encoder->Finish();
   if (!selectionOnly) {
     // The file written holds the document now: held where it is the very
     // bytes the document reads, else watched by name.
@@ -352,6 +347,39 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
     Tags.Extras.Source.Damage.clear();
     FileTags = Tags;
   }
+}
+
+void TAudioEditor2::EncodeTo(const std::string& path, const TAudioOutputFormat& output, int64_t start, int64_t count,
+                             const TWavChunks& carried, TOperation& op) {
+  const int ch = Audio.GetChannels();
+  std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried);
+  // Piece by piece (a piece is at most one block): a read of part of a block
+  // would bring the whole of it into the cache. The pieces are read on a
+  // thread of their own while the encoder codes those before.
+  const std::vector<TSampleSequence::TPiece> pieces = Audio.PiecesOf(start, count);
+  size_t next = 0;
+  TReadAhead ahead(
+      [&](float* out, int64_t) -> int64_t {
+        if (next == pieces.size()) return 0;
+        const TSampleSequence::TPiece& p = pieces[next++];
+        p.Block->Read(p.Start, p.Count, out);
+        return p.Count;
+      },
+      ch, TAudioBlock::kFrames);
+  int64_t done = 0;
+  const float* frames = nullptr;
+  while (const int64_t n = ahead.Take(frames)) {
+    encoder->Write(frames, n);
+    done += n;
+    op.Progress(done);
+  }
+  encoder->Finish();
+}
+
+bool TAudioEditor2::SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output) const {
+  return output.Kind != TAudioOutputFormat::TKind::Wav && !CodedFile.empty() && CodedRevision == Revision &&
+         SamePath(path, CodedFile) && NamedWatch.IsActive() && SamePath(NamedWatch.GetPath(), CodedFile) &&
+         NamedWatch.Look() == TFileWatch::TChange::None && FileCodedAs(path, output, Rate);
 }
 
 TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const {
