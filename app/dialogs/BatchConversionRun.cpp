@@ -24,6 +24,7 @@
 #include "app/dialogs/BatchConverterForm.h"
 #include "engine/files/AudioLameEnc.h"
 #include "engine/effects/AudioTransform2.h"
+#include "engine/document/FileChangeText.h"
 #include "engine/disk/EngineError.h"
 #include "engine/files/FormatConverter.h"
 #include "engine/files/TAudioFile2.h"
@@ -356,10 +357,7 @@ void TBatchConverterForm::AskOnOutputRefused(const std::string& InputPath, const
 
 void TBatchConverterForm::AskSourceChanged(const EAudioFileChanged& Change) {
   FFileReported = true;
-  AskUser("The file \"" + Change.Path + "\" was " + Change.What +
-              " by another program since the conversion began: nothing of it was converted, and no output was "
-              "written for it.",
-          MB_OK | MB_ICONERROR);
+  AskUser(BatchSourceChangedText(Change.Fact), MB_OK | MB_ICONERROR);
 }
 
 bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, int Pass, int Passes,

@@ -97,12 +97,6 @@ std::string FileNameNow(void* handle, const TFileIdentity& held, const std::stri
   return result;
 }
 
-std::string ChangedWhileReadText(const std::string& path) {
-  return "The file \"" + path +
-         "\" was changed by another program while it was being read: nothing of it was taken. Try again once that "
-         "program is done with it.";
-}
-
 TFileWatch::~TFileWatch() { Stop(); }
 
 TFileWatch::TFileWatch(TFileWatch&& other) noexcept

@@ -9,18 +9,30 @@
 
 #include "engine/disk/EngineError.h"
 
+// What another program did to a file the engine reads, as facts: the
+// words are the document's (engine/document/FileChangeText.cpp), one home
+// for every sentence of a changed file.
+enum class TFileChangeKind { Changed, Cut, Replaced };  // Replaced: moved, deleted or replaced
+// How the file's audio came into the program.
+enum class TFileCameIn { Opened, Inserted, Mixed, Saved };
+// When the change was found: while a reader read it through; while it was
+// taken in (nothing of it was taken); at a read of audio it no longer holds;
+// at that read while it was mixed in (nothing of it was mixed).
+enum class TFileChangeWhen { WhileRead, WhileTaken, AudioGone, WhileMixedIn };
+struct TFileChangeFact {
+  std::string Path;
+  TFileChangeKind Kind = TFileChangeKind::Changed;
+  TFileChangeWhen When = TFileChangeWhen::WhileRead;
+  TFileCameIn CameIn = TFileCameIn::Opened;
+};
+
 // A file that changed under the reading of it: what was read is not one file
-// as it was.
+// as it was. Its message says the fact (worded by the document's sentences).
 class EAudioFileChanged : public EAudioError {
   SONVELT_CLASS(EAudioFileChanged, EAudioError)
 public:
-  // What: what the other program did, "changed", "cut short" or "moved,
-  // deleted or replaced"; the message says it of the file at path.
-  EAudioFileChanged(const std::string& path, const std::string& what, const std::string& when)
-      : EAudioError("The file \"" + path + "\" was " + what + " by another program " + when + "."),
-        Path(path),
-        What(what) {}
-  std::string Path, What;
+  explicit EAudioFileChanged(TFileChangeFact fact);
+  TFileChangeFact Fact;
 };
 
 // The volume and index that tell a file whatever its name. Taken while the
@@ -77,10 +89,6 @@ class TFileWatch {
   TFileIdentity Identity;
   bool Active = false;
 };
-
-// What a reader says of a file that changed while it was read: nothing of it
-// was taken.
-std::string ChangedWhileReadText(const std::string& path);
 
 TFileIdentity IdentityOfHandle(void* handle);
 TFileIdentity IdentityAtPath(const std::string& path);

@@ -396,15 +396,18 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // Runs work, which reads the file at path held as watch: what it read
   // while another program changed the file is refused, whatever it found
   // and however it failed on bytes changing under it.
+  [[noreturn]] static void FailChangedWhileTaken(const std::string& path) {
+    throw EAudioFileChanged({path, TFileChangeKind::Changed, TFileChangeWhen::WhileTaken});
+  }
   template <class F>
   static void ReadingFile(const TFileWatch& watch, const std::string& path, F&& work) {
     try {
       work();
     } catch (const std::exception&) {
-      if (watch.Look() != TFileWatch::TChange::None) throw EAudioError(ChangedWhileReadText(path));
+      if (watch.Look() != TFileWatch::TChange::None) FailChangedWhileTaken(path);
       throw;
     }
-    if (watch.Look() != TFileWatch::TChange::None) throw EAudioError(ChangedWhileReadText(path));
+    if (watch.Look() != TFileWatch::TChange::None) FailChangedWhileTaken(path);
   }
   // The decoded frames of an MPEG audio file, decoded again from its frames
   // kept in the working files whenever they are read; an empty sequence when

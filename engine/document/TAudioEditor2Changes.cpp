@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "engine/document/AudioClipboard.h"
+#include "engine/document/FileChangeText.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/store/HeldAudioCheck.h"
 #include "engine/store/SourceFile.h"
@@ -102,8 +103,7 @@ void TAudioEditor2::LookAtNamedFile() {
   const std::string path = NamedWatch.GetPath();
   // Said once: the document keeps all of its audio, and names the file no more.
   NamedWatch.Stop();
-  const std::string text = "The file \"" + path + "\" on disk is no longer the one this document was " +
-                           (NamedSaved ? "saved to" : "opened from") + ": another program changed it.";
+  const std::string text = NamedFileChangedText(path, NamedSaved);
   if (FileChangePending) FileChange.Text += "\r\n\r\n" + text;
   else FileChange = {text, {}, false};
   FileChange.Files.push_back(path);

@@ -6,6 +6,7 @@
 #include "engine/files/AudioDecoder.h"
 #include "engine/document/AudioEditorOperation.h"
 #include "engine/document/CompoundEdit.h"
+#include "engine/document/FileChangeText.h"
 #include "engine/disk/EngineError.h"
 #include "engine/document/TAudioEditor2.h"
 

@@ -13,17 +13,11 @@ void TAudioFile2::RequireReader() const {
   if (!Reader) throw EAudioError("No file is open for reading.");
 }
 
-namespace {
-
-const char kWhileRead[] = "while it was being read";
-
-}  // namespace
-
 void TAudioFile2::CheckSource() const {
   const TFileWatch::TChange change = Source.Look();
   if (change == TFileWatch::TChange::None) return;
-  throw EAudioFileChanged(Source.GetPath(), change == TFileWatch::TChange::Cut ? "cut short" : "changed",
-                          kWhileRead);
+  throw EAudioFileChanged({Source.GetPath(),
+                          change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed});
 }
 
 void TAudioFile2::OpenForReading(const std::string& path, int, int) {
@@ -31,7 +25,7 @@ void TAudioFile2::OpenForReading(const std::string& path, int, int) {
   const bool again = Source.IsActive() && Source.GetPath() == path;
   if (again && !Source.NameStillHolds()) {
     CheckSource();
-    throw EAudioFileChanged(path, "moved, deleted or replaced", kWhileRead);
+    throw EAudioFileChanged({path, TFileChangeKind::Replaced});
   }
   if (!again) Source = TFileWatch::Hold(path);
   std::unique_ptr<TAudioDecoder> d;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/disk/FileWatch.h"
 #include "engine/store/SampleSequence.h"
 
 class TSourceFile;
@@ -25,7 +26,7 @@ class THeldAudioCheck {
   struct TFile {
     const TSourceFile* File;
     std::string Path;  // as it is named on disk now
-    const char* How;   // "opened", "inserted", "mixed in", "saved"
+    TFileCameIn How;
     bool Cut, Differs;
     // No longer read where it lies: a save put another file in its place,
     // or no document names it.
@@ -46,13 +47,8 @@ class THeldAudioCheck {
   std::shared_ptr<const TAudioBlock> Silent[2];
 };
 
-// What the user is told of those files: lost are the runs of the document as
-// it is now (at rate frames a second), historyLost whether what Undo or Redo
-// would bring back lost any.
-std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& lost,
-                           int rate, bool historyLost);
-
-// What a step of the history lost, untold: said when Undo or Redo brings it back.
+// What a step of the history lost, untold: said when Undo or Redo brings it
+// back (in the document's words, engine/document/FileChangeText.h).
 struct THistoryLoss {
   std::vector<THeldAudioCheck::TFile> Files;
   std::vector<TFrameRun> Runs;
@@ -61,5 +57,3 @@ struct THistoryLoss {
   // Takes in what a later change lost of the same audio (runs in order).
   void Add(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& runs, int rate);
 };
-// command: "Undo" or "Redo", which brought back the audio that lost it.
-std::string HistoryLossText(const char* command, const THistoryLoss& loss);

@@ -26,7 +26,9 @@ bool OnLastingDrive(const std::wstring& path) {
   return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
 }
 
-[[noreturn]] void FailChangedWhileRead(const std::string& path) { throw EAudioError(ChangedWhileReadText(path)); }
+[[noreturn]] void FailChangedWhileRead(const std::string& path) {
+  throw EAudioFileChanged({path, TFileChangeKind::Changed, TFileChangeWhen::WhileTaken});
+}
 
 // Held without write sharing, on a drive that stays: nullptr otherwise.
 HANDLE HoldFile(const std::wstring& path) {
@@ -55,15 +57,6 @@ THeld& Held() {
 }
 
 }  // namespace
-
-const char* TSourceFile::HowText(THow how) {
-  switch (how) {
-    case THow::Inserted: return "inserted";
-    case THow::Mixed: return "mixed in";
-    case THow::Saved: return "saved";
-    default: return "opened";
-  }
-}
 
 std::shared_ptr<TSourceFile> TSourceFile::Open(const std::string& path, uint64_t first, uint64_t bytes,
                                                int frameBytes, const std::string& workingFolder) {
@@ -141,14 +134,9 @@ void TSourceFile::Seal() {
 
 void TSourceFile::FailLost() const {
   const std::string name = Shown.empty() ? Path : Shown;
-  const char* done = Cut && !Different ? "cut short" : "changed";
   // Mixed in: the command that reads it is the one that lost it.
-  if (How == THow::Mixed)
-    throw EAudioError("The file \"" + name + "\" was " + done +
-                      " by another program while it was being mixed in: nothing of it was mixed. Try again once that "
-                      "program is done with it.");
-  throw EAudioError("The audio read from \"" + name + "\" is no longer there: the file was " + done +
-                    " by another program since it was " + HowText(How) + ".");
+  throw EAudioFileChanged({name, Cut && !Different ? TFileChangeKind::Cut : TFileChangeKind::Changed,
+                           How == THow::Mixed ? TFileChangeWhen::WhileMixedIn : TFileChangeWhen::AudioGone, How});
 }
 
 void TSourceFile::Read(uint64_t offset, void* data, size_t bytes) const {

@@ -47,11 +47,9 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
  public:
   // The frames of a stretch whose fingerprint is taken: a block holds four.
   static constexpr int kStretchFrames = 16384;
-  // How its audio came to be read from there, as the user is told: the
-  // document's own file, opened or saved, or a file put into a document.
-  enum class THow { Opened, Inserted, Mixed, Saved };
-  // As the user is told: "since it was opened".
-  static const char* HowText(THow how);
+  // How its audio came to be read from there: the document's own file,
+  // opened or saved, or a file put into a document.
+  using THow = TFileCameIn;
 
   // Holds bytes [first, first + bytes) of the file at path, frames of
   // frameBytes each; a copy, when it must be made, goes to a working file in
