@@ -52,10 +52,12 @@ void TBlockWorkers::Run(int threads, const std::function<void(int)>& work) {
       ++running;
       guarded(0);
     } else {
-      for (int64_t reported = Count; running > 0 && !StopFlag;) {
+      // Once at least, so that what was done is told however soon it ends.
+      int64_t reported = 0;
+      do {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (const int64_t now = Count; now != reported) Progress(now), reported = now;
-      }
+      } while (running > 0 && !StopFlag);
       for (std::thread& t : pool) t.join();
     }
   }
