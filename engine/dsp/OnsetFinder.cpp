@@ -14,7 +14,9 @@ constexpr std::uint64_t QuietMs = 10, GapMs = 2;
 // and 10 ms that stay so, so that a click is no onset.
 constexpr std::uint64_t AttackMs = 2, HeldMs = 10;
 constexpr double Rise = 15.85;          // 12 dB, in power
-constexpr double Audible = 1e-5;        // -50 dBFS, in mean square
+// Words recorded quietly start at -60 dBFS and below: the first of their
+// sound still rises well out of a 16-bit file's noise.
+constexpr double Audible = 1e-7;        // -70 dBFS, in mean square
 
 } // namespace
 

@@ -6,9 +6,10 @@
 
 namespace dsp {
 
-// Where a sound sets in at once out of quiet (a consonant, a plucked string):
-// a millisecond from which the next two are louder than -50 dBFS and, as the
-// next ten, at least 12 dB louder than the 10 ms that end 2 ms before it
+// Where a sound sets in at once out of quiet (a consonant, a plucked string,
+// a word out of a quiet room's noise): a millisecond from which the next two
+// are louder than -70 dBFS and, as the next ten, at least 12 dB louder than
+// the 10 ms that end 2 ms before it
 // (the power summed over the channels). Feed the input in order,
 // in any blocks; the onsets found do not depend on them.
 class TOnsetFinder {

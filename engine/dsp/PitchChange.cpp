@@ -15,8 +15,10 @@ constexpr double LandingSeconds = 0.012;
 constexpr float SilentLevel = 0.5f / 32768;
 constexpr double SilenceSeconds = 0.020;
 // A sound is cut at an onset only where both pieces last this long: a
-// shorter one has too little to shift.
-constexpr double LeastPieceSeconds = 0.020;
+// shorter one has too little to shift. A faint first sound can set in a few
+// milliseconds before the loud one; each needs its cut, or the piece that
+// starts with the one brings the other early.
+constexpr double LeastPieceSeconds = 0.005;
 
 bool IsSilent(const float *frame, int channels) {
   for (int c = 0; c < channels; ++c)

@@ -35,7 +35,8 @@ namespace dsp {
 // as a selection does after it: no segment reads across the onset, so the
 // onset keeps its time and the quiet before it stays quiet. The input is
 // held until what follows an onset is known, and no piece cut so is shorter
-// than 20 ms.
+// than 5 ms: a word's faint first sound and its loud one just after are each
+// an onset of their own.
 //
 // Elsewhere sound may come out a little early, as the stretch's segments
 // bring it, but never louder than the source where that is quiet

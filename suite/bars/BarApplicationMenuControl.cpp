@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/ControlTypes.h"
 #include "framework/Font.h"
 #include "framework/StringLists.h"
 #include "suite/bars/BarCanvas.h"
@@ -415,19 +416,25 @@ TdxBarItemLink* TdxBarApplicationMenuControl::FindAcceleratorLink(WORD Key, TShi
   return Found ? Found->GetSourceLink() : nullptr;
 }
 
-void TdxBarApplicationMenuControl::HandleKey(WORD Key, TShiftState Shift) {
+bool TdxBarApplicationMenuControl::WalkByKey(WORD Key, TShiftState Shift) {
   TdxBarItemLink* Current = KeyboardLink();
   TdxBarItemControl* Selected = Current ? Current->GetControl() : nullptr;
   bool PaneSelected = GroupOf(Current) == 1;
   if (PaneSelected) Key = ExtraPaneKey(Key, Shift.Contains(ssShift));
   bool Walk = Key == VK_UP || (Key == VK_DOWN && !Shift.Contains(ssCtrl)) || Key == VK_TAB;
-  if (Walk && !(Selected && Selected->WantsKey(Key) && Key != VK_TAB && !PaneSelected)) {
-    StopAnimation();
-    bool Forward = Key == VK_DOWN || (Key == VK_TAB && !Shift.Contains(ssShift));
-    if (TdxBarItemLink* Next = NeighbourLink(Current, Forward); Next && Next != Current)
-      SelectKeyboardLink(Next, Key == VK_TAB);
-    return;
-  }
+  if (!Walk || (Selected && Selected->WantsKey(Key) && Key != VK_TAB && !PaneSelected)) return false;
+  StopAnimation();
+  bool Forward = Key == VK_DOWN || (Key == VK_TAB && !Shift.Contains(ssShift));
+  if (TdxBarItemLink* Next = NeighbourLink(Current, Forward); Next && Next != Current)
+    SelectKeyboardLink(Next, Key == VK_TAB);
+  return true;
+}
+
+void TdxBarApplicationMenuControl::HandleKey(WORD Key, TShiftState Shift) {
+  if (WalkByKey(Key, Shift)) return;
+  TdxBarItemLink* Current = KeyboardLink();
+  TdxBarItemControl* Selected = Current ? Current->GetControl() : nullptr;
+  bool PaneSelected = GroupOf(Current) == 1;
   if (PaneSelected && Key == VK_RETURN) {
     if (Selected) Selected->Click(false);
     return;
@@ -501,4 +508,10 @@ int TdxBarApplicationMenuControlAccessibilityHelper::IndexOfChildHelper(TcxAcces
 TdxBarItemLink* TdxBarApplicationMenuControlAccessibilityHelper::NeighbourLink(TdxBarItemLink* Link, bool Forward) {
   TdxBarApplicationMenuControl* M = AppMenu();
   return M ? M->NeighbourLink(Link, Forward) : nullptr;
+}
+
+bool TdxBarApplicationMenuControlAccessibilityHelper::ProcessNavigationKey(WORD& Key) {
+  // The menu walks its three groups itself, the pane's entries among them.
+  if (TdxBarApplicationMenuControl* M = AppMenu(); M && M->WalkByKey(Key, KeyboardStateToShiftState())) return true;
+  return TdxBarSubMenuControlAccessibilityHelper::ProcessNavigationKey(Key);
 }

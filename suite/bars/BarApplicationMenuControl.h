@@ -52,6 +52,9 @@ public:
   void ShowAnimated() override;
   TdxBarItemControl* ItemControlAtPos(POINT ClientPoint) override;
   void HandleKey(WORD Key, TShiftState Shift) override;
+  // Up, Down and Tab walk the items, the pane's entries and the buttons; false
+  // for any other key, or one the selected control wants.
+  bool WalkByKey(WORD Key, TShiftState Shift);
   void DestroyItemControls() override;
   // The hosted child window's area: the extra pane in screen coordinates.
   RECT ExtraPaneScreenRect();
@@ -117,6 +120,7 @@ public:
   int IndexOfChildHelper(TcxAccessibilityHelper* Child) override;
   // The selectable link of the three groups after (before) Link, wrapping.
   TdxBarItemLink* NeighbourLink(TdxBarItemLink* Link, bool Forward) override;
+  bool ProcessNavigationKey(WORD& Key) override;
 
 private:
   TdxBarApplicationMenuControl* AppMenu() const;

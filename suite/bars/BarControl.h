@@ -1157,7 +1157,6 @@ private:
   // Sets each shown control's non-recent and recent-group-change flags.
   void MarkNonRecentControls();
   void DeleteLightBrush();
-  void WalkMenuBar(bool Forward);
   TdxBarAnimationThread* FAnimationThread = nullptr;
   bool FAnimating = false;
   bool FDestroyingWnd = false;

@@ -17,6 +17,7 @@
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/bars/BarUnit.h"
 #include "suite/common/ObjectLinks.h"
+#include "suite/common/SuiteException.h"
 
 namespace {
 TCustomdxBarControl* LinkedWindow(TcxObjectLink* Link) {
@@ -501,6 +502,9 @@ void TdxBarDragInfo::Drop() {
   TdxBarItemLinks* Links = W ? W->GetItemLinks() : nullptr;
   if (!Links) return;
   ShowMark(false);
+  // A holder that refuses the item (a separator on a toolbar, a menu into itself)
+  // says why before anything moves: the source and the target stay as they were.
+  if (std::string Refusal; FItem && !Links->CanContainItem(FItem, Refusal)) throw EdxException(Refusal);
   bool Move = FState == bdsMove && FLink;
   TdxBarItemLink* New = nullptr;
   FBarManager->SuspendModified(true, false);
@@ -530,6 +534,9 @@ void TdxBarDragInfo::Drop() {
       Free(Old);
     }
   } catch (...) {
+    // Whatever failed, no half-made link stays in the target and the source is kept.
+    if (New) Free(New);
+    if (FLink) FLink->SetMarkedForDeletion(false);
     FBarManager->UnlockBarsUpdate();
     FBarManager->SuspendModified(false, false);
     throw;

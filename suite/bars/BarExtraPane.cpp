@@ -1,5 +1,6 @@
 #include "suite/bars/BarExtraPane.h"
 
+#include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarApplicationMenuControl.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -165,6 +166,13 @@ void TdxBarExtraPaneControl::DoClose() {
     return;
   }
   TdxBarControl::DoClose();
+}
+
+bool TdxBarExtraPaneControlAccessibilityHelper::ProcessNavigationKey(WORD& Key) {
+  auto* Pane = dynamic_cast<TdxBarExtraPaneControl*>(WindowControl());
+  TdxBarSubMenuControl* Menu = Pane ? Pane->MenuWindow() : nullptr;
+  if (Menu) return Menu->GetIAccessibilityHelper()->ProcessNavigationKey(Key);
+  return TdxBarControlAccessibilityHelper::ProcessNavigationKey(Key);
 }
 
 TClass TdxBarExtraPaneControl::AccessibilityHelperClass() const {

@@ -99,4 +99,6 @@ class TdxBarExtraPaneControlAccessibilityHelper : public TdxBarControlAccessibil
   SONVELT_CLASS(TdxBarExtraPaneControlAccessibilityHelper, TdxBarControlAccessibilityHelper)
 public:
   using TdxBarControlAccessibilityHelper::TdxBarControlAccessibilityHelper;
+  // The pane's keys are its menu's.
+  bool ProcessNavigationKey(WORD& Key) override;
 };

@@ -166,10 +166,8 @@ bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
   if (Press)
     if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl())) Menu->StopAnimation();
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
-  // An open menu walks its own entries (arrows, Tab, Home, End); key tips stay the controller's.
-  bool MenuWalks = dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl()) && !Nav->AwaitingKeyTips() &&
-                   !Nav->IsKeyTipsActive();
-  if (!MenuWalks && Nav->WantsKey(Key, Shift)) {
+  // Arrows and Tab walk toolbars and open menus alike through their helpers.
+  if (Nav->WantsKey(Key, Shift)) {
     if (Press) {
       NoteKey(Key);
       Nav->DispatchNavigationKey(Key, Shift);

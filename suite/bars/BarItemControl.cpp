@@ -1007,7 +1007,7 @@ bool TdxBarItemControl::ParentStaysOpen() const { return FParent && !FParent->Cl
 
 bool TdxBarItemControl::UnclickNeeded() const {
   auto* Button = dynamic_cast<TdxBarButton*>(LinkedItem());
-  return !Button || ButtonUnclickAfterDoing(Button);
+  return !Button || (FKeyClicks == 0 && ButtonUnclickAfterDoing(Button));
 }
 
 void TdxBarItemControl::InvalidateGlyphCache(bool WithViewInfo) {
@@ -1025,13 +1025,10 @@ void TdxBarItemControl::ClearSubMenuNonRecent() {
 
 // ---- TdxBarKeyClickScope
 
-TdxBarKeyClickScope::TdxBarKeyClickScope(TdxBarItemControl* Control)
-    : FButton(Control ? dynamic_cast<TdxBarButton*>(Control->LinkedItem()) : nullptr), FButtonAlive(FButton) {
-  if (!FButton) return;
-  FSaved = FButton->GetUnclickAfterDoing();
-  FButton->SetUnclickAfterDoing(false);
+TdxBarKeyClickScope::TdxBarKeyClickScope(TdxBarItemControl* Control) : FControl(Control), FControlAlive(Control) {
+  if (FControl) ++FControl->FKeyClicks;
 }
 
 TdxBarKeyClickScope::~TdxBarKeyClickScope() {
-  if (FButtonAlive.Alive()) FButton->SetUnclickAfterDoing(FSaved);
+  if (FControl && FControlAlive.Alive()) --FControl->FKeyClicks;
 }

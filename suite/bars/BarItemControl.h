@@ -486,19 +486,23 @@ private:
   TCustomdxBarControl* FParent = nullptr;
   bool FPressed = false;
   bool FSelectedByMouse = false;
+  // Key clicks under way (TdxBarKeyClickScope): the button shows no press for them.
+  int FKeyClicks = 0;
   int FTextHeight = 0;
   TOwned<TdxBarItemControlDrawParams> FDrawParams;
   int FHotPartIndex = -1;
   std::vector<RECT> FPartRects;
   TOwned<TdxBarItemControlViewInfo> FViewInfo;
+
+  friend class TdxBarKeyClickScope;
 };
 
 using TdxBarItemControlClass = TClassOf<TdxBarItemControl>;
 
-class TdxBarButton;
 // While it lives, a click of Control's button runs without the button drawn
 // pressed: a click the keys start (its command may open a dialog over the bar).
-// The button's UnclickAfterDoing comes back however the click ends.
+// The state is the control's own: the button's published UnclickAfterDoing keeps
+// whatever the user set, also for the click's own handler.
 class TdxBarKeyClickScope {
 public:
   explicit TdxBarKeyClickScope(TdxBarItemControl* Control);
@@ -507,8 +511,7 @@ public:
   TdxBarKeyClickScope& operator=(const TdxBarKeyClickScope&) = delete;
 
 private:
-  TdxBarButton* FButton;
-  // The click may free the button.
-  TcxObjectLinkGuard FButtonAlive;
-  bool FSaved = true;
+  TdxBarItemControl* FControl;
+  // The click may free the control.
+  TcxObjectLinkGuard FControlAlive;
 };

@@ -10,6 +10,7 @@
 #include "framework/Canvas.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
+#include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDragInfo.h"
@@ -19,6 +20,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarShadow.h"
@@ -1161,25 +1163,6 @@ void TdxBarSubMenuControl::ButtonUp(POINT P) {
 
 // ---- keys
 
-void TdxBarSubMenuControl::WalkMenuBar(bool Forward) {
-  TCustomdxBarControl* Root = RootToolbarOfBar(this);
-  if (!Root || Root->IsVertical() || !Root->GetItemLinks()) return;
-  // The menu under the bar and the entry that opened it.
-  TdxBarSubMenuControl* First = this;
-  while (AsMenu(First->GetParentBar())) First = AsMenu(First->GetParentBar());
-  TdxBarItemControl* Entry = First->GetOwnerControl();
-  if (!Entry) return;
-  TdxBarItemLinks* Links = Root->GetItemLinks();
-  TdxBarItemLink* Next =
-      Forward ? Links->NextSelectableLink(Entry->GetItemLink(), false) : Links->PrevSelectableLink(Entry->GetItemLink(), false);
-  if (!Next || Next == Entry->GetItemLink() || !Next->GetControl()) return;
-  TdxBarItemControl* NextControl = Next->GetControl();
-  TcxObjectLinkGuard RootAlive(Root);
-  First->CloseByEscape();
-  if (!RootAlive.Alive()) return;
-  Root->OpenEntry(NextControl, false);
-}
-
 void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
   TcxObjectLinkGuard Alive(this);
   StopAnimation();
@@ -1187,9 +1170,14 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
   if (!Links) return;
   TdxBarItemControl* Selected = SelectedItemControl();
   TdxBarItemLink* SelectedLink = GetSelectedLink();
-  TCustomdxBarControl* Parent = GetParentBar();
-  // The selected entry has the first say on a key it wants: Left folds an
-  // expanded in-place sub-item, Right opens a drop-down or a nested menu.
+  // Arrows and Tab walk the menu through its helpers, the road the keyboard hook
+  // gives them too (the selected entry has the first say there: Left folds an
+  // expanded in-place sub-item, Right opens a drop-down or a nested menu).
+  if (TdxBarNavigationController::IsArrowOrTabKey(Key)) {
+    BarNavigationControllerInstance()->DispatchNavigationKey(
+        Key, Shift, GetIAccessibilityHelper(), Selected ? Selected->GetIAccessibilityHelper() : nullptr);
+    return;
+  }
   if (Selected && Selected->IsEnabled() && Selected->WantsKey(Key)) {
     Selected->KeyDown(Key, Shift);
     return;
@@ -1198,28 +1186,12 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
     case VK_ESCAPE:
       CloseByEscape();
       return;
-    case VK_LEFT:
-      if (!Parent || !Parent->SelectedItemControl()) return;
-      if (Parent->IsSubMenuWindow() || Parent->IsVertical())
-        CloseByEscape();
-      else
-        WalkMenuBar(false);
-      return;
-    case VK_RIGHT:
-      WalkMenuBar(true);
-      return;
-    case VK_UP:
-    case VK_DOWN:
-    case VK_TAB:
+    case VK_TAB:  // with Ctrl, which is no navigation key
     case VK_HOME:
     case VK_END: {
-      bool Forward = Key == VK_DOWN || (Key == VK_TAB && !Shift.Contains(ssShift));
-      if (Key == VK_DOWN && Shift.Contains(ssCtrl)) {
-        Expand();
-        return;
-      }
-      // Down or Tab on the last shown link of a collapsed menu expands it and moves on.
-      if (Forward && Key != VK_HOME && HasMark() && SelectedLink &&
+      bool Forward = Key == VK_TAB && !Shift.Contains(ssShift);
+      // Tab on the last shown link of a collapsed menu expands it and moves on.
+      if (Forward && HasMark() && SelectedLink &&
           Links->IndexOfShown(SelectedLink) == Links->ShownLinkCount() - 1) {
         Expand();
         if (!Alive.Alive()) return;

@@ -387,9 +387,7 @@ void TdxBarSubMenuControlAccessibilityHelper::MoveHorizontally(bool IsLeft) {
   }
   TCustomdxBarControl* Root = RootToolbarOfBar(M);
   if (!IsLeft) {
-    if (Root && !(Root->BehaviorFlags() & 0x40))
-      Nav->DispatchNavigationKey(VK_RIGHT, TShiftState{}, Root->GetIAccessibilityHelper(),
-                                 HelperOfControl(Root->SelectedItemControl()));
+    if (Root && !(Root->BehaviorFlags() & 0x40)) WalkRootToolbar(Root, VK_RIGHT);
     return;
   }
   TCustomdxBarControl* Parent = M->GetParentBar();
@@ -403,9 +401,21 @@ void TdxBarSubMenuControlAccessibilityHelper::MoveHorizontally(bool IsLeft) {
   if (Root->IsVertical()) {
     if (M->HandleAllocated()) SendMessageW(M->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
   } else if (!(Root->BehaviorFlags() & 0x40)) {
-    Nav->DispatchNavigationKey(VK_LEFT, TShiftState{}, Root->GetIAccessibilityHelper(),
-                               HelperOfControl(Root->SelectedItemControl()));
+    WalkRootToolbar(Root, VK_LEFT);
   }
+}
+
+void TdxBarSubMenuControlAccessibilityHelper::WalkRootToolbar(TCustomdxBarControl* Root, WORD Key) {
+  // The key moves the bar's selection, which closes this menu (and this helper
+  // with it): only the bar is looked at afterwards. The entry reached opens its
+  // menu, as the one left had, with its first entry selected.
+  TcxObjectLinkGuard RootAlive(Root);
+  TdxBarItemControl* Left = Root->SelectedItemControl();
+  BarNavigationControllerInstance()->DispatchNavigationKey(Key, TShiftState{}, Root->GetIAccessibilityHelper(),
+                                                           HelperOfControl(Left));
+  if (!RootAlive.Alive()) return;
+  TdxBarItemControl* Reached = Root->SelectedItemControl();
+  if (Reached && Reached != Left && !Reached->IsDroppedDown()) Root->OpenEntry(Reached, false);
 }
 
 void TdxBarSubMenuControlAccessibilityHelper::MoveVertically(bool IsUp, bool ByTab) {

@@ -122,6 +122,8 @@ private:
   TdxBarSubMenuControl* Menu() const;
   // Shows the hidden items; true when the menu shows them now.
   bool ShowHiddenItems();
+  // Left or Right out of a menu, given to the outermost toolbar of its chain.
+  static void WalkRootToolbar(TCustomdxBarControl* Root, WORD Key);
   bool FRetrying = false;
 };
 

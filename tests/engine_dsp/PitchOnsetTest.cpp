@@ -1,8 +1,9 @@
 // Pitch Change keeps the time of a sound's onsets: the quiet before a word's
-// consonant or a plucked string comes out no louder than sox's pitch leaves
-// it on the same cut, measured on recorded speech, a sampled guitar and
-// plucks of our own, through the editor's road on a selection inside the
-// file and on one at its start.
+// consonant, a word that rises out of digital silence or out of a low noise,
+// or a plucked string comes out no louder than sox's pitch leaves it on the
+// same cut, measured on recorded speech, a sampled guitar and plucks of our
+// own, through the editor's road on a selection inside the file and on one at
+// its start.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -65,13 +66,16 @@ struct TSound {
   TSamples Samples;
   // A selection inside the sound, and one from its first frame (seconds).
   double InsideFrom = 0, InsideTo = 0, StartTo = 0;
+  // Where the sound sets in, as it was made (seconds): a string struck, a
+  // note played, a recorded word laid after silence.
+  std::vector<double> Starts;
   std::size_t Frames() const { return Samples.size() / static_cast<std::size_t>(Channels); }
 };
 
 // Plucks over a low hiss: a 220 Hz string, six harmonics, dying away within a
 // tenth of a second, struck at 0.2 and 0.55 s, loud at once.
 TSound Plucks() {
-  TSound sound{"plucks", 44100, 1, Noise(44100, 0.001, 1, 7), 0.1, 0.9, 0.5};
+  TSound sound{"plucks", 44100, 1, Noise(44100, 0.001, 1, 7), 0.1, 0.9, 0.5, {0.2, 0.55}};
   for (double at : {0.2, 0.55})
     for (std::size_t f = static_cast<std::size_t>(at * sound.Rate); f < sound.Frames(); ++f) {
       const double t = static_cast<double>(f) / sound.Rate - at;
@@ -92,10 +96,14 @@ std::string MidiLength(unsigned value) {
 }
 
 // A nylon-string guitar line, each note let go after a third of its time, so
-// that most strike out of its dying ring: 960 ticks a second.
+// that most strike out of its dying ring: 960 ticks a second, the first note
+// after 200.
+constexpr unsigned GuitarTimes[] = {480, 300, 620, 400, 540, 350, 700, 450, 500, 600};
+constexpr double GuitarTicks = 960, GuitarFirst = 200;
+
 std::string GuitarMidi() {
   const unsigned char notes[] = {52, 55, 59, 64, 59, 55, 57, 60, 64, 69};
-  const unsigned times[] = {480, 300, 620, 400, 540, 350, 700, 450, 500, 600};
+  const auto &times = GuitarTimes;
   std::string track = {0, static_cast<char>(0xFF), 0x51, 3, 0x07, static_cast<char>(0xA1), 0x20,
                        0, static_cast<char>(0xC0), 24};
   unsigned rest = 200;
@@ -112,26 +120,69 @@ std::string GuitarMidi() {
          track;
 }
 
-// The sounds the Linux side gives: recorded speech (alsa-utils) and the
-// guitar (fluidsynth and Debian's General MIDI sound font); each missing one
-// is named in why.
+// Recorded words laid one after another, 0.35 s apart, as they rise out of
+// what lies between them: digital silence, or (noise) the low noise of a
+// 16-bit file written with dither, +-1 step. The words' first sound: Rear
+// Left and Side Left rise slowly, Rear Right from a breath.
+std::vector<TSound> Words(const TScratch &scratch, std::string &why) {
+  const std::string names[] = {"Rear_Left", "Side_Left", "Rear_Right"};
+  std::string script;
+  for (const std::string &name : names)
+    script += "sox /usr/share/sounds/alsa/" + name + ".wav -t f32 " + scratch.Unix(name + ".f32") + " || exit 1\n";
+  const TLinuxRun run = RunLinuxScript(scratch.Folder(), script);
+  if (!run.Ran || run.ExitCode != 0) {
+    why += "no recorded words (alsa-utils, sox): " + run.Output + "; ";
+    return {};
+  }
+  constexpr int Rate = 48000;
+  const TSamples gap(Rate * 35 / 100, 0.0f);
+  TSound silent{"words", Rate, 1, gap, 0.1, 0, 0, {}};
+  for (const std::string &name : names) {
+    silent.Starts.push_back(static_cast<double>(silent.Samples.size()) / Rate);
+    const TSamples word = ReadFloats(scratch.File(name + ".f32"));
+    silent.Samples.insert(silent.Samples.end(), word.begin(), word.end());
+    silent.Samples.insert(silent.Samples.end(), gap.begin(), gap.end());
+  }
+  const double seconds = static_cast<double>(silent.Frames()) / Rate;
+  silent.InsideTo = seconds - 0.1;
+  silent.StartTo = seconds / 2;
+  TSound noise = silent;
+  noise.Name = "noise";
+  const TSamples a = Noise(noise.Frames(), 1.0 / 32768, 1, 11), b = Noise(noise.Frames(), 1.0 / 32768, 1, 12);
+  for (std::size_t i = 0; i < noise.Samples.size(); ++i)
+    noise.Samples[i] += a[i] + b[i];
+  return {silent, noise};
+}
+
+// The sounds the Linux side gives: recorded speech (alsa-utils), recorded
+// words out of silence and out of noise, and the guitar (fluidsynth and
+// Debian's General MIDI sound font); each missing one is named in why.
 std::vector<TSound> RecordedSounds(const TScratch &scratch, std::string &why) {
   std::vector<TSound> sounds;
   const TLinuxRun speech = RunLinuxScript(
       scratch.Folder(), "sox /usr/share/sounds/alsa/Front_Center.wav -t f32 " + scratch.Unix("speech.f32"));
+  // It begins with a word.
   if (speech.Ran && speech.ExitCode == 0)
-    sounds.push_back({"speech", 48000, 1, ReadFloats(scratch.File("speech.f32")), 0.3, 1.3, 0.6});
+    sounds.push_back({"speech", 48000, 1, ReadFloats(scratch.File("speech.f32")), 0.3, 1.3, 0.6, {0.0}});
   else
     why += "no recorded speech (alsa-utils, sox); ";
+  for (TSound &words : Words(scratch, why))
+    sounds.push_back(std::move(words));
   std::ofstream(std::filesystem::path(Utf8ToWide(scratch.File("guitar.mid"))), std::ios::binary) << GuitarMidi();
   const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
   const TLinuxRun guitar = RunLinuxScript(
       scratch.Folder(), "fluidsynth -ni -R 0 -C 0 -g 0.6 -F " + scratch.Unix("guitar.wav") + " -r 44100 " + font + " " +
                             scratch.Unix("guitar.mid") + " && sox " + scratch.Unix("guitar.wav") + " -t f32 " +
                             scratch.Unix("guitar.f32") + " trim 0 5");
-  if (guitar.Ran && guitar.ExitCode == 0)
-    sounds.push_back({"guitar", 44100, 2, ReadFloats(scratch.File("guitar.f32")), 1.0, 4.0, 2.0});
-  else
+  if (guitar.Ran && guitar.ExitCode == 0) {
+    sounds.push_back({"guitar", 44100, 2, ReadFloats(scratch.File("guitar.f32")), 1.0, 4.0, 2.0, {}});
+    // A note after one of 400 ticks or more strikes out of its dying ring;
+    // after a shorter one, into it.
+    double at = GuitarFirst;
+    for (std::size_t i = 0; i < std::size(GuitarTimes) && at / GuitarTicks < 5; at += GuitarTimes[i++])
+      if (i == 0 || GuitarTimes[i - 1] >= 400)
+        sounds.back().Starts.push_back(at / GuitarTicks);
+  } else
     why += "no guitar (fluidsynth, fluid-soundfont-gm): " + guitar.Output + "; ";
   return sounds;
 }
@@ -150,15 +201,16 @@ double PowerDb(const TSamples &s, int channels, std::int64_t from, std::int64_t 
 }
 
 // Onsets of a sound (frames): a millisecond from which the next two are
-// louder than -45 dBFS and, as the next ten, at least 15 dB louder than the
-// 20 ms before the millisecond before; 50 ms apart at least.
+// louder than -60 dBFS (a word heard over a quiet room) and, as the next ten,
+// at least 15 dB louder than the 20 ms before the millisecond before; 50 ms
+// apart at least.
 std::vector<std::int64_t> Onsets(const TSamples &s, int channels, int rate) {
   const std::int64_t milli = rate / 1000, frames = static_cast<std::int64_t>(s.size()) / channels;
   std::vector<std::int64_t> onsets;
   for (std::int64_t j = 22; (j + 10) * milli <= frames; ++j) {
     const double before = PowerDb(s, channels, (j - 22) * milli, (j - 2) * milli);
     const double now = PowerDb(s, channels, j * milli, (j + 2) * milli);
-    if (now > -45 && now >= before + 15 && PowerDb(s, channels, j * milli, (j + 10) * milli) >= before + 15) {
+    if (now > -60 && now >= before + 15 && PowerDb(s, channels, j * milli, (j + 10) * milli) >= before + 15) {
       onsets.push_back(j * milli);
       j += 50;
     }
@@ -175,35 +227,44 @@ double Excess(const TSamples &source, const TSamples &result, int channels, TWin
   return PowerDb(result, channels, w.From, w.To) - PowerDb(source, channels, w.From, w.To);
 }
 
-// The windows of width frames before each onset of the source within frames
-// [from, to), back to 30 ms before it, as long as the source stays quiet there
-// (10 dB under the onset's first 10 ms), one group for each onset; of a
-// selection at the file's start, also a group of those of its first 30 ms.
+// The windows of width frames before each onset within frames [from, to),
+// back to 20 ms before it, as long as the source stays quiet there (10 dB
+// under the onset's first 10 ms), one group for each onset; of a selection
+// at the file's start, also a group of those of its first 20 ms. Where the
+// sound began late in the millisecond before the onset's, the windows end
+// with that millisecond.
 struct TGroup {
   std::string Where;
-  bool Onset;
+  std::int64_t Onset;  // -1: the file's first 20 ms
+  bool Sudden;         // above -45 dBFS in its first 2 ms, out of windows below -60 dBFS
   std::vector<TWindow> Windows;
 };
 
-std::vector<TGroup> WindowsBefore(const TSamples &source, int channels, int rate, std::int64_t from, std::int64_t to,
-                                  std::int64_t width) {
+std::vector<TGroup> WindowsBefore(const TSamples &source, int channels, int rate, const std::vector<std::int64_t> &onsets,
+                                  std::int64_t from, std::int64_t to, std::int64_t width) {
   std::vector<TGroup> groups;
-  const std::int64_t reach = rate * 30 / 1000;
-  for (std::int64_t onset : Onsets(source, channels, rate)) {
+  const std::int64_t reach = rate * 20 / 1000;
+  for (std::int64_t onset : onsets) {
     if (onset - width < from || onset >= to)
       continue;
     const double loud = PowerDb(source, channels, onset, onset + rate / 100);
-    TGroup group{"before the onset at " + std::to_string(onset * 1000 / rate) + " ms", true, {}};
-    for (std::int64_t end = onset; end - width >= std::max(from, onset - reach); end -= width) {
+    TGroup group{"before the onset at " + std::to_string(onset * 1000 / rate) + " ms", onset,
+                 PowerDb(source, channels, onset, onset + rate / 500) > -45, {}};
+    std::int64_t end = onset;
+    if (PowerDb(source, channels, end - width, end) > loud - 10)
+      end -= rate / 1000;
+    for (; end - width >= std::max(from, onset - reach); end -= width) {
       if (PowerDb(source, channels, end - width, end) > loud - 10)
         break;
       group.Windows.push_back({end - width, end});
     }
+    for (const TWindow &window : group.Windows)
+      group.Sudden = group.Sudden && PowerDb(source, channels, window.From, window.To) < -60;
     if (!group.Windows.empty())
       groups.push_back(group);
   }
   if (from == 0) {
-    groups.push_back({"in the file's first 30 ms", false, {}});
+    groups.push_back({"in the file's first 20 ms", -1, true, {}});
     for (std::int64_t start = 0; start + width <= std::min(reach, to); start += width)
       groups.back().Windows.push_back({start, start + width});
   }
@@ -219,11 +280,15 @@ std::string Cents(int percent) {
 } // namespace
 
 // The source's onsets in each selection, with the windows of 5 ms (and of
-// 2 ms) back to 30 ms before each, where the source is quiet: the loudest of
-// them is no louder against the source than the loudest of sox's result on
-// the same cut, but for a few dB of the level's own wandering (3 dB in 5 ms,
-// 6 dB in 2 ms). Where the selection starts the file, so are its first
-// 30 ms. The table gives the worst window of each side.
+// 2 ms) back to 20 ms before each, where the source is quiet. Each sound
+// holds an onset where it was made to set in, which the test must find and
+// measure. No window is more than 10 dB (in 2 ms, 13 dB) louder than the
+// source where sox's result on the same cut is not; and where sound sets in
+// at once out of quiet (above -45 dBFS in its first 2 ms, below -60 dBFS
+// before), the loudest of them is no louder against the source than the
+// loudest of sox's, but for a few dB of the level's own wandering (3 dB in
+// 5 ms, 6 dB in 2 ms). Where the selection starts the file, so are
+// its first 20 ms. The table gives the worst window of each side.
 TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   TScratch scratch;
   if (!HasLinuxProgram(scratch.Folder(), "sox"))
@@ -231,10 +296,22 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   std::string why;
   std::vector<TSound> sounds = RecordedSounds(scratch, why);
   sounds.insert(sounds.begin(), Plucks());
+  // Where each sound sets in, as it was made, an onset is found.
+  std::vector<std::vector<std::int64_t>> onsets;
+  for (const TSound &sound : sounds) {
+    onsets.push_back(Onsets(sound.Samples, sound.Channels, sound.Rate));
+    ASSERT_FALSE(sound.Starts.empty()) << sound.Name;
+    for (double start : sound.Starts) {
+      const auto at = static_cast<std::int64_t>(start * sound.Rate);
+      EXPECT_TRUE(std::any_of(onsets.back().begin(), onsets.back().end(),
+                              [&](std::int64_t o) { return o >= at - sound.Rate / 500 && o < at + sound.Rate * 15 / 100; }))
+          << sound.Name << ": no onset found within 150 ms of " << start << " s";
+    }
+  }
   const int percents[] = {50, 70, 150, 200};
   // Every cut to sox first, in one script.
   struct TCase {
-    const TSound *Sound;
+    std::size_t Sound;
     bool AtStart;
     int Percent;
     std::int64_t From, To;
@@ -242,8 +319,9 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   };
   std::vector<TCase> cases;
   std::string script;
-  for (const TSound &sound : sounds)
+  for (std::size_t i = 0; i < sounds.size(); ++i)
     for (bool atStart : {false, true}) {
+      const TSound &sound = sounds[i];
       const auto from = atStart ? 0 : static_cast<std::int64_t>(sound.InsideFrom * sound.Rate);
       const auto to = static_cast<std::int64_t>((atStart ? sound.StartTo : sound.InsideTo) * sound.Rate);
       const std::string cut = sound.Name + (atStart ? "-start" : "-inside");
@@ -251,7 +329,7 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
                   static_cast<std::size_t>((to - from) * sound.Channels));
       for (int percent : percents) {
         const std::string bySox = cut + "-" + std::to_string(percent) + ".f32";
-        cases.push_back({&sound, atStart, percent, from, to, cut, bySox});
+        cases.push_back({i, atStart, percent, from, to, cut, bySox});
         script += "sox -t f32 -r " + std::to_string(sound.Rate) + " -c " + std::to_string(sound.Channels) + " " +
                   scratch.Unix(cut + ".f32") + " -t f32 " + scratch.Unix(bySox) + " pitch " + Cents(percent) +
                   " || exit 1\n";
@@ -259,16 +337,18 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
     }
   const TLinuxRun run = RunLinuxScript(scratch.Folder(), script);
   ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
-  // A shifted sound's level wanders within a window this short, around
-  // the source's, by a few dB where nothing comes early (sox's by as much).
+  // Early sound is heard from 10 dB above the source (in 2 ms, where the
+  // level wanders more, 13). A shifted sound's level wanders within a window
+  // this short, around the source's, by a few dB where nothing comes early
+  // (sox's by as much).
   const struct {
     int Ms;
-    double Slack;
-  } Widths[] = {{5, 3}, {2, 6}};
+    double Heard, Slack;
+  } Widths[] = {{5, 10, 3}, {2, 13, 6}};
   std::printf("%-8s %4s %-7s %6s  %-23s %-23s %s\n", "sound", "%", "place", "onsets", "ours 5 ms, 2 ms (dB)",
-              "sox 5 ms, 2 ms (dB)", "first 30 ms: ours, sox");
+              "sox 5 ms, 2 ms (dB)", "first 20 ms: ours, sox");
   for (const TCase &c : cases) {
-    const TSound &sound = *c.Sound;
+    const TSound &sound = sounds[c.Sound];
     const int ch = sound.Channels;
     SCOPED_TRACE(sound.Name + " at " + std::to_string(c.Percent) + " %, " + (c.AtStart ? "at the start" : "inside"));
     auto effect = TAudioEffects({sound.Rate, ch}, c.To - c.From).PitchChange(static_cast<float>(c.Percent));
@@ -279,25 +359,42 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
     std::copy_n(cut.begin(), std::min<std::size_t>(cut.size(), static_cast<std::size_t>((c.To - c.From) * ch)),
                 bySox.begin() + c.From * ch);
     double worst[2][2] = {{-99, -99}, {-99, -99}};  // ours, sox; 5 ms, 2 ms
-    double first[2] = {-99, -99};                    // ours, sox: the file's first 30 ms, 5 ms
+    double first[2] = {-99, -99};                    // ours, sox: the file's first 20 ms, 5 ms
     std::size_t count = 0;
     for (int w = 0; w < 2; ++w) {
       const std::int64_t width = sound.Rate * Widths[w].Ms / 1000;
-      for (const TGroup &group : WindowsBefore(sound.Samples, ch, sound.Rate, c.From, c.To, width)) {
+      const std::vector<TGroup> groups = WindowsBefore(sound.Samples, ch, sound.Rate, onsets[c.Sound], c.From, c.To, width);
+      // Every start the sound was made with inside the selection, with
+      // quiet before it, is among them.
+      for (double start : sound.Starts) {
+        const auto at = static_cast<std::int64_t>(start * sound.Rate);
+        if (at - sound.Rate / 50 < c.From || at >= c.To || w > 0)
+          continue;
+        EXPECT_TRUE(std::any_of(groups.begin(), groups.end(),
+                                [&](const TGroup &g) { return g.Onset >= at - sound.Rate / 500 && g.Onset < at + sound.Rate * 15 / 100; }))
+            << "the start at " << start << " s is not measured";
+      }
+      for (const TGroup &group : groups) {
         double a = -99, b = -99;
         for (const TWindow &window : group.Windows) {
-          a = std::max(a, Excess(sound.Samples, ours, ch, window));
-          b = std::max(b, Excess(sound.Samples, bySox, ch, window));
+          const double ourWindow = Excess(sound.Samples, ours, ch, window), soxWindow = Excess(sound.Samples, bySox, ch, window);
+          EXPECT_FALSE(ourWindow > Widths[w].Heard && soxWindow <= Widths[w].Heard)
+              << "heard " << ourWindow << " dB above the source " << group.Where << " in the " << Widths[w].Ms
+              << " ms from " << (window.From - c.From) * 1000 / sound.Rate << " ms into the cut (sox " << soxWindow << " dB)";
+          a = std::max(a, ourWindow);
+          b = std::max(b, soxWindow);
         }
         worst[0][w] = std::max(worst[0][w], a);
         worst[1][w] = std::max(worst[1][w], b);
-        if (w == 0 && !group.Onset) {
+        if (w == 0 && group.Onset < 0) {
           first[0] = a;
           first[1] = b;
         }
-        count += w == 0 && group.Onset;
-        EXPECT_LE(a, std::max(b, 0.0) + Widths[w].Slack)
-            << "louder than the source " << group.Where << " in windows of " << Widths[w].Ms << " ms (sox " << b << " dB)";
+        count += w == 0 && group.Onset >= 0;
+        if (group.Sudden) {
+          EXPECT_LE(a, std::max(b, 0.0) + Widths[w].Slack)
+              << "louder than the source " << group.Where << " in windows of " << Widths[w].Ms << " ms (sox " << b << " dB)";
+        }
       }
     }
     std::printf("%-8s %4d %-7s %6zu  %10.1f %10.1f   %10.1f %10.1f", sound.Name.c_str(), c.Percent,

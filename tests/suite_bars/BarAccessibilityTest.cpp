@@ -13,6 +13,7 @@
 #include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDockControl.h"
+#include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarItemAccessibility.h"
 #include "suite/bars/BarItemControl.h"
@@ -20,6 +21,7 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarSpinEdit.h"
 #include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarSubMenuControl.h"
@@ -30,6 +32,7 @@
 #include "suite/common/cxStyles.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 void Press(std::vector<WORD> Held, WORD Key) {
@@ -633,8 +636,9 @@ TEST_F(BarKeyboardFixture, LeftInAMenuOfAVerticalMenuBarClosesIt) {
   Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_DOWN, "Menu:File"}, {{}, VK_RIGHT, "File menu:New"}, {{}, VK_LEFT, "Menu:File"}});
 }
 
-// A menu showing recently used entries first: Ctrl+Down shows the rest; Down on
-// the last shown entry shows the rest and moves on to the next entry, once.
+// A menu showing recently used entries first: Ctrl+Down shows the rest, the
+// selection staying; Down on the last shown entry shows the rest and moves on to
+// the next entry, once. In a menu that shows everything, Ctrl+Down is Down.
 TEST_F(BarKeyboardFixture, HiddenMenuEntriesComeWithCtrlDownOrDownOnTheLastShown) {
   ShowRecentFileMenu();
   auto Entries = [this]() {
@@ -645,10 +649,15 @@ TEST_F(BarKeyboardFixture, HiddenMenuEntriesComeWithCtrlDownOrDownOnTheLastShown
   ASSERT_EQ(2, Entries()) << "only the recent entries show";
   Walk({{{}, VK_DOWN, "File menu:Save"}, {{}, VK_DOWN, "File menu:Other"}});
   EXPECT_EQ(4, Entries());
-  Walk({{{}, VK_ESCAPE, "Menu:File"}, {{}, VK_DOWN, "File menu:New"}});
+  // Closed to the end, the menus show the recent entries again.
+  Walk({{{}, VK_ESCAPE, "Menu:File"}, {{}, VK_ESCAPE, ""}});
+  Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:File"}, {{}, VK_DOWN, "File menu:New"}});
+  ASSERT_EQ(2, Entries());
   Press({VK_CONTROL}, VK_DOWN);
   EXPECT_EQ(4, Entries());
   EXPECT_EQ("File menu:New", Shown());
+  Press({VK_CONTROL}, VK_DOWN);
+  EXPECT_EQ("File menu:Rare", Shown());
 }
 // A menu that stays short when asked to show the rest (its window's popup
 // handler collapses it again): Down from the helpers on the last shown entry
@@ -766,5 +775,143 @@ TEST_F(BarKeyboardFixture, WalkingTheItemsOfAWindowNeitherDeactivatesNorRepaints
   W->WindowProc = Spy.Saved;
   EXPECT_EQ(0, Spy.Deactivations);
   EXPECT_EQ(0, Spy.WholePaints);
+}
+}  // namespace
+
+namespace {
+// Enter on a button the keys selected clicks it without drawing it pressed, and
+// that is the control's business: the click's handler reads the button's
+// UnclickAfterDoing as the user set it, and a value the handler sets stays.
+struct TUnclickSpy {
+  TdxBarButton* Button = nullptr;
+  HWND Bar = nullptr;
+  RECT Rect{};
+  bool Set = false;
+  bool SetTo = false;
+  std::vector<bool> Seen;
+  std::vector<COLORREF> Pixels;
+  void Click(TObject*) {
+    Seen.push_back(Button->GetUnclickAfterDoing());
+    if (Set) Button->SetUnclickAfterDoing(SetTo);
+    Pixels = PixelsOf(Bar, Rect);
+  }
+  // The bar's own surface: the screen catches up with a paint only once the
+  // handler returns.
+  static std::vector<COLORREF> PixelsOf(HWND Wnd, const RECT& R) {
+    UpdateWindow(Wnd);
+    std::vector<COLORREF> P;
+    HDC DC = GetDC(Wnd);
+    for (int Y = R.top; Y < R.bottom; ++Y)
+      for (int X = R.left; X < R.right; ++X) P.push_back(GetPixel(DC, X, Y));
+    ReleaseDC(Wnd, DC);
+    return P;
+  }
+};
+
+TEST_F(BarKeyboardFixture, EnterClicksAButtonUnpressedAndLeavesItsUnclickAfterDoingToTheUser) {
+  Button(Menu, "One");
+  auto* Save = Button(Menu, "Save");
+  Show({Menu});
+  TUnclickSpy Spy;
+  Spy.Button = Save;
+  Spy.Bar = Menu->GetBarControl()->GetHandle();
+  Spy.Rect = Menu->GetItemLinks()->GetShownLink(1)->GetItemRect();
+  Save->OnClick = Bind(&Spy, &TUnclickSpy::Click);
+  const std::vector<COLORREF> AtRest = TUnclickSpy::PixelsOf(Spy.Bar, Spy.Rect);
+  struct Case {
+    bool User;
+    bool Set, SetTo;
+    bool After;
+  };
+  const Case Cases[] = {
+      {true, false, false, true},
+      {false, false, false, false},
+      {true, true, false, false},
+      {false, true, true, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "user " << C.User << ", handler sets " << C.Set << "/" << C.SetTo);
+    Save->SetUnclickAfterDoing(C.User);
+    Spy.Set = C.Set;
+    Spy.SetTo = C.SetTo;
+    Spy.Seen.clear();
+    Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_RIGHT, "Menu:One"}, {{}, VK_RIGHT, "Menu:Save"}});
+    Press({}, VK_RETURN);
+    ASSERT_EQ(std::vector<bool>{C.User}, Spy.Seen) << "the handler ran once and read the user's value";
+    EXPECT_EQ(C.After, Save->GetUnclickAfterDoing());
+    EXPECT_TRUE(Spy.Pixels == AtRest) << "the button looked pressed or lit while its command ran";
+    EXPECT_FALSE(Menu->GetItemLinks()->GetShownLink(1)->GetControl()->GetPressed());
+  }
+}
+}  // namespace
+
+namespace {
+// A menu holding an edit, a combo and a spin edit between buttons, walked with
+// real keys: Tab and Shift+Tab onto any of the three start editing it (the
+// editor has the focus and takes what is typed next), an arrow onto one only
+// selects it, and Tab out of an editor keeps its text and goes on.
+TEST_F(BarKeyboardFixture, TabOntoAnEditComboOrSpinEditInAMenuStartsEditing) {
+  auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
+  auto Entry = [&](TdxBarItem* Item, const std::string& Name) {
+    Item->SetName(Name);
+    Item->SetCaption(Name);
+    File->GetItemLinks()->AddItem(Item);
+    return Item;
+  };
+  Entry(TdxBarButton::Create(Form), "New");
+  auto* Find = static_cast<TdxBarEdit*>(Entry(TdxBarEdit::Create(Form), "Find"));
+  auto* Size = static_cast<TdxBarCombo*>(Entry(TdxBarCombo::Create(Form), "Size"));
+  Size->GetItems()->Add("Small");
+  Size->GetItems()->Add("Large");
+  Entry(TdxBarSpinEdit::Create(Form), "Count");
+  Entry(TdxBarButton::Create(Form), "Exit");
+  Show({Menu});
+  // The entry being edited, with the focus in its editor; "" when none.
+  auto Editing = [&]() -> std::string {
+    TCustomdxBarControl* W = TopActiveBarControl();
+    auto* C = W ? dynamic_cast<TdxBarWinControl*>(W->SelectedItemControl()) : nullptr;
+    if (!C || !C->IsEditing()) return "";
+    HWND Focus = GetFocus();
+    if (!Focus || (Focus != C->InnerWindow() && !IsChild(C->InnerWindow(), Focus))) return "no focus";
+    return C->LinkedItem()->GetName();
+  };
+  struct Row {
+    std::vector<WORD> Held;
+    WORD Key;
+    std::string Shown, Editing;
+  };
+  const Row Rows[] = {
+      {{}, VK_MENU, "Menu:-", ""},
+      {{}, VK_RIGHT, "Menu:File", ""},
+      {{}, VK_DOWN, "File menu:New", ""},
+      {{}, VK_TAB, "File menu:Find", "Find"},
+      {{}, VK_TAB, "File menu:Size", "Size"},
+      {{}, VK_TAB, "File menu:Count", "Count"},
+      {{}, VK_TAB, "File menu:Exit", ""},
+      {{VK_SHIFT}, VK_TAB, "File menu:Count", "Count"},
+      {{VK_SHIFT}, VK_TAB, "File menu:Size", "Size"},
+      {{VK_SHIFT}, VK_TAB, "File menu:Find", "Find"},
+      {{VK_SHIFT}, VK_TAB, "File menu:New", ""},
+      {{}, VK_DOWN, "File menu:Find", ""},
+      {{}, VK_DOWN, "File menu:Size", ""},
+      {{}, VK_DOWN, "File menu:Count", ""},
+      {{}, VK_UP, "File menu:Size", ""},
+  };
+  for (size_t I = 0; I < std::size(Rows); ++I) {
+    const Row& R = Rows[I];
+    Press(R.Held, R.Key);
+    EXPECT_EQ(R.Shown, Shown()) << "row " << I;
+    EXPECT_EQ(R.Editing, Editing()) << "row " << I;
+    if (I == 3) SaveScreenshot("menu-tab-into-edit");
+  }
+  // What a user does next: types into the edit Tab reached and tabs on.
+  Walk({{{}, VK_ESCAPE, "Menu:File"}, {{}, VK_DOWN, "File menu:New"}, {{}, VK_TAB, "File menu:Find"}});
+  ASSERT_EQ("Find", Editing());
+  for (WORD Key : {WORD('A'), WORD('B')}) Press({}, Key);
+  Press({}, VK_TAB);
+  EXPECT_EQ("File menu:Size", Shown());
+  EXPECT_EQ("ab", Find->GetText());
+  EXPECT_EQ("Size", Editing());
+  EXPECT_TRUE(Clicked.empty());
 }
 }  // namespace

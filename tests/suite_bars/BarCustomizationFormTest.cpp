@@ -40,6 +40,7 @@
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarRunTimeSelection.h"
+#include "suite/bars/BarStrings.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarUnit.h"
 #include "suite/bars/BarXPPainter.h"
@@ -1334,6 +1335,166 @@ TEST_F(MenuCustomizeFixture, ReachingAnotherEntryOfTheBarClosesTheMenu) {
   EXPECT_EQ((std::vector<TdxBarItem*>{Commands[0], Commands[1]}), MenuItems());
   EXPECT_EQ((std::vector<TdxBarItem*>{Commands[2]}), ItemsOf(Mine));
   EXPECT_FALSE(M->GetModified());
+}
+
+// Drops that the target refuses, each with a real drag: the separator of the
+// open Edit menu (Cut, a separator starting a group, Copy, More starting a group,
+// Paste) onto the empty toolbar Mine, and the Edit command from the Customize
+// dialog into Edit's own menu. The refusal is told and nothing changes: the menu
+// keeps its entries, their group lines and none marked to go, the target gains no
+// link, and the toolbars look as after the same drag ended by Esc. A later drop
+// onto the same target is taken.
+struct RefusedDropFixture : MenuCustomizeFixture {
+  TdxBarSubItem* More = nullptr;
+  TdxBarItem* Line = nullptr;
+  std::vector<std::string> Told;
+  void Report(TObject*, const Exception& E) { Told.push_back(E.GetMessage()); }
+  void SetUp() override {
+    MenuCustomizeFixture::SetUp();
+    Application->OnException = TExceptionEvent(this, &RefusedDropFixture::Report);
+  }
+  void TearDown() override {
+    Application->OnException = nullptr;
+    MenuCustomizeFixture::TearDown();
+  }
+  void StartWithEntries() {
+    Sub = TdxBarSubItem::Create(M);
+    Sub->SetCaption("Edit");
+    Sub->SetCategory(1);
+    Line = TdxBarSeparator::Create(M);
+    Line->SetCaption("Line");
+    More = TdxBarSubItem::Create(M);
+    More->SetCaption("More");
+    for (TdxBarItem* Item : std::vector<TdxBarItem*>{Commands[0], Line, Commands[1], More, Commands[2]})
+      Sub->GetItemLinks()->AddItem(Item);
+    Sub->GetItemLinks()->GetLink(1)->SetBeginGroup(true);
+    Sub->GetItemLinks()->GetLink(3)->SetBeginGroup(true);
+    Standard->GetItemLinks()->AddItem(Sub);
+    Start();
+    Mine->GetItemLinks()->Clear();
+    ShowCommandsOf(F, 1);
+    Pump();
+  }
+  // Each link: its item, its group line, whether it is marked to go.
+  static std::vector<std::tuple<TdxBarItem*, bool, bool>> Entries(TdxBarItemLinks* Links) {
+    std::vector<std::tuple<TdxBarItem*, bool, bool>> R;
+    for (int I = 0; I < Links->GetCount(); ++I) {
+      TdxBarItemLink* L = Links->GetLink(I);
+      R.emplace_back(L->GetItem(), L->GetStoredBeginGroup(), L->GetMarkedForDeletion());
+    }
+    return R;
+  }
+  static std::vector<TdxBarItem*> Items(TdxBarItemLinks* Links) {
+    std::vector<TdxBarItem*> R;
+    for (int I = 0; I < Links->GetCount(); ++I) R.push_back(Links->GetLink(I)->GetItem());
+    return R;
+  }
+  // What the screen shows of both toolbars, with the Edit menu closed (an Esc
+  // that ends a drag may close it).
+  std::vector<COLORREF> Looks() {
+    if (MenuShown()) Click(On(SubLink(), 0.5));
+    Pump();
+    std::vector<COLORREF> P;
+    for (TdxBar* Bar : {Standard, Mine}) {
+      std::vector<COLORREF> Own = ScreenPixels(QueryWindowRect(Bar->GetBarControl()->GetHandle()));
+      P.insert(P.end(), Own.begin(), Own.end());
+    }
+    return P;
+  }
+  void OpenEdit() {
+    if (!MenuShown()) Click(On(SubLink(), 0.5));
+    ASSERT_TRUE(MenuShown());
+  }
+  POINT EntryOf(TdxBarItem* Item) {
+    TdxBarItemLinks* Links = Sub->GetItemLinks();
+    for (int I = 0; I < Links->GetCount(); ++I)
+      if (Links->GetLink(I)->GetItem() == Item) return Within(Links->GetLink(I), 0.3);
+    return POINT{0, 0};
+  }
+  // The command's row in the dialog's list.
+  POINT RowOf(TdxBarItem* Item) {
+    for (int I = 0; I < F->lbItems->GetItems()->GetCount(); ++I)
+      if (F->lbItems->GetItems()->GetStrings(I) == Item->GetCaption()) {
+        RECT R = F->lbItems->ItemRect(I);
+        return F->lbItems->ClientToScreen(POINT{40, (R.top + R.bottom) / 2});
+      }
+    return POINT{0, 0};
+  }
+  // A drag from From onto the middle of the empty Mine, or into the Edit menu
+  // after Cut by way of Edit's entry (whose menu opens as the drag rests there);
+  // ended by Esc or by letting go.
+  void DragTo(POINT From, bool IntoEdit, bool Cancel) {
+    POINT At{};
+    auto Aim = [&](POINT P) {
+      At = P;
+      Send({MouseInput(At, 0)})();
+    };
+    std::vector<std::function<void()>> Steps{PressAndLeave(From), Send({MouseInput({From.x + 2, From.y + 1}, 0)})};
+    if (IntoEdit) {
+      // A pointer that moves a little on the entry, until its menu shows.
+      Steps.push_back(Until([&] {
+        if (MenuShown()) return true;
+        POINT P = On(SubLink(), 0.5);
+        Aim(POINT{P.x + (At.x == P.x ? 1 : 0), P.y});
+        return false;
+      }));
+      Steps.push_back([&] { Aim(EntryOf(Commands[0])); });
+    } else {
+      Steps.push_back([&] { Aim(CentreOf(QueryWindowRect(Mine->GetBarControl()->GetHandle()))); });
+    }
+    Steps.push_back([&] { Send({MouseInput({At.x + 1, At.y + 6}, 0)})(); });
+    if (Cancel) Steps.push_back(Send({KeyInput(VK_ESCAPE, true), KeyInput(VK_ESCAPE, false)}));
+    Steps.push_back(Send({ButtonInput(MOUSEEVENTF_LEFTUP)}));
+    ASSERT_TRUE(TStagedInput::Run(Steps));
+    Sleep(GetDoubleClickTime() + 50);
+  }
+};
+
+TEST_F(RefusedDropFixture, ARefusedDropChangesNothingAndTheNextDropIsTaken) {
+  StartWithEntries();
+  TdxBarItem *Cut = Commands[0], *Copy = Commands[1], *Paste = Commands[2];
+  struct Case {
+    const char* What;
+    bool IntoEdit;  // else onto Mine
+    std::string Text;
+  };
+  const Case Cases[] = {
+      {"a separator onto a toolbar", false, BarString(dxSBAR_CANTPLACESEPARATOR)},
+      {"a menu into itself", true, BarString(dxSBAR_RECURSIVEMENUS)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TdxBarItemLinks* Target = C.IntoEdit ? Sub->GetItemLinks() : Mine->GetItemLinks();
+    auto From = [&] { return C.IntoEdit ? RowOf(Sub) : EntryOf(Line); };
+    OpenEdit();
+    DragTo(From(), C.IntoEdit, true);
+    const auto Cancelled = Looks();
+    const auto MenuBefore = Entries(Sub->GetItemLinks());
+    const auto StandardBefore = Entries(Standard->GetItemLinks());
+    const auto MineBefore = Entries(Mine->GetItemLinks());
+    M->SetModified(false);
+    Told.clear();
+
+    OpenEdit();
+    DragTo(From(), C.IntoEdit, false);
+    SaveScreenshot(std::string("refused-drop-") + (C.IntoEdit ? "menu-into-itself" : "separator-on-toolbar"));
+    EXPECT_EQ(std::vector<std::string>{C.Text}, Told);
+    EXPECT_EQ(MenuBefore, Entries(Sub->GetItemLinks()));
+    EXPECT_EQ(StandardBefore, Entries(Standard->GetItemLinks()));
+    EXPECT_EQ(MineBefore, Entries(Mine->GetItemLinks()));
+    EXPECT_FALSE(M->GetModified());
+    EXPECT_FALSE(M->IsDragging());
+    EXPECT_TRUE(Cancelled == Looks()) << "the toolbars differ from a drag ended by Esc";
+
+    OpenEdit();
+    Told.clear();
+    DragTo(C.IntoEdit ? RowOf(Paste) : EntryOf(Copy), C.IntoEdit, false);
+    EXPECT_TRUE(Told.empty()) << (Told.empty() ? "" : Told[0]);
+    EXPECT_EQ(C.IntoEdit ? (std::vector<TdxBarItem*>{Cut, Paste, Line, More, Paste})
+                         : (std::vector<TdxBarItem*>{Copy}),
+              Items(Target));
+    EXPECT_TRUE(M->GetModified());
+  }
 }
 
 TEST_F(CustomizeFixture, MovesKeepTheSelectionTogetherAndAFailedMoveStillReportsTheChange) {
