@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/OutputFile.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/Format.h"

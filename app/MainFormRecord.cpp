@@ -10,7 +10,7 @@
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "app/dialogs/RecordControlForm.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/HeldFile.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Exceptions.h"

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 class TPaintBuffer {
 public:
   TPaintBuffer(int Width, int Height);
@@ -33,3 +35,7 @@ private:
   int FStride = 0;
   int FSaved = 0;
 };
+
+// Paints through a back buffer of the target's size, copied in one go, so
+// that a control repainted often does not flicker.
+void PaintOffscreen(HDC dc, int width, int height, const std::function<void(HDC)>& paint);

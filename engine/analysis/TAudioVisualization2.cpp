@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/disk/EngineError.h"
-#include "engine/document/OffscreenPaint.h"
+#include "framework/PaintBuffer.h"
 #include "engine/analysis/FrequencyAnalyser.h"
 #include "framework/Font.h"
 #include "framework/Unicode.h"

@@ -7,7 +7,7 @@
 
 #include "engine/codecs/AsfGuids.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void PutU64(unsigned char* p, uint64_t v) {
 
 // The file properties object of the header, whole, and where it starts; false
 // when the file has none.
-bool FindFileProperties(TCodecFile& file, int64_t& at, unsigned char (&object)[kObjectSize]) {
+bool FindFileProperties(TDiskFile& file, int64_t& at, unsigned char (&object)[kObjectSize]) {
   const int64_t size = file.GetSize();
   unsigned char head[30];
   file.Seek(0);
@@ -51,7 +51,7 @@ bool FindFileProperties(TCodecFile& file, int64_t& at, unsigned char (&object)[k
 
 }  // namespace
 
-bool ReadAsfDuration(TCodecFile& file, int64_t& duration) {
+bool ReadAsfDuration(TDiskFile& file, int64_t& duration) {
   int64_t at = 0;
   unsigned char p[kObjectSize];
   if (!FindFileProperties(file, at, p)) return false;
@@ -64,7 +64,7 @@ bool ReadAsfDuration(TCodecFile& file, int64_t& duration) {
   return true;
 }
 
-void WriteAsfDuration(TCodecFile& file, int64_t duration) {
+void WriteAsfDuration(TDiskFile& file, int64_t duration) {
   int64_t at = 0;
   unsigned char p[kObjectSize];
   if (!FindFileProperties(file, at, p))
@@ -75,7 +75,7 @@ void WriteAsfDuration(TCodecFile& file, int64_t duration) {
   file.Write(p + kPlayDurationAt, 16);
 }
 
-bool ReadAsfDataExtent(TCodecFile& file, uint64_t& declared, uint64_t& present) {
+bool ReadAsfDataExtent(TDiskFile& file, uint64_t& declared, uint64_t& present) {
   const int64_t size = file.GetSize();
   unsigned char head[24];
   file.Seek(0);

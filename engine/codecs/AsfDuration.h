@@ -5,19 +5,19 @@
 #pragma once
 #include <cstdint>
 
-class TCodecFile;
+class TDiskFile;
 
 // The length the header gives, less the preroll, in 100 ns; false when it
 // gives none (not an ASF file, a broadcast one, a damaged header).
-bool ReadAsfDuration(TCodecFile& file, int64_t& duration);
+bool ReadAsfDuration(TDiskFile& file, int64_t& duration);
 // Sets the play and send durations of the header to duration (100 ns, the
 // preroll added where the format wants it); raises ECodecError when the file
 // has no header to set them in.
-void WriteAsfDuration(TCodecFile& file, int64_t duration);
+void WriteAsfDuration(TDiskFile& file, int64_t duration);
 
 // The bytes of audio data (the data object) the header of an ASF file declares
 // and those the file holds of them; false when it declares none.
-bool ReadAsfDataExtent(TCodecFile& file, uint64_t& declared, uint64_t& present);
+bool ReadAsfDataExtent(TDiskFile& file, uint64_t& declared, uint64_t& present);
 
 // Frames at rate and 100 ns units, each rounded to the nearest.
 int64_t AsfDurationOfFrames(int64_t frames, int rate);

@@ -1,15 +1,10 @@
-// The one exception the format layer raises: its message names the file and
-// says what is wrong in words a user can read. The layer stands on the
-// third-party libraries alone, so it derives from the standard library.
+// The format layer (engine/codecs and its tags): decoders, encoders and tag
+// formats over the third-party libraries. It stands on those libraries and the
+// file floor (engine/disk) alone, and knows no document, store or framework.
+//
+// The one exception the format layer raises: the file floor's, whose message
+// names the file and says what is wrong in words a user can read.
 #pragma once
-#include <stdexcept>
-#include <string>
+#include "engine/disk/DiskError.h"
 
-class ECodecError : public std::runtime_error {
- public:
-  explicit ECodecError(const std::string& message, unsigned long systemError = 0)
-      : std::runtime_error(message), SystemError(systemError) {}
-  // The system's error code (GetLastError) when the system refused the file
-  // (a full disk, a folder gone); 0 when the file itself is at fault.
-  unsigned long SystemError;
-};
+using ECodecError = EDiskError;

@@ -49,12 +49,12 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   // duration how much of it is audio rather than the last frames' padding.
   const bool wma = kind == "asf";
   if (wma) {
-    TCodecFile header(Path, TCodecFile::TMode::Read);
+    TDiskFile header(Path, TDiskFile::TMode::Read);
     if (uint64_t declared = 0, present = 0; ReadAsfDataExtent(header, declared, present) && present < declared)
       Truncation = TruncatedDataText(Path, declared, present);
   }
   if (musepack) {
-    TCodecFile header(Path, TCodecFile::TMode::Read);
+    TDiskFile header(Path, TDiskFile::TMode::Read);
     TMusepackHeader h = ReadMusepackHeader(header);
     if (h.Samples >= 0) Limit = h.Samples - h.Silence;
     Delay = kMusepackDecoderDelay + h.Silence;
@@ -91,7 +91,7 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   // than the whole blocks the decoder gives.
   if (kind == "wav" && Limit < 0) Limit = Length;
   if (wma) {
-    TCodecFile header(Path, TCodecFile::TMode::Read);
+    TDiskFile header(Path, TDiskFile::TMode::Read);
     // The play duration trims the padding; one that would cut off more of
     // what decodes is damaged, and left aside.
     if (int64_t duration = 0; ReadAsfDuration(header, duration)) Limit = FramesOfAsfDuration(duration, GetRate());
@@ -122,10 +122,10 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   if (mpegAudio) {
     // The demuxer reads ID3v1 in no fixed encoding and drops comments it
     // cannot read: the tags are read here, where the file has them.
-    TCodecFile f(Path, TCodecFile::TMode::Read);
+    TDiskFile f(Path, TDiskFile::TMode::Read);
     if (TCodecTags id3 = ReadId3Tags(f); id3.Extras.Source.Kind != TTagSource::TKind::None) Tags = std::move(id3);
   } else if (wma) {
-    TCodecFile f(Path, TCodecFile::TMode::Read);
+    TDiskFile f(Path, TDiskFile::TMode::Read);
     Tags = ReadAsfTags(f);
   }
 }
@@ -145,7 +145,7 @@ namespace {
 
 // The size an ID3v2 tag at the start of the file gives itself, with its
 // header (and footer); 0 when the file starts with none.
-int64_t LeadingId3Size(TCodecFile& file) {
+int64_t LeadingId3Size(TDiskFile& file) {
   unsigned char h[10];
   file.Seek(0);
   if (file.Read(h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0) return 0;
@@ -156,7 +156,7 @@ int64_t LeadingId3Size(TCodecFile& file) {
 // The kind of audio a file of this name holds, as the user knows it; empty
 // for a name that says none.
 std::string KindOfName(const std::string& path) {
-  const std::string ext = CodecFileExtension(path);
+  const std::string ext = DiskFileExtension(path);
   if (ext == ".mp3" || ext == ".mp2" || ext == ".mpga") return "MPEG audio";
   if (ext == ".wma") return "WMA";
   if (ext == ".ogg") return "Ogg";
@@ -178,7 +178,7 @@ void TFFmpegDecoder::Open() {
 }
 
 void TFFmpegDecoder::OpenParts() {
-  File = std::make_unique<TCodecFile>(Path, TCodecFile::TMode::Read);
+  File = std::make_unique<TDiskFile>(Path, TDiskFile::TMode::Read);
   if (File->GetSize() == 0) Unreadable("is empty.");
   // The library's own reasons name its calls, not the file: what the user is
   // told is what Sonvelt found.

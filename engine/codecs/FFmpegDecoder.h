@@ -39,7 +39,7 @@ class TFFmpegDecoder final : public TCodecDecoder {
   [[noreturn]] void Unreadable(const std::string& why) const;
 
   std::string Path;
-  std::unique_ptr<TCodecFile> File;
+  std::unique_ptr<TDiskFile> File;
   std::unique_ptr<TAVFileIO> IO;
   AVFormatContext* Format = nullptr;
   int Stream = -1;

@@ -37,7 +37,7 @@ std::string AVErrorText(int error) {
   return text;
 }
 
-TAVFileIO::TAVFileIO(TCodecFile& file, bool writing) : File(file) {
+TAVFileIO::TAVFileIO(TDiskFile& file, bool writing) : File(file) {
   constexpr int kBufferSize = 64 * 1024;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
   Context = avio_alloc_context(buffer, kBufferSize, writing ? 1 : 0, this, writing ? nullptr : &ReadPacket,

@@ -13,7 +13,7 @@ extern "C" {
 }
 
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 
 struct TAVPacketFree { void operator()(AVPacket* p) const { av_packet_free(&p); } };
 struct TAVFrameFree { void operator()(AVFrame* f) const { av_frame_free(&f); } };
@@ -46,10 +46,10 @@ class TAVErrorWatch {
   bool Reported = false;
 };
 
-// FFmpeg's byte I/O over a TCodecFile, so that file names go through the wide API.
+// FFmpeg's byte I/O over a TDiskFile, so that file names go through the wide API.
 class TAVFileIO {
  public:
-  TAVFileIO(TCodecFile& file, bool writing);
+  TAVFileIO(TDiskFile& file, bool writing);
   ~TAVFileIO();
   AVIOContext* Get() const { return Context; }
   // Raises what the file said when a write or a seek failed (FFmpeg only hears
@@ -60,7 +60,7 @@ class TAVFileIO {
   static int ReadPacket(void* opaque, uint8_t* buf, int size);
   static int WritePacket(void* opaque, uint8_t* buf, int size);
   static int64_t SeekTo(void* opaque, int64_t offset, int whence);
-  TCodecFile& File;
+  TDiskFile& File;
   AVIOContext* Context = nullptr;
   std::optional<ECodecError> Failure;
 };

@@ -46,7 +46,7 @@ std::mutex& HipLock() {
 // The file's bytes from a place on, a block at a time.
 class TBytesFrom {
  public:
-  TBytesFrom(TCodecFile& file, int64_t end) : File(file), End(end) {}
+  TBytesFrom(TDiskFile& file, int64_t end) : File(file), End(end) {}
   // The n bytes at at, or null where the audio ends before them.
   const unsigned char* At(int64_t at, size_t n) {
     if (at < Start || at + int64_t(n) > Start + int64_t(Bytes.size())) {
@@ -59,7 +59,7 @@ class TBytesFrom {
   }
 
  private:
-  TCodecFile& File;
+  TDiskFile& File;
   int64_t End, Start = 0;
   std::vector<unsigned char> Bytes;
 };
@@ -74,7 +74,7 @@ struct TFreeFormatMp3Decoder::THip {
 };
 
 bool IsFreeFormatMp3(const std::string& path) {
-  TCodecFile f(path, TCodecFile::TMode::Read);
+  TDiskFile f(path, TDiskFile::TMode::Read);
   int64_t start = 0, end = 0;
   Mp3AudioSpan(f, start, end);
   std::vector<unsigned char> d(size_t(std::min<int64_t>(end - start, 3 * kMostFrameBytes)));
@@ -84,7 +84,7 @@ bool IsFreeFormatMp3(const std::string& path) {
 }
 
 TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
-    : Path(path), File(std::make_unique<TCodecFile>(path, TCodecFile::TMode::Read)), Hip(std::make_unique<THip>()) {
+    : Path(path), File(std::make_unique<TDiskFile>(path, TDiskFile::TMode::Read)), Hip(std::make_unique<THip>()) {
   if (!Hip->H) throw ECodecError("The file \"" + path + "\" cannot be decoded: there is not enough memory.");
   Mp3AudioSpan(*File, AudioAt, AudioEnd);
   Tags = ReadId3Tags(*File);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/codecs/CodecDecoder.h"
-#include "engine/codecs/CodecFile.h"
 #include "engine/codecs/DamageTally.h"
+#include "engine/disk/DiskFile.h"
 
 class TFreeFormatMp3Decoder final : public TCodecDecoder {
  public:
@@ -29,7 +29,7 @@ class TFreeFormatMp3Decoder final : public TCodecDecoder {
   // One frame decoded into Pending; false at the end of the audio.
   bool DecodeFrame();
   std::string Path;
-  std::unique_ptr<TCodecFile> File;
+  std::unique_ptr<TDiskFile> File;
   struct THip;
   std::unique_ptr<THip> Hip;
   int Rate = 0, Channels = 0, BitRate = 0;

@@ -17,8 +17,8 @@ int G7231FrameBytes(unsigned char first) {
 }
 
 THeaderlessDecoder::THeaderlessDecoder(const std::string& path)
-    : Path(path), File(std::make_unique<TCodecFile>(path, TCodecFile::TMode::Read)), Packet(av_packet_alloc()) {
-  std::string ext = CodecFileExtension(path);
+    : Path(path), File(std::make_unique<TDiskFile>(path, TDiskFile::TMode::Read)), Packet(av_packet_alloc()) {
+  std::string ext = DiskFileExtension(path);
   Size = File->GetSize();
   AVCodecID id = AV_CODEC_ID_NONE;
   int bits = 0;

@@ -25,7 +25,7 @@ class THeaderlessDecoder : public TCodecDecoder {
  private:
   size_t NextPacket();
   std::string Path;
-  std::unique_ptr<TCodecFile> File;
+  std::unique_ptr<TDiskFile> File;
   std::unique_ptr<TDecodedAudio> Audio;
   TAVPacketPtr Packet;
   bool G7231 = false;

@@ -162,7 +162,7 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
     Lame = nullptr;
     throw ECodecError("The MP3 encoder does not accept these settings.");
   }
-  Out = std::make_unique<TCodecOutputFile>(path);
+  Out = std::make_unique<TOutputFile>(path);
   std::vector<unsigned char> v2 = BuildId3v2(tags, true);
   Out->File().Write(v2.data(), v2.size());
   FirstFrameAt = int64_t(v2.size());
@@ -255,7 +255,7 @@ void TMp3Encoder::Finish() {
   Buffer.resize(7200);
   int n = lame_encode_flush(Lame, Buffer.data(), int(Buffer.size()));
   if (n < 0) throw ECodecError("The MP3 encoder failed on \"" + Path + "\".");
-  TCodecFile& f = Out->File();
+  TDiskFile& f = Out->File();
   Emit(size_t(n));
   f.Write(TagsAtEnd.data(), TagsAtEnd.size());
   if (Xing) {
@@ -281,7 +281,7 @@ void TMp3Encoder::Finish() {
 }
 
 bool Mp3CodedAs(const std::string& path, int inRate, const TLameSettings& s) {
-  TCodecFile file(path, TCodecFile::TMode::Read);
+  TDiskFile file(path, TDiskFile::TMode::Read);
   int64_t start = 0, end = 0;
   Mp3AudioSpan(file, start, end);
   // The first frames tell the stream: the header frame, and those after it.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/codecs/CodecEncoder.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/OutputFile.h"
 #include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/LameSettings.h"
 #include "engine/codecs/SampleConverter.h"
@@ -32,7 +32,7 @@ class TMp3Encoder : public TConvertingEncoder {
   // The header's frame where the encoder leaves it out.
   std::vector<unsigned char> BuildOwnHeader() const;
   lame_global_struct* Lame = nullptr;
-  std::unique_ptr<TCodecOutputFile> Out;
+  std::unique_ptr<TOutputFile> Out;
   std::vector<unsigned char> TagsAtEnd, Buffer;  // an APE tag, then an ID3v1 tag
   std::vector<float> Left, Right;
   int64_t FirstFrameAt = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 
 bool ReadMpegFrameHeader(const uint8_t* data, size_t size, TMpegFrameHeader& h) {
   if (size < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0) return false;
@@ -89,7 +89,7 @@ TMpegStreamHeader ReadMpegStreamHeader(const uint8_t* data, size_t size) {
   return s;
 }
 
-TMpegStreamHeader ReadMpegStreamHeader(TCodecFile& file, int64_t at) {
+TMpegStreamHeader ReadMpegStreamHeader(TDiskFile& file, int64_t at) {
   uint8_t frame[2881];  // the largest frame
   file.Seek(at);
   return ReadMpegStreamHeader(frame, file.Read(frame, sizeof frame));

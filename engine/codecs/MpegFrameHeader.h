@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-class TCodecFile;
+class TDiskFile;
 
 struct TMpegFrameHeader {
   bool Mpeg1 = false;    // MPEG 1 (else 2 or 2.5)
@@ -64,7 +64,7 @@ struct TMpegStreamHeader {
 // stream on) starts with; Present false where it starts none.
 TMpegStreamHeader ReadMpegStreamHeader(const uint8_t* data, size_t size);
 // The header frame of the MPEG audio in file whose frames start at at.
-TMpegStreamHeader ReadMpegStreamHeader(TCodecFile& file, int64_t at);
+TMpegStreamHeader ReadMpegStreamHeader(TDiskFile& file, int64_t at);
 
 // A packet of an MPEG audio stream as its reader found it in the file.
 struct TMpegPacketPlace {

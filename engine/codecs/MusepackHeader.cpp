@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 
 namespace {
 
 // Sizes and counts are stored 7 bits a byte, high bits first, the top bit
 // set on every byte but the last.
-bool ReadVarLength(TCodecFile& file, int64_t& value) {
+bool ReadVarLength(TDiskFile& file, int64_t& value) {
   value = 0;
   for (int i = 0; i < 9; ++i) {
     unsigned char b;
@@ -21,7 +21,7 @@ bool ReadVarLength(TCodecFile& file, int64_t& value) {
 
 }  // namespace
 
-TMusepackHeader ReadMusepackHeader(TCodecFile& file) {
+TMusepackHeader ReadMusepackHeader(TDiskFile& file) {
   char magic[4];
   file.Seek(0);
   if (file.Read(magic, 4) != 4 || std::memcmp(magic, "MPCK", 4) != 0) return {};

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-class TCodecFile;
+class TDiskFile;
 
 // What the synthesis filter of the decoder puts before the first sample.
 inline constexpr int kMusepackDecoderDelay = 481;
@@ -13,4 +13,4 @@ struct TMusepackHeader {
   int64_t Samples = -1;  // -1: the file has no readable header
   int64_t Silence = 0;   // samples at the start that the encoder added
 };
-TMusepackHeader ReadMusepackHeader(TCodecFile& file);
+TMusepackHeader ReadMusepackHeader(TDiskFile& file);

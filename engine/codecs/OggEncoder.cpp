@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/codecs/tags/VorbisComments.h"
 
 namespace {
@@ -39,7 +39,7 @@ bool CanWriteOgg(int rate, int channels, int kbps, int minKbps, int maxKbps) {
 bool OggCodedAs(const std::string& path, const TOggSettings& s) {
   // The identification header is the first packet, alone on the first page.
   unsigned char page[27 + 255 + 30];
-  TCodecFile file(path, TCodecFile::TMode::Read);
+  TDiskFile file(path, TDiskFile::TMode::Read);
   const size_t n = file.Read(page, sizeof page);
   if (n < 28 || std::memcmp(page, "OggS", 4) != 0) return false;
   const size_t at = 27 + size_t(page[26]);
@@ -115,7 +115,7 @@ struct TOggEncoder::TState {
   }
 };
 
-void WriteOggPage(TCodecFile& f, const ogg_page& page) {
+void WriteOggPage(TDiskFile& f, const ogg_page& page) {
   f.Write(page.header, size_t(page.header_len));
   f.Write(page.body, size_t(page.body_len));
 }
@@ -136,7 +136,7 @@ TOggEncoder::TOggEncoder(const std::string& path, int inRate, int inChannels, co
   // A serial number of the stream; a fixed one is as good as any for a file of one stream.
   ogg_stream_init(&State->Stream, 0x536f6e76);
   State->Started = true;
-  Out = std::make_unique<TCodecOutputFile>(path);
+  Out = std::make_unique<TOutputFile>(path);
   ogg_packet id, comment, setup;
   vorbis_analysis_headerout(&State->Dsp, &State->Comment, &id, &comment, &setup);
   ogg_stream_packetin(&State->Stream, &id);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/codecs/CodecEncoder.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/OutputFile.h"
 #include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/SampleConverter.h"
 
@@ -45,14 +45,12 @@ class TOggEncoder : public TConvertingEncoder {
   void Encode(const std::vector<float>& frames, bool last) override;
   bool IsFinished() const override { return !Out; }
   std::unique_ptr<TState> State;
-  std::unique_ptr<TCodecOutputFile> Out;
+  std::unique_ptr<TOutputFile> Out;
 };
 
 struct vorbis_comment;
 // Writes a page, its header then its body.
-void WriteOggPage(TCodecFile& file, const ogg_page& page);
+void WriteOggPage(TDiskFile& file, const ogg_page& page);
 // Adds the tags as Vorbis comments.
 void AddVorbisComments(vorbis_comment* comment, const TCodecTags& tags);
 
-// Puts tags into the comment header of an Ogg Vorbis file (through a temporary file).
-void WriteOggComments(const std::string& path, const TCodecTags& tags);

@@ -10,14 +10,13 @@
 #include <map>
 #include <set>
 
+#include "engine/disk/ByteOrder.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/tags/VorbisComments.h"
 #include "engine/codecs/Downmix.h"
 #include "engine/codecs/FiniteSamples.h"
 
 namespace {
-
-uint32_t Le32(const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 
 // True when text reads as a comment: a name of printable ASCII but '=', then '='.
 bool LooksLikeComment(const unsigned char* text, size_t n) {
@@ -38,7 +37,7 @@ bool CommentsFrom(const std::vector<unsigned char>& p, size_t at, uint32_t count
                   bool mending) {
   for (uint32_t i = 0; i < count; ++i) {
     if (p.size() - at < 5) return false;
-    const uint32_t n = Le32(&p[at]);
+    const uint32_t n = GetLE32(&p[at]);
     if (n > p.size() - at - 5 || (mending && !LooksLikeComment(&p[at + 4], n))) return false;
     if (out) out->emplace_back(reinterpret_cast<const char*>(&p[at + 4]), n);
     at += 4 + n;
@@ -54,15 +53,15 @@ bool CommentsFrom(const std::vector<unsigned char>& p, size_t at, uint32_t count
 bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::string>& comments) {
   comments.clear();
   if (p.size() < 16 || std::memcmp(p.data(), "\x03vorbis", 7) != 0) return false;
-  const uint32_t vendor = Le32(&p[7]);
+  const uint32_t vendor = GetLE32(&p[7]);
   if (vendor > p.size() - 16) return false;
   size_t at = 11 + vendor;
-  const uint32_t count = Le32(&p[at]);
+  const uint32_t count = GetLE32(&p[at]);
   at += 4;
   if (CommentsFrom(p, at, count, &comments, false)) return true;
   comments.clear();
   for (uint32_t i = 0; i < count && p.size() - at >= 5; ++i) {
-    const uint32_t n = Le32(&p[at]);
+    const uint32_t n = GetLE32(&p[at]);
     // Another length for this comment, after which the others read to the end.
     for (size_t m = 0; m + at + 5 <= p.size(); ++m) {
       if (m == n || !LooksLikeComment(&p[at + 4], m)) continue;
@@ -87,7 +86,7 @@ bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::str
 // size; the comments that can be read are kept here.
 class TPageReader {
  public:
-  explicit TPageReader(TCodecFile& file) : File(file) { ogg_sync_init(&Sync); }
+  explicit TPageReader(TDiskFile& file) : File(file) { ogg_sync_init(&Sync); }
   ~TPageReader() { ogg_sync_clear(&Sync); }
   size_t Read(unsigned char* to, size_t bytes) {
     size_t done = 0;
@@ -136,7 +135,7 @@ class TPageReader {
   void TakeFailed(long skipped) {
     unsigned char* bad = Sync.data + Sync.returned + skipped;
     const long bytes = Sync.fill - (Sync.returned + skipped);
-    if (Header.Packets >= 2 || bytes < 27 || std::memcmp(bad, "OggS", 4) != 0 || Le32(bad + 14) != Header.Serial ||
+    if (Header.Packets >= 2 || bytes < 27 || std::memcmp(bad, "OggS", 4) != 0 || GetLE32(bad + 14) != Header.Serial ||
         bytes < 27 + bad[26])
       return;
     long length = 27 + bad[26];
@@ -226,7 +225,7 @@ class TPageReader {
     std::vector<TPart> Parts;
   };
 
-  TCodecFile& File;
+  TDiskFile& File;
   ogg_sync_state Sync;
   std::deque<std::vector<unsigned char>> Ready;
   size_t At = 0;
@@ -284,7 +283,7 @@ class TCommentHeaderOf {
 // packet gives at most half the longest block.
 constexpr int64_t kMostSamplesOfPacket = 4096;
 
-TPageCount CountSamples(TCodecFile& f) {
+TPageCount CountSamples(TDiskFile& f) {
   ogg_sync_state sync;
   ogg_sync_init(&sync);
   ogg_page page;
@@ -306,7 +305,7 @@ TPageCount CountSamples(TCodecFile& f) {
     if (r > 0) {
       const long serial = ogg_page_serialno(&page);
       if (ogg_page_bos(&page) && page.body_len >= 16 && std::memcmp(page.body, "\x01vorbis", 7) == 0) {
-        const int64_t rate = Le32(page.body + 12);
+        const int64_t rate = GetLE32(page.body + 12);
         if (rate > 0) streams.push_back({serial, rate, 0, false, std::make_shared<TCommentHeaderOf>(serial)});
       }
       if (TStream* s = streamOf(serial)) {
@@ -333,7 +332,7 @@ TPageCount CountSamples(TCodecFile& f) {
         count.Damaged = true;
         int64_t granule = 0;
         for (int i = 7; i >= 0; --i) granule = granule << 8 | bad[6 + i];
-        TStream* s = streamOf(long(Le32(bad + 14)));
+        TStream* s = streamOf(long(GetLE32(bad + 14)));
         if (s && granule > s->Last && granule - s->Last <= packets * kMostSamplesOfPacket) {
           s->Last = granule;
           if (bad[5] & 4) s->Ended = true;
@@ -396,7 +395,7 @@ void MixDown(float** pcm, long n, int channels, const std::vector<double>& mix, 
 }  // namespace
 
 struct TVorbisDecoder::TState {
-  explicit TState(TCodecFile& file) : Pages(file) {}
+  explicit TState(TDiskFile& file) : Pages(file) {}
   ~TState() {
     if (Open) ov_clear(&Vf);
   }
@@ -406,7 +405,7 @@ struct TVorbisDecoder::TState {
 };
 
 bool IsOggVorbis(const std::string& path) {
-  TCodecFile f(path, TCodecFile::TMode::Read);
+  TDiskFile f(path, TDiskFile::TMode::Read);
   unsigned char head[64] = {};
   size_t n = f.Read(head, sizeof head);
   if (n < 28 + 7 || std::memcmp(head, "OggS", 4) != 0) return false;
@@ -415,7 +414,7 @@ bool IsOggVorbis(const std::string& path) {
 }
 
 TVorbisDecoder::TVorbisDecoder(const std::string& path)
-    : Path(path), File(std::make_unique<TCodecFile>(path, TCodecFile::TMode::Read)),
+    : Path(path), File(std::make_unique<TDiskFile>(path, TDiskFile::TMode::Read)),
       State(std::make_unique<TState>(*File)) {
   // The length comes from the pages' own sample counts; the decoder then
   // reads straight through, which also serves a file cut off at the end.

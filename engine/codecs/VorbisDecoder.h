@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/codecs/CodecDecoder.h"
-#include "engine/codecs/CodecFile.h"
 #include "engine/codecs/DamageTally.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/codecs/SampleConverter.h"
 
 class TVorbisDecoder : public TCodecDecoder {
@@ -47,7 +47,7 @@ class TVorbisDecoder : public TCodecDecoder {
   int Section = 0;    // the stream of a joined file the last samples came from
   TDamageTally Damage;
   int64_t Delivered = 0;
-  std::unique_ptr<TCodecFile> File;
+  std::unique_ptr<TDiskFile> File;
   std::unique_ptr<TState> State;
   int Rate = 0, Channels = 0, FileChannels = 0, BitRate = 0;
   int64_t Length = 0;

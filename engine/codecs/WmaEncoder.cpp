@@ -43,7 +43,7 @@ TWmaEncoder::TWmaEncoder(const std::string& path, int inRate, int inChannels, co
   Pending.assign(size_t(wf.Channels), std::vector<float>(size_t(Encoder->frame_size), 0.0f));
   Pts = -int64_t(Encoder->frame_size);
 
-  Out = std::make_unique<TCodecOutputFile>(path);
+  Out = std::make_unique<TOutputFile>(path);
   IO = std::make_unique<TAVFileIO>(Out->File(), true);
   if (int r = avformat_alloc_output_context2(&Format, nullptr, "asf", nullptr); r < 0) throw fail("no ASF writer", r);
   Format->pb = IO->Get();
@@ -132,7 +132,7 @@ void TWmaEncoder::Finish() {
 }
 
 bool WmaCodedAs(const std::string& path, const TWmaFormat& format) {
-  TCodecFile file(path, TCodecFile::TMode::Read);
+  TDiskFile file(path, TDiskFile::TMode::Read);
   TAVFileIO io(file, false);
   AVFormatContext* opened = avformat_alloc_context();
   if (!opened) return false;

@@ -10,6 +10,7 @@
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/SampleConverter.h"
 #include "engine/codecs/WmaProfiles.h"
+#include "engine/disk/OutputFile.h"
 
 
 class TWmaEncoder : public TConvertingEncoder {
@@ -25,7 +26,7 @@ class TWmaEncoder : public TConvertingEncoder {
   void Encode(const std::vector<float>& planes, bool last) override;
   bool IsFinished() const override { return !Out; }
   void Drain();
-  std::unique_ptr<TCodecOutputFile> Out;
+  std::unique_ptr<TOutputFile> Out;
   std::unique_ptr<TAVFileIO> IO;
   AVFormatContext* Format = nullptr;
   AVStream* Stream = nullptr;

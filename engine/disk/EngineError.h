@@ -1,10 +1,12 @@
-// The engine's lowest floor: files of bytes on disk and the engine's error.
-// Nothing here knows audio or reaches up into the rest of the engine.
+// The file floor (engine/disk), the engine's lowest: files of bytes on disk
+// and the engine's error, which the format layer and every family stand on.
+// Nothing here knows audio; it includes nothing of the engine above it, only
+// the framework.
 //
 // The engine's one exception class: every failed engine call raises it with a
 // message a user can read.
 #pragma once
-#include "engine/codecs/CodecError.h"
+#include "engine/disk/DiskError.h"
 #include "framework/Exceptions.h"
 
 class EAudioError : public Exception {
@@ -16,12 +18,13 @@ public:
   std::uint32_t SystemError = 0;
 };
 
-// Runs call; an ECodecError it raises reaches the caller as EAudioError.
+// Runs call; an EDiskError it raises (the floor's, and the format layer's)
+// reaches the caller as EAudioError.
 template <class F>
 decltype(auto) AsAudioError(F&& call) {
   try {
     return call();
-  } catch (const ECodecError& e) {
+  } catch (const EDiskError& e) {
     EAudioError Error(e.what());
     Error.SystemError = e.SystemError;
     throw Error;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/disk/EngineError.h"
+#include "engine/disk/FileIdentity.h"
 
 // What another program did to a file the engine reads, as facts: the
 // words are the document's (engine/document/FileChangeText.cpp), one home
@@ -35,14 +36,6 @@ public:
   TFileChangeFact Fact;
 };
 
-// The volume and index that tell a file whatever its name. Taken while the
-// file has the name it was opened by: under Wine, a file another handle
-// renamed can no longer describe itself through this one.
-struct TFileIdentity {
-  uint64_t Volume = 0, Index = 0;
-  bool Known = false;
-  bool operator==(const TFileIdentity&) const = default;
-};
 class TFileWatch {
  public:
   enum class TChange { None, Changed, Cut };
@@ -75,25 +68,11 @@ class TFileWatch {
   void Stop();
 
  private:
-  struct TStamp {
-    uint64_t Size = 0, Written = 0;
-    bool operator==(const TStamp&) const = default;
-  };
-  static bool StampOf(void* handle, TStamp& stamp);
-  static bool StampAt(const std::string& path, TStamp& stamp);
-  TChange Compare(const TStamp& now) const;
+  TChange Compare(const TFileStamp& now) const;
 
   void* Handle = nullptr;
   std::string Path;
-  TStamp Taken;
+  TFileStamp Taken;
   TFileIdentity Identity;
   bool Active = false;
 };
-
-TFileIdentity IdentityOfHandle(void* handle);
-TFileIdentity IdentityAtPath(const std::string& path);
-// The name of the file open as handle, of identity id, on disk now:
-// knownPath while that is still the file, else the name the system gives it
-// or one beside knownPath that it has (a file renamed in its folder), else
-// knownPath.
-std::string FileNameNow(void* handle, const TFileIdentity& id, const std::string& knownPath);

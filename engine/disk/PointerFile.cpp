@@ -3,8 +3,7 @@
 #include <windows.h>
 
 #include "engine/disk/EngineError.h"
-#include "engine/disk/RawFile.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 
 void TPointerFile::Fail(const char* action, const char* hint) const {
   const DWORD error = GetLastError();

@@ -1,16 +1,18 @@
 #include "engine/disk/RawFile.h"
 
-#include <windows.h>
-
 #include "engine/disk/EngineError.h"
-#include "engine/codecs/CodecFile.h"
-
-std::string LastSystemErrorText() { return SystemErrorText(GetLastError()); }
+#include "engine/disk/OutputFile.h"
 
 TRawFile::TRawFile(const std::string& path, TMode mode, const std::string& shownPath) {
-  File = AsAudioError([&] {
-    return std::make_unique<TCodecFile>(path, mode == TMode::Read ? TCodecFile::TMode::Read : TCodecFile::TMode::Create,
-                                        shownPath);
+  AsAudioError([&] {
+    if (mode == TMode::Replace) {
+      Output = std::make_unique<TOutputFile>(path);
+      File = &Output->File();
+      return;
+    }
+    Own = std::make_unique<TDiskFile>(path, mode == TMode::Read ? TDiskFile::TMode::Read : TDiskFile::TMode::Create,
+                                      shownPath);
+    File = Own.get();
   });
 }
 
@@ -19,6 +21,10 @@ TRawFile::~TRawFile() = default;
 void TRawFile::Close() { File->Close(); }
 
 void TRawFile::Discard() { File->Discard(); }
+
+void TRawFile::Commit() {
+  AsAudioError([&] { Output->Commit(); });
+}
 
 size_t TRawFile::ReadSome(void* data, size_t bytes) {
   return AsAudioError([&] { return File->Read(data, bytes); });
@@ -47,19 +53,3 @@ uint64_t TRawFile::GetSize() const {
 }
 
 const std::string& TRawFile::GetPath() const { return File->GetPath(); }
-
-void ReplaceFile(const std::string& source, const std::string& target) {
-  AsAudioError([&] { ReplaceCodecFile(source, target); });
-}
-
-void RefuseReadOnly(const std::string& target) {
-  AsAudioError([&] { RefuseReadOnlyTarget(target); });
-}
-
-std::string TemporaryNameBeside(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // At most kTemporaryNameRoom more than the name: a process id has ten digits at most.
-  return folder + "~" + name + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-}

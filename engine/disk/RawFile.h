@@ -1,16 +1,19 @@
-// A plain file for the engine's own formats: the format layer's file (wide
-// API, 64-bit positions), with its errors raised as EAudioError naming the file.
+// A plain file for the engine's own formats: the floor's file (wide API,
+// 64-bit positions), with its errors raised as EAudioError naming the file.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class TCodecFile;
+class TDiskFile;
+class TOutputFile;
 
 class TRawFile {
  public:
-  enum class TMode { Read, Create };
-  // Failures name shownPath when one is given (see TCodecFile).
+  // Replace: a new file written beside path, put in its place by Commit; a
+  // file dropped without Commit leaves path as it was.
+  enum class TMode { Read, Create, Replace };
+  // Failures name shownPath when one is given (see TDiskFile).
   TRawFile(const std::string& path, TMode mode, const std::string& shownPath = {});
   ~TRawFile();
   TRawFile(const TRawFile&) = delete;
@@ -24,19 +27,14 @@ class TRawFile {
   uint64_t GetPosition() const;
   uint64_t GetSize() const;
   void Close();
-  // Closes and deletes the file this object created (see TCodecFile::Discard).
+  // Closes and deletes the file this object created (see TDiskFile::Discard).
   void Discard();
+  // Of a file opened to Replace: puts it in its target's place.
+  void Commit();
   const std::string& GetPath() const;
 
  private:
-  std::unique_ptr<TCodecFile> File;
+  std::unique_ptr<TOutputFile> Output;
+  std::unique_ptr<TDiskFile> Own;
+  TDiskFile* File = nullptr;
 };
-
-// The calling thread's last Win32 error as text.
-std::string LastSystemErrorText();
-// Replaces target by source, also when target exists, unless it is read-only.
-void ReplaceFile(const std::string& source, const std::string& target);
-// Raises when target exists and is read-only.
-void RefuseReadOnly(const std::string& target);
-// A name for a temporary file in the folder of path.
-std::string TemporaryNameBeside(const std::string& path);

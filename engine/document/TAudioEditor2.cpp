@@ -10,11 +10,10 @@
 #include "engine/document/AudioEditorPainter.h"
 #include "engine/document/CompoundEdit.h"
 #include "engine/disk/EngineError.h"
-#include "engine/document/OffscreenPaint.h"
+#include "framework/PaintBuffer.h"
 #include "engine/document/ReadAhead.h"
 #include "engine/files/FormatConverter.h"
 #include "engine/store/MpegAudioStore.h"
-#include "engine/codecs/CodecError.h"
 #include "engine/codecs/tags/CodecTagWriter.h"
 #include "engine/store/SourceFile.h"
 #include "engine/store/SourceSummary.h"
@@ -466,25 +465,26 @@ const TSourceFile* TAudioEditor2::FileSavedByteForByte(const std::string& path,
   return file;
 }
 
+TAudioEditor2::TFileIn TAudioEditor2::ReadFileIn(const std::string& path, TSourceFile::THow how) {
+  TFileIn in;
+  in.Watch = TFileWatch::Hold(path);
+  TOperation op(*this, 0);
+  TMpegAudioStoreOpening coded(path, WorkingSpace());
+  ReadingFile(in.Watch, path, [&] {
+    in.Decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
+    CheckFileFormat(path, in.Decoder->GetRate(), in.Decoder->GetChannels());
+    op.SetTotal(in.Decoder->GetLengthFrames());
+    in.Audio = ReadConverted(*in.Decoder, path, Rate, Audio.GetChannels(), op, coded, in.Held, how);
+  });
+  return in;
+}
+
 void TAudioEditor2::InsertFile(const std::string& path) {
   CheckIdle();
   OpenWarning.clear();
-  std::unique_ptr<TAudioDecoder> decoder;
-  TSampleSequence audio;
-  std::shared_ptr<TSourceFile> held;
-  const TFileWatch watch = TFileWatch::Hold(path);
-  {
-    TOperation op(*this, 0);
-    TMpegAudioStoreOpening coded(path, WorkingSpace());
-    ReadingFile(watch, path, [&] {
-      decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
-      CheckFileFormat(path, decoder->GetRate(), decoder->GetChannels());
-      op.SetTotal(decoder->GetLengthFrames());
-      audio = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded, held, TSourceFile::THow::Inserted);
-    });
-  }
-  InsertAtCursor(audio, true);
-  if (const std::string said = decoder->GetWarning(); !said.empty())
+  const TFileIn in = ReadFileIn(path, TSourceFile::THow::Inserted);
+  InsertAtCursor(in.Audio, true);
+  if (const std::string said = in.Decoder->GetWarning(); !said.empty())
     OpenWarning = said + " The audio that is there has been inserted.";
 }
 

@@ -393,6 +393,15 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // empty sequence when the file cannot be held or is not such a file.
   TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op,
                            std::shared_ptr<TSourceFile>& held);
+  // A file put into the document (inserted or mixed in, as how says) read at
+  // its rate and channels; the file stays held while the document takes it in.
+  struct TFileIn {
+    TFileWatch Watch;
+    std::unique_ptr<TAudioDecoder> Decoder;
+    std::shared_ptr<TSourceFile> Held;
+    TSampleSequence Audio;
+  };
+  TFileIn ReadFileIn(const std::string& path, TSourceFile::THow how);
   // Runs work, which reads the file at path held as watch: what it read
   // while another program changed the file is refused, whatever it found
   // and however it failed on bytes changing under it.

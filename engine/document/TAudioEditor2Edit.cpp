@@ -284,21 +284,9 @@ void TAudioEditor2::PasteMix(float selectionPercent, float clipboardPercent) {
 void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, float filePercent) {
   CheckIdle();
   OpenWarning.clear();
-  std::unique_ptr<TAudioDecoder> decoder;
-  TSampleSequence source;
-  std::shared_ptr<TSourceFile> held;
   // Held until it is mixed in: it is read twice, as it is opened and as it is mixed.
-  const TFileWatch watch = TFileWatch::Hold(path);
-  {
-    TOperation op(*this, 0);
-    TMpegAudioStoreOpening coded(path, WorkingSpace());
-    ReadingFile(watch, path, [&] {
-      decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
-      op.SetTotal(decoder->GetLengthFrames());
-      source = ReadConverted(*decoder, path, Rate, Audio.GetChannels(), op, coded, held, TSourceFile::THow::Mixed);
-    });
-  }
-  MixIn(source, selectionPercent, filePercent);
-  if (const std::string said = decoder->GetWarning(); !said.empty())
+  const TFileIn in = ReadFileIn(path, TSourceFile::THow::Mixed);
+  MixIn(in.Audio, selectionPercent, filePercent);
+  if (const std::string said = in.Decoder->GetWarning(); !said.empty())
     OpenWarning = said + " The audio that is there has been mixed in.";
 }

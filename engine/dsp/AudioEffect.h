@@ -1,4 +1,7 @@
-#pragma once
+// Signal processing (engine/dsp): one module per effect, the resampler, the
+// FFT. It stands on the standard library and the resampling library alone: it
+// knows no file, store, document or framework, and takes and gives frames.
+//
 // Streaming audio effects on interleaved float frames (nominal range -1..1).
 //
 // Every effect is configured once, in its constructor, with the units its
@@ -21,6 +24,7 @@
 // Analyze() first (a first pass), then process the blocks. When GetOrder()
 // is TEffectOrder::Backward, feed the blocks from the last to the first; the
 // effect reverses each block itself.
+#pragma once
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>

@@ -13,7 +13,8 @@
 #include "engine/disk/RawFile.h"
 #include "engine/files/WavFile.h"
 #include "engine/codecs/CodecDecoder.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
+#include "engine/files/CdaDecoder.h"
 #include "framework/FileUtils.h"
 
 namespace {
@@ -132,8 +133,11 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
   }
   for (auto f : Factories())
     if (auto d = f(path)) return d;
+  const std::string ext = DiskFileExtension(path);
   // A CD track has its own message there.
-  if (const std::string ext = CodecFileExtension(path); IsCodecExtension(ext) || ext == ".cda")
+  if (ext == ".cda")
+    return std::make_unique<TCodecAudioDecoder>(AsAudioError([&] { return std::make_unique<TCdaDecoder>(path); }));
+  if (IsCodecExtension(ext))
     return std::make_unique<TCodecAudioDecoder>(AsAudioError([&] { return OpenCodecDecoder(path); }));
   throw EAudioError("The file \"" + path + "\" is damaged or its format is not supported.");
 }

@@ -72,7 +72,8 @@ class TAudioFile2 : public TComponent {
   // Drops a file being written, which leaves nothing behind, and closes the one
   // being read.
   void DiscardFile();
-  void SetOptionFlag(bool value) { OptionFlag = value; }
+  // Callers set it; nothing here depends on it.
+  void SetOptionFlag(bool) {}
 
  private:
   void RequireReader() const;
@@ -92,5 +93,4 @@ class TAudioFile2 : public TComponent {
   bool Written = false;
   bool Growing = false;
   int PcmRate = 0, PcmChannels = 0;  // 0: follow the file or output
-  bool OptionFlag = false;
 };

@@ -18,12 +18,12 @@ class TAudioInformation2 : public TComponent {
   const TAudioTags& GetTags() const { return Tags; }
   // Writes the tags read last into path (through a temporary file).
   void WriteInfo(const std::string& path);
-  void SetOptionFlag(bool value) { OptionFlag = value; }
+  // Callers set it; nothing here depends on it.
+  void SetOptionFlag(bool) {}
 
  private:
   TAudioTags Tags;
   int LengthSamples = 0;
   int SampleRate = 0;
   int Channels = 0;
-  bool OptionFlag = false;
 };

@@ -4,33 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "engine/disk/ByteOrder.h"
 #include "engine/files/AudioCodecBridge.h"
+#include "engine/files/RiffWalk.h"
 #include "engine/files/WavFile.h"
 #include "engine/disk/RawFile.h"
 #include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 
-uint32_t ChunkU32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-void ChunkPut32(std::vector<uint8_t>& v, uint32_t x) {
-  v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
-}
 bool IsId(const TWavChunk& c, const char* id) { return std::memcmp(c.Id, id, 4) == 0; }
 bool IsList(const TWavChunk& c, const char* type) {
   return IsId(c, "LIST") && c.Body.size() >= 4 && std::memcmp(c.Body.data(), type, 4) == 0;
-}
-
-// Bytes of audio read as a chunk header would rarely be letters, digits and blanks.
-bool IsChunkId(const uint8_t* id) {
-  for (int i = 0; i < 4; ++i)
-    if (!std::isalnum(id[i]) && id[i] != ' ') return false;
-  return true;
 }
 
 std::string Plural(size_t n, const char* one, const char* many) {
@@ -51,10 +41,10 @@ std::vector<TCuePoint> CuePoints(const TWavChunk& cue) {
   std::vector<TCuePoint> points;
   const std::vector<uint8_t>& b = cue.Body;
   if (b.size() < 4) return points;
-  const size_t n = std::min<size_t>(ChunkU32(b.data()), (b.size() - 4) / 24);
+  const size_t n = std::min<size_t>(GetLE32(b.data()), (b.size() - 4) / 24);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* r = b.data() + 4 + 24 * i;
-    points.push_back({ChunkU32(r), int64_t(ChunkU32(r + 20)), r});  // the sample offset in the data chunk
+    points.push_back({GetLE32(r), int64_t(GetLE32(r + 20)), r});  // the sample offset in the data chunk
   }
   return points;
 }
@@ -73,18 +63,18 @@ std::vector<TAdtlEntry> AdtlEntries(const TWavChunk& list) {
   std::vector<TAdtlEntry> entries;
   const std::vector<uint8_t>& b = list.Body;
   for (size_t p = 4; p + 8 <= b.size();) {
-    const uint32_t n = ChunkU32(&b[p + 4]);
+    const uint32_t n = GetLE32(&b[p + 4]);
     if (p + 8 + n > b.size()) break;
     TAdtlEntry e;
     e.At = p;
     e.Size = std::min<size_t>(8 + size_t(n) + (n & 1), b.size() - p);
-    if (n >= 4) e.Cue = ChunkU32(&b[p + 8]);
+    if (n >= 4) e.Cue = GetLE32(&b[p + 8]);
     if (std::memcmp(&b[p], "labl", 4) == 0 && n > 4) {
       e.Label = true;
       e.Text.assign(reinterpret_cast<const char*>(&b[p + 12]), n - 4);
       e.Text.erase(std::find(e.Text.begin(), e.Text.end(), '\0'), e.Text.end());
     }
-    if (std::memcmp(&b[p], "ltxt", 4) == 0 && n >= 8) e.RegionFrames = ChunkU32(&b[p + 12]);
+    if (std::memcmp(&b[p], "ltxt", 4) == 0 && n >= 8) e.RegionFrames = GetLE32(&b[p + 12]);
     p += e.Size;
     entries.push_back(std::move(e));
   }
@@ -102,54 +92,48 @@ std::string Seconds(int64_t frame, int rate) {
 TWavChunks ReadWavChunks(const std::string& path) {
   TWavChunks chunks;
   TRawFile file(path, TRawFile::TMode::Read);
-  const uint64_t size = file.GetSize();
-  uint8_t head[12];
-  if (file.ReadSome(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-    return chunks;
+  TRiffWalk walk = TRiffWalk::OfWave(file);
+  const uint64_t size = walk.GetSize();
   bool dataSeen = false;
   uint32_t frameBytes = 1;
-  for (uint64_t pos = 12; pos + 8 <= size;) {
-    uint8_t ch[8];
-    file.Seek(pos);
-    file.ReadExact(ch, 8);
-    uint32_t n = ChunkU32(ch + 4);
-    const uint64_t body = pos + 8;
+  for (TRiffChunk ch; walk.Next(ch);) {
+    uint32_t n = ch.Size;
+    const uint64_t body = ch.Body();
     // A streamed file's data runs to the end, or to the chunks its writer put
     // after it; so does a data chunk of size 0 with no chunk after it.
-    if (std::memcmp(ch, "data", 4) == 0 && DataRunsToEnd(file, body, n, size)) {
+    if (ch.Is("data") && DataRunsToEnd(file, body, n, size)) {
       dataSeen = true;
-      pos = StreamedDataEnd(file, body, frameBytes);
+      walk.JumpTo(StreamedDataEnd(file, body, frameBytes));
       continue;
     }
     // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (IsChunkId(ch) && body + n > size && (IsId3(TWavChunk{{char(ch[0]), char(ch[1]), char(ch[2]), char(ch[3])}}) ||
-                                             !std::memcmp(ch, "bext", 4)))
+    if (ch.HasIdText() && body + n > size && (ch.Is("id3 ") || ch.Is("ID3 ") || ch.Is("bext")))
       n = uint32_t(size - body);
-    if (!IsChunkId(ch) || body + n > size) break;
-    if (std::memcmp(ch, "fmt ", 4) == 0) {
+    if (!ch.HasIdText() || body + n > size) break;
+    if (ch.Is("fmt ")) {
       uint8_t f[26];
       if (n >= 16) {
         file.ReadExact(f, std::min<uint32_t>(n, 26));
         // The extensible header's sub-format is the coding.
-        const int tag = n >= 26 && (f[0] | f[1] << 8) == 0xFFFE ? f[24] | f[25] << 8 : f[0] | f[1] << 8;
-        chunks.Channels = f[2] | f[3] << 8;
-        chunks.Rate = int(ChunkU32(f + 4));
-        chunks.Bits = f[14] | f[15] << 8;
-        chunks.Float = tag == 3;
-        frameBytes = std::max(f[12] | f[13] << 8, 1);
+        const int tag = n >= 26 && GetLE16(f) == kWavTagExtensible ? GetLE16(f + 24) : GetLE16(f);
+        chunks.Channels = GetLE16(f + 2);
+        chunks.Rate = int(GetLE32(f + 4));
+        chunks.Bits = GetLE16(f + 14);
+        chunks.Float = tag == kWavTagFloat;
+        frameBytes = std::max<uint32_t>(GetLE16(f + 12), 1);
       }
-    } else if (std::memcmp(ch, "data", 4) == 0) {
+    } else if (ch.Is("data")) {
       dataSeen = true;
-    } else if (std::memcmp(ch, "fact", 4) != 0) {
+    } else if (!ch.Is("fact")) {
       TWavChunk c;
-      std::memcpy(c.Id, ch, 4);
+      std::memcpy(c.Id, ch.Id, 4);
       c.Body.resize(n);
       if (n) file.ReadExact(c.Body.data(), n);
       c.BeforeData = !dataSeen;
       // The writer makes the INFO list from the document's tags.
       if (!IsList(c, "INFO")) chunks.List.push_back(std::move(c));
     }
-    pos = body + n + (n & 1);
+    walk.Resize(ch, n);
   }
   return chunks;
 }
@@ -159,7 +143,7 @@ std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData) {
   for (const TWavChunk& c : chunks.List) {
     if (c.BeforeData != beforeData) continue;
     bytes.insert(bytes.end(), c.Id, c.Id + 4);
-    ChunkPut32(bytes, uint32_t(c.Body.size()));
+    PutLE32(bytes, uint32_t(c.Body.size()));
     bytes.insert(bytes.end(), c.Body.begin(), c.Body.end());
     if (c.Body.size() & 1) bytes.push_back(0);
   }
@@ -167,10 +151,6 @@ std::vector<uint8_t> WavChunkBytes(const TWavChunks& chunks, bool beforeData) {
 }
 
 namespace {
-
-void Set32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8), v[at + 2] = uint8_t(x >> 16), v[at + 3] = uint8_t(x >> 24);
-}
 
 // Chunks whose whole content is computed from the samples, and what they hold
 // in the user's words.
@@ -242,12 +222,12 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
         const size_t at = body.size();
         body.insert(body.end(), p.Record, p.Record + 24);
         // The play-order position, where the file gives it, is the same frame.
-        if (ChunkU32(p.Record + 4) == uint32_t(p.Frame)) Set32(body, at + 4, uint32_t(p.Frame - from));
-        Set32(body, at + 20, uint32_t(p.Frame - from));
+        if (GetLE32(p.Record + 4) == uint32_t(p.Frame)) SetLE32(&body[at + 4], uint32_t(p.Frame - from));
+        SetLE32(&body[at + 20], uint32_t(p.Frame - from));
         ++count;
       }
       if (count == 0) continue;
-      Set32(body, 0, count);
+      SetLE32(&body[0], count);
       k.Body = std::move(body);
     } else if (IsList(c, "adtl")) {
       std::vector<uint8_t> body(c.Body.begin(), c.Body.begin() + 4);
@@ -271,24 +251,24 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
         droppedSampler = true;
         continue;
       }
-      const size_t loops = std::min<size_t>(ChunkU32(&c.Body[28]), (c.Body.size() - 36) / 24);
+      const size_t loops = std::min<size_t>(GetLE32(&c.Body[28]), (c.Body.size() - 36) / 24);
       std::vector<uint8_t> body(c.Body.begin(), c.Body.begin() + 36);
       uint32_t count = 0;
       for (size_t i = 0; i < loops; ++i) {
         const uint8_t* loop = &c.Body[36 + 24 * i];
-        const int64_t first = ChunkU32(loop + 8), last = ChunkU32(loop + 12);
+        const int64_t first = GetLE32(loop + 8), last = GetLE32(loop + 12);
         if (!inside(first) || !inside(last)) {
           ++droppedLoops;
           continue;
         }
         const size_t at = body.size();
         body.insert(body.end(), loop, loop + 24);
-        Set32(body, at + 8, uint32_t(first - from));
-        Set32(body, at + 12, uint32_t(last - from));
+        SetLE32(&body[at + 8], uint32_t(first - from));
+        SetLE32(&body[at + 12], uint32_t(last - from));
         ++count;
       }
       body.insert(body.end(), c.Body.begin() + 36 + 24 * loops, c.Body.end());
-      Set32(body, 28, count);
+      SetLE32(&body[28], count);
       k.Body = std::move(body);
     } else if (const char* holds = SampleChunkHolds(c)) {
       if (!samplesKept) {

@@ -3,61 +3,48 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cstring>
 #include <emmintrin.h>
 
+#include "engine/disk/ByteOrder.h"
 #include "engine/files/AudioCodecBridge.h"
 #include "engine/disk/EngineError.h"
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/disk/RawFile.h"
 #include "engine/store/SampleCoding.h"
+#include "engine/files/RiffWalk.h"
 #include "engine/files/WavInfo.h"
 #include "engine/codecs/tags/Id3Tags.h"
 #include "framework/FileUtils.h"
 
 namespace {
 
-constexpr uint16_t kTagPcm = 1;
-constexpr uint16_t kTagFloat = 3;
-constexpr uint16_t kTagExtensible = 0xFFFE;
 // Above any rate a recording is made at: a header that gives more is damaged.
 constexpr uint32_t kMostWavRate = 1000000;
 // The common tail of the sub-format identifiers of the extensible header.
 const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-void Put16(std::vector<uint8_t>& v, uint16_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-  v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
-}
 void PutId(std::vector<uint8_t>& v, const char* id) {
   for (int i = 0; i < 4; ++i) v.push_back(uint8_t(id[i]));
+}
+
+// The tag a chunk of a WAV file holds, as the user knows it (the chunks the
+// reader reads whatever their size says); null for others.
+const char* TagChunkName(const char* id) {
+  if (!std::memcmp(id, "LIST", 4)) return "INFO";
+  if (!std::memcmp(id, "bext", 4)) return "broadcast extension";
+  if (!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) return "ID3v2";
+  return nullptr;
 }
 
 // True when a whole chunk (an identifier of letters, digits or blanks and a
 // body inside the file) starts at pos.
 bool IsChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
-  uint8_t ch[8];
-  if (pos + 8 > size) return false;
-  file.Seek(pos);
-  file.ReadExact(ch, 8);
-  for (int i = 0; i < 4; ++i)
-    if (!std::isalnum(ch[i]) && ch[i] != ' ') return false;
-  return pos + 8 + U32(ch + 4) <= size;
-}
-
-// True when the chunk at pos is a tag's (the chunks the reader reads whatever
-// their size says).
-bool IsTagChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
-  char id[4];
-  if (pos + 12 > size) return false;
-  file.Seek(pos);
-  file.ReadExact(id, 4);
-  return !std::memcmp(id, "LIST", 4) || !std::memcmp(id, "bext", 4) || !std::memcmp(id, "id3 ", 4) ||
-         !std::memcmp(id, "ID3 ", 4);
+  TRiffWalk walk(file, size, pos);
+  TRiffChunk c;
+  return walk.Next(c) && c.HasIdText() && c.FitsIn(size);
 }
 
 // True when whole chunks, one after another, run from pos to the end of the
@@ -65,14 +52,10 @@ bool IsTagChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
 // also be a tag's whose size runs past the end: a damaged size there says
 // nothing of whether the bytes before it are audio.
 bool ChunksRunToEnd(TRawFile& file, uint64_t pos, uint64_t size, bool lastTagMayRunPast = false) {
-  while (pos < size) {
-    if (!IsChunkAt(file, pos, size)) return lastTagMayRunPast && IsTagChunkAt(file, pos, size);
-    uint8_t ch[8];
-    file.Seek(pos);
-    file.ReadExact(ch, 8);
-    const uint32_t n = U32(ch + 4);
-    pos += 8 + uint64_t(n);
-    if (pos < size) pos += n & 1;
+  TRiffWalk walk(file, size, pos);
+  for (TRiffChunk c; walk.GetPosition() < size;) {
+    if (!walk.Next(c)) return false;
+    if (!c.HasIdText() || !c.FitsIn(size)) return lastTagMayRunPast && c.Body() + 4 <= size && TagChunkName(c.Id);
   }
   return true;
 }
@@ -82,9 +65,12 @@ bool ChunksRunToEnd(TRawFile& file, uint64_t pos, uint64_t size, bool lastTagMay
 // file, at a whole number of frames of frameBytes after body (or a pad byte
 // more); size where there is none.
 uint64_t TrailingChunksStart(TRawFile& file, uint64_t from, uint64_t body, uint32_t frameBytes, uint64_t size) {
-  static const char* const TrailingIds[] = {"LIST", "id3 ", "ID3 ", "JUNK", "PAD ", "fact", "cue ", "smpl", "bext",
-                                            "inst", "acid", "iXML", "_PMX", "PEAK", "DISP", "labl", "plst", "cart"};
-  static const char FirstLetters[] = "LiIJPfcsbaDp_";
+  // The letters they start with, so that most bytes are passed over at once.
+  static const std::array<bool, 256> FirstLetters = [] {
+    std::array<bool, 256> first{};
+    for (const char* id : kTrailingChunkIds) first[uint8_t(id[0])] = true;
+    return first;
+  }();
   // Whole frames, or an odd length of them and the pad byte after it.
   const auto framed = [&](uint64_t at) {
     const uint64_t bytes = at - body;
@@ -97,8 +83,8 @@ uint64_t TrailingChunksStart(TRawFile& file, uint64_t from, uint64_t body, uint3
     file.Seek(start);
     file.ReadExact(buf.data(), want);
     for (size_t i = 0; i + 4 <= want && i < Block; ++i) {
-      if (!std::memchr(FirstLetters, buf[i], sizeof FirstLetters - 1)) continue;
-      for (const char* id : TrailingIds)
+      if (!FirstLetters[buf[i]]) continue;
+      for (const char* id : kTrailingChunkIds)
         if (std::memcmp(&buf[i], id, 4) == 0 && framed(start + i) && ChunksRunToEnd(file, start + i, size))
           return start + i;
     }
@@ -111,13 +97,6 @@ uint64_t TrailingChunksStart(TRawFile& file, uint64_t from, uint64_t body, uint3
 // a chunk starts a run of whole chunks up to the end of the file, the audio
 // ends there, and their bytes are no sound.
 uint64_t CutDataEnd(TRawFile& file, uint64_t body, uint64_t size) { return TrailingChunksStart(file, body, body, 1, size); }
-
-// True when id reads as a chunk's identifier: letters, digits or blanks.
-bool IsIdText(const uint8_t* id) {
-  for (int i = 0; i < 4; ++i)
-    if (!std::isalnum(id[i]) && id[i] != ' ') return false;
-  return true;
-}
 
 // The end of the audio of a data chunk whose size is smaller than the audio
 // that follows it: bytes after the size it gives that are no whole chunks up
@@ -147,6 +126,16 @@ uint64_t UndeclaredDataEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t s
   return given;
 }
 
+// True when a RIFF header's size ending the file at riffEnd agrees with a data
+// chunk of n bytes from body: the file ends with that chunk, or with whole
+// chunks after it, there.
+bool SizesAgree(TRawFile& file, uint64_t body, uint32_t n, uint64_t riffEnd, uint64_t size) {
+  const uint64_t given = body + n;
+  if (riffEnd > size || riffEnd < given) return false;
+  return riffEnd - given <= (n & 1) || ChunksRunToEnd(file, given + (n & 1), riffEnd) ||
+         ChunksRunToEnd(file, given, riffEnd);
+}
+
 // Where the first chunk of this id starts whose body fits in the file (else
 // the first of the id at all), after the RIFF header; 0 when there is none.
 uint64_t FindChunkId(TRawFile& file, const char* id, uint64_t size) {
@@ -159,7 +148,7 @@ uint64_t FindChunkId(TRawFile& file, const char* id, uint64_t size) {
     file.ReadExact(buf.data(), want);
     for (size_t i = 0; i + 8 <= want && i < Block; ++i) {
       if (std::memcmp(&buf[i], id, 4) != 0) continue;
-      const uint32_t n = U32(&buf[i + 4]);
+      const uint32_t n = GetLE32(&buf[i + 4]);
       if (start + i + 8 + n <= size || n == 0xFFFFFFFF) return start + i;
       if (!first) first = start + i;
     }
@@ -232,72 +221,54 @@ uint64_t StreamedDataEnd(TRawFile& file, uint64_t body, uint32_t frameBytes) {
 
 std::string WavTruncation(const std::string& path) {
   TRawFile file(path, TRawFile::TMode::Read);
-  const uint64_t size = file.GetSize();
-  uint8_t ch[12];
-  if (file.ReadSome(ch, 12) != 12 || std::memcmp(ch, "RIFF", 4) != 0 || std::memcmp(ch + 8, "WAVE", 4) != 0) return {};
-  for (uint64_t pos = 12; pos + 8 <= size;) {
-    file.Seek(pos);
-    file.ReadExact(ch, 8);
-    const uint32_t n = U32(ch + 4);
-    if (std::memcmp(ch, "data", 4) == 0) {
-      const bool streamed = DataRunsToEnd(file, pos + 8, n, size);
-      if (streamed || pos + 8 + n <= size) return {};
-      return TruncatedDataText(path, n, CutDataEnd(file, pos + 8, size) - pos - 8);
+  TRiffWalk walk = TRiffWalk::OfWave(file);
+  const uint64_t size = walk.GetSize();
+  for (TRiffChunk c; walk.Next(c);)
+    if (c.Is("data")) {
+      if (DataRunsToEnd(file, c.Body(), c.Size, size) || c.FitsIn(size)) return {};
+      return TruncatedDataText(path, c.Size, CutDataEnd(file, c.Body(), size) - c.Body());
     }
-    pos += 8 + uint64_t(n) + (n & 1);
-  }
   return {};
 }
 
 int64_t StreamedWavFrames(const std::string& path) {
   TRawFile file(path, TRawFile::TMode::Read);
-  const uint64_t size = file.GetSize();
-  uint8_t ch[12];
-  if (file.ReadSome(ch, 12) != 12 || std::memcmp(ch, "RIFF", 4) != 0 || std::memcmp(ch + 8, "WAVE", 4) != 0) return -1;
+  TRiffWalk walk = TRiffWalk::OfWave(file);
+  const uint64_t size = walk.GetSize();
   int tag = 0, blockAlign = 0;
-  for (uint64_t pos = 12; pos + 8 <= size;) {
-    file.Seek(pos);
-    file.ReadExact(ch, 8);
-    const uint32_t n = U32(ch + 4);
-    if (std::memcmp(ch, "fmt ", 4) == 0 && n >= 16 && pos + 8 + n <= size) {
+  for (TRiffChunk c; walk.Next(c);) {
+    if (c.Is("fmt ") && c.Size >= 16 && c.FitsIn(size)) {
       uint8_t f[26] = {};
-      file.ReadExact(f, std::min<uint32_t>(n, 26));
-      tag = U16(f) == kTagExtensible && n >= 26 ? U16(f + 24) : U16(f);
-      blockAlign = U16(f + 12);
-    } else if (std::memcmp(ch, "data", 4) == 0) {
+      file.ReadExact(f, std::min<uint32_t>(c.Size, 26));
+      tag = GetLE16(f) == kWavTagExtensible && c.Size >= 26 ? GetLE16(f + 24) : GetLE16(f);
+      blockAlign = GetLE16(f + 12);
+    } else if (c.Is("data")) {
       // Codings of one frame in every block: integers, floats, A-law, µ-law.
-      if (!DataRunsToEnd(file, pos + 8, n, size) || blockAlign <= 0 ||
-          (tag != kTagPcm && tag != kTagFloat && tag != 6 && tag != 7))
+      if (!DataRunsToEnd(file, c.Body(), c.Size, size) || blockAlign <= 0 ||
+          (tag != kWavTagPcm && tag != kWavTagFloat && tag != kWavTagALaw && tag != kWavTagMuLaw))
         return -1;
-      return int64_t((StreamedDataEnd(file, pos + 8, uint32_t(blockAlign)) - pos - 8) / uint32_t(blockAlign));
+      return int64_t((StreamedDataEnd(file, c.Body(), uint32_t(blockAlign)) - c.Body()) / uint32_t(blockAlign));
     }
-    pos += 8 + uint64_t(n) + (n & 1);
   }
   return -1;
 }
 
 bool ReadWavCoding(const std::string& path, TWavCoding& coding) {
   TRawFile file(path, TRawFile::TMode::Read);
-  const uint64_t size = file.GetSize();
-  uint8_t ch[12];
-  if (file.ReadSome(ch, 12) != 12 || std::memcmp(ch, "RIFF", 4) != 0 || std::memcmp(ch + 8, "WAVE", 4) != 0)
-    return false;
-  for (uint64_t pos = 12; pos + 8 <= size;) {
-    file.Seek(pos);
-    file.ReadExact(ch, 8);
-    const uint32_t n = U32(ch + 4);
-    if (std::memcmp(ch, "fmt ", 4) == 0) {
-      if (n < 16 || pos + 8 + n > size) return false;
+  TRiffWalk walk = TRiffWalk::OfWave(file);
+  for (TRiffChunk c; walk.Next(c);) {
+    if (c.Is("fmt ")) {
+      const uint32_t n = c.Size;
+      if (n < 16 || !c.FitsIn(walk.GetSize())) return false;
       std::vector<uint8_t> f(n);
       file.ReadExact(f.data(), n);
-      coding.Tag = U16(&f[0]);
-      if (coding.Tag == kTagExtensible && n >= 26) coding.Tag = U16(&f[24]);
-      coding.Channels = U16(&f[2]);
-      coding.Rate = int(U32(&f[4]));
-      coding.Bits = U16(&f[14]);
+      coding.Tag = GetLE16(&f[0]);
+      if (coding.Tag == kWavTagExtensible && n >= 26) coding.Tag = GetLE16(&f[24]);
+      coding.Channels = GetLE16(&f[2]);
+      coding.Rate = int(GetLE32(&f[4]));
+      coding.Bits = GetLE16(&f[14]);
       return true;
     }
-    pos += 8 + uint64_t(n) + (n & 1);
   }
   return false;
 }
@@ -306,8 +277,8 @@ std::string WavCodingName(int tag) {
   switch (tag) {
     case 2:
     case 0x11: return "ADPCM";
-    case 6: return "A-law";
-    case 7: return "\xC2\xB5-law";
+    case kWavTagALaw: return "A-law";
+    case kWavTagMuLaw: return "\xC2\xB5-law";
     case 0x31: return "GSM 6.10";
     case 0x40: return "G.721 ADPCM";
     case 0x50: return "MPEG";
@@ -319,14 +290,14 @@ std::string WavCodingName(int tag) {
 
 TWavFormat WritableWavFormat(const TWavCoding& coding) {
   TWavFormat f{coding.Rate, coding.Channels == 1 ? 1 : 2, 16, false, false};
-  if (coding.Tag == kTagFloat) f.Bits = 32, f.Float = true;
-  else if (coding.Tag == kTagPcm && coding.Bits >= 1) f.Bits = std::min((coding.Bits + 7) / 8 * 8, 32);
+  if (coding.Tag == kWavTagFloat) f.Bits = 32, f.Float = true;
+  else if (coding.Tag == kWavTagPcm && coding.Bits >= 1) f.Bits = std::min((coding.Bits + 7) / 8 * 8, 32);
   return f;
 }
 
 TWavFormat WritableWavFormat(const TWavFormat& format) {
   return WritableWavFormat(
-      TWavCoding{format.Float ? kTagFloat : kTagPcm, format.Channels, format.Rate, format.Bits});
+      TWavCoding{format.Float ? kWavTagFloat : kWavTagPcm, format.Channels, format.Rate, format.Bits});
 }
 
 void ValidateWavFormat(const TWavFormat& f) {
@@ -340,24 +311,11 @@ void ValidateWavFormat(const TWavFormat& f) {
                       (f.Float ? "floating point." : "integer."));
 }
 
-namespace {
-
-// The tag a chunk of a WAV file holds, as the user knows it; null for others.
-const char* TagChunkName(const uint8_t* id) {
-  if (!std::memcmp(id, "LIST", 4)) return "INFO";
-  if (!std::memcmp(id, "bext", 4)) return "broadcast extension";
-  if (!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) return "ID3v2";
-  return nullptr;
-}
-
-}  // namespace
-
 TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile>(path, TRawFile::TMode::Read)) {
   const std::string bad = "The file \"" + path + "\" is not a valid WAV file: ";
-  uint64_t size = File->GetSize();
-  uint8_t head[12];
-  if (File->ReadSome(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-    throw EAudioError(bad + "it has no RIFF/WAVE header.");
+  TRiffWalk walk = TRiffWalk::OfWave(*File);
+  if (!walk.IsWave()) throw EAudioError(bad + "it has no RIFF/WAVE header.");
+  const uint64_t size = walk.GetSize();
   bool haveFormat = false, haveData = false;
   uint64_t dataSize = 0;
   uint64_t declared = 0;  // the data size the header gives, where more audio follows it
@@ -379,6 +337,13 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       dataSize = CutDataEnd(*File, body, size) - body;
       Truncation = TruncatedDataText(path, n, dataSize);
       return 0;
+    }
+    // The RIFF header's size that ends the file where the data chunk ends, or
+    // the whole chunks after it: the sizes agree, and bytes after that end
+    // that are no chunks are not this file's (left over from a larger file).
+    if (const uint64_t riffEnd = walk.GetRiffEnd(); SizesAgree(*File, body, n, riffEnd, size)) {
+      if (!ChunksRunToEnd(*File, riffEnd, size)) walk.EndAt(riffEnd);
+      return body + n + (n & 1);
     }
     if (const uint64_t end = UndeclaredDataEnd(*File, body, n, size); end > body + n) {
       dataSize = end - body;
@@ -409,24 +374,11 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     ParseFormat(fmt, path);
     haveFormat = true;
   };
-  uint64_t pos = 12;
-  bool odd = false;  // the chunk before has an odd size
-  while (pos + 8 <= size) {
-    uint8_t ch[8];
-    File->Seek(pos);
-    File->ReadExact(ch, 8);
-    // A writer that left out the pad byte after a chunk of odd size: the next
-    // chunk starts a byte earlier.
-    if (odd && !IsIdText(ch)) {
-      uint8_t back[8];
-      File->Seek(pos - 1);
-      File->ReadExact(back, 8);
-      if (IsIdText(back)) --pos, std::memcpy(ch, back, 8);
-    }
-    uint32_t n = U32(ch + 4);
-    uint64_t body = pos + 8;
+  for (TRiffChunk c; walk.Next(c);) {
+    uint32_t n = c.Size;
+    const uint64_t body = c.Body();
     // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (const char* tag = TagChunkName(ch); tag && body + n > size && size - body >= 4) {
+    if (const char* tag = TagChunkName(c.Id); tag && body + n > size && size - body >= 4) {
       AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
       n = uint32_t(size - body);
     }
@@ -434,47 +386,45 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     // they begin, found by their ids: a size too large would swallow them,
     // one too small leave the tag's own bytes to be taken for chunks.
     bool resized = false;
-    if (TagChunkName(ch) && (!haveFormat || !haveData)) {
+    if (TagChunkName(c.Id) && (!haveFormat || !haveData)) {
       const uint64_t end = tagChunkEnd(body, n);
       resized = end != body + n;
       n = uint32_t(end - body);
     }
-    odd = n & 1 && !resized;
-    if (std::memcmp(ch, "fmt ", 4) == 0) {
+    if (c.Is("fmt ")) {
       takeFormat(body, n);
-    } else if (std::memcmp(ch, "data", 4) == 0) {
-      pos = takeData(body, n);
-      if (pos == 0) break;
-      odd = false;
+    } else if (c.Is("data")) {
+      const uint64_t next = takeData(body, n);
+      if (next == 0) break;
+      walk.JumpTo(next);
       continue;
-    } else if (std::memcmp(ch, "LIST", 4) == 0 && n >= 4 && body + n <= size) {
+    } else if (c.Is("LIST") && n >= 4 && body + n <= size) {
       // A list whose size swallows the format or the audio ends where they begin.
       File->Seek(body);
       std::vector<uint8_t> list(n);
       File->ReadExact(list.data(), n);
       if (std::memcmp(list.data(), "INFO", 4) == 0) ReadInfoList(list, Tags);
-    } else if (!std::memcmp(ch, "bext", 4) && body + n <= size) {
+    } else if (c.Is("bext") && body + n <= size) {
       File->Seek(body);
       Tags.Extras.Source.Bext.resize(n);
       File->ReadExact(Tags.Extras.Source.Bext.data(), n);
-    } else if ((!std::memcmp(ch, "id3 ", 4) || !std::memcmp(ch, "ID3 ", 4)) && body + n <= size) {
+    } else if ((c.Is("id3 ") || c.Is("ID3 ")) && body + n <= size) {
       File->Seek(body);
       std::vector<unsigned char> tag(n);
       File->ReadExact(tag.data(), n);
       id3 = ReadId3v2Fields(tag);
       id3Chunk = std::move(tag);
     }
-    pos = body + n + (odd ? 1 : 0);
+    // A size found by the ids is where the next chunk starts, pad byte or not.
+    if (resized) walk.JumpTo(body + n);
+    else walk.Resize(c, n);
   }
   // Sizes before the format or the data that lie (a list larger than it is)
   // step over them: they are found by their ids.
   const auto takeFound = [&](const char* id, const auto& take) {
-    if (const uint64_t at = FindChunkId(*File, id, size)) {
-      uint8_t ch[8];
-      File->Seek(at);
-      File->ReadExact(ch, 8);
-      take(at + 8, U32(ch + 4));
-    }
+    TRiffChunk c;
+    if (const uint64_t at = FindChunkId(*File, id, size); at && TRiffWalk(*File, size, at).Next(c))
+      take(c.Body(), c.Size);
   };
   if (!haveFormat) takeFound("fmt ", takeFormat);
   if (!haveData) takeFound("data", takeData);
@@ -516,25 +466,25 @@ void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& p
   // Values no file of the format can have: its header is damaged, whatever
   // the coding would be.
   const std::string damaged = file + "is damaged: its format chunk gives ";
-  uint16_t tag = U16(&f[0]);
-  Format.Channels = U16(&f[2]);
-  const uint32_t rate = U32(&f[4]);
+  uint16_t tag = GetLE16(&f[0]);
+  Format.Channels = GetLE16(&f[2]);
+  const uint32_t rate = GetLE32(&f[4]);
   if (rate == 0 || rate > kMostWavRate) throw EAudioError(damaged + "a sample rate of " + std::to_string(rate) + " Hz.");
   if (rate < 1000 || rate > 384000)
     throw EAudioError(file + "has a sample rate of " + std::to_string(rate) + " Hz, which is not supported.");
   Format.Rate = int(rate);
-  uint16_t align = U16(&f[12]);
-  Format.Bits = U16(&f[14]);
-  Format.Float = tag == kTagFloat;
-  Format.Extensible = tag == kTagExtensible;
-  if (tag == kTagExtensible) {
+  uint16_t align = GetLE16(&f[12]);
+  Format.Bits = GetLE16(&f[14]);
+  Format.Float = tag == kWavTagFloat;
+  Format.Extensible = tag == kWavTagExtensible;
+  if (tag == kWavTagExtensible) {
     if (f.size() < 40 || std::memcmp(&f[26], kGuidTail, 14) != 0)
       throw EAudioError(damaged + "an extensible format of no known coding.");
-    tag = U16(&f[24]);
-    Format.Float = tag == kTagFloat;
+    tag = GetLE16(&f[24]);
+    Format.Float = tag == kWavTagFloat;
   }
   if (Format.Channels < 1) throw EAudioError(damaged + "no channels.");
-  if (tag != kTagPcm && tag != kTagFloat)
+  if (tag != kWavTagPcm && tag != kWavTagFloat)
     throw EWavCodingError(file + "holds " + WavCodingName(tag) + " audio, which is not supported.");
   if (Format.Channels > 2)
     throw EWavCodingError(file + "has " + std::to_string(Format.Channels) +
@@ -581,7 +531,7 @@ int64_t TWavReader::Read(float* out, int64_t frames) {
 
 TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags,
                        const TWavChunks& carried)
-    : Target(path), TempPath(TemporaryNameBeside(path)), Format(format), Tags(tags), Carried(carried) {
+    : Format(format), Tags(tags), Carried(carried) {
   // Tags of another kind bring what INFO has no place for in an ID3 tag.
   if (std::none_of(Carried.List.begin(), Carried.List.end(), IsId3))
     if (std::vector<uint8_t> tag = Id3BesideInfo(tags); !tag.empty()) {
@@ -592,56 +542,48 @@ TWavWriter::TWavWriter(const std::string& path, const TWavFormat& format, const 
     }
   CarriedBytes = WavChunkBytes(Carried, true).size() + WavChunkBytes(Carried, false).size();
   ValidateWavFormat(Format);
-  RefuseReadOnly(path);  // before any of the work
   if (Format.Bits > 16 && !Format.Float) Format.Extensible = true;
-  // Its failures name the file being written, not the temporary one.
-  File = std::make_unique<TRawFile>(TempPath, TRawFile::TMode::Create, path);
-  try {
-    WriteHeader();
-  } catch (...) {
-    File->Discard();  // no destructor runs for a writer that was never made
-    throw;
-  }
+  // A writer that is never made drops its file with its members.
+  File = std::make_unique<TRawFile>(path, TRawFile::TMode::Replace);
+  WriteHeader();
 }
 
-TWavWriter::~TWavWriter() {
-  if (!Committed) File->Discard();
-}
+TWavWriter::~TWavWriter() = default;
 
 void TWavWriter::WriteHeader() {
   std::vector<uint8_t> h;
   PutId(h, "RIFF");
-  Put32(h, 0);
+  PutLE32(h, 0);
   PutId(h, "WAVE");
   PutId(h, "fmt ");
-  uint16_t tag = Format.Extensible ? kTagExtensible : Format.Float ? kTagFloat : kTagPcm;
-  Put32(h, Format.Extensible ? 40 : Format.Float ? 18 : 16);
-  Put16(h, tag);
-  Put16(h, uint16_t(Format.Channels));
-  Put32(h, uint32_t(Format.Rate));
-  Put32(h, uint32_t(Format.Rate * Format.BytesPerFrame()));
-  Put16(h, uint16_t(Format.BytesPerFrame()));
-  Put16(h, uint16_t(Format.Bits));
+  uint16_t tag = Format.Extensible ? kWavTagExtensible : Format.Float ? kWavTagFloat : kWavTagPcm;
+  PutLE32(h, Format.Extensible ? 40 : Format.Float ? 18 : 16);
+  PutLE16(h, tag);
+  PutLE16(h, uint16_t(Format.Channels));
+  PutLE32(h, uint32_t(Format.Rate));
+  PutLE32(h, uint32_t(Format.Rate * Format.BytesPerFrame()));
+  PutLE16(h, uint16_t(Format.BytesPerFrame()));
+  PutLE16(h, uint16_t(Format.Bits));
   if (Format.Extensible) {
-    Put16(h, 22);
-    Put16(h, uint16_t(Format.Bits));
-    Put32(h, Format.Channels == 1 ? 0x4 : 0x3);  // front centre / front left and right
-    Put16(h, Format.Float ? kTagFloat : kTagPcm);
+    PutLE16(h, 22);
+    PutLE16(h, uint16_t(Format.Bits));
+    PutLE32(h, Format.Channels == 1 ? 0x4 : 0x3);  // front centre / front left and right
+    PutLE16(h, Format.Float ? kWavTagFloat : kWavTagPcm);
     h.insert(h.end(), kGuidTail, kGuidTail + 14);
   } else if (Format.Float) {
-    Put16(h, 0);
+    PutLE16(h, 0);
   }
   if (Format.Float || Format.Extensible) {
     PutId(h, "fact");
-    Put32(h, 4);
+    PutLE32(h, 4);
     FactAt = h.size();
-    Put32(h, 0);
+    PutLE32(h, 0);
   }
   const std::vector<uint8_t> before = WavChunkBytes(Carried, true);
   h.insert(h.end(), before.begin(), before.end());
   PutId(h, "data");
   DataSizeAt = h.size();
-  Put32(h, 0);
+  PutLE32(h, 0);
   File->Write(h.data(), h.size());
 }
 
@@ -683,16 +625,16 @@ void TWavWriter::Write(const float* s, int64_t frames) {
 
 void TWavWriter::PutSizes(uint64_t end) {
   std::vector<uint8_t> v;
-  Put32(v, uint32_t(end - 8));
+  PutLE32(v, uint32_t(end - 8));
   File->Seek(RiffSizeAt);
   File->Write(v.data(), 4);
   v.clear();
-  Put32(v, uint32_t(DataBytes));
+  PutLE32(v, uint32_t(DataBytes));
   File->Seek(DataSizeAt);
   File->Write(v.data(), 4);
   if (FactAt) {
     v.clear();
-    Put32(v, uint32_t(Frames));
+    PutLE32(v, uint32_t(Frames));
     File->Seek(FactAt);
     File->Write(v.data(), 4);
   }
@@ -714,9 +656,7 @@ void TWavWriter::Commit() {
   std::vector<uint8_t> list = InfoList(Tags);
   if (!list.empty()) File->Write(list.data(), list.size());
   PutSizes(File->GetPosition());
-  File->Close();
-  ReplaceFile(TempPath, Target);
-  Committed = true;
+  File->Commit();
 }
 
 TWavFormat ReadWavFormat(const std::string& path) { return TWavReader(path).GetFormat(); }

@@ -17,6 +17,17 @@ SONVELT_EXCEPTION(EWavCodingError, EAudioError)
 
 class TRawFile;
 
+// The format tags of a format chunk known here by name.
+constexpr uint16_t kWavTagPcm = 1, kWavTagFloat = 3, kWavTagALaw = 6, kWavTagMuLaw = 7, kWavTagExtensible = 0xFFFE;
+
+// The chunks writers put after the audio (tags, lists, markers): where the
+// audio of a data chunk whose size is left open is followed by a run of whole
+// chunks up to the end of the file that starts with one of these, the audio
+// ends there.
+inline constexpr const char* kTrailingChunkIds[] = {"LIST", "id3 ", "ID3 ", "JUNK", "PAD ", "fact",
+                                                    "cue ", "smpl", "bext", "inst", "acid", "iXML",
+                                                    "_PMX", "PEAK", "DISP", "labl", "plst", "cart"};
+
 struct TWavFormat {
   int Rate = 44100;
   int Channels = 2;
@@ -91,8 +102,6 @@ class TWavWriter {
   // The header's sizes for a file that ends at end.
   void PutSizes(uint64_t end);
 
-  std::string Target;
-  std::string TempPath;
   std::unique_ptr<TRawFile> File;
   TWavFormat Format;
   TAudioTags Tags;
@@ -103,7 +112,6 @@ class TWavWriter {
   uint64_t RiffSizeAt = 4;
   uint64_t FactAt = 0;
   int64_t Frames = 0;
-  bool Committed = false;
   std::vector<uint8_t> Raw;
 };
 

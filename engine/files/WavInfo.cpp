@@ -7,15 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/disk/ByteOrder.h"
 #include "engine/files/AudioCodecBridge.h"
 #include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
-
-uint32_t InfoU32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-void InfoPut32(std::vector<uint8_t>& v, uint32_t x) {
-  v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
-}
 
 bool IsUtf8Info(const std::string& s) {
   return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), nullptr, 0) > 0;
@@ -54,7 +50,7 @@ const char* const kOtherIds[][2] = {{"ITRK", "TRACKNUMBER"}, {"IPRT", "TRACKNUMB
 void PutInfoChunk(std::vector<uint8_t>& body, const char* id, const std::string& text) {
   if (text.empty()) return;
   body.insert(body.end(), id, id + 4);
-  InfoPut32(body, uint32_t(text.size() + 1));
+  PutLE32(body, uint32_t(text.size() + 1));
   body.insert(body.end(), text.begin(), text.end());
   body.push_back(0);
   if ((text.size() + 1) & 1) body.push_back(0);
@@ -75,7 +71,7 @@ size_t NextEntry(const std::vector<uint8_t>& b, size_t end, uint32_t n) {
 // where no entry is there.
 size_t EntryEnd(const std::vector<uint8_t>& b, size_t at) {
   if (b.size() - at < 8 || !IsEntryId(&b[at])) return SIZE_MAX;
-  const uint32_t n = InfoU32(&b[at + 4]);
+  const uint32_t n = GetLE32(&b[at + 4]);
   return n > b.size() - at - 8 ? b.size() + 1 : NextEntry(b, at + 8 + n, n);
 }
 
@@ -98,7 +94,7 @@ std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<s
     if (faults && at < b.size()) faults->push_back("bytes that are no entry come before its entries");
   }
   while (b.size() - at >= 8 && IsEntryId(&b[at])) {
-    const uint32_t n = InfoU32(&b[at + 4]);
+    const uint32_t n = GetLE32(&b[at + 4]);
     TInfoEntry e;
     e.At = at;
     e.TextAt = at + 8;
@@ -199,7 +195,7 @@ std::vector<uint8_t> InfoList(const TAudioTags& t) {
     } else {
       // Written with the size its bytes have, and its pad byte.
       body.insert(body.end(), was.begin() + std::ptrdiff_t(p), was.begin() + std::ptrdiff_t(p + 4));
-      InfoPut32(body, uint32_t(e.TextSize));
+      PutLE32(body, uint32_t(e.TextSize));
       body.insert(body.end(), was.begin() + std::ptrdiff_t(e.TextAt), was.begin() + std::ptrdiff_t(e.TextAt + e.TextSize));
       if (body.size() & 1) body.push_back(0);
     }
@@ -222,7 +218,7 @@ std::vector<uint8_t> InfoList(const TAudioTags& t) {
   }
   if (body.empty()) return {};
   std::vector<uint8_t> list = {'L', 'I', 'S', 'T'};
-  InfoPut32(list, uint32_t(body.size() + 4));
+  PutLE32(list, uint32_t(body.size() + 4));
   list.insert(list.end(), {'I', 'N', 'F', 'O'});
   list.insert(list.end(), body.begin(), body.end());
   return list;

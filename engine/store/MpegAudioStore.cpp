@@ -70,7 +70,7 @@ constexpr int kMostDamagedInARow = 50;
 std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
                                                        const std::shared_ptr<TWorkingSpace>& space,
                                                        const std::atomic<bool>& stop) {
-  TCodecFile file(path, TCodecFile::TMode::Read);
+  TDiskFile file(path, TDiskFile::TMode::Read);
   TAVFileIO io(file, false);
   const AVInputFormat* found = nullptr;
   if (av_probe_input_buffer2(io.Get(), &found, path.c_str(), nullptr, 0, 0) < 0 || !found ||

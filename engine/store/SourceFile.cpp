@@ -31,12 +31,8 @@ bool OnLastingDrive(const std::wstring& path) {
 }
 
 // Held without write sharing, on a drive that stays: nullptr otherwise.
-HANDLE HoldFile(const std::wstring& path) {
-  if (!OnLastingDrive(path)) return INVALID_HANDLE_VALUE;
-  // Without write sharing: this fails while anyone has it open for writing,
-  // and keeps anyone from opening it so later.
-  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE HoldFile(const std::string& path) {
+  return OnLastingDrive(Utf8ToWide(path)) ? OpenBarringWriters(path) : nullptr;
 }
 
 // What the open reads: all of it is there, or the file was cut meanwhile.
@@ -44,25 +40,16 @@ void ReadWhileOpening(TPointerFile& file, uint64_t offset, void* data, size_t by
   if (file.ReadUpTo(offset, data, bytes, kReadAction) != bytes) FailChangedWhileRead(file.Path);
 }
 
-// Every file held, so that a look at them all can find a change.
-struct THeld {
-  std::mutex Lock;
-  std::vector<const TSourceFile*> Files;
-  std::atomic<uint64_t> Changes{0};
-};
-
-THeld& Held() {
-  static THeld* held = new THeld();  // files may outlive static destruction
-  return *held;
-}
+// How many changes were noticed in the files held.
+std::atomic<uint64_t> Changes{0};
 
 }  // namespace
 
 std::shared_ptr<TSourceFile> TSourceFile::Open(const std::string& path, uint64_t first, uint64_t bytes,
                                                int frameBytes, const std::string& workingFolder) {
   if (frameBytes <= 0) return nullptr;
-  HANDLE h = HoldFile(Utf8ToWide(path));
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  HANDLE h = HoldFile(path);
+  if (!h) return nullptr;
   std::shared_ptr<TSourceFile> f(new TSourceFile());
   f->File.Handle = h;
   f->File.Path = f->Path = path;
@@ -76,31 +63,20 @@ std::shared_ptr<TSourceFile> TSourceFile::Open(const std::string& path, uint64_t
   const size_t stretches = size_t((bytes + f->StretchBytes - 1) / f->StretchBytes);
   f->Sums.assign(stretches, 0);
   f->Lost.assign(stretches, 0);
-  f->Hold(h);
-  std::lock_guard lock(Held().Lock);
-  Held().Files.push_back(f.get());
+  f->Hold(h, f);
   return f;
 }
 
 TSourceFile::~TSourceFile() {
-  {
-    std::lock_guard lock(Held().Lock);
-    std::erase(Held().Files, this);
-  }
   Unhold();
   if (File.Handle) CloseHandle(File.Handle);
 }
 
-TSourceFile::TStamp TSourceFile::StampNow() const {
-  // These two, not the whole description of the file: under Wine that one
-  // is a round trip to its server, hundreds of times dearer, and the stamp is
-  // taken at every paint and command.
-  LARGE_INTEGER size;
-  FILETIME written;
+TFileStamp TSourceFile::StampNow() const {
+  TFileStamp stamp;
   // A file the system cannot describe any more is not the file it was.
-  if (!GetFileSizeEx(File.Handle, &size) || !GetFileTime(File.Handle, nullptr, nullptr, &written))
-    return {~uint64_t(0), ~uint64_t(0)};
-  return {uint64_t(size.QuadPart), uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime};
+  if (!StampOfHandle(File.Handle, stamp)) return {~uint64_t(0), ~uint64_t(0)};
+  return stamp;
 }
 
 uint64_t TSourceFile::StretchSize(size_t s) const {
@@ -179,7 +155,7 @@ bool TSourceFile::ReadChecked(uint64_t offset, void* data, size_t bytes) const {
 }
 
 void TSourceFile::TakeChange(bool strict) const {
-  const TStamp now = StampNow();
+  const TFileStamp now = StampNow();
   bool changed = !(now == Opened);
   std::shared_ptr<TWorkingFile> copy;
   try {
@@ -208,10 +184,10 @@ void TSourceFile::TakeChange(bool strict) const {
       }
     }
   } catch (...) {
-    if (changed) ChangeId = ++Held().Changes;
+    if (changed) ChangeId = ++Changes;
     throw;
   }
-  if (changed) ChangeId = ++Held().Changes;
+  if (changed) ChangeId = ++Changes;
   if (!copy) return;
   // Only now, with every byte kept copied: a failure above leaves the file
   // held. (Unhold only leaves the list of holders, which no const forbids.)
@@ -241,10 +217,10 @@ void TSourceFile::NoticeChange() const {
 }
 
 uint64_t TSourceFile::NoticeChanges() {
-  THeld& held = Held();
-  std::lock_guard lock(held.Lock);
-  for (const TSourceFile* f : held.Files) f->NoticeChange();
-  return held.Changes;
+  ForEachHeldFile([](THeldFile& held) {
+    if (const auto* f = dynamic_cast<const TSourceFile*>(&held)) f->NoticeChange();
+  });
+  return Changes;
 }
 
 uint64_t TSourceFile::GetChangeId() const {
@@ -280,8 +256,8 @@ std::vector<std::pair<uint64_t, uint64_t>> TSourceFile::LostIn(uint64_t offset, 
 std::unique_ptr<TSourceReader> TSourceFile::OpenReader() const {
   std::lock_guard lock(Mutex);
   if (!File.Handle) return nullptr;
-  HANDLE h = ReOpenFile(File.Handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  HANDLE h = ReopenBarringWriters(File.Handle);
+  if (!h) return nullptr;
   std::unique_ptr<TSourceReader> reader(new TSourceReader());
   reader->File.Handle = h;
   reader->File.Path = File.Path;
@@ -293,8 +269,8 @@ TSourceReader::~TSourceReader() { CloseHandle(File.Handle); }
 void TSourceReader::Read(uint64_t offset, void* data, size_t bytes) { ReadWhileOpening(File, offset, data, bytes); }
 
 bool TSourceFile::MoveTo(const std::string& path, uint64_t first) {
-  HANDLE h = HoldFile(Utf8ToWide(path));
-  if (h == INVALID_HANDLE_VALUE) return false;
+  HANDLE h = HoldFile(path);
+  if (!h) return false;
   TPointerFile moved;
   moved.Handle = h;
   moved.Path = path;
@@ -313,7 +289,7 @@ bool TSourceFile::MoveTo(const std::string& path, uint64_t first) {
   Unhold();
   CloseHandle(File.Handle);
   File = std::move(moved);
-  Hold(h);
+  Hold(h, weak_from_this());
   Identity = IdentityOfHandle(h);
   Path = path;
   Delta = delta;

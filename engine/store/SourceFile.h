@@ -23,7 +23,7 @@
 #include "engine/store/BlockStore.h"
 #include "engine/disk/FileWatch.h"
 #include "engine/disk/PointerFile.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/HeldFile.h"
 
 class TWorkingFile;
 
@@ -119,12 +119,8 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
   static uint64_t NoticeChanges();
 
  private:
-  struct TStamp {
-    uint64_t Size = 0, Written = 0;
-    bool operator==(const TStamp&) const = default;
-  };
   TSourceFile() = default;
-  TStamp StampNow() const;
+  TFileStamp StampNow() const;
   size_t StretchOf(uint64_t offset) const { return size_t((offset - First) / StretchBytes); }
   uint64_t StretchBegin(size_t s) const { return First + uint64_t(s) * StretchBytes; }
   uint64_t StretchSize(size_t s) const;
@@ -154,7 +150,7 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
   THow How = THow::Opened;
   mutable std::atomic<int> Namers{0};
   mutable bool Superseded = false;
-  TStamp Opened;
+  TFileStamp Opened;
   bool Sealed = false;
   std::vector<uint64_t> Sums;                 // fingerprint of each stretch
   mutable std::vector<uint8_t> Lost;          // of each stretch

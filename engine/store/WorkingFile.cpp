@@ -10,7 +10,7 @@
 
 #include "engine/disk/EngineError.h"
 #include "engine/disk/RawFile.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "framework/Unicode.h"
 
 namespace {

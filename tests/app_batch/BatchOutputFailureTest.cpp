@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "framework/FileUtils.h"
 #include "framework/Format.h"
 #include "framework/Label.h"

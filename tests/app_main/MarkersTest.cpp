@@ -23,7 +23,7 @@
 #include "engine/document/AudioEditorPainter.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/WavFile.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/OutputFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"

@@ -20,7 +20,7 @@
 #include "app/dialogs/RecordingWithoutSilenceForm.h"
 #include "deAudio/Source/AudioIO.h"
 #include "engine/files/TAudioFile2.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/DateTimePicker.h"

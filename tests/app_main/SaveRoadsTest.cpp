@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,7 @@ class ReplacedFile : public SaveRoads {};
 class OfferedName : public SaveRoads {};
 class RegionExport : public SaveRoads {};
 class ChangedFile : public SaveRoads {};
+class BytesAfterWav : public SaveRoads {};
 
 // The window list's entries, in order.
 std::vector<std::string> WindowEntries(TMainForm* Main) {
@@ -449,6 +451,94 @@ TEST_F(OpenDialogNames, AFileThatIsNotThereGetsNoWindow) {
   Main->ActionOpenFileExecute(nullptr);
   EXPECT_EQ(std::vector<std::string>{Folder + "gone.wav was not found."}, Main->Questions);
   EXPECT_EQ(0, Main->GetMDIChildCount());
+}
+
+// A whole WAV file (1 s at 8 kHz, mono) followed by other bytes: 64 KB of
+// zeros and then 4 KB of noise, as a larger file leaves behind a shorter one
+// written over it. Its RIFF size and data size agree: its audio is what they
+// say, as sox and ffprobe read it, and nothing is said, whether it is opened
+// (Ctrl+O) or inserted (Insert File at the start of a document of 800 frames).
+// The same file whose writer stopped before it set its sizes (a RIFF size of a
+// header alone and a data size of a quarter of its audio): all of its audio is
+// read, and a box says so.
+TEST_F(BytesAfterWav, TheAudioEndsWhereAgreeingSizesSayAndGoesOnWhereTheyDisagree) {
+  if (!HasLinuxProgram(Folder, "soxi") || !HasLinuxProgram(Folder, "ffprobe"))
+    GTEST_SKIP() << "sox or ffprobe is missing";
+  const std::string Whole = Folder + "whole.wav";
+  auto Tone = [](int Frame, int) { return int(12000 * std::sin(Frame * 0.0345)) | 1; };
+  WriteSampleWav(Whole, 8000, 1, 8000, Tone);
+  const std::string WholeBytes = FileBytes(Whole);
+  std::string Left = WholeBytes + std::string(65536, '\0');
+  uint32_t Seed = 157;
+  for (int I = 0; I < 4096; ++I) Left += char((Seed = Seed * 1103515245u + 12345u) >> 24);
+  std::string Unsized = WholeBytes;
+  for (auto [At, Value] : {std::pair<size_t, uint32_t>{4, 36}, {40, 4000}})
+    for (int I = 0; I < 4; ++I) Unsized[At + size_t(I)] = char(Value >> (8 * I));
+  struct TRow {
+    const char* Name;
+    std::string Bytes;
+    const char* Box;  // the start of what the box says after "The file "<path>" "; none when empty
+  };
+  const TRow Rows[] = {
+      {"left.wav", Left, ""},
+      {"unsized.wav", Unsized,
+       "holds more audio than its header gives: its header gives 4000 bytes of audio data, but 16000 are there."},
+  };
+  // The frames sox and ffprobe find in a file.
+  auto FramesBy = [&](const std::string& Path) {
+    const TLinuxRun Run = RunLinuxScript(Folder, "soxi -s '" + UnixPathOf(Path) +
+                                                     "'; ffprobe -v error -show_entries stream=duration_ts -of "
+                                                     "csv=p=0 '" + UnixPathOf(Path) + "'");
+    EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+    return Run.Output;
+  };
+  EXPECT_EQ("8000\n8000\n", FramesBy(Whole));
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    const std::string Path = Folder + Row.Name;
+    Write(Path, Row.Bytes);
+    if (!*Row.Box) {
+      EXPECT_EQ("8000\n8000\n", FramesBy(Path));
+    }
+    const std::vector<std::string> Said =
+        *Row.Box ? std::vector<std::string>{"file", "box"} : std::vector<std::string>{"file"};
+    auto ExpectTold = [&](const std::string& Then) {
+      ASSERT_EQ(Said, TKeyboardUser::Kinds());
+      if (*Row.Box) {
+        EXPECT_EQ("The file \"" + Path + "\" " + Row.Box + Then, TKeyboardUser::Steps[1].Text);
+      }
+    };
+
+    TChildForm* Doc = StartOn(Whole, 0);
+    ASSERT_NE(nullptr, Doc);
+    Main->RealOpenDialog = true;
+    GlobalVarsRecord->LastOpenDir = Folder;
+    TKeyboardUser::TypeInFileDialog = Row.Name;
+    WalkAndSettle([&] {
+      SetForegroundWindow(Main->GetHandle());
+      PressKeys({VK_CONTROL}, 'O');
+    });
+    ExpectTold(" The audio that is there has been opened.");
+    ASSERT_EQ(2, Main->GetMDIChildCount());
+    TAudioEditor2* Opened = Main->ActiveDocument()->AudioEditor;
+    EXPECT_EQ(Path, Main->ActiveDocument()->FileName);
+    EXPECT_EQ(8000, Opened->GetLength());
+    for (int Frame : {0, 1, 3999, 7998, 7999}) EXPECT_EQ(Tone(Frame, 0), DocSample(Opened, Frame)) << Frame;
+
+    WriteTestWav(Folder + "into.wav", 8000, 1, 800);
+    Doc = StartOn(Folder + "into.wav", 0);
+    ASSERT_NE(nullptr, Doc);
+    Main->RealOpenDialog = true;
+    GlobalVarsRecord->LastOpenDir = Folder;
+    TKeyboardUser::TypeInFileDialog = Row.Name;
+    WalkAndSettle([&] { Main->ActionInsertFileBeginExecute(nullptr); });
+    ExpectTold(" The audio that is there has been inserted.");
+    TAudioEditor2* E = Doc->AudioEditor;
+    EXPECT_EQ(8800, E->GetLength());
+    for (int Frame : {0, 1, 3999, 7998, 7999}) EXPECT_EQ(Tone(Frame, 0), DocSample(E, Frame)) << Frame;
+    EXPECT_EQ(FixtureSample(0, 0), DocSample(E, 8000));
+    EXPECT_EQ(FixtureSample(799, 0), DocSample(E, 8799));
+  }
 }
 
 // Two names typed into the save dialog: a box says a document is saved under one

@@ -15,7 +15,7 @@
 #include "app/GlobalVars.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "deAudio/Source/AudioControlSource.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/OutputFile.h"
 #include "engine/disk/RawFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"

@@ -130,6 +130,25 @@ TEST(ForeignWav, SizesLeftOpenRunToTheEndOfTheFile) {
   EXPECT_EQ(e->GetTitle(), "Nothing");
 }
 
+// Each chunk a streaming writer may put after the audio ends it, on every
+// road: its bytes would otherwise be read as three frames more of sound.
+TEST(ForeignWav, EachChunkWrittenAfterStreamedAudioEndsIt) {
+  TTempFolder dir;
+  const std::vector<int> pcm = {1000, -1000, 2000, -2000, 16384, -16384};
+  std::vector<float> want;
+  for (int s : pcm) want.push_back(float(s) / 32768.0f);
+  for (const char* id : kTrailingChunkIds) {
+    SCOPED_TRACE(id);
+    TBytes chunk(id, id + 4);
+    chunk.insert(chunk.end(), {6, 0, 0, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
+    TBytes b = MakeWav(1, 16, 2, 8000, Pcm16(pcm), chunk);
+    Put32At(b, 4, 0xFFFFFFFF);
+    Put32At(b, 40, 0xFFFFFFFF);
+    WriteBytes(dir.File("trailed.wav"), b);
+    ExpectEveryRoadGives(dir.File("trailed.wav"), 2, want, 0.0f);
+  }
+}
+
 // A recording cut off by a crash: its data chunk says more than the file
 // holds. The frames that are there open (a half frame at the cut is left
 // out), on every road, and the editor says what is missing.

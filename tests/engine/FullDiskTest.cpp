@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "framework/Unicode.h"
 
 namespace {

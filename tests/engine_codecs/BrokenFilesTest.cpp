@@ -9,7 +9,7 @@
 #include "CodecTestSupport.h"
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
@@ -93,12 +93,12 @@ TEST(BrokenFiles, TruncatedFilesGiveWhatTheyHoldAndSaySo) {
     const std::string said = OpenCodecDecoder(path)->GetTruncation(), head = "The file \"" + path + "\" is truncated: ";
     ASSERT_EQ(0u, said.find(head)) << said;
     double promised = 0, present = 0;
-    if (CodecFileExtension(path) == ".mp3") {
+    if (DiskFileExtension(path) == ".mp3") {
       ASSERT_EQ(2, std::sscanf(said.c_str() + head.size(), "its header promises %lf seconds of audio but only %lf are there.",
                                &promised, &present)) << said;
       EXPECT_NEAR(6.0, promised, 0.03);
       EXPECT_NEAR(double(d.Length) / 44100, present, 0.001);
-    } else if (CodecFileExtension(path) == ".ogg") {
+    } else if (DiskFileExtension(path) == ".ogg") {
       ASSERT_EQ(1, std::sscanf(said.c_str() + head.size(),
                                "its audio stream stops without the page that ends it, after %lf seconds of audio.",
                                &present)) << said;

@@ -20,7 +20,7 @@
 #include "CodecTestSupport.h"
 #include "engine/files/AudioDecoder.h"
 #include "engine/disk/EngineError.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
@@ -89,7 +89,7 @@ std::vector<TSeed> Seeds(const std::string& folder) {
       if (!FileExists(path)) continue;
       Bytes b = ReadBytes(path);
       if (b.size() > 200000) b.resize(200000);  // a part is as good a seed as the whole, and faster
-      seeds.push_back({CodecFileExtension(path), b});
+      seeds.push_back({DiskFileExtension(path), b});
     }
   }
   return seeds;

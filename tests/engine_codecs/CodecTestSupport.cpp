@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 
 namespace {
 
@@ -94,14 +94,14 @@ std::vector<std::string> TTestFolder::Names() const {
 bool FileExists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::vector<unsigned char> ReadBytes(const std::string& path) {
-  TCodecFile f(path, TCodecFile::TMode::Read);
+  TDiskFile f(path, TDiskFile::TMode::Read);
   std::vector<unsigned char> bytes(size_t(f.GetSize()));
   f.Read(bytes.data(), bytes.size());
   return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-  TCodecFile f(path, TCodecFile::TMode::Create);
+  TDiskFile f(path, TDiskFile::TMode::Create);
   f.Write(bytes.data(), bytes.size());
 }
 

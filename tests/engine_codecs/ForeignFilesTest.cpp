@@ -167,7 +167,7 @@ TEST(DamagedMpegFiles, OpenAlikeOrFailCleanly) {
     for (int k = 0; k < 20; ++k) {
       std::vector<unsigned char> bad = good;
       for (size_t n = 0; n < bad.size() / 100; ++n) bad[rng() % bad.size()] = (unsigned char)(rng());
-      const std::string path = dir.Path("damaged" + std::to_string(k) + CodecFileExtension(from));
+      const std::string path = dir.Path("damaged" + std::to_string(k) + DiskFileExtension(from));
       WriteBytes(path, bad);
       SCOPED_TRACE(path);
       try {

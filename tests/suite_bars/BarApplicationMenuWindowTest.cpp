@@ -228,7 +228,7 @@ TEST_F(AppMenuFixture, ChildMenuOpensOverTheExtraPane) {
   ASSERT_NE(nullptr, W->ExtraPaneWindow());
   RECT Pane = ScreenRectOf(W->ExtraPaneWindow()->GetHandle());
   Tap('A');
-  Wait(100);
+  ASSERT_TRUE(PumpUntil([&] { return W->GetChildBar() != nullptr; }));
   TCustomdxBarControl* Child = W->GetChildBar();
   ASSERT_NE(nullptr, Child);
   ASSERT_TRUE(Child->HandleAllocated());
@@ -262,7 +262,7 @@ TEST_F(AppMenuFixture, ADetachableSubItemsMenuTearsNothingOffHere) {
   TdxBarApplicationMenuControl* W = Open();
   ASSERT_NE(nullptr, W);
   Tap('R');
-  Wait(100);
+  PumpUntil([&] { return W->GetChildBar() && IsWindowVisible(W->GetChildBar()->GetHandle()); });
   TCustomdxBarControl* Child = W->GetChildBar();
   ASSERT_TRUE(Child && Child->HandleAllocated() && IsWindowVisible(Child->GetHandle()));
   SaveScreenshot("appmenu-detachable-child");
@@ -277,7 +277,10 @@ TEST_F(AppMenuFixture, ADetachableSubItemsMenuTearsNothingOffHere) {
   Popup->PopupForOwner(F.left + 20, F.top + 40, 0, 0, false, nullptr, false, nullptr);
   ASSERT_NE(nullptr, Popup->BarWindow());
   Tap('R');
-  Wait(100);
+  PumpUntil([&] {
+    TCustomdxBarControl* C = Popup->BarWindow() ? Popup->BarWindow()->GetChildBar() : nullptr;
+    return C && IsWindowVisible(C->GetHandle());
+  });
   Child = Popup->BarWindow() ? Popup->BarWindow()->GetChildBar() : nullptr;
   ASSERT_TRUE(Child && Child->HandleAllocated() && IsWindowVisible(Child->GetHandle()));
   EXPECT_GT(CaptionExtent(Child), 0) << "no tear-off caption in a popup menu";
@@ -346,7 +349,7 @@ TEST_F(AppMenuFixture, ClickOnAButtonRunsTheApplicationsButton) {
   ASSERT_NE(nullptr, W);
   TdxBarItemLink* Exit = W->GetButtonLinks()->GetShownLink(1);
   ClickAt(W->ClientPointToScreen(CentreOf(Exit->GetItemRect())));
-  Wait(100);
+  PumpUntil([&] { return !Clicked.empty(); });
   EXPECT_EQ((std::vector<std::string>{"E&xit"}), Clicked);
   EXPECT_FALSE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
   Close();
@@ -381,7 +384,7 @@ TEST_F(AppMenuFixture, TheButtonsOutliveTheBarsOtherPopups) {
   ASSERT_EQ(2, Buttons->ShownLinkCount()) << "the buttons went with the other popup";
   EXPECT_EQ("E&xit", Buttons->GetShownLink(1)->GetItem()->GetCaption());
   ClickAt(W->ClientPointToScreen(CentreOf(Buttons->GetShownLink(1)->GetItemRect())));
-  Wait(100);
+  PumpUntil([&] { return !Clicked.empty(); });
   EXPECT_EQ((std::vector<std::string>{"E&xit"}), Clicked);
   Close();
 }
@@ -437,7 +440,7 @@ TEST_F(AppMenuFixture, AcceleratorKeysRunTheirEntryOnce) {
     TdxBarApplicationMenuControl* W = Open();
     ASSERT_NE(nullptr, W);
     Tap(C.Key);
-    Wait(100);
+    PumpUntil([&] { return !Clicked.empty(); });
     EXPECT_EQ((std::vector<std::string>{C.Runs}), Clicked);
     EXPECT_FALSE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));
     Close();
@@ -519,7 +522,7 @@ TEST_F(AppMenuFixture, MouseSelectionRunsNothingUntilEnter) {
   EXPECT_TRUE(Clicked.empty());
   EXPECT_TRUE(IsWindowVisible(W->GetHandle()));
   Tap(VK_RETURN);
-  Wait(100);
+  PumpUntil([&] { return !Clicked.empty(); });
   EXPECT_EQ((std::vector<std::string>{"Recent Documents"}), Clicked);
   EXPECT_EQ(1, Owner->List->GetItemIndex());
   Close();
@@ -569,7 +572,7 @@ TEST_F(AppMenuFixture, EnterOnAPaneEntryPicksIt) {
   ASSERT_NE(nullptr, W->KeyboardLink());
   EXPECT_EQ("&2 Beta.wav", W->KeyboardLink()->GetItem()->GetCaption());
   Tap(VK_RETURN);
-  Wait(100);
+  PumpUntil([&] { return !Clicked.empty(); });
   EXPECT_EQ(1, Owner->List->GetItemIndex());
   EXPECT_EQ((std::vector<std::string>{"Recent Documents"}), Clicked);
   EXPECT_FALSE(W->HandleAllocated() && IsWindowVisible(W->GetHandle()));

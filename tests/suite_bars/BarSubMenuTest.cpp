@@ -429,8 +429,7 @@ TEST_F(BarMenuFixture, AnInPlaceSubItemInAMenuOpensNoWindowOfItsOwn) {
   EXPECT_TRUE(Events.empty()) << Events.front();
   EXPECT_EQ("Group", SelectedIn(FileMenu));
   ClickAt(CentreOf(ScreenRectOf(FileMenu, Group)));
-  Wait(300);
-  EXPECT_TRUE(Group->GetExpanded());
+  EXPECT_TRUE(PumpUntil([&] { return Group->GetExpanded(); }));
   EXPECT_FALSE(MenuOf(Group));
   ASSERT_EQ(FileMenu, MenuOf(File)) << "the click closed the menu";
   RECT InnerRect = ScreenRectOf(FileMenu, Inner);

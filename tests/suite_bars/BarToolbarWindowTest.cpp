@@ -1425,8 +1425,7 @@ TEST_F(ToolbarFixture, TheMarksPopupStaysInactiveAndClosesWhenTheMouseSelectsEls
 
   // Onto a toolbar button to stay: the popup goes and its bar with it.
   MoveTo(LinkCentre(Bar, 0));
-  Wait(400);
-  EXPECT_EQ(nullptr, W->GetQuickPopup());
+  EXPECT_TRUE(PumpUntil([&] { return !W->GetQuickPopup(); }));
   EXPECT_EQ(nullptr, BarDesignControllerInstance()->GetQuickControl());
   EXPECT_EQ(0, W->MarkButtonState());
   Pump();
@@ -1470,8 +1469,7 @@ TEST_F(MarkPopupFixture, TheMarksPopupOutlastsTheMousePassingOverAButton) {
   Wait(400);
   EXPECT_EQ(Q, W->GetQuickPopup()) << "passing over a button";
   MoveTo(LinkCentre(Bar, 0));
-  Wait(400);
-  EXPECT_EQ(nullptr, W->GetQuickPopup()) << "stopping on a button";
+  EXPECT_TRUE(PumpUntil([&] { return !W->GetQuickPopup(); })) << "stopping on a button";
 }
 
 // A right press on the mark popup opens nothing and leaves no bar window active:
@@ -1493,8 +1491,7 @@ TEST_F(MarkPopupFixture, ARightPressOnTheMarksPopupLeavesItInactive) {
   EXPECT_EQ(nullptr, TopActiveBarControl());
   EXPECT_EQ(nullptr, BarDesignControllerInstance()->GetToolbarsPopup());
   MoveTo(LinkCentre(Bar, 0));
-  Wait(400);
-  EXPECT_EQ(nullptr, W->GetQuickPopup()) << "a move onto a toolbar button still closes it";
+  EXPECT_TRUE(PumpUntil([&] { return !W->GetQuickPopup(); })) << "a move onto a toolbar button still closes it";
 }
 }  // namespace
 
@@ -1589,8 +1586,7 @@ TEST_F(TallMarkPopupFixture, TheArrowStopsScrollingOnceThePointerLeaves) {
   MoveTo(Outside);
   Wait(100);
   TInputScript::Run({MouseInput(Arrow(Q, true), 0)});
-  Wait(300);
-  ASSERT_GT(Q->GetTopRow(), 0) << "the arrow did not scroll";
+  ASSERT_TRUE(PumpUntil([&] { return Q->GetTopRow() > 0; })) << "the arrow did not scroll";
   TInputScript::Run({MouseInput(Outside, 0)});
   Wait(100);
   const int Left = Q->GetTopRow();

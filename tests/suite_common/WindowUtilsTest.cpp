@@ -155,6 +155,7 @@ class TCaller : public TInterfacedObject, public IcxMouseTrackingCaller, public 
 public:
   TCaller(bool HitTests, bool* Inside) : FHitTests(HitTests), FInside(Inside) {}
   int Left = 0;
+  int Asked = 0;  // the tracking's ticks that hit-tested this caller
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
     if (riid == IID_IcxMouseTrackingCaller) *ppv = static_cast<IcxMouseTrackingCaller*>(this);
     else if (riid == IID_IcxMouseTrackingHitTest && FHitTests) *ppv = static_cast<IcxMouseTrackingHitTest*>(this);
@@ -165,7 +166,10 @@ public:
   ULONG STDMETHODCALLTYPE AddRef() override { return TInterfacedObject::AddRef(); }
   ULONG STDMETHODCALLTYPE Release() override { return TInterfacedObject::Release(); }
   void STDMETHODCALLTYPE MouseLeave() override { ++Left; }
-  BOOL STDMETHODCALLTYPE PtInCaller(POINT) override { return *FInside; }
+  BOOL STDMETHODCALLTYPE PtInCaller(POINT) override {
+    ++Asked;
+    return *FInside;
+  }
 
 private:
   bool FHitTests;
@@ -214,8 +218,8 @@ TEST_F(TrackingFixture, LeavingTheBoundsOrTheCallersOwnAreaEndsTracking) {
 
   TInterfacePtr<TCaller> Self(TCaller::Create(true, &Inside));
   StartMouseTracking(Box, RECT{0, 0, 1, 1}, Self.Get());
-  Sleep(60);
-  Pump();
+  // Ticks have asked it, not a time gone by.
+  ASSERT_TRUE(PumpUntil([&] { return Self->Asked >= 2; }));
   EXPECT_EQ(Self->Left, 0);  // it says the mouse is still in it
   Inside = false;
   ASSERT_TRUE(PumpUntil([&] { return Self->Left > 0; }));
@@ -232,8 +236,7 @@ TEST_F(TrackingFixture, AControlFreedWhileTrackedEndsTrackingAtTheNextTick) {
   auto* Victim = Add<TTrackedBox>(RECT{200, 20, 280, 100});
   TInterfacePtr<TCaller> Caller(TCaller::Create(true, &Inside));
   StartMouseTracking(Victim, Bounds(), Caller.Get());
-  Sleep(30);
-  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return Caller->Asked >= 1; }));
   EXPECT_EQ(Caller->Left, 0);
   Free(Victim);
   ASSERT_TRUE(PumpUntil([&] { return Caller->Left > 0; }));

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/ByteOrder.h"
+#include "engine/disk/DiskFile.h"
 
 namespace {
 
@@ -13,11 +14,6 @@ constexpr uint32_t kHasHeader = 1u << 31, kIsHeader = 1u << 29;
 // A tag is read whole, and a footer may claim up to 4 GB: one over this, far
 // beyond any a tool writes, pictures and all, is taken for none.
 constexpr int64_t kMaxApeTag = int64_t(64) << 20;
-
-uint32_t ApeU32(const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-void ApePut32(std::vector<unsigned char>& v, size_t x) {
-  for (int shift : {0, 8, 16, 24}) v.push_back((unsigned char)(x >> shift));
-}
 
 struct TApeItem {
   std::string Key;
@@ -44,8 +40,8 @@ bool ItemHead(const std::vector<unsigned char>& tag, size_t at, size_t end, TApe
   if (keyEnd == key || keyEnd == &tag[0] + end || *keyEnd != 0 ||
       !std::all_of(key, keyEnd, [](unsigned char c) { return c >= 0x20 && c < 0x7F; }))
     return false;
-  item.ValueSize = ApeU32(&tag[at]);
-  item.Flags = ApeU32(&tag[at + 4]);
+  item.ValueSize = GetLE32(&tag[at]);
+  item.Flags = GetLE32(&tag[at + 4]);
   item.Key.assign(key, keyEnd);
   item.At = at;
   item.ValueAt = size_t(keyEnd - tag.data()) + 1;
@@ -76,13 +72,13 @@ TApeTag ParseApe(const std::vector<unsigned char>& tag, std::vector<std::string>
     if (faults) faults->push_back(what);
   };
   const unsigned char* frame = footer;
-  if (ApeU32(footer + 12) != tag.size() - (t.Header ? kApeFrame : 0)) {
+  if (GetLE32(footer + 12) != tag.size() - (t.Header ? kApeFrame : 0)) {
     fault("the size its footer gives is wrong");
-    if (t.Header && ApeU32(&tag[12]) == tag.size() - kApeFrame) frame = tag.data();
+    if (t.Header && GetLE32(&tag[12]) == tag.size() - kApeFrame) frame = tag.data();
   }
-  t.Version = ApeU32(frame + 8);
-  t.Flags = ApeU32(frame + 20);
-  const size_t count = ApeU32(frame + 16);
+  t.Version = GetLE32(frame + 8);
+  t.Flags = GetLE32(frame + 20);
+  const size_t count = GetLE32(frame + 16);
   const size_t end = tag.size() - kApeFrame;
   auto step = [&](size_t p) { return ItemEnd(tag, p, end); };
   size_t at = t.Header ? kApeFrame : 0;
@@ -148,18 +144,18 @@ std::string PictureMime(const std::vector<unsigned char>& data) {
 
 void PutItem(std::vector<unsigned char>& out, const char* key, const std::vector<std::string>& values) {
   const std::string value = JoinValues(values, std::string_view("\0", 1));
-  ApePut32(out, value.size());
-  ApePut32(out, 0);  // UTF-8 text
+  PutLE32(out, value.size());
+  PutLE32(out, 0);  // UTF-8 text
   out.insert(out.end(), key, key + std::strlen(key) + 1);
   out.insert(out.end(), value.begin(), value.end());
 }
 
 void PutFrame(std::vector<unsigned char>& out, const TApeTag& t, size_t size, size_t count, bool header) {
   out.insert(out.end(), {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X'});
-  ApePut32(out, t.Version);
-  ApePut32(out, size);
-  ApePut32(out, count);
-  ApePut32(out, header ? (t.Flags | kIsHeader) : (t.Flags & ~kIsHeader));
+  PutLE32(out, t.Version);
+  PutLE32(out, size);
+  PutLE32(out, count);
+  PutLE32(out, header ? (t.Flags | kIsHeader) : (t.Flags & ~kIsHeader));
   out.insert(out.end(), 8, 0);
 }
 
@@ -169,7 +165,7 @@ namespace {
 
 // The start of the header, at most kMaxApeTag before end, whose size makes
 // its tag end at end; -1 where there is none.
-int64_t FindApeHeader(TCodecFile& file, int64_t end) {
+int64_t FindApeHeader(TDiskFile& file, int64_t end) {
   const int64_t first = std::max<int64_t>(0, end - kMaxApeTag);
   constexpr int64_t kBlock = 1 << 20;
   std::vector<unsigned char> block;
@@ -181,8 +177,8 @@ int64_t FindApeHeader(TCodecFile& file, int64_t end) {
     if (file.Read(block.data(), block.size()) != block.size()) return -1;
     for (size_t i = block.size() - kApeFrame + 1; i-- > 0;) {
       const unsigned char* h = &block[i];
-      if (std::memcmp(h, "APETAGEX", 8) == 0 && (ApeU32(h + 20) & kIsHeader) &&
-          from + int64_t(i) + int64_t(kApeFrame) + int64_t(ApeU32(h + 12)) == end)
+      if (std::memcmp(h, "APETAGEX", 8) == 0 && (GetLE32(h + 20) & kIsHeader) &&
+          from + int64_t(i) + int64_t(kApeFrame) + int64_t(GetLE32(h + 12)) == end)
         return from + int64_t(i);
     }
     blockEnd = from;
@@ -210,7 +206,7 @@ size_t ItemsFrom(const std::vector<unsigned char>& bytes, size_t p, size_t foote
 // where as many as it counts do; else the stated size where whole items run
 // from there at all, else the first place they do; -1 where they run from
 // nowhere.
-int64_t ItemsStart(TCodecFile& file, int64_t end, int64_t stated, size_t count) {
+int64_t ItemsStart(TDiskFile& file, int64_t end, int64_t stated, size_t count) {
   auto read = [&](int64_t size) {
     std::vector<unsigned char> bytes(static_cast<size_t>(size));
     file.Seek(end - size);
@@ -246,13 +242,13 @@ int64_t ItemsStart(TCodecFile& file, int64_t end, int64_t stated, size_t count) 
 
 }  // namespace
 
-std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start) {
+std::vector<unsigned char> ReadApeTag(TDiskFile& file, int64_t end, int64_t& start) {
   unsigned char footer[kApeFrame];
   if (end < int64_t(kApeFrame)) return {};
   file.Seek(end - int64_t(kApeFrame));
   if (file.Read(footer, kApeFrame) != kApeFrame || std::memcmp(footer, "APETAGEX", 8) != 0) return {};
-  const int64_t size = ApeU32(footer + 12);  // the items and the footer
-  const bool header = (ApeU32(footer + 20) & kHasHeader) != 0;
+  const int64_t size = GetLE32(footer + 12);  // the items and the footer
+  const bool header = (GetLE32(footer + 20) & kHasHeader) != 0;
   int64_t whole = size + (header ? int64_t(kApeFrame) : 0);
   bool found = size >= int64_t(kApeFrame) && whole <= end && whole <= kMaxApeTag;
   if (found && header) {
@@ -267,7 +263,7 @@ std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& st
     if (at < 0) return {};
     whole = end - at;
   } else if (!header) {
-    whole = ItemsStart(file, end, whole, ApeU32(footer + 16));
+    whole = ItemsStart(file, end, whole, GetLE32(footer + 16));
     if (whole < int64_t(kApeFrame)) return {};
   }
   std::vector<unsigned char> tag(static_cast<size_t>(whole));
@@ -353,7 +349,7 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged
       if (values[f].empty()) continue;
       PutItem(items, item.Key.c_str(), values[f]);
     } else {
-      ApePut32(items, item.ValueSize);
+      PutLE32(items, item.ValueSize);
       items.insert(items.end(), s.Ape.begin() + std::ptrdiff_t(item.At + 4), s.Ape.begin() + std::ptrdiff_t(item.At + item.Size));
     }
     ++count;

@@ -8,14 +8,14 @@
 
 #include "engine/codecs/tags/CodecTags.h"
 
-class TCodecFile;
+class TDiskFile;
 
 // The whole APEv2 tag (its header where it has one, its items and footer)
 // that ends at end, and where it starts; empty where none ends there, and
 // for one over 64 MB, whose bytes are then as any others before the end. A
 // footer whose size is wrong is passed over for the header that ends there,
 // or, without one, for where as many items as it counts run up to it.
-std::vector<unsigned char> ReadApeTag(TCodecFile& file, int64_t end, int64_t& start);
+std::vector<unsigned char> ReadApeTag(TDiskFile& file, int64_t end, int64_t& start);
 // The fields and extras of a whole tag: the fields the dialog shows, track,
 // composer, lyrics, the cover pictures and every other text item as a user
 // field (but those bound to the coded frames). Items are read while whole

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/disk/ByteOrder.h"
 #include "engine/codecs/AsfDuration.h"
 #include "engine/codecs/AsfGuids.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/OutputFile.h"
 
 namespace {
 
@@ -22,23 +23,6 @@ const char* const kKnown[] = {"Title", "Author", "Description", "Rating", "WM/Al
                               "WM/TrackNumber", "TotalTracks", "WM/Composer", "WM/Lyrics"};
 constexpr size_t kMaxValue = 65535;  // the length of a value outside the metadata library is 16 bits wide
 
-uint64_t AttrU64(const unsigned char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-unsigned AttrU16(const unsigned char* p) { return unsigned(p[0] | p[1] << 8); }
-uint32_t AttrU32(const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-void AttrPut16(std::vector<unsigned char>& v, size_t x) { v.insert(v.end(), {(unsigned char)x, (unsigned char)(x >> 8)}); }
-void AttrPut32(std::vector<unsigned char>& v, size_t x) { AttrPut16(v, x & 0xFFFF), AttrPut16(v, x >> 16); }
-void AttrPut64(std::vector<unsigned char>& v, uint64_t x) { AttrPut32(v, size_t(x & 0xFFFFFFFF)), AttrPut32(v, size_t(x >> 32)); }
-void AttrSet32(std::vector<unsigned char>& v, size_t at, size_t x) {
-  for (int i = 0; i < 4; ++i) v[at + size_t(i)] = (unsigned char)(x >> (8 * i));
-}
-void AttrSet64(std::vector<unsigned char>& v, size_t at, uint64_t x) {
-  for (int i = 0; i < 8; ++i) v[at + size_t(i)] = (unsigned char)(x >> (8 * i));
-}
-
 bool IsContentName(const std::string& name) {
   return std::any_of(std::begin(kContentNames), std::end(kContentNames), [&](const char* n) { return SameName(name, n); });
 }
@@ -52,9 +36,9 @@ std::vector<unsigned char> AsfText16(const std::string& s) {
 
 std::string AttrText(const TAsfAttribute& a) {
   if (a.Type == 0) return Utf16LeToUtf8(a.Value.data(), a.Value.size());
-  if (a.Type == 3 && a.Value.size() >= 4) return std::to_string(AttrU32(a.Value.data()));
-  if (a.Type == 5 && a.Value.size() >= 2) return std::to_string(AttrU16(a.Value.data()));
-  if (a.Type == 4 && a.Value.size() >= 8) return std::to_string(AttrU64(a.Value.data()));
+  if (a.Type == 3 && a.Value.size() >= 4) return std::to_string(GetLE32(a.Value.data()));
+  if (a.Type == 5 && a.Value.size() >= 2) return std::to_string(GetLE16(a.Value.data()));
+  if (a.Type == 4 && a.Value.size() >= 8) return std::to_string(GetLE64(a.Value.data()));
   return "";
 }
 
@@ -80,7 +64,7 @@ std::vector<std::string> AttrValues(const std::vector<TAsfAttribute>& list, cons
 bool ReadAsfPicture(const std::vector<unsigned char>& v, TTagPicture& pic) {
   if (v.size() < 5) return false;
   pic.Type = v[0];
-  const size_t length = AttrU32(&v[1]);
+  const size_t length = GetLE32(&v[1]);
   size_t at = 5;
   auto text = [&](std::string& out) {
     size_t stop = at;
@@ -97,7 +81,7 @@ bool ReadAsfPicture(const std::vector<unsigned char>& v, TTagPicture& pic) {
 
 std::vector<unsigned char> AsfPictureValue(const TTagPicture& pic) {
   std::vector<unsigned char> v = {(unsigned char)pic.Type};
-  AttrPut32(v, pic.Data.size());
+  PutLE32(v, pic.Data.size());
   for (const std::string* s : {&pic.Mime, &pic.Description}) {
     std::vector<unsigned char> t = AsfText16(*s);
     v.insert(v.end(), t.begin(), t.end());
@@ -108,7 +92,7 @@ std::vector<unsigned char> AsfPictureValue(const TTagPicture& pic) {
 
 void PutObjectHeader(std::vector<unsigned char>& out, const unsigned char (&guid)[16], size_t size) {
   out.insert(out.end(), guid, guid + 16);
-  AttrPut64(out, size);
+  PutLE64(out, size);
 }
 
 // The objects in a run of them: id and body of each.
@@ -127,11 +111,11 @@ std::vector<TAsfObject> AsfObjects(const unsigned char* p, size_t n, std::vector
   const size_t end = n - std::min<size_t>(n, 23);
   auto step = [&](size_t at) -> size_t {
     if (n - at < 24) return SIZE_MAX;
-    const uint64_t size = AttrU64(p + at + 16);
+    const uint64_t size = GetLE64(p + at + 16);
     return size < 24 ? SIZE_MAX : size > n - at ? n + 1 : at + size_t(size);
   };
   for (size_t at = 0; n - at >= 24;) {
-    const uint64_t size = AttrU64(p + at + 16);
+    const uint64_t size = GetLE64(p + at + 16);
     const size_t declared = size > n - at ? n + 1 : at + std::max<size_t>(size_t(size), 24);
     TUnitEnd how;
     size_t stop = UnitEnd(at + 24, declared, end, n, step, false, how);
@@ -154,7 +138,7 @@ std::vector<TAsfObject> AsfChildren(const std::vector<unsigned char>& header) {
 // The objects inside a header extension's body.
 std::vector<TAsfObject> ExtensionObjects(const TAsfObject& o) {
   if (o.Size < 22) return {};
-  const size_t n = std::min<size_t>(AttrU32(o.Body + 18), o.Size - 22);
+  const size_t n = std::min<size_t>(GetLE32(o.Body + 18), o.Size - 22);
   return AsfObjects(o.Body + 22, n);
 }
 
@@ -162,21 +146,21 @@ std::vector<TAsfObject> ExtensionObjects(const TAsfObject& o) {
 // the size it gives cannot be (beyond the file, or short of its objects), its
 // objects tell by their own sizes where it ends, as the readers of the audio
 // take them.
-std::vector<unsigned char> ReadAsfHeader(TCodecFile& file) {
+std::vector<unsigned char> ReadAsfHeader(TDiskFile& file) {
   unsigned char head[30];
   file.Seek(0);
   if (file.Read(head, 30) != 30 || std::memcmp(head, asf::kHeaderGuid, 16) != 0) return {};
   const uint64_t fileSize = uint64_t(file.GetSize());
   uint64_t objectsEnd = 30;
-  for (uint32_t i = 0, count = AttrU32(head + 24); i < count; ++i) {
+  for (uint32_t i = 0, count = GetLE32(head + 24); i < count; ++i) {
     unsigned char object[24];
     file.Seek(int64_t(objectsEnd));
     if (file.Read(object, 24) != 24 || std::memcmp(object, asf::kDataGuid, 16) == 0) break;
-    const uint64_t n = AttrU64(object + 16);
+    const uint64_t n = GetLE64(object + 16);
     if (n < 24 || n > fileSize - objectsEnd) break;
     objectsEnd += n;
   }
-  uint64_t size = AttrU64(head + 16);
+  uint64_t size = GetLE64(head + 16);
   if (size < objectsEnd || size > fileSize) size = objectsEnd;
   if (size > (64u << 20)) return {};
   std::vector<unsigned char> header(static_cast<size_t>(size));
@@ -193,10 +177,10 @@ bool WellFormedValue(int type, const std::vector<unsigned char>& v, bool library
     case 0: {
       if (v.size() & 1) return false;
       for (size_t i = 0; i + 1 < v.size(); i += 2) {
-        const unsigned u = AttrU16(&v[i]);
+        const unsigned u = GetLE16(&v[i]);
         if (u >= 0xDC00 && u < 0xE000) return false;
         if (u >= 0xD800 && u < 0xDC00) {
-          if (i + 3 >= v.size() || AttrU16(&v[i + 2]) < 0xDC00 || AttrU16(&v[i + 2]) >= 0xE000) return false;
+          if (i + 3 >= v.size() || GetLE16(&v[i + 2]) < 0xDC00 || GetLE16(&v[i + 2]) >= 0xE000) return false;
           i += 2;
         }
       }
@@ -229,15 +213,15 @@ void ReadAttributes(const unsigned char* body, size_t size, bool library, std::v
   auto fields = [&](size_t at, size_t& nameSize, size_t& type, size_t& valueSize) {
     const unsigned char* r = body + at;
     if (library) {
-      nameSize = AttrU16(r + 4), type = AttrU16(r + 6), valueSize = AttrU32(r + 8);
+      nameSize = GetLE16(r + 4), type = GetLE16(r + 6), valueSize = GetLE32(r + 8);
       return;
     }
-    nameSize = AttrU16(r);
+    nameSize = GetLE16(r);
     if (size - at - 2 < nameSize + 4) {
       type = 99, valueSize = 0;
       return;
     }
-    type = AttrU16(r + 2 + nameSize), valueSize = AttrU16(r + 4 + nameSize);
+    type = GetLE16(r + 2 + nameSize), valueSize = GetLE16(r + 4 + nameSize);
   };
   // Where the attribute whose head is at at ends.
   auto step = [&](size_t at) -> size_t {
@@ -253,7 +237,7 @@ void ReadAttributes(const unsigned char* body, size_t size, bool library, std::v
       if ((at = step(at)) > size) return false;
     return true;
   };
-  const size_t count = AttrU16(body);
+  const size_t count = GetLE16(body);
   size_t at = 2;
   bool damaged = !runs(at);
   while (at < size && size - at >= head + 2) {
@@ -267,7 +251,7 @@ void ReadAttributes(const unsigned char* body, size_t size, bool library, std::v
       if (stop + 1 < size && stop + 2 - nameAt != nameSize) {
         nameSize = stop + 2 - nameAt;
         if (!library && size - nameAt - nameSize >= 4)
-          type = AttrU16(body + nameAt + nameSize), valueSize = AttrU16(body + nameAt + nameSize + 2);
+          type = GetLE16(body + nameAt + nameSize), valueSize = GetLE16(body + nameAt + nameSize + 2);
         faults.push_back("the length of one of its attribute names is wrong");
       }
     }
@@ -279,7 +263,7 @@ void ReadAttributes(const unsigned char* body, size_t size, bool library, std::v
     if (damaged) end = UnitEnd(valueAt, declared, size, size, step, true, how);
     TAsfAttribute a;
     a.Library = library;
-    if (library) a.Stream = int(AttrU16(body + at + 2));
+    if (library) a.Stream = int(GetLE16(body + at + 2));
     a.Name = Utf16LeToUtf8(body + nameAt, nameSize);
     a.Type = int(type);
     a.Value.assign(body + valueAt, body + end);
@@ -305,7 +289,7 @@ void ReadLibrary(const TAsfObject& o, std::vector<TAsfAttribute>& out, std::vect
 std::vector<TAsfAttribute> ContentTexts(const TAsfObject& o, std::vector<std::string>& faults) {
   size_t lengths[5], total = 0;
   bool ended = true;
-  for (int i = 0; i < 5; ++i) lengths[i] = AttrU16(o.Body + 2 * i), total += lengths[i];
+  for (int i = 0; i < 5; ++i) lengths[i] = GetLE16(o.Body + 2 * i), total += lengths[i];
   for (size_t i = 0, at = 10; i < 5 && at + lengths[i] <= o.Size; at += lengths[i++])
     if (lengths[i] && (lengths[i] < 2 || (lengths[i] & 1) || o.Body[at + lengths[i] - 1] || o.Body[at + lengths[i] - 2]))
       ended = false;
@@ -370,7 +354,7 @@ struct TAsfField {
 
 }  // namespace
 
-TCodecTags ReadAsfTags(TCodecFile& file) {
+TCodecTags ReadAsfTags(TDiskFile& file) {
   TCodecTags tags;
   TTagSource& s = tags.Extras.Source;
   const std::vector<unsigned char> header = ReadAsfHeader(file);
@@ -510,7 +494,7 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
     for (const std::string& v : x.MoreComments) add("Description", v);
     if (x.Rating > 0) {
       std::vector<unsigned char> rating;
-      AttrPut32(rating, size_t(AsfRating(x.Rating)));
+      PutLE32(rating, size_t(AsfRating(x.Rating)));
       attributes.push_back({"WM/SharedUserRating", 3, rating});
     }
     // A field of a standard attribute goes there alone.
@@ -532,7 +516,7 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
     const TAsfAttribute* a = nullptr;
     for (const TAsfAttribute& b : attributes)
       if (!a && b.Name == name && b.Type == 0 && !b.Library && b.Value.size() <= kMaxValue) a = &b;
-    AttrPut16(lengths, a ? a->Value.size() : 0);
+    PutLE16(lengths, a ? a->Value.size() : 0);
     if (a) texts.insert(texts.end(), a->Value.begin(), a->Value.end()), inContent.push_back(a);
   }
   size_t count = 0, libraryCount = 0;
@@ -541,20 +525,20 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
     const std::vector<unsigned char> name = AsfText16(a.Name);
     if (name.size() > kMaxValue) continue;
     if (a.Library || a.Value.size() > kMaxValue) {
-      AttrPut16(library, 0);  // no language
-      AttrPut16(library, size_t(a.Stream));
-      AttrPut16(library, name.size());
-      AttrPut16(library, size_t(a.Type));
-      AttrPut32(library, a.Value.size());
+      PutLE16(library, 0);  // no language
+      PutLE16(library, size_t(a.Stream));
+      PutLE16(library, name.size());
+      PutLE16(library, size_t(a.Type));
+      PutLE32(library, a.Value.size());
       library.insert(library.end(), name.begin(), name.end());
       library.insert(library.end(), a.Value.begin(), a.Value.end());
       ++libraryCount;
       continue;
     }
-    AttrPut16(extended, name.size());
+    PutLE16(extended, name.size());
     extended.insert(extended.end(), name.begin(), name.end());
-    AttrPut16(extended, size_t(a.Type));
-    AttrPut16(extended, a.Value.size());
+    PutLE16(extended, size_t(a.Type));
+    PutLE16(extended, a.Value.size());
     extended.insert(extended.end(), a.Value.begin(), a.Value.end());
     ++count;
   }
@@ -563,11 +547,11 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
   out.insert(out.end(), lengths.begin(), lengths.end());
   out.insert(out.end(), texts.begin(), texts.end());
   PutObjectHeader(out, asf::kExtendedGuid, 24 + 2 + extended.size());
-  AttrPut16(out, count);
+  PutLE16(out, count);
   out.insert(out.end(), extended.begin(), extended.end());
   if (libraryCount) {
     PutObjectHeader(out, asf::kLibraryGuid, 24 + 2 + library.size());
-    AttrPut16(out, libraryCount);
+    PutLE16(out, libraryCount);
     out.insert(out.end(), library.begin(), library.end());
   }
   // The room the muxer makes is of an even size: a padding object of one byte evens an odd one.
@@ -594,13 +578,13 @@ void ReserveAsfTags(AVDictionary** metadata, const std::vector<unsigned char>& o
   }
 }
 
-void PutAsfTags(TCodecFile& file, const std::vector<unsigned char>& objects) {
+void PutAsfTags(TDiskFile& file, const std::vector<unsigned char>& objects) {
   const std::vector<unsigned char> header = ReadAsfHeader(file);
   const std::vector<TAsfObject> children = AsfChildren(header);
   const auto room = std::find_if(children.begin(), children.end(),
                                  [&](const TAsfObject& o) { return o.Is(asf::kExtendedGuid) && o.Size + 24 == objects.size(); });
   const auto extension = std::find_if(children.begin(), children.end(), [](const TAsfObject& o) {
-    return o.Is(asf::kHeaderExtensionGuid) && o.Size >= 22 && AttrU32(o.Body + 18) == o.Size - 22;
+    return o.Is(asf::kHeaderExtensionGuid) && o.Size >= 22 && GetLE32(o.Body + 18) == o.Size - 22;
   });
   if (room == children.end()) throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no room for its tags.");
   // The metadata library belongs inside the header extension: the header is
@@ -622,15 +606,15 @@ void PutAsfTags(TCodecFile& file, const std::vector<unsigned char>& objects) {
       const size_t at = out.size();
       out.insert(out.end(), o->Guid, o->Body + o->Size);
       out.insert(out.end(), library.begin(), library.end());
-      AttrSet64(out, at + 16, out.size() - at);
-      AttrSet32(out, at + 24 + 18, o->Size - 22 + library.size());
+      SetLE64(&out[at + 16], out.size() - at);
+      SetLE32(&out[at + 24 + 18], o->Size - 22 + library.size());
     } else {
       out.insert(out.end(), o->Guid, o->Body + o->Size);
     }
   }
   // Whatever followed the last child the header counted stays as it was.
   out.insert(out.end(), header.begin() + std::ptrdiff_t(out.size()), header.end());
-  AttrSet32(out, 24, AttrU32(&header[24]) - 1 + added);
+  SetLE32(&out[24], GetLE32(&header[24]) - 1 + added);
   file.Seek(0);
   file.Write(out.data(), out.size());
 }
@@ -654,13 +638,13 @@ void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
   auto fail = [&](const std::string& what, int r) {
     return ECodecError("Cannot put tags into \"" + path + "\": " + what + " (" + AVErrorText(r) + ").");
   };
-  TCodecFile in(path, TCodecFile::TMode::Read);
+  TDiskFile in(path, TDiskFile::TMode::Read);
   // The new header would count the padded frames whole.
   int64_t duration = 0;
   const bool knownDuration = ReadAsfDuration(in, duration);
   in.Seek(0);
   TAVFileIO inIO(in, false);
-  TCodecOutputFile out(path);
+  TOutputFile out(path);
   TRemux m;
   const std::vector<unsigned char> objects = AsfTagObjects(tags);
   {

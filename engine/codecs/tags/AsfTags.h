@@ -11,13 +11,13 @@
 #include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/FFmpegSupport.h"
 
-class TCodecFile;
+class TDiskFile;
 
 // The fields and attributes of a WMA file's header (a source of kind None
 // where it has none). Its objects and attributes are read by the rule of
 // TagDamage.h, a name to its terminator, and a value not of its type's form
 // kept as bytes; what was mended is the source's damage.
-TCodecTags ReadAsfTags(TCodecFile& file);
+TCodecTags ReadAsfTags(TDiskFile& file);
 // The content description, extended content description and metadata library
 // objects of tags: the attributes of the file they were read from as they
 // were but for the fields the user changed, else the fields and extras as
@@ -28,6 +28,6 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags);
 void ReserveAsfTags(AVDictionary** metadata, const std::vector<unsigned char>& objects);
 // Puts objects into the room ReserveAsfTags made in the header the muxer
 // wrote, the metadata library into its header extension.
-void PutAsfTags(TCodecFile& file, const std::vector<unsigned char>& objects);
+void PutAsfTags(TDiskFile& file, const std::vector<unsigned char>& objects);
 // Puts tags into a WMA file (its packets are copied into a new file).
 void WriteAsfTags(const std::string& path, const TCodecTags& tags);

@@ -1,9 +1,9 @@
 #include "engine/codecs/tags/CodecTagWriter.h"
 
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/codecs/tags/Id3Tags.h"
-#include "engine/codecs/OggEncoder.h"
+#include "engine/codecs/tags/OggComments.h"
 #include "engine/codecs/tags/AsfTags.h"
 
 namespace {
@@ -13,12 +13,12 @@ bool IsMpegAudio(const std::string& ext) { return ext == ".mp3" || ext == ".mp2"
 }  // namespace
 
 bool CanWriteCodecTags(const std::string& path) {
-  std::string ext = CodecFileExtension(path);
+  std::string ext = DiskFileExtension(path);
   return IsMpegAudio(ext) || ext == ".ogg" || ext == ".wma";
 }
 
 void WriteCodecTags(const std::string& path, const TCodecTags& tags) {
-  std::string ext = CodecFileExtension(path);
+  std::string ext = DiskFileExtension(path);
   if (IsMpegAudio(ext)) WriteId3Tags(path, tags);
   else if (ext == ".ogg") WriteOggComments(path, tags);
   else if (ext == ".wma") WriteAsfTags(path, tags);

@@ -10,8 +10,8 @@
 
 #include "engine/codecs/tags/ApeTags.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecFile.h"
 #include "engine/codecs/MpegFrameHeader.h"
+#include "engine/disk/OutputFile.h"
 #include "engine/codecs/tags/TagText.h"
 
 namespace {
@@ -839,7 +839,7 @@ std::vector<unsigned char> MergeId3v2(const std::vector<TId3v2Tag>& tags, std::v
 
 // True where what starts at at is plainly no ID3v2 tag's: an MPEG audio
 // frame, another tag, or the end of the file.
-bool TagEndsAt(TCodecFile& file, int64_t at) {
+bool TagEndsAt(TDiskFile& file, int64_t at) {
   unsigned char b[8] = {};
   file.Seek(at);
   const size_t n = file.Read(b, 8);
@@ -852,7 +852,7 @@ bool TagEndsAt(TCodecFile& file, int64_t at) {
 // size too small for the frames ends the tag among them: where no audio frame
 // (nor another tag) starts there, the tag's bytes are plainly still going on,
 // and it ends after its frames and their padding.
-int64_t Id3v2End(TCodecFile& file, int64_t at, int64_t stated, int64_t fileSize, const unsigned char* head) {
+int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, const unsigned char* head) {
   const int version = head[3];
   if (stated > fileSize || version < 2 || version > 4 || (head[5] & 0xC0) || TagEndsAt(file, stated)) return stated;
   const size_t size = version == 2 ? 6 : 10;
@@ -874,7 +874,7 @@ int64_t Id3v2End(TCodecFile& file, int64_t at, int64_t stated, int64_t fileSize,
 
 // A tag appended to the audio that ends at end, found by its footer (a tag
 // of version 4); -1 where there is none.
-int64_t AppendedId3v2At(TCodecFile& file, int64_t end, int64_t from) {
+int64_t AppendedId3v2At(TDiskFile& file, int64_t end, int64_t from) {
   unsigned char f[10];
   if (end - from < 20) return -1;
   file.Seek(end - 10);
@@ -907,7 +907,7 @@ size_t DigitsValue(const unsigned char* p, size_t n) {
 // A Lyrics3 tag that ends at end, and where it starts: of version 2, ended by
 // its size in six digits and "LYRICS200"; of version 1, by "LYRICSEND" within
 // its most lyrics of "LYRICSBEGIN". Empty where none ends there.
-std::vector<unsigned char> ReadLyrics3(TCodecFile& file, int64_t end, int64_t from, int64_t& start) {
+std::vector<unsigned char> ReadLyrics3(TDiskFile& file, int64_t end, int64_t from, int64_t& start) {
   unsigned char tail[15];
   if (end - from < int64_t(kLyricsBeginSize + sizeof tail)) return {};
   file.Seek(end - 15);
@@ -996,7 +996,7 @@ struct TMp3TagLayout {
   unsigned char V1[128] = {};
 };
 
-TMp3TagLayout FindMp3Tags(TCodecFile& file) {
+TMp3TagLayout FindMp3Tags(TDiskFile& file) {
   TMp3TagLayout l;
   const int64_t size = file.GetSize();
   for (int64_t at = 0;;) {
@@ -1113,7 +1113,7 @@ bool Id3v2HoldsOtherFrames(const std::vector<unsigned char>& whole) {
   });
 }
 
-TCodecTags ReadId3Tags(TCodecFile& file) {
+TCodecTags ReadId3Tags(TDiskFile& file) {
   TCodecTags tags;
   TTagSource& source = tags.Extras.Source;
   const TMp3TagLayout l = FindMp3Tags(file);
@@ -1176,7 +1176,7 @@ bool Lyrics3HoldsOtherFields(const std::vector<unsigned char>& tag) {
   });
 }
 
-void Mp3AudioSpan(TCodecFile& file, int64_t& start, int64_t& end) {
+void Mp3AudioSpan(TDiskFile& file, int64_t& start, int64_t& end) {
   const TMp3TagLayout l = FindMp3Tags(file);
   start = l.AudioStart;
   end = std::max(l.AudioStart, l.AudioEnd);
@@ -1205,12 +1205,12 @@ std::vector<unsigned char> BuildId3v1(const TCodecTags& tags) {
 }
 
 void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
-  TCodecFile in(path, TCodecFile::TMode::Read);
+  TDiskFile in(path, TDiskFile::TMode::Read);
   // Every ID3v2 tag at the start (some files carry more than one) and after
   // the audio, the APE and ID3v1 tags: the new ones take their places.
   const TMp3TagLayout l = FindMp3Tags(in);
   const int64_t start = l.AudioStart, end = std::max(l.AudioStart, l.AudioEnd);
-  TCodecOutputFile out(path);
+  TOutputFile out(path);
   const std::vector<unsigned char> v2 = BuildId3v2(tags, false), after = BuildTagsAfterAudio(tags, false);
   out.File().Write(v2.data(), v2.size());
   std::vector<unsigned char> buffer(1 << 20);

@@ -9,7 +9,7 @@
 
 #include "engine/codecs/tags/CodecTags.h"
 
-class TCodecFile;
+class TDiskFile;
 // The tags of an MP3 file: its ID3v2 tags' fields (every tag at its start and
 // one appended after its audio with its footer, read as one tag, the first
 // tag's frame where two hold one), with what its APE tag (at its end, or at
@@ -20,7 +20,7 @@ class TCodecFile;
 // tag whose size is too small for its frames read to their end where no
 // audio follows where it says it ends), and what was mended is its source's
 // damage.
-TCodecTags ReadId3Tags(TCodecFile& file);
+TCodecTags ReadId3Tags(TDiskFile& file);
 // The whole ID3v2 tag; empty when tags hold nothing. The frames of the file's
 // own tag bound to its audio are left out when audioChanged.
 std::vector<unsigned char> BuildId3v2(const TCodecTags& tags, bool audioChanged);
@@ -37,7 +37,7 @@ std::vector<unsigned char> BuildTagsAfterAudio(const TCodecTags& tags, bool audi
 // Lyrics3 tag has a place for.
 bool Lyrics3HoldsOtherFields(const std::vector<unsigned char>& tag);
 // Where the audio of an MP3 file lies, between the tags ReadId3Tags reads.
-void Mp3AudioSpan(TCodecFile& file, int64_t& start, int64_t& end);
+void Mp3AudioSpan(TDiskFile& file, int64_t& start, int64_t& end);
 // The fields of a whole ID3v2 tag (header included), as a WAV file's "id3 "
 // chunk holds one: the genre as its name, or its index where the tag gives a
 // number. Empty where the tag has none or is of no version read here.

@@ -1,3 +1,5 @@
+#include "engine/codecs/tags/OggComments.h"
+
 #include <vorbis/codec.h>
 
 #include <cstring>
@@ -5,6 +7,7 @@
 
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/OggEncoder.h"
+#include "engine/disk/OutputFile.h"
 
 namespace {
 
@@ -39,8 +42,8 @@ void WriteOggComments(const std::string& path, const TCodecTags& tags) {
   auto broken = [&](const char* why) {
     return ECodecError("The Ogg Vorbis file \"" + path + "\" cannot take new tags: " + why + ".");
   };
-  TCodecFile in(path, TCodecFile::TMode::Read);
-  TCodecOutputFile out(path);
+  TDiskFile in(path, TDiskFile::TMode::Read);
+  TOutputFile out(path);
   TOggRewrite s;
   TPacketCopy headers[3];
   int got = 0, oldHeaderPages = 0, shift = 0;

@@ -1,4 +1,4 @@
-#include "engine/codecs/CdaDecoder.h"
+#include "engine/files/CdaDecoder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,9 @@
 
 #include "cd/CDSystemCalls.h"
 #include "cd/SptiCD.h"
+#include "engine/disk/ByteOrder.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/CodecFile.h"
+#include "engine/disk/DiskFile.h"
 
 namespace {
 
@@ -16,20 +17,18 @@ constexpr uint32_t MaxDiscSectors = 100 * 60 * 75;
 // One second of audio a request to the drive.
 constexpr uint32_t SectorsPerRead = 75;
 
-uint32_t LittleEndian32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
 }  // namespace
 
 TCdaDecoder::TCdaDecoder(const std::string& path) : Path(path) {
   uint8_t Head[44] = {};
   {
-    TCodecFile File(path, TCodecFile::TMode::Read);
+    TDiskFile File(path, TDiskFile::TMode::Read);
     if (File.Read(Head, sizeof Head) != sizeof Head || std::memcmp(Head, "RIFF", 4) ||
-        std::memcmp(Head + 8, "CDDAfmt ", 8) || LittleEndian32(Head + 16) < 24)
+        std::memcmp(Head + 8, "CDDAfmt ", 8) || GetLE32(Head + 16) < 24)
       throw ECodecError("The file \"" + path + "\" is not a track of an audio CD.");
   }
-  FirstSector = LittleEndian32(Head + 28);
-  Sectors = LittleEndian32(Head + 32);
+  FirstSector = GetLE32(Head + 28);
+  Sectors = GetLE32(Head + 32);
   if (Sectors == 0 || Sectors > MaxDiscSectors || FirstSector > MaxDiscSectors - Sectors)
     throw ECodecError("The file \"" + path + "\" names no track an audio CD can hold.");
   if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0])))

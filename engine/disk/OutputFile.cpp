@@ -1,0 +1,46 @@
+#include "engine/disk/OutputFile.h"
+
+#include <windows.h>
+
+#include "engine/disk/DiskError.h"
+#include "engine/disk/HeldFile.h"
+#include "framework/Unicode.h"
+
+std::string TemporaryNameBeside(const std::string& path) {
+  size_t slash = path.find_last_of("\\/");
+  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // At most kTemporaryNameRoom more than the name: a process id has ten digits at most.
+  return folder + "~" + name + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+}
+
+void RefuseReadOnly(const std::string& target) {
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(target).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw EDiskError("Cannot write \"" + target + "\": the file is read-only.");
+}
+
+void ReplaceFile(const std::string& source, const std::string& target) {
+  // The system would put the new file in its place all the same.
+  RefuseReadOnly(target);
+  LetGoOfFile(target);
+  if (!MoveFileExW(Utf8ToWide(source).c_str(), Utf8ToWide(target).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    FailOnFile("Cannot replace", target);
+}
+
+TOutputFile::TOutputFile(const std::string& target) : Target(target) {
+  RefuseReadOnly(target);
+  // Its failures name the file being written, not the temporary one.
+  Temp = std::make_unique<TDiskFile>(TemporaryNameBeside(target), TDiskFile::TMode::Create, target);
+}
+
+TOutputFile::~TOutputFile() {
+  if (!Committed) Temp->Discard();
+}
+
+void TOutputFile::Commit() {
+  Temp->Close();
+  ReplaceFile(Temp->GetPath(), Target);
+  Committed = true;
+}
