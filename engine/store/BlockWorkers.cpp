@@ -52,12 +52,15 @@ void TBlockWorkers::Run(int threads, const std::function<void(int)>& work) {
       ++running;
       guarded(0);
     } else {
-      // Once at least, so that what was done is told however soon it ends.
+      // Whether all have ended is looked at before the count, so that the
+      // count they ended at is told, however soon that was.
       int64_t reported = 0;
-      do {
+      for (bool finished = false; !finished;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        finished = running == 0;
+        if (StopFlag) break;
         if (const int64_t now = Count; now != reported) Progress(now), reported = now;
-      } while (running > 0 && !StopFlag);
+      }
       for (std::thread& t : pool) t.join();
     }
   }
