@@ -21,13 +21,10 @@ bool RootIsWritable(char Letter) {
 
 template <class Accept>
 char BestFixedDrive(Accept Accepts) {
-  const DWORD Mask = GetLogicalDrives();
   char Best = 0;
   double BestFree = 0;
-  for (int I = 0; I < 26; ++I) {
-    if (!(Mask & (1u << I))) continue;
-    const char Letter = static_cast<char>('A' + I);
-    if (!IsFixedDrive(Letter) || !Accepts(Letter)) continue;
+  for (const char Letter : FixedDriveLetters()) {
+    if (!Accepts(Letter)) continue;
     const double Free = DriveFreeGB(Letter);
     if (!Best || Free > BestFree) {
       Best = Letter;
@@ -44,6 +41,18 @@ double DriveFreeGB(char Letter) {
   if (!GetDiskFreeSpaceExW(RootOf(Letter, L'/').c_str(), &Available, &Total, &Free)) return -1;
   return static_cast<double>(Available.QuadPart) / (1024.0 * 1024.0 * 1024.0);
 }
+
+std::vector<char> FixedDriveLetters() {
+  const DWORD Mask = GetLogicalDrives();
+  std::vector<char> Letters;
+  for (int I = 0; I < 26; ++I) {
+    const char Letter = static_cast<char>('A' + I);
+    if ((Mask & (1u << I)) && IsFixedDrive(Letter)) Letters.push_back(Letter);
+  }
+  return Letters;
+}
+
+std::string TempFolderOn(char Letter) { return std::string(1, Letter) + ":\\temp\\"; }
 
 char DriveWithMostFreeSpace() {
   const char Best = BestFixedDrive([](char) { return true; });

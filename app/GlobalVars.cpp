@@ -25,6 +25,5 @@ void TGlobalVars::SetDefaults(const std::string& AUserDataFolder, const std::str
 void InitGlobalVarsDefaults() {
   const std::string UserData = IncludeBackslash(IncludeBackslash(ShellFolderPath("AppData")) + "Sonvelt");
   ForceDirectories(UserData);
-  const std::string Temp = std::string(1, TempFolderDrive()) + ":\\temp\\";
-  GlobalVarsRecord->SetDefaults(UserData, Temp, ShellFolderPath("My Music"));
+  GlobalVarsRecord->SetDefaults(UserData, TempFolderOn(TempFolderDrive()), ShellFolderPath("My Music"));
 }

@@ -109,6 +109,7 @@ void TMainForm::FormCreate(TObject*) {
   DragAcceptFiles(GetHandle(), TRUE);
   // User data folder, temporary folder, music folder and every default.
   InitGlobalVarsDefaults();
+  RemoveLeftTakes();
   TGlobalVars& G = *GlobalVarsRecord;
   if (!LoadSettings(&FSettingsNotice)) {
     SetTop((Screen->GetHeight() - GetHeight()) / 2);

@@ -307,6 +307,9 @@ public:
   bool SaveRegionAs(const std::string& RegionName);
   // The open documents whose file is Path, other than Writer saving itself whole.
   std::vector<TChildForm*> DocumentsHoldingFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
+  // Whether an open document has Path for its file: no name the program offers
+  // for a new file is one of those.
+  bool NamesOpenFile(const std::string& Path) { return !DocumentsHoldingFile(Path, nullptr, true).empty(); }
   // Before Writer's audio (its selection when SelectionOnly) is written to Path:
   // when Path is the file of an open document, other than Writer saving itself
   // whole, asks first, No the default; false on No.
@@ -514,23 +517,25 @@ private:
     int Rate = 0, Channels = 0;
     // A close of the program dealt with the take: the opener has nothing left to do.
     bool Done = false;
-    bool Declined = false;  // No, when a close of the program asked about it last
   };
   // The recording file inserted at the target's cursor, or into a new document.
   TChildForm* PutTakeIntoDocument();
   // Stops the recording as "&Keep" does and puts the take into its document.
   TChildForm* KeepTakeNow();
   // The answer to the close question of Doc (null: of a take without a document):
-  // a take that goes into Doc is kept on Yes, and dropped at the end on No.
-  // Returns the document the take went into, else null.
+  // a take that goes into Doc is kept on Yes. Returns the document the take went
+  // into, else null.
   TChildForm* TakeAnswered(TChildForm* Doc, int Answer);
   // The close question of Doc (null: of a new document) while a take waits for
   // it: it names the take and what Yes writes.
   std::string TakeQuestion(TChildForm* Doc) const;
   // A close of the program with a take and no document: asked about as a change.
   bool QueryCloseTake();
+  // What a run that ended before it let go of its take (killed, or crashed) left
+  // in the temporary folders under the program's own names.
+  void RemoveLeftTakes();
   // At the session's end, which may end the program as soon as it is handled:
-  // the take's file is finished whole, or dropped when the user said No to it.
+  // a take not kept by then is dropped, its file with it.
   void FinishTakeAtEnd();
   void BindAnalysisCommands();
   // The rate and channels of a recording or speech file: the active document's, or

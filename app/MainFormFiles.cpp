@@ -21,6 +21,7 @@
 #include "engine/files/AudioLameEnc.h"
 #include "engine/effects/AudioTransform2.h"
 #include "engine/disk/EngineError.h"
+#include "engine/disk/FileIdentity.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/devices/TAudioPlayer2.h"
@@ -96,7 +97,13 @@ std::string ReplacementQuestion(const std::string& Name, TSaveFormat Format, int
   return Says + " Saving replaces " + Replaces + ".\r\n\r\nDo you want to replace it?";
 }
 
-bool SameFile(const std::string& A, const std::string& B) { return AnsiSameText(ExpandFileName(A), ExpandFileName(B)); }
+// By name, or, for files that exist, by what the system says they are: one file
+// has other names too (another drive's view of its folder, a short name).
+bool SameFile(const std::string& A, const std::string& B) {
+  if (AnsiSameText(ExpandFileName(A), ExpandFileName(B))) return true;
+  const TFileIdentity Identity = IdentityAtPath(A);
+  return Identity.Known && Identity == IdentityAtPath(B);
+}
 
 // The audio a save writes, as the questions name it.
 std::string WrittenAudioText(TAudioEditor2* E, bool SelectionOnly) {
@@ -141,13 +148,18 @@ std::string OfferedSaveName(const TChildForm* Doc, bool SelectionOnly, const std
 
 // The name the save dialog offers for a region called Region, without an
 // extension: made one the system creates a file of as the export makes it, cut
-// to fit beside the document's file, and free under every type the dialog lists.
-std::string OfferedRegionName(const TChildForm* Doc, const std::string& Region, const std::string& Folder) {
+// to fit beside the document's file, and free under every type the dialog lists,
+// on the disk and among the open documents' files (OpenFile).
+std::string OfferedRegionName(const TChildForm* Doc, const std::string& Region, const std::string& Folder,
+                              const std::function<bool(const std::string&)>& OpenFile) {
   std::string Dir = Doc->Untitled ? std::string() : ExtractFilePath(Doc->FileName);
   if (Dir.empty()) Dir = Folder;
   const std::vector<std::string>& Exts = SaveTypeExts();
   const auto OtherType = [&](const std::string& Path) {
-    return std::any_of(Exts.begin(), Exts.end(), [&](const std::string& Ext) { return FileExists(ChangeFileExt(Path, Ext)); });
+    return std::any_of(Exts.begin(), Exts.end(), [&](const std::string& Ext) {
+      const std::string Typed = ChangeFileExt(Path, Ext);
+      return FileExists(Typed) || OpenFile(Typed);
+    });
   };
   return StripFileExt(MakeUniqueFileName(SafeFileName(Region) + Exts.front(), Dir, OtherType, true));
 }
@@ -377,7 +389,9 @@ bool TMainForm::SaveDocument(bool SaveAs, bool SelectionOnly) {
 bool TMainForm::SaveRegionAs(const std::string& RegionName) {
   TChildForm* Doc = ActiveDocument();
   if (!Doc) return false;
-  return SaveDocumentOf(Doc, true, true, OfferedRegionName(Doc, RegionName, UntitledSaveFolder()));
+  return SaveDocumentOf(Doc, true, true,
+                        OfferedRegionName(Doc, RegionName, UntitledSaveFolder(),
+                                          [this](const std::string& Path) { return NamesOpenFile(Path); }));
 }
 
 bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
@@ -466,16 +480,19 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
                 "Saving over it drops " + Dropped + ".\r\n\r\nDo you want to save it?",
                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
-  // Tags that could not be read whole are said once, as the file is written;
-  // at the session's end nothing more is asked.
-  const std::string TagNotice = Doc->Untitled || FAnsweringEnd ? std::string()
-                                                               : TagDamageNotice(E->GetTags(), Doc->FileName, Name);
+  // Tags that could not be read whole are said once, as the file is written, and
+  // so are those the written format has no place for (information: the file is
+  // whole, as the batch says it); at the session's end nothing more is asked.
+  const bool Tell = !Doc->Untitled && !FAnsweringEnd;
+  const std::string TagDamage = Tell ? TagReadDamageNotice(E->GetTags(), Doc->FileName, Name) : std::string();
+  const std::string TagsLeft = Tell ? TagsLeftBehindNotice(E->GetTags(), Doc->FileName, Name) : std::string();
   {
     const TWorkName Work("the save of \"" + ExtractFileName(Name) + "\"");
     E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
   }
   OpenFileWrittenOver(Name, Doc, SelectionOnly);
-  if (!TagNotice.empty()) AskUser(TagNotice, MB_OK | MB_ICONWARNING);
+  if (!TagDamage.empty()) AskUser(TagDamage, MB_OK | MB_ICONWARNING);
+  if (!TagsLeft.empty()) AskUser(TagsLeft, MB_OK | MB_ICONINFORMATION);
   if (!SelectionOnly) {
     // Only a whole-document save makes the document that file.
     Doc->SetDocumentFileName(Name);

@@ -1,23 +1,51 @@
 // Record: the recording window's file inserted into the active document at its
 // cursor, or into a new one, and then removed. A take not yet kept or discarded
 // when the program is closed (the session ends) is asked about with its
-// document, as a change of it.
+// document, as a change of it; a take not kept goes with the program. What a run
+// that was killed left in the temporary folder goes at the next start.
 #include <algorithm>
 
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
+#include "app/Drives.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "engine/disk/HeldFile.h"
+#include "engine/disk/OutputFile.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/OwnedObject.h"
+#include "framework/StringUtils.h"
+
+namespace {
+
+// The take's file in the temporary folder. The writer grows it under a name of
+// its own beside it (TemporaryNameBeside), which takes this one once it is whole.
+constexpr char kTakeFile[] = "Recording.wav";
+
+}  // namespace
 
 void TMainForm::BindRecordCommand() { ActionRecord->OnExecute = TNotifyEvent(this, &TMainForm::ActionRecordExecute); }
+
+void TMainForm::RemoveLeftTakes() {
+  // The temporary folder of every fixed drive: the one with the most room may be
+  // another now than when the take was made. A file that another Sonvelt still
+  // records into, or reads a kept take from, is open without leave to delete it,
+  // and stays.
+  for (const char Letter : FixedDriveLetters()) {
+    const std::string Folder = TempFolderOn(Letter);
+    TSearchRec Found;
+    for (int Error = FindFirst(Folder + "*" + kTakeFile + "*", 0, Found); Error == 0;
+         Error = FindNext(Found))
+      if (AnsiSameText(Found.Name, kTakeFile) || IsTemporaryNameOf(Found.Name, kTakeFile))
+        DeleteFile(Folder + Found.Name);
+    FindClose(Found);
+  }
+}
 
 void TMainForm::ActionRecordExecute(TObject*) {
   int Rate = 0, Channels = 0;
@@ -29,7 +57,7 @@ void TMainForm::ActionRecordExecute(TObject*) {
     AskUser("The folder " + Folder + " cannot be created.", MB_OK | MB_ICONERROR);
     return;
   }
-  G.RecordingFileName = Folder + "Recording.wav";
+  G.RecordingFileName = Folder + kTakeFile;
   DeleteFile(G.RecordingFileName);
   FRecording = {nullptr, ActiveDocument(), Rate, Channels, false};
   const struct TForget {
@@ -94,9 +122,7 @@ TChildForm* TMainForm::KeepTakeNow() {
 }
 
 TChildForm* TMainForm::TakeAnswered(TChildForm* Doc, int Answer) {
-  if (!TakeWaitsFor(Doc)) return nullptr;
-  FRecording.Declined = Answer == IDNO;
-  return Answer == IDYES ? KeepTakeNow() : nullptr;
+  return Answer == IDYES && TakeWaitsFor(Doc) ? KeepTakeNow() : nullptr;
 }
 
 std::string TMainForm::TakeQuestion(TChildForm* Doc) const {
@@ -126,10 +152,12 @@ bool TMainForm::QueryCloseTake() {
 void TMainForm::FinishTakeAtEnd() {
   if (!FRecording.Window || FRecording.Done) return;
   FRecording.Done = true;
+  // A take not kept by now has no one left to take it up: it goes with the
+  // program, whatever was answered, or if nothing was asked.
   try {
-    FRecording.Window->StopRecording();
+    FRecording.Window->ActionDeleteExecute(FRecording.Window);
   } catch (const Exception&) {
-    // No one is left to tell: the file keeps what its last block left in it.
+    // The writer's unfinished file went with it.
   }
-  if (FRecording.Declined) DeleteFile(GlobalVarsRecord->RecordingFileName);
+  DeleteFile(GlobalVarsRecord->RecordingFileName);
 }

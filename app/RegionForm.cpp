@@ -171,8 +171,7 @@ void TRegionForm::ActionExportExecute(TObject*) {
   }
   // Every file is named first, from the top of the list down, so that regions of
   // one name are numbered as they are listed and one question covers the files
-  // that exist (an open document's file has its own question, which says what it
-  // means). They are written in the same order.
+  // that exist. They are written in the same order.
   struct TExport {
     TListItem* Entry;
     std::string Path;
@@ -192,8 +191,7 @@ void TRegionForm::ActionExportExecute(TObject*) {
     }
     const std::string Path = ExportPath(Entry, G.ExportFormat, G.ExportFolder);
     if (Path.empty()) continue;
-    const bool Exists = FileExists(Path) && MainFormInstance->DocumentsHoldingFile(Path, Doc, true).empty();
-    Exports.push_back({Entry, Path, Exists, {}});
+    Exports.push_back({Entry, Path, FileExists(Path), {}});
   }
   FExportedNames.clear();
   std::vector<std::string> Existing;
@@ -241,9 +239,11 @@ void TRegionForm::ActionExportExecute(TObject*) {
     if (X.Written && ExtractFileName(X.Path) != EntryData(X.Entry)->Name + ExportFormats[G.ExportFormat].Ext)
       Renamed.push_back(RegionWord(*EntryData(X.Entry)) + " as \"" + ExtractFileName(X.Path) + "\"");
   if (!Renamed.empty())
-    MainFormInstance->Ask("No file can have their names as they are, or another region of the export had it "
-                          "first, so these regions were written into \"" + IncludeBackslash(G.ExportFolder) +
-                              "\" under another name:\r\n" + ListedLines(Renamed),
+    MainFormInstance->Ask("Some regions were exported into \"" + IncludeBackslash(G.ExportFolder) +
+                              "\" under a file name other than their own:\r\n" + ListedLines(Renamed) +
+                              "\r\n\r\nA region is given another name when a file name cannot hold its own (some "
+                              "characters, or its length), when a document open in Sonvelt has a file of that "
+                              "name, or when another region of this export has the same name.",
                           MB_OK | MB_ICONINFORMATION);
   std::vector<std::string> Lines;
   for (const TExport& X : Exports)
@@ -264,11 +264,14 @@ std::string TRegionForm::ExportPath(TListItem* Entry, int Format, const std::str
   if (Format < 0 || Format > 3) return {};
   const std::string FileName = SafeFileName(EntryData(Entry)->Name) + ExportFormats[Format].Ext;
   // A region keeps its own name (cut to what the folder takes), asked about when
-  // its file exists; a name another region of this export took gives way to the
-  // first number free both on the disk and in the export.
-  const auto Given = [this](const std::string& Path) { return FExportedNames.count(AnsiLowerCase(Path)) > 0; };
+  // its file exists; a name another region of this export took, or the file of
+  // an open document, gives way to the first number free on the disk, in the
+  // export and among the documents.
+  const auto Taken = [this](const std::string& Path) {
+    return FExportedNames.count(AnsiLowerCase(Path)) > 0 || (MainFormInstance && MainFormInstance->NamesOpenFile(Path));
+  };
   std::string Path = FittedFileName(FileName, Folder);
-  if (Given(Path)) Path = MakeUniqueFileName(FileName, Folder, Given, true);
+  if (Taken(Path)) Path = MakeUniqueFileName(FileName, Folder, Taken, true);
   FExportedNames.insert(AnsiLowerCase(Path));
   return Path;
 }
@@ -283,10 +286,7 @@ void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::stri
 bool TRegionForm::ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice) {
   TChildForm* Doc = SelectRegion(Entry, false);
   if (!Doc || Format < 0 || Format > 3 || !MainFormInstance) return false;
-  // A region named after an open document would replace that document's file.
-  if (!MainFormInstance->MayWriteOverOpenFile(Path, Doc, true)) return false;
   MainFormInstance->ApplyOutputFormatTo(Doc->AudioEditor, ExportFormats[Format].Code, Choice);
   Doc->AudioEditor->SaveAudioFile(Path, true, static_cast<int>(ExportFormats[Format].Code));
-  MainFormInstance->OpenFileWrittenOver(Path, Doc, true);
   return true;
 }

@@ -61,12 +61,13 @@ private:
   // Selects the region in its document, made active; null when it is closed.
   TChildForm* SelectRegion(TListItem* Entry, bool PlayAfter);
   // The file the entry's region goes to in Folder as Format: its own name made
-  // one the system takes (SafeFileName, cut to fit the folder), or, when the
-  // export under way gave that to another region, the first numbered one free
-  // on the disk and in the export. Empty for another format.
+  // one the system takes (SafeFileName, cut to fit the folder), or, when that is
+  // an open document's file or the export under way gave it to another region,
+  // the first numbered one free on the disk, in the export and among the
+  // documents. Empty for another format.
   std::string ExportPath(TListItem* Entry, int Format, const std::string& Folder);
   // Writes the entry's region to Path, which the user agreed to; false when it
-  // wrote nothing (its document closed, or the user kept an open document's file).
+  // wrote nothing (its document closed).
   bool ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice);
   // Lower-cased names given in the export under way.
   std::set<std::string> FExportedNames;

@@ -65,9 +65,10 @@ int64_t TSelectSpecifiedTimeForm::ParseTimeText(const std::string& Text) {
   int64_t Total = 0;
   for (size_t I = 0; I < Pieces.size(); ++I) {
     int64_t Value = 0, Part = 0;
+    // A time too long to count is still a time: one past the end of any document.
     if (!ReadPiece(Pieces[I], Value) || __builtin_mul_overflow(Value, Factors[I], &Part) ||
         __builtin_add_overflow(Total, Part, &Total))
-      return -1;
+      return INT64_MAX;
   }
   return Total;
 }

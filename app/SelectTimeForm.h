@@ -38,8 +38,8 @@ public:
   int SelEndMs = 0;
   std::string SavedStartText, SavedEndText, SavedLengthText;
 
-  // h:m:s.ms, m:s.ms, s.ms, s, m:s or h:m:s; -1 for any other text, and for numbers
-  // too long to read.
+  // h:m:s.ms, m:s.ms, s.ms, s, m:s or h:m:s; -1 for any other text. A time too
+  // long to count in 64 bits reads as INT64_MAX, past every document's end.
   static int64_t ParseTimeText(const std::string& Text);
   void UpdateLengthText();
 

@@ -36,6 +36,7 @@
 #include "framework/StringLists.h"
 #include "framework/Timer.h"
 #include "framework/MemoryStreams.h"
+#include "framework/Messages.h"
 #include "framework/Unicode.h"
 #include "res/ResourceIds.h"
 #include "skins/SkinButton.h"
@@ -235,7 +236,8 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
     *C.Button = AddControl<TButton>(this, C.Left, 346, 75, 25);
     (*C.Button)->SetAction(C.Action);
   }
-  ButtonDiscard->SetCancel(true);
+  // Discard is no Cancel button: Escape is the close box's road (Dispatch), which
+  // asks before a take goes.
   SetHelpControl(ButtonHelp);
   LabelTitle = AddControl<TLabel>(this, 8, 348, 260, 22, "Recording Console");
   LabelTitle->SetParentFont(false);
@@ -313,8 +315,19 @@ void TRecordControlForm::FormShow(TObject*) {
 }
 
 void TRecordControlForm::Dispatch(TMessage& Message) {
-  // The caption's close box (Alt+F4 too) discards: a take to keep is asked
-  // about first, and recorded on while the question stands.
+  // Escape, from a control or from the window itself: with no control focused
+  // (the button that had the focus was disabled, as Record is once it records)
+  // keys come to the window as system keys, Alt not held.
+  const bool Escape = Message.WParam == VK_ESCAPE &&
+                      (Message.Msg == CM_DIALOGKEY ||
+                       (Message.Msg == CN_SYSKEYDOWN && !(HIWORD(Message.LParam) & KF_ALTDOWN)));
+  if (Escape) {
+    Perform(WM_CLOSE, 0, 0);
+    Message.Result = 1;
+    return;
+  }
+  // The caption's close box (Alt+F4 and Escape too) discards: a take to keep is
+  // asked about first, and recorded on while the question stands.
   if (Message.Msg == WM_CLOSE && HoldsTake() && HandleAllocated() && IsWindowEnabled(GetHandle())) {
     const int Answer = Application->MessageBox(
         "Do you want to keep the recording?\r\n\r\nClick Yes to keep it, No to discard it, or Cancel to go back to "
@@ -536,7 +549,7 @@ void TRecordControlForm::UpdateState() {
   ActionPause->SetEnabled(Recording);
   LabelLabelStatus->SetCaption(Recording ? "[ Recording ]"
                                : Paused  ? "[ Paused ]"
-                               : HoldsTake() ? "[ Stopped, ready to keep ]"
+                               : HoldsTake() ? "[ Stopped, ready to keep; Record replaces it ]"
                                              : "[ Ready ]");
   LabelStopAfter->SetVisible(StopAfterEnabled);
   LabelRecordingTimer->SetVisible(AutoStartEnabled);

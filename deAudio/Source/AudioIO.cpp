@@ -240,6 +240,14 @@ void TdeCustomAudioIn::DeliverRest() {
     if (InUse(Header) && Header->dwBytesRecorded > 0) DataReady(Header->lpData, static_cast<int>(Header->dwBytesRecorded));
 }
 
+int TdeCustomAudioIn::GetBytesInFilling() const {
+  // The device's own thread writes the count as it fills the buffer.
+  for (const WAVEHDR* Header : FQueued)
+    if (!(static_cast<volatile const DWORD&>(Header->dwFlags) & WHDR_DONE))
+      return static_cast<int>(static_cast<volatile const DWORD&>(Header->dwBytesRecorded));
+  return 0;
+}
+
 bool TdeCustomAudioIn::InUse(const WAVEHDR* Header) const {
   return std::find(FHeaders.begin(), FHeaders.end(), Header) != FHeaders.end();
 }

@@ -124,6 +124,9 @@ public:
   void SetDeliverOnClose(bool Value) { FDeliverOnClose = Value; }
   // Buffers handed to the device and not yet released.
   int GetHeaderCount() const { return static_cast<int>(FHeaders.size()); }
+  // Bytes the device has recorded so far into the buffer it is filling (the
+  // first of those handed to it that it has not marked done); 0 when none.
+  int GetBytesInFilling() const;
   const void* GetLastData() const { return FLastData; }
   int GetLastDataSize() const { return FLastDataSize; }
 

@@ -138,6 +138,8 @@ void TAudioRecord2::Recorded(TObject*, const void* data, int size) {
   OnEndArrayRecord(this);
 }
 
+int TAudioRecord2::GetFramesHeld() const { return Input->GetBytesInFilling() / (Channels * 2); }
+
 TSampleArray TAudioRecord2::GetRecordedBlock() {
   if (Blocks.empty()) return {};
   TSampleArray b = std::move(Blocks.front());

@@ -57,6 +57,9 @@ class TAudioRecord2 : public TComponent {
   virtual std::string GetErrorText() { return ErrorText; }
   // The oldest block not yet taken; empty when there is none.
   virtual TSampleArray GetRecordedBlock();
+  // Frames the device has recorded into the block it is filling, which the next
+  // stop hands over.
+  int GetFramesHeld() const;
 
   TNotifyEvent OnEndArrayRecord;
 

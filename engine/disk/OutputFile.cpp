@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/disk/DiskError.h"
 #include "engine/disk/HeldFile.h"
 #include "framework/Unicode.h"
@@ -12,6 +15,20 @@ std::string TemporaryNameBeside(const std::string& path) {
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   // At most kTemporaryNameRoom more than the name: a process id has ten digits at most.
   return folder + "~" + name + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+}
+
+bool IsTemporaryNameOf(const std::string& fileName, const std::string& name) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+             return std::tolower(x) == std::tolower(y);
+           });
+  };
+  const std::string head = "~" + name + ".", tail = ".tmp";
+  if (fileName.size() <= head.size() + tail.size() || !same(fileName.substr(0, head.size()), head) ||
+      !same(fileName.substr(fileName.size() - tail.size()), tail))
+    return false;
+  const std::string id = fileName.substr(head.size(), fileName.size() - head.size() - tail.size());
+  return id.size() <= 10 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 void RefuseReadOnly(const std::string& target) {

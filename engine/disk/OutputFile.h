@@ -12,6 +12,9 @@ constexpr size_t kTemporaryNameRoom = 16;
 // The temporary name of a file written in path's place: in its folder, so that
 // the final rename stays on one volume, and named after it and this process.
 std::string TemporaryNameBeside(const std::string& path);
+// Whether fileName (without a folder) is one that TemporaryNameBeside gives, in
+// any process, for a file called name; letters in either case.
+bool IsTemporaryNameOf(const std::string& fileName, const std::string& name);
 
 class TOutputFile {
  public:

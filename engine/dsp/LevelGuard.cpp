@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace dsp {
 
@@ -45,14 +44,20 @@ void TLevelGuard::Reset() {
 }
 
 void TLevelGuard::TPower::Add(const float *frames, std::size_t count, int channels, std::int64_t milli) {
-  for (std::size_t i = 0; i < count; ++i, ++Frames) {
+  // A millisecond at a time.
+  for (std::size_t i = 0; i < count;) {
     const std::int64_t j = Frames / milli - Base;
     if (j >= static_cast<std::int64_t>(Sums.size()))
       Sums.push_back(0);
-    double square = 0;
-    for (int c = 0; c < channels; ++c)
-      square += static_cast<double>(frames[i * channels + c]) * frames[i * channels + c];
-    Sums[static_cast<std::size_t>(j)] += square;
+    const auto run = static_cast<std::size_t>(std::min<std::int64_t>(milli - Frames % milli, static_cast<std::int64_t>(count - i)));
+    double &sum = Sums[static_cast<std::size_t>(j)];
+    for (const std::size_t end = i + run; i < end; ++i) {
+      double square = 0;
+      for (int c = 0; c < channels; ++c)
+        square += static_cast<double>(frames[i * channels + c]) * frames[i * channels + c];
+      sum += square;
+    }
+    Frames += static_cast<std::int64_t>(run);
   }
 }
 
@@ -83,17 +88,6 @@ double TLevelGuard::TPower::Level(std::int64_t j, std::int64_t milli, int channe
 
 void TLevelGuard::TPower::Forget(std::int64_t before) { DropBefore(Sums, Base, before); }
 
-double TLevelGuard::TMemo::Get(std::int64_t j, const std::function<double(std::int64_t)> &Reckon) {
-  if (Values.empty())
-    Base = j;
-  // Asked for in rising order, but for a few steps back.
-  if (j < Base)
-    return Reckon(j);
-  while (Base + static_cast<std::int64_t>(Values.size()) <= j)
-    Values.push_back(Reckon(Base + static_cast<std::int64_t>(Values.size())));
-  return Values[static_cast<std::size_t>(j - Base)];
-}
-
 void TLevelGuard::TMemo::Forget(std::int64_t before) { DropBefore(Values, Base, before); }
 
 double TLevelGuard::Gain(std::int64_t j) {
@@ -101,11 +95,14 @@ double TLevelGuard::Gain(std::int64_t j) {
     const double out = FOutput.Level(m, FMilli, FChannels);
     if (out <= 0)
       return 1.0;
+    // The loudest of the source ahead, as far as it takes to allow the output.
     double allowed = 0;
-    for (std::int64_t k = m; k <= m + FAhead; ++k)
+    for (std::int64_t k = m; k <= m + FAhead; ++k) {
       allowed = std::max(allowed, FSourceLevels.Get(k, [this](std::int64_t n) { return FSource.Level(n, FMilli, FChannels); }));
-    allowed *= Tolerance;
-    return out <= allowed ? 1.0 : std::sqrt(allowed / out);
+      if (out <= allowed * Tolerance)
+        return 1.0;
+    }
+    return std::sqrt(allowed * Tolerance / out);
   });
 }
 
@@ -145,20 +142,27 @@ void TLevelGuard::Hand(std::vector<float> &output) {
   // Frame n in millisecond j eases between the middles of j - 1, j and
   // j + 1, whose gains read the windows about the milliseconds up to
   // j + 1 + Reach + 1, and the source as far ahead again.
-  for (; n < end; ++n) {
+  while (n < end) {
     const std::int64_t j = n / FMilli;
     if (!FOutput.Knows(j + 2 + 2 * Reach, FMilli) || !FSource.Knows(j + 2 + 2 * Reach + FAhead, FMilli))
       break;
-    const double middle = (static_cast<double>(j) + 0.5) * static_cast<double>(FMilli);
-    const double at = static_cast<double>(n) + 0.5;
-    const std::int64_t other = at < middle ? j - 1 : j + 1;
-    const double share = std::fabs(at - middle) / static_cast<double>(FMilli);
-    const double here = Eased(j), there = Eased(other);
-    const auto gain = static_cast<float>(here + (there - here) * share);
-    float *frame = FHeld.data() + (n - FHeldAt) * FChannels;
-    if (gain < 1)
-      for (int c = 0; c < FChannels; ++c)
-        frame[c] *= gain;
+    const std::int64_t last = std::min(end, (j + 1) * FMilli);
+    const double here = Eased(j), before = Eased(j - 1), after = Eased(j + 1);
+    // Where none of the three lowers, the millisecond stays as it is.
+    if (here < 1 || before < 1 || after < 1) {
+      const double middle = (static_cast<double>(j) + 0.5) * static_cast<double>(FMilli);
+      for (std::int64_t m = n; m < last; ++m) {
+        const double at = static_cast<double>(m) + 0.5;
+        const double there = at < middle ? before : after;
+        const double share = std::fabs(at - middle) / static_cast<double>(FMilli);
+        const auto gain = static_cast<float>(here + (there - here) * share);
+        float *frame = FHeld.data() + (m - FHeldAt) * FChannels;
+        if (gain < 1)
+          for (int c = 0; c < FChannels; ++c)
+            frame[c] *= gain;
+      }
+    }
+    n = last;
   }
   const std::size_t handed = static_cast<std::size_t>(n - FHeldAt) * FChannels;
   output.insert(output.end(), FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace dsp {
@@ -49,7 +48,16 @@ private:
   struct TMemo {
     std::vector<double> Values;
     std::int64_t Base = 0;
-    double Get(std::int64_t j, const std::function<double(std::int64_t)> &Reckon);
+    template <class TReckon> double Get(std::int64_t j, const TReckon &Reckon) {
+      if (Values.empty())
+        Base = j;
+      // Asked for in rising order, but for a few steps back.
+      if (j < Base)
+        return Reckon(j);
+      while (Base + static_cast<std::int64_t>(Values.size()) <= j)
+        Values.push_back(Reckon(Base + static_cast<std::int64_t>(Values.size())));
+      return Values[static_cast<std::size_t>(j - Base)];
+    }
     void Forget(std::int64_t before);
   };
   // The gain of millisecond j, before easing, and eased.

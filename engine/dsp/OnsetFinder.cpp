@@ -29,14 +29,20 @@ void TOnsetFinder::Reset() {
 }
 
 void TOnsetFinder::Add(const float *frames, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i, ++FFrames) {
+  // A millisecond at a time.
+  for (std::size_t i = 0; i < count;) {
     const std::uint64_t j = FFrames / FMilli - FBase;
     if (j >= FSums.size())
       FSums.push_back(0);
-    double square = 0;
-    for (int c = 0; c < FChannels; ++c)
-      square += static_cast<double>(frames[i * FChannels + c]) * frames[i * FChannels + c];
-    FSums[j] += square;
+    const auto run = static_cast<std::size_t>(std::min<std::uint64_t>(FMilli - FFrames % FMilli, count - i));
+    double &sum = FSums[j];
+    for (const std::size_t end = i + run; i < end; ++i) {
+      double square = 0;
+      for (int c = 0; c < FChannels; ++c)
+        square += static_cast<double>(frames[i * FChannels + c]) * frames[i * FChannels + c];
+      sum += square;
+    }
+    FFrames += run;
   }
 }
 

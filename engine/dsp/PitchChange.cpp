@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <system_error>
+#include <thread>
+
+#include "engine/dsp/BlockWorker.h"
+#include "engine/dsp/TimeStretch.h"
 
 namespace dsp {
 
 namespace {
-
-// Where audio follows, the last this long may bend from the new pitch onto it.
-constexpr double LandingSeconds = 0.012;
 // Digital silence: frames a 16-bit sample holds as 0 in every channel, at
 // least this long; shorter runs are part of the sound around them.
 constexpr float SilentLevel = 0.5f / 32768;
@@ -19,6 +21,13 @@ constexpr double SilenceSeconds = 0.020;
 // milliseconds before the loud one; each needs its cut, or the piece that
 // starts with the one brings the other early.
 constexpr double LeastPieceSeconds = 0.005;
+// A piece up to this long is held until its end and handed to a worker whole;
+// a longer one is shifted here as it comes in, so that no more is held.
+// Recorded speech and music are cut into pieces shorter than that.
+constexpr double HeldSeconds = 2;
+// Workers beside the thread that feeds them: one for each further
+// processor, at most this many.
+constexpr unsigned MostWorkers = 7;
 
 bool IsSilent(const float *frame, int channels) {
   for (int c = 0; c < channels; ++c)
@@ -29,57 +38,68 @@ bool IsSilent(const float *frame, int channels) {
 
 } // namespace
 
+// A worker's thread, the piece it shifts, and the chunk of the output that
+// piece goes to, until it is waited for.
+struct TPitchChange::TWorker {
+  TWorker(int channels, int sampleRate, double factor) : Piece(channels, sampleRate, factor) {}
+  TBlockWorker Thread;
+  TPitchPiece Piece;
+  TChunk *Chunk = nullptr;
+};
+
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
     : TAudioEffect(format), FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")),
       FOnsets(format.Channels, format.SampleRate) {
   if (FFactor != 1.0) {
-    FStretch = std::make_unique<TTimeStretch>(format.Channels, format.SampleRate, FFactor);
-    FResampler = std::make_unique<TResampler>(format.Channels, FFactor);
-    FSpan = std::make_unique<TPitchSpan>(format.Channels, format.SampleRate, FFactor);
+    FPiece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, FFactor);
     FGuard = std::make_unique<TLevelGuard>(
         format.Channels, format.SampleRate,
         static_cast<std::size_t>(std::ceil(TTimeStretch::EarliestSeconds(FFactor) * format.SampleRate)));
   }
 }
 
-TPitchChange::~TPitchChange() = default;
+TPitchChange::~TPitchChange() { Settle(); }
+
+void TPitchChange::Settle() {
+  for (const std::unique_ptr<TWorker> &worker : FWorkers) {
+    if (!worker->Chunk)
+      continue;
+    worker->Chunk = nullptr;
+    try {
+      worker->Thread.Wait();
+    } catch (...) {
+      // What it made is forgotten, and so is what went wrong.
+    }
+  }
+  FChunks.clear();
+}
 
 void TPitchChange::Reset() {
+  Settle();
   FPart = TPart::Start;
   FQuiet.clear();
-  FInputFrames = FOutputFrames = 0;
-  FPending.clear();
   FFollowing.clear();
+  FLead.clear();
   FHeld.clear();
-  FHeldLead = 0;
-  FHolding = true;
+  FHeldFrames = 0;
+  FStreaming = false;
+  FInside = false;
   FOnsets.Reset();
   FAhead.clear();
   FBehind.clear();
   FAheadAt = FPieceStart = 0;
-  if (FStretch) {
-    FStretch->Reset();
-    FResampler->Reset();
+  if (FGuard)
     FGuard->Reset();
-  }
 }
 
-// The stretch holds the input's first frames where they were, so the audio
-// before them is what the resampler reads before the stretched audio; after
-// them the stretch reads on through the following audio itself. A short
-// input reads further either side.
-std::size_t TPitchChange::GetContextFrames() const {
-  return FStretch ? std::max(FResampler->GetLeadFrames() + TTimeStretch::ReadReach + 2, FSpan->GetContextFrames()) : 0;
-}
+std::size_t TPitchChange::GetContextFrames() const { return FPiece ? FPiece->GetContextFrames() : 0; }
 
 void TPitchChange::DoLead(const float *before, std::size_t frames) {
-  if (!FStretch)
+  if (!FPiece)
     return;
-  // The resampler reads it once the stretch takes the sound over.
-  FHeld.assign(before, before + frames * GetChannels());
-  FHeldLead = frames;
+  FLead.assign(before, before + frames * GetChannels());
   if (FBehind.empty())
-    FBehind = FHeld;
+    FBehind = FLead;
 }
 
 void TPitchChange::DoFollow(const float *after, std::size_t frames) {
@@ -89,7 +109,7 @@ void TPitchChange::DoFollow(const float *after, std::size_t frames) {
 }
 
 void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector<float> &output) {
-  if (!FStretch) {
+  if (!FPiece) {
     output.insert(output.end(), input, input + frames * GetChannels());
     return;
   }
@@ -98,7 +118,7 @@ void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector
   FAhead.insert(FAhead.end(), input, input + frames * GetChannels());
   FShifted.clear();
   Advance(false, FShifted);
-  FGuard->Process(FShifted.data(), FShifted.size() / GetChannels(), output);
+  Drain(false, output);
 }
 
 void TPitchChange::Advance(bool ended, std::vector<float> &output) {
@@ -143,7 +163,7 @@ void TPitchChange::Cut(bool ended, std::vector<float> &output) {
                      FFollowing.begin() + static_cast<std::ptrdiff_t>(std::min(FFollowing.size(), context - following.size())));
   if (!FQuiet.empty())
     Sound(nullptr, 0, output);
-  EndSound(output, following);
+  EndSound(output, following, true);
   BeginSound();
   // The new piece reads the audio before it as a selection's first frame does.
   const std::size_t before = std::min(FBehind.size(), context) / ch;
@@ -186,7 +206,7 @@ void TPitchChange::Shift(const float *input, std::size_t frames, std::vector<flo
       if (FPart == TPart::Sound) {
         FFollowingQuiet.assign(std::max(FQuiet.size(), GetContextFrames() * ch), 0.0f);
         std::copy(FQuiet.begin(), FQuiet.end(), FFollowingQuiet.begin());
-        EndSound(output, FFollowingQuiet);
+        EndSound(output, FFollowingQuiet, true);
       }
       output.insert(output.end(), FQuiet.begin(), FQuiet.end());
       FQuiet.clear();
@@ -196,13 +216,11 @@ void TPitchChange::Shift(const float *input, std::size_t frames, std::vector<flo
 }
 
 void TPitchChange::BeginSound() {
-  FInputFrames = FOutputFrames = 0;
-  FPending.clear();
+  FInside = true;
+  FLead.clear();
   FHeld.clear();
-  FHeldLead = 0;
-  FHolding = true;
-  FStretch->Reset();
-  FResampler->Reset();
+  FHeldFrames = 0;
+  FStreaming = false;
 }
 
 void TPitchChange::Sound(const float *frames, std::size_t count, std::vector<float> &output) {
@@ -213,47 +231,29 @@ void TPitchChange::Sound(const float *frames, std::size_t count, std::vector<flo
   }
   if (count == 0)
     return;
-  FInputFrames += count;
-  if (FHolding) {
-    FHeld.insert(FHeld.end(), frames, frames + count * GetChannels());
-    if (FInputFrames <= FSpan->GetLongestSpan())
-      return;
-    // Long enough for the stretch after all.
-    FHolding = false;
-    if (FHeldLead > 0)
-      FResampler->Lead(FHeld.data(), FHeldLead);
-    Stretch(FHeld.data() + FHeldLead * GetChannels(), static_cast<std::size_t>(FInputFrames));
-    FHeld = {};
-  } else {
-    Stretch(frames, count);
+  if (FStreaming) {
+    FPiece->Add(frames, count, output);
+    return;
   }
-  Deliver(output, FInputFrames);
-}
-
-void TPitchChange::Stretch(const float *input, std::size_t frames) {
-  FStretched.clear();
-  FStretch->Process(input, frames, FStretched);
-  FResampler->Process(FStretched.data(), FStretched.size() / GetChannels(), FPending);
-}
-
-// The stretch works in whole windows and may run ahead of the input; the
-// output never does, so that blocks in give as much out as they can.
-void TPitchChange::Deliver(std::vector<float> &output, std::uint64_t upTo) {
-  const std::size_t channels = GetChannels();
-  std::uint64_t ready = FPending.size() / channels;
-  auto count = static_cast<std::size_t>(std::min(ready, upTo - FOutputFrames));
-  output.insert(output.end(), FPending.begin(), FPending.begin() + count * channels);
-  FPending.erase(FPending.begin(), FPending.begin() + count * channels);
-  FOutputFrames += count;
+  FHeld.insert(FHeld.end(), frames, frames + count * GetChannels());
+  FHeldFrames += count;
+  if (FHeldFrames <= MsToFrames(HeldSeconds * 1000, GetSampleRate()))
+    return;
+  // Too long to hold: shifted here from now on.
+  FStreaming = true;
+  FPiece->Begin(FLead.data(), FLead.size() / GetChannels(), FInside);
+  FPiece->Add(FHeld.data(), FHeldFrames, output);
+  FHeld = {};
+  FHeldFrames = 0;
 }
 
 void TPitchChange::DoFlush(std::vector<float> &output) {
-  if (!FStretch)
+  if (!FPiece)
     return;
   FShifted.clear();
   Advance(true, FShifted);
   ShiftRest(FShifted);
-  FGuard->Process(FShifted.data(), FShifted.size() / GetChannels(), output);
+  Drain(true, output);
   FGuard->Flush(output);
 }
 
@@ -266,34 +266,87 @@ void TPitchChange::ShiftRest(std::vector<float> &output) {
     // The silence after the sound is too short to keep: part of it.
     if (!FQuiet.empty())
       Sound(nullptr, 0, output);
-    EndSound(output, FFollowing);
+    EndSound(output, FFollowing, false);
   }
 }
 
-void TPitchChange::EndSound(std::vector<float> &output, const std::vector<float> &following) {
-  if (FInputFrames == 0)
-    return;
-  const std::size_t followingFrames = following.size() / GetChannels();
-  if (FHolding) {
-    FHeld.insert(FHeld.end(), following.begin(), following.end());
-    FSpan->Make(FHeld.data(), FHeldLead, static_cast<std::size_t>(FInputFrames), followingFrames, output);
-    FOutputFrames = FInputFrames;
-    return;
+void TPitchChange::EndSound(std::vector<float> &output, const std::vector<float> &following, bool cut) {
+  if (FStreaming) {
+    FPiece->End(following.data(), following.size() / GetChannels(), output);
+    FStreaming = false;
+  } else if (FHeldFrames > 0) {
+    Dispatch(output, following, FInside && cut);
   }
-  // Output frame k reads the stretched audio at k * step: the last reads at
-  // (frames - 1) * step, and the filter a lead's length around that.
-  const double step = FResampler->GetStep(), last = static_cast<double>(FInputFrames - 1) * step;
-  // The stretch bends onto the following audio within the output's last
-  // LandingSeconds.
-  if (followingFrames > 0)
-    FStretch->Follow(following.data(), followingFrames, last, LandingSeconds * GetSampleRate() * step);
-  FStretched.clear();
-  const auto stretched = static_cast<std::uint64_t>(std::ceil(last)) + FResampler->GetLeadFrames() + 1;
-  FStretch->Flush(stretched, FStretched);
-  FResampler->SetLimit(FInputFrames);
-  FResampler->Process(FStretched.data(), FStretched.size() / GetChannels(), FPending);
-  FResampler->Flush(FInputFrames, FPending);
-  Deliver(output, FInputFrames);
+}
+
+void TPitchChange::Dispatch(std::vector<float> &output, const std::vector<float> &following, bool inner) {
+  const std::size_t ch = GetChannels();
+  if (!FWorkersTried) {
+    FWorkersTried = true;
+    const unsigned processors = std::thread::hardware_concurrency();
+    try {
+      while (FWorkers.size() + 1 < std::min(processors, MostWorkers + 1))
+        FWorkers.push_back(std::make_unique<TWorker>(GetChannels(), GetSampleRate(), FFactor));
+    } catch (const std::system_error &) {
+      // As many as could be had.
+    }
+  }
+  if (FWorkers.empty()) {
+    FPiece->Begin(FLead.data(), FLead.size() / ch, inner);
+    FPiece->Add(FHeld.data(), FHeldFrames, output);
+    FPiece->End(following.data(), following.size() / ch, output);
+  } else {
+    // What came before the piece goes before it.
+    if (!output.empty()) {
+      FChunks.emplace_back().Frames = std::move(output);
+      output.clear();
+    }
+    const std::size_t index = FNextWorker;
+    FNextWorker = (FNextWorker + 1) % FWorkers.size();
+    TWorker &worker = *FWorkers[index];
+    if (worker.Chunk) {
+      // Its last piece is done before it takes this one.
+      TChunk &last = *worker.Chunk;
+      worker.Chunk = nullptr;
+      worker.Thread.Wait();
+      last.Worker = -1;
+    }
+    TChunk &chunk = FChunks.emplace_back();
+    chunk.Worker = static_cast<int>(index);
+    chunk.Done = false;
+    worker.Chunk = &chunk;
+    worker.Thread.Start([&piece = worker.Piece, &chunk, lead = std::move(FLead), held = std::move(FHeld),
+                         frames = FHeldFrames, following, ch, inner] {
+      piece.Begin(lead.data(), lead.size() / ch, inner);
+      piece.Add(held.data(), frames, chunk.Frames);
+      piece.End(following.data(), following.size() / ch, chunk.Frames);
+      chunk.Done.store(true, std::memory_order_release);
+    });
+  }
+  FLead.clear();
+  FHeld.clear();
+  FHeldFrames = 0;
+}
+
+void TPitchChange::Drain(bool wait, std::vector<float> &output) {
+  if (!FShifted.empty()) {
+    FChunks.emplace_back().Frames = std::move(FShifted);
+    FShifted.clear();
+  }
+  while (!FChunks.empty()) {
+    TChunk &chunk = FChunks.front();
+    if (chunk.Worker >= 0) {
+      if (!wait && !chunk.Done.load(std::memory_order_acquire))
+        return;
+      TWorker &worker = *FWorkers[static_cast<std::size_t>(chunk.Worker)];
+      worker.Chunk = nullptr;
+      chunk.Worker = -1;
+      // What the piece threw comes out here.
+      worker.Thread.Wait();
+    }
+    FGuard->Process(chunk.Frames.data(), chunk.Frames.size() / GetChannels(), output);
+    FChunks.pop_front();
+  }
 }
 
 } // namespace dsp

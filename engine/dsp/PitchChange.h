@@ -1,12 +1,12 @@
 #pragma once
+#include <atomic>
+#include <deque>
 #include <memory>
 
 #include "engine/dsp/AudioEffect.h"
 #include "engine/dsp/LevelGuard.h"
 #include "engine/dsp/OnsetFinder.h"
-#include "engine/dsp/PitchSpan.h"
-#include "engine/dsp/Resampler.h"
-#include "engine/dsp/TimeStretch.h"
+#include "engine/dsp/PitchPiece.h"
 
 namespace dsp {
 
@@ -15,12 +15,11 @@ namespace dsp {
 // 200 % lowers every frequency an octave and 50 % raises it one; the length
 // stays. The audio is first stretched in time by 100 / percent (WSOLA, no
 // pitch change), then resampled back to its length, which moves the pitch.
-// Process delivers the result a few windows late; Flush delivers the rest,
-// so that the whole has exactly as many frames as the input. The first frame
-// is the input's first and, where audio follows (Follow), the last is the
-// input's last, so that the audio either side goes on from them as it did.
-// An input too short for the stretch's segments is held until its end and
-// made by TPitchSpan from it and the audio either side.
+// Process delivers the result a piece or a few windows late; Flush delivers
+// the rest, so that the whole has exactly as many frames as the input. The
+// first frame is the input's first and, where audio follows (Follow), the
+// last is the input's last, so that the audio either side goes on from them
+// as it did.
 //
 // Sound that starts or stops dead, beside digital silence (frames that a
 // 16-bit sample holds as 0, for 20 ms or more), is shifted as a file of that
@@ -42,6 +41,11 @@ namespace dsp {
 // bring it, but never louder than the source where that is quiet
 // (TLevelGuard): after a word that ends in a low noise, the output is no
 // louder than that noise.
+//
+// The pieces that sound is cut into at kept silence and at onsets are each
+// shifted by themselves (TPitchPiece), so that pieces up to two seconds
+// long are shifted on threads of their own, side by side, and come out in
+// order; a longer one is shifted as it comes in.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
@@ -69,14 +73,21 @@ private:
   // (Start: before any sound; Sound: after some), in sound, or in silence
   // long enough to keep.
   enum class TPart { Start, Sound, Silence };
+  // The output in order: frames shifted, or a piece being shifted by a
+  // worker, whose frames are there once Done.
+  struct TChunk {
+    std::vector<float> Frames;
+    int Worker = -1;
+    std::atomic<bool> Done{true};
+  };
+  struct TWorker;
   double FFactor;
   TPart FPart = TPart::Start;
   // Silent frames seen since the last sound, not yet known to be kept.
   std::vector<float> FQuiet, FFollowingQuiet;
-  std::unique_ptr<TTimeStretch> FStretch;
-  std::unique_ptr<TResampler> FResampler;
-  std::uint64_t FInputFrames = 0, FOutputFrames = 0;
-  std::unique_ptr<TPitchSpan> FSpan;
+  // The piece shifted here, as it comes in, when it is too long to hold or
+  // no worker can be had.
+  std::unique_ptr<TPitchPiece> FPiece;
   std::unique_ptr<TLevelGuard> FGuard;
   TOnsetFinder FOnsets;
   // The input not yet shifted, from input frame FAheadAt on; the last frames
@@ -86,19 +97,33 @@ private:
   // Where the present piece of sound began: the input's first frame, the
   // first after kept silence, or an onset.
   std::uint64_t FPieceStart = 0;
-  std::vector<float> FStretched, FPending, FFollowing, FShifted;
-  // While the input may still be short: the audio before it, then it.
-  std::vector<float> FHeld;
-  std::size_t FHeldLead = 0;
-  bool FHolding = true;
-  void Stretch(const float *input, std::size_t frames);
-  void Deliver(std::vector<float> &output, std::uint64_t upTo);
+  std::vector<float> FFollowing, FShifted;
+  // The present piece while it may still go to a worker: the audio before
+  // it, and its frames; once it is too long for that, FPiece shifts it.
+  std::vector<float> FLead, FHeld;
+  std::size_t FHeldFrames = 0;
+  bool FStreaming = false;
+  // The present piece starts after kept silence or an onset, not with the
+  // input's first frame.
+  bool FInside = false;
+  std::vector<std::unique_ptr<TWorker>> FWorkers;
+  bool FWorkersTried = false;
+  std::size_t FNextWorker = 0;
+  std::deque<TChunk> FChunks;
   // The sound from frames on, and the silent frames held before them.
   void Sound(const float *frames, std::size_t count, std::vector<float> &output);
   // A new sound after kept silence: the audio before it is that silence.
   void BeginSound();
-  // The sound has ended; following: the untouched audio after it, if any.
-  void EndSound(std::vector<float> &output, const std::vector<float> &following);
+  // The sound has ended, at kept silence or an onset (cut) or with the
+  // input; following: the audio after it, if any.
+  void EndSound(std::vector<float> &output, const std::vector<float> &following, bool cut);
+  // Hands a whole piece to a worker, or shifts it here when none can be had.
+  void Dispatch(std::vector<float> &output, const std::vector<float> &following, bool inner);
+  // Hands the chunks done, in order, through the guard; all of them (once
+  // their workers are done) when wait.
+  void Drain(bool wait, std::vector<float> &output);
+  // Lets every worker finish and forgets what they made.
+  void Settle();
 };
 
 } // namespace dsp

@@ -69,8 +69,15 @@ void TTimeStretch::Shape(double scale) {
   FFadeIn.resize(FOverlap);
   for (std::size_t i = 0; i < FOverlap; ++i)
     FFadeIn[i] = dsp::RaisedCosineRise(static_cast<std::ptrdiff_t>(i), static_cast<std::ptrdiff_t>(FOverlap));
-  FSplice = std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1);
-  FChannelSplice = std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1);
+  // Setting a search up costs more than many searches: each shape keeps its
+  // own, for the next short input shaped alike.
+  auto &searches = FSearches[{FOverlap, 2 * FSearch + 1}];
+  if (!searches.first) {
+    searches.first = std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1);
+    searches.second = std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1);
+  }
+  FSplice = searches.first.get();
+  FChannelSplice = searches.second.get();
 }
 
 TTimeStretch::~TTimeStretch() = default;
@@ -153,8 +160,12 @@ void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) 
     const double span = FAnchor >= 0 ? FAnchor - FBend : static_cast<double>(FLimit);
     const double fit = std::min(span / (LeastJoins * static_cast<double>(FHop) + static_cast<double>(FOverlap)),
                                 static_cast<double>(FInputEnd - HalfTaps - 1) / static_cast<double>(FSegment + 2 * FSearch));
-    if (fit < 1)
-      Shape(std::max(fit, 0.0));
+    // Shrunk a sixteenth at a time (below that, a 256th), so that the
+    // searches of a few shapes serve every short input.
+    if (fit < 1) {
+      const double steps = fit >= 1.0 / 16 ? 16 : 256;
+      Shape(fit >= 1 / steps ? std::floor(fit * steps) / steps : std::max(fit, 0.0));
+    }
   }
   if (FAnchor >= 0 && LayAnchored(output))
     return;
@@ -321,6 +332,10 @@ bool TTimeStretch::LayAnchored(std::vector<float> &output) {
   const double anchored = static_cast<double>(anchoredIndex) * static_cast<double>(hop) - shift;
   const std::int64_t low = std::max(static_cast<std::int64_t>(std::llround(anchored)) - search, FInputStart);
   const std::int64_t high = static_cast<std::int64_t>(std::llround(anchored)) + search;
+  // A short input stretched far may reach the anchor only from before its
+  // first frame.
+  if (high < low)
+    return false;
   PadTo(high + static_cast<std::int64_t>(FOverlap));
   const auto positions = static_cast<std::size_t>(high - low + 1);
   // The first segment stays with the input's first frame.
@@ -432,6 +447,8 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
   const double cutoff = 1 / FFastest, norm = dsp::BesselI0(KaiserBeta);
   const int half = static_cast<int>(std::ceil(HalfTaps / cutoff));
   FTaps.resize(static_cast<std::size_t>(2 * half));
+  // Past the bend every frame is read at the same fraction: one kernel serves.
+  double made = -1;
   for (std::size_t i = 0; i < frames; ++i) {
     const double o = static_cast<double>(first + i);
     if (o <= from)
@@ -439,7 +456,9 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
     const double t = std::min(1.0, (o - from) / FBend), moved = slip * t * t * (3 - 2 * t);
     const double position = static_cast<double>(place.Start) + place.Fraction + static_cast<double>(i) + moved;
     const double whole = std::floor(position), fraction = position - whole;
-    dsp::KaiserSincTaps(fraction + half - 1, 2 * half, half, cutoff, KaiserBeta, norm, FTaps.data());
+    if (fraction != made)
+      dsp::KaiserSincTaps(fraction + half - 1, 2 * half, half, cutoff, KaiserBeta, norm, FTaps.data());
+    made = fraction;
     double sum = 0, weights = 0;
     for (int k = -half + 1; k <= half; ++k) {
       const auto at = static_cast<std::int64_t>(whole) + k;

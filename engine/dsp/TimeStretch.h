@@ -35,7 +35,9 @@
 // segments is held back until the input ends, and an input too short for
 // that many 80 ms segments is laid with shorter ones.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace dsp {
@@ -116,7 +118,10 @@ private:
   double FCentring;                     // input frames a segment reads later, so that its middle is in time
   std::int64_t FReserve;                // input held back for laying the end
   std::vector<float> FFadeIn;           // the cross-fade's rising weights
-  std::unique_ptr<TSpliceSearch> FSplice, FChannelSplice;  // all channels; one
+  TSpliceSearch *FSplice = nullptr, *FChannelSplice = nullptr;  // all channels; one
+  // The searches of each shape made so far, by overlap and positions.
+  std::map<std::pair<std::size_t, std::size_t>, std::pair<std::unique_ptr<TSpliceSearch>, std::unique_ptr<TSpliceSearch>>>
+      FSearches;
   std::vector<float> FInput;            // interleaved, from FInputStart on
   std::int64_t FInputStart = 0;         // input index of FInput[0]
   std::int64_t FInputEnd = -1;          // once the input has ended: where

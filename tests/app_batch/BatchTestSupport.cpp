@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "app/GlobalVars.h"
 #include "engine/files/TAudioFile2.h"
@@ -82,6 +84,34 @@ void MakeCoded(const std::string& Path, TCoded Kind, int Rate, int Channels, int
   Info->ReadInfo(Tagged);
   Info->WriteInfo(Path);
   DeleteFile(Tagged);
+}
+
+void MakeOggWithANamelessComment(const std::string& Path) {
+  TAudioTags Tags;
+  Tags.Title = "Kept Title";
+  Tags.Comment = "nameless1";
+  MakeCoded(Path, TCoded::Ogg, 44100, 2, 44100, 128, Tags);
+  // The comment's name is taken off, and its page's checksum made anew, as the
+  // bytes of a file that came so would be.
+  std::string Bytes = FileBytes(Path);
+  const std::string Named = "COMMENT=nameless1";
+  size_t At = Bytes.find(Named);
+  ASSERT_NE(std::string::npos, At);
+  Bytes.replace(At, Named.size(), "COMMENTxnameless1");
+  const size_t Page = Bytes.rfind("OggS", At);
+  ASSERT_NE(std::string::npos, Page);
+  const size_t Segments = static_cast<unsigned char>(Bytes[Page + 26]);
+  size_t Length = 27 + Segments;
+  for (size_t I = 0; I < Segments; ++I) Length += static_cast<unsigned char>(Bytes[Page + 27 + I]);
+  ASSERT_LT(At, Page + Length);
+  std::memset(&Bytes[Page + 22], 0, 4);
+  uint32_t Crc = 0;
+  for (size_t I = Page; I < Page + Length; ++I) {
+    Crc ^= uint32_t(static_cast<unsigned char>(Bytes[I])) << 24;
+    for (int Bit = 0; Bit < 8; ++Bit) Crc = Crc & 0x80000000u ? (Crc << 1) ^ 0x04C11DB7u : Crc << 1;
+  }
+  std::memcpy(&Bytes[Page + 22], &Crc, 4);
+  std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc).write(Bytes.data(), std::streamsize(Bytes.size()));
 }
 
 void ConvertToWavIn(const std::string& Out) {

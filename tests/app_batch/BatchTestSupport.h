@@ -83,6 +83,10 @@ enum class TCoded { Mp3, Ogg, Wma };
 void MakeCoded(const std::string& Path, TCoded Kind, int Rate, int Channels, int64_t Frames, int KbpsOrProfile,
                const TAudioTags& Tags);
 
+// An Ogg file titled "Kept Title" whose comments hold one without '=', as tagging
+// programs write such: "COMMENTxnameless1".
+void MakeOggWithANamelessComment(const std::string& Path);
+
 // Sets the batch to convert to WAV into Out (a folder it makes).
 void ConvertToWavIn(const std::string& Out);
 // Runs the wizard's Finish as a user would, in the window shown modally; then

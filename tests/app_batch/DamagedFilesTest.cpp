@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -462,3 +463,71 @@ TEST_F(BatchFixture, TheListOfDamagedFilesAfterARunFitsTheScreenAndScrolls) {
 }
 
 }  // namespace
+
+// Tags that could not be read whole, and tags that the format written has no
+// place for, are said in the same sentence under the same icon by a save of the
+// document and by the batch: the damage as a warning, what stays in its file
+// alone (the file being whole) as information.
+TEST_F(MainFixture, ATagNoticeHasTheSameIconWhenTheDocumentIsSavedAndInTheBatch) {
+  const std::string Ogg = Folder + "nameless.ogg", Mp3 = Folder + "longer.mp3";
+  MakeOggWithANamelessComment(Ogg);
+  TAudioTags Tags;
+  Tags.Title = "Title";
+  Tags.Artist = "Artist";
+  Tags.Album = "Album";
+  MakeCoded(Mp3, TCoded::Mp3, 44100, 2, 44100, 128, Tags);
+  {
+    // The artist's frame says it holds a byte more than it does.
+    std::string Bytes = FileBytes(Mp3);
+    const size_t Frame = Bytes.find("TPE1");
+    ASSERT_EQ(0u, Bytes.find("ID3"));
+    ASSERT_NE(std::string::npos, Frame);
+    ++Bytes[Frame + 7];
+    std::ofstream(Utf8ToWide(Mp3).c_str(), std::ios::binary | std::ios::trunc).write(Bytes.data(), std::streamsize(Bytes.size()));
+  }
+  const struct {
+    const char* Name;
+    std::string Path;
+    std::string Ends;  // of the sentence
+    std::string Icon;
+  } Rows[] = {
+      {"a comment without a name", Ogg, "has no field's name, and so no place in another kind of tag: it is in that "
+                                        "file alone, as it was.", "information"},
+      {"a frame longer than it holds", Mp3, "what could not be read is in that file alone, as it was.", "warning"},
+  };
+  StartMain();
+  int Run = 0;
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    TChildForm* Doc = Open(Row.Path);
+    ASSERT_NE(nullptr, Doc);
+    Main->Questions.clear();
+    Main->RealQuestions = true;
+    Main->SaveNames = {Folder + "saved" + std::to_string(++Run) + ".wav"};
+    Main->FormatAnswers = {true};
+    TSystemDialogAnswers::Clear();
+    for (int I = 0; I < 2; ++I) TSystemDialogAnswers::AnswerBox(IDOK);
+    Main->ActionSaveAsExecute(nullptr);
+    const std::vector<TSystemDialogAnswers::TBox> Saved = TSystemDialogAnswers::Boxes();
+    TSystemDialogAnswers::Clear();
+
+    ConvertToWavIn(Folder + "out" + std::to_string(Run));
+    TOwned<TTestBatchForm> Batch(TTestBatchForm::Create(nullptr));
+    Batch->RealBoxes = true;
+    Batch->AddBatchFile(Row.Path);
+    for (int I = 0; I < 2; ++I) TSystemDialogAnswers::AnswerBox(IDOK);
+    Finish(Batch.get());
+    const std::vector<TSystemDialogAnswers::TBox> Converted = TSystemDialogAnswers::Boxes();
+    TSystemDialogAnswers::Clear();
+
+    ASSERT_EQ(1u, Saved.size());
+    const std::string& Sentence = Saved[0].Text;
+    EXPECT_TRUE(Sentence.ends_with(Row.Ends)) << Sentence;
+    EXPECT_EQ(Row.Icon, Saved[0].Icon) << "the save";
+    ASSERT_EQ(1u, Converted.size());
+    EXPECT_TRUE(Converted[0].Text.ends_with("\r\n\r\n" + Sentence)) << Converted[0].Text;
+    EXPECT_EQ(Row.Icon, Converted[0].Icon) << "the batch";
+    Free(Doc);
+    Pump();
+  }
+}

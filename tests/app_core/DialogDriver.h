@@ -144,6 +144,8 @@ class TSystemDialogAnswers {
 public:
   struct TBox {
     std::string Caption, Text;
+    // The system icon the box shows: "information", "warning", "error", "question" or "".
+    std::string Icon;
   };
   // Clicks Button (IDYES, IDNO, IDCANCEL, IDOK) in the next message box; Before
   // runs first with the box on screen.
@@ -192,6 +194,23 @@ private:
   static void Add(TEntry Entry) {
     Queue().push_back(std::move(Entry));
     if (!Timer) Timer = SetTimer(nullptr, 0, 20, &Tick);
+  }
+  static std::string IconOf(HWND Box) {
+    for (HWND C = GetWindow(Box, GW_CHILD); C; C = GetWindow(C, GW_HWNDNEXT)) {
+      if ((GetWindowLongW(C, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+      wchar_t Class[16] = {};
+      GetClassNameW(C, Class, 16);
+      if (lstrcmpiW(Class, L"Static") != 0) continue;
+      const auto Shown = reinterpret_cast<HICON>(SendMessageW(C, STM_GETICON, 0, 0));
+      const struct {
+        LPCWSTR Id;
+        const char* Name;
+      } Icons[] = {{IDI_INFORMATION, "information"}, {IDI_WARNING, "warning"}, {IDI_ERROR, "error"},
+                   {IDI_QUESTION, "question"}};
+      for (const auto& I : Icons)
+        if (Shown && Shown == LoadIconW(nullptr, I.Id)) return I.Name;
+    }
+    return "";
   }
   static std::string TextOf(HWND Wnd) {
     wchar_t Text[1024] = {};
@@ -273,7 +292,7 @@ private:
     KillTimer(nullptr, Timer);
     Timer = Queue().empty() ? 0 : SetTimer(nullptr, 0, 20, &Tick);
     if (Entry.Box) {
-      Boxes().push_back({TextOf(Dialog), TextOf(GetDlgItem(Dialog, 0xFFFF))});
+      Boxes().push_back({TextOf(Dialog), TextOf(GetDlgItem(Dialog, 0xFFFF)), IconOf(Dialog)});
       if (Entry.Before) Entry.Before(Dialog);
     }
     if (Entry.Button) PostMessageW(Dialog, WM_COMMAND, MAKEWPARAM(Entry.Button, BN_CLICKED), 0);

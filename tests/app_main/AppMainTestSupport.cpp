@@ -285,6 +285,13 @@ std::string FileBytes(const std::string& Path) {
   return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
 }
 
+std::string ExportRenamedText(const std::string& Folder, const std::string& Lines) {
+  return "Some regions were exported into \"" + Folder + "\" under a file name other than their own:\r\n" + Lines +
+         "\r\n\r\nA region is given another name when a file name cannot hold its own (some characters, or its "
+         "length), when a document open in Sonvelt has a file of that name, or when another region of this export "
+         "has the same name.";
+}
+
 int FixtureSample(int Frame, int Channel) { return (Frame * 7 + Channel * 1000) % 20000 - 10000; }
 
 namespace {

@@ -153,6 +153,10 @@ int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>&
 // set when Wnd painted more than one colour there (a check that can tell).
 double ShownAsPainted(HWND Wnd, const RECT& ScreenRect, bool* Varied = nullptr);
 
+// The export's last word on the regions it wrote into Folder under another name
+// than their own; Lines holds one "\r\n" + region + " as " + file for each.
+std::string ExportRenamedText(const std::string& Folder, const std::string& Lines);
+
 // The sample WriteTestWav stores at this frame and channel: a ramp in every channel.
 int FixtureSample(int Frame, int Channel);
 // A 16-bit PCM WAV file of FixtureSample values.

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "app/BookmarkForm.h"
+#include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/MarkerItems.h"
 #include "app/RegionForm.h"
@@ -38,6 +39,7 @@
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/support/LinuxTool.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -576,10 +578,8 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   EXPECT_EQ((std::vector<std::string>{"This file exists already:\r\n\r\n" + Out +
                                           "take.wav\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports "
                                           "only the other 3 regions. Cancel exports nothing.",
-                                      "No file can have their names as they are, or another region of the export had "
-                                      "it first, so these regions were written into \"" + Out +
-                                          "\" under another name:\r\n" + Told(0, "a_b_c_d_e_f_g_h_i_j.wav") +
-                                          Told(2, "take(1).wav") + Told(4, Long + ".wav")}),
+                                      ExportRenamedText(Out, Told(0, "a_b_c_d_e_f_g_h_i_j.wav") +
+                                                                 Told(2, "take(1).wav") + Told(4, Long + ".wav"))}),
             Main->Questions);
   const struct {
     std::string File;
@@ -595,42 +595,6 @@ TEST_F(Markers, ExportWritesEachChosenRegionUnderASafeAndUniqueName) {
   }
   EXPECT_FALSE(FileExists(Out + "not chosen.wav"));
   EXPECT_TRUE(RegionFormInstance->GetList()->GetEnabled());
-}
-
-// A region exported under the name of an open document's file asks before it
-// replaces that file; Yes leaves that document changed, No writes nothing there.
-TEST_F(Markers, ExportOverAnOpenDocumentsFileAsksFirst) {
-  StartMain();
-  GlobalVarsRecord->ExportFolder = Folder;
-  GlobalVarsRecord->ExportFormat = 0;
-  TChildForm* Take = OpenNamed("take.wav", 8000);
-  TChildForm* Song = OpenNamed("song.wav", 8000);
-  const std::string TakeBytes = FileBytes(Folder + "take.wav"), SongBytes = FileBytes(Folder + "song.wav");
-  AddRegion(Song, 0, 1000, "song");
-  AddRegion(Song, 1000, 3000, "take");
-  AddRegion(Song, 3000, 3500, "fresh");
-  Select(RegionFormInstance, {0, 1, 2});
-  TModalAnswers::Add("TExportRegionForm", [&](TCustomForm* F) {
-    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
-  });
-  // From the top of the list: song (No), then take (Yes), then fresh.
-  Main->Answers = {IDNO, IDYES};
-  RegionFormInstance->ActionExportExecute(nullptr);
-  EXPECT_TRUE(TModalAnswers::AllAnswered());
-  ASSERT_EQ(2u, Main->Questions.size());
-  EXPECT_EQ(0u, Main->Questions[0].find("\"" + Folder + "song.wav\" is this document's own file."))
-      << Main->Questions[0];
-  EXPECT_EQ(0u, Main->Questions[1].find("\"" + Folder + "take.wav\" is the file of a document open in Sonvelt."))
-      << Main->Questions[1];
-  TWavHeader H;
-  ASSERT_TRUE(ReadWavHeader(Folder + "fresh.wav", H));
-  EXPECT_EQ(1000u, H.DataBytes);
-  ASSERT_TRUE(ReadWavHeader(Folder + "take.wav", H));
-  EXPECT_EQ(4000u, H.DataBytes);
-  EXPECT_NE(TakeBytes, FileBytes(Folder + "take.wav"));
-  EXPECT_TRUE(Take->IsModified());
-  EXPECT_EQ(SongBytes, FileBytes(Folder + "song.wav"));
-  EXPECT_FALSE(Song->IsModified());
 }
 
 TEST_F(Markers, ExportFormatIndexesChooseTheContainerAndAnyOtherWritesNothing) {
@@ -1208,14 +1172,82 @@ TEST_F(Markers, ExportAndRegionSaveNameARegionsFileAlikeAndTheExportSaysWhichAre
     Told += "\r\n\"" + Shown + "\" (" + FormatMsTime(I * 50) + "-" + FormatMsTime((I + 1) * 50) + ") as \"" +
             Offered[I] + "\"";
   }
-  EXPECT_EQ(std::vector<std::string>{"No file can have their names as they are, or another region of the export had "
-                                     "it first, so these regions were written into \"" + Exported +
-                                     "\" under another name:\r\n" + Told},
-            Main->Questions);
+  EXPECT_EQ(std::vector<std::string>{ExportRenamedText(Exported, Told)}, Main->Questions);
   EXPECT_EQ((std::vector<std::string>{"aux_.wav", "aux_(1).wav", "CON_.wav", "Song.wav", "a_b_c_d_.wav", "twin.wav",
                                       "Twin(1).wav", "_.wav"}),
             std::vector<std::string>(Offered.begin(), Offered.begin() + 8));
   EXPECT_EQ("song(1).wav", Offered[10]);
+}
+
+// Regions named after the files of open documents (the exporting document's own
+// song.wav and take.wav of another), exported into their folder, by the path
+// they were opened by or by another drive's view of it: neither road ever
+// offers to write over those files. Region > Save offers a numbered name, and
+// the export writes one and lists it among the renames, asking only about a file
+// no document holds. The documents keep their files, unchanged and saved.
+TEST_F(Markers, NeitherRoadOffersToWriteOverAnOpenDocumentsFile) {
+  StartMain();
+  TChildForm* Take = OpenNamed("take.wav", 8000);
+  TChildForm* Song = OpenNamed("song.wav", 8000);
+  WriteTestWav(Folder + "other.wav", 8000, 1, 100);
+  const std::string TakeBytes = FileBytes(Folder + "take.wav"), SongBytes = FileBytes(Folder + "song.wav"),
+                    OtherBytes = FileBytes(Folder + "other.wav");
+  AddRegion(Song, 0, 1000, "Song  ");
+  AddRegion(Song, 1000, 3000, "take");
+  AddRegion(Song, 3000, 3500, "other");
+  AddRegion(Song, 3500, 4000, "fresh");
+
+  // Region > Save offers a free name beside the document's file.
+  for (const int I : {0, 1}) {
+    Select(RegionFormInstance, {I});
+    Main->SaveProposals.clear();
+    RegionFormInstance->ActionSaveExecute(nullptr);
+    ASSERT_EQ(1u, Main->SaveProposals.size());
+    EXPECT_EQ(Folder + (I == 0 ? "Song(1)" : "take(1)"), Main->SaveProposals[0]);
+  }
+  EXPECT_TRUE(Main->Questions.empty());
+
+  std::string OtherView = "Z:" + UnixPathOf(Folder);
+  std::replace(OtherView.begin(), OtherView.end(), '/', '\\');
+  for (const std::string& Out : {Folder, IncludeBackslash(OtherView)}) {
+    SCOPED_TRACE(Out);
+    ASSERT_TRUE(DirectoryExists(Out));
+    for (const char* Made : {"Song(1).wav", "take(1).wav", "fresh.wav"}) DeleteFile(Folder + Made);
+    GlobalVarsRecord->ExportFolder = Out;
+    GlobalVarsRecord->ExportFormat = 0;
+    Select(RegionFormInstance, {0, 1, 2, 3});
+    TModalAnswers::Add("TExportRegionForm", [&](TCustomForm* F) {
+      ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
+    });
+    Main->Questions.clear();
+    Main->Answers = {IDNO, IDOK};
+    RegionFormInstance->ActionExportExecute(nullptr);
+    EXPECT_TRUE(TModalAnswers::AllAnswered());
+    const auto Told = [](int Index, const std::string& File) {
+      TListItem* E = Entry(RegionFormInstance, Index);
+      return "\r\n\"" + E->GetCaption() + "\" (" + E->GetSubItems()->GetStrings(0) + ") as \"" + File + "\"";
+    };
+    EXPECT_EQ((std::vector<std::string>{"This file exists already:\r\n\r\n" + OnDiskName(Out + "other.wav") +
+                                            "\r\n\r\nDo you want to replace it?\r\n\r\nNo keeps it and exports "
+                                            "only the other 3 regions. Cancel exports nothing.",
+                                        ExportRenamedText(Out, Told(0, "Song(1).wav") + Told(1, "take(1).wav"))}),
+              Main->Questions);
+    const struct {
+      const char* File;
+      size_t Frames;
+    } Written[] = {{"Song(1).wav", 1000}, {"take(1).wav", 2000}, {"fresh.wav", 500}};
+    for (const auto& W : Written) {
+      ASSERT_TRUE(FileExists(Folder + W.File)) << W.File;
+      EXPECT_EQ(W.Frames, WavFrames(Folder + W.File).size()) << W.File;
+    }
+    EXPECT_EQ(SongBytes, FileBytes(Folder + "song.wav"));
+    EXPECT_EQ(TakeBytes, FileBytes(Folder + "take.wav"));
+    EXPECT_EQ(OtherBytes, FileBytes(Folder + "other.wav"));
+    for (TChildForm* Doc : {Song, Take}) {
+      EXPECT_FALSE(Doc->IsModified());
+      EXPECT_FALSE(Doc->Untitled) << "in its own file still";
+    }
+  }
 }
 
 // The chosen regions are written in the list's order, each under its name as
@@ -1286,11 +1318,10 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
       // The regions written under another name than their own: all but "Take"
       // and "CONSOLE".
       const auto Renamed = [&] {
-        std::string Text = "No file can have their names as they are, or another region of the export had it "
-                           "first, so these regions were written into \"" + Out + "\" under another name:\r\n";
+        std::string Lines;
         for (int I = 0; I < Count; ++I)
-          if (Written[I] && I != 7 && I != 10) Text += "\r\n" + Word(I) + " as \"" + Files[I] + "\"";
-        return Text;
+          if (Written[I] && I != 7 && I != 10) Lines += "\r\n" + Word(I) + " as \"" + Files[I] + "\"";
+        return ExportRenamedText(Out, Lines);
       };
       switch (State) {
         case Empty: Asked.push_back(Renamed()); break;

@@ -13,6 +13,7 @@
 #include "app/GlobalVars.h"
 #include "app/NewFileForm.h"
 #include "app/dialogs/RecordControlForm.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/devices/AudioOutput.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
@@ -28,6 +29,9 @@
 #include "tests/framework_controls/RealKeys.h"
 
 namespace {
+
+// The sample of a take's frame I: numbered frames, each unlike its neighbours.
+int TakeSample(int I) { return (I * 7919) % 20001 - 10000; }
 
 // The recording window, while one exists.
 TRecordControlForm* OpenConsole() {
@@ -150,7 +154,6 @@ TEST_F(RecordCommand, AKeptTakeLeavesNoFileBehindAndTheDocumentPlaysAndSavesIt) 
   TAudioEditor2* E = Doc->AudioEditor;
   constexpr int TakeFrames = 1600, At = 400;
   E->SetCursor(At);
-  auto TakeSample = [](int I) { return (I * 7919) % 20001 - 10000; };
   std::vector<TSampleArray> Blocks(2, TSampleArray(TakeFrames / 2));
   for (int I = 0; I < TakeFrames; ++I) Blocks[size_t(I / 800)][size_t(I % 800)] = float(TakeSample(I)) / 32768;
   Run([&](TRecordControlForm* F) { RecordAndKeep(F, Blocks); });
@@ -209,7 +212,7 @@ TEST_F(RecordCommand, TheCloseQuestionOfAnUntitledDocumentNamesTheTakeAndTheSave
 // stored one, which stays as it was. OK opens the recording window at the rate
 // chosen (capped at 48 kHz) and channels, and the take kept becomes a new
 // document of that format; Cancel (Esc, or a click on the button) opens no
-// recording window, makes no document and leaves the last take's file.
+// recording window, makes no document and leaves the last take's file as it is.
 TEST_F(RecordCommand, WithoutADocumentNewSampleAsksForTheFormatFirst) {
   TGlobalVars& G = *GlobalVarsRecord;
   G.OP_PromptNewFile = true;
@@ -263,7 +266,14 @@ TEST_F(RecordCommand, WithoutADocumentNewSampleAsksForTheFormatFirst) {
       if (C.Rate) RecordAndKeep(F, {TSampleArray(size_t(Rate / 10 * Channels), 0.5f)});
       else F->Close();
     });
+    // The last take's file, where a document that had no room to copy it still
+    // reads it: a Record cancelled before its window leaves it as it is.
+    if (!C.Rate) {
+      ForceDirectories(Folder + "temp\\");
+      WriteTestWav(RecordingFile, 8000, 1, 800);
+    }
     const std::string Before = FileBytes(RecordingFile);
+    EXPECT_EQ(!C.Rate, !Before.empty());
     PressKeys({}, VK_F5);
     // The command runs inside the dialog's answer: once that is seen here, it is over.
     EXPECT_TRUE(PumpUntil([&] { return Asked; }, 10000));
@@ -275,6 +285,7 @@ TEST_F(RecordCommand, WithoutADocumentNewSampleAsksForTheFormatFirst) {
     if (!C.Rate) {
       EXPECT_EQ(0, Main->GetMDIChildCount());
       EXPECT_TRUE(Before == FileBytes(RecordingFile)) << "the last take's file is left as it was";
+      DeleteFile(RecordingFile);
       continue;
     }
     EXPECT_EQ(0, DocumentsMeanwhile) << "the document comes with the take";
@@ -363,6 +374,144 @@ TEST_F(RecordCommand, TheCloseBoxAsksBeforeItDiscardsATake) {
       EXPECT_EQ("[ Recording ]", Status);
     }
     EXPECT_EQ(1000 + C.Inserted, E->GetLength());
+    EXPECT_FALSE(FileExists(RecordingFile)) << "kept, it is the document's; discarded, it is gone";
+    E->SetTag(DocumentSaved);
+    Free(Doc);
+    Pump();
+  }
+}
+
+// Escape pressed in the recording window in each of its states, after the
+// boxes the window shows on the way (the level capture's as it opens, a disk that
+// fills, the timed stop, Cancel in the close box's question): it does what the
+// caption's close box does. With a take it asks, and the take is what the answer
+// says: Cancel goes back to it as it was (recording on, or waiting to be kept),
+// Yes keeps it, No throws it away. With nothing recorded the window closes.
+TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
+  const std::string Question =
+      "Do you want to keep the recording?\r\n\r\nClick Yes to keep it, No to discard it, or Cancel to go back to the "
+      "recording.";
+  const std::string FullDisk = "Cannot write \"" + RecordingFile + "\": " + SystemErrorText(ERROR_DISK_FULL) +
+                               ".\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.";
+  const std::string TimedStop =
+      "The timed recording is completed.\n\rClick on the Keep button to open the recording in the sound editor.";
+  enum class TState { Ready, Recording, Paused, FullDisk, TimedStop, CloseBoxCancelled };
+  static constexpr int Block = 800;  // frames of 8000 Hz mono
+  const struct {
+    const char* Name;
+    TState State;
+    int Answer;  // to the question; 0: none comes
+    std::vector<std::string> Boxes;  // after the level capture's
+    const char* Status;  // after Cancel
+    int Kept;  // blocks the document takes
+  } Rows[] = {
+      {"ready, nothing recorded", TState::Ready, 0, {}, "", 0},
+      {"recording, Cancel", TState::Recording, IDCANCEL, {Question}, "[ Recording ]", 3},
+      {"recording, No", TState::Recording, IDNO, {Question}, "", 0},
+      {"paused, Yes", TState::Paused, IDYES, {Question}, "", 2},
+      {"paused, No", TState::Paused, IDNO, {Question}, "", 0},
+      {"stopped by a full disk, Cancel", TState::FullDisk, IDCANCEL, {FullDisk, Question},
+       "[ Stopped, ready to keep; Record replaces it ]", 1},
+      {"stopped by a full disk, Yes", TState::FullDisk, IDYES, {FullDisk, Question}, "", 1},
+      {"paused by the timed stop, Cancel", TState::TimedStop, IDCANCEL, {TimedStop, Question}, "[ Paused ]", 2},
+      {"paused by the timed stop, No", TState::TimedStop, IDNO, {TimedStop, Question}, "", 0},
+      {"paused, Cancel in the close box's question, then No", TState::CloseBoxCancelled, IDNO,
+       {Question, Question}, "", 0},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    TChildForm* Doc = NewDocument(8000, 1, 1000);
+    TAudioEditor2* E = Doc->AudioEditor;
+    E->SetCursor(400);
+    TSystemDialogAnswers::Clear();
+    const bool Timed = Row.State == TState::TimedStop;
+    if (Timed) TFakeClocks::Install();
+    const struct TRestore {
+      ~TRestore() {
+        SetPlacedWriteGate(nullptr);
+        TFakeClocks::Remove();
+      }
+    } Restore;
+    std::string Status;
+    TModalResult Closed = mrNone;
+    Run([&](TRecordControlForm* F) {
+      auto* Recorder = static_cast<TFakeRecord*>(F->AudioRecord);
+      // Frames numbered from the take's start, each block after the last.
+      int Delivered = 0;
+      const auto Deliver = [&] {
+        TSampleArray B(Block);
+        for (float& S : B) S = float(TakeSample(Delivered++)) / 32768;
+        Recorder->Deliver(B);
+      };
+      if (Row.State == TState::FullDisk)
+        SetPlacedWriteGate([this](const std::string& Path, int64_t At, size_t Bytes) {
+          return Path != RecordingFile || At + int64_t(Bytes) <= 44 + Block * 2;
+        });
+      if (Timed) {
+        F->StopAfterEnabled = true;
+        F->StopAfterDuration = EncodeTime(0, 0, 10, 0);
+      }
+      if (Row.State != TState::Ready) {
+        ClickMouse(F->ButtonRecord);
+        Deliver();
+        if (Row.State != TState::FullDisk) Deliver();
+      }
+      switch (Row.State) {
+        case TState::Paused: ClickMouse(F->ButtonPause); break;
+        case TState::FullDisk:
+          TSystemDialogAnswers::AnswerBox(IDOK);
+          Deliver();  // refused
+          break;
+        case TState::TimedStop:
+          TSystemDialogAnswers::AnswerBox(IDOK);
+          TFakeClocks::Advance(10000);
+          EXPECT_TRUE(PumpUntil([&] { return !F->StopAfterEnabled && TSystemDialogAnswers::AllAnswered(); }, 5000));
+          break;
+        case TState::CloseBoxCancelled:
+          ClickMouse(F->ButtonPause);
+          TSystemDialogAnswers::AnswerBox(IDCANCEL);
+          SendClickAt(FramePoint(F->GetHandle(), HTCLOSE));
+          EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
+          break;
+        default: break;
+      }
+      ASSERT_TRUE(TSystemDialogAnswers::AllAnswered());
+      if (Row.Answer) TSystemDialogAnswers::AnswerBox(Row.Answer);
+      PressKeys({}, VK_ESCAPE);
+      EXPECT_TRUE(PumpUntil(
+          [&] { return TSystemDialogAnswers::AllAnswered() && (Row.Answer == IDCANCEL || F->GetModalResult() != mrNone); },
+          5000));
+      Closed = F->GetModalResult();
+      if (Row.Answer != IDCANCEL) {
+        if (Closed == mrNone) ClickButton(F->ButtonDiscard);  // the window would stay: the row has failed
+        return;
+      }
+      F->UpdateState();
+      Status = F->LabelLabelStatus->GetCaption();
+      ExpectEveryTextWhole(F, F);
+      if (Row.State == TState::Recording) {
+        EXPECT_TRUE(Recorder->Capturing);
+        Deliver();
+      }
+      ClickButton(F->ButtonKeep);
+    });
+    const std::vector<std::string> Texts = TSystemDialogAnswers::Texts();
+    ASSERT_FALSE(Texts.empty()) << "the level capture's box";
+    EXPECT_EQ(Row.Boxes, std::vector<std::string>(Texts.begin() + 1, Texts.end()));
+    if (Row.Answer == IDCANCEL) {
+      EXPECT_EQ(Row.Status, Status);
+      EXPECT_EQ(mrNone, Closed) << "Cancel goes back to the window";
+    } else {
+      EXPECT_EQ(Row.Answer == IDYES ? mrOk : mrCancel, Closed);
+    }
+    // The take in the document at its cursor: its frames in order, each once.
+    EXPECT_EQ(1000 + Row.Kept * Block, E->GetLength());
+    if (E->GetLength() == 1000 + Row.Kept * Block) {
+      int Differ = 0;
+      for (int I = 0; I < Row.Kept * Block; ++I) Differ += DocSample(E, 400 + I) != TakeSample(I);
+      EXPECT_EQ(0, Differ) << "frames of the take unlike what was recorded";
+      EXPECT_EQ(DocSample(E, 400 + Row.Kept * Block), FixtureSample(400, 0)) << "what stood at the cursor follows";
+    }
     EXPECT_FALSE(FileExists(RecordingFile)) << "kept, it is the document's; discarded, it is gone";
     E->SetTag(DocumentSaved);
     Free(Doc);

@@ -336,7 +336,7 @@ TEST_F(RecordWindow, AFailedStartOrContinueSaysSoAndLeavesTheWindowStopped) {
   TSystemDialogAnswers::AnswerBox(IDOK);
   ClickMouse(Window->ButtonRecord);
   EXPECT_EQ("Error when continue recording.", TSystemDialogAnswers::Texts().back());
-  EXPECT_EQ("[ Stopped, ready to keep ]", Status()) << "stopped with a take, not empty";
+  EXPECT_EQ("[ Stopped, ready to keep; Record replaces it ]", Status()) << "stopped with a take, not empty";
   EXPECT_TRUE(Window->ActionKeep->GetEnabled());
   EXPECT_TRUE(FileExists(GlobalVarsRecord->RecordingFileName)) << "closed, not lost";
 }
@@ -394,7 +394,7 @@ TEST_F(RecordWindow, AFullDiskStopsTheTakeWithOneBoxAndKeepsWhatWasWritten) {
                 ".\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.",
             TSystemDialogAnswers::Texts().back());
   // Stopped with a take of the first block's tenth of a second, not ready with nothing.
-  EXPECT_EQ("[ Stopped, ready to keep ]", Status());
+  EXPECT_EQ("[ Stopped, ready to keep; Record replaces it ]", Status());
   EXPECT_EQ("00:00:00:100", Window->LabelTime->GetCaption());
   EXPECT_TRUE(Window->ActionKeep->GetEnabled());
   EXPECT_FALSE(Window->TimerTimeDisplay->GetEnabled());
@@ -419,7 +419,7 @@ TEST_F(RecordWindow, AFullDiskStopsTheTakeWithOneBoxAndKeepsWhatWasWritten) {
 
 // A disk that fills on the blocks the device still holds when the take stops.
 // Paused, by Pause or by the timed stop, the take stops there instead: one box,
-// "[ Stopped, ready to keep ]" with the length of what it holds, which is
+// "[ Stopped, ready to keep; Record replaces it ]" with the length of what it holds, which is
 // exactly what was written before; a Record the device refuses leaves it so,
 // and one it takes starts a take that is written.
 // Keep keeps what was written and says that its end is missing; Delete throws
@@ -493,7 +493,7 @@ TEST_F(RecordWindow, AFullDiskOnTheBlocksAStopHandsOverStopsTheTakeWithItsLength
       EXPECT_EQ(mrOk, Window->GetModalResult());
     }
     if (Stops) {
-      EXPECT_EQ("[ Stopped, ready to keep ]", Status());
+      EXPECT_EQ("[ Stopped, ready to keep; Record replaces it ]", Status());
       EXPECT_EQ("00:00:00:100", Window->LabelTime->GetCaption()) << "the take's length";
       EXPECT_TRUE(Window->ActionKeep->GetEnabled());
       EXPECT_TRUE(Window->ActionRecord->GetEnabled());
@@ -508,7 +508,7 @@ TEST_F(RecordWindow, AFullDiskOnTheBlocksAStopHandsOverStopsTheTakeWithItsLength
       ClickMouse(Window->ButtonRecord);
       TFakeRecord::FailStart = false;
       EXPECT_EQ("Error when start recording.", TSystemDialogAnswers::Texts().back());
-      EXPECT_EQ("[ Stopped, ready to keep ]", Status());
+      EXPECT_EQ("[ Stopped, ready to keep; Record replaces it ]", Status());
       EXPECT_EQ("00:00:00:100", Window->LabelTime->GetCaption());
       EXPECT_EQ(size_t(44 + Frames * 2), FileBytes(File).size());
       // With room again, Record records what it shows: a take that is written.

@@ -837,12 +837,12 @@ TEST_F(RegionExport, RegionsOfOneNameEachGetAFileOfTheirOwn) {
     WalkAndSettle([&] { RegionFormInstance->ActionExportExecute(nullptr); });
     const std::string Source = DataChunk(FileBytes(Path));
     // The export ends by saying which regions went under a numbered name.
-    std::string Told = "No file can have their names as they are, or another region of the export had it first, so "
-                       "these regions were written into \"" + Out + "\" under another name:\r\n";
+    std::string Lines;
     for (int I = 0; I < 3; ++I)
       if (!Row.Files[I].empty() && Row.Files[I] != "dup.wav")
-        Told += "\r\n\"dup\" (" + FormatMsTime(I * 1000) + "-" + FormatMsTime((I + 1) * 1000) + ") as \"" +
-                Row.Files[I] + "\"";
+        Lines += "\r\n\"dup\" (" + FormatMsTime(I * 1000) + "-" + FormatMsTime((I + 1) * 1000) + ") as \"" +
+                 Row.Files[I] + "\"";
+    const std::string Told = ExportRenamedText(Out, Lines);
     if (!Row.Key) {
       ASSERT_EQ((std::vector<std::string>{"TExportRegionForm", "box"}), TKeyboardUser::Kinds());
       EXPECT_EQ(Told, TKeyboardUser::Steps[1].Text);

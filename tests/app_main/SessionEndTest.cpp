@@ -707,15 +707,41 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
 }
 
 // The system may end the program as soon as it has handled the end of the
-// session: by then the take's file is settled. An end that came unasked (no
-// question before it) leaves the take whole in Recording.wav; one whose
-// question was answered No leaves nothing of it. Nothing is left half written.
-TEST_F(SessionEnd, ATakesFileIsSettledBeforeTheProgramCanBeEnded) {
-  const std::string Temp = Folder + "temp\\";
-  for (bool Asked : {false, true}) {
-    SCOPED_TRACE(Asked ? "asked, No" : "unasked");
+// session: by then no file of a take not kept is left in the temporary folder,
+// whatever came before (no question, No, Yes, an end refused and a second one
+// answered No). A take kept is in the file saved, and its own file is gone too.
+// (A close of the main window waits for the recording window: the session's end
+// is the only road out of the program that passes it.)
+TEST_F(SessionEnd, NoTakesFileOutlivesTheProgramWhateverRoadEndsIt) {
+  const std::string Temp = Folder + "temp\\", Kept = Folder + "kept.wav";
+  enum class TRoad { Unasked, No, Yes, RefusedThenNo };
+  const struct {
+    const char* Name;
+    TRoad Road;
+    std::vector<int> Answers;  // to the take's questions
+  } Rows[] = {{"an end unasked", TRoad::Unasked, {}},
+              {"an end answered No", TRoad::No, {IDNO}},
+              {"an end answered Yes", TRoad::Yes, {IDYES}},
+              {"an end refused with Cancel, then one answered No", TRoad::RefusedThenNo, {IDCANCEL, IDNO}}};
+  // The temporary folder's files.
+  const auto Files = [&Temp] {
+    std::vector<std::string> Left;
+    WIN32_FIND_DATAW Found;
+    HANDLE Search = FindFirstFileW(Utf8ToWide(Temp + "*.*").c_str(), &Found);
+    if (Search != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Left.push_back(WideToUtf8(Found.cFileName));
+      } while (FindNextFileW(Search, &Found));
+      FindClose(Search);
+    }
+    return Left;
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    DeleteFileW(Utf8ToWide(Kept).c_str());
     StartMain();
-    Main->Answers = {IDNO};
+    Main->Answers = {Row.Answers.begin(), Row.Answers.end()};
+    Main->SaveNames = {Kept};
     TFakeRecord::Reset();
     TRecordControlForm::RecorderClass = TFakeRecord::StaticClass();
     TGlobalVars& G = *GlobalVarsRecord;
@@ -724,32 +750,42 @@ TEST_F(SessionEnd, ATakesFileIsSettledBeforeTheProgramCanBeEnded) {
     G.OP_DefSample = 8000;
     G.OP_DefChannel = 1;
     TSystemDialogAnswers::AnswerBox(IDOK);
-    std::vector<std::string> Left;
-    uint32_t TakeBytes = 0;
+    std::vector<std::string> Left = {"not looked at"}, Growing;
     TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
       Take(static_cast<TRecordControlForm*>(Form), TOpen::Taking);
+      Growing = Files();
       const HWND M = Main->GetHandle();
-      if (Asked) {
-        EXPECT_EQ(TRUE, SendMessageW(M, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+      switch (Row.Road) {
+        case TRoad::RefusedThenNo:
+          EXPECT_EQ(FALSE, SendMessageW(M, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+          SendMessageW(M, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+          [[fallthrough]];
+        case TRoad::No:
+        case TRoad::Yes:
+          EXPECT_EQ(TRUE, SendMessageW(M, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+          [[fallthrough]];
+        case TRoad::Unasked:
+          SendMessageW(M, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+          // What the temporary folder holds when the program may be ended.
+          Left = Files();
+          break;
       }
-      SendMessageW(M, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-      // What the temporary folder holds when the program may be ended.
-      WIN32_FIND_DATAW Found;
-      HANDLE Search = FindFirstFileW(Utf8ToWide(Temp + "*.*").c_str(), &Found);
-      if (Search != INVALID_HANDLE_VALUE) {
-        do {
-          if (!(Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) Left.push_back(WideToUtf8(Found.cFileName));
-        } while (FindNextFileW(Search, &Found));
-        FindClose(Search);
-      }
-      TWavHeader Header;
-      if (ReadWavHeader(Temp + "Recording.wav", Header)) TakeBytes = Header.DataBytes;
     });
     Main->ActionRecord->Execute();
     EXPECT_TRUE(TModalAnswers::AllAnswered());
-    EXPECT_EQ(Asked ? std::vector<std::string>{} : std::vector<std::string>{"Recording.wav"}, Left);
-    EXPECT_EQ(Asked ? 0u : uint32_t(TakeFrames * 2), TakeBytes);
-    EXPECT_EQ(Asked ? 0u : 1u, Main->Answers.size()) << "the question of the take";
+    EXPECT_TRUE(Application->GetTerminated()) << "the program ends";
+    EXPECT_EQ(1u, Growing.size()) << "the file the take grows in, while it grows";
+    EXPECT_EQ(std::vector<std::string>{}, Left) << "as the end is handled";
+    EXPECT_EQ(std::vector<std::string>{}, Files()) << "after the program's last step";
+    EXPECT_TRUE(Main->Answers.empty()) << "the questions of the take";
+    EXPECT_EQ(Row.Road == TRoad::Yes, FileExists(Kept));
+    if (Row.Road == TRoad::Yes) {
+      const std::vector<int> Saved = Samples16(Kept);
+      EXPECT_EQ(size_t(TakeFrames), Saved.size());
+      int Differ = 0;
+      for (size_t I = 0; I < Saved.size(); ++I) Differ += Saved[I] != TakeSample(int(I));
+      EXPECT_EQ(0, Differ) << "the saved take unlike what was recorded";
+    }
     TModalAnswers::Clear();
     TSystemDialogAnswers::Clear();
     TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();

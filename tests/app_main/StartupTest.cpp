@@ -2,10 +2,14 @@
 // application message hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/Drives.h"
 #include "app/GlobalVars.h"
 #include "app/SplashForm.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
+#include "framework/FileUtils.h"
 #include "framework/Timer.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
@@ -237,4 +241,41 @@ TEST_F(MainFixture, TheSplashGoesOnceTheMainWindowHasShown) {
   EXPECT_TRUE(Main->TimerSplash->GetEnabled());
   EXPECT_TRUE(PumpUntil([] { return SplashFormInstance == nullptr; }, 5000));
   EXPECT_FALSE(Main->TimerSplash->GetEnabled());
+}
+
+// What a run killed while it recorded left in the temporary folder under the
+// program's own names (its take, the file its writer was growing) goes at the
+// next start. A file another Sonvelt still records into stays, and so does
+// every other program's file, however like ours its name.
+TEST_F(MainFixture, AStartRemovesTheTakesAKilledRunLeftAndNothingElse) {
+  const std::string Temp = TempFolderOn(TempFolderDrive());
+  ASSERT_TRUE(ForceDirectories(Temp));
+  const std::vector<std::string> Ours = {"Recording.wav", "~Recording.wav.4242.tmp", "~RECORDING.WAV.77.tmp"};
+  const std::string Held = "~Recording.wav.4243.tmp";
+  std::vector<std::string> Kept = {Held,
+                                   "Recording.wav.bak",
+                                   "~Recording.wav.tmp",
+                                   "~Recording.wav..tmp",
+                                   "~Recording.wav.12ab.tmp",
+                                   "~Recording.wav.4242.tmp.old",
+                                   "Recording.wav.4242.tmp",
+                                   "MyRecording.wav",
+                                   "~Other.wav.4242.tmp"};
+  for (const std::string& Name : Ours) WriteTestWav(Temp + Name, 8000, 1, 100);
+  for (const std::string& Name : Kept) WriteTestWav(Temp + Name, 8000, 1, 100);
+  // Open as a writer holds the file it grows: for itself alone.
+  const HANDLE Writing = CreateFileW(Utf8ToWide(Temp + Held).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, Writing);
+  StartMain();
+  CloseHandle(Writing);
+  EXPECT_EQ(Temp, GlobalVarsRecord->TempFolder);
+  std::vector<std::string> Left;
+  TSearchRec Found;
+  for (int Error = FindFirst(Temp + "*", 0, Found); Error == 0; Error = FindNext(Found)) Left.push_back(Found.Name);
+  FindClose(Found);
+  for (const std::string& Name : Left) DeleteFile(Temp + Name);
+  std::sort(Left.begin(), Left.end());
+  std::sort(Kept.begin(), Kept.end());
+  EXPECT_EQ(Kept, Left);
 }

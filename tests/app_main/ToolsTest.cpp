@@ -79,13 +79,14 @@ TEST(SelectionTimeText, ShapesAndRefusedTexts) {
       {"", -1},
       {"1;2", -1},
       {"1:2:3.4.5", -1},
-      // Past 32 bits the values stay right; numbers too long for 64 bits are refused.
+      // Past 32 bits the values stay right; a time too long for 64 bits is past any end.
       {"597:00:00.000", 2149200000},
       {"4294967296", 4294967296000},
-      {"99999999999999999999", -1},
-      {"0.99999999999999999999", -1},
+      {"99999999999999999999", INT64_MAX},
+      {"0.99999999999999999999", INT64_MAX},
       {"9223372036854775", 9223372036854775000},
-      {"9223372036854776", -1},
+      {"9223372036854776", INT64_MAX},
+      {"1:99999999999999999999:0", INT64_MAX},
   };
   for (const auto& C : Cases) EXPECT_EQ(C.Ms, TSelectSpecifiedTimeForm::ParseTimeText(C.Text)) << C.Text;
 }
@@ -103,6 +104,7 @@ TEST_F(Tools, SelectSpecifiedTimeKeepsEachEditInsideTheDocument) {
     EXPECT_EQ("0:00:02.000", D->EditEnd->GetText());
     EXPECT_EQ("0:00:01.000", D->EditLength->GetText());
     EXPECT_EQ(10000, D->FileLengthMs);
+    const std::string Nines(300, '9');
     // Each edit is judged when the focus leaves it.
     const struct {
       TEdit* Edit;
@@ -123,9 +125,19 @@ TEST_F(Tools, SelectSpecifiedTimeKeepsEachEditInsideTheDocument) {
         // The longest length the text can hold stops at the document end too.
         {D->EditLength, "0.9223372036854775807", "0:00:04.000", "0:00:10.000", "0:00:06.000"},
         {D->EditEnd, "9", "0:00:04.000", "0:00:09.000", "0:00:05.000"},
+        // A time too long to count reaches the document end in every edit, from a
+        // selection of nothing at its start.
+        {D->EditStart, "0", "0:00:00.000", "0:00:09.000", "0:00:09.000"},
+        {D->EditEnd, "0", "0:00:00.000", "0:00:00.000", "0:00:00.000"},
+        {D->EditLength, Nines.c_str(), "0:00:00.000", "0:00:10.000", "0:00:10.000"},
+        {D->EditEnd, "0", "0:00:00.000", "0:00:00.000", "0:00:00.000"},
+        {D->EditEnd, Nines.c_str(), "0:00:00.000", "0:00:10.000", "0:00:10.000"},
+        {D->EditStart, Nines.c_str(), "0:00:10.000", "0:00:10.000", "0:00:00.000"},
+        {D->EditStart, "4", "0:00:04.000", "0:00:10.000", "0:00:06.000"},
+        {D->EditEnd, "9", "0:00:04.000", "0:00:09.000", "0:00:05.000"},
     };
     for (const auto& S : Steps) {
-      SCOPED_TRACE(S.Typed);
+      SCOPED_TRACE(std::string(S.Typed).substr(0, 24));
       S.Edit->SetFocus();
       S.Edit->SetText(S.Typed);
       (S.Edit == D->EditLength ? D->EditStart : D->EditLength)->SetFocus();

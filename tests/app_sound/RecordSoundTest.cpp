@@ -50,17 +50,21 @@ protected:
     TSystemDialogAnswers::Clear();
     MainFixture::TearDown();
   }
-  // Runs Record on the document; in the window, records for Ms of real time
-  // (several seconds of the device's input) and keeps it.
-  void RecordAndKeep(int Ms, const std::function<void(TRecordControlForm*)>& Before = nullptr,
-                     const char* Shot = nullptr) {
+  // Runs Record on the document; in the window, records until the device has
+  // given the whole of the input (capture.raw) and keeps it.
+  void RecordAndKeep(const std::function<void(TRecordControlForm*)>& Before = nullptr, const char* Shot = nullptr) {
     TModalAnswers::Add("TRecordControlForm", [&](TCustomForm* Form) {
       auto* F = static_cast<TRecordControlForm*>(Form);
       if (Before) Before(F);
+      const TBlockCount Blocks(F->AudioRecord);
       ClickMouse(F->ButtonRecord);
       F->UpdateState();
       EXPECT_EQ("[ Recording ]", F->LabelLabelStatus->GetCaption());
-      PumpUntil([] { return false; }, Ms);
+      // Wine passes the capture on in whole packets of 10 ms, and drops what the
+      // device holds as the capture starts: its first 100 ms.
+      const int64_t Given = FileSizeOf(sound_device::CaptureFile()) / 8 / 441 * 441 - 4410;
+      EXPECT_TRUE(PumpUntil([&] { return TBlockCount::Count >= Given / 8820; }, 20000)) << "the input's blocks";
+      EXPECT_TRUE(DeviceHolds(F, int(Given % 8820))) << "the rest of the input";
       if (Shot) SaveScreenshot(Shot);
       ClickButton(F->ButtonKeep);
     });
@@ -68,6 +72,23 @@ protected:
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     EXPECT_TRUE(TSystemDialogAnswers::Texts().empty());
   }
+  // Counts the blocks the recorder hands the window while it lives: each of the
+  // device's full buffers, whatever silence skipping keeps of it.
+  struct TBlockCount {
+    static inline int Count = 0;
+    static inline TNotifyEvent Window;
+    explicit TBlockCount(TAudioRecord2* ARecorder) : Recorder(ARecorder) {
+      Count = 0;
+      Window = Recorder->OnEndArrayRecord;
+      Recorder->OnEndArrayRecord = TNotifyEvent(&Counted);
+    }
+    ~TBlockCount() { Recorder->OnEndArrayRecord = Window; }
+    static void Counted(TObject* Sender) {
+      ++Count;
+      Window(Sender);
+    }
+    TAudioRecord2* Recorder;
+  };
   // The left channel of what the document holds from Frame on.
   static std::vector<int> Left(TAudioEditor2* E, int From, int Count) {
     std::vector<int> L;
@@ -91,6 +112,11 @@ protected:
   // Waits until the take's file, as it is written, holds Frames frames of 16-bit stereo.
   static bool TakeHolds(const std::string& Written, int Frames) {
     return PumpUntil([&] { return FileSizeOf(Written) >= 44 + Frames * 4LL; }, 20000);
+  }
+  // Waits until the device has recorded Frames into the block it is filling (the
+  // rest of an input that has ended), which a stop hands over.
+  static bool DeviceHolds(TRecordControlForm* F, int Frames) {
+    return PumpUntil([&] { return F->AudioRecord->GetFramesHeld() == Frames; }, 20000);
   }
   // Runs of consecutive numbers, as {first, last}; silence, or a frame that
   // carries no number, is a run of its own.
@@ -120,7 +146,7 @@ TEST_F(RecordSound, TheGaugesShowTheInputAndKeepPutsTheRecordingAtTheCursor) {
   sound_device::WriteCaptureSegments({{10, 0.5}});
   TAudioEditor2* E = NewDocument(44100, 2, 1000)->AudioEditor;
   E->SetCursor(500);
-  RecordAndKeep(300, [](TRecordControlForm* F) {
+  RecordAndKeep([](TRecordControlForm* F) {
     EXPECT_EQ("In: default", F->ComboBoxDevice->GetText());
     EXPECT_EQ(1, F->ComboBoxMixer->GetItems()->GetCount());
     // The line has no volume control: the bar says so instead of a muted 0 %.
@@ -151,7 +177,7 @@ TEST_F(RecordSound, SilenceSkippingLeavesTheLeadingSilenceOut) {
   GlobalVarsRecord->AccuReleaseTime = 300;
   GlobalVarsRecord->OP_DefSample = 44100;
   GlobalVarsRecord->OP_DefChannel = 2;
-  RecordAndKeep(600, [](TRecordControlForm* F) { EXPECT_TRUE(F->CheckRecordingWithoutSilence->GetChecked()); });
+  RecordAndKeep([](TRecordControlForm* F) { EXPECT_TRUE(F->CheckRecordingWithoutSilence->GetChecked()); });
   ASSERT_EQ(1, Main->GetMDIChildCount());
   TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
   ASSERT_GT(E->GetLength(), 441);
@@ -184,7 +210,7 @@ TEST_F(RecordSound, WithoutSilenceLeavesOutEveryPauseLongerThanTheReleaseTime) {
   GlobalVarsRecord->AccuEnabled = false;
   GlobalVarsRecord->OP_DefSample = 44100;
   GlobalVarsRecord->OP_DefChannel = 2;
-  RecordAndKeep(1500, [](TRecordControlForm* F) {
+  RecordAndKeep([](TRecordControlForm* F) {
     ClickMouse(F->CheckRecordingWithoutSilence);
     EXPECT_TRUE(F->CheckRecordingWithoutSilence->GetChecked());
   });
@@ -251,7 +277,7 @@ TEST_F(RecordSound, EveryFrameTheDeviceGivesIsInTheTakeInOrderOnce) {
     ClickMouse(F->ButtonRecord);
     EXPECT_TRUE(TakeHolds(Written, FullBlocks));
     // The rest reaches the block being filled a few of Wine's 10 ms periods later.
-    PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(DeviceHolds(F, Frames - 4410 - FullBlocks));
     ClickMouse(F->ButtonPause);
     F->UpdateState();
     EXPECT_EQ("[ Paused ]", F->LabelLabelStatus->GetCaption());
@@ -261,7 +287,7 @@ TEST_F(RecordSound, EveryFrameTheDeviceGivesIsInTheTakeInOrderOnce) {
     F->UpdateState();
     EXPECT_EQ("[ Recording ]", F->LabelLabelStatus->GetCaption());
     EXPECT_TRUE(TakeHolds(Written, Paused + FullBlocks));
-    PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(DeviceHolds(F, Frames - 4410 - FullBlocks));
     ClickButton(F->ButtonKeep);
   });
   Main->ActionRecord->Execute();
@@ -331,7 +357,7 @@ TEST_F(RecordSound, WithoutSilenceLeavesOutExactlyThePausesOfTheReleaseTime) {
 // A numbered capture recorded until the device has given all of it but the
 // block it was filling when the input ran out, and then a disk with no room
 // left: the block that Pause, or the timed stop, hands over is refused. The take
-// stops there, with one box, as "[ Stopped, ready to keep ]" with its length;
+// stops there, with one box, as "[ Stopped, ready to keep; Record replaces it ]" with its length;
 // kept, it is exactly the blocks written before, in order and once.
 TEST_F(RecordSound, AFullDiskOnTheBlockAPauseHandsOverStopsTheTakeThere) {
   constexpr int Frames = 441 * 159;
@@ -364,7 +390,7 @@ TEST_F(RecordSound, AFullDiskOnTheBlockAPauseHandsOverStopsTheTakeThere) {
       ClickMouse(F->ButtonRecord);
       EXPECT_TRUE(TakeHolds(Written, FullBlocks));
       // The rest reaches the block being filled a few of Wine's 10 ms periods later.
-      PumpUntil([] { return false; }, 500);
+      EXPECT_TRUE(DeviceHolds(F, Frames - 4410 - FullBlocks));
       EXPECT_EQ(44 + FullBlocks * 4LL, FileSizeOf(Written)) << "only whole blocks came before the stop";
       SetPlacedWriteGate([&](const std::string& Path, int64_t At, size_t Bytes) {
         const bool Room = Path != File || At + int64_t(Bytes) <= 44 + FullBlocks * 4LL;
@@ -394,7 +420,7 @@ TEST_F(RecordSound, AFullDiskOnTheBlockAPauseHandsOverStopsTheTakeThere) {
                                        ".\r\n\r\nThe recording was stopped. What it holds up to here can still be "
                                        "kept with Keep."},
               TSystemDialogAnswers::Texts());
-    EXPECT_EQ("[ Stopped, ready to keep ]", Status);
+    EXPECT_EQ("[ Stopped, ready to keep; Record replaces it ]", Status);
     constexpr int Ms = int(FullBlocks * 1000LL / 44100);
     char Length[16];
     std::snprintf(Length, sizeof Length, "00:00:%02d:%03d", Ms / 1000, Ms % 1000);

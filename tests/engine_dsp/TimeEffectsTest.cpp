@@ -161,3 +161,39 @@ TEST(TimeEffects, PitchChangeShiftsEachSoundAfterSilenceAsAFileOfItAlone) {
     EXPECT_LT(worst, 1e-6) << percent << " % at " << at;
   }
 }
+
+TEST(TimeEffects, PitchChangeShiftsShortSoundsBetweenSilencesAtEverySetting) {
+  // Dying tones from 5 ms to 0.4 s long, each after 25 ms of digital
+  // silence: every one a piece of its own, stretched as far as the setting
+  // takes it. Each comes out whole, the silence between them as it was.
+  const int rate = 44100;
+  const std::size_t gap = rate / 40;
+  std::vector<float> input(gap, 0.0f);
+  std::vector<std::pair<std::size_t, std::size_t>> tones;
+  std::vector<int> lengths = {5, 8, 12, 20};
+  for (int ms = 30; ms < 400; ms += 23)
+    lengths.push_back(ms);
+  for (int i = 0; i < static_cast<int>(lengths.size()); ++i) {
+    const int ms = lengths[static_cast<std::size_t>(i)];
+    const std::size_t frames = static_cast<std::size_t>(rate) * ms / 1000;
+    tones.push_back({input.size(), frames});
+    for (std::size_t k = 0; k < frames; ++k)
+      input.push_back(static_cast<float>(0.3 * std::sin(2 * M_PI * (220 + 40 * i) * k / rate) * std::exp(-double(k) / (rate * 0.05))));
+    input.resize(input.size() + gap, 0.0f);
+  }
+  for (double percent : {10.0, 25.0, 50.0, 70.0, 150.0, 200.0, 300.0, 1000.0}) {
+    TPitchChange pitch({rate, 1}, percent);
+    const std::vector<float> out = Apply(pitch, input, 4410);
+    ASSERT_EQ(out.size(), input.size()) << percent << " %";
+    ASSERT_TRUE(AllFinite(out)) << percent << " %";
+    for (const auto &[at, frames] : tones) {
+      // The silence before each tone stays silent; the tone is there.
+      EXPECT_EQ(Peak(std::vector<float>(out.begin() + static_cast<std::ptrdiff_t>(at - gap),
+                                        out.begin() + static_cast<std::ptrdiff_t>(at))), 0.0)
+          << percent << " %, before the tone at " << at;
+      EXPECT_GT(Rms(std::vector<float>(out.begin() + static_cast<std::ptrdiff_t>(at),
+                                       out.begin() + static_cast<std::ptrdiff_t>(at + frames))), 0.01)
+          << percent << " %, the tone at " << at;
+    }
+  }
+}

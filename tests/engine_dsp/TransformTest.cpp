@@ -75,14 +75,16 @@ TEST_F(TTransformFixture, BatchBlocksContinueEachEffect) {
       for (bool endRound : {false, true}) {
         TSamples blocks = BatchRun(*Transform, input, commands, flagPerBlock, endRound);
         // Each command on a pair of channel arrays gives its block back a
-        // block late; pitch and speed hold back a few windows more, the
-        // equalizer what its last transform has not yet covered (half a
+        // block late; speed holds back a few windows more, pitch a piece of
+        // sound up to two seconds long until it knows where the piece ends,
+        // the equalizer what its last transform has not yet covered (half a
         // second at most). Those come out in the round on empty arrays; what
         // came out must be the same.
         if (endRound) {
           ASSERT_EQ(blocks.size(), whole.size()) << name;
         } else {
-          const std::size_t held = commands.size() * 2 * 44100 + (std::string(name) == "filters" ? 2 * 22050 : 0);
+          const std::size_t held = commands.size() * 2 * 44100 + (std::string(name) == "filters" ? 2 * 22050 : 0) +
+                                   (std::string(name) == "pitch" ? 2 * 2 * 44100 : 0);
           ASSERT_LE(blocks.size(), whole.size()) << name;
           EXPECT_GT(blocks.size() + held + 2 * 4410, whole.size()) << name;
         }
