@@ -37,6 +37,8 @@ constexpr double Repeats = 0.9;
 // steeper than either: its smooth step moves the reading by up to
 // 1.5 slip / bend a frame.
 constexpr double LandingSlowest = 0.25, LandingFastest = 2;
+// The searches of this many shapes are kept.
+constexpr std::size_t KeptShapes = 8;
 // Half the taps reading between frames, and the Kaiser window's beta: the
 // error stays near -100 dB up to 0.9 of the Nyquist frequency.
 constexpr int HalfTaps = 32;
@@ -69,15 +71,23 @@ void TTimeStretch::Shape(double scale) {
   FFadeIn.resize(FOverlap);
   for (std::size_t i = 0; i < FOverlap; ++i)
     FFadeIn[i] = dsp::RaisedCosineRise(static_cast<std::ptrdiff_t>(i), static_cast<std::ptrdiff_t>(FOverlap));
-  // Setting a search up costs more than many searches: each shape keeps its
-  // own, for the next short input shaped alike.
-  auto &searches = FSearches[{FOverlap, 2 * FSearch + 1}];
-  if (!searches.first) {
-    searches.first = std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1);
-    searches.second = std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1);
+  // Setting a search up costs more than many searches: the shapes last used
+  // keep theirs, for the next input shaped alike (the full shape, at every
+  // new input, above all); a few, since short inputs come in every length.
+  const std::pair<std::size_t, std::size_t> key{FOverlap, 2 * FSearch + 1};
+  auto searches = FSearches.find(key);
+  if (searches == FSearches.end()) {
+    if (FSearches.size() >= KeptShapes)
+      for (auto kept = FSearches.begin(); kept != FSearches.end();)
+        kept = kept->first == FFullShape ? std::next(kept) : FSearches.erase(kept);
+    searches = FSearches.emplace(key, std::pair(std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1),
+                                                std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1)))
+                   .first;
   }
-  FSplice = searches.first.get();
-  FChannelSplice = searches.second.get();
+  if (scale == 1)
+    FFullShape = key;
+  FSplice = searches->second.first.get();
+  FChannelSplice = searches->second.second.get();
 }
 
 TTimeStretch::~TTimeStretch() = default;
@@ -160,12 +170,8 @@ void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) 
     const double span = FAnchor >= 0 ? FAnchor - FBend : static_cast<double>(FLimit);
     const double fit = std::min(span / (LeastJoins * static_cast<double>(FHop) + static_cast<double>(FOverlap)),
                                 static_cast<double>(FInputEnd - HalfTaps - 1) / static_cast<double>(FSegment + 2 * FSearch));
-    // Shrunk a sixteenth at a time (below that, a 256th), so that the
-    // searches of a few shapes serve every short input.
-    if (fit < 1) {
-      const double steps = fit >= 1.0 / 16 ? 16 : 256;
-      Shape(fit >= 1 / steps ? std::floor(fit * steps) / steps : std::max(fit, 0.0));
-    }
+    if (fit < 1)
+      Shape(std::max(fit, 0.0));
   }
   if (FAnchor >= 0 && LayAnchored(output))
     return;

@@ -119,9 +119,11 @@ private:
   std::int64_t FReserve;                // input held back for laying the end
   std::vector<float> FFadeIn;           // the cross-fade's rising weights
   TSpliceSearch *FSplice = nullptr, *FChannelSplice = nullptr;  // all channels; one
-  // The searches of each shape made so far, by overlap and positions.
+  // The searches of the shapes kept, by overlap and positions; the full
+  // shape's key.
   std::map<std::pair<std::size_t, std::size_t>, std::pair<std::unique_ptr<TSpliceSearch>, std::unique_ptr<TSpliceSearch>>>
       FSearches;
+  std::pair<std::size_t, std::size_t> FFullShape;
   std::vector<float> FInput;            // interleaved, from FInputStart on
   std::int64_t FInputStart = 0;         // input index of FInput[0]
   std::int64_t FInputEnd = -1;          // once the input has ended: where
