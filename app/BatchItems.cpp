@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/EffectTable.h"
 #include "app/GlobalVars.h"
 
 std::vector<int> TBatchCommand::GetValues() const {
@@ -38,20 +39,22 @@ int TBatchConvertSampleType::GetRate() const {
 
 namespace {
 
-using TField = int32_t TGlobalVars::*;
-
 template <class T>
 TBatchCommand* Make() {
   return T::Create();
 }
 
+// A command that applies an effect takes its caption and the settings fields
+// of its defaults from the effect; the others name their own.
 struct TCommandType {
-  const char* Caption;
   TBatchCommand* (*Make)();
-  std::vector<TField> Defaults;  // in field order
-  const char* Text;              // "%d" takes the next field, "%%" is a per-cent sign
+  TEffectKind Effect;
+  const char* Text;  // "%d" takes the next field, "%%" is a per-cent sign
+  const char* Caption = nullptr;
+  std::vector<int32_t TGlobalVars::*> Defaults = {};
 };
 
+const char* const SilenceText = "Silence Time (ms) = %d";
 const char* const DelayText = "Delay Time (ms) = %d, Mix Depth (%%) = %d, Feedback Gain (%%) = %d";
 const char* const ModulationText =
     "Delay Rate (%%) = %d, Mix Depth (%%) = %d, Feedback Gain (%%) = %d, Sweep Depth (%%) = %d, Sweep Rate (%%) = "
@@ -59,64 +62,32 @@ const char* const ModulationText =
 const char* const EqualizerText = "Click on Settings to view or change.";
 
 const TCommandType Types[bcCount] = {
-    {"Insert Silence At The Start", Make<TBatchInsertSilenceAtTheStart>, {&TGlobalVars::InsertSilenceTime},
-     "Silence Time (ms) = %d"},
-    {"Insert Silence At The End", Make<TBatchInsertSilenceAtTheEnd>, {&TGlobalVars::InsertSilenceTime},
-     "Silence Time (ms) = %d"},
-    {"Amplify", Make<TBatchAmplify>, {&TGlobalVars::DefAmplify}, "Amplify Gain (%%) = %d"},
-    {"Normalize", Make<TBatchNormalize>, {&TGlobalVars::DefNormalize}, "Normalize Peak Level (%%) = %d"},
-    {"High-Pass Filter", Make<TBatchHighPass>, {&TGlobalVars::DefHighPass}, "Frequency (Hz) = %d"},
-    {"Equalizer",
-     Make<TBatchEqualizer>,
-     {&TGlobalVars::EqualizerBuf1, &TGlobalVars::EqualizerBuf2, &TGlobalVars::EqualizerBuf3,
-      &TGlobalVars::EqualizerBuf4, &TGlobalVars::EqualizerBuf5, &TGlobalVars::EqualizerBuf6,
-      &TGlobalVars::EqualizerBuf7, &TGlobalVars::EqualizerBuf8, &TGlobalVars::EqualizerBuf9,
-      &TGlobalVars::EqualizerBuf10, &TGlobalVars::EqualizerBuf11, &TGlobalVars::EqualizerBuf12},
-     EqualizerText},
-    {"Echo",
-     Make<TBatchEcho>,
-     {&TGlobalVars::DefEchoDelayTime, &TGlobalVars::DefEchoMixDepth, &TGlobalVars::DefEchoFeedbackGain},
-     DelayText},
+    {Make<TBatchInsertSilenceAtTheStart>, TEffectKind::None, SilenceText, "Insert Silence At The Start",
+     {&TGlobalVars::InsertSilenceTime}},
+    {Make<TBatchInsertSilenceAtTheEnd>, TEffectKind::None, SilenceText, "Insert Silence At The End",
+     {&TGlobalVars::InsertSilenceTime}},
+    {Make<TBatchAmplify>, TEffectKind::Amplify, "Amplify Gain (%%) = %d"},
+    {Make<TBatchNormalize>, TEffectKind::Normalize, "Normalize Peak Level (%%) = %d"},
+    {Make<TBatchHighPass>, TEffectKind::HighPass, "Frequency (Hz) = %d"},
+    {Make<TBatchEqualizer>, TEffectKind::Equalizer, EqualizerText},
+    {Make<TBatchEcho>, TEffectKind::Echo, DelayText},
     // The reverb's text runs its fourth value on without a separator.
-    {"Reverb",
-     Make<TBatchReverb>,
-     {&TGlobalVars::DefReverbDelayTime, &TGlobalVars::DefReverbMixDepth, &TGlobalVars::DefReverbFeedbackGain,
-      &TGlobalVars::DefReverbGain, &TGlobalVars::DefReverbFrequency, &TGlobalVars::DefReverbTaps},
+    {Make<TBatchReverb>, TEffectKind::Reverb,
      "Delay Time (ms) = %d, Mix Depth (%%) = %d, Feedback Gain (%%) = %dReverb Gain (%%) = %d, Reverb Frequency: "
      "(Hz) = %d, Taps Before delay Feedback = %d"},
-    {"Noise Reduction",
-     Make<TBatchNoiseReduction>,
-     {&TGlobalVars::DefNoiseReductionThreshold, &TGlobalVars::DefNoiseReductionRate,
-      &TGlobalVars::DefNoiseReductionRMSTime},
+    {Make<TBatchNoiseReduction>, TEffectKind::NoiseReduction,
      "Threshold (dB) = %d, Rate (%%) = %d, Root-Mean-Square Time (ms) = %d"},
-    {"Speed Change", Make<TBatchSpeedChange>, {&TGlobalVars::DefSpeedChange}, "Speed Adjust (%%) = %d"},
-    {"Pitch Change", Make<TBatchPitchChange>, {&TGlobalVars::DefPitchChange}, "Pitch Adjust (%%) = %d"},
-    {"Dynamic Range Compressor",
-     Make<TBatchCompressor>,
-     {&TGlobalVars::DefCompressorThreshold, &TGlobalVars::DefCompressorRate},
-     "Threshold (dB) = %d, Rate (%%) = %d"},
+    {Make<TBatchSpeedChange>, TEffectKind::SpeedChange, "Speed Adjust (%%) = %d"},
+    {Make<TBatchPitchChange>, TEffectKind::PitchChange, "Pitch Adjust (%%) = %d"},
+    {Make<TBatchCompressor>, TEffectKind::Compressor, "Threshold (dB) = %d, Rate (%%) = %d"},
     // Always made with 44100 Hz and stereo; its text is made apart.
-    {"Convert Sample Rate And Channel", Make<TBatchConvertSampleType>, {}, nullptr},
-    {"Mix Stereo Channels",
-     Make<TBatchMixStereoChannels>,
-     {&TGlobalVars::DefMixChanLL, &TGlobalVars::DefMixChanLR, &TGlobalVars::DefMixChanRL,
-      &TGlobalVars::DefMixChanRR},
+    {Make<TBatchConvertSampleType>, TEffectKind::None, nullptr, "Convert Sample Rate And Channel"},
+    {Make<TBatchMixStereoChannels>, TEffectKind::MixStereo,
      "New Left Channel, Left (%%) = %d, New Left Channel, Right (%%) = %d, New Right Channel, Left (%%) = %d, New "
      "Right Channel, Right (%%) = %d"},
-    {"Phaser",
-     Make<TBatchPhaser>,
-     {&TGlobalVars::DefPhaserDelayTime, &TGlobalVars::DefPhaserMixDepth, &TGlobalVars::DefPhaserFeedbackGain},
-     DelayText},
-    {"Flanger",
-     Make<TBatchFlanger>,
-     {&TGlobalVars::DefFlangerDelayRate, &TGlobalVars::DefFlangerMixDepth, &TGlobalVars::DefFlangerFeedbackGain,
-      &TGlobalVars::DefFlangerSweepDepth, &TGlobalVars::DefFlangerSweepRate, &TGlobalVars::DefFlangerSweepPhase},
-     ModulationText},
-    {"Chorus",
-     Make<TBatchChorus>,
-     {&TGlobalVars::DefChorusDelayRate, &TGlobalVars::DefChorusMixDepth, &TGlobalVars::DefChorusFeedbackGain,
-      &TGlobalVars::DefChorusSweepDepth, &TGlobalVars::DefChorusSweepRate, &TGlobalVars::DefChorusSweepPhase},
-     ModulationText},
+    {Make<TBatchPhaser>, TEffectKind::Phaser, DelayText},
+    {Make<TBatchFlanger>, TEffectKind::Flanger, ModulationText},
+    {Make<TBatchChorus>, TEffectKind::Chorus, ModulationText},
 };
 
 std::string FillText(const char* Text, const std::vector<int>& Values) {
@@ -139,11 +110,15 @@ std::string FillText(const char* Text, const std::vector<int>& Values) {
 
 }  // namespace
 
-const char* BatchCommandCaption(int Kind) { return Kind >= 0 && Kind < bcCount ? Types[Kind].Caption : ""; }
+const char* BatchCommandCaption(int Kind) {
+  if (Kind < 0 || Kind >= bcCount) return "";
+  const TCommandType& Type = Types[Kind];
+  return Type.Effect != TEffectKind::None ? EffectType(Type.Effect).Name : Type.Caption;
+}
 
 int BatchCommandKind(const std::string& Caption) {
   for (int Kind = 0; Kind < bcCount; ++Kind)
-    if (Caption == Types[Kind].Caption) return Kind;
+    if (Caption == BatchCommandCaption(Kind)) return Kind;
   return -1;
 }
 
@@ -151,9 +126,14 @@ TBatchCommand* NewBatchCommand(int Kind) {
   const TCommandType& Type = Types[Kind];
   TBatchCommand* Command = Type.Make();
   std::vector<int> Values;
-  for (TField Field : Type.Defaults) Values.push_back(GlobalVarsRecord->*Field);
+  if (Type.Effect != TEffectKind::None) Values = StoredEffectValues(Type.Effect, *GlobalVarsRecord);
+  for (int32_t TGlobalVars::*Field : Type.Defaults) Values.push_back(GlobalVarsRecord->*Field);
   Command->SetValues(Values);
   return Command;
+}
+
+TEffectKind BatchCommandEffect(int Kind) {
+  return Kind >= 0 && Kind < bcCount ? Types[Kind].Effect : TEffectKind::None;
 }
 
 std::string BatchCommandSettingsText(int Kind, const TBatchCommand& Command) {

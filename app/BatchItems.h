@@ -1,9 +1,10 @@
 // The batch converter's list entries: a file to convert, and the parameters of
 // one command of the command list. The list item that holds one owns it.
 //
-// A command is known by its caption ("Echo"); BatchCommandTypes() gives the
-// captions in the order the Add Command dialog lists them, with what makes a
-// new command from the settings record and the text the list shows for it.
+// A command is known by its caption ("Echo"); its kind (TBatchCommandKind) is
+// its place in the Add Command dialog's list, and gives its caption, what makes
+// a new one from the settings record, the text the list shows for it and the
+// effect it applies.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "framework/Object.h"
+
+enum class TEffectKind : int32_t;
 
 class TBatchFileItem : public TObject {
   SONVELT_CLASS(TBatchFileItem, TObject)
@@ -224,6 +227,8 @@ enum TBatchCommandKind {
 // The caption of a kind, and the kind of a caption (compared exactly; -1 for none).
 const char* BatchCommandCaption(int Kind);
 int BatchCommandKind(const std::string& Caption);
+// The effect a command of that kind applies; None for the silences and the conversion.
+TEffectKind BatchCommandEffect(int Kind);
 // A new command of that kind with the settings record's defaults.
 TBatchCommand* NewBatchCommand(int Kind);
 // What the command list shows beside the caption.

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 extern const std::vector<float> EqualizerFrequencies;
 
 // Sliders: the twelve slider positions (-180 .. 180), band 1 first.
-std::vector<float> EqualizerGains(const int32_t (&Sliders)[12]);
+std::vector<float> EqualizerGains(std::span<const int32_t> Sliders);

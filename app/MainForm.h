@@ -69,6 +69,7 @@ inline constexpr int DocumentSaved = 11;
 
 class TEffectForm;
 class IAudioEditor2Effects;
+enum class TEffectKind : int32_t;
 
 class TMainForm : public TProgramForm, public TEffectPreviewService {
   SONVELT_CLASS(TMainForm, TProgramForm)
@@ -465,9 +466,8 @@ private:
   // Shows an effect dialog (loaded from the settings when asked) and stores its
   // values on OK; a preview still playing is stopped however it ends. True on OK.
   bool RunEffectDialog(TEffectForm* Dialog, bool LoadSettings);
-  // The effect of a dialog with a preview, applied with the values it stored.
-  template <class TDialog>
-  void DialogEffect(const TAction* Command);
+  // The effect of a dialog, applied with the values it stored.
+  void DialogEffect(TEffectKind Kind, const TAction* Command);
   // Applies an effect (the one of Command) to the active document's selection, or
   // to all of it when nothing is selected, and marks the document modified. Ask
   // (when given) runs once the whole document is selected and says whether to go

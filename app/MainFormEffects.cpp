@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "app/DialogPlacement.h"
-#include "app/EqualizerBands.h"
+#include "app/EffectTable.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "app/WorkName.h"
-#include "app/dialogs/DelayEffectForms.h"
 #include "app/dialogs/EnvelopeForm.h"
-#include "app/dialogs/FilterEffectForms.h"
-#include "app/dialogs/LevelEffectForms.h"
-#include "app/dialogs/ModulationEffectForms.h"
-#include "app/dialogs/SpeedPitchMixForms.h"
 #include "engine/document/AudioEditorOperation.h"
 #include "engine/effects/AudioTransform2.h"
 #include "engine/document/CompoundEdit.h"
@@ -29,79 +24,6 @@
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/RangeControls.h"
-
-namespace {
-
-// The equalizer's sliders as stored.
-std::vector<float> StoredEqualizerGains(const TGlobalVars& G) {
-  const int32_t Sliders[12] = {G.EqualizerBuf1, G.EqualizerBuf2, G.EqualizerBuf3,  G.EqualizerBuf4,
-                               G.EqualizerBuf5, G.EqualizerBuf6, G.EqualizerBuf7,  G.EqualizerBuf8,
-                               G.EqualizerBuf9, G.EqualizerBuf10, G.EqualizerBuf11, G.EqualizerBuf12};
-  return EqualizerGains(Sliders);
-}
-
-float F(int32_t Value) { return static_cast<float>(Value); }
-
-// Calls the effect a preview id names on Target with the values stored in G, as
-// the editor's effects and the transformer both take them.
-template <class TTarget>
-void ApplyStoredEffect(int Id, const TGlobalVars& G, TTarget&& Target) {
-  switch (Id) {
-    case 1: Target.Compressor(F(G.DefCompressorThreshold), F(G.DefCompressorRate), 100.0f); break;
-    case 2: Target.Amplify(F(G.DefAmplify)); break;
-    case 3: Target.HighPass(F(G.DefHighPass), 100.0f); break;
-    case 4: Target.Equalizer(StoredEqualizerGains(G), EqualizerFrequencies); break;
-    case 5: Target.Echo(F(G.DefEchoDelayTime), F(G.DefEchoMixDepth), F(G.DefEchoFeedbackGain)); break;
-    case 6:
-      Target.Reverb(F(G.DefReverbDelayTime), F(G.DefReverbMixDepth), F(G.DefReverbFeedbackGain), F(G.DefReverbGain),
-                    F(G.DefReverbFrequency), G.DefReverbTaps);
-      break;
-    case 7: Target.Fade(F(G.DefFadeInt), F(G.DefFadeFin)); break;
-    case 8: Target.MixStereo(F(G.DefMixChanLL), F(G.DefMixChanLR), F(G.DefMixChanRL), F(G.DefMixChanRR)); break;
-    case 9:
-      Target.NoiseReduction(F(G.DefNoiseReductionThreshold), F(G.DefNoiseReductionRate),
-                            F(G.DefNoiseReductionRMSTime));
-      break;
-    case 10: Target.SpeedChange(F(G.DefSpeedChange)); break;
-    case 11: Target.PitchChange(F(G.DefPitchChange)); break;
-    case 12: Target.Phaser(F(G.DefPhaserDelayTime), F(G.DefPhaserMixDepth), F(G.DefPhaserFeedbackGain)); break;
-    case 13:
-      Target.Flanger(F(G.DefFlangerDelayRate), F(G.DefFlangerMixDepth), F(G.DefFlangerFeedbackGain),
-                     F(G.DefFlangerSweepDepth), F(G.DefFlangerSweepRate), F(G.DefFlangerSweepPhase));
-      break;
-    case 14:
-      Target.Chorus(F(G.DefChorusDelayRate), F(G.DefChorusMixDepth), F(G.DefChorusFeedbackGain),
-                    F(G.DefChorusSweepDepth), F(G.DefChorusSweepRate), F(G.DefChorusSweepPhase));
-      break;
-    default: break;
-  }
-}
-
-// The transformer's operations on one buffer, called as the editor's effects are.
-struct TTransformBuffer {
-  TAudioTransform2& Transform;
-  TSampleArray& Buffer;
-#define SONVELT_FORWARD(Operation) \
-  template <class... TArgs>        \
-  void Operation(TArgs&&... Args) { Transform.Operation(Buffer, std::forward<TArgs>(Args)...); }
-  SONVELT_FORWARD(Compressor)
-  SONVELT_FORWARD(Amplify)
-  SONVELT_FORWARD(HighPass)
-  SONVELT_FORWARD(Equalizer)
-  SONVELT_FORWARD(Echo)
-  SONVELT_FORWARD(Reverb)
-  SONVELT_FORWARD(Fade)
-  SONVELT_FORWARD(MixStereo)
-  SONVELT_FORWARD(NoiseReduction)
-  SONVELT_FORWARD(SpeedChange)
-  SONVELT_FORWARD(PitchChange)
-  SONVELT_FORWARD(Phaser)
-  SONVELT_FORWARD(Flanger)
-  SONVELT_FORWARD(Chorus)
-#undef SONVELT_FORWARD
-};
-
-}  // namespace
 
 void TMainForm::BindEffectCommands() {
   const std::pair<TAction*, void (TMainForm::*)(TObject*)> Handlers[] = {
@@ -167,39 +89,36 @@ void TMainForm::ApplyEffect(const TAction* Command, const std::function<void(IAu
   EditDone(true);
 }
 
-template <class TDialog>
-void TMainForm::DialogEffect(const TAction* Command) {
-  int Id = 0;
-  ApplyEffect(Command, [&Id](IAudioEditor2Effects& Effects) { ApplyStoredEffect(Id, *GlobalVarsRecord, Effects); },
+void TMainForm::DialogEffect(TEffectKind Kind, const TAction* Command) {
+  ApplyEffect(Command,
+              [Kind](IAudioEditor2Effects& Effects) {
+                CallEffect(Kind, StoredEffectValues(Kind, *GlobalVarsRecord), Effects);
+              },
               [&] {
-                TOwned<TDialog> Dialog(TDialog::Create(this));
-                Id = Dialog->GetPreviewId();
+                TOwned<TEffectForm> Dialog(EffectType(Kind).MakeDialog(this));
                 return RunEffectDialog(Dialog.get(), true);
               });
 }
 
-void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect<TAmplifyForm>(ActionAmplify); }
-void TMainForm::ActionDynamicRangeCompressorExecute(TObject*) { DialogEffect<TDynamicRangeCompressorForm>(ActionDynamicRangeCompressor); }
-void TMainForm::ActionHighPassExecute(TObject*) { DialogEffect<THighPassForm>(ActionHighPass); }
-void TMainForm::ActionEqualizerExecute(TObject*) { DialogEffect<TEqualizerForm>(ActionEqualizer); }
-void TMainForm::ActionEchoExecute(TObject*) { DialogEffect<TEchoForm>(ActionEcho); }
-void TMainForm::ActionReverbExecute(TObject*) { DialogEffect<TReverbForm>(ActionReverb); }
-void TMainForm::ActionCrossFadeExecute(TObject*) { DialogEffect<TCossFadeForm>(ActionCrossFade); }
-void TMainForm::ActionMixStereoExecute(TObject*) { DialogEffect<TMixStereoForm>(ActionMixStereo); }
-void TMainForm::ActionNoiseReductionExecute(TObject*) { DialogEffect<TNoiseReductionForm>(ActionNoiseReduction); }
-void TMainForm::ActionSpeedChangeExecute(TObject*) { DialogEffect<TSpeedChangeForm>(ActionSpeedChange); }
-void TMainForm::ActionPitchChangeExecute(TObject*) { DialogEffect<TPitchChangeForm>(ActionPitchChange); }
-void TMainForm::ActionPhaserExecute(TObject*) { DialogEffect<TPhaserForm>(ActionPhaser); }
-void TMainForm::ActionFlangerExecute(TObject*) { DialogEffect<TFlangerForm>(ActionFlanger); }
-void TMainForm::ActionChorusExecute(TObject*) { DialogEffect<TChorusForm>(ActionChorus); }
-
-void TMainForm::ActionNormalizeExecute(TObject*) {
-  ApplyEffect(ActionNormalize, [](IAudioEditor2Effects& Effects) { Effects.Normalize(F(GlobalVarsRecord->DefNormalize), -1); },
-              [this] {
-                TOwned<TNormalizeForm> Dialog(TNormalizeForm::Create(this));
-                return RunEffectDialog(Dialog.get(), true);
-              });
+void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect(TEffectKind::Amplify, ActionAmplify); }
+void TMainForm::ActionNormalizeExecute(TObject*) { DialogEffect(TEffectKind::Normalize, ActionNormalize); }
+void TMainForm::ActionDynamicRangeCompressorExecute(TObject*) {
+  DialogEffect(TEffectKind::Compressor, ActionDynamicRangeCompressor);
 }
+void TMainForm::ActionHighPassExecute(TObject*) { DialogEffect(TEffectKind::HighPass, ActionHighPass); }
+void TMainForm::ActionEqualizerExecute(TObject*) { DialogEffect(TEffectKind::Equalizer, ActionEqualizer); }
+void TMainForm::ActionEchoExecute(TObject*) { DialogEffect(TEffectKind::Echo, ActionEcho); }
+void TMainForm::ActionReverbExecute(TObject*) { DialogEffect(TEffectKind::Reverb, ActionReverb); }
+void TMainForm::ActionCrossFadeExecute(TObject*) { DialogEffect(TEffectKind::CrossFade, ActionCrossFade); }
+void TMainForm::ActionMixStereoExecute(TObject*) { DialogEffect(TEffectKind::MixStereo, ActionMixStereo); }
+void TMainForm::ActionNoiseReductionExecute(TObject*) {
+  DialogEffect(TEffectKind::NoiseReduction, ActionNoiseReduction);
+}
+void TMainForm::ActionSpeedChangeExecute(TObject*) { DialogEffect(TEffectKind::SpeedChange, ActionSpeedChange); }
+void TMainForm::ActionPitchChangeExecute(TObject*) { DialogEffect(TEffectKind::PitchChange, ActionPitchChange); }
+void TMainForm::ActionPhaserExecute(TObject*) { DialogEffect(TEffectKind::Phaser, ActionPhaser); }
+void TMainForm::ActionFlangerExecute(TObject*) { DialogEffect(TEffectKind::Flanger, ActionFlanger); }
+void TMainForm::ActionChorusExecute(TObject*) { DialogEffect(TEffectKind::Chorus, ActionChorus); }
 
 void TMainForm::ActionEnvelopeExecute(TObject*) {
   std::vector<float> Gains;
@@ -291,8 +210,9 @@ TSampleArray TMainForm::TransformPreviewBuffer(TSampleArray Buffer) {
     // its dialog and every other window take no input (a click on Preview would
     // start another one under it).
     const TRunningWork Work;
-    ApplyStoredEffect(GlobalVarsRecord->PreviewOperationTypes, *GlobalVarsRecord,
-                      TTransformBuffer{*AudioTransform, Buffer});
+    // Any other id leaves the buffer as it is.
+    if (const TEffectKind Kind = PreviewedEffect(GlobalVarsRecord->PreviewOperationTypes); Kind != TEffectKind::None)
+      CallEffect(Kind, StoredEffectValues(Kind, *GlobalVarsRecord), *AudioTransform, Buffer);
   } catch (const EAudioTransformError&) {
     // The transformer leaves no array when it fails.
     Buffer.clear();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <variant>
 
+#include "app/EffectTable.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "engine/files/SampleRates.h"
@@ -145,7 +146,7 @@ struct TFieldRange {
 const TFieldRange FieldRanges[] = {
     M(AccuAttackTime, 0, 999), M(AccuReleaseTime, 0, 999), M(AccuAttackLevel, -90, 0), M(AccuReleaseLevel, -90, 0),
     M(DeviceOutputVolume, 0, 65535), {&TGV::OP_DefChannel, 1, 2, TOutside::Default}, L(ExportFormat, 3),
-    L(BatchFileFormatIndex, 3), {&TGV::PreviewOperationTypes, -1, 14, TOutside::Default},
+    L(BatchFileFormatIndex, 3), {&TGV::PreviewOperationTypes, -1, LastPreviewId, TOutside::Default},
     L(DefNewFileSampleRate, 11), L(DefNewFileChannels, 1), M(SelectePartPercent, 0, 100),
     M(AudioInBufferPercent, 0, 100), M(InsertSilenceTime, 0, 999999),
     // Effects: each dialog's range, within what its effect takes.

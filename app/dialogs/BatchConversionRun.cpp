@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "app/BatchItems.h"
-#include "app/EqualizerBands.h"
+#include "app/EffectTable.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/OutputFormatSettings.h"
@@ -210,91 +210,32 @@ void TBatchConverterForm::ApplyCommand(size_t Index, std::vector<float>& Left, s
     Call(Left);
     if (!Run.Mono) Call(Right);
   };
-  switch (BatchCommandKind(Item->GetCaption())) {
-    case bcInsertSilenceAtTheStart:
-    case bcInsertSilenceAtTheEnd: {
-      const auto* S = As<TBatchSilenceCommand>(C);
-      const bool AtStart = As<TBatchInsertSilenceAtTheStart>(C) != nullptr;
-      if (!S || S->SilenceTime <= 0) break;
-      // The silence at the end follows the last of what the commands before
-      // it give, the end of a speed or pitch change included.
-      if (AtStart ? !Run.FirstRound : !Drained || Run.EndSilenced[Index]) break;
-      if (!AtStart) Run.EndSilenced[Index] = true;
-      // As many frames as the editor's Insert Silence makes of the time.
-      const size_t Frames = static_cast<size_t>(std::llround(S->SilenceTime * double(Run.Rate) / 1000.0));
-      Both([&](std::vector<float>& B) { B.insert(AtStart ? B.begin() : B.end(), Frames, 0.0f); });
-      break;
-    }
-    case bcAmplify:
-      if (const auto* A = As<TBatchAmplify>(C)) Both([&](auto& B) { T.Amplify(B, float(A->Gain)); });
-      break;
-    case bcNormalize:
-      if (const auto* N = As<TBatchNormalize>(C)) {
-        if (Index < Run.Gains.size()) Both([&](auto& B) { Scale(B, Run.Gains[Index]); });
-        else Both([&](auto& B) { T.Normalize(B, float(N->PeakLevel), -1); });
-      }
-      break;
-    case bcHighPass:
-      if (const auto* H = As<TBatchHighPass>(C)) Both([&](auto& B) { T.HighPass(B, float(H->Frequency), 100.0f); });
-      break;
-    case bcEqualizer:
-      if (const auto* E = As<TBatchEqualizer>(C)) {
-        const std::vector<float> Gains = EqualizerGains(E->Gains);
-        Both([&](auto& B) { T.Equalizer(B, Gains, EqualizerFrequencies); });
-      }
-      break;
-    case bcEcho:
-      if (const auto* D = As<TBatchEcho>(C))
-        Both([&](auto& B) { T.Echo(B, float(D->DelayTime), float(D->MixDepth), float(D->FeedbackGain)); });
-      break;
-    case bcReverb:
-      if (const auto* R = As<TBatchReverb>(C))
-        Both([&](auto& B) {
-          T.Reverb(B, float(R->DelayTime), float(R->MixDepth), float(R->FeedbackGain), float(R->ReverbGain),
-                   float(R->ReverbFrequency), R->Taps);
-        });
-      break;
-    case bcNoiseReduction:
-      if (const auto* N = As<TBatchNoiseReduction>(C))
-        Both([&](auto& B) { T.NoiseReduction(B, float(N->Threshold), float(N->Rate), float(N->RMSTime)); });
-      break;
-    case bcSpeedChange:
-      if (const auto* S = As<TBatchSpeedChange>(C)) Both([&](auto& B) { T.SpeedChange(B, float(S->Speed)); });
-      break;
-    case bcPitchChange:
-      // The transformer pairs the left array's call with the right one's: the
-      // channels are stretched together, as the editor stretches stereo.
-      if (const auto* P = As<TBatchPitchChange>(C)) Both([&](auto& B) { T.PitchChange(B, float(P->Pitch)); });
-      break;
-    case bcCompressor:
-      if (const auto* K = As<TBatchCompressor>(C))
-        Both([&](auto& B) { T.Compressor(B, float(K->Threshold), float(K->Rate), 100.0f); });
-      break;
-    case bcMixStereoChannels:
-      // The transformer pairs the left array's call with the right one's.
-      if (const auto* M = As<TBatchMixStereoChannels>(C))
-        Both([&](auto& B) { T.MixStereo(B, float(M->LL), float(M->LR), float(M->RL), float(M->RR)); });
-      break;
-    case bcPhaser:
-      if (const auto* D = As<TBatchPhaser>(C))
-        Both([&](auto& B) { T.Phaser(B, float(D->DelayTime), float(D->MixDepth), float(D->FeedbackGain)); });
-      break;
-    case bcFlanger:
-    case bcChorus:
-      if (const auto* M = As<TBatchModulationCommand>(C)) {
-        const bool Flanger = As<TBatchFlanger>(C) != nullptr;
-        Both([&](auto& B) {
-          if (Flanger)
-            T.Flanger(B, float(M->DelayRate), float(M->MixDepth), float(M->FeedbackGain), float(M->SweepDepth),
-                      float(M->SweepRate), float(M->SweepPhase));
-          else
-            T.Chorus(B, float(M->DelayRate), float(M->MixDepth), float(M->FeedbackGain), float(M->SweepDepth),
-                     float(M->SweepRate), float(M->SweepPhase));
-        });
-      }
-      break;
-    default:  // the conversion follows the whole list
-      break;
+  const int Kind = BatchCommandKind(Item->GetCaption());
+  if (Kind == bcInsertSilenceAtTheStart || Kind == bcInsertSilenceAtTheEnd) {
+    const auto* S = As<TBatchSilenceCommand>(C);
+    const bool AtStart = Kind == bcInsertSilenceAtTheStart;
+    if (!S || S->SilenceTime <= 0) return;
+    // The silence at the end follows the last of what the commands before
+    // it give, the end of a speed or pitch change included.
+    if (AtStart ? !Run.FirstRound : !Drained || Run.EndSilenced[Index]) return;
+    if (!AtStart) Run.EndSilenced[Index] = true;
+    // As many frames as the editor's Insert Silence makes of the time.
+    const size_t Frames = static_cast<size_t>(std::llround(S->SilenceTime * double(Run.Rate) / 1000.0));
+    Both([&](std::vector<float>& B) { B.insert(AtStart ? B.begin() : B.end(), Frames, 0.0f); });
+    return;
+  }
+  // A normalize whose gain the run measured over the whole file first.
+  if (Kind == bcNormalize && Index < Run.Gains.size()) {
+    Both([&](auto& B) { Scale(B, Run.Gains[Index]); });
+    return;
+  }
+  // The conversion follows the whole list. An effect goes through the
+  // transformer, which pairs the left array's call with the right one's: the
+  // pitch change stretches the channels together and the stereo mix has both,
+  // as the editor's effects do on stereo.
+  if (const TEffectKind Effect = BatchCommandEffect(Kind); Effect != TEffectKind::None) {
+    const std::vector<int> Values = C->GetValues();
+    Both([&](auto& B) { CallEffect(Effect, Values, T, B); });
   }
 }
 

@@ -2,8 +2,6 @@
 
 namespace {
 
-using TField = int32_t TGlobalVars::*;
-
 // The delay pair of Echo and Phaser; Reverb's reaches 1000 ms only.
 constexpr TEffectPairSpec LongDelay{"DelayTime", "&Delay Time:", 0, 5000, 4, "0 ms", "5000 ms", false, nullptr,
                                     "LabelTDelayTimeMin"};
@@ -11,8 +9,6 @@ constexpr TEffectPairSpec MixDepth{"MixDepth", "&Mix Depth:", 0, 100, 3, "0 %", 
 constexpr TEffectPairSpec FeedbackGain{"FeedbackGain", "&Feedback &Gain:", 0, 100, 3, "0 %", "100 %"};
 
 const TEffectPairSpec EchoPairs[] = {LongDelay, MixDepth, FeedbackGain};
-const TField EchoFields[] = {&TGlobalVars::DefEchoDelayTime, &TGlobalVars::DefEchoMixDepth,
-                             &TGlobalVars::DefEchoFeedbackGain};
 const TEffectPreset EchoPresets[] = {
     {"Echo", {200, 70, 40}},
     {"Elvis Left Channel", {120, 50, 0}},
@@ -28,8 +24,6 @@ const TEffectPreset EchoPresets[] = {
     {"Very Large Cavern", {360, 35, 50}},
 };
 
-const TField PhaserFields[] = {&TGlobalVars::DefPhaserDelayTime, &TGlobalVars::DefPhaserMixDepth,
-                               &TGlobalVars::DefPhaserFeedbackGain};
 const TEffectPreset PhaserPresets[] = {
     {"Gymnastic Hall", {300, 30, 45}},
     {"Large Hall", {239, 80, 85}},
@@ -45,9 +39,6 @@ const TEffectPairSpec ReverbPairs[] = {
     {"ReverbFrequency", "Reverb &Frequency:", 10, 22500, 3, "10 Hz", "22050 Hz"},
     {"Taps", "Taps Before delay Feedback:", 0, 10, 3, "1", "10"},
 };
-const TField ReverbFields[] = {&TGlobalVars::DefReverbDelayTime,    &TGlobalVars::DefReverbMixDepth,
-                               &TGlobalVars::DefReverbFeedbackGain, &TGlobalVars::DefReverbGain,
-                               &TGlobalVars::DefReverbFrequency,    &TGlobalVars::DefReverbTaps};
 // Every preset keeps the reverb frequency at 11025 Hz.
 const TEffectPreset ReverbPresets[] = {
     {"Allien Saying", {30, 60, 60, 30, 11025, 8}},
@@ -71,20 +62,20 @@ void TDelayEffectForm::BindDelayPairs() {
 }
 
 TEchoForm::TEchoForm(TComponent* AOwner) : TDelayEffectForm(AOwner) {
-  BeginEffectForm("Echo", 5, TEffectOk::FocusesFirst);
-  BuildPairDialog(EchoPairs, EchoFields, EchoPresets);
+  BeginEffectForm(TEffectKind::Echo, TEffectOk::FocusesFirst);
+  BuildPairDialog(EchoPairs, EchoPresets);
   BindDelayPairs();
 }
 
 TPhaserForm::TPhaserForm(TComponent* AOwner) : TDelayEffectForm(AOwner) {
-  BeginEffectForm("Phaser", 12, TEffectOk::FocusesFirst);
-  BuildPairDialog(EchoPairs, PhaserFields, PhaserPresets);
+  BeginEffectForm(TEffectKind::Phaser, TEffectOk::FocusesFirst);
+  BuildPairDialog(EchoPairs, PhaserPresets);
   BindDelayPairs();
 }
 
 TReverbForm::TReverbForm(TComponent* AOwner) : TDelayEffectForm(AOwner) {
-  BeginEffectForm("Reverb", 6, TEffectOk::FocusesFirst);
-  BuildPairDialog(ReverbPairs, ReverbFields, ReverbPresets);
+  BeginEffectForm(TEffectKind::Reverb, TEffectOk::FocusesFirst);
+  BuildPairDialog(ReverbPairs, ReverbPresets);
   BindDelayPairs();
   Parameter(3).Bind(LabelReverbGain, ImageSliderReverbGain, EditReverbGain, LabelReverbGainMin, LabelReverbGainMax);
   Parameter(4).Bind(LabelReverbFrequency, ImageSliderReverbFrequency, EditReverbFrequency, LabelReverbFrequencyMin,

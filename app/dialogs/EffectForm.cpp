@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/BusyCursor.h"
 #include "app/ControlLayout.h"
@@ -51,9 +52,13 @@ TEffectForm::TEffectForm(TComponent* AOwner) : TProgramForm(AOwner) {
   OnShow = TNotifyEvent(this, &TEffectForm::FormShow);
 }
 
-void TEffectForm::BeginEffectForm(const std::string& Caption, int PreviewId, TEffectOk Ok) {
+void TEffectForm::BeginEffectForm(TEffectKind Effect, TEffectOk Ok) {
+  BeginEffectForm(EffectType(Effect).Name, Ok);
+  FEffect = Effect;
+}
+
+void TEffectForm::BeginEffectForm(const std::string& Caption, TEffectOk Ok) {
   InitDialogForm(this, Caption, 340, 100);
-  FPreviewId = PreviewId;
   FOk = Ok;
 }
 
@@ -67,27 +72,32 @@ void TEffectForm::BuildEditDialog(const TEffectEditSpec& Spec, std::span<const T
                                   const char* PresetLabelName) {
   int Top = 14;
   const int Width = kDialogWidth - 2 * kMargin;
-  AddEditParameter(this, kMargin, Top, Width, Spec.LabelName, Spec.Caption, Spec.EditName, Spec.MaxLength,
-                   Spec.Field);
+  AddEditParameter(this, kMargin, Top, Width, Spec.LabelName, Spec.Caption, Spec.EditName, Spec.MaxLength);
   AddPresetRow(this, kMargin, Top, Width, Presets, PresetLabelName);
   AddButtons(Top + 34, kDialogWidth);
 }
 
-void TEffectForm::BuildPairDialog(std::span<const TEffectPairSpec> Pairs,
-                                  std::span<int32_t TGlobalVars::* const> Fields,
-                                  std::span<const TEffectPreset> Presets) {
+void TEffectForm::BuildPairDialog(std::span<const TEffectPairSpec> Pairs, std::span<const TEffectPreset> Presets) {
   int Top = 10;
   const int Width = kDialogWidth - 2 * kMargin;
-  for (size_t I = 0; I < Pairs.size(); ++I) AddPair(this, kMargin, Top, Width, Pairs[I], Fields[I]);
+  for (const TEffectPairSpec& Pair : Pairs) AddPair(this, kMargin, Top, Width, Pair);
   AddPresetRow(this, kMargin, Top, Width, Presets);
   AddButtons(Top + 34, kDialogWidth);
 }
 
+const TEffectForm::TParameter& TEffectForm::AddParameter(TParameter P) {
+  const std::vector<int32_t TGlobalVars::*>& Fields = EffectType(FEffect).Fields;
+  if (FParams.size() >= Fields.size())
+    throw std::logic_error(GetCaption() + " has more parameters than its effect has values");
+  P.Field = Fields[FParams.size()];
+  FParams.push_back(P);
+  return FParams.back();
+}
+
 const TEffectForm::TParameter& TEffectForm::AddPair(TWinControl* Parent, int Left, int& Top, int Width,
-                                                    const TEffectPairSpec& Spec, int32_t TGlobalVars::*Field) {
+                                                    const TEffectPairSpec& Spec) {
   const std::string Name = Spec.Name;
   TParameter P;
-  P.Field = Field;
   P.KeyFilter = Spec.KeyFilter;
   P.Label = AddNamed<TLabel>(this, Parent, Spec.LabelName ? Spec.LabelName : "Label" + Name, Left, Top + 3,
                              Width - 80, 14, Spec.Caption);
@@ -108,33 +118,26 @@ const TEffectForm::TParameter& TEffectForm::AddPair(TWinControl* Parent, int Lef
   P.LabelMax = AddScaleLabel(this, Parent, Spec.MaxName ? Spec.MaxName : "Label" + Name + "Max",
                              Left + Width - 100, Top + 50, Spec.MaxText, taRightJustify);
   Top += 70;
-  FParams.push_back(P);
-  return FParams.back();
+  return AddParameter(P);
 }
 
 const TEffectForm::TParameter& TEffectForm::AddEditParameter(TWinControl* Parent, int Left, int& Top, int Width,
                                                              const char* LabelName, const char* Caption,
-                                                             const char* EditName, int MaxLength,
-                                                             int32_t TGlobalVars::*Field) {
+                                                             const char* EditName, int MaxLength) {
   TParameter P;
-  P.Field = Field;
   P.Label = AddNamed<TLabel>(this, Parent, LabelName, Left, Top + 3, Width - 80, 14, Caption);
   P.Edit = AddNamed<TEdit>(this, Parent, EditName, Left + Width - 64, Top, 64, 21);
   P.Edit->SetMaxLength(MaxLength);
   P.Label->SetFocusControl(P.Edit);
   Top += 32;
-  FParams.push_back(P);
-  return FParams.back();
+  return AddParameter(P);
 }
 
-const TEffectForm::TParameter& TEffectForm::AddSliderParameter(TImageSlider* Slider, TLabel* Label,
-                                                               int32_t TGlobalVars::*Field) {
+const TEffectForm::TParameter& TEffectForm::AddSliderParameter(TImageSlider* Slider, TLabel* Label) {
   TParameter P;
-  P.Field = Field;
   P.Slider = Slider;
   P.Label = Label;
-  FParams.push_back(P);
-  return FParams.back();
+  return AddParameter(P);
 }
 
 void TEffectForm::AddPresetRow(TWinControl* Parent, int Left, int Top, int Width,
@@ -158,8 +161,10 @@ void TEffectForm::AddButtons(int Top, int ClientWidth, bool WithBevel) {
     Bevel->SetShape(bsTopLine);
   }
   const int ButtonTop = Top + 10;
+  if (FEffect != TEffectKind::None && FParams.size() != EffectType(FEffect).Fields.size())
+    throw std::logic_error(GetCaption() + " has fewer parameters than its effect has values");
   int Left = ClientWidth - 8 - 4 * 75 - 3 * 6;
-  if (FPreviewId != 0) {
+  if (GetPreviewId() != 0) {
     ButtonPreview = AddNamed<TButton>(this, this, "ButtonPreview", Left, ButtonTop, 75, 25, "&Preview");
     ButtonPreview->OnClick = TNotifyEvent(this, &TEffectForm::ButtonPreviewClick);
     TimerMonitor = TTimer::Create(this);
@@ -203,15 +208,20 @@ void TEffectForm::ReadSettings() {
   }
 }
 
-void TEffectForm::WriteSettings() {
-  std::vector<int> Values;
+std::vector<int32_t> TEffectForm::GetValues() const {
+  std::vector<int32_t> Values;
   for (const TParameter& P : FParams) Values.push_back(P.Slider ? P.Slider->GetValue() : StrToInt(P.Edit->GetText()));
+  return Values;
+}
+
+void TEffectForm::WriteSettings() {
+  const std::vector<int32_t> Values = GetValues();
   TGlobalVars& G = *GlobalVarsRecord;
-  if (FPreviewId != 0) G.PreviewOperationTypes = FPreviewId;
+  if (const int32_t Id = GetPreviewId(); Id != 0) G.PreviewOperationTypes = Id;
   for (size_t I = 0; I < FParams.size(); ++I) G.*FParams[I].Field = Values[I];
 }
 
-void TEffectForm::ApplyValues(std::span<const int> Values) {
+void TEffectForm::SetValues(std::span<const int32_t> Values) {
   for (size_t I = 0; I < FParams.size() && I < Values.size(); ++I) {
     const TParameter& P = FParams[I];
     if (P.Slider) P.Slider->SetValue(Values[I]);
@@ -227,7 +237,7 @@ void TEffectForm::FormShow(TObject*) {
     if (P.Edit && !P.KeyFilter) P.Edit->SetNumbersOnly(true);
   for (const TParameter& P : FParams)
     if (P.Slider && P.Edit) ImageSliderChange(P.Slider);
-  if (FPreviewId != 0) {
+  if (GetPreviewId() != 0) {
     if (EffectPreviewService) EffectPreviewService->PreviewPlaying = false;
     TimerMonitor->SetEnabled(false);
   }
@@ -236,7 +246,7 @@ void TEffectForm::FormShow(TObject*) {
 void TEffectForm::ComboBoxPresetChange(TObject*) {
   const int Index = ComboBoxPreset->GetItemIndex();
   if (Index < 1 || Index > static_cast<int>(FPresets.size())) return;
-  ApplyValues(FPresets[static_cast<size_t>(Index - 1)].Values);
+  SetValues(FPresets[static_cast<size_t>(Index - 1)].Values);
 }
 
 void TEffectForm::EnableControls(bool Enabled) {

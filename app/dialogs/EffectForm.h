@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EffectTable.h"
 #include "app/GlobalVars.h"
 #include "app/ProgramForm.h"
 
@@ -50,7 +51,6 @@ struct TEffectEditSpec {
   const char* Caption;
   const char* EditName;
   int MaxLength;
-  int32_t TGlobalVars::*Field;
 };
 
 struct TEffectPreset {
@@ -90,8 +90,14 @@ public:
   // Locks (false) or unlocks the dialog while a preview transforms; edits stay
   // enabled but become read-only.
   void EnableControls(bool Enabled);
+  TEffectKind GetEffect() const { return FEffect; }
   // 1 .. 14, or 0 for a dialog without a preview.
-  int GetPreviewId() const { return FPreviewId; }
+  int GetPreviewId() const { return PreviewIdOf(FEffect); }
+  // The parameters' values, in the order of the effect's fields: a slider's
+  // position, an edit's whole number (one that holds none raises EConvertError).
+  std::vector<int32_t> GetValues() const;
+  // Sets the parameters' controls to these values, in the same order.
+  void SetValues(std::span<const int32_t> Values);
 
   void FormShow(TObject* Sender);
   void ComboBoxPresetChange(TObject* Sender);
@@ -120,24 +126,24 @@ protected:
     }
   };
 
-  // The caption, the preview id (0: none) and the OK button's kind.
-  void BeginEffectForm(const std::string& Caption, int PreviewId, TEffectOk Ok);
+  // The effect, which gives the caption, the preview id and the settings field of
+  // each parameter added (in the order they are added), and the OK button's kind.
+  void BeginEffectForm(TEffectKind Effect, TEffectOk Ok);
+  // A dialog whose values are not stored (the envelope's).
+  void BeginEffectForm(const std::string& Caption, TEffectOk Ok);
   // The whole window of a dialog of one edit, or of slider and edit pairs one under
-  // the other (Fields in the order of Pairs).
+  // the other.
   void BuildEditDialog(const TEffectEditSpec& Spec, std::span<const TEffectPreset> Presets,
                        const char* PresetLabelName = "LabelPreset");
-  void BuildPairDialog(std::span<const TEffectPairSpec> Pairs, std::span<int32_t TGlobalVars::* const> Fields,
-                       std::span<const TEffectPreset> Presets);
+  void BuildPairDialog(std::span<const TEffectPairSpec> Pairs, std::span<const TEffectPreset> Presets);
   const TParameter& Parameter(size_t Index) const { return FParams[Index]; }
   // A slider and edit pair at Top, Width wide; Top moves below it.
-  const TParameter& AddPair(TWinControl* Parent, int Left, int& Top, int Width, const TEffectPairSpec& Spec,
-                            int32_t TGlobalVars::*Field);
+  const TParameter& AddPair(TWinControl* Parent, int Left, int& Top, int Width, const TEffectPairSpec& Spec);
   // A label and an edit on one row; Top moves below it.
   const TParameter& AddEditParameter(TWinControl* Parent, int Left, int& Top, int Width, const char* LabelName,
-                                     const char* Caption, const char* EditName, int MaxLength,
-                                     int32_t TGlobalVars::*Field);
+                                     const char* Caption, const char* EditName, int MaxLength);
   // A slider without an edit; its label (may be null) is locked with it.
-  const TParameter& AddSliderParameter(TImageSlider* Slider, TLabel* Label, int32_t TGlobalVars::*Field);
+  const TParameter& AddSliderParameter(TImageSlider* Slider, TLabel* Label);
   // The preset label and list on one row.
   void AddPresetRow(TWinControl* Parent, int Left, int Top, int Width, std::span<const TEffectPreset> Presets,
                     const char* LabelName = "LabelPreset");
@@ -146,8 +152,6 @@ protected:
   // Further controls that lock with the parameters.
   void AddLockedControl(TControl* Control) { FLocked.push_back(Control); }
   void SetValueCheck(const TEffectValueCheck& Check) { FCheck = Check; }
-  // Sets the parameters' controls to these values, in parameter order.
-  void ApplyValues(std::span<const int> Values);
   // The edit-only dialog's value against its check: false (with the message and
   // the focus on the edit) when refused, a text that is not a number too.
   bool CheckValue();
@@ -157,11 +161,13 @@ protected:
 
 private:
   TParameter* ParameterOf(TObject* Control);
+  // The next parameter, with the settings field of its place.
+  const TParameter& AddParameter(TParameter P);
 
   std::vector<TParameter> FParams;
   std::span<const TEffectPreset> FPresets;
   std::vector<TControl*> FLocked;
-  int FPreviewId = 0;
+  TEffectKind FEffect = TEffectKind::None;
   TEffectOk FOk = TEffectOk::Plain;
   TEffectValueCheck FCheck{};
 };

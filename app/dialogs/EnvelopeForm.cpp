@@ -8,7 +8,7 @@
 #include "framework/Font.h"
 
 TEnvelopeForm::TEnvelopeForm(TComponent* AOwner) : TEffectForm(AOwner) {
-  BeginEffectForm("Envelope", 0, TEffectOk::Plain);
+  BeginEffectForm("Envelope", TEffectOk::Plain);
   TD = TAudioTransformDisplay2::Create(this);
   TD->SetName("TD");
   TD->SetParent(this);

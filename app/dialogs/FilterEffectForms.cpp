@@ -9,12 +9,6 @@
 
 namespace {
 
-using TField = int32_t TGlobalVars::*;
-
-const TField BandFields[] = {&TGlobalVars::EqualizerBuf1,  &TGlobalVars::EqualizerBuf2,  &TGlobalVars::EqualizerBuf3,
-                             &TGlobalVars::EqualizerBuf4,  &TGlobalVars::EqualizerBuf5,  &TGlobalVars::EqualizerBuf6,
-                             &TGlobalVars::EqualizerBuf7,  &TGlobalVars::EqualizerBuf8,  &TGlobalVars::EqualizerBuf9,
-                             &TGlobalVars::EqualizerBuf10, &TGlobalVars::EqualizerBuf11, &TGlobalVars::EqualizerBuf12};
 const char* const BandCaptions[] = {"31", "62", "125", "252", "500", "1k", "2k", "4k", "6k", "9k", "12k", "16k"};
 
 const TEffectPreset EqualizerPresets[] = {
@@ -48,7 +42,7 @@ constexpr int kBandLeft = 52, kBandStep = 30, kBandTop = 20, kBandHeight = 150;
 }  // namespace
 
 TEqualizerForm::TEqualizerForm(TComponent* AOwner) : TEffectForm(AOwner) {
-  BeginEffectForm("Equalizer", 4, TEffectOk::Plain);
+  BeginEffectForm(TEffectKind::Equalizer, TEffectOk::Plain);
   const int Width = kBandLeft + 12 * kBandStep + 6;
   GroupBoxEqualizer = AddControl<TGroupBox>(this, 8, 8, Width, 200, "Equalizer");
   GroupBoxEqualizer->SetName("GroupBoxEqualizer");
@@ -77,7 +71,7 @@ TEqualizerForm::TEqualizerForm(TComponent* AOwner) : TEffectForm(AOwner) {
     Label->SetAlignment(taCenter);
     *Bands[I] = Slider;
     *Labels[I] = Label;
-    AddSliderParameter(Slider, Label, BandFields[I]);
+    AddSliderParameter(Slider, Label);
   }
   const struct {
     TLabel* TEqualizerForm::*Field;
@@ -113,8 +107,8 @@ void TEqualizerForm::SetAllBands(int Value) {
 }
 
 THighPassForm::THighPassForm(TComponent* AOwner) : TEffectForm(AOwner) {
-  BeginEffectForm("High-Pass Filter", 3, TEffectOk::Plain);
-  BuildEditDialog({"LabelFrequency", "Frequency (Hz):", "EditFrequency", 4, &TGlobalVars::DefHighPass},
+  BeginEffectForm(TEffectKind::HighPass, TEffectOk::Plain);
+  BuildEditDialog({"LabelFrequency", "Frequency (Hz):", "EditFrequency", 4},
                   HighPassPresets);
   LabelFrequency = Parameter(0).Label;
   EditFrequency = Parameter(0).Edit;

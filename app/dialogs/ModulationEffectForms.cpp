@@ -2,8 +2,6 @@
 
 namespace {
 
-using TField = int32_t TGlobalVars::*;
-
 const TEffectPairSpec ModulationPairs[] = {
     {"DelayRate", "&Delay Rate (%):", 0, 100, 4, "0 %", "100 %", false, nullptr, "LabelDelayTimeMin",
      "LabelDelayTimeMax"},
@@ -14,9 +12,6 @@ const TEffectPairSpec ModulationPairs[] = {
     {"SweepPhase", "Sweep Phase (Deg):", 0, 359, 3, "0 Deg", "359 Deg"},
 };
 
-const TField ChorusFields[] = {&TGlobalVars::DefChorusDelayRate,  &TGlobalVars::DefChorusMixDepth,
-                               &TGlobalVars::DefChorusFeedbackGain, &TGlobalVars::DefChorusSweepDepth,
-                               &TGlobalVars::DefChorusSweepRate,  &TGlobalVars::DefChorusSweepPhase};
 const TEffectPreset ChorusPresets[] = {
     {"Bathroom", {10, 20, 60, 0, 0, 90}},
     {"Bathroom with Light Flanger", {31, 45, 60, 25, 12, 90}},
@@ -31,9 +26,6 @@ const TEffectPreset ChorusPresets[] = {
     {"Stereo Chorus Right", {7, 30, 60, 3, 10, 90}},
 };
 
-const TField FlangerFields[] = {&TGlobalVars::DefFlangerDelayRate,  &TGlobalVars::DefFlangerMixDepth,
-                                &TGlobalVars::DefFlangerFeedbackGain, &TGlobalVars::DefFlangerSweepDepth,
-                                &TGlobalVars::DefFlangerSweepRate,  &TGlobalVars::DefFlangerSweepPhase};
 const TEffectPreset FlangerPresets[] = {
     {"Blur", {14, 50, 30, 99, 18, 40}},
     {"Classic Flanger", {14, 50, 30, 99, 10, 70}},
@@ -56,12 +48,11 @@ const TEffectPreset FlangerPresets[] = {
 
 }  // namespace
 
-TModulationEffectForm::TModulationEffectForm(TComponent* AOwner, const char* Caption, int PreviewId,
-                                             std::span<int32_t TGlobalVars::* const> Fields,
+TModulationEffectForm::TModulationEffectForm(TComponent* AOwner, TEffectKind Effect,
                                              std::span<const TEffectPreset> Presets)
     : TEffectForm(AOwner) {
-  BeginEffectForm(Caption, PreviewId, TEffectOk::FocusesFirst);
-  BuildPairDialog(ModulationPairs, Fields, Presets);
+  BeginEffectForm(Effect, TEffectOk::FocusesFirst);
+  BuildPairDialog(ModulationPairs, Presets);
   Parameter(0).Bind(LabelDelayRate, ImageSliderDelayRate, EditDelayRate, LabelDelayTimeMin, LabelDelayTimeMax);
   Parameter(1).Bind(LabelMixDepth, ImageSliderMixDepth, EditMixDepth, LabelMixDepthMin, LabelMixDepthMax);
   Parameter(2).Bind(LabelFeedbackGain, ImageSliderFeedbackGain, EditFeedbackGain, LabelFeedbackGainMin,
@@ -72,7 +63,7 @@ TModulationEffectForm::TModulationEffectForm(TComponent* AOwner, const char* Cap
 }
 
 TChorusForm::TChorusForm(TComponent* AOwner)
-    : TModulationEffectForm(AOwner, "Chorus", 14, ChorusFields, ChorusPresets) {}
+    : TModulationEffectForm(AOwner, TEffectKind::Chorus, ChorusPresets) {}
 
 TFlangerForm::TFlangerForm(TComponent* AOwner)
-    : TModulationEffectForm(AOwner, "Flanger", 13, FlangerFields, FlangerPresets) {}
+    : TModulationEffectForm(AOwner, TEffectKind::Flanger, FlangerPresets) {}

@@ -39,9 +39,8 @@ public:
   TLabel* LabelSweepPhaseMax = nullptr;
 
 protected:
-  // Fields: delay rate, depth, gain, sweep depth, sweep rate, sweep phase.
-  TModulationEffectForm(TComponent* AOwner, const char* Caption, int PreviewId,
-                        std::span<int32_t TGlobalVars::* const> Fields, std::span<const TEffectPreset> Presets);
+  // The effect's values: delay rate, depth, gain, sweep depth, sweep rate, sweep phase.
+  TModulationEffectForm(TComponent* AOwner, TEffectKind Effect, std::span<const TEffectPreset> Presets);
 };
 
 class TChorusForm : public TModulationEffectForm {

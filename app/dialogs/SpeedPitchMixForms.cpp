@@ -15,8 +15,6 @@ const TEffectPairSpec MixPairs[] = {
     {"NewRightChannelLeft", "&Left:", 0, 100, 3, "0 %", "100 %"},
     {"NewRightChannelRight", "&R&ight:", 0, 100, 3, "0 %", "100 %"},
 };
-int32_t TGlobalVars::* const MixFields[] = {&TGlobalVars::DefMixChanLL, &TGlobalVars::DefMixChanLR,
-                                            &TGlobalVars::DefMixChanRL, &TGlobalVars::DefMixChanRR};
 const TEffectPreset MixPresets[] = {
     {"50/50 Mixing", {50, 50, 50, 50}},     {"Both = Left", {100, 0, 100, 0}},
     {"Both = Right", {0, 100, 0, 100}},     {"Full Mix", {100, 100, 100, 100}},
@@ -27,11 +25,11 @@ const TEffectPreset MixPresets[] = {
 }  // namespace
 
 TSpeedChangeForm::TSpeedChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
-  BeginEffectForm("Speed Change", 10, TEffectOk::Validates);
+  BeginEffectForm(TEffectKind::SpeedChange, TEffectOk::Validates);
   // The engine cannot play at no speed at all: 0 is refused like a value above 300.
   SetValueCheck({1, 300, "Speed Change Percent must be more than 0. Please try again.",
                  "Speed Change Percent must be less than 300. Please try again.", true});
-  BuildEditDialog({"LabelSpeedAdjust", "Speed Adjust (%)", "EditSpeedAdjust", 3, &TGlobalVars::DefSpeedChange},
+  BuildEditDialog({"LabelSpeedAdjust", "Speed Adjust (%)", "EditSpeedAdjust", 3},
                   SpeedPresets);
   LabelSpeedAdjust = Parameter(0).Label;
   EditSpeedAdjust = Parameter(0).Edit;
@@ -39,10 +37,10 @@ TSpeedChangeForm::TSpeedChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
 }
 
 TPitchChangeForm::TPitchChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
-  BeginEffectForm("Pitch Change", 11, TEffectOk::Validates);
+  BeginEffectForm(TEffectKind::PitchChange, TEffectOk::Validates);
   const char* Refusal = "Pitch Change Percent must be less than 300 and more than 10. Please try again.";
   SetValueCheck({10, 300, Refusal, Refusal, true});
-  BuildEditDialog({"LabelPitchAdjust", "Pitch Adjust (%)", "EditPitchAdjust", 3, &TGlobalVars::DefPitchChange},
+  BuildEditDialog({"LabelPitchAdjust", "Pitch Adjust (%)", "EditPitchAdjust", 3},
                   PitchPresets);
   LabelPitchAdjust = Parameter(0).Label;
   EditPitchAdjust = Parameter(0).Edit;
@@ -50,7 +48,7 @@ TPitchChangeForm::TPitchChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
 }
 
 TMixStereoForm::TMixStereoForm(TComponent* AOwner) : TEffectForm(AOwner) {
-  BeginEffectForm("Mix Stereo Channels", 8, TEffectOk::Plain);
+  BeginEffectForm(TEffectKind::MixStereo, TEffectOk::Plain);
   constexpr int Width = 316, Inner = Width - 24;
   GroupBoxNewLeftChannel = AddControl<TGroupBox>(this, 12, 8, Width, 164, "New &Left Channel:");
   GroupBoxNewLeftChannel->SetName("GroupBoxNewLeftChannel");
@@ -61,7 +59,7 @@ TMixStereoForm::TMixStereoForm(TComponent* AOwner) : TEffectForm(AOwner) {
   int Top = 0;
   for (size_t I = 0; I < 4; ++I) {
     if (I % 2 == 0) Top = 20;
-    AddPair(Boxes[I], 12, Top, Inner, MixPairs[I], MixFields[I]);
+    AddPair(Boxes[I], 12, Top, Inner, MixPairs[I]);
   }
   Parameter(0).Bind(LabelNewLeftChannelLeft, ImageSliderNewLeftChannelLeft, EditNewLeftChannelLeft,
                     LabelNewLeftChannelLeftMin, LabelNewLeftChannelLeftMax);

@@ -125,23 +125,26 @@ TSampleSequence IAudioEditor2Effects::Effected(const std::function<TAudioEffects
 void IAudioEditor2Effects::Amplify(float percent) {
   Run([&](const TAudioEffects& fx) { return fx.Amplify(percent); });
 }
-void IAudioEditor2Effects::Normalize(float percent, int mode) {
-  Run([&](const TAudioEffects& fx) { return fx.Normalize(percent, mode); });
+void IAudioEditor2Effects::Normalize(float peakPercent, int channel) {
+  Run([&](const TAudioEffects& fx) { return fx.Normalize(peakPercent, channel); });
 }
-void IAudioEditor2Effects::Compressor(float thresholdDb, float rate, float level) {
-  Run([&](const TAudioEffects& fx) { return fx.Compressor(thresholdDb, rate, level); });
+void IAudioEditor2Effects::Compressor(float thresholdDb, float ratePercent, float mixPercent) {
+  Run([&](const TAudioEffects& fx) { return fx.Compressor(thresholdDb, ratePercent, mixPercent); });
 }
-void IAudioEditor2Effects::HighPass(float hz, float level) {
-  Run([&](const TAudioEffects& fx) { return fx.HighPass(hz, level); });
+void IAudioEditor2Effects::HighPass(float frequency, float mixPercent) {
+  Run([&](const TAudioEffects& fx) { return fx.HighPass(frequency, mixPercent); });
 }
 void IAudioEditor2Effects::Equalizer(const TSampleArray& gains, const TSampleArray& frequencies) {
   Run([&](const TAudioEffects& fx) { return fx.Equalizer(gains, frequencies); });
 }
-void IAudioEditor2Effects::Echo(float delayMs, float mix, float feedback) {
-  Run([&](const TAudioEffects& fx) { return fx.Echo(delayMs, mix, feedback); });
+void IAudioEditor2Effects::Echo(float delayMs, float mixPercent, float feedbackPercent) {
+  Run([&](const TAudioEffects& fx) { return fx.Echo(delayMs, mixPercent, feedbackPercent); });
 }
-void IAudioEditor2Effects::Reverb(float delay, float mix, float feedback, float gain, float frequency, int taps) {
-  Run([&](const TAudioEffects& fx) { return fx.Reverb(delay, mix, feedback, gain, frequency, taps); });
+void IAudioEditor2Effects::Reverb(float delayMs, float mixPercent, float feedbackPercent, float reverbGainPercent,
+                                  float frequency, int taps) {
+  Run([&](const TAudioEffects& fx) {
+    return fx.Reverb(delayMs, mixPercent, feedbackPercent, reverbGainPercent, frequency, taps);
+  });
 }
 void IAudioEditor2Effects::Fade(float fromPercent, float toPercent) {
   Run([&](const TAudioEffects& fx) { return fx.Fade(fromPercent, toPercent); });
@@ -152,8 +155,8 @@ void IAudioEditor2Effects::Envelope(const TSampleArray& gains) {
 void IAudioEditor2Effects::MixStereo(float ll, float lr, float rl, float rr) {
   Run([&](const TAudioEffects& fx) { return fx.MixStereo(ll, lr, rl, rr); });
 }
-void IAudioEditor2Effects::NoiseReduction(float thresholdDb, float rate, float rmsMs) {
-  Run([&](const TAudioEffects& fx) { return fx.NoiseReduction(thresholdDb, rate, rmsMs); });
+void IAudioEditor2Effects::NoiseReduction(float thresholdDb, float ratePercent, float rmsMs) {
+  Run([&](const TAudioEffects& fx) { return fx.NoiseReduction(thresholdDb, ratePercent, rmsMs); });
 }
 void IAudioEditor2Effects::SpeedChange(float percent) {
   Run([&](const TAudioEffects& fx) { return fx.SpeedChange(percent); });
@@ -161,18 +164,20 @@ void IAudioEditor2Effects::SpeedChange(float percent) {
 void IAudioEditor2Effects::PitchChange(float percent) {
   Run([&](const TAudioEffects& fx) { return fx.PitchChange(percent); });
 }
-void IAudioEditor2Effects::Phaser(float delay, float mix, float feedback) {
-  Run([&](const TAudioEffects& fx) { return fx.Phaser(delay, mix, feedback); });
+void IAudioEditor2Effects::Phaser(float delayMs, float mixPercent, float feedbackPercent) {
+  Run([&](const TAudioEffects& fx) { return fx.Phaser(delayMs, mixPercent, feedbackPercent); });
 }
-void IAudioEditor2Effects::Flanger(float delayRate, float mix, float feedback, float sweepDepth, float sweepRate,
-                                   float sweepPhase) {
+void IAudioEditor2Effects::Flanger(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
+                                   float sweepRate, float sweepPhase) {
   Run([&](const TAudioEffects& fx) {
-    return fx.Flanger(delayRate, mix, feedback, sweepDepth, sweepRate, sweepPhase);
+    return fx.Flanger(delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase);
   });
 }
-void IAudioEditor2Effects::Chorus(float delayRate, float mix, float feedback, float sweepDepth, float sweepRate,
-                                  float sweepPhase) {
-  Run([&](const TAudioEffects& fx) { return fx.Chorus(delayRate, mix, feedback, sweepDepth, sweepRate, sweepPhase); });
+void IAudioEditor2Effects::Chorus(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
+                                  float sweepRate, float sweepPhase) {
+  Run([&](const TAudioEffects& fx) {
+    return fx.Chorus(delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase);
+  });
 }
 void IAudioEditor2Effects::Reverse() {
   Run([](const TAudioEffects& fx) { return fx.Reverse(); });

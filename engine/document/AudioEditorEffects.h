@@ -14,22 +14,26 @@ class TAudioEditor2;
 class IAudioEditor2Effects {
  public:
   explicit IAudioEditor2Effects(TAudioEditor2& editor) : Editor(editor) {}
+  // The values as TAudioEffects takes them (engine/effects/AudioEffects.h).
   void Amplify(float percent);
-  void Normalize(float percent, int mode);
-  void Compressor(float thresholdDb, float rate, float level);
-  void HighPass(float hz, float level);
+  void Normalize(float peakPercent, int channel);
+  void Compressor(float thresholdDb, float ratePercent, float mixPercent);
+  void HighPass(float frequency, float mixPercent);
   void Equalizer(const TSampleArray& gains, const TSampleArray& frequencies);
-  void Echo(float delayMs, float mix, float feedback);
-  void Reverb(float delay, float mix, float feedback, float gain, float frequency, int taps);
+  void Echo(float delayMs, float mixPercent, float feedbackPercent);
+  void Reverb(float delayMs, float mixPercent, float feedbackPercent, float reverbGainPercent, float frequency,
+              int taps);
   void Fade(float fromPercent, float toPercent);
   void Envelope(const TSampleArray& gains);
   void MixStereo(float ll, float lr, float rl, float rr);
-  void NoiseReduction(float thresholdDb, float rate, float rmsMs);
+  void NoiseReduction(float thresholdDb, float ratePercent, float rmsMs);
   void SpeedChange(float percent);
   void PitchChange(float percent);
-  void Phaser(float delay, float mix, float feedback);
-  void Flanger(float delayRate, float mix, float feedback, float sweepDepth, float sweepRate, float sweepPhase);
-  void Chorus(float delayRate, float mix, float feedback, float sweepDepth, float sweepRate, float sweepPhase);
+  void Phaser(float delayMs, float mixPercent, float feedbackPercent);
+  void Flanger(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth, float sweepRate,
+               float sweepPhase);
+  void Chorus(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth, float sweepRate,
+              float sweepPhase);
   void Reverse();
   void SilenceSelection();
   // Silence of ms milliseconds at the cursor.

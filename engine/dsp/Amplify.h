@@ -13,10 +13,10 @@ public:
   bool IsFrameLocal() const override { return true; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   float FGain;
 };
 
-} // namespace dsp
+}  // namespace dsp

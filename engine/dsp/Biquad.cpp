@@ -22,7 +22,7 @@ TBiquadCoefficients Normalised(double b0, double b1, double b2, double a0, doubl
   return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
-} // namespace
+}  // namespace
 
 TBiquadCoefficients TBiquadCoefficients::HighPass(double frequency, double q, double sampleRate) {
   auto [c, alpha] = Prototype(frequency, q, sampleRate);
@@ -46,7 +46,7 @@ double TBiquadCoefficients::Magnitude(double frequency, double sampleRate) const
   return std::abs((B0 + B1 * z1 + B2 * z2) / (1.0 + A1 * z1 + A2 * z2));
 }
 
-TBiquad::TBiquad(const TBiquadCoefficients &coefficients, int channels)
+TBiquad::TBiquad(const TBiquadCoefficients& coefficients, int channels)
     : TBiquad(std::vector<TBiquadCoefficients>{coefficients}, channels) {}
 
 TBiquad::TBiquad(std::vector<TBiquadCoefficients> sections, int channels)
@@ -54,12 +54,12 @@ TBiquad::TBiquad(std::vector<TBiquadCoefficients> sections, int channels)
 
 void TBiquad::Reset() { std::fill(FState.begin(), FState.end(), 0.0); }
 
-void TBiquad::Run(float *data, std::size_t frames) {
+void TBiquad::Run(float* data, std::size_t frames) {
   const std::size_t n = FSections.size();
-  const TBiquadCoefficients *s = FSections.data();
+  const TBiquadCoefficients* s = FSections.data();
   for (int c = 0; c < FChannels && n > 0; ++c) {
-    double *z = FState.data() + 2 * n * c;
-    float *p = data + c;
+    double* z = FState.data() + 2 * n * c;
+    float* p = data + c;
     // Sample by sample through every section: the sections' recursions are
     // independent chains the processor overlaps.
     for (std::size_t f = 0; f < frames; ++f, p += FChannels) {
@@ -75,4 +75,4 @@ void TBiquad::Run(float *data, std::size_t frames) {
   }
 }
 
-} // namespace dsp
+}  // namespace dsp

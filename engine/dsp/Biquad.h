@@ -8,7 +8,7 @@
 namespace dsp {
 
 struct TBiquadCoefficients {
-  double B0 = 1, B1 = 0, B2 = 0, A1 = 0, A2 = 0; // normalised by a0
+  double B0 = 1, B1 = 0, B2 = 0, A1 = 0, A2 = 0;  // normalised by a0
 
   static TBiquadCoefficients HighPass(double frequency, double q, double sampleRate);
   static TBiquadCoefficients LowPass(double frequency, double q, double sampleRate);
@@ -22,16 +22,16 @@ struct TBiquadCoefficients {
 // opposite gains cancel without a float's rounding between them.
 class TBiquad {
 public:
-  TBiquad(const TBiquadCoefficients &coefficients, int channels);
+  TBiquad(const TBiquadCoefficients& coefficients, int channels);
   TBiquad(std::vector<TBiquadCoefficients> sections, int channels);
   void Reset();
   // Filters interleaved frames where they are.
-  void Run(float *data, std::size_t frames);
+  void Run(float* data, std::size_t frames);
 
 private:
   std::vector<TBiquadCoefficients> FSections;
   int FChannels;
-  std::vector<double> FState; // per channel, z1 and z2 of each section
+  std::vector<double> FState;  // per channel, z1 and z2 of each section
 };
 
-} // namespace dsp
+}  // namespace dsp

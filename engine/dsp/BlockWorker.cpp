@@ -22,10 +22,9 @@ struct TBlockWorker::TState {
 TBlockWorker::TBlockWorker() : FState(std::make_unique<TState>()), FThread([this] { Run(); }) {}
 
 TBlockWorker::~TBlockWorker() {
-  TState &s = *FState;
+  TState& s = *FState;
   s.Enter();
-  while (s.Busy)
-    s.Sleep();
+  while (s.Busy) s.Sleep();
   s.Quit = true;
   s.Leave();
   s.Wake();
@@ -33,7 +32,7 @@ TBlockWorker::~TBlockWorker() {
 }
 
 void TBlockWorker::Start(std::function<void()> job) {
-  TState &s = *FState;
+  TState& s = *FState;
   s.Enter();
   s.Job = std::move(job);
   s.Busy = true;
@@ -42,24 +41,20 @@ void TBlockWorker::Start(std::function<void()> job) {
 }
 
 void TBlockWorker::Wait() {
-  TState &s = *FState;
+  TState& s = *FState;
   s.Enter();
-  while (s.Busy)
-    s.Sleep();
+  while (s.Busy) s.Sleep();
   std::exception_ptr error = std::exchange(s.Error, nullptr);
   s.Leave();
-  if (error)
-    std::rethrow_exception(error);
+  if (error) std::rethrow_exception(error);
 }
 
 void TBlockWorker::Run() {
-  TState &s = *FState;
+  TState& s = *FState;
   s.Enter();
   for (;;) {
-    while (!s.Busy && !s.Quit)
-      s.Sleep();
-    if (!s.Busy)
-      break;
+    while (!s.Busy && !s.Quit) s.Sleep();
+    if (!s.Busy) break;
     std::function<void()> job = std::move(s.Job);
     s.Leave();
     std::exception_ptr error;
@@ -76,4 +71,4 @@ void TBlockWorker::Run() {
   s.Leave();
 }
 
-} // namespace dsp
+}  // namespace dsp

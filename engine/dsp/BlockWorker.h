@@ -16,8 +16,8 @@ public:
   // std::system_error when no thread can be had.
   TBlockWorker();
   ~TBlockWorker();
-  TBlockWorker(const TBlockWorker &) = delete;
-  TBlockWorker &operator=(const TBlockWorker &) = delete;
+  TBlockWorker(const TBlockWorker&) = delete;
+  TBlockWorker& operator=(const TBlockWorker&) = delete;
 
   // Runs job on the worker's thread; the job before must have been waited for.
   void Start(std::function<void()> job);
@@ -31,4 +31,4 @@ private:
   std::thread FThread;
 };
 
-} // namespace dsp
+}  // namespace dsp

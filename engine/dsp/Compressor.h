@@ -23,13 +23,13 @@ public:
   bool JoinsNeighbours() const override { return true; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   float FThresholdDb, FSlope, FMix;
   float FAttack, FRelease, FDecay;
   float FEnvelope = 0, FGain = 1, FTarget = 1;
-  std::size_t FControlLeft = 0; // frames until the target gain is recomputed
+  std::size_t FControlLeft = 0;  // frames until the target gain is recomputed
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -6,10 +6,12 @@
 namespace dsp {
 
 TEcho::TEcho(TAudioFormat format, double delayMs, double mixPercent, double feedbackPercent)
-    : TInPlaceEffect(format), FMix(static_cast<float>(CheckRange(mixPercent, 0, 100, "Echo", "the mix depth (%)") / 100)),
+    : TInPlaceEffect(format),
+      FMix(static_cast<float>(CheckRange(mixPercent, 0, 100, "Echo", "the mix depth (%)") / 100)),
       // Full feedback would repeat forever and let a long selection build up
       // without bound; 99 % still sounds endless.
-      FFeedback(static_cast<float>(std::min(CheckRange(feedbackPercent, 0, 100, "Echo", "the feedback gain (%)") / 100, 0.99))),
+      FFeedback(static_cast<float>(
+          std::min(CheckRange(feedbackPercent, 0, 100, "Echo", "the feedback gain (%)") / 100, 0.99))),
       FDelay(MsToFrames(CheckRange(delayMs, 0, 10000, "Echo", "the delay time (ms)"), format.SampleRate, 1)),
       FLine(FDelay * format.Channels, 0.0f) {}
 
@@ -18,11 +20,11 @@ void TEcho::Reset() {
   FPos = 0;
 }
 
-void TEcho::ProcessInPlace(float *data, std::size_t frames) {
+void TEcho::ProcessInPlace(float* data, std::size_t frames) {
   // Locals: members reached through this could alias the samples, which
   // would force a reload on every sample.
   const std::size_t lineSize = FLine.size();
-  float *line = FLine.data();
+  float* line = FLine.data();
   std::size_t pos = FPos;
   std::size_t n = frames * GetChannels();
   // In runs that end where the line wraps: within one, every sample meets a
@@ -31,7 +33,7 @@ void TEcho::ProcessInPlace(float *data, std::size_t frames) {
   const __m128 mix = _mm_set1_ps(mixGain), feedback = _mm_set1_ps(feedbackGain);
   while (n > 0) {
     const std::size_t run = std::min(n, lineSize - pos);
-    float *at = line + pos;
+    float* at = line + pos;
     std::size_t i = 0;
     for (; i + 4 <= run; i += 4) {
       const __m128 old = _mm_loadu_ps(at + i), x = _mm_loadu_ps(data + i);
@@ -46,10 +48,9 @@ void TEcho::ProcessInPlace(float *data, std::size_t frames) {
     data += run;
     n -= run;
     pos += run;
-    if (pos == lineSize)
-      pos = 0;
+    if (pos == lineSize) pos = 0;
   }
   FPos = pos;
 }
 
-} // namespace dsp
+}  // namespace dsp

@@ -17,13 +17,13 @@ public:
   bool AddsOwnVoice() const override { return true; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   float FMix, FFeedback;
   std::size_t FDelay;
-  std::vector<float> FLine; // delay frames x channels
+  std::vector<float> FLine;  // delay frames x channels
   std::size_t FPos = 0;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -14,7 +14,7 @@ public:
   void Seek(std::uint64_t position) override { FPosition = position; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   std::vector<float> FGains;
@@ -22,4 +22,4 @@ private:
   std::uint64_t FPosition = 0;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -23,19 +23,19 @@ class TFftConvolver;
 // With every band at 0 dB the audio passes untouched.
 class TEqualizer : public TAudioEffect {
 public:
-  TEqualizer(TAudioFormat format, const std::vector<float> &gains, const std::vector<float> &frequencies);
+  TEqualizer(TAudioFormat format, const std::vector<float>& gains, const std::vector<float>& frequencies);
   ~TEqualizer() override;
   void Reset() override;
   std::size_t GetContextFrames() const override;
   bool JoinsNeighbours() const override { return FFilter != nullptr; }
 
 protected:
-  void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;
-  void DoFlush(std::vector<float> &output) override;
-  void DoLead(const float *before, std::size_t frames) override;
+  void DoProcess(const float* input, std::size_t frames, std::vector<float>& output) override;
+  void DoFlush(std::vector<float>& output) override;
+  void DoLead(const float* before, std::size_t frames) override;
 
 private:
-  std::unique_ptr<TFftConvolver> FFilter; // none when every band is at 0 dB
+  std::unique_ptr<TFftConvolver> FFilter;  // none when every band is at 0 dB
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -16,14 +16,14 @@ public:
   // Gains as the callers keep them, the slider position divided by 100, so
   // 1.8 is +18 dB (gain in dB = 10 x value); bands of one frequency add up
   // as two filters in a row would. EDspError on values out of range.
-  TEqualizerCurve(const std::vector<float> &gains, const std::vector<float> &frequencies);
+  TEqualizerCurve(const std::vector<float>& gains, const std::vector<float>& frequencies);
 
   double GainDb(double frequency) const;
   // True when the curve is 0 dB everywhere.
   bool IsLevel() const;
 
 private:
-  std::vector<double> FOctaves, FGainDb, FSlope; // per band, by rising frequency
+  std::vector<double> FOctaves, FGainDb, FSlope;  // per band, by rising frequency
 };
 
-} // namespace dsp
+}  // namespace dsp

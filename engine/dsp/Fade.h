@@ -13,7 +13,7 @@ public:
   void Seek(std::uint64_t position) override { FPosition = position; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   double FFrom, FTo;
@@ -21,4 +21,4 @@ private:
   std::uint64_t FPosition = 0;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -15,29 +15,29 @@ namespace dsp {
 
 class TFftConvolver {
 public:
-  TFftConvolver(const std::vector<float> &taps, int channels);
+  TFftConvolver(const std::vector<float>& taps, int channels);
 
   std::size_t GetLength() const { return FTaps; }
   // The frames just before the first one processed (the last GetLength() - 1
   // of them count); before Process only.
-  void Prime(const float *before, std::size_t frames);
+  void Prime(const float* before, std::size_t frames);
   // Appends the filtered frames of every block completed.
-  void Process(const float *input, std::size_t frames, std::vector<float> &output);
+  void Process(const float* input, std::size_t frames, std::vector<float>& output);
   // Appends the filtered frames still held: as many frames come out in all
   // as went in.
-  void Flush(std::vector<float> &output);
+  void Flush(std::vector<float>& output);
   void Reset();
 
 private:
-  void RunBlock(std::vector<float> &output);
+  void RunBlock(std::vector<float>& output);
 
   int FChannels;
-  std::size_t FTaps, FBlock; // the filter's length, new frames per transform
+  std::size_t FTaps, FBlock;  // the filter's length, new frames per transform
   TRealFft<float> FFft;
-  std::vector<float> FFilter;                // the taps' spectrum
-  std::vector<std::vector<float>> FInput;    // per channel: FTaps - 1 frames before the block, then the block
-  std::size_t FFill = 0;                     // new frames in the block
+  std::vector<float> FFilter;              // the taps' spectrum
+  std::vector<std::vector<float>> FInput;  // per channel: FTaps - 1 frames before the block, then the block
+  std::size_t FFill = 0;                   // new frames in the block
   std::vector<float> FSpectrum, FOutput;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -16,10 +16,10 @@ public:
   // Long enough for the filter's response to die away (-80 dB).
   std::size_t GetContextFrames() const override;
   bool JoinsNeighbours() const override { return FFrequency > 0 && FMix > 0; }
-  const TBiquadCoefficients &GetCoefficients() const { return FCoefficients; }
+  const TBiquadCoefficients& GetCoefficients() const { return FCoefficients; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   double FFrequency;
@@ -29,4 +29,4 @@ private:
   std::vector<float> FDry;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -6,15 +6,16 @@ namespace dsp {
 
 namespace {
 
-float Weight(double percent, const char *name) {
+float Weight(double percent, const char* name) {
   return static_cast<float>(CheckRange(percent, 0, 1000, "Mix Stereo Channels", name) / 100.0);
 }
 
-} // namespace
+}  // namespace
 
 TMixStereo::TMixStereo(TAudioFormat format, double leftFromLeft, double leftFromRight, double rightFromLeft,
                        double rightFromRight)
-    : TInPlaceEffect(format), FLL(Weight(leftFromLeft, "the left share of the new left channel (%)")),
+    : TInPlaceEffect(format),
+      FLL(Weight(leftFromLeft, "the left share of the new left channel (%)")),
       FLR(Weight(leftFromRight, "the right share of the new left channel (%)")),
       FRL(Weight(rightFromLeft, "the left share of the new right channel (%)")),
       FRR(Weight(rightFromRight, "the right share of the new right channel (%)")) {
@@ -22,7 +23,7 @@ TMixStereo::TMixStereo(TAudioFormat format, double leftFromLeft, double leftFrom
     throw EDspError("Mix Stereo Channels needs stereo audio, not " + std::to_string(format.Channels) + " channel(s)");
 }
 
-void TMixStereo::ProcessInPlace(float *data, std::size_t frames) {
+void TMixStereo::ProcessInPlace(float* data, std::size_t frames) {
   // Two frames at a time: lanes (l0 r0 l1 r1) become (LL l0 + LR r0, RL l0 + RR r0, ...),
   // each lane rounded as the plain expression rounds it.
   const __m128 fromLeft = _mm_setr_ps(FLL, FRL, FLL, FRL), fromRight = _mm_setr_ps(FLR, FRR, FLR, FRR);
@@ -39,7 +40,7 @@ void TMixStereo::ProcessInPlace(float *data, std::size_t frames) {
   }
 }
 
-void TMixStereo::MixChannels(float *left, float *right, std::size_t frames) const {
+void TMixStereo::MixChannels(float* left, float* right, std::size_t frames) const {
   for (std::size_t f = 0; f < frames; ++f) {
     float l = left[f], r = right[f];
     left[f] = FLL * l + FLR * r;
@@ -47,4 +48,4 @@ void TMixStereo::MixChannels(float *left, float *right, std::size_t frames) cons
   }
 }
 
-} // namespace dsp
+}  // namespace dsp

@@ -13,13 +13,13 @@ public:
   bool IsFrameLocal() const override { return true; }
   bool JoinsNeighbours() const override { return true; }
   // The same mix on two separate channel arrays of equal length.
-  void MixChannels(float *left, float *right, std::size_t frames) const;
+  void MixChannels(float* left, float* right, std::size_t frames) const;
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   float FLL, FLR, FRL, FRR;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -5,10 +5,10 @@
 
 namespace dsp {
 
-TModulatedDelay::TModulatedDelay(TAudioFormat format, const TRanges &ranges, double delayRate, double mixPercent,
+TModulatedDelay::TModulatedDelay(TAudioFormat format, const TRanges& ranges, double delayRate, double mixPercent,
                                  double feedbackPercent, double sweepDepth, double sweepRate, double sweepPhase)
     : TInPlaceEffect(format) {
-  const char *name = ranges.Name;
+  const char* name = ranges.Name;
   double ms = format.SampleRate / 1000.0;
   FBase = CheckRange(delayRate, 0, 100, name, "the delay rate (%)") / 100 * ranges.MaxBaseMs * ms;
   FMix = static_cast<float>(CheckRange(mixPercent, 0, 100, name, "the depth (%)") / 100);
@@ -34,17 +34,16 @@ void TModulatedDelay::Reset() {
   FControlLeft = 0;
   FDelay.assign(GetChannels(), 0.0);
   FDelayStep.assign(GetChannels(), 0.0);
-  for (int c = 0; c < GetChannels(); ++c)
-    FDelay[c] = DelayAt(0, c);
+  for (int c = 0; c < GetChannels(); ++c) FDelay[c] = DelayAt(0, c);
 }
 
 namespace {
 
 constexpr std::size_t ControlFrames = 32;
 
-} // namespace
+}  // namespace
 
-void TModulatedDelay::ProcessInPlace(float *data, std::size_t frames) {
+void TModulatedDelay::ProcessInPlace(float* data, std::size_t frames) {
   const int channels = GetChannels();
   const double size = static_cast<double>(FLineSize);
   const std::size_t lineSize = FLineSize;
@@ -53,23 +52,21 @@ void TModulatedDelay::ProcessInPlace(float *data, std::size_t frames) {
   while (start < frames) {
     if (FControlLeft == 0) {
       FPhase = std::fmod(FPhase + FPhaseStep * ControlFrames, 2 * M_PI);
-      for (int c = 0; c < channels; ++c)
-        FDelayStep[c] = (DelayAt(FPhase, c) - FDelay[c]) / ControlFrames;
+      for (int c = 0; c < channels; ++c) FDelayStep[c] = (DelayAt(FPhase, c) - FDelay[c]) / ControlFrames;
       FControlLeft = ControlFrames;
     }
     std::size_t end = std::min(frames, start + FControlLeft);
     FControlLeft -= end - start;
     std::size_t pos = FPos;
     for (int c = 0; c < channels; ++c) {
-      float *line = FLine.data() + c * FLineSize;
+      float* line = FLine.data() + c * FLineSize;
       double delay = FDelay[c];
       const double step = FDelayStep[c];
       pos = FPos;
-      float *p = data + start * channels + c;
+      float* p = data + start * channels + c;
       for (std::size_t f = start; f < end; ++f, p += channels) {
         double readPos = static_cast<double>(pos) - delay;
-        if (readPos < 0)
-          readPos += size;
+        if (readPos < 0) readPos += size;
         std::size_t i0 = static_cast<std::size_t>(readPos);
         std::size_t i1 = i0 + 1 == lineSize ? 0 : i0 + 1;
         float t = static_cast<float>(readPos - static_cast<double>(i0));
@@ -77,8 +74,7 @@ void TModulatedDelay::ProcessInPlace(float *data, std::size_t frames) {
         float x = *p;
         line[pos] = x + feedback * delayed;
         *p = (1 - mix) * x + mix * delayed;
-        if (++pos == lineSize)
-          pos = 0;
+        if (++pos == lineSize) pos = 0;
         delay += step;
       }
       FDelay[c] = delay;
@@ -88,8 +84,8 @@ void TModulatedDelay::ProcessInPlace(float *data, std::size_t frames) {
   }
 }
 
-TFlanger::TFlanger(TAudioFormat format, double delayRate, double mixPercent, double feedbackPercent,
-                   double sweepDepth, double sweepRate, double sweepPhase)
+TFlanger::TFlanger(TAudioFormat format, double delayRate, double mixPercent, double feedbackPercent, double sweepDepth,
+                   double sweepRate, double sweepPhase)
     : TModulatedDelay(format, {"Flanger", 10, 5}, delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate,
                       sweepPhase) {}
 
@@ -98,4 +94,4 @@ TChorus::TChorus(TAudioFormat format, double delayRate, double mixPercent, doubl
     : TModulatedDelay(format, {"Chorus", 40, 20}, delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate,
                       sweepPhase) {}
 
-} // namespace dsp
+}  // namespace dsp

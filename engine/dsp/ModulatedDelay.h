@@ -24,23 +24,23 @@ public:
 
 protected:
   struct TRanges {
-    const char *Name;
+    const char* Name;
     double MaxBaseMs, MaxSweepMs;
   };
-  TModulatedDelay(TAudioFormat format, const TRanges &ranges, double delayRate, double mixPercent,
+  TModulatedDelay(TAudioFormat format, const TRanges& ranges, double delayRate, double mixPercent,
                   double feedbackPercent, double sweepDepth, double sweepRate, double sweepPhase);
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   float FMix, FFeedback;
-  double FBase, FSweep; // frames
+  double FBase, FSweep;  // frames
   double FPhase = 0, FPhaseStep, FChannelPhase;
   // The LFO is evaluated every few frames; the delay moves in a straight
   // line in between.
   std::size_t FControlLeft = 0;
-  std::vector<double> FDelay, FDelayStep; // per channel, frames
+  std::vector<double> FDelay, FDelayStep;  // per channel, frames
   double DelayAt(double phase, int channel) const;
-  std::vector<float> FLine; // per channel, FLineSize frames each
+  std::vector<float> FLine;  // per channel, FLineSize frames each
   std::size_t FLineSize, FPos = 0;
 };
 
@@ -56,4 +56,4 @@ public:
           double sweepRate, double sweepPhase);
 };
 
-} // namespace dsp
+}  // namespace dsp

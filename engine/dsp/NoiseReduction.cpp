@@ -25,7 +25,7 @@ void TNoiseReduction::Reset() {
   FControlLeft = 0;
 }
 
-void TNoiseReduction::ProcessInPlace(float *data, std::size_t frames) {
+void TNoiseReduction::ProcessInPlace(float* data, std::size_t frames) {
   const int channels = GetChannels();
   const double floor = 1e-12;
   const double windowLength = static_cast<double>(FWindow.size());
@@ -34,13 +34,12 @@ void TNoiseReduction::ProcessInPlace(float *data, std::size_t frames) {
   std::size_t pos = FWindowPos, controlLeft = FControlLeft;
   float gain = FGain, target = FTarget;
   const float open = FOpen, close = FClose;
-  double *window = FWindow.data();
+  double* window = FWindow.data();
   const std::size_t windowSize = FWindow.size();
   for (std::size_t f = 0; f < frames; ++f) {
-    float *frame = data + f * channels;
+    float* frame = data + f * channels;
     double square = 0;
-    for (int c = 0; c < channels; ++c)
-      square += static_cast<double>(frame[c]) * frame[c];
+    for (int c = 0; c < channels; ++c) square += static_cast<double>(frame[c]) * frame[c];
     square /= channels;
     sum += square - window[pos];
     window[pos] = square;
@@ -48,22 +47,19 @@ void TNoiseReduction::ProcessInPlace(float *data, std::size_t frames) {
       pos = 0;
       // Recount now and then so that rounding never drifts the running sum.
       sum = 0;
-      for (std::size_t i = 0; i < windowSize; ++i)
-        sum += window[i];
+      for (std::size_t i = 0; i < windowSize; ++i) sum += window[i];
     }
     if (controlLeft == 0) {
       // Logarithms every 16 frames are enough for a gain that moves in ms.
       double meanSquare = std::max(sum / windowLength, floor);
       float levelDb = static_cast<float>(10 * std::log10(meanSquare));
       target = 1;
-      if (levelDb < FThresholdDb)
-        target = FGate ? 0.0f : std::pow(10.0f, -(FThresholdDb - levelDb) * FRatio / 20);
+      if (levelDb < FThresholdDb) target = FGate ? 0.0f : std::pow(10.0f, -(FThresholdDb - levelDb) * FRatio / 20);
       controlLeft = 16;
     }
     --controlLeft;
     gain += (target > gain ? open : close) * (target - gain);
-    for (int c = 0; c < channels; ++c)
-      frame[c] *= gain;
+    for (int c = 0; c < channels; ++c) frame[c] *= gain;
   }
   FSum = sum;
   FWindowPos = pos;
@@ -71,4 +67,4 @@ void TNoiseReduction::ProcessInPlace(float *data, std::size_t frames) {
   FGain = gain, FTarget = target;
 }
 
-} // namespace dsp
+}  // namespace dsp

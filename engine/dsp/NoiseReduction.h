@@ -14,21 +14,23 @@ public:
   TNoiseReduction(TAudioFormat format, double thresholdDb, double ratePercent, double rmsMs);
   void Reset() override;
   // The level's window and five times the gain's closing time.
-  std::size_t GetContextFrames() const override { return FWindow.size() + static_cast<std::size_t>(GetSampleRate() / 10); }
+  std::size_t GetContextFrames() const override {
+    return FWindow.size() + static_cast<std::size_t>(GetSampleRate() / 10);
+  }
   bool JoinsNeighbours() const override { return true; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   float FThresholdDb, FRatio;
   bool FGate;
   float FOpen, FClose;
-  std::vector<double> FWindow; // squared frame levels
+  std::vector<double> FWindow;  // squared frame levels
   std::size_t FWindowPos = 0;
   double FSum = 0;
   float FGain = 1, FTarget = 1;
-  std::size_t FControlLeft = 0; // frames until the target gain is recomputed
+  std::size_t FControlLeft = 0;  // frames until the target gain is recomputed
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -18,8 +18,8 @@ public:
   float GetPeak() const { return FPeak; }
 
 protected:
-  void DoAnalyze(const float *input, std::size_t frames) override;
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void DoAnalyze(const float* input, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   float FTarget;
@@ -27,4 +27,4 @@ private:
   bool FAnalyzed = false;
 };
 
-} // namespace dsp
+}  // namespace dsp

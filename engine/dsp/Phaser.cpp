@@ -11,11 +11,13 @@ constexpr double LowHz = 200, HighHz = 3200;
 // The coefficient changes slowly; recomputing it every few frames is enough.
 constexpr std::size_t ControlFrames = 32;
 
-} // namespace
+}  // namespace
 
 TPhaser::TPhaser(TAudioFormat format, double delayMs, double mixPercent, double feedbackPercent)
-    : TInPlaceEffect(format), FMix(static_cast<float>(CheckRange(mixPercent, 0, 100, "Phaser", "the mix depth (%)") / 100)),
-      FFeedback(static_cast<float>(0.9 * CheckRange(feedbackPercent, 0, 100, "Phaser", "the feedback gain (%)") / 100)) {
+    : TInPlaceEffect(format),
+      FMix(static_cast<float>(CheckRange(mixPercent, 0, 100, "Phaser", "the mix depth (%)") / 100)),
+      FFeedback(
+          static_cast<float>(0.9 * CheckRange(feedbackPercent, 0, 100, "Phaser", "the feedback gain (%)") / 100)) {
   double period = std::max(4 * CheckRange(delayMs, 0, 10000, "Phaser", "the delay time (ms)"), 40.0) / 1000;
   FPhaseStep = 2 * M_PI / (period * format.SampleRate);
   FState.assign((Stages + 1) * format.Channels, 0.0f);
@@ -27,7 +29,7 @@ void TPhaser::Reset() {
   std::fill(FState.begin(), FState.end(), 0.0f);
 }
 
-void TPhaser::ProcessInPlace(float *data, std::size_t frames) {
+void TPhaser::ProcessInPlace(float* data, std::size_t frames) {
   const int channels = GetChannels();
   const double rate = GetSampleRate();
   std::size_t start = 0;
@@ -48,10 +50,10 @@ void TPhaser::ProcessInPlace(float *data, std::size_t frames) {
     for (int c = 0; c < channels; ++c) {
       // The states live in locals over the segment: through a pointer the
       // compiler would have to assume they alias the samples.
-      float *state = FState.data() + c * (Stages + 1);
+      float* state = FState.data() + c * (Stages + 1);
       float z[Stages + 1];
       std::copy(state, state + Stages + 1, z);
-      float *p = data + start * channels + c;
+      float* p = data + start * channels + c;
       for (std::size_t f = start; f < end; ++f, p += channels) {
         float x = *p;
         float y = x + feedback * z[Stages];
@@ -70,4 +72,4 @@ void TPhaser::ProcessInPlace(float *data, std::size_t frames) {
   }
 }
 
-} // namespace dsp
+}  // namespace dsp

@@ -17,15 +17,15 @@ public:
   float GetDryGain() const override { return 1 - FMix; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   static constexpr int Stages = 4;
   float FMix, FFeedback;
   double FPhase = 0, FPhaseStep;
   float FCoefficient = 0;
-  std::size_t FControlLeft = 0; // frames until the coefficient is recomputed
-  std::vector<float> FState; // per channel: Stages all-pass states + last output
+  std::size_t FControlLeft = 0;  // frames until the coefficient is recomputed
+  std::vector<float> FState;     // per channel: Stages all-pass states + last output
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -20,8 +20,7 @@ struct TLine {
   float Read() const { return Data[Pos]; }
   void Write(float v) {
     Data[Pos] = v;
-    if (++Pos == Data.size())
-      Pos = 0;
+    if (++Pos == Data.size()) Pos = 0;
   }
   void Clear() {
     std::fill(Data.begin(), Data.end(), 0.0f);
@@ -35,7 +34,7 @@ struct TComb {
   explicit TComb(std::size_t n) : Line(n) {}
 };
 
-} // namespace
+}  // namespace
 
 struct TReverb::TChannel {
   TLine Resonator;
@@ -47,7 +46,7 @@ struct TReverb::TChannel {
 TReverb::TReverb(TAudioFormat format, double delayMs, double mixPercent, double feedbackPercent,
                  double reverbGainPercent, double frequency, int taps)
     : TInPlaceEffect(format) {
-  const char *name = "Reverb";
+  const char* name = "Reverb";
   std::size_t delay = MsToFrames(CheckRange(delayMs, 0, 5000, name, "the delay time (ms)"), format.SampleRate, 1);
   FMix = static_cast<float>(CheckRange(mixPercent, 0, 100, name, "the mix depth (%)") / 100);
   double feedback = CheckRange(feedbackPercent, 0, 100, name, "the feedback gain (%)") / 100;
@@ -74,25 +73,24 @@ TReverb::TReverb(TAudioFormat format, double delayMs, double mixPercent, double 
 TReverb::~TReverb() = default;
 
 void TReverb::Reset() {
-  for (auto &ch : FChannels) {
+  for (auto& ch : FChannels) {
     ch.Resonator.Clear();
     ch.ResonatorLow = 0;
-    for (auto &comb : ch.Combs) {
+    for (auto& comb : ch.Combs) {
       comb.Line.Clear();
       comb.Low = 0;
     }
-    for (auto &ap : ch.AllPasses)
-      ap.Clear();
+    for (auto& ap : ch.AllPasses) ap.Clear();
   }
 }
 
-void TReverb::ProcessInPlace(float *data, std::size_t frames) {
+void TReverb::ProcessInPlace(float* data, std::size_t frames) {
   const int channels = GetChannels();
   const float damp = FDamp, undamp = 1 - FDamp;
   const float mix = FMix, gain = FGain, resonance = FResonance, room = FRoom, inputGain = FInputGain;
   for (int c = 0; c < channels; ++c) {
-    TChannel &ch = FChannels[c];
-    float *p = data + c;
+    TChannel& ch = FChannels[c];
+    float* p = data + c;
     for (std::size_t f = 0; f < frames; ++f, p += channels) {
       float x = *p;
       float delayed = ch.Resonator.Read();
@@ -105,13 +103,13 @@ void TReverb::ProcessInPlace(float *data, std::size_t frames) {
         // thickens the tail).
         float in = delayed * inputGain;
         float sum = 0;
-        for (TComb &comb : ch.Combs) {
+        for (TComb& comb : ch.Combs) {
           float out = comb.Line.Read();
           comb.Low = undamp * out + damp * comb.Low;
           comb.Line.Write(in + room * comb.Low);
           sum += out;
         }
-        for (TLine &ap : ch.AllPasses) {
+        for (TLine& ap : ch.AllPasses) {
           float buffered = ap.Read();
           ap.Write(sum + 0.5f * buffered);
           sum = buffered - sum;
@@ -123,4 +121,4 @@ void TReverb::ProcessInPlace(float *data, std::size_t frames) {
   }
 }
 
-} // namespace dsp
+}  // namespace dsp

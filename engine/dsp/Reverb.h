@@ -25,7 +25,7 @@ public:
   float GetDryGain() const override { return 1 - FMix; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 
 private:
   struct TChannel;
@@ -33,4 +33,4 @@ private:
   std::vector<TChannel> FChannels;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -4,7 +4,7 @@
 
 namespace dsp {
 
-void TReverse::ProcessInPlace(float *data, std::size_t frames) {
+void TReverse::ProcessInPlace(float* data, std::size_t frames) {
   int channels = GetChannels();
   for (std::size_t a = 0, b = frames; a + 1 < b; ++a) {
     --b;
@@ -12,4 +12,4 @@ void TReverse::ProcessInPlace(float *data, std::size_t frames) {
   }
 }
 
-} // namespace dsp
+}  // namespace dsp

@@ -14,7 +14,7 @@ public:
   bool IsFrameLocal() const override { return true; }
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -4,8 +4,6 @@
 
 namespace dsp {
 
-void TSilence::ProcessInPlace(float *data, std::size_t frames) {
-  std::fill(data, data + frames * GetChannels(), 0.0f);
-}
+void TSilence::ProcessInPlace(float* data, std::size_t frames) { std::fill(data, data + frames * GetChannels(), 0.0f); }
 
-} // namespace dsp
+}  // namespace dsp

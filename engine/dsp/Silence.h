@@ -10,7 +10,7 @@ public:
   void Reset() override {}
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override;
+  void ProcessInPlace(float* data, std::size_t frames) override;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -21,10 +21,10 @@ public:
   std::uint64_t GetOutputFrames(std::uint64_t inputFrames) const override;
 
 protected:
-  void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;
-  void DoFlush(std::vector<float> &output) override;
-  void DoLead(const float *before, std::size_t frames) override;
-  void DoFollow(const float *after, std::size_t frames) override;
+  void DoProcess(const float* input, std::size_t frames, std::vector<float>& output) override;
+  void DoFlush(std::vector<float>& output) override;
+  void DoLead(const float* before, std::size_t frames) override;
+  void DoFollow(const float* after, std::size_t frames) override;
 
 private:
   double FStep;
@@ -32,4 +32,4 @@ private:
   std::vector<float> FFollowing;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -6,9 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/effects/EffectJoin.h"
-#include "engine/dsp/BlockWorker.h"
 #include "engine/dsp/Amplify.h"
+#include "engine/dsp/BlockWorker.h"
 #include "engine/dsp/Compressor.h"
 #include "engine/dsp/Echo.h"
 #include "engine/dsp/Envelope.h"
@@ -25,78 +24,79 @@
 #include "engine/dsp/Reverse.h"
 #include "engine/dsp/Silence.h"
 #include "engine/dsp/SpeedChange.h"
+#include "engine/effects/EffectJoin.h"
 
 using namespace dsp;
 
 TAudioEffects::TAudioEffects(TAudioFormat format, std::int64_t selectionFrames)
     : FFormat(format), FFrames(selectionFrames > 0 ? static_cast<std::uint64_t>(selectionFrames) : 0) {}
 
-TAudioEffects::TEffect TAudioEffects::Amplify(float Percent) const { return std::make_unique<TAmplify>(FFormat, Percent); }
-
-TAudioEffects::TEffect TAudioEffects::Normalize(float PeakPercent, int Channel) const {
-  return std::make_unique<TNormalize>(FFormat, PeakPercent, Channel);
+TAudioEffects::TEffect TAudioEffects::Amplify(float percent) const {
+  return std::make_unique<TAmplify>(FFormat, percent);
 }
 
-TAudioEffects::TEffect TAudioEffects::Compressor(float ThresholdDb, float RatePercent, float MixPercent) const {
-  return std::make_unique<TCompressor>(FFormat, ThresholdDb, RatePercent, MixPercent);
+TAudioEffects::TEffect TAudioEffects::Normalize(float peakPercent, int channel) const {
+  return std::make_unique<TNormalize>(FFormat, peakPercent, channel);
 }
 
-TAudioEffects::TEffect TAudioEffects::HighPass(float Frequency, float MixPercent) const {
-  return std::make_unique<THighPass>(FFormat, Frequency, MixPercent);
+TAudioEffects::TEffect TAudioEffects::Compressor(float thresholdDb, float ratePercent, float mixPercent) const {
+  return std::make_unique<TCompressor>(FFormat, thresholdDb, ratePercent, mixPercent);
 }
 
-TAudioEffects::TEffect TAudioEffects::Equalizer(const std::vector<float> &Gains,
-                                                const std::vector<float> &Frequencies) const {
-  return std::make_unique<TEqualizer>(FFormat, Gains, Frequencies);
+TAudioEffects::TEffect TAudioEffects::HighPass(float frequency, float mixPercent) const {
+  return std::make_unique<THighPass>(FFormat, frequency, mixPercent);
 }
 
-TAudioEffects::TEffect TAudioEffects::Echo(float DelayMs, float MixPercent, float FeedbackPercent) const {
-  return std::make_unique<TEcho>(FFormat, DelayMs, MixPercent, FeedbackPercent);
+TAudioEffects::TEffect TAudioEffects::Equalizer(const std::vector<float>& gains,
+                                                const std::vector<float>& frequencies) const {
+  return std::make_unique<TEqualizer>(FFormat, gains, frequencies);
 }
 
-TAudioEffects::TEffect TAudioEffects::Reverb(float DelayMs, float MixPercent, float FeedbackPercent,
-                                             float ReverbGainPercent, float Frequency, int Taps) const {
-  return std::make_unique<TReverb>(FFormat, DelayMs, MixPercent, FeedbackPercent, ReverbGainPercent, Frequency, Taps);
+TAudioEffects::TEffect TAudioEffects::Echo(float delayMs, float mixPercent, float feedbackPercent) const {
+  return std::make_unique<TEcho>(FFormat, delayMs, mixPercent, feedbackPercent);
 }
 
-TAudioEffects::TEffect TAudioEffects::Fade(float FromPercent, float ToPercent) const {
-  return std::make_unique<TFade>(FFormat, FromPercent, ToPercent, FFrames);
+TAudioEffects::TEffect TAudioEffects::Reverb(float delayMs, float mixPercent, float feedbackPercent,
+                                             float reverbGainPercent, float frequency, int taps) const {
+  return std::make_unique<TReverb>(FFormat, delayMs, mixPercent, feedbackPercent, reverbGainPercent, frequency, taps);
 }
 
-TAudioEffects::TEffect TAudioEffects::Envelope(const std::vector<float> &Gains) const {
-  return std::make_unique<TEnvelope>(FFormat, Gains, FFrames);
+TAudioEffects::TEffect TAudioEffects::Fade(float fromPercent, float toPercent) const {
+  return std::make_unique<TFade>(FFormat, fromPercent, toPercent, FFrames);
 }
 
-TAudioEffects::TEffect TAudioEffects::MixStereo(float LL, float LR, float RL, float RR) const {
-  return std::make_unique<TMixStereo>(FFormat, LL, LR, RL, RR);
+TAudioEffects::TEffect TAudioEffects::Envelope(const std::vector<float>& gains) const {
+  return std::make_unique<TEnvelope>(FFormat, gains, FFrames);
 }
 
-TAudioEffects::TEffect TAudioEffects::NoiseReduction(float ThresholdDb, float RatePercent, float RmsMs) const {
-  return std::make_unique<TNoiseReduction>(FFormat, ThresholdDb, RatePercent, RmsMs);
+TAudioEffects::TEffect TAudioEffects::MixStereo(float ll, float lr, float rl, float rr) const {
+  return std::make_unique<TMixStereo>(FFormat, ll, lr, rl, rr);
 }
 
-TAudioEffects::TEffect TAudioEffects::SpeedChange(float Percent) const {
-  return std::make_unique<TSpeedChange>(FFormat, Percent);
+TAudioEffects::TEffect TAudioEffects::NoiseReduction(float thresholdDb, float ratePercent, float rmsMs) const {
+  return std::make_unique<TNoiseReduction>(FFormat, thresholdDb, ratePercent, rmsMs);
 }
 
-TAudioEffects::TEffect TAudioEffects::PitchChange(float Percent) const {
-  return std::make_unique<TPitchChange>(FFormat, Percent);
+TAudioEffects::TEffect TAudioEffects::SpeedChange(float percent) const {
+  return std::make_unique<TSpeedChange>(FFormat, percent);
 }
 
-TAudioEffects::TEffect TAudioEffects::Phaser(float DelayMs, float MixPercent, float FeedbackPercent) const {
-  return std::make_unique<TPhaser>(FFormat, DelayMs, MixPercent, FeedbackPercent);
+TAudioEffects::TEffect TAudioEffects::PitchChange(float percent) const {
+  return std::make_unique<TPitchChange>(FFormat, percent);
 }
 
-TAudioEffects::TEffect TAudioEffects::Flanger(float DelayRate, float MixPercent, float FeedbackPercent,
-                                              float SweepDepth, float SweepRate, float SweepPhase) const {
-  return std::make_unique<TFlanger>(FFormat, DelayRate, MixPercent, FeedbackPercent, SweepDepth, SweepRate,
-                                    SweepPhase);
+TAudioEffects::TEffect TAudioEffects::Phaser(float delayMs, float mixPercent, float feedbackPercent) const {
+  return std::make_unique<TPhaser>(FFormat, delayMs, mixPercent, feedbackPercent);
 }
 
-TAudioEffects::TEffect TAudioEffects::Chorus(float DelayRate, float MixPercent, float FeedbackPercent,
-                                             float SweepDepth, float SweepRate, float SweepPhase) const {
-  return std::make_unique<TChorus>(FFormat, DelayRate, MixPercent, FeedbackPercent, SweepDepth, SweepRate,
-                                   SweepPhase);
+TAudioEffects::TEffect TAudioEffects::Flanger(float delayRate, float mixPercent, float feedbackPercent,
+                                              float sweepDepth, float sweepRate, float sweepPhase) const {
+  return std::make_unique<TFlanger>(FFormat, delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase);
+}
+
+TAudioEffects::TEffect TAudioEffects::Chorus(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
+                                             float sweepRate, float sweepPhase) const {
+  return std::make_unique<TChorus>(FFormat, delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase);
 }
 
 TAudioEffects::TEffect TAudioEffects::Reverse() const { return std::make_unique<TReverse>(FFormat); }
@@ -117,8 +117,8 @@ std::int64_t JoinFrames(int sampleRate) { return std::max(1, sampleRate / 200); 
 // take up at most 5 ms each, and no more than the selection holds: half of
 // it each between untouched audio.
 struct TJoinPlan {
-  std::int64_t Rise = 0, Fall = 0;  // the longest joins at the start, the end
-  std::int64_t Window = 0;          // the frames about a join whose steps count
+  std::int64_t Rise = 0, Fall = 0;     // the longest joins at the start, the end
+  std::int64_t Window = 0;             // the frames about a join whose steps count
   std::int64_t Before = 0, After = 0;  // untouched frames read about the joins
   // Output frames each join is decided on: its longest blend, the frame
   // after it and the window.
@@ -126,89 +126,81 @@ struct TJoinPlan {
   std::int64_t Tail() const { return Fall ? std::max(Fall + 1, Window) : 0; }
 };
 
-TJoinPlan PlanJoins(const TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {
+TJoinPlan PlanJoins(const TAudioEffect& effect, std::int64_t selectionFrames, const TAudioEffectIo& io) {
   TJoinPlan plan;
-  if (SelectionFrames <= 0 || !(Effect.JoinsNeighbours() || (Effect.IsInPlace() && Effect.AddsOwnVoice())))
-    return plan;
-  const std::int64_t longest = JoinFrames(Effect.GetSampleRate());
-  const bool before = Io.AudioBefore > 0, after = Io.AudioAfter > 0;
+  if (selectionFrames <= 0 || !(effect.JoinsNeighbours() || (effect.IsInPlace() && effect.AddsOwnVoice()))) return plan;
+  const std::int64_t longest = JoinFrames(effect.GetSampleRate());
+  const bool before = io.AudioBefore > 0, after = io.AudioAfter > 0;
   plan.Window = longest;
-  if (before)
-    plan.Rise = std::min(longest, after ? (SelectionFrames + 1) / 2 : SelectionFrames);
-  if (after)
-    plan.Fall = std::min(longest, SelectionFrames - plan.Rise);
-  plan.Before = std::min(longest, Io.AudioBefore);
-  plan.After = std::min(longest, Io.AudioAfter);
+  if (before) plan.Rise = std::min(longest, after ? (selectionFrames + 1) / 2 : selectionFrames);
+  if (after) plan.Fall = std::min(longest, selectionFrames - plan.Rise);
+  plan.Before = std::min(longest, io.AudioBefore);
+  plan.After = std::min(longest, io.AudioAfter);
   return plan;
 }
 
 // Frames [at, at + frames) of the source, the untouched audio either side
 // included.
-std::vector<float> ReadSource(const TAudioEffectIo &Io, std::int64_t At, std::int64_t Frames, int Channels) {
-  std::vector<float> frames(static_cast<std::size_t>(Frames * Channels));
-  if (Frames > 0)
-    Io.Read(At, Frames, frames.data());
-  return frames;
+std::vector<float> ReadSource(const TAudioEffectIo& io, std::int64_t at, std::int64_t frames, int channels) {
+  std::vector<float> source(static_cast<std::size_t>(frames * channels));
+  if (frames > 0) io.Read(at, frames, source.data());
+  return source;
 }
 
 // Joins output frames, the selection's first ones (head) or its last ones
 // (tail), to the untouched audio; returns the longest channel's blend.
-std::int64_t JoinHead(const TJoinPlan &Plan, const TAudioEffectIo &Io, float *Wet, std::int64_t Frames, int Channels) {
-  const std::vector<float> dry = ReadSource(Io, -Plan.Before, Plan.Before + Frames, Channels);
-  return static_cast<std::int64_t>(EffectJoin::JoinStart(dry.data(), static_cast<std::size_t>(Plan.Before), Wet,
-                                                         static_cast<std::size_t>(Frames), Channels,
-                                                         static_cast<std::size_t>(Plan.Rise),
-                                                         static_cast<std::size_t>(Plan.Window)));
+std::int64_t JoinHead(const TJoinPlan& plan, const TAudioEffectIo& io, float* wet, std::int64_t frames, int channels) {
+  const std::vector<float> dry = ReadSource(io, -plan.Before, plan.Before + frames, channels);
+  return static_cast<std::int64_t>(
+      EffectJoin::JoinStart(dry.data(), static_cast<std::size_t>(plan.Before), wet, static_cast<std::size_t>(frames),
+                            channels, static_cast<std::size_t>(plan.Rise), static_cast<std::size_t>(plan.Window)));
 }
 
-std::int64_t JoinTail(const TJoinPlan &Plan, const TAudioEffectIo &Io, std::int64_t SelectionFrames, float *Wet,
-                      std::int64_t Frames, int Channels) {
-  const std::vector<float> dry = ReadSource(Io, SelectionFrames - Frames, Frames + Plan.After, Channels);
-  return static_cast<std::int64_t>(EffectJoin::JoinEnd(dry.data(), static_cast<std::size_t>(Plan.After), Wet,
-                                                       static_cast<std::size_t>(Frames), Channels,
-                                                       static_cast<std::size_t>(Plan.Fall),
-                                                       static_cast<std::size_t>(Plan.Window)));
+std::int64_t JoinTail(const TJoinPlan& plan, const TAudioEffectIo& io, std::int64_t selectionFrames, float* wet,
+                      std::int64_t frames, int channels) {
+  const std::vector<float> dry = ReadSource(io, selectionFrames - frames, frames + plan.After, channels);
+  return static_cast<std::int64_t>(
+      EffectJoin::JoinEnd(dry.data(), static_cast<std::size_t>(plan.After), wet, static_cast<std::size_t>(frames),
+                          channels, static_cast<std::size_t>(plan.Fall), static_cast<std::size_t>(plan.Window)));
 }
 
 // The output of a run, handed on joined to the untouched audio: the frames
 // a join is decided on are held until the effect has made them all, the
 // selection's first ones and then its last ones; everything between goes
-// on as it comes. Io.Limit frames at most are handed on.
+// on as it comes. io.Limit frames at most are handed on.
 class TJoinedOutput {
 public:
-  TJoinedOutput(const TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io)
-      : FIo(Io), FPlan(PlanJoins(Effect, SelectionFrames, Io)), FChannels(Effect.GetChannels()),
-        FSelection(SelectionFrames) {
+  TJoinedOutput(const TAudioEffect& effect, std::int64_t selectionFrames, const TAudioEffectIo& io)
+      : FIo(io),
+        FPlan(PlanJoins(effect, selectionFrames, io)),
+        FChannels(effect.GetChannels()),
+        FSelection(selectionFrames) {
     FHead = std::min(FPlan.Head(), FSelection);
     FTail = std::min(FPlan.Tail(), FSelection);
     FHeadDone = FHead == 0;
     // The output wanted: what the caller asks for, and what its joins are
     // decided on.
-    FNeeded = std::max(Io.Limit, FHead);
-    if (FTail > 0 && Io.Limit > FSelection - FTail)
-      FNeeded = std::max(FNeeded, FSelection);
+    FNeeded = std::max(io.Limit, FHead);
+    if (FTail > 0 && io.Limit > FSelection - FTail) FNeeded = std::max(FNeeded, FSelection);
   }
   bool Wants() const { return FMade < FNeeded; }
   std::int64_t Written() const { return FWritten; }
   // The next frames of the output.
-  void Write(const float *Data, std::int64_t Frames) {
-    if (Frames <= 0)
-      return;
-    FMade += Frames;
+  void Write(const float* data, std::int64_t frames) {
+    if (frames <= 0) return;
+    FMade += frames;
     if (FHead == 0 && FTail == 0) {
-      Hand(Data, Frames);
+      Hand(data, frames);
       FHeldAt = FMade;
       return;
     }
-    FHeld.insert(FHeld.end(), Data, Data + Frames * FChannels);
-    if (!FHeadDone && FMade >= FHead)
-      JoinTheHead();
+    FHeld.insert(FHeld.end(), data, data + frames * FChannels);
+    if (!FHeadDone && FMade >= FHead) JoinTheHead();
     HandHeld(FTail > 0 ? FSelection - FTail : FMade);
   }
   // The output has ended.
   void Finish() {
-    if (!FHeadDone && FMade > 0)
-      JoinTheHead();
+    if (!FHeadDone && FMade > 0) JoinTheHead();
     if (FTail > 0 && FMade == FSelection) {
       // The tail's join is decided on the effect's own output, also where the
       // head's blend reaches into it on a short selection.
@@ -231,23 +223,21 @@ private:
     FHeadDone = true;
   }
   // Hands on the held frames before frame upTo, once the head is joined.
-  void HandHeld(std::int64_t UpTo) {
-    if (!FHeadDone || UpTo <= FHeldAt)
-      return;
-    const std::int64_t frames = std::min(UpTo, FMade) - FHeldAt;
+  void HandHeld(std::int64_t upTo) {
+    if (!FHeadDone || upTo <= FHeldAt) return;
+    const std::int64_t frames = std::min(upTo, FMade) - FHeldAt;
     Hand(FHeld.data(), frames);
     FHeld.erase(FHeld.begin(), FHeld.begin() + frames * FChannels);
     FHeldAt += frames;
   }
-  void Hand(const float *Data, std::int64_t Frames) {
-    Frames = std::min(Frames, FIo.Limit - FWritten);
-    if (Frames <= 0)
-      return;
-    FIo.Write(Data, Frames);
-    FWritten += Frames;
+  void Hand(const float* data, std::int64_t frames) {
+    frames = std::min(frames, FIo.Limit - FWritten);
+    if (frames <= 0) return;
+    FIo.Write(data, frames);
+    FWritten += frames;
   }
 
-  const TAudioEffectIo &FIo;
+  const TAudioEffectIo& FIo;
   const TJoinPlan FPlan;
   const int FChannels;
   const std::int64_t FSelection;
@@ -268,35 +258,34 @@ private:
 // to the output (the voice is in proportion to what it hears).
 class TVoiceOnset {
 public:
-  TVoiceOnset(const TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io)
-      : FChannels(Effect.GetChannels()) {
-    if (!(Effect.IsInPlace() && Effect.AddsOwnVoice() && Io.AudioBefore > 0 && SelectionFrames > 0))
-      return;
-    const std::int64_t longest = JoinFrames(Effect.GetSampleRate());
-    const std::int64_t frames = std::min(SelectionFrames, 2 * longest);
-    FRisen = ReadSource(Io, 0, frames, FChannels);
+  TVoiceOnset(const TAudioEffect& effect, std::int64_t selectionFrames, const TAudioEffectIo& io)
+      : FChannels(effect.GetChannels()) {
+    if (!(effect.IsInPlace() && effect.AddsOwnVoice() && io.AudioBefore > 0 && selectionFrames > 0)) return;
+    const std::int64_t longest = JoinFrames(effect.GetSampleRate());
+    const std::int64_t frames = std::min(selectionFrames, 2 * longest);
+    FRisen = ReadSource(io, 0, frames, FChannels);
     const std::vector<float> silence(static_cast<std::size_t>((longest + frames) * FChannels), 0.0f);
     FFrames = static_cast<std::int64_t>(EffectJoin::JoinStart(
         silence.data(), static_cast<std::size_t>(longest), FRisen.data(), static_cast<std::size_t>(frames), FChannels,
         static_cast<std::size_t>(longest), static_cast<std::size_t>(longest)));
     FRisen.resize(static_cast<std::size_t>(FFrames * FChannels));
-    FDryGain = Effect.GetDryGain();
+    FDryGain = effect.GetDryGain();
   }
   // Input frames [at, at + frames) of the selection, as the effect is to hear them.
-  void Rise(float *Input, std::int64_t At, std::int64_t Frames) {
-    for (std::int64_t p = At; p < std::min(At + Frames, FFrames); ++p)
+  void Rise(float* input, std::int64_t at, std::int64_t frames) {
+    for (std::int64_t p = at; p < std::min(at + frames, FFrames); ++p)
       for (int c = 0; c < FChannels; ++c) {
-        float &x = Input[(p - At) * FChannels + c];
+        float& x = input[(p - at) * FChannels + c];
         const float risen = FRisen[static_cast<std::size_t>(p * FChannels + c)];
         FRisen[static_cast<std::size_t>(p * FChannels + c)] = FDryGain * (x - risen);
         x = risen;
       }
   }
   // Gives the output frames there back what the rise took from the plain input.
-  void GiveBack(float *Output, std::int64_t At, std::int64_t Frames) const {
-    for (std::int64_t p = At; p < std::min(At + Frames, FFrames); ++p)
+  void GiveBack(float* output, std::int64_t at, std::int64_t frames) const {
+    for (std::int64_t p = at; p < std::min(at + frames, FFrames); ++p)
       for (int c = 0; c < FChannels; ++c)
-        Output[(p - At) * FChannels + c] += FRisen[static_cast<std::size_t>(p * FChannels + c)];
+        output[(p - at) * FChannels + c] += FRisen[static_cast<std::size_t>(p * FChannels + c)];
   }
 
 private:
@@ -307,63 +296,61 @@ private:
   float FDryGain = 1;
 };
 
-} // namespace
+}  // namespace
 
-std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
-                            std::int64_t BlockFrames) {
-  if (SelectionFrames <= 0 || Io.Limit <= 0)
-    return 0;
-  const int channels = Effect.GetChannels();
-  BlockFrames = std::max<std::int64_t>(BlockFrames, 1);
-  const bool backward = Effect.GetOrder() == TEffectOrder::Backward;
-  const bool twoPasses = Effect.NeedsAnalysis();
-  const std::int64_t total = (twoPasses ? 2 : 1) * SelectionFrames;
+std::int64_t RunAudioEffect(TAudioEffect& effect, std::int64_t selectionFrames, const TAudioEffectIo& io,
+                            std::int64_t blockFrames) {
+  if (selectionFrames <= 0 || io.Limit <= 0) return 0;
+  const int channels = effect.GetChannels();
+  blockFrames = std::max<std::int64_t>(blockFrames, 1);
+  const bool backward = effect.GetOrder() == TEffectOrder::Backward;
+  const bool twoPasses = effect.NeedsAnalysis();
+  const std::int64_t total = (twoPasses ? 2 : 1) * selectionFrames;
   std::int64_t done = 0;
   std::vector<float> block, out;
-  TJoinedOutput output(Effect, SelectionFrames, Io);
-  TVoiceOnset onset(Effect, SelectionFrames, Io);
-  const auto context = static_cast<std::int64_t>(Effect.GetContextFrames());
+  TJoinedOutput output(effect, selectionFrames, io);
+  TVoiceOnset onset(effect, selectionFrames, io);
+  const auto context = static_cast<std::int64_t>(effect.GetContextFrames());
   // Frames of the untouched audio from at on, into block.
   auto readContext = [&](std::int64_t at, std::int64_t frames) {
     block.resize(static_cast<std::size_t>(frames) * channels);
-    Io.Read(at, frames, block.data());
+    io.Read(at, frames, block.data());
   };
-  if (const std::int64_t before = std::min(context, Io.AudioBefore); before > 0) {
+  if (const std::int64_t before = std::min(context, io.AudioBefore); before > 0) {
     readContext(-before, before);
-    Effect.Lead(block.data(), static_cast<std::size_t>(before));
+    effect.Lead(block.data(), static_cast<std::size_t>(before));
   }
 
   // The analysis pass, where the effect has one: every block of the
   // selection in the effect's order.
   if (twoPasses) {
-    for (std::int64_t read = 0; read < SelectionFrames;) {
-      const std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
+    for (std::int64_t read = 0; read < selectionFrames;) {
+      const std::int64_t frames = std::min(blockFrames, selectionFrames - read);
       block.resize(static_cast<std::size_t>(frames) * channels);
-      Io.Read(backward ? SelectionFrames - read - frames : read, frames, block.data());
-      Effect.Analyze(block.data(), static_cast<std::size_t>(frames));
+      io.Read(backward ? selectionFrames - read - frames : read, frames, block.data());
+      effect.Analyze(block.data(), static_cast<std::size_t>(frames));
       read += frames;
       done += frames;
-      if (Io.Progress)
-        Io.Progress(done, total);
+      if (io.Progress) io.Progress(done, total);
     }
   }
   // The processing pass: each block read, run through the effect (in, or
   // from in into out) and written.
-  const bool inPlace = Effect.IsInPlace();
-  auto prepare = [&](std::vector<float> &in, std::int64_t at, std::int64_t frames) {
+  const bool inPlace = effect.IsInPlace();
+  auto prepare = [&](std::vector<float>& in, std::int64_t at, std::int64_t frames) {
     in.resize(static_cast<std::size_t>(frames) * channels);
-    Io.Read(at, frames, in.data());
+    io.Read(at, frames, in.data());
     onset.Rise(in.data(), at, frames);
   };
-  auto process = [&](std::vector<float> &in, std::vector<float> &processed) {
+  auto process = [&](std::vector<float>& in, std::vector<float>& processed) {
     if (inPlace)
-      Effect.ProcessBlock(in);
+      effect.ProcessBlock(in);
     else
-      Effect.Process(in.data(), in.size() / channels, processed);
+      effect.Process(in.data(), in.size() / channels, processed);
   };
   // An in-place effect's frames come out where they were read, in order.
   std::int64_t delivered = 0;
-  auto deliver = [&](std::vector<float> &in, std::vector<float> &processed) {
+  auto deliver = [&](std::vector<float>& in, std::vector<float>& processed) {
     const std::int64_t frames = static_cast<std::int64_t>(in.size() / channels);
     if (inPlace) {
       onset.GiveBack(in.data(), delivered, frames);
@@ -374,18 +361,17 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
       processed.clear();
     }
     done += frames;
-    if (Io.Progress)
-      Io.Progress(done, total);
+    if (io.Progress) io.Progress(done, total);
   };
   // The worker runs the effect on one block while this thread reads the
   // next and writes the one before, which on a long selection costs about
   // as much as the effect itself. A run that may stop early (a limit) keeps
   // to one thread, so that it reads no further than it needs.
   std::optional<dsp::TBlockWorker> worker;
-  if (SelectionFrames > BlockFrames && Io.Limit == INT64_MAX) {
+  if (selectionFrames > blockFrames && io.Limit == INT64_MAX) {
     try {
       worker.emplace();
-    } catch (const std::system_error &) {
+    } catch (const std::system_error&) {
       // No thread to be had: the blocks go one after another.
     }
   }
@@ -395,29 +381,27 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     } slots[2];
     // Whatever way this ends, the worker is done with the slots first.
     struct TSettle {
-      std::optional<dsp::TBlockWorker> &Worker;
+      std::optional<dsp::TBlockWorker>& Worker;
       ~TSettle() { Worker.reset(); }
     } settle{worker};
-    TSlot *running = nullptr;
-    for (std::int64_t read = 0, k = 0; read < SelectionFrames; ++k) {
-      const std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
-      TSlot &next = slots[k % 2];
-      prepare(next.In, backward ? SelectionFrames - read - frames : read, frames);
+    TSlot* running = nullptr;
+    for (std::int64_t read = 0, k = 0; read < selectionFrames; ++k) {
+      const std::int64_t frames = std::min(blockFrames, selectionFrames - read);
+      TSlot& next = slots[k % 2];
+      prepare(next.In, backward ? selectionFrames - read - frames : read, frames);
       read += frames;
-      TSlot *finished = running;
-      if (finished)
-        worker->Wait();
+      TSlot* finished = running;
+      if (finished) worker->Wait();
       worker->Start([&process, &next] { process(next.In, next.Out); });
       running = &next;
-      if (finished)
-        deliver(finished->In, finished->Out);
+      if (finished) deliver(finished->In, finished->Out);
     }
     worker->Wait();
     deliver(running->In, running->Out);
   } else {
-    for (std::int64_t read = 0; read < SelectionFrames && output.Wants();) {
-      const std::int64_t frames = std::min(BlockFrames, SelectionFrames - read);
-      prepare(block, backward ? SelectionFrames - read - frames : read, frames);
+    for (std::int64_t read = 0; read < selectionFrames && output.Wants();) {
+      const std::int64_t frames = std::min(blockFrames, selectionFrames - read);
+      prepare(block, backward ? selectionFrames - read - frames : read, frames);
       read += frames;
       process(block, out);
       deliver(block, out);
@@ -429,38 +413,36 @@ std::int64_t RunAudioEffect(TAudioEffect &Effect, std::int64_t SelectionFrames, 
     output.Finish();
     return output.Written();
   }
-  if (const std::int64_t after = std::min(context, Io.AudioAfter); after > 0) {
-    readContext(SelectionFrames, after);
-    Effect.Follow(block.data(), static_cast<std::size_t>(after));
+  if (const std::int64_t after = std::min(context, io.AudioAfter); after > 0) {
+    readContext(selectionFrames, after);
+    effect.Follow(block.data(), static_cast<std::size_t>(after));
   }
-  Effect.Flush(out);
+  effect.Flush(out);
   output.Write(out.data(), static_cast<std::int64_t>(out.size() / channels));
   output.Finish();
   return output.Written();
 }
 
-TEffectJoins RunAudioEffectJoins(TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io) {
-  const int channels = Effect.GetChannels();
-  const TJoinPlan plan = PlanJoins(Effect, SelectionFrames, Io);
+TEffectJoins RunAudioEffectJoins(TAudioEffect& effect, std::int64_t selectionFrames, const TAudioEffectIo& io) {
+  const int channels = effect.GetChannels();
+  const TJoinPlan plan = PlanJoins(effect, selectionFrames, io);
   TEffectJoins joins;
   // The selection's frames [at, at + frames) through the effect.
   auto wet = [&](std::int64_t at, std::int64_t frames) {
-    std::vector<float> block = ReadSource(Io, at, frames, channels);
-    Effect.Seek(static_cast<std::uint64_t>(at));
-    Effect.Apply(block.data(), static_cast<std::size_t>(frames));
+    std::vector<float> block = ReadSource(io, at, frames, channels);
+    effect.Seek(static_cast<std::uint64_t>(at));
+    effect.Apply(block.data(), static_cast<std::size_t>(frames));
     return block;
   };
-  if (const std::int64_t head = std::min(plan.Head(), SelectionFrames); head > 0) {
+  if (const std::int64_t head = std::min(plan.Head(), selectionFrames); head > 0) {
     std::vector<float> block = wet(0, head);
-    joins.Rise = JoinHead(plan, Io, block.data(), head, channels);
-    if (joins.Rise > 0)
-      Io.Write(block.data(), joins.Rise);
+    joins.Rise = JoinHead(plan, io, block.data(), head, channels);
+    if (joins.Rise > 0) io.Write(block.data(), joins.Rise);
   }
-  if (const std::int64_t tail = std::min(plan.Tail(), SelectionFrames); tail > 0) {
-    std::vector<float> block = wet(SelectionFrames - tail, tail);
-    joins.Fall = JoinTail(plan, Io, SelectionFrames, block.data(), tail, channels);
-    if (joins.Fall > 0)
-      Io.Write(block.data() + (tail - joins.Fall) * channels, joins.Fall);
+  if (const std::int64_t tail = std::min(plan.Tail(), selectionFrames); tail > 0) {
+    std::vector<float> block = wet(selectionFrames - tail, tail);
+    joins.Fall = JoinTail(plan, io, selectionFrames, block.data(), tail, channels);
+    if (joins.Fall > 0) io.Write(block.data() + (tail - joins.Fall) * channels, joins.Fall);
   }
   return joins;
 }

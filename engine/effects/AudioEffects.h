@@ -30,7 +30,7 @@
 //   selection first, so that the selection comes out as on the whole file;
 //   Echo, Reverb, Flanger, Chorus and Phaser hear the selection alone;
 // - where such an effect's output and the untouched audio either side
-//   (Io.AudioBefore, Io.AudioAfter) meet with a step larger than the
+//   (io.AudioBefore, io.AudioAfter) meet with a step larger than the
 //   sound's own there, each channel blends from the one into the other over
 //   the fewest frames that keep its steps within that, at most 5 ms (half
 //   the selection each between untouched audio, where it is shorter than
@@ -43,7 +43,7 @@
 // Every other effect writes exactly as many frames as the selection holds.
 // On a selection of more than one block, the effect runs on a worker thread
 // while the caller's thread reads the next block and writes the one before;
-// Io's functions are only ever called on the caller's thread.
+// io's functions are only ever called on the caller's thread.
 #pragma once
 
 #include <cstdint>
@@ -59,27 +59,27 @@ public:
   TAudioEffects(dsp::TAudioFormat format, std::int64_t selectionFrames);
 
   using TEffect = std::unique_ptr<dsp::TAudioEffect>;
-  TEffect Amplify(float Percent) const;
-  TEffect Normalize(float PeakPercent, int Channel) const;
-  TEffect Compressor(float ThresholdDb, float RatePercent, float MixPercent) const;
-  TEffect HighPass(float Frequency, float MixPercent) const;
+  TEffect Amplify(float percent) const;
+  TEffect Normalize(float peakPercent, int channel) const;
+  TEffect Compressor(float thresholdDb, float ratePercent, float mixPercent) const;
+  TEffect HighPass(float frequency, float mixPercent) const;
   // Gains are the equalizer's slider values divided by 100 (1.8 = +18 dB).
-  TEffect Equalizer(const std::vector<float> &Gains, const std::vector<float> &Frequencies) const;
-  TEffect Echo(float DelayMs, float MixPercent, float FeedbackPercent) const;
-  TEffect Reverb(float DelayMs, float MixPercent, float FeedbackPercent, float ReverbGainPercent, float Frequency,
-                 int Taps) const;
-  TEffect Fade(float FromPercent, float ToPercent) const;
+  TEffect Equalizer(const std::vector<float>& gains, const std::vector<float>& frequencies) const;
+  TEffect Echo(float delayMs, float mixPercent, float feedbackPercent) const;
+  TEffect Reverb(float delayMs, float mixPercent, float feedbackPercent, float reverbGainPercent, float frequency,
+                 int taps) const;
+  TEffect Fade(float fromPercent, float toPercent) const;
   // Linear gains (10^(dB/20) of the drawn curve) spread over the selection.
-  TEffect Envelope(const std::vector<float> &Gains) const;
-  TEffect MixStereo(float LL, float LR, float RL, float RR) const;
-  TEffect NoiseReduction(float ThresholdDb, float RatePercent, float RmsMs) const;
-  TEffect SpeedChange(float Percent) const;
-  TEffect PitchChange(float Percent) const;
-  TEffect Phaser(float DelayMs, float MixPercent, float FeedbackPercent) const;
-  TEffect Flanger(float DelayRate, float MixPercent, float FeedbackPercent, float SweepDepth, float SweepRate,
-                  float SweepPhase) const;
-  TEffect Chorus(float DelayRate, float MixPercent, float FeedbackPercent, float SweepDepth, float SweepRate,
-                 float SweepPhase) const;
+  TEffect Envelope(const std::vector<float>& gains) const;
+  TEffect MixStereo(float ll, float lr, float rl, float rr) const;
+  TEffect NoiseReduction(float thresholdDb, float ratePercent, float rmsMs) const;
+  TEffect SpeedChange(float percent) const;
+  TEffect PitchChange(float percent) const;
+  TEffect Phaser(float delayMs, float mixPercent, float feedbackPercent) const;
+  TEffect Flanger(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth, float sweepRate,
+                  float sweepPhase) const;
+  TEffect Chorus(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth, float sweepRate,
+                 float sweepPhase) const;
   TEffect Reverse() const;
   TEffect Silence() const;
 
@@ -89,14 +89,14 @@ private:
 };
 
 struct TAudioEffectIo {
-  // Copies frames [At, At + Frames) of the selection into Dest (interleaved);
-  // At may lie before 0 or past the selection's end, within the untouched
+  // Copies frames [at, at + frames) of the selection into dest (interleaved);
+  // at may lie before 0 or past the selection's end, within the untouched
   // audio there.
-  std::function<void(std::int64_t At, std::int64_t Frames, float *Dest)> Read;
+  std::function<void(std::int64_t at, std::int64_t frames, float* dest)> Read;
   // Appends processed frames to the result, in order.
-  std::function<void(const float *Data, std::int64_t Frames)> Write;
-  // Optional: Done of Total units of work.
-  std::function<void(std::int64_t Done, std::int64_t Total)> Progress;
+  std::function<void(const float* data, std::int64_t frames)> Write;
+  // Optional: done of total units of work.
+  std::function<void(std::int64_t done, std::int64_t total)> Progress;
   // Frames of untouched audio before and after the selection.
   std::int64_t AudioBefore = 0, AudioAfter = 0;
   // The output frames wanted, from the first on: the run ends once it has
@@ -114,12 +114,12 @@ struct TEffectJoins {
 
 // Runs the effect over a selection of selectionFrames frames; returns the
 // frames it wrote. blockFrames bounds the memory used.
-std::int64_t RunAudioEffect(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io,
-                            std::int64_t BlockFrames = 65536);
+std::int64_t RunAudioEffect(dsp::TAudioEffect& effect, std::int64_t selectionFrames, const TAudioEffectIo& io,
+                            std::int64_t blockFrames = 65536);
 
 // For a frame-local effect (IsFrameLocal), whose selection can be read
 // through it where it lies (Seek, Apply): writes only the frames where it
 // blends with the untouched audio, [0, Rise) and then
-// [SelectionFrames - Fall, SelectionFrames), as RunAudioEffect writes them,
+// [selectionFrames - Fall, selectionFrames), as RunAudioEffect writes them,
 // and returns the blends.
-TEffectJoins RunAudioEffectJoins(dsp::TAudioEffect &Effect, std::int64_t SelectionFrames, const TAudioEffectIo &Io);
+TEffectJoins RunAudioEffectJoins(dsp::TAudioEffect& effect, std::int64_t selectionFrames, const TAudioEffectIo& io);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/effects/AudioEffects.h"
 #include "engine/dsp/AudioEffect.h"
+#include "engine/effects/AudioEffects.h"
 
 struct TAudioTransform2::TSlot {
   std::string Operation;
@@ -20,7 +20,7 @@ struct TAudioTransform2::TSlot {
 // the right array from the left one.
 struct TAudioTransform2::TLinkedLeft {
   TSamples Samples;
-  const TSamples *Left;
+  const TSamples* Left;
   std::string Operation;
   std::vector<double> Values;
   std::size_t Slot;
@@ -34,34 +34,31 @@ constexpr std::size_t ProgressSteps = 20;
 constexpr std::size_t MinChunkFrames = 4096;
 constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
-} // namespace
+}  // namespace
 
-TAudioTransform2::TAudioTransform2(TComponent *AOwner) : TComponent(AOwner) {}
+TAudioTransform2::TAudioTransform2(TComponent* AOwner) : TComponent(AOwner) {}
 
 TAudioTransform2::~TAudioTransform2() = default;
 
-void TAudioTransform2::SetSampleRate(int Value) {
-  if (Value < 1000 || Value > 384000)
-    throw EAudioTransformError("Unsupported sample rate: %d Hz", {Value});
+void TAudioTransform2::SetSampleRate(int value) {
+  if (value < 1000 || value > 384000) throw EAudioTransformError("Unsupported sample rate: %d Hz", {value});
   SettleLinked();
-  FSampleRate = Value;
+  FSampleRate = value;
   NewRun();
 }
 
-void TAudioTransform2::SetChannels(int Value) {
-  if (Value < 1 || Value > 8)
-    throw EAudioTransformError("Unsupported channel count: %d", {Value});
+void TAudioTransform2::SetChannels(int value) {
+  if (value < 1 || value > 8) throw EAudioTransformError("Unsupported channel count: %d", {value});
   SettleLinked();
-  FChannels = Value;
+  FChannels = value;
   NewRun();
 }
 
-void TAudioTransform2::SetProcessingFlag(bool Value) {
+void TAudioTransform2::SetProcessingFlag(bool value) {
   SettleLinked();
-  FProcessing = Value;
+  FProcessing = value;
   FSplit = TSplit::None;
-  if (Value)
-    FNextSlot = 0;
+  if (value) FNextSlot = 0;
 }
 
 void TAudioTransform2::NewRun() {
@@ -70,88 +67,79 @@ void TAudioTransform2::NewRun() {
   FSplit = TSplit::None;
 }
 
-void TAudioTransform2::CheckWholeFrames(const TSamples &Buffer, int Channels) const {
-  if (Buffer.size() % Channels != 0)
+void TAudioTransform2::CheckWholeFrames(const TSamples& buffer, int channels) const {
+  if (buffer.size() % channels != 0)
     throw EAudioTransformError("%d samples are no whole number of %d-channel frames",
-                               {static_cast<int>(Buffer.size()), Channels});
+                               {static_cast<int>(buffer.size()), channels});
 }
 
-std::size_t TAudioTransform2::TakeSlot(bool Streamed) {
-  if (!FProcessing || !Streamed)
-    return NoSlot;
-  if (FNextSlot == FSlots.size())
-    FSlots.push_back(std::make_unique<TSlot>());
+std::size_t TAudioTransform2::TakeSlot(bool streamed) {
+  if (!FProcessing || !streamed) return NoSlot;
+  if (FNextSlot == FSlots.size()) FSlots.push_back(std::make_unique<TSlot>());
   return FNextSlot++;
 }
 
-dsp::TAudioEffect &TAudioTransform2::SlotEffect(std::size_t Slot, int Channels, std::size_t Frames,
-                                                const char *Operation, std::vector<double> &Values,
-                                                const TMake &Make) {
-  TSlot &slot = *FSlots[Slot];
-  if (!slot.Effect || slot.Operation != Operation || slot.Values != Values || slot.Channels != Channels) {
+dsp::TAudioEffect& TAudioTransform2::SlotEffect(std::size_t index, int channels, std::size_t frames,
+                                                const char* operation, std::vector<double>& values, const TMake& make) {
+  TSlot& slot = *FSlots[index];
+  if (!slot.Effect || slot.Operation != operation || slot.Values != values || slot.Channels != channels) {
     slot.Effect.reset();
-    slot.Effect = Make(Frames, Channels);
-    slot.Operation = Operation;
-    slot.Values = Values;
-    slot.Channels = Channels;
+    slot.Effect = make(frames, channels);
+    slot.Operation = operation;
+    slot.Values = values;
+    slot.Channels = channels;
   }
   return *slot.Effect;
 }
 
-void TAudioTransform2::Apply(TSamples &Buffer, int Channels, const char *Operation, std::vector<double> &Values,
-                             std::size_t Slot, std::unique_ptr<dsp::TAudioEffect> &Single, const TMake &Make) {
-  const std::size_t frames = Buffer.size() / Channels;
-  const bool run = Slot != NoSlot;
+void TAudioTransform2::Apply(TSamples& buffer, int channels, const char* operation, std::vector<double>& values,
+                             std::size_t slot, std::unique_ptr<dsp::TAudioEffect>& single, const TMake& make) {
+  const std::size_t frames = buffer.size() / channels;
+  const bool run = slot != NoSlot;
   // A failed call leaves no array, and a slot left half-way would garble the
   // next block, so it starts afresh.
   auto fail = [&] {
-    Buffer.clear();
-    if (run)
-      FSlots[Slot]->Effect.reset();
+    buffer.clear();
+    if (run) FSlots[slot]->Effect.reset();
     OnEndTransform(this);
   };
   try {
-    CheckWholeFrames(Buffer, Channels);
-    if (!run && FSurroundings.Selection > 0 && Channels == FChannels) {
-      ApplyPlaced(Buffer, Make);
+    CheckWholeFrames(buffer, channels);
+    if (!run && FSurroundings.Selection > 0 && channels == FChannels) {
+      ApplyPlaced(buffer, make);
       OnEndTransform(this);
       return;
     }
-    dsp::TAudioEffect *effect;
+    dsp::TAudioEffect* effect;
     if (run) {
-      effect = &SlotEffect(Slot, Channels, frames, Operation, Values, Make);
+      effect = &SlotEffect(slot, channels, frames, operation, values, make);
     } else {
-      if (!Single)
-        Single = Make(frames, Channels);
-      effect = Single.get();
-      if (effect->NeedsAnalysis())
-        effect->Analyze(Buffer.data(), frames);
+      if (!single) single = make(frames, channels);
+      effect = single.get();
+      if (effect->NeedsAnalysis()) effect->Analyze(buffer.data(), frames);
     }
     const bool inPlace = effect->IsInPlace();
     TSamples out;
-    if (!inPlace)
-      out.reserve(Buffer.size());
+    if (!inPlace) out.reserve(buffer.size());
     const std::size_t chunk = std::max(frames / ProgressSteps, MinChunkFrames);
     for (std::size_t at = 0; at < frames;) {
       std::size_t count = std::min(chunk, frames - at);
       if (inPlace)
-        effect->Apply(Buffer.data() + at * Channels, count);
+        effect->Apply(buffer.data() + at * channels, count);
       else
-        effect->Process(Buffer.data() + at * Channels, count, out);
+        effect->Process(buffer.data() + at * channels, count, out);
       at += count;
       OnTransformBlock(this, static_cast<int>(at * 100 / frames));
     }
     if (!inPlace) {
       // An empty array ends a run: what the effect still owes comes out.
-      if (!run || frames == 0)
-        effect->Flush(out);
-      Buffer.swap(out);
+      if (!run || frames == 0) effect->Flush(out);
+      buffer.swap(out);
     }
-    if (run && frames == 0)
-      FSlots[Slot]->Effect.reset();
-  } catch (const dsp::EDspError &E) {
+    if (run && frames == 0) FSlots[slot]->Effect.reset();
+  } catch (const dsp::EDspError& E) {
     fail();
-    throw EAudioTransformError(std::string(Operation) + ": " + E.what());
+    throw EAudioTransformError(std::string(operation) + ": " + E.what());
   } catch (...) {
     fail();
     throw;
@@ -159,70 +147,70 @@ void TAudioTransform2::Apply(TSamples &Buffer, int Channels, const char *Operati
   OnEndTransform(this);
 }
 
-void TAudioTransform2::ApplyPlaced(TSamples &Buffer, const TMake &Make) {
-  const TSurroundings &place = FSurroundings;
-  const std::int64_t frames = static_cast<std::int64_t>(Buffer.size()) / FChannels;
+void TAudioTransform2::ApplyPlaced(TSamples& buffer, const TMake& make) {
+  const TSurroundings& place = FSurroundings;
+  const std::int64_t frames = static_cast<std::int64_t>(buffer.size()) / FChannels;
   const std::int64_t selection = std::max(place.Selection, frames);
-  const std::unique_ptr<dsp::TAudioEffect> effect = Make(static_cast<std::size_t>(selection), FChannels);
+  const std::unique_ptr<dsp::TAudioEffect> effect = make(static_cast<std::size_t>(selection), FChannels);
   TSamples out;
   TAudioEffectIo io;
   io.AudioBefore = place.Before;
   io.AudioAfter = place.After;
   // The array's own frames from the array, the rest from the sound.
-  io.Read = [&](std::int64_t at, std::int64_t count, float *dest) {
+  io.Read = [&](std::int64_t at, std::int64_t count, float* dest) {
     if (at >= 0 && at + count <= frames)
-      std::copy_n(Buffer.data() + at * FChannels, count * FChannels, dest);
+      std::copy_n(buffer.data() + at * FChannels, count * FChannels, dest);
     else
       place.Read(at, count, dest);
   };
-  io.Write = [&](const float *data, std::int64_t count) { out.insert(out.end(), data, data + count * FChannels); };
+  io.Write = [&](const float* data, std::int64_t count) { out.insert(out.end(), data, data + count * FChannels); };
   if (frames < selection)
     io.Limit = static_cast<std::int64_t>(effect->GetOutputFrames(static_cast<std::uint64_t>(frames)));
   // Progress by the work done, or by the output wanted where less is.
   int shown = -1;
   io.Progress = [&](std::int64_t done, std::int64_t total) {
-    const std::int64_t wanted = io.Limit == INT64_MAX ? 0 : static_cast<std::int64_t>(out.size()) / FChannels * 100 / io.Limit;
+    const std::int64_t wanted =
+        io.Limit == INT64_MAX ? 0 : static_cast<std::int64_t>(out.size()) / FChannels * 100 / io.Limit;
     const int percent = static_cast<int>(std::min<std::int64_t>(100, std::max(done * 100 / total, wanted)));
-    if (percent != shown)
-      OnTransformBlock(this, shown = percent);
+    if (percent != shown) OnTransformBlock(this, shown = percent);
   };
   RunAudioEffect(*effect, selection, io);
-  Buffer.swap(out);
+  buffer.swap(out);
 }
 
-void TAudioTransform2::Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
-                                 const TMake &Make) {
-  if (FChannels == 1 && FSplit == TSplit::Both && FProcessing && Streamed) {
-    if (FLinked && FLinked->Left != &Buffer && FLinked->Operation == Operation && FLinked->Values == Values &&
-        FLinked->Samples.size() == Buffer.size())
-      LinkRight(Buffer);
+void TAudioTransform2::Transform(TSamples& buffer, const char* operation, std::vector<double> values, bool streamed,
+                                 const TMake& make) {
+  if (FChannels == 1 && FSplit == TSplit::Both && FProcessing && streamed) {
+    if (FLinked && FLinked->Left != &buffer && FLinked->Operation == operation && FLinked->Values == values &&
+        FLinked->Samples.size() == buffer.size())
+      LinkRight(buffer);
     else
-      LinkLeft(Buffer, Operation, std::move(Values), Make);
+      LinkLeft(buffer, operation, std::move(values), make);
     return;
   }
   SettleLinked();
   std::unique_ptr<dsp::TAudioEffect> single;
-  Apply(Buffer, FChannels, Operation, Values, TakeSlot(Streamed), single, Make);
+  Apply(buffer, FChannels, operation, values, TakeSlot(streamed), single, make);
 }
 
-void TAudioTransform2::LinkLeft(TSamples &Buffer, const char *Operation, std::vector<double> Values,
-                                const TMake &Make) {
+void TAudioTransform2::LinkLeft(TSamples& buffer, const char* operation, std::vector<double> values,
+                                const TMake& make) {
   SettleLinked();
   const std::size_t slotIndex = TakeSlot(true);
-  TSlot &slot = *FSlots[slotIndex];
+  TSlot& slot = *FSlots[slotIndex];
   // The values are checked now, so that a refusal reaches the left array's call.
-  if (!slot.Effect || slot.Operation != Operation || slot.Values != Values) {
+  if (!slot.Effect || slot.Operation != operation || slot.Values != values) {
     try {
-      SlotEffect(slotIndex, 2, Buffer.size(), Operation, Values, Make);
-    } catch (const dsp::EDspError &E) {
-      Buffer.clear();
+      SlotEffect(slotIndex, 2, buffer.size(), operation, values, make);
+    } catch (const dsp::EDspError& E) {
+      buffer.clear();
       OnEndTransform(this);
-      throw EAudioTransformError(std::string(Operation) + ": " + E.what());
+      throw EAudioTransformError(std::string(operation) + ": " + E.what());
     }
   }
-  auto left = std::make_unique<TLinkedLeft>(TLinkedLeft{{}, &Buffer, Operation, std::move(Values), slotIndex, Make});
-  left->Samples.swap(Buffer);
-  Buffer.swap(slot.HeldLeft);
+  auto left = std::make_unique<TLinkedLeft>(TLinkedLeft{{}, &buffer, operation, std::move(values), slotIndex, make});
+  left->Samples.swap(buffer);
+  buffer.swap(slot.HeldLeft);
   if (left->Samples.empty()) {
     // The round on empty arrays ends the run: what the effect still owes
     // comes out now, while this array can still take its share (all of it
@@ -230,11 +218,10 @@ void TAudioTransform2::LinkLeft(TSamples &Buffer, const char *Operation, std::ve
     TSamples rest;
     const int channels = slot.Channels;
     std::unique_ptr<dsp::TAudioEffect> single;
-    Apply(rest, channels, Operation, left->Values, slotIndex, single, Make);
+    Apply(rest, channels, operation, left->Values, slotIndex, single, make);
     for (std::size_t f = 0; f < rest.size() / channels; ++f) {
-      Buffer.push_back(rest[channels * f]);
-      if (channels == 2)
-        slot.HeldRight.push_back(rest[2 * f + 1]);
+      buffer.push_back(rest[channels * f]);
+      if (channels == 2) slot.HeldRight.push_back(rest[2 * f + 1]);
     }
   } else {
     OnTransformBlock(this, 100);
@@ -243,23 +230,23 @@ void TAudioTransform2::LinkLeft(TSamples &Buffer, const char *Operation, std::ve
   FLinked = std::move(left);
 }
 
-void TAudioTransform2::LinkRight(TSamples &Buffer) {
+void TAudioTransform2::LinkRight(TSamples& buffer) {
   std::unique_ptr<TLinkedLeft> left = std::move(FLinked);
-  TSlot &slot = *FSlots[left->Slot];
+  TSlot& slot = *FSlots[left->Slot];
   TSamples ready;
   ready.swap(slot.HeldRight);
-  if (!Buffer.empty()) {
+  if (!buffer.empty()) {
     // Both channels go through one stereo effect.
-    TSamples stereo(2 * Buffer.size());
-    for (std::size_t f = 0; f < Buffer.size(); ++f) {
+    TSamples stereo(2 * buffer.size());
+    for (std::size_t f = 0; f < buffer.size(); ++f) {
       stereo[2 * f] = left->Samples[f];
-      stereo[2 * f + 1] = Buffer[f];
+      stereo[2 * f + 1] = buffer[f];
     }
     std::unique_ptr<dsp::TAudioEffect> single;
     try {
       Apply(stereo, 2, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
     } catch (...) {
-      Buffer.clear();
+      buffer.clear();
       throw;
     }
     for (std::size_t f = 0; f < stereo.size() / 2; ++f) {
@@ -270,16 +257,15 @@ void TAudioTransform2::LinkRight(TSamples &Buffer) {
     OnTransformBlock(this, 100);
     OnEndTransform(this);
   }
-  Buffer.swap(ready);
+  buffer.swap(ready);
 }
 
 void TAudioTransform2::SettleLinked() {
-  if (!FLinked)
-    return;
+  if (!FLinked) return;
   // A left array whose partner did not come: its samples go through the
   // effect on their own, and come out at its next call like a pair's.
   std::unique_ptr<TLinkedLeft> left = std::move(FLinked);
-  TSlot &slot = *FSlots[left->Slot];
+  TSlot& slot = *FSlots[left->Slot];
   if (left->Samples.empty()) {
     slot.HeldRight.clear();
     return;
@@ -295,138 +281,134 @@ TAudioEffects Factory(int rate, int channels, std::size_t frames) {
   return TAudioEffects({rate, channels}, static_cast<std::int64_t>(frames));
 }
 
-} // namespace
+}  // namespace
 
-// Make copies the values: a linked call may use it after the call returns.
-#define SONVELT_TRANSFORM(Name, Streamed, Values, Call)                                                             \
-  Transform(Buffer, Name, Values, Streamed, [=, Rate = FSampleRate](std::size_t Frames, int Channels) {             \
-    return Factory(Rate, Channels, Frames).Call;                                                                     \
+// make copies the values: a linked call may use it after the call returns.
+#define SONVELT_TRANSFORM(name, streamed, values, call)                                                 \
+  Transform(buffer, name, values, streamed, [=, rate = FSampleRate](std::size_t frames, int channels) { \
+    return Factory(rate, channels, frames).call;                                                        \
   })
 
-void TAudioTransform2::Amplify(TSamples &Buffer, float Percent) {
-  SONVELT_TRANSFORM("Amplify", true, {Percent}, Amplify(Percent));
+void TAudioTransform2::Amplify(TSamples& buffer, float percent) {
+  SONVELT_TRANSFORM("Amplify", true, {percent}, Amplify(percent));
 }
 
-void TAudioTransform2::Normalize(TSamples &Buffer, float PeakPercent, int Channel) {
-  SONVELT_TRANSFORM("Normalize", true, (std::vector<double>{PeakPercent, double(Channel)}), Normalize(PeakPercent, Channel));
+void TAudioTransform2::Normalize(TSamples& buffer, float peakPercent, int channel) {
+  SONVELT_TRANSFORM("Normalize", true, (std::vector<double>{peakPercent, double(channel)}),
+                    Normalize(peakPercent, channel));
 }
 
-void TAudioTransform2::Compressor(TSamples &Buffer, float ThresholdDb, float RatePercent, float MixPercent) {
-  SONVELT_TRANSFORM("Dynamic Range Compressor", true, (std::vector<double>{ThresholdDb, RatePercent, MixPercent}),
-                    Compressor(ThresholdDb, RatePercent, MixPercent));
+void TAudioTransform2::Compressor(TSamples& buffer, float thresholdDb, float ratePercent, float mixPercent) {
+  SONVELT_TRANSFORM("Dynamic Range Compressor", true, (std::vector<double>{thresholdDb, ratePercent, mixPercent}),
+                    Compressor(thresholdDb, ratePercent, mixPercent));
 }
 
-void TAudioTransform2::NoiseReduction(TSamples &Buffer, float ThresholdDb, float RatePercent, float RmsMs) {
-  SONVELT_TRANSFORM("Noise Reduction", true, (std::vector<double>{ThresholdDb, RatePercent, RmsMs}),
-                    NoiseReduction(ThresholdDb, RatePercent, RmsMs));
+void TAudioTransform2::NoiseReduction(TSamples& buffer, float thresholdDb, float ratePercent, float rmsMs) {
+  SONVELT_TRANSFORM("Noise Reduction", true, (std::vector<double>{thresholdDb, ratePercent, rmsMs}),
+                    NoiseReduction(thresholdDb, ratePercent, rmsMs));
 }
 
-void TAudioTransform2::Echo(TSamples &Buffer, float DelayMs, float MixPercent, float FeedbackPercent) {
-  SONVELT_TRANSFORM("Echo", true, (std::vector<double>{DelayMs, MixPercent, FeedbackPercent}),
-                    Echo(DelayMs, MixPercent, FeedbackPercent));
+void TAudioTransform2::Echo(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent) {
+  SONVELT_TRANSFORM("Echo", true, (std::vector<double>{delayMs, mixPercent, feedbackPercent}),
+                    Echo(delayMs, mixPercent, feedbackPercent));
 }
 
-void TAudioTransform2::Phaser(TSamples &Buffer, float DelayMs, float MixPercent, float FeedbackPercent) {
-  SONVELT_TRANSFORM("Phaser", true, (std::vector<double>{DelayMs, MixPercent, FeedbackPercent}),
-                    Phaser(DelayMs, MixPercent, FeedbackPercent));
+void TAudioTransform2::Phaser(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent) {
+  SONVELT_TRANSFORM("Phaser", true, (std::vector<double>{delayMs, mixPercent, feedbackPercent}),
+                    Phaser(delayMs, mixPercent, feedbackPercent));
 }
 
-void TAudioTransform2::Flanger(TSamples &Buffer, float DelayRate, float MixPercent, float FeedbackPercent,
-                               float SweepDepth, float SweepRate, float SweepPhase) {
+void TAudioTransform2::Flanger(TSamples& buffer, float delayRate, float mixPercent, float feedbackPercent,
+                               float sweepDepth, float sweepRate, float sweepPhase) {
   SONVELT_TRANSFORM("Flanger", true,
-                    (std::vector<double>{DelayRate, MixPercent, FeedbackPercent, SweepDepth, SweepRate, SweepPhase}),
-                    Flanger(DelayRate, MixPercent, FeedbackPercent, SweepDepth, SweepRate, SweepPhase));
+                    (std::vector<double>{delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase}),
+                    Flanger(delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase));
 }
 
-void TAudioTransform2::Chorus(TSamples &Buffer, float DelayRate, float MixPercent, float FeedbackPercent,
-                              float SweepDepth, float SweepRate, float SweepPhase) {
+void TAudioTransform2::Chorus(TSamples& buffer, float delayRate, float mixPercent, float feedbackPercent,
+                              float sweepDepth, float sweepRate, float sweepPhase) {
   SONVELT_TRANSFORM("Chorus", true,
-                    (std::vector<double>{DelayRate, MixPercent, FeedbackPercent, SweepDepth, SweepRate, SweepPhase}),
-                    Chorus(DelayRate, MixPercent, FeedbackPercent, SweepDepth, SweepRate, SweepPhase));
+                    (std::vector<double>{delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase}),
+                    Chorus(delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase));
 }
 
-void TAudioTransform2::Reverb(TSamples &Buffer, float DelayMs, float MixPercent, float FeedbackPercent,
-                              float ReverbGainPercent, float Frequency, int Taps) {
+void TAudioTransform2::Reverb(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent,
+                              float reverbGainPercent, float frequency, int taps) {
   SONVELT_TRANSFORM(
       "Reverb", true,
-      (std::vector<double>{DelayMs, MixPercent, FeedbackPercent, ReverbGainPercent, Frequency, double(Taps)}),
-      Reverb(DelayMs, MixPercent, FeedbackPercent, ReverbGainPercent, Frequency, Taps));
+      (std::vector<double>{delayMs, mixPercent, feedbackPercent, reverbGainPercent, frequency, double(taps)}),
+      Reverb(delayMs, mixPercent, feedbackPercent, reverbGainPercent, frequency, taps));
 }
 
-void TAudioTransform2::HighPass(TSamples &Buffer, float Frequency, float MixPercent) {
-  SONVELT_TRANSFORM("High-Pass Filter", true, (std::vector<double>{Frequency, MixPercent}),
-                    HighPass(Frequency, MixPercent));
+void TAudioTransform2::HighPass(TSamples& buffer, float frequency, float mixPercent) {
+  SONVELT_TRANSFORM("High-Pass Filter", true, (std::vector<double>{frequency, mixPercent}),
+                    HighPass(frequency, mixPercent));
 }
 
-void TAudioTransform2::Equalizer(TSamples &Buffer, const std::vector<float> &Gains,
-                                 const std::vector<float> &Frequencies) {
-  std::vector<double> values(Gains.begin(), Gains.end());
-  values.insert(values.end(), Frequencies.begin(), Frequencies.end());
-  SONVELT_TRANSFORM("Equalizer", true, std::move(values), Equalizer(Gains, Frequencies));
+void TAudioTransform2::Equalizer(TSamples& buffer, const std::vector<float>& gains,
+                                 const std::vector<float>& frequencies) {
+  std::vector<double> values(gains.begin(), gains.end());
+  values.insert(values.end(), frequencies.begin(), frequencies.end());
+  SONVELT_TRANSFORM("Equalizer", true, std::move(values), Equalizer(gains, frequencies));
 }
 
-void TAudioTransform2::Fade(TSamples &Buffer, float FromPercent, float ToPercent) {
-  SONVELT_TRANSFORM("Fade", false, (std::vector<double>{FromPercent, ToPercent}), Fade(FromPercent, ToPercent));
+void TAudioTransform2::Fade(TSamples& buffer, float fromPercent, float toPercent) {
+  SONVELT_TRANSFORM("Fade", false, (std::vector<double>{fromPercent, toPercent}), Fade(fromPercent, toPercent));
 }
 
-void TAudioTransform2::SpeedChange(TSamples &Buffer, float Percent) {
-  SONVELT_TRANSFORM("Speed Change", true, {Percent}, SpeedChange(Percent));
+void TAudioTransform2::SpeedChange(TSamples& buffer, float percent) {
+  SONVELT_TRANSFORM("Speed Change", true, {percent}, SpeedChange(percent));
 }
 
-void TAudioTransform2::PitchChange(TSamples &Buffer, float Percent) {
-  SONVELT_TRANSFORM("Pitch Change", true, {Percent}, PitchChange(Percent));
+void TAudioTransform2::PitchChange(TSamples& buffer, float percent) {
+  SONVELT_TRANSFORM("Pitch Change", true, {percent}, PitchChange(percent));
 }
 
 #undef SONVELT_TRANSFORM
 
-void TAudioTransform2::MixStereo(TSamples &Buffer, float LL, float LR, float RL, float RR) {
+void TAudioTransform2::MixStereo(TSamples& buffer, float ll, float lr, float rl, float rr) {
   // On a pair of channel arrays the mix has both; a one-channel array alone
   // has no partner and stays as it was.
-  Transform(Buffer, "Mix Stereo Channels", {LL, LR, RL, RR}, true,
-            [=, Rate = FSampleRate](std::size_t Frames, int Channels) {
-              // The values are checked for a lone channel too.
-              TAudioEffects::TEffect mix = Factory(Rate, Channels == 1 ? 2 : Channels, Frames).MixStereo(LL, LR, RL, RR);
-              return Channels == 1 ? Factory(Rate, 1, Frames).Amplify(100) : std::move(mix);
-            });
+  Transform(
+      buffer, "Mix Stereo Channels", {ll, lr, rl, rr}, true, [=, rate = FSampleRate](std::size_t frames, int channels) {
+        // The values are checked for a lone channel too.
+        TAudioEffects::TEffect mix = Factory(rate, channels == 1 ? 2 : channels, frames).MixStereo(ll, lr, rl, rr);
+        return channels == 1 ? Factory(rate, 1, frames).Amplify(100) : std::move(mix);
+      });
 }
 
-TAudioTransform2::TSamples TAudioTransform2::LeftChannel(const TSamples &Stereo) {
+TAudioTransform2::TSamples TAudioTransform2::LeftChannel(const TSamples& stereo) {
   SettleLinked();
   FNextSlot = 0;
-  CheckWholeFrames(Stereo, 2);
+  CheckWholeFrames(stereo, 2);
   FSplit = TSplit::Left;
-  TSamples out(Stereo.size() / 2);
-  for (std::size_t f = 0; f < out.size(); ++f)
-    out[f] = Stereo[2 * f];
+  TSamples out(stereo.size() / 2);
+  for (std::size_t f = 0; f < out.size(); ++f) out[f] = stereo[2 * f];
   return out;
 }
 
-TAudioTransform2::TSamples TAudioTransform2::RightChannel(const TSamples &Stereo) {
+TAudioTransform2::TSamples TAudioTransform2::RightChannel(const TSamples& stereo) {
   SettleLinked();
-  CheckWholeFrames(Stereo, 2);
+  CheckWholeFrames(stereo, 2);
   FSplit = FSplit == TSplit::Left ? TSplit::Both : TSplit::None;
-  TSamples out(Stereo.size() / 2);
-  for (std::size_t f = 0; f < out.size(); ++f)
-    out[f] = Stereo[2 * f + 1];
+  TSamples out(stereo.size() / 2);
+  for (std::size_t f = 0; f < out.size(); ++f) out[f] = stereo[2 * f + 1];
   return out;
 }
 
-TAudioTransform2::TSamples TAudioTransform2::MergeChannels(const TSamples &Left, const TSamples &Right) {
+TAudioTransform2::TSamples TAudioTransform2::MergeChannels(const TSamples& left, const TSamples& right) {
   SettleLinked();
   FSplit = TSplit::None;
-  std::size_t frames = std::max(Left.size(), Right.size());
+  std::size_t frames = std::max(left.size(), right.size());
   TSamples out(2 * frames, 0.0f);
-  for (std::size_t f = 0; f < Left.size(); ++f)
-    out[2 * f] = Left[f];
-  for (std::size_t f = 0; f < Right.size(); ++f)
-    out[2 * f + 1] = Right[f];
+  for (std::size_t f = 0; f < left.size(); ++f) out[2 * f] = left[f];
+  for (std::size_t f = 0; f < right.size(); ++f) out[2 * f + 1] = right[f];
   return out;
 }
 
-TAudioTransform2::TSamples TAudioTransform2::MonoToStereo(const TSamples &Mono) {
+TAudioTransform2::TSamples TAudioTransform2::MonoToStereo(const TSamples& mono) {
   SettleLinked();
-  TSamples out(2 * Mono.size());
-  for (std::size_t f = 0; f < Mono.size(); ++f)
-    out[2 * f] = out[2 * f + 1] = Mono[f];
+  TSamples out(2 * mono.size());
+  for (std::size_t f = 0; f < mono.size(); ++f) out[2 * f] = out[2 * f + 1] = mono[f];
   return out;
 }

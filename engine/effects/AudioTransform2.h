@@ -73,24 +73,24 @@ class TAudioEffect;
 
 SONVELT_EXCEPTION(EAudioTransformError, Exception)
 
-using TTransformBlockEvent = TDelegate<void(TObject *Sender, int Percent)>;
+using TTransformBlockEvent = TDelegate<void(TObject* sender, int percent)>;
 
 class TAudioTransform2 : public TComponent {
   SONVELT_CLASS(TAudioTransform2, TComponent)
 public:
   using TSamples = std::vector<float>;
 
-  explicit TAudioTransform2(TComponent *AOwner);
+  explicit TAudioTransform2(TComponent* AOwner);
   ~TAudioTransform2() override;
 
   int GetSampleRate() const { return FSampleRate; }
-  void SetSampleRate(int Value);
+  void SetSampleRate(int value);
   // Channels of the arrays the effects get: 1 (the default; the batch
   // converter's channel arrays) or the previewed document's channels.
   int GetChannels() const { return FChannels; }
-  void SetChannels(int Value);
+  void SetChannels(int value);
   bool GetProcessingFlag() const { return FProcessing; }
-  void SetProcessingFlag(bool Value);
+  void SetProcessingFlag(bool value);
 
   // Where the arrays of calls alone lie: frames of a sound, counted from the
   // array's first (Read copies them, interleaved, as many channels as the
@@ -98,36 +98,36 @@ public:
   // Selection frames from the array's first on (at least the array), and
   // After after that. Selection 0: nowhere, each array a whole.
   struct TSurroundings {
-    std::function<void(std::int64_t At, std::int64_t Frames, float *Dest)> Read;
+    std::function<void(std::int64_t at, std::int64_t frames, float* dest)> Read;
     std::int64_t Before = 0, Selection = 0, After = 0;
   };
-  void SetSurroundings(TSurroundings Value) { FSurroundings = std::move(Value); }
+  void SetSurroundings(TSurroundings value) { FSurroundings = std::move(value); }
 
-  void Amplify(TSamples &Buffer, float Percent);
-  void Normalize(TSamples &Buffer, float PeakPercent, int Channel);
-  void Compressor(TSamples &Buffer, float ThresholdDb, float RatePercent, float MixPercent);
-  void NoiseReduction(TSamples &Buffer, float ThresholdDb, float RatePercent, float RmsMs);
-  void Echo(TSamples &Buffer, float DelayMs, float MixPercent, float FeedbackPercent);
-  void Phaser(TSamples &Buffer, float DelayMs, float MixPercent, float FeedbackPercent);
-  void Flanger(TSamples &Buffer, float DelayRate, float MixPercent, float FeedbackPercent, float SweepDepth,
-               float SweepRate, float SweepPhase);
-  void Chorus(TSamples &Buffer, float DelayRate, float MixPercent, float FeedbackPercent, float SweepDepth,
-              float SweepRate, float SweepPhase);
-  void Reverb(TSamples &Buffer, float DelayMs, float MixPercent, float FeedbackPercent, float ReverbGainPercent,
-              float Frequency, int Taps);
-  void HighPass(TSamples &Buffer, float Frequency, float MixPercent);
-  void Equalizer(TSamples &Buffer, const std::vector<float> &Gains, const std::vector<float> &Frequencies);
+  void Amplify(TSamples& buffer, float percent);
+  void Normalize(TSamples& buffer, float peakPercent, int channel);
+  void Compressor(TSamples& buffer, float thresholdDb, float ratePercent, float mixPercent);
+  void NoiseReduction(TSamples& buffer, float thresholdDb, float ratePercent, float rmsMs);
+  void Echo(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent);
+  void Phaser(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent);
+  void Flanger(TSamples& buffer, float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
+               float sweepRate, float sweepPhase);
+  void Chorus(TSamples& buffer, float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
+              float sweepRate, float sweepPhase);
+  void Reverb(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent, float reverbGainPercent,
+              float frequency, int taps);
+  void HighPass(TSamples& buffer, float frequency, float mixPercent);
+  void Equalizer(TSamples& buffer, const std::vector<float>& gains, const std::vector<float>& frequencies);
   // Over the array of this call alone (or the selection it lies in).
-  void Fade(TSamples &Buffer, float FromPercent, float ToPercent);
-  void MixStereo(TSamples &Buffer, float LL, float LR, float RL, float RR);
-  void SpeedChange(TSamples &Buffer, float Percent);
-  void PitchChange(TSamples &Buffer, float Percent);
+  void Fade(TSamples& buffer, float fromPercent, float toPercent);
+  void MixStereo(TSamples& buffer, float ll, float lr, float rl, float rr);
+  void SpeedChange(TSamples& buffer, float percent);
+  void PitchChange(TSamples& buffer, float percent);
 
-  TSamples LeftChannel(const TSamples &Stereo);
-  TSamples RightChannel(const TSamples &Stereo);
+  TSamples LeftChannel(const TSamples& stereo);
+  TSamples RightChannel(const TSamples& stereo);
   // The shorter channel is padded with silence.
-  TSamples MergeChannels(const TSamples &Left, const TSamples &Right);
-  TSamples MonoToStereo(const TSamples &Mono);
+  TSamples MergeChannels(const TSamples& left, const TSamples& right);
+  TSamples MonoToStereo(const TSamples& mono);
 
   TTransformBlockEvent OnTransformBlock;
   TNotifyEvent OnEndTransform;
@@ -135,24 +135,23 @@ public:
 private:
   struct TSlot;
   struct TLinkedLeft;
-  using TMake = std::function<std::unique_ptr<dsp::TAudioEffect>(std::size_t Frames, int Channels)>;
-  void Transform(TSamples &Buffer, const char *Operation, std::vector<double> Values, bool Streamed,
-                 const TMake &Make);
-  // Runs Buffer (frames of Channels) through the effect of slot Slot (a run)
-  // or through Single, made when missing.
-  void Apply(TSamples &Buffer, int Channels, const char *Operation, std::vector<double> &Values, std::size_t Slot,
-             std::unique_ptr<dsp::TAudioEffect> &Single, const TMake &Make);
+  using TMake = std::function<std::unique_ptr<dsp::TAudioEffect>(std::size_t frames, int channels)>;
+  void Transform(TSamples& buffer, const char* operation, std::vector<double> values, bool streamed, const TMake& make);
+  // Runs buffer (frames of channels) through the effect of the slot (a run)
+  // or through single, made when missing.
+  void Apply(TSamples& buffer, int channels, const char* operation, std::vector<double>& values, std::size_t slot,
+             std::unique_ptr<dsp::TAudioEffect>& single, const TMake& make);
   // A call alone on an array placed by FSurroundings.
-  void ApplyPlaced(TSamples &Buffer, const TMake &Make);
-  dsp::TAudioEffect &SlotEffect(std::size_t Slot, int Channels, std::size_t Frames, const char *Operation,
-                                std::vector<double> &Values, const TMake &Make);
-  std::size_t TakeSlot(bool Streamed);
+  void ApplyPlaced(TSamples& buffer, const TMake& make);
+  dsp::TAudioEffect& SlotEffect(std::size_t index, int channels, std::size_t frames, const char* operation,
+                                std::vector<double>& values, const TMake& make);
+  std::size_t TakeSlot(bool streamed);
   // The two calls of a linked operation on a pair of channel arrays in a run.
-  void LinkLeft(TSamples &Buffer, const char *Operation, std::vector<double> Values, const TMake &Make);
-  void LinkRight(TSamples &Buffer);
+  void LinkLeft(TSamples& buffer, const char* operation, std::vector<double> values, const TMake& make);
+  void LinkRight(TSamples& buffer);
   // Carries out a waiting left array's call on its own.
   void SettleLinked();
-  void CheckWholeFrames(const TSamples &Buffer, int Channels) const;
+  void CheckWholeFrames(const TSamples& buffer, int channels) const;
   void NewRun();
 
   enum class TSplit { None, Left, Both };

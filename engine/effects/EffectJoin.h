@@ -17,13 +17,13 @@ namespace EffectJoin {
 // many frames as wet holds; wet is the effect's output from the selection's
 // first frame, `frames` frames (interleaved, `channels` each). Returns the
 // frames of the longest channel's blend (0: none was needed).
-std::size_t JoinStart(const float *dry, std::size_t before, float *wet, std::size_t frames, int channels,
+std::size_t JoinStart(const float* dry, std::size_t before, float* wet, std::size_t frames, int channels,
                       std::size_t longest, std::size_t window);
 
 // At the selection's end, in place: wet is the output's last `frames`
 // frames, dry the source at the same places and then `after` frames of the
 // untouched audio that follows.
-std::size_t JoinEnd(const float *dry, std::size_t after, float *wet, std::size_t frames, int channels,
+std::size_t JoinEnd(const float* dry, std::size_t after, float* wet, std::size_t frames, int channels,
                     std::size_t longest, std::size_t window);
 
-} // namespace EffectJoin
+}  // namespace EffectJoin

@@ -14,7 +14,7 @@
 
 class TAudioTransformDisplay2 : public TCustomControl {
   SONVELT_CLASS(TAudioTransformDisplay2, TCustomControl)
- public:
+public:
   // X from 0 (left end) to 1 (right end), Y in dB.
   struct TCurvePoint {
     double X, Y;
@@ -24,83 +24,83 @@ class TAudioTransformDisplay2 : public TCustomControl {
 
   // The curve's colour is the control's Color.
   TColor GetBorderColor() const { return BorderColor; }
-  void SetBorderColor(TColor Value) { Change(BorderColor, Value); }
+  void SetBorderColor(TColor value) { Change(BorderColor, value); }
   TColor GetBackColor() const { return BackColor; }
-  void SetBackColor(TColor Value) { Change(BackColor, Value); }
+  void SetBackColor(TColor value) { Change(BackColor, value); }
   TColor GetGridColor() const { return GridColor; }
-  void SetGridColor(TColor Value) { Change(GridColor, Value); }
+  void SetGridColor(TColor value) { Change(GridColor, value); }
   TColor GetScaleColor() const { return ScaleColor; }
-  void SetScaleColor(TColor Value) { Change(ScaleColor, Value); }
+  void SetScaleColor(TColor value) { Change(ScaleColor, value); }
   TColor GetTextColor() const { return TextColor; }
-  void SetTextColor(TColor Value) { Change(TextColor, Value); }
+  void SetTextColor(TColor value) { Change(TextColor, value); }
   TColor GetPointColor() const { return PointColor; }
-  void SetPointColor(TColor Value) { Change(PointColor, Value); }
+  void SetPointColor(TColor value) { Change(PointColor, value); }
   bool GetGridVisible() const { return GridVisible; }
-  void SetGridVisible(bool Value) { Change(GridVisible, Value); }
+  void SetGridVisible(bool value) { Change(GridVisible, value); }
   bool GetScaleXVisible() const { return ScaleXVisible; }
-  void SetScaleXVisible(bool Value) { Change(ScaleXVisible, Value); }
+  void SetScaleXVisible(bool value) { Change(ScaleXVisible, value); }
   bool GetScaleYVisible() const { return ScaleYVisible; }
-  void SetScaleYVisible(bool Value) { Change(ScaleYVisible, Value); }
+  void SetScaleYVisible(bool value) { Change(ScaleYVisible, value); }
   // 0: none, 1: a line in BorderColor.
   int GetBorderStyle() const { return BorderStyle; }
-  void SetBorderStyle(int Value) { Change(BorderStyle, Value); }
+  void SetBorderStyle(int value) { Change(BorderStyle, value); }
   // 0: straight lines between the points, 1: a smooth curve through them.
   int GetSplineType() const { return SplineType; }
-  void SetSplineType(int Value) { Change(SplineType, Value); }
+  void SetSplineType(int value) { Change(SplineType, value); }
   // How steeply the smooth curve leaves its points: 0 flat, 32 by its neighbours.
   int GetSplineSteepnes() const { return SplineSteepnes; }
-  void SetSplineSteepnes(int Value) { Change(SplineSteepnes, Value); }
+  void SetSplineSteepnes(int value) { Change(SplineSteepnes, value); }
   // The X scale's numbers are spaced logarithmically (when its minimum is above 0).
   bool GetLogScale() const { return LogScale; }
-  void SetLogScale(bool Value) { Change(LogScale, Value); }
+  void SetLogScale(bool value) { Change(LogScale, value); }
   double GetScaleXMin() const { return ScaleXMin; }
-  void SetScaleXMin(double Value) { Change(ScaleXMin, Value); }
+  void SetScaleXMin(double value) { Change(ScaleXMin, value); }
   double GetScaleXMax() const { return ScaleXMax; }
-  void SetScaleXMax(double Value) { Change(ScaleXMax, Value); }
+  void SetScaleXMax(double value) { Change(ScaleXMax, value); }
   // The curve's range in dB; points are kept inside it.
   double GetScaleYMin() const { return ScaleYMin; }
-  void SetScaleYMin(double Value);
+  void SetScaleYMin(double value);
   double GetScaleYMax() const { return ScaleYMax; }
-  void SetScaleYMax(double Value);
+  void SetScaleYMax(double value);
   const std::string& GetScaleXCaption() const { return ScaleXCaption; }
-  void SetScaleXCaption(const std::string& Value) { Change(ScaleXCaption, Value); }
+  void SetScaleXCaption(const std::string& value) { Change(ScaleXCaption, value); }
   const std::string& GetScaleYCaption() const { return ScaleYCaption; }
-  void SetScaleYCaption(const std::string& Value) { Change(ScaleYCaption, Value); }
+  void SetScaleYCaption(const std::string& value) { Change(ScaleYCaption, value); }
   int GetLineArraySize() const { return LineArraySize; }
   // At least 1.
-  void SetLineArraySize(int Value);
+  void SetLineArraySize(int value);
 
   // LineArraySize values in dB, from the left end to the right end.
   std::vector<float> GetCurve() const;
   // The points by X, the two ends included.
   const std::vector<TCurvePoint>& GetPoints() const { return Points; }
   // The curve at X (0 .. 1), in dB.
-  double CurveAt(double X) const;
+  double CurveAt(double x) const;
 
   // Where the points and the curve are drawn, in client coordinates.
-  RECT PlotRect(int Width, int Height) const;
+  RECT PlotRect(int width, int height) const;
   // Draws the whole control into a device context of the given size.
-  void PaintTo(HDC DC, int Width, int Height) const;
+  void PaintTo(HDC dc, int width, int height) const;
 
- protected:
+protected:
   void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
- private:
+private:
   template <class T>
-  void Change(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
+  void Change(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
     Invalidate();
   }
-  POINT ToPixel(const RECT& Plot, const TCurvePoint& P) const;
-  TCurvePoint FromPixel(const RECT& Plot, int X, int Y) const;
-  int PointAt(int X, int Y) const;
-  void MovePoint(int Index, TCurvePoint To);
-  double Slope(size_t Index) const;
-  void PaintScales(HDC DC, const RECT& Plot, int Width, int Height) const;
+  POINT ToPixel(const RECT& plot, const TCurvePoint& p) const;
+  TCurvePoint FromPixel(const RECT& plot, int x, int y) const;
+  int PointAt(int x, int y) const;
+  void MovePoint(int index, TCurvePoint to);
+  double Slope(size_t index) const;
+  void PaintScales(HDC dc, const RECT& plot, int width, int height) const;
 
   TColor BorderColor = 0x000000;
   TColor BackColor = 0x000000;

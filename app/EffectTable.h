@@ -1,0 +1,73 @@
+// The effects whose values the settings record keeps, and the one table that
+// turns a list of stored values into the effect's call. Every road takes its
+// call from here: an Effects command (the editor's effect on the selection),
+// a dialog's preview and a batch command (the transformer's, on a buffer).
+// The values come from the settings record (StoredEffectValues) or from a
+// batch command's fields, in the same order.
+//
+// What else an effect needs, file by file: README.md, "Adding an effect".
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "app/GlobalVars.h"
+
+class IAudioEditor2Effects;
+class TAudioTransform2;
+class TComponent;
+class TEffectForm;
+
+// The values of those with a preview are their preview ids, which the settings
+// record keeps as PreviewOperationTypes: they stay as they are.
+enum class TEffectKind : int32_t {
+  None = 0,
+  Compressor = 1,
+  Amplify = 2,
+  HighPass = 3,
+  Equalizer = 4,
+  Echo = 5,
+  Reverb = 6,
+  CrossFade = 7,
+  MixStereo = 8,
+  NoiseReduction = 9,
+  SpeedChange = 10,
+  PitchChange = 11,
+  Phaser = 12,
+  Flanger = 13,
+  Chorus = 14,
+  Normalize = 15,  // no preview
+};
+
+// The highest preview id a stored PreviewOperationTypes may hold.
+constexpr int32_t LastPreviewId = static_cast<int32_t>(TEffectKind::Chorus);
+
+struct TEffectType {
+  TEffectKind Kind;
+  const char* Name;  // the dialog's caption; the batch command's, where there is one
+  bool Previewed;
+  // The settings fields of its values, in the order the call takes them and its
+  // dialog shows them.
+  std::vector<int32_t TGlobalVars::*> Fields;
+  TEffectForm* (*MakeDialog)(TComponent* Owner);
+  // What the row's call goes to; see CallEffect.
+  struct TTarget;
+  void (*Call)(const TTarget& Target, std::span<const int32_t> Values);
+};
+
+// The row of an effect; an effect outside the table raises std::out_of_range.
+const TEffectType& EffectType(TEffectKind Kind);
+// The effect a stored preview id names; None for any other value.
+TEffectKind PreviewedEffect(int32_t PreviewId);
+// 0 for an effect without a preview.
+int32_t PreviewIdOf(TEffectKind Kind);
+
+// The effect's values as the settings record holds them.
+std::vector<int32_t> StoredEffectValues(TEffectKind Kind, const TGlobalVars& Vars);
+
+// The effect with these values (as many as its fields) on the editor's
+// selection, or through the transformer on Buffer, which it replaces.
+void CallEffect(TEffectKind Kind, std::span<const int32_t> Values, IAudioEditor2Effects& Editor);
+void CallEffect(TEffectKind Kind, std::span<const int32_t> Values, TAudioTransform2& Transform,
+                std::vector<float>& Buffer);
