@@ -173,6 +173,7 @@ void TChildForm::ApplyEditorLook() {
 void TChildForm::SetDocumentFileName(const std::string& Path) {
   FileName = Path;
   SetCaption(Path);
+  AudioEditor->SetDocumentName(Path);
   if (MainFormInstance) MainFormInstance->DocumentRenamed(this);
 }
 

@@ -56,6 +56,9 @@ public:
   // True while the document has no file of its own ("Untitled" + number): saving
   // it asks for a name.
   bool Untitled = true;
+  // True while the open fills the document: it holds nothing yet, and no
+  // command of the document may be offered.
+  bool Opening = false;
   // The file this document was in until a save of other audio replaced it; empty
   // for every other document. A save offers a free name beside it.
   std::string ReplacedFile;

@@ -195,6 +195,9 @@ public:
 
   // Enabling.
   void ActionListUpdate(TBasicAction* Action, bool& Handled);
+  // The main window's commands follow the active document now, not at the
+  // next idle moment (none comes while a document opens or its boxes stand).
+  void UpdateCommands();
 
   // View, window and help commands.
   void ActionShowCommandBarExecute(TObject* Sender);

@@ -78,6 +78,9 @@ void TMainForm::ApplyEffect(const TAction* Command, const std::function<void(IAu
                             const std::function<bool()>& Ask) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
+  // A change of the document's files is told before its dialog asks anything:
+  // one that lost audio refuses the command there.
+  E->TellFileChanges();
   {
     // Opened before the whole document is selected for the dialog to show.
     TCompoundEdit Edit(E);

@@ -7,7 +7,7 @@
 void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
   TChildForm* Doc = ActiveDocument();
   TAudioEditor2* E = EditorOf(Doc);
-  const bool D = E != nullptr;
+  const bool D = E != nullptr && !Doc->Opening;
   const bool N = D && E->GetLength() > 0;
   const bool S = N && E->GetSelEnd() - E->GetSelStart() > 0;
   // The list calls this once for every action, so nothing here asks the window

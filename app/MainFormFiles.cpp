@@ -181,7 +181,9 @@ void TMainForm::CreateServers() {
   SaveDialog = TSaveDialog::Create(this);
   SaveDialog->SetFilter(SaveFilter);
   SaveDialog->SetDefaultExt("wav");
-  SaveDialog->SetOptions({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing});
+  // The replace question is the program's own (below): one question, which
+  // names what an open document's file holds.
+  SaveDialog->SetOptions({ofHideReadOnly, ofPathMustExist, ofEnableSizing});
 }
 
 // --- The user's answers ---
@@ -247,6 +249,11 @@ bool TMainForm::RunNewFileDialog(int& Rate, int& Channels) {
 
 // --- Opening ---
 
+void TMainForm::UpdateCommands() {
+  ActionList->UpdateActions();
+  InitiateAction();
+}
+
 TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitled) {
   TChildForm* Doc = NewDocumentWindow();
   // The new window's number names an untitled document.
@@ -255,6 +262,11 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
   // Before the open: the audio of a coded file is decoded into the working
   // folder the user chose.
   ApplyTempDirectoryTo(Doc->AudioEditor);
+  // The commands are drawn for the document being filled, not for the one in
+  // front before (or the defaults of a start): no idle moment comes until the
+  // open and its boxes are over.
+  Doc->Opening = true;
+  UpdateCommands();
   try {
     Doc->AudioEditor->OpenAudioFile(Path, 0);
     TraceStartup("file opened");
@@ -265,6 +277,8 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
     Application->UpdateActions();
     throw;
   }
+  Doc->Opening = false;
+  UpdateCommands();
   return Doc;
 }
 
@@ -420,8 +434,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
       Name = Offer.empty() ? OfferedSaveName(Doc, SelectionOnly, UntitledSaveFolder()) : Offer;
       Offer.clear();
       if (!ExecuteSaveDialog(Name)) return false;
-      const std::string Typed = Name;
-      Name = SaveNameOfType(Typed, SaveDialogExt(SaveDialog));
+      Name = SaveNameOfType(Name, SaveDialogExt(SaveDialog));
       // A name the system keeps for a device would open the device, not a file:
       // said before any setup, and the dialog comes back offering it made a name.
       if (const std::string Device = DeviceNameOf(ExtractFileName(Name)); !Device.empty()) {
@@ -433,12 +446,11 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
         if (SaveFormatOf(Name, Format)) SaveDialog->SetFilterIndex(FormatListIndex(Format) + 1);
         continue;
       }
-      // The dialog asked about the name as typed: a file of the whole name is asked
-      // about here, unless the save is the document's own or a question below names
-      // what the file holds.
+      // A file there is asked about once: here, unless the save is the
+      // document's own or a question below names what the file holds.
       const bool OwnOrAskedBelow = (!SelectionOnly && !Doc->Untitled && SameFile(Name, Doc->FileName)) ||
                                    !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty();
-      if (Name != Typed && FileExists(Name) && !OwnOrAskedBelow &&
+      if (FileExists(Name) && !OwnOrAskedBelow &&
           AskUser("\"" + OnDiskName(Name) + "\" already exists.\r\n\r\nDo you want to replace it?",
                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return false;
@@ -534,6 +546,11 @@ bool TMainForm::MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer
 void TMainForm::EditorFileChanged(TObject* Sender, std::string& Message) {
   for (TChildForm* Doc : FDocuments) {
     if (Doc->AudioEditor != Sender) continue;
+    // What is told of a document is told over it.
+    if (ActiveDocument() != Doc) {
+      if (Doc->GetWindowState() == wsMinimized) Doc->SetWindowState(wsNormal);
+      Doc->Show();
+    }
     const std::vector<std::string>& Changed = Doc->AudioEditor->GetFileChange().Files;
     const bool Own = !Doc->Untitled && std::any_of(Changed.begin(), Changed.end(), [&](const std::string& Path) {
       return SameFile(Path, Doc->FileName);

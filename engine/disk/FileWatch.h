@@ -15,11 +15,12 @@
 // for every sentence of a changed file.
 enum class TFileChangeKind { Changed, Cut, Replaced };  // Replaced: moved, deleted or replaced
 // How the file's audio came into the program.
-enum class TFileCameIn { Opened, Inserted, Mixed, Saved };
+enum class TFileCameIn { Opened, Inserted, Mixed };
 // When the change was found: while a reader read it through; while it was
 // taken in (nothing of it was taken); at a read of audio it no longer holds;
-// at that read while it was mixed in (nothing of it was mixed).
-enum class TFileChangeWhen { WhileRead, WhileTaken, AudioGone, WhileMixedIn };
+// at that read while it was mixed in (nothing of it was mixed); while the
+// document was being saved to it (nothing was written).
+enum class TFileChangeWhen { WhileRead, WhileTaken, AudioGone, WhileMixedIn, WhileSavedTo };
 struct TFileChangeFact {
   std::string Path;
   TFileChangeKind Kind = TFileChangeKind::Changed;

@@ -17,9 +17,13 @@ const char* CameInWords(TFileCameIn how) {
   switch (how) {
     case TFileCameIn::Inserted: return "inserted";
     case TFileCameIn::Mixed: return "mixed in";
-    case TFileCameIn::Saved: return "saved";
     default: return "opened";
   }
+}
+
+// A document without a name yet is "the document".
+std::string DocumentWords(const std::string& document) {
+  return document.empty() ? "the document" : "the document \"" + document + "\"";
 }
 
 bool OnlyCutShort(const THeldAudioCheck::TFile& f) { return f.Cut && !f.Differs; }
@@ -55,6 +59,9 @@ std::string RaisedText(const TFileChangeFact& f) {
     case TFileChangeWhen::WhileMixedIn:
       return file +
              "while it was being mixed in: nothing of it was mixed. Try again once that program is done with it.";
+    case TFileChangeWhen::WhileSavedTo:
+      return file + "while the document was being saved to it: nothing was written, and the file is as that program "
+                    "left it.";
     case TFileChangeWhen::AudioGone:
       return "The audio read from \"" + f.Path + "\" is no longer there: the file was " + KindWords(f.Kind) +
              " by another program since it was " + CameInWords(f.CameIn) + ".";
@@ -67,7 +74,7 @@ std::string RaisedText(const TFileChangeFact& f) {
 EAudioFileChanged::EAudioFileChanged(TFileChangeFact fact) : EAudioError(RaisedText(fact)), Fact(std::move(fact)) {}
 
 std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& lost,
-                           int rate, bool historyLost) {
+                           int rate, int64_t length, bool historyLost, const std::string& document) {
   std::string text;
   bool onlyCut = true;
   for (const THeldAudioCheck::TFile& f : files) {
@@ -78,15 +85,21 @@ std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, con
   }
   const std::string where = onlyCut ? (files.size() > 1 ? "in the parts that are gone" : "in the part that is gone")
                                     : "in the parts that changed";
-  if (!lost.empty()) {
-    text += "The document's audio " + ChangeRunsText(lost, rate) + " was " + where + ": it is lost, and silence now.";
+  const std::string named = DocumentWords(document);
+  if (lost.size() == 1 && lost[0].first == 0 && lost[0].second >= length) {
+    // Nothing is kept: no "rest" to speak of.
+    text += "All of the audio of " + named + " was " + where + ": it is lost, and silence now.";
+    if (historyLost) text += " So is what Undo or Redo would bring back from there.";
+  } else if (!lost.empty()) {
+    text += "The audio of " + named + " " + ChangeRunsText(lost, rate) + " was " + where +
+            ": it is lost, and silence now.";
     if (historyLost) text += " So is what Undo or Redo would bring back from there.";
     text += " The rest of the document is kept as it was.";
   } else if (historyLost) {
-    text += "Nothing the document holds now was " + where + ", but some of what Undo or Redo would bring back "
+    text += "Nothing " + named + " holds now was " + where + ", but some of what Undo or Redo would bring back "
             "was: that is lost, and silence now. The rest is kept as it was.";
   } else {
-    text += "The audio the document holds from there is still as it was: nothing is lost.";
+    text += "The audio " + named + " holds from there is still as it was: nothing is lost.";
   }
   return text;
 }
@@ -107,8 +120,8 @@ std::string HistoryLossText(const char* command, const THistoryLoss& loss) {
          (one ? "it was " : "they were ") + how + ". The rest of it is as it was.";
 }
 
-std::string NamedFileChangedText(const std::string& path, bool saved) {
-  return "The file \"" + path + "\" on disk is no longer the one this document was " +
+std::string NamedFileChangedText(const std::string& path, bool saved, const std::string& document) {
+  return "The file \"" + path + "\" on disk is no longer the one " + DocumentWords(document) + " was " +
          (saved ? "saved to" : "opened from") + ": another program changed it.";
 }
 

@@ -38,15 +38,6 @@ void CheckFileFormat(const std::string& path, int rate, int channels) {
   if (channels < 1 || channels > 2) throw EAudioError(file + "has no mono or stereo audio.");
 }
 
-// Where the first frame of the WAV file at path lies; 0 when it cannot be read.
-uint64_t WavDataOffset(const std::string& path) {
-  try {
-    return TWavReader(path).GetDataOffset();
-  } catch (const EAudioError&) {
-    return 0;
-  }
-}
-
 // Read size of the streaming loops: one block.
 constexpr int64_t kChunk = TAudioBlock::kFrames;
 
@@ -293,45 +284,46 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
   // The files the document will no longer read where they lie once it names
   // this one: copied now, so that what another program does to them from now
   // on is nothing to the document, the save or its history. Those another
-  // document names stay held for it.
-  const TSourceFile* moved = nullptr;
+  // document names stay held for it. The file written is only watched from
+  // then on, whichever road wrote it, so that nothing another program does
+  // to it can cost the document its audio.
   std::vector<const TSourceFile*> released;
   if (!selectionOnly) {
-    moved = FileSavedByteForByte(path, output);
     for (const TSourceFile* f : HeldFiles()) {
-      if (f == moved || f->GetNamers() > (f == NamedHeld.get() ? 1 : 0)) continue;
+      if (f->GetNamers() > (f == NamedHeld.get() ? 1 : 0)) continue;
       // The blocks share their store as const; its holding is its own.
       const_cast<TSourceFile*>(f)->LetGo();
       released.push_back(f);
     }
   }
+  // No Windows program writes the file while it is being replaced; a change
+  // that gets through all the same is not written over unsaid.
+  TFileWatch target = TFileWatch::Hold(path);
   TWavChunksKept carried = ChunksCarriedBy(selectionOnly, output);
+  // Let go for the file written to take its place.
+  auto letGo = [&] {
+    if (target.IsActive()) {
+      const TFileWatch::TChange change = target.Look();
+      if (change != TFileWatch::TChange::None)
+        throw EAudioFileChanged({path, change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed,
+                                 TFileChangeWhen::WhileSavedTo});
+    }
+    target.Stop();
+  };
   if (!selectionOnly && SavesTagsAlone(path, output)) {
     // Encoding again would lose quality with every save of new tags.
+    letGo();
     AsAudioError([&] { WriteCodecTags(path, ToCodecTags(Tags)); });
     op.Progress(count);
   } else {
-    EncodeTo(path, output, start, count, carried.Chunks, op);
+    EncodeTo(path, output, start, count, carried.Chunks, op, letGo);
     // The file holds other frames than those the audio was read from.
     if (!selectionOnly || SamePath(path, CodedFile)) CodedFile.clear();
   }
   if (!selectionOnly) {
-    // The file written holds the document now: held where it is the very
-    // bytes the document reads, else watched by name.
     for (const TSourceFile* f : released) f->SetSuperseded();
-    auto* held = const_cast<TSourceFile*>(moved);
-    if (held && !held->MoveTo(path, WavDataOffset(path))) {
-      held->LetGo();
-      held->SetSuperseded();
-      held = nullptr;
-    }
-    if (held) {
-      NameHeld(held->shared_from_this());
-      NamedWatch.Stop();
-    } else {
-      NameHeld(nullptr);
-      NameWatched(TFileWatch::Watch(path), true);
-    }
+    NameHeld(nullptr);
+    NameWatched(TFileWatch::Watch(path), true);
     if (output.Kind == TAudioOutputFormat::TKind::Wav && output.WavSet)
       SampleSize = {output.Wav.Bits, output.Wav.Float};
     else if (output.Kind == TAudioOutputFormat::TKind::Wav)
@@ -349,7 +341,7 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
 }
 
 void TAudioEditor2::EncodeTo(const std::string& path, const TAudioOutputFormat& output, int64_t start, int64_t count,
-                             const TWavChunks& carried, TOperation& op) {
+                             const TWavChunks& carried, TOperation& op, const std::function<void()>& beforeFinish) {
   const int ch = Audio.GetChannels();
   std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried);
   // Piece by piece (a piece is at most one block): a read of part of a block
@@ -372,6 +364,7 @@ void TAudioEditor2::EncodeTo(const std::string& path, const TAudioOutputFormat& 
     done += n;
     op.Progress(done);
   }
+  beforeFinish();
   encoder->Finish();
 }
 
@@ -431,38 +424,6 @@ std::vector<const TSourceFile*> TAudioEditor2::HeldFiles() const {
   if (NamedHeld && std::find(files.begin(), files.end(), NamedHeld.get()) == files.end())
     files.push_back(NamedHeld.get());
   return files;
-}
-
-const TSourceFile* TAudioEditor2::FileSavedByteForByte(const std::string& path,
-                                                        const TAudioOutputFormat& output) const {
-  if (output.Kind != TAudioOutputFormat::TKind::Wav) return nullptr;
-  const int ch = Audio.GetChannels();
-  const TWavFormat f = output.WavSet ? output.Wav : TWavFormat{Rate, ch, 16, false, false};
-  TSampleCoding coding;
-  // Integer samples of up to 24 bits come back from their floats exactly as
-  // the file held them.
-  if (f.Float || f.Bits > 24 || f.Rate != Rate || f.Channels != ch || !WavSampleCoding(f.Bits, false, coding))
-    return nullptr;
-  const TSourceFile* file = nullptr;
-  uint64_t next = 0;
-  for (const TSampleSequence::TPiece& p : Audio.PiecesOf(0, Audio.GetLength())) {
-    uint64_t offset = 0;
-    TSampleCoding stored;
-    const TSourceFile* in = p.Block->GetHeldBytes(offset, stored);
-    if (!in || stored != coding || (file && in != file)) return nullptr;
-    const uint64_t at = offset + uint64_t(p.Start) * uint64_t(ch) * uint64_t(CodedSampleBytes(coding));
-    if (!file) {
-      file = in;
-      next = file->GetFirst();
-    }
-    if (at != next) return nullptr;
-    next = at + uint64_t(p.Count) * uint64_t(ch) * uint64_t(CodedSampleBytes(coding));
-  }
-  if (!file || next != file->GetFirst() + file->GetBytes()) return nullptr;
-  // Its own file rewritten is let go before it is replaced; one another
-  // document names stays where it is.
-  if (file->GetNamers() > (file == NamedHeld.get() ? 1 : 0) || file->IsHeldAt(path)) return nullptr;
-  return file;
 }
 
 TAudioEditor2::TFileIn TAudioEditor2::ReadFileIn(const std::string& path, TSourceFile::THow how) {
@@ -673,18 +634,22 @@ void TAudioEditor2::Dispatch(TMessage& Message) {
         AutoScrollTick();
         return;
       }
-      break;
-    case kFileChangeMessage:
-      FileChangePosted = false;
-      // Under another operation the user is told when it ends.
-      if (AnyBusy() || !FileChangePending) return;
-      // What is lost is not played on; what lost nothing plays on.
-      if (PlayState != psIdle && FileChange.Lost) {
-        StopPlayback();
-        PlayStoppedForFileChange = true;
+      if (Message.WParam == kFileChangeTimer) {
+        // Not over a box or dialog that is up: told once the user is done with it.
+        if (!IsWindowEnabled(GetAncestor(GetHandle(), GA_ROOT))) return;
+        KillTimer(GetHandle(), kFileChangeTimer);
+        FileChangeDue = false;
+        // Under another operation the user is told when it ends.
+        if (AnyBusy() || !FileChangePending) return;
+        // What is lost is not played on; what lost nothing plays on.
+        if (PlayState != psIdle && FileChange.Lost) {
+          StopPlayback();
+          PlayStoppedForFileChange = true;
+        }
+        NoticeChangedFiles(TNotice::Now, PlayStoppedForFileChange ? kPlayingStopped : "");
+        return;
       }
-      NoticeChangedFiles(TNotice::Now, PlayStoppedForFileChange ? kPlayingStopped : "");
-      return;
+      break;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       // A drag whose button-up goes elsewhere (a menu, a dialog) ends here.

@@ -136,6 +136,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
     bool Lost = false;               // whether the document lost audio
   };
   const TFileChange& GetFileChange() const { return FileChange; }
+  // The name the user knows the document by: what is told of its files
+  // names it, whichever document is in front.
+  void SetDocumentName(const std::string& name) { DocumentName = name; }
   // Tells a change of the files the document reads that is still untold, as
   // every call that works on the document does first.
   void TellFileChanges();
@@ -440,18 +443,15 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void Save(const std::string& path, bool selectionOnly, int format);
   // The files the document's audio and history are read from where they lie.
   std::vector<const TSourceFile*> HeldFiles() const;
-  // The held file whose very bytes a whole save to path as output writes,
-  // when the document is that file's audio and nothing else and the file is
-  // the document's to move; null otherwise.
-  const TSourceFile* FileSavedByteForByte(const std::string& path, const TAudioOutputFormat& output) const;
   // Whether a save of the whole document to path with output keeps the coded
   // frames of the file there as they are and writes only its tags: the
   // document's audio is still what it read from that very file, which no
   // other program changed since, and output codes it as the file does.
   bool SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output) const;
   // Writes frames [start, start + count) of the audio to path, encoded as output.
+  // beforeFinish runs before the file written takes its place.
   void EncodeTo(const std::string& path, const TAudioOutputFormat& output, int64_t start, int64_t count,
-                const TWavChunks& carried, TOperation& op);
+                const TWavChunks& carried, TOperation& op, const std::function<void()>& beforeFinish);
   // Whether two paths name the same file, as Windows compares names.
   static bool SamePath(const std::string& a, const std::string& b);
   // The file the document names: held (its audio read from there), or
@@ -487,7 +487,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   }
   static constexpr char kNotCarriedOut[] = " The command was not carried out.";
   static constexpr char kPlayingStopped[] = " Playing stopped.";
-  static constexpr UINT kFileChangeMessage = WM_APP + 0x2F0;
+  // The queue's look at the files comes as a timer: after every key and
+  // click already waiting, so that a command the user asked for meanwhile is
+  // carried out (or said not to be) by its own tell, not swallowed by a box.
+  static constexpr UINT_PTR kFileChangeTimer = 0x2F0;
 
   // Positions and view
   int64_t Clamp(int64_t x) const;
@@ -542,11 +545,12 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   uint64_t CodedRevision = 0;
   std::string OpenWarning;
   TFileChange FileChange;
+  std::string DocumentName;
   std::shared_ptr<TSourceFile> NamedHeld;
   TFileWatch NamedWatch;
   bool NamedSaved = false;
   uint64_t SeenFileChanges = 0;  // of TSourceFile::NoticeChanges
-  bool FileChangePending = false, FileChangePosted = false, PlayStoppedForFileChange = false;
+  bool FileChangePending = false, FileChangeDue = false, PlayStoppedForFileChange = false;
   TAudioMarkers MarkerList;
   int CurrentMarker = -1;
 

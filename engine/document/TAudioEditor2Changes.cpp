@@ -36,9 +36,8 @@ bool TAudioEditor2::NoticeChangedFiles(TNotice how, const char* suffix, const st
   }
   if (!FileChangePending) return false;
   if (how == TNotice::Later) {
-    if (!FileChangePosted && HandleAllocated()) {
-      FileChangePosted = PostMessageW(GetHandle(), kFileChangeMessage, 0, 0) != 0;
-    }
+    if (!FileChangeDue && HandleAllocated())
+      FileChangeDue = SetTimer(GetHandle(), kFileChangeTimer, USER_TIMER_MINIMUM, nullptr) != 0;
     return true;
   }
   FileChangePending = PlayStoppedForFileChange = false;
@@ -84,7 +83,7 @@ void TAudioEditor2::TakeFileChanges(uint64_t since) {
   // A file a save let go lost at most what Undo or Redo would bring back:
   // that is told when they do.
   if (!lostNow && inPlace.empty()) return;
-  const std::string text = FileChangeText(check.GetFiles(), lost, Rate, lostBefore);
+  const std::string text = FileChangeText(check.GetFiles(), lost, Rate, Audio.GetLength(), lostBefore, DocumentName);
   // Told now, history and all.
   for (std::vector<TStep>* steps : {&UndoSteps, &RedoSteps})
     for (TStep& step : *steps) step.State.Loss = {};
@@ -103,7 +102,7 @@ void TAudioEditor2::LookAtNamedFile() {
   const std::string path = NamedWatch.GetPath();
   // Said once: the document keeps all of its audio, and names the file no more.
   NamedWatch.Stop();
-  const std::string text = NamedFileChangedText(path, NamedSaved);
+  const std::string text = NamedFileChangedText(path, NamedSaved, DocumentName);
   if (FileChangePending) FileChange.Text += "\r\n\r\n" + text;
   else FileChange = {text, {}, false};
   FileChange.Files.push_back(path);

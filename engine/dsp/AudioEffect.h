@@ -50,31 +50,31 @@ class TAudioEffect {
 public:
   explicit TAudioEffect(TAudioFormat format);
   virtual ~TAudioEffect() = default;
-  TAudioEffect(const TAudioEffect &) = delete;
-  TAudioEffect &operator=(const TAudioEffect &) = delete;
+  TAudioEffect(const TAudioEffect&) = delete;
+  TAudioEffect& operator=(const TAudioEffect&) = delete;
 
   TAudioFormat GetFormat() const { return FFormat; }
   int GetChannels() const { return FFormat.Channels; }
   int GetSampleRate() const { return FFormat.SampleRate; }
 
-  void Process(const float *input, std::size_t frames, std::vector<float> &output);
-  void Flush(std::vector<float> &output);
+  void Process(const float* input, std::size_t frames, std::vector<float>& output);
+  void Flush(std::vector<float>& output);
   // The frames Process and Flush make of inputFrames frames in all.
   virtual std::uint64_t GetOutputFrames(std::uint64_t inputFrames) const { return inputFrames; }
   // Frames of untouched audio either side that the effect reads; 0: none.
   virtual std::size_t GetContextFrames() const { return 0; }
   // The audio just before the first frame, the nearest last, and just after
   // the last frame, the nearest first; each at most GetContextFrames() long.
-  void Lead(const float *before, std::size_t frames);
-  void Follow(const float *after, std::size_t frames);
+  void Lead(const float* before, std::size_t frames);
+  void Follow(const float* after, std::size_t frames);
   // Replaces block (whole frames) by its processed frames.
-  void ProcessBlock(std::vector<float> &block);
+  void ProcessBlock(std::vector<float>& block);
   // In-place effects only (IsInPlace()): processes the frames where they are.
-  void Apply(float *data, std::size_t frames);
+  void Apply(float* data, std::size_t frames);
   virtual void Reset() = 0;
 
   virtual bool NeedsAnalysis() const { return false; }
-  void Analyze(const float *input, std::size_t frames);
+  void Analyze(const float* input, std::size_t frames);
   virtual TEffectOrder GetOrder() const { return TEffectOrder::Forward; }
   // True when output frame i always belongs to input frame i.
   virtual bool IsInPlace() const { return false; }
@@ -103,13 +103,13 @@ public:
   virtual bool JoinsNeighbours() const { return false; }
 
 protected:
-  virtual void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) = 0;
-  virtual void DoFlush(std::vector<float> &) {}
-  virtual void DoLead(const float *, std::size_t) {}
-  virtual void DoFollow(const float *, std::size_t) {}
-  virtual void DoAnalyze(const float *, std::size_t) {}
-  virtual void DoProcessBlock(std::vector<float> &block);
-  virtual void DoApply(float *data, std::size_t frames);
+  virtual void DoProcess(const float* input, std::size_t frames, std::vector<float>& output) = 0;
+  virtual void DoFlush(std::vector<float>&) {}
+  virtual void DoLead(const float*, std::size_t) {}
+  virtual void DoFollow(const float*, std::size_t) {}
+  virtual void DoAnalyze(const float*, std::size_t) {}
+  virtual void DoProcessBlock(std::vector<float>& block);
+  virtual void DoApply(float* data, std::size_t frames);
 
 private:
   TAudioFormat FFormat;
@@ -122,24 +122,24 @@ public:
   bool IsInPlace() const override { return true; }
 
 protected:
-  virtual void ProcessInPlace(float *data, std::size_t frames) = 0;
-  void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;
-  void DoProcessBlock(std::vector<float> &block) override;
-  void DoApply(float *data, std::size_t frames) override { ProcessInPlace(data, frames); }
+  virtual void ProcessInPlace(float* data, std::size_t frames) = 0;
+  void DoProcess(const float* input, std::size_t frames, std::vector<float>& output) override;
+  void DoProcessBlock(std::vector<float>& block) override;
+  void DoApply(float* data, std::size_t frames) override { ProcessInPlace(data, frames); }
   // Runs the audio before through the effect, its output dropped, so that
   // the first frame is processed as it would be there.
-  void DoLead(const float *before, std::size_t frames) override;
+  void DoLead(const float* before, std::size_t frames) override;
 };
 
 // Parameter checks shared by the effects; the message names the effect and
 // the parameter as the user knows them.
-double CheckRange(double value, double low, double high, const char *effect, const char *parameter);
-double CheckAtLeast(double value, double low, const char *effect, const char *parameter);
+double CheckRange(double value, double low, double high, const char* effect, const char* parameter);
+double CheckAtLeast(double value, double low, const char* effect, const char* parameter);
 // Frames for a duration in ms, at least minFrames.
 std::size_t MsToFrames(double ms, int sampleRate, std::size_t minFrames = 0);
 // Replaces NaN and infinities by silence, so that nothing downstream sees them.
-void Sanitize(float *data, std::size_t count);
+void Sanitize(float* data, std::size_t count);
 // Multiplies count samples by gain.
-void Scale(float *data, std::size_t count, float gain);
+void Scale(float* data, std::size_t count, float gain);
 
-} // namespace dsp
+}  // namespace dsp

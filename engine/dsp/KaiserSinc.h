@@ -39,12 +39,11 @@ inline double TabledBesselI0(double x) {
     return table;
   }();
   const double at = x * PerUnit;
-  if (!(at >= 0 && at < Entries - 1))
-    return BesselI0(x);
+  if (!(at >= 0 && at < Entries - 1)) return BesselI0(x);
   const auto i = static_cast<std::size_t>(at);
   const double u = at - static_cast<double>(i), h = 1.0 / PerUnit;
-  const auto &[y0, d0] = Table[i];
-  const auto &[y1, d1] = Table[i + 1];
+  const auto& [y0, d0] = Table[i];
+  const auto& [y1, d1] = Table[i + 1];
   return (2 * u - 3) * u * u * (y0 - y1) + y0 + ((u - 2) * u + 1) * u * h * d0 + (u - 1) * u * u * h * d1;
 }
 
@@ -54,7 +53,7 @@ inline double TabledBesselI0(double x) {
 // once. The sine turns by one angle from tap to tap, so that a kernel costs
 // a few sines, not one a tap.
 inline void KaiserSincTaps(double offset, int count, double half, double cutoff, double beta, double norm,
-                           double *taps) {
+                           double* taps) {
   const double step = M_PI * cutoff, turnSin = std::sin(step), turnCos = std::cos(step);
   double sine = std::sin(step * offset), cosine = std::cos(step * offset);
   for (int i = 0; i < count; ++i) {
@@ -79,9 +78,8 @@ inline float RaisedCosineRise(std::ptrdiff_t at, std::ptrdiff_t length) {
 // A frame of the audio turned about the frame at edge (its point reflection
 // through it): 2 x edge - mirror, mirror lying as far the other way, which
 // goes on with the edge's level and slope.
-inline void TurnedAbout(const float *edge, const float *mirror, float *to, std::size_t channels) {
-  for (std::size_t c = 0; c < channels; ++c)
-    to[c] = 2 * edge[c] - mirror[c];
+inline void TurnedAbout(const float* edge, const float* mirror, float* to, std::size_t channels) {
+  for (std::size_t c = 0; c < channels; ++c) to[c] = 2 * edge[c] - mirror[c];
 }
 
-} // namespace dsp
+}  // namespace dsp

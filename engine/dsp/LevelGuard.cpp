@@ -18,18 +18,18 @@ constexpr double Tolerance = 1.122;
 
 // Drops the values of milliseconds before `before` from values, which start at
 // millisecond base.
-void DropBefore(std::vector<double> &values, std::int64_t &base, std::int64_t before) {
+void DropBefore(std::vector<double>& values, std::int64_t& base, std::int64_t before) {
   const std::int64_t drop = std::min<std::int64_t>(before - base, static_cast<std::int64_t>(values.size()));
-  if (drop <= 0)
-    return;
+  if (drop <= 0) return;
   values.erase(values.begin(), values.begin() + drop);
   base += drop;
 }
 
-} // namespace
+}  // namespace
 
 TLevelGuard::TLevelGuard(int channels, int sampleRate, std::size_t ahead)
-    : FChannels(channels), FMilli(std::max(1, sampleRate / 1000)),
+    : FChannels(channels),
+      FMilli(std::max(1, sampleRate / 1000)),
       FAhead((static_cast<std::int64_t>(ahead) + FMilli - 1) / FMilli) {}
 
 void TLevelGuard::Reset() {
@@ -43,14 +43,14 @@ void TLevelGuard::Reset() {
   FSourceLevels = {};
 }
 
-void TLevelGuard::TPower::Add(const float *frames, std::size_t count, int channels, std::int64_t milli) {
+void TLevelGuard::TPower::Add(const float* frames, std::size_t count, int channels, std::int64_t milli) {
   // A millisecond at a time.
   for (std::size_t i = 0; i < count;) {
     const std::int64_t j = Frames / milli - Base;
-    if (j >= static_cast<std::int64_t>(Sums.size()))
-      Sums.push_back(0);
-    const auto run = static_cast<std::size_t>(std::min<std::int64_t>(milli - Frames % milli, static_cast<std::int64_t>(count - i)));
-    double &sum = Sums[static_cast<std::size_t>(j)];
+    if (j >= static_cast<std::int64_t>(Sums.size())) Sums.push_back(0);
+    const auto run =
+        static_cast<std::size_t>(std::min<std::int64_t>(milli - Frames % milli, static_cast<std::int64_t>(count - i)));
+    double& sum = Sums[static_cast<std::size_t>(j)];
     for (const std::size_t end = i + run; i < end; ++i) {
       double square = 0;
       for (int c = 0; c < channels; ++c)
@@ -70,18 +70,14 @@ double TLevelGuard::TPower::Level(std::int64_t j, std::int64_t milli, int channe
   // that end instead, so that it always holds as much of the sound: a part
   // of a period would weigh a tone by where it stops.
   std::int64_t first = j - Reach, last = j + Reach - 1;
-  if (first < 0)
-    last -= first, first = 0;
+  if (first < 0) last -= first, first = 0;
   if (Ended) {
-    if (Frames == 0)
-      return 0;
+    if (Frames == 0) return 0;
     const std::int64_t end = (Frames - 1) / milli;
-    if (last > end)
-      first = std::max<std::int64_t>(0, first - (last - end)), last = end;
+    if (last > end) first = std::max<std::int64_t>(0, first - (last - end)), last = end;
   }
   double sum = 0;
-  for (std::int64_t k = first; k <= last; ++k)
-    sum += At(k);
+  for (std::int64_t k = first; k <= last; ++k) sum += At(k);
   const std::int64_t frames = (Ended ? std::min(Frames, (last + 1) * milli) : (last + 1) * milli) - first * milli;
   return sum / static_cast<double>(std::max<std::int64_t>(1, frames) * channels);
 }
@@ -93,14 +89,13 @@ void TLevelGuard::TMemo::Forget(std::int64_t before) { DropBefore(Values, Base, 
 double TLevelGuard::Gain(std::int64_t j) {
   return FGains.Get(j, [this](std::int64_t m) {
     const double out = FOutput.Level(m, FMilli, FChannels);
-    if (out <= 0)
-      return 1.0;
+    if (out <= 0) return 1.0;
     // The loudest of the source ahead, as far as it takes to allow the output.
     double allowed = 0;
     for (std::int64_t k = m; k <= m + FAhead; ++k) {
-      allowed = std::max(allowed, FSourceLevels.Get(k, [this](std::int64_t n) { return FSource.Level(n, FMilli, FChannels); }));
-      if (out <= allowed * Tolerance)
-        return 1.0;
+      allowed = std::max(allowed,
+                         FSourceLevels.Get(k, [this](std::int64_t n) { return FSource.Level(n, FMilli, FChannels); }));
+      if (out <= allowed * Tolerance) return 1.0;
     }
     return std::sqrt(allowed * Tolerance / out);
   });
@@ -108,35 +103,33 @@ double TLevelGuard::Gain(std::int64_t j) {
 
 double TLevelGuard::Eased(std::int64_t j) {
   // Each millisecond's gain is reckoned once, when the first frame needs it.
-  if (j < FEasedBase)
-    j = FEasedBase;
+  if (j < FEasedBase) j = FEasedBase;
   while (FEasedBase + static_cast<std::int64_t>(FEased.size()) <= j) {
     const std::int64_t k = FEasedBase + static_cast<std::int64_t>(FEased.size());
     // Low enough for every window that holds a frame of millisecond k or of
     // a neighbour it eases towards, so that each of them keeps within its
     // bound however the gain moves inside it.
     double gain = 1;
-    for (std::int64_t w = k - Reach; w <= k + Reach + 1; ++w)
-      gain = std::min(gain, Gain(w));
+    for (std::int64_t w = k - Reach; w <= k + Reach + 1; ++w) gain = std::min(gain, Gain(w));
     FEased.push_back(gain);
   }
   return FEased[static_cast<std::size_t>(j - FEasedBase)];
 }
 
-void TLevelGuard::Source(const float *frames, std::size_t count) { FSource.Add(frames, count, FChannels, FMilli); }
+void TLevelGuard::Source(const float* frames, std::size_t count) { FSource.Add(frames, count, FChannels, FMilli); }
 
-void TLevelGuard::Process(const float *frames, std::size_t count, std::vector<float> &output) {
+void TLevelGuard::Process(const float* frames, std::size_t count, std::vector<float>& output) {
   FOutput.Add(frames, count, FChannels, FMilli);
   FHeld.insert(FHeld.end(), frames, frames + count * FChannels);
   Hand(output);
 }
 
-void TLevelGuard::Flush(std::vector<float> &output) {
+void TLevelGuard::Flush(std::vector<float>& output) {
   FSource.Ended = FOutput.Ended = true;
   Hand(output);
 }
 
-void TLevelGuard::Hand(std::vector<float> &output) {
+void TLevelGuard::Hand(std::vector<float>& output) {
   const std::int64_t end = FHeldAt + static_cast<std::int64_t>(FHeld.size()) / FChannels;
   std::int64_t n = FHeldAt;
   // Frame n in millisecond j eases between the middles of j - 1, j and
@@ -144,8 +137,7 @@ void TLevelGuard::Hand(std::vector<float> &output) {
   // j + 1 + Reach + 1, and the source as far ahead again.
   while (n < end) {
     const std::int64_t j = n / FMilli;
-    if (!FOutput.Knows(j + 2 + 2 * Reach, FMilli) || !FSource.Knows(j + 2 + 2 * Reach + FAhead, FMilli))
-      break;
+    if (!FOutput.Knows(j + 2 + 2 * Reach, FMilli) || !FSource.Knows(j + 2 + 2 * Reach + FAhead, FMilli)) break;
     const std::int64_t last = std::min(end, (j + 1) * FMilli);
     const double here = Eased(j), before = Eased(j - 1), after = Eased(j + 1);
     // Where none of the three lowers, the millisecond stays as it is.
@@ -156,10 +148,9 @@ void TLevelGuard::Hand(std::vector<float> &output) {
         const double there = at < middle ? before : after;
         const double share = std::fabs(at - middle) / static_cast<double>(FMilli);
         const auto gain = static_cast<float>(here + (there - here) * share);
-        float *frame = FHeld.data() + (m - FHeldAt) * FChannels;
+        float* frame = FHeld.data() + (m - FHeldAt) * FChannels;
         if (gain < 1)
-          for (int c = 0; c < FChannels; ++c)
-            frame[c] *= gain;
+          for (int c = 0; c < FChannels; ++c) frame[c] *= gain;
       }
     }
     n = last;
@@ -178,4 +169,4 @@ void TLevelGuard::Hand(std::vector<float> &output) {
   DropBefore(FEased, FEasedBase, FHeldAt / FMilli - 1);
 }
 
-} // namespace dsp
+}  // namespace dsp

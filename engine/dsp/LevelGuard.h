@@ -25,9 +25,9 @@ class TLevelGuard {
 public:
   TLevelGuard(int channels, int sampleRate, std::size_t ahead);
   void Reset();
-  void Source(const float *frames, std::size_t count);
-  void Process(const float *frames, std::size_t count, std::vector<float> &output);
-  void Flush(std::vector<float> &output);
+  void Source(const float* frames, std::size_t count);
+  void Process(const float* frames, std::size_t count, std::vector<float>& output);
+  void Flush(std::vector<float>& output);
 
 private:
   // Squares of a stream summed over each millisecond, from millisecond Base on.
@@ -35,7 +35,7 @@ private:
     std::vector<double> Sums;
     std::int64_t Base = 0, Frames = 0;
     bool Ended = false;
-    void Add(const float *frames, std::size_t count, int channels, std::int64_t milli);
+    void Add(const float* frames, std::size_t count, int channels, std::int64_t milli);
     // Millisecond j's sum: 0 before the stream and after its end.
     double At(std::int64_t j) const;
     // Mean square (per sample) of the 11 ms about the middle of millisecond j.
@@ -48,14 +48,13 @@ private:
   struct TMemo {
     std::vector<double> Values;
     std::int64_t Base = 0;
-    template <class TReckon> double Get(std::int64_t j, const TReckon &Reckon) {
-      if (Values.empty())
-        Base = j;
+    template <class TReckon>
+    double Get(std::int64_t j, const TReckon& reckon) {
+      if (Values.empty()) Base = j;
       // Asked for in rising order, but for a few steps back.
-      if (j < Base)
-        return Reckon(j);
+      if (j < Base) return reckon(j);
       while (Base + static_cast<std::int64_t>(Values.size()) <= j)
-        Values.push_back(Reckon(Base + static_cast<std::int64_t>(Values.size())));
+        Values.push_back(reckon(Base + static_cast<std::int64_t>(Values.size())));
       return Values[static_cast<std::size_t>(j - Base)];
     }
     void Forget(std::int64_t before);
@@ -64,7 +63,7 @@ private:
   double Gain(std::int64_t j);
   double Eased(std::int64_t j);
   // Hands on what is known of the held frames.
-  void Hand(std::vector<float> &output);
+  void Hand(std::vector<float>& output);
 
   int FChannels;
   std::int64_t FMilli, FAhead;  // frames of a millisecond; milliseconds ahead
@@ -76,4 +75,4 @@ private:
   TMemo FGains, FSourceLevels;
 };
 
-} // namespace dsp
+}  // namespace dsp

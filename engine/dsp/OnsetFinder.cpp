@@ -13,12 +13,12 @@ constexpr std::uint64_t QuietMs = 10, GapMs = 2;
 // The onset itself: its first 2 ms loud enough to be heard over the quiet,
 // and 10 ms that stay so, so that a click is no onset.
 constexpr std::uint64_t AttackMs = 2, HeldMs = 10;
-constexpr double Rise = 15.85;          // 12 dB, in power
+constexpr double Rise = 15.85;  // 12 dB, in power
 // Words recorded quietly start at -60 dBFS and below: the first of their
 // sound still rises well out of a 16-bit file's noise.
-constexpr double Audible = 1e-7;        // -70 dBFS, in mean square
+constexpr double Audible = 1e-7;  // -70 dBFS, in mean square
 
-} // namespace
+}  // namespace
 
 TOnsetFinder::TOnsetFinder(int channels, int sampleRate)
     : FChannels(channels), FMilli(static_cast<std::uint64_t>(std::max(1, sampleRate / 1000))) {}
@@ -28,14 +28,13 @@ void TOnsetFinder::Reset() {
   FBase = FFrames = 0;
 }
 
-void TOnsetFinder::Add(const float *frames, std::size_t count) {
+void TOnsetFinder::Add(const float* frames, std::size_t count) {
   // A millisecond at a time.
   for (std::size_t i = 0; i < count;) {
     const std::uint64_t j = FFrames / FMilli - FBase;
-    if (j >= FSums.size())
-      FSums.push_back(0);
+    if (j >= FSums.size()) FSums.push_back(0);
     const auto run = static_cast<std::size_t>(std::min<std::uint64_t>(FMilli - FFrames % FMilli, count - i));
-    double &sum = FSums[j];
+    double& sum = FSums[j];
     for (const std::size_t end = i + run; i < end; ++i) {
       double square = 0;
       for (int c = 0; c < FChannels; ++c)
@@ -53,8 +52,7 @@ std::uint64_t TOnsetFinder::GetKnown() const {
 
 double TOnsetFinder::Level(std::uint64_t first, std::uint64_t last) const {
   double sum = 0;
-  for (std::uint64_t j = first; j < last; ++j)
-    sum += FSums[j - FBase];
+  for (std::uint64_t j = first; j < last; ++j) sum += FSums[j - FBase];
   return sum / static_cast<double>((last - first) * FMilli * FChannels);
 }
 
@@ -69,13 +67,11 @@ std::optional<std::uint64_t> TOnsetFinder::Find(std::uint64_t from, std::uint64_
   to = std::min(to, GetKnown());
   for (std::uint64_t j = std::max((from + FMilli - 1) / FMilli, QuietMs + GapMs); j * FMilli < to; ++j) {
     const double attack = Level(j, j + AttackMs);
-    if (attack < Audible)
-      continue;
+    if (attack < Audible) continue;
     const double quiet = Level(j - GapMs - QuietMs, j - GapMs) * Rise;
-    if (attack >= quiet && Level(j, j + HeldMs) >= quiet)
-      return j * FMilli;
+    if (attack >= quiet && Level(j, j + HeldMs) >= quiet) return j * FMilli;
   }
   return std::nullopt;
 }
 
-} // namespace dsp
+}  // namespace dsp

@@ -16,7 +16,7 @@ class TOnsetFinder {
 public:
   TOnsetFinder(int channels, int sampleRate);
   void Reset();
-  void Add(const float *frames, std::size_t count);
+  void Add(const float* frames, std::size_t count);
   // Every onset before this frame is known.
   std::uint64_t GetKnown() const;
   // The first onset (its millisecond's first frame) from frame from on and
@@ -33,4 +33,4 @@ private:
   std::uint64_t FBase = 0, FFrames = 0;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -29,14 +29,13 @@ constexpr double HeldSeconds = 2;
 // processor, at most this many.
 constexpr unsigned MostWorkers = 7;
 
-bool IsSilent(const float *frame, int channels) {
+bool IsSilent(const float* frame, int channels) {
   for (int c = 0; c < channels; ++c)
-    if (std::fabs(frame[c]) >= SilentLevel)
-      return false;
+    if (std::fabs(frame[c]) >= SilentLevel) return false;
   return true;
 }
 
-} // namespace
+}  // namespace
 
 // A worker's thread, the piece it shifts, and the chunk of the output that
 // piece goes to, until it is waited for.
@@ -44,11 +43,12 @@ struct TPitchChange::TWorker {
   TWorker(int channels, int sampleRate, double factor) : Piece(channels, sampleRate, factor) {}
   TBlockWorker Thread;
   TPitchPiece Piece;
-  TChunk *Chunk = nullptr;
+  TChunk* Chunk = nullptr;
 };
 
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
-    : TAudioEffect(format), FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")),
+    : TAudioEffect(format),
+      FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")),
       FOnsets(format.Channels, format.SampleRate) {
   if (FFactor != 1.0) {
     FPiece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, FFactor);
@@ -61,9 +61,8 @@ TPitchChange::TPitchChange(TAudioFormat format, double percent)
 TPitchChange::~TPitchChange() { Settle(); }
 
 void TPitchChange::Settle() {
-  for (const std::unique_ptr<TWorker> &worker : FWorkers) {
-    if (!worker->Chunk)
-      continue;
+  for (const std::unique_ptr<TWorker>& worker : FWorkers) {
+    if (!worker->Chunk) continue;
     worker->Chunk = nullptr;
     try {
       worker->Thread.Wait();
@@ -88,27 +87,23 @@ void TPitchChange::Reset() {
   FAhead.clear();
   FBehind.clear();
   FAheadAt = FPieceStart = 0;
-  if (FGuard)
-    FGuard->Reset();
+  if (FGuard) FGuard->Reset();
 }
 
 std::size_t TPitchChange::GetContextFrames() const { return FPiece ? FPiece->GetContextFrames() : 0; }
 
-void TPitchChange::DoLead(const float *before, std::size_t frames) {
-  if (!FPiece)
-    return;
+void TPitchChange::DoLead(const float* before, std::size_t frames) {
+  if (!FPiece) return;
   FLead.assign(before, before + frames * GetChannels());
-  if (FBehind.empty())
-    FBehind = FLead;
+  if (FBehind.empty()) FBehind = FLead;
 }
 
-void TPitchChange::DoFollow(const float *after, std::size_t frames) {
+void TPitchChange::DoFollow(const float* after, std::size_t frames) {
   FFollowing.assign(after, after + frames * GetChannels());
-  if (FGuard)
-    FGuard->Source(after, frames);
+  if (FGuard) FGuard->Source(after, frames);
 }
 
-void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector<float> &output) {
+void TPitchChange::DoProcess(const float* input, std::size_t frames, std::vector<float>& output) {
   if (!FPiece) {
     output.insert(output.end(), input, input + frames * GetChannels());
     return;
@@ -121,48 +116,44 @@ void TPitchChange::DoProcess(const float *input, std::size_t frames, std::vector
   Drain(false, output);
 }
 
-void TPitchChange::Advance(bool ended, std::vector<float> &output) {
+void TPitchChange::Advance(bool ended, std::vector<float>& output) {
   const std::uint64_t available = FAheadAt + FAhead.size() / GetChannels();
   const std::uint64_t least = MsToFrames(LeastPieceSeconds * 1000, GetSampleRate(), 1);
   const std::uint64_t known = ended ? available : FOnsets.GetKnown();
   for (;;) {
     std::optional<std::uint64_t> onset = FOnsets.Find(std::max(FAheadAt, FPieceStart + least), known);
-    if (onset && *onset + least > available && ended)
-      onset.reset();
+    if (onset && *onset + least > available && ended) onset.reset();
     ShiftUpTo(onset.value_or(known), output);
     // The piece before the onset lands on what follows it, once that is here.
-    if (!onset || (!ended && *onset + std::max<std::uint64_t>(GetContextFrames(), least) > available))
-      return;
+    if (!onset || (!ended && *onset + std::max<std::uint64_t>(GetContextFrames(), least) > available)) return;
     Cut(ended, output);
   }
 }
 
-void TPitchChange::ShiftUpTo(std::uint64_t frame, std::vector<float> &output) {
-  if (frame <= FAheadAt)
-    return;
+void TPitchChange::ShiftUpTo(std::uint64_t frame, std::vector<float>& output) {
+  if (frame <= FAheadAt) return;
   const std::size_t ch = GetChannels(), count = static_cast<std::size_t>(frame - FAheadAt);
   Shift(FAhead.data(), count, output);
   FBehind.insert(FBehind.end(), FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(count * ch));
   const std::size_t keep = GetContextFrames() * ch;
-  if (FBehind.size() > 2 * keep)
-    FBehind.erase(FBehind.begin(), FBehind.end() - static_cast<std::ptrdiff_t>(keep));
+  if (FBehind.size() > 2 * keep) FBehind.erase(FBehind.begin(), FBehind.end() - static_cast<std::ptrdiff_t>(keep));
   FAhead.erase(FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(count * ch));
   FAheadAt = frame;
 }
 
-void TPitchChange::Cut(bool ended, std::vector<float> &output) {
+void TPitchChange::Cut(bool ended, std::vector<float>& output) {
   FPieceStart = FAheadAt;
-  if (FPart != TPart::Sound)
-    return;
+  if (FPart != TPart::Sound) return;
   // As much of what follows as a selection's end reads, however the input
   // came in blocks.
   const std::size_t ch = GetChannels(), context = GetContextFrames() * ch;
-  std::vector<float> following(FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(std::min(FAhead.size(), context)));
+  std::vector<float> following(FAhead.begin(),
+                               FAhead.begin() + static_cast<std::ptrdiff_t>(std::min(FAhead.size(), context)));
   if (ended)
-    following.insert(following.end(), FFollowing.begin(),
-                     FFollowing.begin() + static_cast<std::ptrdiff_t>(std::min(FFollowing.size(), context - following.size())));
-  if (!FQuiet.empty())
-    Sound(nullptr, 0, output);
+    following.insert(
+        following.end(), FFollowing.begin(),
+        FFollowing.begin() + static_cast<std::ptrdiff_t>(std::min(FFollowing.size(), context - following.size())));
+  if (!FQuiet.empty()) Sound(nullptr, 0, output);
   EndSound(output, following, true);
   BeginSound();
   // The new piece reads the audio before it as a selection's first frame does.
@@ -170,15 +161,14 @@ void TPitchChange::Cut(bool ended, std::vector<float> &output) {
   DoLead(FBehind.data() + FBehind.size() - before * ch, before);
 }
 
-void TPitchChange::Shift(const float *input, std::size_t frames, std::vector<float> &output) {
+void TPitchChange::Shift(const float* input, std::size_t frames, std::vector<float>& output) {
   const int ch = GetChannels();
   const std::size_t kept = MsToFrames(SilenceSeconds * 1000, GetSampleRate(), 1);
   for (std::size_t i = 0; i < frames;) {
     std::size_t j = i;
     if (FPart == TPart::Silence) {
       // Kept silence stays as it was.
-      while (j < frames && IsSilent(input + j * ch, ch))
-        ++j;
+      while (j < frames && IsSilent(input + j * ch, ch)) ++j;
       output.insert(output.end(), input + i * ch, input + j * ch);
       if (j < frames) {
         BeginSound();
@@ -188,16 +178,14 @@ void TPitchChange::Shift(const float *input, std::size_t frames, std::vector<flo
       i = j;
       continue;
     }
-    while (j < frames && !IsSilent(input + j * ch, ch))
-      ++j;
+    while (j < frames && !IsSilent(input + j * ch, ch)) ++j;
     if (j > i) {
       Sound(input + i * ch, j - i, output);
       FPart = TPart::Sound;
       i = j;
       continue;
     }
-    while (j < frames && FQuiet.size() / ch < kept && IsSilent(input + j * ch, ch))
-      ++j;
+    while (j < frames && FQuiet.size() / ch < kept && IsSilent(input + j * ch, ch)) ++j;
     FQuiet.insert(FQuiet.end(), input + i * ch, input + j * ch);
     i = j;
     if (FQuiet.size() / ch >= kept) {
@@ -223,22 +211,20 @@ void TPitchChange::BeginSound() {
   FStreaming = false;
 }
 
-void TPitchChange::Sound(const float *frames, std::size_t count, std::vector<float> &output) {
+void TPitchChange::Sound(const float* frames, std::size_t count, std::vector<float>& output) {
   if (!FQuiet.empty()) {
     const std::vector<float> quiet = std::move(FQuiet);
     FQuiet.clear();
     Sound(quiet.data(), quiet.size() / GetChannels(), output);
   }
-  if (count == 0)
-    return;
+  if (count == 0) return;
   if (FStreaming) {
     FPiece->Add(frames, count, output);
     return;
   }
   FHeld.insert(FHeld.end(), frames, frames + count * GetChannels());
   FHeldFrames += count;
-  if (FHeldFrames <= MsToFrames(HeldSeconds * 1000, GetSampleRate()))
-    return;
+  if (FHeldFrames <= MsToFrames(HeldSeconds * 1000, GetSampleRate())) return;
   // Too long to hold: shifted here from now on.
   FStreaming = true;
   FPiece->Begin(FLead.data(), FLead.size() / GetChannels(), FInside);
@@ -247,9 +233,8 @@ void TPitchChange::Sound(const float *frames, std::size_t count, std::vector<flo
   FHeldFrames = 0;
 }
 
-void TPitchChange::DoFlush(std::vector<float> &output) {
-  if (!FPiece)
-    return;
+void TPitchChange::DoFlush(std::vector<float>& output) {
+  if (!FPiece) return;
   FShifted.clear();
   Advance(true, FShifted);
   ShiftRest(FShifted);
@@ -257,20 +242,19 @@ void TPitchChange::DoFlush(std::vector<float> &output) {
   FGuard->Flush(output);
 }
 
-void TPitchChange::ShiftRest(std::vector<float> &output) {
+void TPitchChange::ShiftRest(std::vector<float>& output) {
   if (FPart == TPart::Start) {
     // Silence alone, too short to tell: as it was.
     output.insert(output.end(), FQuiet.begin(), FQuiet.end());
     FQuiet.clear();
   } else if (FPart == TPart::Sound) {
     // The silence after the sound is too short to keep: part of it.
-    if (!FQuiet.empty())
-      Sound(nullptr, 0, output);
+    if (!FQuiet.empty()) Sound(nullptr, 0, output);
     EndSound(output, FFollowing, false);
   }
 }
 
-void TPitchChange::EndSound(std::vector<float> &output, const std::vector<float> &following, bool cut) {
+void TPitchChange::EndSound(std::vector<float>& output, const std::vector<float>& following, bool cut) {
   if (FStreaming) {
     FPiece->End(following.data(), following.size() / GetChannels(), output);
     FStreaming = false;
@@ -279,7 +263,7 @@ void TPitchChange::EndSound(std::vector<float> &output, const std::vector<float>
   }
 }
 
-void TPitchChange::Dispatch(std::vector<float> &output, const std::vector<float> &following, bool inner) {
+void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>& following, bool inner) {
   const std::size_t ch = GetChannels();
   if (!FWorkersTried) {
     FWorkersTried = true;
@@ -287,7 +271,7 @@ void TPitchChange::Dispatch(std::vector<float> &output, const std::vector<float>
     try {
       while (FWorkers.size() + 1 < std::min(processors, MostWorkers + 1))
         FWorkers.push_back(std::make_unique<TWorker>(GetChannels(), GetSampleRate(), FFactor));
-    } catch (const std::system_error &) {
+    } catch (const std::system_error&) {
       // As many as could be had.
     }
   }
@@ -303,15 +287,15 @@ void TPitchChange::Dispatch(std::vector<float> &output, const std::vector<float>
     }
     const std::size_t index = FNextWorker;
     FNextWorker = (FNextWorker + 1) % FWorkers.size();
-    TWorker &worker = *FWorkers[index];
+    TWorker& worker = *FWorkers[index];
     if (worker.Chunk) {
       // Its last piece is done before it takes this one.
-      TChunk &last = *worker.Chunk;
+      TChunk& last = *worker.Chunk;
       worker.Chunk = nullptr;
       worker.Thread.Wait();
       last.Worker = -1;
     }
-    TChunk &chunk = FChunks.emplace_back();
+    TChunk& chunk = FChunks.emplace_back();
     chunk.Worker = static_cast<int>(index);
     chunk.Done = false;
     worker.Chunk = &chunk;
@@ -328,17 +312,16 @@ void TPitchChange::Dispatch(std::vector<float> &output, const std::vector<float>
   FHeldFrames = 0;
 }
 
-void TPitchChange::Drain(bool wait, std::vector<float> &output) {
+void TPitchChange::Drain(bool wait, std::vector<float>& output) {
   if (!FShifted.empty()) {
     FChunks.emplace_back().Frames = std::move(FShifted);
     FShifted.clear();
   }
   while (!FChunks.empty()) {
-    TChunk &chunk = FChunks.front();
+    TChunk& chunk = FChunks.front();
     if (chunk.Worker >= 0) {
-      if (!wait && !chunk.Done.load(std::memory_order_acquire))
-        return;
-      TWorker &worker = *FWorkers[static_cast<std::size_t>(chunk.Worker)];
+      if (!wait && !chunk.Done.load(std::memory_order_acquire)) return;
+      TWorker& worker = *FWorkers[static_cast<std::size_t>(chunk.Worker)];
       worker.Chunk = nullptr;
       chunk.Worker = -1;
       // What the piece threw comes out here.
@@ -349,4 +332,4 @@ void TPitchChange::Drain(bool wait, std::vector<float> &output) {
   }
 }
 
-} // namespace dsp
+}  // namespace dsp

@@ -54,19 +54,19 @@ public:
   std::size_t GetContextFrames() const override;
 
 protected:
-  void DoProcess(const float *input, std::size_t frames, std::vector<float> &output) override;
-  void DoFlush(std::vector<float> &output) override;
+  void DoProcess(const float* input, std::size_t frames, std::vector<float>& output) override;
+  void DoFlush(std::vector<float>& output) override;
   // The shift before the guard: every frame of the output, in order.
-  void Shift(const float *input, std::size_t frames, std::vector<float> &output);
-  void ShiftRest(std::vector<float> &output);
-  void DoLead(const float *before, std::size_t frames) override;
-  void DoFollow(const float *after, std::size_t frames) override;
+  void Shift(const float* input, std::size_t frames, std::vector<float>& output);
+  void ShiftRest(std::vector<float>& output);
+  void DoLead(const float* before, std::size_t frames) override;
+  void DoFollow(const float* after, std::size_t frames) override;
   // Shifts the input held as far as its onsets are known (all of it once
   // ended), cutting the sound at each.
-  void Advance(bool ended, std::vector<float> &output);
-  void ShiftUpTo(std::uint64_t frame, std::vector<float> &output);
+  void Advance(bool ended, std::vector<float>& output);
+  void ShiftUpTo(std::uint64_t frame, std::vector<float>& output);
   // Ends the sound at the first frame held, an onset, and starts it anew there.
-  void Cut(bool ended, std::vector<float> &output);
+  void Cut(bool ended, std::vector<float>& output);
 
 private:
   // Where the input is: in silence that may still turn out too short to keep
@@ -111,19 +111,19 @@ private:
   std::size_t FNextWorker = 0;
   std::deque<TChunk> FChunks;
   // The sound from frames on, and the silent frames held before them.
-  void Sound(const float *frames, std::size_t count, std::vector<float> &output);
+  void Sound(const float* frames, std::size_t count, std::vector<float>& output);
   // A new sound after kept silence: the audio before it is that silence.
   void BeginSound();
   // The sound has ended, at kept silence or an onset (cut) or with the
   // input; following: the audio after it, if any.
-  void EndSound(std::vector<float> &output, const std::vector<float> &following, bool cut);
+  void EndSound(std::vector<float>& output, const std::vector<float>& following, bool cut);
   // Hands a whole piece to a worker, or shifts it here when none can be had.
-  void Dispatch(std::vector<float> &output, const std::vector<float> &following, bool inner);
+  void Dispatch(std::vector<float>& output, const std::vector<float>& following, bool inner);
   // Hands the chunks done, in order, through the guard; all of them (once
   // their workers are done) when wait.
-  void Drain(bool wait, std::vector<float> &output);
+  void Drain(bool wait, std::vector<float>& output);
   // Lets every worker finish and forgets what they made.
   void Settle();
 };
 
-} // namespace dsp
+}  // namespace dsp

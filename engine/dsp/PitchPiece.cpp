@@ -17,10 +17,11 @@ constexpr double LandingSeconds = 0.012;
 // segments, shrunk to fit it, cost a tenth of a span's grains.
 constexpr double InnerSpanSeconds = 0.040;
 
-} // namespace
+}  // namespace
 
 TPitchPiece::TPitchPiece(int channels, int sampleRate, double factor)
-    : FChannels(channels), FSampleRate(sampleRate),
+    : FChannels(channels),
+      FSampleRate(sampleRate),
       FStretch(std::make_unique<TTimeStretch>(channels, sampleRate, factor)),
       FResampler(std::make_unique<TResampler>(channels, factor)),
       FSpan(std::make_unique<TPitchSpan>(channels, sampleRate, factor)) {}
@@ -35,7 +36,7 @@ std::size_t TPitchPiece::GetContextFrames() const {
   return std::max(FResampler->GetLeadFrames() + TTimeStretch::ReadReach + 2, FSpan->GetContextFrames());
 }
 
-void TPitchPiece::Begin(const float *before, std::size_t frames, bool inner) {
+void TPitchPiece::Begin(const float* before, std::size_t frames, bool inner) {
   FLongestSpan = inner ? std::min(FSpan->GetLongestSpan(), static_cast<std::size_t>(InnerSpanSeconds * FSampleRate))
                        : FSpan->GetLongestSpan();
   FInputFrames = FOutputFrames = 0;
@@ -48,18 +49,15 @@ void TPitchPiece::Begin(const float *before, std::size_t frames, bool inner) {
   FHeldLead = frames;
 }
 
-void TPitchPiece::Add(const float *frames, std::size_t count, std::vector<float> &output) {
-  if (count == 0)
-    return;
+void TPitchPiece::Add(const float* frames, std::size_t count, std::vector<float>& output) {
+  if (count == 0) return;
   FInputFrames += count;
   if (FHolding) {
     FHeld.insert(FHeld.end(), frames, frames + count * FChannels);
-    if (FInputFrames <= FLongestSpan)
-      return;
+    if (FInputFrames <= FLongestSpan) return;
     // Long enough for the stretch after all.
     FHolding = false;
-    if (FHeldLead > 0)
-      FResampler->Lead(FHeld.data(), FHeldLead);
+    if (FHeldLead > 0) FResampler->Lead(FHeld.data(), FHeldLead);
     Stretch(FHeld.data() + FHeldLead * FChannels, static_cast<std::size_t>(FInputFrames));
     FHeld = {};
   } else {
@@ -68,7 +66,7 @@ void TPitchPiece::Add(const float *frames, std::size_t count, std::vector<float>
   Deliver(output, FInputFrames);
 }
 
-void TPitchPiece::Stretch(const float *input, std::size_t frames) {
+void TPitchPiece::Stretch(const float* input, std::size_t frames) {
   FStretched.clear();
   FStretch->Process(input, frames, FStretched);
   FResampler->Process(FStretched.data(), FStretched.size() / FChannels, FPending);
@@ -76,7 +74,7 @@ void TPitchPiece::Stretch(const float *input, std::size_t frames) {
 
 // The stretch works in whole windows and may run ahead of the input; the
 // output never does, so that blocks in give as much out as they can.
-void TPitchPiece::Deliver(std::vector<float> &output, std::uint64_t upTo) {
+void TPitchPiece::Deliver(std::vector<float>& output, std::uint64_t upTo) {
   const std::size_t channels = FChannels;
   std::uint64_t ready = FPending.size() / channels;
   auto count = static_cast<std::size_t>(std::min(ready, upTo - FOutputFrames));
@@ -85,9 +83,8 @@ void TPitchPiece::Deliver(std::vector<float> &output, std::uint64_t upTo) {
   FOutputFrames += count;
 }
 
-void TPitchPiece::End(const float *following, std::size_t followingFrames, std::vector<float> &output) {
-  if (FInputFrames == 0)
-    return;
+void TPitchPiece::End(const float* following, std::size_t followingFrames, std::vector<float>& output) {
+  if (FInputFrames == 0) return;
   if (FHolding) {
     FHeld.insert(FHeld.end(), following, following + followingFrames * FChannels);
     FSpan->Make(FHeld.data(), FHeldLead, static_cast<std::size_t>(FInputFrames), followingFrames, output);
@@ -99,8 +96,7 @@ void TPitchPiece::End(const float *following, std::size_t followingFrames, std::
   const double step = FResampler->GetStep(), last = static_cast<double>(FInputFrames - 1) * step;
   // The stretch bends onto the following audio within the output's last
   // LandingSeconds.
-  if (followingFrames > 0)
-    FStretch->Follow(following, followingFrames, last, LandingSeconds * FSampleRate * step);
+  if (followingFrames > 0) FStretch->Follow(following, followingFrames, last, LandingSeconds * FSampleRate * step);
   FStretched.clear();
   const auto stretched = static_cast<std::uint64_t>(std::ceil(last)) + FResampler->GetLeadFrames() + 1;
   FStretch->Flush(stretched, FStretched);
@@ -110,4 +106,4 @@ void TPitchPiece::End(const float *following, std::size_t followingFrames, std::
   Deliver(output, FInputFrames);
 }
 
-} // namespace dsp
+}  // namespace dsp

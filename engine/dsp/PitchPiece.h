@@ -29,16 +29,16 @@ public:
   // A new piece; before: the audio before it, the last frame nearest (none
   // where it starts after kept silence); inner: cut out of the sound at both
   // ends.
-  void Begin(const float *before, std::size_t frames, bool inner);
+  void Begin(const float* before, std::size_t frames, bool inner);
   // The piece's next frames; appends as much of the output as is known.
-  void Add(const float *frames, std::size_t count, std::vector<float> &output);
+  void Add(const float* frames, std::size_t count, std::vector<float>& output);
   // The piece has ended where following (frames of it; none: nothing) goes
   // on; appends the rest of the output.
-  void End(const float *following, std::size_t frames, std::vector<float> &output);
+  void End(const float* following, std::size_t frames, std::vector<float>& output);
 
 private:
-  void Stretch(const float *input, std::size_t frames);
-  void Deliver(std::vector<float> &output, std::uint64_t upTo);
+  void Stretch(const float* input, std::size_t frames);
+  void Deliver(std::vector<float>& output, std::uint64_t upTo);
 
   int FChannels, FSampleRate;
   std::unique_ptr<TTimeStretch> FStretch;
@@ -52,4 +52,4 @@ private:
   bool FHolding = true;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -53,20 +53,21 @@ std::size_t SpanFrames(double seconds, double rate) {
 // before, at and after it. Around its peak the correlation of a tone follows
 // a cosine of the lag, which three points fix.
 double PeakAlike(double a, double b, double c) {
-  if (b <= 0)
-    return b;
+  if (b <= 0) return b;
   const double cosine = (a + c) / (2 * b);
-  if (cosine <= -1 || cosine >= 1 - 1e-12)
-    return b;
+  if (cosine <= -1 || cosine >= 1 - 1e-12) return b;
   const double w = std::acos(cosine), at = std::atan((c - a) / (2 * b * std::sin(w))) / w;
   return std::fabs(at) <= 0.5 ? std::min(1.0, b / std::cos(w * at)) : b;
 }
 
-} // namespace
+}  // namespace
 
 TPitchSpan::TPitchSpan(int channels, int sampleRate, double factor)
-    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor),
-      FLongest(SpanFrames(SpanLongestSeconds, sampleRate)), FSearch(SpanFrames(SearchSeconds / factor, sampleRate)),
+    : FChannels(channels),
+      FSampleRate(sampleRate),
+      FFactor(factor),
+      FLongest(SpanFrames(SpanLongestSeconds, sampleRate)),
+      FSearch(SpanFrames(SearchSeconds / factor, sampleRate)),
       FResampler(std::make_unique<TResampler>(channels, factor)) {
   FStep = FResampler->GetStep();
   // A bend's rate at t is FStep + a * 6t(1 - t) + (1 - FStep)(3t^2 - 2t) for
@@ -110,8 +111,8 @@ double TPitchSpan::FastestRate(double reach, double shift) const {
   return fastest;
 }
 
-std::ptrdiff_t TPitchSpan::Splice(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap,
-                                  std::ptrdiff_t low, std::ptrdiff_t high, std::ptrdiff_t prefer, double &similarity) {
+std::ptrdiff_t TPitchSpan::Splice(const TGrain& previous, std::ptrdiff_t out, std::ptrdiff_t overlap,
+                                  std::ptrdiff_t low, std::ptrdiff_t high, std::ptrdiff_t prefer, double& similarity) {
   // The plans tried for one span share most of their grains.
   const std::array<std::ptrdiff_t, 7> key{previous.Out, previous.Read, out, overlap, low, high, prefer};
   if (const auto found = FSplices.find(key); found != FSplices.end()) {
@@ -123,9 +124,9 @@ std::ptrdiff_t TPitchSpan::Splice(const TGrain &previous, std::ptrdiff_t out, st
   return read;
 }
 
-std::ptrdiff_t TPitchSpan::SpliceAfresh(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap,
+std::ptrdiff_t TPitchSpan::SpliceAfresh(const TGrain& previous, std::ptrdiff_t out, std::ptrdiff_t overlap,
                                         std::ptrdiff_t low, std::ptrdiff_t high, std::ptrdiff_t prefer,
-                                        double &similarity) {
+                                        double& similarity) {
   prefer = std::clamp(prefer, low, high);
   // Reading on where the previous grain would have gone on is seamless, as
   // long as it keeps near the pace. Beyond that a jump towards the pace is
@@ -140,33 +141,32 @@ std::ptrdiff_t TPitchSpan::SpliceAfresh(const TGrain &previous, std::ptrdiff_t o
   }
   // The best start from from to to, nearest prefer of the nearly best: its
   // likeness, or -1 for none.
-  const auto best = [&](std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t &start) {
-    if (to < from)
-      return -1.0;
+  const auto best = [&](std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t& start) {
+    if (to < from) return -1.0;
     const auto positions = static_cast<std::size_t>(to - from + 1);
-    const TSpliceSearch::TMatch match = Searcher(static_cast<std::size_t>(overlap), positions).FindNearest(
-        Resampled(next), Resampled(from), positions, static_cast<std::size_t>(std::clamp(prefer, from, to) - from),
-        SpanNearlyBest);
+    const TSpliceSearch::TMatch match =
+        Searcher(static_cast<std::size_t>(overlap), positions)
+            .FindNearest(Resampled(next), Resampled(from), positions,
+                         static_cast<std::size_t>(std::clamp(prefer, from, to) - from), SpanNearlyBest);
     start = from + static_cast<std::ptrdiff_t>(match.Offset);
     return match.Similarity < SpanRepeats ? match.Similarity : JoinAlike(next, start, overlap, -1);
   };
   std::ptrdiff_t toward = prefer, away = prefer;
-  const double towardAlike = next < prefer ? best(std::max(low, next + guard), high, toward)
-                                           : best(low, std::min(high, next - guard), toward);
+  const double towardAlike =
+      next < prefer ? best(std::max(low, next + guard), high, toward) : best(low, std::min(high, next - guard), toward);
   if (towardAlike >= SpanSteadyTone) {
     similarity = towardAlike;
     return toward;
   }
-  const double awayAlike = next < prefer ? best(low, std::min(high, next - guard), away)
-                                         : best(std::max(low, next + guard), high, away);
+  const double awayAlike =
+      next < prefer ? best(low, std::min(high, next - guard), away) : best(std::max(low, next + guard), high, away);
   // Where no jump within reach joins as a steady tone does (a low tone whose
   // periods the range cuts), reading on is seamless, off the pace or not;
   // else the better jump. But where nothing repeats (noise), even a period
   // of the lowest tone sought further off, no start is better than another:
   // the pace decides.
   const auto repeats = [&] {
-    if (std::max(towardAlike, awayAlike) >= SpanRepeats)
-      return true;
+    if (std::max(towardAlike, awayAlike) >= SpanRepeats) return true;
     const auto available = static_cast<std::ptrdiff_t>(FResampled.size() / FChannels);
     const std::ptrdiff_t reach = 2 * static_cast<std::ptrdiff_t>(FSearch);
     std::ptrdiff_t start = 0;
@@ -185,10 +185,9 @@ std::ptrdiff_t TPitchSpan::SpliceAfresh(const TGrain &previous, std::ptrdiff_t o
   return towardAlike >= awayAlike ? toward : away;
 }
 
-TSpliceSearch &TPitchSpan::Searcher(std::size_t overlap, std::size_t positions) {
-  std::unique_ptr<TSpliceSearch> &searcher = FSearchers[{overlap, TSpliceSearch::TransformSize(overlap, positions)}];
-  if (!searcher)
-    searcher = std::make_unique<TSpliceSearch>(FChannels, overlap, positions);
+TSpliceSearch& TPitchSpan::Searcher(std::size_t overlap, std::size_t positions) {
+  std::unique_ptr<TSpliceSearch>& searcher = FSearchers[{overlap, TSpliceSearch::TransformSize(overlap, positions)}];
+  if (!searcher) searcher = std::make_unique<TSpliceSearch>(FChannels, overlap, positions);
   return *searcher;
 }
 
@@ -201,8 +200,7 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
   const std::ptrdiff_t region = plan.Bend - plan.Lead;
   double hop = std::min(static_cast<double>(region) / 4, static_cast<double>(SpanFrames(HopSeconds, FSampleRate)));
   // Where nothing follows, the first grain reads no further than the span.
-  if (!anchored)
-    hop = std::min(hop, static_cast<double>(n - 1) / (1.5 * FStep));
+  if (!anchored) hop = std::min(hop, static_cast<double>(n - 1) / (1.5 * FStep));
   plan.Hop = std::max(LeastHop, static_cast<std::ptrdiff_t>(hop));
   plan.Overlap = std::clamp<std::ptrdiff_t>(plan.Hop / 2, LeastOverlap,
                                             static_cast<std::ptrdiff_t>(SpanFrames(OverlapSeconds, FSampleRate)));
@@ -219,8 +217,7 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     leadLow = static_cast<std::ptrdiff_t>(std::ceil(reach + FLeast * reach / FStep));
     leadHigh = static_cast<std::ptrdiff_t>(std::floor(reach + FMost * reach / FStep));
     leadLow = std::max(leadLow, leadTail);
-    if (leadHigh < leadLow)
-      return plan;
+    if (leadHigh < leadLow) return plan;
     first = std::clamp<std::ptrdiff_t>(std::lround(reach + (1 - FStep) * reach / (2 * FStep)), leadLow, leadHigh);
   }
   plan.Grains.push_back({plan.Lead, first});
@@ -240,8 +237,8 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     const std::ptrdiff_t out = plan.Lead + g * plan.Hop;
     const std::ptrdiff_t end = g + 1 < count ? out + plan.Hop + plan.Overlap : plan.Bend + tail;
     const std::ptrdiff_t length = end - out;
-    const auto nominal = static_cast<std::ptrdiff_t>(
-        std::lround((static_cast<double>(out) + static_cast<double>(length) / 2) / FStep - static_cast<double>(length) / 2));
+    const auto nominal = static_cast<std::ptrdiff_t>(std::lround(
+        (static_cast<double>(out) + static_cast<double>(length) / 2) / FStep - static_cast<double>(length) / 2));
     std::ptrdiff_t low = nominal - search, high = nominal + search, prefer = nominal;
     if (anchored && g + 1 == count) {
       // The last grain: among the starts the end bend reaches, the one
@@ -254,13 +251,13 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     } else if (!anchored) {
       // Where nothing follows, a grain reads nothing past the span's last
       // frame: near the end the range moves back, whole.
-      high = std::min<std::ptrdiff_t>(high, static_cast<std::ptrdiff_t>(std::floor(static_cast<double>(n - 1) / FStep)) - length + 1);
+      high = std::min<std::ptrdiff_t>(
+          high, static_cast<std::ptrdiff_t>(std::floor(static_cast<double>(n - 1) / FStep)) - length + 1);
       low = std::min(low, high - 2 * search);
     }
     low = std::max<std::ptrdiff_t>(low, 0);
     high = std::min(high, available - length - 1);
-    if (high < low)
-      return plan;
+    if (high < low) return plan;
     double similarity = 0;
     const std::ptrdiff_t read = Splice(plan.Grains.back(), out, plan.Overlap, low, high, prefer, similarity);
     plan.Grains.push_back({out, read});
@@ -273,69 +270,59 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
       // No join: the one grain lies where both bends reach it.
       endReach(plan.Lead);
       const std::ptrdiff_t low = std::max(endLow, leadLow), high = std::min(endHigh, plan.Lead > 0 ? leadHigh : 0);
-      if (high < low)
-        return plan;
+      if (high < low) return plan;
       move = std::clamp<std::ptrdiff_t>((endEven + first) / 2, low, high) - first;
     } else {
       const std::ptrdiff_t last = plan.Grains.back().Read;
-      const std::ptrdiff_t low = std::max(endLow - last, leadLow - first), high = std::min(endHigh - last, leadHigh - first);
-      if (high < low)
-        return plan;
+      const std::ptrdiff_t low = std::max(endLow - last, leadLow - first),
+                           high = std::min(endHigh - last, leadHigh - first);
+      if (high < low) return plan;
       move = std::clamp<std::ptrdiff_t>(0, low, high);
     }
     for (std::size_t g = 0; g < plan.Grains.size(); ++g) {
-      TGrain &grain = plan.Grains[g];
+      TGrain& grain = plan.Grains[g];
       grain.Read += move;
-      if (grain.Read < 0 || grain.Read + lengths[g] + 1 > available)
-        return plan;
+      if (grain.Read < 0 || grain.Read + lengths[g] + 1 > available) return plan;
     }
-    const TGrain &last = plan.Grains.back();
+    const TGrain& last = plan.Grains.back();
     plan.Shift = static_cast<double>(n - 1) - FStep * static_cast<double>(last.Read + (n - 1) - last.Out);
     const double reach = static_cast<double>(bend - 1);
-    if (plan.Shift < FLeast * reach - 1e-9 || plan.Shift > FMost * reach + 1e-9)
-      return plan;
+    if (plan.Shift < FLeast * reach - 1e-9 || plan.Shift > FMost * reach + 1e-9) return plan;
   }
   if (plan.Lead > 0) {
     // The start bend, seen from its grain, reaches back onto the input's
     // first frame as the end bend reaches on onto its last.
     plan.LeadShift = FStep * static_cast<double>(plan.Grains.front().Read - plan.Lead);
     const double reach = static_cast<double>(plan.Lead);
-    if (plan.LeadShift < FLeast * reach - 1e-9 || plan.LeadShift > FMost * reach + 1e-9)
-      return plan;
+    if (plan.LeadShift < FLeast * reach - 1e-9 || plan.LeadShift > FMost * reach + 1e-9) return plan;
   }
   plan.Made = true;
   return plan;
 }
 
 TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
-  if (!anchored)
-    return Plan(frames, 0, 0, false);
+  if (!anchored) return Plan(frames, 0, 0, false);
   const std::size_t longest = frames / 3;
   std::vector<std::size_t> bends;
   for (double seconds : BendSeconds)
-    if (const std::size_t b = SpanFrames(seconds, FSampleRate); b <= longest)
-      bends.push_back(b);
-  if (bends.empty() && longest >= 8)
-    bends.push_back(longest);
+    if (const std::size_t b = SpanFrames(seconds, FSampleRate); b <= longest) bends.push_back(b);
+  if (bends.empty() && longest >= 8) bends.push_back(longest);
   TPlan plan;
   for (std::size_t b : bends)
     for (std::size_t lead : {std::size_t{0}, b}) {
       TPlan tried = Plan(frames, lead, b, true);
-      if (!tried.Made)
-        continue;
+      if (!tried.Made) continue;
       if (!plan.Made || tried.Similarity > plan.Similarity + SpanClearlyBetter || tried.Similarity >= SpanSteadyTone)
         plan = std::move(tried);
-      if (plan.Similarity >= SpanSteadyTone)
-        return plan;
+      if (plan.Similarity >= SpanSteadyTone) return plan;
     }
   return plan;
 }
 
-const std::vector<float> &TPitchSpan::Fade(std::ptrdiff_t length) const {
-  std::vector<float> &fade = FFades[length];
+const std::vector<float>& TPitchSpan::Fade(std::ptrdiff_t length) const {
+  std::vector<float>& fade = FFades[length];
   if (fade.empty())
-    for (std::ptrdiff_t k = 0; k < length; ++k)
-      fade.push_back(dsp::RaisedCosineRise(k, length));
+    for (std::ptrdiff_t k = 0; k < length; ++k) fade.push_back(dsp::RaisedCosineRise(k, length));
   return fade;
 }
 
@@ -350,7 +337,7 @@ double TPitchSpan::JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrd
       continue;
     }
     double dot = 0, was = 0, now = 0;
-    const std::vector<float> &fade = Fade(overlap);
+    const std::vector<float>& fade = Fade(overlap);
     for (std::ptrdiff_t k = 0; k < overlap; ++k) {
       const double w = fade[static_cast<std::size_t>(k)] * fade[static_cast<std::size_t>(overlap - 1 - k)];
       for (int c = from; c < to; ++c) {
@@ -362,14 +349,13 @@ double TPitchSpan::JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrd
     }
     // Below the last bit of 24-bit audio there is nothing to hear.
     const double floor = 1e-14 * static_cast<double>(overlap * (to - from));
-    if (was < floor || now < floor)
-      return 1;
+    if (was < floor || now < floor) return 1;
     alike[d + 1] = dot / std::sqrt(was * now);
   }
   return PeakAlike(alike[0], alike[1], alike[2]);
 }
 
-double TPitchSpan::Alike(const TPlan &plan, std::size_t channel) const {
+double TPitchSpan::Alike(const TPlan& plan, std::size_t channel) const {
   double least = 1;
   for (std::size_t g = 1; g < plan.Grains.size(); ++g) {
     const TGrain &previous = plan.Grains[g - 1], &grain = plan.Grains[g];
@@ -381,7 +367,7 @@ double TPitchSpan::Alike(const TPlan &plan, std::size_t channel) const {
   return least;
 }
 
-void TPitchSpan::ReadAt(double position, double cutoff, float *frame) const {
+void TPitchSpan::ReadAt(double position, double cutoff, float* frame) const {
   const std::size_t ch = FChannels;
   const double whole = std::floor(position);
   const auto at = static_cast<std::ptrdiff_t>(whole) + FOrigin;
@@ -392,16 +378,14 @@ void TPitchSpan::ReadAt(double position, double cutoff, float *frame) const {
   double sums[8] = {}, weights = 0;
   for (int t = -half + 1; t <= half; ++t) {
     const double w = FTaps[static_cast<std::size_t>(t + half - 1)];
-    const float *from = FAudio.data() + (at + t) * FChannels;
-    for (std::size_t c = 0; c < ch; ++c)
-      sums[c] += w * from[c];
+    const float* from = FAudio.data() + (at + t) * FChannels;
+    for (std::size_t c = 0; c < ch; ++c) sums[c] += w * from[c];
     weights += w;
   }
-  for (std::size_t c = 0; c < ch; ++c)
-    frame[c] = static_cast<float>(sums[c] / weights);
+  for (std::size_t c = 0; c < ch; ++c) frame[c] = static_cast<float>(sums[c] / weights);
 }
 
-void TPitchSpan::Prepare(const float *input, std::size_t before, std::size_t frames, std::size_t after) {
+void TPitchSpan::Prepare(const float* input, std::size_t before, std::size_t frames, std::size_t after) {
   const std::size_t ch = FChannels;
   const auto n = static_cast<std::ptrdiff_t>(frames);
   // The audio given, and beyond it its point reflection through the frame
@@ -413,7 +397,7 @@ void TPitchSpan::Prepare(const float *input, std::size_t before, std::size_t fra
   FAudio.resize(static_cast<std::size_t>(real + 2 * pad) * ch);
   for (std::ptrdiff_t i = 0; i < real + 2 * pad; ++i) {
     const std::ptrdiff_t at = i - pad;
-    float *to = FAudio.data() + i * FChannels;
+    float* to = FAudio.data() + i * FChannels;
     if (at >= 0 && at < real) {
       std::copy_n(input + at * FChannels, ch, to);
       continue;
@@ -429,28 +413,29 @@ void TPitchSpan::Prepare(const float *input, std::size_t before, std::size_t fra
   if (const std::size_t lead = FResampler->GetLeadFrames(); lead > 0)
     FResampler->Lead(FAudio.data() + (FOrigin - static_cast<std::ptrdiff_t>(lead)) * FChannels, lead);
   const auto needed = static_cast<std::uint64_t>(std::ceil(static_cast<double>(n) / FStep + Margin()));
-  const auto fed = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::ceil(static_cast<double>(needed) * FStep)) + 2,
-                                            static_cast<std::ptrdiff_t>(FAudio.size() / ch) - FOrigin);
+  const auto fed =
+      std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::ceil(static_cast<double>(needed) * FStep)) + 2,
+                               static_cast<std::ptrdiff_t>(FAudio.size() / ch) - FOrigin);
   FResampled.clear();
   FSplices.clear();
   FResampler->Process(FAudio.data() + FOrigin * FChannels, static_cast<std::size_t>(fed), FResampled);
   FResampler->Flush(needed, FResampled);
 }
 
-void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, float *out) const {
+void TPitchSpan::Render(const TPlan& plan, std::ptrdiff_t n, bool anchored, float* out) const {
   const std::size_t ch = FChannels;
-  const std::vector<TGrain> &grains = plan.Grains;
+  const std::vector<TGrain>& grains = plan.Grains;
   for (std::size_t g = 0; g < grains.size(); ++g) {
-    const TGrain &grain = grains[g];
+    const TGrain& grain = grains[g];
     const std::ptrdiff_t to = g + 1 < grains.size() ? grains[g + 1].Out : plan.Bend;
     for (std::ptrdiff_t k = grain.Out; k < to; ++k) {
-      const float *now = Resampled(grain.Read + k - grain.Out);
-      float *frame = out + k * FChannels;
+      const float* now = Resampled(grain.Read + k - grain.Out);
+      float* frame = out + k * FChannels;
       if (g > 0 && k < grain.Out + plan.Overlap) {
-        const TGrain &previous = grains[g - 1];
-        const float *was = Resampled(previous.Read + k - previous.Out), w = Fade(plan.Overlap)[static_cast<std::size_t>(k - grain.Out)];
-        for (std::size_t c = 0; c < ch; ++c)
-          frame[c] = was[c] + w * (now[c] - was[c]);
+        const TGrain& previous = grains[g - 1];
+        const float *was = Resampled(previous.Read + k - previous.Out),
+                    w = Fade(plan.Overlap)[static_cast<std::size_t>(k - grain.Out)];
+        for (std::size_t c = 0; c < ch; ++c) frame[c] = was[c] + w * (now[c] - was[c]);
       } else {
         std::copy_n(now, ch, frame);
       }
@@ -460,7 +445,7 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
   if (plan.Lead > 0) {
     // The start bend from the input's first frame onto the first grain,
     // band-limited for its fastest reading.
-    const TGrain &first = grains.front();
+    const TGrain& first = grains.front();
     const double reach = static_cast<double>(plan.Lead);
     const double cutoff = SpanCutoff / FastestRate(reach, plan.LeadShift);
     const std::ptrdiff_t tail = std::min(BendFade, plan.Lead / 4);
@@ -468,11 +453,11 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
       const double t = (reach - static_cast<double>(k)) / reach;
       const double plain = FStep * static_cast<double>(first.Read + k - first.Out);
       ReadAt(k == 0 ? 0.0 : plain - BendOffset(t, reach, plan.LeadShift), cutoff, frame);
-      float *to = out + k * FChannels;
+      float* to = out + k * FChannels;
       if (k >= plan.Lead - tail) {
-        const float *grain = Resampled(first.Read + k - first.Out), w = dsp::RaisedCosineRise(k - (plan.Lead - tail), tail);
-        for (std::size_t c = 0; c < ch; ++c)
-          to[c] = frame[c] + w * (grain[c] - frame[c]);
+        const float *grain = Resampled(first.Read + k - first.Out),
+                    w = dsp::RaisedCosineRise(k - (plan.Lead - tail), tail);
+        for (std::size_t c = 0; c < ch; ++c) to[c] = frame[c] + w * (grain[c] - frame[c]);
       } else {
         std::copy_n(frame, ch, to);
       }
@@ -480,7 +465,7 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
   }
   if (anchored) {
     // The end bend back onto the input's last frame, band-limited likewise.
-    const TGrain &last = grains.back();
+    const TGrain& last = grains.back();
     const double reach = static_cast<double>(n - 1 - plan.Bend);
     const double cutoff = SpanCutoff / FastestRate(reach, plan.Shift);
     const std::ptrdiff_t tail = std::min(BendFade, (n - plan.Bend) / 4);
@@ -488,11 +473,10 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
       const double t = reach > 0 ? static_cast<double>(k - plan.Bend) / reach : 1;
       const double plain = FStep * static_cast<double>(last.Read + k - last.Out);
       ReadAt(k == n - 1 ? static_cast<double>(n - 1) : plain + BendOffset(t, reach, plan.Shift), cutoff, frame);
-      float *to = out + k * FChannels;
+      float* to = out + k * FChannels;
       if (k - plan.Bend < tail) {
         const float *grain = Resampled(last.Read + k - last.Out), w = dsp::RaisedCosineRise(k - plan.Bend, tail);
-        for (std::size_t c = 0; c < ch; ++c)
-          to[c] = grain[c] + w * (frame[c] - grain[c]);
+        for (std::size_t c = 0; c < ch; ++c) to[c] = grain[c] + w * (frame[c] - grain[c]);
       } else {
         std::copy_n(frame, ch, to);
       }
@@ -500,10 +484,9 @@ void TPitchSpan::Render(const TPlan &plan, std::ptrdiff_t n, bool anchored, floa
   }
 }
 
-void TPitchSpan::Make(const float *input, std::size_t before, std::size_t frames, std::size_t after,
-                      std::vector<float> &output) {
-  if (frames == 0)
-    return;
+void TPitchSpan::Make(const float* input, std::size_t before, std::size_t frames, std::size_t after,
+                      std::vector<float>& output) {
+  if (frames == 0) return;
   const std::size_t ch = FChannels;
   const bool anchored = after > 0;
   const auto n = static_cast<std::ptrdiff_t>(frames);
@@ -511,8 +494,7 @@ void TPitchSpan::Make(const float *input, std::size_t before, std::size_t frames
   const TPlan plan = Choose(frames, anchored);
   const std::size_t start = output.size();
   bool together = plan.Made;
-  for (std::size_t c = 0; c < ch && together && ch > 1; ++c)
-    together = Alike(plan, c) >= SpanSteadyTone;
+  for (std::size_t c = 0; c < ch && together && ch > 1; ++c) together = Alike(plan, c) >= SpanSteadyTone;
   if (ch > 1 && !together) {
     // Joins that are not a steady tone's in every channel: where the
     // channels hold different tones, each channel alone, as a mono file of it.
@@ -521,17 +503,16 @@ void TPitchSpan::Make(const float *input, std::size_t before, std::size_t frames
     std::vector<TPlan> apart(ch);
     bool made = true, steadier = false;
     for (std::size_t c = 0; c < ch && made; ++c) {
-      if (!FChannelSpans[c])
-        FChannelSpans[c] = std::make_unique<TPitchSpan>(1, FSampleRate, FFactor);
-      TPitchSpan &alone = *FChannelSpans[c];
+      if (!FChannelSpans[c]) FChannelSpans[c] = std::make_unique<TPitchSpan>(1, FSampleRate, FFactor);
+      TPitchSpan& alone = *FChannelSpans[c];
       FChannelInput.resize(total);
-      for (std::size_t i = 0; i < total; ++i)
-        FChannelInput[i] = input[i * ch + c];
+      for (std::size_t i = 0; i < total; ++i) FChannelInput[i] = input[i * ch + c];
       alone.Prepare(FChannelInput.data(), before, frames, after);
       apart[c] = alone.Choose(frames, anchored);
       made = apart[c].Made;
-      if (made && (!plan.Made || (alone.Alike(apart[c], 0) >= SpanSteadyTone && Alike(plan, c) < SpanSteadyTone) ||
-                   (alone.Alike(apart[c], 0) >= SpanRepeats && alone.Alike(apart[c], 0) > Alike(plan, c) + SpanClearlyBetter)))
+      if (made &&
+          (!plan.Made || (alone.Alike(apart[c], 0) >= SpanSteadyTone && Alike(plan, c) < SpanSteadyTone) ||
+           (alone.Alike(apart[c], 0) >= SpanRepeats && alone.Alike(apart[c], 0) > Alike(plan, c) + SpanClearlyBetter)))
         steadier = true;
     }
     if (made && steadier) {
@@ -539,8 +520,7 @@ void TPitchSpan::Make(const float *input, std::size_t before, std::size_t frames
       FChannelOutput.resize(frames);
       for (std::size_t c = 0; c < ch; ++c) {
         FChannelSpans[c]->Render(apart[c], n, anchored, FChannelOutput.data());
-        for (std::size_t i = 0; i < frames; ++i)
-          output[start + i * ch + c] = FChannelOutput[i];
+        for (std::size_t i = 0; i < frames; ++i) output[start + i * ch + c] = FChannelOutput[i];
       }
       return;
     }
@@ -554,4 +534,4 @@ void TPitchSpan::Make(const float *input, std::size_t before, std::size_t frames
   Render(plan, n, anchored, output.data() + start);
 }
 
-} // namespace dsp
+}  // namespace dsp

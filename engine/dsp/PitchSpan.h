@@ -50,7 +50,7 @@ public:
   std::size_t GetLongestSpan() const { return FLongest; }
   // input: before frames, then the span (frames), then after frames,
   // interleaved; after > 0 anchors the end. Appends frames frames to output.
-  void Make(const float *input, std::size_t before, std::size_t frames, std::size_t after, std::vector<float> &output);
+  void Make(const float* input, std::size_t before, std::size_t frames, std::size_t after, std::vector<float>& output);
 
 private:
   // A grain: output frames from Out on read the resampled audio from Read on.
@@ -72,30 +72,30 @@ private:
   // and its length.
   double Margin() const;
   // The padded input and the span read at the new rate.
-  void Prepare(const float *input, std::size_t before, std::size_t frames, std::size_t after);
+  void Prepare(const float* input, std::size_t before, std::size_t frames, std::size_t after);
   // The plan with the shortest bends that join a tone cleanly.
   TPlan Choose(std::size_t frames, bool anchored);
   // Lays grains for bends of lead and bend frames (bend 0: a free end).
   TPlan Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored);
   // Where grain out, continuing previous, best starts among the reads from
   // low to high; prefer where the span's pace puts it.
-  std::ptrdiff_t Splice(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
-                        std::ptrdiff_t high, std::ptrdiff_t prefer, double &similarity);
-  std::ptrdiff_t SpliceAfresh(const TGrain &previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
-                              std::ptrdiff_t high, std::ptrdiff_t prefer, double &similarity);
+  std::ptrdiff_t Splice(const TGrain& previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
+                        std::ptrdiff_t high, std::ptrdiff_t prefer, double& similarity);
+  std::ptrdiff_t SpliceAfresh(const TGrain& previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
+                              std::ptrdiff_t high, std::ptrdiff_t prefer, double& similarity);
   // A splice search over that many starts, made once for each overlap and
   // length of its transform: setting one up costs more than a search.
-  TSpliceSearch &Searcher(std::size_t overlap, std::size_t positions);
+  TSpliceSearch& Searcher(std::size_t overlap, std::size_t positions);
   // How alike the plan's joins are in one channel, the least alike counting.
-  double Alike(const TPlan &plan, std::size_t channel) const;
+  double Alike(const TPlan& plan, std::size_t channel) const;
   // How alike the resampled audio from read on is to that from went on over
   // overlap frames, in one channel or all (channel < 0), up to where between
   // two frames a tone's best falls; 1 where there is nothing to hear.
   double JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrdiff_t overlap, int channel) const;
   // The rising cross-fade over length frames, reckoned once for each length.
-  const std::vector<float> &Fade(std::ptrdiff_t length) const;
+  const std::vector<float>& Fade(std::ptrdiff_t length) const;
   // The plan's frames, one channel of them or all (channel < 0).
-  void Render(const TPlan &plan, std::ptrdiff_t frames, bool anchored, float *out) const;
+  void Render(const TPlan& plan, std::ptrdiff_t frames, bool anchored, float* out) const;
   // A bend's reading over reach frames with extra reach shift: its position
   // beyond the plain reading at the new rate at t (0..1, from the grain to
   // the untouched audio), and its fastest rate.
@@ -103,8 +103,8 @@ private:
   double FastestRate(double reach, double shift) const;
   // Frame of the padded input at position (between frames), band-limited to
   // cutoff of the Nyquist frequency.
-  void ReadAt(double position, double cutoff, float *frame) const;
-  const float *Resampled(std::ptrdiff_t index) const { return FResampled.data() + index * FChannels; }
+  void ReadAt(double position, double cutoff, float* frame) const;
+  const float* Resampled(std::ptrdiff_t index) const { return FResampled.data() + index * FChannels; }
 
   int FChannels, FSampleRate;
   double FFactor;
@@ -126,8 +126,8 @@ private:
   // The splices found on the span read at the new rate, by their arguments.
   std::map<std::array<std::ptrdiff_t, 7>, std::pair<std::ptrdiff_t, double>> FSplices;
   mutable std::map<std::ptrdiff_t, std::vector<float>> FFades;  // by length
-  mutable std::vector<double> FTaps;                             // ReadAt's kernel
+  mutable std::vector<double> FTaps;                            // ReadAt's kernel
   std::vector<float> FChannelInput, FChannelOutput;
 };
 
-} // namespace dsp
+}  // namespace dsp

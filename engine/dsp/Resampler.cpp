@@ -26,9 +26,9 @@ constexpr int FilterSize = 160;
 constexpr int KaiserBeta = 11;
 constexpr double Cutoff = 0.95;
 
-} // namespace
+}  // namespace
 
-void TResampler::TSwrFree::operator()(SwrContext *s) const { swr_free(&s); }
+void TResampler::TSwrFree::operator()(SwrContext* s) const { swr_free(&s); }
 
 TResampler::TResampler(int channels, double step) : FChannels(channels), FStep(step) {
   // The step as the nearest ratio of whole numbers up to 100000, so that whole
@@ -41,16 +41,14 @@ TResampler::TResampler(int channels, double step) : FChannels(channels), FStep(s
 TResampler::TResampler(int channels, int inRate, int outRate)
     : FChannels(channels), FStep(outRate > 0 ? static_cast<double>(inRate) / outRate : 0) {
   int in = 0, out = 0;
-  if (inRate > 0 && outRate > 0)
-    av_reduce(&in, &out, inRate, outRate, INT_MAX);
+  if (inRate > 0 && outRate > 0) av_reduce(&in, &out, inRate, outRate, INT_MAX);
   Start(in, out);
 }
 
 void TResampler::Start(int inRate, int outRate) {
   FInRate = inRate;
   FOutRate = outRate;
-  if (FInRate < 1 || FOutRate < 1 || FChannels < 1)
-    throw EDspError("The resampler cannot use this step or format.");
+  if (FInRate < 1 || FOutRate < 1 || FChannels < 1) throw EDspError("The resampler cannot use this step or format.");
   Reset();
 }
 
@@ -66,8 +64,7 @@ void TResampler::Reset() {
   // that has is set up again over the filter it made, which is much cheaper
   // than a new one (Pitch Change starts afresh at every onset), unless it
   // still owes output dropped for a lead, which only a new one forgets.
-  if (FSwr && !FUsed)
-    return;
+  if (FSwr && !FUsed) return;
   FUsed = false;
   if (FSwr && !FDropping) {
     if (swr_init(FSwr.get()) < 0) {
@@ -79,34 +76,26 @@ void TResampler::Reset() {
   FDropping = false;
   AVChannelLayout layout;
   av_channel_layout_default(&layout, FChannels);
-  SwrContext *swr = nullptr;
-  int r = swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLT, FOutRate, &layout, AV_SAMPLE_FMT_FLT, FInRate, 0,
-                              nullptr);
+  SwrContext* swr = nullptr;
+  int r =
+      swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLT, FOutRate, &layout, AV_SAMPLE_FMT_FLT, FInRate, 0, nullptr);
   av_channel_layout_uninit(&layout);
   FSwr.reset(swr);
-  if (r >= 0)
-    r = av_opt_set_int(swr, "filter_size", FilterSize, 0);
-  if (r >= 0)
-    r = av_opt_set_int(swr, "phase_shift", 10, 0);
-  if (r >= 0)
-    r = av_opt_set_int(swr, "exact_rational", 1, 0);
-  if (r >= 0)
-    r = av_opt_set_int(swr, "linear_interp", 1, 0);
-  if (r >= 0)
-    r = av_opt_set_int(swr, "filter_type", SWR_FILTER_TYPE_KAISER, 0);
-  if (r >= 0)
-    r = av_opt_set_int(swr, "kaiser_beta", KaiserBeta, 0);
-  if (r >= 0)
-    r = av_opt_set_double(swr, "cutoff", Cutoff, 0);
-  if (r >= 0)
-    r = swr_init(swr);
+  if (r >= 0) r = av_opt_set_int(swr, "filter_size", FilterSize, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "phase_shift", 10, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "exact_rational", 1, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "linear_interp", 1, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "filter_type", SWR_FILTER_TYPE_KAISER, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "kaiser_beta", KaiserBeta, 0);
+  if (r >= 0) r = av_opt_set_double(swr, "cutoff", Cutoff, 0);
+  if (r >= 0) r = swr_init(swr);
   if (r < 0) {
     FSwr.reset();
     throw EDspError("The resampler cannot be set up.");
   }
 }
 
-void TResampler::Convert(const float *input, std::size_t frames, std::vector<float> &output, std::uint64_t limit) {
+void TResampler::Convert(const float* input, std::size_t frames, std::vector<float>& output, std::uint64_t limit) {
   // Input goes in in pieces of a few thousand frames: the library's buffers
   // grow to the largest piece, and large ones cost their pages again each
   // time it is set up again.
@@ -117,13 +106,11 @@ void TResampler::Convert(const float *input, std::size_t frames, std::vector<flo
     int capacity = swr_get_out_samples(FSwr.get(), count) + 16;
     std::size_t old = output.size();
     output.resize(old + static_cast<std::size_t>(capacity) * FChannels);
-    auto *dst = reinterpret_cast<std::uint8_t *>(output.data() + old);
-    const auto *src = reinterpret_cast<const std::uint8_t *>(input);
+    auto* dst = reinterpret_cast<std::uint8_t*>(output.data() + old);
+    const auto* src = reinterpret_cast<const std::uint8_t*>(input);
     int done = swr_convert(FSwr.get(), &dst, capacity, input ? &src : nullptr, count);
-    if (done < 0)
-      throw EDspError("The resampler failed.");
-    if (done > 0)
-      FDropping = false;
+    if (done < 0) throw EDspError("The resampler failed.");
+    if (done > 0) FDropping = false;
     auto keep = static_cast<std::uint64_t>(done);
     keep = FOutputFrames >= limit ? 0 : std::min(keep, limit - FOutputFrames);
     output.resize(old + static_cast<std::size_t>(keep) * FChannels);
@@ -151,32 +138,29 @@ std::uint64_t TResampler::OutputLength(std::uint64_t inputFrames) const {
   return (inputFrames * out + in - 1) / in;
 }
 
-void TResampler::TurnAbout(const float *edge, std::size_t frames, int direction, std::vector<float> &turned) const {
+void TResampler::TurnAbout(const float* edge, std::size_t frames, int direction, std::vector<float>& turned) const {
   const auto ch = static_cast<std::ptrdiff_t>(FChannels);
   turned.resize(frames * FChannels);
   for (std::size_t k = 1; k <= frames; ++k) {
     // Before the edge the frame k away lands k from the end; after it, k - 1 from the start.
-    float *to = turned.data() + (direction < 0 ? frames - k : k - 1) * FChannels;
+    float* to = turned.data() + (direction < 0 ? frames - k : k - 1) * FChannels;
     TurnedAbout(edge, edge - direction * static_cast<std::ptrdiff_t>(k) * ch, to, FChannels);
   }
 }
 
-void TResampler::Lead(const float *before, std::size_t frames) {
+void TResampler::Lead(const float* before, std::size_t frames) {
   const std::size_t lead = GetLeadFrames();
-  if (lead == 0 || frames < lead || FInputFrames != 0)
-    return;
+  if (lead == 0 || frames < lead || FInputFrames != 0) return;
   FLed = FUsed = FDropping = true;
   // The output frames that fall on the lead: lead / step of them.
   if (swr_drop_output(FSwr.get(), static_cast<int>(lead / static_cast<std::size_t>(FInRate) * FOutRate)) < 0)
     throw EDspError("The resampler failed.");
-  const auto *src = reinterpret_cast<const std::uint8_t *>(before + (frames - lead) * FChannels);
-  if (swr_convert(FSwr.get(), nullptr, 0, &src, static_cast<int>(lead)) < 0)
-    throw EDspError("The resampler failed.");
+  const auto* src = reinterpret_cast<const std::uint8_t*>(before + (frames - lead) * FChannels);
+  if (swr_convert(FSwr.get(), nullptr, 0, &src, static_cast<int>(lead)) < 0) throw EDspError("The resampler failed.");
 }
 
-void TResampler::Process(const float *input, std::size_t frames, std::vector<float> &output) {
-  if (frames == 0)
-    return;
+void TResampler::Process(const float* input, std::size_t frames, std::vector<float>& output) {
+  if (frames == 0) return;
   const std::size_t lead = GetLeadFrames();
   std::vector<float> head;
   if (!FLed && FInputFrames == 0 && lead > 0) {
@@ -184,8 +168,7 @@ void TResampler::Process(const float *input, std::size_t frames, std::vector<flo
     // short for that is held until there are enough.
     if (!FHead.empty() || frames <= lead) {
       FHead.insert(FHead.end(), input, input + frames * FChannels);
-      if (FHead.size() <= lead * FChannels)
-        return;
+      if (FHead.size() <= lead * FChannels) return;
       head.swap(FHead);
       input = head.data();
       frames = head.size() / FChannels;
@@ -202,12 +185,12 @@ void TResampler::Process(const float *input, std::size_t frames, std::vector<flo
   }
   FInputFrames += frames;
   // Until the total is known, never run past input / step frames.
-  Convert(input, frames, output, std::min<std::uint64_t>(FLimit, static_cast<std::uint64_t>(static_cast<double>(FInputFrames) / FStep)));
+  Convert(input, frames, output,
+          std::min<std::uint64_t>(FLimit, static_cast<std::uint64_t>(static_cast<double>(FInputFrames) / FStep)));
 }
 
-void TResampler::ReleaseHead(std::vector<float> &output) {
-  if (FHead.empty())
-    return;
+void TResampler::ReleaseHead(std::vector<float>& output) {
+  if (FHead.empty()) return;
   // Too short to turn about its first frame: read as the library mirrors it.
   FLed = true;
   std::vector<float> head;
@@ -215,20 +198,18 @@ void TResampler::ReleaseHead(std::vector<float> &output) {
   Process(head.data(), head.size() / FChannels, output);
 }
 
-void TResampler::Follow(const float *after, std::size_t frames, std::vector<float> &output) {
-  if (frames == 0)
-    return;
+void TResampler::Follow(const float* after, std::size_t frames, std::vector<float>& output) {
+  if (frames == 0) return;
   // A short input still held goes in before the audio after it.
   ReleaseHead(output);
   FFollowed = true;
   Convert(after, frames, output, FLimit);
 }
 
-void TResampler::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
+void TResampler::Flush(std::uint64_t totalOutput, std::vector<float>& output) {
   FLimit = totalOutput;
   ReleaseHead(output);
-  if (FOutputFrames >= totalOutput)
-    return;
+  if (FOutputFrames >= totalOutput) return;
   // Nothing given after the input: it turns about its last frame.
   const std::size_t lead = GetLeadFrames();
   if (!FFollowed && lead > 0 && FLast.size() == (lead + 1) * FChannels) {
@@ -244,4 +225,4 @@ void TResampler::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
   }
 }
 
-} // namespace dsp
+}  // namespace dsp

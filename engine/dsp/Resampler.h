@@ -31,15 +31,15 @@ public:
   std::size_t GetLeadFrames() const;
   // Before any input: the audio that comes before it, the last frame nearest.
   // Only its last GetLeadFrames() frames count; no output belongs to it.
-  void Lead(const float *before, std::size_t frames);
+  void Lead(const float* before, std::size_t frames);
   // Appends what the input so far allows.
-  void Process(const float *input, std::size_t frames, std::vector<float> &output);
+  void Process(const float* input, std::size_t frames, std::vector<float>& output);
   // After the input: the audio that comes after it, read only by the filter
   // for output frames up to the limit (set it first).
-  void Follow(const float *after, std::size_t frames, std::vector<float> &output);
+  void Follow(const float* after, std::size_t frames, std::vector<float>& output);
   // Appends the rest until totalOutput frames have come out in all (fewer
   // already out: more; more: nothing).
-  void Flush(std::uint64_t totalOutput, std::vector<float> &output);
+  void Flush(std::uint64_t totalOutput, std::vector<float>& output);
   // Announces the total in advance, so that input still to come cannot
   // push the output past it.
   void SetLimit(std::uint64_t totalOutput) { FLimit = totalOutput; }
@@ -54,20 +54,20 @@ public:
 
 private:
   struct TSwrFree {
-    void operator()(SwrContext *s) const;
+    void operator()(SwrContext* s) const;
   };
   void Start(int inRate, int outRate);
   // Puts the input held for being too short through.
-  void ReleaseHead(std::vector<float> &output);
+  void ReleaseHead(std::vector<float>& output);
   // Keeps output frames up to limit in all.
-  void Convert(const float *input, std::size_t frames, std::vector<float> &output, std::uint64_t limit);
+  void Convert(const float* input, std::size_t frames, std::vector<float>& output, std::uint64_t limit);
   // frames of the audio turned about the frame at edge, towards direction
   // (-1: before it, nearest last; 1: after it, nearest first); edge and the
   // frames beyond it in the other direction must be there.
-  void TurnAbout(const float *edge, std::size_t frames, int direction, std::vector<float> &turned) const;
+  void TurnAbout(const float* edge, std::size_t frames, int direction, std::vector<float>& turned) const;
   int FChannels;
   double FStep;
-  int FInRate, FOutRate; // the step as a ratio of whole numbers
+  int FInRate, FOutRate;  // the step as a ratio of whole numbers
   std::unique_ptr<SwrContext, TSwrFree> FSwr;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0, FLimit = UINT64_MAX;
   bool FLed = false, FFollowed = false;
@@ -79,4 +79,4 @@ private:
   std::vector<float> FHead, FLast, FTurned;
 };
 
-} // namespace dsp
+}  // namespace dsp

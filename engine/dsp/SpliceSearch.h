@@ -22,8 +22,8 @@ public:
   // and overlap score alike, so that one can serve for another.
   static std::size_t TransformSize(std::size_t overlap, std::size_t positions);
   ~TSpliceSearch();
-  TSpliceSearch(const TSpliceSearch &) = delete;
-  TSpliceSearch &operator=(const TSpliceSearch &) = delete;
+  TSpliceSearch(const TSpliceSearch&) = delete;
+  TSpliceSearch& operator=(const TSpliceSearch&) = delete;
 
   struct TMatch {
     std::size_t Offset;  // the best start in the region
@@ -33,39 +33,39 @@ public:
   // region holds positions + overlap - 1 interleaved frames. Among equals
   // the start nearest to prefer wins. A silent target matches anything:
   // prefer comes back, with similarity 0.
-  TMatch Find(const float *target, const float *region, std::size_t positions, std::size_t prefer);
+  TMatch Find(const float* target, const float* region, std::size_t positions, std::size_t prefer);
   // The start nearest to prefer among those whose match is a peak within
   // tolerance (of similarity) of the best; starts from below frames before
   // prefer to above frames after it are as near as prefer, the nearest of
   // them to prefer first.
-  TMatch FindNearest(const float *target, const float *region, std::size_t positions, std::size_t prefer,
+  TMatch FindNearest(const float* target, const float* region, std::size_t positions, std::size_t prefer,
                      double tolerance, double below = 0, double above = 0);
   // The match at a given start, with where between frames it would be best.
-  TMatch MatchAt(const float *target, const float *region, std::size_t positions, std::size_t at) const;
+  TMatch MatchAt(const float* target, const float* region, std::size_t positions, std::size_t at) const;
 
 private:
   struct TTxFree {
-    void operator()(AVTXContext *tx) const;
+    void operator()(AVTXContext* tx) const;
   };
-  double Exact(const float *target, const float *candidate) const;
+  double Exact(const float* target, const float* candidate) const;
   // Scores every position into FScore (FBest the best); returns the target's
   // energy, 0 for a silent target.
-  double Score(const float *target, const float *region, std::size_t positions);
+  double Score(const float* target, const float* region, std::size_t positions);
   // The match at chosen, with where between frames it would be best.
-  TMatch Refine(const float *target, const float *region, std::size_t positions, std::size_t chosen,
+  TMatch Refine(const float* target, const float* region, std::size_t positions, std::size_t chosen,
                 double chosenScore) const;
 
   int FChannels;
   std::size_t FOverlap, FSize;
   std::unique_ptr<AVTXContext, TTxFree> FForward, FInverse;
-  void (*FForwardFn)(AVTXContext *, void *, void *, std::ptrdiff_t) = nullptr;
-  void (*FInverseFn)(AVTXContext *, void *, void *, std::ptrdiff_t) = nullptr;
+  void (*FForwardFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
+  void (*FInverseFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
   std::vector<float> FTime, FCorrelation;
-  std::vector<float> FRegionSpectrum, FTargetSpectrum, FSum; // complex, interleaved re/im
+  std::vector<float> FRegionSpectrum, FTargetSpectrum, FSum;  // complex, interleaved re/im
   std::vector<double> FEnergy;                                // running energy of the region
   std::vector<double> FScore, FWeight;
   double FBest = 0;
-  std::vector<std::size_t> FNear;                             // positions compared exactly
+  std::vector<std::size_t> FNear;  // positions compared exactly
 };
 
-} // namespace dsp
+}  // namespace dsp

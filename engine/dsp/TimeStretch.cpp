@@ -49,10 +49,12 @@ std::size_t Frames(double seconds, double sampleRate, std::size_t least) {
   return std::max(least, static_cast<std::size_t>(std::lround(seconds * sampleRate)));
 }
 
-} // namespace
+}  // namespace
 
 TTimeStretch::TTimeStretch(int channels, int sampleRate, double factor)
-    : FChannels(channels), FSampleRate(sampleRate), FFactor(factor),
+    : FChannels(channels),
+      FSampleRate(sampleRate),
+      FFactor(factor),
       FFastest(std::min(LandingFastest, std::max(1.0, 1 / factor))) {
   Shape(1);
   Reset();
@@ -80,12 +82,12 @@ void TTimeStretch::Shape(double scale) {
     if (FSearches.size() >= KeptShapes)
       for (auto kept = FSearches.begin(); kept != FSearches.end();)
         kept = kept->first == FFullShape ? std::next(kept) : FSearches.erase(kept);
-    searches = FSearches.emplace(key, std::pair(std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1),
-                                                std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1)))
+    searches = FSearches
+                   .emplace(key, std::pair(std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1),
+                                           std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1)))
                    .first;
   }
-  if (scale == 1)
-    FFullShape = key;
+  if (scale == 1) FFullShape = key;
   FSplice = searches->second.first.get();
   FChannelSplice = searches->second.second.get();
 }
@@ -98,8 +100,7 @@ double TTimeStretch::EarliestSeconds(double factor) {
 
 void TTimeStretch::Reset() {
   // An input too short for the full segments shrank them for itself alone.
-  if (FScale != 1)
-    Shape(1);
+  if (FScale != 1) Shape(1);
   FInput.clear();
   FInputStart = 0;
   FInputEnd = -1;
@@ -121,7 +122,7 @@ TTimeStretch::TPlace TTimeStretch::PlaceAt(double position) {
   return {start, position - static_cast<double>(start)};
 }
 
-const float *TTimeStretch::At(std::int64_t index) const {
+const float* TTimeStretch::At(std::int64_t index) const {
   return FInput.data() + (index - FInputStart) * static_cast<std::int64_t>(FChannels);
 }
 
@@ -134,50 +135,45 @@ std::int64_t TTimeStretch::LastStartBeforeEnd() const {
 }
 
 void TTimeStretch::PadTo(std::int64_t end) {
-  if (end > Available())
-    FInput.resize(static_cast<std::size_t>(end - FInputStart) * FChannels, 0.0f);
+  if (end > Available()) FInput.resize(static_cast<std::size_t>(end - FInputStart) * FChannels, 0.0f);
 }
 
-void TTimeStretch::Process(const float *input, std::size_t frames, std::vector<float> &output) {
+void TTimeStretch::Process(const float* input, std::size_t frames, std::vector<float>& output) {
   FInput.insert(FInput.end(), input, input + frames * FChannels);
   const auto segment = static_cast<std::int64_t>(FSegment);
   for (;;) {
-    if (FOutputFrames >= FLimit)
-      return;
+    if (FOutputFrames >= FLimit) return;
     // The segment's own frames, the overlap the next one matches after them,
     // what reading between frames reaches beyond that, and the reserve.
     const std::int64_t last = Available() - 1 - segment - HalfTaps - FReserve;
-    if (!Decide(FSegments, FSegments ? &FPrevious : nullptr, last, false, FPlaces))
-      return;
+    if (!Decide(FSegments, FSegments ? &FPrevious : nullptr, last, false, FPlaces)) return;
     Lay(FPlaces, FHop, output);
   }
 }
 
-void TTimeStretch::Follow(const float *following, std::size_t frames, double at, double bend) {
+void TTimeStretch::Follow(const float* following, std::size_t frames, double at, double bend) {
   FInputEnd = Available();
   FInput.insert(FInput.end(), following, following + frames * FChannels);
   FAnchor = at;
   FBend = std::max(bend, 0.0);
 }
 
-void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) {
+void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float>& output) {
   FLimit = totalOutput;
-  if (FInputEnd < 0)
-    FInputEnd = Available();
+  if (FInputEnd < 0) FInputEnd = Available();
   if (FSegments == 0) {
     // All of a short input is still to lay: segments as short as it needs, to
     // have room for the joins at the end and for a search inside the input.
     const double span = FAnchor >= 0 ? FAnchor - FBend : static_cast<double>(FLimit);
-    const double fit = std::min(span / (LeastJoins * static_cast<double>(FHop) + static_cast<double>(FOverlap)),
-                                static_cast<double>(FInputEnd - HalfTaps - 1) / static_cast<double>(FSegment + 2 * FSearch));
-    if (fit < 1)
-      Shape(std::max(fit, 0.0));
+    const double fit =
+        std::min(span / (LeastJoins * static_cast<double>(FHop) + static_cast<double>(FOverlap)),
+                 static_cast<double>(FInputEnd - HalfTaps - 1) / static_cast<double>(FSegment + 2 * FSearch));
+    if (fit < 1) Shape(std::max(fit, 0.0));
   }
-  if (FAnchor >= 0 && LayAnchored(output))
-    return;
+  if (FAnchor >= 0 && LayAnchored(output)) return;
   const auto search = static_cast<std::int64_t>(FSearch), segment = static_cast<std::int64_t>(FSegment);
   while (FOutputFrames < FLimit) {
-    const TPlaces *previous = FSegments ? &FPrevious : nullptr;
+    const TPlaces* previous = FSegments ? &FPrevious : nullptr;
     if (!Decide(FSegments, previous, LastStartBeforeEnd(), true, FPlaces)) {
       // An input too short for the shortest segments: reads run on into
       // silence.
@@ -188,39 +184,34 @@ void TTimeStretch::Flush(std::uint64_t totalOutput, std::vector<float> &output) 
   }
 }
 
-const float *TTimeStretch::Lane(std::int64_t index, std::size_t frames, std::size_t c, std::vector<float> &lane) const {
+const float* TTimeStretch::Lane(std::int64_t index, std::size_t frames, std::size_t c, std::vector<float>& lane) const {
   lane.resize(frames);
-  const float *from = At(index) + c;
-  for (std::size_t i = 0; i < frames; ++i)
-    lane[i] = from[i * FChannels];
+  const float* from = At(index) + c;
+  for (std::size_t i = 0; i < frames; ++i) lane[i] = from[i * FChannels];
   return lane.data();
 }
 
-bool TTimeStretch::Decide(std::uint64_t k, const TPlaces *previous, std::int64_t last, bool atEnd, TPlaces &places) {
+bool TTimeStretch::Decide(std::uint64_t k, const TPlaces* previous, std::int64_t last, bool atEnd, TPlaces& places) {
   const std::size_t ch = FChannels;
   places.assign(ch, TPlace{});
-  if (!previous)
-    return last >= 0;
+  if (!previous) return last >= 0;
   const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
   // Input indexes are counted from the start of the input.
   const std::int64_t nominal = Nominal(k);
   std::int64_t low = std::max<std::int64_t>(0, nominal - search), high = nominal + search;
   if (high > last) {
-    if (!atEnd)
-      return false;
+    if (!atEnd) return false;
     // Near the end the range moves back whole.
     high = last;
     low = std::min(low, high - 2 * search);
   }
   low = std::max(low, FInputStart);
-  if (high < low)
-    return false;
+  if (high < low) return false;
   // Where each channel's previous segment would have gone on.
   FTarget.resize(FOverlap * ch);
   for (std::size_t c = 0; c < ch; ++c) {
-    const float *natural = At((*previous)[c].Start + hop) + c;
-    for (std::size_t i = 0; i < FOverlap; ++i)
-      FTarget[i * ch + c] = natural[i * ch];
+    const float* natural = At((*previous)[c].Start + hop) + c;
+    for (std::size_t i = 0; i < FOverlap; ++i) FTarget[i * ch + c] = natural[i * ch];
   }
   const auto positions = static_cast<std::size_t>(high - low + 1);
   const auto prefer = static_cast<std::size_t>(std::clamp<std::int64_t>(nominal - low, 0, high - low));
@@ -229,14 +220,13 @@ bool TTimeStretch::Decide(std::uint64_t k, const TPlaces *previous, std::int64_t
     TSpliceSearch::TMatch match = shared;
     if (ch > 1) {
       // The shared place as this channel alone sees it, and its own best.
-      const float *target = Lane((*previous)[c].Start + hop, FOverlap, c, FLaneTarget);
-      const float *region = Lane(low, positions + FOverlap - 1, c, FLaneRegion);
+      const float* target = Lane((*previous)[c].Start + hop, FOverlap, c, FLaneTarget);
+      const float* region = Lane(low, positions + FOverlap - 1, c, FLaneRegion);
       match = FChannelSplice->MatchAt(target, region, positions, shared.Offset);
       const TSpliceSearch::TMatch own = FChannelSplice->Find(target, region, positions, prefer);
-      if (own.Similarity >= Repeats && match.Similarity < own.Similarity - NearlyBest)
-        match = own;
+      if (own.Similarity >= Repeats && match.Similarity < own.Similarity - NearlyBest) match = own;
     }
-    TPlace &place = places[c];
+    TPlace& place = places[c];
     place = {low + static_cast<std::int64_t>(match.Offset), 0};
     // The match was made against whole frames of the previous segment's
     // continuation, which itself lay its fraction between frames.
@@ -251,7 +241,7 @@ bool TTimeStretch::Decide(std::uint64_t k, const TPlaces *previous, std::int64_t
   return true;
 }
 
-void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<float> &output) {
+void TTimeStretch::Lay(const TPlaces& places, std::size_t frames, std::vector<float>& output) {
   const std::size_t ch = FChannels;
   const auto hop = static_cast<std::int64_t>(FHop);
   FNext.resize(frames * ch);
@@ -286,7 +276,7 @@ void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<fl
         const double mixed = (1 - w) * (1 - w) * going + w * w * coming + 2 * w * (1 - w) * r * across;
         const double whole = mixed + 2 * w * (1 - w) * (1 - r) * across;
         const auto gain = static_cast<float>(mixed > 0 ? std::clamp(std::sqrt(whole / mixed), 1.0, M_SQRT2) : 1.0);
-        float &to = FNext[i * ch + c];
+        float& to = FNext[i * ch + c];
         const float from = FJoin[i * ch + c];
         to = gain * (from + static_cast<float>(w) * (to - from));
       }
@@ -295,13 +285,11 @@ void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<fl
   Emit(FNext.data(), frames, output);
   FPrevious = places;
   ++FSegments;
-  if (FInputEnd >= 0)
-    return;
+  if (FInputEnd >= 0) return;
   // Forget input that no later segment can reach.
   const auto search = static_cast<std::int64_t>(FSearch), segment = static_cast<std::int64_t>(FSegment);
   std::int64_t earliest = Nominal(FSegments) - search;
-  for (const TPlace &place : FPrevious)
-    earliest = std::min(earliest, place.Start + hop);
+  for (const TPlace& place : FPrevious) earliest = std::min(earliest, place.Start + hop);
   const std::int64_t keepFrom = earliest - HalfTaps - 1;
   const std::int64_t drop = keepFrom - FInputStart;
   if (drop > 4 * segment) {
@@ -310,7 +298,7 @@ void TTimeStretch::Lay(const TPlaces &places, std::size_t frames, std::vector<fl
   }
 }
 
-bool TTimeStretch::LayAnchored(std::vector<float> &output) {
+bool TTimeStretch::LayAnchored(std::vector<float>& output) {
   const std::size_t ch = FChannels;
   const auto hop = static_cast<std::int64_t>(FHop), search = static_cast<std::int64_t>(FSearch);
   // Output position o holds input o - shift from the anchored segment on,
@@ -318,30 +306,26 @@ bool TTimeStretch::LayAnchored(std::vector<float> &output) {
   // before the anchor.
   const double shift = FAnchor - static_cast<double>(FInputEnd - 1);
   const double room = FAnchor - static_cast<double>(FOverlap) - FBend;
-  if (room < static_cast<double>(hop))
-    return false;
+  if (room < static_cast<double>(hop)) return false;
   const auto anchoredIndex = static_cast<std::uint64_t>(room / static_cast<double>(hop));
-  if (anchoredIndex < FSegments)
-    return false;
+  if (anchoredIndex < FSegments) return false;
   // The segments up to it, each where it best continues the one before.
   std::vector<TPlaces> places(static_cast<std::size_t>(anchoredIndex - FSegments));
   for (std::size_t i = 0; i < places.size(); ++i) {
-    const TPlaces *previous = i > 0 ? &places[i - 1] : FSegments ? &FPrevious : nullptr;
-    if (!Decide(FSegments + i, previous, LastStartBeforeEnd(), true, places[i]))
-      return false;
+    const TPlaces* previous = i > 0 ? &places[i - 1] : FSegments ? &FPrevious : nullptr;
+    if (!Decide(FSegments + i, previous, LastStartBeforeEnd(), true, places[i])) return false;
   }
   // Where the last of them would best go on, near the anchored start, in
   // each channel: the join there is short of that by shortfall frames, which
   // that channel's joins laid here share, so that each misses its best by
   // as little.
-  const TPlaces &last = places.empty() ? FPrevious : places.back();
+  const TPlaces& last = places.empty() ? FPrevious : places.back();
   const double anchored = static_cast<double>(anchoredIndex) * static_cast<double>(hop) - shift;
   const std::int64_t low = std::max(static_cast<std::int64_t>(std::llround(anchored)) - search, FInputStart);
   const std::int64_t high = static_cast<std::int64_t>(std::llround(anchored)) + search;
   // A short input stretched far may reach the anchor only from before its
   // first frame.
-  if (high < low)
-    return false;
+  if (high < low) return false;
   PadTo(high + static_cast<std::int64_t>(FOverlap));
   const auto positions = static_cast<std::size_t>(high - low + 1);
   // The first segment stays with the input's first frame.
@@ -350,19 +334,21 @@ bool TTimeStretch::LayAnchored(std::vector<float> &output) {
   FSlips.assign(ch, 0.0);
   const double most = FBend * (FFastest - 1) / 1.5, least = FBend * (LandingSlowest - 1) / 1.5;
   for (std::size_t c = 0; c < ch; ++c) {
-    const float *target = Lane(last[c].Start + hop, FOverlap, c, FLaneTarget);
-    const float *region = Lane(low, positions + FOverlap - 1, c, FLaneRegion);
+    const float* target = Lane(last[c].Start + hop, FOverlap, c, FLaneTarget);
+    const float* region = Lane(low, positions + FOverlap - 1, c, FLaneRegion);
     const auto prefer = static_cast<std::size_t>(std::llround(anchored) - low);
-    const auto slipOf = [&](const TSpliceSearch::TMatch &match) {
-      return anchored - (static_cast<double>(low + static_cast<std::int64_t>(match.Offset)) + match.Fraction + last[c].Fraction);
+    const auto slipOf = [&](const TSpliceSearch::TMatch& match) {
+      return anchored -
+             (static_cast<double>(low + static_cast<std::int64_t>(match.Offset)) + match.Fraction + last[c].Fraction);
     };
-    TSpliceSearch::TMatch match = FChannelSplice->FindNearest(target, region, positions, prefer, NearlyBest, most, -least);
+    TSpliceSearch::TMatch match =
+        FChannelSplice->FindNearest(target, region, positions, prefer, NearlyBest, most, -least);
     // Where the sound changes there (a note struck), a join a little less
     // alike that the bend reaches costs less than slips at every join.
     if (const double slip = slipOf(match); slip < least || slip > most) {
-      const TSpliceSearch::TMatch reached = FChannelSplice->FindNearest(target, region, positions, prefer, AlikeEnough, most, -least);
-      if (const double other = slipOf(reached); other >= least && other <= most)
-        match = reached;
+      const TSpliceSearch::TMatch reached =
+          FChannelSplice->FindNearest(target, region, positions, prefer, AlikeEnough, most, -least);
+      if (const double other = slipOf(reached); other >= least && other <= most) match = reached;
     }
     const double best = anchored - slipOf(match);
     FSlips[c] = std::clamp(anchored - best, least, most);
@@ -379,20 +365,18 @@ bool TTimeStretch::LayAnchored(std::vector<float> &output) {
   // The last segment reads on from where its join is best and bends onto the
   // anchor.
   TPlaces end(ch);
-  for (std::size_t c = 0; c < ch; ++c)
-    end[c] = PlaceAt(anchored - FSlips[c]);
-  if (FOutputFrames < FLimit)
-    Lay(end, static_cast<std::size_t>(FLimit - FOutputFrames), output);
+  for (std::size_t c = 0; c < ch; ++c) end[c] = PlaceAt(anchored - FSlips[c]);
+  if (FOutputFrames < FLimit) Lay(end, static_cast<std::size_t>(FLimit - FOutputFrames), output);
   return true;
 }
 
-void TTimeStretch::Emit(const float *data, std::size_t frames, std::vector<float> &output) {
+void TTimeStretch::Emit(const float* data, std::size_t frames, std::vector<float>& output) {
   auto count = static_cast<std::size_t>(std::min<std::uint64_t>(frames, FLimit - FOutputFrames));
   output.insert(output.end(), data, data + count * FChannels);
   FOutputFrames += count;
 }
 
-void TTimeStretch::MakeKernel(double fraction, std::vector<float> &kernel) const {
+void TTimeStretch::MakeKernel(double fraction, std::vector<float>& kernel) const {
   // Tap t weighs input frame start + i - HalfTaps + 1 + t for output frame i.
   kernel.resize(2 * HalfTaps);
   double taps[2 * HalfTaps];
@@ -400,12 +384,11 @@ void TTimeStretch::MakeKernel(double fraction, std::vector<float> &kernel) const
   std::copy(taps, taps + 2 * HalfTaps, kernel.begin());
 }
 
-void TTimeStretch::Read(const TPlace &place, std::size_t c, std::size_t frames, float *dest) {
+void TTimeStretch::Read(const TPlace& place, std::size_t c, std::size_t frames, float* dest) {
   const std::size_t ch = FChannels;
   if (place.Fraction == 0 && place.Start >= FInputStart) {
-    const float *from = At(place.Start) + c;
-    for (std::size_t i = 0; i < frames; ++i)
-      dest[i * ch + c] = from[i * ch];
+    const float* from = At(place.Start) + c;
+    for (std::size_t i = 0; i < frames; ++i) dest[i * ch + c] = from[i * ch];
     return;
   }
   MakeKernel(place.Fraction, FKernel);
@@ -417,15 +400,16 @@ void TTimeStretch::Read(const TPlace &place, std::size_t c, std::size_t frames, 
   FLane.resize(blocks * Block + Taps);
   FLaneOut.resize(blocks * Block);
   const std::int64_t first = place.Start - (HalfTaps - 1);
-  const auto silent = static_cast<std::size_t>(std::clamp<std::int64_t>(FInputStart - first, 0, static_cast<std::int64_t>(frames + Taps - 1)));
-  const float *from = FInput.data() + (first + static_cast<std::int64_t>(silent) - FInputStart) * static_cast<std::int64_t>(ch);
+  const auto silent = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(FInputStart - first, 0, static_cast<std::int64_t>(frames + Taps - 1)));
+  const float* from =
+      FInput.data() + (first + static_cast<std::int64_t>(silent) - FInputStart) * static_cast<std::int64_t>(ch);
   const std::size_t have = frames + Taps - 1;
   std::fill(FLane.begin(), FLane.begin() + static_cast<std::ptrdiff_t>(silent), 0.0f);
-  for (std::size_t n = silent; n < have; ++n)
-    FLane[n] = from[(n - silent) * ch + c];
+  for (std::size_t n = silent; n < have; ++n) FLane[n] = from[(n - silent) * ch + c];
   std::fill(FLane.begin() + static_cast<std::ptrdiff_t>(have), FLane.end(), 0.0f);
   for (std::size_t b = 0; b < blocks; ++b) {
-    const float *x = FLane.data() + b * Block;
+    const float* x = FLane.data() + b * Block;
     __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
     for (std::size_t t = 0; t < Taps; ++t, ++x) {
       const __m128 k = _mm_set1_ps(FKernel[t]);
@@ -434,18 +418,17 @@ void TTimeStretch::Read(const TPlace &place, std::size_t c, std::size_t frames, 
       s2 = _mm_add_ps(s2, _mm_mul_ps(k, _mm_loadu_ps(x + 8)));
       s3 = _mm_add_ps(s3, _mm_mul_ps(k, _mm_loadu_ps(x + 12)));
     }
-    float *out = FLaneOut.data() + b * Block;
+    float* out = FLaneOut.data() + b * Block;
     _mm_storeu_ps(out, s0);
     _mm_storeu_ps(out + 4, s1);
     _mm_storeu_ps(out + 8, s2);
     _mm_storeu_ps(out + 12, s3);
   }
-  for (std::size_t i = 0; i < frames; ++i)
-    dest[i * ch + c] = FLaneOut[i];
+  for (std::size_t i = 0; i < frames; ++i) dest[i * ch + c] = FLaneOut[i];
 }
 
-void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t frames, std::uint64_t first, double slip,
-                            float *dest) {
+void TTimeStretch::ReadBent(const TPlace& place, std::size_t c, std::size_t frames, std::uint64_t first, double slip,
+                            float* dest) {
   Read(place, c, frames, dest);
   const std::size_t ch = FChannels;
   const double from = FAnchor - FBend;
@@ -457,8 +440,7 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
   double made = -1;
   for (std::size_t i = 0; i < frames; ++i) {
     const double o = static_cast<double>(first + i);
-    if (o <= from)
-      continue;
+    if (o <= from) continue;
     const double t = std::min(1.0, (o - from) / FBend), moved = slip * t * t * (3 - 2 * t);
     const double position = static_cast<double>(place.Start) + place.Fraction + static_cast<double>(i) + moved;
     const double whole = std::floor(position), fraction = position - whole;
@@ -468,8 +450,7 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
     double sum = 0, weights = 0;
     for (int k = -half + 1; k <= half; ++k) {
       const auto at = static_cast<std::int64_t>(whole) + k;
-      if (at < FInputStart)
-        continue;
+      if (at < FInputStart) continue;
       const double w = FTaps[static_cast<std::size_t>(k + half - 1)];
       sum += w * At(at)[c];
       weights += w;
@@ -478,4 +459,4 @@ void TTimeStretch::ReadBent(const TPlace &place, std::size_t c, std::size_t fram
   }
 }
 
-} // namespace dsp
+}  // namespace dsp

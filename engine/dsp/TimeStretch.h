@@ -49,15 +49,15 @@ public:
   TTimeStretch(int channels, int sampleRate, double factor);
   ~TTimeStretch();
   void Reset();
-  void Process(const float *input, std::size_t frames, std::vector<float> &output);
+  void Process(const float* input, std::size_t frames, std::vector<float>& output);
   // The input has ended where following (frames of it) goes on unstretched:
   // output position at (between frames, at least a segment on) is to hold
   // the input's last frame, the bend output frames before it easing onto it.
   // Before Flush.
-  void Follow(const float *following, std::size_t frames, double at, double bend);
+  void Follow(const float* following, std::size_t frames, double at, double bend);
   // The input has ended: lays the rest until totalOutput frames have come
   // out in all.
-  void Flush(std::uint64_t totalOutput, std::vector<float> &output);
+  void Flush(std::uint64_t totalOutput, std::vector<float>& output);
   std::uint64_t GetOutputFrames() const { return FOutputFrames; }
   // Frames reading between frames takes from either side of what it reads
   // (in the bend, band-limited for its fastest pace, the most).
@@ -86,22 +86,22 @@ private:
   // Where segment k best continues previous (none for the first), searched
   // around its nominal start and no later than last; false when the input
   // does not reach that far yet (or, at its end, is too short).
-  bool Decide(std::uint64_t k, const TPlaces *previous, std::int64_t last, bool atEnd, TPlaces &places);
+  bool Decide(std::uint64_t k, const TPlaces* previous, std::int64_t last, bool atEnd, TPlaces& places);
   // Channel c of frames frames from index on, into lane.
-  const float *Lane(std::int64_t index, std::size_t frames, std::size_t c, std::vector<float> &lane) const;
+  const float* Lane(std::int64_t index, std::size_t frames, std::size_t c, std::vector<float>& lane) const;
   // Lays segment FSegments at places, frames long, joined to the previous one.
-  void Lay(const TPlaces &places, std::size_t frames, std::vector<float> &output);
+  void Lay(const TPlaces& places, std::size_t frames, std::vector<float>& output);
   // Lays the last segments so that output position FAnchor holds the input's
   // last frame; false when the input is too short for that.
-  bool LayAnchored(std::vector<float> &output);
-  void Emit(const float *data, std::size_t frames, std::vector<float> &output);
+  bool LayAnchored(std::vector<float>& output);
+  void Emit(const float* data, std::size_t frames, std::vector<float>& output);
   // Frames [place, + frames) of channel c of the input into dest, interleaved.
-  void Read(const TPlace &place, std::size_t c, std::size_t frames, float *dest);
+  void Read(const TPlace& place, std::size_t c, std::size_t frames, float* dest);
   // The same from output frame first on, where the bend moves them by up to
   // slip frames.
-  void ReadBent(const TPlace &place, std::size_t c, std::size_t frames, std::uint64_t first, double slip, float *dest);
-  void MakeKernel(double fraction, std::vector<float> &kernel) const;
-  const float *At(std::int64_t index) const;
+  void ReadBent(const TPlace& place, std::size_t c, std::size_t frames, std::uint64_t first, double slip, float* dest);
+  void MakeKernel(double fraction, std::vector<float>& kernel) const;
+  const float* At(std::int64_t index) const;
   std::int64_t Available() const;
   // The latest start a segment may have so that it reads nothing past the
   // input's end.
@@ -111,33 +111,34 @@ private:
 
   int FChannels, FSampleRate;
   double FFactor;
-  double FFastest;                      // the bend's fastest pace
-  double FScale = 1;                    // of the segments' lengths, below 1 for a short input
+  double FFastest;    // the bend's fastest pace
+  double FScale = 1;  // of the segments' lengths, below 1 for a short input
   std::size_t FSegment, FOverlap, FHop, FSearch;
-  double FInputHop;                     // input frames per output hop
-  double FCentring;                     // input frames a segment reads later, so that its middle is in time
-  std::int64_t FReserve;                // input held back for laying the end
-  std::vector<float> FFadeIn;           // the cross-fade's rising weights
+  double FInputHop;            // input frames per output hop
+  double FCentring;            // input frames a segment reads later, so that its middle is in time
+  std::int64_t FReserve;       // input held back for laying the end
+  std::vector<float> FFadeIn;  // the cross-fade's rising weights
   TSpliceSearch *FSplice = nullptr, *FChannelSplice = nullptr;  // all channels; one
   // The searches of the shapes kept, by overlap and positions; the full
   // shape's key.
-  std::map<std::pair<std::size_t, std::size_t>, std::pair<std::unique_ptr<TSpliceSearch>, std::unique_ptr<TSpliceSearch>>>
+  std::map<std::pair<std::size_t, std::size_t>,
+           std::pair<std::unique_ptr<TSpliceSearch>, std::unique_ptr<TSpliceSearch>>>
       FSearches;
   std::pair<std::size_t, std::size_t> FFullShape;
-  std::vector<float> FInput;            // interleaved, from FInputStart on
-  std::int64_t FInputStart = 0;         // input index of FInput[0]
-  std::int64_t FInputEnd = -1;          // once the input has ended: where
-  double FAnchor = -1;                  // output position of the last input frame; <0: none
-  double FBend = 0;                     // output frames easing onto it
-  std::vector<double> FSlips;           // what each channel's bend makes up; empty: no bend
-  std::vector<float> FJoin, FNext;      // the previous segment's continuation; the new one
+  std::vector<float> FInput;                             // interleaved, from FInputStart on
+  std::int64_t FInputStart = 0;                          // input index of FInput[0]
+  std::int64_t FInputEnd = -1;                           // once the input has ended: where
+  double FAnchor = -1;                                   // output position of the last input frame; <0: none
+  double FBend = 0;                                      // output frames easing onto it
+  std::vector<double> FSlips;                            // what each channel's bend makes up; empty: no bend
+  std::vector<float> FJoin, FNext;                       // the previous segment's continuation; the new one
   std::vector<float> FTarget, FLaneTarget, FLaneRegion;  // what the search compares
-  std::vector<float> FKernel;           // reading between frames
-  std::vector<double> FTaps;            // reading in the bend
-  std::vector<float> FLane, FLaneOut;   // one channel being interpolated
-  std::uint64_t FSegments = 0;          // segments laid down
-  TPlaces FPrevious, FPlaces;           // where the last segment started; the next
+  std::vector<float> FKernel;                            // reading between frames
+  std::vector<double> FTaps;                             // reading in the bend
+  std::vector<float> FLane, FLaneOut;                    // one channel being interpolated
+  std::uint64_t FSegments = 0;                           // segments laid down
+  TPlaces FPrevious, FPlaces;                            // where the last segment started; the next
   std::uint64_t FOutputFrames = 0, FLimit = UINT64_MAX;
 };
 
-} // namespace dsp
+}  // namespace dsp

@@ -357,13 +357,6 @@ const TSourceFile* TAudioBlock::GetHeldFile() const {
                                                               : nullptr;
 }
 
-const TSourceFile* TAudioBlock::GetHeldBytes(uint64_t& offset, TSampleCoding& coding) const {
-  if (Encoding != TEncoding::Stored || !FromAudioFile) return nullptr;
-  offset = Offset;
-  coding = Coding;
-  return static_cast<const TSourceFile*>(Store.get());
-}
-
 std::vector<std::pair<int, int>> TAudioBlock::GetLostFrames() const {
   std::vector<std::pair<int, int>> runs;
   const TSourceFile* file = GetHeldFile();

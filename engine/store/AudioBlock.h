@@ -71,9 +71,6 @@ class TAudioBlock {
   // The audio file this block's frames are read from where it lies (by the
   // block itself or through the blocks it maps); null when none.
   const TSourceFile* GetHeldFile() const;
-  // The same for a block that reads its frames from there itself, coded as
-  // coding from offset on; null for any other block.
-  const TSourceFile* GetHeldBytes(uint64_t& offset, TSampleCoding& coding) const;
   // The runs [begin, end) of this block's frames that its held file no
   // longer holds as they were, in order; a read of them raises.
   std::vector<std::pair<int, int>> GetLostFrames() const;

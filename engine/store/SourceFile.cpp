@@ -83,11 +83,11 @@ uint64_t TSourceFile::StretchSize(size_t s) const {
   return std::min<uint64_t>(StretchBytes, First + Bytes - StretchBegin(s));
 }
 
-bool TSourceFile::StretchHolds(TPointerFile& file, int64_t delta, size_t s, std::vector<uint8_t>& buf,
+bool TSourceFile::StretchHolds(TPointerFile& file, size_t s, std::vector<uint8_t>& buf,
                                const char* action) const {
   const size_t n = size_t(StretchSize(s));
   buf.resize(n);
-  const size_t got = file.ReadUpTo(StretchBegin(s) + delta, buf.data(), n, action);
+  const size_t got = file.ReadUpTo(StretchBegin(s), buf.data(), n, action);
   buf.resize(got);  // short: cut
   return got == n && ContentHash(buf.data(), n) == Sums[s];
 }
@@ -147,7 +147,7 @@ bool TSourceFile::ReadChecked(uint64_t offset, void* data, size_t bytes) const {
     Scratch.resize(size_t(b - a));
     whole = Scratch.data();
   }
-  if (File.ReadUpTo(a + Delta, whole, size_t(b - a), kReadAction) != b - a) return false;
+  if (File.ReadUpTo(a, whole, size_t(b - a), kReadAction) != b - a) return false;
   for (size_t s = s0; s <= s1; ++s)
     if (ContentHash(whole + (StretchBegin(s) - a), size_t(StretchSize(s))) != Sums[s]) return false;
   if (whole != data) std::memcpy(data, whole + (offset - a), bytes);
@@ -169,7 +169,7 @@ void TSourceFile::TakeChange(bool strict) const {
     for (size_t s = 0; s < Sums.size(); ++s) {
       if (Lost[s]) continue;
       const size_t n = size_t(StretchSize(s));
-      if (!StretchHolds(File, Delta, s, buf, strict ? kCopyAction : kReadAction)) {
+      if (!StretchHolds(File, s, buf, strict ? kCopyAction : kReadAction)) {
         Lost[s] = 1;
         (buf.size() == n ? Different : Cut) = true;
         changed = true;
@@ -267,41 +267,6 @@ std::unique_ptr<TSourceReader> TSourceFile::OpenReader() const {
 TSourceReader::~TSourceReader() { CloseHandle(File.Handle); }
 
 void TSourceReader::Read(uint64_t offset, void* data, size_t bytes) { ReadWhileOpening(File, offset, data, bytes); }
-
-bool TSourceFile::MoveTo(const std::string& path, uint64_t first) {
-  HANDLE h = HoldFile(path);
-  if (!h) return false;
-  TPointerFile moved;
-  moved.Handle = h;
-  moved.Path = path;
-  std::lock_guard lock(Mutex);
-  const int64_t delta = int64_t(first) - int64_t(First);
-  // The first and the last stretch as that file gives them: a writer that
-  // wrote other bytes is found now, not as a change by the reads to come.
-  std::vector<uint8_t> buf;
-  bool holds = File.Handle && Sealed && ChangeId == 0 && !Sums.empty();
-  for (size_t s : {size_t(0), Sums.size() - 1})
-    holds = holds && StretchHolds(moved, delta, s, buf, kReadAction);
-  if (!holds) {
-    CloseHandle(h);
-    return false;
-  }
-  Unhold();
-  CloseHandle(File.Handle);
-  File = std::move(moved);
-  Hold(h, weak_from_this());
-  Identity = IdentityOfHandle(h);
-  Path = path;
-  Delta = delta;
-  Opened = StampNow();
-  How = THow::Saved;
-  return true;
-}
-
-bool TSourceFile::IsHeldAt(const std::string& path) const {
-  std::lock_guard lock(Mutex);
-  return File.Handle && Identity.Known && IdentityAtPath(path) == Identity;
-}
 
 std::string TSourceFile::GetCurrentPath() const {
   std::lock_guard lock(Mutex);

@@ -9,8 +9,7 @@
 // was is copied to a working file and the file is let go; the stretches that
 // differ or are gone are lost, and a read of them raises. Before the program
 // puts another file in its place, and once no document names it, the held
-// part is copied the same way; a save that wrote the very bytes held to
-// another file moves the holding there instead.
+// part is copied the same way.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -47,8 +46,8 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
  public:
   // The frames of a stretch whose fingerprint is taken: a block holds four.
   static constexpr int kStretchFrames = 16384;
-  // How its audio came to be read from there: the document's own file,
-  // opened or saved, or a file put into a document.
+  // How its audio came to be read from there: the document's own file, or
+  // a file put into a document.
   using THow = TFileCameIn;
 
   // Holds bytes [first, first + bytes) of the file at path, frames of
@@ -72,15 +71,6 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
   void LetGo() override;
   // nullptr when the system cannot make one or the file was let go.
   std::unique_ptr<TSourceReader> OpenReader() const;
-
-  // After the program wrote the very bytes this file holds to the file at
-  // path, from first on: holds that file in its place, with the same
-  // fingerprints, and lets this one go without a copy. False, and nothing
-  // changes, when that file cannot be held, does not give those bytes, or
-  // this one changed meanwhile.
-  bool MoveTo(const std::string& path, uint64_t first);
-  // Whether the file at path is the one held.
-  bool IsHeldAt(const std::string& path) const;
 
   // The name it was held by, and the one it has on disk now: a file renamed
   // while held is found by its identity beside where it was.
@@ -124,9 +114,8 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
   size_t StretchOf(uint64_t offset) const { return size_t((offset - First) / StretchBytes); }
   uint64_t StretchBegin(size_t s) const { return First + uint64_t(s) * StretchBytes; }
   uint64_t StretchSize(size_t s) const;
-  // Reads stretch s through handle as the file at delta from the held bytes
-  // gives it into buf; whether it is whole and has its fingerprint.
-  bool StretchHolds(TPointerFile& file, int64_t delta, size_t s, std::vector<uint8_t>& buf, const char* action) const;
+  // Reads stretch s through handle into buf; whether it is whole and has its fingerprint.
+  bool StretchHolds(TPointerFile& file, size_t s, std::vector<uint8_t>& buf, const char* action) const;
   // Reads [offset, offset + bytes) through the handle as whole stretches and
   // compares their fingerprints; false when the file no longer gives them.
   bool ReadChecked(uint64_t offset, void* data, size_t bytes) const;
@@ -144,9 +133,6 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
   mutable std::string Shown;  // its name on disk when it was let go
   TFileIdentity Identity;     // of the file held
   uint64_t First = 0, Bytes = 0, StretchBytes = 0;
-  // Where the held bytes lie in the file now, from where they lay at the open
-  // (a save that moved the holding wrote them under another header).
-  int64_t Delta = 0;
   THow How = THow::Opened;
   mutable std::atomic<int> Namers{0};
   mutable bool Superseded = false;

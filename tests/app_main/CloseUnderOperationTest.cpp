@@ -456,14 +456,14 @@ protected:
       }
     });
     EXPECT_TRUE(TModalAnswers::AllAnswered());
-    // An MP3's decode runs on threads of its own from the start: on a slow or
-    // busy machine it can end before the open first asks, and the open then
-    // shows no progress to type into. Every other work always shows it.
-    if (Op != TLongOp::OpenMp3) {
-      EXPECT_TRUE(During.Acted) << "the work never showed its progress";
+    // A row that never typed while the work ran proves nothing.
+    if (Keys) {
+      EXPECT_TRUE(During.Acted) << "the work never showed its progress, so no key was typed under it";
     }
-    // Time for anything left in the queue to act.
-    Wait(300);
+    // Whatever the keys left in the queue acts now, before the state is read.
+    EXPECT_TRUE(PumpUntil(
+        [] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0; }, 5000));
+    Pump();
     std::vector<std::string> S = State();
     EXPECT_TRUE(IsWindowEnabled(Main->GetHandle())) << "the program takes no input";
     EXPECT_FALSE(FormProgressInstance->GetVisible());
@@ -589,7 +589,10 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   Main->Questions.clear();
   TSystemDialogAnswers::Clear();
   // Under the dialog the close waits for it, and then the user has cancelled it.
-  const TOutcome Outcome = Op == TOp::EffectDialog ? TOutcome::Ignored : Road.Outcome;
+  // A document being opened offers none of its commands: Close File is not
+  // there to refuse.
+  const bool NotOffered = Op == TOp::Open && std::string(Road.Name) == "the Close File command";
+  const TOutcome Outcome = Op == TOp::EffectDialog || NotOffered ? TOutcome::Ignored : Road.Outcome;
   if (Outcome == TOutcome::Refused) TSystemDialogAnswers::AnswerBox(IDOK);
   if (Op == TOp::EffectDialog) {
     UnderEffectDialog(Road, Doc);
@@ -907,12 +910,12 @@ TEST_F(CloseUnderOperation, NoKeyTypedWhileLongWorkRunsActsAfterIt) {
       {"Alt+E (the Edit menu's access letter)", {{{VK_MENU}, 'E'}}},
       {"Ctrl+F4, Space, Enter", {{{VK_CONTROL}, VK_F4}, {{}, VK_SPACE}, {{}, VK_RETURN}}},
   };
-  // The MP3 the open reads, made by the program itself. A quiet one is decoded on
-  // threads of their own while the open looks at the file, and a fast machine may
-  // be done with it before anything shows; one that reaches full scale (a square
-  // wave) is read by the decoder on the open's own thread, which shows the
-  // progress at its first block at any speed.
-  WriteSampleWav(Folder + "loud.wav", 8000, 1, LongFrames, [](int F, int) { return F / 20 % 2 ? 32767 : -32768; });
+  // The MP3 the open reads, made by the program itself: a minute of stereo at
+  // 44.1 kHz. Its decode runs on threads of their own from the open's start,
+  // and lasts well past the open's first look at it on any machine, so the
+  // open shows its progress and each row types while the work runs (a row
+  // that never typed fails).
+  WriteSampleWav(Folder + "loud.wav", 44100, 2, 60 * 44100, [](int F, int C) { return (F * (C + 3) * 37) % 30000 - 15000; });
   TChildForm* Made = Open(Folder + "loud.wav");
   Main->SaveNames = {Folder + "made.mp3"};
   Main->FormatAnswers = {true};

@@ -580,6 +580,8 @@ TEST_F(MainFixture, ASaveThatCannotCreateItsFileNamesTheChosenFile) {
     SCOPED_TRACE(Target);
     Main->SaveNames = {Target};
     Main->FormatAnswers = {true};
+    // Yes to replacing the file that is there.
+    Main->Answers = {IDYES};
     try {
       Main->SaveDocument(true, false);
       ADD_FAILURE() << "the save went through";

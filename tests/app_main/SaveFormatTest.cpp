@@ -980,9 +980,13 @@ TEST_F(SaveFormat, EditTagsShowsSeveralValuesJoinedKeepsThemAndTakesAVeryLongCom
   Main->RealFormatDialogs = true;
   const std::string Source = Folder + "two.ogg";
   {
-    TAudioEditor2* E = NewDocument(44100, 2, 22050)->AudioEditor;
+    // Made and closed: its file is the test's to change.
+    TChildForm* Maker = NewDocument(44100, 2, 22050);
+    TAudioEditor2* E = Maker->AudioEditor;
     E->GetFileFormat()->SetOggFormat(44100, 2, 128, 0, 0, -1);
     E->SaveAudioFile(Source, false, 6);
+    Free(Maker);
+    Pump();
   }
   WriteCodecTags(Source, ReadVorbisComments({"TITLE=Two of each", "ARTIST=First Artist", "ARTIST=Second Artist",
                                              "GENRE=Pop", "GENRE=Electronic"}));

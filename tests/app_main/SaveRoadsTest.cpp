@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
 #include "app/TimeText.h"
 #include "suite/bars/BarItems.h"
 #include "app/dialogs/EditID3Form.h"
+#include "engine/devices/AudioOutput.h"
 #include "engine/document/AudioEditorMarkers.h"
 #include "framework/Dialogs.h"
 #include "framework/Edit.h"
@@ -132,10 +134,10 @@ TEST_F(SelectionSave, SaveSelectRegionAsWritesOverNoOpenDocumentsFileUnasked) {
   };
   const TRow Rows[] = {
       {"Enter at every step", false, false, false, {"file", "TWaveFormatForm"}},
-      {"own file typed, Enter", false, true, false, {"file", "box", "box"}},
-      {"own file typed, Yes", false, true, true, {"file", "box", "box", "TWaveFormatForm"}},
-      {"other document's file typed, Enter", true, false, false, {"file", "box", "box"}},
-      {"other document's file typed, Yes", true, false, true, {"file", "box", "box", "TWaveFormatForm"}},
+      {"own file typed, Enter", false, true, false, {"file", "box"}},
+      {"own file typed, Yes", false, true, true, {"file", "box", "TWaveFormatForm"}},
+      {"other document's file typed, Enter", true, false, false, {"file", "box"}},
+      {"other document's file typed, Yes", true, false, true, {"file", "box", "TWaveFormatForm"}},
   };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -159,26 +161,31 @@ TEST_F(SelectionSave, SaveSelectRegionAsWritesOverNoOpenDocumentsFileUnasked) {
                         S.Text.find("is the file of a document open") != std::string::npos;
       return Row.Yes && Ours ? 'Y' : VK_RETURN;
     };
-    TKeyboardUser::Before = [](const TKeyboardUser::TStep& S, HWND) {
+    // Each box's title: Sonvelt's own, never the system's "Error".
+    std::vector<std::string> Titles;
+    TKeyboardUser::Before = [&Titles](const TKeyboardUser::TStep& S, HWND W) {
       if (S.Text.find("is this document's own file") != std::string::npos) SaveScreenshot("selection-over-own-file");
+      wchar_t Title[256] = {};
+      GetWindowTextW(W, Title, 256);
+      if (S.Kind == "box") Titles.push_back(WideToUtf8(Title));
     };
     WalkAndSettle([&] { Main->ActionSaveSelectExecute(nullptr); });
     EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
     EXPECT_EQ(std::vector<std::string>{Folder + "take(2)"}, Main->SaveProposals);
-    if (Row.Steps.size() >= 3) {
-      EXPECT_NE(std::string::npos, TKeyboardUser::Steps[1].Text.find("already exists")) << TKeyboardUser::Steps[1].Text;
+    const bool Typed = Row.TypeOwn || Row.TypeOther;
+    if (Typed && TKeyboardUser::Steps.size() >= 2) {
+      // One question, which says what the file holds.
+      EXPECT_EQ(std::vector<std::string>{Application->GetTitle()}, Titles);
       EXPECT_EQ(Row.TypeOwn ? "\"" + Path + "\" is this document's own file. Saving the selection replaces "
                               "everything in it with 0:00:01.000 of audio (the selection): the rest of the document "
                               "is then in no file until you save it whole.\r\n\r\nDo you want to replace it?"
                             : "\"" + OtherPath + "\" is the file of a document open in Sonvelt. Saving replaces "
                               "everything in it with 0:00:01.000 of audio (the selection): that document is then in "
                               "no file until you save it.\r\n\r\nDo you want to replace it?",
-                TKeyboardUser::Steps[2].Text);
+                TKeyboardUser::Steps[1].Text);
     }
     // Where the selection went, and what every other file still holds.
-    const std::string Written = Row.Yes                ? (Row.TypeOwn ? Path : OtherPath)
-                                : Row.Steps.size() == 2 ? Folder + "take(2).wav"
-                                                        : "";
+    const std::string Written = Row.Yes ? (Row.TypeOwn ? Path : OtherPath) : !Typed ? Folder + "take(2).wav" : "";
     if (!Written.empty()) {
       EXPECT_EQ(Region, DataChunk(FileBytes(Written)));
     }
@@ -189,7 +196,7 @@ TEST_F(SelectionSave, SaveSelectRegionAsWritesOverNoOpenDocumentsFileUnasked) {
       EXPECT_EQ(OtherBytes, FileBytes(OtherPath));
     }
     EXPECT_EQ("earlier work", FileBytes(Taken));
-    EXPECT_EQ(Row.Steps.size() == 2, FileExists(Folder + "take(2).wav"));
+    EXPECT_EQ(!Typed, FileExists(Folder + "take(2).wav"));
     // The document shows all it held; only the one whose file was written over counts as changed.
     EXPECT_EQ(48000, E->GetLength());
     EXPECT_EQ(Row.Yes && Row.TypeOwn, Doc->IsModified());
@@ -610,11 +617,12 @@ TEST_F(ReplacedFile, TheDocumentWhoseFileAnotherSaveReplacedSavesToAFreeName) {
       return S.Text.find("is the file of a document open") != std::string::npos ? 'Y' : VK_RETURN;
     };
     WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
-    ASSERT_EQ((std::vector<std::string>{"file", "box", "box", "TWaveFormatForm"}), TKeyboardUser::Kinds());
+    // One question, Sonvelt's own.
+    ASSERT_EQ((std::vector<std::string>{"file", "box", "TWaveFormatForm"}), TKeyboardUser::Kinds());
     EXPECT_EQ("\"" + Y + "\" is the file of a document open in Sonvelt. Saving replaces everything in it with "
               "0:00:02.000 of audio: that document is then in no file until you save it.\r\n\r\nDo you want to "
               "replace it?",
-              TKeyboardUser::Steps[2].Text);
+              TKeyboardUser::Steps[1].Text);
     const std::string Saved = FileBytes(Y);
     ASSERT_EQ(32000u, DataChunk(Saved).size());
     // In no file: named as an untitled document of its number, changed.
@@ -905,10 +913,12 @@ TEST_F(ChangedFile, AFileRewrittenByAnotherProgramIsToldAndNeverSavedAsTheDocume
   WalkAndSettle([&] {
     SetForegroundWindow(Main->GetHandle());
     RedrawWindow(E->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // Told from the queue once the drawing is done.
+    PumpUntil([] { return !TKeyboardUser::Steps.empty(); }, 5000);
   });
   ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds());
-  EXPECT_EQ("The file \"" + Src + "\" was changed by another program since it was opened. The document's audio "
-            "from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The rest of "
+  EXPECT_EQ("The file \"" + Src + "\" was changed by another program since it was opened. The audio of the document \"" +
+                Src + "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The rest of "
             "the document is kept as it was. The document is in no file now: Save asks for a name first.",
             TKeyboardUser::Steps[0].Text);
   EXPECT_EQ(Untitled, Doc->GetCaption());
@@ -981,6 +991,16 @@ std::string BoxIcon(HWND W) {
   return "";
 }
 
+// A Windows program writes over the start of the file at Path, as its copy
+// onto it would (refused while the file is held).
+void WriteAsWindowsProgram(const std::string& Path) {
+  HANDLE H = CreateFileW(Utf8ToWide(Path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, H) << GetLastError();
+  DWORD N = 0;
+  EXPECT_TRUE(WriteFile(H, "another program", 15, &N, nullptr));
+  CloseHandle(H);
+}
+
 }  // namespace
 
 // x.wav (2 s) saved as y.wav, y.mp3, y.ogg and y.wma with Enter at every step: the
@@ -1026,7 +1046,8 @@ TEST_F(ChangedFile, AfterSaveAsTheOldFileIsFreeAndWhatIsDoneToItNeverReachesTheD
       RedrawWindow(E->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       PressKeys({VK_CONTROL}, 'S');
     });
-    EXPECT_EQ(std::vector<std::string>{Row.Dialog}, TKeyboardUser::Kinds());
+    EXPECT_EQ(std::vector<std::string>{Row.Dialog}, TKeyboardUser::Kinds())
+        << (TKeyboardUser::Steps.size() > 1 ? TKeyboardUser::Steps[1].Text : "");
     for (int Frame : {0, 20000, 44100, 88199}) EXPECT_EQ(Mine(Frame, 0), DocSample(E, Frame)) << Frame;
     EXPECT_EQ(Y, Doc->FileName);
     EXPECT_FALSE(Doc->IsModified());
@@ -1054,11 +1075,8 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
   TChildForm* Doc = StartOn(Mp3, 0);
   ASSERT_NE(nullptr, Doc);
   const int Length = Doc->AudioEditor->GetLength();
-  HANDLE H = CreateFileW(Utf8ToWide(Mp3).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, H) << GetLastError();
-  DWORD N = 0;
-  EXPECT_TRUE(WriteFile(H, "another program", 15, &N, nullptr));
-  CloseHandle(H);
+  WriteAsWindowsProgram(Mp3);
+  if (HasFatalFailure()) return;
   std::vector<std::string> Icons;
   // Each start of Sonvelt starts the user afresh.
   auto WatchIcons = [&] {
@@ -1070,10 +1088,11 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
   WalkAndSettle([&] {
     SetForegroundWindow(Main->GetHandle());
     RedrawWindow(Doc->AudioEditor->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpUntil([] { return !TKeyboardUser::Steps.empty(); }, 5000);
   });
   ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds());
-  EXPECT_EQ("The file \"" + Mp3 + "\" on disk is no longer the one this document was opened from: another program "
-            "changed it. The document is in no file now: Save asks for a name first.",
+  EXPECT_EQ("The file \"" + Mp3 + "\" on disk is no longer the one the document \"" + Mp3 + "\" was opened from: "
+            "another program changed it. The document is in no file now: Save asks for a name first.",
             TKeyboardUser::Steps[0].Text);
   EXPECT_EQ(std::vector<std::string>{"information"}, Icons);
   EXPECT_EQ(Length, Doc->AudioEditor->GetLength());
@@ -1137,3 +1156,278 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
   TKeyboardUser::Before = nullptr;
 }
 
+
+// The command after a box about a changed file, as a table of how the document
+// came from its file, what another program then did to that file, and the key
+// the user presses (on a document with everything selected). F9 goes straight
+// to the program, or right after the document was drawn again (its look at the
+// files then tells the change from the queue, where a box must not swallow the
+// key). A change that lost nothing is told as information and the command goes
+// on; one that lost audio is an error that says the command was not carried
+// out, and the command is not. Either way the document's audio is afterwards
+// what the file still gave exactly, silence where it lost it.
+TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
+  enum TStart { WavOpened, Mp3Opened, SavedAsUnedited };
+  enum TCommand { F9, DrawnThenF9, Delete };
+  const std::string Other = Folder + "other.wav", Short = Folder + "short.wav";
+  auto Mine = [](int Frame, int) { return 1000 + Frame % 20000; };
+  WriteSampleWav(Other, 8000, 1, 48000,
+                 [&](int Frame, int C) { return Frame >= 20000 && Frame < 21000 ? -5000 : Mine(Frame, C); });
+  WriteSampleWav(Short, 8000, 1, 8000, [](int, int) { return 77; });
+  const std::string Gone = "The document is in no file now: Save asks for a name first.";
+  const std::string NotDone = " The command was not carried out.";
+  // P: the file; its text as the box gives it.
+  using TText = std::function<std::string(const std::string& P)>;
+  const TText Rewritten = [&](const std::string& P) {
+    return "The file \"" + P + "\" was changed by another program since it was opened. The audio of the document \"" +
+           P + "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The "
+           "rest of the document is kept as it was. " + Gone + NotDone;
+  };
+  const TText AllLost = [&](const std::string& P) {
+    return "The file \"" + P + "\" was cut short by another program since it was opened. All of the audio of the "
+           "document \"" + P + "\" was in the part that is gone: it is lost, and silence now. " + Gone + NotDone;
+  };
+  const TText Extended = [&](const std::string& P) {
+    return "The file \"" + P + "\" was changed by another program since it was opened. The audio the document \"" + P +
+           "\" holds from there is still as it was: nothing is lost. " + Gone;
+  };
+  auto NoLonger = [&](const char* How) {
+    return TText([&, How](const std::string& P) {
+      return "The file \"" + P + "\" on disk is no longer the one the document \"" + P + "\" was " + How +
+             ": another program changed it. " + Gone;
+    });
+  };
+  const struct {
+    const char* Name;
+    TStart Start;
+    // Linux shell commands (SRC, OTHER, SHORT the files); "" a Windows program
+    // writes over the start of the file.
+    const char* Change;
+    TCommand Command;
+    TText Box;
+    bool Lost;                // the box is an error, and the command is not carried out
+    int LostFrom, LostTo;     // frames silent afterwards
+  } Rows[] = {
+      {"MP3 written over by a Windows program, F9", Mp3Opened, "", F9, NoLonger("opened from"), false, 0, 0},
+      {"MP3 written over by a Windows program, drawn, F9", Mp3Opened, "", DrawnThenF9, NoLonger("opened from"), false,
+       0, 0},
+      {"MP3 cut short, Delete", Mp3Opened, "truncate -s 3000 SRC", Delete, NoLonger("opened from"), false, 0, 0},
+      {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Rewritten, true, 16384, 32768},
+      {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9, Rewritten, true, 16384,
+       32768},
+      {"WAV rewritten in its middle, Delete", WavOpened, "cp OTHER SRC", Delete, Rewritten, true, 16384, 32768},
+      {"WAV replaced by a shorter one, drawn, F9", WavOpened, "cp SHORT SRC", DrawnThenF9, AllLost, true, 0, 48000},
+      {"WAV extended, F9", WavOpened, "head -c 5000 /dev/zero >> SRC", F9, Extended, false, 0, 0},
+      {"saved as, then rewritten in its middle, drawn, F9", SavedAsUnedited, "cp OTHER SRC", DrawnThenF9,
+       NoLonger("saved to"), false, 0, 0},
+      {"saved as, then written over by a Windows program, Delete", SavedAsUnedited, "", Delete, NoLonger("saved to"),
+       false, 0, 0},
+  };
+  // Played into nothing, at the pace of a device.
+  SetAudioOutputFactory([] { return CreateNullOutput(TNullOutputPace::RealTime); });
+  int Run = 0;
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    const std::string Src = Folder + "take" + std::to_string(++Run) + ".wav";
+    WriteSampleWav(Src, 8000, 1, 48000, Mine);
+    std::string Path = Src;
+    if (Row.Start == Mp3Opened) {
+      Path = Folder + "take" + std::to_string(Run) + ".mp3";
+      TChildForm* Maker = StartOn(Src, 0);
+      ASSERT_NE(nullptr, Maker);
+      Maker->AudioEditor->GetFileFormat()->SetMp3Cbr(44100, 128, 1);
+      Maker->AudioEditor->SaveAudioFile(Path, false, 2);
+    }
+    TChildForm* Doc = StartOn(Row.Start == Mp3Opened ? Path : Src, 0);
+    ASSERT_NE(nullptr, Doc);
+    TAudioEditor2* E = Doc->AudioEditor;
+    if (Row.Start == SavedAsUnedited) {
+      Path = Folder + "v_new" + std::to_string(Run) + ".wav";
+      TKeyboardUser::TypeInFileDialog = Path;
+      WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
+      ASSERT_EQ((std::vector<std::string>{"file", "TWaveFormatForm"}), TKeyboardUser::Kinds());
+      ASSERT_EQ(Path, Doc->FileName);
+      TKeyboardUser::Steps.clear();
+      TKeyboardUser::TypeInFileDialog.clear();
+    }
+    const int Length = E->GetLength();
+    const std::vector<int> Frames = {0, 8000, 16383, 16384, 20500, 32767, 32768, Length - 1};
+    std::vector<int> Before;
+    for (int F : Frames) Before.push_back(DocSample(E, F));
+    Main->ActionSelectAllExecute(nullptr);
+
+    if (*Row.Change) {
+      std::string Script = Row.Change;
+      for (const auto& [Key, File] : {std::pair<std::string, std::string>{"SRC", Path}, {"OTHER", Other},
+                                      {"SHORT", Short}})
+        for (size_t At; (At = Script.find(Key)) != std::string::npos;)
+          Script.replace(At, Key.size(), "'" + UnixPathOf(File) + "'");
+      const TLinuxRun Changed = RunLinuxScript(Folder, Script);
+      ASSERT_TRUE(Changed.Ran && Changed.ExitCode == 0) << Changed.Output;
+    } else {
+      WriteAsWindowsProgram(Path);
+      if (HasFatalFailure()) return;
+    }
+
+    std::vector<std::string> Icons;
+    TKeyboardUser::Before = [&](const TKeyboardUser::TStep& S, HWND W) {
+      if (S.Kind == "box") Icons.push_back(BoxIcon(W));
+    };
+    WalkAndSettle([&] {
+      SetForegroundWindow(Main->GetHandle());
+      if (Row.Command == DrawnThenF9) RedrawWindow(E->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      if (Row.Command == Delete) PressKeys({}, VK_DELETE);
+      else PressKeys({}, VK_F9);
+    });
+    std::string Said;
+    for (const auto& S : TKeyboardUser::Steps) Said += S.Kind + ": " + S.Text + "\n";
+    EXPECT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds()) << Said;
+    if (TKeyboardUser::Steps.empty()) continue;
+    EXPECT_EQ(Row.Box(Path), TKeyboardUser::Steps[0].Text);
+    EXPECT_EQ(std::vector<std::string>{Row.Lost ? "error" : "information"}, Icons);
+    TKeyboardUser::Before = nullptr;
+    const bool Played = E->GetPlayState() != TAudioEditor2::psIdle;
+    Main->ActionStopExecute(nullptr);
+    if (Row.Command == Delete) {
+      EXPECT_EQ(Row.Lost ? Length : 0, E->GetLength());
+      EXPECT_EQ(!Row.Lost, E->CanUndo());
+      if (!Row.Lost) Main->ActionUndoExecute(nullptr);
+    } else {
+      EXPECT_EQ(!Row.Lost, Played);
+    }
+    ASSERT_EQ(Length, E->GetLength());
+    for (size_t I = 0; I < Frames.size(); ++I) {
+      const bool Silent = Frames[I] >= Row.LostFrom && Frames[I] < Row.LostTo;
+      EXPECT_EQ(Silent ? 0 : Before[I], DocSample(E, Frames[I])) << "frame " << Frames[I];
+    }
+  }
+  SetAudioOutputFactory(nullptr);
+}
+
+// Two documents whose files another program rewrote: s2.wav is drawn again (its
+// box is due from the queue) just as F9 is pressed in r1.wav, which is in front.
+// F9 is carried out in r1 or said not to be: r1's own box comes first, naming
+// r1; s2's box names s2 and brings s2 to the front while it is up.
+TEST_F(ChangedFile, ABoxNamesItsDocumentAndTheKeyActsOnTheDocumentInFront) {
+  const std::string R1 = Folder + "r1.wav", S2 = Folder + "s2.wav", Other = Folder + "other.wav";
+  auto Mine = [](int Frame, int) { return 1000 + Frame % 20000; };
+  WriteSampleWav(R1, 8000, 1, 48000, Mine);
+  WriteSampleWav(S2, 8000, 1, 48000, Mine);
+  WriteSampleWav(Other, 8000, 1, 48000, [&](int F, int C) { return F >= 20000 && F < 21000 ? -5000 : Mine(F, C); });
+  ASSERT_NE(nullptr, StartOn(S2, 0));
+  Main->OpenDocument(R1, false);
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 2 && TKeyboardUser::Idle(); }, 10000));
+  Main->ActionTileHorizontalExecute(nullptr);
+  Pump();
+  TChildForm* Front = Main->ActiveDocument();
+  ASSERT_NE(nullptr, Front);
+  ASSERT_EQ(R1, Front->FileName);
+  TChildForm* Behind = nullptr;
+  for (int I = 0; I < Main->GetMDIChildCount(); ++I)
+    if (auto* D = dynamic_cast<TChildForm*>(Main->GetMDIChildren(I)); D && D != Front) Behind = D;
+  ASSERT_NE(nullptr, Behind);
+  const TLinuxRun Run = RunLinuxScript(Folder, "cp '" + UnixPathOf(Other) + "' '" + UnixPathOf(R1) + "' && cp '" +
+                                                   UnixPathOf(Other) + "' '" + UnixPathOf(S2) + "'");
+  ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+  std::vector<std::string> InFront;
+  TKeyboardUser::Before = [&](const TKeyboardUser::TStep&, HWND) {
+    InFront.push_back(Main->ActiveDocument() ? Main->ActiveDocument()->GetCaption() : "");
+  };
+  WalkAndSettle([&] {
+    SetForegroundWindow(Main->GetHandle());
+    RedrawWindow(Behind->AudioEditor->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PressKeys({}, VK_F9);
+  });
+  TKeyboardUser::Before = nullptr;
+  std::string Said;
+  for (const auto& S : TKeyboardUser::Steps) Said += S.Kind + ": " + S.Text + "\n";
+  ASSERT_EQ((std::vector<std::string>{"box", "box"}), TKeyboardUser::Kinds()) << Said;
+  auto Says = [](const std::string& P, const std::string& Name, const std::string& Then) {
+    return "The file \"" + P + "\" was changed by another program since it was opened. The audio of the document \"" +
+           Name + "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The "
+           "rest of the document is kept as it was. The document is in no file now: Save asks for a name first." +
+           Then;
+  };
+  EXPECT_EQ(Says(R1, R1, " The command was not carried out."), TKeyboardUser::Steps[0].Text);
+  EXPECT_EQ(Says(S2, S2, ""), TKeyboardUser::Steps[1].Text);
+  // Each box over its own document; both are in no file now.
+  const std::string U1 = "Untitled" + std::to_string(Front->GetTag());
+  const std::string U2 = "Untitled" + std::to_string(Behind->GetTag());
+  EXPECT_EQ((std::vector<std::string>{U1, U2}), InFront);
+  EXPECT_EQ(TAudioEditor2::psIdle, Front->AudioEditor->GetPlayState());
+  for (TChildForm* D : {Front, Behind})
+    for (int F : {100, 16384, 20500, 32768}) EXPECT_EQ(F >= 16384 && F < 32768 ? 0 : Mine(F, 0), DocSample(D->AudioEditor, F));
+}
+
+class OpeningDocument : public SaveRoads {};
+
+// A document that holds nothing yet offers none of its commands: Undo, Redo,
+// Cut, Copy, Paste and Delete are drawn disabled while a long MP3 opens (with
+// another document in front before, everything selected there and copied), and
+// while the box about a damaged file opened from the command line stands.
+TEST_F(OpeningDocument, TheCommandsOfADocumentThatHoldsNothingYetAreDisabled) {
+  const std::string Wav = Folder + "a.wav", Mp3 = Folder + "long.mp3", Damaged = Folder + "damaged.wav";
+  auto Offered = [&] {
+    std::vector<std::string> On;
+    for (TAction* A : {Main->ActionUndo, Main->ActionRedo, Main->ActionCut, Main->ActionCopy, Main->ActionPaste,
+                       Main->ActionDelete})
+      if (A->GetEnabled()) On.push_back(StripHotkey(A->GetCaption()));
+    return On;
+  };
+  // Half a minute of stereo: its decode outlasts the open's first look at it.
+  WriteSampleWav(Wav, 44100, 2, 30 * 44100, [](int F, int C) { return (F * (C + 3) * 37) % 30000 - 15000; });
+  TChildForm* Doc = StartOn(Wav, 0);
+  ASSERT_NE(nullptr, Doc);
+  Doc->AudioEditor->GetFileFormat()->SetMp3Cbr(44100, 128, 2);
+  Doc->AudioEditor->SaveAudioFile(Mp3, false, 2);
+  Main->ActionSelectAllExecute(nullptr);
+  Main->ActionCopyExecute(nullptr);
+  Main->ActionDeleteExecute(nullptr);
+  Main->ActionUndoExecute(nullptr);
+  Main->ActionSelectAllExecute(nullptr);
+  Application->UpdateActions();
+  ASSERT_EQ((std::vector<std::string>{"Redo", "Cut", "Copy", "Paste", "Delete"}), Offered());
+  // The program's progress window, for this test alone.
+  struct TProgressWindow {
+    TProgressWindow() { FormProgressInstance = TFormProgress::Create(Application); }
+    ~TProgressWindow() { FreeAndNil(FormProgressInstance); }
+  } Progress;
+  // What is offered when the progress window first shows.
+  struct TAtProgress {
+    std::function<std::vector<std::string>()> Look;
+    std::vector<std::string> Seen;
+    bool Shown = false;
+    void Show(TObject*) {
+      if (!Shown) Seen = Look();
+      Shown = true;
+    }
+  } AtProgress{Offered};
+  const TNotifyEvent Saved = FormProgressInstance->OnShow;
+  FormProgressInstance->OnShow = Bind(&AtProgress, &TAtProgress::Show);
+  Main->OpenDocument(Mp3, false);
+  FormProgressInstance->OnShow = Saved;
+  const bool Shown = AtProgress.Shown;
+  const std::vector<std::string> WhileOpening = AtProgress.Seen;
+  EXPECT_TRUE(Shown) << "the open showed no progress";
+  EXPECT_EQ(std::vector<std::string>{}, WhileOpening);
+
+  // 2000 frames of a WAV whose header gives 8000: opened from the command line,
+  // a box says what is missing.
+  WriteTestWav(Damaged, 8000, 1, 8000);
+  std::string Bytes = FileBytes(Damaged);
+  Write(Damaged, Bytes.substr(0, 44 + 2000 * 2));
+  std::vector<std::string> UnderBox;
+  if (Main) FreeMain();
+  TKeyboardUser::Start();
+  TKeyboardUser::Before = [&](const TKeyboardUser::TStep& S, HWND) {
+    if (S.Kind == "box") UnderBox = Offered();
+  };
+  StartMain({Damaged}, [&] { Main->RealQuestions = true; });
+  PumpUntil([&] { return TKeyboardUser::Steps.size() == 1 && TKeyboardUser::Idle(); }, 10000);
+  std::string Said;
+  for (const auto& S : TKeyboardUser::Steps) Said += S.Kind + ": " + S.Text + "\n";
+  ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds()) << Said;
+  EXPECT_NE(std::string::npos, TKeyboardUser::Steps[0].Text.find("damaged.wav")) << TKeyboardUser::Steps[0].Text;
+  EXPECT_EQ(std::vector<std::string>{}, UnderBox);
+  TKeyboardUser::Before = nullptr;
+}

@@ -206,7 +206,12 @@ class ChangedSource : public ::testing::Test {
     std::string s = "The file \"" + Src + "\" was " + c.Done + " by another program since it was opened. ";
     if (lost.empty() && !historyLost)
       return s + "The audio the document holds from there is still as it was: nothing is lost." + end;
-    s += "The document's audio from ";
+    if (lost.size() == 1 && lost[0].first == 0 && lost[0].second == kFrames) {
+      s += std::string("All of the audio of the document was ") + c.Where + ": it is lost, and silence now.";
+      if (historyLost) s += " So is what Undo or Redo would bring back from there.";
+      return s + end;
+    }
+    s += "The audio of the document from ";
     for (size_t i = 0; i < lost.size(); ++i)
       s += (i == 0 ? "" : " and ") + Time(lost[i].first) + " to " + Time(lost[i].second);
     s += std::string(" was ") + c.Where + ": it is lost, and silence now.";
@@ -296,7 +301,11 @@ TEST_F(ChangedSource, Open) {
       }
     } atFirst{[&] { Change(c); }};
     e->OnBlockOperation = Bind(&atFirst, &TAtFirstBlock::Block);
+    const TBytes before = ReadBytes(Src);
     const std::string said = Raised([&] { e->OpenAudioFile(Src, 0); });
+    // The change was made while the open read the file.
+    EXPECT_TRUE(atFirst.Do == nullptr) << "the open reported no block";
+    EXPECT_NE(ReadBytes(Src), before);
     if (!c.Stamped) {
       // The first block, which holds all the change, was read before it: the
       // document is the file as it was, and later reads find the change.
@@ -627,61 +636,50 @@ TEST_F(ChangedSource, AfterASaveTheFileItNoLongerNamesIsFreeAndNothingOfItReache
   }
 }
 
-// The file a save wrote is the document's now. Where the save wrote the very
-// bytes the document reads, the document reads them there and holds that file
-// against Windows programs; a change from outside is told as of a file it was
-// saved to. Any other save keeps the samples elsewhere and leaves the file
-// free: a Windows program's change of it is told in one sentence, and nothing
-// is lost.
-TEST_F(ChangedSource, TheFileASaveWroteIsHeldOrWatchedAsTheDocumentsOwn) {
-  const std::string y = Dir.File("y.wav"), mp3 = Dir.File("y.mp3");
-  {
+// The file a save wrote is the document's now, watched alike whatever the
+// save wrote: the samples are kept elsewhere and the file is free, and a
+// change of it, from Windows or from outside, is told in one sentence as
+// information; nothing is lost.
+TEST_F(ChangedSource, TheFileASaveWroteIsWatchedAsTheDocumentsOwnWhateverItsFormat) {
+  for (const char* ext : {".wav", ".mp3"}) {
+    SCOPED_TRACE(ext);
+    const std::string y = Dir.File(std::string("y") + ext);
+    WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
+    Reported = {};
     auto e = Open();
-    e->GetFileFormat()->SetWavFormat(kRate, 1, 16);
-    e->SaveAudioFile(y, false, 1);
-    ASSERT_EQ(ReadBytes(y), ReadBytes(Src));
-    HANDLE h = CreateFileW(Utf8ToWide(y).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    // The old file went without a copy, and is free.
+    if (std::string(ext) == ".wav") e->GetFileFormat()->SetWavFormat(kRate, 1, 16);
+    else e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
+    e->SaveAudioFile(y, false, std::string(ext) == ".wav" ? 1 : 2);
+    if (std::string(ext) == ".wav") {
+      ASSERT_EQ(ReadBytes(y), ReadBytes(Src));
+    }
+    // The old file and the new one are free: a Windows program writes the new
+    // one, and the Linux side cuts it short.
     EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
-    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "truncate -s " + std::to_string(kHeader + kCutAt * 2) + " '" +
-                                                             UnixPathOf(y) + "'");
-    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
-    const TChange cut = kChanges[4];
-    std::string said = Said(cut, cut.Lost, false, " The command was not carried out.");
-    said.replace(said.find(Src), Src.size(), y);
-    said.replace(said.find("since it was opened"), 19, "since it was saved");
-    EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), said);
-    EXPECT_EQ(AllSamples(*e), Kept(cut));
-  }
-  WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
-  {
-    auto e = Open();
-    e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
-    e->SaveAudioFile(mp3, false, 2);
-    EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
-    HANDLE h = CreateFileW(Utf8ToWide(mp3).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(Utf8ToWide(y).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
     DWORD n = 0;
+    SetFilePointer(h, 2000, nullptr, FILE_BEGIN);
     EXPECT_TRUE(WriteFile(h, "changed", 7, &n, nullptr));
     CloseHandle(h);
+    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "truncate -s 3000 '" + UnixPathOf(y) + "'");
+    ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
+    // Nothing of the document is lost: said once, as information.
     EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
-    EXPECT_EQ(Reported.Notices, std::vector<std::string>{"The file \"" + mp3 +
-                                                         "\" on disk is no longer the one this document was saved to: "
+    EXPECT_EQ(Reported.Notices, std::vector<std::string>{"The file \"" + y +
+                                                         "\" on disk is no longer the one the document was saved to: "
                                                          "another program changed it."});
     EXPECT_EQ(AllSamples(*e), Pcm16Floats(Original));
-    // Said once.
     EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
     EXPECT_EQ(Reported.Notices.size(), 1u);
   }
 }
 
 // Ctrl+S while another program changes the file: the save lets go of the old
-// bytes before it reads them, so a change from then on reaches neither what it
-// writes nor the document, which says nothing. One found as the save lets go,
+// bytes before it reads them, so a change from then on reaches nothing of the
+// document; and the save does not write over that program's file unsaid: it
+// writes nothing, says so, and the document keeps all it had (Ctrl+S again
+// then writes it whole). One found as the save lets go,
 // in audio only the history holds, leaves the save whole too: Undo says what
 // it brings back without it, once.
 TEST_F(ChangedSource, CtrlSWhileTheFileChangesWritesTheDocumentWholeAndUndoSaysWhatItLost) {
@@ -697,10 +695,25 @@ TEST_F(ChangedSource, CtrlSWhileTheFileChangesWritesTheDocumentWholeAndUndoSaysW
       void Block(TObject*, int) {
         if (Do) std::exchange(Do, nullptr)();
       }
-    } atFirst{[&] { Change(kChanges[0]); }};
+    } atFirst{[&] {
+      // A Windows program is refused the file while the save writes it; the
+      // Linux side is not.
+      HANDLE h = CreateFileW(Utf8ToWide(Src).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+      EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      Change(kChanges[0]);
+    }};
     e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
-    SaveOver(*e, Src);
+    const TBytes theirs = ReadBytes(Dir.File("other.wav"));
+    EXPECT_EQ(Raised([&] { SaveOver(*e, Src); }),
+              "The file \"" + Src + "\" was changed by another program while the document was being saved to it: "
+              "nothing was written, and the file is as that program left it.");
     EXPECT_TRUE(atFirst.Do == nullptr);
+    EXPECT_EQ(ReadBytes(Src), theirs);
+    EXPECT_EQ(AllSamples(*e), amplified);
+    SaveOver(*e, Src);
     EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Pcm16Of(amplified));
     EXPECT_EQ(Raised([&] { e->TellFileChanges(); }), "");
     e->Undo();
@@ -823,7 +836,7 @@ TEST_F(ChangedSource, ACodedFileChangedWhileItOpensIsRefused) {
 }
 
 // One document saved as another's file: that one keeps its audio, the
-// saving one holds the file it wrote, and its old file is free.
+// saving one watches the file it wrote, and both files are free.
 TEST_F(ChangedSource, SavedOverAnotherDocumentsFileBothKeepTheirAudioAndTheOldFileIsFree) {
   const std::string a = Dir.File("a.wav");
   WriteBytes(a, MakeWav(1, 16, 1, kRate, Noise(5, kFrames)));
@@ -839,7 +852,7 @@ TEST_F(ChangedSource, SavedOverAnotherDocumentsFileBothKeepTheirAudioAndTheOldFi
   EXPECT_TRUE(DeleteFileW(Utf8ToWide(Src).c_str())) << GetLastError();
   HANDLE h = CreateFileW(Utf8ToWide(a).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, 0, nullptr);
-  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   EXPECT_EQ(AllSamples(*writer), Pcm16Floats(Original));
   EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
