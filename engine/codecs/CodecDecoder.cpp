@@ -28,30 +28,20 @@ std::string UndeclaredDataText(const std::string& path, uint64_t declared, uint6
          std::to_string(declared) + " bytes of audio data, but " + std::to_string(present) + " are there.";
 }
 
-namespace {
-
-std::string Seconds(int64_t frames, int rate) {
+std::string SecondsText(int64_t frames, int rate) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", double(frames) / rate);
   return text;
 }
 
-}  // namespace
-
 std::string TruncatedFramesText(const std::string& path, int64_t promised, int64_t present, int rate) {
-  return "The file \"" + path + "\" is truncated: its header promises " + Seconds(promised, rate) +
-         " seconds of audio but only " + Seconds(present, rate) + " are there.";
+  return "The file \"" + path + "\" is truncated: its header promises " + SecondsText(promised, rate) +
+         " seconds of audio but only " + SecondsText(present, rate) + " are there.";
 }
 
 std::string UnendedStreamText(const std::string& path, int64_t present, int rate) {
   return "The file \"" + path + "\" is truncated: its audio stream stops without the page that ends it, after " +
-         Seconds(present, rate) + " seconds of audio.";
-}
-
-std::string DamagedAudioText(const std::string& path, int64_t frames, int64_t first, int rate) {
-  return "The file \"" + path + "\" is damaged: " + Seconds(frames, rate) +
-         " seconds of its audio, the first at " + Seconds(first, rate) +
-         " seconds, cannot be decoded; silence stands in their place.";
+         SecondsText(present, rate) + " seconds of audio.";
 }
 
 bool IsDecodableWavTag(int tag) {

@@ -40,9 +40,8 @@ std::string TruncatedFramesText(const std::string& path, int64_t promised, int64
 // The sentence for a stream that stops without its end, after present frames at rate.
 std::string UnendedStreamText(const std::string& path, int64_t present, int rate);
 
-// The sentence for audio of which frames, from the frame first on, could not
-// be decoded and are silence in what was read.
-std::string DamagedAudioText(const std::string& path, int64_t frames, int64_t first, int rate);
+// frames at rate in seconds, as the sentences for the user give them: "9.033".
+std::string SecondsText(int64_t frames, int rate);
 
 // True when a WAV file's format tag names a coding this layer decodes: a file
 // of it that fails here is damaged rather than of a coding not supported.

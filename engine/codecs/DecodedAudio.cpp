@@ -29,9 +29,7 @@ void TDecodedAudio::Restart() {
   EverRejected = Decoded = false;
   Levels = TPacketLevels();
   HeldFrom = -1;
-  DamagedPackets = 0;
-  DamagedFrames = 0;
-  FirstDamage = -1;
+  Damage.Clear();
   Reshaped = false;
 }
 
@@ -132,7 +130,7 @@ void TDecodedAudio::Judge(bool atEnd) {
     // Still in the queue: Take gives nothing from HeldFrom on.
     float* at = Queue.data() + Queue.size() - size_t(Given - r.Start) * Channels;
     std::fill(at, at + r.Frames * Channels, 0.0f);
-    CountDamage(r.Start, r.Frames);
+    Damage.Add(r.Start, r.Frames);
   }
   HeldFrom = Levels.GetHeldFrom();
 }
@@ -150,15 +148,9 @@ void TDecodedAudio::Lost(int64_t frames, bool counted) {
   if (frames <= 0 && !counted) return;
   const int64_t before = Given;
   AppendSilence(frames);
-  CountDamage(before, Given - before);
+  Damage.Add(before, Given - before);
   // Silence tells nothing of the level around it.
   if (JudgingLevels()) Levels.Add(before, Given - before, 0.0f, true);
-}
-
-void TDecodedAudio::CountDamage(int64_t first, int64_t frames) {
-  ++DamagedPackets;
-  FirstDamage = FirstDamage < 0 ? first : std::min(FirstDamage, first);
-  DamagedFrames += frames;
 }
 
 void TDecodedAudio::AppendSilence(int64_t frames) {

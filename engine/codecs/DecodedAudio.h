@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/codecs/DamageTally.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/PacketLevels.h"
 
@@ -60,13 +61,10 @@ class TDecodedAudio {
   // True when the decoder rejected data and never gave a frame of an
   // undamaged packet: the data is not what the header says.
   bool NothingDecodable() const { return EverRejected && !Decoded; }
-  // Frames of silence given in place of damaged packets, and the frame where
-  // the first of them starts (in frames given, at GetRate).
-  int64_t GetDamagedFrames() const { return DamagedFrames; }
-  int64_t GetFirstDamage() const { return FirstDamage; }
+  // The silence given in place of damaged packets (in frames given, at GetRate).
+  const TDamageTally& GetDamage() const { return Damage; }
   // Frames given so far, in all (at GetRate), and those still to drop.
   int64_t GetGiven() const { return Given + Skip; }
-  int GetDamagedPackets() const { return DamagedPackets; }
 
  private:
   int64_t Queued() const { return int64_t(Queue.size() - Taken) / Channels; }
@@ -78,8 +76,6 @@ class TDecodedAudio {
   // Takes back the last frames given.
   void Withdraw(int64_t frames);
   void Damaged(const AVPacket* packet);
-  // Frames from first on are silence in place of damage.
-  void CountDamage(int64_t first, int64_t frames);
   // The peak of the frames given since first.
   float PeakSince(int64_t first) const;
   // The frames judged since the last packet was given.
@@ -109,9 +105,8 @@ class TDecodedAudio {
   bool Reshaped = false;
   TPacketLevels Levels;  // of a lossy coding
   int64_t HeldFrom = -1;  // the first frame Levels may still silence
-  int DamagedPackets = 0;
   int64_t Given = 0;  // frames put into the queue, in all
-  int64_t DamagedFrames = 0, FirstDamage = -1;
+  TDamageTally Damage;
   std::vector<float> Queue;
   size_t Taken = 0;
 };

@@ -133,13 +133,8 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
 TFFmpegDecoder::~TFFmpegDecoder() { Close(); }
 
 std::string TFFmpegDecoder::GetDamage() const {
-  if (!Audio || Audio->GetDamagedPackets() == 0) return {};
-  if (Audio->GetDamagedFrames() <= 0)
-    return "The file \"" + Path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
-  const int64_t first = std::max<int64_t>(0, Audio->GetFirstDamage());
-  if (Limit >= 0 && first >= Limit) return {};  // padding past the audio
-  const int64_t frames = Limit >= 0 ? std::min(Audio->GetDamagedFrames(), Limit - first) : Audio->GetDamagedFrames();
-  return DamagedAudioText(Path, frames, first, GetRate());
+  // Past the Limit lies the last frame's padding, no audio.
+  return Audio ? Audio->GetDamage().Text(Path, GetRate(), Limit) : std::string();
 }
 
 void TFFmpegDecoder::Unreadable(const std::string& why) const {
@@ -248,6 +243,8 @@ int64_t TFFmpegDecoder::CountFrames() {
   const AVStream* st = Format->streams[Stream];
   int64_t total = 0, trimmed = 0, cutFrame = 0;
   PacketDuration = 0;
+  std::vector<TMpegPacketPlace> places;
+  TMpegFrameHeader first;
   while (av_read_frame(Format, Packet.get()) >= 0) {
     // A Musepack stream closes with an end packet, so an audio packet that
     // reaches the end of the file was cut short: what it gives is unknown.
@@ -259,6 +256,13 @@ int64_t TFFmpegDecoder::CountFrames() {
       total += Packet->duration;
       // The last frame, cut inside, that Read leaves out is not counted among what is there.
       cutFrame = MpegAudio && MpegCutFrameIsNoise(Packet->data, Packet->size) ? Packet->duration : 0;
+      if (MpegAudio) {
+        TMpegFrameHeader h;
+        if (!ReadMpegFrameHeader(Packet->data, size_t(Packet->size), h)) h = TMpegFrameHeader{.Kbps = -1};
+        if (places.empty()) first = h;
+        places.push_back({Packet->pos, Packet->size, h.Kbps, h.Bytes});
+        if (cutFrame) places.pop_back();
+      }
       size_t size = 0;
       if (const uint8_t* skip = av_packet_get_side_data(Packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
         trimmed += int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
@@ -267,16 +271,31 @@ int64_t TFFmpegDecoder::CountFrames() {
   }
   total -= cutFrame;
   PacketDuration = total;
-  return std::max<int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, GetRate()}) - trimmed - Delay);
+  LostAt.clear();
+  Lost = 0;
+  if (MpegAudio) {
+    int64_t audioAt = 0, audioEnd = 0;
+    Mp3AudioSpan(*File, audioAt, audioEnd);
+    MpegHeader = ReadMpegStreamHeader(*File, audioAt);
+    const std::vector<int64_t> lost = MpegFramesLost(places, MpegHeader, first);
+    int64_t frames = int64_t(places.size());
+    for (size_t i = 0; i < lost.size(); ++i)
+      if (lost[i] > 0) LostAt[places[i].Pos] = lost[i] * first.Samples, Lost += lost[i] * first.Samples, frames += lost[i];
+    if (Lost > 0) Limit = MpegHeader.WholeSamples(frames);
+  }
+  return std::max<int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, GetRate()}) + Lost - trimmed - Delay);
 }
 
 void TFFmpegDecoder::CheckMpegLength(int64_t promised, int64_t packets) {
   const AVRational base = Format->streams[Stream]->time_base, rate{1, GetRate()};
   // The header counts whole frames and some encoders count the one that holds
   // it as well: a frame less than it says is no sign of a cut.
-  const int64_t missing = av_rescale_q(promised - packets, base, rate);
+  // Frames lost inside the file are damage, not a cut.
+  const int64_t missing = av_rescale_q(promised - packets, base, rate) - Lost;
   if (missing <= std::max(0, Format->streams[Stream]->codecpar->frame_size)) return;
-  Truncation = TruncatedFramesText(Path, Length + missing, Length, GetRate());
+  // The promise counted as the open counts: without the encoder's delay and padding.
+  const int64_t whole = MpegHeader.AudioSamples();
+  Truncation = TruncatedFramesText(Path, whole > Length ? whole : Length + missing, Length, GetRate());
 }
 
 int64_t TFFmpegDecoder::CountDecodedFrames() {
@@ -368,6 +387,8 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
         align > 1 && Packet->size % align)
       av_shrink_packet(Packet.get(), Packet->size / align * align);
     if (Timed && Packet->stream_index == Stream && Packet->size > 0) KeepTime();
+    if (MpegAudio && Packet->stream_index == Stream && !LostAt.empty())
+      if (const auto lost = LostAt.find(Packet->pos); lost != LostAt.end()) Audio->Lost(lost->second);
     bool ok = Packet->stream_index != Stream || Packet->size == 0 || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
     if (!ok) Unreadable("is damaged: its audio data cannot be decoded.");

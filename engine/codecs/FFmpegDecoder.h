@@ -1,10 +1,12 @@
 // Files with a container or self-describing frames (MP3, MP2, WMA, Ogg Vorbis,
 // AIFF, Musepack, WAV), demuxed and decoded with FFmpeg.
 #pragma once
+#include <map>
 #include <memory>
 
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/DecodedAudio.h"
+#include "engine/codecs/MpegFrameHeader.h"
 
 class TFFmpegDecoder final : public TCodecDecoder {
  public:
@@ -59,6 +61,12 @@ class TFFmpegDecoder final : public TCodecDecoder {
   int64_t Delay = 0;   // frames the decoder gives before the first one of the file
   int64_t Delivered = 0;
   int64_t PacketDuration = 0;  // of the audio packets CountFrames went through, in the stream's time base
+  // Of MPEG audio: the frames lost before the packet at each position, as
+  // CountFrames found them (silence keeps the time of what follows), and
+  // the header frame's count of the stream.
+  std::map<int64_t, int64_t> LostAt;
+  int64_t Lost = 0;
+  TMpegStreamHeader MpegHeader;
   int BitRate = 0;
   TCodecTags Tags;
   std::string Truncation;  // also found at the end of the reading

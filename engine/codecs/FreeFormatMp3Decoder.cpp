@@ -7,32 +7,13 @@
 #include <mutex>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/MpegFrameHeader.h"
 #include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 
-// What a frame header of free format says.
-struct TFrameHead {
-  int Rate = 0, Channels = 0;
-  int Samples = 0;   // a channel's, in the frame
-  int Padding = 0;   // bytes a padded frame adds
-  int TagAt = 0;     // where an encoder's tag in the first frame starts: after the side information
-};
-
-bool FreeFormatHead(const unsigned char* p, TFrameHead& h) {
-  if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return false;
-  const int version = (p[1] >> 3) & 3, layer = 4 - ((p[1] >> 1) & 3), rateIndex = (p[2] >> 2) & 3;
-  if (version == 1 || layer == 4 || rateIndex == 3 || (p[2] >> 4) != 0) return false;
-  static const int kRates[3] = {44100, 48000, 32000};
-  const bool mpeg1 = version == 3;
-  h.Rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-  h.Channels = (p[3] >> 6) == 3 ? 1 : 2;
-  h.Samples = layer == 1 ? 384 : layer == 2 || mpeg1 ? 1152 : 576;
-  h.Padding = ((p[2] >> 1) & 1) * (layer == 1 ? 4 : 1);
-  const int side = layer != 3 ? 0 : mpeg1 ? (h.Channels == 1 ? 17 : 32) : (h.Channels == 1 ? 9 : 17);
-  h.TagAt = 4 + ((p[1] & 1) ? 0 : 2) + side;
-  return true;
-}
+// A frame header of free format: it names no bit rate.
+bool FreeFormatHead(const unsigned char* p, TMpegFrameHeader& h) { return ReadMpegFrameHeader(p, 4, h) && h.Kbps == 0; }
 
 // Headers of one stream: one version, layer, rate and number of channels.
 bool SameStream(const unsigned char* a, const unsigned char* b) {
@@ -46,9 +27,9 @@ constexpr size_t kMostFrameBytes = 2880;
 // distance to a header of the same stream that a third follows at that
 // distance again (or the end of the audio). 0 where there is none.
 size_t FreeFrameSize(const unsigned char* d, size_t n) {
-  TFrameHead first, second, third;
+  TMpegFrameHeader first, second, third;
   if (n < 4 || !FreeFormatHead(d, first)) return 0;
-  for (size_t q = size_t(first.TagAt) + 1; q + 4 <= n && q <= kMostFrameBytes; ++q) {
+  for (size_t q = first.SideInfoEnd() + 1; q + 4 <= n && q <= kMostFrameBytes; ++q) {
     if (!FreeFormatHead(d + q, second) || !SameStream(d, d + q)) continue;
     const size_t size = q - size_t(first.Padding), next = q + size + size_t(second.Padding);
     if (next == n || (next + 4 <= n && FreeFormatHead(d + next, third) && SameStream(d, d + next))) return size;
@@ -110,7 +91,7 @@ TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
   TBytesFrom bytes(*File, AudioEnd);
   const unsigned char* d = bytes.At(AudioAt, std::min<size_t>(size_t(AudioEnd - AudioAt), 3 * kMostFrameBytes));
   const size_t size = d ? FreeFrameSize(d, size_t(std::min<int64_t>(AudioEnd - AudioAt, 3 * kMostFrameBytes))) : 0;
-  TFrameHead head;
+  TMpegFrameHeader head;
   if (size == 0 || !FreeFormatHead(d, head))
     throw ECodecError("The file \"" + path + "\" is damaged: its first MPEG audio frames cannot be read.");
   Rate = head.Rate, Channels = head.Channels, FrameSamples = head.Samples;
@@ -118,29 +99,15 @@ TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
   // An encoder's tag in the first frame ("Xing" or "Info") counts the frames,
   // and LAME's extension of it gives the encoder's delay and padding; the frame
   // holds no audio.
-  int64_t promised = -1, delay = -1, padding = 0;
-  bool tagged = false;
-  if (const unsigned char* t = bytes.At(AudioAt, size); t && (std::memcmp(t + head.TagAt, "Xing", 4) == 0 ||
-                                                               std::memcmp(t + head.TagAt, "Info", 4) == 0)) {
-    tagged = true;
-    size_t at = size_t(head.TagAt) + 8;
-    const unsigned flags = t[head.TagAt + 7];
-    auto big32 = [&](size_t p) { return int64_t(t[p]) << 24 | int64_t(t[p + 1]) << 16 | t[p + 2] << 8 | t[p + 3]; };
-    if (flags & 1) promised = big32(at), at += 4;
-    if (flags & 2) at += 4;
-    if (flags & 4) at += 100;
-    if (flags & 8) at += 4;
-    if (at + 24 <= size && (std::memcmp(t + at, "LAME", 4) == 0 || std::memcmp(t + at, "Lavc", 4) == 0 ||
-                            std::memcmp(t + at, "Lavf", 4) == 0)) {
-      delay = t[at + 21] << 4 | t[at + 22] >> 4;
-      padding = (t[at + 22] & 0x0F) << 8 | t[at + 23];
-    }
-  }
+  const unsigned char* t = bytes.At(AudioAt, size);
+  const TMpegStreamHeader header = t ? ReadMpegStreamHeader(t, size) : TMpegStreamHeader();
+  const bool tagged = header.Present;
+  const int64_t promised = header.Frames, delay = header.Delay, padding = header.Padding;
   // The frames that are there, whole.
   int64_t frames = 0;
   for (int64_t at = AudioAt;;) {
     const unsigned char* h = bytes.At(at, 4);
-    TFrameHead next;
+    TMpegFrameHeader next;
     if (!h || !FreeFormatHead(h, next) || !SameStream(d, h)) break;
     const int64_t end = at + int64_t(size) + next.Padding;
     if (end > AudioEnd) break;
@@ -149,10 +116,8 @@ TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
   }
   if (tagged) --frames;
   if (promised > frames) Truncation = TruncatedFramesText(path, promised * FrameSamples, frames * FrameSamples, Rate);
-  // The decoder gives 529 samples of its own before the encoder's first.
-  constexpr int64_t kDecoderDelay = 529;
-  Skip = delay >= 0 ? delay + kDecoderDelay : 0;
-  Length = std::max<int64_t>(0, frames * FrameSamples - Skip - (delay >= 0 ? std::max<int64_t>(0, padding - kDecoderDelay) : 0));
+  Skip = delay >= 0 ? delay + kMpegDecoderDelay : 0;
+  Length = std::max<int64_t>(0, frames * FrameSamples - Skip - (delay >= 0 ? std::max<int64_t>(0, padding - kMpegDecoderDelay) : 0));
   if (Length == 0) throw ECodecError("The file \"" + path + "\" is damaged: none of its audio can be decoded.");
   File->Seek(AudioAt);
 }
@@ -203,8 +168,7 @@ int64_t TFreeFormatMp3Decoder::Read(float* out, int64_t frames) {
     // Frames the decoder could not take: silence keeps the time of the rest.
     Ended = true;
     const int64_t left = frames - done;
-    if (FirstDamage < 0) FirstDamage = Delivered + done;
-    DamagedFrames += left;
+    Damage.Add(Delivered + done, left);
     Pending.assign(size_t(left) * Channels, 0.0f);
   }
   Delivered += done;
@@ -212,5 +176,5 @@ int64_t TFreeFormatMp3Decoder::Read(float* out, int64_t frames) {
 }
 
 std::string TFreeFormatMp3Decoder::GetDamage() const {
-  return DamagedFrames > 0 ? DamagedAudioText(Path, DamagedFrames, FirstDamage, Rate) : "";
+  return Damage.Text(Path, Rate);
 }

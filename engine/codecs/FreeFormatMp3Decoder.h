@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/codecs/CodecDecoder.h"
+#include "engine/codecs/DamageTally.h"
 #include "engine/disk/DiskFile.h"
 
 class TFreeFormatMp3Decoder final : public TCodecDecoder {
@@ -37,7 +38,7 @@ class TFreeFormatMp3Decoder final : public TCodecDecoder {
   int FrameSamples = 0;
   std::vector<float> Pending;
   size_t PendingAt = 0;
-  int64_t DamagedFrames = 0, FirstDamage = -1;
+  TDamageTally Damage;
   bool Ended = false;
   TCodecTags Tags;
   std::string Truncation;

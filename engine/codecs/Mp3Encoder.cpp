@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/MpegFrameHeader.h"
 #include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
@@ -277,4 +278,38 @@ void TMp3Encoder::Finish() {
   }
   Out->Commit();
   Out.reset();
+}
+
+bool Mp3CodedAs(const std::string& path, int inRate, const TLameSettings& s) {
+  TDiskFile file(path, TDiskFile::TMode::Read);
+  int64_t start = 0, end = 0;
+  Mp3AudioSpan(file, start, end);
+  // The first frames tell the stream: the header frame, and those after it.
+  constexpr size_t kLooked = 8;
+  std::vector<unsigned char> bytes(size_t(std::min<int64_t>(end - start, int64_t(kLooked + 1) * 2881)));
+  file.Seek(start);
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  // "Xing" counts the frames of a variable bit rate, "Info" of a constant one.
+  const TMpegStreamHeader header = ReadMpegStreamHeader(bytes.data(), bytes.size());
+  if (header.Present && header.FrameBytes == 0) return false;  // "VBRI", free format: not what the encoder writes
+  std::vector<TMpegFrameHeader> frames;
+  const size_t firstAt = header.Present ? size_t(header.FrameBytes) : 0;
+  for (size_t at = firstAt; frames.size() < kLooked && at + 4 <= bytes.size();) {
+    TMpegFrameHeader h;
+    if (!ReadMpegFrameHeader(&bytes[at], bytes.size() - at, h) || h.Bytes == 0) return false;
+    frames.push_back(h);
+    at += size_t(h.Bytes);
+  }
+  if (frames.empty()) return false;
+  const TMpegFrameHeader& first = frames.front();
+  bool variable = header.Variable;
+  for (const TMpegFrameHeader& h : frames) {
+    if (h.Rate != first.Rate || h.Mpeg1 != first.Mpeg1 || h.Layer != 3 || h.Crc != first.Crc) return false;
+    if (h.Kbps != first.Kbps) variable = true;
+  }
+  const int mode = bytes[firstAt + 3] >> 6;
+  const int rate = s.GetRate() ? s.GetRate() : ValidMp3Rate(inRate);
+  if (first.Rate != rate || first.Crc != s.GetChecksum() || mode != int(LameMode(s.GetMode()))) return false;
+  if (s.GetKind() != TLameSettings::TKind::Vbr) return !variable && first.Kbps == s.GetBitRate();
+  return variable && header.Present == s.GetXingHeader();
 }

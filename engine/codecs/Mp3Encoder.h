@@ -45,3 +45,9 @@ class TMp3Encoder : public TConvertingEncoder {
   uint64_t AudioBytes = 0;
   uint16_t AudioCrc = 0;
 };
+
+// Whether the MPEG audio file at path is coded as these settings code audio
+// of inRate: its rate, stereo mode and checksum, a constant bit rate at the
+// settings' own or a variable one (with the frame-count header where they
+// write it). Its frames then stand for what the settings would write.
+bool Mp3CodedAs(const std::string& path, int inRate, const TLameSettings& s);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/codecs/tags/VorbisComments.h"
 
 namespace {
@@ -33,6 +34,27 @@ bool CanWriteOgg(int rate, int channels, int kbps, int minKbps, int maxKbps) {
   bool ok = SetUp(&vi, rate, channels, kbps, minKbps, maxKbps, -1) == 0;
   vorbis_info_clear(&vi);
   return ok;
+}
+
+bool OggCodedAs(const std::string& path, const TOggSettings& s) {
+  // The identification header is the first packet, alone on the first page.
+  unsigned char page[27 + 255 + 30];
+  TDiskFile file(path, TDiskFile::TMode::Read);
+  const size_t n = file.Read(page, sizeof page);
+  if (n < 28 || std::memcmp(page, "OggS", 4) != 0) return false;
+  const size_t at = 27 + size_t(page[26]);
+  const unsigned char* id = page + at;
+  if (n < at + 30 || std::memcmp(id, "\x01vorbis", 7) != 0) return false;
+  auto le32 = [&](int i) { return int32_t(uint32_t(id[i]) | uint32_t(id[i + 1]) << 8 | uint32_t(id[i + 2]) << 16 | uint32_t(id[i + 3]) << 24); };
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  const bool same = SetUp(&vi, s.Rate, s.Channels, s.Kbps, s.MinKbps, s.MaxKbps, s.Quality) == 0 &&
+                    id[11] == vi.channels && le32(12) == vi.rate && le32(16) == vi.bitrate_upper &&
+                    le32(20) == vi.bitrate_nominal && le32(24) == vi.bitrate_lower &&
+                    (1 << (id[28] & 15)) == vorbis_info_blocksize(&vi, 0) &&
+                    (1 << (id[28] >> 4)) == vorbis_info_blocksize(&vi, 1);
+  vorbis_info_clear(&vi);
+  return same;
 }
 
 int ValidOggRate(int rate) { return std::clamp(rate, 8000, 192000); }

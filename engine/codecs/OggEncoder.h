@@ -18,6 +18,10 @@ struct TOggSettings {
   int Rate = 44100, Channels = 2, Kbps = 192, MinKbps = 0, MaxKbps = 0, Quality = -1;
 };
 
+// Whether the Ogg Vorbis file at path is coded as these settings code audio:
+// its identification header (rate, channels, bit rates, block sizes) is the
+// one they write. Its packets then stand for what the settings would write.
+bool OggCodedAs(const std::string& path, const TOggSettings& s);
 // True when libvorbis can encode this rate, channel count and bit rate.
 bool CanWriteOgg(int rate, int channels, int kbps, int minKbps, int maxKbps);
 // The Vorbis rate closest to rate (8 to 192 kHz).

@@ -460,8 +460,7 @@ std::string TVorbisDecoder::NothingDecodable() const {
 
 void TVorbisDecoder::Silence(int64_t frames, int64_t at) {
   if (frames <= 0) return;
-  if (FirstDamage < 0) FirstDamage = at;
-  DamagedFrames += frames;
+  Damage.Add(at, frames);
   Pending.insert(Pending.end(), size_t(frames) * Channels, 0.0f);
 }
 
@@ -574,9 +573,9 @@ std::string TVorbisDecoder::GetDamage() const {
   if (State->Pages.CommentsDamaged())
     said = "The file \"" + Path + "\" is damaged: its comment header cannot be read whole; its audio is whole, and "
            "of its comments those that can be read are kept.";
-  if (!Holes && DamagedFrames == 0) return said;
+  if (!Holes && Damage.Empty()) return said;
   if (!said.empty()) said += " ";
-  if (DamagedFrames == 0)
+  if (Damage.Empty())
     return said + "The file \"" + Path + "\" is damaged: pages of its audio cannot be read, and are left out.";
-  return said + DamagedAudioText(Path, DamagedFrames, FirstDamage, Rate);
+  return said + Damage.Text(Path, Rate);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/codecs/CodecDecoder.h"
+#include "engine/codecs/DamageTally.h"
 #include "engine/disk/DiskFile.h"
 #include "engine/codecs/SampleConverter.h"
 
@@ -44,7 +45,7 @@ class TVorbisDecoder : public TCodecDecoder {
   std::vector<float> HeldBack;
   int64_t PcmAt = 0;  // the decoder's place in the stream after the last read
   int Section = 0;    // the stream of a joined file the last samples came from
-  int64_t DamagedFrames = 0, FirstDamage = -1;
+  TDamageTally Damage;
   int64_t Delivered = 0;
   std::unique_ptr<TDiskFile> File;
   std::unique_ptr<TState> State;

@@ -130,3 +130,28 @@ void TWmaEncoder::Finish() {
   Out->Commit();
   Out.reset();
 }
+
+bool WmaCodedAs(const std::string& path, const TWmaFormat& format) {
+  TDiskFile file(path, TDiskFile::TMode::Read);
+  TAVFileIO io(file, false);
+  AVFormatContext* opened = avformat_alloc_context();
+  if (!opened) return false;
+  opened->pb = io.Get();
+  opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+  const AVInputFormat* asf = av_find_input_format("asf");
+  if (!asf || avformat_open_input(&opened, path.c_str(), asf, nullptr) < 0) return false;  // freed by the failed open
+  bool same = false;
+  if (opened->nb_streams == 1) {
+    const AVCodecParameters* par = opened->streams[0]->codecpar;
+    same = par->codec_id == AV_CODEC_ID_WMAV2 && par->sample_rate == ValidWmaRate(format.Rate) &&
+           par->ch_layout.nb_channels == (format.Channels == 1 ? 1 : 2) &&
+           par->bit_rate == int64_t(ValidWmaBitRate(format.Kbps)) * 1000;
+  }
+  avformat_close_input(&opened);
+  return same;
+}
+
+bool WmaCodedAs(const std::string& path, int profile) {
+  TWmaFormat wf{};
+  return WmaProfileFormat(profile, wf) && WmaCodedAs(path, wf);
+}

@@ -38,3 +38,8 @@ class TWmaEncoder : public TConvertingEncoder {
   std::vector<unsigned char> TagObjects;  // the attributes, put into the header once it is whole
 };
 
+// Whether the WMA file at path is coded as the encoder codes audio in format
+// (or the profile's): the same coding, rate, channels and bit rate. Its
+// packets then stand for what the encoder would write.
+bool WmaCodedAs(const std::string& path, const TWmaFormat& format);
+bool WmaCodedAs(const std::string& path, int profile);

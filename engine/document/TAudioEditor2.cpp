@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/files/AudioCodecBridge.h"
 #include "engine/files/AudioDecoder.h"
 #include "engine/files/AudioEncoder.h"
 #include "engine/document/AudioEditorOperation.h"
@@ -13,6 +14,7 @@
 #include "engine/document/ReadAhead.h"
 #include "engine/files/FormatConverter.h"
 #include "engine/store/MpegAudioStore.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
 #include "engine/store/SourceFile.h"
 #include "engine/store/SourceSummary.h"
 #include "engine/files/SampleRates.h"
@@ -110,6 +112,7 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
   ClearUndoHistory();
   FileChangePending = PlayStoppedForFileChange = false;
   Revision = FileRevision = ++LastRevision;
+  CodedFile.clear();
   SelStart = SelEnd = Cursor = 0;
   SelActive = false;
   ViewStart = 0;
@@ -247,6 +250,12 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   const int fileChannels = decoder->GetFileChannels();
   MixedChannels = fileChannels > decoder->GetChannels() ? fileChannels : 0;
   OpenWarning = decoder->GetWarning();
+  // Audio read whole from coded frames: a save that changes only the tags
+  // can keep those frames. Frames that were damaged or missing are not kept.
+  if (!held && OpenWarning.empty() && !MixedChannels) {
+    CodedFile = path;
+    CodedRevision = Revision;
+  }
   if (!OpenWarning.empty()) OpenWarning += " The audio that is there has been opened.";
   if (MixedChannels) {
     if (!OpenWarning.empty()) OpenWarning += "\r\n\r\n";
@@ -271,7 +280,6 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
     count = GetSelEnd() - start;
     if (count <= 0) throw EAudioError("Nothing is selected to save.");
   }
-  const int ch = Audio.GetChannels();
   TOperation op(*this, count);
   // The files the document will no longer read where they lie once it names
   // this one: copied now, so that what another program does to them from now
@@ -292,7 +300,50 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
   // that gets through all the same is not written over unsaid.
   TFileWatch target = TFileWatch::Hold(path);
   TWavChunksKept carried = ChunksCarriedBy(selectionOnly, output);
-  std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried.Chunks);
+  // Let go for the file written to take its place.
+  auto letGo = [&] {
+    if (target.IsActive()) {
+      const TFileWatch::TChange change = target.Look();
+      if (change != TFileWatch::TChange::None)
+        throw EAudioFileChanged({path, change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed,
+                                 TFileChangeWhen::WhileSavedTo});
+    }
+    target.Stop();
+  };
+  if (!selectionOnly && SavesTagsAlone(path, output)) {
+    // Encoding again would lose quality with every save of new tags.
+    letGo();
+    AsAudioError([&] { WriteCodecTags(path, ToCodecTags(Tags)); });
+    op.Progress(count);
+  } else {
+    EncodeTo(path, output, start, count, carried.Chunks, op, letGo);
+    // The file holds other frames than those the audio was read from.
+    if (!selectionOnly || SamePath(path, CodedFile)) CodedFile.clear();
+  }
+  if (!selectionOnly) {
+    for (const TSourceFile* f : released) f->SetSuperseded();
+    NameHeld(nullptr);
+    NameWatched(TFileWatch::Watch(path), true);
+    if (output.Kind == TAudioOutputFormat::TKind::Wav && output.WavSet)
+      SampleSize = {output.Wav.Bits, output.Wav.Float};
+    else if (output.Kind == TAudioOutputFormat::TKind::Wav)
+      SampleSize = {};
+    MixedChannels = 0;
+    // The document is that file now. A step of the history keeps its own
+    // limit: what the file kept lies before every limit on the way to it.
+    WavChunks = output.Kind == TAudioOutputFormat::TKind::Wav ? std::move(carried.Chunks) : TWavChunks{};
+    KeptPositions = kAllPositionsKept;
+    FileRevision = Revision;
+    // The file written holds its tags whole: a save says no more of the damage the file opened had.
+    Tags.Extras.Source.Damage.clear();
+    FileTags = Tags;
+  }
+}
+
+void TAudioEditor2::EncodeTo(const std::string& path, const TAudioOutputFormat& output, int64_t start, int64_t count,
+                             const TWavChunks& carried, TOperation& op, const std::function<void()>& beforeFinish) {
+  const int ch = Audio.GetChannels();
+  std::unique_ptr<TAudioEncoder> encoder = CreateAudioEncoder(path, output, Rate, ch, Tags, carried);
   // Piece by piece (a piece is at most one block): a read of part of a block
   // would bring the whole of it into the cache. The pieces are read on a
   // thread of their own while the encoder codes those before.
@@ -313,33 +364,14 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
     done += n;
     op.Progress(done);
   }
-  if (target.IsActive()) {
-    const TFileWatch::TChange change = target.Look();
-    if (change != TFileWatch::TChange::None)
-      throw EAudioFileChanged({path, change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed,
-                               TFileChangeWhen::WhileSavedTo});
-  }
-  // Let go for the file written to take its place.
-  target.Stop();
+  beforeFinish();
   encoder->Finish();
-  if (!selectionOnly) {
-    for (const TSourceFile* f : released) f->SetSuperseded();
-    NameHeld(nullptr);
-    NameWatched(TFileWatch::Watch(path), true);
-    if (output.Kind == TAudioOutputFormat::TKind::Wav && output.WavSet)
-      SampleSize = {output.Wav.Bits, output.Wav.Float};
-    else if (output.Kind == TAudioOutputFormat::TKind::Wav)
-      SampleSize = {};
-    MixedChannels = 0;
-    // The document is that file now. A step of the history keeps its own
-    // limit: what the file kept lies before every limit on the way to it.
-    WavChunks = output.Kind == TAudioOutputFormat::TKind::Wav ? std::move(carried.Chunks) : TWavChunks{};
-    KeptPositions = kAllPositionsKept;
-    FileRevision = Revision;
-    // The file written holds its tags whole: a save says no more of the damage the file opened had.
-    Tags.Extras.Source.Damage.clear();
-    FileTags = Tags;
-  }
+}
+
+bool TAudioEditor2::SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output) const {
+  return output.Kind != TAudioOutputFormat::TKind::Wav && !CodedFile.empty() && CodedRevision == Revision &&
+         SamePath(path, CodedFile) && NamedWatch.IsActive() && SamePath(NamedWatch.GetPath(), CodedFile) &&
+         NamedWatch.Look() == TFileWatch::TChange::None && FileCodedAs(path, output, Rate);
 }
 
 TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const {

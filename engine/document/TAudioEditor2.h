@@ -444,6 +444,17 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void Save(const std::string& path, bool selectionOnly, int format);
   // The files the document's audio and history are read from where they lie.
   std::vector<const TSourceFile*> HeldFiles() const;
+  // Whether a save of the whole document to path with output keeps the coded
+  // frames of the file there as they are and writes only its tags: the
+  // document's audio is still what it read from that very file, which no
+  // other program changed since, and output codes it as the file does.
+  bool SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output) const;
+  // Writes frames [start, start + count) of the audio to path, encoded as output.
+  // beforeFinish runs before the file written takes its place.
+  void EncodeTo(const std::string& path, const TAudioOutputFormat& output, int64_t start, int64_t count,
+                const TWavChunks& carried, TOperation& op, const std::function<void()>& beforeFinish);
+  // Whether two paths name the same file, as Windows compares names.
+  static bool SamePath(const std::string& a, const std::string& b);
   // The file the document names: held (its audio read from there), or
   // watched by name; saved: by a save, else by the open.
   void NameHeld(std::shared_ptr<TSourceFile> file);
@@ -529,6 +540,10 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   int64_t KeptPositions = kAllPositionsKept;
   uint64_t FileRevision = 0;
   TAudioTags FileTags;
+  // The coded file (MP3, OGG, WMA) the document's audio was read from whole,
+  // and the revision it read; empty once the audio or that file is another.
+  std::string CodedFile;
+  uint64_t CodedRevision = 0;
   std::string OpenWarning;
   TFileChange FileChange;
   std::string DocumentName;

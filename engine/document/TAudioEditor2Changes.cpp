@@ -11,14 +11,10 @@
 #include "engine/store/SourceFile.h"
 #include "framework/Unicode.h"
 
-namespace {
-
-bool SamePath(const std::string& a, const std::string& b) {
+bool TAudioEditor2::SamePath(const std::string& a, const std::string& b) {
   const std::wstring wa = Utf8ToWide(a), wb = Utf8ToWide(b);
   return CompareStringOrdinal(wa.c_str(), int(wa.size()), wb.c_str(), int(wb.size()), TRUE) == CSTR_EQUAL;
 }
-
-}  // namespace
 
 void TAudioEditor2::CheckIdle() {
   RequireNoneBusy();

@@ -6,7 +6,9 @@
 #include "engine/disk/EngineError.h"
 #include "engine/files/FormatConverter.h"
 #include "engine/codecs/FiniteSamples.h"
+#include "engine/codecs/CodecError.h"
 #include "engine/codecs/Mp3Encoder.h"
+#include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
 
 namespace {
@@ -73,6 +75,20 @@ class TCodecAudioEncoder : public TAudioEncoder {
 };
 
 }  // namespace
+
+bool FileCodedAs(const std::string& path, const TAudioOutputFormat& format, int rate) {
+  using TKind = TAudioOutputFormat::TKind;
+  try {
+    if (format.Kind == TKind::Mp3) return Mp3CodedAs(path, rate, format.Mp3);
+    if (format.Kind == TKind::Ogg) return OggCodedAs(path, format.Ogg);
+    if (format.Kind == TKind::Wma)
+      return format.WmaSet ? WmaCodedAs(path, TWmaFormat{format.WmaRate, format.WmaChannels, format.WmaKbps})
+                           : WmaCodedAs(path, format.WmaProfile);
+  } catch (const ECodecError&) {
+    // Unreadable as such a file: it is written anew.
+  }
+  return false;
+}
 
 std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format,
                                                   int rate, int channels, const TAudioTags& tags,

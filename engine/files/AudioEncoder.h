@@ -34,6 +34,12 @@ class TAudioEncoder {
   virtual void Finish() = 0;
 };
 
+// Whether the coded file at path (MP3, OGG or WMA) holds its audio coded as
+// format would code audio of rate: its coded frames then stand
+// for what an encoding would write. False for a file of another kind, or one
+// that cannot be read.
+bool FileCodedAs(const std::string& path, const TAudioOutputFormat& format, int rate);
+
 // Raises EAudioError when the file cannot be created or the settings are unusable.
 // A WAV file takes the carried chunks as they are; other formats have no place for them.
 std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format,

@@ -5,9 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <system_error>
 #include <thread>
 
 extern "C" {
@@ -15,13 +12,14 @@ extern "C" {
 }
 
 #include "engine/store/AudioBlock.h"
-#include "engine/store/JoinOnExit.h"
+#include "engine/store/BlockWorkers.h"
 #include "engine/disk/EngineError.h"
 #include "engine/store/WorkingFile.h"
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/DecodedAudio.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/MpegFrameHeader.h"
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/PacketLevels.h"
 
 namespace {
@@ -111,6 +109,9 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
   bool noise = false;  // the last packet is a frame cut short that the decoder's reader leaves out
   TAVPacketPtr packet(av_packet_alloc());
   if (!packet) return nullptr;
+  // Where each packet lay in the file, to find the frames lost between them.
+  std::vector<TMpegPacketPlace> places;
+  TMpegFrameHeader first;
   while (av_read_frame(opened, packet.get()) >= 0) {
     struct TUnref {
       AVPacket* P;
@@ -149,6 +150,10 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
     p.Frames = int32_t(frames);
     chunk.insert(chunk.end(), packet->data, packet->data + packet->size);
     store->Packets.push_back(p);
+    TMpegFrameHeader h;
+    if (!ReadMpegFrameHeader(packet->data, size_t(packet->size), h)) h = TMpegFrameHeader{.Kbps = -1};
+    if (places.empty()) first = h;
+    places.push_back({packet->pos, packet->size, h.Kbps, h.Bytes});
     out += frames;
     noise = MpegCutFrameIsNoise(packet->data, packet->size);
   }
@@ -160,8 +165,50 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
   if (store->Packets.empty() || out == 0) return nullptr;
   // As the decoder's reader marks it: it may be cut short.
   if (!noise) store->Packets.back().Last = true;
-  store->Length = out;
+  if (noise) places.pop_back();
+  int64_t audioAt = 0, audioEnd = 0;
+  Mp3AudioSpan(file, audioAt, audioEnd);
+  const TMpegStreamHeader header = ReadMpegStreamHeader(file, audioAt);
+  const std::vector<int64_t> lost = MpegFramesLost(places, header, first);
+  int64_t frames = int64_t(places.size()), lostFrames = 0;
+  for (int64_t l : lost) lostFrames += l;
+  if (lostFrames > 0) {
+    store->KeepTime(lost, first.Samples);
+    // The padding at the end, which the reader's time stamps no longer find.
+    TPacket& last = store->Packets.back();
+    const int64_t excess = last.First + last.Frames - header.WholeSamples(frames + lostFrames);
+    if (header.WholeSamples(frames + lostFrames) >= 0 && excess > 0 && excess < last.Frames && !last.Lost) {
+      const uint32_t end = (last.HasSkip ? AV_RL32(last.Skip + 4) : 0) + uint32_t(excess);
+      if (!last.HasSkip) std::memset(last.Skip, 0, sizeof last.Skip);
+      AV_WL32(last.Skip + 4, end);
+      last.HasSkip = true;
+      last.Frames -= int32_t(excess);
+    }
+  }
+  store->Length = store->Packets.back().First + store->Packets.back().Frames;
   return store;
+}
+
+void TMpegAudioStore::KeepTime(const std::vector<int64_t>& lost, int samples) {
+  std::vector<TPacket> kept;
+  int64_t shift = 0;
+  for (size_t i = 0; i < Packets.size(); ++i) {
+    // The frames lost go in as packets of silence of at most a block each.
+    for (int64_t left = i < lost.size() ? lost[i] * samples : 0; left > 0;) {
+      TPacket gap;
+      gap.Lost = true;
+      gap.Chunk = Packets[i].Chunk;
+      gap.At = Packets[i].At;
+      gap.Lasts = gap.Frames = int32_t(std::min(left, kBlock / samples * samples));
+      gap.First = Packets[i].First + shift;
+      kept.push_back(gap);
+      shift += gap.Frames;
+      left -= gap.Frames;
+    }
+    kept.push_back(Packets[i]);
+    kept.back().First += shift;
+  }
+  Packets = std::move(kept);
 }
 
 TMpegAudioStoreOpening::TMpegAudioStoreOpening(const std::string& path, std::shared_ptr<TWorkingSpace> space) {
@@ -309,7 +356,7 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
   for (size_t i = start; i <= end; ++i) {
     const bool flushing = i == end;
     if (flushing && !Packets[end - 1].Last) break;  // the stream goes on
-    if (!flushing) {
+    if (!flushing && !Packets[i].Lost) {
       const TPacket& from = Packets[i];
       if (av_new_packet(packet, int(from.Size)) < 0) throw EAudioError("Out of memory while reading \"" + Path + "\".");
       std::memcpy(packet->data, bytes.data() + where[i - start], from.Size);
@@ -322,8 +369,10 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
       // As the file's reader gives the last packet: it may be cut.
       if (from.Last) packet->flags |= AV_PKT_FLAG_CORRUPT;
     }
-    const int damagedBefore = audio.GetDamagedPackets();
-    const bool fed = audio.Feed(flushing ? nullptr : packet);
+    const int damagedBefore = audio.GetDamage().GetParts();
+    const bool lost = !flushing && Packets[i].Lost;
+    if (lost) audio.Lost(Packets[i].Frames);
+    const bool fed = lost || audio.Feed(flushing ? nullptr : packet);
     av_packet_unref(packet);
     if (!fed || audio.GetReshaped()) return false;
     const int64_t frames = audio.GetQueuedFrames();
@@ -336,7 +385,7 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
     }
     if (frames != (flushing ? 0 : Packets[i].Frames)) return false;
     if (flushing) continue;
-    const bool damaged = audio.GetDamagedPackets() > damagedBefore;
+    const bool damaged = audio.GetDamage().GetParts() > damagedBefore;
     if (found && Packets[i].First >= blockStart)
       (*found)[i] = {damaged ? 0.0f : Peak(got.data() + at, got.size() - at), damaged};
     if (Packets[i].Silent) std::fill(got.begin() + std::ptrdiff_t(at), got.end(), 0.0f);
@@ -351,11 +400,7 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
 }
 
 bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<int64_t>& changed) {
-  auto silenced = [&](int64_t start, int64_t frames) {
-    ++DamagedPackets;
-    DamagedFrames += frames;
-    FirstDamage = FirstDamage < 0 ? start : std::min(FirstDamage, start);
-  };
+  auto silenced = [&](int64_t start, int64_t frames) { Damage.Add(start, frames); };
   TPacketLevels levels;
   auto judge = [&](bool atEnd) {
     for (const TPacketLevels::TRange& r : levels.Judge(atEnd)) {
@@ -374,7 +419,10 @@ bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<i
   for (size_t i = 0; i < Packets.size(); ++i) {
     const TPacket& p = Packets[i];
     const TFound& f = found[i];
-    if (f.Damaged) {
+    if (p.Lost) {
+      // No data the decoder rejected: the frames are not there.
+      silenced(p.First, p.Frames);
+    } else if (f.Damaged) {
       silenced(p.First, p.Frames);
       if (++inARow >= kMostDamagedInARow) return false;
     } else {
@@ -385,15 +433,10 @@ bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<i
     judge(false);
   }
   judge(true);
-  return decoded || DamagedPackets == 0;
+  return decoded || Damage.Empty();
 }
 
-std::string TMpegAudioStore::GetDamage() const {
-  if (DamagedPackets == 0) return {};
-  if (DamagedFrames <= 0)
-    return "The file \"" + Path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
-  return DamagedAudioText(Path, DamagedFrames, FirstDamage, Rate);
-}
+std::string TMpegAudioStore::GetDamage() const { return Damage.Text(Path, Rate); }
 
 void TMpegAudioStore::Read(uint64_t offset, void* data, size_t bytes) const {
   const uint64_t frameBytes = uint64_t(Channels) * sizeof(float);
@@ -410,66 +453,34 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
   // Of each block, its lead and the same frames at the end of the block before.
   std::vector<uint64_t> leads(made.size()), tails(made.size());
   std::vector<TMpegAudioStore::TFound> found(store->GetPacketCount());
-  std::atomic<int64_t> next{0}, done{0};
-  std::atomic<bool> stop{false}, failed{false};
-  std::exception_ptr error;
-  std::mutex errorLock;
-  // On the calling thread, the work reports progress itself.
-  auto work = [&](bool caller) {
-    try {
-      std::vector<float> samples(size_t(kBlock) * ch), lead;
-      for (int64_t b; !stop && !cancel && (b = next++) < blocks;) {
-        const int64_t at = b * kBlock;
-        const int n = int(std::min(kBlock, frames - at));
-        if (!store->Decode(at, n, samples.data(), &lead, &found) || (b > 0 && lead.empty())) {
-          failed = stop = true;
-          break;
-        }
-        made[size_t(b)] = TAudioBlock::MakeStored(samples.data(), TSampleCoding::Float32, n, ch, store,
-                                                  uint64_t(at) * uint64_t(ch) * sizeof(float));
-        if (b > 0) leads[size_t(b)] = HashSamples(lead.data(), lead.size());
-        if (b + 1 < blocks) {
-          const int64_t from = store->LeadFirst(at + kBlock) - at;
-          if (from < 0) {
-            failed = stop = true;
-            break;
-          }
-          tails[size_t(b + 1)] = HashSamples(samples.data() + from * ch, size_t(n - from) * ch);
-        }
-        ++done;
-        if (caller) progress(std::min(frames, int64_t(done) * kBlock));
+  std::atomic<int64_t> next{0};
+  std::atomic<bool> failed{false};
+  TBlockWorkers workers([&](int64_t done) { progress(std::min(frames, done * kBlock)); });
+  workers.Run(BlockThreadCount(blocks, 1, kMaxThreads), [&](int) {
+    std::vector<float> samples(size_t(kBlock) * ch), lead;
+    for (int64_t b; !workers.Stopped() && !cancel && (b = next++) < blocks;) {
+      const int64_t at = b * kBlock;
+      const int n = int(std::min(kBlock, frames - at));
+      if (!store->Decode(at, n, samples.data(), &lead, &found) || (b > 0 && lead.empty())) {
+        failed = true;
+        workers.Stop();
+        return;
       }
-    } catch (...) {
-      std::lock_guard lock(errorLock);
-      if (!error) error = std::current_exception();
-      stop = true;
+      made[size_t(b)] = TAudioBlock::MakeStored(samples.data(), TSampleCoding::Float32, n, ch, store,
+                                                uint64_t(at) * uint64_t(ch) * sizeof(float));
+      if (b > 0) leads[size_t(b)] = HashSamples(lead.data(), lead.size());
+      if (b + 1 < blocks) {
+        const int64_t from = store->LeadFirst(at + kBlock) - at;
+        if (from < 0) {
+          failed = true;
+          workers.Stop();
+          return;
+        }
+        tails[size_t(b + 1)] = HashSamples(samples.data() + from * ch, size_t(n - from) * ch);
+      }
+      workers.Done();
     }
-  };
-  const int threads =
-      int(std::clamp<int64_t>(std::min<int64_t>(blocks, std::thread::hardware_concurrency()), 1, kMaxThreads));
-  std::vector<std::thread> pool;
-  // Whatever way this ends, no thread outlives what it uses.
-  TJoinOnExit join{stop, pool};
-  for (int t = 0; t < threads && threads > 1; ++t) {
-    try {
-      pool.emplace_back(work, false);
-    } catch (const std::system_error&) {
-      break;  // the threads there are do the rest
-    }
-  }
-  // The calling thread looks at the count between short sleeps: under Wine
-  // every wake-up of a waiting thread is a round trip to the server.
-  if (pool.empty()) {
-    work(true);
-  } else {
-    for (int64_t reported = 0; !stop && !cancel && done < blocks;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      if (const int64_t now = done; now != reported) progress(std::min(frames, now * kBlock)), reported = now;
-    }
-  }
-  for (std::thread& t : pool) t.join();
-  pool.clear();
-  if (error) std::rethrow_exception(error);
+  });
   // A block whose decode did not start as one through the whole file would.
   if (failed || cancel || leads != tails) return TSampleSequence(ch);
   std::vector<int64_t> changed;

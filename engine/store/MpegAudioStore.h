@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/codecs/DamageTally.h"
 #include "engine/store/BlockStore.h"
 #include "engine/store/SampleSequence.h"
 #include "engine/store/WorkingSpace.h"
@@ -86,6 +87,7 @@ class TMpegAudioStore final : public TBlockStore {
     int32_t Frames = 0;  // frames it gives
     int32_t Lasts = 0;   // frames it lasts, before the demuxer's note takes any off
     bool Last = false;
+    bool Lost = false;    // frames the file lost here: silence, no bytes
     bool Silent = false;  // far above the packets around it
     bool HasSkip = false;
     uint8_t Skip[10] = {};  // the demuxer's note of frames to leave out
@@ -102,6 +104,9 @@ class TMpegAudioStore final : public TBlockStore {
   };
   using TDecoderPtr = std::unique_ptr<TDecoder, TDecoderFree>;
   TMpegAudioStore() = default;
+  // Silence for the frames lost before each packet (lost[i] frames of samples
+  // each before packet i), so that what follows keeps its time.
+  void KeepTime(const std::vector<int64_t>& lost, int samples);
   // Index of the packet that gives frame.
   size_t PacketOf(int64_t frame) const;
   // The packets a decode of the block that starts at blockStart starts with,
@@ -120,8 +125,7 @@ class TMpegAudioStore final : public TBlockStore {
   mutable std::vector<TDecoderPtr> Decoders;
   int Rate = 0, Channels = 0;
   int64_t Length = 0;
-  int DamagedPackets = 0;
-  int64_t DamagedFrames = 0, FirstDamage = -1;
+  TDamageTally Damage;
   std::string Path;
 };
 

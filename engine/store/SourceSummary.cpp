@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/store/AudioBlock.h"
-#include "engine/store/JoinOnExit.h"
+#include "engine/store/BlockWorkers.h"
 #include "engine/store/SourceFile.h"
 
 namespace {
@@ -29,11 +24,6 @@ constexpr int kMaxThreads = 4;
 // as one is free keeps them all busy to the end.
 constexpr int64_t kBlocksPerRun = 8;
 
-int ThreadCount(int64_t blocks) {
-  const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return int(std::clamp<int64_t>(blocks / kBlocksPerThread, 1, std::min<int64_t>(cores, kMaxThreads)));
-}
-
 }  // namespace
 
 TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int channels, TSampleCoding coding,
@@ -51,67 +41,25 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     made[size_t(b)] = TAudioBlock::MakeStored(in.data(), coding, n, channels, source, at);
   };
 
-  int threads = ThreadCount(blocks);
+  int threads = BlockThreadCount(blocks, kBlocksPerThread, kMaxThreads);
   std::vector<std::unique_ptr<TSourceReader>> readers(threads > 1 ? threads : 0);
   for (auto& r : readers)
     if (!(r = source->OpenReader())) threads = 1;
 
-  if (threads == 1) {
+  TBlockWorkers workers([&](int64_t done) { progress(std::min(frames, done * kBlock)); });
+  std::atomic<int64_t> next{0};
+  workers.Run(threads, [&](int t) {
+    // Within a run the reader's pointer moves on by itself: no seek.
     std::vector<uint8_t> in(size_t(kBlock) * frameBytes);
-    for (int64_t b = 0; b < blocks; ++b) {
-      make(*source, in, b);
-      progress(std::min(frames, (b + 1) * kBlock));
-    }
-  } else {
-    // The threads only count what they have done; the caller looks at the
-    // count between short sleeps. Under Wine every wake-up of a waiting
-    // thread is a round trip to the server, dearer than a block of work.
-    std::atomic<int64_t> done{0}, next{0};
-    std::atomic<int> running{threads};
-    std::atomic<bool> stop{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    auto work = [&](int t) {
-      try {
-        // Within a run the reader's pointer moves on by itself: no seek.
-        std::vector<uint8_t> in(size_t(kBlock) * frameBytes);
-        for (int64_t run = next.fetch_add(kBlocksPerRun); run < blocks && !stop; run = next.fetch_add(kBlocksPerRun))
-          for (int64_t b = run, end = std::min(blocks, run + kBlocksPerRun); b < end && !stop; ++b) {
-            make(*readers[size_t(t)], in, b);
-            ++done;
-          }
-      } catch (...) {
-        std::lock_guard lock(errorLock);
-        if (!error) error = std::current_exception();
-        stop = true;
+    TSourceReader* reader = threads > 1 ? readers[size_t(t)].get() : nullptr;
+    for (int64_t run = next.fetch_add(kBlocksPerRun); run < blocks && !workers.Stopped();
+         run = next.fetch_add(kBlocksPerRun))
+      for (int64_t b = run, end = std::min(blocks, run + kBlocksPerRun); b < end && !workers.Stopped(); ++b) {
+        if (reader) make(*reader, in, b);
+        else make(*source, in, b);
+        workers.Done();
       }
-      --running;
-    };
-    std::vector<std::thread> pool;
-    // Whatever way this ends, no thread outlives the blocks and readers it uses.
-    TJoinOnExit join{stop, pool};
-    for (int t = 0; t < threads; ++t) {
-      try {
-        pool.emplace_back(work, t);
-      } catch (const std::system_error&) {
-        // No more threads to be had: the caller reads the runs left itself.
-        for (int rest = t; rest < threads; ++rest) work(rest);
-        break;
-      }
-    }
-    int64_t reported = 0;
-    for (bool finished = false; !finished;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      finished = running == 0;
-      if (stop) break;
-      const int64_t now = done;
-      if (now != reported) progress(std::min(frames, now * kBlock));
-      reported = now;
-    }
-    for (std::thread& t : pool) t.join();
-    pool.clear();
-    if (error) std::rethrow_exception(error);
-  }
+  });
   source->Seal();
   TSampleSequence audio(channels);
   for (auto& b : made) audio.Append(std::move(b));

@@ -467,7 +467,8 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
         },
         false);
     EXPECT_TRUE(Contains(Insert, R.Said)) << "Insert File said: " << Insert;
-    EXPECT_EQ(R.Opened, Doc->AudioEditor->GetLength() > 0);
+    // What the file opens at, converted to the document's 44.1 kHz.
+    EXPECT_EQ(R.Opened ? (R.Frames * 44100 + R.Rate / 2) / R.Rate : 0, Doc->AudioEditor->GetLength());
     FreeDocuments();
 
     NewDocument(44100, 2, 0);
@@ -488,40 +489,150 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
 // that other decoders refuse or take for damage (free-format MP3, Ogg streams
 // joined with cat, comments mutagen padded after their end), as
 // scripts/make-codec-fixtures made them: Open, Insert File and the batch say
-// not a word of them, each opens at its length, and Edit ID3 Tags shows what
-// its writer wrote (of the joined file, what its second stream adds).
+// not a word of them, each opens at the length ffprobe decodes of it (Insert
+// File adds that length exactly), and Edit ID3 Tags shows what mutagen reads
+// of its tags (of a WAV's INFO list, which mutagen does not read, what a walk
+// over its chunks finds; of the joined file, the first stream's fields and
+// what the second adds).
 struct TWrittenFile {
   const char* Name;
-  int64_t Frames;     // at the rate of its first stream; -1: the decoder's to tell
-  const char* Shown;  // title|artist|album|year|genre|comment
+  // Frames at the rate of its first stream where ffmpeg cannot count them:
+  // it refuses free format, and gives a joined Ogg stream's first link the
+  // samples past its last granule position, and a Musepack file's last frame
+  // whole, past the samples its header counts; -1: ffprobe's count.
+  int64_t Frames;
+};
+const TWrittenFile kWrittenFiles[] = {
+    {"tagged-lame.mp3", -1},       {"tagged-oggenc.ogg", -1},     {"tagged-ffmpeg-mp3.mp3", -1},
+    {"tagged-ffmpeg-ogg.ogg", -1}, {"tagged-ffmpeg-wma.wma", -1}, {"tagged-ffmpeg-wav.wav", -1},
+    {"tagged-mutagen.ogg", -1},    {"joined.ogg", 176400},        {"freeformat.mp3", 88200},
+    {"mono22.mp2", -1},            {"stereo44.mpc", 88200},          {"mulaw.wav", -1},
 };
 
-const char kWriterTags[] = "Writer Title|Writer Artist|Writer Album|2001|Jazz|Writer comment";
-const TWrittenFile kWrittenFiles[] = {
-    {"tagged-lame.mp3", 88200, kWriterTags},   {"tagged-oggenc.ogg", 88200, kWriterTags},
-    {"tagged-ffmpeg-mp3.mp3", 88200, kWriterTags}, {"tagged-ffmpeg-ogg.ogg", 88200, kWriterTags},
-    {"tagged-ffmpeg-wma.wma", -1, kWriterTags},    {"tagged-ffmpeg-wav.wav", 88200, kWriterTags},
-    {"tagged-mutagen.ogg", 88200, "Writer Title||Writer Album|||"},
-    {"joined.ogg", 176400, "Joined Title|Second Artist||||"},
-    {"freeformat.mp3", 88200, "|||||"},
-    {"mono22.mp2", -1, "|||||"},
-    {"stereo44.mpc", -1, "|||||"},
-    {"mulaw.wav", 88200, "|||||"},
+// Of each file: its length as ffprobe decodes it, in frames at the rate of
+// its first stream, and "title|artist|album|year|genre|comment" as mutagen
+// reads them.
+struct TOutside {
+  int64_t Frames = -1;
+  std::string Tags;
 };
+std::map<std::string, TOutside> ReadOutside(const std::string& Folder, const std::vector<std::string>& Paths) {
+  static const char kTags[] = R"PY(
+import struct, sys
+import mutagen
+from mutagen.id3 import ID3, ID3NoHeaderError
+from mutagen.oggvorbis import OggVorbis
+
+def riff_info(path):
+    d = open(path, 'rb').read()
+    found, at = {}, 12
+    while at + 8 <= len(d):
+        cid, n = d[at:at + 4], struct.unpack('<I', d[at + 4:at + 8])[0]
+        if cid == b'LIST' and d[at + 8:at + 12] == b'INFO':
+            q = at + 12
+            while q + 8 <= min(len(d), at + 8 + n):
+                sid, m = d[q:q + 4], struct.unpack('<I', d[q + 4:q + 8])[0]
+                found[sid] = d[q + 8:q + 8 + m].split(b'\0')[0].decode('utf-8', 'replace')
+                q += 8 + m + (m & 1)
+        at += 8 + n + (n & 1)
+    return [found.get(k, '') for k in (b'INAM', b'IART', b'IPRD', b'ICRD', b'IGNR', b'ICMT')]
+
+KEYS = [('title', 'tit2', 'wm/title'), ('artist', 'tpe1', 'author'), ('album', 'talb', 'wm/albumtitle'),
+        ('date', 'year', 'tdrc', 'wm/year'), ('genre', 'tcon', 'wm/genre'),
+        ('comment', 'description', 'comm')]
+
+def fields(tags):
+    if tags is None:
+        return [''] * 6
+    if isinstance(tags, ID3):
+        def text(frame_id):
+            frames = tags.getall(frame_id)
+            if not frames:
+                return ''
+            if frame_id == 'TCON':
+                return frames[0].genres[0] if frames[0].genres else ''
+            return str(frames[0].text[0]) if frames[0].text else ''
+        got = [text(i) for i in ('TIT2', 'TPE1', 'TALB', 'TDRC', 'TCON', 'COMM')]
+        # A writer that keeps the comment in a user text frame of that name.
+        user = [f for f in tags.getall('TXXX') if f.desc.lower() == 'comment' and f.text]
+        if not got[5] and user:
+            got[5] = str(user[0].text[0])
+        return got
+    by_key = {}
+    for key, value in tags.items():
+        by_key.setdefault(key.lower(), value)
+    out = []
+    for names in KEYS:
+        value = next((by_key[n] for n in names if n in by_key), '')
+        if isinstance(value, list):
+            value = value[0] if value else ''
+        out.append(str(value))
+    return out
+
+for path in sys.argv[1:]:
+    if path.endswith('.wav'):
+        got = riff_info(path)
+    elif path.endswith('.mp3') or path.endswith('.mp2'):
+        try:
+            got = fields(ID3(path))
+        except ID3NoHeaderError:
+            got = fields(None)
+    else:
+        f = mutagen.File(path)
+        got = fields(f.tags if f is not None else None)
+        data = open(path, 'rb').read()
+        later = [i for i in range(1, len(data) - 5) if data[i:i + 4] == b'OggS' and data[i + 5] & 2]
+        if path.endswith('.ogg') and later:
+            with open(path + '.second', 'wb') as second:
+                second.write(data[later[0]:])
+            added = fields(OggVorbis(path + '.second').tags)
+            got = [a if a else b for a, b in zip(got, added)]
+    print('tags=' + path + '=' + '|'.join(got))
+)PY";
+  std::string Script = "cat >tags.py <<'EOF'\n" + std::string(kTags) + "EOF\n/usr/bin/python3 tags.py";
+  for (const std::string& P : Paths) Script += " '" + UnixPathOf(P) + "'";
+  Script += "\n";
+  for (const std::string& P : Paths)
+    Script += "ffprobe -v error -select_streams a:0 -show_entries frame=nb_samples -of csv=p=0 '" + UnixPathOf(P) +
+              "' | awk -v f='" + UnixPathOf(P) + "' '{ s += $1 } END { printf \"frames=%s=%d\\n\", f, s }'\n";
+  const TLinuxRun Run = RunLinuxScript(Folder, Script);
+  EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+  std::map<std::string, TOutside> Found;
+  std::istringstream Lines(Run.Output);
+  for (std::string Line; std::getline(Lines, Line);) {
+    const size_t Eq = Line.find('='), Last = Line.rfind('=');
+    if (Eq == std::string::npos || Last == Eq) continue;
+    const std::string Kind = Line.substr(0, Eq), Unix = Line.substr(Eq + 1, Last - Eq - 1), Value = Line.substr(Last + 1);
+    for (const std::string& P : Paths)
+      if (UnixPathOf(P) == Unix) {
+        if (Kind == "tags") Found[P].Tags = Value;
+        else if (Kind == "frames") Found[P].Frames = std::atoll(Value.c_str());
+      }
+  }
+  return Found;
+}
 
 TEST_F(DamagedAudio, FilesAsTheirWritersMakeThemOpenWithoutAWord) {
   const char* Made = std::getenv("SONVELT_CODEC_FIXTURES");
-  if (!Made) GTEST_SKIP() << "run through scripts/test, which makes the files";
+  ASSERT_TRUE(Made) << "run through scripts/test, which makes the files";
   StartMain();
   std::vector<std::string> Paths;
+  // The set-up installs every writer: a file not made is a failure.
+  std::map<std::string, int64_t> Typed;
   for (const TWrittenFile& W : kWrittenFiles) {
     const std::string Path = std::string(Made) + "\\" + W.Name;
-    if (!FileExists(Path)) {
-      std::printf("%s was not made (see made.log beside it)\n", W.Name);
-      continue;
-    }
-    SCOPED_TRACE(W.Name);
-    Paths.push_back(Path);
+    EXPECT_TRUE(FileExists(Path)) << W.Name << " was not made (see made.log beside it)";
+    if (FileExists(Path)) Paths.push_back(Path);
+    Typed[Path] = W.Frames;
+  }
+  std::map<std::string, TOutside> Outside = ReadOutside(Folder, Paths);
+  for (const std::string& Path : Paths) {
+    SCOPED_TRACE(Path);
+    ASSERT_TRUE(Outside.count(Path));
+    TOutside& Expected = Outside.at(Path);
+    if (Typed[Path] > 0) Expected.Frames = Typed[Path];
+    ASSERT_GT(Expected.Frames, 0);
+    ASSERT_FALSE(Expected.Tags.empty());
     const std::string Open = SaidByMainWindow(
         [&] {
           Main->OpenNames = {Path};
@@ -531,9 +642,8 @@ TEST_F(DamagedAudio, FilesAsTheirWritersMakeThemOpenWithoutAWord) {
         false);
     EXPECT_EQ("", Open);
     ASSERT_EQ(1, Main->GetMDIChildCount());
-    if (W.Frames > 0) {
-      EXPECT_EQ(W.Frames, Main->ActiveEditor()->GetLength());
-    }
+    EXPECT_EQ(Expected.Frames, Main->ActiveEditor()->GetLength());
+    const int Rate = Main->ActiveEditor()->GetSampleRate();
     std::string Shown;
     TModalAnswers::Add("TEditID3Form", [&](TCustomForm* F) {
       auto* D = static_cast<TEditID3Form*>(F);
@@ -544,9 +654,10 @@ TEST_F(DamagedAudio, FilesAsTheirWritersMakeThemOpenWithoutAWord) {
     Main->ActionEditID3Execute(nullptr);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     TModalAnswers::Clear();
-    EXPECT_EQ(W.Shown, Shown);
+    EXPECT_EQ(Expected.Tags, Shown);
     FreeDocuments();
 
+    // Into an empty document of 44.1 kHz: the file's length, converted to that rate.
     TChildForm* Doc = NewDocument(44100, 2, 0);
     const std::string Insert = SaidByMainWindow(
         [&] {
@@ -555,10 +666,10 @@ TEST_F(DamagedAudio, FilesAsTheirWritersMakeThemOpenWithoutAWord) {
         },
         false);
     EXPECT_EQ("", Insert);
-    EXPECT_GT(Doc->AudioEditor->GetLength(), 0);
+    EXPECT_EQ((Expected.Frames * 44100 + Rate / 2) / Rate, Doc->AudioEditor->GetLength());
     FreeDocuments();
   }
-  ASSERT_FALSE(Paths.empty());
+  ASSERT_EQ(Paths.size(), std::size(kWrittenFiles));
 
   ConvertToWavIn(Folder + "out");
   TOwned<TTestBatchForm> Form(TTestBatchForm::Create(nullptr));

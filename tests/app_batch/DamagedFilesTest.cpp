@@ -76,8 +76,10 @@ const TDamagedFile kFiles[] = {
      "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 0.248},
     {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
     {"id3-size.mp3", TOutcome::Refused, "is damaged: the size of its ID3 tag runs past the end of the file.", 0},
-    // Its last frame, cut inside, gives what the part of it that is there decodes into.
-    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.020 seconds of audio but only 0.706 are there.",
+    // Its last frame, cut inside, gives what the part of it that is there decodes
+    // into; the promise is counted as the whole file opens, without the encoder's
+    // delay and padding.
+    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.000 seconds of audio but only 0.706 are there.",
      0.706},
     // Its flipped bits fall where the decoder cannot tell them (the last frame's
     // damage there is that of a cut frame): it opens as it decodes.

@@ -94,6 +94,21 @@ protected:
     Pump();
   }
 
+  // Clicks Action in the menu Menu; its dialog, of class Dialog, gets Text
+  // typed over its first field and Enter.
+  void TypeInto(const char* Menu, TBasicAction* Action, const char* Dialog, const std::string& Text) {
+    TModalAnswers::Add(Dialog, [Text](TCustomForm*) {
+      PressKeys({VK_CONTROL}, 'A');
+      TypeText(Text);
+      PressKeys({}, VK_RETURN);
+    });
+    TdxBarItem* Item = MenuItemOf(Main, Menu, Action);
+    ASSERT_TRUE(Item) << Dialog;
+    PostItemClick(Item);
+    ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000)) << Dialog;
+    Pump();
+  }
+
   void CtrlS() {
     SetForegroundWindow(Main->GetHandle());
     Pump();
@@ -1243,18 +1258,6 @@ TEST_F(SaveFormat, CtrlSAfterAmplifyAndEditTagsDropsThePeakLevelsAndWritesTheTag
   ASSERT_EQ("The Band", E->GetArtist());
 
   // Effects > Amplify, 200 typed; File > Edit ID3 Tags, the title typed over.
-  auto TypeInto = [&](const char* Menu, TBasicAction* Action, const char* Dialog, const std::string& Text) {
-    TModalAnswers::Add(Dialog, [Text](TCustomForm*) {
-      PressKeys({VK_CONTROL}, 'A');
-      TypeText(Text);
-      PressKeys({}, VK_RETURN);
-    });
-    TdxBarItem* Item = MenuItemOf(Main, Menu, Action);
-    ASSERT_TRUE(Item) << Dialog;
-    PostItemClick(Item);
-    ASSERT_TRUE(PumpUntil([] { return TModalAnswers::AllAnswered(); }, 5000)) << Dialog;
-    Pump();
-  };
   TypeInto("dxBarSubItemEffects", Main->ActionAmplify, "TAmplifyForm", "200");
   TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
   ASSERT_EQ("New title", E->GetTitle());
@@ -1355,5 +1358,99 @@ TEST_F(SaveFormat, CopyToNewAndSplitKeepTheSampleSizeAndEverySample) {
     E->SetCursor(Frames * 3 / 4);
     SaveNew("split", Main->ActionSplitIntoTwo, Frames * 3 / 4, Frames);
     EXPECT_EQ(Frames * 3 / 4, E->GetLength());
+  }
+}
+
+// A coded file whose tags alone changed is saved with its coded frames as
+// they are, whatever the format dialog showed, as long as the settings chosen
+// are the ones the file is coded in: each packet ffmpeg reads of it is the
+// source's, byte for byte, and the new title is there. After an edit the
+// same Ctrl+S encodes the audio again; so do settings other than the file's.
+TEST_F(SaveFormat, CtrlSAfterATagEditKeepsEveryCodedFrameOfTheFile) {
+  StartMain();
+  ASSERT_TRUE(HasLinuxProgram(Folder, "ffmpeg")) << "ffmpeg is missing on the Linux side: the set-up installs it";
+  Main->RealFormatDialogs = true;
+  // The packets of each file as ffmpeg reads them (their sizes and hashes,
+  // without the headers it hands on beside the first), and its tags, in lower case.
+  auto Packets = [&](const std::vector<std::string>& Paths) {
+    std::string Script;
+    for (const std::string& P : Paths)
+      Script += "printf '%s\\n' 'file=" + P + "'; ffmpeg -v error -i '" + UnixPathOf(P) +
+                "' -map 0:a -c copy -f framemd5 - | grep -v '^#' | sed 's/, S=.*//'; ffprobe -v error -show_entries "
+                "format_tags:stream_tags -of default=nw=1 '" + UnixPathOf(P) + "' | tr A-Z a-z\n";
+    const TLinuxRun Run = RunLinuxScript(Folder, Script);
+    EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+    std::map<std::string, std::string> Found;
+    std::istringstream Lines(Run.Output);
+    std::string Line, File;
+    while (std::getline(Lines, Line)) {
+      if (Line.rfind("file=", 0) == 0) File = Line.substr(5);
+      else Found[File] += Line + "\n";
+    }
+    return Found;
+  };
+  struct TCase {
+    const char* Ext;
+    int Code;
+    void (TMainForm::*Apply)();
+  } Cases[] = {{".mp3", 2, &TMainForm::ApplyMp3OutputFormat},
+               {".ogg", 6, &TMainForm::ApplyOggOutputFormat},
+               {".wma", 11, &TMainForm::ApplyWmaOutputFormat}};
+  std::vector<std::string> Files;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Ext);
+    // Coded with the settings the dialog will show.
+    const std::string Made = Folder + "made" + C.Ext, Source = Folder + "source" + C.Ext;
+    TAudioEditor2* Maker = NewDocument(44100, 2, 44100)->AudioEditor;
+    (Main->*C.Apply)();
+    Maker->SaveAudioFile(Made, false, C.Code);
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(Made).c_str(), Utf8ToWide(Source).c_str(), FALSE));
+    Open(Source);
+    TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
+    std::string Shown;
+    SaveWithEnter(DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
+    const std::string TagsOnly = Folder + "tags-only" + C.Ext, Edited = Folder + "edited" + C.Ext,
+                      Other = Folder + "other-settings" + C.Ext;
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(Source).c_str(), Utf8ToWide(TagsOnly).c_str(), FALSE));
+    // Another preset than the file's: encoded.
+    TGlobalVars& G = *GlobalVarsRecord;
+    const TGlobalVars Kept = G;
+    G.OutputMP3Type = G.OutputOGGType = 0;
+    G.OutputMP3Presets = 6;
+    G.OutputOGGPresets = 2;
+    G.OutputWMAPresets = 3;
+    TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
+    SaveWithEnter(DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(Source).c_str(), Utf8ToWide(Other).c_str(), FALSE));
+    G = Kept;
+    // An edit, then the tags: encoded.
+    const std::string Second = Folder + "second" + C.Ext;
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(Made).c_str(), Utf8ToWide(Second).c_str(), FALSE));
+    Open(Second);
+    TypeInto("dxBarSubItemEffects", Main->ActionAmplify, "TAmplifyForm", "50");
+    TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
+    SaveWithEnter(DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(Second).c_str(), Utf8ToWide(Edited).c_str(), FALSE));
+    Files.insert(Files.end(), {Made, TagsOnly, Edited, Other});
+  }
+  const std::map<std::string, std::string> Read = Packets(Files);
+  for (size_t I = 0; I < Files.size(); I += 4) {
+    SCOPED_TRACE(Files[I]);
+    auto PacketsOf = [&](const std::string& P) {
+      const std::string& All = Read.count(P) ? Read.at(P) : std::string();
+      std::string Hashes;
+      std::istringstream Lines(All);
+      for (std::string Line; std::getline(Lines, Line);)
+        if (Line.find("tag:") == std::string::npos) Hashes += Line + "\n";
+      return Hashes;
+    };
+    const std::string Made = PacketsOf(Files[I]);
+    ASSERT_GT(std::count(Made.begin(), Made.end(), '\n'), 5) << Made;
+    EXPECT_EQ(Made, PacketsOf(Files[I + 1]));
+    EXPECT_NE(Read.at(Files[I + 1]).find("title=new title"), std::string::npos) << Read.at(Files[I + 1]);
+    // The edit was encoded: no packet of the source's is left in its place.
+    EXPECT_NE(Made, PacketsOf(Files[I + 2]));
+    EXPECT_NE(Read.at(Files[I + 2]).find("title=new title"), std::string::npos) << Read.at(Files[I + 2]);
+    EXPECT_NE(Made, PacketsOf(Files[I + 3]));
   }
 }

@@ -10,6 +10,7 @@
 
 #include "engine/codecs/tags/ApeTags.h"
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/MpegFrameHeader.h"
 #include "engine/disk/OutputFile.h"
 #include "engine/codecs/tags/TagText.h"
 
@@ -171,12 +172,6 @@ size_t FrameSize(const unsigned char* f, int version) {
   return version == 2   ? (size_t(f[3]) << 16 | size_t(f[4]) << 8 | f[5])
          : version == 3 ? (size_t(f[4]) << 24 | size_t(f[5]) << 16 | size_t(f[6]) << 8 | f[7])
                         : (size_t(f[4] & 0x7F) << 21 | size_t(f[5] & 0x7F) << 14 | size_t(f[6] & 0x7F) << 7 | (f[7] & 0x7F));
-}
-
-// The first four bytes of an MPEG audio frame at p.
-bool MpegFrameHeader(const unsigned char* p) {
-  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && ((p[1] >> 3) & 3) != 1 && ((p[1] >> 1) & 3) != 0 &&
-         (p[2] >> 4) != 15 && ((p[2] >> 2) & 3) != 3;
 }
 
 // True when a frame header as the version writes it (no flag it lacks) is at f.
@@ -848,7 +843,8 @@ bool TagEndsAt(TDiskFile& file, int64_t at) {
   unsigned char b[8] = {};
   file.Seek(at);
   const size_t n = file.Read(b, 8);
-  return n == 0 || (n >= 4 && MpegFrameHeader(b)) || (n >= 3 && (std::memcmp(b, "ID3", 3) == 0 || std::memcmp(b, "TAG", 3) == 0)) ||
+  TMpegFrameHeader head;
+  return n == 0 || ReadMpegFrameHeader(b, n, head) || (n >= 3 && (std::memcmp(b, "ID3", 3) == 0 || std::memcmp(b, "TAG", 3) == 0)) ||
          (n >= 8 && std::memcmp(b, "APETAGEX", 8) == 0);
 }
 

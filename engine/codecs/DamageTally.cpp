@@ -1,0 +1,22 @@
+#include "engine/codecs/DamageTally.h"
+
+#include <algorithm>
+
+#include "engine/codecs/CodecDecoder.h"
+
+void TDamageTally::Add(int64_t first, int64_t frames) {
+  ++Parts;
+  First = First < 0 ? first : std::min(First, first);
+  Frames += frames;
+}
+
+std::string TDamageTally::Text(const std::string& path, int rate, int64_t end) const {
+  if (Parts == 0) return {};
+  // Parts that lasted no time, or whose time is not known.
+  if (Frames <= 0) return "The file \"" + path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
+  const int64_t first = std::max<int64_t>(0, First);
+  if (end >= 0 && first >= end) return {};  // padding past the audio
+  const int64_t frames = end >= 0 ? std::min(Frames, end - first) : Frames;
+  return "The file \"" + path + "\" is damaged: " + SecondsText(frames, rate) + " seconds of its audio, the first at " +
+         SecondsText(first, rate) + " seconds, cannot be decoded; silence stands in their place.";
+}

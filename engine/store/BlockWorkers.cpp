@@ -1,0 +1,68 @@
+#include "engine/store/BlockWorkers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/store/JoinOnExit.h"
+
+int BlockThreadCount(int64_t blocks, int64_t perThread, int most) {
+  const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return int(std::clamp<int64_t>(blocks / std::max<int64_t>(1, perThread), 1, std::min<int64_t>(cores, most)));
+}
+
+void TBlockWorkers::Done() {
+  const int64_t now = ++Count;
+  if (Alone) Progress(now);
+}
+
+void TBlockWorkers::Run(int threads, const std::function<void(int)>& work) {
+  std::exception_ptr error;
+  std::mutex errorLock;
+  std::atomic<int> running{0};
+  auto guarded = [&](int t) {
+    try {
+      work(t);
+    } catch (...) {
+      std::lock_guard lock(errorLock);
+      if (!error) error = std::current_exception();
+      StopFlag = true;
+    }
+    --running;
+  };
+  std::vector<std::thread> pool;
+  {
+    // Whatever way this ends, no thread outlives what its work uses.
+    TJoinOnExit join{StopFlag, pool};
+    for (int t = 0; t < threads && threads > 1; ++t) {
+      ++running;
+      try {
+        pool.emplace_back(guarded, t);
+      } catch (const std::system_error&) {
+        --running;
+        break;  // the threads there are do the rest
+      }
+    }
+    if (pool.empty()) {
+      Alone = true;
+      ++running;
+      guarded(0);
+    } else {
+      // Whether all have ended is looked at before the count, so that the
+      // count they ended at is told, however soon that was.
+      int64_t reported = 0;
+      for (bool finished = false; !finished;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        finished = running == 0;
+        if (StopFlag) break;
+        if (const int64_t now = Count; now != reported) Progress(now), reported = now;
+      }
+      for (std::thread& t : pool) t.join();
+    }
+  }
+  if (error) std::rethrow_exception(error);
+}
