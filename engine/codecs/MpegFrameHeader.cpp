@@ -49,6 +49,39 @@ namespace {
 
 int64_t Big32(const uint8_t* p) { return int64_t(p[0]) << 24 | int64_t(p[1]) << 16 | int64_t(p[2]) << 8 | p[3]; }
 
+int64_t BigN(const uint8_t* p, size_t n) {
+  int64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// A table of the bytes that each run of as many frames takes, from the header
+// frame's end on.
+void ReadRuns(TMpegStreamHeader& s, const uint8_t* data, size_t size) {
+  if (size < 8) return;
+  const size_t count = size_t(BigN(data, 2)), scale = size_t(BigN(data + 2, 2)), width = size_t(BigN(data + 4, 2));
+  const int64_t frames = BigN(data + 6, 2);
+  if (width < 1 || width > 4 || frames <= 0 || s.Frames <= 0 || 8 + count * width > size) return;
+  int64_t at = s.FrameBytes, before = 0;
+  s.Places.emplace_back(at, before);
+  for (size_t i = 0; i < count && before < s.Frames; ++i) {
+    at += BigN(data + 8 + i * width, width) * int64_t(scale);
+    before = std::min(s.Frames, before + frames);
+    s.Places.emplace_back(at, before);
+  }
+}
+
+// The bytes each of up to eight frames on either side of the place before
+// packet i takes, on average; fallback where none gives its size.
+double BytesAround(const std::vector<TMpegPacketPlace>& packets, size_t i, double fallback) {
+  int64_t bytes = 0, frames = 0;
+  for (size_t j = i, left = 8; j-- > 0 && left > 0;)
+    if (packets[j].Bytes > 0) bytes += packets[j].Bytes, ++frames, --left;
+  for (size_t j = i, left = 8; j < packets.size() && left > 0; ++j)
+    if (packets[j].Bytes > 0) bytes += packets[j].Bytes, ++frames, --left;
+  return frames > 0 ? double(bytes) / double(frames) : fallback;
+}
+
 }  // namespace
 
 int64_t TMpegStreamHeader::AudioSamples() const {
@@ -85,6 +118,7 @@ TMpegStreamHeader ReadMpegStreamHeader(const uint8_t* data, size_t size) {
     s.FrameBytes = h.Bytes;
     s.Bytes = Big32(data + 36 + 10);
     s.Frames = Big32(data + 36 + 14);
+    ReadRuns(s, data + 36 + 18, size - (36 + 18));
   }
   return s;
 }
@@ -93,6 +127,19 @@ TMpegStreamHeader ReadMpegStreamHeader(TDiskFile& file, int64_t at) {
   uint8_t frame[2881];  // the largest frame
   file.Seek(at);
   return ReadMpegStreamHeader(frame, file.Read(frame, sizeof frame));
+}
+
+double TMpegStreamHeader::FramesBetween(int64_t at, int64_t to) const {
+  if (Places.size() < 2 || to <= at) return -1;
+  auto framesAt = [&](int64_t x) {
+    x = std::clamp(x, Places.front().first, Places.back().first);
+    auto next = std::upper_bound(Places.begin(), Places.end(), x,
+                                 [](int64_t v, const std::pair<int64_t, int64_t>& p) { return v < p.first; });
+    if (next == Places.end()) return double(Places.back().second);
+    const auto& [bytes, frames] = *std::prev(next);
+    return double(frames) + double(next->second - frames) * double(x - bytes) / double(next->first - bytes);
+  };
+  return framesAt(to) - framesAt(at);
 }
 
 std::vector<int64_t> MpegFramesLost(const std::vector<TMpegPacketPlace>& packets, const TMpegStreamHeader& header,
@@ -117,6 +164,9 @@ std::vector<int64_t> MpegFramesLost(const std::vector<TMpegPacketPlace>& packets
   else
     frameBytes = double(sizes) / double(packets.size());
   if (frameBytes <= 0) return lost;
+  // Where the header frame starts, as the header's table counts bytes.
+  const int64_t streamAt = packets[0].Pos - (header.Present ? header.FrameBytes : 0);
+  std::vector<double> guess(packets.size(), -1);
   int64_t guessed = 0;
   for (size_t i = 1; i < packets.size(); ++i) {
     // The reader gives what follows a damaged frame up to the next one it
@@ -124,25 +174,49 @@ std::vector<int64_t> MpegFramesLost(const std::vector<TMpegPacketPlace>& packets
     const TMpegPacketPlace& before = packets[i - 1];
     const int64_t frame = before.Bytes > 0 ? before.Bytes : 0;
     const int64_t gap = packets[i].Pos - before.Pos - frame;
+    // Varying frames take as many bytes as those around them: the header's
+    // table of their places says so where it has one, else the frames on
+    // either side (a table of contents, of whole percents of the frames at
+    // 1/256 of the bytes, says it over far more frames than a place lost).
+    double frames = -1;
+    if (!constant) {
+      frames = header.FramesBetween(before.Pos + frame - streamAt, packets[i].Pos - streamAt);
+      if (frames < 0) frames = double(gap) / BytesAround(packets, i, frameBytes);
+    }
+    if (frames < 0) frames = double(gap) / frameBytes;
     // Bytes that fill less than half a frame hold none.
-    if (gap * 2 < int64_t(frameBytes)) continue;
-    lost[i] = std::llround(double(gap) / frameBytes) - (frame > 0 ? 0 : 1);
-    guessed += std::max<int64_t>(0, lost[i]);
-    lost[i] = std::max<int64_t>(0, lost[i]);
+    if (frames * 2 < 1) continue;
+    guess[i] = std::max(0.0, frames - (frame > 0 ? 0 : 1));
+    lost[i] = std::llround(guess[i]);
+    guessed += lost[i];
   }
   // The frames the header counts that are not there bound what was lost;
-  // of varying frames they also say it exactly, shared as the bytes are.
+  // of varying frames they also say it exactly, less those of an end cut off.
   if (guessed == 0 || header.Frames < 0) return lost;
-  const int64_t missing = std::max<int64_t>(0, header.Frames - int64_t(packets.size()));
+  int64_t missing = std::max<int64_t>(0, header.Frames - int64_t(packets.size()));
+  if (!constant && header.Bytes > 0) {
+    const int64_t end = packets.back().Pos + packets.back().Size - streamAt;
+    double cut = end < header.Bytes ? header.FramesBetween(end, header.Bytes) : 0;
+    if (cut < 0) cut = double(header.Bytes - end) / BytesAround(packets, packets.size(), frameBytes);
+    missing = std::max<int64_t>(0, missing - std::llround(cut));
+  }
   const int64_t total = constant ? std::min(guessed, missing) : missing;
-  if (total == guessed) return lost;
-  int64_t given = 0, seen = 0;
-  for (size_t i = 1; i < packets.size(); ++i) {
-    if (lost[i] == 0) continue;
-    seen += lost[i];
-    const int64_t upTo = total * seen / guessed;
-    lost[i] = upTo - given;
-    given = upTo;
+  // A count far from what the bytes say is not of these frames.
+  if (!constant && std::abs(total - guessed) > std::max<int64_t>(2, guessed / 2)) return lost;
+  // Each frame more or less goes where the guess was furthest from whole.
+  std::vector<size_t> gaps;
+  for (size_t i = 1; i < packets.size(); ++i)
+    if (guess[i] >= 0) gaps.push_back(i);
+  while (guessed != total) {
+    const int64_t step = guessed < total ? 1 : -1;
+    size_t best = 0;
+    double most = -1e300;
+    for (size_t i : gaps)
+      if (const double by = double(step) * (guess[i] - double(lost[i])); lost[i] + step >= 0 && by > most)
+        most = by, best = i;
+    if (best == 0) break;
+    lost[best] += step;
+    guessed += step;
   }
   return lost;
 }

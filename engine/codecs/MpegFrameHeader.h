@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TDiskFile;
@@ -58,6 +59,13 @@ struct TMpegStreamHeader {
   // frames' time stamps, which frames lost inside the stream put out of step.
   // -1 elsewhere.
   int64_t WholeSamples(int64_t frames) const { return Delay >= 0 && frames == Frames ? AudioSamples() : -1; }
+  // The table of where the frames lie that a "VBRI" header gives: points of
+  // (bytes from the header frame's start, frames that lie before them),
+  // rising; empty where it gives none.
+  std::vector<std::pair<int64_t, int64_t>> Places;
+  // The frames that the bytes from at to to of the stream (counted as the
+  // table counts) hold, as the table says; -1 where it gives none.
+  double FramesBetween(int64_t at, int64_t to) const;
 };
 
 // The header frame that data (size bytes, from the first frame of the
@@ -75,8 +83,10 @@ struct TMpegPacketPlace {
 // Frames lost before each packet inside the stream: where a run of bytes
 // (zeros, garbage) lies between the end of a packet's frame and the next
 // packet, in the packet or after it, the frames that belonged there, as a
-// constant bit rate's byte positions say, or as the frames the header counts
-// say where they vary. The frames a header counts bound the whole; what lies
-// before the first packet and after the last is not looked at.
+// constant bit rate's byte positions say, or where they vary as the header's
+// table of their places says (else the sizes of the frames around), shared so
+// that they make up the frames the header counts and the packets lack. The
+// frames a header counts bound the whole; what lies before the first packet
+// and after the last is not looked at.
 std::vector<int64_t> MpegFramesLost(const std::vector<TMpegPacketPlace>& packets, const TMpegStreamHeader& header,
                                     const TMpegFrameHeader& first);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -460,6 +462,50 @@ TEST_F(BatchFixture, TheListOfDamagedFilesAfterARunFitsTheScreenAndScrolls) {
   EXPECT_EQ(0u, Text.find("Some files are damaged; what they hold was converted:"));
   for (int I = 0; I < kCount; ++I)
     EXPECT_NE(std::string::npos, Text.find("cut" + std::to_string(I) + ".wav\" is truncated")) << I;
+}
+
+// MP3 files of varying frames (a variable bit rate, an average one, a
+// variable one with a table of the bytes each run of frames takes) that lost
+// frames in two places, each written by the batch at its undamaged twin's
+// length, what lies between the places and after them as ffmpeg decodes the
+// twin, sample for sample; one box names each damaged file, and none of the
+// twins, which are written too.
+TEST_F(BatchFixture, Mp3FilesOfVaryingFramesLostInTwoPlacesAreWrittenInTheirTime) {
+  const char* Made = std::getenv("SONVELT_CODEC_FIXTURES");
+  ASSERT_TRUE(Made && FileExists(std::string(Made) + "\\mixed-vbri.f32"))
+      << "run through scripts/test, which makes the files with lame, sox and ffmpeg";
+  const std::string From = std::string(Made) + "\\";
+  const char* Names[] = {"mixed-vbr", "mixed-abr", "mixed-vbri"};
+  ConvertToWavIn(Folder + "out");
+  NewForm();
+  for (const char* Name : Names)
+    for (const char* Copy : {"", "-runs"}) Form->AddBatchFile(From + Name + Copy + ".mp3");
+  Finish(Form);
+  ASSERT_EQ(1u, Form->Boxes.size());
+  const std::string& Box = Form->Boxes[0];
+  EXPECT_EQ(0u, Box.find("Some files are damaged; what they hold was converted:")) << Box;
+  for (const char* Name : Names) {
+    SCOPED_TRACE(Name);
+    EXPECT_NE(std::string::npos, Box.find("\"" + From + Name + "-runs.mp3\" is damaged: ")) << Box;
+    EXPECT_EQ(std::string::npos, Box.find("\\" + std::string(Name) + ".mp3")) << Box;
+    const std::string Bytes = FileBytes(From + Name + ".f32");
+    std::vector<float> Clean(Bytes.size() / 4);
+    std::memcpy(Clean.data(), Bytes.data(), Clean.size() * 4);
+    for (const char* Copy : {"", "-runs"}) {
+      SCOPED_TRACE(Copy);
+      const TAudioContents Written = ReadAudio(Folder + "out\\" + Name + Copy + ".wav");
+      ASSERT_EQ(2, Written.Channels);
+      ASSERT_EQ(Clean.size(), Written.Samples.size());
+      // The damaged copies' places lie within 0.5 to 1.5 seconds and 5 to 6.5 seconds.
+      float Most = 0;
+      for (size_t I = 0; I < Clean.size(); ++I) {
+        const double At = double(I / 2) / 44100;
+        if (*Copy && ((At >= 0.5 && At < 1.5) || (At >= 5 && At < 6.5))) continue;
+        Most = std::max(Most, std::fabs(Written.Samples[I] - std::clamp(Clean[I], -1.0f, 1.0f)));
+      }
+      EXPECT_LE(Most, 1.0f / 32768);
+    }
+  }
 }
 
 }  // namespace
