@@ -22,6 +22,7 @@
 #include "engine/files/AudioTags.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/FileWatch.h"
+#include "engine/store/FileChange.h"
 #include "engine/store/HeldAudioCheck.h"
 #include "engine/store/SourceFile.h"
 #include "engine/devices/Playback.h"
