@@ -107,7 +107,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
       continue;
     }
     // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (ch.HasIdText() && body + n > size && (ch.Is("id3 ") || ch.Is("ID3 ") || ch.Is("bext")))
+    if (ch.HasIdText() && body + n > size && WavTagChunkName(ch.Id))
       n = uint32_t(size - body);
     if (!ch.HasIdText() || body + n > size) break;
     if (ch.Is("fmt ")) {
