@@ -638,7 +638,7 @@ TEST(Id3, AWrongTagSizeLeavesTheAudioWhereItsFramesEnd) {
     const char* Fault;
   } cases[] = {
       {"2.4 runs into the audio", 4, int(audio.size() / 2), "its size runs past its frames into the audio"},
-      {"2.3 runs into the audio", 3, 1 << 14, "its size runs past its frames into the audio"},
+      {"2.3 runs to near the end", 3, int(audio.size()) - 500, "its size runs past its frames into the audio"},
       {"2.2 runs a byte into the audio", 2, 1, "its size runs past its frames into the audio"},
       {"2.3 ends inside its picture", 3, -int(zeros.size() + 200), "its size is too small for its frames"},
       {"2.4 ends inside its padding", 4, -20, ""},
@@ -656,13 +656,18 @@ TEST(Id3, AWrongTagSizeLeavesTheAudioWhereItsFramesEnd) {
                 zeros});
     const std::vector<unsigned char> file = Joined({Id3Tag(v, body, int(body.size()) + c.Change), audio});
     WriteBytes(dir.Path("source.mp3"), file);
-    const TDecoded source = DecodeAll(dir.Path("source.mp3"));
-    ASSERT_EQ(source.Frames(), bare.Frames());
+    TDecoded source;
+    try {
+      source = DecodeAll(dir.Path("source.mp3"));
+    } catch (const std::exception& x) {
+      ADD_FAILURE() << x.what();
+      continue;
+    }
+    EXPECT_EQ(source.Frames(), bare.Frames());
     EXPECT_EQ(source.Samples, bare.Samples);
     EXPECT_EQ(source.Tags.Title, "Orig Title");
     EXPECT_EQ(source.Tags.Album, "Orig Album");
-    ASSERT_EQ(source.Tags.Extras.Pictures.size(), 1u);
-    EXPECT_EQ(source.Tags.Extras.Pictures[0].Data, picture);
+    EXPECT_TRUE(source.Tags.Extras.Pictures.size() == 1 && source.Tags.Extras.Pictures[0].Data == picture);
     EXPECT_EQ(TagDamageText(source.Tags.Extras.Source.Damage, "a.mp3", true),
               *c.Fault ? "The ID3v2 tag of \"a.mp3\" is damaged: " + std::string(c.Fault) + "; all of it was read." : "");
     // Ctrl+S of the tags alone: the tag, its size right, then the audio as it was.
@@ -672,7 +677,8 @@ TEST(Id3, AWrongTagSizeLeavesTheAudioWhereItsFramesEnd) {
     tags.Title = "New title";
     WriteCodecTags(path, tags);
     const std::vector<unsigned char> saved = ReadBytes(path);
-    ASSERT_GT(saved.size(), audio.size() + 10);
+    EXPECT_GT(saved.size(), audio.size() + 10);
+    if (saved.size() <= audio.size() + 10) continue;  // failed already
     const size_t tagEnd = 10 + (size_t(saved[6]) << 21 | size_t(saved[7]) << 14 | size_t(saved[8]) << 7 | saved[9]);
     EXPECT_EQ(tagEnd, saved.size() - audio.size());
     EXPECT_TRUE(std::equal(audio.begin(), audio.end(), saved.end() - std::ptrdiff_t(audio.size())));
