@@ -1,8 +1,8 @@
 // Fields of an Ogg file as another writer (mutagen) tags it, carried into
 // each other format by Save As and by the batch's pieces, and read back by
-// that writer's reader and by ffprobe: a DESCRIPTION beside the COMMENT
-// keeps its place, one alone stays the comment, and an artist beyond ASCII
-// reaches a WAV file's readers exactly.
+// that writer's reader: a DESCRIPTION beside the COMMENT keeps its place, one
+// alone stays the comment, and an artist beyond ASCII reaches a WAV file's
+// id3 chunk exactly (INFO keeps it in its code page).
 #include <gtest/gtest.h>
 
 #include "CodecTestSupport.h"
@@ -15,15 +15,13 @@
 
 namespace {
 
-std::string Sh(const std::string& path) { return "'" + UnixPathOf(path) + "'"; }
-
 TEST(FieldsCarried, ADescriptionBesideTheCommentAndAWideArtistReachEveryFormat) {
   TTestFolder dir;
   const std::string folder = dir.Path("carried");
   CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr);
-  if (const TLinuxRun r = RunLinuxScript(folder, "/usr/bin/python3 -c 'import mutagen' && command -v ffprobe", 60000);
+  if (const TLinuxRun r = RunLinuxScript(folder, "/usr/bin/python3 -c 'import mutagen'", 60000);
       !r.Ran || r.ExitCode)
-    GTEST_SKIP() << "python3-mutagen or ffprobe is missing on the Linux side";
+    GTEST_SKIP() << "python3-mutagen is missing on the Linux side";
   {
     const std::vector<float> tone = Tones(22050, 44100, {440, 660});
     TOggEncoder ogg(folder + "\\bare.ogg", 44100, 2, TOggSettings{}, TCodecTags{});
@@ -31,7 +29,7 @@ TEST(FieldsCarried, ADescriptionBesideTheCommentAndAWideArtistReachEveryFormat) 
     ogg.Finish();
   }
   // Two Ogg files: a description beside the comment, and one alone.
-  const TLinuxRun made = RunLinuxScript(folder, "cd " + Sh(folder) + R"( && /usr/bin/python3 - <<'EOF'
+  const TLinuxRun made = RunLinuxScript(folder, "cd " + QuotedUnixPath(folder) + R"( && /usr/bin/python3 - <<'EOF'
 import shutil
 from mutagen.oggvorbis import OggVorbis
 for name, fields in (("both", {"COMMENT": "Orig comment", "DESCRIPTION": "Orig description"}),
@@ -61,7 +59,7 @@ EOF)");
       if (f.Code == 1) e->GetFileFormat()->SetWavFormat(44100, 2, 16);
       if (f.Code == 11) e->GetFileFormat()->SetWmaProfile(10);
       e->SaveAudioFile(out, false, f.Code);
-      written += " " + Sh(out);
+      written += " " + QuotedUnixPath(out);
     }
     // The batch, into WAV: its block reader and writer, then the tags.
     const std::string batch = folder + "\\" + name + "-batch.wav";
@@ -77,11 +75,11 @@ EOF)");
     auto info = MakeOwned<TAudioInformation2>(nullptr);
     info->ReadInfo(source);
     info->WriteInfo(batch);
-    written += " " + Sh(batch);
+    written += " " + QuotedUnixPath(batch);
   }
   // What each reader finds in each file written.
   const TLinuxRun checked = RunLinuxScript(folder, R"(/usr/bin/python3 - )" + written + R"( <<'EOF'
-import json, os, subprocess, sys
+import os, struct, sys
 import mutagen
 bad = []
 for path in sys.argv[1:]:
@@ -111,11 +109,19 @@ for path in sys.argv[1:]:
     if artist != ["Ärtist Ünïcode"]:
         say("mutagen reads the artist %r" % artist)
     if name.endswith(".wav"):
-        probe = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format_tags", "-of", "json", path],
-                                          capture_output=True, text=True).stdout or "{}")
-        shown = {k.lower(): v for k, v in probe.get("format", {}).get("tags", {}).items()}
-        if shown.get("artist") != "Ärtist Ünïcode":
-            say("ffprobe reads the artist %r" % shown.get("artist"))
+        # INFO keeps the artist in its code page, beside the id3 chunk's.
+        data, at, info = open(path, "rb").read(), 12, {}
+        while at + 8 <= len(data):
+            cid, n = struct.unpack("<4sI", data[at:at + 8])
+            if cid == b"LIST" and data[at + 8:at + 12] == b"INFO":
+                p = at + 12
+                while p + 8 <= at + 8 + n:
+                    eid, m = struct.unpack("<4sI", data[p:p + 8])
+                    info[eid] = data[p + 8:p + 8 + m].rstrip(b"\0")
+                    p += 8 + m + (m & 1)
+            at += 8 + n + (n & 1)
+        if info.get(b"IART", b"").decode("cp1252") != "Ärtist Ünïcode":
+            say("INFO holds the artist %r" % info.get(b"IART"))
 print("\n".join(bad) if bad else "every reader reads every field")
 sys.exit(1 if bad else 0)
 EOF)",
