@@ -887,7 +887,7 @@ int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, 
   // Its padding.
   unsigned char b = 0;
   for (file.Seek(pos); pos < fileSize && file.Read(&b, 1) == 1 && b == 0;) ++pos;
-  if (framesEnd > at + 10 && pos < stated && MpegFramesAt(file, pos)) {
+  if (framesEnd > at + 10 && pos < stated && stated <= fileSize && MpegFramesAt(file, pos)) {
     fault = "its size runs past its frames into the audio";
     return pos;
   }
