@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "EngineTestSupport.h"
 #include "engine/files/AudioTags.h"
@@ -610,7 +611,6 @@ struct TCase {
   // What each save in another format carries, each field with its values
   // (fields a WAV file has no place for aside).
   std::map<std::string, TValues> Carried;
-  bool NeedsFfmpeg = false;
   // Damages the file in one place once what it holds is read: every road
   // then reads what a tolerant reader reads, and loses nothing of it.
   std::function<void(TBytes&)> Damage;
@@ -703,26 +703,69 @@ std::string BesideTag(const std::string& key) {
   return {};
 }
 
+// The first Count characters of a UTF-8 text, as ID3v1 keeps them (Latin-1,
+// trailing spaces dropped).
+std::string V1Text(const std::string& utf8, size_t count) {
+  std::string out;
+  size_t n = 0;
+  for (size_t i = 0; i < utf8.size() && n < count; ++n) {
+    const unsigned char c = utf8[i];
+    const size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    out += utf8.substr(i, width);
+    i += width;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // Every tag of a written file holds what the tags dialog confirmed: a field of
 // a tag beside the main one says what the main one says, as far as that tag
-// can (ID3v1 keeps 30 characters, INFO the code page's).
-void ExpectBesideAgrees(const TRead& after, const std::string& key, const std::string& ext) {
+// can (ID3v1 keeps 30 characters, 28 of a comment beside a track, 4 of a
+// year, a track's number, a genre of the list by its number; INFO the code
+// page's). A field of the dialog that the main tag lacks is held by every tag
+// that has a place for it alike (the whole one's text before ID3v1's). A field
+// that no other tag holds (of a file's only tag, or one the dialog lacks) says
+// what the source said.
+void ExpectBesideAgrees(const TRead& before, const TRead& after, const std::string& key, const std::string& ext) {
   const std::string tag = BesideTag(key), field = key.substr(tag.size() + 1);
-  const auto main = after.Fields.find(field);
-  if (main == after.Fields.end()) return;
   const auto beside = after.Fields.find(key);
-  ASSERT_NE(beside, after.Fields.end()) << key;
+  auto main = after.Fields.find(field);
+  std::string from = "";
+  static const std::set<std::string> dialog = {"TITLE", "ARTIST", "ALBUM", "COMMENT", "DATE", "GENRE"};
+  if (main == after.Fields.end() && dialog.count(field))
+    for (const char* other : {"APE", "ID3", "V1"})
+      if (other != tag && after.Fields.count(std::string(other) + "." + field)) {
+        main = after.Fields.find(std::string(other) + "." + field);
+        from = other;
+        break;
+      }
+  if (main == after.Fields.end()) {
+    const auto source = before.Fields.find(key);
+    EXPECT_EQ(beside == after.Fields.end() ? TValues{"(none)"} : beside->second,
+              source == before.Fields.end() ? TValues{"(none)"} : source->second)
+        << key << ", which no other tag holds";
+    return;
+  }
+  ASSERT_NE(beside, after.Fields.end()) << key << " is dropped";
   auto joined = [&](const TValues& values) {
     std::string all;
     for (const std::string& v : values) all += (all.empty() ? "" : ext == ".wav" ? "; " : "/") + v;
     return all;
   };
-  const std::string said = joined(main->second);
-  // ID3v1 holds a genre by its number in the list.
-  const std::string held = tag == "V1" && field == "GENRE" ? GenreName(std::stoi(joined(beside->second)))
-                                                            : joined(beside->second);
-  if (tag == "V1") {
-    EXPECT_TRUE(!held.empty() && said.rfind(held, 0) == 0) << key << ": \"" << held << "\" beside \"" << said << "\"";
+  std::string said = joined(main->second), held = joined(beside->second);
+  // Against ID3v1, as far as it holds the field.
+  const bool v1 = tag == "V1" || from == "V1";
+  // (ID3v1 alone besides this tag: this tag's text is what ID3v1 keeps part of.)
+  if (from == "V1") std::swap(said, held);
+  if (v1 && field == "GENRE") {
+    // A genre by its number in the list; one the list lacks, none (255).
+    EXPECT_EQ(held, std::to_string(GenreIndex(said) < 0 ? 255 : GenreIndex(said))) << key << " beside \"" << said << "\"";
+  } else if (v1 && field == "TRACK") {
+    // A track's number, of a number and a total.
+    EXPECT_EQ(held, said.substr(0, said.find('/'))) << key;
+  } else if (v1) {
+    // The reader takes a comment's 28 characters, beside a track or not.
+    EXPECT_EQ(held, V1Text(said, field == "DATE" ? 4 : field == "COMMENT" ? 28 : 30)) << key << " beside \"" << said << "\"";
   } else if (ext == ".wav") {
     EXPECT_EQ(InCodePage(held), said) << key;
   } else {
@@ -752,9 +795,14 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
                 TValues{ext == ".wav" && key.find('.') == std::string::npos ? InCodePage(c.Typed) : std::string(c.Typed)})
           << key;
     }
+  // A unit of a tag beside the main one is rewritten where the main tag holds
+  // its field (and says what that says); the others stay as they were.
+  auto inMain = [&](const std::string& key) {
+    return !BesideTag(key).empty() && after.Fields.count(key.substr(BesideTag(key).size() + 1));
+  };
   for (const auto& unit : before.Units) {
     const std::string& key = unit.first;
-    if (isChanged(key) || key == "V1" || !BesideTag(key).empty() || key.rfind("DOUBLE:", 0) == 0) continue;
+    if (isChanged(key) || key == "V1" || inMain(key) || key.rfind("DOUBLE:", 0) == 0) continue;
     const bool kept = std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == unit.second; });
     EXPECT_TRUE(kept) << key << " is not kept byte for byte";
   }
@@ -763,8 +811,13 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
     const auto it = after.Fields.find(key);
     EXPECT_EQ(it == after.Fields.end() ? TValues{"(none)"} : it->second, values) << key;
   }
-  for (const auto& field : after.Fields)
-    if (!BesideTag(field.first).empty()) ExpectBesideAgrees(after, field.first, ext);
+  // Each field of a tag beside the main one, the source's and the written
+  // file's: none is dropped.
+  std::set<std::string> beside;
+  for (const TRead* r : {&before, &after})
+    for (const auto& field : r->Fields)
+      if (!BesideTag(field.first).empty() && !isChanged(field.first)) beside.insert(field.first);
+  for (const std::string& key : beside) ExpectBesideAgrees(before, after, key, ext);
   // No field comes to be written twice: a field the file lacked is one typed,
   // or one another tag of the file gave (which its ID3v2 or INFO may take).
   for (const auto& field : after.Fields) {
@@ -920,14 +973,13 @@ std::vector<TCase> Cases() {
        {{"TITLE", "Wma Title"}, {"YEAR", "2020"}},
        "TITLE", "Typed title", {"TITLE"},
        {{"ARTIST", {"Wma Artist"}}, {"ALBUM", {"Wma Album"}}, {"TRACK", {"4/9"}}, {"COMPOSER", {"Wma Composer"}},
-        {"DATE", {"2020-03-04"}}, {"COPYRIGHT", {"(c) 2020 Someone"}}},
-       true},
+        {"DATE", {"2020-03-04"}}, {"COPYRIGHT", {"(c) 2020 Someone"}}}},
       {"WMA with a picture of 71,719 bytes in the metadata library", "bigpic.wma",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, WithLibraryPicture(x.FfmpegWma("-metadata title='Big picture'"), 71719));
        },
        {{"TITLE", "Big picture"}},
-       "TITLE", "Typed title", {"TITLE"}, {{"PICTURE", {"image/jpeg 71690"}}}, true},
+       "TITLE", "Typed title", {"TITLE"}, {{"PICTURE", {"image/jpeg 71690"}}}},
   };
   // A tag of every frame kind as taggers write version 2.4 (UTF-8): four
   // pictures, comments in two languages and one described, lyrics, a chapter,
@@ -1015,7 +1067,6 @@ std::vector<TCase> Cases() {
       .Carried = {{"ARTIST", {"Wma Artist 1", "Wma Artist 2"}}, {"GENRE", {"Rock", "Jazz"}}, {"ALBUM", {"Wma Album"}},
                   {"BPM", {"128"}}, {"CONDUCTOR", {"A Conductor"}}, {"LYRICIST", {"A Writer"}},
                   {"ORIGINALDATE", {"1970"}}, {"ENCODEDBY", {"An Encoder"}}},
-      .NeedsFfmpeg = true,
       .CarriedTo = {{".mp3", {{"RATING", {"196"}}}},
                     {".wav", {{"ID3.BPM", {"128"}}, {"ID3.CONDUCTOR", {"A Conductor"}}, {"ID3.LYRICIST", {"A Writer"}},
                               {"ID3.ORIGINALDATE", {"1970"}}, {"ID3.RATING", {"196"}}}}}};
@@ -1080,9 +1131,9 @@ std::vector<TCase> Cases() {
 
 TEST(TagSaves, EveryFieldIsKeptOrCarriedOnEverySaveRoad) {
   TFixtures x;
-  if (!x.Ffmpeg) std::printf("ffmpeg is missing: the WMA fixtures are left out\n");
+  // The set-up installs ffmpeg, which makes the WMA fixtures: a missing one is a failure.
+  ASSERT_TRUE(x.Ffmpeg) << "ffmpeg is missing on the Linux side";
   for (const TCase& c : Cases()) {
-    if (c.NeedsFfmpeg && !x.Ffmpeg) continue;
     SCOPED_TRACE(c.Name);
     const std::string source = x.Dir.File(c.File), ext = Ext(c.File);
     c.Make(x, source);

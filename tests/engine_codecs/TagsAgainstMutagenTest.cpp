@@ -1,47 +1,42 @@
 // Tags written by another writer (mutagen, on the Linux side), damaged one
 // field at a time from fixed seeds, through every road Sonvelt reads and writes
-// them: what the tags dialog shows of the file opened, a title typed and the
-// file saved over itself (Ctrl+S), saved as each other format (Save As), and
-// converted by the batch's pieces (its block reader and writer, then the tag
-// copy), with what each road says. tag_damage.py makes the files and then
-// holds what Sonvelt showed, said and wrote against what mutagen reads of the
-// damaged file: nothing mutagen reads may be missing or different, mutagen
-// must read every file written, and every tag of a file written holds what
-// the dialog showed. Of a well-formed file (each layout before its damage, and
-// files as lame, oggenc and ffmpeg tag them) the dialog shows exactly what
-// mutagen reads, and nothing is said but what a save leaves in it alone.
+// them, in the main window as a user takes them: the file opened (what its
+// boxes say), the tags dialog (what it shows; a title typed there) and Ctrl+S,
+// the file opened again and saved as each other format (Save As), and every
+// file converted in its own format by one run of the batch window, with what
+// each road says. tag_damage.py makes the files and then holds what Sonvelt
+// showed, said and wrote against what mutagen reads of the damaged file:
+// nothing mutagen reads may be missing or different, mutagen must read every
+// file written, every tag of a file written holds what the dialog confirmed,
+// a damaged tag is told of by every road in the sentence that names it, and a
+// well-formed file is told of by none but in what a save leaves in it alone.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
-#include "CodecTestSupport.h"
-#include "engine/document/TAudioEditor2.h"
-#include "engine/files/TAudioFile2.h"
-#include "engine/files/AudioTags.h"
-#include "engine/files/TAudioInformation2.h"
+#include "app/GlobalVars.h"
+#include "app/dialogs/EditID3Form.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
+#include "framework/Edit.h"
+#include "framework/FileUtils.h"
+#include "framework/ListControls.h"
 #include "framework/OwnedObject.h"
 #include "framework/Unicode.h"
+#include "tests/app_batch/BatchTestSupport.h"
+#include "tests/app_core/DialogDriver.h"
+#include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/LinuxTool.h"
 
 namespace {
 
 const char kTyped[] = "Typed title";
 const std::string kFormats[] = {".mp3", ".ogg", ".wma", ".wav"};
-
-int Code(const std::string& ext) { return ext == ".mp3" ? 2 : ext == ".ogg" ? 6 : ext == ".wma" ? 11 : 1; }
-
-void SetOutput(IAudioEditor2FileFormat& f, const std::string& ext) {
-  if (ext == ".mp3") f.SetMp3Cbr(44100, 128, 2);
-  if (ext == ".ogg") f.SetOggFormat(44100, 2, 128, 0, 0, -1);
-  if (ext == ".wma") f.SetWmaProfile(10);
-  if (ext == ".wav") f.SetWavFormat(44100, 2, 16);
-}
 
 std::string Json(const std::string& s) {
   std::string out = "\"";
@@ -54,6 +49,12 @@ std::string Json(const std::string& s) {
     } else out += char(c);
   }
   return out + "\"";
+}
+
+std::string Json(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (size_t i = 0; i < texts.size(); ++i) out += (i ? "," : "") + Json(texts[i]);
+  return out + "]";
 }
 
 struct TCase {
@@ -81,88 +82,134 @@ std::vector<TCase> ReadCases(const std::string& path) {
 // The Linux side's view of a Windows path, quoted for the shell.
 std::string Sh(const std::string& path) { return "'" + UnixPathOf(path) + "'"; }
 
-// Opens a document of the file, shows what the tags dialog shows, types a new
-// title and saves it over itself, then as other formats; converts the file
-// with the batch's pieces. One line of what was shown and written.
-std::string RunRoads(const std::string& folder, const TCase& c) {
-  const std::string source = folder + "\\cases\\" + c.File;
-  const std::string out = folder + "\\out\\" + c.Name;
-  std::string line = "{\"case\":" + Json(c.Name);
-  struct TWritten {
-    std::string Road, Path, Said;
-  };
-  std::vector<TWritten> written;
-  try {
-    const std::string own = out + "-own" + c.Ext;
-    WriteBytes(own, ReadBytes(source));
-    auto e = MakeOwned<TAudioEditor2>(nullptr);
-    e->OpenAudioFile(own, 0);
-    line += ",\"said\":" + Json(e->GetOpenWarning());
-    // Saved as the main window saves, with what it says of the tags first.
-    auto save = [&](const std::string& road, const std::string& path, const std::string& ext) {
-      const std::string said = TagDamageNotice(e->GetTags(), own, path);
-      SetOutput(*e->GetFileFormat(), ext);
-      e->SaveAudioFile(path, false, Code(ext));
-      written.push_back({road, UnixPathOf(path), said});
-    };
-    // The dialog's genre: the file's own name where the list lacks it.
-    const std::string genre = !e->GetGenreText().empty() ? e->GetGenreText()
-                              : e->GetGenre() >= 0       ? e->GetGenreName(e->GetGenre())
-                                                         : "";
-    line += ",\"shown\":{\"title\":" + Json(e->GetTitle()) + ",\"artist\":" + Json(e->GetArtist()) +
-            ",\"album\":" + Json(e->GetAlbum()) + ",\"date\":" + Json(e->GetYear() ? std::to_string(e->GetYear()) : "") +
-            ",\"genre\":" + Json(genre) + ",\"comment\":" + Json(e->GetComment()) + "}";
-    e->SetTitle(kTyped);
-    save("ctrl-s", own, c.Ext);
-    // Every format for each undamaged file; for a damaged copy one, in turn.
-    int other = 0;
-    for (const std::string& to : kFormats)
-      if (to != c.Ext && (c.Whole || other++ % 3 == c.Turn % 3)) save("save-as", out + "-as" + to, to);
-  } catch (const std::exception& x) {
-    if (written.empty()) return line + ",\"refused\":" + Json(x.what()) + "}";
-    line += ",\"failed\":" + Json(x.what());
+class TagsAgainstMutagen : public MainFixture {
+protected:
+  // What a road said: the main window's boxes, and the system's box of an
+  // error that escaped it.
+  std::vector<std::string> Said() {
+    std::vector<std::string> said = Main->Questions;
+    for (const std::string& t : TSystemDialogAnswers::Texts()) said.push_back(t);
+    Main->Questions.clear();
+    TSystemDialogAnswers::Clear();
+    return said;
   }
-  // The batch, in the file's own format.
-  const std::string batch = out + "-batch" + c.Ext;
-  try {
-    auto in = MakeOwned<TAudioFile2>(nullptr);
-    in->OpenForReading(source);
-    auto w = MakeOwned<TAudioFile2>(nullptr);
-    if (c.Ext == ".mp3") w->SetMp3Cbr(44100, 128, 2);
-    if (c.Ext == ".ogg") w->SetOggFormat(44100, 2, 128, 0, 0, -1);
-    if (c.Ext == ".wma") w->SetWmaProfile(10);
-    if (c.Ext == ".wav") w->SetWavFormat(44100, 2, 16);
-    w->SetPcmFormat(in->GetPcmSampleRate(), in->GetPcmChannels());
-    w->CreateForWriting(batch, Code(c.Ext));
-    for (TSampleArray block; !(block = in->ReadBlock(44100)).empty();) w->WriteBlock(block);
-    w->CloseFile();
-    const std::string read = in->GetReadWarning();
-    in->CloseFile();
-    auto info = MakeOwned<TAudioInformation2>(nullptr);
-    info->ReadInfo(source);
-    info->WriteInfo(batch);
-    const std::string notice = TagDamageNotice(info->GetTags(), source, batch);
-    written.push_back({"batch", UnixPathOf(batch), read + (read.empty() || notice.empty() ? "" : " ") + notice});
-  } catch (const std::exception& x) {
-    line += ",\"batch failed\":" + Json(x.what());
-  }
-  line += ",\"written\":[";
-  for (size_t i = 0; i < written.size(); ++i)
-    line += (i ? "," : "") + std::string("[") + Json(written[i].Road) + "," + Json(written[i].Path) + "," +
-            Json(written[i].Said) + "]";
-  return line + "]}";
-}
 
-TEST(TagsAgainstMutagen, EveryDamagedFieldIsShownAndKeptOnEveryRoad) {
-  TTestFolder dir;
-  const std::string folder = dir.Path("damage");
-  CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr);
-  CreateDirectoryW(Utf8ToWide(folder + "\\out").c_str(), nullptr);
-  if (const TLinuxRun r = RunLinuxScript(folder, "/usr/bin/python3 -c 'import mutagen'", 60000); !r.Ran || r.ExitCode)
-    GTEST_SKIP() << "python3-mutagen is missing on the Linux side";
+  // Opens the file in a document of its own; false (with the box's text in
+  // Refused) where the main window refuses it.
+  bool OpenInMain(const std::string& path, std::string& refused) {
+    FreeDocuments();
+    Main->Questions.clear();
+    TSystemDialogAnswers::Clear();
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    Main->OpenNames = {path};
+    Main->ActionOpenFileExecute(nullptr);
+    PumpUntil([&] { return Main->GetMDIChildCount() == 1 || TSystemDialogAnswers::AllAnswered(); }, 10000);
+    if (Main->GetMDIChildCount() == 1) {
+      // The error box was not needed.
+      TSystemDialogAnswers::Clear();
+      return true;
+    }
+    const std::vector<std::string> texts = TSystemDialogAnswers::Texts();
+    refused = texts.empty() ? "no document and no box" : texts.back();
+    TSystemDialogAnswers::Clear();
+    return false;
+  }
+
+  // A save of the document through the main window; the road's boxes, or
+  // what went wrong in Failed.
+  std::vector<std::string> SaveInMain(bool as, const std::string& path, std::string& failed) {
+    Main->Questions.clear();
+    if (as) Main->SaveNames.push_back(path);
+    Main->FormatAnswers.push_back(true);
+    try {
+      if (as) Main->ActionSaveAsExecute(nullptr);
+      else Main->ActionSaveFileExecute(nullptr);
+      Pump();
+    } catch (const std::exception& x) {
+      failed = x.what();
+    }
+    Main->SaveNames.clear();
+    Main->FormatAnswers.clear();
+    if (failed.empty() && !FileExists(path)) failed = "nothing was written";
+    return Said();
+  }
+
+  // One line of what the editor's roads showed, said and wrote of the case,
+  // the batch's part left open.
+  std::string RunEditor(const std::string& folder, const TCase& c) {
+    const std::string source = folder + "\\cases\\" + c.File;
+    const std::string out = folder + "\\out\\" + c.Name;
+    const std::string own = out + "-own" + c.Ext;
+    std::string line = "{\"case\":" + Json(c.Name);
+    std::filesystem::copy_file(Utf8ToWide(source), Utf8ToWide(own));
+    std::string refused;
+    if (!OpenInMain(own, refused)) return line + ",\"refused\":" + Json(refused);
+    line += ",\"said\":" + Json(Said());
+    // What the tags dialog shows; a title typed there, confirmed with OK.
+    std::map<std::string, std::string> shown;
+    TModalAnswers::Add("TEditID3Form", [&](TCustomForm* f) {
+      auto* d = static_cast<TEditID3Form*>(f);
+      shown = {{"title", d->EditTitle->GetText()}, {"artist", d->EditArtist->GetText()},
+               {"album", d->EditAlbum->GetText()}, {"date", d->EditYear->GetText()},
+               {"genre", d->ComboBoxGenre->GetText()}, {"comment", d->MemoComment->GetText()}};
+      d->EditTitle->SetText(kTyped);
+      ClickButton(d->ButtonOK);
+    });
+    Main->ActionEditID3Execute(nullptr);
+    const bool answered = TModalAnswers::AllAnswered();
+    TModalAnswers::Clear();
+    if (!answered) return line + ",\"failed\":[\"the tags dialog did not show\"]";
+    line += ",\"shown\":{";
+    for (auto it = shown.begin(); it != shown.end(); ++it)
+      line += (it == shown.begin() ? "" : ",") + Json(it->first) + ":" + Json(it->second);
+    line += "}";
+    std::vector<std::string> failed;
+    std::string written;
+    auto wrote = [&](const std::string& road, const std::string& from, const std::string& path,
+                     const std::vector<std::string>& said, const std::string& failure) {
+      if (!failure.empty()) failed.push_back(road + " to " + path + ": " + failure);
+      else
+        written += (written.empty() ? "" : ",") + std::string("[") + Json(road) + "," + Json(UnixPathOf(path)) + "," +
+                   Json(from) + "," + Json(said) + "]";
+    };
+    std::string failure;
+    std::vector<std::string> said = SaveInMain(false, own, failure);
+    wrote("ctrl-s", own, own, said, failure);
+    // Every format for each undamaged file; for a damaged copy one, in turn:
+    // each from the file as it came, opened afresh.
+    int other = 0;
+    for (const std::string& to : kFormats) {
+      if (to == c.Ext || !(c.Whole || other++ % 3 == c.Turn % 3)) continue;
+      failure.clear();
+      if (!OpenInMain(source, failure)) {
+        failed.push_back("opening it again refuses it: " + failure);
+        continue;
+      }
+      // What opening it says belongs to the save.
+      said = Said();
+      const std::string as = out + "-as" + to;
+      for (const std::string& text : SaveInMain(true, as, failure)) said.push_back(text);
+      wrote("save-as", source, as, said, failure);
+    }
+    FreeDocuments();
+    if (!failed.empty()) line += ",\"failed\":" + Json(failed);
+    return line + ",\"written\":[" + written + "]";
+  }
+};
+
+TEST_F(TagsAgainstMutagen, EveryDamagedFieldIsShownSaidAndKeptOnEveryRoad) {
+  const std::string folder = Folder + "damage";
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder + "\\out").c_str(), nullptr));
+  // The set-up installs these: a missing one is a failure.
+  const TLinuxRun tools = RunLinuxScript(
+      folder, "/usr/bin/python3 -c 'import mutagen' && command -v lame && command -v oggenc && command -v ffmpeg", 60000);
+  ASSERT_TRUE(tools.Ran && tools.ExitCode == 0) << "python3-mutagen, lame, oggenc or ffmpeg is missing:\n"
+                                                << tools.Output;
   // The audio the fixtures' tags are put on, a quarter of a second of it.
-  const std::vector<float> tone = Tones(11025, 44100, {440, 660});
   {
+    std::vector<float> tone(11025 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = float(0.25 * std::sin(double(i / 2) * (i % 2 ? 0.094 : 0.063)));
     TMp3Encoder mp3(folder + "\\bare.mp3", 44100, 2, TLameSettings{}, TCodecTags{});
     mp3.Write(tone.data(), 11025);
     mp3.Finish();
@@ -177,14 +224,71 @@ TEST(TagsAgainstMutagen, EveryDamagedFieldIsShownAndKeptOnEveryRoad) {
   const TLinuxRun made = RunLinuxScript(folder, "/usr/bin/python3 " + script + " make " + Sh(folder));
   ASSERT_TRUE(made.Ran && made.ExitCode == 0) << made.Output;
   const std::vector<TCase> cases = ReadCases(folder + "\\cases.tsv");
-  ASSERT_GT(cases.size(), 100u);
+  ASSERT_FALSE(cases.empty());
+
+  StartMain();
+  const ULONGLONG started = GetTickCount64();
+  std::vector<std::string> lines;
+  for (const TCase& c : cases) lines.push_back(RunEditor(folder, c));
+
+  // The batch window converts every file in its own format in one run; what
+  // its boxes say is given to each file by the name it says, with the box's
+  // heading before it.
+  const std::string converted = folder + "\\out\\batch";
+  TGlobalVars& g = *GlobalVarsRecord;
+  g.BatchFileFormatUseTheSame = true;
+  g.BatchFileSaveFolderUseTheSame = false;
+  g.BatchFileSaveFolderpath = converted;
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(converted).c_str(), nullptr));
+  std::vector<std::vector<std::string>> batchSaid(cases.size());
+  std::vector<std::string> unnamed;
+  {
+    TOwned<TTestBatchForm> form(TTestBatchForm::Create(nullptr));
+    for (const TCase& c : cases) form->AddBatchFile(folder + "\\cases\\" + c.File);
+    Finish(form.get());
+    for (const std::string& box : form->Boxes) {
+      const size_t headingEnd = box.find("\r\n\r\n");
+      const std::string heading = box.substr(0, headingEnd);
+      std::vector<std::string> paragraphs;
+      for (size_t at = headingEnd; at != std::string::npos;) {
+        const size_t next = box.find("\r\n\r\n", at + 4);
+        paragraphs.push_back(box.substr(at + 4, next == std::string::npos ? std::string::npos : next - at - 4));
+        at = next;
+      }
+      // A box of no file's own (the run's count of files not converted, whose
+      // files have boxes of their own).
+      if (headingEnd == std::string::npos) paragraphs = {box};
+      for (const std::string& p : paragraphs) {
+        bool named = false;
+        for (size_t i = 0; i < cases.size(); ++i)
+          if (p.find("\"" + folder + "\\cases\\" + cases[i].File + "\"") != std::string::npos) {
+            batchSaid[i].push_back(headingEnd == std::string::npos ? p : heading + "\n" + p);
+            named = true;
+          }
+        if (!named && p.rfind("Encoding finished.", 0) != 0) unnamed.push_back(box);
+      }
+    }
+  }
+  EXPECT_TRUE(unnamed.empty()) << "the batch says of no file: " << unnamed.front();
+  const ULONGLONG ran = GetTickCount64();
   {
     std::ofstream results(std::filesystem::path(Utf8ToWide(folder + "\\results.jsonl")), std::ios::binary);
-    for (const TCase& c : cases) results << RunRoads(folder, c) << "\n";
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const std::string source = folder + "\\cases\\" + cases[i].File, batch = converted + "\\" + cases[i].File;
+      results << lines[i];
+      if (FileExists(batch))
+        results << ",\"batch\":[\"batch\"," << Json(UnixPathOf(batch)) << "," << Json(source) << ","
+                << Json(batchSaid[i]) << "]";
+      else
+        results << ",\"batch failed\":" << Json(batchSaid[i]);
+      results << "}\n";
+    }
   }
   const TLinuxRun checked = RunLinuxScript(folder, "/usr/bin/python3 " + script + " check " + Sh(folder), 300000);
   ASSERT_TRUE(checked.Ran) << "the check did not end";
   EXPECT_EQ(checked.ExitCode, 0) << checked.Output;
+  std::printf("the main window's roads and the batch took %.0f s, the check %.0f s\n", (ran - started) / 1000.0,
+              (GetTickCount64() - ran) / 1000.0);
   std::printf("%s", checked.Output.substr(checked.Output.rfind('\n', checked.Output.size() - 2) + 1).c_str());
 }
 

@@ -7,15 +7,18 @@ what that writer's reader reads of them and of what Sonvelt writes from them.
                             copies into DIR/cases and lists them in
                             DIR/cases.tsv (case, file, extension)
   tag_damage.py check DIR   reads DIR/results.jsonl (a line per case: what
-                            Sonvelt showed and said, or why it refused the
-                            file, and the files it wrote by each road with
-                            what it said) and prints every case where Sonvelt
-                            shows or writes less than the reader reads, writes
-                            tags of one file that disagree, or (of a
-                            well-formed file) shows other than the reader
-                            reads or says a word but of what a save leaves
-                            behind, with the case's field and seed; exits 1
-                            when there is one
+                            Sonvelt's main window showed and said of the file
+                            opened, or why it refused it, the files each road
+                            wrote with the file it read and what it said, and
+                            what went wrong on a road) and prints every case
+                            where a road went wrong, Sonvelt shows or writes
+                            less than the reader reads, writes a tag that
+                            holds otherwise than the dialog confirmed, says
+                            nothing of a damaged tag or other than the
+                            sentence that names it, or (of a well-formed
+                            file) shows other than the reader reads or says a
+                            word but of what a save leaves behind, with the
+                            case's field and seed; exits 1 when there is one
 
 Mutagen writes the layouts it writes (ID3v2.3 and 2.4, ID3v1, APEv2, ASF,
 Vorbis comments, the WAV id3 chunk, chapters); the others are made here from
@@ -274,7 +277,8 @@ WRITER_TAGS = [("title", "Writer Title"), ("artist", "Writer Artist"), ("album",
 
 
 def written_by_writers(d):
-    """Tagged files as lame, oggenc and ffmpeg write them; each tool that is missing makes none."""
+    """Tagged files as lame, oggenc and ffmpeg write them; the set-up installs
+    each of them, so one that is missing stops the run."""
     wav_path, out = os.path.join(d, "writers-tone.wav"), []
     tone_wav(wav_path)
     t = dict(WRITER_TAGS)
@@ -287,7 +291,7 @@ def written_by_writers(d):
                      sum((["-metadata", "%s=%s" % kv] for kv in WRITER_TAGS), [])))
     for tool, ext, command in runs:
         if not shutil.which(tool):
-            continue
+            sys.exit("%s is missing: its files cannot be made" % tool)
         path = os.path.join(d, "writer-%s%s" % (tool, ext))
         subprocess.run(command + [path], check=True, stdout=subprocess.DEVNULL)
         out.append(("%s-%s" % (tool, ext[1:]), ext, open(path, "rb").read(), [], None, None))
@@ -757,18 +761,20 @@ def wav_fields(path, put):
 
 
 def each_tag(path):
-    """The shown fields of each tag of a file apart: an MP3's ID3v2, APE, Lyrics3
-    and ID3v1 tags, a WAV file's INFO list and id3 chunk."""
+    """The shown fields of each tag a file has, apart: an MP3's ID3v2, APE and
+    ID3v1 tags, a WAV file's INFO list and id3 chunk, an Ogg file's comments,
+    a WMA file's attributes. An ID3v1 tag's fields are its bytes, as they are."""
     ext = os.path.splitext(path)[1].lower()
     data = open(path, "rb").read()
     tags = []
+    gather = lambda into: lambda k, v: into.setdefault(k, []).extend(v if isinstance(v, list) else [v])
     if ext == ".mp3":
-        v2 = {}
         try:
-            id3_fields(id3.ID3(path, load_v1=False), lambda k, v: v2.setdefault(k, []).extend(v if isinstance(v, list) else [v]))
+            v2 = {}
+            id3_fields(id3.ID3(path, load_v1=False), gather(v2))
+            tags.append(("ID3v2", v2))
         except id3.ID3NoHeaderError:
             pass
-        tags.append(("ID3v2", v2))
         try:
             a = apev2.APEv2(path)
             names = {"year": "date"}
@@ -780,47 +786,70 @@ def each_tag(path):
             text = lambda a, b: v1[a:b].split(b"\0")[0].decode("latin-1").rstrip()
             track = v1[125] == 0 and v1[126] != 0
             fields = {"title": text(3, 33), "artist": text(33, 63), "album": text(63, 93), "date": text(93, 97),
-                      "comment": text(97, 125 if track else 127)}
+                      "comment": text(97, 125 if track else 127), "track": str(v1[126]) if track else ""}
             if v1[127] < len(id3.TCON.GENRES):
                 fields["genre"] = id3.TCON.GENRES[v1[127]]
             tags.append(("ID3v1", {k: [v] for k, v in fields.items() if v}))
     elif ext == ".wav":
-        info, rest = {}, {}
-        wav_fields(path, lambda k, v: info.setdefault(k, []).extend(v if isinstance(v, list) else [v]))
         at = 12
         while at + 8 <= len(data):
             cid, n = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
             if cid in (b"id3 ", b"ID3 "):
-                t = id3.ID3()
+                t, rest = id3.ID3(), {}
                 t.load(io.BytesIO(data[at + 8:at + 8 + n]), translate=True)
-                id3_fields(t, lambda k, v: rest.setdefault(k, []).extend(v if isinstance(v, list) else [v]))
+                id3_fields(t, gather(rest))
+                tags.append(("id3 chunk", rest))
             elif cid == b"LIST" and data[at + 8:at + 12] == b"INFO":
                 info = {}
                 names = {b"INAM": "title", b"IART": "artist", b"IPRD": "album", b"ICRD": "date", b"IGNR": "genre",
-                         b"ICMT": "comment"}
+                         b"ICMT": "comment", b"ITRK": "track"}
                 body, p = data[at + 8:at + 8 + n], 4
                 while p + 8 <= len(body):
                     en = struct.unpack("<I", body[p + 4:p + 8])[0]
                     if body[p:p + 4] in names:
                         info[names[body[p:p + 4]]] = [body[p + 8:p + 8 + en].split(b"\0")[0].decode("cp1252")]
                     p += 8 + en + (en & 1)
+                tags.append(("INFO", info))
             at += 8 + n + (n & 1)
-        tags += [("INFO", info), ("id3 chunk", rest)]
-    return [(name, {k: joined(k, v) for k, v in fields.items() if k in SHOWN}) for name, fields in tags]
+    elif ext in (".ogg", ".wma"):
+        tags.append(("Vorbis comments" if ext == ".ogg" else "ASF", common(path)))
+    return [(name, {k: joined(k, v) for k, v in fields.items() if k in SHOWN + ["track"]}) for name, fields in tags]
 
 
-def disagreeing(path):
-    """Where the tags of a written file hold a field otherwise than one another
-    (an ID3v1 tag its first Latin-1 characters)."""
+# The genres an ID3v1 tag holds by their number.
+V1_GENRES = [g.lower() for g in id3.TCON.GENRES[:148]]
+
+
+def held_by(tag, k, text):
+    """What a tag holds of a field the dialog confirmed as text (its common
+    form); None where the tag has no place for it."""
+    if tag == "ID3v1":
+        if k == "genre":
+            return text if text in V1_GENRES else None
+        width = {"date": 4, "comment": 28}.get(k, 30)
+        text = text.encode("latin-1", "replace").decode("latin-1")[:width].rstrip()
+    elif tag == "INFO":
+        try:
+            text.encode("cp1252")
+        except UnicodeEncodeError:
+            return None
+    return text or None
+
+
+def disagreeing(path, confirmed):
+    """Where a tag of a written file holds a field the dialog confirmed
+    (confirmed: each field's text) otherwise, or lacks it though it has a
+    place for it; and where a file written with fields confirmed has no tag."""
     out = []
     tags = each_tag(path)
-    for k in SHOWN:
-        held = [(name, fields[k]) for name, fields in tags if k in fields]
-        for (a, x), (b, y) in zip(held, held[1:]):
-            if b == "ID3v1":
-                y, x = y.lower(), x.encode("latin-1", "replace").decode("latin-1")[:len(y)].lower()
-            if x != y:
-                out.append("%s %r in %s, %r in %s" % (k, x, a, y, b))
+    if any(confirmed.values()) and not tags:
+        out.append("it has no tag")
+    for name, fields in tags:
+        for k in SHOWN:
+            want = held_by(name, k, joined(k, [confirmed.get(k, "")]))
+            have = fields.get(k)
+            if want is not None and have != want:
+                out.append("%s %r in the %s tag, %r confirmed" % (k, have, name, want))
     return out
 
 
@@ -843,6 +872,86 @@ def joined(k, vs):
 SHOWN = ["title", "artist", "album", "date", "genre", "comment"]
 
 
+# What a save into another kind says of a file's tags it has no place for,
+# by layout: the sentence, of the file read.
+LEFT_SAID = {
+    "id3v24-chapters": 'The chapters of "%s" have no place in a WMA file: they are in that file alone, as they were.',
+    "lyrics3": 'The Lyrics3 tag of "%s" holds fields beside its lyrics that only such a tag has a place for: they are '
+               'in that file alone, as they were.',
+    "vorbis-nameless": 'A Vorbis comment of "%s" has no field\'s name, and so no place in another kind of tag: it is in '
+                       'that file alone, as it was.'}
+DAMAGE_SAID = re.compile(r'The (.+?) tag of "(.+?)" is damaged: (.+); what could not be read is '
+                         r'(kept as it was|in that file alone, as it was)\.')
+# What the audio's reader says of a file whose container (an Ogg stream's
+# comment header among it) is damaged.
+AUDIO_SAID = re.compile(r'The file "(.+?)" (is damaged|holds more audio than its header gives): .+ The audio that '
+                        r'is there has been (opened|converted)\.', re.S)
+# Damage whose loss the readers of these tags do not yet tell of (an ID3v2
+# tag's or frame's size too small or too large, which the frames after it run
+# into; a WAV id3 chunk's or INFO list's size; a Vorbis comment count one
+# short; a broadcast extension of size 0): what each road loses of these
+# rows is not yet said. A row of which nothing is lost unsaid any more fails
+# until it leaves the list.
+UNSAID = [(r"id3v2[234](-unsync|-extended|-footer)?|wav-id3", r"(.+ frame|tag|extended header) size"),
+          (r"wav-id3", r"id3 chunk size"), (r"riff-info", r"LIST size"), (r"bext", r"bext chunk size"),
+          (r"vorbis", r"comment count")]
+DAMAGE_HEADING = "Some files are damaged; what they hold was converted:"
+LEFT_HEADING = "Some files have tags that the format written has no place for:"
+
+
+def told(said, whole, layout, source, kind, same_kind, lost):
+    """What is wrong with what a road said of the file it read (source) and
+    wrote (of kind): of a well-formed file nothing but what the save leaves in
+    it alone; of a damaged one, where it lost anything (lost), the sentence
+    that names its damaged tag and where what could not be read is, or the
+    audio reader's of its damaged container, and nothing else."""
+    left = LEFT_SAID[layout] % source if kind in LEFT_BEHIND.get(layout, ()) else None
+    wrong, damage, named = [], [], False
+    for text in said:
+        heading, _, text = text.rpartition("\n")
+        for sentence in text.split("\r\n\r\n"):
+            m, a = DAMAGE_SAID.fullmatch(sentence), AUDIO_SAID.fullmatch(sentence)
+            if m and not whole and m.group(2) == source and heading in ("", DAMAGE_HEADING):
+                damage.append(m)
+            elif a and not whole and a.group(1) == source and heading in ("", DAMAGE_HEADING):
+                named |= a.group(2) == "is damaged"
+            elif sentence == left and heading in ("", LEFT_HEADING):
+                left = None
+            else:
+                wrong.append(sentence)
+    if left:
+        wrong.append("nothing of what it leaves behind")
+    if not whole and lost and not damage and not named:
+        wrong.append("nothing of the damage, though it loses %s" % lost)
+    want = "kept as it was" if same_kind else "in that file alone, as it was"
+    wrong += ["that what could not be read is %s" % m.group(4) for m in damage if m.group(4) != want]
+    return wrong
+
+
+def missing(k, vs, got, same_kind, shown, truth, orig):
+    """How a file written holds field k of the file read (its values vs)
+    otherwise than it may; None where it holds it as it may. It may hold what
+    the undamaged file holds too (orig)."""
+    if k.endswith("title") or k.startswith("v1:"):
+        return None
+    if not same_kind and (k.startswith("own:") or k.startswith("ape:") or k == "bext"):
+        return None
+    want = {joined(k, vs)} | ({joined(k, orig[k])} if k in orig else set())
+    want |= {joined(k, truth[k])} if k in truth else set()
+    # Each tag is written from the fields the dialog showed (the ID3v1 tag's
+    # comment, which mutagen reads as a comment of its own, too).
+    if k.startswith("ape:") and k[4:] in SHOWN:
+        want.add(norm(k, [shown.get(k[4:], "")])[0])
+    if k == "user:comm:id3v1 comment":
+        want.add(shown.get("comment", "")[:28])
+    have = got.get(k)
+    if not same_kind and have is None and k.startswith("user:comm:"):
+        return None
+    if have is None or joined(k, have) not in want:
+        return "holds %s %r where the file read holds %r" % (k, have, sorted(want))
+    return None
+
+
 def check(d):
     folder = os.path.join(d, "cases")
     cases = {}
@@ -860,27 +969,38 @@ def check(d):
                 read[path] = e
         return read[path]
 
+    results, still = {}, set()
     for line in open(os.path.join(d, "results.jsonl"), encoding="utf-8", errors="replace"):
         r = json.loads(line)
-        case = r["case"]
+        results[r["case"]] = r
+    for case, r in results.items():
         fname, ext, field, seed, layout = cases[case]
         say = lambda what: failures.append("%s (field %s, seed %s): %s" % (case, field, seed, what))
         before = reading(os.path.join(folder, fname))
         orig = reading(os.path.join(folder, cases[layout + "-whole"][0]))
+        whole = case == layout + "-whole"
         if isinstance(orig, Exception):
             say("the reader refuses the undamaged fixture: %s" % orig)
             continue
         if isinstance(before, Exception):
             before = {}
+        # A road that went wrong is a failed case, whatever the others wrote.
+        for what in r.get("failed", []):
+            say("a road failed: %s" % what)
         if "refused" in r:
             # Sonvelt may refuse a file whose tags the reader refuses too (or,
             # for a damaged header of the audio, a WAV file whose broadcast
-            # extension only this script reads).
+            # extension only this script reads); the batch then converts nothing.
             if any(k != "bext" for k in before):
                 say("Sonvelt refuses a file whose tags the reader reads: " + r["refused"])
+            if "batch" in r:
+                say("the batch converts a file that Open refuses")
             continue
-        shown = r["shown"]
-        whole = case == layout + "-whole"
+        if "batch failed" in r:
+            say("the batch does not convert it: %s" % (" | ".join(r["batch failed"]) or "without a word"))
+        shown = r.get("shown")
+        if shown is None:
+            continue
         truth = TRUTH.get(layout, {})
         for k in SHOWN:
             # An MP3's APE tag gives what its ID3 tags lack.
@@ -893,23 +1013,40 @@ def check(d):
             ok |= {joined(k, truth[k])} if k in truth else set()
             if norm(k, [shown.get(k, "")])[0] not in ok:
                 say("shows %s %r where the reader reads %r" % (k, shown.get(k, ""), sorted(ok)))
-        # Of a well-formed file nothing is said, but what a save into another
-        # kind leaves in it alone.
-        if whole and r.get("said"):
-            say("opening it says: %s" % r["said"])
-        for road, path, said in r["written"]:
+        own = next((w[2] for w in r["written"] if w[0] == "ctrl-s"), None)
+        # Opening says nothing of a well-formed file; of a damaged one what its
+        # saves may say (which the save of the document opened is held to).
+        for what in told(r["said"], whole, layout, own, ext, True, None):
+            say("opening it says %s" % what)
+        # What the dialog shows otherwise than of the undamaged file is lost.
+        shown_whole = results.get(layout + "-whole", {}).get("shown", {})
+        lost_shown = [k for k in SHOWN if not whole and norm(k, [shown.get(k, "")]) != norm(k, [shown_whole.get(k, "")])]
+        # A tag cut or moved where no reader looks for it leaves nothing to tell of.
+        vanished = (field.startswith("tag cut") or field == "tag at the other end") and not any(
+            k in before or "ape:" + k in before for k in SHOWN)
+        unsaid = any(re.fullmatch(a, layout) and re.fullmatch(b, field) for a, b in UNSAID)
+        silent = []
+        written = r["written"] + ([r["batch"]] if "batch" in r else [])
+        for road, path, source, said in written:
             kind = os.path.splitext(path)[1].lower()
-            left = kind in LEFT_BEHIND.get(layout, ())
-            if whole and left != ("in that file alone" in said) or (whole and not left and said):
-                say("%s to %s says %r" % (road, os.path.basename(path), said))
+            same_kind = kind == ext
             got = reading(path)
             if isinstance(got, Exception):
                 say("%s writes %s, which the reader refuses: %s" % (road, os.path.basename(path), got))
                 continue
-            same_kind = kind == ext
-            # Every tag of the file written holds the fields the dialog had.
-            for what in disagreeing(path):
-                say("%s writes %s whose tags disagree: %s" % (road, os.path.basename(path), what))
+            lost = [] if vanished else lost_shown + [k for k, vs in orig.items() if missing(k, vs, got, same_kind, shown, truth, {})]
+            for what in told((r["said"] if road == "ctrl-s" else []) + said, whole, layout, source, kind, same_kind, lost):
+                if unsaid and what.startswith("nothing of the damage"):
+                    silent.append(road)
+                else:
+                    say("%s to %s says %s" % (road, os.path.basename(path), what))
+            # Every tag of the file written holds the fields the dialog confirmed
+            # (the batch's, what the dialog would have shown).
+            confirmed = dict(shown, title=TYPED) if road == "ctrl-s" else shown
+            for what in disagreeing(path, confirmed):
+                say("%s writes %s whose tags disagree with the dialog: %s" % (road, os.path.basename(path), what))
+            if road == "ctrl-s" and got.get("title", got.get("ape:title")) != [TYPED]:
+                say("ctrl-s: the title typed is %r" % got.get("title", got.get("ape:title")))
             if whole:
                 for k, v in CARRIED.get(layout, {}).get(kind, {}).items():
                     if got.get(k) != [v]:
@@ -922,21 +1059,16 @@ def check(d):
                     continue
                 if not same_kind and (k.startswith("own:") or k.startswith("ape:") or k == "bext"):
                     continue
-                want = {joined(k, vs)} | ({joined(k, orig[k])} if k in orig else set())
-                want |= {joined(k, truth[k])} if k in truth else set()
-                # Each tag is written from the fields the dialog showed (the
-                # ID3v1 tag's comment, which mutagen reads as a comment of its own, too).
-                if k.startswith("ape:") and k[4:] in SHOWN:
-                    want.add(norm(k, [shown.get(k[4:], "")])[0])
-                if k == "user:comm:id3v1 comment":
-                    want.add(shown.get("comment", "")[:28])
-                have = got.get(k)
-                if not same_kind and have is None and k.startswith("user:comm:"):
-                    continue
-                if have is None or joined(k, have) not in want:
-                    say("%s: %s holds %s %r where the file read holds %r" % (road, os.path.basename(path), k, have, sorted(want)))
-            if road == "ctrl-s" and got.get("title", got.get("ape:title", [""]))[0] != TYPED and "title" in got:
-                say("ctrl-s: the title typed is %r" % got.get("title"))
+                what = missing(k, vs, got, same_kind, shown, truth, orig)
+                if what:
+                    say("%s: %s %s" % (road, os.path.basename(path), what))
+        for row in UNSAID:
+            if silent and re.fullmatch(row[0], layout) and re.fullmatch(row[1], field):
+                still.add(row)
+    for row in set(UNSAID) - still:
+        failures.append("every road tells of the damage of %r now: take that row off UNSAID" % (row,))
+    for case in sorted(set(cases) - set(results)):
+        failures.append("%s: no road ran" % case)
     for f in failures:
         print(f)
     print("%d cases checked, %d failures" % (len(cases), len(failures)))
