@@ -361,8 +361,9 @@ protected:
 };
 
 TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
-  if (!HasLinuxProgram(Folder, "ffmpeg") || !HasLinuxProgram(Folder, "lame") || !HasLinuxProgram(Folder, "sox"))
-    GTEST_SKIP() << "ffmpeg, lame or sox is missing on the Linux side";
+  // The set-up installs these: a missing one is a failure.
+  for (const char* Tool : {"ffmpeg", "lame", "sox"})
+    ASSERT_TRUE(HasLinuxProgram(Folder, Tool)) << Tool << " is missing on the Linux side";
   ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "copies").c_str(), nullptr));
   ASSERT_TRUE(MakeCopies());
   AskFfmpegOfMp3();

@@ -582,6 +582,26 @@ std::vector<COLORREF> PaintedPixels(const RECT& R) {
   return ScreenPixels(R);
 }
 
+std::vector<COLORREF> ClientAsShown(HWND Wnd, int TimeoutMs) {
+  Settle(TimeoutMs);
+  RECT R;
+  GetClientRect(Wnd, &R);
+  const RECT OnScreen = ScreenRectOf(Wnd, R);
+  std::vector<COLORREF> Shown;
+  PumpUntil(
+      [&] {
+        HDC Drawn = GetDC(Wnd);
+        const std::vector<COLORREF> Painted = CopyPixels(Drawn, R);
+        ReleaseDC(Wnd, Drawn);
+        HDC Screen = GetDC(nullptr);
+        Shown = CopyPixels(Screen, OnScreen);
+        ReleaseDC(nullptr, Screen);
+        return Shown == Painted;
+      },
+      TimeoutMs);
+  return Shown;
+}
+
 int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B) {
   int N = 0;
   for (size_t I = 0; I < A.size() && I < B.size(); ++I) N += A[I] != B[I];

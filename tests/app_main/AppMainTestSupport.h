@@ -146,6 +146,11 @@ std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R);
 POINT FramePoint(HWND Wnd, LRESULT Part);
 // The screen's pixels of R as they stand once the painting waiting in the queue is done.
 std::vector<COLORREF> PaintedPixels(const RECT& R);
+// The screen's pixels of Wnd's client area, row by row, once the queue is settled
+// and the screen shows what Wnd's window drew there: a part uncovered by a window
+// that went away shows late, when the display asks for it again. Gives what the
+// screen shows after TimeoutMs even when it never came to show that.
+std::vector<COLORREF> ClientAsShown(HWND Wnd, int TimeoutMs = 3000);
 // How many pixels two copies of the same rectangle differ in.
 int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B);
 // The share (0 to 1) of the pixels of ScreenRect that the screen shows as Wnd

@@ -90,7 +90,7 @@ TEST_F(DialogKeys, AmplifyAppliesTheValueTypedIntoItsField) {
     GetWindowRect(Edit->GetHandle(), &R);
     PressKeys({}, VK_TAB);
     ClickAt(POINT{R.right - 6, (R.top + R.bottom) / 2});
-    Wait(60);
+    Settle();
     ASSERT_EQ(Edit, FocusedControl());
     EXPECT_EQ((TSelection{2, 0}), SelectionOf(Edit)) << "a click places the caret";
     TypeText("0");
@@ -328,22 +328,23 @@ TEST_F(DialogKeys, EchoShowsTheFocusOfItsFields) {
 TEST_F(DialogKeys, TheVolumeSliderShowsAFocusRectangleOnlyWhenTheUserPutsTheFocusThere) {
   StartMain();
   SetForegroundWindow(Main->GetHandle());
-  Wait(100);
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == Main->GetHandle(); }));
+  Settle();
   TImageSlider* Volume = Main->ScrollBarValue;
   EXPECT_NE(Volume, FocusedControl()) << "start-up";
   EXPECT_FALSE(ShowsFocusRectangle(Volume)) << "start-up";
   TChildForm* Doc = NewDocument(8000, 1, 800);
-  Wait(100);
+  Settle();
   ASSERT_TRUE(Doc->ContainsControl(FocusedControl()));
   Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [](TCustomForm*) { PressKeys({}, VK_ESCAPE); });
-  Wait(100);
+  Settle();
   EXPECT_TRUE(Doc->ContainsControl(FocusedControl())) << "after a dialog";
   EXPECT_FALSE(ShowsFocusRectangle(Volume)) << "after a dialog";
   Volume->SetFocus();
-  Wait(100);
+  Settle();
   ASSERT_EQ(Volume, FocusedControl());
   EXPECT_TRUE(ShowsFocusRectangle(Volume));
   Doc->AudioEditor->SetFocus();
-  Wait(100);
+  Settle();
   EXPECT_FALSE(ShowsFocusRectangle(Volume));
 }

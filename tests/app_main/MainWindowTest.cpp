@@ -1131,18 +1131,7 @@ TEST_F(MainFixture, MovingTheSideBarLeavesNoCopyOfItBehind) {
   SetForegroundWindow(Main->GetHandle());
   MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
   Pump();
-  auto ClientOnScreen = [&] {
-    Pump();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 150, QS_ALLINPUT);
-    Pump();
-    RECT R;
-    GetClientRect(Main->GetHandle(), &R);
-    MapWindowPoints(Main->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
-    HDC Screen = GetDC(nullptr);
-    std::vector<COLORREF> Pixels = CopyPixels(Screen, R);
-    ReleaseDC(nullptr, Screen);
-    return Pixels;
-  };
+  auto ClientOnScreen = [&] { return ClientAsShown(Main->GetHandle()); };
   for (bool Right : {true, false}) {
     SCOPED_TRACE(Right ? "to the right" : "back to the left");
     // View > Command bar: Show Command Bar, On the Left, On the Right.

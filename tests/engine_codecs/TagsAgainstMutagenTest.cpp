@@ -246,26 +246,30 @@ TEST_F(TagsAgainstMutagen, EveryDamagedFieldIsShownSaidAndKeptOnEveryRoad) {
     TOwned<TTestBatchForm> form(TTestBatchForm::Create(nullptr));
     for (const TCase& c : cases) form->AddBatchFile(folder + "\\cases\\" + c.File);
     Finish(form.get());
+    auto named = [&](const std::string& text) {
+      for (size_t i = 0; i < cases.size(); ++i)
+        if (text.find("\"" + folder + "\\cases\\" + cases[i].File + "\"") != std::string::npos) return int(i);
+      return -1;
+    };
     for (const std::string& box : form->Boxes) {
       const size_t headingEnd = box.find("\r\n\r\n");
       const std::string heading = box.substr(0, headingEnd);
+      // A box of one file's own (its error) names it first.
+      if (const int i = named(heading); i >= 0) {
+        batchSaid[size_t(i)].push_back(box);
+        continue;
+      }
       std::vector<std::string> paragraphs;
       for (size_t at = headingEnd; at != std::string::npos;) {
         const size_t next = box.find("\r\n\r\n", at + 4);
         paragraphs.push_back(box.substr(at + 4, next == std::string::npos ? std::string::npos : next - at - 4));
         at = next;
       }
-      // A box of no file's own (the run's count of files not converted, whose
-      // files have boxes of their own).
+      // The run's count of files not converted names none (their own boxes do).
       if (headingEnd == std::string::npos) paragraphs = {box};
       for (const std::string& p : paragraphs) {
-        bool named = false;
-        for (size_t i = 0; i < cases.size(); ++i)
-          if (p.find("\"" + folder + "\\cases\\" + cases[i].File + "\"") != std::string::npos) {
-            batchSaid[i].push_back(headingEnd == std::string::npos ? p : heading + "\n" + p);
-            named = true;
-          }
-        if (!named && p.rfind("Encoding finished.", 0) != 0) unnamed.push_back(box);
+        if (const int i = named(p); i >= 0) batchSaid[size_t(i)].push_back(heading + "\x1e" + p);
+        else if (p.rfind("Encoding finished.", 0) != 0) unnamed.push_back(box);
       }
     }
   }

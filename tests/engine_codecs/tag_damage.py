@@ -908,7 +908,7 @@ def told(said, whole, layout, source, kind, same_kind, lost):
     left = LEFT_SAID[layout] % source if kind in LEFT_BEHIND.get(layout, ()) else None
     wrong, damage, named = [], [], False
     for text in said:
-        heading, _, text = text.rpartition("\n")
+        heading, _, text = text.rpartition("\x1e")
         for sentence in text.split("\r\n\r\n"):
             m, a = DAMAGE_SAID.fullmatch(sentence), AUDIO_SAID.fullmatch(sentence)
             if m and not whole and m.group(2) == source and heading in ("", DAMAGE_HEADING):
@@ -1025,7 +1025,7 @@ def check(d):
         vanished = (field.startswith("tag cut") or field == "tag at the other end") and not any(
             k in before or "ape:" + k in before for k in SHOWN)
         unsaid = any(re.fullmatch(a, layout) and re.fullmatch(b, field) for a, b in UNSAID)
-        silent = []
+        silent, tells = [], {}
         written = r["written"] + ([r["batch"]] if "batch" in r else [])
         for road, path, source, said in written:
             kind = os.path.splitext(path)[1].lower()
@@ -1034,6 +1034,10 @@ def check(d):
             if isinstance(got, Exception):
                 say("%s writes %s, which the reader refuses: %s" % (road, os.path.basename(path), got))
                 continue
+            # Each road that reads the damaged tag tells the same of it.
+            tells[road + " to " + os.path.basename(path)] = sorted(
+                (m.group(1), m.group(3)) for text in (r["said"] if road == "ctrl-s" else []) + said
+                for m in DAMAGE_SAID.finditer(text.rpartition("\x1e")[2]))
             lost = [] if vanished else lost_shown + [k for k, vs in orig.items() if missing(k, vs, got, same_kind, shown, truth, {})]
             for what in told((r["said"] if road == "ctrl-s" else []) + said, whole, layout, source, kind, same_kind, lost):
                 if unsaid and what.startswith("nothing of the damage"):
@@ -1062,6 +1066,8 @@ def check(d):
                 what = missing(k, vs, got, same_kind, shown, truth, orig)
                 if what:
                     say("%s: %s %s" % (road, os.path.basename(path), what))
+        if len({repr(t) for t in tells.values()}) > 1:
+            say("the roads tell of its damage differently: %r" % tells)
         for row in UNSAID:
             if silent and re.fullmatch(row[0], layout) and re.fullmatch(row[1], field):
                 still.add(row)

@@ -57,7 +57,7 @@ struct DialogKeys : ::testing::Test {
     Form->Show();
     SetForegroundWindow(Form->GetHandle());
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == Form->GetHandle(); }));
-    Wait(60);
+    Settle();
   }
   TWinControl* Focus() { return FocusedControl(); }
   // A default OK and a cancel button below, whose clicks are noted.
@@ -104,7 +104,7 @@ TEST_F(DialogKeys, AnEditReachedByTheKeysSelectsItsTextAndAClickPlacesTheCaret) 
   RECT R;
   GetWindowRect(Second->GetHandle(), &R);
   ClickAt(POINT{R.right - 6, (R.top + R.bottom) / 2});
-  Wait(60);
+  Settle();
   ASSERT_EQ(Second, Focus());
   EXPECT_EQ((TSelection{4, 0}), SelectionOf(Second)) << "a click";
   TypeText("5");
@@ -285,7 +285,7 @@ TEST_F(DialogKeys, AButtonChangedByAClickOrItsKeyShowsItsFocus) {
     RECT R;
     GetWindowRect(C->GetHandle(), &R);
     ClickAt(POINT{R.left + 30, (R.top + R.bottom) / 2});
-    Wait(60);
+    Settle();
   };
   struct TCase {
     const char* Name;
@@ -299,15 +299,15 @@ TEST_F(DialogKeys, AButtonChangedByAClickOrItsKeyShowsItsFocus) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Other->SetFocus();
-    Wait(60);
+    Settle();
     C.Change();
     ASSERT_EQ(C.Box, Focus());
     const auto Focused = Shown(C.Box);
     RedrawWindow(C.Box->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    Wait(60);
+    Settle();
     EXPECT_EQ(Focused, Shown(C.Box)) << "the focus rectangle stays on the screen";
     Other->SetFocus();
-    Wait(60);
+    Settle();
     EXPECT_NE(Focused, Shown(C.Box)) << "the focus shows";
   }
   EXPECT_FALSE(Loud->GetChecked());
@@ -479,7 +479,7 @@ TEST_F(DialogKeys, EscOrEnterWithTheListOpenClosesOnlyTheList) {
       ASSERT_TRUE(PumpUntil([&] { return Box->GetDroppedDown(); }));
       PressKeys({}, Key);
       EXPECT_TRUE(PumpUntil([&] { return !Box->GetDroppedDown(); }));
-      Wait(60);
+      Settle();
       EXPECT_TRUE(Log.empty()) << "the list took the key";
     }
   }

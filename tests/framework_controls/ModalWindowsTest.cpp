@@ -148,12 +148,12 @@ TEST_F(ModalWindows, EveryRoadPutsTheOtherWindowsOutOfReachAndGivesThemBack) {
         Modal = Road.Shown();
         if (!Modal) return false;
         Showed = true;
-        Wait(100);
+        Settle();
         MainEnabled = Enabled(Main);
         ToolEnabled = Enabled(Tool);
         ModalEnabled = IsWindowEnabled(Modal) != 0;
         SendClickAt(ToolButtonCentre());
-        Wait(150);
+        Settle();
         ModalActive = GetActiveWindow() == Modal;
         Tap(VK_ESCAPE);
         return false;

@@ -13,13 +13,13 @@
 #include "framework/WinControl.h"
 #include "tests/suite_bars/BarRealInput.h"
 
-// Holds the modifiers, taps Key, lets them go, and runs messages until the input
-// has travelled through the display.
+// Holds the modifiers, taps Key, lets them go, and runs messages until the keys
+// are handled and what they changed is drawn.
 inline void PressKeys(const std::vector<WORD>& Held, WORD Key) {
   for (WORD H : Held) SendKey(H, true);
   Tap(Key);
   for (auto It = Held.rbegin(); It != Held.rend(); ++It) SendKey(*It, false);
-  Wait(60);
+  Settle();
 }
 
 inline void TypeText(const std::string& Text) {

@@ -28,6 +28,15 @@ inline void Pump() {
   }
 }
 
+// Runs the queued messages until the thread's queue holds no input, posted, sent
+// or paint message: the keys and clicks sent so far are handled and what they
+// changed is drawn. The last look at the empty queue also hands the drawn
+// windows to the display (Wine does so whenever the thread finds nothing to run).
+inline bool Settle(int TimeoutMs = 3000) {
+  return PumpUntil(
+      [] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0; }, TimeoutMs);
+}
+
 inline void PostMouse(HWND Wnd, UINT Msg, int X, int Y, WPARAM Keys = 0) {
   PostMessageW(Wnd, Msg, Keys, MAKELPARAM(X, Y));
 }

@@ -22,16 +22,23 @@ TNetPtr<TWSocket> LineSocket(const ScriptServer& server) {
 }  // namespace
 
 TEST(LineMode, SplitsAndJoinsReadsIntoLines) {
-  ScriptServer server([](SOCKET c) {
+  Gate second, third;
+  ScriptServer server([&](SOCKET c) {
     SendAll(c, "one\r\ntwo\r\nthr");
-    Sleep(80);
+    if (!second.Await()) return;
     SendAll(c, "ee\r");
-    Sleep(80);
+    if (!third.Await()) return;
     SendAll(c, "\nfour");  // the last line has no end and comes with the close
   });
   auto s = LineSocket(server);
   SocketProbe probe(s.get());
   s->Connect();
+  // Each piece is taken before the next is sent: a line across three reads.
+  ASSERT_TRUE(PumpUntil([&] { return probe.Lines.size() == 2 && s->GetRcvdCount() == 3; })) << probe.Joined();
+  second.Open();
+  ASSERT_TRUE(PumpUntil([&] { return s->GetRcvdCount() == 6; })) << probe.Joined();
+  EXPECT_EQ(2u, probe.Lines.size()) << "a line handed out before its end came";
+  third.Open();
   ASSERT_TRUE(PumpUntil([&] { return probe.Has("closed 0"); }));
   EXPECT_EQ(probe.Lines, (std::vector<std::string>{"one\r\n", "two\r\n", "three\r\n", "four"}));
   EXPECT_LT(probe.IndexOf("data four"), probe.IndexOf("closed 0"));
@@ -127,9 +134,10 @@ TEST(LineMode, LimitReportsAndClearsAnUnterminatedLine) {
     int Seen = 0;
     void Exceeded(TObject*, int count, bool&) { Seen = count; }
   } limit;
-  ScriptServer server([](SOCKET c) {
+  Gate rest;
+  ScriptServer server([&](SOCKET c) {
     SendAll(c, "01234567890");
-    Sleep(80);
+    if (!rest.Await()) return;
     SendAll(c, "ok\r\n");
     RecvLine(c);
   });
@@ -138,6 +146,9 @@ TEST(LineMode, LimitReportsAndClearsAnUnterminatedLine) {
   s->SetLineLimit(10);
   s->OnLineLimitExceeded = Bind(&limit, &Limit::Exceeded);
   s->Connect();
+  // The line end comes in a read of its own, after the limit was passed.
+  ASSERT_TRUE(PumpUntil([&] { return limit.Seen != 0; }));
+  rest.Open();
   ASSERT_TRUE(PumpUntil([&] { return !probe.Lines.empty(); }));
   EXPECT_EQ(limit.Seen, 11);
   EXPECT_EQ(probe.Lines[0], "ok\r\n");  // the cleared bytes are gone
@@ -228,9 +239,10 @@ TEST(LineMode, EditingAndEcho) {
 // Backspaces that erase more held bytes than a line end is long still let the
 // line end after them be found at once, not only when the peer closes.
 TEST(LineMode, BackspacesIntoHeldBytesDoNotHoldTheLineBack) {
-  ScriptServer server([](SOCKET c) {
+  Gate rest;
+  ScriptServer server([&](SOCKET c) {
     SendAll(c, "abcdef");
-    Sleep(80);
+    if (!rest.Await()) return;
     SendAll(c, "\b\b\b\b\r\n");
     RecvLine(c);
   });
@@ -238,6 +250,9 @@ TEST(LineMode, BackspacesIntoHeldBytesDoNotHoldTheLineBack) {
   SocketProbe probe(s.get());
   s->SetLineEdit(true);
   s->Connect();
+  // The backspaces come in a read of their own, after the bytes they erase are held.
+  ASSERT_TRUE(PumpUntil([&] { return s->GetRcvdCount() == 6; }));
+  rest.Open();
   ASSERT_TRUE(PumpUntil([&] { return !probe.Lines.empty(); }));
   EXPECT_EQ(probe.Lines[0], "ab\r\n");
   EXPECT_FALSE(probe.Has("closed 0")) << "the line came only with the close";

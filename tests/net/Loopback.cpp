@@ -83,6 +83,15 @@ bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs) {
   return true;
 }
 
+bool Gate::Await(DWORD timeoutMs) const {
+  DWORD start = GetTickCount();
+  while (!Opened) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(1);
+  }
+  return true;
+}
+
 void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }

@@ -30,6 +30,19 @@ private:
   std::thread Worker;
 };
 
+// A point where a server's script waits until the test, having seen the client
+// take the bytes sent so far, opens it: the bytes sent after it then reach the
+// client in a read of their own, however busy the machine.
+class Gate {
+public:
+  void Open() { Opened = true; }
+  // False when the test never opened it (it stopped at a failure first).
+  bool Await(DWORD timeoutMs = 10000) const;
+
+private:
+  std::atomic<bool> Opened{false};
+};
+
 // Pumps this thread's messages until cond() holds; false after the timeout.
 bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
 void PumpFor(DWORD ms);

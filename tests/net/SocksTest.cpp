@@ -26,20 +26,29 @@ TNetPtr<TWSocket> SocksSocket(const ScriptServer& proxy, const std::string& leve
 
 }  // namespace
 
+// The bytes of a proxy's reply the socket has taken so far.
+struct ReplyBytes : TWSocket {
+  static int Of(const TWSocket& s) { return s.*(&ReplyBytes::SocksReplyCount); }
+};
+
 TEST(Socks, Level5WithoutAuthenticationAndReplyInTwoReads) {
   std::string method, request;
+  Gate rest;
   ScriptServer proxy([&](SOCKET c) {
     method = RecvExactly(c, 3);
     SendAll(c, Bytes({5, 0}));
     request = RecvExactly(c, 5 + 11 + 2);
     SendAll(c, Bytes({5, 0, 0, 1, 10, 1}));
-    Sleep(100);  // the rest of the reply, and data after it, in a second read
+    // The rest of the reply, and data after it, in a second read.
+    if (!rest.Await()) return;
     SendAll(c, Bytes({2, 3, 0x1F, 0x90}) + "first data");
     RecvLine(c);
   });
   auto s = SocksSocket(proxy, "5", "example.org");
   SocketProbe probe(s.get());
   s->Connect();
+  ASSERT_TRUE(PumpUntil([&] { return ReplyBytes::Of(*s) == 6; })) << probe.Joined();
+  rest.Open();
   ASSERT_TRUE(PumpUntil([&] { return probe.Data == "first data"; })) << probe.Joined();
   EXPECT_EQ(method, Bytes({5, 1, 0}));
   EXPECT_EQ(request, Bytes({5, 1, 0, 3, 11}) + "example.org" + Bytes({0x1F, 0x90}));

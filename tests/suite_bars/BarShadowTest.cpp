@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "suite/common/WindowUtils.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/LinuxTool.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -162,18 +164,44 @@ bool ScreenBlendsLayeredWindows(POINT At) {
   return Seen != RGB(0, 0, 0);
 }
 
+// A compositing manager on the test's display while this lives, run on the Linux
+// side (the set-up installs it): the bare display shows layered windows opaque.
+class TCompositor {
+public:
+  TCompositor() {
+    std::filesystem::create_directories(FFolder);
+    FStarted = RunLinuxScript(FFolder.string(), "xcompmgr -n >/dev/null 2>&1 & echo $! >compositor.pid", 30000);
+  }
+  ~TCompositor() {
+    RunLinuxScript(FFolder.string(), "kill $(cat compositor.pid)", 30000);
+    std::error_code Ignored;
+    std::filesystem::remove_all(FFolder, Ignored);
+  }
+  std::string Why() const { return FStarted.Ran && FStarted.ExitCode == 0 ? "" : "xcompmgr did not start: " + FStarted.Output; }
+
+private:
+  std::filesystem::path FFolder =
+      std::filesystem::temp_directory_path() / ("sonvelt-compositor-" + std::to_string(GetCurrentProcessId()));
+  TLinuxRun FStarted;
+};
+
 TEST_F(ShadowFixture, LayeredShadowDarkensWhatLiesBelowWithoutHidingIt) {
   TLayered Layered(1);
   RECT F = QueryWindowRect(Form->GetHandle());
   // The second row of the band below, away from its ends: alpha 45.
   const POINT At{F.left + 100, F.top + 151};
   const COLORREF Under = ScreenPixels(RECT{At.x, At.y, At.x + 1, At.y + 1}).front();
-  if (!ScreenBlendsLayeredWindows(At))
-    GTEST_SKIP() << "this display shows layered windows opaque (no compositing), so no translucent shadow can show";
+  TCompositor Compositor;
+  ASSERT_EQ("", Compositor.Why());
+  ASSERT_TRUE(PumpUntil([&] { return ScreenBlendsLayeredWindows(At); }, 5000))
+      << "the display shows layered windows opaque, even with a compositing manager";
+  ASSERT_TRUE(PumpUntil([&] { return ScreenPixels(RECT{At.x, At.y, At.x + 1, At.y + 1}).front() == Under; }, 3000))
+      << "the probe's window stays on the screen";
   TdxBarShadow S(nullptr);
   S.SetRects(RECT{0, 0, 0, 0}, RECT{F.left + 50, F.top + 50, F.left + 150, F.top + 150});
   S.SetShown(true);
-  Pump();
+  // The compositing manager draws the shadow over the form when the display tells it to.
+  PumpUntil([&] { return ScreenPixels(RECT{At.x, At.y, At.x + 1, At.y + 1}).front() != Under; }, 3000);
   const COLORREF Seen = ScreenPixels(RECT{At.x, At.y, At.x + 1, At.y + 1}).front();
   EXPECT_NEAR(GetRValue(Under) * 210 / 255, GetRValue(Seen), 2);
   EXPECT_NEAR(GetGValue(Under) * 210 / 255, GetGValue(Seen), 2);

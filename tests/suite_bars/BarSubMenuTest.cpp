@@ -322,7 +322,7 @@ TEST_F(BarMenuFixture, AnEntrysCaptionStartsPastAnIconColumnAsWideAsTheTextIsHig
     for (int Y = 0; Y < 30 && Bearing < 0; ++Y)
       if (Dark(Mem.Pixel(X, Y))) Bearing = X - 10;
   ASSERT_GE(Bearing, 0);
-  Wait(150);
+  Settle();
   RECT Entry = ScreenRectOf(W, File->GetItemLinks()->GetLink(3)->GetItem());
   std::vector<COLORREF> Pixels = ScreenPixels(Entry);
   const int Width = Entry.right - Entry.left;
@@ -353,7 +353,7 @@ TEST_F(BarMenuFixture, ADescriptionsSecondLineGoesOnFromTheFirstLinesLastCharact
     std::vector<COLORREF> Pixels;
     if (!W) return Pixels;
     TapAndPump(VK_DOWN);
-    Wait(150);
+    Settle();
     Pixels = ScreenPixels(ScreenRectOf(W, New));
     W->CloseBar();
     Pump();
@@ -1540,7 +1540,7 @@ void CALLBACK RunScriptStep(HWND, UINT, UINT_PTR Id, DWORD) {
 }
 
 COLORREF ScreenPixel(POINT P) {
-  Wait(150);
+  Settle();
   HDC Screen = GetDC(nullptr);
   COLORREF C = GetPixel(Screen, P.x, P.y);
   ReleaseDC(nullptr, Screen);

@@ -184,8 +184,9 @@ TEST_F(BarWindowEditFixture, TheMousePassingOverOtherEntriesLeavesAnEditBeingTyp
     TapKey('B');
     const POINT Over = CentreOf(OtherControl);
     MoveTo(Over);
-    Wait(200);
+    Settle();
     MoveTo(POINT{Over.x + 2, Over.y + 1});
+    // Resting past the delay after which a menu entry under the mouse would open.
     Wait(600);
     EXPECT_TRUE(Control->IsFocused()) << "the edit stopped";
     EXPECT_EQ(Links->GetShownLink(0), Links->GetBarControl()->GetSelectedLink());

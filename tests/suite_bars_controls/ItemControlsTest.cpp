@@ -298,7 +298,7 @@ TEST_F(ToolbarFixture, AControlFreedWithItsDropDownOpenClosesItFirst) {
     // What a user does next: a key, the mouse over where the menu was, a click away.
     TapKey(VK_ESCAPE);
     MoveTo(POINT{(Where.left + Where.right) / 2, Where.top + 8});
-    Wait(100);
+    Settle();
     ClickAtScreen(Away());
     Pump();
     EXPECT_EQ(Touches, FreedMemoryTouches()) << "the freed control was reached";
@@ -431,7 +431,7 @@ TEST_F(ToolbarFixture, AWindowThatKeepsKeyboardNavigationIgnoresTheMouseInMenuMo
     MoveTo(POINT{R.left + 3, R.top + 3});
     Pump();
     MoveTo(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
-    Wait(200);
+    Settle();
     EXPECT_EQ(Keeps ? One : Two, W->GetSelectedLink());
     TapKey(VK_ESCAPE);
     MoveTo(Away());
@@ -479,7 +479,7 @@ TEST_F(SubItemFixture, ASecondClickClosesTheMenuInEveryStyle) {
     EXPECT_EQ(Before + 1, Counter.Count) << "the click fires as the menu opens";
     EXPECT_EQ(Before + 1, PopupsAtClick) << "OnPopup comes first";
     ClickAtScreen(At);
-    Wait(200);
+    Settle();
     EXPECT_FALSE(MenuOf(File)) << Style;
     EXPECT_EQ(Before + 1, Counter.Count) << "the second click opens nothing";
     EXPECT_EQ(Before + 1, Popups.Count);
@@ -623,7 +623,7 @@ TEST_F(SubItemFixture, AnInPlaceItemsClickThatFreesItOrItsMenu) {
     ASSERT_EQ("Effects", GroupControl->LinkCaption());
     const int Touches = FreedMemoryTouches();
     ClickAtScreen(CentreOf(GroupControl));
-    Wait(100);
+    Settle();
     EXPECT_EQ(1, Freeing.Count);
     EXPECT_EQ(Touches, FreedMemoryTouches()) << "the click went on with what its handler freed";
     if (File) {
@@ -648,7 +648,7 @@ TEST_F(SubItemFixture, F10ClosesAnOpenMenuOnlyAsTheMenuKey) {
     ClickAtScreen(CentreOf(FileControl()));
     ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
     TapKey(C.Key);
-    Wait(100);
+    Settle();
     EXPECT_EQ(C.Closes, MenuOf(File) == nullptr);
     EXPECT_EQ(C.Closes, TopActiveBarControl() == nullptr);
     if (MenuOf(File)) ClickAtScreen(Away());
