@@ -329,7 +329,7 @@ public:
   // A question or word of another window of the program, asked as the main
   // window asks its own.
   int Ask(const std::string& Text, UINT Flags) { return AskUser(Text, Flags); }
-  void ApplyTempDirectory();
+  void ApplyWorkingFolder();
   // The output format of the settings on the active document, keeping its own
   // format where the settings choose no other.
   void ApplyWavOutputFormat();
@@ -509,7 +509,7 @@ private:
   // A new document holding what the last copy took from Source, in Source's
   // sample size and, as far as a new document takes them, its rate and channels.
   void PasteIntoNewDocument(const TAudioEditor2& Source);
-  void ApplyTempDirectoryTo(TAudioEditor2* Editor);
+  void ApplyWorkingFolderTo(TAudioEditor2* Editor);
   void BindSpeechCommands();
   void BindRecordCommand();
   // The recording window while it shows, and where its take goes: the document

@@ -262,7 +262,7 @@ TChildForm* TMainForm::OpenIntoNewDocument(const std::string& Path, bool Untitle
   Doc->Untitled = Untitled;
   // Before the open: the audio of a coded file is decoded into the working
   // folder the user chose.
-  ApplyTempDirectoryTo(Doc->AudioEditor);
+  ApplyWorkingFolderTo(Doc->AudioEditor);
   // The commands are drawn for the document being filled, not for the one in
   // front before (or the defaults of a start): no idle moment comes until the
   // open and its boxes are over.
@@ -596,13 +596,13 @@ int TMainForm::MayReplaceExportedFiles(const std::vector<std::string>& Existing,
   return AskUser(Question, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
-void TMainForm::ApplyTempDirectory() {
-  if (TAudioEditor2* E = ActiveEditor()) ApplyTempDirectoryTo(E);
+void TMainForm::ApplyWorkingFolder() {
+  if (TAudioEditor2* E = ActiveEditor()) ApplyWorkingFolderTo(E);
 }
 
-void TMainForm::ApplyTempDirectoryTo(TAudioEditor2* Editor) {
+void TMainForm::ApplyWorkingFolderTo(TAudioEditor2* Editor) {
   const TGlobalVars& G = *GlobalVarsRecord;
-  Editor->SetTempDirectory(WorkingFolderFor(G.OP_UseDefFolder, G.OP_WorkingFolder));
+  Editor->SetWorkingFolder(WorkingFolderFor(G.OP_UseDefFolder, G.OP_WorkingFolder));
 }
 
 TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels, TSampleSize Size) {
@@ -617,7 +617,7 @@ TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels, TSampleSize S
     Free(Doc);
     throw;
   }
-  ApplyTempDirectoryTo(Doc->AudioEditor);
+  ApplyWorkingFolderTo(Doc->AudioEditor);
   return Doc;
 }
 

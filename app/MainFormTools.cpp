@@ -116,7 +116,7 @@ void TMainForm::ActionOptionsExecute(TObject*) {
   if (!Ok && G.OP_WorkingFolder == Before) return;
   const std::string Notice = BringWorkingFolderIntoUse(G);
   if (!Notice.empty()) AskUser(Notice, MB_OK | MB_ICONWARNING);
-  ApplyTempDirectory();
+  ApplyWorkingFolder();
   if (Ok) UpdateExplorerVerbs();
 }
 

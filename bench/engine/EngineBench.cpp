@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   auto at = [](int minutes) { return kRate * 60 * minutes; };
   for (int round = 0; round < rounds; ++round) {
     TAudioEditor2* e = TAudioEditor2::Create(nullptr);
-    e->SetTempDirectory(folder);
+    e->SetWorkingFolder(folder);
     double t = BenchMillis();
     e->OpenAudioFile(path, 0);
     e->PaintTo(dc.DC(), width, height);

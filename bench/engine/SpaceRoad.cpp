@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   try {
     const uint64_t source = FileBytes(argv[1]);
     TAudioEditor2* e = TAudioEditor2::Create(nullptr);
-    e->SetTempDirectory(folder);
+    e->SetWorkingFolder(folder);
     e->OpenAudioFile(argv[1], 0);
     const int64_t length = e->GetLength();
     int status = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/codecs/AsfGuids.h"
 #include "engine/codecs/CodecError.h"
+#include "engine/disk/ByteOrder.h"
 #include "engine/disk/DiskFile.h"
 
 namespace {
@@ -15,16 +16,6 @@ namespace {
 constexpr int64_t kPlayDurationAt = 64, kSendDurationAt = 72, kPrerollAt = 80, kFlagsAt = 88, kObjectSize = 104;
 constexpr uint32_t kBroadcast = 1;
 
-uint64_t U64(const unsigned char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
-void PutU64(unsigned char* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = (unsigned char)(v >> (8 * i));
-}
-
 // The file properties object of the header, whole, and where it starts; false
 // when the file has none.
 bool FindFileProperties(TDiskFile& file, int64_t& at, unsigned char (&object)[kObjectSize]) {
@@ -32,12 +23,12 @@ bool FindFileProperties(TDiskFile& file, int64_t& at, unsigned char (&object)[kO
   unsigned char head[30];
   file.Seek(0);
   if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, asf::kHeaderGuid, 16) != 0) return false;
-  const int64_t end = int64_t(std::min<uint64_t>(U64(head + 16), uint64_t(size)));
+  const int64_t end = int64_t(std::min<uint64_t>(GetLE64(head + 16), uint64_t(size)));
   for (at = sizeof head; at + 24 <= end;) {
     unsigned char object24[24];
     file.Seek(at);
     if (file.Read(object24, 24) != 24) return false;
-    const uint64_t n = U64(object24 + 16);
+    const uint64_t n = GetLE64(object24 + 16);
     if (n < 24 || n > uint64_t(end - at)) return false;
     if (std::memcmp(object24, asf::kFilePropertiesGuid, 16) == 0) {
       if (n < uint64_t(kObjectSize)) return false;
@@ -55,10 +46,9 @@ bool ReadAsfDuration(TDiskFile& file, int64_t& duration) {
   int64_t at = 0;
   unsigned char p[kObjectSize];
   if (!FindFileProperties(file, at, p)) return false;
-  uint32_t flags = 0;
-  for (int i = 3; i >= 0; --i) flags = flags << 8 | p[kFlagsAt + i];
+  const uint32_t flags = GetLE32(p + kFlagsAt);
   if (flags & kBroadcast) return false;  // the durations are not filled in
-  const uint64_t play = U64(p + kPlayDurationAt), preroll = U64(p + kPrerollAt) * 10000;
+  const uint64_t play = GetLE64(p + kPlayDurationAt), preroll = GetLE64(p + kPrerollAt) * 10000;
   if (play < preroll || play - preroll > uint64_t(INT64_MAX)) return false;
   duration = int64_t(play - preroll);
   return true;
@@ -69,8 +59,8 @@ void WriteAsfDuration(TDiskFile& file, int64_t duration) {
   unsigned char p[kObjectSize];
   if (!FindFileProperties(file, at, p))
     throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no header to keep its length in.");
-  PutU64(p + kPlayDurationAt, uint64_t(duration) + U64(p + kPrerollAt) * 10000);
-  PutU64(p + kSendDurationAt, uint64_t(duration));
+  SetLE64(p + kPlayDurationAt, uint64_t(duration) + GetLE64(p + kPrerollAt) * 10000);
+  SetLE64(p + kSendDurationAt, uint64_t(duration));
   file.Seek(at + kPlayDurationAt);
   file.Write(p + kPlayDurationAt, 16);
 }
@@ -80,13 +70,13 @@ bool ReadAsfDataExtent(TDiskFile& file, uint64_t& declared, uint64_t& present) {
   unsigned char head[24];
   file.Seek(0);
   if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, asf::kHeaderGuid, 16) != 0) return false;
-  const uint64_t at = U64(head + 16);
+  const uint64_t at = GetLE64(head + 16);
   if (at >= uint64_t(size)) return false;
   file.Seek(int64_t(at));
   // The object's own 50 bytes are part of what it declares; a size smaller than
   // those (a live stream's) declares nothing.
   if (file.Read(head, sizeof head) != sizeof head || std::memcmp(head, asf::kDataGuid, 16) != 0) return false;
-  declared = U64(head + 16);
+  declared = GetLE64(head + 16);
   if (declared < 50) return false;
   present = std::min(declared, uint64_t(size) - at);
   return true;

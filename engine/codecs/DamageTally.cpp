@@ -11,6 +11,16 @@ void TDamageTally::Add(int64_t first, int64_t frames) {
 }
 
 std::string TDamageTally::Text(const std::string& path, int rate, int64_t end) const {
+  std::string said;
+  if (CommentsDamaged)
+    said = "The file \"" + path + "\" is damaged: its comment header cannot be read whole; its audio is whole, and "
+           "of its comments those that can be read are kept.";
+  const std::string audio = AudioText(path, rate, end);
+  if (!said.empty() && !audio.empty()) said += " ";
+  return said + audio;
+}
+
+std::string TDamageTally::AudioText(const std::string& path, int rate, int64_t end) const {
   if (Parts == 0) return {};
   // Parts that lasted no time, or whose time is not known.
   if (Frames <= 0) return "The file \"" + path + "\" is damaged: parts of its audio cannot be decoded, and are left out.";
@@ -19,4 +29,12 @@ std::string TDamageTally::Text(const std::string& path, int rate, int64_t end) c
   const int64_t frames = end >= 0 ? std::min(Frames, end - first) : Frames;
   return "The file \"" + path + "\" is damaged: " + SecondsText(frames, rate) + " seconds of its audio, the first at " +
          SecondsText(first, rate) + " seconds, cannot be decoded; silence stands in their place.";
+}
+
+std::string TDamageTally::NothingDecodableText(const std::string& path) {
+  return "The file \"" + path + "\" is damaged: none of its audio can be decoded.";
+}
+
+std::string TDamageTally::UndecodableText(const std::string& path) {
+  return "The file \"" + path + "\" is damaged: its audio data cannot be decoded.";
 }

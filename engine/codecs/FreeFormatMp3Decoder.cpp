@@ -118,7 +118,7 @@ TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
   if (promised > frames) Truncation = TruncatedFramesText(path, promised * FrameSamples, frames * FrameSamples, Rate);
   Skip = delay >= 0 ? delay + kMpegDecoderDelay : 0;
   Length = std::max<int64_t>(0, frames * FrameSamples - Skip - (delay >= 0 ? std::max<int64_t>(0, padding - kMpegDecoderDelay) : 0));
-  if (Length == 0) throw ECodecError("The file \"" + path + "\" is damaged: none of its audio can be decoded.");
+  if (Length == 0) throw ECodecError(TDamageTally::NothingDecodableText(path));
   File->Seek(AudioAt);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/DamageTally.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int64_t THeaderlessDecoder::Read(float* out, int64_t frames) {
     size_t got = NextPacket();
     bool ok = got == 0 ? (Ended = true, Audio->Feed(nullptr)) : Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
-    if (!ok) throw ECodecError("The file \"" + Path + "\" is damaged: its audio data cannot be decoded.");
+    if (!ok) throw ECodecError(TDamageTally::UndecodableText(Path));
   }
   return Audio->Take(out, frames);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/disk/ByteOrder.h"
 #include "engine/disk/DiskFile.h"
 #include "engine/codecs/tags/VorbisComments.h"
 
@@ -45,7 +46,7 @@ bool OggCodedAs(const std::string& path, const TOggSettings& s) {
   const size_t at = 27 + size_t(page[26]);
   const unsigned char* id = page + at;
   if (n < at + 30 || std::memcmp(id, "\x01vorbis", 7) != 0) return false;
-  auto le32 = [&](int i) { return int32_t(uint32_t(id[i]) | uint32_t(id[i + 1]) << 8 | uint32_t(id[i + 2]) << 16 | uint32_t(id[i + 3]) << 24); };
+  auto le32 = [&](int i) { return int32_t(GetLE32(id + i)); };
   vorbis_info vi;
   vorbis_info_init(&vi);
   const bool same = SetUp(&vi, s.Rate, s.Channels, s.Kbps, s.MinKbps, s.MaxKbps, s.Quality) == 0 &&

@@ -330,8 +330,7 @@ TPageCount CountSamples(TDiskFile& f) {
         for (int i = 0; i < bad[26]; ++i) body += bad[27 + i], packets += bad[27 + i] < 255;
         if (27 + bad[26] + body > bytes) continue;
         count.Damaged = true;
-        int64_t granule = 0;
-        for (int i = 7; i >= 0; --i) granule = granule << 8 | bad[6 + i];
+        const int64_t granule = int64_t(GetLE64(bad + 6));
         TStream* s = streamOf(long(GetLE32(bad + 14)));
         if (s && granule > s->Last && granule - s->Last <= packets * kMostSamplesOfPacket) {
           s->Last = granule;
@@ -455,7 +454,7 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
 TVorbisDecoder::~TVorbisDecoder() = default;
 
 std::string TVorbisDecoder::NothingDecodable() const {
-  return "The file \"" + Path + "\" is damaged: none of its audio can be decoded.";
+  return TDamageTally::NothingDecodableText(Path);
 }
 
 void TVorbisDecoder::Silence(int64_t frames, int64_t at) {
@@ -490,9 +489,10 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
       // Pages are lost: what follows is held back until a page's count of
       // samples tells how much they held, which becomes silence before it.
       Holes = Holding = true;
+      Damage.AddUntimed();
       continue;
     }
-    if (got < 0) throw ECodecError("The file \"" + Path + "\" is damaged: its audio data cannot be decoded.");
+    if (got < 0) throw ECodecError(TDamageTally::UndecodableText(Path));
     if (got == 0) {
       Ended = true;
       if (Converter) {
@@ -569,13 +569,8 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
 }
 
 std::string TVorbisDecoder::GetDamage() const {
-  std::string said;
-  if (State->Pages.CommentsDamaged())
-    said = "The file \"" + Path + "\" is damaged: its comment header cannot be read whole; its audio is whole, and "
-           "of its comments those that can be read are kept.";
-  if (!Holes && Damage.Empty()) return said;
-  if (!said.empty()) said += " ";
-  if (Damage.Empty())
-    return said + "The file \"" + Path + "\" is damaged: pages of its audio cannot be read, and are left out.";
-  return said + Damage.Text(Path, Rate);
+  // A later stream's comment header is mended only as its pages are read.
+  TDamageTally tally = Damage;
+  if (State->Pages.CommentsDamaged()) tally.AddCommentDamage();
+  return tally.Text(Path, Rate);
 }

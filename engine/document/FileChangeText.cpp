@@ -69,9 +69,10 @@ std::string RaisedText(const TFileChangeFact& f) {
   }
 }
 
-}  // namespace
+// The floors below raise a changed file's fact in these words.
+[[maybe_unused]] const bool RaisedTextGiven = (SetFileChangeWords(RaisedText), true);
 
-EAudioFileChanged::EAudioFileChanged(TFileChangeFact fact) : EAudioError(RaisedText(fact)), Fact(std::move(fact)) {}
+}  // namespace
 
 std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& lost,
                            int rate, int64_t length, bool historyLost, const std::string& document) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/disk/FileWatch.h"
+#include "engine/store/FileChange.h"
 #include "engine/store/HeldAudioCheck.h"
 
 // Of the changed files the audio of the document named document held frames

@@ -65,14 +65,14 @@ void TAudioEditor2::RequireNoneBusy() {
 }
 
 std::shared_ptr<TWorkingSpace> TAudioEditor2::WorkingSpace() {
-  if (!Space) Space = std::make_shared<TWorkingSpace>(TempDirectory);
+  if (!Space) Space = std::make_shared<TWorkingSpace>(WorkingFolder);
   return Space;
 }
 
-void TAudioEditor2::SetTempDirectory(const std::string& workingFolder) {
-  if (workingFolder == TempDirectory) return;
+void TAudioEditor2::SetWorkingFolder(const std::string& workingFolder) {
+  if (workingFolder == WorkingFolder) return;
   // Blocks already stored stay where they are; new ones go to the new folder.
-  TempDirectory = workingFolder;
+  WorkingFolder = workingFolder;
   Space.reset();
 }
 
@@ -152,7 +152,7 @@ TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::strin
   if (total == 0 || !decoder.GetStoredFrames(first, coding)) return TSampleSequence(ch);
   const uint64_t bytes = uint64_t(total) * uint64_t(ch) * uint64_t(CodedSampleBytes(coding));
   std::shared_ptr<TSourceFile> source =
-      TSourceFile::Open(path, first, bytes, ch * CodedSampleBytes(coding), TempDirectory);
+      TSourceFile::Open(path, first, bytes, ch * CodedSampleBytes(coding), WorkingFolder);
   if (!source) return TSampleSequence(ch);
   held = source;
   // Read through the held file: the summaries are of the very bytes the

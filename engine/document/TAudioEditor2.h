@@ -22,6 +22,7 @@
 #include "engine/files/AudioTags.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/FileWatch.h"
+#include "engine/store/FileChange.h"
 #include "engine/store/HeldAudioCheck.h"
 #include "engine/store/SourceFile.h"
 #include "engine/devices/Playback.h"
@@ -233,9 +234,9 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   void ScrollIntoView(int64_t frame);
   int GetTypeBorder() const { return TypeBorder; }
   void SetTypeBorder(int value);
-  const std::string& GetTempDirectory() const { return TempDirectory; }
+  const std::string& GetWorkingFolder() const { return WorkingFolder; }
   // The working folder (WorkingFolder.h); empty: the default one.
-  void SetTempDirectory(const std::string& workingFolder);
+  void SetWorkingFolder(const std::string& workingFolder);
 
   IAudioEditor2Scale* GetScaleX() { return &ScaleX; }
   IAudioEditor2Scale* GetScaleY() { return &ScaleY; }
@@ -380,7 +381,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // Restores the last state of from; the present one goes onto to. command
   // names it to the user.
   void StepBack(std::vector<TStep>& from, std::vector<TStep>& to, const char* command);
-  // Where the blocks of this editor's edits are stored, in TempDirectory.
+  // Where the blocks of this editor's edits are stored, in WorkingFolder.
   std::shared_ptr<TWorkingSpace> WorkingSpace();
   void Replace(TSampleSequence&& audio);  // after an edit: keep view and positions inside
   // Raises OnChangeMarker for each marker that is not where it was in before
@@ -566,7 +567,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   bool CompoundRemembered = false;
   TPositions CompoundStart{};
 
-  std::string TempDirectory;
+  std::string WorkingFolder;
   std::shared_ptr<TWorkingSpace> Space;
   int TypeBorder = 0;
   bool Busy = false;

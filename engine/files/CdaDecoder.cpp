@@ -37,7 +37,7 @@ TCdaDecoder::TCdaDecoder(const std::string& path) : Path(path) {
   // A track file copied off its disc names a track that only the disc holds.
   const std::string Root = std::string(1, Drive) + ":\\";
   if (CDSystem().DriveType(Root) != DRIVE_CDROM)
-    throw ECodecError("The file \"" + path + "\" names track " + std::to_string(Head[22] | Head[23] << 8) +
+    throw ECodecError("The file \"" + path + "\" names track " + std::to_string(GetLE16(Head + 22)) +
                       " of an audio CD, and no CD drive holds that CD: the file is only a pointer to the track on "
                       "the disc. Put the CD in a drive and open the track from there.");
   Device = SptiOpenDrive(Drive);
@@ -80,7 +80,7 @@ int64_t TCdaDecoder::Read(float* out, int64_t frames) {
     const int64_t Take = std::min<int64_t>(frames - Done, int64_t(Buffer.size() - Used) / 4);
     const uint8_t* In = Buffer.data() + Used;
     for (int64_t I = 0; I < Take * 2; ++I)
-      out[Done * 2 + I] = float(int16_t(In[2 * I] | In[2 * I + 1] << 8)) / 32768.0f;
+      out[Done * 2 + I] = float(int16_t(GetLE16(In + 2 * I))) / 32768.0f;
     Done += Take;
     Used += size_t(Take) * 4;
   }

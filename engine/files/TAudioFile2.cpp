@@ -4,6 +4,7 @@
 
 #include "engine/files/AudioDecoder.h"
 #include "engine/disk/EngineError.h"
+#include "engine/store/FileChange.h"
 #include "engine/codecs/WmaEncoder.h"
 
 TAudioFile2::TAudioFile2(TComponent* AOwner) : TComponent(AOwner) {}

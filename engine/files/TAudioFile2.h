@@ -72,8 +72,6 @@ class TAudioFile2 : public TComponent {
   // Drops a file being written, which leaves nothing behind, and closes the one
   // being read.
   void DiscardFile();
-  // Callers set it; nothing here depends on it.
-  void SetOptionFlag(bool) {}
 
  private:
   void RequireReader() const;

@@ -18,8 +18,6 @@ class TAudioInformation2 : public TComponent {
   const TAudioTags& GetTags() const { return Tags; }
   // Writes the tags read last into path (through a temporary file).
   void WriteInfo(const std::string& path);
-  // Callers set it; nothing here depends on it.
-  void SetOptionFlag(bool) {}
 
  private:
   TAudioTags Tags;

@@ -107,7 +107,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
       continue;
     }
     // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (ch.HasIdText() && body + n > size && (ch.Is("id3 ") || ch.Is("ID3 ") || ch.Is("bext")))
+    if (ch.HasIdText() && body + n > size && WavTagChunkName(ch.Id))
       n = uint32_t(size - body);
     if (!ch.HasIdText() || body + n > size) break;
     if (ch.Is("fmt ")) {
@@ -174,13 +174,12 @@ bool IsBext(const TWavChunk& c) { return IsId(c, "bext"); }
 void MoveTimeReference(std::vector<uint8_t>& bext, int rate, int64_t frames, int framesRate, int newRate) {
   constexpr size_t kAt = 338;  // after the texts, the date and the time
   if (bext.size() < kAt + 8 || rate <= 0 || framesRate <= 0 || newRate <= 0) return;
-  uint64_t reference = 0;
-  for (int i = 7; i >= 0; --i) reference = reference << 8 | bext[kAt + size_t(i)];
+  uint64_t reference = GetLE64(&bext[kAt]);
   if (rate == framesRate && rate == newRate)
     reference += uint64_t(frames);
   else
     reference = uint64_t(std::llround((double(reference) / rate + double(frames) / framesRate) * newRate));
-  for (int i = 0; i < 8; ++i) bext[kAt + size_t(i)] = uint8_t(reference >> (8 * i));
+  SetLE64(&bext[kAt], reference);
 }
 
 TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& write) {

@@ -30,15 +30,6 @@ void PutId(std::vector<uint8_t>& v, const char* id) {
   for (int i = 0; i < 4; ++i) v.push_back(uint8_t(id[i]));
 }
 
-// The tag a chunk of a WAV file holds, as the user knows it (the chunks the
-// reader reads whatever their size says); null for others.
-const char* TagChunkName(const char* id) {
-  if (!std::memcmp(id, "LIST", 4)) return "INFO";
-  if (!std::memcmp(id, "bext", 4)) return "broadcast extension";
-  if (!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) return "ID3v2";
-  return nullptr;
-}
-
 // True when a whole chunk (an identifier of letters, digits or blanks and a
 // body inside the file) starts at pos.
 bool IsChunkAt(TRawFile& file, uint64_t pos, uint64_t size) {
@@ -55,7 +46,7 @@ bool ChunksRunToEnd(TRawFile& file, uint64_t pos, uint64_t size, bool lastTagMay
   TRiffWalk walk(file, size, pos);
   for (TRiffChunk c; walk.GetPosition() < size;) {
     if (!walk.Next(c)) return false;
-    if (!c.HasIdText() || !c.FitsIn(size)) return lastTagMayRunPast && c.Body() + 4 <= size && TagChunkName(c.Id);
+    if (!c.HasIdText() || !c.FitsIn(size)) return lastTagMayRunPast && c.Body() + 4 <= size && WavTagChunkName(c.Id);
   }
   return true;
 }
@@ -206,6 +197,13 @@ void FloatToPcm32(const float* s, size_t n, uint8_t* p) {
 }
 
 }  // namespace
+
+const char* WavTagChunkName(const char* id) {
+  if (!std::memcmp(id, "LIST", 4)) return "INFO";
+  if (!std::memcmp(id, "bext", 4)) return "broadcast extension";
+  if (!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) return "ID3v2";
+  return nullptr;
+}
 
 bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
   return n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(file, body, size));
@@ -378,7 +376,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     uint32_t n = c.Size;
     const uint64_t body = c.Body();
     // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (const char* tag = TagChunkName(c.Id); tag && body + n > size && size - body >= 4) {
+    if (const char* tag = WavTagChunkName(c.Id); tag && body + n > size && size - body >= 4) {
       AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
       n = uint32_t(size - body);
     }
@@ -386,7 +384,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     // they begin, found by their ids: a size too large would swallow them,
     // one too small leave the tag's own bytes to be taken for chunks.
     bool resized = false;
-    if (TagChunkName(c.Id) && (!haveFormat || !haveData)) {
+    if (WavTagChunkName(c.Id) && (!haveFormat || !haveData)) {
       const uint64_t end = tagChunkEnd(body, n);
       resized = end != body + n;
       n = uint32_t(end - body);

@@ -28,6 +28,11 @@ inline constexpr const char* kTrailingChunkIds[] = {"LIST", "id3 ", "ID3 ", "JUN
                                                     "cue ", "smpl", "bext", "inst", "acid", "iXML",
                                                     "_PMX", "PEAK", "DISP", "labl", "plst", "cart"};
 
+// The tag a chunk of a WAV file holds, as the user knows it: the chunks whose
+// size, where it runs past the end of the file, still holds what is there.
+// Null for others.
+const char* WavTagChunkName(const char* id);
+
 struct TWavFormat {
   int Rate = 44100;
   int Channels = 2;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/disk/FileWatch.h"
+#include "engine/store/FileChange.h"
 #include "engine/store/SampleSequence.h"
 
 class TSourceFile;

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/disk/FileWatch.h"
 #include "engine/store/ContentHash.h"
 #include "engine/disk/EngineError.h"
 #include "engine/store/WorkingFile.h"

@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "engine/store/BlockStore.h"
-#include "engine/disk/FileWatch.h"
+#include "engine/disk/FileIdentity.h"
+#include "engine/store/FileChange.h"
 #include "engine/disk/PointerFile.h"
 #include "engine/disk/HeldFile.h"
 

@@ -295,7 +295,7 @@ TEST_F(DamagedSettings, EachValueReadsAsOneItsDialogOrWindowTakesAndIsWrittenBac
            ClickButton(D->ButtonCancel);
          });
          T.Run([&] { T.Window()->ActionOptionsExecute(nullptr); });
-         return T.Window()->ActiveDocument()->AudioEditor->GetTempDirectory() + ", " + Field;
+         return T.Window()->ActiveDocument()->AudioEditor->GetWorkingFolder() + ", " + Field;
        },
        [](const TValue& V, bool Told) { return AsText(V) + ", " + (Told ? "default " : "specified ") + AsText(V); },
        nullptr, {TDamage::OutOfRange, TDamage::Empty, TDamage::VeryLong, TDamage::Missing}},

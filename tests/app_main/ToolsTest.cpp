@@ -540,7 +540,7 @@ TEST_F(Tools, OptionsGiveUpAWorkingFolderThatCannotBeWrittenAndSaySo) {
       EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
       EXPECT_FALSE(G.OP_UseDefFolder);
       EXPECT_EQ(C.Chosen, G.OP_WorkingFolder);
-      EXPECT_EQ(C.Chosen, E->GetTempDirectory());
+      EXPECT_EQ(C.Chosen, E->GetWorkingFolder());
       continue;
     }
     ASSERT_EQ(1u, Main->Questions.size());
@@ -550,7 +550,7 @@ TEST_F(Tools, OptionsGiveUpAWorkingFolderThatCannotBeWrittenAndSaySo) {
               Main->Questions[0]);
     EXPECT_TRUE(G.OP_UseDefFolder);
     EXPECT_EQ(G.UserDataFolder, G.OP_WorkingFolder);
-    EXPECT_EQ(G.UserDataFolder, E->GetTempDirectory());
+    EXPECT_EQ(G.UserDataFolder, E->GetWorkingFolder());
   }
 }
 
@@ -613,7 +613,7 @@ TEST_F(Tools, OptionsConfirmedApplyTheFolderAndTheExplorerVerb) {
   EXPECT_FALSE(G.OP_AddToExplorer);
   EXPECT_FALSE(G.OP_UseDefFolder);
   EXPECT_TRUE(G.OP_PlayAfterEdit);
-  EXPECT_EQ(Folder, E->GetTempDirectory());
+  EXPECT_EQ(Folder, E->GetWorkingFolder());
   for (const std::string& Ext : SupportedAudioExts()) EXPECT_FALSE(VerbExists(Ext)) << Ext;
 }
 
@@ -722,7 +722,7 @@ TEST_F(Tools, ACodedFileIsKeptInTheChosenWorkingFolder) {
   Main->ActionOpenFileExecute(nullptr);
   Pump();
   TAudioEditor2* E = Main->ActiveDocument()->AudioEditor;
-  EXPECT_EQ(Work, E->GetTempDirectory());
+  EXPECT_EQ(Work, E->GetWorkingFolder());
   ASSERT_GT(E->GetLength(), 2 * 44100);
   const int64_t Coded = FileSizeOf(Path), WorkBytes = BytesOf(Work + "*");
   EXPECT_GE(WorkBytes, Coded / 2);

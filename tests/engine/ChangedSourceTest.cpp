@@ -146,7 +146,7 @@ class ChangedSource : public ::testing::Test {
 
   TOwned<TAudioEditor2> Open() {
     auto e = Make<TAudioEditor2>();
-    e->SetTempDirectory(Work.Path());
+    e->SetWorkingFolder(Work.Path());
     e->OpenAudioFile(Src, 0);
     e->OnFileNotice = Bind(&Reported, &TReported::Noticed);
     return e;
@@ -161,7 +161,7 @@ class ChangedSource : public ::testing::Test {
     auto* e = TAudioEditor2::Create(Form.get());
     e->SetParent(Form.get());
     e->SetBounds(0, 0, 440, 140);
-    e->SetTempDirectory(Work.Path());
+    e->SetWorkingFolder(Work.Path());
     e->OpenAudioFile(Src, 0);
     e->OnFileNotice = Bind(&Reported, &TReported::Noticed);
     Form->Show();
@@ -290,7 +290,7 @@ void SaveOver(TAudioEditor2& e, const std::string& path) {
 TEST_F(ChangedSource, Open) {
   ForEachChange([&](const TChange& c) {
     auto e = Make<TAudioEditor2>();
-    e->SetTempDirectory(Work.Path());
+    e->SetWorkingFolder(Work.Path());
     // Once the first block is read: a report of none done comes only from an
     // open slow enough to show its progress window, while the file's header
     // is still being read on a thread of its own.
@@ -763,7 +763,7 @@ TEST_F(ChangedSource, AChangedFileIsToldByItsNameNowAndHowItCameIntoTheDocument)
   WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
   {
     auto e = Make<TAudioEditor2>();
-    e->SetTempDirectory(Work.Path());
+    e->SetWorkingFolder(Work.Path());
     e->NewAudioFile(kRate, 1);
     e->InsertFile(Src);
     Change(kChanges[0]);
@@ -774,7 +774,7 @@ TEST_F(ChangedSource, AChangedFileIsToldByItsNameNowAndHowItCameIntoTheDocument)
   WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
   {
     auto e = EditorWith(std::vector<float>(kFrames, 0.25f), 1, kRate);
-    e->SetTempDirectory(Work.Path());
+    e->SetWorkingFolder(Work.Path());
     Select(*e, 0, e->GetLength());
     // Changed once the file is read, as the mixing starts.
     struct TAtEnd {
@@ -802,13 +802,13 @@ TEST_F(ChangedSource, ACodedFileChangedWhileItOpensIsRefused) {
   const std::string mp3 = Dir.File("song.mp3"), other = Dir.File("other.mp3");
   for (const auto& [from, to] : {std::pair{Src, mp3}, std::pair{Dir.File("short.wav"), other}}) {
     auto e = Make<TAudioEditor2>();
-    e->SetTempDirectory(Work.Path());
+    e->SetWorkingFolder(Work.Path());
     e->OpenAudioFile(from, 0);
     e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
     e->SaveAudioFile(to, false, 2);
   }
   auto e = Make<TAudioEditor2>();
-  e->SetTempDirectory(Work.Path());
+  e->SetWorkingFolder(Work.Path());
   DWORD refused = 0;
   struct TAtFirstReport {
     std::function<void()> Do;
@@ -841,7 +841,7 @@ TEST_F(ChangedSource, SavedOverAnotherDocumentsFileBothKeepTheirAudioAndTheOldFi
   const std::string a = Dir.File("a.wav");
   WriteBytes(a, MakeWav(1, 16, 1, kRate, Noise(5, kFrames)));
   auto holder = Make<TAudioEditor2>();
-  holder->SetTempDirectory(Work.Path());
+  holder->SetWorkingFolder(Work.Path());
   holder->OpenAudioFile(a, 0);
   auto writer = Open();
   writer->GetFileFormat()->SetWavFormat(kRate, 1, 16);

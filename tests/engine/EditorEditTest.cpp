@@ -687,7 +687,7 @@ TEST(EditorEdits, MixStereoStoresOnlyItsBlendsIntoTheAudioAround) {
                         [](auto& fx) { return fx.MixStereo(70, 30, 10, 90); }};
   TTempFolder work;
   auto e = Make<TAudioEditor2>();
-  e->SetTempDirectory(work.Path());
+  e->SetWorkingFolder(work.Path());
   e->NewAudioFile(rate, 2);
   e->InsertSamples(Noise(frames, 5));
   const std::vector<float> original = AllSamples(*e);

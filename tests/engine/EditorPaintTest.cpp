@@ -84,7 +84,7 @@ TEST(EditorPaint, ALongFileReadOnSeveralThreadsDrawsEachSpikeInItsOwnColumn) {
   const std::string path = dir.File("long.wav");
   WriteBytes(path, MakeWav(1, 16, 1, 8000, data));
   auto e = Make<TAudioEditor2>();
-  e->SetTempDirectory(work.Path());
+  e->SetWorkingFolder(work.Path());
   TEventLog log;
   e->OnBlockOperation = Bind(&log, &TEventLog::Block);
   e->OpenAudioFile(path, 0);

@@ -189,7 +189,7 @@ TEST(WorkingFile, RemovedWithItsLastBlockAndStaleFilesAreSwept) {
   TTempFolder other;
   WriteBytes(other.File("SonveltWork-99999-2-2.tmp"), {1});
   auto e = EditorWith({});
-  e->SetTempDirectory(other.Path());
+  e->SetWorkingFolder(other.Path());
   e->InsertSamples({0.5f});
   std::vector<std::string> left = other.List();
   ASSERT_EQ(left.size(), 1u);

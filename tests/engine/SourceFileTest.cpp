@@ -41,7 +41,7 @@ void Overwrite(HANDLE h) {
 // An editor that stores what it copies in work.
 TOwned<TAudioEditor2> OpenIn(const TTempFolder& work, const std::string& path) {
   auto e = Make<TAudioEditor2>();
-  e->SetTempDirectory(work.Path());
+  e->SetWorkingFolder(work.Path());
   e->OpenAudioFile(path, 0);
   return e;
 }

@@ -427,4 +427,40 @@ TEST(WavChunks, AStreamedFileEndsItsAudioWhereTheChunksAfterItStart) {
   EXPECT_EQ(AllCarried.Chunks(), CarriedChunks(dir.File("saved.wav"), kFrames));
 }
 
+// A list of labels at the end of the file whose size runs past it (a file cut
+// short, or a writer that miscounted) holds the labels that are there, as such
+// a chunk's tags do when the file opens: a save carries them with their points.
+TEST(WavChunks, ALabelListRunningPastTheEndKeepsTheLabelsThatAreThere) {
+  TBytes fmt;
+  for (uint32_t v : {3u | 1u << 16, uint32_t(kRate), uint32_t(kRate * 4), 4u | 32u << 16}) Add32(fmt, v);
+  TBytes info;
+  AddText(info, "INFO");
+  const TBytes title = Chunk("INAM", {'T', 'u', 'n', 'e', 0});
+  info.insert(info.end(), title.begin(), title.end());
+  const TBytes labels = AdtlBody({Label1(), Label2()});
+  TBytes body;
+  AddText(body, "WAVE");
+  for (const TBytes& c : {Chunk("fmt ", fmt), Chunk("LIST", info), Chunk("cue ", CueBody({Cue1, Cue2})),
+                          Chunk("data", TBytes(size_t(kFrames) * 4, 0)), Chunk("LIST", labels)})
+    body.insert(body.end(), c.begin(), c.end());
+  // The last list's size says 40 bytes more than the file holds.
+  const size_t sizeAt = body.size() - labels.size() - 4;
+  for (int i = 0; i < 4; ++i) body[sizeAt + size_t(i)] = uint8_t((labels.size() + 40) >> (8 * i));
+  TBytes wav;
+  AddText(wav, "RIFF");
+  Add32(wav, uint32_t(body.size()));
+  wav.insert(wav.end(), body.begin(), body.end());
+  TTempFolder dir;
+  WriteBytes(dir.File("cut list.wav"), wav);
+  auto owned = Make<TAudioEditor2>();
+  TAudioEditor2& e = *owned;
+  e.OpenAudioFile(dir.File("cut list.wav"), 0);
+  EXPECT_EQ(kFrames, e.GetLength());
+  e.GetFileFormat()->SetWavFormat(kRate, 1, 32);
+  EXPECT_EQ("", e.GetChunksDroppedBySave(false, 1));
+  e.SaveAudioFile(dir.File("saved.wav"), false, 1);
+  EXPECT_EQ((std::vector<TFound>{{"cue  before", CueBody({Cue1, Cue2})}, {"LIST after", labels}}),
+            CarriedChunks(dir.File("saved.wav"), kFrames));
+}
+
 }  // namespace wav_chunks_test

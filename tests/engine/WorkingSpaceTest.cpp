@@ -27,7 +27,7 @@ TOwned<TAudioEditor2> OpenNoise(const TTempFolder& dir, const TTempFolder& work)
   const std::string path = dir.File("song.wav");
   WriteBytes(path, MakeWav(1, 16, 2, kRate, data));
   auto e = Make<TAudioEditor2>();
-  e->SetTempDirectory(work.Path());
+  e->SetWorkingFolder(work.Path());
   e->OpenAudioFile(path, 0);
   return e;
 }
