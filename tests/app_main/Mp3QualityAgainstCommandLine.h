@@ -96,12 +96,12 @@ inline TMp3Frames Frames(const std::string& Path) {
 }  // namespace mp3_quality_detail
 
 // Codes Source with the command-line program at each choice's settings, decodes
-// both files with ffmpeg and compares them. Skips when either program is missing.
+// both files with ffmpeg and compares them. Fails when either program is missing.
 inline void ExpectSameAsCommandLine(const std::string& Folder, const std::string& Source,
                                     const std::vector<TMp3QualityChoice>& Choices) {
   using namespace mp3_quality_detail;
   if (!HasLinuxProgram(Folder, "lame") || !HasLinuxProgram(Folder, "ffmpeg"))
-    GTEST_SKIP() << "lame or ffmpeg is missing on the Linux side";
+    FAIL() << "lame or ffmpeg is missing on the Linux side (the set-up installs them)";
   std::string Script = "set -e\n";
   for (size_t I = 0; I < Choices.size(); ++I) {
     const TMp3QualityChoice& C = Choices[I];

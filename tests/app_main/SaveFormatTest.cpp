@@ -170,7 +170,7 @@ const char* DialogOf(const std::string& Ext) {
 // writes.
 TEST_F(SaveFormat, CtrlSAndEnterKeepEveryDocumentsFormatInEachFormat) {
   StartMain();
-  if (!HasLinuxProgram(Folder, "ffprobe")) GTEST_SKIP() << "ffprobe is missing on the Linux side";
+  if (!HasLinuxProgram(Folder, "ffprobe")) FAIL() << "ffprobe is missing on the Linux side (the set-up installs it)";
   TGlobalVars& G = *GlobalVarsRecord;
   G.OutputWAVType = 1;
   G.OutputWAVSampleType = 7;
@@ -333,7 +333,7 @@ TEST_F(SaveFormat, WhatTheUserChangesInTheDialogIsWrittenAndRemembered) {
   EXPECT_EQ(0, G.OutputWAVPersets);
 
   // MP3 custom settings: a mono mode chosen for a stereo document.
-  if (!HasLinuxProgram(Folder, "ffprobe")) GTEST_SKIP() << "ffprobe is missing on the Linux side";
+  if (!HasLinuxProgram(Folder, "ffprobe")) FAIL() << "ffprobe is missing on the Linux side (the set-up installs it)";
   G.OutputMP3Type = 1;
   G.OutputMP3CBR = true;
   G.OutputMP3Mode = 0;
@@ -389,7 +389,7 @@ TEST_F(SaveFormat, AnEmptyDocumentSavedInEachFormatOpensAgainEmpty) {
     Empty->BringToFront();
     Pump();
   }
-  if (!HasLinuxProgram(Folder, "ffprobe")) GTEST_SKIP() << "ffprobe is missing on the Linux side";
+  if (!HasLinuxProgram(Folder, "ffprobe")) FAIL() << "ffprobe is missing on the Linux side (the set-up installs it)";
   const std::map<std::string, TProbed> Probed = ProbeOutside(Paths);
   for (const std::string& P : Paths) EXPECT_TRUE(Probed.count(P) && !Probed.at(P).Codec.empty()) << P;
 }
@@ -504,7 +504,7 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
     EXPECT_GE(*F.BitRates.begin(), Low);
     EXPECT_LE(*F.BitRates.rbegin(), High);
   }
-  if (!Outside) GTEST_SKIP() << "ffmpeg is missing on the Linux side";
+  if (!Outside) FAIL() << "ffmpeg is missing on the Linux side (the set-up installs it)";
   const TLinuxRun Run = RunLinuxScript(Folder, Script);
   ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
   std::istringstream Lines(Run.Output);
@@ -524,7 +524,7 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
 // phone presets 8 kHz mono.
 TEST_F(SaveFormat, EveryPresetWritesWhatItsDescriptionNames) {
   StartMain();
-  if (!HasLinuxProgram(Folder, "ffprobe")) GTEST_SKIP() << "ffprobe is missing on the Linux side";
+  if (!HasLinuxProgram(Folder, "ffprobe")) FAIL() << "ffprobe is missing on the Linux side (the set-up installs it)";
   Main->RealFormatDialogs = true;
   const std::string Source = Folder + "source.wav";
   WriteSource(Source, 44100, 2, 16, false);
@@ -847,7 +847,7 @@ TEST_F(SaveFormat, CtrlSOntoACodingTheWriterLacksAsksFirstWithNoTheDefault) {
     SCOPED_TRACE(F.Name);
     const std::string Path = Folder + F.Name;
     if (!Made || !CopyFileW(Utf8ToWide(std::string(Made) + "\\" + F.Name).c_str(), Utf8ToWide(Path).c_str(), FALSE))
-      GTEST_SKIP() << F.Name << " was not made: run through scripts/test, which needs sox";
+      FAIL() << F.Name << " was not made: run through scripts/test, which needs sox";
     const std::string Before = FileBytes(Path);
     TAudioEditor2* E = Open(Path)->AudioEditor;
     const int Frames = E->GetLength(), Channels = E->GetChannels();

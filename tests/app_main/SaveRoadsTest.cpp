@@ -470,7 +470,7 @@ TEST_F(OpenDialogNames, AFileThatIsNotThereGetsNoWindow) {
 // read, and a box says so.
 TEST_F(BytesAfterWav, TheAudioEndsWhereAgreeingSizesSayAndGoesOnWhereTheyDisagree) {
   if (!HasLinuxProgram(Folder, "soxi") || !HasLinuxProgram(Folder, "ffprobe"))
-    GTEST_SKIP() << "sox or ffprobe is missing";
+    FAIL() << "sox or ffprobe is missing (the set-up installs them)";
   const std::string Whole = Folder + "whole.wav";
   auto Tone = [](int Frame, int) { return int(12000 * std::sin(Frame * 0.0345)) | 1; };
   WriteSampleWav(Whole, 8000, 1, 8000, Tone);
