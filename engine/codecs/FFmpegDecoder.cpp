@@ -192,6 +192,8 @@ void TFFmpegDecoder::OpenParts() {
                             : "is damaged or is no " + kind + " file: Sonvelt finds no audio it can read in it.");
   };
   IO = std::make_unique<TAVFileIO>(*File, false);
+  for (const TId3v2HeaderMended& m : MendedId3v2Headers(*File)) IO->Overlay(m.At, m.Bytes.data(), m.Bytes.size());
+  File->Seek(0);
   // The format is found first, so that a header it cannot read tells damage
   // from a file of another kind.
   const AVInputFormat* found = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/codecs/FFmpegSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
@@ -56,12 +57,19 @@ TAVFileIO::~TAVFileIO() {
 int TAVFileIO::ReadPacket(void* opaque, uint8_t* buf, int size) {
   auto* self = static_cast<TAVFileIO*>(opaque);
   try {
+    const int64_t at = self->File.GetPosition();
     size_t got = self->File.Read(buf, size_t(size));
+    for (const auto& [from, bytes] : self->Overlays) {
+      const int64_t first = std::max(at, from), end = std::min(at + int64_t(got), from + int64_t(bytes.size()));
+      if (first < end) std::memcpy(buf + (first - at), bytes.data() + (first - from), size_t(end - first));
+    }
     return got ? int(got) : AVERROR_EOF;
   } catch (const ECodecError&) {
     return AVERROR(EIO);
   }
 }
+
+void TAVFileIO::Overlay(int64_t at, const uint8_t* bytes, size_t size) { Overlays.push_back({at, {bytes, bytes + size}}); }
 
 int TAVFileIO::WritePacket(void* opaque, uint8_t* buf, int size) {
   auto* self = static_cast<TAVFileIO*>(opaque);

@@ -1,9 +1,12 @@
 // Owning handles and shared helpers for the FFmpeg libraries.
 #pragma once
 #include <cstdarg>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -55,6 +58,9 @@ class TAVFileIO {
   // Raises what the file said when a write or a seek failed (FFmpeg only hears
   // of an I/O error), also one the context has not reported yet.
   void RaiseFailure() const;
+  // Bytes read at at are these in place of the file's: a header mended where
+  // the file's own is damaged, for the library to read past it as Sonvelt does.
+  void Overlay(int64_t at, const uint8_t* bytes, size_t size);
 
  private:
   static int ReadPacket(void* opaque, uint8_t* buf, int size);
@@ -63,6 +69,7 @@ class TAVFileIO {
   TDiskFile& File;
   AVIOContext* Context = nullptr;
   std::optional<ECodecError> Failure;
+  std::vector<std::pair<int64_t, std::vector<uint8_t>>> Overlays;
 };
 
 // An opened decoder of codec id with the given stream parameters (when par is

@@ -17,6 +17,9 @@ constexpr double Rise = 15.85;  // 12 dB, in power
 // Words recorded quietly start at -60 dBFS and below: the first of their
 // sound still rises well out of a 16-bit file's noise.
 constexpr double Audible = 1e-7;  // -70 dBFS, in mean square
+// A piece shorter than this is mostly the bends that meet the audio either
+// side at its old pitch.
+constexpr std::uint64_t ShortPieceMs = 20;
 
 }  // namespace
 
@@ -56,7 +59,8 @@ double TOnsetFinder::Level(std::uint64_t first, std::uint64_t last) const {
   return sum / static_cast<double>((last - first) * FMilli * FChannels);
 }
 
-std::optional<std::uint64_t> TOnsetFinder::Find(std::uint64_t from, std::uint64_t to) {
+std::optional<std::uint64_t> TOnsetFinder::Find(std::uint64_t from, std::uint64_t to,
+                                                std::optional<std::uint64_t> since) {
   // What no later question reads is let go.
   const std::uint64_t asked = std::min<std::uint64_t>(from / FMilli, FBase + FSums.size());
   if (asked > FBase + QuietMs + GapMs + 4096) {
@@ -69,7 +73,10 @@ std::optional<std::uint64_t> TOnsetFinder::Find(std::uint64_t from, std::uint64_
     const double attack = Level(j, j + AttackMs);
     if (attack < Audible) continue;
     const double quiet = Level(j - GapMs - QuietMs, j - GapMs) * Rise;
-    if (attack >= quiet && Level(j, j + HeldMs) >= quiet) return j * FMilli;
+    if (attack < quiet || Level(j, j + HeldMs) < quiet) continue;
+    if (since && j < *since / FMilli + ShortPieceMs && Level(j, j + HeldMs) < Level(*since / FMilli, j) * Rise)
+      continue;
+    return j * FMilli;
   }
   return std::nullopt;
 }

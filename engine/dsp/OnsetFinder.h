@@ -20,8 +20,14 @@ public:
   // Every onset before this frame is known.
   std::uint64_t GetKnown() const;
   // The first onset (its millisecond's first frame) from frame from on and
-  // before frame to; frames before from are no longer asked for.
-  std::optional<std::uint64_t> Find(std::uint64_t from, std::uint64_t to);
+  // before frame to; frames before from are no longer asked for. Given the
+  // last cut (since, at most from), an onset less than 20 ms after it counts
+  // only where its first 10 ms are also 12 dB louder than all the sound
+  // since that cut: so short a piece cannot take a new pitch, and is cut off
+  // only where it is faint (a word's first breath), not where the sound has
+  // been rising all along.
+  std::optional<std::uint64_t> Find(std::uint64_t from, std::uint64_t to,
+                                    std::optional<std::uint64_t> since = std::nullopt);
 
 private:
   // Mean square per sample of milliseconds [first, last).

@@ -121,7 +121,11 @@ void TPitchChange::Advance(bool ended, std::vector<float>& output) {
   const std::uint64_t least = MsToFrames(LeastPieceSeconds * 1000, GetSampleRate(), 1);
   const std::uint64_t known = ended ? available : FOnsets.GetKnown();
   for (;;) {
-    std::optional<std::uint64_t> onset = FOnsets.Find(std::max(FAheadAt, FPieceStart + least), known);
+    // Raised, the stretch reads behind the output: a piece that starts rising
+    // a few milliseconds before the loud sound need not be cut from it. Lowered,
+    // it reads ahead, and the loud sound would come early into the faint.
+    std::optional<std::uint64_t> onset = FOnsets.Find(std::max(FAheadAt, FPieceStart + least), known,
+                                                      FFactor > 1 ? std::optional(FPieceStart) : std::nullopt);
     if (onset && *onset + least > available && ended) onset.reset();
     ShiftUpTo(onset.value_or(known), output);
     // The piece before the onset lands on what follows it, once that is here.

@@ -35,7 +35,9 @@ namespace dsp {
 // onset keeps its time and the quiet before it stays quiet. The input is
 // held until what follows an onset is known, and no piece cut so is shorter
 // than 5 ms: a word's faint first sound and its loud one just after are each
-// an onset of their own.
+// an onset of their own. Raised, where the sound of a piece under 20 ms was
+// already rising into the loud one, that piece is not cut off: it is too
+// short to take the new pitch.
 //
 // Elsewhere sound may come out a little early, as the stretch's segments
 // bring it, but never louder than the source where that is quiet

@@ -231,7 +231,14 @@ std::vector<uint8_t> Id3BesideInfo(const TAudioTags& t) {
   auto inInfo = [](const std::pair<std::string, std::string>& field) {
     return std::any_of(std::begin(kOtherIds), std::end(kOtherIds), [&](const auto& other) { return SameName(field.first, other[1]); });
   };
-  const bool more = !x.Pictures.empty() || !x.Lyrics.empty() || !x.MoreComments.empty() || x.Rating > 0 ||
+  // INFO's texts are in a code page each reader guesses at: one beyond ASCII
+  // is read exactly only from the "id3 " chunk.
+  const TCodecTags c = ToCodecTags(t);
+  const std::string texts[] = {t.Title, t.Artist, t.Album, t.Comment, c.Genre, x.Track, x.Composer};
+  const bool inexact = !std::all_of(std::begin(texts), std::end(texts), IsAsciiInfo) ||
+                       std::any_of(x.UserFields.begin(), x.UserFields.end(),
+                                   [&](const auto& field) { return inInfo(field) && !IsAsciiInfo(field.second); });
+  const bool more = inexact || !x.Pictures.empty() || !x.Lyrics.empty() || !x.MoreComments.empty() || x.Rating > 0 ||
                     !std::all_of(x.UserFields.begin(), x.UserFields.end(), inInfo) ||
                     (source.Kind == TTagSource::TKind::Id3 && Id3v2HoldsOtherFrames(source.Id3v2));
   if (!more) return {};

@@ -72,6 +72,8 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
                                                        const std::atomic<bool>& stop) {
   TDiskFile file(path, TDiskFile::TMode::Read);
   TAVFileIO io(file, false);
+  for (const TId3v2HeaderMended& m : MendedId3v2Headers(file)) io.Overlay(m.At, m.Bytes.data(), m.Bytes.size());
+  file.Seek(0);
   const AVInputFormat* found = nullptr;
   if (av_probe_input_buffer2(io.Get(), &found, path.c_str(), nullptr, 0, 0) < 0 || !found ||
       std::strcmp(found->name, "mp3") != 0)

@@ -547,6 +547,15 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
   const size_t shortSize = title.size() + artist.size() + album.size() + 100;
   std::vector<unsigned char> cutPicture = Joined({title, artist, album, apic});
   cutPicture.resize(shortSize);
+  // Of version 2.3, an album whose size runs over the year after it to that
+  // frame's last byte, a zero (the end of a text).
+  auto v3 = [](const char* id, const std::vector<unsigned char>& body) { return FrameIn(3, id, body); };
+  const std::vector<unsigned char> year3 = v3("TYER", Joined({Text("1999"), {0}}));
+  std::vector<unsigned char> album3 = v3("TALB", Text("Orig Album"));
+  album3[7] += (unsigned char)(year3.size() - 1);
+  const std::vector<unsigned char> overYear =
+      Joined({v3("TIT2", Text("Orig Title")), album3, year3, v3("TPE1", Text("Orig Artist")),
+              v3("APIC", Joined({{0}, Bytes("image/jpeg"), {0, 3, 0}, picture})), std::vector<unsigned char>(32)});
   std::vector<unsigned char> footer = Joined({Bytes("3DI"), {4, 0, 0x10}});
   for (int shift : {21, 14, 7, 0}) footer.push_back((unsigned char)((frames.size() >> shift) & 0x7F));
   const struct {
@@ -555,6 +564,7 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
     const char* Album;
     std::vector<std::vector<unsigned char>> Kept;  // frame bodies the saved tag holds
     const char* Fault;                              // "" where nothing was damaged
+    bool AllRead = false;                           // its size alone was wrong
   } cases[] = {
       {"a frame one byte longer than it holds", Joined({Id3Tag(4, Joined({title, longer, album, apic, priv})), audio}),
        "Orig Album", {Bytes("Orig Artist"), Bytes("Orig Album"), picture}, "the size of its TPE1 frame is wrong"},
@@ -566,7 +576,9 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
       {"a tag appended with its footer", Joined({audio, Id3Tag(4, frames, -1, 0x10), footer}), "Orig Album",
        {Bytes("Orig Artist"), picture, Bytes("org.example")}, ""},
       {"a size too small for its frames", Joined({Id3Tag(4, frames, int(shortSize)), audio}), "Orig Album",
-       {picture, Bytes("org.example")}, "its size is too small for its frames"},
+       {picture, Bytes("org.example")}, "its size is too small for its frames", true},
+      {"a frame's size running over the next to a zero", Joined({Id3Tag(3, overYear), audio}), "Orig Album",
+       {Bytes("1999"), Bytes("Orig Artist"), picture}, "the size of its TALB frame is wrong"},
       {"a picture cut short by the audio", Joined({Id3Tag(4, cutPicture), audio}), "Orig Album",
        // The picture's bytes before the audio: the tag's last 100 but the frame's header and what precedes the picture.
        {std::vector<unsigned char>(picture.begin(), picture.begin() + 100 - 10 - 14)}, "its APIC frame runs past its end"},
@@ -580,7 +592,7 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
     EXPECT_EQ(source.Tags.Album, c.Album);
     const std::string damage = TagDamageText(source.Tags.Extras.Source.Damage, "a.mp3", true);
     EXPECT_EQ(damage, *c.Fault ? "The ID3v2 tag of \"a.mp3\" is damaged: " + std::string(c.Fault) +
-                                     "; what could not be read is kept as it was."
+                                     (c.AllRead ? "; all of it was read." : "; what could not be read is kept as it was.")
                                : "");
     for (TSave how : {TSave::TagsOnly, TSave::Encoded}) {
       SCOPED_TRACE(how == TSave::TagsOnly ? "tags only" : "encoded anew");
@@ -606,6 +618,70 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
         EXPECT_EQ(back.Samples, bare.Samples);
       }
     }
+  }
+}
+
+// A tag's size that is wrong, too large or too small, of every version: the
+// audio starts where the tag's frames and padding end (as a file whose size
+// is right), everything of the tag is read, and a save of the tags alone
+// writes the size its bytes have.
+TEST(Id3, AWrongTagSizeLeavesTheAudioWhereItsFramesEnd) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  const TDecoded bare = DecodeAll(dir.Path("bare.mp3"));
+  const std::vector<unsigned char> picture = PictureBytes(3000);
+  const std::vector<unsigned char> zeros(64);
+  const struct {
+    const char* Name;
+    int Version;
+    int Change;  // to the size: past the padding into the audio (+), among the frames or the padding (-)
+    const char* Fault;
+  } cases[] = {
+      {"2.4 runs into the audio", 4, int(audio.size() / 2), "its size runs past its frames into the audio"},
+      {"2.3 runs to near the end", 3, int(audio.size()) - 500, "its size runs past its frames into the audio"},
+      {"2.2 runs a byte into the audio", 2, 1, "its size runs past its frames into the audio"},
+      {"2.3 ends inside its picture", 3, -int(zeros.size() + 200), "its size is too small for its frames"},
+      {"2.4 ends inside its padding", 4, -20, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int v = c.Version;
+    auto frame = [v](const char* v2, const char* v34, const std::vector<unsigned char>& body) {
+      return FrameIn(v, v == 2 ? v2 : v34, body);
+    };
+    const std::vector<unsigned char> body =
+        Joined({frame("TT2", "TIT2", Text("Orig Title")), frame("TAL", "TALB", Text("Orig Album")),
+                frame("PIC", "APIC", v == 2 ? Joined({{0}, Bytes("JPG"), {3, 0}, picture})
+                                            : Joined({{0}, Bytes("image/jpeg"), {0, 3, 0}, picture})),
+                zeros});
+    const std::vector<unsigned char> file = Joined({Id3Tag(v, body, int(body.size()) + c.Change), audio});
+    WriteBytes(dir.Path("source.mp3"), file);
+    TDecoded source;
+    try {
+      source = DecodeAll(dir.Path("source.mp3"));
+    } catch (const std::exception& x) {
+      ADD_FAILURE() << x.what();
+      continue;
+    }
+    EXPECT_EQ(source.Frames(), bare.Frames());
+    EXPECT_EQ(source.Samples, bare.Samples);
+    EXPECT_EQ(source.Tags.Title, "Orig Title");
+    EXPECT_EQ(source.Tags.Album, "Orig Album");
+    EXPECT_TRUE(source.Tags.Extras.Pictures.size() == 1 && source.Tags.Extras.Pictures[0].Data == picture);
+    EXPECT_EQ(TagDamageText(source.Tags.Extras.Source.Damage, "a.mp3", true),
+              *c.Fault ? "The ID3v2 tag of \"a.mp3\" is damaged: " + std::string(c.Fault) + "; all of it was read." : "");
+    // Ctrl+S of the tags alone: the tag, its size right, then the audio as it was.
+    const std::string path = dir.Path("saved.mp3");
+    WriteBytes(path, file);
+    TCodecTags tags = source.Tags;
+    tags.Title = "New title";
+    WriteCodecTags(path, tags);
+    const std::vector<unsigned char> saved = ReadBytes(path);
+    EXPECT_GT(saved.size(), audio.size() + 10);
+    if (saved.size() <= audio.size() + 10) continue;  // failed already
+    const size_t tagEnd = 10 + (size_t(saved[6]) << 21 | size_t(saved[7]) << 14 | size_t(saved[8]) << 7 | saved[9]);
+    EXPECT_EQ(tagEnd, saved.size() - audio.size());
+    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), saved.end() - std::ptrdiff_t(audio.size())));
   }
 }
 

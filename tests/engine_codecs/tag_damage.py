@@ -880,8 +880,9 @@ LEFT_SAID = {
                'in that file alone, as they were.',
     "vorbis-nameless": 'A Vorbis comment of "%s" has no field\'s name, and so no place in another kind of tag: it is in '
                        'that file alone, as it was.'}
-DAMAGE_SAID = re.compile(r'The (.+?) tag of "(.+?)" is damaged: (.+); what could not be read is '
-                         r'(kept as it was|in that file alone, as it was)\.')
+# (A tag whose size alone was mended was read whole, and says so.)
+DAMAGE_SAID = re.compile(r'The (.+?) tag of "(.+?)" is damaged: (.+); (?:what could not be read is '
+                         r'(kept as it was|in that file alone, as it was)|all of it was read)\.')
 # What the audio's reader says of a file whose container (an Ogg stream's
 # comment header among it) is damaged.
 AUDIO_SAID = re.compile(r'The file "(.+?)" (is damaged|holds more audio than its header gives): .+ The audio that '
@@ -924,7 +925,9 @@ def told(said, whole, layout, source, kind, same_kind, lost):
     if not whole and lost and not damage and not named:
         wrong.append("nothing of the damage, though it loses %s" % lost)
     want = "kept as it was" if same_kind else "in that file alone, as it was"
-    wrong += ["that what could not be read is %s" % m.group(4) for m in damage if m.group(4) != want]
+    wrong += ["that what could not be read is %s" % m.group(4) for m in damage if m.group(4) and m.group(4) != want]
+    if not whole and lost and damage and not named and not any(m.group(4) for m in damage):
+        wrong.append("that all of it was read, though it loses %s" % lost)
     return wrong
 
 

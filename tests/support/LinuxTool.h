@@ -25,6 +25,9 @@ inline std::string UnixPathOf(const std::string& WindowsPath) {
   return Result;
 }
 
+// That path quoted for the shell.
+inline std::string QuotedUnixPath(const std::string& WindowsPath) { return "'" + UnixPathOf(WindowsPath) + "'"; }
+
 struct TLinuxRun {
   bool Ran = false;   // the script ended within the time allowed
   int ExitCode = -1;  // of the script's last command

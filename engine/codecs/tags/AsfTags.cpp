@@ -502,6 +502,11 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
     for (const auto& [name, value] : x.UserFields) {
       const TStandardField* standard = StandardFieldOf(name);
       const std::string target = standard && standard->Asf ? standard->Asf : name;
+      // A description of another format's beside its comment is one more description here.
+      if (SameName(name, "DESCRIPTION")) {
+        add("Description", value);
+        continue;
+      }
       if (std::none_of(attributes.begin(), attributes.begin() + std::ptrdiff_t(fixed),
                        [&](const TAsfAttribute& a) { return SameName(a.Name, target.c_str()); }))
         add(target.c_str(), value);

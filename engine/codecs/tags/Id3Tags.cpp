@@ -209,22 +209,22 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
     at = std::min(n, tag.size());
   }
   const size_t head = version == 2 ? 6 : 10, idSize = version == 2 ? 3 : 4;
-  // The padding: zero bytes where the frames end as their sizes say, else
-  // those that end the tag.
-  size_t padding = at;
-  while (tag.size() - padding >= head && FrameHeader(&tag[padding], version) &&
-         FrameSize(&tag[padding], version) <= tag.size() - padding - head)
-    padding += head + FrameSize(&tag[padding], version);
-  if (padding >= tag.size() || tag[padding] != 0) {
-    padding = tag.size();
-    while (padding > at && tag[padding - 1] == 0) --padding;
-  }
   // Where the frame whose header is at p ends.
   auto step = [&](size_t p) -> size_t {
     if (tag.size() - p < head || !FrameHeader(&tag[p], version)) return SIZE_MAX;
     const size_t size = FrameSize(&tag[p], version);
     return size > tag.size() - p - head ? tag.size() + 1 : p + head + size;
   };
+  // The padding: zero bytes where the frames end as their sizes say, else
+  // those that end the tag. A zero there that frames follow is no padding
+  // but a frame's size run into the next frames (the last byte of a text).
+  size_t padding = at, zeros = tag.size();
+  while (zeros > at && tag[zeros - 1] == 0) --zeros;
+  while (tag.size() - padding >= head && FrameHeader(&tag[padding], version) &&
+         FrameSize(&tag[padding], version) <= tag.size() - padding - head)
+    padding += head + FrameSize(&tag[padding], version);
+  if (padding >= tag.size() || tag[padding] != 0 || UnitsRunFrom(padding, zeros, tag.size(), step) < zeros)
+    padding = zeros;
   if (at < padding && step(at) == SIZE_MAX) {
     // Bytes before the first frame that are no frame (an extended header of
     // a wrong size among them) belong to none.
@@ -848,13 +848,31 @@ bool TagEndsAt(TDiskFile& file, int64_t at) {
          (n >= 8 && std::memcmp(b, "APETAGEX", 8) == 0);
 }
 
-// Where a tag at at whose header gives it the end stated really ends. A
-// size too small for the frames ends the tag among them: where no audio frame
-// (nor another tag) starts there, the tag's bytes are plainly still going on,
-// and it ends after its frames and their padding.
-int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, const unsigned char* head) {
+// True where MPEG audio frames start at at: a frame header, and another
+// where that frame ends (a free-format frame, which gives no size, alone).
+bool MpegFramesAt(TDiskFile& file, int64_t at) {
+  unsigned char b[4] = {};
+  TMpegFrameHeader h, next;
+  file.Seek(at);
+  if (file.Read(b, 4) != 4 || !ReadMpegFrameHeader(b, 4, h)) return false;
+  if (h.Bytes == 0) return true;
+  file.Seek(at + h.Bytes);
+  return file.Read(b, 4) == 4 && ReadMpegFrameHeader(b, 4, next) && next.Layer == h.Layer && next.Rate == h.Rate;
+}
+
+// Where a tag at at whose header gives it the end stated really ends, and
+// what was wrong with that size (empty where nothing).
+// - A size too large runs past the tag's frames and padding into the audio:
+//   it ends where audio frames start after them.
+// - A size too small ends the tag among its frames: where no audio frame (nor
+//   another tag) starts there, the tag's bytes are plainly still going on,
+//   and it ends after its frames and their padding.
+// - One that ends inside its padding loses nothing: the zeros up to the audio
+//   are the tag's.
+int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, const unsigned char* head,
+                 std::string& fault) {
   const int version = head[3];
-  if (stated > fileSize || version < 2 || version > 4 || (head[5] & 0xC0) || TagEndsAt(file, stated)) return stated;
+  if (version < 2 || version > 4 || (head[5] & 0xC0)) return stated;
   const size_t size = version == 2 ? 6 : 10;
   int64_t pos = at + 10;
   std::vector<unsigned char> frame(size);
@@ -865,11 +883,17 @@ int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, 
     if (next > fileSize) break;
     pos = next;
   }
-  if (pos <= stated) return stated;
+  const int64_t framesEnd = pos;
   // Its padding.
   unsigned char b = 0;
   for (file.Seek(pos); pos < fileSize && file.Read(&b, 1) == 1 && b == 0;) ++pos;
-  return TagEndsAt(file, pos) ? pos : stated;
+  if (framesEnd > at + 10 && pos < stated && stated <= fileSize && MpegFramesAt(file, pos)) {
+    fault = "its size runs past its frames into the audio";
+    return pos;
+  }
+  if (stated > fileSize || TagEndsAt(file, stated) || pos <= stated || !TagEndsAt(file, pos)) return stated;
+  if (framesEnd > stated) fault = "its size is too small for its frames";
+  return pos;
 }
 
 // A tag appended to the audio that ends at end, found by its footer (a tag
@@ -992,6 +1016,7 @@ struct TMp3TagLayout {
   std::vector<std::string> Faults;                 // of the ID3v2 tags' sizes
   int64_t AudioStart = 0, AudioEnd = 0;
   std::vector<unsigned char> Ape, Lyrics3;
+  std::vector<TId3v2HeaderMended> Mended;
   bool HasV1 = false;
   unsigned char V1[128] = {};
 };
@@ -1016,12 +1041,21 @@ TMp3TagLayout FindMp3Tags(TDiskFile& file) {
     }
     const size_t n = Id3v2Size(head);
     if (n == 0) break;
-    const int64_t stated = at + int64_t(n), end = Id3v2End(file, at, stated, size, head);
+    std::string fault;
+    const int64_t stated = at + int64_t(n), end = Id3v2End(file, at, stated, size, head, fault);
     if (end > size) break;
-    if (end > stated) l.Faults.push_back("its size is too small for its frames");
+    if (!fault.empty()) l.Faults.push_back(fault);
     std::vector<unsigned char> whole(size_t(end - at));
     file.Seek(at);
     if (file.Read(whole.data(), whole.size()) != whole.size()) break;
+    // The tag is what its bytes are from here on: its header gives their size.
+    if (end != stated) {
+      std::vector<unsigned char> mended;
+      PutSyncSafe(mended, whole.size() - 10 - ((head[5] & 0x10) ? 10 : 0));
+      std::copy(mended.begin(), mended.end(), whole.begin() + 6);
+      l.Mended.push_back({at, {}});
+      std::copy_n(whole.begin(), 10, l.Mended.back().Bytes.begin());
+    }
     if (whole.size() > 10) l.Id3v2.push_back(std::move(whole));
     at = l.AudioStart = end;
   }
@@ -1119,7 +1153,9 @@ TCodecTags ReadId3Tags(TDiskFile& file) {
   const TMp3TagLayout l = FindMp3Tags(file);
   // The frames may hold pictures of any size the format allows.
   std::vector<TId3v2Tag> parsed;
-  std::vector<std::string> faults = l.Faults;
+  // A tag's size mended loses nothing: the rest left bytes that are not what they say.
+  for (const std::string& fault : l.Faults) AddTagFault(source.Damage, "ID3v2", fault, false);
+  std::vector<std::string> faults;
   for (const std::vector<unsigned char>& whole : l.Id3v2)
     if (TId3v2Tag t = ParseId3v2(whole); t.Version) {
       faults.insert(faults.end(), t.Faults.begin(), t.Faults.end());
@@ -1136,7 +1172,7 @@ TCodecTags ReadId3Tags(TDiskFile& file) {
   if (!source.Ape.empty()) {
     TCodecTags ape = ReadApeFields(source.Ape);
     for (const TTagDamage& d : ape.Extras.Source.Damage)
-      for (const std::string& fault : d.Faults) AddTagFault(source.Damage, d.Tag, fault);
+      for (const std::string& fault : d.Faults) AddTagFault(source.Damage, d.Tag, fault, d.Lost);
     FillMissing(tags, ape);
   }
   source.Lyrics3 = l.Lyrics3;
@@ -1174,6 +1210,13 @@ bool Lyrics3HoldsOtherFields(const std::vector<unsigned char>& tag) {
   return std::any_of(fields.begin(), fields.end(), [](const TLyrics3Field& f) {
     return f.Id != "IND" && f.Id != "LYR" && f.Id != "ETT" && f.Id != "EAR" && f.Id != "EAL";
   });
+}
+
+std::vector<TId3v2HeaderMended> MendedId3v2Headers(TDiskFile& file) {
+  unsigned char head[3] = {};
+  file.Seek(0);
+  if (file.Read(head, 3) != 3 || std::memcmp(head, "ID3", 3) != 0) return {};
+  return FindMp3Tags(file).Mended;
 }
 
 void Mp3AudioSpan(TDiskFile& file, int64_t& start, int64_t& end) {

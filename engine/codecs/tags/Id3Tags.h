@@ -3,6 +3,7 @@
 // tag written from one read keeps its frames as they were but for those of
 // the fields the user changed.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ std::vector<unsigned char> BuildTagsAfterAudio(const TCodecTags& tags, bool audi
 bool Lyrics3HoldsOtherFields(const std::vector<unsigned char>& tag);
 // Where the audio of an MP3 file lies, between the tags ReadId3Tags reads.
 void Mp3AudioSpan(TDiskFile& file, int64_t& start, int64_t& end);
+// The header of an ID3v2 tag at the start of an MP3 file whose size was
+// mended (ReadId3Tags says how), with the size the tag has: a reader that
+// skips the tags by their headers finds the audio where Mp3AudioSpan does.
+struct TId3v2HeaderMended {
+  int64_t At = 0;
+  std::array<unsigned char, 10> Bytes{};
+};
+std::vector<TId3v2HeaderMended> MendedId3v2Headers(TDiskFile& file);
 // The fields of a whole ID3v2 tag (header included), as a WAV file's "id3 "
 // chunk holds one: the genre as its name, or its index where the tag gives a
 // number. Empty where the tag has none or is of no version read here.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-void AddTagFault(std::vector<TTagDamage>& damage, const std::string& tag, const std::string& fault) {
+void AddTagFault(std::vector<TTagDamage>& damage, const std::string& tag, const std::string& fault, bool lost) {
   auto d = std::find_if(damage.begin(), damage.end(), [&](const TTagDamage& x) { return x.Tag == tag; });
   if (d == damage.end()) d = damage.insert(damage.end(), TTagDamage{tag, {}});
+  d->Lost = d->Lost || lost;
   if (std::find(d->Faults.begin(), d->Faults.end(), fault) == d->Faults.end()) d->Faults.push_back(fault);
 }
 
@@ -16,8 +17,10 @@ std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::stri
     for (size_t i = 0; i < d.Faults.size(); ++i)
       faults += (i == 0 ? "" : i + 1 == d.Faults.size() ? " and " : ", ") + d.Faults[i];
     if (!text.empty()) text += "\r\n\r\n";
-    text += "The " + d.Tag + " tag of \"" + path + "\" is damaged: " + faults + "; what could not be read is " +
-            (kept ? "kept as it was." : "in that file alone, as it was.");
+    text += "The " + d.Tag + " tag of \"" + path + "\" is damaged: " + faults +
+            (!d.Lost             ? "; all of it was read."
+             : kept              ? "; what could not be read is kept as it was."
+                                 : "; what could not be read is in that file alone, as it was.");
   }
   return text;
 }

@@ -12,16 +12,19 @@
 struct TTagDamage {
   std::string Tag;                  // as the user knows it: "ID3v2", "APE", "WMA", "Vorbis comment", "INFO"
   std::vector<std::string> Faults;  // each in words that follow "is damaged: "
+  bool Lost = false;  // some bytes could not be read as what they are (not only the tag's own size mended)
   bool operator==(const TTagDamage&) const = default;
 };
 
-// Adds a fault to the damage of the tag of that name (once).
-void AddTagFault(std::vector<TTagDamage>& damage, const std::string& tag, const std::string& fault);
+// Adds a fault to the damage of the tag of that name (once); lost where bytes
+// could not be read as what they are, rather than the tag's size mended.
+void AddTagFault(std::vector<TTagDamage>& damage, const std::string& tag, const std::string& fault, bool lost = true);
 
 // The sentences a save says of the damaged tags: "The ID3v2 tag of "path" is
 // damaged: ...; what could not be read is kept as it was." for each, when
 // kept; when the file written is of another kind, which has no place for
-// those bytes, that path alone keeps them. Empty when no tag is damaged.
+// those bytes, that path alone keeps them. A tag whose size alone was mended
+// was read whole, and its sentence says so. Empty when no tag is damaged.
 std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::string& path, bool kept);
 
 // Where a unit of a tag really ends. Its body starts at bodyStart, its header

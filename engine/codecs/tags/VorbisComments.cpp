@@ -128,11 +128,15 @@ TCodecTags ReadVorbisComments(const std::vector<std::string>& comments) {
   if (!x.Track.empty() && !total.empty() && x.Track.find('/') == std::string::npos) x.Track += "/" + total;
   x.Composer = SetValues(x, "COMPOSER", all("COMPOSER"));
   x.Lyrics = first("LYRICS");
+  // A description beside the comment is a field of its own, which other
+  // formats keep under its name.
+  const bool descriptionApart = std::string(CommentName(comments)) != "DESCRIPTION";
   for (const std::string& c : comments) {
     const std::string name = NameOf(c);
     TTagPicture pic;
     if (c.find('=') == std::string::npos) continue;  // no field: kept as it was by a save of the file's own kind
     if (name == "METADATA_BLOCK_PICTURE" && ReadVorbisPicture(ValueOf(c), pic)) x.Pictures.push_back(std::move(pic));
+    else if (name == "DESCRIPTION" && descriptionApart) x.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
     else if (std::none_of(std::begin(kSharedNames), std::end(kSharedNames), [&](const char* s) { return name == s; }))
       x.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
   }
