@@ -1141,6 +1141,9 @@ TEST_F(MainFixture, MovingTheSideBarLeavesNoCopyOfItBehind) {
     if (Right) Tap(VK_DOWN);
     Tap(VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return Main->dxNavBar->GetAlign() == (Right ? alRight : alLeft); }, 3000));
+    // The idle update the program's own loop runs once the menu has closed, so that the
+    // buttons that follow the focus are drawn before what shows is read.
+    Application->UpdateActions();
     const std::vector<COLORREF> Shown = ClientOnScreen();
     SaveScreenshot(Right ? "main-side-bar-right" : "main-side-bar-left");
     RedrawWindow(Main->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
