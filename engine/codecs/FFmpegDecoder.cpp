@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include "engine/codecs/AVInputProbe.h"
 #include "engine/codecs/AsfDuration.h"
 #include "engine/codecs/DamageTally.h"
 #include "engine/codecs/tags/AsfTags.h"
@@ -191,13 +192,12 @@ void TFFmpegDecoder::OpenParts() {
     Unreadable(kind.empty() ? "is damaged or its format is not supported."
                             : "is damaged or is no " + kind + " file: Sonvelt finds no audio it can read in it.");
   };
-  IO = std::make_unique<TAVFileIO>(*File, false);
-  for (const TId3v2HeaderMended& m : MendedId3v2Headers(*File)) IO->Overlay(m.At, m.Bytes.data(), m.Bytes.size());
-  File->Seek(0);
   // The format is found first, so that a header it cannot read tells damage
   // from a file of another kind.
-  const AVInputFormat* found = nullptr;
-  if (av_probe_input_buffer2(IO->Get(), &found, Path.c_str(), nullptr, 0, 0) < 0 || !found) failed(nullptr);
+  TAVInputProbe probe = ProbeAVInput(*File, Path);
+  IO = std::move(probe.IO);
+  const AVInputFormat* found = probe.Format;
+  if (!found) failed(nullptr);
   Format = avformat_alloc_context();
   Format->pb = IO->Get();
   Format->flags |= AVFMT_FLAG_CUSTOM_IO;

@@ -58,7 +58,8 @@ int TAVFileIO::ReadPacket(void* opaque, uint8_t* buf, int size) {
   auto* self = static_cast<TAVFileIO*>(opaque);
   try {
     const int64_t at = self->File.GetPosition();
-    size_t got = self->File.Read(buf, size_t(size));
+    const int64_t left = self->End >= 0 ? std::max<int64_t>(0, self->End - at) : int64_t(size);
+    size_t got = left > 0 ? self->File.Read(buf, size_t(std::min<int64_t>(size, left))) : 0;
     for (const auto& [from, bytes] : self->Overlays) {
       const int64_t first = std::max(at, from), end = std::min(at + int64_t(got), from + int64_t(bytes.size()));
       if (first < end) std::memcpy(buf + (first - at), bytes.data() + (first - from), size_t(end - first));
@@ -92,10 +93,10 @@ int64_t TAVFileIO::SeekTo(void* opaque, int64_t offset, int whence) {
   auto* self = static_cast<TAVFileIO*>(opaque);
   try {
     switch (whence & ~AVSEEK_FORCE) {
-      case AVSEEK_SIZE: return self->File.GetSize();
+      case AVSEEK_SIZE: return self->Size();
       case SEEK_SET: break;
       case SEEK_CUR: offset += self->File.GetPosition(); break;
-      case SEEK_END: offset += self->File.GetSize(); break;
+      case SEEK_END: offset += self->Size(); break;
       default: return AVERROR(EINVAL);
     }
     self->File.Seek(offset);

@@ -61,6 +61,9 @@ class TAVFileIO {
   // Bytes read at at are these in place of the file's: a header mended where
   // the file's own is damaged, for the library to read past it as Sonvelt does.
   void Overlay(int64_t at, const uint8_t* bytes, size_t size);
+  // The file ends at end for the library: what lies after it is not audio it
+  // knows to leave out.
+  void EndAt(int64_t end) { End = end; }
 
  private:
   static int ReadPacket(void* opaque, uint8_t* buf, int size);
@@ -70,6 +73,8 @@ class TAVFileIO {
   AVIOContext* Context = nullptr;
   std::optional<ECodecError> Failure;
   std::vector<std::pair<int64_t, std::vector<uint8_t>>> Overlays;
+  int64_t End = -1;
+  int64_t Size() const { return End >= 0 ? End : File.GetSize(); }
 };
 
 // An opened decoder of codec id with the given stream parameters (when par is

@@ -17,6 +17,7 @@ extern "C" {
 #include "engine/store/WorkingFile.h"
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/DecodedAudio.h"
+#include "engine/codecs/AVInputProbe.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/MpegFrameHeader.h"
 #include "engine/codecs/tags/Id3Tags.h"
@@ -71,16 +72,12 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
                                                        const std::shared_ptr<TWorkingSpace>& space,
                                                        const std::atomic<bool>& stop) {
   TDiskFile file(path, TDiskFile::TMode::Read);
-  TAVFileIO io(file, false);
-  for (const TId3v2HeaderMended& m : MendedId3v2Headers(file)) io.Overlay(m.At, m.Bytes.data(), m.Bytes.size());
-  file.Seek(0);
-  const AVInputFormat* found = nullptr;
-  if (av_probe_input_buffer2(io.Get(), &found, path.c_str(), nullptr, 0, 0) < 0 || !found ||
-      std::strcmp(found->name, "mp3") != 0)
-    return nullptr;
+  const TAVInputProbe probe = ProbeAVInput(file, path);
+  const AVInputFormat* found = probe.Format;
+  if (!found || std::strcmp(found->name, "mp3") != 0) return nullptr;
   AVFormatContext* opened = avformat_alloc_context();
   if (!opened) return nullptr;
-  opened->pb = io.Get();
+  opened->pb = probe.IO->Get();
   opened->flags |= AVFMT_FLAG_CUSTOM_IO;
   if (avformat_open_input(&opened, path.c_str(), found, nullptr) < 0) return nullptr;  // freed by the failed open
   std::unique_ptr<AVFormatContext, TFormatClose> format(opened);

@@ -587,6 +587,8 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
     SCOPED_TRACE(c.Name);
     WriteBytes(dir.Path("source.mp3"), c.File);
     const TDecoded source = DecodeAll(dir.Path("source.mp3"));
+    // Wherever the tags are and whatever their damage, the audio is the bare file's.
+    EXPECT_EQ(source.Samples, bare.Samples);
     EXPECT_EQ(source.Tags.Title, "Orig Title");
     EXPECT_EQ(source.Tags.Artist, "Orig Artist");
     EXPECT_EQ(source.Tags.Album, c.Album);
