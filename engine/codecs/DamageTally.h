@@ -30,7 +30,9 @@ class TDamageTally {
   static std::string UndecodableText(const std::string& path);
 
  private:
-  std::string AudioText(const std::string& path, int rate, int64_t end) const;
+  // What of the audio before the frame end is lost, as a clause; empty when nothing is.
+  std::string AudioLost(int rate, int64_t end) const;
+  static std::string DamagedText(const std::string& path);
 
   int Parts = 0;
   int64_t Frames = 0, First = -1;

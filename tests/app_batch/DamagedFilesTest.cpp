@@ -112,6 +112,11 @@ const TDamagedFile kFiles[] = {
      "is damaged: its comment header cannot be read whole; its audio is whole, and of its comments those that can be "
      "read are kept.",
      1.0},
+    // Its comments' damage and a page lost in the middle: the audio is not called whole.
+    {"ogg-comment-page.ogg", TOutcome::Warns,
+     "is damaged: its comment header cannot be read whole, and of its comments those that can be read are kept; "
+     "0.255 seconds of its audio, the first at 0.248 seconds, cannot be decoded; silence stands in their place.",
+     1.0},
     {"wma-object-size.wma", TOutcome::Refused, "is damaged", 0},
     // The size the header gives itself is not needed to read it.
     {"wma-header-size.wma", TOutcome::Opens, "", 0.975},

@@ -124,6 +124,7 @@ make tone.ogg ogg-cut.ogg && cut ogg-cut.ogg 1 2
 make paged.ogg ogg-pages-flipped.ogg && pageflip ogg-pages-flipped.ogg 2 99
 make paged.ogg ogg-page-flipped.ogg && pageflip ogg-page-flipped.ogg 3 3
 make paged.ogg ogg-comment-length.ogg && commentlength ogg-comment-length.ogg 1 40
+make ogg-comment-length.ogg ogg-comment-page.ogg && pageflip ogg-comment-page.ogg 3 3
 make tone.wma wma-object-size.wma && poke wma-object-size.wma 2e 1800000000000000
 make tone.wma wma-header-size.wma && poke wma-header-size.wma 10 ffffffffffffffff
 make tone.wma wma-cut.wma && cut wma-cut.wma 1 3
