@@ -449,6 +449,7 @@ void TWavReader::TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>&
   // takes the chunk along.
   FillMissingButGenre(Tags, id3);
   TTagExtras& x = Tags.Extras;
+  AddTagDamage(x.Source.Damage, id3.Extras.Source.Damage);
   std::string& genreName = x.Source.Shown.Genre;  // the INFO list's own name
   if (Tags.Genre < 0 && genreName.empty()) {
     Tags.Genre = FromCodecTags(id3).Genre;

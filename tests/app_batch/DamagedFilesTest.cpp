@@ -33,12 +33,13 @@ enum class TOutcome {
   Opens,    // whole as far as anything tells: nothing is said
   Warns,    // opens what can be read and says what is wrong
   Refused,  // is not opened; the reason is said
+  TagWarns, // opens whole without a word; a save that reads its ID3v2 tag says what is wrong with it
 };
 
 struct TDamagedFile {
   const char* Name;
   TOutcome Outcome;
-  const char* Said;  // what the user is told of it, after "The file "<path>" "
+  const char* Said;  // what the user is told of it, after "The file "<path>" " (of a tag: "The ID3v2 tag of "<path>" ")
   double Seconds;    // the length opened; -1 where the coding's frames make it uncertain
 };
 
@@ -77,7 +78,8 @@ const TDamagedFile kFiles[] = {
     {"aifc-cut.aifc", TOutcome::Warns,
      "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 0.248},
     {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
-    {"id3-size.mp3", TOutcome::Refused, "is damaged: the size of its ID3 tag runs past the end of the file.", 0},
+    // Its tag's size runs past the end of the file: the tag's frames end where the audio begins.
+    {"id3-size.mp3", TOutcome::TagWarns, "is damaged: its size runs past the end of the file; all of it was read.", 1.0},
     // Its last frame, cut inside, gives what the part of it that is there decodes
     // into; the promise is counted as the whole file opens, without the encoder's
     // delay and padding.
@@ -179,7 +181,8 @@ protected:
     Path = Folder + GetParam().Name;
     ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile(GetParam().Name)).c_str(), Utf8ToWide(Path).c_str(), FALSE))
         << KeptFile(GetParam().Name);
-    Said = GetParam().Said[0] ? "The file \"" + Path + "\" " + GetParam().Said : "";
+    const char* of = GetParam().Outcome == TOutcome::TagWarns ? "The ID3v2 tag of \"" : "The file \"";
+    Said = GetParam().Said[0] ? of + Path + "\" " + GetParam().Said : "";
   }
   void TearDown() override {
     TSystemDialogAnswers::Clear();
@@ -207,7 +210,7 @@ protected:
   }
 
   void ExpectSaid(const std::vector<std::string>& Boxes, const std::string& After) {
-    if (GetParam().Outcome == TOutcome::Opens) {
+    if (GetParam().Outcome == TOutcome::Opens || GetParam().Outcome == TOutcome::TagWarns) {
       EXPECT_TRUE(Boxes.empty()) << Boxes[0];
       return;
     }

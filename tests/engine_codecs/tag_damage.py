@@ -27,6 +27,10 @@ frames, a picture's MIME type without its end, APEv1, Lyrics3, RIFF INFO,
 bext, a Vorbis comment without '='), and lame, oggenc and ffmpeg tag files as
 they do; damage is made of the first of them, up to the WAV id3 chunk. RIFF
 INFO, bext and Lyrics3 are read back by walkers of this script's own.
+
+SONVELT_TAG_LAYOUTS, a regular expression, makes only the layouts whose
+names it matches whole (e.g. "id3v23|wav-id3"), for a shorter run while
+working on them; rows of UNSAID of layouts not made are then not held.
 """
 import io
 import json
@@ -554,7 +558,10 @@ def make(d):
     folder = os.path.join(d, "cases")
     os.makedirs(folder, exist_ok=True)
     lines = []
+    only = os.environ.get("SONVELT_TAG_LAYOUTS")
     for name, ext, f, sites, span, where in layouts(d):
+        if only and not re.fullmatch(only, name):
+            continue
         cases = [(name + "-whole", f, "none", 0)]
         # Every field and every change of it, as many as a layout's share of
         # the run allows: a seeded choice of them where there are more.
@@ -887,15 +894,18 @@ DAMAGE_SAID = re.compile(r'The (.+?) tag of "(.+?)" is damaged: (.+); (?:what co
 # comment header among it) is damaged.
 AUDIO_SAID = re.compile(r'The file "(.+?)" (is damaged|holds more audio than its header gives): .+ The audio that '
                         r'is there has been (opened|converted)\.', re.S)
-# Damage whose loss the readers of these tags do not yet tell of (an ID3v2
-# tag's or frame's size too small or too large, which the frames after it run
-# into; a WAV id3 chunk's or INFO list's size; a Vorbis comment count one
-# short; a broadcast extension of size 0): what each road loses of these
-# rows is not yet said. A row of which nothing is lost unsaid any more fails
-# until it leaves the list.
-UNSAID = [(r"id3v2[234](-unsync|-extended|-footer)?|wav-id3", r"(.+ frame|tag|extended header) size"),
-          (r"wav-id3", r"id3 chunk size"), (r"riff-info", r"LIST size"), (r"bext", r"bext chunk size"),
-          (r"vorbis", r"comment count")]
+# Damage whose loss the readers of these tags do not yet tell of: a picture
+# frame's size one over or running to the tag's end, where the picture is the
+# last frame and the bytes it takes are the tag's padding (which no reader
+# tells from zeros that end a picture); a WAV id3 chunk's or INFO list's
+# size; a broadcast extension of size 0; a Vorbis comment count. What each road loses of these rows
+# is not yet said. A row of which nothing is lost unsaid any more fails until
+# it leaves the list.
+# Each row: the layout, the field and the change of it ("0", "-1", "+1",
+# "left", "ones").
+UNSAID = [(r"id3v2[234](-unsync|-extended|-footer)?|wav-id3", r"A?PIC frame size", r"\+1|left"),
+          (r"wav-id3", r"id3 chunk size", r".+"), (r"riff-info", r"LIST size", r".+"), (r"bext", r"bext chunk size", r".+"),
+          (r"vorbis", r"comment count", r".+")]
 DAMAGE_HEADING = "Some files are damaged; what they hold was converted:"
 LEFT_HEADING = "Some files have tags that the format written has no place for:"
 
@@ -1027,7 +1037,9 @@ def check(d):
         # A tag cut or moved where no reader looks for it leaves nothing to tell of.
         vanished = (field.startswith("tag cut") or field == "tag at the other end") and not any(
             k in before or "ape:" + k in before for k in SHOWN)
-        unsaid = any(re.fullmatch(a, layout) and re.fullmatch(b, field) for a, b in UNSAID)
+        how = case[len(layout) + len(field) + 2:]
+        listed = lambda row: re.fullmatch(row[0], layout) and re.fullmatch(row[1], field) and re.fullmatch(row[2], how)
+        unsaid = any(listed(row) for row in UNSAID)
         silent, tells = [], {}
         written = r["written"] + ([r["batch"]] if "batch" in r else [])
         for road, path, source, said in written:
@@ -1072,9 +1084,12 @@ def check(d):
         if len({repr(t) for t in tells.values()}) > 1:
             say("the roads tell of its damage differently: %r" % tells)
         for row in UNSAID:
-            if silent and re.fullmatch(row[0], layout) and re.fullmatch(row[1], field):
+            if silent and listed(row):
                 still.add(row)
+    made = {cases[c][4] for c in cases}
     for row in set(UNSAID) - still:
+        if not any(re.fullmatch(row[0], layout) for layout in made):
+            continue
         failures.append("every road tells of the damage of %r now: take that row off UNSAID" % (row,))
     for case in sorted(set(cases) - set(results)):
         failures.append("%s: no road ran" % case)

@@ -92,9 +92,16 @@ void ValuesFrame(std::vector<unsigned char>& tag, int version, const char* id, c
   TextFrame(tag, version, id, JoinValues(values, "/"));
 }
 
-// Size of an ID3v2 tag at the start of head (10 bytes or more), or 0.
+// True where head (10 bytes or more) starts an ID3v2 tag of a version read
+// here, whatever size it gives itself.
+bool IsId3v2Head(const unsigned char* head) {
+  return std::memcmp(head, "ID3", 3) == 0 && head[3] >= 2 && head[3] <= 4 && head[4] != 0xFF;
+}
+
+// The size an ID3v2 tag's header gives it, header and footer included; SIZE_MAX
+// where its size is no size (a byte of it with its top bit set).
 size_t Id3v2Size(const unsigned char* head) {
-  if (std::memcmp(head, "ID3", 3) != 0 || ((head[6] | head[7] | head[8] | head[9]) & 0x80)) return 0;
+  if ((head[6] | head[7] | head[8] | head[9]) & 0x80) return SIZE_MAX;
   size_t size = (size_t(head[6]) << 21) | (size_t(head[7]) << 14) | (size_t(head[8]) << 7) | head[9];
   return 10 + size + ((head[5] & 0x10) ? 10 : 0);
 }
@@ -160,7 +167,14 @@ struct TId3v2Tag {
   std::vector<TFrame> Frames;
   bool Repaired = false;  // a frame's size was mended, or bytes that are no frame left out
   std::vector<std::string> Faults;  // what of it could not be read as its sizes say
+  std::string SizeFault;            // what is wrong with the size its header gives, which its bytes mend
 };
+
+uint32_t Big32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+// Four bytes of seven bits each, whatever their top bits.
+uint32_t SyncSafe(const unsigned char* p) {
+  return uint32_t(p[0] & 0x7F) << 21 | uint32_t(p[1] & 0x7F) << 14 | uint32_t(p[2] & 0x7F) << 7 | (p[3] & 0x7F);
+}
 
 bool IsFrameId(const unsigned char* f, size_t n) {
   return std::all_of(f, f + n, [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
@@ -171,7 +185,7 @@ bool IsFrameId(const unsigned char* f, size_t n) {
 size_t FrameSize(const unsigned char* f, int version) {
   return version == 2   ? (size_t(f[3]) << 16 | size_t(f[4]) << 8 | f[5])
          : version == 3 ? (size_t(f[4]) << 24 | size_t(f[5]) << 16 | size_t(f[6]) << 8 | f[7])
-                        : (size_t(f[4] & 0x7F) << 21 | size_t(f[5] & 0x7F) << 14 | size_t(f[6] & 0x7F) << 7 | (f[7] & 0x7F));
+                        : SyncSafe(f + 4);
 }
 
 // True when a frame header as the version writes it (no flag it lacks) is at f.
@@ -202,12 +216,6 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
     t.Bytes.resize(t.Bytes.size() - 10);
   if (whole[5] & 0x80 && version < 4) t.Bytes = RemoveUnsynchronisation(t.Bytes.data(), t.Bytes.size());
   const std::vector<unsigned char>& tag = t.Bytes;
-  size_t at = 0;
-  if (whole[5] & 0x40 && version > 2 && tag.size() >= 4) {  // an extended header
-    size_t n = version == 3 ? 4 + (size_t(tag[0]) << 24 | size_t(tag[1]) << 16 | size_t(tag[2]) << 8 | tag[3])
-                            : (size_t(tag[0]) << 21 | size_t(tag[1]) << 14 | size_t(tag[2]) << 7 | tag[3]);
-    at = std::min(n, tag.size());
-  }
   const size_t head = version == 2 ? 6 : 10, idSize = version == 2 ? 3 : 4;
   // Where the frame whose header is at p ends.
   auto step = [&](size_t p) -> size_t {
@@ -215,6 +223,20 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
     const size_t size = FrameSize(&tag[p], version);
     return size > tag.size() - p - head ? tag.size() + 1 : p + head + size;
   };
+  size_t at = 0;
+  if (whole[5] & 0x40 && version > 2 && tag.size() >= 4) {  // an extended header
+    size_t n = version == 3 ? 4 + size_t(Big32(tag.data())) : SyncSafe(tag.data());
+    at = std::min(n, tag.size());
+    // A size that frames do not follow: they start where they run, from the
+    // least size such a header has on.
+    if (step(at) == SIZE_MAX)
+      if (const size_t found = UnitsRunFrom(std::min<size_t>(6, tag.size()), tag.size(), tag.size(), step);
+          found < tag.size() && found != at) {
+        at = found;
+        t.Faults.push_back("the size of its extended header is wrong");
+        t.Repaired = true;
+      }
+  }
   // The padding: zero bytes where the frames end as their sizes say, else
   // those that end the tag. A zero there that frames follow is no padding
   // but a frame's size run into the next frames (the last byte of a text).
@@ -253,6 +275,12 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
     t.Frames.push_back(frame);
     at += frame.Size;
   }
+  // The tag is what its bytes are, whatever size its header gives (its
+  // unsynchronised bytes are never fewer than those read).
+  const size_t stated = Id3v2Size(whole.data());
+  if (stated == SIZE_MAX || stated > whole.size()) t.SizeFault = "its size runs past its end";
+  else if (stated < 10 + at) t.SizeFault = "its size is too small for its frames";
+  t.Repaired = t.Repaired || !t.SizeFault.empty();
   return t;
 }
 
@@ -271,7 +299,6 @@ void AppendFrame(std::vector<unsigned char>& out, const TId3v2Tag& t, const TId3
   Append(out, frame);
 }
 
-uint32_t Big32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 // The most a tag holds, and so the most a frame of it inflates to.
 constexpr size_t kMostTagBytes = size_t(1) << 28;
@@ -319,9 +346,7 @@ bool FrameData(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsi
   if (encrypted || (length && body.size() < 4)) return false;
   size_t expected = 0;
   if (length) {
-    expected = t.Version == 3 ? Big32(body.data())
-                              : size_t(body[0] & 0x7F) << 21 | size_t(body[1] & 0x7F) << 14 | size_t(body[2] & 0x7F) << 7 |
-                                    (body[3] & 0x7F);
+    expected = t.Version == 3 ? Big32(body.data()) : SyncSafe(body.data());
     body.erase(body.begin(), body.begin() + 4);
   }
   if (t.Version == 4 && (fr.Format & 0x02)) body = RemoveUnsynchronisation(body.data(), body.size());
@@ -590,7 +615,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GroupedUserFields(
 // with fill the fields and extras the source had no frame for.
 std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, const TCodecTags& tags, bool audioChanged,
                                      bool fill) {
-  const TId3v2Tag t = source.size() >= 10 && Id3v2Size(source.data()) ? ParseId3v2(source) : TId3v2Tag{};
+  const TId3v2Tag t = source.size() >= 10 && IsId3v2Head(source.data()) ? ParseId3v2(source) : TId3v2Tag{};
   const int version = t.Version ? t.Version : 3, column = version - 2;
   int comment = -1;
   if (t.Version) Id3v2Comment(t, comment);
@@ -860,10 +885,50 @@ bool MpegFramesAt(TDiskFile& file, int64_t at) {
   return file.Read(b, 4) == 4 && ReadMpegFrameHeader(b, 4, next) && next.Layer == h.Layer && next.Rate == h.Rate;
 }
 
-// Where a tag at at whose header gives it the end stated really ends, and
-// what was wrong with that size (empty where nothing).
-// - A size too large runs past the tag's frames and padding into the audio:
-//   it ends where audio frames start after them.
+// A place in the bytes of a tag in a file, as its frames see them: where the
+// tag is unsynchronised, a zero after 0xFF is not theirs.
+struct TTagCursor {
+  int64_t At = 0;
+  bool AfterFF = false;
+};
+
+// The next n bytes of the tag from c on (into out, or skipped where out is
+// null), c moved past them; false where the file ends before them.
+bool ReadTagBytes(TDiskFile& file, int64_t fileSize, bool unsync, TTagCursor& c, unsigned char* out, uint64_t n) {
+  if (!unsync) {
+    if (n > uint64_t(fileSize - c.At)) return false;
+    if (out) {
+      file.Seek(c.At);
+      if (file.Read(out, size_t(n)) != n) return false;
+    }
+    c.At += int64_t(n);
+    return true;
+  }
+  unsigned char buffer[4096];
+  while (n > 0) {
+    const size_t want = size_t(std::min<int64_t>(int64_t(sizeof buffer), fileSize - c.At));
+    file.Seek(c.At);
+    const size_t got = want ? file.Read(buffer, want) : 0;
+    if (got == 0) return false;
+    size_t i = 0;
+    for (; i < got && n > 0; ++i) {
+      const bool dropped = c.AfterFF && buffer[i] == 0;
+      c.AfterFF = buffer[i] == 0xFF;
+      if (dropped) continue;
+      if (out) *out++ = buffer[i];
+      --n;
+    }
+    c.At += int64_t(i);
+  }
+  return true;
+}
+
+// Where a tag at at whose header gives it the end stated (past the file's end
+// where its size is no size) really ends, and what was wrong with that size
+// (empty where nothing). Its frames are walked by their sizes (past its
+// extended header, its unsynchronisation removed), then its padding or footer.
+// - A size too large runs past the tag's frames and padding into the audio,
+//   or past the end of the file: it ends where audio frames start after them.
 // - A size too small ends the tag among its frames: where no audio frame (nor
 //   another tag) starts there, the tag's bytes are plainly still going on,
 //   and it ends after its frames and their padding.
@@ -872,23 +937,41 @@ bool MpegFramesAt(TDiskFile& file, int64_t at) {
 int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, const unsigned char* head,
                  std::string& fault) {
   const int version = head[3];
-  if (version < 2 || version > 4 || (head[5] & 0xC0)) return stated;
+  if (version < 2 || version > 4 || (version == 2 && (head[5] & 0x40))) return stated;
+  const bool unsync = (head[5] & 0x80) && version < 4;
   const size_t size = version == 2 ? 6 : 10;
-  int64_t pos = at + 10;
+  TTagCursor c{at + 10};
   std::vector<unsigned char> frame(size);
-  while (pos + int64_t(size) <= fileSize) {
-    file.Seek(pos);
-    if (file.Read(frame.data(), size) != size || !FrameHeader(frame.data(), version)) break;
-    const int64_t next = pos + int64_t(size + FrameSize(frame.data(), version));
-    if (next > fileSize) break;
-    pos = next;
+  // Whether a frame header is at c.
+  auto frameAt = [&](TTagCursor at) {
+    return ReadTagBytes(file, fileSize, unsync, at, frame.data(), size) && FrameHeader(frame.data(), version);
+  };
+  if ((head[5] & 0x40) && ReadTagBytes(file, fileSize, unsync, c, frame.data(), 4)) {
+    // An extended header (version 3 gives its size after its own, version 4
+    // the whole); where frames do not follow the size it gives, they follow
+    // one of the sizes it has.
+    const uint64_t given = version == 3 ? Big32(frame.data()) : SyncSafe(frame.data()) - std::min<uint64_t>(4, SyncSafe(frame.data()));
+    for (const uint64_t n : {given, uint64_t(version == 3 ? 6 : 2), uint64_t(version == 3 ? 10 : 8)})
+      if (TTagCursor after = c; ReadTagBytes(file, fileSize, unsync, after, nullptr, n) && frameAt(after)) {
+        c = after;
+        break;
+      }
   }
-  const int64_t framesEnd = pos;
-  // Its padding.
-  unsigned char b = 0;
-  for (file.Seek(pos); pos < fileSize && file.Read(&b, 1) == 1 && b == 0;) ++pos;
-  if (framesEnd > at + 10 && pos < stated && stated <= fileSize && MpegFramesAt(file, pos)) {
-    fault = "its size runs past its frames into the audio";
+  for (TTagCursor next = c; ReadTagBytes(file, fileSize, unsync, next, frame.data(), size) &&
+                            FrameHeader(frame.data(), version) &&
+                            ReadTagBytes(file, fileSize, unsync, next, nullptr, FrameSize(frame.data(), version));)
+    c = next;
+  const int64_t framesEnd = c.At;
+  int64_t pos = framesEnd;
+  unsigned char b[10] = {};
+  file.Seek(pos);
+  if ((head[5] & 0x10) && version == 4 && file.Read(b, 10) == 10 && std::memcmp(b, "3DI", 3) == 0) {
+    pos += 10;  // its footer, which no padding comes before
+  } else {
+    for (file.Seek(pos); pos < fileSize && file.Read(b, 1) == 1 && b[0] == 0;) ++pos;
+  }
+  if (framesEnd > at + 10 && pos < stated && MpegFramesAt(file, pos)) {
+    fault = stated > fileSize ? "its size runs past the end of the file" : "its size runs past its frames into the audio";
     return pos;
   }
   if (stated > fileSize || TagEndsAt(file, stated) || pos <= stated || !TagEndsAt(file, pos)) return stated;
@@ -1039,10 +1122,13 @@ TMp3TagLayout FindMp3Tags(TDiskFile& file) {
       at = l.AudioStart = end;
       continue;
     }
+    if (std::memcmp(head, "ID3", 3) != 0) break;
+    // A size that is no size leaves a tag of a version read here to be found by its frames.
     const size_t n = Id3v2Size(head);
-    if (n == 0) break;
+    if (n == SIZE_MAX && !IsId3v2Head(head)) break;
     std::string fault;
-    const int64_t stated = at + int64_t(n), end = Id3v2End(file, at, stated, size, head, fault);
+    const int64_t stated = n == SIZE_MAX ? INT64_MAX : at + int64_t(n);
+    const int64_t end = Id3v2End(file, at, stated, size, head, fault);
     if (end > size) break;
     if (!fault.empty()) l.Faults.push_back(fault);
     std::vector<unsigned char> whole(size_t(end - at));
@@ -1097,16 +1183,20 @@ TMp3TagLayout FindMp3Tags(TDiskFile& file) {
 
 TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
   TCodecTags tags;
-  if (whole.size() < 10 || Id3v2Size(whole.data()) == 0) return tags;
+  if (whole.size() < 10 || !IsId3v2Head(whole.data())) return tags;
   const TId3v2Tag t = ParseId3v2(whole);
-  if (t.Version) ReadFields(t, tags);
+  if (!t.Version) return tags;
+  ReadFields(t, tags);
+  std::vector<TTagDamage>& damage = tags.Extras.Source.Damage;
+  if (!t.SizeFault.empty()) AddTagFault(damage, "ID3v2", t.SizeFault, false);
+  for (const std::string& fault : t.Faults) AddTagFault(damage, "ID3v2", fault);
   return tags;
 }
 
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole, const TCodecTags* tags,
                                         bool audioChanged) {
   if (tags) return BuildFrom(whole, AgainstOwn(*tags, ReadId3v2Fields(whole)), audioChanged, false);
-  const TId3v2Tag t = whole.size() >= 10 && Id3v2Size(whole.data()) ? ParseId3v2(whole) : TId3v2Tag{};
+  const TId3v2Tag t = whole.size() >= 10 && IsId3v2Head(whole.data()) ? ParseId3v2(whole) : TId3v2Tag{};
   if (!t.Version || (!audioChanged && !t.Repaired)) return whole;
   // The frames that describe the old audio, and those that ask to go when the file changes.
   const unsigned char fileAlter = t.Version == 3 ? 0x40 : t.Version == 4 ? 0x20 : 0;
@@ -1130,7 +1220,7 @@ std::vector<unsigned char> Id3v2ForOtherKind(const TCodecTags& tags) {
 }
 
 bool Id3v2HoldsOtherFrames(const std::vector<unsigned char>& whole) {
-  if (whole.size() < 10 || Id3v2Size(whole.data()) == 0) return false;
+  if (whole.size() < 10 || !IsId3v2Head(whole.data())) return false;
   const TId3v2Tag t = ParseId3v2(whole);
   if (!t.Version) return false;
   const int column = t.Version - 2;
@@ -1158,6 +1248,7 @@ TCodecTags ReadId3Tags(TDiskFile& file) {
   std::vector<std::string> faults;
   for (const std::vector<unsigned char>& whole : l.Id3v2)
     if (TId3v2Tag t = ParseId3v2(whole); t.Version) {
+      if (!t.SizeFault.empty()) AddTagFault(source.Damage, "ID3v2", t.SizeFault, false);
       faults.insert(faults.end(), t.Faults.begin(), t.Faults.end());
       parsed.push_back(std::move(t));
     }
@@ -1171,8 +1262,7 @@ TCodecTags ReadId3Tags(TDiskFile& file) {
   source.Ape = l.Ape;
   if (!source.Ape.empty()) {
     TCodecTags ape = ReadApeFields(source.Ape);
-    for (const TTagDamage& d : ape.Extras.Source.Damage)
-      for (const std::string& fault : d.Faults) AddTagFault(source.Damage, d.Tag, fault, d.Lost);
+    AddTagDamage(source.Damage, ape.Extras.Source.Damage);
     FillMissing(tags, ape);
   }
   source.Lyrics3 = l.Lyrics3;

@@ -9,6 +9,11 @@ void AddTagFault(std::vector<TTagDamage>& damage, const std::string& tag, const 
   if (std::find(d->Faults.begin(), d->Faults.end(), fault) == d->Faults.end()) d->Faults.push_back(fault);
 }
 
+void AddTagDamage(std::vector<TTagDamage>& damage, const std::vector<TTagDamage>& more) {
+  for (const TTagDamage& d : more)
+    for (const std::string& fault : d.Faults) AddTagFault(damage, d.Tag, fault, d.Lost);
+}
+
 std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::string& path, bool kept) {
   std::string text;
   for (const TTagDamage& d : damage) {

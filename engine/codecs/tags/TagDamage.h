@@ -19,6 +19,8 @@ struct TTagDamage {
 // Adds a fault to the damage of the tag of that name (once); lost where bytes
 // could not be read as what they are, rather than the tag's size mended.
 void AddTagFault(std::vector<TTagDamage>& damage, const std::string& tag, const std::string& fault, bool lost = true);
+// Adds the faults of more (another tag's reader's) to damage.
+void AddTagDamage(std::vector<TTagDamage>& damage, const std::vector<TTagDamage>& more);
 
 // The sentences a save says of the damaged tags: "The ID3v2 tag of "path" is
 // damaged: ...; what could not be read is kept as it was." for each, when
