@@ -46,10 +46,27 @@ bool CommentsFrom(const std::vector<unsigned char>& p, size_t at, uint32_t count
          (!mending || std::all_of(p.begin() + std::ptrdiff_t(at + 1), p.end(), [](unsigned char b) { return b == 0; }));
 }
 
+// The comments from at on, each reading as one, up to a framing byte that
+// only zeros follow: as many as are there, whatever count the header gives.
+// False where they do not end so.
+bool CommentsToEnd(const std::vector<unsigned char>& p, size_t at, std::vector<std::string>& out) {
+  out.clear();
+  while (at >= p.size() || !(p[at] & 1) ||
+         !std::all_of(p.begin() + std::ptrdiff_t(at + 1), p.end(), [](unsigned char b) { return b == 0; })) {
+    if (at > p.size() || p.size() - at < 5) return false;
+    const uint32_t n = GetLE32(&p[at]);
+    if (n > p.size() - at - 5 || !LooksLikeComment(&p[at + 4], n)) return false;
+    out.emplace_back(reinterpret_cast<const char*>(&p[at + 4]), n);
+    at += 4 + n;
+  }
+  return true;
+}
+
 // Reads a Vorbis comment header as the decoder does; of a damaged one, the
 // comments that can still be read: those before the damage, and those after a
 // comment whose length lies, where some length of it lets all the rest read
-// to the header's end. True when the header is whole.
+// to the header's end; all of them where only their count lies. True when
+// the header is whole.
 bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::string>& comments) {
   comments.clear();
   if (p.size() < 16 || std::memcmp(p.data(), "\x03vorbis", 7) != 0) return false;
@@ -58,7 +75,14 @@ bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::str
   size_t at = 11 + vendor;
   const uint32_t count = GetLE32(&p[at]);
   at += 4;
-  if (CommentsFrom(p, at, count, &comments, false)) return true;
+  const bool whole = CommentsFrom(p, at, count, &comments, false);
+  // A count that is wrong, where the comments run to the header's end: the
+  // decoder would pass by those it does not count, or read none.
+  if (std::vector<std::string> all; CommentsToEnd(p, at, all) && all.size() != count) {
+    comments = std::move(all);
+    return false;
+  }
+  if (whole) return true;
   comments.clear();
   for (uint32_t i = 0; i < count && p.size() - at >= 5; ++i) {
     const uint32_t n = GetLE32(&p[at]);
