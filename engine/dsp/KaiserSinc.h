@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
 // The shapes the two stretchers share, so that their reads between samples,
@@ -68,6 +72,47 @@ inline void KaiserSincTaps(double offset, int count, double half, double cutoff,
     sine = next;
   }
 }
+
+// KaiserSincTaps for a point fraction (0..1) past a frame, offset fraction +
+// half - 1, read from a table of the kernel at Phases points a frame and a
+// straight line between two of them: within about -110 dB of the kernel
+// reckoned afresh, for two reads a tap. A reading whose point moves from
+// frame to frame (a bend) needs new taps at every frame, which reckoned cost
+// a Bessel function each. One table serves every reading of its shape, on
+// any thread.
+class TKaiserSincTable {
+public:
+  static constexpr int Phases = 2048;
+  static const TKaiserSincTable& Get(int half, double cutoff, double beta) {
+    static std::mutex lock;
+    static std::map<std::tuple<int, double, double>, std::unique_ptr<TKaiserSincTable>> tables;
+    const std::lock_guard<std::mutex> held(lock);
+    std::unique_ptr<TKaiserSincTable>& table = tables[{half, cutoff, beta}];
+    if (!table) table.reset(new TKaiserSincTable(half, cutoff, beta));
+    return *table;
+  }
+  int GetCount() const { return FCount; }
+  void Taps(double fraction, double* taps) const {
+    const double at = std::clamp(fraction, 0.0, 1.0) * Phases;
+    const int row = std::min(static_cast<int>(at), Phases - 1);
+    const double u = at - row;
+    const float *a = FTable.data() + static_cast<std::size_t>(row) * FCount, *b = a + FCount;
+    for (int i = 0; i < FCount; ++i) taps[i] = a[i] + u * (static_cast<double>(b[i]) - a[i]);
+  }
+
+private:
+  TKaiserSincTable(int half, double cutoff, double beta)
+      : FCount(2 * half), FTable(static_cast<std::size_t>(Phases + 1) * FCount) {
+    std::vector<double> row(static_cast<std::size_t>(FCount));
+    const double norm = BesselI0(beta);
+    for (int p = 0; p <= Phases; ++p) {
+      KaiserSincTaps(static_cast<double>(p) / Phases + half - 1, FCount, half, cutoff, beta, norm, row.data());
+      std::copy(row.begin(), row.end(), FTable.begin() + static_cast<std::ptrdiff_t>(p) * FCount);
+    }
+  }
+  int FCount;
+  std::vector<float> FTable;  // Phases + 1 rows of FCount taps
+};
 
 // The rising half of a raised cosine sampled at the middle of each frame, so a
 // fade of length frames and its mirror sum to one at every frame.

@@ -37,13 +37,14 @@ bool IsSilent(const float* frame, int channels) {
 
 }  // namespace
 
-// A worker's thread, the piece it shifts, and the chunk of the output that
-// piece goes to, until it is waited for.
+// A worker's thread, the piece it shifts (made on that thread, beside the
+// others), the chunk of the output that piece goes to, until it is waited
+// for, and the piece's input, whose buffers the next piece takes over.
 struct TPitchChange::TWorker {
-  TWorker(int channels, int sampleRate, double factor) : Piece(channels, sampleRate, factor) {}
   TBlockWorker Thread;
-  TPitchPiece Piece;
+  std::unique_ptr<TPitchPiece> Piece;
   TChunk* Chunk = nullptr;
+  std::vector<float> Lead, Held, Following;
 };
 
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
@@ -233,7 +234,7 @@ void TPitchChange::Sound(const float* frames, std::size_t count, std::vector<flo
   FStreaming = true;
   FPiece->Begin(FLead.data(), FLead.size() / GetChannels(), FInside);
   FPiece->Add(FHeld.data(), FHeldFrames, output);
-  FHeld = {};
+  FHeld.clear();
   FHeldFrames = 0;
 }
 
@@ -267,31 +268,52 @@ void TPitchChange::EndSound(std::vector<float>& output, const std::vector<float>
   }
 }
 
-void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>& following, bool inner) {
-  const std::size_t ch = GetChannels();
-  if (!FWorkersTried) {
-    FWorkersTried = true;
-    const unsigned processors = std::thread::hardware_concurrency();
+int TPitchChange::FreeWorker() {
+  if (FMostWorkers == 0) FMostWorkers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, MostWorkers);
+  for (std::size_t i = 0; i < FWorkers.size(); ++i)
+    if (!FWorkers[i]->Chunk || FWorkers[i]->Chunk->Done.load(std::memory_order_acquire)) return static_cast<int>(i);
+  if (FWorkers.size() < FMostWorkers) {
     try {
-      while (FWorkers.size() + 1 < std::min(processors, MostWorkers + 1))
-        FWorkers.push_back(std::make_unique<TWorker>(GetChannels(), GetSampleRate(), FFactor));
+      FWorkers.push_back(std::make_unique<TWorker>());
+      return static_cast<int>(FWorkers.size() - 1);
     } catch (const std::system_error&) {
       // As many as could be had.
+      FMostWorkers = static_cast<unsigned>(FWorkers.size());
     }
   }
-  if (FWorkers.empty()) {
+  // All busy: the one whose piece comes out first.
+  for (const TChunk& chunk : FChunks)
+    if (chunk.Worker >= 0) return chunk.Worker;
+  return -1;
+}
+
+std::vector<float> TPitchChange::Spare() {
+  if (FSpare.empty()) return {};
+  std::vector<float> frames = std::move(FSpare.back());
+  FSpare.pop_back();
+  return frames;
+}
+
+void TPitchChange::Keep(std::vector<float>& frames) {
+  frames.clear();
+  if (FSpare.size() <= 2 * static_cast<std::size_t>(MostWorkers) + 2) FSpare.push_back(std::move(frames));
+}
+
+void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>& following, bool inner) {
+  const std::size_t ch = GetChannels();
+  const int index = FreeWorker();
+  if (index < 0) {
     FPiece->Begin(FLead.data(), FLead.size() / ch, inner);
     FPiece->Add(FHeld.data(), FHeldFrames, output);
     FPiece->End(following.data(), following.size() / ch, output);
   } else {
     // What came before the piece goes before it.
     if (!output.empty()) {
-      FChunks.emplace_back().Frames = std::move(output);
-      output.clear();
+      TChunk& before = FChunks.emplace_back();
+      before.Frames = Spare();
+      before.Frames.swap(output);
     }
-    const std::size_t index = FNextWorker;
-    FNextWorker = (FNextWorker + 1) % FWorkers.size();
-    TWorker& worker = *FWorkers[index];
+    TWorker& worker = *FWorkers[static_cast<std::size_t>(index)];
     if (worker.Chunk) {
       // Its last piece is done before it takes this one.
       TChunk& last = *worker.Chunk;
@@ -300,14 +322,19 @@ void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>
       last.Worker = -1;
     }
     TChunk& chunk = FChunks.emplace_back();
-    chunk.Worker = static_cast<int>(index);
+    chunk.Frames = Spare();
+    chunk.Worker = index;
     chunk.Done = false;
     worker.Chunk = &chunk;
-    worker.Thread.Start([&piece = worker.Piece, &chunk, lead = std::move(FLead), held = std::move(FHeld),
-                         frames = FHeldFrames, following, ch, inner] {
-      piece.Begin(lead.data(), lead.size() / ch, inner);
-      piece.Add(held.data(), frames, chunk.Frames);
-      piece.End(following.data(), following.size() / ch, chunk.Frames);
+    worker.Lead.swap(FLead);
+    worker.Held.swap(FHeld);
+    worker.Following.assign(following.begin(), following.end());
+    worker.Thread.Start([&worker, &chunk, frames = FHeldFrames, ch, inner, format = GetFormat(), factor = FFactor] {
+      if (!worker.Piece) worker.Piece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, factor);
+      TPitchPiece& piece = *worker.Piece;
+      piece.Begin(worker.Lead.data(), worker.Lead.size() / ch, inner);
+      piece.Add(worker.Held.data(), frames, chunk.Frames);
+      piece.End(worker.Following.data(), worker.Following.size() / ch, chunk.Frames);
       chunk.Done.store(true, std::memory_order_release);
     });
   }
@@ -318,8 +345,9 @@ void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>
 
 void TPitchChange::Drain(bool wait, std::vector<float>& output) {
   if (!FShifted.empty()) {
-    FChunks.emplace_back().Frames = std::move(FShifted);
-    FShifted.clear();
+    TChunk& shifted = FChunks.emplace_back();
+    shifted.Frames = Spare();
+    shifted.Frames.swap(FShifted);
   }
   while (!FChunks.empty()) {
     TChunk& chunk = FChunks.front();
@@ -332,6 +360,7 @@ void TPitchChange::Drain(bool wait, std::vector<float>& output) {
       worker.Thread.Wait();
     }
     FGuard->Process(chunk.Frames.data(), chunk.Frames.size() / GetChannels(), output);
+    Keep(chunk.Frames);
     FChunks.pop_front();
   }
 }

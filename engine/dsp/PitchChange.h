@@ -46,8 +46,9 @@ namespace dsp {
 //
 // The pieces that sound is cut into at kept silence and at onsets are each
 // shifted by themselves (TPitchPiece), so that pieces up to two seconds
-// long are shifted on threads of their own, side by side, and come out in
-// order; a longer one is shifted as it comes in.
+// long are shifted on threads of their own, side by side, each by whichever
+// worker is free, and come out in order; a longer one is shifted as it comes
+// in.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
@@ -108,10 +109,14 @@ private:
   // The present piece starts after kept silence or an onset, not with the
   // input's first frame.
   bool FInside = false;
+  // Workers are taken on as pieces find every one busy, up to one for each
+  // further processor.
   std::vector<std::unique_ptr<TWorker>> FWorkers;
-  bool FWorkersTried = false;
-  std::size_t FNextWorker = 0;
+  unsigned FMostWorkers = 0;
   std::deque<TChunk> FChunks;
+  // Buffers of chunks handed on, kept for the next ones: memory taken afresh
+  // for the frames of every piece costs its pages again each time.
+  std::vector<std::vector<float>> FSpare;
   // The sound from frames on, and the silent frames held before them.
   void Sound(const float* frames, std::size_t count, std::vector<float>& output);
   // A new sound after kept silence: the audio before it is that silence.
@@ -126,6 +131,12 @@ private:
   void Drain(bool wait, std::vector<float>& output);
   // Lets every worker finish and forgets what they made.
   void Settle();
+  // A worker free for the next piece: an idle one, a new one, or the one
+  // whose piece comes first, once done; none where no thread can be had.
+  int FreeWorker();
+  // An empty buffer for a chunk's frames, and one given back.
+  std::vector<float> Spare();
+  void Keep(std::vector<float>& frames);
 };
 
 }  // namespace dsp

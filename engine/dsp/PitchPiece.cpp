@@ -59,7 +59,7 @@ void TPitchPiece::Add(const float* frames, std::size_t count, std::vector<float>
     FHolding = false;
     if (FHeldLead > 0) FResampler->Lead(FHeld.data(), FHeldLead);
     Stretch(FHeld.data() + FHeldLead * FChannels, static_cast<std::size_t>(FInputFrames));
-    FHeld = {};
+    FHeld.clear();
   } else {
     Stretch(frames, count);
   }

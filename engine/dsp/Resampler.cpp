@@ -96,10 +96,11 @@ void TResampler::Reset() {
 }
 
 void TResampler::Convert(const float* input, std::size_t frames, std::vector<float>& output, std::uint64_t limit) {
-  // Input goes in in pieces of a few thousand frames: the library's buffers
-  // grow to the largest piece, and large ones cost their pages again each
-  // time it is set up again.
-  constexpr std::size_t Piece = 1 << 12;
+  // Input goes in in pieces of a thousand frames: the library's buffers grow
+  // to the largest piece, and every one it frees and takes again when it is
+  // set up again (Pitch Change does at every piece of sound) costs its pages
+  // again where it is larger than a few ten kilobytes.
+  constexpr std::size_t Piece = 1 << 10;
   FUsed = true;
   do {
     auto count = static_cast<int>(std::min(frames, Piece));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include "engine/dsp/AudioEffect.h"
@@ -12,23 +13,73 @@ extern "C" {
 
 namespace dsp {
 
-void TSpliceSearch::TTxFree::operator()(AVTXContext* tx) const { av_tx_uninit(&tx); }
+namespace {
 
-TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions)
-    : FChannels(channels), FOverlap(overlap), FSize(TransformSize(overlap, positions)) {
+struct TTxFree {
+  void operator()(AVTXContext* tx) const { av_tx_uninit(&tx); }
+};
+
+// Works kept for the next searches, at most this many.
+constexpr std::size_t MostKeptWorks = 32;
+
+}  // namespace
+
+struct TSpliceSearch::TWork {
+  std::size_t Size = 0;
+  std::unique_ptr<AVTXContext, TTxFree> Forward, Inverse;
+  void (*ForwardFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
+  void (*InverseFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
+  std::vector<float> Time, Correlation;
+  std::vector<float> RegionSpectrum, TargetSpectrum, Sum;  // complex, interleaved re/im
+};
+
+struct TSpliceSearch::TKeptWorks {
+  std::mutex Lock;
+  std::vector<std::unique_ptr<TWork>> Works;
+};
+
+// Never freed: a search may end after the program's statics have.
+TSpliceSearch::TKeptWorks& TSpliceSearch::KeptWorks() {
+  static auto* kept = new TKeptWorks;
+  return *kept;
+}
+
+std::unique_ptr<TSpliceSearch::TWork> TSpliceSearch::TakeWork(std::size_t size) {
+  {
+    TKeptWorks& list = KeptWorks();
+    const std::lock_guard<std::mutex> held(list.Lock);
+    for (auto kept = list.Works.rbegin(); kept != list.Works.rend(); ++kept)
+      if ((*kept)->Size == size) {
+        std::unique_ptr<TWork> work = std::move(*kept);
+        list.Works.erase(std::next(kept).base());
+        return work;
+      }
+  }
+  auto work = std::make_unique<TWork>();
+  work->Size = size;
   const float scale = 1.0f;
   AVTXContext *forward = nullptr, *inverse = nullptr;
-  int r = av_tx_init(&forward, &FForwardFn, AV_TX_FLOAT_RDFT, 0, static_cast<int>(FSize), &scale, AV_TX_UNALIGNED);
-  FForward.reset(forward);
+  int r = av_tx_init(&forward, &work->ForwardFn, AV_TX_FLOAT_RDFT, 0, static_cast<int>(size), &scale, AV_TX_UNALIGNED);
+  work->Forward.reset(forward);
   if (r >= 0)
-    r = av_tx_init(&inverse, &FInverseFn, AV_TX_FLOAT_RDFT, 1, static_cast<int>(FSize), &scale, AV_TX_UNALIGNED);
-  FInverse.reset(inverse);
+    r = av_tx_init(&inverse, &work->InverseFn, AV_TX_FLOAT_RDFT, 1, static_cast<int>(size), &scale, AV_TX_UNALIGNED);
+  work->Inverse.reset(inverse);
   if (r < 0) throw EDspError("The time stretch cannot be set up.");
-  FTime.resize(FSize + 2);
-  FCorrelation.resize(FSize + 2);
-  FRegionSpectrum.resize(FSize + 2);
-  FTargetSpectrum.resize(FSize + 2);
-  FSum.resize(FSize + 2);
+  for (std::vector<float>* buffer :
+       {&work->Time, &work->Correlation, &work->RegionSpectrum, &work->TargetSpectrum, &work->Sum})
+    buffer->resize(size + 2);
+  return work;
+}
+
+void TSpliceSearch::GiveWork(std::unique_ptr<TWork> work) {
+  TKeptWorks& list = KeptWorks();
+  const std::lock_guard<std::mutex> held(list.Lock);
+  if (list.Works.size() >= MostKeptWorks) list.Works.erase(list.Works.begin());
+  list.Works.push_back(std::move(work));
+}
+
+TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions)
+    : FChannels(channels), FOverlap(overlap), FSize(TransformSize(overlap, positions)), FWork(TakeWork(FSize)) {
   // The exact comparison tapers the overlap: the edges of a stretch that
   // holds no whole number of periods then leave the correlation of a tone a
   // pure cosine of the lag, whose peak the neighbours fix to a tiny fraction.
@@ -39,7 +90,13 @@ TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t posi
   }
 }
 
-TSpliceSearch::~TSpliceSearch() = default;
+TSpliceSearch::~TSpliceSearch() {
+  try {
+    GiveWork(std::move(FWork));
+  } catch (...) {
+    // Not kept: freed with the search.
+  }
+}
 
 std::size_t TSpliceSearch::TransformSize(std::size_t overlap, std::size_t positions) {
   std::size_t size = 64;
@@ -66,22 +123,23 @@ double TSpliceSearch::Score(const float* target, const float* region, std::size_
   if (targetEnergy < 1e-14 * static_cast<double>(FOverlap * ch)) return 0;
 
   // Sum over the channels of region (x) target, as spectra: X * conj(T).
-  std::fill(FSum.begin(), FSum.end(), 0.0f);
+  TWork& w = *FWork;
+  std::fill(w.Sum.begin(), w.Sum.end(), 0.0f);
   for (std::size_t c = 0; c < ch; ++c) {
-    std::fill(FTime.begin(), FTime.end(), 0.0f);
-    for (std::size_t i = 0; i < length; ++i) FTime[i] = region[i * ch + c];
-    FForwardFn(FForward.get(), FRegionSpectrum.data(), FTime.data(), sizeof(float));
-    std::fill(FTime.begin(), FTime.end(), 0.0f);
-    for (std::size_t i = 0; i < FOverlap; ++i) FTime[i] = target[i * ch + c];
-    FForwardFn(FForward.get(), FTargetSpectrum.data(), FTime.data(), sizeof(float));
+    std::fill(w.Time.begin(), w.Time.end(), 0.0f);
+    for (std::size_t i = 0; i < length; ++i) w.Time[i] = region[i * ch + c];
+    w.ForwardFn(w.Forward.get(), w.RegionSpectrum.data(), w.Time.data(), sizeof(float));
+    std::fill(w.Time.begin(), w.Time.end(), 0.0f);
+    for (std::size_t i = 0; i < FOverlap; ++i) w.Time[i] = target[i * ch + c];
+    w.ForwardFn(w.Forward.get(), w.TargetSpectrum.data(), w.Time.data(), sizeof(float));
     for (std::size_t k = 0; k < FSize + 2; k += 2) {
-      const float xr = FRegionSpectrum[k], xi = FRegionSpectrum[k + 1];
-      const float tr = FTargetSpectrum[k], ti = FTargetSpectrum[k + 1];
-      FSum[k] += xr * tr + xi * ti;
-      FSum[k + 1] += xi * tr - xr * ti;
+      const float xr = w.RegionSpectrum[k], xi = w.RegionSpectrum[k + 1];
+      const float tr = w.TargetSpectrum[k], ti = w.TargetSpectrum[k + 1];
+      w.Sum[k] += xr * tr + xi * ti;
+      w.Sum[k + 1] += xi * tr - xr * ti;
     }
   }
-  FInverseFn(FInverse.get(), FCorrelation.data(), FSum.data(), sizeof(AVComplexFloat));
+  w.InverseFn(w.Inverse.get(), w.Correlation.data(), w.Sum.data(), sizeof(AVComplexFloat));
 
   // Each position's energy over the overlap, from running sums.
   FEnergy.assign(length + 1, 0.0);
@@ -96,7 +154,7 @@ double TSpliceSearch::Score(const float* target, const float* region, std::size_
   FBest = -1e300;
   for (std::size_t j = 0; j < positions; ++j) {
     const double energy = std::max(FEnergy[j + FOverlap] - FEnergy[j], 0.0) + floor;
-    FScore[j] = FCorrelation[j] * scale / std::sqrt(energy);
+    FScore[j] = w.Correlation[j] * scale / std::sqrt(energy);
     FBest = std::max(FBest, FScore[j]);
   }
   return targetEnergy;

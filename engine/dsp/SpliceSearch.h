@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-struct AVTXContext;
-
 namespace dsp {
 
 class TSpliceSearch {
@@ -44,9 +42,15 @@ public:
   TMatch MatchAt(const float* target, const float* region, std::size_t positions, std::size_t at) const;
 
 private:
-  struct TTxFree {
-    void operator()(AVTXContext* tx) const;
-  };
+  // The transforms of one size and their buffers: setting a transform up
+  // costs more than many searches, and searches of ever new overlaps (a
+  // stretch shaped for each short input) come and go, so a search gives its
+  // own back for the next one of that size.
+  struct TWork;
+  struct TKeptWorks;
+  static TKeptWorks& KeptWorks();
+  static std::unique_ptr<TWork> TakeWork(std::size_t size);
+  static void GiveWork(std::unique_ptr<TWork> work);
   double Exact(const float* target, const float* candidate) const;
   // Scores every position into FScore (FBest the best); returns the target's
   // energy, 0 for a silent target.
@@ -57,11 +61,7 @@ private:
 
   int FChannels;
   std::size_t FOverlap, FSize;
-  std::unique_ptr<AVTXContext, TTxFree> FForward, FInverse;
-  void (*FForwardFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
-  void (*FInverseFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
-  std::vector<float> FTime, FCorrelation;
-  std::vector<float> FRegionSpectrum, FTargetSpectrum, FSum;  // complex, interleaved re/im
+  std::unique_ptr<TWork> FWork;
   std::vector<double> FEnergy;                                // running energy of the region
   std::vector<double> FScore, FWeight;
   double FBest = 0;

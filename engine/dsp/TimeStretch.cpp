@@ -82,14 +82,16 @@ void TTimeStretch::Shape(double scale) {
     if (FSearches.size() >= KeptShapes)
       for (auto kept = FSearches.begin(); kept != FSearches.end();)
         kept = kept->first == FFullShape ? std::next(kept) : FSearches.erase(kept);
+    // A mono input's search for all channels is the one for a channel.
     searches = FSearches
                    .emplace(key, std::pair(std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1),
-                                           std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1)))
+                                           FChannels > 1 ? std::make_unique<TSpliceSearch>(1, FOverlap, 2 * FSearch + 1)
+                                                         : nullptr))
                    .first;
   }
   if (scale == 1) FFullShape = key;
   FSplice = searches->second.first.get();
-  FChannelSplice = searches->second.second.get();
+  FChannelSplice = FChannels > 1 ? searches->second.second.get() : FSplice;
 }
 
 TTimeStretch::~TTimeStretch() = default;
@@ -433,8 +435,9 @@ void TTimeStretch::ReadBent(const TPlace& place, std::size_t c, std::size_t fram
   const std::size_t ch = FChannels;
   const double from = FAnchor - FBend;
   // Band-limited for the fastest reading, the taps widened to match.
-  const double cutoff = 1 / FFastest, norm = dsp::BesselI0(KaiserBeta);
+  const double cutoff = 1 / FFastest;
   const int half = static_cast<int>(std::ceil(HalfTaps / cutoff));
+  const dsp::TKaiserSincTable& table = dsp::TKaiserSincTable::Get(half, cutoff, KaiserBeta);
   FTaps.resize(static_cast<std::size_t>(2 * half));
   // Past the bend every frame is read at the same fraction: one kernel serves.
   double made = -1;
@@ -444,8 +447,7 @@ void TTimeStretch::ReadBent(const TPlace& place, std::size_t c, std::size_t fram
     const double t = std::min(1.0, (o - from) / FBend), moved = slip * t * t * (3 - 2 * t);
     const double position = static_cast<double>(place.Start) + place.Fraction + static_cast<double>(i) + moved;
     const double whole = std::floor(position), fraction = position - whole;
-    if (fraction != made)
-      dsp::KaiserSincTaps(fraction + half - 1, 2 * half, half, cutoff, KaiserBeta, norm, FTaps.data());
+    if (fraction != made) table.Taps(fraction, FTaps.data());
     made = fraction;
     double sum = 0, weights = 0;
     for (int k = -half + 1; k <= half; ++k) {
