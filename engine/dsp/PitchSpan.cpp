@@ -30,6 +30,9 @@ constexpr double SearchSeconds = 0.0075;
 // these parts of the slower and the faster of the old and the new rate.
 constexpr double BendSeconds[] = {0.004, 0.006, 0.008, 0.010, 0.012};
 constexpr double BendSlowest = 0.5, BendFastest = 1.0;
+// A bend kept near the new pitch: its mean rate within this part of the new
+// rate of an even bend's, which is the new rate where the limits allow.
+constexpr double BendNearPitch = 0.15;
 // Joins this alike are a steady tone's: the shortest bends that give them
 // win; otherwise longer ones only where they join clearly better.
 constexpr double SpanSteadyTone = 0.99, SpanClearlyBetter = 0.05;
@@ -73,13 +76,15 @@ TPitchSpan::TPitchSpan(int channels, int sampleRate, double factor)
   // A bend's rate at t is FStep + a * 6t(1 - t) + (1 - FStep)(3t^2 - 2t) for
   // an extra reach of a times its length: the bounds on a at every t.
   const double slowest = BendSlowest * std::min(FStep, 1.0), fastest = BendFastest * std::max(FStep, 1.0);
-  FLeast = -1e300;
-  FMost = 1e300;
+  FRateLeast = -1e300;
+  FRateMost = 1e300;
   for (int i = 1; i < 100; ++i) {
     const double t = i / 100.0, weight = 6 * t * (1 - t), base = FStep + (1 - FStep) * (3 * t * t - 2 * t);
-    FLeast = std::max(FLeast, (slowest - base) / weight);
-    FMost = std::min(FMost, (fastest - base) / weight);
+    FRateLeast = std::max(FRateLeast, (slowest - base) / weight);
+    FRateMost = std::min(FRateMost, (fastest - base) / weight);
   }
+  FLeast = FRateLeast;
+  FMost = FRateMost;
 }
 
 TPitchSpan::~TPitchSpan() = default;
@@ -100,6 +105,12 @@ double TPitchSpan::BendOffset(double t, double reach, double shift) const {
   // Cubic from the new rate (no offset, no change of rate) to shift at its
   // end, where the rate is the original's.
   return shift * (3 * t * t - 2 * t * t * t) + (1 - FStep) * reach * (t * t * t - t * t);
+}
+
+double TPitchSpan::EvenShift(double reach) const {
+  // No extra reach reads as far as the new rate would over the bend: its
+  // pitch, on average, is the one asked, however short the span.
+  return std::clamp(0.0, FRateLeast * reach, FRateMost * reach);
 }
 
 double TPitchSpan::FastestRate(double reach, double shift) const {
@@ -218,7 +229,7 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     leadHigh = static_cast<std::ptrdiff_t>(std::floor(reach + FMost * reach / FStep));
     leadLow = std::max(leadLow, leadTail);
     if (leadHigh < leadLow) return plan;
-    first = std::clamp<std::ptrdiff_t>(std::lround(reach + (1 - FStep) * reach / (2 * FStep)), leadLow, leadHigh);
+    first = std::clamp<std::ptrdiff_t>(std::lround(reach + EvenShift(reach) / FStep), leadLow, leadHigh);
   }
   plan.Grains.push_back({plan.Lead, first});
   plan.Similarity = 1;
@@ -230,7 +241,7 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     const double rest = last - static_cast<double>(out);
     endLow = static_cast<std::ptrdiff_t>(std::ceil((last - FMost * reach) / FStep - rest));
     endHigh = static_cast<std::ptrdiff_t>(std::floor((last - FLeast * reach) / FStep - rest));
-    endEven = std::lround((last - (1 - FStep) * reach / 2) / FStep - rest);
+    endEven = std::lround((last - EvenShift(reach)) / FStep - rest);
   };
   std::vector<std::ptrdiff_t> lengths{count > 1 ? plan.Hop + plan.Overlap : plan.Bend + tail - plan.Lead};
   for (std::ptrdiff_t g = 1; g < count; ++g) {
@@ -307,16 +318,35 @@ TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
   for (double seconds : BendSeconds)
     if (const std::size_t b = SpanFrames(seconds, FSampleRate); b <= longest) bends.push_back(b);
   if (bends.empty() && longest >= 8) bends.push_back(longest);
-  TPlan plan;
-  for (std::size_t b : bends)
-    for (std::size_t lead : {std::size_t{0}, b}) {
-      TPlan tried = Plan(frames, lead, b, true);
-      if (!tried.Made) continue;
-      if (!plan.Made || tried.Similarity > plan.Similarity + SpanClearlyBetter || tried.Similarity >= SpanSteadyTone)
-        plan = std::move(tried);
-      if (plan.Similarity >= SpanSteadyTone) return plan;
-    }
-  return plan;
+  // First bends that keep near the new pitch, then any within the rate's
+  // limits; the wider ones only where they give a steady tone's joins that
+  // the near ones cannot (a low tone): a sound that joins no better than
+  // noise takes the pitch asked to its ends.
+  const double even = EvenShift(1), within = BendNearPitch * FStep;
+  const auto tier = [&] {
+    TPlan plan;
+    for (std::size_t b : bends)
+      for (std::size_t lead : {std::size_t{0}, b}) {
+        TPlan tried = Plan(frames, lead, b, true);
+        if (!tried.Made) continue;
+        if (!plan.Made || tried.Similarity > plan.Similarity + SpanClearlyBetter || tried.Similarity >= SpanSteadyTone)
+          plan = std::move(tried);
+        if (plan.Similarity >= SpanSteadyTone) return plan;
+      }
+    return plan;
+  };
+  FLeast = std::max(FRateLeast, even - within);
+  FMost = std::min(FRateMost, even + within);
+  TPlan kept = tier();
+  if (!kept.Made || kept.Similarity < SpanSteadyTone) {
+    FLeast = FRateLeast;
+    FMost = FRateMost;
+    TPlan wide = tier();
+    if (!kept.Made || (wide.Made && wide.Similarity >= SpanSteadyTone)) kept = std::move(wide);
+  }
+  FLeast = FRateLeast;
+  FMost = FRateMost;
+  return kept;
 }
 
 const std::vector<float>& TPitchSpan::Fade(std::ptrdiff_t length) const {

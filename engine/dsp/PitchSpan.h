@@ -16,7 +16,9 @@
 // anchored) the input's last. A tone's joins can only jump by whole periods,
 // so what the span's reading gains on the input is made up at its ends: over
 // the last few milliseconds the reading bends back onto the input's last
-// frame and its pace, the rate easing from the new one to the original, and
+// frame and its pace, the rate easing from the new one to the original while
+// keeping, on average, the new one where its limits allow (else a short span
+// comes out partly at the old pitch), and
 // where the last join cannot land cleanly within that bend's limits, the first
 // few milliseconds bend too, from the input's first frame and pace onto the
 // new rate, reaching the first grain wherever the last join needs the grains
@@ -101,6 +103,8 @@ private:
   // the untouched audio), and its fastest rate.
   double BendOffset(double t, double reach, double shift) const;
   double FastestRate(double reach, double shift) const;
+  // The extra reach of an even bend: the nearest to none within limits.
+  double EvenShift(double reach) const;
   // Frame of the padded input at position (between frames), band-limited to
   // cutoff of the Nyquist frequency.
   void ReadAt(double position, double cutoff, float* frame) const;
@@ -111,6 +115,8 @@ private:
   std::size_t FLongest, FSearch;
   // A bend's extra reach (input frames, over its length) that keeps its rate
   // within limits, lowest and highest.
+  double FRateLeast = 0, FRateMost = 0;
+  // The limits the plans being laid keep to: those, or nearer the new pitch.
   double FLeast = 0, FMost = 0;
   std::unique_ptr<TResampler> FResampler;
   // The padded input: real audio where given, mirrored beyond; FOrigin the

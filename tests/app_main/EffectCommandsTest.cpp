@@ -871,6 +871,53 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
   }
 }
 
+// Pitch Change on a selection of 20, 50 and 100 ms, inside the file, at its
+// start and at its end, at each pitch from an octave up to an octave down:
+// what the selection holds after has the pitch asked, not partly the old one.
+// On a steady tone the middle half of the selection has the new frequency
+// within 1 %; on the speech-like bursts, which the onsets cut into pieces of
+// a few milliseconds, the spectral centre of the whole selection moves by
+// the ratio within 10 %. Nothing around the selection changes.
+TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
+  StartMain();
+  const int Rate = 44100, FileFrames = Rate;
+  const std::vector<float> Bursts = BandNoise(FileFrames, 1, true);
+  enum TPlace { Inside, First, Last };
+  for (const TSound Sound : {TSound::Tone, TSound::Speech})
+    for (const double Seconds : {0.02, 0.05, 0.1})
+      for (const TPlace Place : {Inside, First, Last})
+        for (const int Percent : {50, 80, 150, 200}) {
+          const char* Places[] = {"inside", "first", "last"};
+          SCOPED_TRACE(std::to_string(Percent) + " % on " + std::to_string(Seconds) + " s " + Places[Place] + " of " +
+                       (Sound == TSound::Tone ? "a tone" : "speech"));
+          TChildForm* Doc = Open(WavOf(Rate, 1, FileFrames, [&](int F, int) {
+            return Sound == TSound::Tone ? int(std::lround(ToneAmplitude[0] * std::sin(2 * M_PI * 440 * F / Rate)))
+                                         : int(std::lround(32767 * Bursts[size_t(F)]));
+          }));
+          TAudioEditor2* E = Doc->AudioEditor;
+          const std::vector<float> Original = AllOf(E);
+          const int64_t Selected = std::llround(Seconds * Rate);
+          const int64_t Start = Place == Inside ? Rate / 2 : Place == First ? 0 : FileFrames - Selected, After = Start + Selected;
+          E->SetSelectionActive(true);
+          E->SetSelStart(Start);
+          E->SetSelEnd(After);
+          Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", std::to_string(Percent).c_str()));
+          const std::vector<float> Done = AllOf(E);
+          ASSERT_EQ(Original.size(), Done.size());
+          EXPECT_TRUE(std::equal(Original.begin(), Original.begin() + Start, Done.begin())) << "before the selection";
+          EXPECT_TRUE(std::equal(Original.begin() + After, Original.end(), Done.begin() + After)) << "after the selection";
+          const double Ratio = 100.0 / Percent;
+          if (Sound == TSound::Tone) {
+            const double Wanted = 440 * Ratio;
+            EXPECT_NEAR(CrossingHz(Done, 1, 0, Start + Selected / 4, After - Selected / 4), Wanted, 0.01 * Wanted) << "the pitch";
+          } else {
+            const double Before = SpectralCentre(Original, 1, 0, Start, After), Now = SpectralCentre(Done, 1, 0, Start, After);
+            EXPECT_NEAR(Now / Before, Ratio, 0.1 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
+          }
+          Close(Doc);
+        }
+}
+
 TEST_F(EffectCommands, CancelChangesNeitherTheSettingsNorTheDocument) {
   StartMain();
   TAudioEditor2* E = NewDocument(44100, 2, 4410)->AudioEditor;
