@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "EngineTestSupport.h"
 #include "engine/files/AudioDecoder.h"
@@ -17,10 +18,19 @@ constexpr int64_t kSlowFrames = TAudioBlock::kFrames * 5 + 321;
 // Frame f of the slow file, on both channels.
 float SlowSample(int64_t f, int ch) { return float((f * 7 + ch * 3) % 20000) / 32768.0f; }
 
-// What the editor under test has reported so far, and how much of it came
-// while the slow file was still being looked through.
-TEventLog* Log = nullptr;
-size_t ReportsWhileLooking = 0;
+// The editor's reports, counted where the opener's thread can see them.
+struct TCountedLog : TEventLog {
+  std::atomic<int> Reports{0};
+  void CountedBlock(TObject* Sender, int Percent) {
+    Block(Sender, Percent);
+    ++Reports;
+  }
+};
+
+// The log of the editor under test, and how many reports came while the slow
+// file was still being looked through.
+TCountedLog* Log = nullptr;
+int ReportsWhileLooking = 0;
 
 class TSlowDecoder : public TAudioDecoder {
  public:
@@ -43,12 +53,13 @@ class TSlowDecoder : public TAudioDecoder {
   int64_t FailAt, Done = 0;
 };
 
-// "*.slow" files take most of a second to look through; "*.broken.slow" ones
-// fail two blocks in.
+// "*.slow" files are looked through until the editor has shown its progress (a
+// long file's look outlasts the editor's first wait), or for 10 s when it never
+// does; "*.broken.slow" ones fail two blocks in.
 std::unique_ptr<TAudioDecoder> OpenSlow(const std::string& path) {
   if (path.size() < 5 || path.compare(path.size() - 5, 5, ".slow") != 0) return nullptr;
-  Sleep(700);
-  ReportsWhileLooking = Log ? Log->Percents.size() : 0;
+  for (const DWORD start = GetTickCount(); Log && Log->Reports == 0 && GetTickCount() - start < 10000;) Sleep(5);
+  ReportsWhileLooking = Log ? Log->Reports.load() : 0;
   const bool broken = path.find(".broken.") != std::string::npos;
   return std::make_unique<TSlowDecoder>(broken ? TAudioBlock::kFrames * 2 : -1);
 }
@@ -67,18 +78,20 @@ TEST(OpenProgress, ALongLookThroughShowsProgressAndTheDecodedAudioArrivesWhole) 
 
   auto e = EditorWith(Ramp(1000), 2, 44100);
   const std::vector<float> before = AllSamples(*e);
-  TEventLog log;
+  TCountedLog log;
   log.Attach(*e);
+  e->OnBlockOperation = Bind(&log, &TCountedLog::CountedBlock);
   Log = &log;
   // A failure part of the way leaves the document as it was.
   EXPECT_EQ(OpenError(*e, dir.File("long.broken.slow")), "The slow file is damaged.");
   EXPECT_EQ(AllSamples(*e), before);
 
   log.Percents.clear();
+  log.Reports = 0;
   EXPECT_EQ(OpenError(*e, dir.File("long.slow")), "opened");
   Log = nullptr;
   // The progress window showed (at 0 %) before the file's length was known.
-  EXPECT_GE(ReportsWhileLooking, 1u);
+  EXPECT_GE(ReportsWhileLooking, 1);
   ASSERT_FALSE(log.Percents.empty());
   EXPECT_EQ(log.Percents.front(), 0);
   EXPECT_EQ(log.Percents.back(), 100);

@@ -42,7 +42,8 @@ TEST(HiddenWindows, LateMessageOfAFreedSlotGoesToTheDefaultProcedure) {
   UINT release = gone->GetReleaseMsg();
   PostMessageW(wnd, release, 0, 0);
   Free(gone);
-  PumpFor(50);  // the posted release must not free anything twice
+  // The posted release, once handled, must not have freed anything twice.
+  EXPECT_TRUE(PumpPosted());
   EXPECT_TRUE(IsWindow(keep->GetHandle()));
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "Loopback.h"
@@ -67,8 +68,24 @@ struct Hook {
   void Bg(TObject*, const std::exception&, bool&) { Hit(); }
 };
 
+// The running scenario's gate for the second part of a split reply.
+std::shared_ptr<Gate> CurrentRest;
+
+// Sends the second part of a reply once the client has read the first (see
+// EventFreer::RestAfter): each part is then a read of its own, however busy the machine.
+void SendRest(SOCKET c, const std::string& data) {
+  std::shared_ptr<Gate> rest = CurrentRest;
+  rest->Await();
+  SendAll(c, data);
+}
+
 // Counts every event and frees the component at the chosen call of one.
 struct EventFreer {
+  EventFreer() { CurrentRest = Rest; }
+  // The event that shows the client has read the first part of a split reply;
+  // the gone component opens the gate too, so that the server never waits on it.
+  std::string RestAfter;
+  std::shared_ptr<Gate> Rest = std::make_shared<Gate>();
   TObject* Target = nullptr;
   std::string FreeAt;
   int FreeAtCall = 0;
@@ -85,13 +102,16 @@ struct EventFreer {
   void Finish() {
     PumpFor(20);
     Finishing = true;
+    Rest->Open();
     if (!Freed) Free(Target);
   }
   bool Hit(const std::string& name) {
     if (Finishing) return true;
     int n = ++Calls[name];
+    if (name == RestAfter) Rest->Open();
     if (!Freed && name == FreeAt && n == FreeAtCall) {
       Freed = true;
+      Rest->Open();
       Free(Target);
     }
     return !Freed;
@@ -119,8 +139,7 @@ void FreeAtEveryCall(const std::string& scenario, const std::function<void(Event
       f.FreeAtCall = n;
       touches = FreedMemoryTouches();
       run(f);
-      // Where timing splits the data differently an event may come fewer times.
-      EXPECT_TRUE(f.Freed || f.Calls[event] < n) << scenario << ": " << event << " #" << n;
+      EXPECT_TRUE(f.Freed) << scenario << ": " << event << " #" << n << " never came";
       EXPECT_EQ(FreedMemoryTouches(), touches) << scenario << ": freed in " << event << " #" << n
                                                << ", then read again";
     }
@@ -214,10 +233,13 @@ TEST(FreeInEvent, WebClient) {
        [](SOCKET c) {
          ReadRequest(c);
          SendAll(c, "HTTP/1.0 200 OK\r\nSet-Cookie: a=b\r\nContent-Length: 10\r\n\r\n01234");
-         Sleep(30);
-         SendAll(c, "56789");
+         SendRest(c, "56789");
        },
-       1, get},
+       1,
+       [&](THttpCli* c, EventFreer& f, const ScriptServer& s) {
+         f.RestAfter = "OnDocData";
+         get(c, f, s);
+       }},
       {"post", ok, 1,
        [](THttpCli* c, EventFreer& f, const ScriptServer&) {
          TOwned<TStringStream> body(TStringStream::Create(std::string(20000, 'p')));
@@ -265,12 +287,12 @@ TEST(FreeInEvent, WebClient) {
        [](SOCKET c) {
          ReadRequest(c);
          SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-         Sleep(50);
-         SendAll(c, "unasked");
+         SendRest(c, "unasked");
          RecvAll(c);
        },
        1,
        [](THttpCli* c, EventFreer& f, const ScriptServer&) {
+         f.RestAfter = "OnRequestDone";
          c->SetRequestVer("1.1");
          c->GetAsync();
          f.Until([&] { return f.Seen("OnDataPush"); });
@@ -447,10 +469,10 @@ TEST(FreeInEvent, Socket) {
       {"lines, an overlong one and an unterminated last one",
        [](SOCKET c) {
          SendAll(c, "line one\r\n0123456789ABCDEF");
-         Sleep(30);
-         SendAll(c, "tail");
+         SendRest(c, "tail");
        },
        [&](TWSocket* s, EventFreer& f, const ScriptServer& server) {
+         f.RestAfter = "OnDataAvailable";
          s->SetLineMode(true);
          s->SetLineLimit(10);
          connectTo(s, server);

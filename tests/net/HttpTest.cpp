@@ -358,7 +358,7 @@ TEST(Http, FailuresEndWithTheirCodes) {
     ASSERT_TRUE(probe.Wait()) << k.name;
     EXPECT_EQ(probe.Dones[0], k.done) << k.name;
     EXPECT_EQ(c->GetStatusCode(), k.status) << k.name;
-    PumpFor(20);
+    EXPECT_TRUE(PumpPosted()) << k.name;
     EXPECT_EQ(probe.Dones.size(), 1u) << k.name;  // exactly one done per request
   }
 }
@@ -399,9 +399,12 @@ TEST(Http, AbortIdleAndBusy) {
     ReadRequest(c);
     while (!release) Sleep(10);
   });
-  ScriptServer good([](SOCKET c) {
+  // The reply waits until the new request is out: the old one's stale messages,
+  // queued before it, have been handled by then.
+  Gate sent;
+  ScriptServer good([&](SOCKET c) {
     ReadRequest(c);
-    Sleep(100);
+    sent.Await();
     SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\ngood");
   });
   auto c = Client(Url(slow));
@@ -412,6 +415,8 @@ TEST(Http, AbortIdleAndBusy) {
   EXPECT_EQ(c->GetState(), httpReady);
   c->URL = Url(good);
   c->GetAsync();
+  EXPECT_TRUE(PumpUntil([&] { return c->GetState() == httpWaitingHeader; }));
+  sent.Open();
   ASSERT_TRUE(probe.Wait(2));
   EXPECT_EQ(probe.Dones[0], "1 3");
   EXPECT_EQ(probe.Dones[1], "1 0");

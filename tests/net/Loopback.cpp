@@ -96,6 +96,10 @@ void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }
 
+bool PumpPosted(DWORD timeoutMs) {
+  return PumpUntil([] { return HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0; }, timeoutMs);
+}
+
 std::string RecvLine(SOCKET s) { return RecvUntil(s, "\n"); }
 
 std::string RecvUntil(SOCKET s, const std::string& marker) {

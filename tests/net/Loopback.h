@@ -46,6 +46,9 @@ private:
 // Pumps this thread's messages until cond() holds; false after the timeout.
 bool PumpUntil(const std::function<bool()>& cond, DWORD timeoutMs = 5000);
 void PumpFor(DWORD ms);
+// Pumps until this thread's queue holds no posted or sent message: what the
+// components posted to themselves so far has acted. False after the timeout.
+bool PumpPosted(DWORD timeoutMs = 5000);
 
 std::string RecvLine(SOCKET s);  // up to and including LF; empty at end or timeout
 std::string RecvExactly(SOCKET s, size_t n);

@@ -272,7 +272,7 @@ TEST(Smtp, AbortEndsTheRequestOnceAndLeavesNothingBehind) {
   c->Quit();
   ASSERT_TRUE(probe.Wait(5));
   EXPECT_EQ(probe.Dones[4], Done(smtpQuit, 0));
-  PumpFor(100);
+  EXPECT_TRUE(PumpPosted());
   EXPECT_EQ(probe.Dones.size(), 5u);
   EXPECT_EQ(d.Seen(), std::vector<std::string>{"QUIT"});
 
@@ -291,7 +291,7 @@ TEST(Smtp, AbortEndsTheRequestOnceAndLeavesNothingBehind) {
   EXPECT_EQ(a->GetState(), smtpReady);
   ASSERT_TRUE(aborted.Wait(1));
   EXPECT_EQ(aborted.Dones[0], Done(smtpOpen, 426));
-  PumpFor(100);
+  EXPECT_TRUE(PumpPosted());
   EXPECT_EQ(aborted.Dones.size(), 1u);
 }
 

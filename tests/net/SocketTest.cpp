@@ -138,8 +138,11 @@ TEST(Socket, HandlerThatDoesNotReadDoesNotSpin) {
 TEST(Socket, CloseSendsWhatIsQueuedFirst) {
   std::string received;
   {
+    // The server reads nothing until the client has queued more than the
+    // network takes at once and asked to close.
+    Gate closing;
     ScriptServer server([&](SOCKET c) {
-      Sleep(300);  // let the client queue more than the network takes at once
+      closing.Await();
       received = RecvAll(c);
     });
     auto s = MakeSocket();
@@ -152,6 +155,7 @@ TEST(Socket, CloseSendsWhatIsQueuedFirst) {
     s->Send(big.data(), int(big.size()));
     EXPECT_GT(s->GetBytesQueued(), 0);  // the close below has to wait for these
     s->Close();
+    closing.Open();
     ASSERT_TRUE(PumpUntil([&] { return s->GetState() == wsClosed; }, 15000));
     EXPECT_EQ(probe.Events.back(), "closed 0");
   }
@@ -163,8 +167,9 @@ TEST(Socket, CloseSendsWhatIsQueuedFirst) {
 TEST(Socket, AbortDropsQueuedDataAndClosesAtOnce) {
   std::string received = "unset";
   {
+    Gate aborted;
     ScriptServer server([&](SOCKET c) {
-      Sleep(200);
+      aborted.Await();
       received = RecvAll(c);
     });
     auto s = MakeSocket();
@@ -173,6 +178,7 @@ TEST(Socket, AbortDropsQueuedDataAndClosesAtOnce) {
     std::string big(4 * 1024 * 1024, 'q');
     s->Send(big.data(), int(big.size()));
     s->Abort();
+    aborted.Open();
     EXPECT_EQ(s->GetState(), wsClosed);
     EXPECT_EQ(s->GetBytesQueued(), 0);
     EXPECT_EQ(probe.Events.back(), "closed 0");
