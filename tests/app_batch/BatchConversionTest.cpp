@@ -933,7 +933,7 @@ TEST_F(BatchFixture, SameFormatMp3sConvertedToAnotherRateCarryTheHeaderThatGives
   AddCommand<TBatchConvertSampleType>(Form, bcConvertSampleType, {4, 0});  // 32,000 Hz stereo
   EXPECT_EQ(mrOk, Finish(Form));
 
-  const bool Outside = HasLinuxProgram(Folder, "ffmpeg");
+  ASSERT_TRUE(HasLinuxProgram(Folder, "ffmpeg")) << "ffmpeg is missing on the Linux side: the set-up installs it";
   for (const char* Name : {"variable(1).mp3", "constant(1).mp3"}) {
     SCOPED_TRACE(Name);
     const std::string Path = Folder + Name;
@@ -949,13 +949,11 @@ TEST_F(BatchFixture, SameFormatMp3sConvertedToAnotherRateCarryTheHeaderThatGives
     const TAudioContents Out = ReadAudio(Path);
     EXPECT_EQ(2, Out.Channels);
     EXPECT_EQ(Due, Out.Frames);
-    if (!Outside) continue;
     const TLinuxRun Run =
         RunLinuxScript(Folder, "ffmpeg -nostdin -v error -i '" + UnixPathOf(Path) + "' -f s16le - | wc -c");
     ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
     EXPECT_EQ(std::to_string(Due * 2 * 2) + "\n", Run.Output);
   }
-  if (!Outside) GTEST_SKIP() << "ffmpeg is missing on the Linux side";
 }
 
 // With the same format kept, a WAV input of a coding the writer lacks (mu-law,
@@ -974,10 +972,9 @@ TEST_F(BatchFixture, WavInputsTheWriterCannotCopyAreWrittenAsItCanAndSaySo) {
                 {"gsm.wav", 8000, 1, "its GSM 6.10 audio is written as 16-bit PCM."},
                 {"six44.wav", 44100, 2, "its 6 channels as their stereo mix."}};
   for (const auto& In : Inputs) {
-    if (!Made || !CopyFileW(Utf8ToWide(std::string(Made) + "\\" + In.Name).c_str(),
-                            Utf8ToWide(Folder + In.Name).c_str(), FALSE)) {
-      GTEST_SKIP() << In.Name << " was not made: run through scripts/test, which needs sox and ffmpeg";
-    }
+    ASSERT_TRUE(Made && CopyFileW(Utf8ToWide(std::string(Made) + "\\" + In.Name).c_str(),
+                                  Utf8ToWide(Folder + In.Name).c_str(), FALSE))
+        << In.Name << " was not made: scripts/test makes it with sox and ffmpeg, which the set-up installs";
   }
   NewForm();
   Form->AddBatchFolder(Folder);
@@ -1172,7 +1169,8 @@ TEST_F(BatchFixture, KeysTypedWhileARunWorksDoNotActOnWhatItLeaves) {
   RunModalAnswered<TBatchConverterForm>(Form, [&](TBatchConverterForm* F) {
     F->ShowStep(2);
     ClickButton(F->ButtonNext);
-    Wait(300);
+    // Every key typed under the run has acted, or failed to, before the list is read.
+    ASSERT_TRUE(Settle(5000));
     Listed = ListedFiles();
     Page = F->PageControl->GetActivePageIndex();
     ClickButton(F->ButtonCancel);

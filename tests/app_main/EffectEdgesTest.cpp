@@ -105,8 +105,8 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
   }
   std::string Why;
   const std::string Held = Folder + "held.wav";
-  const bool Instruments = WriteHeldNotesWav(Folder, Held, {76, 48}, 3, Why);
-  if (Instruments) Materials.push_back({"violin E5 and cello C3", Held, false});
+  ASSERT_TRUE(WriteHeldNotesWav(Folder, Held, {76, 48}, 3, Why)) << Why;
+  Materials.push_back({"violin E5 and cello C3", Held, false});
 
   const TEffect Effects[] = {
       {"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12)},
@@ -177,7 +177,6 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
         std::fflush(stdout);
         Close(Doc);
       }
-  if (!Instruments) GTEST_SKIP() << "measured on tones only: " << Why;
 }
 
 // Every effect on selections of 1 ms to 40 ms, and on 50 ms of digital
@@ -374,7 +373,7 @@ double Percentile(std::vector<double> V, double Share) {
 // them lie no lower than sox's.
 TEST_F(EffectEdges, PitchChangeAtTheFileEndIsAsSteadyAsSoxOnHeldNotes) {
   StartMain();
-  if (!HasLinuxProgram(Folder, "sox")) GTEST_SKIP() << "sox is not installed";
+  ASSERT_TRUE(HasLinuxProgram(Folder, "sox")) << "sox is missing on the Linux side: the set-up installs it";
   const THeldNotes Pairs[] = {{69, 43}, {76, 48}, {74, 50}, {81, 57}};
   const int Percents[] = {200, 150, 80, 50};
   const int64_t Frames = 5 * Rate, Start = Frames - Rate / 2;
@@ -383,7 +382,7 @@ TEST_F(EffectEdges, PitchChangeAtTheFileEndIsAsSteadyAsSoxOnHeldNotes) {
   for (const THeldNotes& Notes : Pairs) {
     std::string Why;
     const std::string Path = Folder + "held" + std::to_string(Notes.Violin) + ".wav";
-    if (!WriteHeldNotesWav(Folder, Path, Notes, 5, Why)) GTEST_SKIP() << Why;
+    ASSERT_TRUE(WriteHeldNotesWav(Folder, Path, Notes, 5, Why)) << Why;
     for (size_t P = 0; P < std::size(Percents); ++P) {
       const std::string Name = std::to_string(Notes.Violin) + "/" + std::to_string(Notes.Cello);
       SCOPED_TRACE(Name + " at " + std::to_string(Percents[P]) + " %");
@@ -552,7 +551,7 @@ double LouderThanTheSource(const std::vector<float>& Source, const std::vector<f
 // figures.
 TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
   StartMain();
-  if (!HasLinuxProgram(Folder, "sox")) GTEST_SKIP() << "sox is not installed";
+  ASSERT_TRUE(HasLinuxProgram(Folder, "sox")) << "sox is missing on the Linux side: the set-up installs it";
   struct TMaterial {
     std::string Name, Path;
     bool Dead;  // starts and stops dead, not softly
@@ -567,7 +566,6 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
     });
     Materials.push_back({"tone", Path, true});
   }
-  std::string Why;
   auto Padded = [&](const std::vector<float>& Samples, int Channels, int SampleRate, const std::string& Path) {
     // 100 ms of silence either side.
     const int Before = SampleRate / 10, Length = int(Samples.size()) / Channels;
@@ -576,25 +574,22 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
     });
   };
   const std::string Speech = "Z:\\usr\\share\\sounds\\alsa\\Front_Center.wav";
-  if (GetFileAttributesA(Speech.c_str()) != INVALID_FILE_ATTRIBUTES) {
+  ASSERT_NE(GetFileAttributesA(Speech.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "no recorded speech: the set-up installs alsa-utils";
+  {
     TChildForm* Doc = Open(Speech);
     Padded(AllOf(Doc->AudioEditor), 1, Doc->AudioEditor->GetSampleRate(), Folder + "speech.wav");
     Close(Doc);
     Materials.push_back({"speech", Folder + "speech.wav", false});
-  } else {
-    Why = "no recorded speech (alsa-utils); ";
   }
   {
     const std::string Held = Folder + "held.wav", Path = Folder + "heldsilence.wav";
-    std::string Failed;
-    if (WriteHeldNotesWav(Folder, Held, {76, 48}, 0.3, Failed)) {
-      TChildForm* Doc = Open(Held);
-      Padded(AllOf(Doc->AudioEditor), 2, Rate, Path);
-      Close(Doc);
-      Materials.push_back({"violin and cello", Path, true});
-    } else {
-      Why += Failed;
-    }
+    std::string Why;
+    ASSERT_TRUE(WriteHeldNotesWav(Folder, Held, {76, 48}, 0.3, Why)) << Why;
+    TChildForm* Doc = Open(Held);
+    Padded(AllOf(Doc->AudioEditor), 2, Rate, Path);
+    Close(Doc);
+    Materials.push_back({"violin and cello", Path, true});
   }
   struct TChange {
     bool Pitch;
@@ -652,7 +647,6 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
       }
       EXPECT_LE(A.Silence, 1e-4) << "sound in the digital silence";
     }
-  if (!Why.empty()) GTEST_SKIP() << "measured without: " << Why;
 }
 
 namespace {
@@ -719,7 +713,7 @@ TJoinSteps JoinSteps(const std::vector<float>& Source, const std::vector<float>&
 // cut); the table gives the worst of the six selections for each.
 TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTheSoundsOwnSteps) {
   StartMain();
-  const bool Sox = HasLinuxProgram(Folder, "sox");
+  ASSERT_TRUE(HasLinuxProgram(Folder, "sox")) << "sox is missing on the Linux side: the set-up installs it";
   struct TMaterial {
     std::string Name, Path;
     int Rate;
@@ -732,9 +726,10 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
     });
     Materials.push_back({"440 and 660 Hz", Path, Rate});
   }
-  std::string Why;
   const std::string Speech = "Z:\\usr\\share\\sounds\\alsa\\Front_Center.wav";
-  if (GetFileAttributesA(Speech.c_str()) != INVALID_FILE_ATTRIBUTES) {
+  ASSERT_NE(GetFileAttributesA(Speech.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "no recorded speech: the set-up installs alsa-utils";
+  {
     TChildForm* Doc = Open(Speech);
     const std::vector<float> Words = AllOf(Doc->AudioEditor);
     const int SpeechRate = Doc->AudioEditor->GetSampleRate(), Late = SpeechRate * 3 / 2000;
@@ -745,14 +740,12 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
       return int(std::lround(32768 * (C ? (F >= Late ? 0.7f * Words[size_t(F - Late)] : 0.0f) : Words[size_t(F)])));
     });
     Materials.push_back({"speech", Path, SpeechRate});
-  } else {
-    Why = "no recorded speech (alsa-utils); ";
   }
   {
     const std::string Path = Folder + "held.wav";
-    std::string Failed;
-    if (WriteHeldNotesWav(Folder, Path, {76, 48}, 1, Failed)) Materials.push_back({"violin and cello", Path, Rate});
-    else Why += Failed;
+    std::string Why;
+    ASSERT_TRUE(WriteHeldNotesWav(Folder, Path, {76, 48}, 1, Why)) << Why;
+    Materials.push_back({"violin and cello", Path, Rate});
   }
   const TAnswer Compressor40 = [](TEffectForm* D) {
     Retype(Find<TEdit>(D, "EditThreshold"), "-40");
@@ -820,7 +813,7 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
       // sox on the whole file and on each cut, in one go.
       std::vector<std::vector<float>> BySox(Cuts.size());
       std::vector<float> SoxWhole;
-      if (Sox) {
+      {
         const std::string In = UnixPathOf(Material.Path), Out = UnixPathOf(Folder);
         std::string Script = "cd '" + Out + "' && rm -f soxwhole.wav soxcut*.wav\nsox '" + In +
                              "' -e floating-point -b 32 '" + Out + "/soxwhole.wav' " + Joined.SoxEffect;
@@ -857,7 +850,7 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
         }
         // sox's cut spliced back, and its effect as asked.
         std::vector<float> SoxDone = Original, SoxAsked = Original;
-        const bool SoxMeasured = Sox && int64_t(BySox[K].size()) >= 2 * (Cut.End - Cut.Start) &&
+        const bool SoxMeasured = int64_t(BySox[K].size()) >= 2 * (Cut.End - Cut.Start) &&
                                  SoxWhole.size() >= Original.size();
         if (SoxMeasured) {
           std::copy_n(BySox[K].begin(), 2 * (Cut.End - Cut.Start), SoxDone.begin() + Cut.Start * 2);
@@ -897,10 +890,9 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
         return std::string(Text);
       };
       std::printf("%-26s %-17s %27s %27s\n", Effect.Name, Material.Name.c_str(), Cell(Worst[0]).c_str(),
-                  Sox ? Cell(Worst[1]).c_str() : "not installed");
+                  Cell(Worst[1]).c_str());
       std::fflush(stdout);
     }
     Close(Doc);
   }
-  if (!Why.empty()) GTEST_SKIP() << "measured without: " << Why;
 }

@@ -301,7 +301,7 @@ TEST(CompressedFormats, FloatWavKeepsPeaksBeyondFullScale) {
 // in a decoder that is not ours, and no temporary file is left behind.
 TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
   TTempFolder dir, tools;
-  if (!HasLinuxProgram(tools.Path(), "ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed on the Linux side";
+  ASSERT_TRUE(HasLinuxProgram(tools.Path(), "ffmpeg")) << "ffmpeg is missing on the Linux side: the set-up installs it";
   const int rate = 44100, frames = 88200;
   const std::vector<float> damaged = DamagedTone(frames);
   WriteBytes(dir.File("damaged.wav"), MakeWav(3, 32, 2, rate, FloatBytes(damaged)));

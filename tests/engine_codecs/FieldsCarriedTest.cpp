@@ -21,7 +21,7 @@ TEST(FieldsCarried, ADescriptionBesideTheCommentAndAWideArtistReachEveryFormat) 
   CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr);
   if (const TLinuxRun r = RunLinuxScript(folder, "/usr/bin/python3 -c 'import mutagen'", 60000);
       !r.Ran || r.ExitCode)
-    GTEST_SKIP() << "python3-mutagen is missing on the Linux side";
+    FAIL() << "python3-mutagen is missing on the Linux side (the set-up installs it)";
   {
     const std::vector<float> tone = Tones(22050, 44100, {440, 660});
     TOggEncoder ogg(folder + "\\bare.ogg", 44100, 2, TOggSettings{}, TCodecTags{});

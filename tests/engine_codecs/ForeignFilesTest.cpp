@@ -100,9 +100,13 @@ class ForeignFile : public testing::TestWithParam<TForeignFile> {};
 TEST_P(ForeignFile, OpensAlikeOnEveryRoad) {
   const TForeignFile& t = GetParam();
   std::string path, source, second;
-  SKIP_UNLESS_MADE(path, t.Name);
-  if (t.Source) source = MadeFile(t.Source);
-  if (t.SecondSource) second = MadeFile(t.SecondSource);
+  ASSERT_MADE(path, t.Name);
+  if (t.Source) {
+    ASSERT_MADE(source, t.Source);
+  }
+  if (t.SecondSource) {
+    ASSERT_MADE(second, t.SecondSource);
+  }
   TDecoded src = source.empty() ? TDecoded{} : DecodeAll(source);
   TDecoded src2 = second.empty() ? TDecoded{} : DecodeAll(second);
   // Whole, also where a header counts the frames of its part of a joined file:
@@ -118,14 +122,14 @@ TEST_P(ForeignFile, OpensAlikeOnEveryRoad) {
     const bool rateChanges = std::string(t.Name) == "44k-48k.mp3";
     EXPECT_NEAR(double(r.Announced), double(r.Frames()), rateChanges ? 256.0 : 0.0);
     for (float v : r.Samples) ASSERT_TRUE(std::isfinite(v));
-    if (!source.empty()) {
+    if (t.Source) {
       EXPECT_GT(Correlation(src.Samples, src.Channels, r.Samples, r.Channels, 0, 2 * kFrame), 0.9);
     }
     if (!t.JoinedAt) continue;
     std::vector<float> after = Tail(r.Samples, r.Channels, t.JoinedAt);
     // The later part in the document's format: converted to its rate, mono
     // on both sides at its own level.
-    if (!second.empty()) {
+    if (t.SecondSource) {
       EXPECT_GT(Correlation(src2.Samples, src2.Channels, after, r.Channels, 0, 3 * kFrame), 0.9);
     }
     if (std::string(t.Name).find("-mono") != std::string::npos) {
@@ -155,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Files, ForeignFile, testing::ValuesIn(kForeignFiles),
 // road, or fails with a clear error; it never ends the program.
 TEST(DamagedMpegFiles, OpenAlikeOrFailCleanly) {
   std::string mp2, mp3, mp1;
-  SKIP_UNLESS_MADE(mp2, "stereo44.mp2");
-  SKIP_UNLESS_MADE(mp3, "stereo44.mp3");
-  SKIP_UNLESS_MADE(mp1, "layer1.mpga");
+  ASSERT_MADE(mp2, "stereo44.mp2");
+  ASSERT_MADE(mp3, "stereo44.mp3");
+  ASSERT_MADE(mp1, "layer1.mpga");
   TTestFolder dir;
   std::mt19937 rng(15);
   int opened = 0, refused = 0;
@@ -198,7 +202,7 @@ TEST(DamagedMpegFiles, OpenAlikeOrFailCleanly) {
 // out, all over the sum of those weights so that nothing clips.
 TEST(MultiChannelFiles, MixDownAlike) {
   std::string raw;
-  SKIP_UNLESS_MADE(raw, "six44.wav");
+  ASSERT_MADE(raw, "six44.wav");
   // The tones as the file holds them, FL FR FC LFE BL BR, straight from its bytes.
   std::vector<unsigned char> bytes = ReadBytes(raw);
   const size_t frames = (bytes.size() - 44) / 12;
@@ -214,8 +218,8 @@ TEST(MultiChannelFiles, MixDownAlike) {
     want[2 * i + 1] = (ch[1] + k * (ch[2] + ch[5])) * scale;
   }
   for (const char* name : {"six44.wav", "six44-extensible.wav", "six44.ogg"}) {
-    std::string path = MadeFile(name);
-    if (path.empty()) continue;
+    std::string path;
+    ASSERT_MADE(path, name);
     const bool lossy = std::string(name).ends_with(".ogg");
     for (const TRoad& r : EveryRoad(path)) {
       SCOPED_TRACE(std::string(name) + " by the " + r.Name);
@@ -237,8 +241,8 @@ TEST(MultiChannelFiles, MixDownAlike) {
 // Decoded Musepack lines up with its source from the first sample to the last.
 TEST(MusepackFiles, LineUpWithTheirSource) {
   std::string mpc, wav;
-  SKIP_UNLESS_MADE(mpc, "stereo44.mpc");
-  SKIP_UNLESS_MADE(wav, "stereo44.wav");
+  ASSERT_MADE(mpc, "stereo44.mpc");
+  ASSERT_MADE(wav, "stereo44.wav");
   TDecoded src = DecodeAll(wav);
   for (const TRoad& r : EveryRoad(mpc)) {
     SCOPED_TRACE(r.Name);

@@ -1,6 +1,7 @@
 // Files that scripts/test makes with Linux-side encoders and tools (twolame,
 // mpcenc, lame, ffmpeg, sox) from WAV files of tones, in the folder it names in
-// SONVELT_CODEC_FIXTURES; a test of a file that was not made is skipped.
+// SONVELT_CODEC_FIXTURES. The set-up installs those tools, so a file that was
+// not made is a broken set-up, and its test fails saying so.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -26,31 +27,31 @@ inline const TMadeFile kMadeFiles[] = {
     {"stereo44.mpc", "stereo44.wav", 44100, 2, true},
 };
 
-class LinuxMadeFile : public testing::TestWithParam<TMadeFile> {
- protected:
-  void SetUp() override {
-    const char* folder = std::getenv("SONVELT_CODEC_FIXTURES");
-    if (!folder || !FileExists(std::string(folder) + "\\" + GetParam().Name))
-      GTEST_SKIP() << GetParam().Name << " was not made: run through scripts/test, which needs twolame and mpcenc"
-                   << " (see fixtures/codecs/made.log in the build folder)";
-    Folder = folder;
-  }
-  std::string Made(const char* name) const { return Folder + "\\" + name; }
-
- private:
-  std::string Folder;
-};
-
 // The path of a made file, or empty when it was not made.
 inline std::string MadeFile(const std::string& name) {
   const char* folder = std::getenv("SONVELT_CODEC_FIXTURES");
   std::string path = folder ? std::string(folder) + "\\" + name : "";
   return folder && FileExists(path) ? path : "";
 }
-#define SKIP_UNLESS_MADE(path, name)                                                                   \
-  if ((path = MadeFile(name)).empty())                                                                  \
-  GTEST_SKIP() << name << " was not made: run through scripts/test, which needs the Linux-side tools" \
-               << " (see fixtures/codecs/made.log in the build folder)"
+#define ASSERT_MADE(path, name)                                                                           \
+  if (!(path = MadeFile(name)).empty()) {                                                                  \
+  } else                                                                                                    \
+    FAIL() << name << " was not made: scripts/test makes it with the Linux-side tools the set-up installs" \
+           << " (see fixtures/codecs/made.log in the build folder)"
+
+class LinuxMadeFile : public testing::TestWithParam<TMadeFile> {
+ protected:
+  void SetUp() override {
+    std::string path;
+    ASSERT_MADE(path, GetParam().Source);
+    ASSERT_MADE(path, GetParam().Name);
+    Folder = std::getenv("SONVELT_CODEC_FIXTURES");
+  }
+  std::string Made(const char* name) const { return Folder + "\\" + name; }
+
+ private:
+  std::string Folder;
+};
 
 inline std::string MadeFileTestName(const testing::TestParamInfo<TMadeFile>& info) {
   std::string n = info.param.Name;

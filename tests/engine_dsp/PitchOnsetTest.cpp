@@ -291,8 +291,7 @@ std::string Cents(int percent) {
 // its first 20 ms. The table gives the worst window of each side.
 TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   TScratch scratch;
-  if (!HasLinuxProgram(scratch.Folder(), "sox"))
-    GTEST_SKIP() << "sox is not installed";
+  ASSERT_TRUE(HasLinuxProgram(scratch.Folder(), "sox")) << "sox is missing on the Linux side: the set-up installs it";
   std::string why;
   std::vector<TSound> sounds = RecordedSounds(scratch, why);
   sounds.insert(sounds.begin(), Plucks());
@@ -404,8 +403,8 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
     std::printf("\n");
     std::fflush(stdout);
   }
-  if (!why.empty())
-    GTEST_SKIP() << "measured without: " << why;
+  // The set-up installs every tool that makes the sounds: one left out is a failure.
+  EXPECT_EQ("", why) << "measured without some sounds";
 }
 
 // Where the sound is cut at its onsets does not depend on the blocks the
