@@ -91,7 +91,6 @@ public:
     if (!table) table.reset(new TKaiserSincTable(half, cutoff, beta));
     return *table;
   }
-  int GetCount() const { return FCount; }
   void Taps(double fraction, double* taps) const {
     const double at = std::clamp(fraction, 0.0, 1.0) * Phases;
     const int row = std::min(static_cast<int>(at), Phases - 1);
