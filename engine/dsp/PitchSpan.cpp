@@ -342,7 +342,12 @@ TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
     FLeast = FRateLeast;
     FMost = FRateMost;
     TPlan wide = tier();
-    if (!kept.Made || (wide.Made && wide.Similarity >= SpanSteadyTone)) kept = std::move(wide);
+    // Grains that only read on join seamlessly whatever the sound; what they
+    // gain on the input the wide bends would take back at the old pitch.
+    bool jumps = false;
+    for (std::size_t g = 1; g < wide.Grains.size(); ++g)
+      jumps = jumps || wide.Grains[g].Read != wide.Grains[g - 1].Read + wide.Grains[g].Out - wide.Grains[g - 1].Out;
+    if (!kept.Made || (wide.Made && wide.Similarity >= SpanSteadyTone && jumps)) kept = std::move(wide);
   }
   FLeast = FRateLeast;
   FMost = FRateMost;

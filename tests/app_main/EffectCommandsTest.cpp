@@ -877,7 +877,7 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
 // On a steady tone the middle half of the selection has the new frequency
 // within 1 %; on the speech-like bursts, which the onsets cut into pieces of
 // a few milliseconds, the spectral centre of the whole selection moves by
-// the ratio within 10 %. Nothing around the selection changes.
+// the ratio within 8 %. Nothing around the selection changes.
 TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
   StartMain();
   const int Rate = 44100, FileFrames = Rate;
@@ -912,7 +912,7 @@ TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
             EXPECT_NEAR(CrossingHz(Done, 1, 0, Start + Selected / 4, After - Selected / 4), Wanted, 0.01 * Wanted) << "the pitch";
           } else {
             const double Before = SpectralCentre(Original, 1, 0, Start, After), Now = SpectralCentre(Done, 1, 0, Start, After);
-            EXPECT_NEAR(Now / Before, Ratio, 0.1 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
+            EXPECT_NEAR(Now / Before, Ratio, 0.08 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
           }
           Close(Doc);
         }
