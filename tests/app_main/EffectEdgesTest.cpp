@@ -177,7 +177,7 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
         std::fflush(stdout);
         Close(Doc);
       }
-  if (!Instruments) GTEST_SKIP() << "measured on tones only: " << Why;
+  if (!Instruments) FAIL() << "measured on tones only (the set-up installs the instruments): " << Why;
 }
 
 // Every effect on selections of 1 ms to 40 ms, and on 50 ms of digital
@@ -374,7 +374,7 @@ double Percentile(std::vector<double> V, double Share) {
 // them lie no lower than sox's.
 TEST_F(EffectEdges, PitchChangeAtTheFileEndIsAsSteadyAsSoxOnHeldNotes) {
   StartMain();
-  if (!HasLinuxProgram(Folder, "sox")) GTEST_SKIP() << "sox is not installed";
+  if (!HasLinuxProgram(Folder, "sox")) FAIL() << "sox is missing on the Linux side (the set-up installs it)";
   const THeldNotes Pairs[] = {{69, 43}, {76, 48}, {74, 50}, {81, 57}};
   const int Percents[] = {200, 150, 80, 50};
   const int64_t Frames = 5 * Rate, Start = Frames - Rate / 2;
@@ -383,7 +383,7 @@ TEST_F(EffectEdges, PitchChangeAtTheFileEndIsAsSteadyAsSoxOnHeldNotes) {
   for (const THeldNotes& Notes : Pairs) {
     std::string Why;
     const std::string Path = Folder + "held" + std::to_string(Notes.Violin) + ".wav";
-    if (!WriteHeldNotesWav(Folder, Path, Notes, 5, Why)) GTEST_SKIP() << Why;
+    if (!WriteHeldNotesWav(Folder, Path, Notes, 5, Why)) FAIL() << Why;
     for (size_t P = 0; P < std::size(Percents); ++P) {
       const std::string Name = std::to_string(Notes.Violin) + "/" + std::to_string(Notes.Cello);
       SCOPED_TRACE(Name + " at " + std::to_string(Percents[P]) + " %");
@@ -552,7 +552,7 @@ double LouderThanTheSource(const std::vector<float>& Source, const std::vector<f
 // figures.
 TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
   StartMain();
-  if (!HasLinuxProgram(Folder, "sox")) GTEST_SKIP() << "sox is not installed";
+  if (!HasLinuxProgram(Folder, "sox")) FAIL() << "sox is missing on the Linux side (the set-up installs it)";
   struct TMaterial {
     std::string Name, Path;
     bool Dead;  // starts and stops dead, not softly
@@ -652,7 +652,7 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
       }
       EXPECT_LE(A.Silence, 1e-4) << "sound in the digital silence";
     }
-  if (!Why.empty()) GTEST_SKIP() << "measured without: " << Why;
+  if (!Why.empty()) FAIL() << "measured without (the set-up installs it): " << Why;
 }
 
 namespace {
@@ -720,6 +720,7 @@ TJoinSteps JoinSteps(const std::vector<float>& Source, const std::vector<float>&
 TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTheSoundsOwnSteps) {
   StartMain();
   const bool Sox = HasLinuxProgram(Folder, "sox");
+  EXPECT_TRUE(Sox) << "sox is missing on the Linux side (the set-up installs it)";
   struct TMaterial {
     std::string Name, Path;
     int Rate;
@@ -902,5 +903,5 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
     }
     Close(Doc);
   }
-  if (!Why.empty()) GTEST_SKIP() << "measured without: " << Why;
+  if (!Why.empty()) FAIL() << "measured without (the set-up installs it): " << Why;
 }
