@@ -311,8 +311,7 @@ TEST_F(AnalysisFixture, SixLooksDrawSixDifferentPictures) {
       for (int X = 0; X < W; X += 3) Pixels.push_back(Shot.Pixel(X, Y));
     Pictures.insert(Pixels);
     if (const char* Folder = std::getenv("SONVELT_SCREENSHOTS"); Folder && *Folder) {
-      // The display takes its time to show what was drawn.
-      PumpUntil([] { return false; }, 300);
+      Settle();  // the display shows what was drawn
       SaveScreenshot("analysis-" + Window->ComboBoxViewType->GetItems()->GetStrings(Look));
     }
   }

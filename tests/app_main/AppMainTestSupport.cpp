@@ -219,9 +219,12 @@ std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* 
 
 void Drive(TCustomForm* F, const std::function<void(TCustomForm*)>& Steps) {
   SetForegroundWindow(F->GetHandle());
-  Wait(60);
+  // The steps' keys go to the window in front, and their looks at it want it drawn.
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == F->GetHandle(); }, 5000))
+      << "the form never came to the front";
+  Settle();
   Steps(F);
-  Wait(60);
+  Settle();
   if (F->GetModalResult() == mrNone) F->SetModalResult(mrCancel);
 }
 
@@ -411,7 +414,12 @@ TOtherProgram::TOtherProgram() {
   if (!FInFront) return;
   // Over the whole screen: a click where a window of ours was reaches it only when it stayed up.
   SetWindowPos(FWindow, HWND_TOP, 0, 0, ScreenSize().x, ScreenSize().y, SWP_NOACTIVATE);
-  Wait(200);
+  // Its own thread places it.
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT R;
+    GetWindowRect(FWindow, &R);
+    return R.left == 0 && R.top == 0 && R.right == ScreenSize().x && R.bottom == ScreenSize().y;
+  }, 5000)) << "the other program's window never covered the screen";
 }
 
 TOtherProgram::~TOtherProgram() {
@@ -576,10 +584,17 @@ std::vector<COLORREF> CopyPixels(HDC Source, const RECT& R) {
 }
 
 std::vector<COLORREF> PaintedPixels(const RECT& R) {
-  Pump();
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-  Pump();
-  return ScreenPixels(R);
+  Settle();
+  // The display may take the drawing a moment after the queue empties: two looks
+  // a flush apart agree once it has.
+  std::vector<COLORREF> Last = ScreenPixels(R);
+  PumpUntil([&] {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    std::vector<COLORREF> Now = ScreenPixels(R);
+    std::swap(Now, Last);
+    return Now == Last;
+  }, 2000);
+  return Last;
 }
 
 std::vector<COLORREF> ClientAsShown(HWND Wnd, int TimeoutMs) {
@@ -610,20 +625,26 @@ int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>&
 
 double ShownAsPainted(HWND Wnd, const RECT& ScreenRect, bool* Varied) {
   RedrawWindow(Wnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  // Painted windows reach the display when its driver flushes them, while the thread waits.
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
   const int W = ScreenRect.right - ScreenRect.left, H = ScreenRect.bottom - ScreenRect.top;
   if (W <= 0 || H <= 0) return 0;
   POINT Origin{ScreenRect.left, ScreenRect.top};
   ScreenToClient(Wnd, &Origin);
-  HDC WindowDC = GetDC(Wnd);
-  const std::vector<COLORREF> Painted = CopyPixels(WindowDC, RECT{Origin.x, Origin.y, Origin.x + W, Origin.y + H});
-  ReleaseDC(Wnd, WindowDC);
-  HDC Screen = GetDC(nullptr);
-  const std::vector<COLORREF> Shown = CopyPixels(Screen, ScreenRect);
-  ReleaseDC(nullptr, Screen);
-  if (Varied) *Varied = std::any_of(Painted.begin(), Painted.end(), [&](COLORREF C) { return C != Painted[0]; });
-  size_t Same = 0;
-  for (size_t I = 0; I < Painted.size(); ++I) Same += Painted[I] == Shown[I];
-  return static_cast<double>(Same) / static_cast<double>(Painted.size());
+  double Share = 0;
+  // No pumping: callers look from inside the loops of message boxes and menus.
+  // Painted windows reach the display when its driver flushes them, while the
+  // thread waits; a busy machine may need a few waits.
+  for (const DWORD Start = GetTickCount(); Share < 1 && GetTickCount() - Start < 3000;) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    HDC WindowDC = GetDC(Wnd);
+    const std::vector<COLORREF> Painted = CopyPixels(WindowDC, RECT{Origin.x, Origin.y, Origin.x + W, Origin.y + H});
+    ReleaseDC(Wnd, WindowDC);
+    HDC Screen = GetDC(nullptr);
+    const std::vector<COLORREF> Shown = CopyPixels(Screen, ScreenRect);
+    ReleaseDC(nullptr, Screen);
+    if (Varied) *Varied = std::any_of(Painted.begin(), Painted.end(), [&](COLORREF C) { return C != Painted[0]; });
+    size_t Same = 0;
+    for (size_t I = 0; I < Painted.size(); ++I) Same += Painted[I] == Shown[I];
+    Share = static_cast<double>(Same) / static_cast<double>(Painted.size());
+  }
+  return Share;
 }

@@ -155,7 +155,8 @@ std::vector<COLORREF> ClientAsShown(HWND Wnd, int TimeoutMs = 3000);
 int DifferingPixels(const std::vector<COLORREF>& A, const std::vector<COLORREF>& B);
 // The share (0 to 1) of the pixels of ScreenRect that the screen shows as Wnd
 // painted them there: 1 when no other window covers that part of Wnd. Varied is
-// set when Wnd painted more than one colour there (a check that can tell).
+// set when Wnd painted more than one colour there (a check that can tell). Waits
+// up to 3 s for the display to show all of it, and gives the share shown then.
 double ShownAsPainted(HWND Wnd, const RECT& ScreenRect, bool* Varied = nullptr);
 
 // The export's last word on the regions it wrote into Folder under another name

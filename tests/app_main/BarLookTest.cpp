@@ -122,7 +122,7 @@ TEST_F(MainFixture, ACutToolbarShowsItsMarkWhosePopupRunsTheButtonsThatDidNotFit
     }
     SetForegroundWindow(Main->GetHandle());
     Pump();
-    Wait(100);
+    Settle();
     for (const char* Caption : {"Toolbar", "Quick"}) {
       SCOPED_TRACE(Caption);
       TdxBar* Bar = Main->BarManager->BarByCaption(Caption);
@@ -165,7 +165,7 @@ TEST_F(MainFixture, ACutToolbarShowsItsMarkWhosePopupRunsTheButtonsThatDidNotFit
       ClickAt(OnMark);
       TCustomdxBarControl* Popup = W->GetQuickPopup();
       ASSERT_TRUE(Popup && IsWindowVisible(Popup->GetHandle())) << "the click opened no popup";
-      Wait(150);
+      Settle();
       TdxBarItemLinks* Offered = Popup->GetItemLinks();
       ASSERT_EQ(Cut.size(), static_cast<size_t>(Offered->ShownLinkCount()));
       for (size_t I = 0; I < Cut.size(); ++I)
@@ -179,7 +179,7 @@ TEST_F(MainFixture, ACutToolbarShowsItsMarkWhosePopupRunsTheButtonsThatDidNotFit
       Pump();
       ClickAt(CentreOf(Popup->ItemScreenRect(Entry->GetControl())));
       PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-      PumpUntil([] { return false; }, 50);  // a second run would come now
+      Settle();  // a second run would be done by now
       EXPECT_EQ((std::map<TBasicAction*, int>{{A, 1}}), Counter.Runs);
       EXPECT_EQ(nullptr, W->GetQuickPopup()) << "the popup closes with the command";
     }
@@ -203,7 +203,7 @@ TEST_F(MainFixture, TheQuickBarsMarkPopupLiesInsideTheWorkAreaWhereverTheWindowI
     SetWindowPos(Main->GetHandle(), nullptr, 100, Top, 900, 620, SWP_NOZORDER | SWP_NOACTIVATE);
     SetForegroundWindow(Main->GetHandle());
     Pump();
-    Wait(100);
+    Settle();
     auto* W = dynamic_cast<TdxBarControl*>(Bar->GetBarControl());
     ASSERT_TRUE(W && W->HasMark());
     const RECT Mark = W->MarkScreenRect();
@@ -212,7 +212,7 @@ TEST_F(MainFixture, TheQuickBarsMarkPopupLiesInsideTheWorkAreaWhereverTheWindowI
       ClickAt(POINT{(Mark.left + Mark.right) / 2, Y});
       TCustomdxBarControl* Popup = W->GetQuickPopup();
       ASSERT_TRUE(Popup && IsWindowVisible(Popup->GetHandle())) << "the click opened no popup";
-      Wait(100);
+      Settle();
       const RECT Shown = QueryWindowRect(Popup->GetHandle());
       EXPECT_GE(Shown.top, Work.top);
       EXPECT_LE(Shown.bottom, Work.bottom);
@@ -230,7 +230,7 @@ TEST_F(MainFixture, TheQuickBarsMarkPopupLiesInsideTheWorkAreaWhereverTheWindowI
       if (Top == 200 && Y == Mark.top + 3) SaveScreenshot("main-window-quick-mark-popup-low");
       Tap(VK_ESCAPE);
       ASSERT_TRUE(PumpUntil([&] { return !W->GetQuickPopup(); }, 3000));
-      Wait(50);
+      Settle();
     }
   }
 }
@@ -269,7 +269,7 @@ TEST_F(MainFixture, AButtonRunFromTheMarkTakesItsPlaceOnTheBar) {
 
   Popup = OpenMark();
   ASSERT_TRUE(Popup);
-  Wait(150);
+  Settle();
   TdxBarItemLinks* Offered = Popup->GetItemLinks();
   TdxBarItemLink* Entry = Offered->GetShownLink(Offered->ShownLinkCount() - 1);
   TdxBarItem* Item = Entry->GetItem();

@@ -644,7 +644,7 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   }
 
   // Then nothing of what the user typed or clicked acts on what the operation left.
-  Wait(100);
+  Settle();
   TWhenReady::Stop();
   EXPECT_TRUE(Main->Questions.empty());
   EXPECT_TRUE(IsOpen(Doc));
@@ -774,7 +774,7 @@ TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderABatchRun) {
     Command([&] { Main->ActionBatchExecute(nullptr); });
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     EXPECT_TRUE(Sent) << "the run never let the queue run";
-    Wait(100);
+    Settle();
     EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
     EXPECT_EQ(Road.Outcome == TOutcome::Refused ? std::vector<std::string>{"Sonvelt is busy with another operation."}
                                                 : std::vector<std::string>{},
@@ -827,7 +827,7 @@ TEST_F(CloseUnderOperation, CtrlF4SpaceAndEnterDuringAReverbDoNothing) {
     Command([&] { Main->ActionReverbExecute(nullptr); });
     ASSERT_TRUE(During.Acted) << "the reverb never showed its progress";
   }
-  Wait(500);
+  Settle();
   EXPECT_TRUE(Asked.empty()) << Asked.front();
   EXPECT_TRUE(Main->FormatsShown.empty()) << "a format dialog came";
   ASSERT_TRUE(IsOpen(Doc));

@@ -60,7 +60,7 @@ bool ContentsTakeAClick(int Index) {
   SendMessageW(TViewer::Contents, LB_GETITEMRECT, Index, reinterpret_cast<LPARAM>(&Item));
   MapWindowPoints(TViewer::Contents, nullptr, reinterpret_cast<POINT*>(&Item), 2);
   SetForegroundWindow(TViewer::Window);
-  Wait(50);
+  if (!PumpUntil([] { return GetForegroundWindow() == TViewer::Window; }, 2000)) return false;
   SendClickAt(CentreOf(Item));
   return PumpUntil([&] { return SendMessageW(TViewer::Contents, LB_GETCURSEL, 0, 0) == Index; }, 2000);
 }
@@ -120,7 +120,7 @@ TEST_F(HelpWindow, AnOpenHelpWindowStaysLiveUnderADialogAndItsHelpButtonBringsIt
     SendClickAt(FramePoint(Help, HTMINBUTTON));
     Seen.Minimised = PumpUntil([&] { return IsIconic(Help) != FALSE; }, 2000);
     ClickButton(D->ButtonHelp);
-    Wait(100);
+    PumpUntil([&] { return !IsIconic(Help) && IsWindowVisible(Help) && GetForegroundWindow() == Help; }, 2000);
     Seen.Restored = !IsIconic(Help) && IsWindowVisible(Help);
     Seen.InFront = GetForegroundWindow() == Help;
     // A message box over the dialog leaves it live too.
@@ -156,9 +156,9 @@ TEST_F(HelpWindow, F1InADialogWithAHelpButtonDoesWhatTheButtonDoes) {
     bool InFront = false, Stayed = false;
     TModalAnswers::Add(Dialog, [&](TCustomForm* F) {
       SetForegroundWindow(F->GetHandle());
-      Wait(50);
+      PumpUntil([&] { return GetForegroundWindow() == F->GetHandle(); }, 2000);
       PressKeys({}, VK_F1);
-      Wait(100);
+      PumpUntil([] { return TViewer::Window && GetForegroundWindow() == TViewer::Window; }, 2000);
       InFront = TViewer::Window && GetForegroundWindow() == TViewer::Window;
       Stayed = F->GetVisible();
       F->SetModalResult(mrCancel);
@@ -237,7 +237,7 @@ TEST_F(HelpWindow, AClickOnTheDisabledMainWindowBringsTheDialogAboveTheHelpWindo
       RECT D = QueryWindowRect(Dialog);
       SetWindowPos(TViewer::Window, nullptr, D.left, D.top, D.right - D.left, D.bottom - D.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      Wait(100);
+      Settle();
       SendClickAt(ShownPoint(Rows[I].Area));
       Seen[I].DialogInFront = PumpUntil([&] { return GetForegroundWindow() == Dialog; }, 2000);
       Pump();

@@ -214,7 +214,8 @@ TEST_F(ListWindows, AModalDialogAndItsMessageStayInFrontOfTheLists) {
   });
   TModalAnswers::Add("TSelectSpecifiedTimeForm", [&](TCustomForm* F) {
     SetForegroundWindow(F->GetHandle());
-    Wait(60);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == F->GetHandle(); }, 5000));
+    Settle();
     PressKeys({}, VK_TAB);
     PressKeys({}, VK_TAB);
     Dialog = ClientShown(F);
@@ -296,7 +297,8 @@ TEST_F(ListWindows, AFileOpenedFromTheRegionListTakesTheKeys) {
   TOpenDialogAnswer::Expect(Folder + "other.wav");
   PressKeys({VK_CONTROL}, 'O');
   ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 2; }, 10000));
-  Wait(300);
+  Settle();
+  PumpUntil([&] { return GetActiveWindow() == Main->GetHandle(); });
   ASSERT_TRUE(FormProgressInstance->HandleAllocated()) << "the progress window never showed";
   EXPECT_EQ(Main->GetHandle(), TOpenDialogAnswer::Owner);
   RECT M;

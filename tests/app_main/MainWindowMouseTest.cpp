@@ -129,7 +129,7 @@ TEST_F(MainFixture, AClickOnEachToolbarButtonRunsItsCommandOnce) {
       ASSERT_TRUE(Item->GetEnabled());
       ClickPumpingBetween(ScreenCentre(BarWnd, R));
       PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-      PumpUntil([] { return false; }, 30);  // a second run would come now
+      Settle();  // a second run would be done by now
       EXPECT_EQ((std::map<TBasicAction*, int>{{A, 1}}), Counter.Runs);
     }
     if (std::string(Caption) == "Toolbar") {
@@ -154,11 +154,11 @@ TEST_F(MainFixture, RestingOnAToolbarButtonShowsItsHint) {
   ASSERT_TRUE(Application->GetHintShortCuts());
   Hint += ShortCutCaptionSuffix(Link->GetItem()->GetShortCut());
   POINT At = ScreenCentre(Bar->GetBarControl()->GetHandle(), Link->GetItemRect());
+  const DWORD Start = GetTickCount();
   MoveTo(At);
   auto Shown = [] { return BarHintWindow() && BarHintWindow()->IsShowing(); };
-  Wait(600);
-  EXPECT_FALSE(Shown()) << "before the pause";
-  ASSERT_TRUE(PumpUntil(Shown, 1500));
+  ASSERT_TRUE(PumpUntil(Shown, 3000));
+  EXPECT_GE(GetTickCount() - Start, 600u) << "before the pause";
   auto* Info = dynamic_cast<TdxBarHintViewInfo*>(BarHintWindow()->GetViewInfo());
   ASSERT_TRUE(Info);
   EXPECT_EQ(Hint, Info->GetText());
@@ -203,7 +203,7 @@ TEST_F(MainFixture, AltTakesTheSelectionFromAHoveredQuickButtonUntilTheKeysLetGo
   SaveScreenshot("main_quick_button_after_alt");
   Tap(VK_RIGHT);
   MoveTo(POINT{At.x + 3, At.y + 2});
-  Wait(100);
+  Settle();
   EXPECT_TRUE(MenuBar->IsActive());
   EXPECT_EQ(nullptr, W->SelectedItemControl()) << "the keys have the main window";
   EXPECT_EQ(Plain, ScreenPixels(OnScreen));
@@ -328,7 +328,7 @@ TEST_F(MaximizedDocumentFixture, TheMaximizedDocumentsIconOpensItsSystemMenuAndA
   EXPECT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 3000)) << "the document stays open";
   EXPECT_FALSE(IsWindow(Wnd));
   EXPECT_EQ(Other, Main->ActiveDocument());
-  Wait(100);
+  Settle();
   EXPECT_FALSE(TopActiveBarControl()) << "a menu stays open";
   EXPECT_TRUE(Main->Questions.empty());
   MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});  // no hot tracking in the tests after
@@ -555,7 +555,7 @@ TEST_F(MainFixture, TheWaveformMenuClosedWithEscLeavesTheMainWindowActive) {
   GetClientRect(Doc->AudioEditor->GetHandle(), &Wave);
   ClickAt(ScreenCentre(Doc->AudioEditor->GetHandle(), Wave), true);
   EXPECT_TRUE(PumpUntil([] { return MenuSeen; }, 3000));
-  Wait(200);
+  Settle();
   KillTimer(nullptr, Timer);
   EXPECT_EQ(Main->GetHandle(), GetActiveWindow());
   EXPECT_TRUE(Active == CaptionNow()) << "the caption is drawn inactive";

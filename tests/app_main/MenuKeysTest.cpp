@@ -184,7 +184,7 @@ TEST_F(MainFixture, EachShortcutRunsItsCommandOnceFromEveryFocus) {
       Counter.Offer(A);
       SendChord(A->GetShortCut());
       PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-      PumpUntil([] { return false; }, 30);  // a second run would come now
+      Settle();  // a second run would be done by now
       EXPECT_EQ((std::map<TBasicAction*, int>{{A, 1}}), Counter.Runs);
       EXPECT_EQ(Focused, GetFocus());
     }
@@ -204,7 +204,7 @@ TEST_F(MainFixture, EscClosesOnlyTheInnerMenuAndEnterRunsTheSelectedEntryOnce) {
   ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemCommandBar"); }, 3000));
   Tap(VK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return !BarMenuShowing(Main, "dxBarSubItemCommandBar"); }, 3000));
-  PumpUntil([] { return false; }, 200);  // a chain closing whole would be gone now
+  Settle();  // a chain closing whole would be gone now
   EXPECT_TRUE(BarMenuShowing(Main, "dxBarSubItemView"));
   TCustomdxBarControl* View = Named(Main, "dxBarSubItemView")->GetItemLinks()->GetBarControl();
   TdxBarItemLink* InView = View ? View->GetSelectedLink() : nullptr;
@@ -226,7 +226,7 @@ TEST_F(MainFixture, EscClosesOnlyTheInnerMenuAndEnterRunsTheSelectedEntryOnce) {
   Counter.Offer(A);
   Tap(VK_RETURN);
   PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-  PumpUntil([] { return false; }, 100);  // a second run would come now
+  Settle();  // a second run would be done by now
   EXPECT_EQ((std::map<TBasicAction*, int>{{A, 1}}), Counter.Runs);
   EXPECT_FALSE(BarMenuShowing(Main, "dxBarSubItemFile"));
   EXPECT_EQ(nullptr, SelectedMenuBarItem(Main));
@@ -377,7 +377,7 @@ TEST_F(MainFixture, MenuKeysEnterTheMenuBarVisiblyAndLeaveItWholly) {
       EXPECT_GT(DifferingPixels(Resting, PaintedPixels(FileRect)), 0) << "the selected entry looks as it did";
       Road.Tap(MenuKey);
       EXPECT_TRUE(PumpUntil([&] { return !MenuBarActive(Main); }, 3000));
-      Wait(200);  // the release would have entered the bar again by now
+      Settle();  // the release would have entered the bar again by now
       EXPECT_FALSE(MenuBarActive(Main));
       EXPECT_EQ(0, DifferingPixels(Resting, PaintedPixels(FileRect))) << "the entry stays drawn selected";
     }
@@ -386,7 +386,7 @@ TEST_F(MainFixture, MenuKeysEnterTheMenuBarVisiblyAndLeaveItWholly) {
     ASSERT_TRUE(PumpUntil([&] { return MenuBarActive(Main); }, 3000));
     Road.Tap(VK_MENU);
     Road.Tap(VK_DOWN);
-    Wait(200);
+    Settle();
     EXPECT_FALSE(MenuBarActive(Main));
     EXPECT_FALSE(TSystemMenuWatch::Seen) << "Down opened the system menu";
 
@@ -401,7 +401,7 @@ TEST_F(MainFixture, MenuKeysEnterTheMenuBarVisiblyAndLeaveItWholly) {
     EXPECT_TRUE(PumpUntil([&] { return SelectedMenuBarItem(Main) == Edit; }, 3000));
     Road.Tap(VK_DOWN);
     EXPECT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEdit"); }, 3000));
-    Wait(100);
+    Settle();
     EXPECT_FALSE(TSystemMenuWatch::Seen) << "Alt's release started the system's menu loop";
     Road.Tap(VK_ESCAPE);
     Road.Tap(VK_ESCAPE);

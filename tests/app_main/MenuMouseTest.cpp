@@ -6,6 +6,7 @@
 // leaves the keys and toolbars to the form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -126,7 +127,7 @@ TEST_F(MainMenuMouseFixture, ANestedMenuOpensAfterRestingOnItsEntryAndAClickOuts
   EXPECT_LE(Took, 1500u);
   // A press on the open entry leaves it open.
   ClickAt(CentreOf(Nested));
-  Wait(500);
+  Settle();
   EXPECT_TRUE(BarMenuShowing(Main, "dxBarSubItemCommandBar"));
   EXPECT_TRUE(BarMenuShowing(Main, "dxBarSubItemView"));
   // A click on the document, outside every menu, closes the chain and runs nothing.
@@ -165,7 +166,7 @@ TEST_F(MainMenuMouseFixture, WithAMenuOpenTheMouseOnAnotherBarEntrySwitchesTheMe
   POINT Empty{Last.right + 30, (Last.top + Last.bottom) / 2};
   ASSERT_LT(Empty.x, BarRect.right);
   MoveTo(Empty);
-  Wait(500);
+  Settle();
   EXPECT_TRUE(BarMenuShowing(Main, "dxBarSubItemFile")) << "closed over an empty part of the bar";
   EXPECT_EQ("&File", SelectedIn(Bar));
 }
@@ -251,29 +252,29 @@ TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarsEmptyPartLeavesShortcutsAndToolb
     POINT Empty{Help.right + 40, (Help.top + Help.bottom) / 2};
     ASSERT_LT(Empty.x, QueryWindowRect(Bar->GetHandle()).right);
     ClickAt(Empty, Row.Right);
-    Wait(200);
+    Settle();
     if (Row.Esc) {
       Tap(VK_ESCAPE);
-      Wait(200);
+      Settle();
     } else {
       ClickAt(CentreOf(Wave));
-      Wait(200);
+      Settle();
     }
     if (BarMenuShowing(Main, "dxBarSubItemFile")) {
       Tap(VK_ESCAPE);
-      Wait(200);
+      Settle();
     }
     EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
     EXPECT_FALSE(Bar->IsActive());
     Counter.Offer(Main->ActionOpenFile);
     SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-    Wait(30);
+    Settle();
     EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
     Counter.Offer(Main->ActionOpenFile);
     ClickAt(CentreOf(OpenButton));
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-    Wait(30);
+    Settle();
     EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "the toolbar's Open";
     SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
     EXPECT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemFile"); }, 3000)) << "Alt+F";
@@ -351,7 +352,7 @@ struct MenuRoadsFixture : MainMenuMouseFixture {
     Counter.Offer(Main->ActionOpenFile);
     SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-    Wait(30);
+    Settle();
     EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
   }
   // The open menu Want is the top of the active chain and takes the mouse and the
@@ -373,7 +374,7 @@ struct MenuRoadsFixture : MainMenuMouseFixture {
     Counter.Offer(Entry);
     ClickAt(CentreOf(ScreenRectOf(W, MenuItemOf(Main, Want.c_str(), Entry))));
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-    Wait(100);
+    Settle();
     EXPECT_EQ((std::map<TBasicAction*, int>{{Entry, 1}}), Counter.Runs) << "a click on an entry";
     EXPECT_FALSE(TopActiveBarControl());
     for (const char* Name : Menus) EXPECT_FALSE(Showing(Name)) << Name;
@@ -458,13 +459,13 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
           ASSERT_TRUE(PumpUntil([&] { return Bar->IsActive(); }, 3000));
           for (int I = 0; I < 4 && SelectedIn(Bar) != "&File"; ++I) {
             Tap(VK_RIGHT);
-            Wait(100);
+            Settle();
           }
           Tap(VK_DOWN);
           break;
       }
       ASSERT_TRUE(PumpUntil([&] { return Showing(Own) && !Showing(Edit); }, 3000)) << "the start";
-      Wait(100);
+      Settle();
       const std::string Another = Edit;
       TCustomAction* Ran = Row.Ran ? static_cast<TCustomAction*>(Main->*Row.Ran) : nullptr;
       if (Ran) Counter.Offer(Ran);
@@ -500,9 +501,14 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
         case Esc: Tap(VK_ESCAPE); break;
         case Alt: Tap(VK_MENU); break;
       }
-      Wait(300);
+      Settle();
       const TOpen Open = Row.Open;
       const std::string Want = Open == Other ? Edit : std::string();
+      // A menu the mouse resting on a title opens comes after the queue is empty.
+      PumpUntil([&] {
+        return std::all_of(std::begin(Menus), std::end(Menus),
+                           [&](const char* Name) { return (Want == Name) == Showing(Name); });
+      }, 3000);
       ExpectOnlyShowing(Want);
       if (Row.Act == ClickOther || Row.Act == ClickSame) {
         // The title clicked lights again under the resting mouse.
@@ -572,7 +578,8 @@ TEST_F(MenuRoadsFixture, AMenuGrowsWholeUnderTheMouseAndAPressRunsTheEntryThere)
     if (Row.AtScreenTop) {
       SetWindowPos(Main->GetHandle(), nullptr, QueryWindowRect(Main->GetHandle()).left, 0, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      Wait(200);
+      ASSERT_TRUE(PumpUntil([&] { return QueryWindowRect(Main->GetHandle()).top == 0; }, 3000));
+      Settle();
     }
     ClickAt(Title(Edit));
     ASSERT_TRUE(PumpUntil([&] { return Showing(Edit) && Menu(Edit)->HasMark(); }, 3000)) << "the menu did not open short";
@@ -586,7 +593,7 @@ TEST_F(MenuRoadsFixture, AMenuGrowsWholeUnderTheMouseAndAPressRunsTheEntryThere)
     else
       Tap(VK_DOWN);
     ASSERT_TRUE(PumpUntil([&] { return Showing(Edit) && !Menu(Edit)->HasMark(); }, 8000)) << "the menu did not grow";
-    Wait(300);
+    Settle();
     if (Row.CtrlDown && Row.Entry == &TMainForm::ActionPasteMix)
       SaveScreenshot(Row.AtScreenTop ? "edit-menu-grown-at-the-screen-top" : "edit-menu-grown-around-paste-mix");
     ASSERT_EQ(Links->EligibleLinkCount(), Links->ShownLinkCount()) << "the menu grew to its full form";
@@ -608,7 +615,7 @@ TEST_F(MenuRoadsFixture, AMenuGrowsWholeUnderTheMouseAndAPressRunsTheEntryThere)
     Counter.Offer(UnderAction);
     ClickWhereThePointerIs();
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-    Wait(100);
+    Settle();
     EXPECT_EQ((std::map<TBasicAction*, int>{{UnderAction, 1}}), Counter.Runs)
         << "the press on " << Under->LinkedItem()->GetCaption();
     EXPECT_FALSE(Showing(Edit));
@@ -633,10 +640,10 @@ TEST_F(MenuRoadsFixture, APressOnAMenuOpenedUnderAStillMouseRunsTheEntryThere) {
   Wait(static_cast<int>(GetDoubleClickTime()) + 50);
   Counter.Offer(Main->ActionOpenFile);
   ASSERT_TRUE(OpenByAltF());
-  Wait(300);
+  Settle();
   ClickWhereThePointerIs();
   PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-  Wait(100);
+  Settle();
   EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs);
   EXPECT_FALSE(Showing(File));
 }
@@ -659,7 +666,7 @@ TEST_F(MenuRoadsFixture, AltF4ClosesTheMenuForTheSaveQuestionWithNoTitleLit) {
     else
       SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
     ASSERT_TRUE(PumpUntil([&] { return Showing(File); }, 3000));
-    Wait(200);
+    Settle();
     bool Asked = false, MenuShown = true;
     std::string Lit = "?";
     TSystemDialogAnswers::AnswerBox(IDCANCEL, [&](HWND) {
@@ -822,21 +829,32 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
           case Esc: Tap(VK_ESCAPE); break;
           case Alt: Tap(VK_MENU); break;
         }
-        Sleep(500);
+        // The menu's loop has taken the input once the queue holds none; a menu
+        // that is to close is given the time it needs.
+        WaitFor([&] {
+          bool Taken = false;
+          OnMain([&] { Taken = HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) == 0; });
+          return Taken;
+        }, 3000);
+        if (!Row.ContextStays) WaitFor([] { return ShownPopupMenu() == nullptr; }, 3000);
         HWND Shown = ShownPopupMenu();
         StayedOpen = Shown != nullptr;
         if (Shown && Row.ContextStays) {
           auto M = reinterpret_cast<HMENU>(SendMessageW(Shown, MN_GETHMENU, 0, 0));
           RECT First{}, SelectAll{};
+          int SelectAllAt = -1;
           GetMenuItemRect(nullptr, M, 0, &First);
           for (int I = 0; I < GetMenuItemCount(M); ++I)
-            if (GetMenuItemID(M, I) == SelectAllCommand) GetMenuItemRect(nullptr, M, static_cast<UINT>(I), &SelectAll);
+            if (GetMenuItemID(M, I) == SelectAllCommand) {
+              GetMenuItemRect(nullptr, M, static_cast<UINT>(I), &SelectAll);
+              SelectAllAt = I;
+            }
           SendMouse(CentreOf(First), 0);
           Lit = WaitFor([&] { return LitEntry(M) == 0; }, 2000);
           Tap(VK_DOWN);
           DownMoved = WaitFor([&] { return LitEntry(M) > 0; }, 2000);
           SendMouse(CentreOf(SelectAll), 0);
-          Sleep(200);
+          WaitFor([&] { return LitEntry(M) == SelectAllAt; }, 2000);
           SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP);
           WaitFor([] { return ShownPopupMenu() == nullptr; }, 2000);
         }
@@ -848,7 +866,7 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
     ClickAt(OnWave, true);
     PumpUntil([&] { return Done.load(); }, 20000);
     Driver.join();
-    Wait(300);
+    Settle();
     ASSERT_TRUE(Opened) << "no context menu";
     EXPECT_EQ(Row.ContextStays, StayedOpen) << (StayedOpen ? "the context menu stayed open" : "the context menu closed");
     if (Row.ContextStays) {

@@ -304,7 +304,7 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
         if (!(Modal = Road.Shown())) return false;
         Showed = true;
         const HWND Active = Road.Work ? GetActiveWindow() : Modal;
-        Wait(150);
+        Settle();
         for (TCustomForm* F : Modeless) EnabledUnder.push_back(IsWindowEnabled(F->GetHandle()) != 0);
         EnabledUnder.push_back(IsWindowEnabled(Main->GetHandle()) != 0);
         if (Road.Work) TakingInput = FormsTakingInput();
@@ -313,21 +313,21 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
           const POINT Entry = EntryPoint(List);
           SendClickAt(Entry);
           SendClickAt(Entry);  // a double click: Go To, Select
-          Wait(100);
+          Settle();
           SendClickAt(Entry);
-          Wait(100);
+          Settle();
           ClickAt(Entry, true);
-          Wait(300);
+          Settle();
         }
         SendClickAt(CentreOfControl(FreAnalysisFormInstance->ComboBoxFFTSize));
-        Wait(150);
+        Settle();
         ComboDropped = SendMessageW(FreAnalysisFormInstance->ComboBoxFFTSize->GetHandle(), CB_GETDROPPEDSTATE, 0, 0);
         const POINT View = CentreOfControl(FreAnalysisFormInstance->AudioVisualization);
         SendClickAt(View);
         SendClickAt(View);
         ClickAt(View, true);
         if (Previewing) SendClickAt(CentreOfControl(Previewing->ButtonOK));
-        Wait(300);
+        Settle();
         ModalActive = GetActiveWindow() == Active;
         RECT R;
         GetClientRect(Modal, &R);

@@ -147,7 +147,7 @@ struct OpenPopups : MainFixture {
     Doc = NewDocument(8000, 1, 8000);
     SetForegroundWindow(Main->GetHandle());
     Pump();
-    Wait(100);
+    Settle();
   }
   void TearDown() override {
     TPoll::Stop();
@@ -249,7 +249,7 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
                        Nav->CurrentSelectedObject() != nullptr || Nav->IsKeyTipsActive();
         if (How == QuickMarkByClick && Road == AppBox) SaveScreenshot("popup-gone-under-a-box");
         ClickAt(CentreOf(Entry.Rect));
-        Wait(100);
+        Settle();
       };
       Open(How, [&](TCustomdxBarControl* W) {
         Entry = EntryOf(W);
@@ -318,7 +318,7 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
         });
       });
       ASSERT_TRUE(PumpUntil([&] { return Finished; }, 8000));
-      Wait(100);
+      Settle();
       ASSERT_TRUE(Entry.Action) << "the popup offers no command";
       EXPECT_FALSE(ShownWhileUp) << "a popup or the keyboard's use of the bars stayed while the window was up";
       EXPECT_TRUE(Counter.Runs.empty()) << "the click where the popup was ran " << Counter.Runs.size() << " command(s)";
@@ -396,7 +396,7 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
         });
       });
       ASSERT_TRUE(PumpUntil([&] { return Finished; }, 5000));
-      Wait(50);
+      Settle();
       ASSERT_TRUE(Entry.Action) << "the popup offers no command";
       switch (K.After) {
         case Nothing:
@@ -454,7 +454,7 @@ TEST_F(OpenPopups, AClosingDocumentEndsTheKeyboardsUseOfTheBars) {
     Counter.Offer(Main->ActionOpenFile);
     SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-    Wait(30);
+    Settle();
     EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
     Nav->EndKeyboardMode();
     for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
@@ -523,7 +523,7 @@ TEST_F(OpenPopups, AClickOnTheToolbarUnderAPopupWithTheKeysClosesIt) {
       Counter.Offer(Ran ? Ran : Main->ActionOpenFile);
       Counter.Runs.clear();
       HandClick(At);
-      Wait(200);
+      Settle();
       EXPECT_FALSE(AnyBarPopupShowing()) << "the popup stayed open";
       EXPECT_FALSE(Bar->GetQuickPopup()) << "the mark's popup is open";
       EXPECT_FALSE(TopActiveBarControl()) << "a bar window keeps the keys";
@@ -534,7 +534,7 @@ TEST_F(OpenPopups, AClickOnTheToolbarUnderAPopupWithTheKeysClosesIt) {
       Counter.Offer(Main->ActionOpenFile);
       SendKey(VK_CONTROL, true), Tap('O'), SendKey(VK_CONTROL, false);
       PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-      Wait(30);
+      Settle();
       EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionOpenFile, 1}}), Counter.Runs) << "Ctrl+O";
       for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
       BarDesignControllerInstance()->CloseQuickControl();

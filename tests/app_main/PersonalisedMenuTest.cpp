@@ -83,7 +83,7 @@ struct PersonalisedMenuFixture : MainFixture {
     MapWindowPoints(W->GetHandle(), nullptr, reinterpret_cast<POINT*>(&Mark), 2);
     ClickAt(CentreOf(Mark));
     if (!PumpUntil([&] { return !W->HasMark(); }, 3000)) return nullptr;
-    Wait(300);
+    Settle();
     return W;
   }
   // The shown entry of the item named so; its control.
@@ -240,7 +240,7 @@ TEST_F(MainFixture, EntriesTheCollapsedEditMenuHidesAnswerTheirAccelerators) {
     Counter.Offer(A);
     Tap(VK_RETURN);
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-    PumpUntil([] { return false; }, 100);  // a second run would come now
+    Settle();  // a second run would be done by now
     EXPECT_EQ((std::map<TBasicAction*, int>{{A, 1}}), Counter.Runs);
     EXPECT_FALSE(BarMenuShowing(Main, "dxBarSubItemEdit"));
   };

@@ -614,7 +614,8 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     };
     ASSERT_TRUE(PumpUntil([&] { return System.Answer() >= 0 && TOpener::Done; }, 60000));
     // The program ends when the last loop sees the end.
-    PumpUntil([] { return Application->GetTerminated(); }, Row.Ends ? 3000 : 300);
+    if (Row.Ends) PumpUntil([] { return Application->GetTerminated(); }, 3000);
+    else Settle();
     // An end that running work refused is told once the work has finished.
     const bool Told = Row.Open == TOpen::BatchRunning || Row.Open == TOpen::Work;
     if (Told) {
@@ -838,8 +839,10 @@ TEST_F(ActivationAfterWork, GoesBackOnlyWhileTheProgramIsStillInFront) {
       ASSERT_TRUE(PumpUntil([] { return TOpener::Done && !TAudioEditor2::AnyBusy(); }, 30000));
       EXPECT_TRUE(WorkSeen) << "the other program came after the work";
       EXPECT_NE(Before, DocSample(Doc->AudioEditor, 0)) << "the effect did not run";
-      Wait(300);
+      // The activation handed back (or wrongly taken) at the work's end is in the queue.
+      EXPECT_TRUE(Settle());
       if (!AnotherProgram) {
+        PumpUntil([&] { return GetActiveWindow() == Began->GetHandle(); });
         EXPECT_EQ(Began->GetHandle(), GetActiveWindow());
         continue;
       }

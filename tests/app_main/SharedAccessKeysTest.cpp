@@ -38,7 +38,6 @@ void ExpectFocusRound(TCustomForm* F, WORD Key, const std::vector<TWinControl*>&
   for (size_t I = 0; I < Expected.size(); ++I) {
     SCOPED_TRACE(std::string("Alt+") + static_cast<char>(Key) + ", press " + std::to_string(I + 1));
     PressKeys({VK_MENU}, Key);
-    Wait(30);
     EXPECT_EQ(Expected[I], FocusedControl());
     EXPECT_EQ(F, Screen->GetActiveForm()) << "another window opened";
     EXPECT_EQ(mrNone, F->GetModalResult()) << "the window was closed";
@@ -60,9 +59,7 @@ TEST_F(SharedAccessKeys, TheBatchConvertersThirdStep) {
       auto* B = static_cast<TBatchConverterForm*>(F);
       B->AddBatchFile(Folder + "one.wav");
       PressKeys({VK_MENU}, 'N');
-      Wait(60);
       PressKeys({VK_MENU}, 'N');
-      Wait(60);
       ASSERT_EQ(B->RadioButtonSameFormat, FocusedControl()) << "not on the third step";
       B->RadioButtonSameFormat->SetChecked(true);
       ExpectFocusRound(F, 'C', {B->RadioButtonConvertFormat, B->ButtonCancel, B->RadioButtonConvertFormat});
@@ -85,7 +82,7 @@ TEST_F(SharedAccessKeys, NewSample) {
   RunModalAnswered<TNewFileForm>(F.get(), [](TNewFileForm* N) {
     Drive(N, [N](TCustomForm*) {
       N->ButtonOK->SetFocus();
-      Wait(30);
+      Settle();
       ExpectFocusRound(N, 'C', {N->ButtonCancel, N->rbMono, N->ButtonCancel});
       EXPECT_TRUE(N->rbMono->GetChecked());
     });
@@ -107,16 +104,16 @@ TEST_F(SharedAccessKeys, TheFormatDialogs) {
     TModalAnswers::Add(F->ClassName(), [](TCustomForm* Form) {
       auto* D = static_cast<TOutputFormatForm*>(Form);
       SetForegroundWindow(D->GetHandle());
-      Wait(60);
+      ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == D->GetHandle(); }, 5000));
+      Settle();
       ClickButton(D->RadioButtonSpecifySettings);
       D->ButtonOK->SetFocus();
-      Wait(30);
+      Settle();
       ExpectFocusRound(D, 'C', {D->ButtonCancel, D->ButtonConfigure, D->ButtonCancel});
       ClickButton(D->RadioButtonPresetQuality);
-      Wait(30);
+      Settle();
       ASSERT_FALSE(D->ButtonConfigure->GetEnabled());
       PressKeys({VK_MENU}, 'C');
-      Wait(60);
       if (D->GetModalResult() == mrNone) D->SetModalResult(mrAbort);
     });
     EXPECT_EQ(mrCancel, F->ShowModal()) << "Alt+C of Cancel alone did not press it";
@@ -133,7 +130,7 @@ TEST_F(SharedAccessKeys, MixStereoChannels) {
   RunModalAnswered<TMixStereoForm>(F.get(), [](TMixStereoForm* M) {
     Drive(M, [M](TCustomForm*) {
       M->ButtonOK->SetFocus();
-      Wait(30);
+      Settle();
       const std::vector<std::string> Values = {
           M->EditNewLeftChannelLeft->GetText(), M->EditNewLeftChannelRight->GetText(),
           M->EditNewRightChannelLeft->GetText(), M->EditNewRightChannelRight->GetText()};

@@ -34,8 +34,7 @@ struct SmallScreen : MainFixture {
     NewDocument(8000, 1, 8000);
     SetForegroundWindow(Main->GetHandle());
     Counter.HoldListUpdate(Main->ActionList);
-    Pump();
-    Wait(100);
+    Settle();
     TdxBar* Bar = Main->BarManager->BarByCaption("Quick");
     Quick = Bar ? dynamic_cast<TdxBarControl*>(Bar->GetBarControl()) : nullptr;
   }
@@ -130,7 +129,7 @@ TEST_F(SmallScreen, TheQuickBarsPopupScrollsSoThatEveryEntryIsReachedByMouseAndK
       Tap(VK_RETURN);
     }
     PumpUntil([&] { return !Counter.Runs.empty(); }, 2000);
-    Wait(100);
+    Settle();
     EXPECT_EQ((std::map<TBasicAction*, int>{{Command, 1}}), Counter.Runs) << Last->GetItem()->GetCaption();
     EXPECT_FALSE(Quick->GetQuickPopup()) << "the popup stayed open";
   }

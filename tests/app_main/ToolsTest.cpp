@@ -298,7 +298,8 @@ TEST_F(Tools, SelectSpecifiedTimeTakesTypedTimesAsTyped) {
   TModalAnswers::Add("TSelectSpecifiedTimeForm", [](TCustomForm* F) {
     auto* D = static_cast<TSelectSpecifiedTimeForm*>(F);
     SetForegroundWindow(D->GetHandle());
-    Wait(60);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == D->GetHandle(); }, 5000));
+    Settle();
     ASSERT_EQ(D->EditStart, FocusedControl());
     TypeText("abc");
     PressKeys({}, VK_RETURN);

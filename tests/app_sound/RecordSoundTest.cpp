@@ -196,7 +196,7 @@ TEST_F(RecordSound, SilenceSkippingLeavesTheLeadingSilenceOut) {
 TEST_F(RecordSound, WithoutSilenceLeavesOutEveryPauseLongerThanTheReleaseTime) {
   const std::string Speech = "/usr/share/sounds/alsa/";
   if (GetFileAttributesW(Utf8ToWide("Z:" + Speech + "Front_Left.wav").c_str()) == INVALID_FILE_ATTRIBUTES)
-    GTEST_SKIP() << "recorded speech (alsa-utils) is not installed";
+    FAIL() << "recorded speech (alsa-utils) is missing: the set-up installs it";
   const TLinuxRun Made = RunLinuxScript(
       Folder, "set -e; A=" + Speech +
                   "; for W in Front_Left Front_Right Rear_Center; do sox $A$W.wav -r 44100 -c 2 $W.wav; done"

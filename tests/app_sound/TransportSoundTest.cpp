@@ -237,7 +237,17 @@ TEST_F(TransportSound, HeldSeekButtonsStepEveryTenMillisecondsAndTheSoundFollows
     PumpFor(HeldMs);
     SendButton(MOUSEEVENTF_LEFTUP);
     const DWORD Held = GetTickCount() - Pressed;
-    PumpFor(C.Playing ? 600 : 50);
+    // Released while playing, the sound goes on: more than a quarter of a second
+    // of it heard without a break, what the device played.
+    if (!C.Playing)
+      Settle();
+    else
+      ASSERT_TRUE(PumpUntil(
+          [&] {
+            const std::vector<TRun> Runs = HeardRuns(sound_device::ReadPlayed());
+            return Runs.size() >= 2 && Runs.back().To - Runs.back().From > Rate / 4;
+          },
+          10000));
     Main->ActionStopExecute(nullptr);
     Pump();
     // Stopped, the cursor stands where the last step put it.
