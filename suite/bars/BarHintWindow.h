@@ -28,6 +28,8 @@ public:
   // Milliseconds before a hint shows, and how long it stays.
   int GetShowPause() const { return IsScreenTip() ? 900 : 1000; }
   int GetHidePause() const { return IsScreenTip() ? 200000 : 10000; }
+  // Milliseconds after a hint hides within which the next shows without the pause.
+  static constexpr unsigned QuickReshowPause = 400;
   bool IsShowing() { return IsHintVisible(); }
   void HideHint();
   TdxBarCustomHintViewInfo* GetViewInfo() const { return FViewInfo.get(); }

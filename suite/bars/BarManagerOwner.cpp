@@ -33,8 +33,6 @@ struct THintState {
 };
 THintState Hint;
 
-constexpr UINT QuickReshowDelay = 400;
-
 void StopHintTimer() {
   if (Hint.Timer) KillTimer(nullptr, Hint.Timer);
   Hint.Timer = 0;
@@ -501,7 +499,7 @@ void TdxBarManager::ScheduleHint(bool Show, const std::string& Text, TObject* Hi
     // The manager that armed the quick re-show ends it when it goes.
     Hint.Manager = this;
     Hint.QuickReshow = true;
-    Hint.QuickTimer = SetTimer(nullptr, 0, QuickReshowDelay, &QuickReshowTimerProc);
+    Hint.QuickTimer = SetTimer(nullptr, 0, TdxBarHintWindow::QuickReshowPause, &QuickReshowTimerProc);
   }
 }
 

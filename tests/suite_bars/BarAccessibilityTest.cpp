@@ -534,12 +534,11 @@ TEST_F(BarKeyboardFixture, IAccessibleAnswers) {
   EXPECT_EQ(S_OK, static_cast<IAccessible*>(SiteHelper->AsObject())->get_accParent(&Top));
   ASSERT_TRUE(Top);
   IOleWindow* TopWindow = nullptr;
-  if (SUCCEEDED(Top->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&TopWindow)))) {
-    HWND Wnd = nullptr;
-    TopWindow->GetWindow(&Wnd);
-    EXPECT_EQ(Form->GetHandle(), Wnd);
-    TopWindow->Release();
-  }
+  ASSERT_EQ(S_OK, Top->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&TopWindow)));
+  HWND Wnd = nullptr;
+  TopWindow->GetWindow(&Wnd);
+  EXPECT_EQ(Form->GetHandle(), Wnd);
+  TopWindow->Release();
   Top->Release();
   SiteHelper->Release();
   Parent->Release();

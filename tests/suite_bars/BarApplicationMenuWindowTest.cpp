@@ -120,13 +120,13 @@ struct AppMenuFixture : BarFormFixture {
     Owner->List->OnClick = TNotifyEvent(this, &AppMenuFixture::ButtonClicked);
     TdxBarApplicationMenuControl* W = Open();
     for (int I = 0; W && I < Steps; ++I) Tap(VK_DOWN);
-    Wait(50);
+    Settle();
     return W;
   }
   // Taps Key; the caption where the keyboard's selection then is.
   static std::string Press(TdxBarApplicationMenuControl* W, WORD Key) {
     Tap(Key);
-    Wait(30);
+    Settle();
     TdxBarItemLink* L = W->KeyboardLink();
     return L && L->GetItem() ? L->GetItem()->GetCaption() : std::string("(none)");
   }
@@ -239,7 +239,7 @@ TEST_F(AppMenuFixture, ChildMenuOpensOverTheExtraPane) {
                                         << Pane.right << "," << Pane.bottom;
   SaveScreenshot("appmenu-child");
   Tap(VK_ESCAPE);
-  Wait(50);
+  Settle();
   Close();
 }
 
@@ -268,7 +268,7 @@ TEST_F(AppMenuFixture, ADetachableSubItemsMenuTearsNothingOffHere) {
   SaveScreenshot("appmenu-detachable-child");
   EXPECT_EQ(0, CaptionExtent(Child)) << "a tear-off caption in the application menu";
   Tap(VK_ESCAPE);
-  Wait(50);
+  Settle();
   Close();
 
   TdxBarPopupMenu* Popup = TdxBarPopupMenu::Create(Form);
@@ -455,7 +455,7 @@ TEST_F(AppMenuFixture, AcceleratorKeysRunTheirEntryOnce) {
   std::vector<std::string> Seen;
   for (int I = 0; I < 3; ++I) {
     Tap('S');
-    Wait(30);
+    Settle();
     TdxBarItemLink* L = W->KeyboardLink();
     Seen.push_back(L ? L->GetItem()->GetCaption() : "(none)");
   }
@@ -509,7 +509,7 @@ TEST_F(AppMenuFixture, MouseSelectionRunsNothingUntilEnter) {
   TdxBarItemLink* OpenLink = W->GetItemLinks()->GetShownLink(1);
   auto Hover = [&](TCustomdxBarControl* In, TdxBarItemLink* L) {
     MoveTo(In->ClientPointToScreen(CentreOf(L->GetItemRect())));
-    Wait(60);
+    Settle();
   };
   Hover(Pane, Beta);
   EXPECT_EQ(Beta, W->KeyboardLink());

@@ -55,9 +55,7 @@ TEST_F(BarFormFixture, ABarBackgroundChangedInPlaceRepaintsTheBars) {
     Picture->SetSize(8, 8);
     Picture->GetCanvas()->GetBrush()->SetColor(K.Color);
     Picture->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
-    Pump();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-    Pump();
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(K.Shown, ScreenPixelOf(Bar->GetBarControl()->GetHandle(), Empty));
     Free(M);
   }
@@ -88,9 +86,7 @@ TEST_F(BarFormFixture, ADockSitesPictureShowsUnderItsBars) {
     Picture->SetSize(8, 8);
     Picture->GetCanvas()->GetBrush()->SetColor(clLime);
     Picture->GetCanvas()->FillRect(RECT{0, 0, 8, 8});
-    Pump();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-    Pump();
+    ASSERT_TRUE(Settle());
     RECT Item = B->GetLink(0)->GetItemRect();
     POINT BesideGlyph{Item.left + 2, (Item.top + Item.bottom) / 2};
     EXPECT_EQ(RGB(0, 255, 0), ScreenPixelOf(Bar->GetBarControl()->GetHandle(), BesideGlyph));

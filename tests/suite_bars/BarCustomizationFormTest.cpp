@@ -370,7 +370,7 @@ TEST_F(CustomizeFixture, ResetAsksFirstAndNoToolbarIsNeitherRenamedNorReset) {
   EXPECT_TRUE(AnsweringQuestions(IDOK, [&] {
                 M->AskRenameBar(nullptr);
                 M->AskResetBar(nullptr);
-                Wait(200);
+                Settle();
               }).empty());
 }
 
@@ -759,8 +759,7 @@ struct TStagedInput {
     KillTimer(nullptr, Timer);
     bool Done = Steps.empty();
     Steps.clear();
-    Sleep(200);
-    Pump();
+    Settle();
     return Done;
   }
 };
@@ -1870,7 +1869,7 @@ TEST_F(DesignPagesFixture, CategoriesMenuEditsTheManagersCategories) {
   EXPECT_TRUE(F->CategoriesVisible->GetDown()) << "Default is visible";
   EXPECT_TRUE(F->CategoriesDelete->GetEnabled()) << "one of two categories, with nothing the designer keeps";
   // "Add..." shows its sheet with a green plus, "Delete" its red cross.
-  Wait(150);
+  ASSERT_TRUE(Settle());
   SaveScreenshot("categories-menu");
   TCustomdxBarControl* MenuWindow = F->CategoriesPopupMenu->GetItemLinks()->GetBarControl();
   ASSERT_TRUE(MenuWindow);
@@ -2001,7 +2000,7 @@ TEST_F(CustomizeFixture, RunTimeOffersNoCategoryOrCommandMenus) {
     POINT P = CentreOf(Row);
     ClientToScreen(L->GetHandle(), &P);
     ClickAt(P, true);
-    Wait(200);
+    ASSERT_TRUE(Settle());
   }
   EXPECT_EQ(0, Shown);
   EXPECT_FALSE(F->CategoriesPopupMenu->IsShowing());

@@ -13,6 +13,7 @@
 #include "framework/Edit.h"
 #include "suite/bars/BarApplicationMenuControl.h"
 #include "suite/bars/BarCategories.h"
+#include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomizingPopups.h"
 #include "suite/bars/BarDesignController.h"
@@ -969,7 +970,7 @@ TEST_F(CustomizedBarsFixture, CommandsChangeTheLinkAndTheWholeSelection) {
     D->ShowItemPopup(Window, Copy);
     TdxBarCustomizingPopup* Popup = D->GetCustomizingPopup();
     ASSERT_NE(nullptr, Popup);
-    Wait(100);
+    ASSERT_TRUE(Settle());
     TdxBarItemLinks* Links = Popup->GetItemLinks();
     if (S.Menu) {
       ClickEntry(Links, S.Menu);
@@ -1266,10 +1267,8 @@ TEST_F(CustomizedBarsFixture, ADisabledAddItemMenuStaysShutOnAFrame) {
   };
   TdxBarItemLink* Entry = LinkCaptioned(Popup->GetItemLinks(), "Add &Item");
   MoveTo(LinkPoint(Entry));
-  Pump();
-  Wait(600);
-  Pump();
-  EXPECT_FALSE(MenuShown()) << "hovering opened it";
+  // Watched through a menu's pause before it opens, and a loaded machine's margin.
+  EXPECT_FALSE(PumpUntil(MenuShown, TdxBarButtonLikeControl::DropDownDelay + 200)) << "hovering opened it";
   ClickAt(LinkPoint(Entry));
   Pump();
   EXPECT_FALSE(MenuShown()) << "a click opened it";

@@ -388,10 +388,13 @@ TEST_F(DockBeforeShowFixture, SitesNeverGrowWiderThanTheFormBeforeOrAfterShowing
   EXPECT_EQ(ClientWidth, M->GetBars()->FormDockSite(dsBottom)->GetWidth());
   ASSERT_FALSE(Widths.empty());
   // No window on the form, site or toolbar, is ever asked to be wider than the form.
+  int OnTheForm = 0;
   for (auto [Window, Width] : Widths)
     if (IsChild(Form->GetHandle(), Window)) {
+      ++OnTheForm;
       EXPECT_LE(Width, ClientWidth) << "window " << Window;
     }
+  EXPECT_GT(OnTheForm, 0) << "no window on the form was seen sized";
 }
 // A placed site given a colour of its own keeps it through the manager's
 // changes; its background bitmap, changed in place, shows at once.

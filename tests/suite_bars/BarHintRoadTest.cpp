@@ -101,11 +101,24 @@ struct HintRoadFixture : BarFormFixture {
     return HintShown() && Plain ? Plain->GetText() : std::string();
   }
   static RECT HintRect() { return QueryWindowRect(HintWindow()->GetHandle()); }
+  // The pause before a hint shows (the manager's own before its window exists).
+  static int ShowPause() { return HintWindow() ? HintWindow()->GetShowPause() : 1000; }
+  // A hint with this text within half the pause: one that waited for it fails.
+  static bool HintAtOnce(const std::string& Text) {
+    return PumpUntil([&] { return HintText() == Text; }, ShowPause() / 2);
+  }
+  // No hint all through the pause and a loaded machine's margin after it.
+  static bool NoHintThroughThePause() { return !PumpUntil([] { return HintShown(); }, ShowPause() + 500); }
+  // The hint hidden, and the quick re-show it leaves run out: the next hint waits its pause.
+  static void HintGoneForGood() {
+    ASSERT_TRUE(PumpUntil([] { return !HintShown(); }, 3000));
+    Wait(int(TdxBarHintWindow::QuickReshowPause) + 100);
+  }
   // Rests at P: no hint for Early ms, then one within the next second and a half.
   static ::testing::AssertionResult RestShowsHint(POINT P, int Early = 600) {
     MoveTo(P);
-    Wait(Early);
-    if (HintShown()) return ::testing::AssertionFailure() << "a hint showed within " << Early << " ms";
+    if (PumpUntil([] { return HintShown(); }, Early))
+      return ::testing::AssertionFailure() << "a hint showed within " << Early << " ms";
     if (!PumpUntil([] { return HintShown(); }, 1500)) return ::testing::AssertionFailure() << "no hint after the pause";
     return ::testing::AssertionSuccess();
   }
@@ -125,9 +138,7 @@ TEST_F(HintRoadFixture, RestingOnAButtonShowsItsShortHintBelowTheCursorAfterTheP
 
   // The neighbour's hint replaces it at once.
   MoveTo(LinkCentre(1));
-  Wait(150);
-  EXPECT_TRUE(HintShown());
-  EXPECT_EQ("Save", HintText());
+  ASSERT_TRUE(HintAtOnce("Save"));
   EXPECT_EQ(LinkCentre(1).x, HintRect().left);
 
   // A press hides it, and the release brings no hint back while the mouse rests.
@@ -148,8 +159,7 @@ TEST_F(HintRoadFixture, TheFormsOwnHintsShowNoSecondTooltipOverABar) {
   Application->OnShowHint = TShowHintEvent(&Counter, &TShowHintCounter::Shown);
   MakeBar();
   ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
-  Wait(500);
-  EXPECT_EQ(0, Counter.Count);
+  EXPECT_FALSE(PumpUntil([&] { return Counter.Count > 0; }, Application->GetHintPause() + 500));
   Application->OnShowHint = TShowHintEvent();
 }
 
@@ -191,8 +201,7 @@ TEST_F(HintRoadFixture, TheApplicationHearsTheSelectedItemsLongHint) {
   EXPECT_EQ("Opens a file", Application->GetHint()) << "heard with the move that reached the button";
   ASSERT_TRUE(PumpUntil([] { return HintShown(); }, 2000));
   EXPECT_EQ("Open", HintText());
-  Wait(700);
-  EXPECT_EQ(0, Counter.Count) << "a second tooltip";
+  EXPECT_FALSE(PumpUntil([&] { return Counter.Count > 0; }, Application->GetHintPause() + 500)) << "a second tooltip";
   SaveScreenshot("bar_hint_application");
   MoveTo(LinkCentre(2));
   EXPECT_EQ("Prints the document", Application->GetHint()) << "a disabled item's hint while the manager shows it";
@@ -287,12 +296,10 @@ TEST_F(HintRoadFixture, LeavingTheBarOrTypingHidesTheHint) {
   MakeBar();
   ASSERT_TRUE(RestShowsHint(LinkCentre(1)));
   MoveTo(Form->ClientToScreen(POINT{200, 200}));
-  Wait(100);
-  EXPECT_FALSE(HintShown()) << "the mouse left the bar";
+  EXPECT_TRUE(PumpUntil([] { return !HintShown(); }, 200)) << "the mouse left the bar";
   // Back within moments: the hint shows without the pause.
   MoveTo(LinkCentre(1));
-  Wait(150);
-  EXPECT_TRUE(HintShown()) << "quick re-show";
+  EXPECT_TRUE(HintAtOnce("Save")) << "quick re-show";
   Tap(VK_SHIFT);
   Pump();
   EXPECT_FALSE(HintShown()) << "a key leaves the hint";
@@ -316,26 +323,23 @@ TEST_F(HintRoadFixture, ShortcutsAndDisabledItemsFollowTheManagersOptions) {
     Application->SetHintShortCuts(C.Application);
     // Away from the bar long enough that the next hint waits its pause again.
     MoveTo(Form->ClientToScreen(POINT{200, 200}));
-    Wait(700);
+    HintGoneForGood();
     ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
     EXPECT_EQ(C.Text, HintText()) << C.Manager << C.Application;
   }
   // A disabled item shows its hint unless the manager says otherwise.
   MoveTo(LinkCentre(2));
-  Wait(150);
-  EXPECT_EQ("Print", HintText());
+  EXPECT_TRUE(HintAtOnce("Print"));
   MoveTo(POINT{5, 5});
-  Wait(500);
+  HintGoneForGood();
   M->SetShowHintForDisabledItems(false);
   MoveTo(LinkCentre(2));
-  Wait(1500);
-  EXPECT_FALSE(HintShown()) << "a disabled item's hint";
+  EXPECT_TRUE(NoHintThroughThePause()) << "a disabled item's hint";
   // Hints switched off show nothing anywhere.
   MoveTo(POINT{5, 5});
   M->SetShowHint(false);
   MoveTo(LinkCentre(1));
-  Wait(1400);
-  EXPECT_FALSE(HintShown());
+  EXPECT_TRUE(NoHintThroughThePause());
 }
 
 TEST_F(HintRoadFixture, TheLargeButtonAndTheCutOffBarsMarkShowTheirHints) {
@@ -345,16 +349,15 @@ TEST_F(HintRoadFixture, TheLargeButtonAndTheCutOffBarsMarkShowTheirHints) {
   MoveTo(POINT{5, 5});
   // A loaded machine may take longer than the quick re-show's pause to hide the
   // hint; the mark's own pause is measured from a hidden hint.
-  ASSERT_TRUE(PumpUntil([] { return !HintShown(); }, 3000));
-  Wait(500);
+  HintGoneForGood();
 
   // Buttons enough to cut the bar off at the form's edge.
   for (int I = 0; I < 40; ++I)
     AddButton(TdxBarButton::Create(Form), "More" + std::to_string(I), "More" + std::to_string(I), clTeal);
   Pump();
   // The rebuilt bar looks under the cursor again, which may start the quick re-show
-  // of hints (400 ms): the rest on the mark begins after it.
-  Wait(500);
+  // of hints: the rest on the mark begins after it.
+  Wait(int(TdxBarHintWindow::QuickReshowPause) + 100);
   auto* Toolbar = dynamic_cast<TdxBarControl*>(Window());
   ASSERT_TRUE(Toolbar && Toolbar->HasMark());
   RECT Mark = Toolbar->MarkScreenRect();
@@ -381,12 +384,11 @@ TEST_F(HintRoadFixture, AnOpenMenusEntriesShowNoHintAndClosingTheBarHidesOne) {
   TCustomdxBarControl* Menu = Window()->GetChildBar();
   ASSERT_TRUE(Menu);
   MoveTo(CentreOf(Menu->ItemScreenRect(Menu->GetItemLinks()->GetShownLink(0)->GetControl())));
-  Wait(1500);
-  EXPECT_FALSE(HintShown()) << "a hint over an open menu";
+  EXPECT_TRUE(NoHintThroughThePause()) << "a hint over an open menu";
   // A click on the form closes the menu and leaves the bar.
   ClickAt(Form->ClientToScreen(POINT{200, 200}));
-  Wait(500);
-  EXPECT_FALSE(Window()->GetChildBar());
+  EXPECT_TRUE(PumpUntil([&] { return !Window()->GetChildBar(); }));
+  HintGoneForGood();
 
   // A hint of a bar that goes goes with it.
   ASSERT_TRUE(RestShowsHint(LinkCentre(1)));
@@ -423,10 +425,9 @@ TEST_F(HintRoadFixture, TheActionsHintHandlerRewritesOrRefusesTheHint) {
   ASSERT_TRUE(RestShowsHint(LinkCentre(0)));
   EXPECT_EQ("Save the file", HintText());
   MoveTo(POINT{5, 5});
-  Wait(500);
+  HintGoneForGood();
   MoveTo(LinkCentre(1));
-  Wait(1500);
-  EXPECT_FALSE(HintShown()) << "the refused hint";
+  EXPECT_TRUE(NoHintThroughThePause()) << "the refused hint";
   ASSERT_FALSE(Rule.Asked.empty());
   EXPECT_EQ("Save", Rule.Asked.front()) << "the handler gets the short part";
   EXPECT_EQ("Print", Rule.Asked.back());
@@ -564,8 +565,7 @@ TEST_F(ScreenTipFixture, AShowingPlainHintGivesWayToTheNeighboursScreenTip) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Road);
     MoveTo(POINT{5, 5});
-    ASSERT_TRUE(PumpUntil([] { return !HintShown(); }, 3000));
-    Wait(500);
+    HintGoneForGood();
     ASSERT_TRUE(RestShowsHint(C.Plain()));
     ASSERT_FALSE(HintWindow()->IsScreenTip());
     ASSERT_EQ(C.PlainText, HintText());
@@ -578,8 +578,8 @@ TEST_F(ScreenTipFixture, AShowingPlainHintGivesWayToTheNeighboursScreenTip) {
     EXPECT_EQ(ScaleByScreenPPI(210), Hint.right - Hint.left);
     ExpectTipDrawn(Info);
     SaveScreenshot(C.Shot);
-    Wait(500);
-    EXPECT_TRUE(HintShown() && TipInfo()) << "the tip went while the mouse rested on its button";
+    EXPECT_FALSE(PumpUntil([] { return !HintShown() || !TipInfo(); }, 500))
+        << "the tip went while the mouse rested on its button";
     MoveTo(C.Plain());
     ASSERT_TRUE(PumpUntil([] { return HintShown() && !HintWindow()->IsScreenTip(); }, 1500));
     EXPECT_EQ(C.PlainText, HintText());
@@ -626,8 +626,7 @@ TEST_F(ScreenTipFixture, ACaptionButtonShowsItsHintOrItsScreenTip) {
   ASSERT_TRUE(RestShowsHint(On));
   EXPECT_EQ("Pin the bar", HintText());
   MoveTo(POINT{5, 5});
-  Wait(500);
-  EXPECT_FALSE(HintShown());
+  HintGoneForGood();
   Pin->SetScreenTip(Tip);
   ASSERT_TRUE(RestShowsHint(On, 500));
   ASSERT_TRUE(TipInfo());

@@ -282,8 +282,8 @@ TEST_F(BarMDIFixture, OnlyTheStandardStyleTakesADoubleClickAsTwoPresses) {
     const int Before = Main->GetMDIChildCount();
     ClickAt(Icon);
     ClickAt(Icon);
-    if (Closes) PumpUntil([&] { return Main->GetMDIChildCount() < Before; }, 2000);
-    Wait(300);
+    // The double click is handled, whatever it does: a close comes with it.
+    ASSERT_TRUE(Settle());
     const bool Closed = Main->GetMDIChildCount() < Before;
     EXPECT_EQ(Closes, Closed);
     EXPECT_FALSE(TopActiveBarControl()) << "a menu stays open";

@@ -24,7 +24,7 @@ struct TMenuPixels {
   std::vector<COLORREF> Pixels;
 
   static TMenuPixels FromScreen(TdxBarSubMenuControl* W) {
-    Wait(100);
+    Settle();
     UpdateWindow(W->GetHandle());
     return FromScreenAsItIs(W);
   }

@@ -15,15 +15,6 @@
 #include "tests/framework_controls/UiTestSupport.h"
 
 namespace {
-// Runs the message loop for a while (timers fire in it).
-void PumpFor(DWORD Milliseconds) {
-  DWORD Start = GetTickCount();
-  while (GetTickCount() - Start < Milliseconds) {
-    Pump();
-    Sleep(10);
-  }
-}
-
 class TFakeHelper : public TdxBarAccessibilityHelper {
   SONVELT_CLASS(TFakeHelper, TdxBarAccessibilityHelper)
 public:
@@ -143,9 +134,7 @@ TEST_F(NavigationFixture, WaitingForKeyTipsRefusesAnotherRoot) {
   EXPECT_TRUE(Nav->AwaitingKeyTips());
   // The waiting time passes without Alt held alone: the timer goes, the wait stays.
   SetAltPressedAlone(false);
-  PumpFor(700);
-  EXPECT_TRUE(Nav->AwaitingKeyTips());
-  EXPECT_FALSE(Nav->IsKeyTipsActive());
+  EXPECT_FALSE(PumpUntil([&] { return !Nav->AwaitingKeyTips() || Nav->IsKeyTipsActive(); }, 700));
   Nav->EndKeyTipsWaiting(false);
   EXPECT_FALSE(Nav->AwaitingKeyTips());
 }
@@ -154,8 +143,7 @@ TEST_F(NavigationFixture, KeyTipsShowAfterTheWaitFilterAsTypedAndRunTheMatch) {
   Window.KeyTips = &Windows;
   Nav->BeginKeyTipsWaiting(&Window);
   SetAltPressedAlone(true);
-  PumpFor(700);
-  ASSERT_TRUE(Nav->IsKeyTipsActive());
+  ASSERT_TRUE(PumpUntil([&] { return Nav->IsKeyTipsActive(); }));
   EXPECT_EQ((std::vector<std::string>{"-A", "-B", "O", "S"}), Windows.Names());
   // A punctuation key types its character, and only the tips that start with it stay.
   ASSERT_TRUE(Nav->WantsKey(VK_OEM_MINUS, TShiftState{}));

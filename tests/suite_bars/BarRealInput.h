@@ -139,9 +139,7 @@ struct TInputScript {
       Sleep(5);
     }
     KillTimer(nullptr, Timer);
-    Pump();
-    Sleep(30);
-    Pump();
+    Settle();
   }
 };
 

@@ -16,6 +16,7 @@
 #include "framework/Canvas.h"
 #include "framework/Font.h"
 #include "framework/Colors.h"
+#include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarEditControls.h"
@@ -26,6 +27,7 @@
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStaticItems.h"
@@ -382,8 +384,9 @@ TEST_F(BarMenuFixture, HoverOpensANestedMenuAfterADelayAndClicksRunEntries) {
   // Passing over the entry without resting opens nothing.
   MoveTo(CentreOf(RecentRect));
   MoveTo(CentreOf(OpenRect));
-  Wait(700);
-  EXPECT_FALSE(MenuOf(Recent)) << "the nested menu opened although the mouse left its entry";
+  // Watched through the menu's pause before it opens, and a loaded machine's margin.
+  EXPECT_FALSE(PumpUntil([&] { return MenuOf(Recent) != nullptr; }, TdxBarButtonLikeControl::DropDownDelay + 300))
+      << "the nested menu opened although the mouse left its entry";
   EXPECT_EQ("Open", SelectedIn(FileMenu));
   // Resting on it opens it after about 400 ms.
   DWORD Start = GetTickCount();
@@ -394,8 +397,7 @@ TEST_F(BarMenuFixture, HoverOpensANestedMenuAfterADelayAndClicksRunEntries) {
   EXPECT_LE(Took, 1500u);
   // A press on the open entry leaves it open (this style).
   ClickAt(CentreOf(RecentRect));
-  Wait(500);
-  EXPECT_TRUE(MenuOf(Recent));
+  EXPECT_FALSE(PumpUntil([&] { return MenuOf(Recent) == nullptr; }, TdxBarButtonLikeControl::DropDownDelay + 300));
   // The mouse moving into the nested menu keeps it; a click runs the entry and closes all.
   ClickAt(CentreOf(ScreenRectOf(MenuOf(Recent), Two)));
   EXPECT_EQ(std::vector<std::string>{"Two"}, Clicked);
@@ -424,8 +426,8 @@ TEST_F(BarMenuFixture, AnInPlaceSubItemInAMenuOpensNoWindowOfItsOwn) {
   OpenFileByKeys();
   TdxBarSubMenuControl* FileMenu = MenuOf(File);
   MoveTo(CentreOf(ScreenRectOf(FileMenu, Group)));
-  Wait(900);
-  EXPECT_FALSE(MenuOf(Group)) << "resting on the item opened a menu window of its own";
+  EXPECT_FALSE(PumpUntil([&] { return MenuOf(Group) != nullptr; }, TdxBarButtonLikeControl::DropDownDelay + 500))
+      << "resting on the item opened a menu window of its own";
   EXPECT_TRUE(Events.empty()) << Events.front();
   EXPECT_EQ("Group", SelectedIn(FileMenu));
   ClickAt(CentreOf(ScreenRectOf(FileMenu, Group)));
@@ -1399,8 +1401,7 @@ TEST_F(RecentMenuFixture, RestingOnTheExpandButtonExpandsAfterTheHintPause) {
   MoveTo(CentreOf(Mark));
   DWORD Start = GetTickCount();
   EXPECT_EQ(1, W->MarkButtonState());
-  Wait(750);
-  EXPECT_EQ((std::vector<std::string>{"A", "C"}), Shown()) << "expanded before the hint's pause";
+  EXPECT_FALSE(PumpUntil([&] { return Shown() != std::vector<std::string>{"A", "C"}; }, 750)) << "expanded before the hint's pause";
   ASSERT_TRUE(PumpUntil([&] { return Shown().size() == All.size(); }, 3000));
   EXPECT_GE(GetTickCount() - Start, 950u);
 }
@@ -1411,8 +1412,7 @@ TEST_F(RecentMenuFixture, FourSecondsAfterOpeningTheMenuExpands) {
   ClickAt(CentreOf(ScreenRectOf(Bar->GetBarControl(), Tools)));
   ASSERT_TRUE(PumpUntil([&] { return MenuOf(Tools) != nullptr; }, 2000));
   DWORD Start = GetTickCount();
-  Wait(3000);
-  EXPECT_EQ((std::vector<std::string>{"A", "C"}), Shown()) << "expanded before its time";
+  EXPECT_FALSE(PumpUntil([&] { return Shown() != std::vector<std::string>{"A", "C"}; }, int(kMenuExpandDelay) - 1000)) << "expanded before its time";
   ASSERT_TRUE(PumpUntil([&] { return Shown().size() == All.size(); }, 3000));
   EXPECT_GE(GetTickCount() - Start, 3900u);
 }
@@ -1472,10 +1472,11 @@ TEST_F(TallMenuFixture, ItIsCutToTheWorkAreaAndScrollsUnderTheMouseIgnoringClick
   EXPECT_TRUE(Window());
   // Away from the buttons the scrolling stops.
   MoveTo(POINT{700, 700});
-  Pump();
-  int Stopped = W->GetTopIndex();
-  Wait(500);
-  EXPECT_EQ(Stopped, W->GetTopIndex());
+  ASSERT_TRUE(Settle());
+  const int Stopped = W->GetTopIndex();
+  // Through two of the button's steps, and a loaded machine's margin.
+  EXPECT_FALSE(PumpUntil([&] { return W->GetTopIndex() != Stopped; },
+                         2 * int(W->GetPainter()->MenuScrollInterval()) + 200));
   W->CloseBar();
 }
 

@@ -186,13 +186,13 @@ struct ToolbarFixture : BarFormFixture {
     return Bar;
   }
   static TdxBarControl* Window(TdxBar* Bar) { return dynamic_cast<TdxBarControl*>(Bar->GetBarControl()); }
-  // A click on the mark of the window; the popup it opened, given time to paint.
+  // A click on the mark of the window; the popup it opened, painted.
   static TdxBarQuickControl* ClickMark(TdxBarControl* W) {
     POINT On = CentreOf(W->MarkScreenRect());
     MoveTo(On);
     DragAlong(On, {On});
     auto* Popup = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
-    if (Popup) Wait(100);
+    if (Popup) Settle();
     return Popup;
   }
   static RECT ScreenRect(TdxBar* Bar) { return QueryWindowRect(Window(Bar)->GetHandle()); }
@@ -1420,7 +1420,7 @@ TEST_F(ToolbarFixture, TheMarksPopupStaysInactiveAndClosesWhenTheMouseSelectsEls
   // Onto a toolbar button and straight back: the popup stays.
   MoveTo(Inside);
   TInputScript::Run({MouseInput(LinkCentre(Bar, 0), 0), MouseInput(Inside, 0)});
-  Wait(400);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(Q, W->GetQuickPopup());
 
   // Onto a toolbar button to stay: the popup goes and its bar with it.
@@ -1466,7 +1466,7 @@ TEST_F(MarkPopupFixture, TheMarksPopupOutlastsTheMousePassingOverAButton) {
   ASSERT_FALSE(PtInRect(&Popup, Plain));
   MoveTo(CentreOf(Q->ItemScreenRect(Q->GetItemLinks()->GetShownLink(0)->GetControl())));
   TInputScript::Run({MouseInput(LinkCentre(Bar, 0), 0), MouseInput(Plain, 0)});
-  Wait(400);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(Q, W->GetQuickPopup()) << "passing over a button";
   MoveTo(LinkCentre(Bar, 0));
   EXPECT_TRUE(PumpUntil([&] { return !W->GetQuickPopup(); })) << "stopping on a button";
@@ -1481,11 +1481,11 @@ TEST_F(MarkPopupFixture, ARightPressOnTheMarksPopupLeavesItInactive) {
   POINT Inside = CentreOf(Q->ItemScreenRect(Q->GetItemLinks()->GetShownLink(0)->GetControl()));
   MoveTo(Inside);
   SendMouse(Inside, MOUSEEVENTF_RIGHTDOWN);
-  Wait(100);
+  ASSERT_TRUE(Settle());
   EXPECT_FALSE(Q->IsActive()) << "pressed";
   EXPECT_EQ(nullptr, TopActiveBarControl());
   SendMouse(Inside, MOUSEEVENTF_RIGHTUP);
-  Wait(100);
+  ASSERT_TRUE(Settle());
   ASSERT_EQ(Q, W->GetQuickPopup());
   EXPECT_FALSE(Q->IsActive()) << "released";
   EXPECT_EQ(nullptr, TopActiveBarControl());
@@ -1529,6 +1529,8 @@ struct TallMarkPopupFixture : ToolbarFixture {
   bool Holds(TdxBarQuickControl* Q) const {
     return W->GetQuickPopup() == Q && GetCapture() == Q->GetHandle();
   }
+  // The pause between two steps of an arrow's scrolling.
+  UINT ScrollInterval() const { return W->GetPainter()->MenuScrollInterval(); }
 };
 
 // A release over an arrow ends the press it ends elsewhere in the popup, and an
@@ -1549,7 +1551,7 @@ TEST_F(TallMarkPopupFixture, AReleaseOverAnArrowRunsNothingAndFreesTheMouse) {
       const POINT Mark = CentreOf(W->MarkScreenRect());
       MoveTo(Mark);
       SendMouse(Mark, MOUSEEVENTF_LEFTDOWN);
-      Wait(100);
+      ASSERT_TRUE(PumpUntil([&] { return W->GetQuickPopup() != nullptr; }));
       Q = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
       ASSERT_TRUE(Q && Q->HasMoreBelow());
       const POINT Down = Arrow(Q, true);
@@ -1560,14 +1562,14 @@ TEST_F(TallMarkPopupFixture, AReleaseOverAnArrowRunsNothingAndFreesTheMouse) {
     }
     if (How == EntryDraggedOntoArrow) {
       DragAlong(FirstEntry(Q), {Arrow(Q, true)});
-      Wait(100);
+      ASSERT_TRUE(Settle());
       EXPECT_FALSE(Holds(Q)) << "the popup kept the mouse";
     } else {
       // Pressed on an arrow, released on an entry the mouse lit on its way.
       ASSERT_EQ(Q, W->GetQuickPopup());
-      Wait(100);
+      ASSERT_TRUE(Settle());
       DragAlong(Arrow(Q, true), {FirstEntry(Q), FirstEntry(Q)});
-      Wait(100);
+      ASSERT_TRUE(Settle());
     }
     EXPECT_EQ(std::vector<std::string>{}, Clicks);
     if (W->GetQuickPopup()) W->ShowHiddenItems(0);
@@ -1584,14 +1586,15 @@ TEST_F(TallMarkPopupFixture, TheArrowStopsScrollingOnceThePointerLeaves) {
   const RECT Popup = QueryWindowRect(Q->GetHandle());
   const POINT Outside{Popup.left - 30, Popup.bottom - 20};
   MoveTo(Outside);
-  Wait(100);
+  ASSERT_TRUE(Settle());
   TInputScript::Run({MouseInput(Arrow(Q, true), 0)});
   ASSERT_TRUE(PumpUntil([&] { return Q->GetTopRow() > 0; })) << "the arrow did not scroll";
   TInputScript::Run({MouseInput(Outside, 0)});
-  Wait(100);
+  ASSERT_TRUE(Settle());
   const int Left = Q->GetTopRow();
-  Wait(600);
-  EXPECT_EQ(Left, Q->GetTopRow()) << "scrolled on after the pointer left";
+  // Through three of the arrow's steps, and a loaded machine's margin.
+  EXPECT_FALSE(PumpUntil([&] { return Q->GetTopRow() != Left; }, 3 * int(ScrollInterval()) + 200))
+      << "scrolled on after the pointer left";
   EXPECT_TRUE(Q->HasMoreBelow());
   W->ShowHiddenItems(0);
 }
@@ -1611,8 +1614,8 @@ TEST_F(TallMarkPopupFixture, ARowCutByTheArrowIsLitWithoutScrolling) {
   ASSERT_TRUE(Cut) << "no row is cut by the arrow";
   const RECT R = Cut->GetItemRect();
   MoveTo(CentreOf(OnScreen(Q, RECT{R.left, R.top, R.right, Arrow.top})));
-  Wait(400);
-  EXPECT_EQ(0, Q->GetTopRow()) << "scrolled under a still pointer";
+  EXPECT_FALSE(PumpUntil([&] { return Q->GetTopRow() != 0; }, 2 * int(ScrollInterval()) + 200))
+      << "scrolled under a still pointer";
   EXPECT_EQ(Cut, Q->GetHotLink());
   W->ShowHiddenItems(0);
 }
@@ -2131,8 +2134,7 @@ TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
 
     POINT On = CentreOf(W->MarkScreenRect());
     MoveTo(On);
-    Wait(60);
-    EXPECT_EQ(1, W->MarkButtonState()) << "hot under the mouse";
+    EXPECT_TRUE(PumpUntil([&] { return W->MarkButtonState() == 1; })) << "hot under the mouse";
     SaveScreenshot(std::string("floating-caption-mark-") + C.What);
     DragAlong(On, {On});
     auto* Popup = dynamic_cast<TdxBarQuickControl*>(W->GetQuickPopup());
@@ -2154,8 +2156,7 @@ TEST_F(ToolbarFixture, AFloatingBarsCaptionMarkShowsAndOpensItsPopup) {
     DragAlong(On, {On});
     EXPECT_EQ(nullptr, W->GetQuickPopup()) << "a second click closes it";
     MoveTo(Form->ClientToScreen(POINT{300, 250}));
-    Wait(150);
-    EXPECT_EQ(0, W->MarkButtonState()) << "the mouse gone, the mark is normal again";
+    EXPECT_TRUE(PumpUntil([&] { return W->MarkButtonState() == 0; })) << "the mouse gone, the mark is normal again";
     EXPECT_TRUE(Clicks.empty());
     Bar->SetVisible(false);
     Free(Bar);
@@ -2313,7 +2314,7 @@ TEST_F(ToolbarFixture, EachLookFramesTheMarkPopupAndFillsItsSeamInItsOwnColours)
     ASSERT_TRUE(W && W->HasMark());
     POINT On = CentreOf(W->MarkScreenRect());
     MoveTo(POINT{On.x - 100, On.y + 200});  // the press on the mark comes fresh
-    Wait(100);
+    ASSERT_TRUE(Settle());
     auto* Popup = ClickMark(W);
     ASSERT_TRUE(Popup);
     RECT Mark = W->MarkScreenRect(), P = QueryWindowRect(Popup->GetHandle());
@@ -2445,7 +2446,7 @@ TEST_F(ToolbarFixture, ASplitButtonsMenuAnimatesOnlyWhenTheMouseOpensIt) {
   EXPECT_EQ("One", MenuWindow()->SelectedItemControl()->GetItemLink()->GetItem()->GetCaption());
   for (int I = 0; I < 3 && TopActiveBarControl(); ++I) Tap(VK_ESCAPE), Pump();
   ASSERT_FALSE(MenuWindow());
-  Wait(100);
+  ASSERT_TRUE(Settle());
 
   // The mouse: a press on the button's arrow (the release follows once it opened).
   RECT R = W->ItemScreenRect(Bar->GetItemLinks()->GetLink(0)->GetControl());
@@ -2586,7 +2587,7 @@ TEST_F(ToolbarFixture, AMarkPopupCastsTheLooksShadowWhichFollowsIt) {
     TdxBarControl* W = Window(Bar);
     ASSERT_TRUE(W && W->HasMark());
     MoveTo(Form->ClientToScreen(POINT{300, 250}));
-    Wait(100);
+    ASSERT_TRUE(Settle());
     TdxBarQuickControl* Popup = ClickMark(W);
     ASSERT_TRUE(Popup);
     RECT P = QueryWindowRect(Popup->GetHandle());
@@ -2794,9 +2795,9 @@ TEST_F(ToolbarFixture, AToolbarLeavesTheMouseAloneUnderItsMarkPopupOpenedByKeys)
 
   for (int I : {0, 1, 3}) {
     MoveTo(LinkCentre(Bar, I));
-    Wait(150);
+    ASSERT_TRUE(Settle());
     MoveTo(POINT{LinkCentre(Bar, I).x + 2, LinkCentre(Bar, I).y});
-    Wait(150);
+    ASSERT_TRUE(Settle());
     ASSERT_EQ(Q, W->GetQuickPopup()) << "hovering button " << I << " closed the popup";
     EXPECT_EQ(BarSelection, W->GetSelectedLink()) << "hovering button " << I << " selected it";
     EXPECT_EQ(PopupSelection, Q->GetSelectedLink()) << "button " << I;

@@ -11,6 +11,7 @@
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarHintWindow.h"
 #include "suite/bars/Bars.h"
+#include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 
 namespace {
@@ -142,8 +143,7 @@ TEST_F(BarFormFixture, AHintWithinTheQuickReshowTimeShowsAtOnce) {
   EXPECT_TRUE(M->IsHintWindowShowing());
   M->CancelHint();
   M->RequestHint(true, "", nullptr);
-  Sleep(450);
-  Pump();
+  Wait(int(TdxBarHintWindow::QuickReshowPause) + 50);
   M->RequestHint(true, "Third", nullptr);
   EXPECT_FALSE(M->IsHintWindowShowing());
   Free(M);

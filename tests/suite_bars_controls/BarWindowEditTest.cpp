@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Font.h"
+#include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarComboControls.h"
 #include "suite/bars/BarDropDownListBox.h"
 #include "suite/bars/BarEditControls.h"
@@ -187,8 +188,8 @@ TEST_F(BarWindowEditFixture, TheMousePassingOverOtherEntriesLeavesAnEditBeingTyp
     Settle();
     MoveTo(POINT{Over.x + 2, Over.y + 1});
     // Resting past the delay after which a menu entry under the mouse would open.
-    Wait(600);
-    EXPECT_TRUE(Control->IsFocused()) << "the edit stopped";
+    EXPECT_FALSE(PumpUntil([&] { return !Control->IsFocused(); }, TdxBarButtonLikeControl::DropDownDelay + 200))
+        << "the edit stopped";
     EXPECT_EQ(Links->GetShownLink(0), Links->GetBarControl()->GetSelectedLink());
     TapKey('C');
     TapKey(VK_RETURN);

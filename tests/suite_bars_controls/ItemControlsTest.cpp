@@ -516,8 +516,9 @@ TEST_F(SubItemFixture, KeyboardOpeningSelectsTheFirstEntry) {
 // opens nothing. On a toolbar resting never opens one.
 TEST_F(SubItemFixture, HoverOpensAfterTheDelayInMenusOnly) {
   MoveTo(CentreOf(FileControl()));
-  Wait(700);
-  EXPECT_FALSE(MenuOf(File)) << "a toolbar opens only after a press or a key";
+  // Watched through a menu's pause before it opens, and a loaded machine's margin.
+  EXPECT_FALSE(PumpUntil([&] { return MenuOf(File) != nullptr; }, TdxBarButtonLikeControl::DropDownDelay + 300))
+      << "a toolbar opens only after a press or a key";
 
   ClickAtScreen(CentreOf(FileControl()));
   ASSERT_TRUE(PumpUntil([&] { return MenuOf(File) != nullptr; }, 2000));
@@ -526,8 +527,8 @@ TEST_F(SubItemFixture, HoverOpensAfterTheDelayInMenusOnly) {
   TdxBarItemControl* RecentControl = ControlIn(Menu, 1);
   MoveTo(CentreOf(RecentControl));
   MoveTo(CentreOf(Open));
-  Wait(700);
-  EXPECT_FALSE(MenuOf(Recent)) << "the menu opened although the mouse left its entry";
+  EXPECT_FALSE(PumpUntil([&] { return MenuOf(Recent) != nullptr; }, TdxBarButtonLikeControl::DropDownDelay + 300))
+      << "the menu opened although the mouse left its entry";
   EXPECT_FALSE(TdxBarButtonLikeControl::IsOpenPending(static_cast<TdxBarButtonLikeControl*>(RecentControl)));
 
   DWORD Start = GetTickCount();
@@ -574,8 +575,8 @@ TEST_F(SubItemFixture, AnInPlaceItemInAMenuOpensNoMenuOfItsOwn) {
   TdxBarItemControl* GroupControl = ControlIn(Menu, Menu->GetItemLinks()->ShownLinkCount() - 1);
   ASSERT_EQ("Effects", GroupControl->LinkCaption());
   MoveTo(CentreOf(GroupControl));
-  Wait(900);
-  EXPECT_FALSE(MenuOf(Group)) << "a menu window of its own opened";
+  EXPECT_FALSE(PumpUntil([&] { return MenuOf(Group) != nullptr; }, TdxBarButtonLikeControl::DropDownDelay + 500))
+      << "a menu window of its own opened";
   EXPECT_EQ(Menu, TopActiveBarControl());
   EXPECT_EQ(0, Popups.Count);
   EXPECT_EQ(0, Clicks.Count);

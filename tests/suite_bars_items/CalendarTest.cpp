@@ -292,8 +292,10 @@ TEST_F(CalendarFixture, AHeldPressEndsWhenAnotherWindowTakesTheMouse) {
     EXPECT_EQ(nullptr, Nav->MonthList());
     EXPECT_EQ(0, Nav->ActiveButton());
     const TDateTime Shown = Nav->GetFirstShownDate();
-    Wait(500);
-    EXPECT_EQ(Shown, Nav->GetFirstShownDate()) << "the month moved on";
+    // Through a few of the arrow's repeats, and a loaded machine's margin.
+    EXPECT_FALSE(PumpUntil([&] { return Nav->GetFirstShownDate() != Shown; },
+                           3 * int(TdxBarDateNavigator::ArrowRepeatInterval) + 200))
+        << "the month moved on";
     SendButton(MOUSEEVENTF_LEFTUP);
     Pump();
     ReleaseCapture();

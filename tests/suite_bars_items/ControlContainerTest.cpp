@@ -195,7 +195,8 @@ TEST_F(ContainerFixture, FreedControlLeavesTheHatchedPlaceholder) {
     const int Area = (R.right - R.left) * (R.bottom - R.top);
     EXPECT_GT(Hatch, Area / 20);
     EXPECT_GT(OnBack, Area / 3) << "the hatch's ground";
-    if (Back.lbColor != GetSysColor(COLOR_BTNFACE)) {
+    if (Painter == TdxBarFlatPainter::StaticClass()) {
+      EXPECT_NE(GetSysColor(COLOR_BTNFACE), Back.lbColor) << "the flat look's own toolbar colour";
       EXPECT_EQ(0, Face) << "the button face under the hatch";
     }
     EXPECT_FALSE(IsWindowVisible(Item->GetPlaceForm()->GetHandle()));
@@ -284,7 +285,7 @@ TEST_F(ContainerOverflowFixture, InTheMarksPopupTheItemShowsItsGlyphAndCaption) 
   DragAlong(Mark, {Mark});
   ASSERT_TRUE(PumpUntil([&] { return W->GetQuickPopup() != nullptr; }, 2000));
   TCustomdxBarControl* Popup = W->GetQuickPopup();
-  Wait(200);
+  ASSERT_TRUE(Settle());
   TdxBarItemControl* C = nullptr;
   for (int I = 0; I < Popup->GetItemLinks()->ShownLinkCount(); ++I)
     if (Popup->GetItemLinks()->GetShownLink(I)->GetItem() == Item) C = Popup->GetItemLinks()->GetShownLink(I)->GetControl();

@@ -52,7 +52,9 @@ TEST_F(LargeButtonFixture, LoadingLeavesTheIndexesTheFormAndTheActionImply) {
     EXPECT_EQ(C.Large, B->GetLargeImageIndex());
     EXPECT_EQ(C.Hot, B->GetHotImageIndex());
     EXPECT_EQ(C.Sync, B->GetSyncImageIndex());
-    if (TComponent* A = Root->FindComponent("Open")) {
+    TComponent* A = Root->FindComponent("Open");
+    EXPECT_EQ(std::string(C.Body).find("object Open") != std::string::npos, A != nullptr) << "the action read";
+    if (A) {
       EXPECT_EQ("Open", B->GetCaption());
       // An action that gives its index again changes nothing.
       static_cast<TAction*>(A)->SetImageIndex(9);

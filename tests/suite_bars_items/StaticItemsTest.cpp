@@ -156,7 +156,7 @@ TEST_F(StaticFixture, OnlyAStaticPaintsItsBackgroundInItsStylesColour) {
   ClickAt(CentreOf(Toolbar->ItemScreenRect(Bar->GetItemLinks()->GetLink(0)->GetControl())));
   TCustomdxBarControl* Menu = Look->GetItemLinks()->GetBarControl();
   ASSERT_TRUE(PumpUntil([&] { return Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle()); }, 2000));
-  Wait(150);
+  ASSERT_TRUE(Settle());
   for (int I = 0; I < 3; ++I) {
     SCOPED_TRACE(Cases[I].Kind);
     RECT R = Menu->ItemScreenRect(Look->GetItemLinks()->GetLink(I)->GetControl());

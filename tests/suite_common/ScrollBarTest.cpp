@@ -178,8 +178,7 @@ TEST_F(ScrollBarFixture, HoldingAnArrowRepeatsAfter400ThenEvery60WhileOverIt) {
   // Off the arrow the repeat pauses; back on it, it goes on.
   MoveTo(Arrow + 100, 3);
   const int Paused = Log.Count(scLineDown);
-  PumpUntil([] { return false; }, 250);
-  EXPECT_EQ(Log.Count(scLineDown), Paused);
+  EXPECT_FALSE(PumpUntil([&] { return Log.Count(scLineDown) != Paused; }, 250));
   EXPECT_EQ(Bar->PartState(sppLineDown), pbsNormal);
   MoveTo(Arrow + 205, 3);
   EXPECT_TRUE(PumpUntil([&] { return Log.Count(scLineDown) > Paused; }, 1000));
@@ -189,8 +188,7 @@ TEST_F(ScrollBarFixture, HoldingAnArrowRepeatsAfter400ThenEvery60WhileOverIt) {
   EXPECT_EQ(Log.Entries.back().Code, scEndScroll);
   EXPECT_EQ(Bar->GetPressedPart(), sppNone);
   const int Ended = Log.Count(scLineDown);
-  PumpUntil([] { return false; }, 150);
-  EXPECT_EQ(Log.Count(scLineDown), Ended);
+  EXPECT_FALSE(PumpUntil([&] { return Log.Count(scLineDown) != Ended; }, 150));
   EXPECT_EQ(Bar->GetPosition(), Ended);
 }
 
@@ -311,8 +309,7 @@ TEST_F(ScrollBarFixture, AHandlerThatFreesTheBarEndsTheRepeat) {
   PutCursor(X, 3);
   PostMessageW(Wnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, 3));
   ASSERT_TRUE(PumpUntil([&] { return Freer.Bar == nullptr; }, 2000));
-  PumpUntil([] { return false; }, 300);
-  EXPECT_EQ(Freer.Steps, 2);
+  EXPECT_FALSE(PumpUntil([&] { return Freer.Steps != 2; }, 300));
   Bar = nullptr;
 }
 

@@ -41,9 +41,7 @@ TEST(SuiteTimer, TicksThroughTheSharedWindowWithItsAddressAsId) {
   // A tick queued for the timer is ignored once it is killed, like any unknown id.
   PostMessageW(SuiteTimerWindow(), WM_TIMER, T->GetEventID(), 0);
   PostMessageW(SuiteTimerWindow(), WM_TIMER, 12345, 0);
-  Pump();
-  Sleep(60);
-  Pump();
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(Ticks.At.size(), Seen);
 }
 
@@ -54,9 +52,9 @@ TEST(SuiteTimer, DisablingInsideOnTimerStopsFurtherTicks) {
   T->SetInterval(20);
   T->SetOnTimer(TNotifyEvent(&Ticks, &TTicks::Tick));
   ASSERT_TRUE(PumpUntil([&] { return !Ticks.At.empty(); }));
-  DWORD Start = GetTickCount();
-  PumpUntil([&] { return GetTickCount() - Start > 120; });
-  EXPECT_EQ(Ticks.At.size(), 1u);
+  EXPECT_FALSE(T->IsRunning());
+  // Through six of its intervals: no second tick.
+  EXPECT_FALSE(PumpUntil([&] { return Ticks.At.size() > 1; }, int(6 * T->GetInterval())));
 }
 
 TEST(SuiteTimer, AssigningTheSameHandlerRestartsTheInterval) {

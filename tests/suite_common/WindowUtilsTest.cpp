@@ -196,10 +196,8 @@ TEST_F(TrackingFixture, DisablingTheControlEndsTrackingWithMouseLeave) {
   StartMouseTracking(Box, Bounds(), Caller.Get());
   StartMouseTracking(Box, Bounds(), Caller.Get());
   EXPECT_EQ(MouseTrackingCount(), 1);
-  Sleep(60);
-  Pump();
-  EXPECT_TRUE(IsMouseTracking(Caller.Get()));
-  EXPECT_EQ(Caller->Left, 0);
+  // Through many of the tracking's looks at the cursor: it stays.
+  EXPECT_FALSE(PumpUntil([&] { return !IsMouseTracking(Caller.Get()) || Caller->Left != 0; }, 200));
   Box->SetEnabled(false);
   ASSERT_TRUE(PumpUntil([&] { return Caller->Left > 0; }));
   EXPECT_EQ(Box->Leaves, std::vector<TControl*>{Box});
@@ -255,9 +253,7 @@ TEST_F(TrackingFixture, ShutDownFreesTimersStillRunning) {
   StartMouseTracking(Box, Bounds(), Caller.Get());
   EXPECT_EQ(MouseTrackingCount(), 0);
   Box->SetEnabled(false);
-  Sleep(40);
-  Pump();
-  EXPECT_EQ(Caller->Left, 0);
+  EXPECT_FALSE(PumpUntil([&] { return Caller->Left != 0; }, 200)) << "a tracking left running after the shut-down";
   RestartMouseTrackingUnit();
   StartMouseTracking(Box, Bounds(), Caller.Get());
   EXPECT_TRUE(IsMouseTracking(Caller.Get()));

@@ -38,8 +38,8 @@ TEST_F(ShownFormFixture, AScrollBarsPressHandlerMayFreeIt) {
     const POINT At = Freer.Bar->ClientToScreen(POINT{C.X, Arrow / 2});
     const int Touches = FreedMemoryTouches();
     ClickAt(At);
-    Wait(100);
-    EXPECT_EQ(Freer.Bar, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return Freer.Bar == nullptr; }));
+    ASSERT_TRUE(Settle());
     EXPECT_EQ(FreedMemoryTouches(), Touches) << "the freed bar was read";
     EXPECT_EQ(Freer.Scrolls, 0);
   }
