@@ -109,6 +109,11 @@ TWavChunks ReadWavChunks(const std::string& path) {
     // A tag's chunk whose size runs past the end of the file holds what is there.
     if (ch.HasIdText() && body + n > size && WavTagChunkName(ch.Id))
       n = uint32_t(size - body);
+    // One after the audio whose size is damaged ends where its own bytes say.
+    if (dataSeen && WavTagChunkName(ch.Id) && body + n <= size) {
+      n = uint32_t(WavTagChunkEnd(file, ch.Id, body, n, size) - body);
+      file.Seek(body);
+    }
     if (!ch.HasIdText() || body + n > size) break;
     if (ch.Is("fmt ")) {
       uint8_t f[26];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -98,6 +99,16 @@ uint64_t UndeclaredDataEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t s
   const uint64_t given = body + n;
   if (given >= size || ChunksRunToEnd(file, given + (n & 1), size, true) || ChunksRunToEnd(file, given, size, true))
     return given;
+  // A tag's chunk there whose size is damaged, which its own bytes end.
+  for (const uint64_t at : {given + (n & 1), given}) {
+    TRiffWalk walk(file, size, at);
+    TRiffChunk c;
+    if (walk.Next(c) && WavTagChunkName(c.Id)) {
+      const uint64_t end = WavTagChunkEnd(file, c.Id, c.Body(), c.Size, size);
+      if (end != c.Body() + c.Size && (end >= size || ChunksRunToEnd(file, end + ((end - c.Body()) & 1), size, true)))
+        return given;
+    }
+  }
   uint64_t end = CutDataEnd(file, given, size);
   if (end == size && size - given >= 128) {
     char tag[3];
@@ -203,6 +214,33 @@ const char* WavTagChunkName(const char* id) {
   if (!std::memcmp(id, "bext", 4)) return "broadcast extension";
   if (!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) return "ID3v2";
   return nullptr;
+}
+
+uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size) {
+  // A chunk, or the end of the file, at at (a pad byte after an odd body or not).
+  const auto ends = [&](uint64_t at) {
+    return at >= size || (at + 1 == size && ((at - body) & 1)) || IsChunkAt(file, at, size) ||
+           (((at - body) & 1) && IsChunkAt(file, at + 1, size));
+  };
+  const uint64_t given = body + n;
+  if (given > size || ends(given)) return given;
+  // What the tag's own bytes say of their end: no more than a tag holds is read.
+  std::vector<uint8_t> b(size_t(std::min<uint64_t>(size - body, uint64_t(1) << 24)));
+  file.Seek(body);
+  file.ReadExact(b.data(), b.size());
+  uint64_t end = given;
+  if ((!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) && b.size() >= 10) {
+    if (const size_t tag = Id3v2TagSize(b.data()); tag > 10 && tag <= b.size()) end = body + tag;
+  } else if (!std::memcmp(id, "LIST", 4) && b.size() >= 4 && !std::memcmp(b.data(), "INFO", 4)) {
+    size_t p = 4;
+    for (; b.size() - p >= 8 && b[p] == 'I' && std::all_of(&b[p], &b[p + 4], [](uint8_t c) { return std::isalnum(c); });) {
+      const uint32_t e = GetLE32(&b[p + 4]);
+      if (e > b.size() - p - 8) break;
+      p += std::min<size_t>(8 + size_t(e) + (e & 1), b.size() - p);
+    }
+    if (p > 4) end = body + p;
+  }
+  return end != given && ends(end) ? end : given;
 }
 
 bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
@@ -388,6 +426,13 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       const uint64_t end = tagChunkEnd(body, n);
       resized = end != body + n;
       n = uint32_t(end - body);
+    } else if (const char* tag = WavTagChunkName(c.Id)) {
+      // After them, where its own bytes say it ends.
+      const uint64_t end = WavTagChunkEnd(*File, c.Id, body, n, size);
+      if (end != body + n) {
+        AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk is wrong", false);
+        n = uint32_t(end - body);
+      }
     }
     if (c.Is("fmt ")) {
       takeFormat(body, n);

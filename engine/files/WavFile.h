@@ -32,6 +32,12 @@ inline constexpr const char* kTrailingChunkIds[] = {"LIST", "id3 ", "ID3 ", "JUN
 // size, where it runs past the end of the file, still holds what is there.
 // Null for others.
 const char* WavTagChunkName(const char* id);
+class TRawFile;
+// Where a tag's chunk (of the id, its body at body) ends whose size n ends it
+// at no chunk nor at the end of the file: an id3 chunk where the header of
+// its tag says, an INFO list after its last whole entry, where a chunk or the
+// end of the file follows there; body + n where neither does.
+uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size);
 
 struct TWavFormat {
   int Rate = 44100;

@@ -897,14 +897,13 @@ AUDIO_SAID = re.compile(r'The file "(.+?)" (is damaged|holds more audio than its
 # Damage whose loss the readers of these tags do not yet tell of: a picture
 # frame's size one over or running to the tag's end, where the picture is the
 # last frame and the bytes it takes are the tag's padding (which no reader
-# tells from zeros that end a picture); a WAV id3 chunk's or INFO list's
-# size; a broadcast extension of size 0. What each road loses of these rows
-# is not yet said. A row of which nothing is lost unsaid any more fails until
-# it leaves the list.
+# tells from zeros that end a picture); a broadcast extension of size 0.
+# What each road loses of these rows is not yet said. A row of which nothing
+# is lost unsaid any more fails until it leaves the list.
 # Each row: the layout, the field and the change of it ("0", "-1", "+1",
 # "left", "ones").
 UNSAID = [(r"id3v2[234](-unsync|-extended|-footer)?|wav-id3", r"A?PIC frame size", r"\+1|left"),
-          (r"wav-id3", r"id3 chunk size", r".+"), (r"riff-info", r"LIST size", r".+"), (r"bext", r"bext chunk size", r".+")]
+          (r"bext", r"bext chunk size", r".+")]
 DAMAGE_HEADING = "Some files are damaged; what they hold was converted:"
 LEFT_HEADING = "Some files have tags that the format written has no place for:"
 

@@ -1193,6 +1193,11 @@ TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
   return tags;
 }
 
+size_t Id3v2TagSize(const unsigned char* head) {
+  const size_t n = std::memcmp(head, "ID3", 3) == 0 ? Id3v2Size(head) : SIZE_MAX;
+  return n == SIZE_MAX ? 0 : n;
+}
+
 std::vector<unsigned char> RewriteId3v2(const std::vector<unsigned char>& whole, const TCodecTags* tags,
                                         bool audioChanged) {
   if (tags) return BuildFrom(whole, AgainstOwn(*tags, ReadId3v2Fields(whole)), audioChanged, false);

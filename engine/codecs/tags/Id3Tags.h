@@ -47,6 +47,9 @@ struct TId3v2HeaderMended {
   std::array<unsigned char, 10> Bytes{};
 };
 std::vector<TId3v2HeaderMended> MendedId3v2Headers(TDiskFile& file);
+// The size the header of an ID3v2 tag (its first 10 bytes) gives it, header
+// and footer included; 0 where head starts no tag or gives no size.
+size_t Id3v2TagSize(const unsigned char* head);
 // The fields of a whole ID3v2 tag (header included), as a WAV file's "id3 "
 // chunk holds one: the genre as its name, or its index where the tag gives a
 // number. Empty where the tag has none or is of no version read here.
