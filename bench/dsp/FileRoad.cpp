@@ -127,9 +127,11 @@ void BatchRoad(const TBenchEffect &effect, const std::string &in, const std::str
       samples = t->MonoToStereo(samples);
     t->SetProcessingFlag(true);
     TSamples left = t->LeftChannel(samples), right = t->RightChannel(samples);
+    // A mono file's one channel goes through the effect alone, as the batch
+    // runs it, and is what is written.
     effect.Batch(*t, left);
-    effect.Batch(*t, right);
-    // A mono file stays mono: both halves carry the same result.
+    if (!mono)
+      effect.Batch(*t, right);
     samples = mono ? left : t->MergeChannels(left, right);
     t->SetProcessingFlag(false);
     if (!samples.empty())

@@ -418,8 +418,9 @@ double LevelDifference(const std::vector<float>& a, const std::vector<float>& b,
 // A WMA file saved over and over keeps all of this, and its level.
 TEST(CompressedFormats, SavedFilesHoldTheWholeDocumentOfAnyLength) {
   TTempFolder dir, tools;
-  const bool outside = HasLinuxProgram(tools.Path(), "ffmpeg") && HasLinuxProgram(tools.Path(), "oggdec") &&
-                       HasLinuxProgram(tools.Path(), "ffprobe");
+  // The set-up installs the decoders that are not ours: a missing one is a failure.
+  for (const char* tool : {"ffmpeg", "oggdec", "ffprobe"})
+    ASSERT_TRUE(HasLinuxProgram(tools.Path(), tool)) << tool << " is missing on the Linux side";
   const int rate = 44100;
   struct Format {
     const char* Ext;
@@ -467,7 +468,6 @@ TEST(CompressedFormats, SavedFilesHoldTheWholeDocumentOfAnyLength) {
           back->SaveAudioFile(dir.File(name), false, f.Code);
         }
       }
-      if (!outside) continue;
       const std::vector<float> there = DecodedOutside(dir, tools, name, 2, f.Decoder);
       const int64_t frames = int64_t(there.size() / 2);
       ASSERT_GE(frames, length);
