@@ -395,6 +395,20 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
     }
   }
 
+  // Most copies of each kind open: the checks of what they hold are made of
+  // those, so a decoder that refused damaged files would otherwise pass here.
+  // Half a second of Vorbis is two thirds headers, which a flip leaves
+  // undecodable (ffmpeg decodes nothing of such copies either): an eighth of those.
+  std::map<std::string, std::pair<int, int>> OpenedOf;  // opened, copies
+  for (size_t I = 0; I < Copies.size(); ++I) {
+    auto& [Opened, All] = OpenedOf[Copies[I].Source];
+    Opened += Decoded[I].Opened;
+    ++All;
+  }
+  for (const auto& [Source, Counts] : OpenedOf)
+    EXPECT_GE((Contains(Source, ".ogg") ? 8 : 2) * Counts.first, Counts.second)
+        << Source << ": " << Counts.first << " of " << Counts.second << " open";
+
   // The batch, all of them in one run, as WAV in a folder of its own.
   StartMain();
   ConvertToWavIn(Folder + "out");
