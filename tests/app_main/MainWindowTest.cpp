@@ -1125,11 +1125,13 @@ TEST_F(MainFixture, DocumentsOutsideTheClientAreaBringItsScrollBars) {
 // The side bar moved to the right and back by the View menu's keys: what shows is
 // what a full repaint draws, with no copy of the bar left over the documents.
 TEST_F(MainFixture, MovingTheSideBarLeavesNoCopyOfItBehind) {
+  // The mouse away first, where an earlier test's click left it over a toolbar
+  // button: a button lit under it goes out on a timer of its own.
+  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
   StartMain();
   NewDocument(8000, 1, 8000);
   Main->ActionCascadeExecute(nullptr);
   SetForegroundWindow(Main->GetHandle());
-  MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
   Pump();
   auto ClientOnScreen = [&] { return ClientAsShown(Main->GetHandle()); };
   for (bool Right : {true, false}) {
@@ -1141,8 +1143,10 @@ TEST_F(MainFixture, MovingTheSideBarLeavesNoCopyOfItBehind) {
     if (Right) Tap(VK_DOWN);
     Tap(VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return Main->dxNavBar->GetAlign() == (Right ? alRight : alLeft); }, 3000));
-    // The idle update the program's own loop runs once the menu has closed, so that the
-    // buttons that follow the focus are drawn before what shows is read.
+    // The idle update the program's own loop runs once its queue is empty after the
+    // menu has closed (the focus back on the document), so that the buttons that
+    // follow the focus are drawn before what shows is read.
+    Settle();
     Application->UpdateActions();
     const std::vector<COLORREF> Shown = ClientOnScreen();
     SaveScreenshot(Right ? "main-side-bar-right" : "main-side-bar-left");
