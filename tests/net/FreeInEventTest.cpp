@@ -139,7 +139,10 @@ void FreeAtEveryCall(const std::string& scenario, const std::function<void(Event
       f.FreeAtCall = n;
       touches = FreedMemoryTouches();
       run(f);
-      EXPECT_TRUE(f.Freed) << scenario << ": " << event << " #" << n << " never came";
+      // How often an event comes may differ from run to run (a SOCKS handshake's
+      // sends and reads are not all split the same way), so a call that did not
+      // come this time frees nothing.
+      EXPECT_TRUE(f.Freed || f.Calls[event] < n) << scenario << ": " << event << " #" << n;
       EXPECT_EQ(FreedMemoryTouches(), touches) << scenario << ": freed in " << event << " #" << n
                                                << ", then read again";
     }
@@ -503,9 +506,10 @@ TEST(FreeInEvent, Socket) {
       {"socks with login",
        [](SOCKET c) {
          SocksLogin(c);
-         SendAll(c, "after\r\n");
+         SendRest(c, "after\r\n");
        },
        [&](TWSocket* s, EventFreer& f, const ScriptServer& server) {
+         f.RestAfter = "OnSessionConnected";
          s->SetSocksServer("127.0.0.1");
          s->SetSocksPort(server.PortText());
          s->SetSocksAuthentication(socksAuthenticateUsercode);
