@@ -165,7 +165,7 @@ class ChangedSource : public ::testing::Test {
     e->OpenAudioFile(Src, 0);
     e->OnFileNotice = Bind(&Reported, &TReported::Noticed);
     Form->Show();
-    PumpUntil([] { return false; }, 100);
+    Settle();
     return e;
   }
 
@@ -333,12 +333,12 @@ TEST_F(ChangedSource, View) {
     UpdateWindow(e->GetHandle());
     Change(c);
     // The wave area is x 40..440; y 30 is three quarters up, 77 the zero line.
+    // Read from the window itself: what it painted, whenever the display shows it.
     auto look = [&](int start, int end, int frame) {
-      POINT at{40 + int(int64_t(frame - start) * 400 / (end - start)), 30};
-      ClientToScreen(e->GetHandle(), &at);
-      HDC screen = GetDC(nullptr);
-      const COLORREF high = GetPixel(screen, at.x, at.y), zero = GetPixel(screen, at.x, at.y + 47);
-      ReleaseDC(nullptr, screen);
+      const POINT at{40 + int(int64_t(frame - start) * 400 / (end - start)), 30};
+      HDC painted = GetDC(e->GetHandle());
+      const COLORREF high = GetPixel(painted, at.x, at.y), zero = GetPixel(painted, at.x, at.y + 47);
+      ReleaseDC(e->GetHandle(), painted);
       EXPECT_EQ(zero, kWave) << "frame " << frame;
       return high == kWave ? "sound" : high == kBack ? "silence" : "other";
     };
@@ -351,10 +351,13 @@ TEST_F(ChangedSource, View) {
     // samples themselves.
     e->ZoomFull();
     UpdateWindow(e->GetHandle());
-    PumpUntil([] { return false; }, 50);
+    Settle();
     e->ZoomToRange(0, 40000);
     UpdateWindow(e->GetHandle());
-    PumpUntil([] { return false; }, 50);
+    // Every change is told once found (what it lost as an error, else a notice),
+    // and the view then paints what the document now holds.
+    EXPECT_TRUE(PumpUntil([&] { return Reported.Messages.size() + Reported.Notices.size() == 1; }));
+    Settle();
     for (int frame : {5000, 30000}) EXPECT_STREQ(look(0, 40000, frame), want(frame));
     e->ZoomFull();
     UpdateWindow(e->GetHandle());
@@ -524,7 +527,10 @@ TEST_F(ChangedSource, WhilePlaying) {
     Change(c);
     Taken = SIZE_MAX;
     ASSERT_TRUE(PumpUntil([&] { return e->GetPlayState() == 0; }));
-    PumpUntil([] { return false; }, 50);
+    // A change found by its stamp, or one that lost nothing, is said once playing has stopped.
+    const size_t said = c.Lost.empty() || c.Stamped ? 1 : 0;
+    EXPECT_TRUE(PumpUntil([&] { return Reported.Messages.size() + Reported.Notices.size() >= said; }));
+    Settle();
     if (c.Lost.empty()) ExpectTold(c, Reported.Messages, Said(c, c.Lost, false, ""));
     else if (c.Stamped)
       EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});

@@ -242,7 +242,6 @@ TEST(EditorWindow, APaintedWaveReachesTheScreenWhileTheThreadIsStillBusy) {
   e->ZoomFull();
   Look(*e);
   form->Show();
-  PumpUntil([] { return false; }, 300);
   POINT at{60, 77};  // on the wave (see Fixture)
   ClientToScreen(e->GetHandle(), &at);
   auto onScreen = [&] {
@@ -251,7 +250,7 @@ TEST(EditorWindow, APaintedWaveReachesTheScreenWhileTheThreadIsStillBusy) {
     ReleaseDC(nullptr, screen);
     return c;
   };
-  ASSERT_EQ(onScreen(), kWave);
+  ASSERT_TRUE(PumpUntil([&] { return onScreen() == kWave; }));
   e->GetColors()->SetColorG(kMarker);
   InvalidateRect(e->GetHandle(), nullptr, FALSE);
   UpdateWindow(e->GetHandle());  // paints without a pass through the message loop

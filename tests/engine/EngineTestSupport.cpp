@@ -6,6 +6,7 @@
 
 #include "engine/store/WorkingFile.h"
 #include "framework/Unicode.h"
+#include "tests/support/QueueEmpty.h"
 
 namespace {
 
@@ -156,6 +157,12 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     Sleep(1);
   }
   return true;
+}
+
+bool Settle(int timeoutMs) {
+  MSG m;
+  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+  return PumpUntil(QueueEmpty, timeoutMs);
 }
 
 TOwned<TAudioEditor2> EditorWith(const std::vector<float>& samples, int channels, int rate) {

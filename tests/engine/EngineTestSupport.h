@@ -43,6 +43,9 @@ TBytes InfoChunk(const std::vector<std::pair<std::string, std::string>>& items);
 
 // Pumps messages until done() or the timeout; returns done().
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Pumps messages until the queue is drained (tests/support/QueueEmpty.h);
+// looks at the queue at least once, which hands drawn windows to the display.
+bool Settle(int timeoutMs = 5000);
 
 // A component of no owner, freed when the test is done with it.
 template <class T>

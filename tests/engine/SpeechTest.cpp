@@ -211,7 +211,8 @@ TEST(TextToAudio, ARealVoiceCancelledLeavesNoFileAndNoEnd) {
   PumpUntil([&] { return !events.Percents.empty(); }, 10000);
   speech->CancelConversion();
   EXPECT_FALSE(speech->IsConverting());
-  PumpUntil([] { return false; }, 500);
+  // The voice's notices already queued are run: a cancelled conversion ignores them.
+  Settle();
   EXPECT_EQ(0, events.Ends);
   EXPECT_TRUE(dir.List().empty());
 }

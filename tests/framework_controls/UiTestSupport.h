@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Application.h"
+#include "tests/support/QueueEmpty.h"
 
 // Runs queued messages until Done() holds or TimeoutMs passed; gives Done().
 inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 3000) {
@@ -33,8 +34,7 @@ inline void Pump() {
 // changed is drawn. The last look at the empty queue also hands the drawn
 // windows to the display (Wine does so whenever the thread finds nothing to run).
 inline bool Settle(int TimeoutMs = 3000) {
-  return PumpUntil(
-      [] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0; }, TimeoutMs);
+  return PumpUntil(QueueEmpty, TimeoutMs);
 }
 
 inline void PostMouse(HWND Wnd, UINT Msg, int X, int Y, WPARAM Keys = 0) {
