@@ -674,8 +674,8 @@ TEST_F(EffectDialogsTest, PreviewLocksWhileTransformingAndTheMonitorFollowsThePl
   ClickButton(Dialog->ButtonPreview);
   EXPECT_TRUE(LockedInside);
   EXPECT_TRUE(Dialog->TimerMonitor->GetEnabled());
-  // Still transforming: the ticks keep the dialog locked.
-  PumpUntil([] { return false; }, 150);
+  // Still transforming: the ticks keep the dialog locked (watched over three of them).
+  PumpUntil([] { return false; }, 3 * static_cast<int>(Dialog->TimerMonitor->GetInterval()));
   EXPECT_TRUE(Locked());
   // Transformed and playing: unlocked, the button still stops.
   Preview.TransformRunning = false;

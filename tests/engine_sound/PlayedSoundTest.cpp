@@ -226,8 +226,15 @@ TEST_F(PlayedSound, LoopRepeatsTheSelection) {
   e->SetSelStart(1000);
   e->SetSelEnd(1800);
   e->StartPlayback(3);
-  // Let the device take several rounds, then stop.
-  PumpUntil([] { return false; }, 600);
+  // Let the device play several rounds (the position goes back to the start each round), then stop.
+  int laps = 0;
+  int64_t last = e->GetPlayPosition();
+  ASSERT_TRUE(PumpUntil([&] {
+    const int64_t now = e->GetPlayPosition();
+    laps += now < last;
+    last = now;
+    return laps >= 4;
+  }, 20000));
   e->StopPlayback();
   auto p = Played();
   ASSERT_TRUE(p.Valid);
