@@ -189,7 +189,16 @@ void TPitchChange::Shift(const float* input, std::size_t frames, std::vector<flo
       i = j;
       continue;
     }
-    while (j < frames && !IsSilent(input + j * ch, ch)) ++j;
+    for (;;) {
+      while (j < frames && !IsSilent(input + j * ch, ch)) ++j;
+      if (j == i) break;
+      // Silent frames too few to keep, with sound after them here (a wave
+      // passing through 0), are part of the sound: taken with it in one go.
+      std::size_t k = j;
+      while (k < frames && k - j < kept && IsSilent(input + k * ch, ch)) ++k;
+      if (k == frames || k - j >= kept) break;
+      j = k;
+    }
     if (j > i) {
       Sound(input + i * ch, j - i, output);
       FPart = TPart::Sound;
