@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dsp/MillisecondPower.h"
+
 namespace dsp {
 
 namespace {
@@ -44,21 +46,7 @@ void TLevelGuard::Reset() {
 }
 
 void TLevelGuard::TPower::Add(const float* frames, std::size_t count, int channels, std::int64_t milli) {
-  // A millisecond at a time.
-  for (std::size_t i = 0; i < count;) {
-    const std::int64_t j = Frames / milli - Base;
-    if (j >= static_cast<std::int64_t>(Sums.size())) Sums.push_back(0);
-    const auto run =
-        static_cast<std::size_t>(std::min<std::int64_t>(milli - Frames % milli, static_cast<std::int64_t>(count - i)));
-    double& sum = Sums[static_cast<std::size_t>(j)];
-    for (const std::size_t end = i + run; i < end; ++i) {
-      double square = 0;
-      for (int c = 0; c < channels; ++c)
-        square += static_cast<double>(frames[i * channels + c]) * frames[i * channels + c];
-      sum += square;
-    }
-    Frames += static_cast<std::int64_t>(run);
-  }
+  AddMillisecondPower(frames, count, channels, milli, Base, Frames, Sums);
 }
 
 double TLevelGuard::TPower::At(std::int64_t j) const {
