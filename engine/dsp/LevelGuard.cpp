@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dsp/MillisecondPower.h"
+
 namespace dsp {
 
 namespace {
@@ -44,21 +46,7 @@ void TLevelGuard::Reset() {
 }
 
 void TLevelGuard::TPower::Add(const float* frames, std::size_t count, int channels, std::int64_t milli) {
-  // A millisecond at a time.
-  for (std::size_t i = 0; i < count;) {
-    const std::int64_t j = Frames / milli - Base;
-    if (j >= static_cast<std::int64_t>(Sums.size())) Sums.push_back(0);
-    const auto run =
-        static_cast<std::size_t>(std::min<std::int64_t>(milli - Frames % milli, static_cast<std::int64_t>(count - i)));
-    double& sum = Sums[static_cast<std::size_t>(j)];
-    for (const std::size_t end = i + run; i < end; ++i) {
-      double square = 0;
-      for (int c = 0; c < channels; ++c)
-        square += static_cast<double>(frames[i * channels + c]) * frames[i * channels + c];
-      sum += square;
-    }
-    Frames += static_cast<std::int64_t>(run);
-  }
+  AddMillisecondPower(frames, count, channels, milli, Base, Frames, Sums);
 }
 
 double TLevelGuard::TPower::At(std::int64_t j) const {
@@ -120,25 +108,36 @@ void TLevelGuard::Source(const float* frames, std::size_t count) { FSource.Add(f
 
 void TLevelGuard::Process(const float* frames, std::size_t count, std::vector<float>& output) {
   FOutput.Add(frames, count, FChannels, FMilli);
-  FHeld.insert(FHeld.end(), frames, frames + count * FChannels);
-  Hand(output);
+  Hand(frames, count, output);
 }
 
 void TLevelGuard::Flush(std::vector<float>& output) {
   FSource.Ended = FOutput.Ended = true;
-  Hand(output);
+  Hand(nullptr, 0, output);
 }
 
-void TLevelGuard::Hand(std::vector<float>& output) {
-  const std::int64_t end = FHeldAt + static_cast<std::int64_t>(FHeld.size()) / FChannels;
-  std::int64_t n = FHeldAt;
+void TLevelGuard::Hand(const float* fresh, std::size_t freshCount, std::vector<float>& output) {
+  const std::int64_t heldEnd = FHeldAt + static_cast<std::int64_t>(FHeld.size()) / FChannels;
+  const std::int64_t end = heldEnd + static_cast<std::int64_t>(freshCount);
   // Frame n in millisecond j eases between the middles of j - 1, j and
   // j + 1, whose gains read the windows about the milliseconds up to
   // j + 1 + Reach + 1, and the source as far ahead again.
-  while (n < end) {
-    const std::int64_t j = n / FMilli;
+  std::int64_t known = FHeldAt;
+  while (known < end) {
+    const std::int64_t j = known / FMilli;
     if (!FOutput.Knows(j + 2 + 2 * Reach, FMilli) || !FSource.Knows(j + 2 + 2 * Reach + FAhead, FMilli)) break;
-    const std::int64_t last = std::min(end, (j + 1) * FMilli);
+    known = std::min(end, (j + 1) * FMilli);
+  }
+  // The frames known go to the output as they are, held ones first, and are
+  // lowered there: each frame is copied once.
+  const std::size_t start = output.size(), ch = static_cast<std::size_t>(FChannels);
+  const auto fromHeld = static_cast<std::size_t>(std::min(known, heldEnd) - FHeldAt) * ch;
+  const auto fromFresh = static_cast<std::size_t>(std::max(known, heldEnd) - heldEnd) * ch;
+  output.insert(output.end(), FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(fromHeld));
+  output.insert(output.end(), fresh, fresh + fromFresh);
+  for (std::int64_t n = FHeldAt; n < known;) {
+    const std::int64_t j = n / FMilli;
+    const std::int64_t last = std::min(known, (j + 1) * FMilli);
     const double here = Eased(j), before = Eased(j - 1), after = Eased(j + 1);
     // Where none of the three lowers, the millisecond stays as it is.
     if (here < 1 || before < 1 || after < 1) {
@@ -148,17 +147,17 @@ void TLevelGuard::Hand(std::vector<float>& output) {
         const double there = at < middle ? before : after;
         const double share = std::fabs(at - middle) / static_cast<double>(FMilli);
         const auto gain = static_cast<float>(here + (there - here) * share);
-        float* frame = FHeld.data() + (m - FHeldAt) * FChannels;
+        float* frame = output.data() + start + static_cast<std::size_t>(m - FHeldAt) * ch;
         if (gain < 1)
           for (int c = 0; c < FChannels; ++c) frame[c] *= gain;
       }
     }
     n = last;
   }
-  const std::size_t handed = static_cast<std::size_t>(n - FHeldAt) * FChannels;
-  output.insert(output.end(), FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));
-  FHeld.erase(FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(handed));
-  FHeldAt = n;
+  // What is not yet known is held.
+  FHeld.erase(FHeld.begin(), FHeld.begin() + static_cast<std::ptrdiff_t>(fromHeld));
+  FHeld.insert(FHeld.end(), fresh + fromFresh, fresh + freshCount * ch);
+  FHeldAt = known;
   // What the next frames still read: the gains of the windows about the
   // millisecond before theirs, and those windows.
   const std::int64_t keep = FHeldAt / FMilli - 2 - 2 * Reach;

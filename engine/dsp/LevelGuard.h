@@ -62,8 +62,9 @@ private:
   // The gain of millisecond j, before easing, and eased.
   double Gain(std::int64_t j);
   double Eased(std::int64_t j);
-  // Hands on what is known of the held frames.
-  void Hand(std::vector<float>& output);
+  // Hands on what is known of the held frames and then of fresh ones, and
+  // holds the rest.
+  void Hand(const float* fresh, std::size_t freshCount, std::vector<float>& output);
 
   int FChannels;
   std::int64_t FMilli, FAhead;  // frames of a millisecond; milliseconds ahead

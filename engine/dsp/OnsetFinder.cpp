@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/dsp/MillisecondPower.h"
+
 namespace dsp {
 
 namespace {
@@ -32,20 +34,10 @@ void TOnsetFinder::Reset() {
 }
 
 void TOnsetFinder::Add(const float* frames, std::size_t count) {
-  // A millisecond at a time.
-  for (std::size_t i = 0; i < count;) {
-    const std::uint64_t j = FFrames / FMilli - FBase;
-    if (j >= FSums.size()) FSums.push_back(0);
-    const auto run = static_cast<std::size_t>(std::min<std::uint64_t>(FMilli - FFrames % FMilli, count - i));
-    double& sum = FSums[j];
-    for (const std::size_t end = i + run; i < end; ++i) {
-      double square = 0;
-      for (int c = 0; c < FChannels; ++c)
-        square += static_cast<double>(frames[i * FChannels + c]) * frames[i * FChannels + c];
-      sum += square;
-    }
-    FFrames += run;
-  }
+  auto counted = static_cast<std::int64_t>(FFrames);
+  AddMillisecondPower(frames, count, FChannels, static_cast<std::int64_t>(FMilli), static_cast<std::int64_t>(FBase),
+                      counted, FSums);
+  FFrames = static_cast<std::uint64_t>(counted);
 }
 
 std::uint64_t TOnsetFinder::GetKnown() const {

@@ -86,6 +86,7 @@ void TPitchChange::Reset() {
   FInside = false;
   FOnsets.Reset();
   FAhead.clear();
+  FAheadSkip = 0;
   FBehind.clear();
   FAheadAt = FPieceStart = 0;
   if (FGuard) FGuard->Reset();
@@ -111,6 +112,9 @@ void TPitchChange::DoProcess(const float* input, std::size_t frames, std::vector
   }
   FGuard->Source(input, frames);
   FOnsets.Add(input, frames);
+  // What the last blocks left unshifted moves to the front once a block.
+  FAhead.erase(FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(FAheadSkip));
+  FAheadSkip = 0;
   FAhead.insert(FAhead.end(), input, input + frames * GetChannels());
   FShifted.clear();
   Advance(false, FShifted);
@@ -118,7 +122,7 @@ void TPitchChange::DoProcess(const float* input, std::size_t frames, std::vector
 }
 
 void TPitchChange::Advance(bool ended, std::vector<float>& output) {
-  const std::uint64_t available = FAheadAt + FAhead.size() / GetChannels();
+  const std::uint64_t available = FAheadAt + (FAhead.size() - FAheadSkip) / GetChannels();
   const std::uint64_t least = MsToFrames(LeastPieceSeconds * 1000, GetSampleRate(), 1);
   const std::uint64_t known = ended ? available : FOnsets.GetKnown();
   for (;;) {
@@ -138,11 +142,12 @@ void TPitchChange::Advance(bool ended, std::vector<float>& output) {
 void TPitchChange::ShiftUpTo(std::uint64_t frame, std::vector<float>& output) {
   if (frame <= FAheadAt) return;
   const std::size_t ch = GetChannels(), count = static_cast<std::size_t>(frame - FAheadAt);
-  Shift(FAhead.data(), count, output);
-  FBehind.insert(FBehind.end(), FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(count * ch));
+  const float* ahead = FAhead.data() + FAheadSkip;
+  Shift(ahead, count, output);
   const std::size_t keep = GetContextFrames() * ch;
+  FBehind.insert(FBehind.end(), ahead + (count * ch > keep ? count * ch - keep : 0), ahead + count * ch);
   if (FBehind.size() > 2 * keep) FBehind.erase(FBehind.begin(), FBehind.end() - static_cast<std::ptrdiff_t>(keep));
-  FAhead.erase(FAhead.begin(), FAhead.begin() + static_cast<std::ptrdiff_t>(count * ch));
+  FAheadSkip += count * ch;
   FAheadAt = frame;
 }
 
@@ -152,8 +157,9 @@ void TPitchChange::Cut(bool ended, std::vector<float>& output) {
   // As much of what follows as a selection's end reads, however the input
   // came in blocks.
   const std::size_t ch = GetChannels(), context = GetContextFrames() * ch;
-  std::vector<float> following(FAhead.begin(),
-                               FAhead.begin() + static_cast<std::ptrdiff_t>(std::min(FAhead.size(), context)));
+  const float* ahead = FAhead.data() + FAheadSkip;
+  std::vector<float>& following = FCutFollowing;
+  following.assign(ahead, ahead + std::min(FAhead.size() - FAheadSkip, context));
   if (ended)
     following.insert(
         following.end(), FFollowing.begin(),
@@ -183,7 +189,16 @@ void TPitchChange::Shift(const float* input, std::size_t frames, std::vector<flo
       i = j;
       continue;
     }
-    while (j < frames && !IsSilent(input + j * ch, ch)) ++j;
+    for (;;) {
+      while (j < frames && !IsSilent(input + j * ch, ch)) ++j;
+      if (j == i) break;
+      // Silent frames too few to keep, with sound after them here (a wave
+      // passing through 0), are part of the sound: taken with it in one go.
+      std::size_t k = j;
+      while (k < frames && k - j < kept && IsSilent(input + k * ch, ch)) ++k;
+      if (k == frames || k - j >= kept) break;
+      j = k;
+    }
     if (j > i) {
       Sound(input + i * ch, j - i, output);
       FPart = TPart::Sound;
@@ -218,9 +233,13 @@ void TPitchChange::BeginSound() {
 
 void TPitchChange::Sound(const float* frames, std::size_t count, std::vector<float>& output) {
   if (!FQuiet.empty()) {
-    const std::vector<float> quiet = std::move(FQuiet);
+    // Swapped, not moved: a run of silent frames inside the sound (a wave
+    // passing through 0) comes at every few frames, and neither buffer is
+    // taken afresh for it.
+    FQuietSound.swap(FQuiet);
     FQuiet.clear();
-    Sound(quiet.data(), quiet.size() / GetChannels(), output);
+    Sound(FQuietSound.data(), FQuietSound.size() / GetChannels(), output);
+    FQuietSound.clear();
   }
   if (count == 0) return;
   if (FStreaming) {

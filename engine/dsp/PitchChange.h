@@ -86,21 +86,27 @@ private:
   struct TWorker;
   double FFactor;
   TPart FPart = TPart::Start;
-  // Silent frames seen since the last sound, not yet known to be kept.
-  std::vector<float> FQuiet, FFollowingQuiet;
+  // Silent frames seen since the last sound, not yet known to be kept; those
+  // being handed on as sound after all.
+  std::vector<float> FQuiet, FFollowingQuiet, FQuietSound;
   // The piece shifted here, as it comes in, when it is too long to hold or
   // no worker can be had.
   std::unique_ptr<TPitchPiece> FPiece;
   std::unique_ptr<TLevelGuard> FGuard;
   TOnsetFinder FOnsets;
-  // The input not yet shifted, from input frame FAheadAt on; the last frames
-  // shifted, the audio before a piece that starts at an onset.
+  // The input not yet shifted, from input frame FAheadAt on (FAheadSkip
+  // samples into FAhead: what is shifted is let go once a block, not at every
+  // piece); the last frames shifted, the audio before a piece that starts at
+  // an onset.
   std::vector<float> FAhead, FBehind;
+  std::size_t FAheadSkip = 0;
   std::uint64_t FAheadAt = 0;
   // Where the present piece of sound began: the input's first frame, the
   // first after kept silence, or an onset.
   std::uint64_t FPieceStart = 0;
   std::vector<float> FFollowing, FShifted;
+  // What follows a piece cut at an onset, kept for the next.
+  std::vector<float> FCutFollowing;
   // The present piece while it may still go to a worker: the audio before
   // it, and its frames; once it is too long for that, FPiece shifts it.
   std::vector<float> FLead, FHeld;

@@ -78,8 +78,14 @@ void TPitchPiece::Deliver(std::vector<float>& output, std::uint64_t upTo) {
   const std::size_t channels = FChannels;
   std::uint64_t ready = FPending.size() / channels;
   auto count = static_cast<std::size_t>(std::min(ready, upTo - FOutputFrames));
-  output.insert(output.end(), FPending.begin(), FPending.begin() + count * channels);
-  FPending.erase(FPending.begin(), FPending.begin() + count * channels);
+  if (output.empty() && count == ready) {
+    // All of it, to an empty output: handed over, not copied.
+    output.swap(FPending);
+    FPending.clear();
+  } else {
+    output.insert(output.end(), FPending.begin(), FPending.begin() + count * channels);
+    FPending.erase(FPending.begin(), FPending.begin() + count * channels);
+  }
   FOutputFrames += count;
 }
 

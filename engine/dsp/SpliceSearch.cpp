@@ -19,8 +19,9 @@ struct TTxFree {
   void operator()(AVTXContext* tx) const { av_tx_uninit(&tx); }
 };
 
-// Works kept for the next searches, at most this many.
-constexpr std::size_t MostKeptWorks = 32;
+// Works kept for the next searches, at most this many of a size: more than
+// threads search at once.
+constexpr std::size_t MostKeptWorks = 16;
 
 }  // namespace
 
@@ -74,12 +75,32 @@ std::unique_ptr<TSpliceSearch::TWork> TSpliceSearch::TakeWork(std::size_t size) 
 void TSpliceSearch::GiveWork(std::unique_ptr<TWork> work) {
   TKeptWorks& list = KeptWorks();
   const std::lock_guard<std::mutex> held(list.Lock);
-  if (list.Works.size() >= MostKeptWorks) list.Works.erase(list.Works.begin());
-  list.Works.push_back(std::move(work));
+  const auto alike = std::count_if(list.Works.begin(), list.Works.end(),
+                                   [&](const std::unique_ptr<TWork>& kept) { return kept->Size == work->Size; });
+  if (static_cast<std::size_t>(alike) < MostKeptWorks) list.Works.push_back(std::move(work));
 }
 
+// Lent to one search for one scoring, and back to the kept ones after it.
+class TSpliceSearch::TLease {
+public:
+  explicit TLease(std::size_t size) : FWork(TakeWork(size)) {}
+  ~TLease() {
+    try {
+      GiveWork(std::move(FWork));
+    } catch (...) {
+      // Not kept: freed here.
+    }
+  }
+  TLease(const TLease&) = delete;
+  TLease& operator=(const TLease&) = delete;
+  TWork& operator*() const { return *FWork; }
+
+private:
+  std::unique_ptr<TWork> FWork;
+};
+
 TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions)
-    : FChannels(channels), FOverlap(overlap), FSize(TransformSize(overlap, positions)), FWork(TakeWork(FSize)) {
+    : FChannels(channels), FOverlap(overlap), FSize(TransformSize(overlap, positions)) {
   // The exact comparison tapers the overlap: the edges of a stretch that
   // holds no whole number of periods then leave the correlation of a tone a
   // pure cosine of the lag, whose peak the neighbours fix to a tiny fraction.
@@ -90,13 +111,7 @@ TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t posi
   }
 }
 
-TSpliceSearch::~TSpliceSearch() {
-  try {
-    GiveWork(std::move(FWork));
-  } catch (...) {
-    // Not kept: freed with the search.
-  }
-}
+TSpliceSearch::~TSpliceSearch() = default;
 
 std::size_t TSpliceSearch::TransformSize(std::size_t overlap, std::size_t positions) {
   std::size_t size = 64;
@@ -123,7 +138,8 @@ double TSpliceSearch::Score(const float* target, const float* region, std::size_
   if (targetEnergy < 1e-14 * static_cast<double>(FOverlap * ch)) return 0;
 
   // Sum over the channels of region (x) target, as spectra: X * conj(T).
-  TWork& w = *FWork;
+  const TLease lease(FSize);
+  TWork& w = *lease;
   std::fill(w.Sum.begin(), w.Sum.end(), 0.0f);
   for (std::size_t c = 0; c < ch; ++c) {
     std::fill(w.Time.begin(), w.Time.end(), 0.0f);

@@ -44,10 +44,11 @@ public:
 private:
   // The transforms of one size and their buffers: setting a transform up
   // costs more than many searches, and searches of ever new overlaps (a
-  // stretch shaped for each short input) come and go, so a search gives its
-  // own back for the next one of that size.
+  // stretch shaped for each short input) come and go, so that searches of a
+  // size share them, each taking one for as long as it scores.
   struct TWork;
   struct TKeptWorks;
+  class TLease;
   static TKeptWorks& KeptWorks();
   static std::unique_ptr<TWork> TakeWork(std::size_t size);
   static void GiveWork(std::unique_ptr<TWork> work);
@@ -61,7 +62,6 @@ private:
 
   int FChannels;
   std::size_t FOverlap, FSize;
-  std::unique_ptr<TWork> FWork;
   std::vector<double> FEnergy;                                // running energy of the region
   std::vector<double> FScore, FWeight;
   double FBest = 0;

@@ -440,22 +440,41 @@ void TTimeStretch::ReadBent(const TPlace& place, std::size_t c, std::size_t fram
   const dsp::TKaiserSincTable& table = dsp::TKaiserSincTable::Get(half, cutoff, KaiserBeta);
   FTaps.resize(static_cast<std::size_t>(2 * half));
   // Past the bend every frame is read at the same fraction: one kernel serves.
-  double made = -1;
+  double made = -1, allWeights = 0;
+  const auto taps = static_cast<std::size_t>(2 * half);
   for (std::size_t i = 0; i < frames; ++i) {
     const double o = static_cast<double>(first + i);
     if (o <= from) continue;
     const double t = std::min(1.0, (o - from) / FBend), moved = slip * t * t * (3 - 2 * t);
     const double position = static_cast<double>(place.Start) + place.Fraction + static_cast<double>(i) + moved;
     const double whole = std::floor(position), fraction = position - whole;
-    if (fraction != made) table.Taps(fraction, FTaps.data());
+    if (fraction != made) {
+      table.Taps(fraction, FTaps.data());
+      allWeights = 0;
+      for (std::size_t k = 0; k < taps; ++k) allWeights += FTaps[k];
+    }
     made = fraction;
+    const std::int64_t low = static_cast<std::int64_t>(whole) - half + 1;
     double sum = 0, weights = 0;
-    for (int k = -half + 1; k <= half; ++k) {
-      const auto at = static_cast<std::int64_t>(whole) + k;
-      if (at < FInputStart) continue;
-      const double w = FTaps[static_cast<std::size_t>(k + half - 1)];
-      sum += w * At(at)[c];
-      weights += w;
+    if (low >= FInputStart) {
+      // Four sums side by side: a frame's taps are many, and one chain of
+      // additions would wait on each.
+      const float* x = At(low) + c;
+      double s[4] = {0, 0, 0, 0};
+      std::size_t k = 0;
+      for (; k + 4 <= taps; k += 4)
+        for (std::size_t j = 0; j < 4; ++j) s[j] += FTaps[k + j] * x[(k + j) * ch];
+      for (; k < taps; ++k) s[0] += FTaps[k] * x[k * ch];
+      sum = (s[0] + s[1]) + (s[2] + s[3]);
+      weights = allWeights;
+    } else {
+      // Before the input's first frame there is nothing to weigh.
+      for (std::size_t k = 0; k < taps; ++k) {
+        const std::int64_t at = low + static_cast<std::int64_t>(k);
+        if (at < FInputStart) continue;
+        sum += FTaps[k] * At(at)[c];
+        weights += FTaps[k];
+      }
     }
     dest[i * ch + c] = static_cast<float>(sum / weights);
   }
