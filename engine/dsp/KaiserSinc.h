@@ -133,17 +133,29 @@ public:
     const int i = std::min(static_cast<int>(at), Entries - 1);
     return FTable[i] + (at - i) * (FTable[i + 1] - FTable[i]);
   }
-  // KaiserSincTaps with this window.
-  void SincTaps(double offset, int count, double half, double cutoff, double* taps) const {
-    const double step = M_PI * cutoff, turnSin = std::sin(step), turnCos = std::cos(step);
-    double sine = std::sin(step * offset), cosine = std::cos(step * offset);
+  // The sine's turn from tap to tap of a kernel of one cutoff, reckoned once
+  // for all its readings: the taps then need no one before them.
+  struct TTurns {
+    double Cutoff = -1;
+    std::vector<double> Cos, Sin;
+    void Set(double cutoff, int count) {
+      if (cutoff == Cutoff && Cos.size() >= static_cast<std::size_t>(count)) return;
+      Cutoff = cutoff;
+      Cos.resize(static_cast<std::size_t>(count));
+      Sin.resize(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        Cos[static_cast<std::size_t>(i)] = std::cos(M_PI * cutoff * i);
+        Sin[static_cast<std::size_t>(i)] = std::sin(M_PI * cutoff * i);
+      }
+    }
+  };
+  // KaiserSincTaps with this window, the turns set for cutoff and count.
+  void SincTaps(double offset, int count, double half, const TTurns& turns, double* taps) const {
+    const double step = M_PI * turns.Cutoff, sine = std::sin(step * offset), cosine = std::cos(step * offset);
     for (int i = 0; i < count; ++i) {
       const double x = offset - i;
-      const double sinc = x == 0 ? 1 : (std::fabs(x) < 1 ? std::sin(step * x) : sine) / (step * x);
-      taps[i] = sinc * At(x / half);
-      const double next = sine * turnCos - cosine * turnSin;
-      cosine = cosine * turnCos + sine * turnSin;
-      sine = next;
+      const double turned = sine * turns.Cos[static_cast<std::size_t>(i)] - cosine * turns.Sin[static_cast<std::size_t>(i)];
+      taps[i] = (x == 0 ? 1 : turned / (step * x)) * At(x / half);
     }
   }
 

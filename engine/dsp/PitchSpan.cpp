@@ -419,7 +419,8 @@ void TPitchSpan::ReadAt(double position, double cutoff, float* frame) const {
   const int half = static_cast<int>(std::ceil(SpanHalfTaps / cutoff));
   const double fraction = position - whole;
   FTaps.resize(static_cast<std::size_t>(2 * half));
-  FWindow.SincTaps(fraction + half - 1, 2 * half, half, cutoff, FTaps.data());
+  FTurns.Set(cutoff, 2 * half);
+  FWindow.SincTaps(fraction + half - 1, 2 * half, half, FTurns, FTaps.data());
   double sums[8] = {}, weights = 0;
   for (int t = -half + 1; t <= half; ++t) {
     const double w = FTaps[static_cast<std::size_t>(t + half - 1)];

@@ -37,9 +37,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/dsp/KaiserSinc.h"
+
 namespace dsp {
 
-class TKaiserWindowTable;
 class TResampler;
 class TSpliceSearch;
 
@@ -137,6 +138,7 @@ private:
   mutable std::map<std::ptrdiff_t, std::vector<float>> FFades;  // by length
   const TKaiserWindowTable& FWindow;
   mutable std::vector<double> FTaps;  // ReadAt's kernel
+  mutable TKaiserWindowTable::TTurns FTurns;
   std::vector<float> FChannelInput, FChannelOutput;
 };
 
