@@ -12,6 +12,9 @@ namespace {
 // their pulses are no onsets), ending 2 ms before it, so that an attack that
 // begins late in the millisecond before does not count as quiet.
 constexpr std::uint64_t QuietMs = 10, GapMs = 2;
+// Milliseconds kept before the first frame, for the quiet of an onset early
+// in it: the audio given before it, else silence (nothing comes before a file).
+constexpr std::uint64_t BeforeMs = QuietMs + GapMs;
 // The onset itself: its first 2 ms loud enough to be heard over the quiet,
 // and 10 ms that stay so, so that a click is no onset.
 constexpr std::uint64_t AttackMs = 2, HeldMs = 10;
@@ -26,17 +29,32 @@ constexpr std::uint64_t ShortPieceMs = 20;
 }  // namespace
 
 TOnsetFinder::TOnsetFinder(int channels, int sampleRate)
-    : FChannels(channels), FMilli(static_cast<std::uint64_t>(std::max(1, sampleRate / 1000))) {}
+    : FChannels(channels), FMilli(static_cast<std::uint64_t>(std::max(1, sampleRate / 1000))) {
+  Reset();
+}
 
 void TOnsetFinder::Reset() {
-  FSums.clear();
+  FSums.assign(BeforeMs, 0.0);
   FBase = FFrames = 0;
 }
 
+void TOnsetFinder::Lead(const float* frames, std::size_t count) {
+  if (FFrames > 0) return;
+  // Millisecond k before the first frame holds frames count - k ms on, as far
+  // as they reach.
+  for (std::uint64_t k = 1; k <= BeforeMs && (k - 1) * FMilli < count; ++k) {
+    double sum = 0;
+    const std::uint64_t end = count - (k - 1) * FMilli, first = end > FMilli ? end - FMilli : 0;
+    for (std::uint64_t i = first * FChannels; i < end * FChannels; ++i) sum += static_cast<double>(frames[i]) * frames[i];
+    FSums[BeforeMs - k] = sum;
+  }
+}
+
 void TOnsetFinder::Add(const float* frames, std::size_t count) {
+  // Milliseconds count from BeforeMs before the first frame.
   auto counted = static_cast<std::int64_t>(FFrames);
-  AddMillisecondPower(frames, count, FChannels, static_cast<std::int64_t>(FMilli), static_cast<std::int64_t>(FBase),
-                      counted, FSums);
+  AddMillisecondPower(frames, count, FChannels, static_cast<std::int64_t>(FMilli),
+                      static_cast<std::int64_t>(FBase) - static_cast<std::int64_t>(BeforeMs), counted, FSums);
   FFrames = static_cast<std::uint64_t>(counted);
 }
 
@@ -53,22 +71,25 @@ double TOnsetFinder::Level(std::uint64_t first, std::uint64_t last) const {
 
 std::optional<std::uint64_t> TOnsetFinder::Find(std::uint64_t from, std::uint64_t to,
                                                 std::optional<std::uint64_t> since) {
-  // What no later question reads is let go.
-  const std::uint64_t asked = std::min<std::uint64_t>(from / FMilli, FBase + FSums.size());
+  // What no later question reads is let go. Milliseconds count from
+  // BeforeMs before the first frame here.
+  const std::uint64_t asked = std::min<std::uint64_t>(from / FMilli + BeforeMs, FBase + FSums.size());
   if (asked > FBase + QuietMs + GapMs + 4096) {
     const std::uint64_t keep = asked - QuietMs - GapMs;
     FSums.erase(FSums.begin(), FSums.begin() + static_cast<std::ptrdiff_t>(keep - FBase));
     FBase = keep;
   }
   to = std::min(to, GetKnown());
-  for (std::uint64_t j = std::max((from + FMilli - 1) / FMilli, QuietMs + GapMs); j * FMilli < to; ++j) {
+  for (std::uint64_t milli = (from + FMilli - 1) / FMilli; milli * FMilli < to; ++milli) {
+    const std::uint64_t j = milli + BeforeMs;
     const double attack = Level(j, j + AttackMs);
     if (attack < Audible) continue;
     const double quiet = Level(j - GapMs - QuietMs, j - GapMs) * Rise;
     if (attack < quiet || Level(j, j + HeldMs) < quiet) continue;
-    if (since && j < *since / FMilli + ShortPieceMs && Level(j, j + HeldMs) < Level(*since / FMilli, j) * Rise)
+    if (since && milli < *since / FMilli + ShortPieceMs &&
+        Level(j, j + HeldMs) < Level(*since / FMilli + BeforeMs, j) * Rise)
       continue;
-    return j * FMilli;
+    return milli * FMilli;
   }
   return std::nullopt;
 }

@@ -16,6 +16,9 @@ class TOnsetFinder {
 public:
   TOnsetFinder(int channels, int sampleRate);
   void Reset();
+  // The audio just before the first frame (count frames, the nearest last),
+  // before the first Add; where none is given, silence is.
+  void Lead(const float* frames, std::size_t count);
   void Add(const float* frames, std::size_t count);
   // Every onset before this frame is known.
   std::uint64_t GetKnown() const;
@@ -35,7 +38,9 @@ private:
 
   int FChannels;
   std::uint64_t FMilli;
-  std::vector<double> FSums;  // each millisecond's sum of squares, from millisecond FBase on
+  // Each millisecond's sum of squares, from millisecond FBase on, counting
+  // from the first kept before the first frame.
+  std::vector<double> FSums;
   std::uint64_t FBase = 0, FFrames = 0;
 };
 

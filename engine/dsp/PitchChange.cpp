@@ -97,12 +97,18 @@ std::size_t TPitchChange::GetContextFrames() const { return FPiece ? FPiece->Get
 void TPitchChange::DoLead(const float* before, std::size_t frames) {
   if (!FPiece) return;
   FLead.assign(before, before + frames * GetChannels());
-  if (FBehind.empty()) FBehind = FLead;
+  if (FBehind.empty()) {
+    FBehind = FLead;
+    FOnsets.Lead(before, frames);
+  }
 }
 
 void TPitchChange::DoFollow(const float* after, std::size_t frames) {
   FFollowing.assign(after, after + frames * GetChannels());
-  if (FGuard) FGuard->Source(after, frames);
+  if (!FGuard) return;
+  FGuard->Source(after, frames);
+  // A sound that sets in near the end is told by how it goes on after it.
+  FOnsets.Add(after, frames);
 }
 
 void TPitchChange::DoProcess(const float* input, std::size_t frames, std::vector<float>& output) {
@@ -123,7 +129,8 @@ void TPitchChange::DoProcess(const float* input, std::size_t frames, std::vector
 
 void TPitchChange::Advance(bool ended, std::vector<float>& output) {
   const std::uint64_t available = FAheadAt + (FAhead.size() - FAheadSkip) / GetChannels();
-  const std::uint64_t least = MsToFrames(LeastPieceSeconds * 1000, GetSampleRate(), 1);
+  // Whole frames, so that a cut falls on the millisecond an onset is told in.
+  const std::uint64_t least = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(LeastPieceSeconds * GetSampleRate()));
   const std::uint64_t known = ended ? available : FOnsets.GetKnown();
   for (;;) {
     // Raised, the stretch reads behind the output: a piece that starts rising
@@ -153,6 +160,13 @@ void TPitchChange::ShiftUpTo(std::uint64_t frame, std::vector<float>& output) {
 
 void TPitchChange::Cut(bool ended, std::vector<float>& output) {
   FPieceStart = FAheadAt;
+  if (FPart == TPart::Start && !FQuiet.empty()) {
+    // Silence too short to keep on its own before a sound that sets in:
+    // it stays as it was, and the sound starts a piece of its own.
+    output.insert(output.end(), FQuiet.begin(), FQuiet.end());
+    FQuiet.clear();
+    FPart = TPart::Sound;
+  }
   if (FPart != TPart::Sound) return;
   // As much of what follows as a selection's end reads, however the input
   // came in blocks.

@@ -71,7 +71,8 @@ TPitchSpan::TPitchSpan(int channels, int sampleRate, double factor)
       FFactor(factor),
       FLongest(SpanFrames(SpanLongestSeconds, sampleRate)),
       FSearch(SpanFrames(SearchSeconds / factor, sampleRate)),
-      FResampler(std::make_unique<TResampler>(channels, factor)) {
+      FResampler(std::make_unique<TResampler>(channels, factor)),
+      FWindow(TKaiserWindowTable::Get(SpanKaiserBeta)) {
   FStep = FResampler->GetStep();
   // A bend's rate at t is FStep + a * 6t(1 - t) + (1 - FStep)(3t^2 - 2t) for
   // an extra reach of a times its length: the bounds on a at every t.
@@ -169,6 +170,11 @@ std::ptrdiff_t TPitchSpan::SpliceAfresh(const TGrain& previous, std::ptrdiff_t o
     similarity = towardAlike;
     return toward;
   }
+  // What repeats, reading on joins seamlessly: the other way need not be sought.
+  if (onward && towardAlike >= SpanRepeats) {
+    similarity = 1;
+    return next;
+  }
   const double awayAlike =
       next < prefer ? best(low, std::min(high, next - guard), away) : best(std::max(low, next + guard), high, away);
   // Where no jump within reach joins as a steady tone does (a low tone whose
@@ -202,7 +208,7 @@ TSpliceSearch& TPitchSpan::Searcher(std::size_t overlap, std::size_t positions) 
   return *searcher;
 }
 
-TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored) {
+TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored, double bar) {
   const auto n = static_cast<std::ptrdiff_t>(frames), search = static_cast<std::ptrdiff_t>(FSearch);
   const auto available = static_cast<std::ptrdiff_t>(FResampled.size() / FChannels);
   TPlan plan;
@@ -274,6 +280,7 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     plan.Grains.push_back({out, read});
     lengths.push_back(length);
     plan.Similarity = std::min(plan.Similarity, similarity);
+    if (plan.Similarity <= bar && plan.Similarity < SpanSteadyTone) return plan;
   }
   if (anchored) {
     std::ptrdiff_t move = 0;
@@ -323,11 +330,14 @@ TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
   // the near ones cannot (a low tone): a sound that joins no better than
   // noise takes the pitch asked to its ends.
   const double even = EvenShift(1), within = BendNearPitch * FStep;
-  const auto tier = [&] {
+  // A plan is laid only as far as it may still be taken: joining clearly
+  // better than the one kept, or as a steady tone (steadyOnly: only so).
+  const auto tier = [&](bool steadyOnly) {
     TPlan plan;
     for (std::size_t b : bends)
       for (std::size_t lead : {std::size_t{0}, b}) {
-        TPlan tried = Plan(frames, lead, b, true);
+        const double bar = steadyOnly ? SpanSteadyTone : plan.Made ? plan.Similarity + SpanClearlyBetter : -1;
+        TPlan tried = Plan(frames, lead, b, true, bar);
         if (!tried.Made) continue;
         if (!plan.Made || tried.Similarity > plan.Similarity + SpanClearlyBetter || tried.Similarity >= SpanSteadyTone)
           plan = std::move(tried);
@@ -337,11 +347,11 @@ TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
   };
   FLeast = std::max(FRateLeast, even - within);
   FMost = std::min(FRateMost, even + within);
-  TPlan kept = tier();
+  TPlan kept = tier(false);
   if (!kept.Made || kept.Similarity < SpanSteadyTone) {
     FLeast = FRateLeast;
     FMost = FRateMost;
-    TPlan wide = tier();
+    TPlan wide = tier(kept.Made);
     // Grains that only read on join seamlessly whatever the sound; what they
     // gain on the input the wide bends would take back at the old pitch.
     bool jumps = false;
@@ -407,9 +417,10 @@ void TPitchSpan::ReadAt(double position, double cutoff, float* frame) const {
   const double whole = std::floor(position);
   const auto at = static_cast<std::ptrdiff_t>(whole) + FOrigin;
   const int half = static_cast<int>(std::ceil(SpanHalfTaps / cutoff));
-  const double norm = dsp::BesselI0(SpanKaiserBeta), fraction = position - whole;
+  const double fraction = position - whole;
   FTaps.resize(static_cast<std::size_t>(2 * half));
-  dsp::KaiserSincTaps(fraction + half - 1, 2 * half, half, cutoff, SpanKaiserBeta, norm, FTaps.data());
+  FTurns.Set(cutoff, 2 * half);
+  FWindow.SincTaps(fraction + half - 1, 2 * half, half, FTurns, FTaps.data());
   double sums[8] = {}, weights = 0;
   for (int t = -half + 1; t <= half; ++t) {
     const double w = FTaps[static_cast<std::size_t>(t + half - 1)];

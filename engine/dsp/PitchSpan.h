@@ -37,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/dsp/KaiserSinc.h"
+
 namespace dsp {
 
 class TResampler;
@@ -77,8 +79,10 @@ private:
   void Prepare(const float* input, std::size_t before, std::size_t frames, std::size_t after);
   // The plan with the shortest bends that join a tone cleanly.
   TPlan Choose(std::size_t frames, bool anchored);
-  // Lays grains for bends of lead and bend frames (bend 0: a free end).
-  TPlan Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored);
+  // Lays grains for bends of lead and bend frames (bend 0: a free end),
+  // giving up, unmade, once its joins are no more alike than bar and not
+  // those of a steady tone.
+  TPlan Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored, double bar = -1);
   // Where grain out, continuing previous, best starts among the reads from
   // low to high; prefer where the span's pace puts it.
   std::ptrdiff_t Splice(const TGrain& previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
@@ -132,7 +136,9 @@ private:
   // The splices found on the span read at the new rate, by their arguments.
   std::map<std::array<std::ptrdiff_t, 7>, std::pair<std::ptrdiff_t, double>> FSplices;
   mutable std::map<std::ptrdiff_t, std::vector<float>> FFades;  // by length
-  mutable std::vector<double> FTaps;                            // ReadAt's kernel
+  const TKaiserWindowTable& FWindow;
+  mutable std::vector<double> FTaps;  // ReadAt's kernel
+  mutable TKaiserWindowTable::TTurns FTurns;
   std::vector<float> FChannelInput, FChannelOutput;
 };
 

@@ -877,17 +877,27 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
 // On a steady tone the middle half of the selection has the new frequency
 // within 1 %; on the speech-like bursts, which the onsets cut into pieces of
 // a few milliseconds, the spectral centre of the whole selection moves by
-// the ratio within 8 %. Nothing around the selection changes.
+// the ratio within 8 %. Nothing around the selection changes. A burst that
+// rises out of the silence inside the selection starts when it starts: the
+// 5 ms before it (but its own millisecond, in which the cut falls) stay
+// below -80 dBFS; so too where the selection begins 5, 10 or 15 ms before a
+// burst, so that the quiet before it, or the burst's first 10 ms, lie partly
+// outside the selection (there the burst alone is a piece too short for its
+// spectral centre to follow the ratio as closely).
 TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
   StartMain();
   const int Rate = 44100, FileFrames = Rate;
   const std::vector<float> Bursts = BandNoise(FileFrames, 1, true);
-  enum TPlace { Inside, First, Last };
+  // The burst that sets in at 0.525 s.
+  const int64_t Burst = std::llround(0.525 * Rate), Ms = Rate / 1000;
+  enum TPlace { Inside, First, Last, Before5, Before10, Before15 };
   for (const TSound Sound : {TSound::Tone, TSound::Speech})
     for (const double Seconds : {0.02, 0.05, 0.1})
-      for (const TPlace Place : {Inside, First, Last})
+      for (const TPlace Place : {Inside, First, Last, Before5, Before10, Before15})
         for (const int Percent : {50, 80, 150, 200}) {
-          const char* Places[] = {"inside", "first", "last"};
+          if (Sound == TSound::Tone && Place >= Before5) continue;
+          const char* Places[] = {"inside", "first", "last", "5 ms before a burst", "10 ms before a burst",
+                                  "15 ms before a burst"};
           SCOPED_TRACE(std::to_string(Percent) + " % on " + std::to_string(Seconds) + " s " + Places[Place] + " of " +
                        (Sound == TSound::Tone ? "a tone" : "speech"));
           TChildForm* Doc = Open(WavOf(Rate, 1, FileFrames, [&](int F, int) {
@@ -897,7 +907,11 @@ TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
           TAudioEditor2* E = Doc->AudioEditor;
           const std::vector<float> Original = AllOf(E);
           const int64_t Selected = std::llround(Seconds * Rate);
-          const int64_t Start = Place == Inside ? Rate / 2 : Place == First ? 0 : FileFrames - Selected, After = Start + Selected;
+          const int64_t Start = Place == Inside  ? Rate / 2
+                                : Place == First ? 0
+                                : Place == Last  ? FileFrames - Selected
+                                                 : Burst - 5 * Ms * (Place - Before5 + 1),
+                        After = Start + Selected;
           E->SetSelectionActive(true);
           E->SetSelStart(Start);
           E->SetSelEnd(After);
@@ -912,7 +926,21 @@ TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
             EXPECT_NEAR(CrossingHz(Done, 1, 0, Start + Selected / 4, After - Selected / 4), Wanted, 0.01 * Wanted) << "the pitch";
           } else {
             const double Before = SpectralCentre(Original, 1, 0, Start, After), Now = SpectralCentre(Done, 1, 0, Start, After);
-            EXPECT_NEAR(Now / Before, Ratio, 0.08 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
+            if (Place < Before5) {
+              EXPECT_NEAR(Now / Before, Ratio, 0.08 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
+            }
+            int Onsets = 0;
+            for (int64_t F = Start + 5 * Ms; F < After; ++F) {
+              if (Original[size_t(F)] == 0 || !std::all_of(Original.begin() + (F - 5 * Ms), Original.begin() + F,
+                                                           [](float V) { return V == 0; }))
+                continue;
+              ++Onsets;
+              double Power = 0;
+              for (int64_t I = F - 5 * Ms; I < F - Ms; ++I) Power += double(Done[size_t(I)]) * Done[size_t(I)];
+              EXPECT_LT(10 * std::log10(Power / double(4 * Ms) + 1e-30), -80)
+                  << "sound before the burst at " << (F - Start) * 1000 / Rate << " ms into the selection";
+            }
+            EXPECT_TRUE(Place < Before5 || Onsets >= 1) << "no burst found inside the selection";
           }
           Close(Doc);
         }
