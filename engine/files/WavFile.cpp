@@ -243,6 +243,20 @@ uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t 
   return end != given && ends(end) ? end : given;
 }
 
+uint64_t WavTagChunkEndBeforeAudio(TRawFile& file, uint64_t body, uint32_t n, uint64_t size, bool formatPassed,
+                                   bool dataPassed) {
+  const uint64_t given = body + n;
+  if (given == size || (given < size && (IsChunkAt(file, given + (n & 1), size) || IsChunkAt(file, given, size))))
+    return given;
+  uint64_t end = 0;
+  for (const char* id : {"fmt ", "data"}) {
+    if (!std::memcmp(id, "fmt ", 4) ? formatPassed : dataPassed) continue;
+    const uint64_t at = FindChunkId(file, id, size);
+    if (at > body + 4 && (!end || at < end)) end = at;
+  }
+  return end ? end : given;
+}
+
 bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
   return n == 0xFFFFFFFF || (n == 0 && !IsChunkAt(file, body, size));
 }
@@ -388,20 +402,6 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     }
     return body + n + (n & 1);
   };
-  // Where a tag's chunk before the format or the audio ends when no chunk
-  // starts where its size says: at the first of them, found by its id,
-  // inside it or beyond.
-  auto tagChunkEnd = [&](uint64_t body, uint32_t n) -> uint64_t {
-    const uint64_t given = body + n;
-    if (given >= size || IsChunkAt(*File, given + (n & 1), size) || IsChunkAt(*File, given, size)) return given;
-    uint64_t end = 0;
-    for (const char* id : {"fmt ", "data"}) {
-      if (!std::memcmp(id, "fmt ", 4) ? haveFormat : haveData) continue;
-      const uint64_t at = FindChunkId(*File, id, size);
-      if (at > body + 4 && (!end || at < end)) end = at;
-    }
-    return end ? end : given;
-  };
   auto takeFormat = [&](uint64_t body, uint32_t n) {
     if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
     std::vector<uint8_t> fmt(n);
@@ -413,26 +413,27 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
   for (TRiffChunk c; walk.Next(c);) {
     uint32_t n = c.Size;
     const uint64_t body = c.Body();
-    // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (const char* tag = WavTagChunkName(c.Id); tag && body + n > size && size - body >= 4) {
-      AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
-      n = uint32_t(size - body);
-    }
+    const char* tag = WavTagChunkName(c.Id);
     // A tag's chunk before the format or the audio whose size lies ends where
-    // they begin, found by their ids: a size too large would swallow them,
-    // one too small leave the tag's own bytes to be taken for chunks.
+    // they begin, found by their ids.
     bool resized = false;
-    if (WavTagChunkName(c.Id) && (!haveFormat || !haveData)) {
-      const uint64_t end = tagChunkEnd(body, n);
-      resized = end != body + n;
-      n = uint32_t(end - body);
-    } else if (const char* tag = WavTagChunkName(c.Id)) {
+    if (tag && (!haveFormat || !haveData)) {
+      if (const uint64_t end = WavTagChunkEndBeforeAudio(*File, body, n, size, haveFormat, haveData); end <= size) {
+        resized = end != body + n;
+        n = uint32_t(end - body);
+      }
+    } else if (tag && body + n <= size) {
       // After them, where its own bytes say it ends.
       const uint64_t end = WavTagChunkEnd(*File, c.Id, body, n, size);
       if (end != body + n) {
         AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk is wrong", false);
         n = uint32_t(end - body);
       }
+    }
+    // A tag's chunk whose size runs past the end of the file holds what is there.
+    if (tag && body + n > size && size - body >= 4) {
+      AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
+      n = uint32_t(size - body);
     }
     if (c.Is("fmt ")) {
       takeFormat(body, n);

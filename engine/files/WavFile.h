@@ -38,6 +38,13 @@ class TRawFile;
 // its tag says, an INFO list after its last whole entry, where a chunk or the
 // end of the file follows there; body + n where neither does.
 uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size);
+// Where a tag's chunk before the format or the audio (its body at body) ends
+// whose size n ends it at no chunk nor at the end of the file: where the
+// first of those not yet passed starts, found by its id, inside it or
+// beyond (a size too large would swallow them, one too small leave the tag's
+// own bytes to be taken for chunks); body + n where none is found.
+uint64_t WavTagChunkEndBeforeAudio(TRawFile& file, uint64_t body, uint32_t n, uint64_t size, bool formatPassed,
+                                   bool dataPassed);
 
 struct TWavFormat {
   int Rate = 44100;
