@@ -110,7 +110,8 @@ TWavChunks ReadWavChunks(const std::string& path) {
     // they begin, as the reader finds it.
     bool resized = false;
     if (!dataSeen && WavTagChunkName(ch.Id))
-      if (const uint64_t end = WavTagChunkEndBeforeAudio(file, body, n, size, formatSeen, dataSeen); end <= size) {
+      if (const uint64_t end = WavTagChunkEndBeforeAudio(file, ch.Id, body, n, size, formatSeen, dataSeen);
+          end <= size) {
         resized = end != body + n;
         n = uint32_t(end - body);
         file.Seek(body);

@@ -14,8 +14,10 @@ what that writer's reader reads of them and of what Sonvelt writes from them.
                             where a road went wrong, Sonvelt shows or writes
                             less than the reader reads, writes a tag that
                             holds otherwise than the dialog confirmed, says
-                            nothing of a damaged tag or other than the
-                            sentence that names it, or (of a well-formed
+                            nothing of a damaged tag (one it loses of, or
+                            whose picture it writes otherwise than the
+                            reader reads it) or other than the sentence
+                            that names it, or (of a well-formed
                             file) shows other than the reader reads or says a
                             word but of what a save leaves behind, with the
                             case's field and seed; exits 1 when there is one
