@@ -94,7 +94,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
   TRawFile file(path, TRawFile::TMode::Read);
   TRiffWalk walk = TRiffWalk::OfWave(file);
   const uint64_t size = walk.GetSize();
-  bool dataSeen = false;
+  bool formatSeen = false, dataSeen = false;
   uint32_t frameBytes = 1;
   for (TRiffChunk ch; walk.Next(ch);) {
     uint32_t n = ch.Size;
@@ -106,6 +106,16 @@ TWavChunks ReadWavChunks(const std::string& path) {
       walk.JumpTo(StreamedDataEnd(file, body, frameBytes));
       continue;
     }
+    // A tag's chunk before the format or the audio whose size lies ends where
+    // they begin, as the reader finds it.
+    bool resized = false;
+    if (!dataSeen && WavTagChunkName(ch.Id))
+      if (const uint64_t end = WavTagChunkEndBeforeAudio(file, ch.Id, body, n, size, formatSeen, dataSeen);
+          end <= size) {
+        resized = end != body + n;
+        n = uint32_t(end - body);
+        file.Seek(body);
+      }
     // A tag's chunk whose size runs past the end of the file holds what is there.
     if (ch.HasIdText() && body + n > size && WavTagChunkName(ch.Id))
       n = uint32_t(size - body);
@@ -116,6 +126,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
     }
     if (!ch.HasIdText() || body + n > size) break;
     if (ch.Is("fmt ")) {
+      formatSeen = true;
       uint8_t f[26];
       if (n >= 16) {
         file.ReadExact(f, std::min<uint32_t>(n, 26));
@@ -138,7 +149,9 @@ TWavChunks ReadWavChunks(const std::string& path) {
       // The writer makes the INFO list from the document's tags.
       if (!IsList(c, "INFO")) chunks.List.push_back(std::move(c));
     }
-    walk.Resize(ch, n);
+    // A size found by the ids is where the next chunk starts, pad byte or not.
+    if (resized) walk.JumpTo(body + n);
+    else walk.Resize(ch, n);
   }
   return chunks;
 }

@@ -216,21 +216,33 @@ const char* WavTagChunkName(const char* id) {
   return nullptr;
 }
 
-uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size) {
-  // A chunk, or the end of the file, at at (a pad byte after an odd body or not).
-  const auto ends = [&](uint64_t at) {
-    return at >= size || (at + 1 == size && ((at - body) & 1)) || IsChunkAt(file, at, size) ||
-           (((at - body) & 1) && IsChunkAt(file, at + 1, size));
-  };
-  const uint64_t given = body + n;
-  if (given > size || ends(given)) return given;
-  // What the tag's own bytes say of their end: no more than a tag holds is read.
+namespace {
+
+// Where the coding history of a broadcast extension starts, after its fields.
+constexpr size_t kBextHistoryAt = 602;
+
+// True where a chunk starts at at, after a tag's chunk whose body is at body
+// (a pad byte after an odd body or not), or (where the file's end may follow
+// it) the file ends there.
+bool ChunkFollows(TRawFile& file, uint64_t body, uint64_t at, uint64_t size, bool endMayFollow) {
+  if (at >= size || (at + 1 == size && ((at - body) & 1))) return endMayFollow && at <= size;
+  return IsChunkAt(file, at, size) || (((at - body) & 1) && IsChunkAt(file, at + 1, size));
+}
+
+// Where a tag's chunk (of the id, its body at body) ends by what its own
+// bytes say, where a chunk (or, with endMayFollow, the file's end) follows
+// there: an id3 chunk where the header of its tag says, an INFO list after
+// its last whole entry, a broadcast extension within or after its coding
+// history's text (its zeros after it or not); 0 where none does. No more
+// than a tag holds is read.
+uint64_t OwnTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint64_t size, bool endMayFollow) {
+  if (body >= size) return 0;
   std::vector<uint8_t> b(size_t(std::min<uint64_t>(size - body, uint64_t(1) << 24)));
   file.Seek(body);
   file.ReadExact(b.data(), b.size());
-  uint64_t end = given;
+  const auto follows = [&](size_t p) { return ChunkFollows(file, body, body + p, size, endMayFollow); };
   if ((!std::memcmp(id, "id3 ", 4) || !std::memcmp(id, "ID3 ", 4)) && b.size() >= 10) {
-    if (const size_t tag = Id3v2TagSize(b.data()); tag > 10 && tag <= b.size()) end = body + tag;
+    if (const size_t tag = Id3v2TagSize(b.data()); tag > 10 && tag <= b.size() && follows(tag)) return body + tag;
   } else if (!std::memcmp(id, "LIST", 4) && b.size() >= 4 && !std::memcmp(b.data(), "INFO", 4)) {
     size_t p = 4;
     for (; b.size() - p >= 8 && b[p] == 'I' && std::all_of(&b[p], &b[p + 4], [](uint8_t c) { return std::isalnum(c); });) {
@@ -238,9 +250,44 @@ uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t 
       if (e > b.size() - p - 8) break;
       p += std::min<size_t>(8 + size_t(e) + (e & 1), b.size() - p);
     }
-    if (p > 4) end = body + p;
+    if (p > 4 && follows(p)) return body + p;
+  } else if (!std::memcmp(id, "bext", 4) && b.size() >= kBextHistoryAt) {
+    // The history is text, which the next chunk's id may look like: it ends
+    // at the first place in it where a chunk starts, else at its zero.
+    const auto text = [](uint8_t c) { return c >= 0x20 || c == '\r' || c == '\n' || c == '\t'; };
+    size_t p = kBextHistoryAt;
+    while (p < b.size() && text(b[p]) && !IsChunkAt(file, body + p, size)) ++p;
+    if (follows(p)) return body + p;
+    while (p < b.size() && b[p] == 0) ++p;
+    if (follows(p)) return body + p;
   }
-  return end != given && ends(end) ? end : given;
+  return 0;
+}
+
+}  // namespace
+
+uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size) {
+  const uint64_t given = body + n;
+  if (given > size || ChunkFollows(file, body, given, size, true)) return given;
+  const uint64_t end = OwnTagChunkEnd(file, id, body, size, true);
+  return end ? end : given;
+}
+
+uint64_t WavTagChunkEndBeforeAudio(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size,
+                                   bool formatPassed, bool dataPassed) {
+  const uint64_t given = body + n;
+  if (given == size || (given < size && (IsChunkAt(file, given + (n & 1), size) || IsChunkAt(file, given, size))))
+    return given;
+  // Where its own bytes say it ends, else where the first of those not yet
+  // passed starts, found by its id.
+  if (const uint64_t end = OwnTagChunkEnd(file, id, body, size, false)) return end;
+  uint64_t end = 0;
+  for (const char* chunk : {"fmt ", "data"}) {
+    if (!std::memcmp(chunk, "fmt ", 4) ? formatPassed : dataPassed) continue;
+    const uint64_t at = FindChunkId(file, chunk, size);
+    if (at > body + 4 && (!end || at < end)) end = at;
+  }
+  return end ? end : given;
 }
 
 bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
@@ -388,20 +435,6 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
     }
     return body + n + (n & 1);
   };
-  // Where a tag's chunk before the format or the audio ends when no chunk
-  // starts where its size says: at the first of them, found by its id,
-  // inside it or beyond.
-  auto tagChunkEnd = [&](uint64_t body, uint32_t n) -> uint64_t {
-    const uint64_t given = body + n;
-    if (given >= size || IsChunkAt(*File, given + (n & 1), size) || IsChunkAt(*File, given, size)) return given;
-    uint64_t end = 0;
-    for (const char* id : {"fmt ", "data"}) {
-      if (!std::memcmp(id, "fmt ", 4) ? haveFormat : haveData) continue;
-      const uint64_t at = FindChunkId(*File, id, size);
-      if (at > body + 4 && (!end || at < end)) end = at;
-    }
-    return end ? end : given;
-  };
   auto takeFormat = [&](uint64_t body, uint32_t n) {
     if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
     std::vector<uint8_t> fmt(n);
@@ -413,26 +446,28 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
   for (TRiffChunk c; walk.Next(c);) {
     uint32_t n = c.Size;
     const uint64_t body = c.Body();
-    // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (const char* tag = WavTagChunkName(c.Id); tag && body + n > size && size - body >= 4) {
-      AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
-      n = uint32_t(size - body);
-    }
+    const char* tag = WavTagChunkName(c.Id);
     // A tag's chunk before the format or the audio whose size lies ends where
-    // they begin, found by their ids: a size too large would swallow them,
-    // one too small leave the tag's own bytes to be taken for chunks.
+    // they begin, found by their ids.
     bool resized = false;
-    if (WavTagChunkName(c.Id) && (!haveFormat || !haveData)) {
-      const uint64_t end = tagChunkEnd(body, n);
-      resized = end != body + n;
-      n = uint32_t(end - body);
-    } else if (const char* tag = WavTagChunkName(c.Id)) {
+    if (tag && (!haveFormat || !haveData)) {
+      if (const uint64_t end = WavTagChunkEndBeforeAudio(*File, c.Id, body, n, size, haveFormat, haveData);
+          end <= size) {
+        resized = end != body + n;
+        n = uint32_t(end - body);
+      }
+    } else if (tag && body + n <= size) {
       // After them, where its own bytes say it ends.
       const uint64_t end = WavTagChunkEnd(*File, c.Id, body, n, size);
       if (end != body + n) {
         AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk is wrong", false);
         n = uint32_t(end - body);
       }
+    }
+    // A tag's chunk whose size runs past the end of the file holds what is there.
+    if (tag && body + n > size && size - body >= 4) {
+      AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
+      n = uint32_t(size - body);
     }
     if (c.Is("fmt ")) {
       takeFormat(body, n);

@@ -35,9 +35,18 @@ const char* WavTagChunkName(const char* id);
 class TRawFile;
 // Where a tag's chunk (of the id, its body at body) ends whose size n ends it
 // at no chunk nor at the end of the file: an id3 chunk where the header of
-// its tag says, an INFO list after its last whole entry, where a chunk or the
-// end of the file follows there; body + n where neither does.
+// its tag says, an INFO list after its last whole entry, a broadcast
+// extension after its coding history, where a chunk or the end of the file
+// follows there; body + n where neither does.
 uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size);
+// Where a tag's chunk before the format or the audio ends whose size n ends
+// it at no chunk nor at the end of the file (a size too large would swallow
+// the chunks after it, one too small leave its own bytes to be taken for
+// chunks): where its own bytes say, as WavTagChunkEnd, a chunk following
+// there; else where the first of the format and the data not yet passed
+// starts, found by its id; body + n where none is found.
+uint64_t WavTagChunkEndBeforeAudio(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size,
+                                   bool formatPassed, bool dataPassed);
 
 struct TWavFormat {
   int Rate = 44100;

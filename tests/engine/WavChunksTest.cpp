@@ -285,6 +285,33 @@ const TExpected FirstMarkWithoutRegion{
 
 const std::string kPeakGoes = "the peak levels (PEAK chunk)";
 
+// Where the fixture's first chunk of the id starts.
+size_t ChunkAt(const TBytes& wav, const char* id) {
+  size_t at = 12;
+  while (std::memcmp(&wav[at], id, 4) != 0) at += 8 + U32(wav, at + 4) + (U32(wav, at + 4) & 1);
+  return at;
+}
+
+// A damaged copy of the fixture at path opens as the fixture does, without a
+// word, and a save of it (to saved) carries every chunk the fixture's does.
+void OpensAsTheFixtureAndCarriesItAll(const std::string& path, const std::string& saved) {
+  auto owned = Make<TAudioEditor2>();
+  TAudioEditor2& e = *owned;
+  const std::string fixture = saved + ".fixture.wav";
+  WriteBytes(fixture, SourceWav());
+  e.OpenAudioFile(fixture, 0);
+  const std::vector<float> audio = AllSamples(e);
+  e.OpenAudioFile(path, 0);
+  EXPECT_EQ(kFrames, e.GetLength());
+  EXPECT_TRUE(AllSamples(e) == audio);
+  EXPECT_EQ("Tune", e.GetTitle());
+  EXPECT_EQ("", e.GetOpenWarning());
+  e.GetFileFormat()->SetWavFormat(kRate, 1, 32);
+  EXPECT_EQ("", e.GetChunksDroppedBySave(false, 1));
+  e.SaveAudioFile(saved, false, 1);
+  EXPECT_EQ(AllCarried.Chunks(), CarriedChunks(saved, kFrames));
+}
+
 void Select(TAudioEditor2& e, int from, int to) {
   e.SetSelectionActive(true);
   e.SetSelStart(from);
@@ -404,27 +431,11 @@ TEST(WavChunks, TheSavedFileIsWhatLaterSavesCarry) {
 // carries its chunks as it carries those of the whole file.
 TEST(WavChunks, AStreamedFileEndsItsAudioWhereTheChunksAfterItStart) {
   TTempFolder dir;
-  const TBytes whole = SourceWav();
-  TBytes streamed = whole;
-  size_t at = 12;
-  while (std::memcmp(&streamed[at], "data", 4) != 0) at += 8 + U32(streamed, at + 4) + (U32(streamed, at + 4) & 1);
-  for (const size_t size : {size_t(4), at + 4})
+  TBytes streamed = SourceWav();
+  for (const size_t size : {size_t(4), ChunkAt(streamed, "data") + 4})
     for (int i = 0; i < 4; ++i) streamed[size + size_t(i)] = 0xFF;
-  WriteBytes(dir.File("whole.wav"), whole);
   WriteBytes(dir.File("streamed.wav"), streamed);
-  auto owned = Make<TAudioEditor2>();
-  TAudioEditor2& e = *owned;
-  e.OpenAudioFile(dir.File("whole.wav"), 0);
-  const std::vector<float> audio = AllSamples(e);
-  e.OpenAudioFile(dir.File("streamed.wav"), 0);
-  EXPECT_EQ(kFrames, e.GetLength());
-  EXPECT_TRUE(AllSamples(e) == audio);
-  EXPECT_EQ("Tune", e.GetTitle());
-  EXPECT_EQ("", e.GetOpenWarning());
-  e.GetFileFormat()->SetWavFormat(kRate, 1, 32);
-  EXPECT_EQ("", e.GetChunksDroppedBySave(false, 1));
-  e.SaveAudioFile(dir.File("saved.wav"), false, 1);
-  EXPECT_EQ(AllCarried.Chunks(), CarriedChunks(dir.File("saved.wav"), kFrames));
+  OpensAsTheFixtureAndCarriesItAll(dir.File("streamed.wav"), dir.File("saved.wav"));
 }
 
 // A list of labels at the end of the file whose size runs past it (a file cut
@@ -461,6 +472,26 @@ TEST(WavChunks, ALabelListRunningPastTheEndKeepsTheLabelsThatAreThere) {
   e.SaveAudioFile(dir.File("saved.wav"), false, 1);
   EXPECT_EQ((std::vector<TFound>{{"cue  before", CueBody({Cue1, Cue2})}, {"LIST after", labels}}),
             CarriedChunks(dir.File("saved.wav"), kFrames));
+}
+
+// A broadcast extension before the audio whose size lies (none, two bytes
+// short, past the end of the file) ends where the chunks after it start, as
+// the file opens: the file opens without a word, and a save of the document
+// and one of its tags alone carry it and every other chunk whole.
+TEST(WavChunks, ABroadcastExtensionWhoseSizeLiesIsCarriedWhole) {
+  TTempFolder dir;
+  const TBytes whole = SourceWav();
+  const size_t at = ChunkAt(whole, "bext");
+  for (const uint32_t lie : {0u, U32(whole, at + 4) - 2, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(lie);
+    TBytes damaged = whole;
+    for (int i = 0; i < 4; ++i) damaged[at + 4 + size_t(i)] = uint8_t(lie >> (8 * i));
+    const std::string path = dir.File("damaged.wav");
+    WriteBytes(path, damaged);
+    OpensAsTheFixtureAndCarriesItAll(path, dir.File("saved.wav"));
+    RewriteWavTags(path, TAudioTags{"Tune", "Band", "", "", 0, -1, {}});
+    EXPECT_EQ(AllCarried.Chunks(), CarriedChunks(path, kFrames));
+  }
 }
 
 }  // namespace wav_chunks_test

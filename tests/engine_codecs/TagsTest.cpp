@@ -687,6 +687,72 @@ TEST(Id3, AWrongTagSizeLeavesTheAudioWhereItsFramesEnd) {
   }
 }
 
+// A picture, the tag's last frame, whose size runs into the padding (a byte
+// over, or to the tag's end): where its image marks its own end (a JPEG, a
+// PNG) and zeros alone follow it there, the picture is that image, the
+// frame's size is said, and a save of the tags writes the image as it was. A
+// picture of another kind, or with other bytes after its image, keeps every
+// byte its size gives, and nothing is said.
+TEST(Id3, APictureWhoseSizeRunsIntoThePaddingIsItsImage) {
+  TTestFolder dir;
+  const std::vector<unsigned char> audio = BareMp3Audio(dir);
+  const std::vector<unsigned char> jpeg = Joined({PictureBytes(3000), {0xFF, 0xD9}});
+  const std::vector<unsigned char> png =
+      Joined({{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'}, PictureBytes(800),
+              {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}});
+  const std::vector<unsigned char> gif = Joined({Bytes("GIF89a"), PictureBytes(500), {0x3B}});
+  const std::vector<unsigned char> trailer = Joined({jpeg, Bytes("trailer")});
+  const std::vector<unsigned char> padding(64);
+  const int kToTheEnd = -1;
+  const struct {
+    const char* Name;
+    int Version;
+    const std::vector<unsigned char>& Image;
+    const char* Format;  // as the version names it
+    int Over;            // bytes of the padding its size takes
+    bool Damaged;
+  } cases[] = {
+      {"2.2, a JPEG a byte over", 2, jpeg, "JPG", 1, true},
+      {"2.3, a JPEG to the tag's end", 3, jpeg, "image/jpeg", kToTheEnd, true},
+      {"2.4, a PNG a byte over", 4, png, "image/png", 1, true},
+      {"2.3, a PNG to the tag's end", 3, png, "image/png", kToTheEnd, true},
+      {"2.4, a JPEG of its size", 4, jpeg, "image/jpeg", 0, false},
+      {"2.3, a GIF to the tag's end", 3, gif, "image/gif", kToTheEnd, false},
+      {"2.4, a JPEG with a trailer, a byte over", 4, trailer, "image/jpeg", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int v = c.Version;
+    const std::vector<unsigned char> body =
+        Joined({{0}, Bytes(c.Format), v == 2 ? std::vector<unsigned char>{} : std::vector<unsigned char>{0}, {3, 0},
+                c.Image});
+    const size_t over = c.Over == kToTheEnd ? padding.size() : size_t(c.Over);
+    // The frame's header gives the bytes of the padding it takes as well.
+    const std::string id = v == 2 ? "PIC" : "APIC";
+    std::vector<unsigned char> picture = FrameIn(v, id, Joined({body, std::vector<unsigned char>(over)}));
+    picture.resize(picture.size() - over);
+    const std::vector<unsigned char> file =
+        Joined({Id3Tag(v, Joined({FrameIn(v, v == 2 ? "TT2" : "TIT2", Text("Orig Title")), picture, padding})), audio});
+    const std::vector<unsigned char> read = c.Damaged ? c.Image : Joined({c.Image, std::vector<unsigned char>(over)});
+    const std::string path = dir.Path("source.mp3");
+    WriteBytes(path, file);
+    const TDecoded source = DecodeAll(path);
+    ASSERT_EQ(source.Tags.Extras.Pictures.size(), 1u);
+    EXPECT_TRUE(source.Tags.Extras.Pictures[0].Data == read);
+    EXPECT_EQ(TagDamageText(source.Tags.Extras.Source.Damage, "a.mp3", true),
+              c.Damaged ? "The ID3v2 tag of \"a.mp3\" is damaged: the size of its " + id +
+                              " frame is wrong; all of it was read."
+                        : "");
+    TCodecTags tags = source.Tags;
+    tags.Title = "New title";
+    WriteCodecTags(path, tags);
+    const TDecoded back = DecodeAll(path);
+    ASSERT_EQ(back.Tags.Extras.Pictures.size(), 1u);
+    EXPECT_TRUE(back.Tags.Extras.Pictures[0].Data == read);
+    EXPECT_TRUE(back.Tags.Extras.Source.Damage.empty());
+  }
+}
+
 // APE items are read while whole items follow, whatever the footer counts or
 // where its size says the tag starts, and a save keeps every one of them,
 // counted and sized as they are.

@@ -14,8 +14,10 @@ what that writer's reader reads of them and of what Sonvelt writes from them.
                             where a road went wrong, Sonvelt shows or writes
                             less than the reader reads, writes a tag that
                             holds otherwise than the dialog confirmed, says
-                            nothing of a damaged tag or other than the
-                            sentence that names it, or (of a well-formed
+                            nothing of a damaged tag (one it loses of, or
+                            whose picture it writes otherwise than the
+                            reader reads it) or other than the sentence
+                            that names it, or (of a well-formed
                             file) shows other than the reader reads or says a
                             word but of what a save leaves behind, with the
                             case's field and seed; exits 1 when there is one
@@ -894,26 +896,24 @@ DAMAGE_SAID = re.compile(r'The (.+?) tag of "(.+?)" is damaged: (.+); (?:what co
 # comment header among it) is damaged.
 AUDIO_SAID = re.compile(r'The file "(.+?)" (is damaged|holds more audio than its header gives): .+ The audio that '
                         r'is there has been (opened|converted)\.', re.S)
-# Damage whose loss the readers of these tags do not yet tell of: a picture
-# frame's size one over or running to the tag's end, where the picture is the
-# last frame and the bytes it takes are the tag's padding (which no reader
-# tells from zeros that end a picture); a broadcast extension of size 0.
+# Damage whose loss the readers of these tags do not yet tell of (none now).
 # What each road loses of these rows is not yet said. A row of which nothing
 # is lost unsaid any more fails until it leaves the list.
 # Each row: the layout, the field and the change of it ("0", "-1", "+1",
 # "left", "ones").
-UNSAID = [(r"id3v2[234](-unsync|-extended|-footer)?|wav-id3", r"A?PIC frame size", r"\+1|left"),
-          (r"bext", r"bext chunk size", r".+")]
+UNSAID = []
 DAMAGE_HEADING = "Some files are damaged; what they hold was converted:"
 LEFT_HEADING = "Some files have tags that the format written has no place for:"
 
 
-def told(said, whole, layout, source, kind, same_kind, lost):
+def told(said, whole, layout, source, kind, same_kind, lost, mended=()):
     """What is wrong with what a road said of the file it read (source) and
     wrote (of kind): of a well-formed file nothing but what the save leaves in
     it alone; of a damaged one, where it lost anything (lost), the sentence
     that names its damaged tag and where what could not be read is, or the
-    audio reader's of its damaged container, and nothing else."""
+    audio reader's of its damaged container, and where it wrote a field
+    otherwise than the reader reads it (mended), a sentence of its damage;
+    nothing else."""
     left = LEFT_SAID[layout] % source if kind in LEFT_BEHIND.get(layout, ()) else None
     wrong, damage, named = [], [], False
     for text in said:
@@ -932,6 +932,8 @@ def told(said, whole, layout, source, kind, same_kind, lost):
         wrong.append("nothing of what it leaves behind")
     if not whole and lost and not damage and not named:
         wrong.append("nothing of the damage, though it loses %s" % lost)
+    elif not whole and mended and not damage and not named:
+        wrong.append("nothing of the damage, though it writes %s otherwise than the reader reads it" % list(mended))
     want = "kept as it was" if same_kind else "in that file alone, as it was"
     wrong += ["that what could not be read is %s" % m.group(4) for m in damage if m.group(4) and m.group(4) != want]
     if not whole and lost and damage and not named and not any(m.group(4) for m in damage):
@@ -1052,7 +1054,11 @@ def check(d):
                 (m.group(1), m.group(3)) for text in (r["said"] if road == "ctrl-s" else []) + said
                 for m in DAMAGE_SAID.finditer(text.rpartition("\x1e")[2]))
             lost = [] if vanished else lost_shown + [k for k, vs in orig.items() if missing(k, vs, got, same_kind, shown, truth, {})]
-            for what in told((r["said"] if road == "ctrl-s" else []) + said, whole, layout, source, kind, same_kind, lost):
+            # A picture written otherwise than the reader reads it (the zeros
+            # a damaged size gave it left out) is mended damage, which is told.
+            mended = [k for k in ("picture",) if k in before and k in got and norm(k, got[k]) != norm(k, before[k])]
+            for what in told((r["said"] if road == "ctrl-s" else []) + said, whole, layout, source, kind, same_kind,
+                             lost, mended):
                 if unsaid and what.startswith("nothing of the damage"):
                     silent.append(road)
                 else:

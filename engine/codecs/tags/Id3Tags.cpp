@@ -153,6 +153,54 @@ std::vector<unsigned char> RemoveUnsynchronisation(const unsigned char* p, size_
   return out;
 }
 
+// Where the MIME type of a picture frame ends: at its terminating zero, or
+// (where a writer left that out) at the first byte no MIME type holds, the
+// picture's type.
+const unsigned char* MimeEnd(const unsigned char* p, const unsigned char* end) {
+  while (p < end && *p >= 0x20 && *p < 0x7F) ++p;
+  return p;
+}
+const unsigned char* AfterMime(const unsigned char* stop, const unsigned char* end) {
+  return stop < end && *stop == 0 ? stop + 1 : stop;
+}
+
+// What a picture frame's body (its encoding first) gives before the image:
+// its format, type and description; where the image starts, null where the
+// body ends before it.
+const unsigned char* PictureHead(int version, const unsigned char* body, const unsigned char* end, TTagPicture& pic) {
+  const unsigned char* p = body + 1;
+  if (version == 2) {
+    if (end - p < 4) return nullptr;
+    const std::string format(p, p + 3);
+    pic.Mime = format == "PNG" ? "image/png" : format == "GIF" ? "image/gif" : "image/jpeg";
+    p += 3;
+  } else {
+    const unsigned char* stop = MimeEnd(p, end);
+    pic.Mime.assign(p, stop);
+    p = AfterMime(stop, end);
+  }
+  if (p >= end) return nullptr;
+  pic.Type = *p++;
+  pic.Description = FrameText(body[0], p, end);
+  return p;
+}
+
+// Where an image whose own bytes mark its end (a JPEG's end-of-image marker,
+// a PNG's IEND chunk) ends, when zeros alone follow it up to end; end
+// otherwise (an image of another kind, or other bytes after it).
+const unsigned char* ImageEnd(const unsigned char* image, const unsigned char* end) {
+  static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  static const unsigned char kPngEnd[] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  const unsigned char* last = end;
+  while (last > image && last[-1] == 0) --last;
+  const size_t n = size_t(last - image);
+  if (last == end) return end;
+  const bool jpeg = n >= 4 && image[0] == 0xFF && image[1] == 0xD8 && last[-2] == 0xFF && last[-1] == 0xD9;
+  const bool png = n >= sizeof kPng + sizeof kPngEnd && std::memcmp(image, kPng, sizeof kPng) == 0 &&
+                   std::memcmp(last - sizeof kPngEnd, kPngEnd, sizeof kPngEnd) == 0;
+  return jpeg || png ? last : end;
+}
+
 // The frames of a whole ID3v2 tag (its header included), in order.
 struct TId3v2Tag {
   int Version = 0;  // 2, 3 or 4; 0: a tag of no version we read
@@ -167,7 +215,7 @@ struct TId3v2Tag {
   std::vector<TFrame> Frames;
   bool Repaired = false;  // a frame's size was mended, or bytes that are no frame left out
   std::vector<std::string> Faults;  // what of it could not be read as its sizes say
-  std::string SizeFault;            // what is wrong with the size its header gives, which its bytes mend
+  std::vector<std::string> Mended;  // sizes that are wrong, which its bytes mend whole (its header's among them)
 };
 
 uint32_t Big32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -265,7 +313,21 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
     const size_t size = FrameSize(f, version);
     const size_t declared = size > tag.size() - at - head ? tag.size() + 1 : at + head + size;
     TUnitEnd how;
-    const size_t end = UnitEnd(at + head, declared, padding, tag.size(), step, !HoldsFrames(frame.Id), how);
+    size_t end = UnitEnd(at + head, declared, padding, tag.size(), step, !HoldsFrames(frame.Id), how);
+    // The last frame, whose size runs into the padding: nothing in the tag
+    // tells its zeros from the frame's own, but a picture's image does where
+    // it marks its own end and zeros alone follow it.
+    if (how == TUnitEnd::Whole && end > zeros && end > at + head && frame.Id == (version == 2 ? "PIC" : "APIC") &&
+        !frame.Format && tag[at + head] <= 3) {
+      TTagPicture pic;
+      const unsigned char* body = &tag[at + head];
+      if (const unsigned char* image = PictureHead(version, body, body + (end - at - head), pic))
+        if (const size_t stop = size_t(ImageEnd(image, body + (end - at - head)) - tag.data()); stop < end) {
+          end = stop;
+          frame.Repaired = t.Repaired = true;
+          t.Mended.push_back("the size of its " + frame.Id + " frame is wrong");
+        }
+    }
     if (how != TUnitEnd::Whole) {
       frame.Repaired = t.Repaired = true;
       t.Faults.push_back(declared > tag.size() && end == tag.size() ? "its " + frame.Id + " frame runs past its end"
@@ -278,9 +340,9 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
   // The tag is what its bytes are, whatever size its header gives (its
   // unsynchronised bytes are never fewer than those read).
   const size_t stated = Id3v2Size(whole.data());
-  if (stated == SIZE_MAX || stated > whole.size()) t.SizeFault = "its size runs past its end";
-  else if (stated < 10 + at) t.SizeFault = "its size is too small for its frames";
-  t.Repaired = t.Repaired || !t.SizeFault.empty();
+  if (stated == SIZE_MAX || stated > whole.size()) t.Mended.insert(t.Mended.begin(), "its size runs past its end");
+  else if (stated < 10 + at) t.Mended.insert(t.Mended.begin(), "its size is too small for its frames");
+  t.Repaired = t.Repaired || !t.Mended.empty();
   return t;
 }
 
@@ -351,17 +413,6 @@ bool FrameData(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsi
   }
   if (t.Version == 4 && (fr.Format & 0x02)) body = RemoveUnsynchronisation(body.data(), body.size());
   return !compressed || Inflate(body, expected);
-}
-
-// Where the MIME type of a picture frame ends: at its terminating zero, or
-// (where a writer left that out) at the first byte no MIME type holds, the
-// picture's type.
-const unsigned char* MimeEnd(const unsigned char* p, const unsigned char* end) {
-  while (p < end && *p >= 0x20 && *p < 0x7F) ++p;
-  return p;
-}
-const unsigned char* AfterMime(const unsigned char* stop, const unsigned char* end) {
-  return stop < end && *stop == 0 ? stop + 1 : stop;
 }
 
 // A user text that is a comment: described "comment" (as some writers put
@@ -542,20 +593,9 @@ void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
       for (std::string& v : values()) x.UserFields.emplace_back(standard->Name, std::move(v));
     } else if (is(kExtraFrames[kPicture])) {
       TTagPicture pic;
-      if (t.Version == 2) {
-        if (end - p < 4) continue;
-        const std::string format(p, p + 3);
-        pic.Mime = format == "PNG" ? "image/png" : format == "GIF" ? "image/gif" : "image/jpeg";
-        p += 3;
-      } else {
-        const unsigned char* stop = MimeEnd(p, end);
-        pic.Mime.assign(p, stop);
-        p = AfterMime(stop, end);
-      }
-      if (p >= end) continue;
-      pic.Type = *p++;
-      pic.Description = FrameText(enc, p, end);
-      pic.Data.assign(p, end);
+      const unsigned char* image = PictureHead(t.Version, body.data(), end, pic);
+      if (!image) continue;
+      pic.Data.assign(image, end);
       x.Pictures.push_back(std::move(pic));
     }
   }
@@ -1188,7 +1228,7 @@ TCodecTags ReadId3v2Fields(const std::vector<unsigned char>& whole) {
   if (!t.Version) return tags;
   ReadFields(t, tags);
   std::vector<TTagDamage>& damage = tags.Extras.Source.Damage;
-  if (!t.SizeFault.empty()) AddTagFault(damage, "ID3v2", t.SizeFault, false);
+  for (const std::string& fault : t.Mended) AddTagFault(damage, "ID3v2", fault, false);
   for (const std::string& fault : t.Faults) AddTagFault(damage, "ID3v2", fault);
   return tags;
 }
@@ -1253,7 +1293,7 @@ TCodecTags ReadId3Tags(TDiskFile& file) {
   std::vector<std::string> faults;
   for (const std::vector<unsigned char>& whole : l.Id3v2)
     if (TId3v2Tag t = ParseId3v2(whole); t.Version) {
-      if (!t.SizeFault.empty()) AddTagFault(source.Damage, "ID3v2", t.SizeFault, false);
+      for (const std::string& fault : t.Mended) AddTagFault(source.Damage, "ID3v2", fault, false);
       faults.insert(faults.end(), t.Faults.begin(), t.Faults.end());
       parsed.push_back(std::move(t));
     }
