@@ -1,10 +1,13 @@
 #include "engine/dsp/PitchChange.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/dsp/BlockWorker.h"
 #include "engine/dsp/TimeStretch.h"
@@ -28,6 +31,9 @@ constexpr double HeldSeconds = 2;
 // Workers beside the thread that feeds them: one for each further
 // processor, at most this many.
 constexpr unsigned MostWorkers = 7;
+// A long piece's input waiting for its worker, at most this long: the rest
+// waits here, so that no more is held.
+constexpr double StreamAheadSeconds = 0.5;
 
 bool IsSilent(const float* frame, int channels) {
   for (int c = 0; c < channels; ++c)
@@ -40,11 +46,30 @@ bool IsSilent(const float* frame, int channels) {
 // A worker's thread, the piece it shifts (made on that thread, beside the
 // others), the chunk of the output that piece goes to, until it is waited
 // for, and the piece's input, whose buffers the next piece takes over.
+// A long piece is fed to it as it comes in (Held, under Lock, to Ended), and
+// its output is handed back as it is made (Ready), so that the feeding
+// thread goes on with the input and the pieces after it meanwhile.
 struct TPitchChange::TWorker {
   TBlockWorker Thread;
   std::unique_ptr<TPitchPiece> Piece;
   TChunk* Chunk = nullptr;
   std::vector<float> Lead, Held, Following;
+  SRWLOCK Lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE Changed = CONDITION_VARIABLE_INIT;
+  std::vector<float> Ready;
+  bool Ended = false, Dropped = false, Sleeping = false;
+
+  void Enter() { AcquireSRWLockExclusive(&Lock); }
+  void Leave() { ReleaseSRWLockExclusive(&Lock); }
+  // Waits for the other side; either wakes the other only where it sleeps.
+  void Sleep() {
+    Sleeping = true;
+    SleepConditionVariableSRW(&Changed, &Lock, INFINITE, 0);
+  }
+  void Wake() {
+    if (!std::exchange(Sleeping, false)) return;
+    WakeAllConditionVariable(&Changed);
+  }
 };
 
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
@@ -65,6 +90,11 @@ void TPitchChange::Settle() {
   for (const std::unique_ptr<TWorker>& worker : FWorkers) {
     if (!worker->Chunk) continue;
     worker->Chunk = nullptr;
+    // A long piece still coming in is dropped.
+    worker->Enter();
+    worker->Dropped = true;
+    worker->Wake();
+    worker->Leave();
     try {
       worker->Thread.Wait();
     } catch (...) {
@@ -83,6 +113,7 @@ void TPitchChange::Reset() {
   FHeld.clear();
   FHeldFrames = 0;
   FStreaming = false;
+  FStreamWorker = -1;
   FInside = false;
   FOnsets.Reset();
   FAhead.clear();
@@ -257,18 +288,87 @@ void TPitchChange::Sound(const float* frames, std::size_t count, std::vector<flo
   }
   if (count == 0) return;
   if (FStreaming) {
-    FPiece->Add(frames, count, output);
+    Stream(frames, count, output);
     return;
   }
   FHeld.insert(FHeld.end(), frames, frames + count * GetChannels());
   FHeldFrames += count;
   if (FHeldFrames <= MsToFrames(HeldSeconds * 1000, GetSampleRate())) return;
-  // Too long to hold: shifted here from now on.
+  // Too long to hold: shifted from now on as it comes in.
   FStreaming = true;
-  FPiece->Begin(FLead.data(), FLead.size() / GetChannels(), FInside);
-  FPiece->Add(FHeld.data(), FHeldFrames, output);
+  FStreamWorker = FreeWorker();
+  if (FStreamWorker < 0) {
+    FPiece->Begin(FLead.data(), FLead.size() / GetChannels(), FInside);
+    FPiece->Add(FHeld.data(), FHeldFrames, output);
+  } else {
+    StartStream(output);
+  }
   FHeld.clear();
   FHeldFrames = 0;
+}
+
+void TPitchChange::StartStream(std::vector<float>& output) {
+  const std::size_t ch = GetChannels();
+  TWorker& worker = *FWorkers[static_cast<std::size_t>(FStreamWorker)];
+  TChunk& chunk = TakeWorker(FStreamWorker, output);
+  worker.Lead.swap(FLead);
+  worker.Held.swap(FHeld);
+  worker.Ready.clear();
+  worker.Ended = worker.Dropped = worker.Sleeping = false;
+  worker.Thread.Start([&worker, &chunk, ch, inner = FInside, format = GetFormat(), factor = FFactor] {
+    try {
+      if (!worker.Piece) worker.Piece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, factor);
+      TPitchPiece& piece = *worker.Piece;
+      piece.Begin(worker.Lead.data(), worker.Lead.size() / ch, inner);
+      std::vector<float> input, made;
+      for (;;) {
+        worker.Enter();
+        while (worker.Held.empty() && !worker.Ended && !worker.Dropped) worker.Sleep();
+        input.swap(worker.Held);
+        const bool ended = worker.Ended, dropped = worker.Dropped;
+        worker.Wake();
+        worker.Leave();
+        if (dropped) break;
+        piece.Add(input.data(), input.size() / ch, made);
+        input.clear();
+        if (ended) piece.End(worker.Following.data(), worker.Following.size() / ch, made);
+        if (!made.empty()) {
+          worker.Enter();
+          if (worker.Ready.empty())
+            worker.Ready.swap(made);
+          else
+            worker.Ready.insert(worker.Ready.end(), made.begin(), made.end());
+          worker.Leave();
+          made.clear();
+        }
+        if (ended) break;
+      }
+    } catch (...) {
+      // The feeding thread waits no longer; what went wrong comes out where
+      // the chunk is waited for.
+      worker.Enter();
+      worker.Dropped = true;
+      worker.Wake();
+      worker.Leave();
+      chunk.Done.store(true, std::memory_order_release);
+      throw;
+    }
+    chunk.Done.store(true, std::memory_order_release);
+  });
+}
+
+void TPitchChange::Stream(const float* frames, std::size_t count, std::vector<float>& output) {
+  if (FStreamWorker < 0) {
+    FPiece->Add(frames, count, output);
+    return;
+  }
+  const std::size_t ch = GetChannels(), most = MsToFrames(StreamAheadSeconds * 1000, GetSampleRate()) * ch;
+  TWorker& worker = *FWorkers[static_cast<std::size_t>(FStreamWorker)];
+  worker.Enter();
+  while (worker.Held.size() >= most && !worker.Dropped) worker.Sleep();
+  if (!worker.Dropped) worker.Held.insert(worker.Held.end(), frames, frames + count * ch);
+  worker.Wake();
+  worker.Leave();
 }
 
 void TPitchChange::DoFlush(std::vector<float>& output) {
@@ -293,9 +393,18 @@ void TPitchChange::ShiftRest(std::vector<float>& output) {
 }
 
 void TPitchChange::EndSound(std::vector<float>& output, const std::vector<float>& following, bool cut) {
-  if (FStreaming) {
+  if (FStreaming && FStreamWorker < 0) {
     FPiece->End(following.data(), following.size() / GetChannels(), output);
     FStreaming = false;
+  } else if (FStreaming) {
+    TWorker& worker = *FWorkers[static_cast<std::size_t>(FStreamWorker)];
+    worker.Enter();
+    worker.Following.assign(following.begin(), following.end());
+    worker.Ended = true;
+    worker.Wake();
+    worker.Leave();
+    FStreaming = false;
+    FStreamWorker = -1;
   } else if (FHeldFrames > 0) {
     Dispatch(output, following, FInside && cut);
   }
@@ -340,25 +449,8 @@ void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>
     FPiece->Add(FHeld.data(), FHeldFrames, output);
     FPiece->End(following.data(), following.size() / ch, output);
   } else {
-    // What came before the piece goes before it.
-    if (!output.empty()) {
-      TChunk& before = FChunks.emplace_back();
-      before.Frames = Spare();
-      before.Frames.swap(output);
-    }
     TWorker& worker = *FWorkers[static_cast<std::size_t>(index)];
-    if (worker.Chunk) {
-      // Its last piece is done before it takes this one.
-      TChunk& last = *worker.Chunk;
-      worker.Chunk = nullptr;
-      worker.Thread.Wait();
-      last.Worker = -1;
-    }
-    TChunk& chunk = FChunks.emplace_back();
-    chunk.Frames = Spare();
-    chunk.Worker = index;
-    chunk.Done = false;
-    worker.Chunk = &chunk;
+    TChunk& chunk = TakeWorker(index, output);
     worker.Lead.swap(FLead);
     worker.Held.swap(FHeld);
     worker.Following.assign(following.begin(), following.end());
@@ -376,6 +468,31 @@ void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>
   FHeldFrames = 0;
 }
 
+TPitchChange::TChunk& TPitchChange::TakeWorker(int index, std::vector<float>& output) {
+  // What came before the piece goes before it.
+  if (!output.empty()) {
+    TChunk& before = FChunks.emplace_back();
+    before.Frames = Spare();
+    before.Frames.swap(output);
+  }
+  TWorker& worker = *FWorkers[static_cast<std::size_t>(index)];
+  if (worker.Chunk) {
+    // Its last piece is done before it takes this one.
+    TChunk& last = *worker.Chunk;
+    worker.Chunk = nullptr;
+    worker.Thread.Wait();
+    last.Worker = -1;
+    // A long piece's output not yet taken stays with its chunk.
+    if (last.Frames.empty()) last.Frames.swap(worker.Ready);
+  }
+  TChunk& chunk = FChunks.emplace_back();
+  chunk.Frames = Spare();
+  chunk.Worker = index;
+  chunk.Done = false;
+  worker.Chunk = &chunk;
+  return chunk;
+}
+
 void TPitchChange::Drain(bool wait, std::vector<float>& output) {
   if (!FShifted.empty()) {
     TChunk& shifted = FChunks.emplace_back();
@@ -385,12 +502,22 @@ void TPitchChange::Drain(bool wait, std::vector<float>& output) {
   while (!FChunks.empty()) {
     TChunk& chunk = FChunks.front();
     if (chunk.Worker >= 0) {
-      if (!wait && !chunk.Done.load(std::memory_order_acquire)) return;
       TWorker& worker = *FWorkers[static_cast<std::size_t>(chunk.Worker)];
+      if (!wait && !chunk.Done.load(std::memory_order_acquire)) {
+        // A long piece's output so far.
+        worker.Enter();
+        FTaken.swap(worker.Ready);
+        worker.Leave();
+        FGuard->Process(FTaken.data(), FTaken.size() / GetChannels(), output);
+        FTaken.clear();
+        return;
+      }
       worker.Chunk = nullptr;
       chunk.Worker = -1;
       // What the piece threw comes out here.
       worker.Thread.Wait();
+      // A long piece's output comes all in Ready, none in the chunk.
+      if (chunk.Frames.empty()) chunk.Frames.swap(worker.Ready);
     }
     FGuard->Process(chunk.Frames.data(), chunk.Frames.size() / GetChannels(), output);
     Keep(chunk.Frames);

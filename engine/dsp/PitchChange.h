@@ -48,7 +48,7 @@ namespace dsp {
 // shifted by themselves (TPitchPiece), so that pieces up to two seconds
 // long are shifted on threads of their own, side by side, each by whichever
 // worker is free, and come out in order; a longer one is shifted as it comes
-// in.
+// in, by a worker too, while the input goes on.
 class TPitchChange : public TAudioEffect {
 public:
   TPitchChange(TAudioFormat format, double percent);
@@ -112,6 +112,8 @@ private:
   std::vector<float> FLead, FHeld;
   std::size_t FHeldFrames = 0;
   bool FStreaming = false;
+  // The worker that shifts the long piece as it comes in; none: it is shifted here.
+  int FStreamWorker = -1;
   // The present piece starts after kept silence or an onset, not with the
   // input's first frame.
   bool FInside = false;
@@ -123,6 +125,8 @@ private:
   // Buffers of chunks handed on, kept for the next ones: memory taken afresh
   // for the frames of every piece costs its pages again each time.
   std::vector<std::vector<float>> FSpare;
+  // A long piece's output taken from its worker.
+  std::vector<float> FTaken;
   // The sound from frames on, and the silent frames held before them.
   void Sound(const float* frames, std::size_t count, std::vector<float>& output);
   // A new sound after kept silence: the audio before it is that silence.
@@ -132,6 +136,13 @@ private:
   void EndSound(std::vector<float>& output, const std::vector<float>& following, bool cut);
   // Hands a whole piece to a worker, or shifts it here when none can be had.
   void Dispatch(std::vector<float>& output, const std::vector<float>& following, bool inner);
+  // Hands the long piece held so far to a worker that goes on with it as the
+  // rest comes in (Stream).
+  void StartStream(std::vector<float>& output);
+  void Stream(const float* frames, std::size_t count, std::vector<float>& output);
+  // The chunk for a piece that the worker at index shifts, after the output
+  // so far; its last piece is waited for first.
+  TChunk& TakeWorker(int index, std::vector<float>& output);
   // Hands the chunks done, in order, through the guard; all of them (once
   // their workers are done) when wait.
   void Drain(bool wait, std::vector<float>& output);
