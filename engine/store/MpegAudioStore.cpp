@@ -242,6 +242,9 @@ TSampleSequence TMpegAudioStoreOpening::Take(const std::function<void(int64_t)>&
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     progress(Done);
   }
+  // Decoded before it was asked for, the end is still reported: every open
+  // of more than a block reports, whichever way its audio came in.
+  progress(Done);
   if (Thread.joinable()) Thread.join();
   return std::move(Audio);
 }
