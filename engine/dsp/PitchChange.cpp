@@ -31,6 +31,10 @@ constexpr double HeldSeconds = 2;
 // Workers beside the thread that feeds them: one for each further
 // processor, at most this many.
 constexpr unsigned MostWorkers = 7;
+// At first at most this many workers, and one more for each further
+// GrowSeconds of input.
+constexpr unsigned LeastWorkers = 3;
+constexpr unsigned GrowSeconds = 60;
 // A long piece's input waiting for its worker, at most this long: the rest
 // waits here, so that no more is held.
 constexpr double StreamAheadSeconds = 0.5;
@@ -424,7 +428,11 @@ int TPitchChange::FreeWorker() {
   if (FMostWorkers == 0) FMostWorkers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, MostWorkers);
   for (std::size_t i = 0; i < FWorkers.size(); ++i)
     if (!FWorkers[i]->Chunk || FWorkers[i]->Chunk->Done.load(std::memory_order_acquire)) return static_cast<int>(i);
-  if (FWorkers.size() < FMostWorkers) {
+  // Each worker costs its thread's memory, taken afresh (a thread's stack is
+  // cleared as it starts), and all of them share the heap: a short selection
+  // is shifted sooner by a few, a long one by more.
+  const std::uint64_t grown = FAheadAt / (static_cast<std::uint64_t>(GrowSeconds) * GetSampleRate());
+  if (FWorkers.size() < std::min<std::uint64_t>(FMostWorkers, LeastWorkers + grown)) {
     try {
       FWorkers.push_back(std::make_unique<TWorker>());
       return static_cast<int>(FWorkers.size() - 1);

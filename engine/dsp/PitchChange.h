@@ -118,8 +118,9 @@ private:
   // The present piece starts after kept silence or an onset, not with the
   // input's first frame.
   bool FInside = false;
-  // Workers are taken on as pieces find every one busy, up to one for each
-  // further processor.
+  // Workers are taken on as pieces find every one busy: a few at first, one
+  // more for each further minute of input, up to one for each further
+  // processor.
   std::vector<std::unique_ptr<TWorker>> FWorkers;
   unsigned FMostWorkers = 0;
   // Where workers tell that a piece is done, for a feeding thread that waits
