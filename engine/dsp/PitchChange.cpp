@@ -31,9 +31,16 @@ constexpr double HeldSeconds = 2;
 // Workers beside the thread that feeds them: one for each further
 // processor, at most this many.
 constexpr unsigned MostWorkers = 7;
+// At first at most this many workers, and one more for each further
+// GrowSeconds of input.
+constexpr unsigned LeastWorkers = 3;
+constexpr unsigned GrowSeconds = 60;
 // A long piece's input waiting for its worker, at most this long: the rest
 // waits here, so that no more is held.
 constexpr double StreamAheadSeconds = 0.5;
+// Chunks of the output waiting in order, at most about this many while
+// workers go on past the one whose piece comes first: each holds its frames.
+constexpr std::size_t MostChunks = 4 * MostWorkers;
 
 bool IsSilent(const float* frame, int channels) {
   for (int c = 0; c < channels; ++c)
@@ -72,10 +79,17 @@ struct TPitchChange::TWorker {
   }
 };
 
+struct TPitchChange::TFinished {
+  SRWLOCK Lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE Changed = CONDITION_VARIABLE_INIT;
+  bool Awaited = false;
+};
+
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
     : TAudioEffect(format),
       FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")),
-      FOnsets(format.Channels, format.SampleRate) {
+      FOnsets(format.Channels, format.SampleRate),
+      FFinished(std::make_unique<TFinished>()) {
   if (FFactor != 1.0) {
     FPiece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, FFactor);
     FGuard = std::make_unique<TLevelGuard>(
@@ -315,7 +329,7 @@ void TPitchChange::StartStream(std::vector<float>& output) {
   worker.Held.swap(FHeld);
   worker.Ready.clear();
   worker.Ended = worker.Dropped = worker.Sleeping = false;
-  worker.Thread.Start([&worker, &chunk, ch, inner = FInside, format = GetFormat(), factor = FFactor] {
+  worker.Thread.Start([this, &worker, &chunk, ch, inner = FInside, format = GetFormat(), factor = FFactor] {
     try {
       if (!worker.Piece) worker.Piece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, factor);
       TPitchPiece& piece = *worker.Piece;
@@ -350,10 +364,10 @@ void TPitchChange::StartStream(std::vector<float>& output) {
       worker.Dropped = true;
       worker.Wake();
       worker.Leave();
-      chunk.Done.store(true, std::memory_order_release);
+      Finish(chunk);
       throw;
     }
-    chunk.Done.store(true, std::memory_order_release);
+    Finish(chunk);
   });
 }
 
@@ -414,7 +428,11 @@ int TPitchChange::FreeWorker() {
   if (FMostWorkers == 0) FMostWorkers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, MostWorkers);
   for (std::size_t i = 0; i < FWorkers.size(); ++i)
     if (!FWorkers[i]->Chunk || FWorkers[i]->Chunk->Done.load(std::memory_order_acquire)) return static_cast<int>(i);
-  if (FWorkers.size() < FMostWorkers) {
+  // Each worker costs its thread's memory, taken afresh (a thread's stack is
+  // cleared as it starts), and all of them share the heap: a short selection
+  // is shifted sooner by a few, a long one by more.
+  const std::uint64_t grown = FAheadAt / (static_cast<std::uint64_t>(GrowSeconds) * GetSampleRate());
+  if (FWorkers.size() < std::min<std::uint64_t>(FMostWorkers, LeastWorkers + grown)) {
     try {
       FWorkers.push_back(std::make_unique<TWorker>());
       return static_cast<int>(FWorkers.size() - 1);
@@ -423,10 +441,36 @@ int TPitchChange::FreeWorker() {
       FMostWorkers = static_cast<unsigned>(FWorkers.size());
     }
   }
-  // All busy: the one whose piece comes out first.
+  if (FWorkers.empty()) return -1;
+  // All busy: whichever is done first, so that no worker waits idle behind
+  // a long piece, as long as the output waiting behind the first piece stays
+  // short.
+  if (FChunks.size() < MostChunks) {
+    TFinished& finished = *FFinished;
+    AcquireSRWLockExclusive(&finished.Lock);
+    for (;;) {
+      for (std::size_t i = 0; i < FWorkers.size(); ++i)
+        if (FWorkers[i]->Chunk->Done.load(std::memory_order_acquire)) {
+          ReleaseSRWLockExclusive(&finished.Lock);
+          return static_cast<int>(i);
+        }
+      finished.Awaited = true;
+      SleepConditionVariableSRW(&finished.Changed, &finished.Lock, INFINITE, 0);
+    }
+  }
   for (const TChunk& chunk : FChunks)
     if (chunk.Worker >= 0) return chunk.Worker;
   return -1;
+}
+
+void TPitchChange::Finish(TChunk& chunk) {
+  TFinished& finished = *FFinished;
+  AcquireSRWLockExclusive(&finished.Lock);
+  chunk.Done.store(true, std::memory_order_release);
+  // The feeding thread is woken only where it waits.
+  const bool awaited = std::exchange(finished.Awaited, false);
+  ReleaseSRWLockExclusive(&finished.Lock);
+  if (awaited) WakeAllConditionVariable(&finished.Changed);
 }
 
 std::vector<float> TPitchChange::Spare() {
@@ -438,7 +482,7 @@ std::vector<float> TPitchChange::Spare() {
 
 void TPitchChange::Keep(std::vector<float>& frames) {
   frames.clear();
-  if (FSpare.size() <= 2 * static_cast<std::size_t>(MostWorkers) + 2) FSpare.push_back(std::move(frames));
+  if (FSpare.size() <= MostChunks) FSpare.push_back(std::move(frames));
 }
 
 void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>& following, bool inner) {
@@ -454,13 +498,20 @@ void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>
     worker.Lead.swap(FLead);
     worker.Held.swap(FHeld);
     worker.Following.assign(following.begin(), following.end());
-    worker.Thread.Start([&worker, &chunk, frames = FHeldFrames, ch, inner, format = GetFormat(), factor = FFactor] {
-      if (!worker.Piece) worker.Piece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, factor);
-      TPitchPiece& piece = *worker.Piece;
-      piece.Begin(worker.Lead.data(), worker.Lead.size() / ch, inner);
-      piece.Add(worker.Held.data(), frames, chunk.Frames);
-      piece.End(worker.Following.data(), worker.Following.size() / ch, chunk.Frames);
-      chunk.Done.store(true, std::memory_order_release);
+    worker.Thread.Start([this, &worker, &chunk, frames = FHeldFrames, ch, inner, format = GetFormat(),
+                         factor = FFactor] {
+      try {
+        if (!worker.Piece) worker.Piece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, factor);
+        TPitchPiece& piece = *worker.Piece;
+        piece.Begin(worker.Lead.data(), worker.Lead.size() / ch, inner);
+        piece.Add(worker.Held.data(), frames, chunk.Frames);
+        piece.End(worker.Following.data(), worker.Following.size() / ch, chunk.Frames);
+      } catch (...) {
+        // What went wrong comes out where the chunk is waited for.
+        Finish(chunk);
+        throw;
+      }
+      Finish(chunk);
     });
   }
   FLead.clear();

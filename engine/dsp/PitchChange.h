@@ -84,6 +84,7 @@ private:
     std::atomic<bool> Done{true};
   };
   struct TWorker;
+  struct TFinished;
   double FFactor;
   TPart FPart = TPart::Start;
   // Silent frames seen since the last sound, not yet known to be kept; those
@@ -117,10 +118,14 @@ private:
   // The present piece starts after kept silence or an onset, not with the
   // input's first frame.
   bool FInside = false;
-  // Workers are taken on as pieces find every one busy, up to one for each
-  // further processor.
+  // Workers are taken on as pieces find every one busy: a few at first, one
+  // more for each further minute of input, up to one for each further
+  // processor.
   std::vector<std::unique_ptr<TWorker>> FWorkers;
   unsigned FMostWorkers = 0;
+  // Where workers tell that a piece is done, for a feeding thread that waits
+  // for whichever is first.
+  std::unique_ptr<TFinished> FFinished;
   std::deque<TChunk> FChunks;
   // Buffers of chunks handed on, kept for the next ones: memory taken afresh
   // for the frames of every piece costs its pages again each time.
@@ -148,9 +153,13 @@ private:
   void Drain(bool wait, std::vector<float>& output);
   // Lets every worker finish and forgets what they made.
   void Settle();
-  // A worker free for the next piece: an idle one, a new one, or the one
-  // whose piece comes first, once done; none where no thread can be had.
+  // A worker free for the next piece: an idle one, a new one, or the first
+  // to be done (the one whose piece comes first, where much output already
+  // waits for that piece); none where no thread can be had.
   int FreeWorker();
+  // A worker's piece is done (or has failed): its chunk says so, and the
+  // feeding thread hears it where it waits.
+  void Finish(TChunk& chunk);
   // An empty buffer for a chunk's frames, and one given back.
   std::vector<float> Spare();
   void Keep(std::vector<float>& frames);

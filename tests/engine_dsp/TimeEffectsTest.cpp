@@ -162,6 +162,41 @@ TEST(TimeEffects, PitchChangeShiftsEachSoundAfterSilenceAsAFileOfItAlone) {
   }
 }
 
+TEST(TimeEffects, PitchChangeKeepsEverySoundInPlaceWhicheverIsShiftedFirst) {
+  // A long sound and then short ones, each after 100 ms of digital silence:
+  // they are shifted side by side, and the short ones are done well before
+  // the long one. Each still comes out where it was, as it comes out of the
+  // same sound between the same silences alone. Whole milliseconds of 44
+  // frames, as the level guard and the onsets count them.
+  const int rate = 44100;
+  const std::size_t milli = 44, gap = 100 * milli;
+  std::vector<float> input(gap, 0.0f);
+  std::vector<std::pair<std::size_t, std::size_t>> sounds;
+  for (int i = 0; i < 16; ++i) {
+    const std::size_t frames = (i == 0 ? 1800 : 40 + 17 * i) * milli;
+    sounds.push_back({input.size(), frames});
+    for (std::size_t k = 1; k <= frames; ++k)
+      input.push_back(static_cast<float>(0.3 * std::sin(2 * M_PI * (150 + 60 * i) * k / rate) *
+                                         std::exp(-double(k) / (rate * 0.3))));
+    input.resize(input.size() + gap, 0.0f);
+  }
+  for (double percent : {200.0, 50.0}) {
+    TPitchChange pitch({rate, 1}, percent);
+    const std::vector<float> out = Apply(pitch, input, 4410);
+    ASSERT_EQ(out.size(), input.size()) << percent << " %";
+    for (const auto &[at, frames] : sounds) {
+      const std::vector<float> one(input.begin() + static_cast<std::ptrdiff_t>(at - gap),
+                                   input.begin() + static_cast<std::ptrdiff_t>(at + frames + gap));
+      TPitchChange alone({rate, 1}, percent);
+      const std::vector<float> reference = Apply(alone, one, 4410);
+      double worst = 0;
+      for (std::size_t i = 0; i < reference.size(); ++i)
+        worst = std::max(worst, static_cast<double>(std::fabs(out[at - gap + i] - reference[i])));
+      EXPECT_LT(worst, 1e-6) << percent << " %, the sound at " << at;
+    }
+  }
+}
+
 TEST(TimeEffects, PitchChangeShiftsShortSoundsBetweenSilencesAtEverySetting) {
   // Dying tones from 5 ms to 0.4 s long, each after 25 ms of digital
   // silence: every one a piece of its own, stretched as far as the setting
