@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -101,14 +102,25 @@ private:
 
 TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions)
     : FChannels(channels), FOverlap(overlap), FSize(TransformSize(overlap, positions)) {
+  FWeight = Taper(overlap);
+}
+
+std::vector<double> TSpliceSearch::Taper(std::size_t overlap) {
   // The exact comparison tapers the overlap: the edges of a stretch that
   // holds no whole number of periods then leave the correlation of a tone a
   // pure cosine of the lag, whose peak the neighbours fix to a tiny fraction.
-  FWeight.resize(overlap);
-  for (std::size_t i = 0; i < overlap; ++i) {
-    const double s = std::sin(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(overlap));
-    FWeight[i] = s * s;
-  }
+  // Reckoned once for each overlap: searches of a few overlaps are set up
+  // again at every piece of sound, a sine a frame each.
+  static std::mutex lock;
+  static auto* tapers = new std::map<std::size_t, std::vector<double>>;  // never freed, as the works
+  const std::lock_guard<std::mutex> held(lock);
+  std::vector<double>& taper = (*tapers)[overlap];
+  if (taper.empty())
+    for (std::size_t i = 0; i < overlap; ++i) {
+      const double s = std::sin(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(overlap));
+      taper.push_back(s * s);
+    }
+  return taper;
 }
 
 TSpliceSearch::~TSpliceSearch() = default;
