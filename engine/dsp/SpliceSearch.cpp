@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "engine/dsp/AudioEffect.h"
@@ -20,6 +21,21 @@ struct TTxFree {
   void operator()(AVTXContext* tx) const { av_tx_uninit(&tx); }
 };
 
+// Storage aligned as the transforms' vector code needs it: given unaligned
+// buffers, the library can only take its plain code.
+template <class T>
+struct TAlignedAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t Alignment{64};
+  TAlignedAllocator() = default;
+  template <class U>
+  explicit TAlignedAllocator(const TAlignedAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Alignment)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, Alignment); }
+  bool operator==(const TAlignedAllocator&) const { return true; }
+};
+using TAlignedFloats = std::vector<float, TAlignedAllocator<float>>;
+
 // Works kept for the next searches, at most this many of a size: more than
 // threads search at once.
 constexpr std::size_t MostKeptWorks = 16;
@@ -31,8 +47,8 @@ struct TSpliceSearch::TWork {
   std::unique_ptr<AVTXContext, TTxFree> Forward, Inverse;
   void (*ForwardFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
   void (*InverseFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
-  std::vector<float> Time, Correlation;
-  std::vector<float> RegionSpectrum, TargetSpectrum, Sum;  // complex, interleaved re/im
+  TAlignedFloats Time, Correlation;
+  TAlignedFloats RegionSpectrum, TargetSpectrum, Sum;  // complex, interleaved re/im
 };
 
 struct TSpliceSearch::TKeptWorks {
@@ -61,13 +77,13 @@ std::unique_ptr<TSpliceSearch::TWork> TSpliceSearch::TakeWork(std::size_t size) 
   work->Size = size;
   const float scale = 1.0f;
   AVTXContext *forward = nullptr, *inverse = nullptr;
-  int r = av_tx_init(&forward, &work->ForwardFn, AV_TX_FLOAT_RDFT, 0, static_cast<int>(size), &scale, AV_TX_UNALIGNED);
+  int r = av_tx_init(&forward, &work->ForwardFn, AV_TX_FLOAT_RDFT, 0, static_cast<int>(size), &scale, 0);
   work->Forward.reset(forward);
   if (r >= 0)
-    r = av_tx_init(&inverse, &work->InverseFn, AV_TX_FLOAT_RDFT, 1, static_cast<int>(size), &scale, AV_TX_UNALIGNED);
+    r = av_tx_init(&inverse, &work->InverseFn, AV_TX_FLOAT_RDFT, 1, static_cast<int>(size), &scale, 0);
   work->Inverse.reset(inverse);
   if (r < 0) throw EDspError("The time stretch cannot be set up.");
-  for (std::vector<float>* buffer :
+  for (TAlignedFloats* buffer :
        {&work->Time, &work->Correlation, &work->RegionSpectrum, &work->TargetSpectrum, &work->Sum})
     buffer->resize(size + 2);
   return work;
