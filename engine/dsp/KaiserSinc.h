@@ -191,7 +191,8 @@ public:
   }
   // The same for two points.
   __m128d At(__m128d r) const {
-    const __m128d at = _mm_mul_pd(_mm_min_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), r), _mm_set1_pd(1)), _mm_set1_pd(Entries));
+    const __m128d at =
+        _mm_mul_pd(_mm_min_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), r), _mm_set1_pd(1)), _mm_set1_pd(Entries));
     const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(at, _mm_set1_pd(Entries - 1)));
     const auto i0 = static_cast<std::size_t>(_mm_cvtsi128_si32(i)),
                i1 = static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(i, 4)));

@@ -79,8 +79,7 @@ std::unique_ptr<TSpliceSearch::TWork> TSpliceSearch::TakeWork(std::size_t size) 
   AVTXContext *forward = nullptr, *inverse = nullptr;
   int r = av_tx_init(&forward, &work->ForwardFn, AV_TX_FLOAT_RDFT, 0, static_cast<int>(size), &scale, 0);
   work->Forward.reset(forward);
-  if (r >= 0)
-    r = av_tx_init(&inverse, &work->InverseFn, AV_TX_FLOAT_RDFT, 1, static_cast<int>(size), &scale, 0);
+  if (r >= 0) r = av_tx_init(&inverse, &work->InverseFn, AV_TX_FLOAT_RDFT, 1, static_cast<int>(size), &scale, 0);
   work->Inverse.reset(inverse);
   if (r < 0) throw EDspError("The time stretch cannot be set up.");
   for (TAlignedFloats* buffer :
