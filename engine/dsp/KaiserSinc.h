@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <emmintrin.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,37 @@ inline void KaiserSincTaps(double offset, int count, double half, double cutoff,
   }
 }
 
+// Two floats from p on, as doubles.
+inline __m128d FloatPair(const float* p) {
+  return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+}
+
+// The sum of the four pairs' eight values.
+inline double PairsTotal(const __m128d (&s)[4]) {
+  const __m128d all = _mm_add_pd(_mm_add_pd(s[0], s[1]), _mm_add_pd(s[2], s[3]));
+  return _mm_cvtsd_f64(_mm_add_sd(all, _mm_unpackhi_pd(all, all)));
+}
+
+// What count taps (an even number) weigh out of x (count values in a row),
+// and the taps' sum into weights where asked: eight sums side by side, so
+// that no sum waits on the one before, as one chain of a kernel's many taps
+// would.
+inline double WeighedSum(const double* taps, const float* x, int count, double* weights = nullptr) {
+  __m128d s[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+  __m128d w[4] = {s[0], s[0], s[0], s[0]};
+  const auto pair = [&](int i, int j) {
+    const __m128d tap = _mm_loadu_pd(taps + i);
+    s[j] = _mm_add_pd(s[j], _mm_mul_pd(tap, FloatPair(x + i)));
+    if (weights) w[j] = _mm_add_pd(w[j], tap);
+  };
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    for (int j = 0; j < 4; ++j) pair(i + 2 * j, j);
+  for (; i < count; i += 2) pair(i, 0);
+  if (weights) *weights = PairsTotal(w);
+  return PairsTotal(s);
+}
+
 // KaiserSincTaps for a point fraction (0..1) past a frame, offset fraction +
 // half - 1, read from a table of the kernel at Phases points a frame and a
 // straight line between two of them: within about -110 dB of the kernel
@@ -97,6 +129,30 @@ public:
     const double u = at - row;
     const float *a = FTable.data() + static_cast<std::size_t>(row) * FCount, *b = a + FCount;
     for (int i = 0; i < FCount; ++i) taps[i] = a[i] + u * (static_cast<double>(b[i]) - a[i]);
+  }
+  // Taps(fraction) into taps, and what they weigh out of x (GetCount()
+  // frames in a row); weights: the taps' sum. A reading that bends needs new
+  // taps at every frame: one pass makes and uses them, eight sums side by
+  // side, so that no sum waits on the one before.
+  double TapsAndSum(double fraction, const float* x, double* taps, double& weights) const {
+    const double at = std::clamp(fraction, 0.0, 1.0) * Phases;
+    const int row = std::min(static_cast<int>(at), Phases - 1);
+    const __m128d u = _mm_set1_pd(at - row);
+    const float *a = FTable.data() + static_cast<std::size_t>(row) * FCount, *b = a + FCount;
+    __m128d s[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+    __m128d w[4] = {s[0], s[0], s[0], s[0]};
+    const auto pair = [&](int i, int j) {
+      const __m128d ai = FloatPair(a + i), tap = _mm_add_pd(ai, _mm_mul_pd(u, _mm_sub_pd(FloatPair(b + i), ai)));
+      _mm_storeu_pd(taps + i, tap);
+      w[j] = _mm_add_pd(w[j], tap);
+      s[j] = _mm_add_pd(s[j], _mm_mul_pd(tap, FloatPair(x + i)));
+    };
+    int i = 0;
+    for (; i + 8 <= FCount; i += 8)
+      for (int j = 0; j < 4; ++j) pair(i + 2 * j, j);
+    for (; i < FCount; i += 2) pair(i, 0);
+    weights = PairsTotal(w);
+    return PairsTotal(s);
   }
 
 private:
@@ -133,6 +189,16 @@ public:
     const int i = std::min(static_cast<int>(at), Entries - 1);
     return FTable[i] + (at - i) * (FTable[i + 1] - FTable[i]);
   }
+  // The same for two points.
+  __m128d At(__m128d r) const {
+    const __m128d at =
+        _mm_mul_pd(_mm_min_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), r), _mm_set1_pd(1)), _mm_set1_pd(Entries));
+    const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(at, _mm_set1_pd(Entries - 1)));
+    const auto i0 = static_cast<std::size_t>(_mm_cvtsi128_si32(i)),
+               i1 = static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(i, 4)));
+    const __m128d low = _mm_set_pd(FTable[i1], FTable[i0]), high = _mm_set_pd(FTable[i1 + 1], FTable[i0 + 1]);
+    return _mm_add_pd(low, _mm_mul_pd(_mm_sub_pd(at, _mm_cvtepi32_pd(i)), _mm_sub_pd(high, low)));
+  }
   // The sine's turn from tap to tap of a kernel of one cutoff, reckoned once
   // for all its readings: the taps then need no one before them.
   struct TTurns {
@@ -150,9 +216,22 @@ public:
     }
   };
   // KaiserSincTaps with this window, the turns set for cutoff and count.
+  // Two taps at a time, each reckoned as it would be alone.
   void SincTaps(double offset, int count, double half, const TTurns& turns, double* taps) const {
     const double step = M_PI * turns.Cutoff, sine = std::sin(step * offset), cosine = std::cos(step * offset);
-    for (int i = 0; i < count; ++i) {
+    const __m128d sines = _mm_set1_pd(sine), cosines = _mm_set1_pd(cosine), steps = _mm_set1_pd(step);
+    const __m128d halves = _mm_set1_pd(half), ones = _mm_set1_pd(1), zeros = _mm_setzero_pd();
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+      const __m128d x = _mm_sub_pd(_mm_set1_pd(offset), _mm_set_pd(i + 1, i));
+      const __m128d turned = _mm_sub_pd(_mm_mul_pd(sines, _mm_loadu_pd(turns.Cos.data() + i)),
+                                        _mm_mul_pd(cosines, _mm_loadu_pd(turns.Sin.data() + i)));
+      const __m128d atZero = _mm_cmpeq_pd(x, zeros);
+      const __m128d sinc =
+          _mm_or_pd(_mm_and_pd(atZero, ones), _mm_andnot_pd(atZero, _mm_div_pd(turned, _mm_mul_pd(steps, x))));
+      _mm_storeu_pd(taps + i, _mm_mul_pd(sinc, At(_mm_div_pd(x, halves))));
+    }
+    for (; i < count; ++i) {
       const double x = offset - i;
       const double turned = sine * turns.Cos[static_cast<std::size_t>(i)] - cosine * turns.Sin[static_cast<std::size_t>(i)];
       taps[i] = (x == 0 ? 1 : turned / (step * x)) * At(x / half);
@@ -174,6 +253,20 @@ private:
 // fade of length frames and its mirror sum to one at every frame.
 inline float RaisedCosineRise(std::ptrdiff_t at, std::ptrdiff_t length) {
   return static_cast<float>(0.5 - 0.5 * std::cos(M_PI * (static_cast<double>(at) + 0.5) / static_cast<double>(length)));
+}
+
+// RaisedCosineRise at every frame of a fade of length frames, reckoned once
+// for each length and shared by every reader on any thread: fades of a few
+// lengths come again at every piece of sound, a cosine a frame each.
+inline const std::vector<float>& RaisedCosineFade(std::ptrdiff_t length) {
+  static std::mutex lock;
+  // Never freed: a reader may end after the program's statics have.
+  static auto* fades = new std::map<std::ptrdiff_t, std::vector<float>>;
+  const std::lock_guard<std::mutex> held(lock);
+  std::vector<float>& fade = (*fades)[length];
+  if (fade.empty())
+    for (std::ptrdiff_t k = 0; k < length; ++k) fade.push_back(RaisedCosineRise(k, length));
+  return fade;
 }
 
 // A frame of the audio turned about the frame at edge (its point reflection

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
 
 #include "engine/dsp/KaiserSinc.h"
 #include "engine/dsp/Resampler.h"
@@ -364,17 +365,11 @@ TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
   return kept;
 }
 
-const std::vector<float>& TPitchSpan::Fade(std::ptrdiff_t length) const {
-  std::vector<float>& fade = FFades[length];
-  if (fade.empty())
-    for (std::ptrdiff_t k = 0; k < length; ++k) fade.push_back(dsp::RaisedCosineRise(k, length));
-  return fade;
-}
-
 double TPitchSpan::JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrdiff_t overlap, int channel) const {
   const auto available = static_cast<std::ptrdiff_t>(FResampled.size() / FChannels);
   const int from = channel < 0 ? 0 : channel, to = channel < 0 ? FChannels : channel + 1;
   double alike[3] = {};
+  const std::vector<float>& fade = dsp::RaisedCosineFade(overlap);
   for (int d = -1; d <= 1; ++d) {
     const std::ptrdiff_t at = read + d;
     if (at < 0 || at + overlap > available) {
@@ -382,7 +377,6 @@ double TPitchSpan::JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrd
       continue;
     }
     double dot = 0, was = 0, now = 0;
-    const std::vector<float>& fade = Fade(overlap);
     for (std::ptrdiff_t k = 0; k < overlap; ++k) {
       const double w = fade[static_cast<std::size_t>(k)] * fade[static_cast<std::size_t>(overlap - 1 - k)];
       for (int c = from; c < to; ++c) {
@@ -421,11 +415,33 @@ void TPitchSpan::ReadAt(double position, double cutoff, float* frame) const {
   FTaps.resize(static_cast<std::size_t>(2 * half));
   FTurns.Set(cutoff, 2 * half);
   FWindow.SincTaps(fraction + half - 1, 2 * half, half, FTurns, FTaps.data());
+  const float* from = FAudio.data() + (at - half + 1) * FChannels;
+  if (ch == 1) {
+    double weights = 0;
+    const double sum = dsp::WeighedSum(FTaps.data(), from, 2 * half, &weights);
+    frame[0] = static_cast<float>(sum / weights);
+    return;
+  }
+  if (ch == 2) {
+    // Both channels of a frame side by side, four frames' sums at once.
+    __m128d s[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+    __m128d w[4] = {s[0], s[0], s[0], s[0]};
+    for (int t = 0; t < 2 * half; ++t) {
+      const __m128d tap = _mm_set1_pd(FTaps[static_cast<std::size_t>(t)]);
+      s[t & 3] = _mm_add_pd(s[t & 3], _mm_mul_pd(tap, dsp::FloatPair(from + 2 * t)));
+      w[t & 3] = _mm_add_pd(w[t & 3], tap);
+    }
+    const __m128d sums = _mm_add_pd(_mm_add_pd(s[0], s[1]), _mm_add_pd(s[2], s[3]));
+    const __m128d weights = _mm_add_pd(_mm_add_pd(w[0], w[1]), _mm_add_pd(w[2], w[3]));
+    const __m128 out = _mm_cvtpd_ps(_mm_div_pd(sums, weights));
+    frame[0] = _mm_cvtss_f32(out);
+    frame[1] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
+    return;
+  }
   double sums[8] = {}, weights = 0;
-  for (int t = -half + 1; t <= half; ++t) {
-    const double w = FTaps[static_cast<std::size_t>(t + half - 1)];
-    const float* from = FAudio.data() + (at + t) * FChannels;
-    for (std::size_t c = 0; c < ch; ++c) sums[c] += w * from[c];
+  for (int t = 0; t < 2 * half; ++t) {
+    const double w = FTaps[static_cast<std::size_t>(t)];
+    for (std::size_t c = 0; c < ch; ++c) sums[c] += w * from[static_cast<std::size_t>(t) * ch + c];
     weights += w;
   }
   for (std::size_t c = 0; c < ch; ++c) frame[c] = static_cast<float>(sums[c] / weights);
@@ -471,6 +487,7 @@ void TPitchSpan::Prepare(const float* input, std::size_t before, std::size_t fra
 void TPitchSpan::Render(const TPlan& plan, std::ptrdiff_t n, bool anchored, float* out) const {
   const std::size_t ch = FChannels;
   const std::vector<TGrain>& grains = plan.Grains;
+  const std::vector<float>& fade = dsp::RaisedCosineFade(plan.Overlap);
   for (std::size_t g = 0; g < grains.size(); ++g) {
     const TGrain& grain = grains[g];
     const std::ptrdiff_t to = g + 1 < grains.size() ? grains[g + 1].Out : plan.Bend;
@@ -480,7 +497,7 @@ void TPitchSpan::Render(const TPlan& plan, std::ptrdiff_t n, bool anchored, floa
       if (g > 0 && k < grain.Out + plan.Overlap) {
         const TGrain& previous = grains[g - 1];
         const float *was = Resampled(previous.Read + k - previous.Out),
-                    w = Fade(plan.Overlap)[static_cast<std::size_t>(k - grain.Out)];
+                    w = fade[static_cast<std::size_t>(k - grain.Out)];
         for (std::size_t c = 0; c < ch; ++c) frame[c] = was[c] + w * (now[c] - was[c]);
       } else {
         std::copy_n(now, ch, frame);
@@ -495,6 +512,7 @@ void TPitchSpan::Render(const TPlan& plan, std::ptrdiff_t n, bool anchored, floa
     const double reach = static_cast<double>(plan.Lead);
     const double cutoff = SpanCutoff / FastestRate(reach, plan.LeadShift);
     const std::ptrdiff_t tail = std::min(BendFade, plan.Lead / 4);
+    const std::vector<float>& rise = dsp::RaisedCosineFade(tail);
     for (std::ptrdiff_t k = 0; k < plan.Lead; ++k) {
       const double t = (reach - static_cast<double>(k)) / reach;
       const double plain = FStep * static_cast<double>(first.Read + k - first.Out);
@@ -502,7 +520,7 @@ void TPitchSpan::Render(const TPlan& plan, std::ptrdiff_t n, bool anchored, floa
       float* to = out + k * FChannels;
       if (k >= plan.Lead - tail) {
         const float *grain = Resampled(first.Read + k - first.Out),
-                    w = dsp::RaisedCosineRise(k - (plan.Lead - tail), tail);
+                    w = rise[static_cast<std::size_t>(k - (plan.Lead - tail))];
         for (std::size_t c = 0; c < ch; ++c) to[c] = frame[c] + w * (grain[c] - frame[c]);
       } else {
         std::copy_n(frame, ch, to);
@@ -515,13 +533,14 @@ void TPitchSpan::Render(const TPlan& plan, std::ptrdiff_t n, bool anchored, floa
     const double reach = static_cast<double>(n - 1 - plan.Bend);
     const double cutoff = SpanCutoff / FastestRate(reach, plan.Shift);
     const std::ptrdiff_t tail = std::min(BendFade, (n - plan.Bend) / 4);
+    const std::vector<float>& rise = dsp::RaisedCosineFade(tail);
     for (std::ptrdiff_t k = plan.Bend; k < n; ++k) {
       const double t = reach > 0 ? static_cast<double>(k - plan.Bend) / reach : 1;
       const double plain = FStep * static_cast<double>(last.Read + k - last.Out);
       ReadAt(k == n - 1 ? static_cast<double>(n - 1) : plain + BendOffset(t, reach, plan.Shift), cutoff, frame);
       float* to = out + k * FChannels;
       if (k - plan.Bend < tail) {
-        const float *grain = Resampled(last.Read + k - last.Out), w = dsp::RaisedCosineRise(k - plan.Bend, tail);
+        const float *grain = Resampled(last.Read + k - last.Out), w = rise[static_cast<std::size_t>(k - plan.Bend)];
         for (std::size_t c = 0; c < ch; ++c) to[c] = grain[c] + w * (frame[c] - grain[c]);
       } else {
         std::copy_n(frame, ch, to);

@@ -98,8 +98,6 @@ private:
   // overlap frames, in one channel or all (channel < 0), up to where between
   // two frames a tone's best falls; 1 where there is nothing to hear.
   double JoinAlike(std::ptrdiff_t went, std::ptrdiff_t read, std::ptrdiff_t overlap, int channel) const;
-  // The rising cross-fade over length frames, reckoned once for each length.
-  const std::vector<float>& Fade(std::ptrdiff_t length) const;
   // The plan's frames, one channel of them or all (channel < 0).
   void Render(const TPlan& plan, std::ptrdiff_t frames, bool anchored, float* out) const;
   // A bend's reading over reach frames with extra reach shift: its position
@@ -135,7 +133,6 @@ private:
   std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<TSpliceSearch>> FSearchers;
   // The splices found on the span read at the new rate, by their arguments.
   std::map<std::array<std::ptrdiff_t, 7>, std::pair<std::ptrdiff_t, double>> FSplices;
-  mutable std::map<std::ptrdiff_t, std::vector<float>> FFades;  // by length
   const TKaiserWindowTable& FWindow;
   mutable std::vector<double> FTaps;  // ReadAt's kernel
   mutable TKaiserWindowTable::TTurns FTurns;

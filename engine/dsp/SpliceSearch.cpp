@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "engine/dsp/AudioEffect.h"
@@ -19,6 +21,21 @@ struct TTxFree {
   void operator()(AVTXContext* tx) const { av_tx_uninit(&tx); }
 };
 
+// Storage aligned as the transforms' vector code needs it: given unaligned
+// buffers, the library can only take its plain code.
+template <class T>
+struct TAlignedAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t Alignment{64};
+  TAlignedAllocator() = default;
+  template <class U>
+  explicit TAlignedAllocator(const TAlignedAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Alignment)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, Alignment); }
+  bool operator==(const TAlignedAllocator&) const { return true; }
+};
+using TAlignedFloats = std::vector<float, TAlignedAllocator<float>>;
+
 // Works kept for the next searches, at most this many of a size: more than
 // threads search at once.
 constexpr std::size_t MostKeptWorks = 16;
@@ -30,8 +47,8 @@ struct TSpliceSearch::TWork {
   std::unique_ptr<AVTXContext, TTxFree> Forward, Inverse;
   void (*ForwardFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
   void (*InverseFn)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
-  std::vector<float> Time, Correlation;
-  std::vector<float> RegionSpectrum, TargetSpectrum, Sum;  // complex, interleaved re/im
+  TAlignedFloats Time, Correlation;
+  TAlignedFloats RegionSpectrum, TargetSpectrum, Sum;  // complex, interleaved re/im
 };
 
 struct TSpliceSearch::TKeptWorks {
@@ -60,13 +77,12 @@ std::unique_ptr<TSpliceSearch::TWork> TSpliceSearch::TakeWork(std::size_t size) 
   work->Size = size;
   const float scale = 1.0f;
   AVTXContext *forward = nullptr, *inverse = nullptr;
-  int r = av_tx_init(&forward, &work->ForwardFn, AV_TX_FLOAT_RDFT, 0, static_cast<int>(size), &scale, AV_TX_UNALIGNED);
+  int r = av_tx_init(&forward, &work->ForwardFn, AV_TX_FLOAT_RDFT, 0, static_cast<int>(size), &scale, 0);
   work->Forward.reset(forward);
-  if (r >= 0)
-    r = av_tx_init(&inverse, &work->InverseFn, AV_TX_FLOAT_RDFT, 1, static_cast<int>(size), &scale, AV_TX_UNALIGNED);
+  if (r >= 0) r = av_tx_init(&inverse, &work->InverseFn, AV_TX_FLOAT_RDFT, 1, static_cast<int>(size), &scale, 0);
   work->Inverse.reset(inverse);
   if (r < 0) throw EDspError("The time stretch cannot be set up.");
-  for (std::vector<float>* buffer :
+  for (TAlignedFloats* buffer :
        {&work->Time, &work->Correlation, &work->RegionSpectrum, &work->TargetSpectrum, &work->Sum})
     buffer->resize(size + 2);
   return work;
@@ -101,14 +117,25 @@ private:
 
 TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions)
     : FChannels(channels), FOverlap(overlap), FSize(TransformSize(overlap, positions)) {
+  FWeight = Taper(overlap);
+}
+
+std::vector<double> TSpliceSearch::Taper(std::size_t overlap) {
   // The exact comparison tapers the overlap: the edges of a stretch that
   // holds no whole number of periods then leave the correlation of a tone a
   // pure cosine of the lag, whose peak the neighbours fix to a tiny fraction.
-  FWeight.resize(overlap);
-  for (std::size_t i = 0; i < overlap; ++i) {
-    const double s = std::sin(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(overlap));
-    FWeight[i] = s * s;
-  }
+  // Reckoned once for each overlap: searches of a few overlaps are set up
+  // again at every piece of sound, a sine a frame each.
+  static std::mutex lock;
+  static auto* tapers = new std::map<std::size_t, std::vector<double>>;  // never freed, as the works
+  const std::lock_guard<std::mutex> held(lock);
+  std::vector<double>& taper = (*tapers)[overlap];
+  if (taper.empty())
+    for (std::size_t i = 0; i < overlap; ++i) {
+      const double s = std::sin(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(overlap));
+      taper.push_back(s * s);
+    }
+  return taper;
 }
 
 TSpliceSearch::~TSpliceSearch() = default;

@@ -52,6 +52,8 @@ private:
   static TKeptWorks& KeptWorks();
   static std::unique_ptr<TWork> TakeWork(std::size_t size);
   static void GiveWork(std::unique_ptr<TWork> work);
+  // The weights of the exact comparison over overlap frames.
+  static std::vector<double> Taper(std::size_t overlap);
   double Exact(const float* target, const float* candidate) const;
   // Scores every position into FScore (FBest the best); returns the target's
   // energy, 0 for a silent target.

@@ -70,9 +70,7 @@ void TTimeStretch::Shape(double scale) {
   FInputHop = static_cast<double>(FHop) / FFactor;
   FCentring = static_cast<double>(FSegment) / 2 * (1 / FFactor - 1);
   FReserve = static_cast<std::int64_t>(std::ceil(ReservedHops * FInputHop));
-  FFadeIn.resize(FOverlap);
-  for (std::size_t i = 0; i < FOverlap; ++i)
-    FFadeIn[i] = dsp::RaisedCosineRise(static_cast<std::ptrdiff_t>(i), static_cast<std::ptrdiff_t>(FOverlap));
+  FFadeIn = dsp::RaisedCosineFade(static_cast<std::ptrdiff_t>(FOverlap));
   // Setting a search up costs more than many searches: the shapes last used
   // keep theirs, for the next input shaped alike (the full shape, at every
   // new input, above all); a few, since short inputs come in every length.
@@ -438,36 +436,41 @@ void TTimeStretch::ReadBent(const TPlace& place, std::size_t c, std::size_t fram
   const double cutoff = 1 / FFastest;
   const int half = static_cast<int>(std::ceil(HalfTaps / cutoff));
   const dsp::TKaiserSincTable& table = dsp::TKaiserSincTable::Get(half, cutoff, KaiserBeta);
-  FTaps.resize(static_cast<std::size_t>(2 * half));
+  const auto taps = static_cast<std::size_t>(2 * half);
+  FTaps.resize(taps);
+  // The channel's frames in a row, as far as the bend reads.
+  const float* lane = At(FInputStart);
+  std::int64_t laneStart = FInputStart;
+  if (ch > 1) {
+    const auto reach = static_cast<std::int64_t>(std::ceil(std::fabs(slip))) + half + 2;
+    laneStart = std::max(FInputStart, place.Start - reach);
+    const std::int64_t laneEnd = std::min(Available(), place.Start + static_cast<std::int64_t>(frames) + reach);
+    FBentLane.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, laneEnd - laneStart)));
+    const float* x = At(laneStart) + c;
+    for (std::size_t k = 0; k < FBentLane.size(); ++k) FBentLane[k] = x[k * ch];
+    lane = FBentLane.data();
+  }
   // Past the bend every frame is read at the same fraction: one kernel serves.
   double made = -1, allWeights = 0;
-  const auto taps = static_cast<std::size_t>(2 * half);
   for (std::size_t i = 0; i < frames; ++i) {
     const double o = static_cast<double>(first + i);
     if (o <= from) continue;
     const double t = std::min(1.0, (o - from) / FBend), moved = slip * t * t * (3 - 2 * t);
     const double position = static_cast<double>(place.Start) + place.Fraction + static_cast<double>(i) + moved;
     const double whole = std::floor(position), fraction = position - whole;
-    if (fraction != made) {
-      table.Taps(fraction, FTaps.data());
-      allWeights = 0;
-      for (std::size_t k = 0; k < taps; ++k) allWeights += FTaps[k];
-    }
-    made = fraction;
     const std::int64_t low = static_cast<std::int64_t>(whole) - half + 1;
     double sum = 0, weights = 0;
     if (low >= FInputStart) {
-      // Four sums side by side: a frame's taps are many, and one chain of
-      // additions would wait on each.
-      const float* x = At(low) + c;
-      double s[4] = {0, 0, 0, 0};
-      std::size_t k = 0;
-      for (; k + 4 <= taps; k += 4)
-        for (std::size_t j = 0; j < 4; ++j) s[j] += FTaps[k + j] * x[(k + j) * ch];
-      for (; k < taps; ++k) s[0] += FTaps[k] * x[k * ch];
-      sum = (s[0] + s[1]) + (s[2] + s[3]);
+      const float* x = lane + (low - laneStart);
+      sum = fraction != made ? table.TapsAndSum(fraction, x, FTaps.data(), allWeights)
+                             : dsp::WeighedSum(FTaps.data(), x, 2 * half);
       weights = allWeights;
     } else {
+      if (fraction != made) {
+        table.Taps(fraction, FTaps.data());
+        allWeights = 0;
+        for (std::size_t k = 0; k < taps; ++k) allWeights += FTaps[k];
+      }
       // Before the input's first frame there is nothing to weigh.
       for (std::size_t k = 0; k < taps; ++k) {
         const std::int64_t at = low + static_cast<std::int64_t>(k);
@@ -476,6 +479,7 @@ void TTimeStretch::ReadBent(const TPlace& place, std::size_t c, std::size_t fram
         weights += FTaps[k];
       }
     }
+    made = fraction;
     dest[i * ch + c] = static_cast<float>(sum / weights);
   }
 }

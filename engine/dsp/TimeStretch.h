@@ -136,6 +136,7 @@ private:
   std::vector<float> FKernel;                            // reading between frames
   std::vector<double> FTaps;                             // reading in the bend
   std::vector<float> FLane, FLaneOut;                    // one channel being interpolated
+  std::vector<float> FBentLane;                          // one channel being read in the bend
   std::uint64_t FSegments = 0;                           // segments laid down
   TPlaces FPrevious, FPlaces;                            // where the last segment started; the next
   std::uint64_t FOutputFrames = 0, FLimit = UINT64_MAX;

@@ -84,3 +84,47 @@ TEST(PitchTone, ToneMovesAndNothingElseComesNearIt) {
     }
   }
 }
+
+TEST(PitchTone, TheBendOntoTheAudioAfterASelectionKeepsTheToneSmooth) {
+  // Where audio follows a selection, its last milliseconds bend from the new
+  // pitch back onto that audio, reading between frames at a pace that eases
+  // from one to the other (a selection too short for the time stretch bends
+  // at both ends). A steady tone through it, mono and stereo (the right a
+  // fifth above and softer), curves nowhere inside the selection more than
+  // a tone at the higher of its two pitches does (its second difference): a
+  // frame read out of its place, or a step, curves many times more. (At the
+  // selection's first and last frames the pitch turns at once, a corner of
+  // its own.)
+  const std::size_t frames = Rate;
+  const double hzs[] = {440, 660}, amplitudes[] = {0.5, 0.35};
+  for (int channels : {1, 2}) {
+    TSamples sound(frames * channels);
+    for (std::size_t f = 0; f < frames; ++f)
+      for (int c = 0; c < channels; ++c)
+        sound[f * channels + c] =
+            static_cast<float>(amplitudes[c] * std::sin(2 * M_PI * hzs[c] * static_cast<double>(f) / Rate));
+    for (const std::int64_t length : {Rate * 3 / 5, Rate / 10}) {
+      const std::int64_t from = Rate / 5, to = from + length;
+      for (double percent : {50.0, 70.0, 150.0, 200.0}) {
+        auto effect = TAudioEffects({Rate, channels}, to - from).PitchChange(static_cast<float>(percent));
+        const TSamples out = EditorRunOnPart(*effect, sound, from, to);
+        ASSERT_EQ(out.size(), sound.size());
+        for (int c = 0; c < channels; ++c) {
+          const double turn = 2 * M_PI * hzs[c] / Rate * std::max(1.0, 100 / percent),
+                       most = amplitudes[c] * turn * turn;
+          double worst = 0;
+          std::int64_t at = 0;
+          for (std::int64_t f = from + 2; f < to - 2; ++f) {
+            const auto x = [&](std::int64_t g) {
+              return static_cast<double>(out[static_cast<std::size_t>(g * channels + c)]);
+            };
+            const double curve = std::fabs(x(f + 1) - 2 * x(f) + x(f - 1));
+            if (curve > worst) worst = curve, at = f;
+          }
+          EXPECT_LT(worst, 1.5 * most) << percent << " %, channel " << c + 1 << " of " << channels << ", " << length
+                                       << " frames selected, at frame " << at;
+        }
+      }
+    }
+  }
+}
