@@ -264,8 +264,10 @@ inline const std::vector<float>& RaisedCosineFade(std::ptrdiff_t length) {
   static auto* fades = new std::map<std::ptrdiff_t, std::vector<float>>;
   const std::lock_guard<std::mutex> held(lock);
   std::vector<float>& fade = (*fades)[length];
-  if (fade.empty())
+  if (fade.empty()) {
+    fade.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(length, 0)));
     for (std::ptrdiff_t k = 0; k < length; ++k) fade.push_back(RaisedCosineRise(k, length));
+  }
   return fade;
 }
 

@@ -127,13 +127,17 @@ double TPitchSpan::FastestRate(double reach, double shift) const {
 std::ptrdiff_t TPitchSpan::Splice(const TGrain& previous, std::ptrdiff_t out, std::ptrdiff_t overlap,
                                   std::ptrdiff_t low, std::ptrdiff_t high, std::ptrdiff_t prefer, double& similarity) {
   // The plans tried for one span share most of their grains.
-  const std::array<std::ptrdiff_t, 7> key{previous.Out, previous.Read, out, overlap, low, high, prefer};
-  if (const auto found = FSplices.find(key); found != FSplices.end()) {
-    similarity = found->second.second;
-    return found->second.first;
+  const TSplice::TKey key{previous.Out, previous.Read, out, overlap, low, high, prefer};
+  const auto at = [&] {
+    return std::lower_bound(FSplices.begin(), FSplices.end(), key,
+                            [](const TSplice& splice, const TSplice::TKey& k) { return splice.Key < k; });
+  };
+  if (const auto found = at(); found != FSplices.end() && found->Key == key) {
+    similarity = found->Similarity;
+    return found->Read;
   }
   const std::ptrdiff_t read = SpliceAfresh(previous, out, overlap, low, high, prefer, similarity);
-  FSplices.emplace(key, std::pair(read, similarity));
+  FSplices.insert(at(), TSplice{key, read, similarity});
   return read;
 }
 
@@ -204,15 +208,22 @@ std::ptrdiff_t TPitchSpan::SpliceAfresh(const TGrain& previous, std::ptrdiff_t o
 }
 
 TSpliceSearch& TPitchSpan::Searcher(std::size_t overlap, std::size_t positions) {
-  std::unique_ptr<TSpliceSearch>& searcher = FSearchers[{overlap, TSpliceSearch::TransformSize(overlap, positions)}];
-  if (!searcher) searcher = std::make_unique<TSpliceSearch>(FChannels, overlap, positions);
+  std::unique_ptr<TSpliceSearch>& searcher = FSearchers[TSpliceSearch::TransformSize(overlap, positions)];
+  if (!searcher)
+    searcher = std::make_unique<TSpliceSearch>(FChannels, overlap, positions);
+  else
+    searcher->Shape(overlap, positions);
   return *searcher;
 }
 
-TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored, double bar) {
+void TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored, double bar, TPlan& plan) {
   const auto n = static_cast<std::ptrdiff_t>(frames), search = static_cast<std::ptrdiff_t>(FSearch);
   const auto available = static_cast<std::ptrdiff_t>(FResampled.size() / FChannels);
-  TPlan plan;
+  // Afresh, over the grains of a plan tried before.
+  std::vector<TGrain> grains = std::move(plan.Grains);
+  grains.clear();
+  plan = TPlan{};
+  plan.Grains = std::move(grains);
   plan.Lead = static_cast<std::ptrdiff_t>(lead);
   plan.Bend = n - static_cast<std::ptrdiff_t>(bend);
   const std::ptrdiff_t region = plan.Bend - plan.Lead;
@@ -235,7 +246,7 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     leadLow = static_cast<std::ptrdiff_t>(std::ceil(reach + FLeast * reach / FStep));
     leadHigh = static_cast<std::ptrdiff_t>(std::floor(reach + FMost * reach / FStep));
     leadLow = std::max(leadLow, leadTail);
-    if (leadHigh < leadLow) return plan;
+    if (leadHigh < leadLow) return;
     first = std::clamp<std::ptrdiff_t>(std::lround(reach + EvenShift(reach) / FStep), leadLow, leadHigh);
   }
   plan.Grains.push_back({plan.Lead, first});
@@ -250,7 +261,8 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     endHigh = static_cast<std::ptrdiff_t>(std::floor((last - FLeast * reach) / FStep - rest));
     endEven = std::lround((last - EvenShift(reach)) / FStep - rest);
   };
-  std::vector<std::ptrdiff_t> lengths{count > 1 ? plan.Hop + plan.Overlap : plan.Bend + tail - plan.Lead};
+  std::vector<std::ptrdiff_t>& lengths = FLengths;
+  lengths.assign(1, count > 1 ? plan.Hop + plan.Overlap : plan.Bend + tail - plan.Lead);
   for (std::ptrdiff_t g = 1; g < count; ++g) {
     const std::ptrdiff_t out = plan.Lead + g * plan.Hop;
     const std::ptrdiff_t end = g + 1 < count ? out + plan.Hop + plan.Overlap : plan.Bend + tail;
@@ -275,13 +287,13 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
     }
     low = std::max<std::ptrdiff_t>(low, 0);
     high = std::min(high, available - length - 1);
-    if (high < low) return plan;
+    if (high < low) return;
     double similarity = 0;
     const std::ptrdiff_t read = Splice(plan.Grains.back(), out, plan.Overlap, low, high, prefer, similarity);
     plan.Grains.push_back({out, read});
     lengths.push_back(length);
     plan.Similarity = std::min(plan.Similarity, similarity);
-    if (plan.Similarity <= bar && plan.Similarity < SpanSteadyTone) return plan;
+    if (plan.Similarity <= bar && plan.Similarity < SpanSteadyTone) return;
   }
   if (anchored) {
     std::ptrdiff_t move = 0;
@@ -289,38 +301,41 @@ TPitchSpan::TPlan TPitchSpan::Plan(std::size_t frames, std::size_t lead, std::si
       // No join: the one grain lies where both bends reach it.
       endReach(plan.Lead);
       const std::ptrdiff_t low = std::max(endLow, leadLow), high = std::min(endHigh, plan.Lead > 0 ? leadHigh : 0);
-      if (high < low) return plan;
+      if (high < low) return;
       move = std::clamp<std::ptrdiff_t>((endEven + first) / 2, low, high) - first;
     } else {
       const std::ptrdiff_t last = plan.Grains.back().Read;
       const std::ptrdiff_t low = std::max(endLow - last, leadLow - first),
                            high = std::min(endHigh - last, leadHigh - first);
-      if (high < low) return plan;
+      if (high < low) return;
       move = std::clamp<std::ptrdiff_t>(0, low, high);
     }
     for (std::size_t g = 0; g < plan.Grains.size(); ++g) {
       TGrain& grain = plan.Grains[g];
       grain.Read += move;
-      if (grain.Read < 0 || grain.Read + lengths[g] + 1 > available) return plan;
+      if (grain.Read < 0 || grain.Read + lengths[g] + 1 > available) return;
     }
     const TGrain& last = plan.Grains.back();
     plan.Shift = static_cast<double>(n - 1) - FStep * static_cast<double>(last.Read + (n - 1) - last.Out);
     const double reach = static_cast<double>(bend - 1);
-    if (plan.Shift < FLeast * reach - 1e-9 || plan.Shift > FMost * reach + 1e-9) return plan;
+    if (plan.Shift < FLeast * reach - 1e-9 || plan.Shift > FMost * reach + 1e-9) return;
   }
   if (plan.Lead > 0) {
     // The start bend, seen from its grain, reaches back onto the input's
     // first frame as the end bend reaches on onto its last.
     plan.LeadShift = FStep * static_cast<double>(plan.Grains.front().Read - plan.Lead);
     const double reach = static_cast<double>(plan.Lead);
-    if (plan.LeadShift < FLeast * reach - 1e-9 || plan.LeadShift > FMost * reach + 1e-9) return plan;
+    if (plan.LeadShift < FLeast * reach - 1e-9 || plan.LeadShift > FMost * reach + 1e-9) return;
   }
   plan.Made = true;
-  return plan;
 }
 
 TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
-  if (!anchored) return Plan(frames, 0, 0, false);
+  if (!anchored) {
+    TPlan plan;
+    Plan(frames, 0, 0, false, -1, plan);
+    return plan;
+  }
   const std::size_t longest = frames / 3;
   std::vector<std::size_t> bends;
   for (double seconds : BendSeconds)
@@ -338,10 +353,11 @@ TPitchSpan::TPlan TPitchSpan::Choose(std::size_t frames, bool anchored) {
     for (std::size_t b : bends)
       for (std::size_t lead : {std::size_t{0}, b}) {
         const double bar = steadyOnly ? SpanSteadyTone : plan.Made ? plan.Similarity + SpanClearlyBetter : -1;
-        TPlan tried = Plan(frames, lead, b, true, bar);
+        TPlan& tried = FTried;
+        Plan(frames, lead, b, true, bar, tried);
         if (!tried.Made) continue;
         if (!plan.Made || tried.Similarity > plan.Similarity + SpanClearlyBetter || tried.Similarity >= SpanSteadyTone)
-          plan = std::move(tried);
+          std::swap(plan, tried);
         if (plan.Similarity >= SpanSteadyTone) return plan;
       }
     return plan;

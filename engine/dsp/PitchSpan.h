@@ -82,7 +82,7 @@ private:
   // Lays grains for bends of lead and bend frames (bend 0: a free end),
   // giving up, unmade, once its joins are no more alike than bar and not
   // those of a steady tone.
-  TPlan Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored, double bar = -1);
+  void Plan(std::size_t frames, std::size_t lead, std::size_t bend, bool anchored, double bar, TPlan& plan);
   // Where grain out, continuing previous, best starts among the reads from
   // low to high; prefer where the span's pace puts it.
   std::ptrdiff_t Splice(const TGrain& previous, std::ptrdiff_t out, std::ptrdiff_t overlap, std::ptrdiff_t low,
@@ -130,9 +130,21 @@ private:
   double FStep = 1;
   // Of a multi-channel span: each channel on its own, made when needed.
   std::vector<std::unique_ptr<TPitchSpan>> FChannelSpans;
-  std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<TSpliceSearch>> FSearchers;
-  // The splices found on the span read at the new rate, by their arguments.
-  std::map<std::array<std::ptrdiff_t, 7>, std::pair<std::ptrdiff_t, double>> FSplices;
+  // By transform size: one search takes every overlap in turn, keeping what
+  // it took.
+  std::map<std::size_t, std::unique_ptr<TSpliceSearch>> FSearchers;
+  // The splices found on the span read at the new rate, by their arguments,
+  // in order: kept from span to span, where a tree's nodes would come and go.
+  struct TSplice {
+    using TKey = std::array<std::ptrdiff_t, 7>;
+    TKey Key;
+    std::ptrdiff_t Read;
+    double Similarity;
+  };
+  std::vector<TSplice> FSplices;
+  // A plan being tried, and its grains' lengths.
+  TPlan FTried;
+  std::vector<std::ptrdiff_t> FLengths;
   const TKaiserWindowTable& FWindow;
   mutable std::vector<double> FTaps;  // ReadAt's kernel
   mutable TKaiserWindowTable::TTurns FTurns;

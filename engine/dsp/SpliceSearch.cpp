@@ -116,11 +116,18 @@ private:
 };
 
 TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions)
-    : FChannels(channels), FOverlap(overlap), FSize(TransformSize(overlap, positions)) {
-  FWeight = Taper(overlap);
+    : FChannels(channels) {
+  Shape(overlap, positions);
 }
 
-std::vector<double> TSpliceSearch::Taper(std::size_t overlap) {
+void TSpliceSearch::Shape(std::size_t overlap, std::size_t positions) {
+  if (FWeight && overlap == FOverlap && TransformSize(overlap, positions) == FSize) return;
+  FOverlap = overlap;
+  FSize = TransformSize(overlap, positions);
+  FWeight = &Taper(overlap);
+}
+
+const std::vector<double>& TSpliceSearch::Taper(std::size_t overlap) {
   // The exact comparison tapers the overlap: the edges of a stretch that
   // holds no whole number of periods then leave the correlation of a tone a
   // pure cosine of the lag, whose peak the neighbours fix to a tiny fraction.
@@ -130,11 +137,13 @@ std::vector<double> TSpliceSearch::Taper(std::size_t overlap) {
   static auto* tapers = new std::map<std::size_t, std::vector<double>>;  // never freed, as the works
   const std::lock_guard<std::mutex> held(lock);
   std::vector<double>& taper = (*tapers)[overlap];
-  if (taper.empty())
+  if (taper.empty()) {
+    taper.reserve(overlap);
     for (std::size_t i = 0; i < overlap; ++i) {
       const double s = std::sin(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(overlap));
       taper.push_back(s * s);
     }
+  }
   return taper;
 }
 
@@ -148,11 +157,12 @@ std::size_t TSpliceSearch::TransformSize(std::size_t overlap, std::size_t positi
 
 double TSpliceSearch::Exact(const float* target, const float* candidate) const {
   double dot = 0, energy = 0;
+  const double* weight = FWeight->data();
   for (std::size_t i = 0; i < FOverlap; ++i)
     for (std::size_t c = 0; c < static_cast<std::size_t>(FChannels); ++c) {
       const double t = target[i * FChannels + c], x = candidate[i * FChannels + c];
-      dot += FWeight[i] * t * x;
-      energy += FWeight[i] * x * x;
+      dot += weight[i] * t * x;
+      energy += weight[i] * x * x;
     }
   return energy > 0 ? dot / std::sqrt(energy) : 0;
 }
@@ -261,7 +271,7 @@ TSpliceSearch::TMatch TSpliceSearch::Refine(const float* target, const float* re
   const std::size_t ch = FChannels;
   double weighted = 0;
   for (std::size_t i = 0; i < FOverlap; ++i)
-    for (std::size_t c = 0; c < ch; ++c) weighted += FWeight[i] * target[i * ch + c] * target[i * ch + c];
+    for (std::size_t c = 0; c < ch; ++c) weighted += (*FWeight)[i] * target[i * ch + c] * target[i * ch + c];
   TMatch match{chosen, 0, weighted > 0 ? chosenScore / std::sqrt(weighted) : 0};
   if (chosen == 0 || chosen + 1 >= positions) return match;
   // Around a peak the correlation of a tone follows a cosine of the lag:

@@ -20,6 +20,8 @@ public:
   // and overlap score alike, so that one can serve for another.
   static std::size_t TransformSize(std::size_t overlap, std::size_t positions);
   ~TSpliceSearch();
+  // For candidates of another shape, keeping what the old one took.
+  void Shape(std::size_t overlap, std::size_t positions);
   TSpliceSearch(const TSpliceSearch&) = delete;
   TSpliceSearch& operator=(const TSpliceSearch&) = delete;
 
@@ -53,7 +55,7 @@ private:
   static std::unique_ptr<TWork> TakeWork(std::size_t size);
   static void GiveWork(std::unique_ptr<TWork> work);
   // The weights of the exact comparison over overlap frames.
-  static std::vector<double> Taper(std::size_t overlap);
+  static const std::vector<double>& Taper(std::size_t overlap);
   double Exact(const float* target, const float* candidate) const;
   // Scores every position into FScore (FBest the best); returns the target's
   // energy, 0 for a silent target.
@@ -65,7 +67,8 @@ private:
   int FChannels;
   std::size_t FOverlap, FSize;
   std::vector<double> FEnergy;                                // running energy of the region
-  std::vector<double> FScore, FWeight;
+  std::vector<double> FScore;
+  const std::vector<double>* FWeight = nullptr;  // kept for good, as every overlap's
   double FBest = 0;
   std::vector<std::size_t> FNear;  // positions compared exactly
 };

@@ -70,16 +70,23 @@ void TTimeStretch::Shape(double scale) {
   FInputHop = static_cast<double>(FHop) / FFactor;
   FCentring = static_cast<double>(FSegment) / 2 * (1 / FFactor - 1);
   FReserve = static_cast<std::int64_t>(std::ceil(ReservedHops * FInputHop));
-  FFadeIn = dsp::RaisedCosineFade(static_cast<std::ptrdiff_t>(FOverlap));
+  FFadeIn = &dsp::RaisedCosineFade(static_cast<std::ptrdiff_t>(FOverlap));
   // Setting a search up costs more than many searches: the shapes last used
   // keep theirs, for the next input shaped alike (the full shape, at every
   // new input, above all); a few, since short inputs come in every length.
   const std::pair<std::size_t, std::size_t> key{FOverlap, 2 * FSearch + 1};
   auto searches = FSearches.find(key);
-  if (searches == FSearches.end()) {
-    if (FSearches.size() >= KeptShapes)
-      for (auto kept = FSearches.begin(); kept != FSearches.end();)
-        kept = kept->first == FFullShape ? std::next(kept) : FSearches.erase(kept);
+  if (searches == FSearches.end() && FSearches.size() >= KeptShapes) {
+    // Another shape's searches take this one, keeping what they took (every
+    // new search would take it again, with its first touches).
+    auto spare = FSearches.begin();
+    if (spare->first == FFullShape) ++spare;
+    auto node = FSearches.extract(spare);
+    node.key() = key;
+    node.mapped().first->Shape(FOverlap, 2 * FSearch + 1);
+    if (node.mapped().second) node.mapped().second->Shape(FOverlap, 2 * FSearch + 1);
+    searches = FSearches.insert(std::move(node)).position;
+  } else if (searches == FSearches.end()) {
     // A mono input's search for all channels is the one for a channel.
     searches = FSearches
                    .emplace(key, std::pair(std::make_unique<TSpliceSearch>(FChannels, FOverlap, 2 * FSearch + 1),
@@ -272,7 +279,7 @@ void TTimeStretch::Lay(const TPlaces& places, std::size_t frames, std::vector<fl
       const double across = std::sqrt(going * coming);
       const double r = across > 0 ? std::clamp(alike / across, 0.0, 1.0) : 1.0;
       for (std::size_t i = 0; i < FOverlap; ++i) {
-        const double w = FFadeIn[i];
+        const double w = (*FFadeIn)[i];
         const double mixed = (1 - w) * (1 - w) * going + w * w * coming + 2 * w * (1 - w) * r * across;
         const double whole = mixed + 2 * w * (1 - w) * (1 - r) * across;
         const auto gain = static_cast<float>(mixed > 0 ? std::clamp(std::sqrt(whole / mixed), 1.0, M_SQRT2) : 1.0);
@@ -310,7 +317,8 @@ bool TTimeStretch::LayAnchored(std::vector<float>& output) {
   const auto anchoredIndex = static_cast<std::uint64_t>(room / static_cast<double>(hop));
   if (anchoredIndex < FSegments) return false;
   // The segments up to it, each where it best continues the one before.
-  std::vector<TPlaces> places(static_cast<std::size_t>(anchoredIndex - FSegments));
+  std::vector<TPlaces>& places = FAnchoring;
+  places.resize(static_cast<std::size_t>(anchoredIndex - FSegments));
   for (std::size_t i = 0; i < places.size(); ++i) {
     const TPlaces* previous = i > 0 ? &places[i - 1] : FSegments ? &FPrevious : nullptr;
     if (!Decide(FSegments + i, previous, LastStartBeforeEnd(), true, places[i])) return false;
@@ -330,7 +338,8 @@ bool TTimeStretch::LayAnchored(std::vector<float>& output) {
   const auto positions = static_cast<std::size_t>(high - low + 1);
   // The first segment stays with the input's first frame.
   const std::size_t fixed = FSegments == 0 && !places.empty() ? 1 : 0;
-  std::vector<double> shares(ch);
+  std::vector<double>& shares = FShares;
+  shares.resize(ch);
   FSlips.assign(ch, 0.0);
   const double most = FBend * (FFastest - 1) / 1.5, least = FBend * (LandingSlowest - 1) / 1.5;
   for (std::size_t c = 0; c < ch; ++c) {
@@ -364,7 +373,8 @@ bool TTimeStretch::LayAnchored(std::vector<float>& output) {
   }
   // The last segment reads on from where its join is best and bends onto the
   // anchor.
-  TPlaces end(ch);
+  TPlaces& end = FPlaces;
+  end.resize(ch);
   for (std::size_t c = 0; c < ch; ++c) end[c] = PlaceAt(anchored - FSlips[c]);
   if (FOutputFrames < FLimit) Lay(end, static_cast<std::size_t>(FLimit - FOutputFrames), output);
   return true;

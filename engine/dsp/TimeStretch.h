@@ -117,7 +117,7 @@ private:
   double FInputHop;            // input frames per output hop
   double FCentring;            // input frames a segment reads later, so that its middle is in time
   std::int64_t FReserve;       // input held back for laying the end
-  std::vector<float> FFadeIn;  // the cross-fade's rising weights
+  const std::vector<float>* FFadeIn = nullptr;  // the cross-fade's rising weights, kept for good
   TSpliceSearch *FSplice = nullptr, *FChannelSplice = nullptr;  // all channels; one
   // The searches of the shapes kept, by overlap and positions; the full
   // shape's key.
@@ -139,6 +139,8 @@ private:
   std::vector<float> FBentLane;                          // one channel being read in the bend
   std::uint64_t FSegments = 0;                           // segments laid down
   TPlaces FPrevious, FPlaces;                            // where the last segment started; the next
+  std::vector<TPlaces> FAnchoring;                       // the segments laid up to the anchor
+  std::vector<double> FShares;                           // what each of their joins takes on
   std::uint64_t FOutputFrames = 0, FLimit = UINT64_MAX;
 };
 

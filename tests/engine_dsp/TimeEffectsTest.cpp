@@ -197,6 +197,44 @@ TEST(TimeEffects, PitchChangeKeepsEverySoundInPlaceWhicheverIsShiftedFirst) {
   }
 }
 
+TEST(TimeEffects, PitchChangeShiftsSoundsOfEveryLengthAsEachAlone) {
+  // Forty stereo sounds of as many lengths, from 10 ms (a short span) to
+  // 0.6 s, each after 100 ms of digital silence, the channels at different
+  // pitches so that they may join apart: the workers take piece after piece
+  // of a new length, and what was set up for the last must not colour the
+  // next. Each comes out as the same sound between the same silences
+  // shifted alone.
+  const int rate = 44100;
+  const std::size_t milli = 44, gap = 100 * milli;
+  std::vector<float> input(2 * gap, 0.0f);
+  std::vector<std::pair<std::size_t, std::size_t>> sounds;
+  for (int i = 0; i < 40; ++i) {
+    const std::size_t frames = (10 + 15 * ((i * 7) % 40)) * milli;
+    sounds.push_back({input.size() / 2, frames});
+    for (std::size_t k = 1; k <= frames; ++k) {
+      const double fade = 0.3 * std::exp(-double(k) / (rate * 0.2));
+      input.push_back(static_cast<float>(fade * std::sin(2 * M_PI * (140 + 23 * i) * k / rate)));
+      input.push_back(static_cast<float>(fade * std::sin(2 * M_PI * (311 + 37 * i) * k / rate)));
+    }
+    input.resize(input.size() + 2 * gap, 0.0f);
+  }
+  for (double percent : {200.0, 150.0}) {
+    TPitchChange pitch({rate, 2}, percent);
+    const std::vector<float> out = Apply(pitch, input, 4410);
+    ASSERT_EQ(out.size(), input.size()) << percent << " %";
+    for (const auto &[at, frames] : sounds) {
+      const std::vector<float> one(input.begin() + static_cast<std::ptrdiff_t>(2 * (at - gap)),
+                                   input.begin() + static_cast<std::ptrdiff_t>(2 * (at + frames + gap)));
+      TPitchChange alone({rate, 2}, percent);
+      const std::vector<float> reference = Apply(alone, one, 4410);
+      double worst = 0;
+      for (std::size_t i = 0; i < reference.size(); ++i)
+        worst = std::max(worst, static_cast<double>(std::fabs(out[2 * (at - gap) + i] - reference[i])));
+      EXPECT_LT(worst, 1e-6) << percent << " %, the sound of " << frames / milli << " ms at " << at;
+    }
+  }
+}
+
 TEST(TimeEffects, PitchChangeShiftsShortSoundsBetweenSilencesAtEverySetting) {
   // Dying tones from 5 ms to 0.4 s long, each after 25 ms of digital
   // silence: every one a piece of its own, stretched as far as the setting
