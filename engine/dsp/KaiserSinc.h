@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <emmintrin.h>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <tuple>
 #include <vector>
+
+#include "engine/dsp/MadeOnce.h"
 
 // The shapes the two stretchers share, so that their reads between samples,
 // their cross-fades and the sound they read beyond an edge stay alike.
@@ -116,12 +116,8 @@ class TKaiserSincTable {
 public:
   static constexpr int Phases = 2048;
   static const TKaiserSincTable& Get(int half, double cutoff, double beta) {
-    static std::mutex lock;
-    static std::map<std::tuple<int, double, double>, std::unique_ptr<TKaiserSincTable>> tables;
-    const std::lock_guard<std::mutex> held(lock);
-    std::unique_ptr<TKaiserSincTable>& table = tables[{half, cutoff, beta}];
-    if (!table) table.reset(new TKaiserSincTable(half, cutoff, beta));
-    return *table;
+    return *MadeOnce(std::tuple{half, cutoff, beta},
+                     [&] { return std::unique_ptr<const TKaiserSincTable>(new TKaiserSincTable(half, cutoff, beta)); });
   }
   void Taps(double fraction, double* taps) const {
     const double at = std::clamp(fraction, 0.0, 1.0) * Phases;
@@ -177,12 +173,7 @@ class TKaiserWindowTable {
 public:
   static constexpr int Entries = 8192;
   static const TKaiserWindowTable& Get(double beta) {
-    static std::mutex lock;
-    static std::map<double, std::unique_ptr<TKaiserWindowTable>> tables;
-    const std::lock_guard<std::mutex> held(lock);
-    std::unique_ptr<TKaiserWindowTable>& table = tables[beta];
-    if (!table) table.reset(new TKaiserWindowTable(beta));
-    return *table;
+    return *MadeOnce(beta, [&] { return std::unique_ptr<const TKaiserWindowTable>(new TKaiserWindowTable(beta)); });
   }
   double At(double r) const {
     const double at = std::min(std::fabs(r), 1.0) * Entries;
@@ -256,19 +247,15 @@ inline float RaisedCosineRise(std::ptrdiff_t at, std::ptrdiff_t length) {
 }
 
 // RaisedCosineRise at every frame of a fade of length frames, reckoned once
-// for each length and shared by every reader on any thread: fades of a few
-// lengths come again at every piece of sound, a cosine a frame each.
+// for each length: fades of a few lengths come again at every piece of sound,
+// a cosine a frame each.
 inline const std::vector<float>& RaisedCosineFade(std::ptrdiff_t length) {
-  static std::mutex lock;
-  // Never freed: a reader may end after the program's statics have.
-  static auto* fades = new std::map<std::ptrdiff_t, std::vector<float>>;
-  const std::lock_guard<std::mutex> held(lock);
-  std::vector<float>& fade = (*fades)[length];
-  if (fade.empty()) {
+  return MadeOnce(length, [length] {
+    std::vector<float> fade;
     fade.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(length, 0)));
     for (std::ptrdiff_t k = 0; k < length; ++k) fade.push_back(RaisedCosineRise(k, length));
-  }
-  return fade;
+    return fade;
+  });
 }
 
 // A frame of the audio turned about the frame at edge (its point reflection

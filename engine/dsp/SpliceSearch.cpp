@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <mutex>
 #include <new>
 #include <utility>
 
 #include "engine/dsp/AudioEffect.h"
+#include "engine/dsp/MadeOnce.h"
 
 extern "C" {
 #include <libavutil/tx.h>
@@ -133,18 +133,15 @@ const std::vector<double>& TSpliceSearch::Taper(std::size_t overlap) {
   // pure cosine of the lag, whose peak the neighbours fix to a tiny fraction.
   // Reckoned once for each overlap: searches of a few overlaps are set up
   // again at every piece of sound, a sine a frame each.
-  static std::mutex lock;
-  static auto* tapers = new std::map<std::size_t, std::vector<double>>;  // never freed, as the works
-  const std::lock_guard<std::mutex> held(lock);
-  std::vector<double>& taper = (*tapers)[overlap];
-  if (taper.empty()) {
+  return dsp::MadeOnce(overlap, [overlap] {
+    std::vector<double> taper;
     taper.reserve(overlap);
     for (std::size_t i = 0; i < overlap; ++i) {
       const double s = std::sin(M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(overlap));
       taper.push_back(s * s);
     }
-  }
-  return taper;
+    return taper;
+  });
 }
 
 TSpliceSearch::~TSpliceSearch() = default;
