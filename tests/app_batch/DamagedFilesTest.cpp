@@ -80,6 +80,10 @@ const TDamagedFile kFiles[] = {
     {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
     // Its tag's size runs past the end of the file: the tag's frames end where the audio begins.
     {"id3-size.mp3", TOutcome::TagWarns, "is damaged: its size runs past the end of the file; all of it was read.", 1.0},
+    // Its tag's size runs 4,000 bytes past its frames into the audio: the
+    // audio starts where its frames start, whole.
+    {"id3-into-audio.mp3", TOutcome::TagWarns, "is damaged: its size runs past its frames into the audio; all of it was read.",
+     1.0},
     // Its last frame, cut inside, gives what the part of it that is there decodes
     // into; the promise is counted as the whole file opens, without the encoder's
     // delay and padding.

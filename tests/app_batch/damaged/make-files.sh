@@ -55,6 +55,11 @@ ape() { perl -e 'my ($f) = @ARGV; my $item = pack("VV", 4, 0) . "Title\0Tone";
   my $footer = "APETAGEX" . pack("VVVVa8", 2000, length($item) + 32, 1, 0, "");
   open(my $h, ">>:raw", $f) or die; print $h $item, $footer; close $h' "$@"; }
 ape ape.mp3
+# An ID3v2 tag's size made larger by BYTES, so that it runs past its own
+# frames and padding into the audio.
+growtag() { perl -e 'my ($f, $by) = @ARGV; open(my $h, "+<:raw", $f) or die; read($h, my $head, 10);
+  my $n = 0; $n = $n << 7 | $_ for unpack("C4", substr($head, 6, 4)); $n += $by;
+  seek($h, 6, 0); print $h pack("C4", map { ($n >> 7 * $_) & 0x7f } 3, 2, 1, 0); close $h' "$@"; }
 # A slice of a file repeated after itself: bytes FROM to TO once more.
 repeat() { perl -e 'my ($f, $from, $to) = @ARGV; open(my $h, "+<:raw", $f) or die; local $/; my $b = <$h>;
   $b = substr($b, 0, $to) . substr($b, $from, $to - $from) . substr($b, $to); seek($h, 0, 0); print $h $b;
@@ -113,6 +118,7 @@ make ulaw.aifc aifc-ssnd-offset.aifc && perl -e 'open(my $h, "+<:raw", $ARGV[0])
 make ulaw.aifc aifc-cut.aifc && cut aifc-cut.aifc 1 2
 make tone.mp2 mp2-cut.mp2 && cut mp2-cut.mp2 1 2
 make id3.mp3 id3-size.mp3 && poke id3-size.mp3 6 7f7f7f7f
+make id3.mp3 id3-into-audio.mp3 && growtag id3-into-audio.mp3 4000
 make id3.mp3 id3-cut.mp3 && cut id3-cut.mp3 7 10
 make ape.mp3 ape-flipped.mp3 && flip ape-flipped.mp3 7 12 2000
 make plain.mp3 mp3-flipped.mp3 && flip mp3-flipped.mp3 8 20 400
