@@ -1,10 +1,11 @@
 // The program's operator new and delete. Large blocks (audio buffers of a
-// second or so) are kept for the next request of about the same size instead
-// of going back to the system: the system returns them on free and hands out
-// fresh pages that fault in one by one, which costs more than the work done on
-// the samples. A few recent blocks are kept, at most kCacheBytes in all. Tests
-// may have small blocks guarded against writes past their end and freed blocks
-// poisoned (MemoryChecks.h).
+// second or so) are kept for the next request they hold instead of going back
+// to the system: the system returns them on free and hands out fresh pages
+// that fault in one by one, which costs more than the work done on the
+// samples. Recent blocks are kept, at most kSlots of them and kCacheBytes in
+// all, and a request takes the smallest that holds it. Tests may have small
+// blocks guarded against writes past their end and freed blocks poisoned
+// (MemoryChecks.h).
 #include <windows.h>
 
 #include <atomic>
@@ -21,8 +22,8 @@ namespace {
 constexpr std::size_t kHeader = 16;
 constexpr std::size_t kLargeBlock = 64 * 1024;
 constexpr std::size_t kGranule = 64 * 1024;
-constexpr std::size_t kCacheBytes = 24 << 20;
-constexpr int kSlots = 16;
+constexpr std::size_t kCacheBytes = 96 << 20;
+constexpr int kSlots = 64;
 
 struct TBlockCache {
   SRWLOCK Lock;
@@ -55,19 +56,21 @@ void CheckGuard(void *base) {
 
 constinit std::atomic<bool> Poison{false};
 
-// A kept block of at least size and at most half as large again, or null.
+// The smallest kept block of at least size, or null. A larger one serves as
+// well: only the pages written count, and those of a kept block are in.
 void *TakeCached(std::size_t size) {
-  void *found = nullptr;
   AcquireSRWLockExclusive(&Cache.Lock);
+  int best = -1;
   for (int i = Cache.Count - 1; i >= 0; --i) {
-    std::size_t have = SizeOf(Cache.Blocks[i]);
-    if (have >= size && have <= size + size / 2) {
-      found = Cache.Blocks[i];
-      for (int j = i + 1; j < Cache.Count; ++j) Cache.Blocks[j - 1] = Cache.Blocks[j];
-      --Cache.Count;
-      Cache.Bytes -= have;
-      break;
-    }
+    const std::size_t have = SizeOf(Cache.Blocks[i]);
+    if (have >= size && (best < 0 || have < SizeOf(Cache.Blocks[best]))) best = i;
+  }
+  void *found = nullptr;
+  if (best >= 0) {
+    found = Cache.Blocks[best];
+    for (int j = best + 1; j < Cache.Count; ++j) Cache.Blocks[j - 1] = Cache.Blocks[j];
+    --Cache.Count;
+    Cache.Bytes -= SizeOf(found);
   }
   ReleaseSRWLockExclusive(&Cache.Lock);
   return found;

@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/dsp/EqualizerSliders.h"
@@ -132,7 +133,7 @@ void BatchRoad(const TBenchEffect &effect, const std::string &in, const std::str
     effect.Batch(*t, left);
     if (!mono)
       effect.Batch(*t, right);
-    samples = mono ? left : t->MergeChannels(left, right);
+    samples = mono ? std::move(left) : t->MergeChannels(left, right);
     t->SetProcessingFlag(false);
     if (!samples.empty())
       writer->WriteBlock(samples);

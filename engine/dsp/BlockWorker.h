@@ -4,12 +4,32 @@
 // the job (Wait), which rethrows what the job threw. Handing over and waiting
 // use the system's own wait on a condition, which under Wine costs no round
 // trip to its server. The thread ends with the worker, after the job it has.
+#include <immintrin.h>
+
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
 
 namespace dsp {
+
+// Watches for ready() a short while before a thread goes to sleep on a wait:
+// jobs come one after another, a fraction of a millisecond apart, and a
+// thread put to sleep costs a system call to wake and its start on a
+// processor again, which under a virtual machine takes longer than many such
+// jobs. True when ready.
+template <class TReady>
+bool SpinUntil(const TReady& ready) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      _mm_pause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
 
 class TBlockWorker {
 public:

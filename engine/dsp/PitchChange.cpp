@@ -38,9 +38,10 @@ constexpr unsigned GrowSeconds = 60;
 // A long piece's input waiting for its worker, at most this long: the rest
 // waits here, so that no more is held.
 constexpr double StreamAheadSeconds = 0.5;
-// Chunks of the output waiting in order, at most about this many while
-// workers go on past the one whose piece comes first: each holds its frames.
-constexpr std::size_t MostChunks = 4 * MostWorkers;
+// Pieces handed to the workers and not yet done, at most this many: each
+// holds its input until a worker takes it, and the output after the first of
+// them waits for it.
+constexpr std::size_t MostChunks = 2 * MostWorkers;
 
 bool IsSilent(const float* frame, int channels) {
   for (int c = 0; c < channels; ++c)
@@ -50,17 +51,16 @@ bool IsSilent(const float* frame, int channels) {
 
 }  // namespace
 
-// A worker's thread, the piece it shifts (made on that thread, beside the
-// others), the chunk of the output that piece goes to, until it is waited
-// for, and the piece's input, whose buffers the next piece takes over.
-// A long piece is fed to it as it comes in (Held, under Lock, to Ended), and
-// its output is handed back as it is made (Ready), so that the feeding
-// thread goes on with the input and the pieces after it meanwhile.
-struct TPitchChange::TWorker {
-  TBlockWorker Thread;
-  std::unique_ptr<TPitchPiece> Piece;
+// A piece handed to the workers: its input, and the chunk of the output it
+// goes to. A long piece is fed to its job as it comes in (Held, under Lock,
+// to Ended), and its output is handed back as it is made (Ready), so that the
+// feeding thread goes on with the input and the pieces after it meanwhile.
+// A job's buffers are kept for the next piece.
+struct TPitchChange::TJob {
   TChunk* Chunk = nullptr;
   std::vector<float> Lead, Held, Following;
+  std::size_t Frames = 0;
+  bool Inner = false, Streamed = false;
   SRWLOCK Lock = SRWLOCK_INIT;
   CONDITION_VARIABLE Changed = CONDITION_VARIABLE_INIT;
   std::vector<float> Ready;
@@ -79,17 +79,30 @@ struct TPitchChange::TWorker {
   }
 };
 
-struct TPitchChange::TFinished {
+// The pieces queued for the workers, taken by whichever is free first, so
+// that the feeding thread goes on with the input while they work; and where
+// a worker tells that a piece is done, for a feeding thread that waits.
+struct TPitchChange::TPool {
   SRWLOCK Lock = SRWLOCK_INIT;
-  CONDITION_VARIABLE Changed = CONDITION_VARIABLE_INIT;
+  CONDITION_VARIABLE Queued = CONDITION_VARIABLE_INIT, Finished = CONDITION_VARIABLE_INIT;
+  std::deque<TJob*> Queue;
+  // Written under the lock; read without it only to watch for a change.
+  std::atomic<std::size_t> Waiting{0};
+  std::atomic<bool> Quit{false};
+  // Workers between pieces, and those of them asleep; the feeding thread waits.
+  unsigned Idle = 0, Sleeping = 0;
   bool Awaited = false;
+  std::vector<std::thread> Threads;
+
+  void Enter() { AcquireSRWLockExclusive(&Lock); }
+  void Leave() { ReleaseSRWLockExclusive(&Lock); }
 };
 
 TPitchChange::TPitchChange(TAudioFormat format, double percent)
     : TAudioEffect(format),
       FFactor(100 / CheckRange(percent, 10, 1000, "Pitch Change", "the pitch (%)")),
       FOnsets(format.Channels, format.SampleRate),
-      FFinished(std::make_unique<TFinished>()) {
+      FPool(std::make_unique<TPool>()) {
   if (FFactor != 1.0) {
     FPiece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, FFactor);
     FGuard = std::make_unique<TLevelGuard>(
@@ -98,24 +111,40 @@ TPitchChange::TPitchChange(TAudioFormat format, double percent)
   }
 }
 
-TPitchChange::~TPitchChange() { Settle(); }
+TPitchChange::~TPitchChange() {
+  Settle();
+  TPool& pool = *FPool;
+  pool.Enter();
+  pool.Quit = true;
+  pool.Leave();
+  WakeAllConditionVariable(&pool.Queued);
+  for (std::thread& thread : pool.Threads) thread.join();
+}
 
 void TPitchChange::Settle() {
-  for (const std::unique_ptr<TWorker>& worker : FWorkers) {
-    if (!worker->Chunk) continue;
-    worker->Chunk = nullptr;
+  TPool& pool = *FPool;
+  pool.Enter();
+  for (TJob* job : pool.Queue) job->Chunk->Done = true;
+  pool.Queue.clear();
+  pool.Waiting = 0;
+  pool.Leave();
+  for (TChunk& chunk : FChunks) {
+    if (!chunk.Job || !chunk.Job->Streamed) continue;
     // A long piece still coming in is dropped.
-    worker->Enter();
-    worker->Dropped = true;
-    worker->Wake();
-    worker->Leave();
-    try {
-      worker->Thread.Wait();
-    } catch (...) {
-      // What it made is forgotten, and so is what went wrong.
-    }
+    TJob& job = *chunk.Job;
+    job.Enter();
+    job.Dropped = true;
+    job.Wake();
+    job.Leave();
   }
+  // What the workers made is forgotten, and so is what went wrong.
+  for (TChunk& chunk : FChunks)
+    if (chunk.Job) {
+      Await(chunk);
+      FFreeJobs.push_back(std::exchange(chunk.Job, nullptr));
+    }
   FChunks.clear();
+  FStreamJob = nullptr;
 }
 
 void TPitchChange::Reset() {
@@ -127,7 +156,6 @@ void TPitchChange::Reset() {
   FHeld.clear();
   FHeldFrames = 0;
   FStreaming = false;
-  FStreamWorker = -1;
   FInside = false;
   FOnsets.Reset();
   FAhead.clear();
@@ -310,79 +338,40 @@ void TPitchChange::Sound(const float* frames, std::size_t count, std::vector<flo
   if (FHeldFrames <= MsToFrames(HeldSeconds * 1000, GetSampleRate())) return;
   // Too long to hold: shifted from now on as it comes in.
   FStreaming = true;
-  FStreamWorker = FreeWorker();
-  if (FStreamWorker < 0) {
-    FPiece->Begin(FLead.data(), FLead.size() / GetChannels(), FInside);
-    FPiece->Add(FHeld.data(), FHeldFrames, output);
-  } else {
-    StartStream(output);
-  }
+  StartStream(output);
   FHeld.clear();
   FHeldFrames = 0;
 }
 
 void TPitchChange::StartStream(std::vector<float>& output) {
-  const std::size_t ch = GetChannels();
-  TWorker& worker = *FWorkers[static_cast<std::size_t>(FStreamWorker)];
-  TChunk& chunk = TakeWorker(FStreamWorker, output);
-  worker.Lead.swap(FLead);
-  worker.Held.swap(FHeld);
-  worker.Ready.clear();
-  worker.Ended = worker.Dropped = worker.Sleeping = false;
-  worker.Thread.Start([this, &worker, &chunk, ch, inner = FInside, format = GetFormat(), factor = FFactor] {
-    try {
-      if (!worker.Piece) worker.Piece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, factor);
-      TPitchPiece& piece = *worker.Piece;
-      piece.Begin(worker.Lead.data(), worker.Lead.size() / ch, inner);
-      std::vector<float> input, made;
-      for (;;) {
-        worker.Enter();
-        while (worker.Held.empty() && !worker.Ended && !worker.Dropped) worker.Sleep();
-        input.swap(worker.Held);
-        const bool ended = worker.Ended, dropped = worker.Dropped;
-        worker.Wake();
-        worker.Leave();
-        if (dropped) break;
-        piece.Add(input.data(), input.size() / ch, made);
-        input.clear();
-        if (ended) piece.End(worker.Following.data(), worker.Following.size() / ch, made);
-        if (!made.empty()) {
-          worker.Enter();
-          if (worker.Ready.empty())
-            worker.Ready.swap(made);
-          else
-            worker.Ready.insert(worker.Ready.end(), made.begin(), made.end());
-          worker.Leave();
-          made.clear();
-        }
-        if (ended) break;
-      }
-    } catch (...) {
-      // The feeding thread waits no longer; what went wrong comes out where
-      // the chunk is waited for.
-      worker.Enter();
-      worker.Dropped = true;
-      worker.Wake();
-      worker.Leave();
-      Finish(chunk);
-      throw;
-    }
-    Finish(chunk);
-  });
+  FStreamJob = NewJob(output);
+  if (!FStreamJob) {
+    FPiece->Begin(FLead.data(), FLead.size() / GetChannels(), FInside);
+    FPiece->Add(FHeld.data(), FHeldFrames, output);
+    return;
+  }
+  TJob& job = *FStreamJob;
+  job.Lead.swap(FLead);
+  job.Held.swap(FHeld);
+  job.Ready.clear();
+  job.Ended = job.Dropped = job.Sleeping = false;
+  job.Inner = FInside;
+  job.Streamed = true;
+  Enqueue(job);
 }
 
 void TPitchChange::Stream(const float* frames, std::size_t count, std::vector<float>& output) {
-  if (FStreamWorker < 0) {
+  if (!FStreamJob) {
     FPiece->Add(frames, count, output);
     return;
   }
   const std::size_t ch = GetChannels(), most = MsToFrames(StreamAheadSeconds * 1000, GetSampleRate()) * ch;
-  TWorker& worker = *FWorkers[static_cast<std::size_t>(FStreamWorker)];
-  worker.Enter();
-  while (worker.Held.size() >= most && !worker.Dropped) worker.Sleep();
-  if (!worker.Dropped) worker.Held.insert(worker.Held.end(), frames, frames + count * ch);
-  worker.Wake();
-  worker.Leave();
+  TJob& job = *FStreamJob;
+  job.Enter();
+  while (job.Held.size() >= most && !job.Dropped) job.Sleep();
+  if (!job.Dropped) job.Held.insert(job.Held.end(), frames, frames + count * ch);
+  job.Wake();
+  job.Leave();
 }
 
 void TPitchChange::DoFlush(std::vector<float>& output) {
@@ -407,70 +396,140 @@ void TPitchChange::ShiftRest(std::vector<float>& output) {
 }
 
 void TPitchChange::EndSound(std::vector<float>& output, const std::vector<float>& following, bool cut) {
-  if (FStreaming && FStreamWorker < 0) {
+  if (FStreaming && !FStreamJob) {
     FPiece->End(following.data(), following.size() / GetChannels(), output);
     FStreaming = false;
   } else if (FStreaming) {
-    TWorker& worker = *FWorkers[static_cast<std::size_t>(FStreamWorker)];
-    worker.Enter();
-    worker.Following.assign(following.begin(), following.end());
-    worker.Ended = true;
-    worker.Wake();
-    worker.Leave();
+    TJob& job = *FStreamJob;
+    job.Enter();
+    job.Following.assign(following.begin(), following.end());
+    job.Ended = true;
+    job.Wake();
+    job.Leave();
     FStreaming = false;
-    FStreamWorker = -1;
+    FStreamJob = nullptr;
   } else if (FHeldFrames > 0) {
     Dispatch(output, following, FInside && cut);
   }
 }
 
-int TPitchChange::FreeWorker() {
+bool TPitchChange::Hire() {
+  TPool& pool = *FPool;
   if (FMostWorkers == 0) FMostWorkers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, MostWorkers);
-  for (std::size_t i = 0; i < FWorkers.size(); ++i)
-    if (!FWorkers[i]->Chunk || FWorkers[i]->Chunk->Done.load(std::memory_order_acquire)) return static_cast<int>(i);
   // Each worker costs its thread's memory, taken afresh (a thread's stack is
   // cleared as it starts), and all of them share the heap: a short selection
   // is shifted sooner by a few, a long one by more.
   const std::uint64_t grown = FAheadAt / (static_cast<std::uint64_t>(GrowSeconds) * GetSampleRate());
-  if (FWorkers.size() < std::min<std::uint64_t>(FMostWorkers, LeastWorkers + grown)) {
+  const std::size_t most = std::min<std::uint64_t>(FMostWorkers, LeastWorkers + grown);
+  if (pool.Threads.size() >= most) return !pool.Threads.empty();
+  pool.Enter();
+  const bool busy = pool.Queue.size() >= pool.Idle;
+  pool.Leave();
+  if (busy || pool.Threads.empty()) {
     try {
-      FWorkers.push_back(std::make_unique<TWorker>());
-      return static_cast<int>(FWorkers.size() - 1);
+      pool.Threads.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
       // As many as could be had.
-      FMostWorkers = static_cast<unsigned>(FWorkers.size());
+      FMostWorkers = static_cast<unsigned>(pool.Threads.size());
     }
   }
-  if (FWorkers.empty()) return -1;
-  // All busy: whichever is done first, so that no worker waits idle behind
-  // a long piece, as long as the output waiting behind the first piece stays
-  // short.
-  if (FChunks.size() < MostChunks) {
-    TFinished& finished = *FFinished;
-    AcquireSRWLockExclusive(&finished.Lock);
-    for (;;) {
-      for (std::size_t i = 0; i < FWorkers.size(); ++i)
-        if (FWorkers[i]->Chunk->Done.load(std::memory_order_acquire)) {
-          ReleaseSRWLockExclusive(&finished.Lock);
-          return static_cast<int>(i);
-        }
-      finished.Awaited = true;
-      SleepConditionVariableSRW(&finished.Changed, &finished.Lock, INFINITE, 0);
-    }
-  }
-  for (const TChunk& chunk : FChunks)
-    if (chunk.Worker >= 0) return chunk.Worker;
-  return -1;
+  return !pool.Threads.empty();
 }
 
-void TPitchChange::Finish(TChunk& chunk) {
-  TFinished& finished = *FFinished;
-  AcquireSRWLockExclusive(&finished.Lock);
-  chunk.Done.store(true, std::memory_order_release);
-  // The feeding thread is woken only where it waits.
-  const bool awaited = std::exchange(finished.Awaited, false);
-  ReleaseSRWLockExclusive(&finished.Lock);
-  if (awaited) WakeAllConditionVariable(&finished.Changed);
+void TPitchChange::Enqueue(TJob& job) {
+  TPool& pool = *FPool;
+  pool.Enter();
+  pool.Queue.push_back(&job);
+  pool.Waiting = pool.Queue.size();
+  const bool wake = pool.Sleeping > 0;
+  pool.Leave();
+  if (wake) WakeConditionVariable(&pool.Queued);
+}
+
+void TPitchChange::Work() {
+  TPool& pool = *FPool;
+  std::unique_ptr<TPitchPiece> piece;
+  pool.Enter();
+  for (;;) {
+    if (pool.Queue.empty() && !pool.Quit) {
+      ++pool.Idle;
+      pool.Leave();
+      SpinUntil([&pool] { return pool.Waiting.load(std::memory_order_acquire) > 0 || pool.Quit.load(); });
+      pool.Enter();
+      while (pool.Queue.empty() && !pool.Quit) {
+        ++pool.Sleeping;
+        SleepConditionVariableSRW(&pool.Queued, &pool.Lock, INFINITE, 0);
+        --pool.Sleeping;
+      }
+      --pool.Idle;
+    }
+    if (pool.Queue.empty()) break;
+    TJob& job = *pool.Queue.front();
+    pool.Queue.pop_front();
+    pool.Waiting = pool.Queue.size();
+    pool.Leave();
+    Run(job, piece);
+    pool.Enter();
+    job.Chunk->Done.store(true, std::memory_order_release);
+    // The feeding thread is woken only where it waits.
+    if (std::exchange(pool.Awaited, false)) WakeAllConditionVariable(&pool.Finished);
+  }
+  pool.Leave();
+}
+
+void TPitchChange::Run(TJob& job, std::unique_ptr<TPitchPiece>& piece) const {
+  const std::size_t ch = GetChannels();
+  try {
+    if (!piece) piece = std::make_unique<TPitchPiece>(GetChannels(), GetSampleRate(), FFactor);
+    piece->Begin(job.Lead.data(), job.Lead.size() / ch, job.Inner);
+    if (!job.Streamed) {
+      piece->Add(job.Held.data(), job.Frames, job.Chunk->Frames);
+      piece->End(job.Following.data(), job.Following.size() / ch, job.Chunk->Frames);
+      return;
+    }
+    std::vector<float> input, made;
+    for (;;) {
+      job.Enter();
+      while (job.Held.empty() && !job.Ended && !job.Dropped) job.Sleep();
+      input.swap(job.Held);
+      const bool ended = job.Ended, dropped = job.Dropped;
+      job.Wake();
+      job.Leave();
+      if (dropped) return;
+      piece->Add(input.data(), input.size() / ch, made);
+      input.clear();
+      if (ended) piece->End(job.Following.data(), job.Following.size() / ch, made);
+      if (!made.empty()) {
+        job.Enter();
+        if (job.Ready.empty())
+          job.Ready.swap(made);
+        else
+          job.Ready.insert(job.Ready.end(), made.begin(), made.end());
+        job.Leave();
+        made.clear();
+      }
+      if (ended) return;
+    }
+  } catch (...) {
+    // What went wrong comes out where the chunk is waited for; the feeding
+    // thread waits no longer for a long piece.
+    job.Chunk->Error = std::current_exception();
+    job.Enter();
+    job.Dropped = true;
+    job.Wake();
+    job.Leave();
+  }
+}
+
+void TPitchChange::Await(TChunk& chunk) {
+  if (SpinUntil([&chunk] { return chunk.Done.load(std::memory_order_acquire); })) return;
+  TPool& pool = *FPool;
+  pool.Enter();
+  while (!chunk.Done.load(std::memory_order_acquire)) {
+    pool.Awaited = true;
+    SleepConditionVariableSRW(&pool.Finished, &pool.Lock, INFINITE, 0);
+  }
+  pool.Leave();
 }
 
 std::vector<float> TPitchChange::Spare() {
@@ -487,61 +546,60 @@ void TPitchChange::Keep(std::vector<float>& frames) {
 
 void TPitchChange::Dispatch(std::vector<float>& output, const std::vector<float>& following, bool inner) {
   const std::size_t ch = GetChannels();
-  const int index = FreeWorker();
-  if (index < 0) {
+  if (TJob* job = NewJob(output)) {
+    job->Lead.swap(FLead);
+    job->Held.swap(FHeld);
+    job->Frames = FHeldFrames;
+    job->Following.assign(following.begin(), following.end());
+    job->Inner = inner;
+    job->Streamed = false;
+    Enqueue(*job);
+  } else {
     FPiece->Begin(FLead.data(), FLead.size() / ch, inner);
     FPiece->Add(FHeld.data(), FHeldFrames, output);
     FPiece->End(following.data(), following.size() / ch, output);
-  } else {
-    TWorker& worker = *FWorkers[static_cast<std::size_t>(index)];
-    TChunk& chunk = TakeWorker(index, output);
-    worker.Lead.swap(FLead);
-    worker.Held.swap(FHeld);
-    worker.Following.assign(following.begin(), following.end());
-    worker.Thread.Start([this, &worker, &chunk, frames = FHeldFrames, ch, inner, format = GetFormat(),
-                         factor = FFactor] {
-      try {
-        if (!worker.Piece) worker.Piece = std::make_unique<TPitchPiece>(format.Channels, format.SampleRate, factor);
-        TPitchPiece& piece = *worker.Piece;
-        piece.Begin(worker.Lead.data(), worker.Lead.size() / ch, inner);
-        piece.Add(worker.Held.data(), frames, chunk.Frames);
-        piece.End(worker.Following.data(), worker.Following.size() / ch, chunk.Frames);
-      } catch (...) {
-        // What went wrong comes out where the chunk is waited for.
-        Finish(chunk);
-        throw;
-      }
-      Finish(chunk);
-    });
   }
   FLead.clear();
   FHeld.clear();
   FHeldFrames = 0;
 }
 
-TPitchChange::TChunk& TPitchChange::TakeWorker(int index, std::vector<float>& output) {
+TPitchChange::TJob* TPitchChange::NewJob(std::vector<float>& output) {
+  if (!Hire()) return nullptr;
+  // The pieces still being shifted stay few, so that the input they hold and
+  // the output waiting behind the first of them stay short.
+  // The jobs done are free again at once, so that few of them, and their
+  // buffers, go round.
+  std::size_t working = 0;
+  TChunk* first = nullptr;
+  for (TChunk& chunk : FChunks)
+    if (chunk.Job && chunk.Done.load(std::memory_order_acquire))
+      Release(chunk);
+    else if (chunk.Job && working++ == 0)
+      first = &chunk;
+  if (working >= MostChunks) Await(*first);
   // What came before the piece goes before it.
   if (!output.empty()) {
     TChunk& before = FChunks.emplace_back();
     before.Frames = Spare();
     before.Frames.swap(output);
   }
-  TWorker& worker = *FWorkers[static_cast<std::size_t>(index)];
-  if (worker.Chunk) {
-    // Its last piece is done before it takes this one.
-    TChunk& last = *worker.Chunk;
-    worker.Chunk = nullptr;
-    worker.Thread.Wait();
-    last.Worker = -1;
-    // A long piece's output not yet taken stays with its chunk.
-    if (last.Frames.empty()) last.Frames.swap(worker.Ready);
-  }
+  if (FFreeJobs.empty()) FFreeJobs.push_back(FJobs.emplace_back(std::make_unique<TJob>()).get());
+  TJob* job = FFreeJobs.back();
+  FFreeJobs.pop_back();
   TChunk& chunk = FChunks.emplace_back();
   chunk.Frames = Spare();
-  chunk.Worker = index;
+  chunk.Job = job;
   chunk.Done = false;
-  worker.Chunk = &chunk;
-  return chunk;
+  job->Chunk = &chunk;
+  return job;
+}
+
+void TPitchChange::Release(TChunk& chunk) {
+  TJob* job = std::exchange(chunk.Job, nullptr);
+  // A long piece's output comes all in Ready, none in the chunk.
+  if (job->Streamed) chunk.Frames.swap(job->Ready);
+  FFreeJobs.push_back(job);
 }
 
 void TPitchChange::Drain(bool wait, std::vector<float>& output) {
@@ -552,24 +610,23 @@ void TPitchChange::Drain(bool wait, std::vector<float>& output) {
   }
   while (!FChunks.empty()) {
     TChunk& chunk = FChunks.front();
-    if (chunk.Worker >= 0) {
-      TWorker& worker = *FWorkers[static_cast<std::size_t>(chunk.Worker)];
-      if (!wait && !chunk.Done.load(std::memory_order_acquire)) {
-        // A long piece's output so far.
-        worker.Enter();
-        FTaken.swap(worker.Ready);
-        worker.Leave();
-        FGuard->Process(FTaken.data(), FTaken.size() / GetChannels(), output);
-        FTaken.clear();
-        return;
+    if (TJob* job = chunk.Job) {
+      if (!chunk.Done.load(std::memory_order_acquire)) {
+        if (!wait) {
+          // A long piece's output so far.
+          job->Enter();
+          FTaken.swap(job->Ready);
+          job->Leave();
+          FGuard->Process(FTaken.data(), FTaken.size() / GetChannels(), output);
+          FTaken.clear();
+          return;
+        }
+        Await(chunk);
       }
-      worker.Chunk = nullptr;
-      chunk.Worker = -1;
-      // What the piece threw comes out here.
-      worker.Thread.Wait();
-      // A long piece's output comes all in Ready, none in the chunk.
-      if (chunk.Frames.empty()) chunk.Frames.swap(worker.Ready);
+      Release(chunk);
     }
+    // What the piece threw comes out here.
+    if (chunk.Error) std::rethrow_exception(std::exchange(chunk.Error, nullptr));
     FGuard->Process(chunk.Frames.data(), chunk.Frames.size() / GetChannels(), output);
     Keep(chunk.Frames);
     FChunks.pop_front();

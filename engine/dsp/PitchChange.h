@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <memory>
 
 #include "engine/dsp/AudioEffect.h"
@@ -76,15 +77,17 @@ private:
   // (Start: before any sound; Sound: after some), in sound, or in silence
   // long enough to keep.
   enum class TPart { Start, Sound, Silence };
-  // The output in order: frames shifted, or a piece being shifted by a
-  // worker, whose frames are there once Done.
+  struct TJob;
+  // The output in order: frames shifted, or a piece handed to the workers
+  // (Job), whose frames are there once Done.
   struct TChunk {
     std::vector<float> Frames;
-    int Worker = -1;
+    TJob* Job = nullptr;
     std::atomic<bool> Done{true};
+    // What the piece threw, thrown where the chunk comes out.
+    std::exception_ptr Error;
   };
-  struct TWorker;
-  struct TFinished;
+  struct TPool;
   double FFactor;
   TPart FPart = TPart::Start;
   // Silent frames seen since the last sound, not yet known to be kept; those
@@ -113,19 +116,19 @@ private:
   std::vector<float> FLead, FHeld;
   std::size_t FHeldFrames = 0;
   bool FStreaming = false;
-  // The worker that shifts the long piece as it comes in; none: it is shifted here.
-  int FStreamWorker = -1;
+  // The job of the long piece shifted as it comes in; none: it is shifted here.
+  TJob* FStreamJob = nullptr;
   // The present piece starts after kept silence or an onset, not with the
   // input's first frame.
   bool FInside = false;
-  // Workers are taken on as pieces find every one busy: a few at first, one
-  // more for each further minute of input, up to one for each further
-  // processor.
-  std::vector<std::unique_ptr<TWorker>> FWorkers;
+  // The workers and the pieces waiting for them. Workers are taken on as
+  // pieces find every one busy: a few at first, one more for each further
+  // minute of input, up to one for each further processor.
+  std::unique_ptr<TPool> FPool;
   unsigned FMostWorkers = 0;
-  // Where workers tell that a piece is done, for a feeding thread that waits
-  // for whichever is first.
-  std::unique_ptr<TFinished> FFinished;
+  // Jobs made, and those free for the next piece: their buffers are kept.
+  std::vector<std::unique_ptr<TJob>> FJobs;
+  std::vector<TJob*> FFreeJobs;
   std::deque<TChunk> FChunks;
   // Buffers of chunks handed on, kept for the next ones: memory taken afresh
   // for the frames of every piece costs its pages again each time.
@@ -139,27 +142,32 @@ private:
   // The sound has ended, at kept silence or an onset (cut) or with the
   // input; following: the audio after it, if any.
   void EndSound(std::vector<float>& output, const std::vector<float>& following, bool cut);
-  // Hands a whole piece to a worker, or shifts it here when none can be had.
+  // Hands a whole piece to the workers, or shifts it here when none can be had.
   void Dispatch(std::vector<float>& output, const std::vector<float>& following, bool inner);
-  // Hands the long piece held so far to a worker that goes on with it as the
-  // rest comes in (Stream).
+  // Hands the long piece held so far to the workers, which go on with it as
+  // the rest comes in (Stream).
   void StartStream(std::vector<float>& output);
   void Stream(const float* frames, std::size_t count, std::vector<float>& output);
-  // The chunk for a piece that the worker at index shifts, after the output
-  // so far; its last piece is waited for first.
-  TChunk& TakeWorker(int index, std::vector<float>& output);
+  // A job for the next piece, whose chunk follows the output so far; none
+  // where no worker can be had.
+  TJob* NewJob(std::vector<float>& output);
+  // Takes on a worker where the job about to be queued would find none free;
+  // false where there is none at all.
+  bool Hire();
+  void Enqueue(TJob& job);
+  // A worker's thread: takes the pieces queued, one after another.
+  void Work();
+  void Run(TJob& job, std::unique_ptr<TPitchPiece>& piece) const;
+  // Returns once the chunk is done.
+  void Await(TChunk& chunk);
+  // The job of a chunk done is free for the next piece.
+  void Release(TChunk& chunk);
   // Hands the chunks done, in order, through the guard; all of them (once
   // their workers are done) when wait.
   void Drain(bool wait, std::vector<float>& output);
-  // Lets every worker finish and forgets what they made.
+  // Drops the pieces not yet begun, lets the workers finish the others, and
+  // forgets what they made.
   void Settle();
-  // A worker free for the next piece: an idle one, a new one, or the first
-  // to be done (the one whose piece comes first, where much output already
-  // waits for that piece); none where no thread can be had.
-  int FreeWorker();
-  // A worker's piece is done (or has failed): its chunk says so, and the
-  // feeding thread hears it where it waits.
-  void Finish(TChunk& chunk);
   // An empty buffer for a chunk's frames, and one given back.
   std::vector<float> Spare();
   void Keep(std::vector<float>& frames);

@@ -272,7 +272,12 @@ void TAudioTransform2::SettleLinked() {
   }
   std::unique_ptr<dsp::TAudioEffect> single;
   Apply(left->Samples, 1, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
-  slot.HeldLeft.insert(slot.HeldLeft.end(), left->Samples.begin(), left->Samples.end());
+  // A mono input's left arrays come this way at every block, with nothing
+  // held before them: taken over, not copied.
+  if (slot.HeldLeft.empty())
+    slot.HeldLeft.swap(left->Samples);
+  else
+    slot.HeldLeft.insert(slot.HeldLeft.end(), left->Samples.begin(), left->Samples.end());
 }
 
 namespace {

@@ -109,6 +109,39 @@ TEST(Streaming, ResetStartsAfresh) {
   }
 }
 
+// A pitch change stopped with pieces still queued for its workers, being
+// shifted, or a long one coming in (a preview stopped, a new run), starts
+// afresh: nothing of the pieces dropped reaches the next run.
+TEST(Streaming, PitchChangeStoppedMidwayStartsAfresh) {
+  // Short bursts cut apart by kept silence, many pieces for the workers; and
+  // a tone too long to hold, shifted as it comes in.
+  std::vector<float> bursts;
+  for (int i = 0; i < 300; ++i) {
+    auto burst = Sine(200 + 7 * i, 0.5, 1323 + 37 * (i % 11), 44100, 2);
+    bursts.insert(bursts.end(), burst.begin(), burst.end());
+    bursts.insert(bursts.end(), 2 * 1100, 0.0f);
+  }
+  auto tone = Sine(330, 0.5, 6 * 44100, 44100, 2);
+  for (const std::vector<float> *input : {&bursts, &tone}) {
+    for (const double percent : {50.0, 200.0}) {
+      TPitchChange fresh(Format, percent);
+      const auto reference = Apply(fresh, *input, 44100);
+      for (const std::size_t stopAt : {std::size_t{44100}, 3 * std::size_t{44100}}) {
+        TPitchChange effect(Format, percent);
+        std::vector<float> out;
+        for (std::size_t at = 0; at < stopAt; at += 4410)
+          effect.Process(input->data() + 2 * at, 4410, out);
+        effect.Reset();
+        EXPECT_EQ(Apply(effect, *input, 44100), reference)
+            << (input == &tone ? "tone" : "bursts") << " at " << percent << " %, stopped at " << stopAt;
+        // Stopped again, and let go with its work still out.
+        for (std::size_t at = 0; at < stopAt; at += 4410)
+          effect.Process(input->data() + 2 * at, 4410, out);
+      }
+    }
+  }
+}
+
 TEST(Streaming, NoNanOnSilenceFullScaleOrEmptyInput) {
   std::vector<float> fullScale(2 * 44100);
   for (std::size_t i = 0; i < fullScale.size(); ++i)
