@@ -343,10 +343,14 @@ std::int64_t RunAudioEffect(TAudioEffect& effect, std::int64_t selectionFrames, 
     onset.Rise(in.data(), at, frames);
   };
   auto process = [&](std::vector<float>& in, std::vector<float>& processed) {
-    if (inPlace)
+    if (inPlace) {
       effect.ProcessBlock(in);
-    else
-      effect.Process(in.data(), in.size() / channels, processed);
+      return;
+    }
+    // Room for a block's worth more than came in (an effect that delivers
+    // late hands on more at times), so that the array is seldom taken again.
+    processed.reserve(2 * in.size());
+    effect.Process(in.data(), in.size() / channels, processed);
   };
   // An in-place effect's frames come out where they were read, in order.
   std::int64_t delivered = 0;

@@ -120,7 +120,9 @@ void TAudioTransform2::Apply(TSamples& buffer, int channels, const char* operati
     }
     const bool inPlace = effect->IsInPlace();
     TSamples out;
-    if (!inPlace) out.reserve(buffer.size());
+    // Room for a block's worth more than came in (an effect that delivers
+    // late hands on more at times), so that the array is seldom taken again.
+    if (!inPlace) out.reserve(2 * buffer.size());
     const std::size_t chunk = std::max(frames / ProgressSteps, MinChunkFrames);
     for (std::size_t at = 0; at < frames;) {
       std::size_t count = std::min(chunk, frames - at);
@@ -242,6 +244,16 @@ void TAudioTransform2::LinkRight(TSamples& buffer) {
       stereo[2 * f] = left->Samples[f];
       stereo[2 * f + 1] = buffer[f];
     }
+    // The channel arrays are spent once paired: they take each channel's
+    // result, so that no array is taken afresh, and grown, at every block.
+    if (slot.HeldLeft.empty()) {
+      left->Samples.clear();
+      slot.HeldLeft.swap(left->Samples);
+    }
+    if (slot.HeldRight.empty()) {
+      buffer.clear();
+      slot.HeldRight.swap(buffer);
+    }
     std::unique_ptr<dsp::TAudioEffect> single;
     try {
       Apply(stereo, 2, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
@@ -249,9 +261,12 @@ void TAudioTransform2::LinkRight(TSamples& buffer) {
       buffer.clear();
       throw;
     }
-    for (std::size_t f = 0; f < stereo.size() / 2; ++f) {
-      slot.HeldLeft.push_back(stereo[2 * f]);
-      slot.HeldRight.push_back(stereo[2 * f + 1]);
+    const std::size_t frames = stereo.size() / 2, leftAt = slot.HeldLeft.size(), rightAt = slot.HeldRight.size();
+    slot.HeldLeft.resize(leftAt + frames);
+    slot.HeldRight.resize(rightAt + frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+      slot.HeldLeft[leftAt + f] = stereo[2 * f];
+      slot.HeldRight[rightAt + f] = stereo[2 * f + 1];
     }
   } else {
     OnTransformBlock(this, 100);
