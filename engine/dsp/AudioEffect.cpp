@@ -148,4 +148,8 @@ void Scale(float* data, std::size_t count, float gain) {
   for (; i < count; ++i) data[i] *= gain;
 }
 
+void ReserveOutput(std::vector<float>& output, std::size_t inputSamples) {
+  output.reserve(output.size() + 2 * inputSamples);
+}
+
 }  // namespace dsp

@@ -141,7 +141,7 @@ void TPitchChange::Settle() {
   for (TChunk& chunk : FChunks)
     if (chunk.Job) {
       Await(chunk);
-      FFreeJobs.push_back(std::exchange(chunk.Job, nullptr));
+      Release(chunk);
     }
   FChunks.clear();
   FStreamJob = nullptr;

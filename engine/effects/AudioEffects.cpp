@@ -347,9 +347,7 @@ std::int64_t RunAudioEffect(TAudioEffect& effect, std::int64_t selectionFrames, 
       effect.ProcessBlock(in);
       return;
     }
-    // Room for a block's worth more than came in (an effect that delivers
-    // late hands on more at times), so that the array is seldom taken again.
-    processed.reserve(2 * in.size());
+    ReserveOutput(processed, in.size());
     effect.Process(in.data(), in.size() / channels, processed);
   };
   // An in-place effect's frames come out where they were read, in order.

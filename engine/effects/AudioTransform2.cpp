@@ -120,9 +120,7 @@ void TAudioTransform2::Apply(TSamples& buffer, int channels, const char* operati
     }
     const bool inPlace = effect->IsInPlace();
     TSamples out;
-    // Room for a block's worth more than came in (an effect that delivers
-    // late hands on more at times), so that the array is seldom taken again.
-    if (!inPlace) out.reserve(2 * buffer.size());
+    if (!inPlace) dsp::ReserveOutput(out, buffer.size());
     const std::size_t chunk = std::max(frames / ProgressSteps, MinChunkFrames);
     for (std::size_t at = 0; at < frames;) {
       std::size_t count = std::min(chunk, frames - at);
