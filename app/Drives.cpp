@@ -19,6 +19,12 @@ bool RootIsWritable(char Letter) {
   return true;
 }
 
+// Two letters may be one volume (the emulator maps C: and Z: onto one disk),
+// whose room moves between the two queries as other programs write: a later
+// drive must have clearly more room to win, or the choice (the temporary
+// folder among them) would change from one query to the next.
+bool ClearlyMore(double Free, double Than) { return Free > Than * 1.01 + 0.25; }
+
 template <class Accept>
 char BestFixedDrive(Accept Accepts) {
   char Best = 0;
@@ -26,7 +32,7 @@ char BestFixedDrive(Accept Accepts) {
   for (const char Letter : FixedDriveLetters()) {
     if (!Accepts(Letter)) continue;
     const double Free = DriveFreeGB(Letter);
-    if (!Best || Free > BestFree) {
+    if (!Best || ClearlyMore(Free, BestFree)) {
       Best = Letter;
       BestFree = Free;
     }

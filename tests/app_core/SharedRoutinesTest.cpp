@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "app/BusyCursor.h"
 #include "app/Drives.h"
@@ -201,6 +204,36 @@ TEST(Drives, TheChosenDrivesAreFixed) {
   EXPECT_TRUE(ForceDirectories(Dir)) << Dir;
   RemoveDir(Dir);
   EXPECT_LT(DriveFreeGB('@'), 0);
+}
+
+// Two letters on one disk (C: and Z: here) have the same room, which moves
+// between the queries while something writes and deletes: the temporary folder
+// must stay where it is, or a take and what a start cleans up part ways.
+TEST(Drives, TheTemporaryFolderStaysWhileTheRoomOfOneDiskMoves) {
+  std::vector<char> OneDisk;
+  for (char Letter : FixedDriveLetters())
+    if (std::abs(DriveFreeGB(Letter) - DriveFreeGB('C')) < 0.1) OneDisk.push_back(Letter);
+  ASSERT_GE(OneDisk.size(), 2u) << "no two letters on one disk";
+  const char First = TempFolderDrive();
+  std::atomic<bool> Stop{false};
+  std::thread Churn([&] {
+    const std::wstring Name = Utf8ToWide(std::string(1, First) + ":\\temp\\~sonvelt-churn");
+    CreateDirectoryW(Utf8ToWide(std::string(1, First) + ":\\temp").c_str(), nullptr);
+    const std::vector<char> Block(1 << 20, 'x');
+    while (!Stop) {
+      HANDLE File = CreateFileW(Name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      DWORD Done = 0;
+      for (int I = 0; I < 4; ++I) WriteFile(File, Block.data(), static_cast<DWORD>(Block.size()), &Done, nullptr);
+      FlushFileBuffers(File);
+      CloseHandle(File);
+      DeleteFileW(Name.c_str());
+    }
+  });
+  std::map<char, int> Chosen;
+  for (int I = 0; I < 300; ++I) ++Chosen[TempFolderDrive()];
+  Stop = true;
+  Churn.join();
+  EXPECT_EQ((std::map<char, int>{{First, 300}}), Chosen);
 }
 
 namespace {
