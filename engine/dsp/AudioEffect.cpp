@@ -148,8 +148,10 @@ void Scale(float* data, std::size_t count, float gain) {
   for (; i < count; ++i) data[i] *= gain;
 }
 
+std::size_t OutputRoom(std::size_t inputSamples) { return 2 * inputSamples; }
+
 void ReserveOutput(std::vector<float>& output, std::size_t inputSamples) {
-  output.reserve(output.size() + 2 * inputSamples);
+  output.reserve(output.size() + OutputRoom(inputSamples));
 }
 
 }  // namespace dsp

@@ -141,9 +141,11 @@ std::size_t MsToFrames(double ms, int sampleRate, std::size_t minFrames = 0);
 void Sanitize(float* data, std::size_t count);
 // Multiplies count samples by gain.
 void Scale(float* data, std::size_t count, float gain);
-// Room in output for a block's worth more than the inputSamples coming in:
-// an effect that delivers late hands on more at times, and an array grown at
-// every block is taken afresh each time.
+// The room for output that a block of inputSamples gets: a block's worth more
+// than comes in, for an effect that delivers late hands on more at times.
+std::size_t OutputRoom(std::size_t inputSamples);
+// Makes that room in output: an array grown at every block is taken afresh
+// each time.
 void ReserveOutput(std::vector<float>& output, std::size_t inputSamples);
 
 }  // namespace dsp

@@ -197,7 +197,7 @@ void TPitchChange::DoProcess(const float* input, std::size_t frames, std::vector
   FAhead.insert(FAhead.end(), input, input + frames * GetChannels());
   FShifted.clear();
   Advance(false, FShifted);
-  Drain(false, output);
+  Drain(false, output, OutputRoom(frames * GetChannels()));
 }
 
 void TPitchChange::Advance(bool ended, std::vector<float>& output) {
@@ -602,7 +602,8 @@ void TPitchChange::Release(TChunk& chunk) {
   FFreeJobs.push_back(job);
 }
 
-void TPitchChange::Drain(bool wait, std::vector<float>& output) {
+void TPitchChange::Drain(bool wait, std::vector<float>& output, std::size_t most) {
+  const std::size_t start = output.size();
   if (!FShifted.empty()) {
     TChunk& shifted = FChunks.emplace_back();
     shifted.Frames = Spare();
@@ -610,6 +611,11 @@ void TPitchChange::Drain(bool wait, std::vector<float>& output) {
   }
   while (!FChunks.empty()) {
     TChunk& chunk = FChunks.front();
+    // A call hands on what fits the room its caller made, and one chunk at
+    // least: where many pieces end at once, the rest waits for the next call,
+    // instead of the output array growing into fresh memory (every page a
+    // fault). The room is more than comes in, so the output keeps up.
+    if (output.size() > start && output.size() - start + chunk.Frames.size() > most) return;
     if (TJob* job = chunk.Job) {
       if (!chunk.Done.load(std::memory_order_acquire)) {
         if (!wait) {

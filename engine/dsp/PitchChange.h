@@ -162,9 +162,10 @@ private:
   void Await(TChunk& chunk);
   // The job of a chunk done is free for the next piece.
   void Release(TChunk& chunk);
-  // Hands the chunks done, in order, through the guard; all of them (once
-  // their workers are done) when wait.
-  void Drain(bool wait, std::vector<float>& output);
+  // Hands the chunks done, in order, through the guard, while they fit in
+  // most samples more of output; all of them (once their workers are done)
+  // when wait.
+  void Drain(bool wait, std::vector<float>& output, std::size_t most = SIZE_MAX);
   // Drops the pieces not yet begun, lets the workers finish the others, and
   // forgets what they made.
   void Settle();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -77,6 +78,17 @@ std::vector<float> Program() {
   return a;
 }
 
+// Short bursts cut apart by kept silence: a piece for the workers each.
+std::vector<float> Bursts() {
+  std::vector<float> bursts;
+  for (int i = 0; i < 300; ++i) {
+    auto burst = Sine(200 + 7 * i, 0.5, 1323 + 37 * (i % 11), 44100, 2);
+    bursts.insert(bursts.end(), burst.begin(), burst.end());
+    bursts.insert(bursts.end(), 2 * 1100, 0.0f);
+  }
+  return bursts;
+}
+
 } // namespace
 
 TEST(Streaming, BlocksGiveTheSameResultAsTheWhole) {
@@ -113,15 +125,10 @@ TEST(Streaming, ResetStartsAfresh) {
 // shifted, or a long one coming in (a preview stopped, a new run), starts
 // afresh: nothing of the pieces dropped reaches the next run.
 TEST(Streaming, PitchChangeStoppedMidwayStartsAfresh) {
-  // Short bursts cut apart by kept silence, many pieces for the workers; and
-  // a tone too long to hold, shifted as it comes in.
-  std::vector<float> bursts;
-  for (int i = 0; i < 300; ++i) {
-    auto burst = Sine(200 + 7 * i, 0.5, 1323 + 37 * (i % 11), 44100, 2);
-    bursts.insert(bursts.end(), burst.begin(), burst.end());
-    bursts.insert(bursts.end(), 2 * 1100, 0.0f);
-  }
-  auto tone = Sine(330, 0.5, 6 * 44100, 44100, 2);
+  // Short bursts, many pieces for the workers; and a tone too long to hold,
+  // shifted as it comes in.
+  const std::vector<float> bursts = Bursts();
+  const auto tone = Sine(330, 0.5, 6 * 44100, 44100, 2);
   for (const std::vector<float> *input : {&bursts, &tone}) {
     for (const double percent : {50.0, 200.0}) {
       TPitchChange fresh(Format, percent);
@@ -139,6 +146,24 @@ TEST(Streaming, PitchChangeStoppedMidwayStartsAfresh) {
           effect.Process(input->data() + 2 * at, 4410, out);
       }
     }
+  }
+}
+
+// Fed in blocks far shorter than its pieces, as a preview feeds it, a pitch
+// change hands on its output as the input goes in: what it still owes when
+// the input ends is what it reads ahead and the pieces its workers may have
+// out (a second or two), not the whole.
+TEST(Streaming, PitchChangeKeepsUpWithInputInShortBlocks) {
+  const std::vector<float> bursts = Bursts();
+  const std::size_t frames = bursts.size() / 2, block = 256;
+  for (const double percent : {50.0, 200.0}) {
+    TPitchChange effect(Format, percent);
+    std::vector<float> out;
+    for (std::size_t at = 0; at < frames; at += block)
+      effect.Process(bursts.data() + 2 * at, std::min(block, frames - at), out);
+    EXPECT_GT(out.size() / 2 + 3 * 44100, frames) << percent << " %: " << out.size() / 2 << " of " << frames;
+    effect.Flush(out);
+    EXPECT_EQ(bursts.size(), out.size()) << percent << " %";
   }
 }
 
