@@ -57,7 +57,7 @@ void CheckGuard(void *base) {
 constinit std::atomic<bool> Poison{false};
 
 // The smallest kept block of at least size, or null. A larger one serves as
-// well: only the pages written count, and those of a kept block are in.
+// well: only the pages written count, and those written before are in.
 void *TakeCached(std::size_t size) {
   AcquireSRWLockExclusive(&Cache.Lock);
   int best = -1;
