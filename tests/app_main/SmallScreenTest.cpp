@@ -37,24 +37,49 @@ struct SmallScreen : MainFixture {
     Settle();
     TdxBar* Bar = Main->BarManager->BarByCaption("Quick");
     Quick = Bar ? dynamic_cast<TdxBarControl*>(Bar->GetBarControl()) : nullptr;
+    // After the bars' hooks, so that it sees every move before they can swallow one.
+    MoveWatch = SetWindowsHookExW(WH_MOUSE, NoteMove, nullptr, GetCurrentThreadId());
   }
   void TearDown() override {
+    if (MoveWatch) UnhookWindowsHookEx(MoveWatch);
     for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
     Pump();
     MainFixture::TearDown();
   }
-  // The pointer moved to P, once the system reports it there (in a desktop of its
-  // own the report follows the move a little later).
+  // In a desktop of its own, Wine answers a move of the pointer, a little later
+  // and not always, with a move back to where it was: the desktop's process reports
+  // the display's pointer as it found it when the move began. GetCursorPos, which
+  // reads the display's pointer once the pointer has been still for a moment, shows
+  // P all the same, and a press sent where the pointer rests lands at the old place.
+  // So the moves the thread takes are watched: MovedAt is where the last one went.
+  static inline POINT MovedAt{-1, -1};
+  HHOOK MoveWatch = nullptr;
+  static LRESULT CALLBACK NoteMove(int Code, WPARAM Msg, LPARAM Info) {
+    if (Code == HC_ACTION && (Msg == WM_MOUSEMOVE || Msg == WM_NCMOUSEMOVE))
+      MovedAt = reinterpret_cast<const MOUSEHOOKSTRUCT*>(Info)->pt;
+    return CallNextHookEx(nullptr, Code, Msg, Info);
+  }
+  // For waits with the pointer resting at P: a move the thread took elsewhere (the
+  // move back) is answered by a move to P again.
+  static bool KeepPointerAt(POINT P) {
+    static DWORD Sent = 0;
+    const bool There = MovedAt.x == P.x && MovedAt.y == P.y;
+    if (!There && GetTickCount() - Sent > 50) {
+      SendMouse(P, 0);
+      Sent = GetTickCount();
+    }
+    return There;
+  }
+  // The pointer moved to P, once the thread took the move there.
   static void PointAt(POINT P) {
     MoveTo(P);
-    PumpUntil([&] {
-      POINT C;
-      return GetCursorPos(&C) && C.x == P.x && C.y == P.y;
-    }, 2000);
+    PumpUntil([&] { return KeepPointerAt(P); }, 2000);
   }
+  // A press and a release that carry P, wherever a move back left the pointer.
   static void ClickOn(POINT P) {
     PointAt(P);
-    ClickWhereThePointerIs();
+    SendClickAt(P);
+    Pump();
   }
   // Opens the Quick bar's popup with a click on its mark.
   TdxBarQuickControl* OpenPopup() {
@@ -107,9 +132,12 @@ TEST_F(SmallScreen, TheQuickBarsPopupScrollsSoThatEveryEntryIsReachedByMouseAndK
     Counter.Offer(Command);
     if (How == ByMouse) {
       SaveScreenshot("quick-popup-at-800x600");
-      RECT Arrow = ScreenRectOf(Popup->GetHandle(), Popup->ScrollButtonRect(true));
-      PointAt(CentreOf(Arrow));
-      EXPECT_TRUE(PumpUntil([&] { return !Popup->HasMoreBelow(); }, 15000)) << "the arrow did not scroll to the end";
+      const POINT OnArrow = CentreOf(ScreenRectOf(Popup->GetHandle(), Popup->ScrollButtonRect(true)));
+      PointAt(OnArrow);
+      EXPECT_TRUE(PumpUntil([&] {
+        KeepPointerAt(OnArrow);
+        return !Popup->HasMoreBelow();
+      }, 15000)) << "the arrow did not scroll to the end";
       EXPECT_TRUE(Popup->IsScrolled());
       EXPECT_TRUE(Inside(Last->GetItemRect(), Band(Popup))) << "the last entry is not in view";
       SaveScreenshot("quick-popup-at-800x600-scrolled");
