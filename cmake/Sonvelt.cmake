@@ -271,9 +271,11 @@ endfunction()
 
 # sonvelt_delay_import(lib dll): a target "delay_<lib>" to link in place of <lib>:
 # the DLL loads at the first call into it instead of before the program starts.
-# For system DLLs that nothing needs before the main window shows (file dialogs,
-# printers, the codecs' random numbers): under Wine each costs milliseconds of
-# every start.
+# For system DLLs that not every program calls, or not before its main window
+# shows (file dialogs, printers, the codecs' random numbers, the common controls,
+# the shell, COM, sound, themes): under Wine each costs milliseconds of every
+# start, and a converter that opens no window needs none of them. Functions
+# only: a DLL's data cannot be imported so.
 function(sonvelt_delay_import lib dll)
   find_library(SONVELT_IMPORT_${lib} NAMES ${lib} REQUIRED)
   set(def ${CMAKE_BINARY_DIR}/delay/${lib}.def)

@@ -1,7 +1,5 @@
 #include "framework/Application.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <exception>
 
@@ -37,10 +35,6 @@ void ReportToApplication(TObject* Sender) {
 
 struct TGlobals {
   TGlobals() {
-    INITCOMMONCONTROLSEX ICC{sizeof ICC, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                             ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES |
-                                             ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS};
-    InitCommonControlsEx(&ICC);
     Screen = Construct<TScreen>(nullptr);
     Application = Construct<TApplication>(nullptr);
     ApplicationHandleException = TExceptionHandler(&ReportToApplication);

@@ -30,11 +30,6 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TDateTimePicker::CreateParams(TCreateParams& Params) {
-  static const bool Registered = [] {
-    INITCOMMONCONTROLSEX ICC{sizeof ICC, ICC_DATE_CLASSES};
-    return InitCommonControlsEx(&ICC) != FALSE;
-  }();
-  (void)Registered;
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, DATETIMEPICK_CLASSW);
   Params.Style |= FKind == dtkTime ? DTS_TIMEFORMAT : DTS_SHORTDATEFORMAT;

@@ -274,10 +274,15 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.WinClassName = ClassName();
 }
 
+// The common controls' library loads with the first window of its classes,
+// not with every program that links it: a program without one starts sooner.
 void TWinControl::CreateSubClass(TCreateParams& Params, const wchar_t* ControlClassName) {
   WNDCLASSW WC{};
   if (!GetClassInfoW(nullptr, ControlClassName, &WC)) {
-    InitCommonControls();
+    INITCOMMONCONTROLSEX ICC{sizeof ICC, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
+                                             ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES |
+                                             ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS | ICC_DATE_CLASSES};
+    InitCommonControlsEx(&ICC);
     if (!GetClassInfoW(nullptr, ControlClassName, &WC)) RaiseLastOSError();
   }
   WC.style &= ~CS_GLOBALCLASS;
