@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <thread>
 #include <vector>
+
+#include "engine/dsp/SpareThread.h"
 
 class TReadAhead {
  public:
@@ -51,5 +52,5 @@ class TReadAhead {
   bool Lent = false;  // the chunk at Head is the caller's
   bool Stop = false;
   std::exception_ptr Error;
-  std::thread Thread;
+  dsp::TSpareThread Thread;
 };

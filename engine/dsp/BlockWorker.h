@@ -3,14 +3,16 @@
 // hands a job over (Start), goes on with work of its own, and then waits for
 // the job (Wait), which rethrows what the job threw. Handing over and waiting
 // use the system's own wait on a condition, which under Wine costs no round
-// trip to its server. The thread ends with the worker, after the job it has.
+// trip to its server. The thread serves the worker until the worker ends,
+// after the job it has; then it is spare for other work.
 #include <immintrin.h>
 
 #include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
+
+#include "engine/dsp/SpareThread.h"
 
 namespace dsp {
 
@@ -48,7 +50,7 @@ private:
   struct TState;
   void Run();
   std::unique_ptr<TState> FState;
-  std::thread FThread;
+  TSpareThread FThread;
 };
 
 }  // namespace dsp

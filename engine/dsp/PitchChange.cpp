@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/dsp/BlockWorker.h"
+#include "engine/dsp/SpareThread.h"
 #include "engine/dsp/TimeStretch.h"
 
 namespace dsp {
@@ -92,7 +93,7 @@ struct TPitchChange::TPool {
   // Workers between pieces, and those of them asleep; the feeding thread waits.
   unsigned Idle = 0, Sleeping = 0;
   bool Awaited = false;
-  std::vector<std::thread> Threads;
+  std::vector<TSpareThread> Threads;
 
   void Enter() { AcquireSRWLockExclusive(&Lock); }
   void Leave() { ReleaseSRWLockExclusive(&Lock); }
@@ -118,7 +119,7 @@ TPitchChange::~TPitchChange() {
   pool.Quit = true;
   pool.Leave();
   WakeAllConditionVariable(&pool.Queued);
-  for (std::thread& thread : pool.Threads) thread.join();
+  for (TSpareThread& thread : pool.Threads) thread.join();
 }
 
 void TPitchChange::Settle() {

@@ -1,11 +1,8 @@
 #include "engine/files/AudioDecoder.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <exception>
-#include <thread>
 #include <vector>
 
 #include "engine/files/AudioCodecBridge.h"
@@ -15,6 +12,7 @@
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/disk/DiskFile.h"
 #include "engine/files/CdaDecoder.h"
+#include "engine/dsp/SpareThread.h"
 #include "framework/FileUtils.h"
 
 namespace {
@@ -145,24 +143,19 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
 std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path, const std::function<void()>& waiting) {
   std::unique_ptr<TAudioDecoder> decoder;
   std::exception_ptr error;
-  std::atomic<bool> done{false};
-  std::thread opener([&] {
+  dsp::TSpareThread opener([&] {
     try {
       decoder = OpenAudioDecoder(path);
     } catch (...) {
       error = std::current_exception();
     }
-    done = true;
   });
   // The thread ends whatever waiting raises.
   struct TJoin {
-    std::thread& Thread;
+    dsp::TSpareThread& Thread;
     ~TJoin() { Thread.join(); }
   } join{opener};
-  while (!done) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    waiting();
-  }
+  while (!opener.WaitFor(2)) waiting();
   if (error) std::rethrow_exception(error);
   return decoder;
 }

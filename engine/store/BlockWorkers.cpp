@@ -1,7 +1,6 @@
 #include "engine/store/BlockWorkers.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -23,7 +22,6 @@ void TBlockWorkers::Done() {
 void TBlockWorkers::Run(int threads, const std::function<void(int)>& work) {
   std::exception_ptr error;
   std::mutex errorLock;
-  std::atomic<int> running{0};
   auto guarded = [&](int t) {
     try {
       work(t);
@@ -32,36 +30,33 @@ void TBlockWorkers::Run(int threads, const std::function<void(int)>& work) {
       if (!error) error = std::current_exception();
       StopFlag = true;
     }
-    --running;
   };
-  std::vector<std::thread> pool;
+  std::vector<dsp::TSpareThread> pool;
   {
     // Whatever way this ends, no thread outlives what its work uses.
     TJoinOnExit join{StopFlag, pool};
     for (int t = 0; t < threads && threads > 1; ++t) {
-      ++running;
       try {
         pool.emplace_back(guarded, t);
       } catch (const std::system_error&) {
-        --running;
         break;  // the threads there are do the rest
       }
     }
     if (pool.empty()) {
       Alone = true;
-      ++running;
       guarded(0);
     } else {
       // Whether all have ended is looked at before the count, so that the
       // count they ended at is told, however soon that was.
       int64_t reported = 0;
+      std::size_t ended = 0;  // the threads before this one have ended
       for (bool finished = false; !finished;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        finished = running == 0;
+        if (pool[ended].WaitFor(2)) ++ended;
+        finished = ended == pool.size();
         if (StopFlag) break;
         if (const int64_t now = Count; now != reported) Progress(now), reported = now;
       }
-      for (std::thread& t : pool) t.join();
+      for (dsp::TSpareThread& t : pool) t.join();
     }
   }
   if (error) std::rethrow_exception(error);

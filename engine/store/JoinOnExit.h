@@ -2,21 +2,22 @@
 // they are told to stop and are joined.
 #pragma once
 #include <atomic>
-#include <thread>
 #include <vector>
+
+#include "engine/dsp/SpareThread.h"
 
 class TJoinOnExit {
  public:
-  TJoinOnExit(std::atomic<bool>& stop, std::vector<std::thread>& pool) : Stop(stop), Pool(pool) {}
+  TJoinOnExit(std::atomic<bool>& stop, std::vector<dsp::TSpareThread>& pool) : Stop(stop), Pool(pool) {}
   TJoinOnExit(const TJoinOnExit&) = delete;
   TJoinOnExit& operator=(const TJoinOnExit&) = delete;
   ~TJoinOnExit() {
     Stop = true;
-    for (std::thread& t : Pool)
+    for (dsp::TSpareThread& t : Pool)
       if (t.joinable()) t.join();
   }
 
  private:
   std::atomic<bool>& Stop;
-  std::vector<std::thread>& Pool;
+  std::vector<dsp::TSpareThread>& Pool;
 };

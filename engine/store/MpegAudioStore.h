@@ -23,10 +23,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/codecs/DamageTally.h"
+#include "engine/dsp/SpareThread.h"
 #include "engine/store/BlockStore.h"
 #include "engine/store/SampleSequence.h"
 #include "engine/store/WorkingSpace.h"
@@ -167,5 +167,5 @@ class TMpegAudioStoreOpening {
   TSampleSequence Audio;
   int Rate = 0;
   std::string Damage;
-  std::thread Thread;
+  dsp::TSpareThread Thread;
 };
