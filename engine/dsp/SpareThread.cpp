@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -57,13 +58,9 @@ void Serve(TSlot* slot) {
       // No job came: the thread ends, unless it was taken meanwhile.
       TWaiting& waiting = Waiting();
       AcquireSRWLockExclusive(&waiting.Lock);
-      bool listed = false;
-      for (std::size_t i = 0; i < waiting.Slots.size(); ++i)
-        if (waiting.Slots[i] == slot) {
-          waiting.Slots.erase(waiting.Slots.begin() + static_cast<std::ptrdiff_t>(i));
-          listed = true;
-          break;
-        }
+      const auto at = std::find(waiting.Slots.begin(), waiting.Slots.end(), slot);
+      const bool listed = at != waiting.Slots.end();
+      if (listed) waiting.Slots.erase(at);
       ReleaseSRWLockExclusive(&waiting.Lock);
       if (listed) {
         ReleaseSRWLockExclusive(&slot->Lock);

@@ -15,9 +15,6 @@ public:
   TSpareThread() noexcept = default;
   // std::system_error when no thread is spare and none can be started.
   explicit TSpareThread(std::function<void()> job);
-  template <class F, class A, class... More>
-  TSpareThread(F&& f, A&& a, More&&... more)
-      : TSpareThread(std::function<void()>(std::bind(std::forward<F>(f), std::forward<A>(a), std::forward<More>(more)...))) {}
   TSpareThread(TSpareThread&&) noexcept = default;
   TSpareThread& operator=(TSpareThread&& other) noexcept;
   TSpareThread(const TSpareThread&) = delete;

@@ -37,7 +37,7 @@ void TBlockWorkers::Run(int threads, const std::function<void(int)>& work) {
     TJoinOnExit join{StopFlag, pool};
     for (int t = 0; t < threads && threads > 1; ++t) {
       try {
-        pool.emplace_back(guarded, t);
+        pool.emplace_back([&guarded, t] { guarded(t); });
       } catch (const std::system_error&) {
         break;  // the threads there are do the rest
       }

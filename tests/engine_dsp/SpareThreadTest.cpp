@@ -65,13 +65,11 @@ TEST(SpareThread, JobsAtOnceEachHaveAThreadOfTheirOwn) {
     std::vector<DWORD> ids(Jobs);
     std::vector<TSpareThread> threads;
     for (int i = 0; i < Jobs; ++i)
-      threads.emplace_back(
-          [&](int n) {
-            ids[n] = GetCurrentThreadId();
-            ++started;
-            while (started < Jobs) Sleep(1);
-          },
-          i);
+      threads.emplace_back([&, i] {
+        ids[i] = GetCurrentThreadId();
+        ++started;
+        while (started < Jobs) Sleep(1);
+      });
     for (TSpareThread& t : threads) t.join();
     EXPECT_EQ(started, Jobs);
     std::sort(ids.begin(), ids.end());
