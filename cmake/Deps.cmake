@@ -24,9 +24,9 @@ endfunction()
 sonvelt_import_static(Deps::jpeg jpeg)
 
 # FFmpeg without autodetection needs only these Windows libraries (its .pc files list them).
-sonvelt_import_static(Deps::avutil avutil DEPS delay_bcrypt user32 atomic)
+sonvelt_import_static(Deps::avutil avutil DEPS delay_bcrypt delay_user32 atomic)
 sonvelt_import_static(Deps::swresample swresample DEPS Deps::avutil)
-sonvelt_import_static(Deps::avcodec avcodec DEPS Deps::avutil delay_ole32 user32)
+sonvelt_import_static(Deps::avcodec avcodec DEPS Deps::avutil delay_ole32 delay_user32)
 sonvelt_import_static(Deps::avformat avformat DEPS Deps::avcodec)
 sonvelt_import_static(Deps::mp3lame mp3lame)
 sonvelt_import_static(Deps::ogg ogg)

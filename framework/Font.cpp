@@ -114,18 +114,23 @@ const TFontData& DefaultFontData() {
   return data;
 }
 
-TFont::TFont() : FData(DefaultFontData()), FPixelsPerInch(ScreenPixelsPerInch()) {}
+TFont::TFont() = default;
+
+TGdiResourceRef<TFontData>& TFont::Ref() const {
+  if (!FData) FData.emplace(DefaultFontData());
+  return *FData;
+}
 
 TFont::~TFont() = default;
 
 void TFont::SetData(const TFontData& Data) {
-  if (FData.Set(Data)) Changed();
-  FData.ReleaseRetired();
+  if (Ref().Set(Data)) Changed();
+  Ref().ReleaseRetired();
 }
 
 void TFont::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TFont*>(Source)) {
-    bool changed = FData.Set(src->FData);
+    bool changed = Ref().Set(src->Ref());
     if (FColor != src->FColor) {
       FColor = src->FColor;
       changed = true;
@@ -133,24 +138,24 @@ void TFont::Assign(TPersistent* Source) {
     // The pixel height is copied as it stands, so a font from a canvas of another
     // resolution draws the same size here.
     if (changed) Changed();
-    FData.ReleaseRetired();
+    Ref().ReleaseRetired();
     return;
   }
   TGraphicsObject::Assign(Source);
 }
 
 HFONT TFont::GetHandle() {
-  return static_cast<HFONT>(FData.Realize([](const TFontData& d) -> HGDIOBJ {
+  return static_cast<HFONT>(Ref().Realize([](const TFontData& d) -> HGDIOBJ {
     if (d.Adopted) return d.Adopted;
     LOGFONTW lf = LogFontFromData(d);
     return CreateFontIndirectW(&lf);
   }));
 }
 
-bool TFont::HandleAllocated() const { return FData.Allocated(); }
+bool TFont::HandleAllocated() const { return FData && FData->Allocated(); }
 
 void TFont::SetHandle(HFONT Value) {
-  if (Value && Value == FData.Handle()) return;
+  if (Value && Value == Ref().Handle()) return;
   if (!Value) {
     SetData(DefaultFontData());
     return;
@@ -159,11 +164,11 @@ void TFont::SetHandle(HFONT Value) {
   if (GetObjectW(Value, sizeof lf, &lf) != sizeof lf) return;  // not a font: keep what we have
   TFontData d = DataFromLogFont(lf);
   d.Adopted = Value;
-  if (FData.Adopt(Value, d)) Changed();
-  FData.ReleaseRetired();
+  if (Ref().Adopt(Value, d)) Changed();
+  Ref().ReleaseRetired();
 }
 
-LOGFONTW TFont::GetLogFont() const { return LogFontFromData(FData.Data()); }
+LOGFONTW TFont::GetLogFont() const { return LogFontFromData(Ref().Data()); }
 
 void TFont::SetColor(TColor Value) {
   if (FColor == Value) return;
@@ -183,34 +188,34 @@ TFontData Edited(const TFontData& base, F edit) {
 
 void TFont::SetName(const std::string& Value) {
   if (Value.empty() || Value == GetName()) return;
-  SetData(Edited(FData.Data(), [&](TFontData& d) { d.Name = Value; }));
+  SetData(Edited(Ref().Data(), [&](TFontData& d) { d.Name = Value; }));
 }
 
 void TFont::SetHeight(int Value) {
   if (Value == GetHeight()) return;
-  SetData(Edited(FData.Data(), [&](TFontData& d) { d.Height = Value; }));
+  SetData(Edited(Ref().Data(), [&](TFontData& d) { d.Height = Value; }));
 }
 
-int TFont::GetSize() const { return -MulDiv(GetHeight(), 72, FPixelsPerInch); }
+int TFont::GetSize() const { return -MulDiv(GetHeight(), 72, GetPixelsPerInch()); }
 
-void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
+void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, GetPixelsPerInch(), 72)); }
 
 void TFont::SetStyle(TFontStyles Value) {
   if (Value == GetStyle()) return;
-  SetData(Edited(FData.Data(), [&](TFontData& d) { d.Style = Value; }));
+  SetData(Edited(Ref().Data(), [&](TFontData& d) { d.Style = Value; }));
 }
 
 void TFont::SetCharset(TFontCharset Value) {
   if (Value == GetCharset()) return;
-  SetData(Edited(FData.Data(), [&](TFontData& d) { d.Charset = Value; }));
+  SetData(Edited(Ref().Data(), [&](TFontData& d) { d.Charset = Value; }));
 }
 
 void TFont::SetPitch(TFontPitch Value) {
   if (Value == GetPitch()) return;
-  SetData(Edited(FData.Data(), [&](TFontData& d) { d.Pitch = Value; }));
+  SetData(Edited(Ref().Data(), [&](TFontData& d) { d.Pitch = Value; }));
 }
 
 void TFont::SetOrientation(int Value) {
   if (Value == GetOrientation()) return;
-  SetData(Edited(FData.Data(), [&](TFontData& d) { d.Orientation = Value; }));
+  SetData(Edited(Ref().Data(), [&](TFontData& d) { d.Orientation = Value; }));
 }

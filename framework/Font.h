@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,22 +60,22 @@ public:
 
   TColor GetColor() const { return FColor; }
   void SetColor(TColor Value);
-  std::string GetName() const { return FData.Data().Name; }
+  std::string GetName() const { return Ref().Data().Name; }
   void SetName(const std::string& Value);
-  int GetHeight() const { return FData.Data().Height; }
+  int GetHeight() const { return Ref().Data().Height; }
   void SetHeight(int Value);
   int GetSize() const;
   void SetSize(int Value);
-  TFontStyles GetStyle() const { return FData.Data().Style; }
+  TFontStyles GetStyle() const { return Ref().Data().Style; }
   void SetStyle(TFontStyles Value);
-  TFontCharset GetCharset() const { return FData.Data().Charset; }
+  TFontCharset GetCharset() const { return Ref().Data().Charset; }
   void SetCharset(TFontCharset Value);
-  TFontPitch GetPitch() const { return FData.Data().Pitch; }
+  TFontPitch GetPitch() const { return Ref().Data().Pitch; }
   void SetPitch(TFontPitch Value);
-  int GetOrientation() const { return FData.Data().Orientation; }
+  int GetOrientation() const { return Ref().Data().Orientation; }
   void SetOrientation(int Value);
-  int GetPixelsPerInch() const { return FPixelsPerInch; }
-  void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : ScreenPixelsPerInch(); }
+  int GetPixelsPerInch() const { return FPixelsPerInch > 0 ? FPixelsPerInch : ScreenPixelsPerInch(); }
+  void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : 0; }
 
   // The font's description as GDI takes it.
   LOGFONTW GetLogFont() const;
@@ -84,7 +85,13 @@ public:
 private:
   void SetData(const TFontData& Data);
 
-  TGdiResourceRef<TFontData> FData;
+  // The description, taken from the system only at the first look at it, as is
+  // the screen's resolution: a control made without a window (the editor under
+  // a converter) never loads the window system, which costs tens of
+  // milliseconds of such a process.
+  TGdiResourceRef<TFontData>& Ref() const;
+
+  mutable std::optional<TGdiResourceRef<TFontData>> FData;
   TColor FColor = clWindowText;
-  int FPixelsPerInch;
+  int FPixelsPerInch = 0;  // 0: the screen's
 };

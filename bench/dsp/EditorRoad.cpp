@@ -13,7 +13,9 @@
 // "phases" prints the milliseconds of each step (the process's start up to
 // main, open, effect, save, free), each with the processor time of all the
 // process's threads in it: a step whose wall time stands far above its
-// processor time waits. On a desktop the desktop is always there;
+// processor time waits; and whether the window system was loaded, which
+// costs tens of milliseconds and which the road needs not. On a desktop the
+// desktop is always there;
 // where none is, the first user of a window starts one and it closes again
 // after the last: compare.sh keeps one open with "desktop" so that the runs
 // do not each start it.
@@ -144,9 +146,9 @@ int main(int argc, char **argv) {
     if (argc == 5)
       std::fprintf(stderr,
                    "start %.0f ms (cpu %.0f), open %.0f ms (cpu %.0f), effect %.0f ms (cpu %.0f), "
-                   "save %.0f ms (cpu %.0f), free %.0f ms (cpu %.0f)\n",
+                   "save %.0f ms (cpu %.0f), free %.0f ms (cpu %.0f); window system %s\n",
                    started, c[0], t[1] - t[0], c[1] - c[0], t[2] - t[1], c[2] - c[1], t[3] - t[2], c[3] - c[2],
-                   t[4] - t[3], c[4] - c[3]);
+                   t[4] - t[3], c[4] - c[3], GetModuleHandleW(L"user32.dll") ? "loaded" : "not loaded");
     return 0;
   } catch (const std::exception &x) {
     std::fprintf(stderr, "bench_dsp_editor %s: %s\n", name.c_str(), x.what());

@@ -5,6 +5,10 @@
 #include "engine/store/AudioBlock.h"
 
 void PumpMessages() {
+  // Windows and a message queue come only with the window system: a process
+  // that has not loaded it (the editor under a converter) has nothing to put
+  // out of reach or hand out, and would load it here for nothing.
+  if (!GetModuleHandleW(L"user32.dll")) return;
   TRunningWork::QueueRuns();
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {

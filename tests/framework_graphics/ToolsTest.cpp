@@ -58,8 +58,15 @@ TEST(Font, HandleCarriesTheDescriptionAndDefaultsAreTheSystems) {
   TOwned<TFont> f(TFont::Create());
   LOGFONTW sys{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof sys, &sys);
+  EXPECT_FALSE(f->HandleAllocated());
   EXPECT_EQ(f->GetLogFont().lfFaceName, std::wstring(sys.lfFaceName));
+  EXPECT_EQ(f->GetHeight(), sys.lfHeight);
   EXPECT_EQ(f->GetColor(), clWindowText);
+  // The screen's resolution, also when asked back after another.
+  EXPECT_EQ(f->GetPixelsPerInch(), ScreenPixelsPerInch());
+  f->SetPixelsPerInch(144);
+  f->SetPixelsPerInch(0);
+  EXPECT_EQ(f->GetPixelsPerInch(), ScreenPixelsPerInch());
 
   f->SetName("Courier New");
   f->SetStyle({fsBold, fsItalic, fsUnderline});
