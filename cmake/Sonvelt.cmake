@@ -273,9 +273,10 @@ endfunction()
 # the DLL loads at the first call into it instead of before the program starts.
 # For system DLLs that not every program calls, or not before its main window
 # shows (file dialogs, printers, the codecs' random numbers, the common controls,
-# the shell, COM, sound, themes): under Wine each costs milliseconds of every
-# start, and a converter that opens no window needs none of them. Functions
-# only: a DLL's data cannot be imported so.
+# the shell, COM, sound, themes, and the window and drawing systems themselves):
+# under Wine each costs milliseconds of every start, and a converter that opens
+# no window needs none of them. Functions only: a DLL's data cannot be imported
+# so.
 function(sonvelt_delay_import lib dll)
   find_library(SONVELT_IMPORT_${lib} NAMES ${lib} REQUIRED)
   set(def ${CMAKE_BINARY_DIR}/delay/${lib}.def)
